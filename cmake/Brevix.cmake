@@ -1,0 +1,39 @@
+# Settings shared by every target.
+add_library(brevix_common INTERFACE)
+target_compile_options(brevix_common INTERFACE -Wall -Wextra)
+target_compile_definitions(brevix_common INTERFACE
+  QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS_IGNORED)
+
+# brevix_add_library(name SOURCES ... LIBS ...)
+function(brevix_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC brevix_common ${A_LIBS})
+endfunction()
+
+# brevix_add_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
+# Every test runs headless, with a fixed locale and a private HOME, so a stray
+# modal box or a user setting cannot hang or change it.
+function(brevix_add_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE brevix_common testsupport Qt6::Test ${A_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${A_TIMEOUT}
+    LABELS "${A_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Kolkata;HOME=${CMAKE_BINARY_DIR}/tests/home;BREVIX_TEMPLATES=${BREVIX_HOME_DIR};BREVIX_MKDATA=${BREVIX_HOME_DIR}/mkdata")
+endfunction()
+
+# brevix_folder_library(name LIBS ...): one static library of every source in
+# the calling folder.
+function(brevix_folder_library name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  brevix_add_library(${name} SOURCES ${srcs} LIBS ${A_LIBS})
+endfunction()

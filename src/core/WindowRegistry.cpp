@@ -1,0 +1,28 @@
+#include "core/WindowRegistry.h"
+
+#include <QHash>
+
+namespace WindowRegistry {
+
+namespace {
+struct Entry {
+    Kind kind;
+    Factory factory;
+};
+QHash<QString, Entry>& entries() {
+    static QHash<QString, Entry> e;
+    return e;
+}
+} // namespace
+
+void add(const QString& name, Kind kind, Factory factory) { entries().insert(name, {kind, std::move(factory)}); }
+bool has(const QString& name) { return entries().contains(name); }
+Kind kindOf(const QString& name) { return entries().value(name, {Kind::Child, {}}).kind; }
+QWidget* create(const QString& name) {
+    auto it = entries().constFind(name);
+    if (it == entries().constEnd() || !it->factory) return nullptr;
+    return it->factory();
+}
+void clear() { entries().clear(); }
+
+} // namespace WindowRegistry

@@ -1,0 +1,357 @@
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <sodium.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <utility>
+
+namespace db {
+
+DbError::DbError(int number, QString description, QString source)
+    : std::runtime_error(description.toStdString()), m_number(number), m_description(std::move(description)),
+      m_source(std::move(source)) {}
+
+Key Key::fromPassword(const QString& password) {
+    static QMutex mutex;
+    static QHash<QString, QByteArray> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(password);
+    if (it == cache.constEnd()) {
+        if (sodium_init() < 0) throw DbError(-1, QStringLiteral("The cryptographic library could not start."));
+        // A fixed salt: every file of an installation opens with the same password.
+        static const unsigned char salt[crypto_pwhash_SALTBYTES] = {'b', 'r', 'e', 'v', 'i', 'x', '-', 'e',
+                                                                     'r', 'p', '-', 'f', 'i', 'l', 'e', 's'};
+        unsigned char raw[32];
+        const QByteArray pw = password.toUtf8();
+        if (crypto_pwhash(raw, sizeof raw, pw.constData(), pw.size(), salt, 2, 8u << 20,
+                          crypto_pwhash_ALG_ARGON2ID13) != 0)
+            throw DbError(-1, QStringLiteral("The database key could not be derived."));
+        QByteArray hex = "x'" + QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex() + "'";
+        sodium_memzero(raw, sizeof raw);
+        it = cache.insert(password, hex);
+    }
+    Key k;
+    k.m_hex = *it;
+    return k;
+}
+
+// ---------------------------------------------------------------- Recordset
+
+struct Recordset::State {
+    sqlite3_stmt* stmt = nullptr;
+    bool eof = true;
+    QStringList names;
+    QString sql;
+    ~State() {
+        if (stmt) sqlite3_finalize(stmt);
+    }
+    void step() {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            eof = false;
+        } else if (rc == SQLITE_DONE) {
+            eof = true;
+        } else {
+            eof = true;
+            sqlite3* db = sqlite3_db_handle(stmt);
+            throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db)), sql);
+        }
+    }
+};
+
+bool Recordset::eof() const { return !m || m->eof; }
+
+void Recordset::next() {
+    if (!eof()) m->step();
+}
+
+int Recordset::fieldCount() const { return m ? int(m->names.size()) : 0; }
+
+QString Recordset::fieldName(int index) const { return m ? m->names.value(index) : QString(); }
+
+int Recordset::fieldIndex(const QString& name) const {
+    if (!m) return -1;
+    for (int i = 0; i < m->names.size(); ++i)
+        if (m->names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    // "Table.Column" asked for a plain column name
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) return fieldIndex(name.mid(dot + 1));
+    return -1;
+}
+
+QVariant Recordset::value(int index) const {
+    if (eof()) throw DbError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
+                             m ? m->sql : QString());
+    if (index < 0 || index >= m->names.size())
+        throw DbError(3265, QStringLiteral("Item cannot be found in the collection (field %1).").arg(index), m->sql);
+    sqlite3_stmt* s = m->stmt;
+    switch (sqlite3_column_type(s, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(s, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, index)),
+                                          sqlite3_column_bytes(s, index)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, index)),
+                                   sqlite3_column_bytes(s, index)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Recordset::value(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(3265, QStringLiteral("Item cannot be found in the collection (field %1).").arg(name),
+                      m ? m->sql : QString());
+    return value(i);
+}
+
+// --------------------------------------------------------------- Connection
+
+Connection::Connection() = default;
+Connection::~Connection() { close(); }
+Connection::Connection(Connection&& o) noexcept : m_db(std::exchange(o.m_db, nullptr)), m_path(std::move(o.m_path)) {}
+Connection& Connection::operator=(Connection&& o) noexcept {
+    if (this != &o) {
+        close();
+        m_db = std::exchange(o.m_db, nullptr);
+        m_path = std::move(o.m_path);
+    }
+    return *this;
+}
+
+void Connection::fail(int rc, const QString& source) const {
+    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DbError(rc, msg, source);
+}
+
+void Connection::openWith(const QString& path, const Key& key, int flags) {
+    close();
+    if (key.isNull()) throw DbError(-1, QStringLiteral("No database key is configured."), path);
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        if (h) sqlite3_close(h);
+        throw DbError(rc, QStringLiteral("Could not open database file %1: %2").arg(path, msg), path);
+    }
+    m_db = h;
+    m_path = path;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    try {
+        executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) + QStringLiteral("\";"));
+        // Reading the schema proves the key: a wrong key or a foreign file fails here.
+        sqlite3_stmt* st = nullptr;
+        int r = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+        if (r == SQLITE_OK) r = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
+            throw DbError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path), path);
+        if (r != SQLITE_ROW)
+            throw DbError(SQLITE_NOTADB,
+                          QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path),
+                          path);
+        sqlite3_extended_result_codes(m_db, 0);
+        executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::open(const QString& path, const Key& key) {
+    if (!QFileInfo(path).isFile())
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path), path);
+    openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+}
+
+void Connection::create(const QString& path, const Key& key) {
+    if (QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 already exists.").arg(path), path);
+    openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+}
+
+void Connection::close() {
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Connection::attach(const QString& path, const QString& schema, const Key& key) {
+    if (!QFileInfo(path).isFile())
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path), path);
+    for (QChar c : schema)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) throw DbError(-1, QStringLiteral("Bad schema name."), schema);
+    execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
+            {path});
+    try {
+        // Reading the attached schema proves its key.
+        scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
+    } catch (const DbError&) {
+        try { detach(schema); } catch (...) {}
+        throw DbError(SQLITE_NOTADB,
+                      QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path), path);
+    }
+}
+
+void Connection::detach(const QString& schema) { execute(QStringLiteral("DETACH DATABASE ") + schema); }
+
+static void bindAll(sqlite3_stmt* st, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int n = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(st, n);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(st, n, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::ULong:
+            case QMetaType::Char:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(st, n, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, n, v.toDouble());
+                break;
+            case QMetaType::QDate: {
+                const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+                rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+                rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) throw DbError(rc, QStringLiteral("Could not bind parameter %1.").arg(n));
+    }
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params) {
+    if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(st);
+        throw DbError(rc, msg, sql);
+    }
+    if (!st) throw DbError(-1, QStringLiteral("Empty statement."), sql);
+    if (sqlite3_bind_parameter_count(st) != params.size()) {
+        const int expected = sqlite3_bind_parameter_count(st);
+        sqlite3_finalize(st);
+        throw DbError(-1, QStringLiteral("The statement takes %1 parameters, %2 were given.").arg(expected).arg(params.size()),
+                      sql);
+    }
+    try {
+        bindAll(st, params);
+    } catch (DbError&) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    return st;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail(rc, sql);
+    return sqlite3_changes(m_db);
+}
+
+void Connection::executeScript(const QString& sql) {
+    if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DbError(rc, msg, sql.left(200));
+    }
+}
+
+Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    Recordset rs;
+    rs.m = std::make_shared<Recordset::State>();
+    rs.m->stmt = prepare(sql, params);
+    rs.m->sql = sql;
+    const int n = sqlite3_column_count(rs.m->stmt);
+    rs.m->names.reserve(n);
+    for (int i = 0; i < n; ++i) rs.m->names << QString::fromUtf8(sqlite3_column_name(rs.m->stmt, i));
+    rs.m->step();
+    return rs;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
+    Recordset rs = query(sql, params);
+    if (rs.eof() || rs.fieldCount() == 0) return QVariant();
+    return rs.value(0);
+}
+
+bool Connection::exists(const QString& sql, const QVariantList& params) { return !query(sql, params).eof(); }
+
+qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+void Connection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+void Connection::commit() { execute(QStringLiteral("COMMIT")); }
+void Connection::rollback() {
+    if (inTransaction()) execute(QStringLiteral("ROLLBACK"));
+}
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+// -------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& cn) : m_cn(cn) { m_cn.begin(); }
+
+Transaction::~Transaction() {
+    if (!m_done) {
+        try {
+            m_cn.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    m_cn.commit();
+    m_done = true;
+}
+
+} // namespace db
