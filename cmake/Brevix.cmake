@@ -37,3 +37,11 @@ function(brevix_folder_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   brevix_add_library(${name} SOURCES ${srcs} LIBS ${A_LIBS})
 endfunction()
+
+# brevix_add_bench(name SOURCES ... LIBS ...): a benchmark program in build/bench.
+function(brevix_add_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE brevix_common ${A_LIBS})
+endfunction()

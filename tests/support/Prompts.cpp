@@ -10,9 +10,10 @@ Prompts::Prompts() {
 
 Prompts::~Prompts() {
     ui::clearPromptHandler();
-    if (!m_queue.isEmpty())
-        qWarning("Prompts: %lld expected box(es) never shown, first: %s", qlonglong(m_queue.size()),
-                 qPrintable(m_queue.first().part));
+    if (!m_queue.isEmpty()) {
+        const QByteArray msg = "expected box never shown: " + m_queue.first().part.toUtf8();
+        QTest::qFail(msg.constData(), __FILE__, __LINE__);
+    }
 }
 
 Prompts& Prompts::expect(const QString& textPart, int answer) {
@@ -25,7 +26,8 @@ int Prompts::handle(const ui::Prompt& p) {
     if (!m_queue.isEmpty() && p.text.contains(m_queue.first().part)) return m_queue.takeFirst().answer;
     if (m_answerAll) return m_answerAll;
     m_unexpected << p.text;
-    qWarning("Prompts: unexpected box \"%s\" (%s)", qPrintable(p.text), qPrintable(p.title));
+    const QByteArray msg = "unexpected box: \"" + p.text.toUtf8() + "\" (" + p.title.toUtf8() + ")";
+    QTest::qFail(msg.constData(), __FILE__, __LINE__);
     // Answer the safest way so the code under test goes on and the test can fail on it.
     const int buttons = p.flags & 7;
     if (buttons == ui::mb::YesNo || buttons == ui::mb::YesNoCancel) return ui::mb::No;

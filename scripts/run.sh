@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds, creates the sample program folder when it has no company files yet,
+# and starts the program on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/build.sh
+home="${BREVIX_HOME:-$PWD/build/bin}"
+mkdir -p "$home"
+if [ ! -e "$home/VLSYSDB.MDB" ]; then
+  ./build/bin/mkdata --sample "$home"
+fi
+export BREVIX_HOME="$home"
+exec ./build/bin/brevix-erp "$@"

@@ -1,0 +1,97 @@
+#pragma once
+// The main window: a multiple-document frame with the menus from which all
+// work starts, and the company, year and user in its status bar.
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+class MDIPur : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* kCaption = "BREVIX-ERP (Purchase) 2.1";
+
+    explicit MDIPur(QWidget* parent = nullptr);
+    ~MDIPur() override;
+
+    static MDIPur* instance();
+
+    // Runs the load steps: template check, menu lock, the three start-up
+    // connections, then company selection. Returns false when start-up must end.
+    bool load();
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+    QToolBar* toolbar() const { return m_toolbar; }
+
+    // Status bar panels 1..5 of StatusBar2.
+    void setPanelText(int panel, const QString& text);
+    QString panelText(int panel) const;
+
+    // Every menu item and top menu, in menu order (objectName = its name).
+    const QList<QAction*>& menuActions() const { return m_actions; }
+    QAction* menuAction(const QString& name) const;
+    // Items whose name ends in 1..5 or X/x.
+    static bool isRightsControlled(const QString& name);
+
+    // Opens a registered window by name, or brings the open one to the front.
+    // `setup` runs on a new window after it loads and before it is shown.
+    QWidget* openWindow(const QString& name, const std::function<void(QWidget*)>& setup = {});
+    // The open instance of a window, or nullptr.
+    QWidget* findWindow(const QString& name) const;
+    // Loaded windows other than this one, in load order.
+    QList<QWidget*> openWindows() const;
+
+    // Menu actions (public so that tests and hooks can run them).
+    void mnuLogIn_Click();
+    void mnuLogOut_Click();
+    void mnuSelComp_Click();
+    void mnuExit_Click();
+    void OpenEntryForm(const QString& menuName);
+    static bool IsCompTableEmpty();
+    void Toolbar1_ButtonClick();
+
+    // Procedures nothing triggers (kept with the window).
+    void underTesting(int which);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
+    void openReport(const QString& window, int docId, const QString& caption);
+    void notAvailable(const QString& window);
+    void trackWindow(const QString& name, QWidget* w);
+    void refreshWindowMenu();
+
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QStatusBar* m_status2 = nullptr;
+    QStatusBar* m_status1 = nullptr;
+    QLabel* m_panels[5] = {};
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_actions;
+    struct Open {
+        QString name;
+        QPointer<QWidget> widget; // the window itself (not its sub-window frame)
+    };
+    QList<Open> m_open;
+};
+
+// Routines of higher subsystems the main window calls; they are set when
+// those subsystems register (until then the main window does the least).
+namespace AppHooks {
+// Disables the rights-controlled items and writes panel 3.
+inline std::function<void(MDIPur*)> lockMenus;
+// Logs the user off; false when refused (other windows open).
+inline std::function<bool(MDIPur*)> logOffUser;
+} // namespace AppHooks

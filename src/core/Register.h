@@ -1,0 +1,6 @@
+#pragma once
+
+namespace core {
+// Adds the core's own windows to the window registry.
+void registerWindows();
+} // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+// Start-up: the program's entry steps, the template check and the company
+// letterhead.
+
+#include <QString>
+
+class QWidget;
+namespace db { class Connection; }
+
+namespace Startup {
+
+// Sets the fixed paths, the entry status and the database password copies.
+// Touches no connection and no company, year or user value.
+void InitGlobals();
+
+// Reads the configured database password of the program folder once; false
+// (after a critical box) when brevix.ini has none.
+bool LoadConfiguredPassword();
+
+// The template check: copies every missing file of the template list from its
+// template. False when start-up must end (a critical box has been shown).
+bool ChkSettings();
+
+// Opens a database of the program folder with the configured key; a missing
+// or unreadable file shows a critical box naming it and returns false.
+bool OpenProgramDb(db::Connection& cn, const QString& fileName);
+
+// Fills the company letterhead from NewMst; a missing company keeps the old values.
+void LoadCompInfo(int newId, db::Connection& cnSys);
+
+// Nothing calls this: flips a per-code flag and colours the window's lblStts.
+void ToggleStatusFlag(QWidget* window, int code);
+
+} // namespace Startup

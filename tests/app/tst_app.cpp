@@ -1,0 +1,312 @@
+#include "Prompts.h"
+#include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/Paths.h"
+#include "core/Startup.h"
+#include "core/VLFrmChk.h"
+#include "core/WindowRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::Prompts;
+
+namespace {
+const QString kPw = QStringLiteral("test-pw");
+
+void writeIni(const QString& folder) {
+    QFile f(folder + QStringLiteral("/brevix.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Database]\nPassword=" + kPw.toUtf8() + "\n");
+}
+
+void makeDb(const QString& path, const QString& script) {
+    db::Connection cn;
+    cn.create(path, db::Key::fromPassword(kPw));
+    if (!script.isEmpty()) cn.executeScript(script);
+}
+
+struct FileRow {
+    int mdl;
+    const char* type;
+    QVariant ext1;
+    const char* from;
+    const char* to;
+};
+
+// A program folder holding only a template list and its templates.
+void makeTemplateFolder(const QString& folder, const QList<FileRow>& rows) {
+    writeIni(folder);
+    db::Connection cn;
+    cn.create(folder + QStringLiteral("/Settings.mdb"), db::Key::fromPassword(kPw));
+    cn.execute(QStringLiteral("CREATE TABLE Files (FilesId INTEGER PRIMARY KEY, MdlId INTEGER, FileType TEXT, "
+                              "Ext1 TEXT, FrFile TEXT, ToFile TEXT)"));
+    int id = 0;
+    for (const FileRow& r : rows)
+        cn.execute(QStringLiteral("INSERT INTO Files VALUES (?, ?, ?, ?, ?, ?)"),
+                   {++id, r.mdl, QString::fromLatin1(r.type), r.ext1, QString::fromLatin1(r.from),
+                    QString::fromLatin1(r.to)});
+}
+
+void startIn(const QString& folder) {
+    Paths::setProgramFolder(folder);
+    QVERIFY(Startup::LoadConfiguredPassword());
+    Startup::InitGlobals();
+}
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void templateCheckCopiesMissingFilesOnce() {
+        QTemporaryDir dir;
+        const QString f = dir.path();
+        makeTemplateFolder(f, {{16, "1", QStringLiteral("0"), "tSys.tpl", "VLSYSDB.MDB"},
+                               {16, "1", QStringLiteral("0"), "tWork.tpl", "DataWork.mdb"},
+                               {16, "1", QStringLiteral("1"), "tSys.tpl", "NotCopied.mdb"},
+                               {16, "1", QVariant(), "tSys.tpl", "AlsoNot.mdb"},
+                               {17, "1", QStringLiteral("0"), "tSys.tpl", "OtherModule.mdb"},
+                               {16, "2", QStringLiteral("0"), "tSys.tpl", "OtherType.mdb"}});
+        makeDb(f + QStringLiteral("/tSys.tpl"), QStringLiteral("CREATE TABLE NewMst (NewId INTEGER);"));
+        makeDb(f + QStringLiteral("/tWork.tpl"), QStringLiteral("CREATE TABLE TrnTmp (X INTEGER);"));
+        startIn(f);
+        Prompts prompts;
+        QVERIFY(Startup::ChkSettings());
+        QVERIFY(QFile::exists(f + QStringLiteral("/VLSYSDB.MDB")));
+        QVERIFY(QFile::exists(f + QStringLiteral("/DataWork.mdb")));
+        for (const char* n : {"NotCopied.mdb", "AlsoNot.mdb", "OtherModule.mdb", "OtherType.mdb"})
+            QVERIFY2(!QFile::exists(f + QLatin1Char('/') + QLatin1String(n)), n);
+
+        // An existing target is never overwritten, even when it differs.
+        {
+            db::Connection cn;
+            cn.open(f + QStringLiteral("/VLSYSDB.MDB"), db::Key::fromPassword(kPw));
+            cn.execute(QStringLiteral("INSERT INTO NewMst VALUES (5)"));
+        }
+        QVERIFY(Startup::ChkSettings());
+        db::Connection cn;
+        cn.open(f + QStringLiteral("/VLSYSDB.MDB"), db::Key::fromPassword(kPw));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT NewId FROM NewMst")).toInt(), 5);
+        QCOMPARE(prompts.count(), 0);
+    }
+
+    void templateCheckFailures_data() {
+        QTest::addColumn<int>("mdl");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no rows for this module") << 17 << "tSys.tpl" << "VLSYSDB.MDB"
+                                                 << "Software has encountered a sever error of settings!\r\n"
+                                                    "Either you install the software once more or contact the vendor "
+                                                    "of software.";
+        QTest::newRow("missing template") << 16 << "gone.tpl" << "VLSYSDB.MDB" << "\"gone.tpl\"";
+        QTest::newRow("target outside the folder") << 16 << "tSys.tpl" << "../escape.mdb" << "bare file names";
+        QTest::newRow("template outside the folder") << 16 << "/etc/passwd" << "x.mdb" << "bare file names";
+    }
+    void templateCheckFailures() {
+        QFETCH(int, mdl);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QByteArray fromB = from.toLatin1(), toB = to.toLatin1();
+        makeTemplateFolder(dir.path(), {{mdl, "1", QStringLiteral("0"), fromB.constData(), toB.constData()}});
+        makeDb(dir.filePath(QStringLiteral("tSys.tpl")), {});
+        startIn(dir.path());
+        Prompts prompts;
+        prompts.expect(message);
+        QVERIFY(!Startup::ChkSettings());
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(prompts.shown().first().flags & 0x70, int(ui::mb::Critical));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escape.mdb"))));
+    }
+
+    void missingSettingsFileEndsStartup() {
+        QTemporaryDir dir;
+        writeIni(dir.path());
+        startIn(dir.path());
+        Prompts prompts;
+        prompts.expect(QStringLiteral("\"Settings.mdb\" is missing"));
+        QVERIFY(!Startup::ChkSettings());
+    }
+
+    void loadCompInfoFillsLetterhead() {
+        QTemporaryDir dir;
+        writeIni(dir.path());
+        startIn(dir.path());
+        const QString p = dir.filePath(QStringLiteral("sys.db"));
+        makeDb(p, QStringLiteral("CREATE TABLE NewMst (NewId INTEGER, NewName TEXT, NewAdd1 TEXT, NewAdd2 TEXT, "
+                                 "NewCity TEXT, NewZip TEXT, NewState TEXT, NewPhone TEXT, EccNo TEXT, CSTNo TEXT, "
+                                 "SSTNo TEXT);"
+                                 "INSERT INTO NewMst VALUES (3, 'D''Souza Forge', 'Plot 4', NULL, 'Pune', '411018', "
+                                 "'Maharashtra', '020-2712', 'AAB', 'C1', 'S1');"));
+        db::Connection cn;
+        cn.open(p, db::Key::fromPassword(kPw));
+        Globals::strCompExtra = QStringLiteral("stale");
+        Startup::LoadCompInfo(3, cn);
+        QCOMPARE(Globals::strCompName, QStringLiteral("D'Souza Forge"));
+        QCOMPARE(Globals::strCompAdd2, QString()); // Null gives empty text
+        QCOMPARE(Globals::strCompCity, QStringLiteral("Pune"));
+        QCOMPARE(Globals::strCompExtra, QString());
+        Prompts prompts;
+        prompts.expect(QStringLiteral("Not found any company defined till now"));
+        Startup::LoadCompInfo(9, cn);
+        QCOMPARE(Globals::strCompName, QStringLiteral("D'Souza Forge")); // kept
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("First message"));
+    }
+
+    void menuTreeIsCompleteAndRightsItemsAreMarked() {
+        MDIPur w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("BREVIX-ERP (Purchase) 2.1"));
+        struct Item { const char* name; const char* caption; bool rights; };
+        const Item items[] = {
+            {"mnuMain0", "&Main  ", false}, {"mnuLogIn", "Log &In", false}, {"mnuLogOut", "Log &Out", false},
+            {"mnuChPWD1", "&Change Password", true}, {"mnuUsrMst1", "&User Master", true},
+            {"mnuUsrRights1", "User &Rights", true}, {"mnuSelComp", "&Select Company", false},
+            {"mnuExit", "E&xit", false}, {"mnuEnt0", "&Entries", false}, {"mnuQTNRec1", "&Quotation Received", true},
+            {"mnuPurOrd1", "Purchase &Order", true}, {"mnuPOSch1", "Purchase Order S&chedule", true},
+            {"mnuBuyReq1", "&Buying Requisition", true}, {"mnuPurBillPass1", "Purchase &Bill Passing Entry", true},
+            {"mnuPur1", "&Purchase Bill", true}, {"mnuRpt0", "&Reports", false},
+            {"mnuQTNRpt1", "&Quotation Reports", true}, {"mnuQTNPrty2", "Quotation &Party Wise", true},
+            {"mnuQTNPrd2", "Quotation P&roduct Wise", true}, {"mnuPORpts1", "Purchase &Order Reports", true},
+            {"mnuPODT2", "Purchase Order Report- &Date Wise", true},
+            {"mnuPOPrt2", "Purchase Order Report - &Party Wise", true},
+            {"mnuPOPrd2", "Purchase Order Report - P&roduct Wise", true},
+            {"mnuBRrpt1", "&Buying Requisition Report", true}, {"mnuBRDt2", "&Date Wise", true},
+            {"mnuBRPrty2", "&Party Wise", true}, {"mnuBRPrd2", "P&roduct Wise", true},
+            {"mnuPendRpt2", "&Pending Reports", true}, {"mnuPendSing1", "Pending Report - &Single document", true},
+            {"mnuExRpts2", "&Executed/Adjusted Reports", true},
+            {"mnuExecSing2", "Executed/Adjusted Report - Si&ngle doc", true}, {"mnuExRpts1", "Excise", true},
+            {"mnuCENVAT2", "&CENVAT Register", true}, {"mnuER12", "&ER - 1 Report", true},
+            {"mnuRG2", "&RG - 1 Report", true}, {"mnuSalRpts1", "&Purchase Reports", true},
+            {"mnuSalRptDt2", "Purchase Report - &Date Wise", true},
+            {"mnuSalRptPrt2", "Purchase Report - &Party Wise", true},
+            {"mnuSalRptPrd2", "Purchase Report - P&roduct Wise", true},
+            {"mnuSalRptSum2", "Purchase Report - &Summary", true}, {"mnuWind", "&Window", false},
+            {"mnuUtil0", "&Utilities", false}, {"mnuDocPrnFrmtDef1", "&Document Print Format Definition", true},
+            {"mnuMrgSet1", "&Document Print Margin Setting", true}, {"mnuImpDat1", "&Import Date", true},
+            {"mnuAbout", "A&bout", false}, {"mnuAbt", "&About", false}};
+        QCOMPARE(w.menuActions().size(), int(std::size(items)));
+        int i = 0;
+        for (const Item& it : items) {
+            QAction* a = w.menuActions().at(i++);
+            QCOMPARE(a->objectName(), QString::fromLatin1(it.name));
+            QCOMPARE(a->text(), QString::fromLatin1(it.caption));
+            QCOMPARE(MDIPur::isRightsControlled(a->objectName()), it.rights);
+        }
+        QCOMPARE(w.menuAction(QStringLiteral("mnuLogIn"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+        QCOMPARE(w.menuAction(QStringLiteral("mnuLogOut"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(w.menuAction(QStringLiteral("mnuExit"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(MDIPur::isRightsControlled(QStringLiteral("cmdSaveX")));
+        QVERIFY(MDIPur::isRightsControlled(QStringLiteral("cmdSavex")));
+        QVERIFY(!MDIPur::isRightsControlled(QStringLiteral("mnuMain0")));
+    }
+
+    void windowsOpenOnceAndUnknownOnesSayNotAvailable() {
+        WindowRegistry::add(QStringLiteral("frmTestChild"), WindowRegistry::Kind::Child, [] {
+            auto* w = new QWidget;
+            w->setWindowTitle(QStringLiteral("Test Child"));
+            return w;
+        });
+        MDIPur w;
+        QWidget* a = w.openWindow(QStringLiteral("frmTestChild"));
+        QVERIFY(a);
+        QCOMPARE(w.openWindow(QStringLiteral("frmTestChild")), a);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        Prompts prompts;
+        prompts.expect(QStringLiteral("not available yet"));
+        QVERIFY(!w.openWindow(QStringLiteral("frmNoSuchWindow")));
+        a->close();
+        QTRY_VERIFY(w.openWindows().isEmpty());
+        WindowRegistry::clear();
+    }
+
+    void openWindowCheckListsCaptionsInLoadOrder() {
+        for (const char* n : {"frmOne", "frmTwo"}) {
+            const QString name = QString::fromLatin1(n);
+            WindowRegistry::add(name, WindowRegistry::Kind::Child, [name] {
+                auto* w = new QWidget;
+                w->setWindowTitle(name == QLatin1String("frmOne") ? QStringLiteral("Purchase Order")
+                                                                  : QStringLiteral("Pending Report"));
+                return w;
+            });
+        }
+        MDIPur w;
+        {
+            Prompts prompts;
+            VLFrmChk::ChkOpenForms(QStringLiteral("MDIPur"));
+            QVERIFY(!Globals::bFormsOpen);
+            QCOMPARE(prompts.count(), 0);
+        }
+        w.openWindow(QStringLiteral("frmOne"));
+        QWidget* two = w.openWindow(QStringLiteral("frmTwo"));
+        two->hide(); // a hidden window still counts
+        Prompts prompts;
+        prompts.expect(QStringLiteral("Purchase Order\rPending Report\r\rVelmora Detector has detected"));
+        VLFrmChk::ChkOpenForms(QStringLiteral("MDIPur"));
+        QVERIFY(Globals::bFormsOpen);
+        QCOMPARE(Globals::arrOpenForms, QStringList({QStringLiteral("Purchase Order"), QStringLiteral("Pending Report")}));
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Some forms are opened."));
+        WindowRegistry::clear();
+    }
+
+    void logOutPaths() {
+        MDIPur w;
+        w.setPanelText(1, QStringLiteral("Acme"));
+        w.setPanelText(2, QStringLiteral("01-Apr-2026 - 31-Mar-2027"));
+        Globals::intNewId = 1;
+        Globals::intOldId = 2;
+        {
+            Globals::intUserId = 0;
+            Prompts prompts;
+            prompts.expect(QStringLiteral("Nobody is logged in"));
+            w.mnuLogOut_Click();
+            QCOMPARE(Globals::intNewId, 1);
+        }
+        Globals::intUserId = 4;
+        {
+            Prompts prompts;
+            prompts.expect(QStringLiteral("Are you sure you want to log out?"), ui::mb::No);
+            w.mnuLogOut_Click();
+            QCOMPARE(Globals::intUserId, 4);
+            QCOMPARE(prompts.shown().first().flags,
+                     ui::mb::YesNo | ui::mb::DefaultButton2 | ui::mb::Question);
+        }
+        WindowRegistry::add(QStringLiteral("frmEntry"), WindowRegistry::Kind::Child, [] {
+            auto* e = new QWidget;
+            e->setWindowTitle(QStringLiteral("Purchase Order"));
+            return e;
+        });
+        QWidget* entry = w.openWindow(QStringLiteral("frmEntry"));
+        {
+            Prompts prompts;
+            prompts.expect(QStringLiteral("log out?"), ui::mb::Yes).expect(QStringLiteral("Velmora Detector"));
+            w.mnuLogOut_Click();
+            QCOMPARE(Globals::intUserId, 4);
+            QCOMPARE(Globals::intNewId, 1);
+            QCOMPARE(w.panelText(1), QStringLiteral("Acme"));
+        }
+        entry->close();
+        QTRY_VERIFY(w.openWindows().isEmpty());
+        {
+            Prompts prompts;
+            prompts.expect(QStringLiteral("log out?"), ui::mb::Yes);
+            w.mnuLogOut_Click();
+            QCOMPARE(Globals::intUserId, 0);
+            QCOMPARE(Globals::intNewId, 0);
+            QCOMPARE(Globals::intOldId, 0);
+            QCOMPARE(w.panelText(1), QString());
+            QCOMPARE(w.panelText(2), QString());
+        }
+        WindowRegistry::clear();
+    }
+};
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
