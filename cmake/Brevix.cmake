@@ -35,7 +35,21 @@ endfunction()
 function(brevix_folder_library name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   brevix_add_library(${name} SOURCES ${srcs} LIBS ${A_LIBS})
+  # moc does not notice a header added to the folder: when the list changes,
+  # drop its stamp so that it scans the folder again.
+  string(SHA1 hdr_hash "${hdrs}")
+  set(hash_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_headers.sha1)
+  if(EXISTS ${hash_file})
+    file(READ ${hash_file} old_hash)
+  else()
+    set(old_hash "")
+  endif()
+  if(NOT old_hash STREQUAL hdr_hash)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    file(WRITE ${hash_file} "${hdr_hash}")
+  endif()
 endfunction()
 
 # brevix_add_bench(name SOURCES ... LIBS ...): a benchmark program in build/bench.

@@ -1,0 +1,104 @@
+// dbshell <database file> [--header] [SQL ...]
+// Opens a database file of an installation with the key of the brevix.ini beside
+// it and runs each SQL argument, or the statements read from stdin, printing the
+// rows tab-separated.
+#include "MkData.h"
+
+#include "platform/db/Db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+QString passwordFor(const QString& file) {
+    QStringList folders{QFileInfo(file).absolutePath()};
+    const QString home = qEnvironmentVariable("BREVIX_HOME");
+    if (!home.isEmpty()) folders << home;
+    folders << QCoreApplication::applicationDirPath();
+    for (const QString& f : std::as_const(folders)) {
+        const QString ini = QDir(f).filePath(QStringLiteral("brevix.ini"));
+        if (!QFileInfo::exists(ini)) continue;
+        const QString pw = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Database/Password")).toString();
+        if (!pw.isEmpty()) return pw;
+    }
+    return {};
+}
+
+QString cellText(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return QStringLiteral("NULL");
+    case SQLITE_BLOB:
+        return QStringLiteral("<blob %1 bytes>").arg(sqlite3_column_bytes(st, i));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+    }
+}
+
+// Runs every statement of `sql`; returns false after the first error.
+bool run(sqlite3* db, const QString& sql, bool header, QTextStream& out, QTextStream& err) {
+    const QByteArray text = sql.toUtf8();
+    const char* tail = text.constData();
+    while (tail && *tail) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, tail, -1, &st, &tail) != SQLITE_OK) {
+            err << "dbshell: " << sqlite3_errmsg(db) << "\n";
+            return false;
+        }
+        if (!st) continue; // blank or comment
+        const int cols = sqlite3_column_count(st);
+        if (header && cols > 0) {
+            QStringList names;
+            for (int i = 0; i < cols; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
+            out << names.join(QLatin1Char('\t')) << "\n";
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 0; i < cols; ++i) cells << cellText(st, i);
+            out << cells.join(QLatin1Char('\t')) << "\n";
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            err << "dbshell: " << sqlite3_errmsg(db) << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool header = args.removeAll(QStringLiteral("--header")) > 0;
+    QTextStream out(stdout), err(stderr);
+    if (args.isEmpty()) {
+        err << "usage: dbshell <database file> [--header] [SQL ...]   (SQL from stdin when none is given)\n";
+        return 2;
+    }
+    const QString file = args.takeFirst();
+    const QString pw = passwordFor(file);
+    if (pw.isEmpty()) {
+        err << "dbshell: no brevix.ini with a database password beside " << file << "\n";
+        return 1;
+    }
+    db::Connection cn;
+    try {
+        cn.open(file, db::Key::fromPassword(pw));
+    } catch (const db::DbError& e) {
+        err << "dbshell: " << e.description() << "\n";
+        return 1;
+    }
+    if (args.isEmpty()) args << QTextStream(stdin).readAll();
+    for (const QString& sql : std::as_const(args))
+        if (!run(cn.handle(), sql, header, out, err)) return 1;
+    return 0;
+}

@@ -1,0 +1,54 @@
+// mkdata --templates <folder>          the template files, Settings.mdb and brevix.ini
+// mkdata --sample <folder> [--force]   a complete sample program folder
+#include "MkData.h"
+
+#include "platform/db/Db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+int usage() {
+    QTextStream(stderr) << "usage: mkdata --templates <folder>\n"
+                           "       mkdata --sample <folder> [--force]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    if (args.size() != 2) return usage();
+    const QString mode = args[0];
+    const QString folder = QDir(args[1]).absolutePath();
+    QTextStream err(stderr);
+
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        if (mode == QLatin1String("--templates")) {
+            mkdata::buildTemplates(folder);
+        } else if (mode == QLatin1String("--sample")) {
+            const QString sys = QDir(folder).filePath(mkdata::installedName(mkdata::FileKind::System));
+            if (QFileInfo::exists(sys) && !force) {
+                err << "mkdata: " << sys << " exists; add --force to replace the sample.\n";
+                return 1;
+            }
+            mkdata::buildSample(folder);
+        } else {
+            return usage();
+        }
+        QTextStream(stdout) << "mkdata: " << mode.mid(2) << " written to " << folder << " in " << timer.elapsed()
+                            << " ms\n";
+    } catch (const db::DbError& e) {
+        err << "mkdata: " << e.description() << "\n";
+        return 1;
+    }
+    return 0;
+}
