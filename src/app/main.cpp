@@ -1,22 +1,8 @@
-#include "core/Globals.h"
-#include "core/MDIPur.h"
-#include "core/Register.h"
-#include "core/Startup.h"
+#include "App.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("brevix-erp"));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(MDIPur::kCaption));
-
-    if (!Startup::LoadConfiguredPassword()) return 1;
-    Startup::InitGlobals();
-
-    core::registerWindows();
-
-    MDIPur main;
-    if (!main.load()) return 1;
-    main.showMaximized();
-    return app.exec();
+    return app::run();
 }

@@ -21,21 +21,27 @@ namespace {
 MDIPur* g_instance = nullptr;
 
 // The frame's backdrop: the purple of the original with the product's name.
-QBrush backdrop() {
-    QPixmap pm(1600, 1000);
-    pm.fill(QColor(128, 0, 128));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f(QStringLiteral("DejaVu Sans"), 40, QFont::Bold);
-    p.setFont(f);
-    p.setPen(QColor(150, 40, 150));
-    p.drawText(QRect(0, 380, 1600, 120), Qt::AlignCenter, QStringLiteral("BREVIX-ERP"));
-    f.setPointSize(20);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRect(0, 490, 1600, 60), Qt::AlignCenter, QStringLiteral("Purchase"));
-    return QBrush(pm);
-}
+class Backdrop : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QMdiArea::paintEvent(e);
+        QPainter p(viewport());
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect r = viewport()->rect();
+        QFont f(QStringLiteral("DejaVu Sans"), 40, QFont::Bold);
+        p.setFont(f);
+        p.setPen(QColor(152, 48, 152));
+        p.drawText(QRect(r.left(), r.center().y() - 70, r.width(), 80), Qt::AlignCenter, QStringLiteral("BREVIX-ERP"));
+        f.setPointSize(18);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRect(r.left(), r.center().y() + 10, r.width(), 40), Qt::AlignCenter,
+                   QStringLiteral("Purchase 2.1"));
+    }
+};
 } // namespace
 
 MDIPur::MDIPur(QWidget* parent) : QMainWindow(parent) {
@@ -45,13 +51,12 @@ MDIPur::MDIPur(QWidget* parent) : QMainWindow(parent) {
     ui::setApplicationTitle(QString::fromLatin1(kCaption));
     ui::setPromptParent(this);
 
-    m_mdi = new QMdiArea(this);
+    m_mdi = new Backdrop(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(QColor(128, 0, 128));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
-    m_mdi->setBackground(backdrop());
 
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));

@@ -1,0 +1,15 @@
+#pragma once
+// The program's start-up sequence, shared by the executable and the
+// developer tools that drive it.
+
+#include <functional>
+
+class MDIPur;
+
+namespace app {
+
+// Registers every subsystem's windows, loads the main window and runs the
+// event loop. `afterShow` runs once the main window is shown.
+int run(const std::function<void(MDIPur&)>& afterShow = {});
+
+} // namespace app

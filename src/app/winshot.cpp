@@ -1,0 +1,67 @@
+// Starts the program like brevix-erp, then after each step of a small script
+// saves a PNG of the main window. Steps (arguments after the output prefix):
+//   menu:<name>        triggers a menu item by its name
+//   type:<text>        types text into the focused control
+//   key:<Enter|Tab|Esc> presses a key
+//   wait:<ms>          waits
+//   shot               saves <prefix>-<n>.png
+// Example: winshot /tmp/s shot menu:mnuAbt wait:300 shot
+#include "App.h"
+
+#include "core/MDIPur.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication a(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        fprintf(stderr, "usage: winshot <prefix> [steps...]\n");
+        return 2;
+    }
+    const QString prefix = args.takeFirst();
+    // Boxes are printed and answered with their first button.
+    ui::setPromptHandler([](const ui::Prompt& p) {
+        printf("box [%s]: %s\n", qPrintable(p.title), qPrintable(QString(p.text).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        const int buttons = p.flags & 7;
+        return buttons == ui::mb::YesNo || buttons == ui::mb::YesNoCancel ? ui::mb::Yes : ui::mb::OK;
+    });
+    return app::run([prefix, args](MDIPur& w) {
+        QTimer::singleShot(500, &w, [&w, prefix, args] {
+            int n = 0;
+            for (const QString& step : args) {
+                QApplication::processEvents();
+                if (step == QLatin1String("shot")) {
+                    const QString file = QStringLiteral("%1-%2.png").arg(prefix).arg(++n);
+                    w.grab().save(file);
+                    printf("%s\n", qPrintable(file));
+                    // Separate windows over the main window get their own pictures.
+                    int k = 0;
+                    for (QWidget* top : QApplication::topLevelWidgets()) {
+                        if (top == &w || !top->isVisible() || !top->isWindow() || top->inherits("QMenu")) continue;
+                        const QString f2 = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(n).arg(++k);
+                        top->grab().save(f2);
+                        printf("%s (%s)\n", qPrintable(f2), qPrintable(top->windowTitle()));
+                    }
+                } else if (step.startsWith(QLatin1String("menu:"))) {
+                    if (QAction* act = w.menuAction(step.mid(5))) act->trigger();
+                } else if (step.startsWith(QLatin1String("type:"))) {
+                    if (QWidget* f = QApplication::focusWidget()) QTest::keyClicks(f, step.mid(5));
+                } else if (step.startsWith(QLatin1String("key:"))) {
+                    const QString k = step.mid(4);
+                    const Qt::Key key = k == QLatin1String("Tab")   ? Qt::Key_Tab
+                                        : k == QLatin1String("Esc") ? Qt::Key_Escape
+                                                                    : Qt::Key_Return;
+                    if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, key);
+                } else if (step.startsWith(QLatin1String("wait:"))) {
+                    QTest::qWait(step.mid(5).toInt());
+                }
+            }
+            QApplication::quit();
+        });
+    });
+}
