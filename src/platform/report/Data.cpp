@@ -1,0 +1,286 @@
+#include "platform/report/Data.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cmath>
+
+namespace report {
+
+void Accumulator::add(const Row& row) {
+    if (column < 0) {
+        ++count;
+        return;
+    }
+    const QVariant& v = row[size_t(column)];
+    if (v.isNull()) return;
+    ++count;
+    if (fn != TotalFn::Sum) return;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        sum += v.toLongLong() * kScale;
+        break;
+    case QMetaType::Double:
+        sum += toScaled(v.toDouble());
+        break;
+    default: {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok) sum += toScaled(d);
+    }
+    }
+}
+
+std::vector<Accumulator> makeAccumulators(const std::vector<TotalSpec>& specs) {
+    std::vector<Accumulator> out;
+    out.reserve(specs.size());
+    for (const TotalSpec& s : specs) {
+        Accumulator a;
+        a.fn = s.fn;
+        a.column = s.column;
+        out.push_back(a);
+    }
+    return out;
+}
+
+GroupWalker::GroupWalker(const Body& body, RowSink& sink) : m_body(body), m_sink(sink) {
+    for (const Group& g : body.groups) m_groupTotals.push_back(makeAccumulators(g.totals));
+    m_reportTotals = makeAccumulators(body.reportTotals);
+}
+
+void GroupWalker::push() {
+    const int n = int(m_body.groups.size());
+    int level = 0;
+    if (m_any) {
+        level = n;
+        for (int g = 0; g < n; ++g) {
+            const size_t c = size_t(m_body.groups[size_t(g)].column);
+            if (m_cur[c] != m_prev[c]) {
+                level = g;
+                break;
+            }
+        }
+        for (int g = n - 1; g >= level; --g) {
+            m_sink.groupFooter(g, m_prev, m_groupTotals[size_t(g)]);
+            for (Accumulator& a : m_groupTotals[size_t(g)]) a.reset();
+        }
+    }
+    for (auto& accs : m_groupTotals)
+        for (Accumulator& a : accs) a.add(m_cur);
+    for (Accumulator& a : m_reportTotals) a.add(m_cur);
+    m_sink.rowWithHeaders(level, m_cur);
+    std::swap(m_cur, m_prev);
+    m_any = true;
+    ++m_rows;
+}
+
+void GroupWalker::finish() {
+    if (!m_any) {
+        m_sink.finish(nullptr, m_reportTotals);
+        return;
+    }
+    for (int g = int(m_body.groups.size()) - 1; g >= 0; --g) m_sink.groupFooter(g, m_prev, m_groupTotals[size_t(g)]);
+    m_sink.finish(&m_prev, m_reportTotals);
+}
+
+void readRow(const db::Recordset& rs, Row& row) {
+    const int n = rs.fieldCount();
+    row.resize(size_t(n));
+    for (int i = 0; i < n; ++i) row[size_t(i)] = rs.value(i);
+}
+
+QString ReportData::schemaFor(const QString& given, QString* error) {
+    QString path = given.trimmed();
+    if (!QFileInfo(path).isFile() && path.contains(QLatin1Char('\\'))) path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString canonical = QFileInfo(path).absoluteFilePath();
+    if (auto it = m_schemas.constFind(canonical); it != m_schemas.constEnd()) return *it;
+    try {
+        QString schema;
+        if (!m_cn.isOpen()) {
+            m_cn.open(path, m_key);
+            schema = QStringLiteral("main");
+        } else {
+            schema = QStringLiteral("f%1").arg(m_schemas.size());
+            m_cn.attach(path, schema, m_key);
+        }
+        m_schemas.insert(canonical, schema);
+        return schema;
+    } catch (const db::DbError& e) {
+        *error = QStringLiteral("The data file %1 cannot be opened: %2").arg(given, e.description());
+        return {};
+    }
+}
+
+bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& settings, BuiltQuery* out, QString* error) {
+    const QString what = bodyIndex < 0 ? QStringLiteral("the report") : QStringLiteral("the subreport \"%1\"").arg(body.name);
+    const size_t n = body.tables.size();
+    std::vector<bool> used(n, false);
+    SqlCondition cond;
+    const TableResolver resolver = [&](const QString& ref) {
+        const int t = body.tableIndex(ref);
+        if (t < 0) return QString();
+        used[size_t(t)] = true;
+        return QStringLiteral("t%1").arg(t);
+    };
+    QString parseError;
+    if (!selectionToSql(settings.selection, resolver, &cond, &parseError)) {
+        m_selectionFailed = true;
+        *error = bodyIndex < 0 ? parseError : QStringLiteral("Subreport \"%1\": %2").arg(body.name, parseError);
+        return false;
+    }
+    for (const ColumnRef& c : body.columns) used[size_t(c.table)] = true;
+    for (const SortDef& s : body.sort) used[size_t(s.field.table)] = true;
+    // A used table brings the tables its join condition names.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const JoinDef& j : body.joins) {
+            if (!used[size_t(j.table)]) continue;
+            for (const auto& [a, b] : j.on)
+                for (int t : {a.table, b.table})
+                    if (!used[size_t(t)]) used[size_t(t)] = grown = true;
+        }
+    }
+    auto col = [](const ColumnRef& c) { return QStringLiteral("t%1.\"%2\"").arg(c.table).arg(c.column); };
+
+    QStringList select;
+    for (const ColumnRef& c : body.columns) select << col(c);
+    if (select.isEmpty()) select << QStringLiteral("1");
+
+    QString from;
+    for (size_t t = 0; t < n; ++t) {
+        if (!used[t]) continue;
+        const TableDef& td = body.tables[t];
+        QString path = settings.dataFiles.value(td.file);
+        if (path.isEmpty() && bodyIndex >= 0) {
+            // A subreport's table without a file of its own reads the main report's file of that table.
+            const int mt = m_def->tableIndex(td.name);
+            if (mt >= 0) path = m_mainFiles.value(m_def->tables[size_t(mt)].file);
+        }
+        if (path.isEmpty()) {
+            *error = QStringLiteral("No data file is set for the table %1 (data file %2) of %3.").arg(td.name).arg(td.file).arg(what);
+            return false;
+        }
+        const QString schema = schemaFor(path, error);
+        if (schema.isEmpty()) return false;
+        const QString ref = QStringLiteral("%1.\"%2\" AS t%3").arg(schema, td.name).arg(t);
+        const JoinDef* join = nullptr;
+        for (const JoinDef& j : body.joins)
+            if (size_t(j.table) == t) join = &j;
+        if (from.isEmpty()) {
+            from = ref;
+        } else if (join) {
+            QStringList on;
+            for (const auto& [a, b] : join->on) on << QStringLiteral("%1 = %2").arg(col(a), col(b));
+            from += QStringLiteral(" %1 JOIN %2 ON %3").arg(join->left ? QStringLiteral("LEFT") : QStringLiteral("INNER"), ref,
+                                                          on.join(QStringLiteral(" AND ")));
+        } else {
+            from += QStringLiteral(", ") + ref;
+        }
+    }
+
+    QStringList order;
+    for (const Group& g : body.groups)
+        order << col(body.columns[size_t(g.column)]) + (g.descending ? QStringLiteral(" DESC") : QString());
+    for (const SortDef& s : body.sort) order << col(s.field) + (s.descending ? QStringLiteral(" DESC") : QString());
+
+    out->sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), from);
+    if (!cond.sql.isEmpty()) out->sql += QStringLiteral(" WHERE ") + cond.sql;
+    if (!order.isEmpty()) out->sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    out->params = cond.params;
+    return true;
+}
+
+bool ReportData::prepare(const Definition& def, const BodySettings& main, const QHash<int, BodySettings>& subreports,
+                         const db::Key& key, QString* error) {
+    m_def = &def;
+    m_key = key;
+    m_mainFiles = main.dataFiles;
+    if (!buildBody(def, -1, main, &m_main, error)) return false;
+    m_subQueries.assign(def.subreports.size(), {});
+    for (size_t i = 0; i < def.subreports.size(); ++i) {
+        const Body& sub = *def.subreports[i];
+        BodySettings s = subreports.value(int(i));
+        if (!subreports.contains(int(i))) s.selection = sub.selection;
+        if (!buildBody(sub, int(i), s, &m_subQueries[i], error)) return false;
+    }
+    return true;
+}
+
+bool ReportData::runMain(RowSink& sink, QString* error) {
+    try {
+        db::Recordset rs = m_cn.query(m_main.sql, m_main.params);
+        GroupWalker walker(*m_def, sink);
+        while (!rs.eof()) {
+            readRow(rs, walker.buffer());
+            walker.push();
+            rs.next();
+        }
+        walker.finish();
+        return true;
+    } catch (const db::DbError& e) {
+        *error = QStringLiteral("The report data cannot be read: %1").arg(e.description());
+        return false;
+    }
+}
+
+QString ReportData::linkKey(const Row& row, const std::vector<int>& columns) {
+    QString key;
+    for (int c : columns) {
+        const QVariant& v = row[size_t(c)];
+        if (v.isNull()) {
+            key += QStringLiteral("\x01");
+        } else if (v.typeId() == QMetaType::Double && std::floor(v.toDouble()) == v.toDouble() && std::abs(v.toDouble()) < 9e15) {
+            key += QString::number(qlonglong(v.toDouble()));
+        } else if (v.typeId() == QMetaType::Double) {
+            key += QString::number(v.toDouble(), 'g', 17);
+        } else {
+            key += v.toString();
+        }
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+bool ReportData::loadSubreports(QString* error) {
+    const size_t n = m_def->subreports.size();
+    m_subRows.assign(n, {});
+    m_subIndex.assign(n, {});
+    m_subAll.assign(n, {});
+    for (size_t i = 0; i < n; ++i) {
+        const Body& sub = *m_def->subreports[i];
+        try {
+            db::Recordset rs = m_cn.query(m_subQueries[i].sql, m_subQueries[i].params);
+            while (!rs.eof()) {
+                m_subRows[i].emplace_back();
+                readRow(rs, m_subRows[i].back());
+                rs.next();
+            }
+        } catch (const db::DbError& e) {
+            *error = QStringLiteral("The data of the subreport \"%1\" cannot be read: %2").arg(sub.name, e.description());
+            return false;
+        }
+        std::vector<int> own;
+        for (const auto& l : sub.link) own.push_back(l.first);
+        for (const Row& r : m_subRows[i]) {
+            if (own.empty()) m_subAll[i].push_back(&r);
+            else m_subIndex[i][linkKey(r, own)].push_back(&r);
+        }
+    }
+    return true;
+}
+
+const std::vector<const Row*>& ReportData::subRows(int subreport, const Row& parentRow) const {
+    static const std::vector<const Row*> none;
+    const Body& sub = *m_def->subreports[size_t(subreport)];
+    if (sub.link.empty()) return m_subAll[size_t(subreport)];
+    std::vector<int> parentCols;
+    for (const auto& l : sub.link) parentCols.push_back(l.second);
+    if (parentRow.empty()) return none;
+    const auto& index = m_subIndex[size_t(subreport)];
+    auto it = index.constFind(linkKey(parentRow, parentCols));
+    return it == index.constEnd() ? none : *it;
+}
+
+} // namespace report

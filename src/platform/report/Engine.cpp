@@ -1,0 +1,247 @@
+#include "platform/report/Engine.h"
+
+#include "platform/db/Db.h"
+#include "platform/report/Data.h"
+#include "platform/report/Formula.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/Renderer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <exception>
+
+namespace report {
+
+namespace {
+PrintHandler& printHandler() {
+    static PrintHandler handler;
+    return handler;
+}
+
+bool defaultPrint(const Renderer& pages, const QString& printerName, QString* error) {
+    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) {
+        *error = printerName.isEmpty() ? QStringLiteral("No printer is installed.")
+                                       : QStringLiteral("The printer %1 is not installed.").arg(printerName);
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    pages.setUpPrinter(printer);
+    return pages.print(printer, error);
+}
+} // namespace
+
+Engine::Engine() = default;
+Engine::~Engine() = default;
+
+void Engine::setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler); }
+void Engine::clearPrintHandler() { printHandler() = nullptr; }
+
+Engine::Target& Engine::target() { return m_subreportKey.isEmpty() ? m_main : m_subs[m_subreportKey]; }
+
+const Engine::Target* Engine::currentTarget() const {
+    if (m_subreportKey.isEmpty()) return &m_main;
+    auto it = m_subs.constFind(m_subreportKey);
+    return it == m_subs.constEnd() ? nullptr : &*it;
+}
+
+void Engine::setReportFileName(const QString& path) {
+    m_reportFile = path;
+    m_subreportKey.clear();
+}
+
+void Engine::setSelectionFormula(const QString& formula) {
+    Target& t = target();
+    t.selection = formula;
+    t.selectionSet = true;
+}
+
+QString Engine::selectionFormula() const {
+    const Target* t = currentTarget();
+    return t ? t->selection : QString();
+}
+
+void Engine::setFormulas(int index, const QString& text) {
+    if (index < 0) return;
+    target().formulas[index] = text;
+}
+
+QString Engine::formulas(int index) const {
+    const Target* t = currentTarget();
+    return t ? t->formulas.value(index) : QString();
+}
+
+void Engine::setDataFiles(int index, const QString& path) {
+    if (index < 0) return;
+    target().dataFiles[index] = path;
+}
+
+QString Engine::dataFiles(int index) const {
+    const Target* t = currentTarget();
+    return t ? t->dataFiles.value(index) : QString();
+}
+
+void Engine::setPassword(const QString& password) {
+    QString pw = password;
+    if (pw.startsWith(QLatin1String("\r\n"))) pw.remove(0, 2);
+    else if (pw.startsWith(QLatin1Char('\n'))) pw.remove(0, 1);
+    Target& t = target();
+    t.password = pw;
+    t.passwordSet = true;
+}
+
+void Engine::setSubreportToChange(const QString& name) {
+    m_subreport = name;
+    m_subreportKey = name.trimmed().toLower();
+}
+
+void Engine::reset() {
+    m_reportFile.clear();
+    m_main = Target();
+    m_subs.clear();
+    m_subreport.clear();
+    m_subreportKey.clear();
+    m_destination = ToWindow;
+    m_printFile.clear();
+    m_windowState = 0;
+    m_printerName.clear();
+    m_previewControls = true;
+}
+
+int Engine::fail(int number, const QString& text) {
+    m_errorNumber = number;
+    m_error = text;
+    return number;
+}
+
+int Engine::setAction(int action) { return action == 1 ? run() : err::None; }
+
+QString Engine::resolveReportFile() const {
+    QString path = m_reportFile.trimmed();
+    if (QFileInfo(path).isFile()) return path;
+    if (path.contains(QLatin1Char('\\'))) {
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        path.replace(QStringLiteral("//"), QStringLiteral("/"));
+        if (QFileInfo(path).isFile()) return path;
+    }
+    // The names of report files come in more than one letter case.
+    const QFileInfo fi(path);
+    const QDir dir = fi.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+    return {};
+}
+
+int Engine::run() {
+    m_errorNumber = err::None;
+    m_error.clear();
+    try {
+        return runUnguarded();
+    } catch (const db::DbError& e) {
+        return fail(err::Data, QStringLiteral("The report data cannot be read: %1").arg(e.description()));
+    } catch (const std::exception& e) {
+        return fail(err::Data, QStringLiteral("The report could not be made: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+int Engine::runUnguarded() {
+    if (m_reportFile.trimmed().isEmpty()) return fail(err::Settings, QStringLiteral("No report file is set."));
+    if (m_destination < ToWindow || m_destination > ToFile)
+        return fail(err::Settings, QStringLiteral("The destination %1 is not known (0 window, 1 printer, 2 file).").arg(m_destination));
+    if (m_destination == ToFile && m_printFile.trimmed().isEmpty())
+        return fail(err::Settings, QStringLiteral("No file name is set for the report."));
+
+    const QString path = resolveReportFile();
+    if (path.isEmpty()) return fail(err::ReportFile, QStringLiteral("The report file %1 does not exist.").arg(m_reportFile));
+    QString error;
+    std::shared_ptr<Definition> def = Definition::load(path, &error);
+    if (!def) return fail(QFileInfo(path).isReadable() ? err::Definition : err::ReportFile, error);
+
+    // Formula fields: the definition's defaults, then the settings by name.
+    RunInput input;
+    input.definition = def;
+    input.printed = m_printed.isValid() ? m_printed : QDateTime::currentDateTime();
+    for (const FormulaDef& f : def->formulas) input.formulas.insert(f.name.toLower(), f.value);
+    auto applyFormulas = [&](const Target& t) {
+        for (auto it = t.formulas.constBegin(); it != t.formulas.constEnd(); ++it) {
+            if (it.value().trimmed().isEmpty()) continue;
+            FormulaSetting s;
+            QString why;
+            if (!parseFormulaSetting(it.value(), &s, &why)) return fail(err::FormulaField, why);
+            if (def->formulaIndex(s.name) < 0)
+                return fail(err::FormulaField, QStringLiteral("The report %1 has no formula field named %2 (formula %3).")
+                                                   .arg(QFileInfo(path).fileName(), s.name).arg(it.key()));
+            input.formulas.insert(s.name.toLower(), s.value);
+        }
+        return int(err::None);
+    };
+    if (int rc = applyFormulas(m_main)) return rc;
+
+    BodySettings main;
+    main.selection = m_main.selection;
+    main.dataFiles = m_main.dataFiles;
+    QHash<int, BodySettings> subs;
+    QString password = m_main.passwordSet ? m_main.password : QString();
+    bool passwordSet = m_main.passwordSet;
+    for (auto it = m_subs.constBegin(); it != m_subs.constEnd(); ++it) {
+        const int index = def->subreportIndex(it.key());
+        if (index < 0)
+            return fail(err::Settings, QStringLiteral("The report %1 has no subreport named %2.")
+                                           .arg(QFileInfo(path).fileName(), it.key() == m_subreportKey ? m_subreport : it.key()));
+        if (int rc = applyFormulas(*it)) return rc;
+        BodySettings s;
+        s.selection = it->selectionSet ? it->selection : def->subreports[size_t(index)]->selection;
+        s.dataFiles = it->dataFiles;
+        subs.insert(index, s);
+        if (!passwordSet && it->passwordSet) {
+            password = it->password;
+            passwordSet = true;
+        }
+    }
+    if (!passwordSet) return fail(err::DataFile, QStringLiteral("No database password is set for the report's data files."));
+
+    db::Key key;
+    try {
+        key = db::Key::fromPassword(password);
+    } catch (const db::DbError& e) {
+        return fail(err::DataFile, e.description());
+    }
+
+    ReportData data;
+    if (!data.prepare(*def, main, subs, key, &error))
+        return fail(data.selectionFailed() ? err::Selection : err::DataFile, error);
+
+    auto renderer = std::make_shared<Renderer>();
+    if (!renderer->layout(input, data, &error)) return fail(err::Data, error);
+    m_lastRenderer = renderer;
+
+    switch (m_destination) {
+    case ToWindow: {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return fail(err::Output, QStringLiteral("The preview window needs the program's windows; choose a printer or a file."));
+        QWidget* parent = m_parent ? m_parent.data() : QApplication::activeModalWidget();
+        auto* w = new PreviewWindow(renderer, parent);
+        w->setControlsVisible(m_previewControls);
+        if (m_windowState == 2) w->showMaximized();
+        else w->show();
+        w->raise();
+        w->activateWindow();
+        m_preview = w;
+        return err::None;
+    }
+    case ToPrinter: {
+        const PrintHandler& handler = printHandler();
+        const bool ok = handler ? handler(*renderer, m_printerName, &error) : defaultPrint(*renderer, m_printerName, &error);
+        return ok ? int(err::None) : fail(err::Output, error.isEmpty() ? QStringLiteral("The report could not be printed.") : error);
+    }
+    default:
+        if (!renderer->writePdfFile(m_printFile.trimmed(), &error)) return fail(err::Output, error);
+        return err::None;
+    }
+}
+
+} // namespace report

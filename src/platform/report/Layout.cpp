@@ -1,0 +1,328 @@
+#include "platform/report/Document.h"
+#include "platform/report/Fonts.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString flatten(QString s, bool keepBreaks) {
+    for (QChar& c : s) {
+        if (c == QLatin1Char('\n') && keepBreaks) continue;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
+    }
+    if (keepBreaks) s.remove(QLatin1Char('\r'));
+    return s;
+}
+
+// The longest start of a text that fits the width.
+QString fitWidth(const QString& s, const Element& e) {
+    const FontFace* face = FontFace::get(e.font);
+    if (face->width(s, e.font.size) <= e.w + 0.01) return s;
+    int lo = 0, hi = int(s.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (face->width(QStringView(s).left(mid), e.font.size) <= e.w + 0.01) lo = mid;
+        else hi = mid - 1;
+    }
+    return s.left(lo);
+}
+
+// Word wrap to the element's width; hard line breaks are kept.
+QString wrap(const QString& s, const Element& e) {
+    const FontFace* face = FontFace::get(e.font);
+    const double size = e.font.size;
+    QStringList out;
+    for (const QString& para : s.split(QLatin1Char('\n'))) {
+        QString line;
+        const QStringList words = para.split(QLatin1Char(' '));
+        for (const QString& word : words) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (face->width(candidate, size) <= e.w + 0.01 || line.isEmpty()) {
+                line = candidate;
+            } else {
+                out << line;
+                line = word;
+            }
+            // A single word wider than the element is cut into pieces.
+            while (face->width(line, size) > e.w + 0.01 && line.size() > 1) {
+                const QString head = fitWidth(line, e);
+                const int cut = std::max<int>(1, int(head.size()));
+                out << line.left(cut);
+                line = line.mid(cut);
+            }
+        }
+        out << line;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+QString formulaText(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::Double) return formatValue(v, QString());
+    return v.toString();
+}
+
+} // namespace
+
+class SubreportFlow : public RowSink {
+public:
+    SubreportFlow(Layouter& l, const Body& body, double x) : m_l(l), m_body(body), m_x(x) {}
+
+    void rowWithHeaders(int firstHeader, const Row& row) override {
+        if (!m_started) {
+            m_started = true;
+            m_l.place(m_body.reportHeader, m_body, &row, nullptr, m_x);
+        }
+        std::vector<Layouter::Pending> block;
+        for (size_t g = size_t(firstHeader); g < m_body.groups.size(); ++g)
+            if (m_body.groups[g].header.present) block.push_back(m_l.build(m_body.groups[g].header, m_body, &row, nullptr, m_x));
+        if (m_body.detail.present) block.push_back(m_l.build(m_body.detail, m_body, &row, nullptr, m_x));
+        m_l.placeBlock(block);
+    }
+    void groupFooter(int level, const Row& lastRow, const std::vector<Accumulator>& totals) override {
+        m_l.place(m_body.groups[size_t(level)].footer, m_body, &lastRow, &totals, m_x);
+    }
+    void finish(const Row* lastRow, const std::vector<Accumulator>& totals) override {
+        if (m_started) m_l.place(m_body.reportFooter, m_body, lastRow, &totals, m_x);
+    }
+
+private:
+    Layouter& m_l;
+    const Body& m_body;
+    double m_x;
+    bool m_started = false;
+};
+
+Layouter::Layouter(Document& doc, const ReportData& data, const QHash<QString, QVariant>& formulas, const QDateTime& printed)
+    : m_doc(doc), m_def(*doc.definition), m_data(data) {
+    m_doc.page = m_def.page;
+    m_pageTotals = makeAccumulators(m_def.pageTotals);
+    static const QRegularExpression ref(QStringLiteral("\\{@([A-Za-z_][A-Za-z0-9_]*)\\}"));
+    m_doc.statics.resize(size_t(m_def.staticCount));
+    for (const Element* e : m_def.statics) {
+        QString text;
+        switch (e->kind) {
+        case ElementKind::Text: {
+            text = e->text;
+            // Formula values are data: substituted once, never read again as a pattern.
+            QString out;
+            qsizetype last = 0;
+            for (auto it = ref.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                out += QStringView(text).mid(last, m.capturedStart() - last);
+                out += formulaText(formulas.value(m.captured(1).toLower()));
+                last = m.capturedEnd();
+            }
+            out += QStringView(text).mid(last);
+            text = out;
+            break;
+        }
+        case ElementKind::Formula:
+            text = e->fmt(formulas.value(e->name.toLower()));
+            break;
+        case ElementKind::PrintDate:
+            text = printed.toString(e->format);
+            break;
+        default:
+            break;
+        }
+        text = flatten(text, e->canGrow);
+        m_doc.statics[size_t(e->staticIndex)] = e->canGrow ? wrap(text, *e) : fitWidth(text, *e);
+    }
+}
+
+QString Layouter::fieldText(const Element& e, const QVariant& v) const {
+    QString s = flatten(e.fmt(v), e.canGrow);
+    if (e.canGrow) return wrap(s, e);
+    // A figure is never cut short: a wrong number is worse than an overlap.
+    if (isNumber(v)) return s;
+    return fitWidth(s, e);
+}
+
+Layouter::Pending Layouter::build(const Section& s, const Body& body, const Row* row,
+                                  const std::vector<Accumulator>* totals, double x) {
+    Pending p{&s, row, totals, &body, x, Band{}};
+    p.band.section = &s;
+    p.band.x = float(m_def.page.left + x);
+    p.band.firstText = m_doc.texts.size();
+    double height = s.height;
+    for (const Element& e : s.elements) {
+        if (e.slot < 0) continue;
+        QString t;
+        if (e.kind == ElementKind::Field) {
+            if (row && size_t(e.column) < row->size()) t = fieldText(e, (*row)[size_t(e.column)]);
+            if (e.canGrow && !t.isEmpty()) {
+                const double lines = double(t.count(QLatin1Char('\n')) + 1);
+                const double below = std::max(0.0, s.height - (e.y + e.h));
+                height = std::max(height, e.y + lines * FontFace::get(e.font)->lineHeight(e.font.size) + below);
+            }
+        } else if (e.kind == ElementKind::Total && totals && size_t(e.accumulator) < totals->size()) {
+            const Accumulator& a = (*totals)[size_t(e.accumulator)];
+            t = e.fn == TotalFn::Sum ? e.fmt.scaled(a.sum) : e.fmt.integer(a.count);
+        }
+        m_doc.texts.append(t);
+    }
+    p.band.height = float(height);
+    return p;
+}
+
+void Layouter::commit(Pending& p) {
+    p.band.y = float(m_cursor);
+    m_doc.bands.push_back(p.band);
+    m_cursor += p.band.height;
+    if (!p.section->hasSubreport) return;
+    for (const Element& e : p.section->elements)
+        if (e.kind == ElementKind::Subreport) runSubreport(e, p.row, p.x + e.x);
+}
+
+void Layouter::placeBlock(std::vector<Pending>& block) {
+    double total = 0;
+    for (const Pending& p : block) total += p.band.height;
+    // Group headers keep with their first detail line.
+    if (!block.empty() && !fits(total) && !atBodyTop()) newPage();
+    for (Pending& p : block) {
+        if (p.section->newPageBefore && !atBodyTop()) newPage();
+        if (!fits(p.band.height) && !atBodyTop()) newPage();
+        commit(p);
+        for (size_t g = 0; g < m_def.groups.size(); ++g)
+            if (p.section == &m_def.groups[g].header) m_openGroups = int(g) + 1;
+    }
+}
+
+void Layouter::place(const Section& s, const Body& body, const Row* row, const std::vector<Accumulator>* totals, double x) {
+    if (!s.present) return;
+    std::vector<Pending> block{build(s, body, row, totals, x)};
+    placeBlock(block);
+}
+
+void Layouter::ensureStarted(const Row* row) {
+    if (m_started) return;
+    m_started = true;
+    m_currentRow = row ? row : &m_emptyRow;
+    newPage();
+}
+
+void Layouter::newPage() {
+    const bool first = m_doc.pages.empty();
+    if (!first) finishPage();
+    Page page;
+    page.firstBand = quint32(m_doc.bands.size());
+    m_doc.pages.push_back(page);
+    for (Accumulator& a : m_pageTotals) a.reset();
+    m_cursor = m_def.page.top;
+    m_bodyTop = m_cursor;
+    m_bodyBottom = m_def.page.height - m_def.page.bottom - (m_def.pageFooter.present ? m_def.pageFooter.height : 0);
+    const Row* row = m_currentRow ? m_currentRow : &m_emptyRow;
+    auto direct = [&](const Section& s, bool withSubreports) {
+        if (!s.present) return;
+        Pending p = build(s, m_def, row, nullptr, 0);
+        if (withSubreports) {
+            commit(p);
+        } else {
+            p.band.y = float(m_cursor);
+            m_doc.bands.push_back(p.band);
+            m_cursor += p.band.height;
+        }
+    };
+    const size_t pagesBefore = m_doc.pages.size();
+    if (first) direct(m_def.reportHeader, true);
+    if (m_doc.pages.size() != pagesBefore) return; // a long report-header subreport went on to later pages
+    direct(m_def.pageHeader, false);
+    for (int g = 0; g < m_openGroups && size_t(g) < m_def.groups.size(); ++g)
+        if (m_def.groups[size_t(g)].repeatHeader) direct(m_def.groups[size_t(g)].header, false);
+    m_bodyTop = m_cursor;
+}
+
+void Layouter::finishPage() {
+    if (m_doc.pages.empty()) return;
+    Page& page = m_doc.pages.back();
+    if (m_def.pageFooter.present) {
+        Pending p = build(m_def.pageFooter, m_def, m_currentRow ? m_currentRow : &m_emptyRow, &m_pageTotals, 0);
+        p.band.y = float(m_def.page.height - m_def.page.bottom - m_def.pageFooter.height);
+        m_doc.bands.push_back(p.band);
+    }
+    page.bandCount = quint32(m_doc.bands.size()) - page.firstBand;
+}
+
+void Layouter::rowWithHeaders(int firstHeader, const Row& row) {
+    m_currentRow = &row;
+    ensureStarted(&row);
+    m_currentRow = &row;
+    m_openGroups = firstHeader;
+    std::vector<Pending> block;
+    for (size_t g = size_t(firstHeader); g < m_def.groups.size(); ++g)
+        if (m_def.groups[g].header.present) block.push_back(build(m_def.groups[g].header, m_def, &row, nullptr, 0));
+    if (m_def.detail.present) block.push_back(build(m_def.detail, m_def, &row, nullptr, 0));
+    placeBlock(block);
+    m_openGroups = int(m_def.groups.size());
+    for (Accumulator& a : m_pageTotals) a.add(row);
+}
+
+void Layouter::groupFooter(int level, const Row& lastRow, const std::vector<Accumulator>& totals) {
+    m_currentRow = &lastRow;
+    m_openGroups = level + 1;
+    place(m_def.groups[size_t(level)].footer, m_def, &lastRow, &totals, 0);
+    m_openGroups = level;
+}
+
+void Layouter::finish(const Row* lastRow, const std::vector<Accumulator>& reportTotals) {
+    m_currentRow = lastRow ? lastRow : &m_emptyRow;
+    ensureStarted(m_currentRow);
+    m_currentRow = lastRow ? lastRow : &m_emptyRow;
+    m_openGroups = 0;
+    place(m_def.reportFooter, m_def, m_currentRow, &reportTotals, 0);
+    finishPage();
+}
+
+void Layouter::runSubreport(const Element& e, const Row* parentRow, double x) {
+    const Body& sub = *m_def.subreports[size_t(e.subreport)];
+    const std::vector<const Row*>& rows = m_data.subRows(e.subreport, parentRow ? *parentRow : m_emptyRow);
+    if (rows.empty()) return;
+    SubreportFlow flow(*this, sub, x);
+    GroupWalker walker(sub, flow);
+    for (const Row* r : rows) {
+        walker.buffer() = *r;
+        walker.push();
+    }
+    walker.finish();
+}
+
+QString elementText(const Document& doc, const Band& band, const Element& e, int pageIndex) {
+    switch (e.kind) {
+    case ElementKind::Text:
+    case ElementKind::Formula:
+    case ElementKind::PrintDate:
+        return e.staticIndex >= 0 && size_t(e.staticIndex) < doc.statics.size() ? doc.statics[size_t(e.staticIndex)] : QString();
+    case ElementKind::Field:
+    case ElementKind::Total:
+        return e.slot >= 0 ? doc.texts.at(band.firstText + quint32(e.slot)).toString() : QString();
+    case ElementKind::PageNumber: {
+        QString t = e.text;
+        t.replace(QLatin1String("{page}"), QString::number(pageIndex + 1));
+        t.replace(QLatin1String("{pages}"), QString::number(doc.pageCount()));
+        return t;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace report

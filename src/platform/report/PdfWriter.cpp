@@ -1,0 +1,498 @@
+#include "platform/report/PdfWriter.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace report {
+
+namespace {
+
+// Points with two decimals, without the cost of a general float formatter.
+void num(QByteArray& out, double v) {
+    qint64 c = qint64(std::llround(v * 100.0));
+    if (c < 0) {
+        out += '-';
+        c = -c;
+    }
+    char buf[24];
+    int n = 0;
+    qint64 whole = c / 100;
+    const int frac = int(c % 100);
+    do {
+        buf[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    while (n) out += buf[--n];
+    if (frac) {
+        out += '.';
+        out += char('0' + frac / 10);
+        if (frac % 10) out += char('0' + frac % 10);
+    }
+}
+
+void hex4(QByteArray& out, quint32 v) {
+    static const char digits[] = "0123456789ABCDEF";
+    out += digits[(v >> 12) & 15];
+    out += digits[(v >> 8) & 15];
+    out += digits[(v >> 4) & 15];
+    out += digits[v & 15];
+}
+
+QByteArray deflate(const QByteArray& data, int level) {
+    QByteArray z = qCompress(data, level);
+    return z.mid(4); // qCompress puts the length first; the rest is a zlib stream
+}
+
+QByteArray pdfTextString(const QString& s) {
+    QByteArray out = "<FEFF";
+    for (QChar c : s) hex4(out, c.unicode());
+    out += '>';
+    return out;
+}
+
+quint16 rd16(const QByteArray& t, qsizetype off) {
+    if (off + 2 > t.size()) return 0;
+    return quint16((uchar(t[off]) << 8) | uchar(t[off + 1]));
+}
+quint32 rd32(const QByteArray& t, qsizetype off) {
+    if (off + 4 > t.size()) return 0;
+    return (quint32(uchar(t[off])) << 24) | (quint32(uchar(t[off + 1])) << 16) | (quint32(uchar(t[off + 2])) << 8) |
+           quint32(uchar(t[off + 3]));
+}
+void wr16(QByteArray& t, qsizetype off, quint16 v) {
+    t[off] = char(v >> 8);
+    t[off + 1] = char(v & 0xff);
+}
+void put16(QByteArray& t, quint16 v) {
+    t += char(v >> 8);
+    t += char(v & 0xff);
+}
+void put32(QByteArray& t, quint32 v) {
+    t += char(v >> 24);
+    t += char((v >> 16) & 0xff);
+    t += char((v >> 8) & 0xff);
+    t += char(v & 0xff);
+}
+quint32 checksum(const QByteArray& data) {
+    quint32 sum = 0;
+    QByteArray d = data;
+    while (d.size() % 4) d += '\0';
+    for (qsizetype i = 0; i < d.size(); i += 4) sum += rd32(d, i);
+    return sum;
+}
+
+} // namespace
+
+QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& usedIn) {
+    QByteArray head = face.table("head");
+    const QByteArray loca = face.table("loca");
+    const QByteArray glyf = face.table("glyf");
+    if (head.size() < 54 || loca.isEmpty() || glyf.isEmpty()) return {};
+    const bool longLoca = rd16(head, 50) != 0;
+    const int numGlyphs = face.numGlyphs();
+    auto offset = [&](int g) -> quint32 { return longLoca ? rd32(loca, g * 4) : quint32(rd16(loca, g * 2)) * 2; };
+
+    std::vector<bool> used(size_t(numGlyphs), false);
+    used[0] = true;
+    std::vector<int> todo;
+    for (int g = 0; g < numGlyphs && size_t(g) < usedIn.size(); ++g)
+        if (usedIn[size_t(g)]) todo.push_back(g);
+    // Composite glyphs draw other glyphs: keep those too.
+    while (!todo.empty()) {
+        const int g = todo.back();
+        todo.pop_back();
+        used[size_t(g)] = true;
+        const quint32 start = offset(g), end = offset(g + 1);
+        if (end <= start || end > quint32(glyf.size())) continue;
+        if (qint16(rd16(glyf, start)) >= 0) continue;
+        qsizetype p = start + 10;
+        for (;;) {
+            if (p + 4 > qsizetype(end)) break;
+            const quint16 flags = rd16(glyf, p);
+            const quint16 component = rd16(glyf, p + 2);
+            if (component < numGlyphs && !used[component]) {
+                used[component] = true;
+                todo.push_back(component);
+            }
+            p += 4 + ((flags & 0x0001) ? 4 : 2);
+            if (flags & 0x0008) p += 2;
+            else if (flags & 0x0040) p += 4;
+            else if (flags & 0x0080) p += 8;
+            if (!(flags & 0x0020)) break;
+        }
+    }
+
+    QByteArray newGlyf, newLoca;
+    for (int g = 0; g < numGlyphs; ++g) {
+        put32(newLoca, quint32(newGlyf.size()));
+        if (!used[size_t(g)]) continue;
+        const quint32 start = offset(g), end = offset(g + 1);
+        if (end > start && end <= quint32(glyf.size())) {
+            newGlyf += glyf.mid(start, end - start);
+            while (newGlyf.size() % 4) newGlyf += '\0';
+        }
+    }
+    put32(newLoca, quint32(newGlyf.size()));
+    wr16(head, 50, 1); // long offsets
+    head[8] = head[9] = head[10] = head[11] = 0; // checkSumAdjustment, set below
+
+    std::map<QByteArray, QByteArray> tables; // sorted by tag
+    tables["head"] = head;
+    tables["loca"] = newLoca;
+    tables["glyf"] = newGlyf;
+    for (const char* tag : {"hhea", "hmtx", "maxp", "cvt ", "fpgm", "prep", "OS/2"}) {
+        const QByteArray t = face.table(tag);
+        if (!t.isEmpty()) tables[QByteArray(tag)] = t;
+    }
+    if (!tables.count("hhea") || !tables.count("hmtx") || !tables.count("maxp")) return {};
+
+    const quint16 count = quint16(tables.size());
+    quint16 entrySelector = 0;
+    while ((1u << (entrySelector + 1)) <= count) ++entrySelector;
+    const quint16 searchRange = quint16((1u << entrySelector) * 16);
+    QByteArray font;
+    put32(font, 0x00010000);
+    put16(font, count);
+    put16(font, searchRange);
+    put16(font, entrySelector);
+    put16(font, quint16(count * 16 - searchRange));
+    quint32 dataOffset = 12 + 16 * count;
+    QByteArray body;
+    qsizetype headOffset = 0;
+    for (const auto& [tag, data] : tables) {
+        font += tag;
+        put32(font, checksum(data));
+        put32(font, dataOffset + quint32(body.size()));
+        put32(font, quint32(data.size()));
+        if (tag == "head") headOffset = qsizetype(dataOffset) + body.size();
+        body += data;
+        while (body.size() % 4) body += '\0';
+    }
+    font += body;
+    const quint32 adjust = 0xB1B0AFBAu - checksum(font);
+    font[headOffset + 8] = char(adjust >> 24);
+    font[headOffset + 9] = char((adjust >> 16) & 0xff);
+    font[headOffset + 10] = char((adjust >> 8) & 0xff);
+    font[headOffset + 11] = char(adjust & 0xff);
+    return font;
+}
+
+PdfWriter::PdfWriter(QIODevice* out, const QString& title) : m_out(out), m_title(title) {
+    m_xref.push_back(0);
+    write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    m_catalog = newObject();
+    m_pagesObj = newObject();
+    m_resources = newObject();
+}
+
+PdfWriter::~PdfWriter() = default;
+
+int PdfWriter::newObject() {
+    m_xref.push_back(-1);
+    return int(m_xref.size()) - 1;
+}
+
+void PdfWriter::write(const QByteArray& b) {
+    if (m_failed) return;
+    if (m_out->write(b) != b.size()) m_failed = true;
+    m_offset += b.size();
+}
+
+void PdfWriter::startObject(int id) {
+    m_xref[size_t(id)] = m_offset;
+    write(QByteArray::number(id) + " 0 obj\n");
+}
+
+void PdfWriter::writeStream(int id, const QByteArray& data, const QByteArray& extraDict, bool compress) {
+    const QByteArray body = compress ? deflate(data, 3) : data;
+    startObject(id);
+    write("<< /Length " + QByteArray::number(body.size()) + (compress ? " /Filter /FlateDecode" : "") + extraDict +
+          " >>\nstream\n");
+    write(body);
+    write("\nendstream\nendobj\n");
+}
+
+void PdfWriter::beginPage(double width, double height) {
+    m_content.clear();
+    m_content.reserve(64 * 1024);
+    m_pageWidth = width;
+    m_pageHeight = height;
+    m_inText = false;
+    m_curFont = nullptr;
+    m_curSize = 0;
+}
+
+void PdfWriter::endText() {
+    if (m_inText) {
+        m_content += "ET\n";
+        m_inText = false;
+    }
+}
+
+void PdfWriter::endPage() {
+    endText();
+    const int contents = newObject();
+    writeStream(contents, m_content);
+    const int page = newObject();
+    startObject(page);
+    QByteArray d = "<< /Type /Page /Parent " + QByteArray::number(m_pagesObj) + " 0 R /MediaBox [0 0 ";
+    num(d, m_pageWidth);
+    d += ' ';
+    num(d, m_pageHeight);
+    d += "] /Resources " + QByteArray::number(m_resources) + " 0 R /Contents " + QByteArray::number(contents) +
+         " 0 R >>\nendobj\n";
+    write(d);
+    m_pages.push_back(page);
+}
+
+PdfWriter::FontUse& PdfWriter::fontFor(FontFace* face) {
+    if (FontUse* f = m_fontByFace.value(face)) return *f;
+    auto f = std::make_unique<FontUse>();
+    f->face = face;
+    f->resource = int(m_fonts.size()) + 1;
+    f->object = newObject();
+    f->unicode.assign(size_t(std::max(1, face->numGlyphs())), 0);
+    f->used.assign(size_t(std::max(1, face->numGlyphs())), false);
+    if (!face->embeddable() && m_fontError.isEmpty())
+        m_fontError = QStringLiteral("The font %1 has no TrueType outlines and cannot be put into a PDF file.")
+                          .arg(face->raw().familyName());
+    FontUse* raw = f.get();
+    m_fontByFace.insert(face, raw);
+    m_fonts.push_back(std::move(f));
+    return *raw;
+}
+
+void PdfWriter::useFont(FontUse& f, double size) {
+    if (!m_inText) {
+        m_content += "BT\n";
+        m_inText = true;
+        m_curFont = nullptr;
+    }
+    if (m_curFont == &f && m_curSize == size) return;
+    m_content += "/F" + QByteArray::number(f.resource) + ' ';
+    num(m_content, size);
+    m_content += " Tf\n";
+    m_curFont = &f;
+    m_curSize = size;
+}
+
+void PdfWriter::glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* codes, size_t n) {
+    m_content += '<';
+    for (size_t i = 0; i < n; ++i) {
+        const quint16 g = glyphs[i];
+        hex4(m_content, g);
+        if (g < f.used.size()) {
+            f.used[g] = true;
+            if (codes && codes[i] && !f.unicode[g]) f.unicode[g] = codes[i];
+        }
+    }
+    m_content += "> Tj\n";
+}
+
+void PdfWriter::text(FontFace* face, double size, double x, double baseline, QStringView s, const FontSpec& spec) {
+    if (s.isEmpty()) return;
+    int units = 0;
+    if (face->simpleGlyphs(s, &m_glyphs, &units)) {
+        FontUse& f = fontFor(face);
+        useFont(f, size);
+        m_content += "1 0 0 1 ";
+        num(m_content, x);
+        m_content += ' ';
+        num(m_content, m_pageHeight - baseline);
+        m_content += " Tm ";
+        // The characters are the glyphs' text (one to one on this path).
+        for (size_t i = 0; i < m_glyphs.size(); ++i) {
+            const quint16 g = m_glyphs[i];
+            if (g < f.unicode.size() && !f.unicode[g]) f.unicode[g] = s[qsizetype(i)].unicode();
+        }
+        glyphsOut(f, m_glyphs.data(), nullptr, m_glyphs.size());
+        return;
+    }
+    const std::vector<ShapedRun> runs = shapeText(s, spec, nullptr);
+    for (const ShapedRun& run : runs) {
+        FontUse& f = fontFor(run.face);
+        useFont(f, size);
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+            m_content += "1 0 0 1 ";
+            num(m_content, x + run.x[i] * size);
+            m_content += ' ';
+            num(m_content, m_pageHeight - baseline);
+            m_content += " Tm ";
+            glyphsOut(f, &run.glyphs[i], &run.code[i], 1);
+        }
+    }
+}
+
+void PdfWriter::line(double x1, double y1, double x2, double y2, double width) {
+    endText();
+    num(m_content, width);
+    m_content += " w ";
+    num(m_content, x1);
+    m_content += ' ';
+    num(m_content, m_pageHeight - y1);
+    m_content += " m ";
+    num(m_content, x2);
+    m_content += ' ';
+    num(m_content, m_pageHeight - y2);
+    m_content += " l S\n";
+}
+
+void PdfWriter::box(double x, double y, double w, double h, double width, double fill) {
+    endText();
+    QByteArray rect;
+    num(rect, x);
+    rect += ' ';
+    num(rect, m_pageHeight - y - h);
+    rect += ' ';
+    num(rect, w);
+    rect += ' ';
+    num(rect, h);
+    rect += " re ";
+    if (fill >= 0) {
+        num(m_content, std::clamp(fill, 0.0, 1.0));
+        m_content += " g " + rect + "f 0 g\n";
+    }
+    if (width > 0) {
+        num(m_content, width);
+        m_content += " w " + rect + "S\n";
+    }
+}
+
+bool PdfWriter::writeFont(FontUse& f, QString* error) {
+    const FontFace& face = *f.face;
+    const QByteArray file = subsetTrueType(face, f.used);
+    if (file.isEmpty()) {
+        *error = QStringLiteral("The font %1 cannot be put into a PDF file.").arg(face.raw().familyName());
+        return false;
+    }
+    const double scale = 1000.0 / face.unitsPerEm();
+    const QByteArray head = face.table("head");
+    auto s16 = [&](const QByteArray& t, int off) { return qint16(rd16(t, off)); };
+    QByteArray tag;
+    for (int i = 0, n = f.resource; i < 6; ++i, n /= 26) tag += char('A' + n % 26);
+    const QByteArray name = tag + '+' + face.postScriptName().toLatin1();
+
+    const int fileObj = newObject(), descObj = newObject(), cidObj = newObject(), toUniObj = newObject();
+    writeStream(fileObj, file, " /Length1 " + QByteArray::number(file.size()));
+
+    QByteArray d;
+    d += "<< /Type /FontDescriptor /FontName /" + name + " /Flags " + QByteArray::number(face.italic() ? 96 : 32) +
+         " /FontBBox [";
+    for (int off : {36, 38, 40, 42}) {
+        d += ' ';
+        num(d, s16(head, off) * scale);
+    }
+    d += " ] /ItalicAngle " + QByteArray(face.italic() ? "-12" : "0") + " /Ascent ";
+    num(d, face.ascent() * 1000);
+    d += " /Descent ";
+    num(d, -face.descent() * 1000);
+    d += " /CapHeight ";
+    num(d, face.ascent() * 700);
+    d += " /StemV " + QByteArray(face.bold() ? "120" : "80") + " /FontFile2 " + QByteArray::number(fileObj) + " 0 R >>\nendobj\n";
+    startObject(descObj);
+    write(d);
+
+    QByteArray w = "[";
+    for (int g = 0; g < int(f.used.size());) {
+        if (!f.used[size_t(g)]) {
+            ++g;
+            continue;
+        }
+        w += ' ' + QByteArray::number(g) + " [";
+        while (g < int(f.used.size()) && f.used[size_t(g)]) {
+            w += ' ';
+            num(w, face.advance(quint32(g)) * scale);
+            ++g;
+        }
+        w += " ]";
+    }
+    w += " ]";
+    startObject(cidObj);
+    write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+          QByteArray::number(descObj) + " 0 R /CIDToGIDMap /Identity /DW 0 /W " + w + " >>\nendobj\n");
+
+    QByteArray cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<int, char32_t>> map;
+    for (size_t g = 0; g < f.unicode.size(); ++g)
+        if (f.unicode[g] && f.used[g]) map.emplace_back(int(g), f.unicode[g]);
+    for (size_t i = 0; i < map.size(); i += 100) {
+        const size_t n = std::min<size_t>(100, map.size() - i);
+        cmap += QByteArray::number(qulonglong(n)) + " beginbfchar\n";
+        for (size_t k = i; k < i + n; ++k) {
+            cmap += '<';
+            hex4(cmap, quint32(map[k].first));
+            cmap += "> <";
+            const char32_t u = map[k].second;
+            if (u > 0xFFFF) {
+                const char32_t v = u - 0x10000;
+                hex4(cmap, 0xD800 + (v >> 10));
+                hex4(cmap, 0xDC00 + (v & 0x3FF));
+            } else {
+                hex4(cmap, u);
+            }
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    writeStream(toUniObj, cmap);
+
+    startObject(f.object);
+    write("<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [" +
+          QByteArray::number(cidObj) + " 0 R] /ToUnicode " + QByteArray::number(toUniObj) + " 0 R >>\nendobj\n");
+    return true;
+}
+
+bool PdfWriter::finish(QString* error) {
+    if (!m_fontError.isEmpty()) {
+        *error = m_fontError;
+        return false;
+    }
+    for (auto& f : m_fonts)
+        if (!writeFont(*f, error)) return false;
+
+    startObject(m_resources);
+    QByteArray res = "<< /ProcSet [/PDF /Text] /Font <<";
+    for (auto& f : m_fonts) res += " /F" + QByteArray::number(f->resource) + ' ' + QByteArray::number(f->object) + " 0 R";
+    res += " >> >>\nendobj\n";
+    write(res);
+
+    startObject(m_pagesObj);
+    QByteArray kids = "<< /Type /Pages /Kids [";
+    for (int p : m_pages) kids += QByteArray::number(p) + " 0 R ";
+    kids += "] /Count " + QByteArray::number(qulonglong(m_pages.size())) + " >>\nendobj\n";
+    write(kids);
+
+    startObject(m_catalog);
+    write("<< /Type /Catalog /Pages " + QByteArray::number(m_pagesObj) + " 0 R >>\nendobj\n");
+
+    const int info = newObject();
+    startObject(info);
+    write("<< /Producer " + pdfTextString(QStringLiteral("BREVIX-ERP report engine")) +
+          (m_title.isEmpty() ? QByteArray() : " /Title " + pdfTextString(m_title)) + " /CreationDate (D:" +
+          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + ") >>\nendobj\n");
+
+    const qint64 xrefAt = m_offset;
+    QByteArray x = "xref\n0 " + QByteArray::number(qulonglong(m_xref.size())) + "\n0000000000 65535 f \n";
+    for (size_t i = 1; i < m_xref.size(); ++i) {
+        const qint64 off = m_xref[i] < 0 ? 0 : m_xref[i];
+        x += QByteArray::number(off).rightJustified(10, '0') + (m_xref[i] < 0 ? " 00000 f \n" : " 00000 n \n");
+    }
+    x += "trailer\n<< /Size " + QByteArray::number(qulonglong(m_xref.size())) + " /Root " + QByteArray::number(m_catalog) +
+         " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    write(x);
+    if (m_failed) {
+        *error = QStringLiteral("The PDF file could not be written: %1").arg(m_out->errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

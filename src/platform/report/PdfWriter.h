@@ -1,0 +1,76 @@
+#pragma once
+// A small PDF writer for report pages: text in embedded TrueType subsets
+// (with a ToUnicode map, so the text can be searched and extracted), lines,
+// boxes. Coordinates are points from the page's top-left corner.
+
+#include "platform/report/Fonts.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QIODevice>
+#include <QString>
+
+#include <vector>
+
+namespace report {
+
+class PdfWriter {
+public:
+    explicit PdfWriter(QIODevice* out, const QString& title = {});
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    void beginPage(double width, double height);
+    void endPage();
+
+    void text(FontFace* face, double size, double x, double baseline, QStringView text, const FontSpec& spec);
+    void line(double x1, double y1, double x2, double y2, double width);
+    void box(double x, double y, double w, double h, double width, double fill);
+
+    // Writes fonts, page tree and cross references; false with a message
+    // when the output failed or a font could not be embedded.
+    bool finish(QString* error);
+
+private:
+    struct FontUse {
+        FontFace* face = nullptr;
+        int resource = 0;       // /F<n>
+        int object = 0;         // Type0 font object
+        std::vector<char32_t> unicode; // by glyph; 0 = unused
+        std::vector<bool> used;
+    };
+
+    int newObject();
+    void startObject(int id);
+    void write(const QByteArray& b);
+    void writeStream(int id, const QByteArray& data, const QByteArray& extraDict = {}, bool compress = true);
+    FontUse& fontFor(FontFace* face);
+    void useFont(FontUse& f, double size);
+    void endText();
+    void glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* codes, size_t n);
+    bool writeFont(FontUse& f, QString* error);
+
+    QIODevice* m_out;
+    QString m_title;
+    qint64 m_offset = 0;
+    bool m_failed = false;
+    std::vector<qint64> m_xref; // by object number
+    int m_catalog = 0, m_pagesObj = 0, m_resources = 0;
+    std::vector<int> m_pages;
+    QByteArray m_content;
+    double m_pageHeight = 0, m_pageWidth = 0;
+    bool m_inText = false;
+    FontUse* m_curFont = nullptr;
+    double m_curSize = 0;
+    std::vector<std::unique_ptr<FontUse>> m_fonts;
+    QHash<FontFace*, FontUse*> m_fontByFace;
+    std::vector<quint16> m_glyphs;
+    QString m_fontError;
+};
+
+// Builds a TrueType file holding only the given glyphs' outlines (glyph
+// numbers are kept, so the text's glyph ids stay valid). Empty on failure.
+QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& used);
+
+} // namespace report

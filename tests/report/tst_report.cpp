@@ -1,0 +1,695 @@
+#include "platform/db/Db.h"
+#include "platform/report/Data.h"
+#include "platform/report/Definition.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Format.h"
+#include "platform/report/Formula.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/Renderer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using report::Engine;
+
+namespace {
+
+const QString kPassword = QStringLiteral("rpt-test-pw");
+const QString kCompany = QStringLiteral("Shree Ganesh's Engineering Works");
+
+QString defPath(const char* name) { return QStringLiteral(REPORT_TEST_DIR "/") + QLatin1String(name); }
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The line of the extracted text that holds every part, or an empty string.
+QString lineWith(const QString& text, const QStringList& parts) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        bool all = true;
+        for (const QString& p : parts) all = all && line.contains(p);
+        if (all) return line;
+    }
+    return {};
+}
+
+// Year file: SP, SPDet, SPTerm. Masters file: ActMst, PrdMst.
+struct Fixture {
+    QTemporaryDir dir;
+    QString year, master;
+
+    Fixture() {
+        year = dir.filePath(QStringLiteral("Year2026.sdb"));
+        master = dir.filePath(QStringLiteral("M1.sdb"));
+        const db::Key key = db::Key::fromPassword(kPassword);
+        db::Connection y;
+        y.create(year, key);
+        y.executeScript(QStringLiteral(
+            "CREATE TABLE SP (SPId INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, DocNo INTEGER, DocDate TEXT,"
+            " ActId INTEGER, TermsDelevary TEXT);"
+            "CREATE TABLE SPDet (SPDetId INTEGER, SPId INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL);"
+            "CREATE TABLE SPTerm (SPId INTEGER, TermNo INTEGER, TermText TEXT);"));
+        db::Connection m;
+        m.create(master, key);
+        m.executeScript(QStringLiteral("CREATE TABLE ActMst (ActId INTEGER, NewId INTEGER, ActName TEXT);"
+                                       "CREATE TABLE PrdMst (PrdId INTEGER, PrdName TEXT);"));
+        m.execute(QStringLiteral("INSERT INTO ActMst VALUES (1, 1, ?), (2, 1, ?)"),
+                  {QStringLiteral("D'Souza & Sons"), QStringLiteral("Ashok Traders")});
+        m.execute(QStringLiteral("INSERT INTO PrdMst VALUES (1, ?), (2, ?)"),
+                  {QStringLiteral("M.S. Plate 6mm"), QStringLiteral("Bolt M12")});
+        auto doc = [&](int id, int company, int no, const char* date, int party, const char* passed) {
+            y.execute(QStringLiteral("INSERT INTO SP VALUES (?, ?, 1, 170, ?, ?, ?, ?)"),
+                      {id, company, no, QString::fromLatin1(date), party, QString::fromLatin1(passed)});
+        };
+        auto line = [&](int lineId, int doc, int product, double qty, double rate) {
+            y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, ?, ?, ?, ?, ?)"), {lineId, doc, product, qty, rate, qty * rate});
+        };
+        doc(1, 1, 101, "2026-04-05", 2, "1");
+        line(1, 1, 1, 10, 50);
+        line(2, 1, 2, 100, 2.5);
+        doc(2, 1, 102, "2026-04-10", 1, "0");
+        line(3, 2, 1, 4, 150);
+        doc(3, 1, 103, "2026-05-02", 1, "1");
+        line(4, 3, 2, 20, 2.675);
+        doc(4, 1, 104, "2026-03-20", 2, "1"); // before the range
+        line(5, 4, 1, 1, 999);
+        doc(5, 2, 105, "2026-04-12", 1, "1"); // another company
+        line(6, 5, 1, 1, 777);
+        y.execute(QStringLiteral("INSERT INTO SPTerm VALUES (1, 1, ?), (1, 2, ?), (1, 3, ?), (2, 1, ?)"),
+                  {QStringLiteral("Payment within 30 days"), QStringLiteral("Delivery ex works"),
+                   QStringLiteral("Prices firm till 31-05-2026"), QStringLiteral("Other quotation's term")});
+    }
+
+    // The settings a register window makes.
+    void registerSettings(Engine& cr, const QString& selection) const {
+        cr.setWindowState(2);
+        cr.setSelectionFormula(selection);
+        cr.setReportFileName(defPath("register.json"));
+        cr.setPassword(QStringLiteral("\n") + kPassword);
+        cr.setFormulas(1, QStringLiteral("CompName= '") + kCompany + QLatin1Char('\''));
+        cr.setFormulas(2, QStringLiteral("CompAdd1= 'Plot 12, MIDC'"));
+        cr.setFormulas(3, QStringLiteral("CompAdd2= 'Bhosari'"));
+        cr.setFormulas(4, QStringLiteral("CompCity= 'Pune'"));
+        cr.setFormulas(5, QStringLiteral("CompPin= '411026'"));
+        cr.setFormulas(6, QStringLiteral("CompPhone1= '020-2712 3456'"));
+        cr.setFormulas(7, QStringLiteral("RptTitle= 'Purchase Register - from 01-04-2026 to 31-05-2026'"));
+        cr.setDataFiles(0, year);
+        cr.setDataFiles(1, year);
+        cr.setDataFiles(2, master);
+        cr.setDataFiles(3, master);
+        cr.setPrintDateTime(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    }
+};
+
+const QString kRange = QStringLiteral("{Sp.docdate} >= date( 2026,04,01) and {Sp.docdate} <= date( 2026,05, 31)  and "
+                                      "{SP.NewId} = 1 and {SP.OldId} = 1 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}");
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Engine::clearPrintHandler(); }
+
+    void selectionToSql_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("empty") << QString() << QString() << QVariantList{};
+        QTest::newRow("blanks only") << QStringLiteral("   ") << QString() << QVariantList{};
+        QTest::newRow("date literal with blanks") << QStringLiteral("{SPOrd.DocDate} >= date( 2003,04,01)")
+                                                  << QStringLiteral("t0.\"DocDate\" >= ?") << QVariantList{QDate(2003, 4, 1)};
+        QTest::newRow("date with blank after name")
+            << QStringLiteral("{SPOrd.DocDate} <= Date (2026,04,01)") << QStringLiteral("t0.\"DocDate\" <= ?")
+            << QVariantList{QDate(2026, 4, 1)};
+        QTest::newRow("two-digit parts with blanks")
+            << QStringLiteral("{SPOrd.DocDate} <= date( 2004, 10, 15) ") << QStringLiteral("t0.\"DocDate\" <= ?")
+            << QVariantList{QDate(2004, 10, 15)};
+        QTest::newRow("no blank before and")
+            << QStringLiteral("{Sp.DocDate} >= date( 2003,04,01)and {Sp.DocDate} <= date( 2004,03, 31)")
+            << QStringLiteral("(t1.\"DocDate\" >= ? AND t1.\"DocDate\" <= ?)") << QVariantList{QDate(2003, 4, 1), QDate(2004, 3, 31)};
+        QTest::newRow("DateTime at midnight is a date")
+            << QStringLiteral("{TmpDStock.DocDate} >= DateTime(2026,4,1) and {TmpDStock.DocDate} <= DateTime(2027,3,31) ")
+            << QStringLiteral("(t3.\"DocDate\" >= ? AND t3.\"DocDate\" <= ?)") << QVariantList{QDate(2026, 4, 1), QDate(2027, 3, 31)};
+        QTest::newRow("DateTime with a time")
+            << QStringLiteral("{TmpDStock.DocDate} < DateTime(2026, 4, 1, 13, 5, 0)") << QStringLiteral("t3.\"DocDate\" < ?")
+            << QVariantList{QDateTime(QDate(2026, 4, 1), QTime(13, 5))};
+        QTest::newRow("keywords in any case, field = field")
+            << QStringLiteral("{SPOrd.NewId} = 1 And {SPOrd.OldId} = 2 AND {SPOrd.SPOrdId} = {SPOrdDet.SPOrdId}")
+            << QStringLiteral("((t0.\"NewId\" = ? AND t0.\"OldId\" = ?) AND t0.\"SPOrdId\" = t2.\"SPOrdId\")") << QVariantList{1, 2};
+        QTest::newRow("or in parentheses")
+            << QStringLiteral("({SP.DocId} = 161 or {SP.DocId} = 165) and {SP.NewId} = 1")
+            << QStringLiteral("((t1.\"DocId\" = ? OR t1.\"DocId\" = ?) AND t1.\"NewId\" = ?)") << QVariantList{161, 165, 1};
+        QTest::newRow("not") << QStringLiteral("not ({SP.DocId} = 5)") << QStringLiteral("(NOT (t1.\"DocId\" = ?))") << QVariantList{5};
+        QTest::newRow("and binds before or")
+            << QStringLiteral("{SP.A} = 1 or {SP.B} = 2 and {SP.C} = 3")
+            << QStringLiteral("(t1.\"A\" = ? OR (t1.\"B\" = ? AND t1.\"C\" = ?))") << QVariantList{1, 2, 3};
+        QTest::newRow("Left of a field")
+            << QStringLiteral(" And Left({Sp.TermsDelevary},1) <> '1'").mid(5)
+            << QStringLiteral("substr(coalesce(t1.\"TermsDelevary\", ''), 1, ?) <> ?") << QVariantList{1, QStringLiteral("1")};
+        QTest::newRow("in list") << QStringLiteral("{SP.DocId} in [161, 165]") << QStringLiteral("t1.\"DocId\" IN (?, ?)")
+                                 << QVariantList{161, 165};
+        QTest::newRow("doubled quote in single quotes")
+            << QStringLiteral("{ActMst.ActName} = 'O''Brien'") << QStringLiteral("t4.\"ActName\" = ?") << QVariantList{QStringLiteral("O'Brien")};
+        QTest::newRow("apostrophe in double quotes")
+            << QStringLiteral("{ActMst.ActName} = \"D'Souza & Sons\"") << QStringLiteral("t4.\"ActName\" = ?")
+            << QVariantList{QStringLiteral("D'Souza & Sons")};
+        QTest::newRow("injection stays a value")
+            << QStringLiteral("{ActMst.ActName} = 'x'' or 1=1 --'") << QStringLiteral("t4.\"ActName\" = ?")
+            << QVariantList{QStringLiteral("x' or 1=1 --")};
+        QTest::newRow("negative decimal") << QStringLiteral("{SP.Amt} >= -2.5") << QStringLiteral("t1.\"Amt\" >= ?") << QVariantList{-2.5};
+        QTest::newRow("year and month")
+            << QStringLiteral("Year({EX1.EXDocDate}) = 2026 and Month({EX1.EXDocDate}) >= 4")
+            << QStringLiteral("(CAST(substr(t5.\"EXDocDate\", 1, 4) AS INTEGER) = ? AND CAST(substr(t5.\"EXDocDate\", 6, 2) AS INTEGER) >= ?)")
+            << QVariantList{2026, 4};
+    }
+    void selectionToSql() {
+        QFETCH(QString, formula);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        const QHash<QString, QString> aliases{{QStringLiteral("spord"), QStringLiteral("t0")},
+                                              {QStringLiteral("sp"), QStringLiteral("t1")},
+                                              {QStringLiteral("sporddet"), QStringLiteral("t2")},
+                                              {QStringLiteral("tmpdstock"), QStringLiteral("t3")},
+                                              {QStringLiteral("actmst"), QStringLiteral("t4")},
+                                              {QStringLiteral("ex1"), QStringLiteral("t5")}};
+        report::SqlCondition cond;
+        QString error;
+        QVERIFY2(report::selectionToSql(formula, [&](const QString& t) { return aliases.value(t.toLower()); }, &cond, &error),
+                 qPrintable(error));
+        QCOMPARE(cond.sql, sql);
+        QCOMPARE(cond.params, params);
+    }
+
+    void selectionRefused_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("impossible date") << QStringLiteral("{SP.DocDate} >= date(2026,02,30)") << QStringLiteral("not a valid date");
+        QTest::newRow("month 13") << QStringLiteral("{SP.DocDate} >= date( 2026,13,01)") << QStringLiteral("not a valid date");
+        QTest::newRow("date not closed") << QStringLiteral("{SP.DocDate} >= date(2026,04") << QStringLiteral("\")\" expected");
+        QTest::newRow("date with four parts") << QStringLiteral("{SP.DocDate} >= date(2026,4,1,5)") << QStringLiteral("\")\" expected");
+        QTest::newRow("missing value") << QStringLiteral("{SP.DocId} = ") << QStringLiteral("a value expected");
+        QTest::newRow("dangling and") << QStringLiteral("{SP.DocId} = 1 and") << QStringLiteral("a value expected");
+        QTest::newRow("unknown table") << QStringLiteral("{Nope.X} = 1") << QStringLiteral("not one of the report's tables");
+        QTest::newRow("double equals") << QStringLiteral("{SP.DocId} == 1") << QStringLiteral("a value expected");
+        QTest::newRow("text not closed") << QStringLiteral("{SP.Name} = 'abc") << QStringLiteral("not closed");
+        QTest::newRow("formula field") << QStringLiteral("{@CompName} = 'x'") << QStringLiteral("only database fields");
+        QTest::newRow("statement separator") << QStringLiteral("{SP.DocId} = 1; DROP TABLE SP") << QStringLiteral("not understood");
+        QTest::newRow("unknown function") << QStringLiteral("Sum({SP.Amt}) > 5") << QStringLiteral("function \"Sum\" is not known");
+        QTest::newRow("number against text") << QStringLiteral("1 = 'a'") << QStringLiteral("cannot be compared");
+        QTest::newRow("not a condition") << QStringLiteral("5") << QStringLiteral("a condition expected");
+        QTest::newRow("field without table") << QStringLiteral("{DocId} = 5") << QStringLiteral("{Table.Column}");
+        QTest::newRow("trailing value") << QStringLiteral("{SP.DocId} = 5 6") << QStringLiteral("the end of the formula expected");
+    }
+    void selectionRefused() {
+        QFETCH(QString, formula);
+        QFETCH(QString, why);
+        report::SqlCondition cond;
+        QString error;
+        QVERIFY(!report::selectionToSql(
+            formula, [](const QString& t) { return t.compare(QLatin1String("SP"), Qt::CaseInsensitive) == 0 ? QStringLiteral("t0") : QString(); },
+            &cond, &error));
+        QVERIFY2(error.contains(why), qPrintable(error));
+        QVERIFY2(error.contains(formula), qPrintable(error)); // the message quotes the formula
+    }
+
+    void formulaSettings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("apostrophes inside") << QStringLiteral("CompName= 'O'Brien's Traders'") << QStringLiteral("CompName")
+                                            << QVariant(QStringLiteral("O'Brien's Traders"));
+        QTest::newRow("blanks around =") << QStringLiteral("CompPhone = '020-2712 / 98220'") << QStringLiteral("CompPhone")
+                                         << QVariant(QStringLiteral("020-2712 / 98220"));
+        QTest::newRow("no blanks") << QStringLiteral("CompPhone='1'") << QStringLiteral("CompPhone") << QVariant(QStringLiteral("1"));
+        QTest::newRow("value ends with bracket") << QStringLiteral("SalNo = '12, 13)'") << QStringLiteral("SalNo")
+                                                 << QVariant(QStringLiteral("12, 13)"));
+        QTest::newRow("empty quoted") << QStringLiteral("CompAdd2= ''") << QStringLiteral("CompAdd2") << QVariant(QString());
+        QTest::newRow("double quotes") << QStringLiteral("RIW = \"Rupees Ten only\"") << QStringLiteral("RIW")
+                                       << QVariant(QStringLiteral("Rupees Ten only"));
+        QTest::newRow("whole number") << QStringLiteral("SumPend = 12") << QStringLiteral("SumPend") << QVariant(qlonglong(12));
+        QTest::newRow("decimal") << QStringLiteral("SumPass = 1234.5") << QStringLiteral("SumPass") << QVariant(1234.5);
+        QTest::newRow("grouped") << QStringLiteral("SumPass = 1,23,456.50") << QStringLiteral("SumPass") << QVariant(123456.5);
+        QTest::newRow("negative") << QStringLiteral("OpBal=-7.25") << QStringLiteral("OpBal") << QVariant(-7.25);
+    }
+    void formulaSettings() {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        report::FormulaSetting s;
+        QString error;
+        QVERIFY2(report::parseFormulaSetting(text, &s, &error), qPrintable(error));
+        QCOMPARE(s.name, name);
+        QCOMPARE(s.value, value);
+    }
+
+    void formulaSettingsRefused_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no equals") << QStringLiteral("CompName 'x'");
+        QTest::newRow("quote not closed") << QStringLiteral("CompName= 'x");
+        QTest::newRow("bare word") << QStringLiteral("CompName= abc");
+        QTest::newRow("text after the quote") << QStringLiteral("CompName= 'a' b");
+        QTest::newRow("bad name") << QStringLiteral("1Comp= 'a'");
+    }
+    void formulaSettingsRefused() {
+        QFETCH(QString, text);
+        report::FormulaSetting s;
+        QString error;
+        QVERIFY(!report::parseFormulaSetting(text, &s, &error));
+        QVERIFY2(error.contains(text), qPrintable(error));
+    }
+
+    void formatting_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("blankWhenZero");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("half up on the decimal value") << QVariant(2.675) << QStringLiteral("0.00") << false << QStringLiteral("2.68");
+        QTest::newRow("1.005") << QVariant(1.005) << QStringLiteral("0.00") << false << QStringLiteral("1.01");
+        QTest::newRow("negative half away from zero") << QVariant(-2.675) << QStringLiteral("0.00") << false << QStringLiteral("-2.68");
+        QTest::newRow("no negative zero") << QVariant(-0.001) << QStringLiteral("0.00") << false << QStringLiteral("0.00");
+        QTest::newRow("thousands") << QVariant(1234567.5) << QStringLiteral("#,##0.00") << false << QStringLiteral("1,234,567.50");
+        QTest::newRow("lakhs") << QVariant(1234567.5) << QStringLiteral("#,##,##0.00") << false << QStringLiteral("12,34,567.50");
+        QTest::newRow("crore") << QVariant(123456789.0) << QStringLiteral("#,##,##0") << false << QStringLiteral("12,34,56,789");
+        QTest::newRow("small lakh number") << QVariant(999.0) << QStringLiteral("#,##,##0.00") << false << QStringLiteral("999.00");
+        QTest::newRow("three decimals") << QVariant(qlonglong(5)) << QStringLiteral("0.000") << false << QStringLiteral("5.000");
+        QTest::newRow("figure kept as text") << QVariant(QStringLiteral("12.5")) << QStringLiteral("0.00") << false << QStringLiteral("12.50");
+        QTest::newRow("prefix") << QVariant(50.0) << QStringLiteral("Rs. 0.00") << false << QStringLiteral("Rs. 50.00");
+        QTest::newRow("blank when zero") << QVariant(0.0) << QStringLiteral("0.00") << true << QString();
+        QTest::newRow("zero shown") << QVariant(0.0) << QStringLiteral("0.00") << false << QStringLiteral("0.00");
+        QTest::newRow("plain double without artefacts") << QVariant(0.1 + 0.2) << QString() << false << QStringLiteral("0.3");
+        QTest::newRow("plain whole double") << QVariant(1500.0) << QString() << false << QStringLiteral("1500");
+        QTest::newRow("stored date") << QVariant(QStringLiteral("2026-04-01")) << QStringLiteral("dd-MM-yyyy") << false
+                                     << QStringLiteral("01-04-2026");
+        QTest::newRow("stored date and time") << QVariant(QStringLiteral("2026-04-01 13:05:00")) << QStringLiteral("dd/MM/yyyy")
+                                              << false << QStringLiteral("01/04/2026");
+        QTest::newRow("month name") << QVariant(QStringLiteral("2026-10-15")) << QStringLiteral("dd-MMM-yyyy") << false
+                                    << QStringLiteral("15-Oct-2026");
+        QTest::newRow("null") << QVariant() << QStringLiteral("0.00") << false << QString();
+        QTest::newRow("text untouched") << QVariant(QStringLiteral("D'Souza & Sons")) << QStringLiteral("0.00") << false
+                                        << QStringLiteral("D'Souza & Sons");
+    }
+    void formatting() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(bool, blankWhenZero);
+        QFETCH(QString, shown);
+        QCOMPARE(report::formatValue(value, format, blankWhenZero), shown);
+    }
+
+    void definitionFaults_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("not json") << QByteArray("{ tables: ") << QStringLiteral("cannot be read");
+        QTest::newRow("no tables") << QByteArray(R"({"detail": {}})") << QStringLiteral("at least one table");
+        QTest::newRow("unknown element")
+            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"chart"}]}})") << QStringLiteral("unknown element type");
+        QTest::newRow("field of an unlisted table")
+            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"field","field":"U.X"}]}})")
+            << QStringLiteral("not listed in tables");
+        QTest::newRow("total in the detail")
+            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"total","field":"T.X"}]}})")
+            << QStringLiteral("a total may only stand");
+        QTest::newRow("join to a later table")
+            << QByteArray(R"({"tables":[{"name":"A"},{"name":"B"},{"name":"C"}],"joins":[{"table":"B","on":[["B.X","C.X"]]}]})")
+            << QStringLiteral("listed before");
+        QTest::newRow("unknown subreport")
+            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"subreport","name":"S"}]}})")
+            << QStringLiteral("not listed in subreports");
+        QTest::newRow("bad identifier") << QByteArray(R"({"tables":[{"name":"T; drop"}]})") << QStringLiteral("a table name is expected");
+        QTest::newRow("unknown page size") << QByteArray(R"({"page":{"size":"B9"},"tables":[{"name":"T"}]})")
+                                           << QStringLiteral("unknown page size");
+        QTest::newRow("undeclared formula")
+            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"formula","name":"X"}]}})")
+            << QStringLiteral("not listed in formulas");
+    }
+    void definitionFaults() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, why);
+        QString error;
+        QVERIFY(!report::Definition::parse(json, QStringLiteral("t.rpt"), &error));
+        QVERIFY2(error.contains(why), qPrintable(error));
+        QVERIFY2(error.contains(QLatin1String("t.rpt")), qPrintable(error));
+    }
+
+    // One query per report: joins, selection as parameters, group fields first in the order.
+    void dataStepIsOneBoundQuery() {
+        Fixture fx;
+        QString error;
+        auto def = report::Definition::load(defPath("register.json"), &error);
+        QVERIFY2(def, qPrintable(error));
+        report::BodySettings main;
+        main.selection = kRange;
+        main.dataFiles = {{0, fx.year}, {1, fx.year}, {2, fx.master}, {3, fx.master}};
+        report::ReportData data;
+        QVERIFY2(data.prepare(*def, main, {}, db::Key::fromPassword(kPassword), &error), qPrintable(error));
+        const report::BuiltQuery& q = data.query(-1);
+        QVERIFY(!q.sql.contains(QLatin1String("2026")));
+        QVERIFY(!q.sql.contains(QLatin1String("170")));
+        QVERIFY(q.params.contains(QVariant(QDate(2026, 4, 1))));
+        QVERIFY(q.params.contains(QVariant(170)));
+        QVERIFY2(q.sql.contains(QLatin1String("INNER JOIN")) && q.sql.contains(QLatin1String("LEFT JOIN")), qPrintable(q.sql));
+        QVERIFY2(q.sql.contains(QLatin1String("ORDER BY t0.\"ActId\", t0.\"DocDate\"")), qPrintable(q.sql));
+        // The two files are one connection: the year file is main, the masters file attached.
+        QVERIFY2(q.sql.contains(QLatin1String("main.\"SP\"")) && q.sql.contains(QLatin1String("f1.\"ActMst\"")), qPrintable(q.sql));
+    }
+
+    void registerToPdf() {
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("register.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.setAction(1), report::err::None);
+        QVERIFY2(cr.lastError().isEmpty(), qPrintable(cr.lastError()));
+        const QString text = pdfText(out);
+
+        // Letterhead from the formula fields, the apostrophe as typed.
+        QVERIFY2(text.contains(kCompany), qPrintable(text));
+        QVERIFY(text.contains(QLatin1String("Plot 12, MIDC, Bhosari")));
+        QVERIFY(!lineWith(text, {QStringLiteral("Pune - 411026"), QStringLiteral("Phone: 020-2712 3456")}).isEmpty());
+        QVERIFY(text.contains(QLatin1String("Purchase Register - from 01-04-2026 to 31-05-2026")));
+        // Rows from both files, joined; formatted and aligned.
+        QVERIFY2(!lineWith(text, {QStringLiteral("05-04-2026"), QStringLiteral("101"), QStringLiteral("M.S. Plate 6mm"),
+                                  QStringLiteral("10.000"), QStringLiteral("50.00"), QStringLiteral("500.00")}).isEmpty(), qPrintable(text));
+        QVERIFY(!lineWith(text, {QStringLiteral("02-05-2026"), QStringLiteral("103"), QStringLiteral("Bolt M12"), QStringLiteral("2.68"),
+                                 QStringLiteral("53.50")}).isEmpty());
+        // Groups by party with their totals, in party-id order.
+        const int dsouza = int(text.indexOf(QLatin1String("D'Souza & Sons")));
+        const int ashok = int(text.indexOf(QLatin1String("Ashok Traders")));
+        QVERIFY(dsouza > 0 && ashok > dsouza);
+        QVERIFY2(!lineWith(text, {QStringLiteral("Party Total"), QStringLiteral("2"), QStringLiteral("653.50")}).isEmpty(), qPrintable(text));
+        QVERIFY(!lineWith(text, {QStringLiteral("Party Total"), QStringLiteral("2"), QStringLiteral("750.00")}).isEmpty());
+        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("1,403.50")}).isEmpty());
+        // Outside the date range, or another company's: not printed.
+        QVERIFY(!text.contains(QLatin1String("999")));
+        QVERIFY(!text.contains(QLatin1String("777")));
+        QVERIFY(!text.contains(QLatin1String("104")));
+        // Page footer: print date, page total, page number.
+        QVERIFY(!lineWith(text, {QStringLiteral("01-06-2026"), QStringLiteral("1,403.50"), QStringLiteral("Page 1 of 1")}).isEmpty());
+    }
+
+    void pagesBreakWithHeadersAndFootersRepeated() {
+        Fixture fx;
+        {
+            db::Connection y;
+            y.open(fx.year, db::Key::fromPassword(kPassword));
+            db::Transaction t(y);
+            for (int i = 0; i < 140; ++i) y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
+            t.commit();
+        }
+        const QString out = fx.dir.filePath(QStringLiteral("long.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.run(), report::err::None);
+        const QStringList pages = pdfText(out).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() >= 3);
+        const int count = int(pages.size()) - (pages.last().trimmed().isEmpty() ? 1 : 0);
+        for (int p = 0; p < count; ++p) {
+            const QString& page = pages[p];
+            QVERIFY2(!lineWith(page, {QStringLiteral("Date"), QStringLiteral("Bill No"), QStringLiteral("Amount")}).isEmpty(),
+                     qPrintable(QStringLiteral("page %1 has no column headings").arg(p + 1)));
+            QVERIFY2(page.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)), qPrintable(page));
+            QCOMPARE(page.contains(kCompany), p == 0); // the letterhead heads the report only
+        }
+        // The party whose lines run over the page break is named again on the next page.
+        QVERIFY(pages[1].contains(QLatin1String("D'Souza & Sons")));
+        QVERIFY(pages[count - 1].contains(QLatin1String("Grand Total")));
+        QVERIFY(!lineWith(pages[count - 1], {QStringLiteral("Grand Total"), QStringLiteral("2,803.50")}).isEmpty());
+    }
+
+    void printerGetsTheSamePages() {
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("printed.pdf"));
+        QString askedFor = QStringLiteral("<none>");
+        int pages = 0;
+        Engine::setPrintHandler([&](const report::Renderer& doc, const QString& printerName, QString* error) {
+            askedFor = printerName;
+            pages = doc.pageCount();
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            doc.setUpPrinter(printer);
+            return doc.print(printer, error);
+        });
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setDestination(Engine::ToPrinter);
+        cr.setPrinterName(QStringLiteral("Accounts Laser"));
+        QCOMPARE(cr.run(), report::err::None);
+        QCOMPARE(askedFor, QStringLiteral("Accounts Laser"));
+        QCOMPARE(pages, 1);
+        const QString text = pdfText(out);
+        QVERIFY2(text.contains(kCompany), qPrintable(text));
+        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("1,403.50")}).isEmpty());
+
+        // A printer that refuses the job is an engine error with its reason.
+        Engine::setPrintHandler([](const report::Renderer&, const QString&, QString* error) {
+            *error = QStringLiteral("The printer is out of paper.");
+            return false;
+        });
+        QCOMPARE(cr.run(), report::err::Output);
+        QCOMPARE(cr.lastError(), QStringLiteral("The printer is out of paper."));
+    }
+
+    void subreportWithReplacedSelection() {
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("quot.pdf"));
+        Engine cr;
+        auto settings = [&](const QString& main) {
+            cr.setReportFileName(defPath("quotation.json"));
+            cr.setSelectionFormula(main);
+            cr.setDestination(Engine::ToFile);
+            cr.setPrintFileName(out);
+            cr.setPassword(QStringLiteral("\n") + kPassword);
+            cr.setFormulas(1, QStringLiteral("CompName= '") + kCompany + QLatin1Char('\''));
+            cr.setDataFiles(0, fx.year);
+            cr.setDataFiles(1, fx.year);
+            cr.setDataFiles(2, fx.master);
+        };
+        settings(QStringLiteral("{Sp.SPId} = 1 and {SP.SPId} = {SPDet.SPId}"));
+        cr.setSubreportToChange(QStringLiteral("subRptTerm")); // names ignore letter case
+        cr.setPassword(QStringLiteral("\n") + kPassword);
+        cr.setDataFiles(0, fx.year);
+        cr.replaceSelection(QStringLiteral("{SPTerm.TermNo} <> 2"));
+        QCOMPARE(cr.run(), report::err::None);
+        QString text = pdfText(out);
+        QVERIFY2(text.contains(QLatin1String("Terms and Conditions")), qPrintable(text));
+        QVERIFY(text.contains(QLatin1String("Payment within 30 days")));
+        QVERIFY(text.contains(QLatin1String("Prices firm till 31-05-2026")));
+        QVERIFY(!text.contains(QLatin1String("Delivery ex works")));      // the replaced selection holds
+        QVERIFY(!text.contains(QLatin1String("Other quotation's term"))); // linked to its own quotation only
+
+        // Next run: the window sets the report file again, so the main
+        // selection that follows goes to the main report, not the subreport.
+        QCOMPARE(cr.subreportToChange(), QStringLiteral("subRptTerm"));
+        settings(QStringLiteral("{Sp.SPId} = 2 and {SP.SPId} = {SPDet.SPId}"));
+        QCOMPARE(cr.run(), report::err::None);
+        text = pdfText(out);
+        QVERIFY2(text.contains(QLatin1String("102")), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("101")));
+        QVERIFY(text.contains(QLatin1String("Other quotation's term")));
+        QVERIFY(!text.contains(QLatin1String("Payment within 30 days")));
+
+        cr.setSubreportToChange(QStringLiteral("NoSuchSub"));
+        cr.setDataFiles(0, fx.year);
+        QCOMPARE(cr.run(), report::err::Settings);
+        QVERIFY(cr.lastError().contains(QLatin1String("NoSuchSub")));
+    }
+
+    void faultsLeaveNoFile_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("unreadable selection") << 0 << report::err::Selection << QStringLiteral("date( 2026,13,01)");
+        QTest::newRow("formula field the report lacks") << 1 << report::err::FormulaField << QStringLiteral("RptHdng");
+        QTest::newRow("formula setting without quote end") << 2 << report::err::FormulaField << QStringLiteral("CompName= 'Open");
+        QTest::newRow("missing data file") << 3 << report::err::DataFile << QStringLiteral("nothere.sdb");
+        QTest::newRow("wrong password") << 4 << report::err::DataFile << QStringLiteral("key is wrong");
+        QTest::newRow("data file not set") << 5 << report::err::DataFile << QStringLiteral("No data file is set for the table PrdMst");
+        QTest::newRow("missing report file") << 6 << report::err::ReportFile << QStringLiteral("nothere.rpt");
+        QTest::newRow("unknown column") << 7 << report::err::Data << QStringLiteral("NoSuchColumn");
+        QTest::newRow("file destination without a name") << 8 << report::err::Settings << QStringLiteral("No file name");
+    }
+    void faultsLeaveNoFile() {
+        QFETCH(int, fault);
+        QFETCH(int, code);
+        QFETCH(QString, why);
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("never.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        switch (fault) {
+        case 0: cr.setSelectionFormula(QStringLiteral("{SP.DocDate} >= date( 2026,13,01)")); break;
+        case 1: cr.setFormulas(8, QStringLiteral("RptHdng = 'x'")); break;
+        case 2: cr.setFormulas(1, QStringLiteral("CompName= 'Open")); break;
+        case 3: cr.setDataFiles(2, fx.dir.filePath(QStringLiteral("nothere.sdb"))); break;
+        case 4: cr.setPassword(QStringLiteral("\nnot-the-password")); break;
+        case 5: {
+            Engine other;
+            other.setReportFileName(defPath("register.json"));
+            other.setPassword(kPassword);
+            other.setSelectionFormula(kRange);
+            other.setDataFiles(0, fx.year);
+            other.setDataFiles(1, fx.year);
+            other.setDataFiles(2, fx.master);
+            other.setDestination(Engine::ToFile);
+            other.setPrintFileName(out);
+            QCOMPARE(other.run(), code);
+            QVERIFY2(other.lastError().contains(why), qPrintable(other.lastError()));
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        case 6: cr.setReportFileName(fx.dir.filePath(QStringLiteral("nothere.rpt"))); break;
+        case 7: cr.setSelectionFormula(QStringLiteral("{SP.NoSuchColumn} = 1")); break;
+        case 8: cr.setPrintFileName(QString()); break;
+        }
+        QCOMPARE(cr.run(), code);
+        QCOMPARE(cr.lastErrorNumber(), code);
+        QVERIFY2(cr.lastError().contains(why), qPrintable(cr.lastError()));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void partyNameWithApostropheSelects() {
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("one.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange + QStringLiteral(" and {ActMst.ActName} = 'D''Souza & Sons'"));
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.run(), report::err::None);
+        const QString text = pdfText(out);
+        QVERIFY(text.contains(QLatin1String("D'Souza & Sons")));
+        QVERIFY(!text.contains(QLatin1String("Ashok Traders")));
+        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("653.50")}).isEmpty());
+    }
+
+    // Latin-1, the rupee sign (fast path) and Greek (shaped path) come out as text.
+    void textBeyondAscii() {
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("intl.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setFormulas(3, QStringLiteral("CompAdd2= 'Café Lane ₹ Ωmega Wires'"));
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.run(), report::err::None);
+        const QString text = pdfText(out);
+        QVERIFY2(text.contains(QStringLiteral("Café Lane ₹")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Ωmega Wires")), qPrintable(text));
+    }
+
+    void emptySelectionGivesOnePage() {
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("empty.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange + QStringLiteral(" and {SP.DocNo} = 9999"));
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.run(), report::err::None);
+        QCOMPARE(cr.lastRenderer()->pageCount(), 1);
+        const QString text = pdfText(out);
+        QVERIFY(text.contains(kCompany));
+        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("0.00")}).isEmpty());
+    }
+
+    void previewOpensMaximisedAndExports() {
+        Fixture fx;
+        {
+            db::Connection y;
+            y.open(fx.year, db::Key::fromPassword(kPassword));
+            db::Transaction t(y);
+            for (int i = 0; i < 140; ++i) y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
+            t.commit();
+        }
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setDestination(Engine::ToWindow);
+        QCOMPARE(cr.run(), report::err::None);
+        QPointer<report::PreviewWindow> w = cr.previewWindow();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->windowState() & Qt::WindowMaximized);
+        const int count = w->pageCount();
+        QVERIFY(count >= 3);
+        auto* label = w->findChild<QLabel*>(QStringLiteral("lblPage"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Page 1 of %1").arg(count));
+        QVERIFY(!w->findChild<QToolButton*>(QStringLiteral("cmdPrevious"))->isEnabled());
+        QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("cmdNext")), Qt::LeftButton);
+        QCOMPARE(w->currentPage(), 2);
+        QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("cmdLast")), Qt::LeftButton);
+        QCOMPARE(label->text(), QStringLiteral("Page %1 of %1").arg(count));
+        QVERIFY(!w->findChild<QToolButton*>(QStringLiteral("cmdNext"))->isEnabled());
+        QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("cmdFirst")), Qt::LeftButton);
+        QCOMPARE(w->currentPage(), 1);
+
+        // Zoom changes the page's drawn size.
+        auto* view = w->findChild<QWidget*>(QStringLiteral("pageView"));
+        w->setZoomText(QStringLiteral("100%"));
+        const int at100 = view->width();
+        w->setZoomText(QStringLiteral("200%"));
+        QVERIFY(view->width() > at100 * 3 / 2);
+        // The page renders, from its first line on: the letterhead at the
+        // top of the paper is drawn before any rule or box sets a pen.
+        const QImage shot = view->grab().toImage();
+        auto inkIn = [&](int fromY, int toY) {
+            for (int y = fromY; y < toY; ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 60) return true;
+            return false;
+        };
+        const double px = view->width() / 595.28; // points to pixels, near enough
+        QVERIFY(inkIn(int(40 * px), int(60 * px)));  // company name
+        QVERIFY(!inkIn(int(2 * px), int(30 * px))); // the margin above it stays blank
+
+        const QString exported = fx.dir.filePath(QStringLiteral("export.pdf"));
+        QString error;
+        QVERIFY2(w->exportPdf(exported, &error), qPrintable(error));
+        QVERIFY(pdfText(exported).contains(kCompany));
+        w->close();
+        QTRY_VERIFY(!w);
+
+        // A window state other than 2 opens a normal window.
+        cr.setWindowState(0);
+        QCOMPARE(cr.run(), report::err::None);
+        QVERIFY(!(cr.previewWindow()->windowState() & Qt::WindowMaximized));
+        cr.previewWindow()->close();
+    }
+
+    void resetClearsEverySetting() {
+        Fixture fx;
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setSubreportToChange(QStringLiteral("X"));
+        cr.setDestination(Engine::ToFile);
+        cr.reset();
+        QVERIFY(cr.reportFileName().isEmpty());
+        QVERIFY(cr.selectionFormula().isEmpty());
+        QVERIFY(cr.formulas(1).isEmpty());
+        QVERIFY(cr.dataFiles(0).isEmpty());
+        QVERIFY(cr.subreportToChange().isEmpty());
+        QCOMPARE(cr.destination(), int(Engine::ToWindow));
+        QCOMPARE(cr.run(), report::err::Settings);
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
