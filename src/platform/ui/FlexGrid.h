@@ -1,0 +1,307 @@
+#pragma once
+// The item grid of the entry windows: a table with a fixed heading row and a
+// fixed first column, addressed by row and column numbers (Rows, Cols,
+// TextMatrix, Row, Col, ColWidth in twips ...), edited through one floating
+// editor placed over the current cell.
+//
+// Row and column numbers count the fixed row and column: with FixedRows 1 and
+// FixedCols 1, TextMatrix(0, c) is a heading, TextMatrix(r, 0) the fixed
+// column (the serial number) and the cells start at (1, 1).
+//
+// What a window decides (column routines, row checks, gates, deletion) comes
+// through FlexGridHandler; the grid does the keys, the editor and the cursor.
+
+#include <QColor>
+#include <QDate>
+#include <QHash>
+#include <QTableWidget>
+#include <QVariant>
+
+class QComboBox;
+class QDateEdit;
+class QKeyEvent;
+class QLineEdit;
+
+namespace ui {
+
+class FlexGrid;
+
+// The editor a cell opens. Number is a text editor whose keys default to the
+// number set (". / 0-9"); List is a combo that only chooses its entries.
+enum class GridEditor { None, Text, Number, Combo, List, Date };
+
+enum class GridAlign { General, Left, Center, Right }; // General: numbers right, text left
+
+struct GridCell {
+    int row = -1;
+    int col = -1;
+    bool valid() const { return row >= 0 && col >= 0; }
+    friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
+// What the editor holds when it is committed.
+struct GridCommit {
+    int row = 0;
+    int col = 0;
+    GridEditor kind = GridEditor::Text;
+    QString text;        // what the cell takes on Accept; the column routine may rewrite it
+    QDate date;          // Date editor (text is then the date in the column's date format)
+    int listIndex = -1;  // Combo and List editors: the entry chosen (-1 none)
+    QVariant itemData;   // that entry's data
+    bool byEnter = true; // false: the editor is losing the focus
+    QWidget* editor = nullptr;
+};
+
+enum class GridCommitResult {
+    Refuse,     // the editor stays open with its text and keeps the focus
+    Accept,     // the cell takes GridCommit::text, the editor closes, Enter moves on
+    AcceptStay, // as Accept, but the cursor stays on the cell
+    Close,      // the editor closes and the cell keeps what it had
+};
+
+enum class GridFocusOut { Commit, Cancel };
+
+// Where Enter goes from the last visible column.
+enum class GridEnterWrap { Stay, SameRow, NextRow };
+
+// A window's part in its grids. Every method has a neutral default; one
+// handler may serve several grids of a window (each call names its grid).
+class FlexGridHandler {
+public:
+    virtual ~FlexGridHandler() = default;
+
+    // Every key typed on the grid (not in its editor), before the grid acts on
+    // it; true when the window consumed it. Not called in the read-only view.
+    virtual bool gridKeyPress(FlexGrid& grid, int row, int col, QKeyEvent* key);
+
+    // The editor of a cell; `columnKind` is the column's (setColumnEditor).
+    virtual GridEditor editorKind(FlexGrid& grid, int row, int col, GridEditor columnKind);
+
+    // Gate before an editor opens on a cell (the window may say why not).
+    virtual bool canEdit(FlexGrid& grid, int row, int col);
+
+    // Whether a typed character may reach the editor; the key that opens an
+    // editor starts its text only when it passes (grid.isEditing() is still
+    // false for that key). Default: no apostrophe, and only ". / 0-9" in a
+    // Number editor.
+    virtual bool acceptEditorKey(FlexGrid& grid, int row, int col, GridEditor kind, const QKeyEvent& key);
+
+    // The editor is about to open (fill or select list entries here); the
+    // grid then puts the starting text in.
+    virtual void prepareEditor(FlexGrid& grid, int row, int col, QWidget* editor);
+
+    // The column routine. Default: Accept as typed. It may write other cells,
+    // add rows or remove this one; to send the cursor elsewhere afterwards use
+    // nextCell (moving it here closes the editor without writing the cell).
+    virtual GridCommitResult commitCell(FlexGrid& grid, GridCommit& commit);
+
+    // What an open editor does when the focus leaves it other than by Enter.
+    virtual GridFocusOut editorFocusOut(FlexGrid& grid, int row, int col);
+
+    // The row check, run for the row the cursor leaves (keys, clicks, Enter)
+    // and for the current row when the focus leaves the grid; false puts the
+    // cursor, and the focus, back on the row. Not run in the read-only view,
+    // nor for a control whose property "CausesValidation" is false (Clear,
+    // Close): focus going there also drops an open editor uncommitted.
+    virtual bool rowCheck(FlexGrid& grid, int row);
+
+    // The question the Delete key asks for a row (Yes/No, No preselected,
+    // through MsgBox); empty: Delete does nothing. Yes removes the row.
+    virtual QString deleteQuestion(FlexGrid& grid, int row, int col);
+    virtual void rowAboutToBeDeleted(FlexGrid& grid, int row);
+    virtual void rowDeleted(FlexGrid& grid, int row);
+
+    // Where Enter moves the cursor (after a commit, or on the grid itself).
+    // `proposed` follows the grid's wrap setting and may be the row one past
+    // the last (a row is then added when autoAddRow is on). An invalid cell
+    // keeps the cursor where it is.
+    virtual GridCell nextCell(FlexGrid& grid, int row, int col, GridCell proposed, bool afterCommit);
+};
+
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    // Not owned; usually the window itself. The grid calls it only for input.
+    void setHandler(FlexGridHandler* handler) { m_handler = handler; }
+    FlexGridHandler* handler() const { return m_handler; }
+
+    // Shape; counts include the fixed row and column.
+    int Rows() const;
+    void setRows(int rows);
+    int Cols() const;
+    void setCols(int cols);
+    int FixedRows() const { return m_fixedRows; }
+    void setFixedRows(int n); // 0 or 1
+    int FixedCols() const { return m_fixedCols; }
+    void setFixedCols(int n); // 0 or 1
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+
+    // The current cell. Setting it moves the cursor without a row check.
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    void moveTo(int row, int col);
+
+    // Widths in twips (15 twips = 1 pixel); 0 hides the column, which keeps its texts.
+    int ColWidth(int col) const;
+    void setColWidth(int col, int twips);
+    GridAlign ColAlignment(int col) const;
+    void setColAlignment(int col, GridAlign align);
+    void setRowHeightMin(int twips);
+
+    // "<Sr|^Product|>Qty": headings of row 0, one column per part, "<" left,
+    // "^" centre, ">" right; each column as wide as its padded heading.
+    void setFormatString(const QString& format);
+    QString FormatString() const { return m_formatString; }
+
+    // The current cell shows light cyan, the others white unless set.
+    QColor CellBackColor(int row, int col) const;
+    void setCellBackColor(int row, int col, const QColor& color);
+    static QColor currentCellColor();
+
+    int TopRow() const;
+    void setTopRow(int row);
+
+    // A row from tab-separated texts, column 0 first; appended, or inserted at `row`.
+    void AddItem(const QString& item, int row = -1);
+    // Removes a row; the only cell row is emptied instead.
+    void RemoveItem(int row);
+    // Empties every text, headings included; keeps the shape.
+    void Clear();
+    // Heading row and one empty row, the cursor on it (the form-clearing routine calls it).
+    Q_INVOKABLE void clearToOneRow();
+
+    // A column the grid keeps numbered 1, 2, 3 ... (usually 0); -1 for none.
+    void setSerialColumn(int col);
+    int serialColumn() const { return m_serialCol; }
+    void renumber();
+
+    // Editors. The grid owns a text editor ("txtGrid") and a date editor
+    // ("DTPGrid"); rename them for the window. Combo and List columns take the
+    // window's combo (re-parented into the grid), or one the grid makes.
+    QLineEdit* textEditor() const { return m_text; }
+    QDateEdit* dateEditor() const { return m_date; }
+    void setColumnEditor(int col, GridEditor kind, QComboBox* list = nullptr);
+    GridEditor columnEditor(int col) const;
+    QComboBox* columnList(int col) const;
+    // Format of the cell text of a Date column (default "dd/MM/yyyy").
+    void setColumnDateFormat(int col, const QString& format);
+    QString columnDateFormat(int col) const;
+
+    bool isEditing() const { return m_active != nullptr; }
+    QWidget* activeEditor() const { return m_active; }
+    GridCell editorCell() const { return m_editCell; }
+    // Set when the open editor was closed by Enter, cleared when one opens.
+    bool editorDone() const { return m_editorDone; }
+    // Opens the current cell's editor with its text (as F2 does, without the gate).
+    bool openEditor();
+    // Commits the open editor as losing the focus does; true when it closed.
+    bool commitEditor();
+    // Hides the open editor without committing.
+    void closeEditor();
+
+    // A saved document only shown: the cursor moves, every other key is ignored.
+    void setReadOnlyView(bool on);
+    bool readOnlyView() const { return m_readOnly; }
+
+    void setEnterWrap(GridEnterWrap wrap) { m_wrap = wrap; }
+    GridEnterWrap enterWrap() const { return m_wrap; }
+    // Enter past the last row adds a row.
+    void setAutoAddRow(bool on) { m_autoAddRow = on; }
+    bool autoAddRow() const { return m_autoAddRow; }
+    // Enter on the grid opens the editor with the cell's text instead of moving.
+    void setEnterOpensEditor(bool on) { m_enterOpens = on; }
+    bool enterOpensEditor() const { return m_enterOpens; }
+
+    // The first visible cell column of the grid, and the first one whose editor is not None.
+    int firstVisibleCol() const;
+    int firstEditableCol(int row) const;
+
+Q_SIGNALS:
+    // The cursor left a cell / entered one (after the row check passed).
+    void leaveCell(int row, int col);
+    void enterCell(int row, int col);
+    // The grid itself took the focus (also when its editor hands it back).
+    void gotFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct ColumnInfo {
+        GridAlign align = GridAlign::General;
+        GridEditor kind = GridEditor::Text;
+        QComboBox* list = nullptr;
+        QString dateFormat;
+    };
+
+    int modelRow(int row) const { return row - m_fixedRows; }
+    int modelCol(int col) const { return col - m_fixedCols; }
+    bool isCell(int row, int col) const;
+    GridEditor kindAt(int row, int col) const;
+    QWidget* editorFor(GridEditor kind, int col) const;
+    void ensureHeaderItems();
+    void ensureCurrent();
+    void afterShapeChange();
+    void setCurrentQuiet(int row, int col);
+    void applyHeadingAlignment(int col);
+
+    bool openAt(int row, int col, QKeyEvent* key);
+    bool openGated(int row, int col);
+    bool commit(bool byEnter);
+    GridCommit collect(bool byEnter) const;
+    void hideEditor();
+    void placeEditor();
+    void adoptEditor(QWidget* editor);
+    bool editorKey(QKeyEvent* key);
+    void moveNext(bool afterCommit);
+    bool goTo(GridCell target);
+    void deleteCurrentRow();
+    void onFocusChanged(QWidget* old, QWidget* now);
+
+    QList<QStringList> snapshot() const;
+    void restore(const QList<QStringList>& texts, const QList<int>& widths);
+
+    FlexGridHandler* m_handler = nullptr;
+    int m_fixedRows = 1;
+    int m_fixedCols = 1;
+    int m_serialCol = -1;
+    QString m_formatString;
+    QString m_cornerText;
+    Qt::Alignment m_cornerAlign = Qt::AlignCenter;
+    QHash<int, ColumnInfo> m_cols;
+    QWidget* m_corner = nullptr;
+
+    QLineEdit* m_text = nullptr;
+    QDateEdit* m_date = nullptr;
+    QWidget* m_active = nullptr;
+    GridEditor m_activeKind = GridEditor::None;
+    GridCell m_editCell;
+    bool m_editorDone = false;
+
+    bool m_readOnly = false;
+    bool m_enterOpens = false;
+    bool m_autoAddRow = false;
+    GridEnterWrap m_wrap = GridEnterWrap::NextRow;
+
+    int m_quiet = 0;        // structural changes: no signals, no checks
+    int m_programmatic = 0; // cursor moved by code: signals, no row check
+    int m_closing = 0;      // the grid itself moves the focus off its editor
+    int m_focusBusy = 0;
+};
+
+} // namespace ui

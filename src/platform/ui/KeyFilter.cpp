@@ -1,0 +1,278 @@
+#include "platform/ui/KeyFilter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace ui {
+
+namespace {
+constexpr char FilterName[] = "ui_keyFilter";
+
+QChar upper(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ? QChar(c.unicode() - 32) : c;
+}
+
+bool isControlText(const QString& t) {
+    return t.isEmpty() || t.at(0).unicode() < 32 || t.at(0).unicode() == 127;
+}
+} // namespace
+
+KeyFilter::KeyFilter(QWidget* box, bool upperCase)
+    : QObject(box), m_kind(Any), m_upper(upperCase), m_box(box) {
+    setObjectName(QLatin1String(FilterName));
+}
+
+KeyFilter* KeyFilter::of(const QWidget* box) {
+    return box ? box->findChild<KeyFilter*>(QLatin1String(FilterName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool KeyFilter::allows(Kind kind, QChar c) {
+    const ushort u = c.unicode();
+    switch (kind) {
+    case Any:
+        return true;
+    case NoApostrophe:
+        return c != QLatin1Char('\'');
+    case Amount:
+        return u >= 46 && u <= 57;
+    case DigitsOnly:
+        return u >= '0' && u <= '9';
+    case ExtraFieldNumeric:
+        return u >= 43 && u <= 57;
+    case Blocked:
+        return false;
+    }
+    return false;
+}
+
+QString KeyFilter::filtered(Kind kind, const QString& text, bool upperCase) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (allows(kind, c)) out += upperCase ? upper(c) : c;
+    return out;
+}
+
+void KeyFilter::setReadOnly(bool on) {
+    if (m_edit) m_edit->setReadOnly(on);
+    if (auto* p = qobject_cast<QPlainTextEdit*>(m_box.data())) p->setReadOnly(on);
+    if (auto* t = qobject_cast<QTextEdit*>(m_box.data())) t->setReadOnly(on);
+}
+
+void KeyFilter::setKind(Kind kind) {
+    if (kind == m_kind) return;
+    if (kind == Blocked) {
+        m_wasReadOnly = m_edit ? m_edit->isReadOnly() : false;
+        if (auto* p = qobject_cast<QPlainTextEdit*>(m_box.data())) m_wasReadOnly = p->isReadOnly();
+        if (auto* t = qobject_cast<QTextEdit*>(m_box.data())) m_wasReadOnly = t->isReadOnly();
+        setReadOnly(true);
+    } else if (m_kind == Blocked) {
+        setReadOnly(m_wasReadOnly);
+    }
+    m_kind = kind;
+}
+
+KeyFilter* KeyFilter::reuse(QWidget* box, Kind kind, bool upperCase) {
+    KeyFilter* f = of(box);
+    if (f) {
+        f->setKind(kind);
+        f->setUpperCase(upperCase);
+    }
+    return f;
+}
+
+KeyFilter* KeyFilter::install(QLineEdit* edit, Kind kind, bool upperCase) {
+    if (!edit) return nullptr;
+    if (KeyFilter* f = reuse(edit, kind, upperCase)) return f;
+    auto* f = new KeyFilter(edit, upperCase);
+    f->m_edit = edit;
+    edit->installEventFilter(f);
+    f->setKind(kind);
+    return f;
+}
+
+KeyFilter* KeyFilter::install(QComboBox* combo, Kind kind, bool upperCase) {
+    if (!combo) return nullptr;
+    if (KeyFilter* f = reuse(combo, kind, upperCase)) return f;
+    auto* f = new KeyFilter(combo, upperCase);
+    f->m_edit = combo->lineEdit();
+    // The combo hands typed keys straight to its edit field; menus and drops reach the field.
+    combo->installEventFilter(f);
+    if (f->m_edit) f->m_edit->installEventFilter(f);
+    f->setKind(kind);
+    return f;
+}
+
+KeyFilter* KeyFilter::install(QPlainTextEdit* edit, Kind kind, bool upperCase) {
+    if (!edit) return nullptr;
+    if (KeyFilter* f = reuse(edit, kind, upperCase)) return f;
+    auto* f = new KeyFilter(edit, upperCase);
+    f->m_doc = edit->document();
+    edit->installEventFilter(f);
+    connect(f->m_doc, &QTextDocument::contentsChange, f,
+            [f](int pos, int, int added) { f->filterDocumentChange(pos, added); });
+    f->setKind(kind);
+    return f;
+}
+
+KeyFilter* KeyFilter::install(QTextEdit* edit, Kind kind, bool upperCase) {
+    if (!edit) return nullptr;
+    if (KeyFilter* f = reuse(edit, kind, upperCase)) return f;
+    auto* f = new KeyFilter(edit, upperCase);
+    f->m_doc = edit->document();
+    edit->installEventFilter(f);
+    connect(f->m_doc, &QTextDocument::contentsChange, f,
+            [f](int pos, int, int added) { f->filterDocumentChange(pos, added); });
+    f->setKind(kind);
+    return f;
+}
+
+void KeyFilter::insert(const QString& text) {
+    if (m_edit) {
+        m_edit->insert(text);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(m_box.data())) {
+        p->insertPlainText(text);
+    } else if (auto* t = qobject_cast<QTextEdit*>(m_box.data())) {
+        t->insertPlainText(text);
+    }
+}
+
+bool KeyFilter::typed(const QString& text) {
+    const QString kept = filtered(m_kind, text, m_upper);
+    if (kept == text) return false;
+    // Refused: dropped. Upper-cased: the capital goes in instead.
+    if (!kept.isEmpty()) insert(kept);
+    return true;
+}
+
+void KeyFilter::paste(QClipboard::Mode mode) {
+    if (!m_edit || m_edit->isReadOnly()) return;
+    const QString text = QApplication::clipboard()->text(mode);
+    const QString kept = filtered(m_kind, text, m_upper);
+    if (!text.isEmpty() && kept.isEmpty()) return; // nothing allowed: the selection stays
+    if (!kept.isEmpty() || m_edit->hasSelectedText()) m_edit->insert(kept);
+}
+
+void KeyFilter::showContextMenu(const QPoint& globalPos) {
+    // The line edit's own menu, with a paste that goes through the filter.
+    QLineEdit* edit = m_edit;
+    QMenu menu(edit);
+    const bool readOnly = edit->isReadOnly();
+    const bool selected = edit->hasSelectedText();
+    const bool plain = edit->echoMode() == QLineEdit::Normal;
+    auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled, auto slot) {
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* a = menu.addAction(shortcut.isEmpty() ? text : text + QLatin1Char('\t') + shortcut);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, edit, slot);
+    };
+    if (!readOnly) {
+        add(tr("&Undo"), QKeySequence::Undo, edit->isUndoAvailable(), [edit] { edit->undo(); });
+        add(tr("&Redo"), QKeySequence::Redo, edit->isRedoAvailable(), [edit] { edit->redo(); });
+        menu.addSeparator();
+        add(tr("Cu&t"), QKeySequence::Cut, selected && plain, [edit] { edit->cut(); });
+    }
+    add(tr("&Copy"), QKeySequence::Copy, selected && plain, [edit] { edit->copy(); });
+    if (!readOnly) {
+        const bool canPaste = !QApplication::clipboard()->text().isEmpty();
+        add(tr("&Paste"), QKeySequence::Paste, canPaste, [this] { paste(QClipboard::Clipboard); });
+        add(tr("Delete"), QKeySequence::UnknownKey, selected, [edit] { edit->del(); });
+    }
+    menu.addSeparator();
+    add(tr("Select All"), QKeySequence::SelectAll, !edit->text().isEmpty(), [edit] { edit->selectAll(); });
+    menu.exec(globalPos);
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_edit && key->matches(QKeySequence::Paste)) {
+            paste(QClipboard::Clipboard);
+            return true;
+        }
+        // Control keys (Backspace, Enter, Tab, shortcuts) are not characters to filter.
+        if (isControlText(key->text())) return false;
+        return typed(key->text());
+    }
+    case QEvent::InputMethod: {
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        const QString kept = filtered(m_kind, im->commitString(), m_upper);
+        if (kept != im->commitString())
+            im->setCommitString(kept, im->replacementStart(), im->replacementLength());
+        return false;
+    }
+    default:
+        break;
+    }
+    // The rest concerns the line edit itself; a multi-line box filters its document.
+    if (!m_edit || watched != m_edit) return false;
+    switch (event->type()) {
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasText() || m_edit->isReadOnly()) return false;
+        const QString text = drop->mimeData()->text();
+        const QString kept = filtered(m_kind, text, m_upper);
+        if (kept == text) return false;
+        if (!kept.isEmpty()) {
+            m_edit->setCursorPosition(m_edit->cursorPositionAt(drop->position().toPoint()));
+            m_edit->insert(kept);
+        }
+        drop->setDropAction(Qt::CopyAction); // the source keeps its text
+        drop->accept();
+        return true;
+    }
+    case QEvent::ContextMenu:
+        showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    case QEvent::MouseButtonRelease:
+        // X11 pastes the selection with the middle button.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QApplication::clipboard()->supportsSelection()) {
+            paste(QClipboard::Selection);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void KeyFilter::filterDocumentChange(int position, int added) {
+    // The program's setPlainText/setText run with undo switched off: not the user's input.
+    QTextDocument* doc = m_doc;
+    if (!doc || m_fixing || added <= 0 || (m_kind == Any && !m_upper) || !doc->isUndoRedoEnabled()) return;
+    m_fixing = true;
+    QTextCursor cur(doc);
+    cur.beginEditBlock();
+    // Backwards, so positions ahead stay valid while characters go.
+    for (int i = position + added - 1; i >= position; --i) {
+        const QChar c = doc->characterAt(i);
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\t') ||
+            c.isNull())
+            continue;
+        if (!allows(m_kind, c)) {
+            cur.setPosition(i);
+            cur.setPosition(i + 1, QTextCursor::KeepAnchor);
+            cur.removeSelectedText();
+        } else if (m_upper && upper(c) != c) {
+            cur.setPosition(i);
+            cur.setPosition(i + 1, QTextCursor::KeepAnchor);
+            cur.insertText(QString(upper(c)));
+        }
+    }
+    cur.endEditBlock();
+    m_fixing = false;
+}
+
+} // namespace ui

@@ -1,0 +1,78 @@
+#pragma once
+// Character filters of the input boxes. Typed keys that the filter refuses
+// are dropped (a selection they would have replaced stays); pasted (by key,
+// by the context menu or the mouse), dropped or composed text keeps only the
+// characters the filter allows, and a paste with none of them changes
+// nothing. Text set by the program (setText, setPlainText, setCurrentIndex,
+// insert) is never filtered. The filter is part of the behaviour only: every
+// value still reaches SQL as a bound parameter.
+
+#include <QClipboard>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTextDocument;
+class QTextEdit;
+class QWidget;
+
+namespace ui {
+
+class KeyFilter : public QObject {
+    Q_OBJECT
+public:
+    enum Kind {
+        Any,               // every character
+        NoApostrophe,      // free text: the apostrophe is discarded
+        Amount,            // amounts, rates, quantities: '.', '/' and digits (codes 46 to 57)
+        DigitsOnly,        // document numbers
+        ExtraFieldNumeric, // extra-field code "4": also '+', ',' and '-' (codes 43 to 57)
+        Blocked,           // no typing at all (the box becomes read-only)
+    };
+    Q_ENUM(Kind)
+
+    // Installs (or re-configures) the filter of a box; the box owns it.
+    static KeyFilter* install(QLineEdit* edit, Kind kind, bool upperCase = false);
+    static KeyFilter* install(QComboBox* combo, Kind kind, bool upperCase = false); // editable combo boxes
+    static KeyFilter* install(QPlainTextEdit* edit, Kind kind, bool upperCase = false);
+    static KeyFilter* install(QTextEdit* edit, Kind kind, bool upperCase = false);
+    // The filter installed on a box, or nullptr.
+    static KeyFilter* of(const QWidget* box);
+
+    // A grid editor changes its kind with the column it edits.
+    void setKind(Kind kind);
+    Kind kind() const { return m_kind; }
+    // Letters a to z become capitals as they are typed or pasted.
+    void setUpperCase(bool on) { m_upper = on; }
+    bool upperCase() const { return m_upper; }
+
+    static bool allows(Kind kind, QChar c);
+    // `text` with the refused characters left out (and a-z upper-cased when asked).
+    static QString filtered(Kind kind, const QString& text, bool upperCase = false);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeyFilter(QWidget* box, bool upperCase);
+    static KeyFilter* reuse(QWidget* box, Kind kind, bool upperCase);
+    void setReadOnly(bool on);
+    bool typed(const QString& text);
+    void paste(QClipboard::Mode mode);
+    void insert(const QString& text);
+    void showContextMenu(const QPoint& globalPos);
+    void filterDocumentChange(int position, int added);
+
+    Kind m_kind;
+    bool m_upper;
+    QPointer<QLineEdit> m_edit;    // a line edit, or a combo box's edit field
+    QPointer<QTextDocument> m_doc; // or the document of a multi-line box
+    QPointer<QWidget> m_box;
+    bool m_wasReadOnly = false;
+    bool m_fixing = false;
+};
+
+} // namespace ui

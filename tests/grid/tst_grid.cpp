@@ -1,0 +1,981 @@
+// The item grid driven as a user drives it: keys and clicks on a small window
+// whose handler plays the part of an entry window (column routines, row check,
+// delete question).
+
+#include "Prompts.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+using ui::FlexGrid;
+using ui::GridCell;
+using ui::GridCommit;
+using ui::GridCommitResult;
+using ui::GridEditor;
+using ui::GridFocusOut;
+
+namespace {
+
+enum Col { kSr = 0, kCode, kName, kUnit, kQty, kRate, kTotal, kDate, kId, kRemark, kCols };
+
+const QString kFormat = QStringLiteral(
+    "^Sr.No|<Item Code      |Descrprion                  |Unit     |>Qty      |>Rate       |>Total        "
+    "|Date          |   |Remark              ");
+
+class GridWindow : public QWidget, public ui::FlexGridHandler {
+public:
+    GridWindow() {
+        fg = new FlexGrid(this);
+        fg->setObjectName(QStringLiteral("fg"));
+        fg->setFormatString(kFormat);
+        fg->setSerialColumn(kSr);
+        fg->setColWidth(kId, 0);
+
+        cboPrd = new QComboBox(this);
+        cboPrd->setObjectName(QStringLiteral("CboPrd"));
+        cboPrd->setEditable(true);
+        cboPrd->addItem(QStringLiteral("Bolt"), 11);
+        cboPrd->addItem(QStringLiteral("Nut"), 12);
+        cboUnit = new QComboBox(this);
+        cboUnit->setObjectName(QStringLiteral("CboUnit"));
+        cboUnit->addItem(QStringLiteral("KGS"), 1);
+        cboUnit->addItem(QStringLiteral("NOS"), 2);
+        cboUnit->addItem(QStringLiteral("PCS"), 3);
+
+        fg->setColumnEditor(kName, GridEditor::Combo, cboPrd);
+        fg->setColumnEditor(kUnit, GridEditor::List, cboUnit);
+        fg->setColumnEditor(kQty, GridEditor::Number);
+        fg->setColumnEditor(kRate, GridEditor::Number);
+        fg->setColumnEditor(kTotal, GridEditor::None);
+        fg->setColumnEditor(kDate, GridEditor::Date);
+        fg->setColumnDateFormat(kDate, QStringLiteral("dd/MMM/yyyy"));
+        fg->setColumnEditor(kId, GridEditor::None);
+        fg->setHandler(this);
+
+        txtOther = new QLineEdit(this);
+        txtOther->setObjectName(QStringLiteral("txtOther"));
+        cmdClose = new QPushButton(QStringLiteral("C&lose"), this);
+        cmdClose->setObjectName(QStringLiteral("cmdClose"));
+        cmdClose->setProperty("CausesValidation", false);
+
+        auto* lay = new QVBoxLayout(this);
+        lay->addWidget(fg);
+        lay->addWidget(txtOther);
+        lay->addWidget(cmdClose);
+        resize(700, 300);
+    }
+    ~GridWindow() override { fg->setHandler(nullptr); }
+
+    // FlexGridHandler
+    bool gridKeyPress(FlexGrid&, int, int, QKeyEvent*) override {
+        ++gridKeys;
+        return false;
+    }
+    bool canEdit(FlexGrid&, int row, int col) override {
+        gates << GridCell{row, col};
+        return allowEdit;
+    }
+    GridCommitResult commitCell(FlexGrid&, GridCommit& c) override {
+        const GridCommitResult r = onCommit ? onCommit(c) : GridCommitResult::Accept;
+        commits << c;
+        return r;
+    }
+    GridFocusOut editorFocusOut(FlexGrid&, int, int) override { return focusOut; }
+    bool rowCheck(FlexGrid&, int row) override {
+        rowChecks << row;
+        return !failingRows.contains(row);
+    }
+    QString deleteQuestion(FlexGrid& g, int row, int col) override {
+        if ((col != kCode && col != kName) || g.TextMatrix(row, kCode).isEmpty()) return {};
+        return QStringLiteral("Are you sure to delete the product?");
+    }
+    void rowDeleted(FlexGrid&, int row) override { deleted << row; }
+
+    FlexGrid* fg;
+    QComboBox* cboPrd;
+    QComboBox* cboUnit;
+    QLineEdit* txtOther;
+    QPushButton* cmdClose;
+
+    bool allowEdit = true;
+    GridFocusOut focusOut = GridFocusOut::Commit;
+    QList<int> failingRows;
+    std::function<GridCommitResult(GridCommit&)> onCommit;
+
+    QList<GridCommit> commits;
+    QList<int> rowChecks;
+    QList<GridCell> gates;
+    QList<int> deleted;
+    int gridKeys = 0;
+};
+
+// Stands in for the windows' Enter-as-Tab: Enter moves on like Tab unless the
+// focused control is tagged "NOENTER".
+class EnterAsTab : public QObject {
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        QWidget* w = QApplication::focusWidget();
+        if (!w || obj != w || w->property("Tag").toString() == QLatin1String("NOENTER")) return false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(w, &tab);
+        return true;
+    }
+};
+
+bool within(const QWidget* w, const QWidget* ancestor) {
+    return w && (w == ancestor || ancestor->isAncestorOf(w));
+}
+
+QModelIndex cellIndex(FlexGrid* g, int row, int col) {
+    return g->model()->index(row - g->FixedRows(), col - g->FixedCols());
+}
+
+} // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GridWindow> w;
+    FlexGrid* fg = nullptr;
+
+    QLineEdit* txt() const { return fg->textEditor(); }
+    void typeOnCell(int row, int col, char key) {
+        fg->moveTo(row, col);
+        QTest::keyClick(fg, key);
+    }
+    void fillCodes(const QStringList& codes) {
+        fg->setRows(int(codes.size()) + 1);
+        for (int i = 0; i < codes.size(); ++i)
+            fg->setTextMatrix(i + 1, kCode, codes[i]);
+    }
+
+private Q_SLOTS:
+    void init() {
+        w = std::make_unique<GridWindow>();
+        fg = w->fg;
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        fg->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), fg);
+    }
+    void cleanup() {
+        w.reset();
+        fg = nullptr;
+    }
+
+    void shapeAndTexts() {
+        QCOMPARE(fg->Cols(), int(kCols));
+        QCOMPARE(fg->Rows(), 2); // heading and one empty row
+        QCOMPARE(fg->FixedRows(), 1);
+        QCOMPARE(fg->FixedCols(), 1);
+        QCOMPARE(fg->TextMatrix(0, kSr), QStringLiteral("Sr.No"));
+        QCOMPARE(fg->TextMatrix(0, kCode), QStringLiteral("Item Code"));
+        QCOMPARE(fg->TextMatrix(0, kRemark), QStringLiteral("Remark"));
+        QCOMPARE(fg->TextMatrix(1, kSr), QStringLiteral("1"));
+        QCOMPARE(fg->Row(), 1);
+        QCOMPARE(fg->Col(), int(kCode));
+
+        fg->setRows(5);
+        QCOMPARE(fg->Rows(), 5);
+        QCOMPARE(fg->TextMatrix(4, kSr), QStringLiteral("4"));
+        fg->setTextMatrix(4, kQty, QStringLiteral("2.5"));
+        QCOMPARE(fg->TextMatrix(4, kQty), QStringLiteral("2.5"));
+        fg->setRows(3);
+        QCOMPARE(fg->Rows(), 3);
+        QCOMPARE(fg->TextMatrix(4, kQty), QString()); // gone with its row
+        fg->setRows(5);
+        QCOMPARE(fg->TextMatrix(4, kQty), QString()); // a new row starts empty
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("outside")));
+        fg->setTextMatrix(5, kCode, QStringLiteral("x")); // one past the last row
+        QCOMPARE(fg->Rows(), 5);
+
+        // The fixed row and column read and write like cells.
+        fg->setTextMatrix(0, kQty, QStringLiteral("Quantity"));
+        QCOMPARE(fg->horizontalHeaderItem(kQty - 1)->text(), QStringLiteral("Quantity"));
+        QCOMPARE(fg->verticalHeaderItem(2)->text(), QStringLiteral("3"));
+
+        fg->setCols(4);
+        QCOMPARE(fg->Cols(), 4);
+        QCOMPARE(fg->TextMatrix(0, kName), QStringLiteral("Descrprion"));
+    }
+
+    void addAndRemoveItems() {
+        fillCodes({QStringLiteral("A"), QStringLiteral("B")});
+        fg->AddItem(QStringLiteral("9\tC\tCable"));
+        QCOMPARE(fg->Rows(), 4);
+        QCOMPARE(fg->TextMatrix(3, kCode), QStringLiteral("C"));
+        QCOMPARE(fg->TextMatrix(3, kName), QStringLiteral("Cable"));
+        QCOMPARE(fg->TextMatrix(3, kSr), QStringLiteral("3")); // the serial column stays numbered
+
+        fg->AddItem(QStringLiteral("\tX"), 1);
+        QCOMPARE(fg->TextMatrix(1, kCode), QStringLiteral("X"));
+        QCOMPARE(fg->TextMatrix(2, kCode), QStringLiteral("A"));
+        QCOMPARE(fg->TextMatrix(4, kSr), QStringLiteral("4"));
+
+        fg->RemoveItem(1);
+        QCOMPARE(fg->Rows(), 4);
+        QCOMPARE(fg->TextMatrix(1, kCode), QStringLiteral("A"));
+        QCOMPARE(fg->TextMatrix(3, kSr), QStringLiteral("3"));
+
+        fg->RemoveItem(0); // the heading is not a row to remove
+        QCOMPARE(fg->TextMatrix(0, kCode), QStringLiteral("Item Code"));
+
+        // The only row left is emptied rather than removed: the cursor always has a row.
+        fg->setRows(2);
+        fg->setTextMatrix(1, kCode, QStringLiteral("Z"));
+        fg->RemoveItem(1);
+        QCOMPARE(fg->Rows(), 2);
+        QCOMPARE(fg->TextMatrix(1, kCode), QString());
+        QCOMPARE(fg->TextMatrix(1, kSr), QStringLiteral("1"));
+
+        fg->Clear();
+        QCOMPARE(fg->TextMatrix(0, kCode), QString());
+        QCOMPARE(fg->Rows(), 2);
+    }
+
+    void formatStringSetsAlignmentAndWidths() {
+        QCOMPARE(fg->ColAlignment(kSr), ui::GridAlign::Center);
+        QCOMPARE(fg->ColAlignment(kCode), ui::GridAlign::Left);
+        QCOMPARE(fg->ColAlignment(kName), ui::GridAlign::General);
+        QCOMPARE(fg->ColAlignment(kQty), ui::GridAlign::Right);
+        QVERIFY(fg->horizontalHeaderItem(kQty - 1)->textAlignment() & Qt::AlignRight);
+        // The padded headings give the widths.
+        QVERIFY(fg->ColWidth(kName) > fg->ColWidth(kCode));
+        QVERIFY(fg->ColWidth(kCode) > fg->ColWidth(kUnit));
+        QCOMPARE(fg->ColWidth(kCode) % 15, 0);
+        QVERIFY(fg->ColWidth(kSr) > 0);
+
+        fg->setColWidth(kCode, 1500);
+        QCOMPARE(fg->ColWidth(kCode), 1500);
+        QCOMPARE(fg->columnWidth(kCode - 1), 100);
+    }
+
+    void hiddenIdColumnHoldsText() {
+        fg->setTextMatrix(1, kId, QStringLiteral("42"));
+        QCOMPARE(fg->TextMatrix(1, kId), QStringLiteral("42"));
+        QCOMPARE(fg->ColWidth(kId), 0);
+        QVERIFY(fg->isColumnHidden(kId - 1));
+
+        // Neither Enter nor the arrow keys stop on it.
+        fg->moveTo(1, kDate);
+        QTest::keyClick(fg, Qt::Key_Return);
+        QCOMPARE(fg->Col(), int(kRemark));
+        QTest::keyClick(fg, Qt::Key_Left);
+        QCOMPARE(fg->Col(), int(kDate));
+
+        // Showing it again brings the text back into view.
+        fg->setColWidth(kId, 600);
+        QVERIFY(!fg->isColumnHidden(kId - 1));
+        QCOMPARE(fg->TextMatrix(1, kId), QStringLiteral("42"));
+    }
+
+    void fixedRowsAndColsCanBeDropped() {
+        fg->setSerialColumn(-1); // it would number the former heading row too
+        fg->setTextMatrix(1, kCode, QStringLiteral("A"));
+        fg->setFixedRows(0);
+        QCOMPARE(fg->Rows(), 2);
+        QCOMPARE(fg->TextMatrix(0, kCode), QStringLiteral("Item Code"));
+        QCOMPARE(fg->TextMatrix(1, kCode), QStringLiteral("A"));
+        QVERIFY(fg->horizontalHeader()->isHidden());
+        fg->setFixedCols(0);
+        QCOMPARE(fg->Cols(), int(kCols));
+        QCOMPARE(fg->TextMatrix(1, kSr), QStringLiteral("1"));
+        QCOMPARE(fg->ColWidth(kId), 0); // widths go with their columns
+        fg->setFixedRows(1);
+        fg->setFixedCols(1);
+        QCOMPARE(fg->TextMatrix(0, kSr), QStringLiteral("Sr.No"));
+        QCOMPARE(fg->TextMatrix(1, kCode), QStringLiteral("A"));
+    }
+
+    void typingOpensEditor_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selected");
+
+        QTest::newRow("letter on text") << int(kCode) << "" << int(Qt::Key_A) << true << "a" << false;
+        QTest::newRow("letter replaces text")
+            << int(kCode) << "B12" << int(Qt::Key_A) << true << "a" << false;
+        QTest::newRow("digit on number") << int(kQty) << "" << int(Qt::Key_5) << true << "5" << false;
+        QTest::newRow("point on number") << int(kRate) << "" << int(Qt::Key_Period) << true << "." << false;
+        QTest::newRow("letter on number opens empty")
+            << int(kQty) << "3" << int(Qt::Key_X) << true << "" << false;
+        QTest::newRow("apostrophe opens empty")
+            << int(kCode) << "" << int(Qt::Key_Apostrophe) << true << "" << false;
+        QTest::newRow("space takes the cell")
+            << int(kCode) << "B12" << int(Qt::Key_Space) << true << "B12" << true;
+        QTest::newRow("backspace drops a char")
+            << int(kCode) << "B12" << int(Qt::Key_Backspace) << true << "B1" << false;
+        QTest::newRow("backspace on empty")
+            << int(kCode) << "" << int(Qt::Key_Backspace) << false << "" << false;
+        QTest::newRow("F2 takes the cell")
+            << int(kRemark) << "late" << int(Qt::Key_F2) << true << "late" << true;
+        QTest::newRow("locked column") << int(kTotal) << "10.00" << int(Qt::Key_5) << false << "" << false;
+    }
+
+    void typingOpensEditor() {
+        QFETCH(int, col);
+        QFETCH(QString, cell);
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        QFETCH(QString, text);
+        QFETCH(bool, selected);
+
+        fg->setTextMatrix(1, col, cell);
+        fg->moveTo(1, col);
+        QTest::keyClick(fg, Qt::Key(key));
+        QCOMPARE(fg->isEditing(), opens);
+        if (!opens) {
+            QVERIFY(!txt()->isVisible());
+            QCOMPARE(QApplication::focusWidget(), fg);
+            QCOMPARE(fg->TextMatrix(1, col), cell);
+            return;
+        }
+        QCOMPARE(fg->activeEditor(), txt());
+        QVERIFY(txt()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), txt());
+        QCOMPARE(txt()->text(), text);
+        QCOMPARE(txt()->hasSelectedText(), selected && !text.isEmpty());
+        if (!selected) QCOMPARE(txt()->cursorPosition(), int(text.size()));
+        QCOMPARE(fg->editorCell(), (GridCell{1, col}));
+        QCOMPARE(txt()->geometry(), fg->visualRect(cellIndex(fg, 1, col)));
+        QCOMPARE(fg->TextMatrix(1, col), cell); // nothing written before a commit
+    }
+
+    void gateRefusesEditing() {
+        w->allowEdit = false;
+        typeOnCell(1, kQty, '7');
+        QVERIFY(!fg->isEditing());
+        QCOMPARE(w->gates, (QList<GridCell>{{1, kQty}}));
+        QTest::keyClick(fg, Qt::Key_F2);
+        QVERIFY(!fg->isEditing());
+        QCOMPARE(w->gates.size(), 2);
+    }
+
+    void editorFiltersKeys_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("number") << int(kQty) << "1a2.5-x/"
+                                << "12.5/";
+        QTest::newRow("text drops apostrophe") << int(kRemark) << "O'Neil's"
+                                               << "ONeils";
+    }
+
+    void editorFiltersKeys() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        fg->moveTo(1, col);
+        QTest::keyClick(fg, Qt::Key_F2);
+        QVERIFY(fg->isEditing());
+        QTest::keyClicks(txt(), typed);
+        QCOMPARE(txt()->text(), kept);
+    }
+
+    void enterCommitsThroughColumnRoutineAndMovesRight() {
+        w->onCommit = [](GridCommit& c) {
+            c.text = QString::number(c.text.toDouble(), 'f', 2);
+            return GridCommitResult::Accept;
+        };
+        typeOnCell(1, kQty, '1');
+        QTest::keyClicks(txt(), QStringLiteral("2"));
+        QSignalSpy focused(fg, &FlexGrid::gotFocus);
+        QTest::keyClick(txt(), Qt::Key_Return);
+        QCOMPARE(focused.size(), 1);
+
+        QCOMPARE(w->commits.size(), 1);
+        const GridCommit& c = w->commits.first();
+        QCOMPARE(c.row, 1);
+        QCOMPARE(c.col, int(kQty));
+        QCOMPARE(c.text, QStringLiteral("12.00")); // as the routine left it
+        QVERIFY(c.byEnter);
+        QCOMPARE(c.kind, GridEditor::Number);
+
+        QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("12.00"));
+        QVERIFY(!fg->isEditing());
+        QVERIFY(!txt()->isVisible());
+        QVERIFY(fg->editorDone());
+        QCOMPARE(fg->Row(), 1);
+        QCOMPARE(fg->Col(), int(kRate));
+        QCOMPARE(QApplication::focusWidget(), fg);
+    }
+
+    void refusedCommitKeepsEditor() {
+        w->onCommit = [](GridCommit&) { return GridCommitResult::Refuse; };
+        fg->setTextMatrix(1, kQty, QStringLiteral("4"));
+        typeOnCell(1, kQty, '0');
+        QTest::keyClick(txt(), Qt::Key_Return);
+
+        QCOMPARE(w->commits.size(), 1);
+        QVERIFY(fg->isEditing());
+        QVERIFY(txt()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), txt());
+        QCOMPARE(txt()->text(), QStringLiteral("0"));
+        QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
+        QCOMPARE(fg->Col(), int(kQty));
+        QVERIFY(!fg->editorDone()); // a refused editor is still open, not done
+
+        // A click on another cell does not get past the refusing editor.
+        const QPoint other = fg->visualRect(cellIndex(fg, 1, kCode)).center();
+        QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, other);
+        QVERIFY(fg->isEditing());
+        QCOMPARE(fg->Col(), int(kQty));
+        QCOMPARE(QApplication::focusWidget(), txt());
+
+        // Esc gives up without another commit.
+        QTest::keyClick(txt(), Qt::Key_Escape);
+        QVERIFY(!fg->isEditing());
+        QCOMPARE(w->commits.size(), 2); // the click's loss of focus tried once more
+        QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
+        QCOMPARE(QApplication::focusWidget(), fg);
+    }
+
+    void escapeClosesWithoutCommit() {
+        fg->setTextMatrix(1, kCode, QStringLiteral("OLD"));
+        typeOnCell(1, kCode, 'n');
+        QTest::keyClick(txt(), Qt::Key_Escape);
+        QVERIFY(!fg->isEditing());
+        QVERIFY(w->commits.isEmpty());
+        QCOMPARE(fg->TextMatrix(1, kCode), QStringLiteral("OLD"));
+        QCOMPARE(fg->Col(), int(kCode));
+        QCOMPARE(QApplication::focusWidget(), fg);
+    }
+
+    void commitResults_data() {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("col");
+        QTest::newRow("accept") << int(GridCommitResult::Accept) << "7" << int(kRate);
+        QTest::newRow("accept, stay") << int(GridCommitResult::AcceptStay) << "7" << int(kQty);
+        QTest::newRow("close") << int(GridCommitResult::Close) << "3" << int(kQty);
+    }
+
+    void commitResults() {
+        QFETCH(int, result);
+        QFETCH(QString, cell);
+        QFETCH(int, col);
+        w->onCommit = [result](GridCommit&) { return GridCommitResult(result); };
+        fg->setTextMatrix(1, kQty, QStringLiteral("3"));
+        typeOnCell(1, kQty, '7');
+        QTest::keyClick(txt(), Qt::Key_Enter);
+        QVERIFY(!fg->isEditing());
+        QCOMPARE(fg->TextMatrix(1, kQty), cell);
+        QCOMPARE(fg->Col(), col);
+        QCOMPARE(QApplication::focusWidget(), fg);
+    }
+
+    void enterOnGridMoves_data() {
+        QTest::addColumn<int>("wrap");
+        QTest::addColumn<bool>("autoAdd");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("rows");
+        using W = ui::GridEnterWrap;
+        QTest::newRow("stay") << int(W::Stay) << false << 1 << 1 << int(kRemark) << 3;
+        QTest::newRow("same row") << int(W::SameRow) << false << 1 << 1 << int(kCode) << 3;
+        QTest::newRow("next row") << int(W::NextRow) << false << 1 << 2 << int(kCode) << 3;
+        QTest::newRow("next row at the end") << int(W::NextRow) << false << 2 << 2 << int(kRemark) << 3;
+        QTest::newRow("next row, adding") << int(W::NextRow) << true << 2 << 3 << int(kCode) << 4;
+    }
+
+    void enterOnGridMoves() {
+        QFETCH(int, wrap);
+        QFETCH(bool, autoAdd);
+        QFETCH(int, startRow);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(int, rows);
+        fg->setRows(3);
+        fg->setEnterWrap(ui::GridEnterWrap(wrap));
+        fg->setAutoAddRow(autoAdd);
+        fg->moveTo(startRow, kRemark);
+        QTest::keyClick(fg, Qt::Key_Return);
+        QCOMPARE(fg->Row(), row);
+        QCOMPARE(fg->Col(), col);
+        QCOMPARE(fg->Rows(), rows);
+        QCOMPARE(fg->TextMatrix(rows - 1, kSr), QString::number(rows - 1));
+        QVERIFY(!fg->isEditing());
+    }
+
+    void enterOpensEditorWhenAsked() {
+        fg->setEnterOpensEditor(true);
+        fg->setTextMatrix(1, kCode, QStringLiteral("B12"));
+        QTest::keyClick(fg, Qt::Key_Return);
+        QVERIFY(fg->isEditing());
+        QCOMPARE(txt()->text(), QStringLiteral("B12"));
+    }
+
+    void commitAtRowEndMovesToNextRow() {
+        fg->setRows(3);
+        fg->setTextMatrix(2, kCode, QStringLiteral("B"));
+        typeOnCell(1, kRemark, 'x');
+        QTest::keyClick(txt(), Qt::Key_Return);
+        QCOMPARE(fg->TextMatrix(1, kRemark), QStringLiteral("x"));
+        QCOMPARE(fg->Row(), 2);
+        QCOMPARE(fg->Col(), int(kCode));
+        QCOMPARE(w->rowChecks, QList<int>{1});
+    }
+
+    void rowCheckBringsCursorBack_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("passes");
+        for (const char* how : {"down key", "click", "enter on grid", "enter in editor"}) {
+            QTest::addRow("%s, refused", how) << QString::fromLatin1(how) << false;
+            QTest::addRow("%s, passed", how) << QString::fromLatin1(how) << true;
+        }
+    }
+
+    void rowCheckBringsCursorBack() {
+        QFETCH(QString, how);
+        QFETCH(bool, passes);
+        fg->setRows(4);
+        if (!passes) w->failingRows << 1;
+        QSignalSpy entered(fg, &FlexGrid::enterCell);
+        if (how == QLatin1String("down key")) {
+            fg->moveTo(1, kQty);
+            entered.clear();
+            QTest::keyClick(fg, Qt::Key_Down);
+        } else if (how == QLatin1String("click")) {
+            fg->moveTo(1, kQty);
+            entered.clear();
+            QTest::mouseClick(fg->viewport(), Qt::LeftButton, {},
+                              fg->visualRect(cellIndex(fg, 3, kQty)).center());
+        } else if (how == QLatin1String("enter on grid")) {
+            fg->moveTo(1, kRemark);
+            entered.clear();
+            QTest::keyClick(fg, Qt::Key_Return);
+        } else {
+            typeOnCell(1, kRemark, 'r');
+            entered.clear();
+            QTest::keyClick(txt(), Qt::Key_Return);
+            QCOMPARE(fg->TextMatrix(1, kRemark), QStringLiteral("r")); // the cell was committed all the same
+        }
+        QCOMPARE(w->rowChecks, QList<int>{1});
+        QCOMPARE(fg->Row(), passes ? (how == QLatin1String("click") ? 3 : 2) : 1);
+        QCOMPARE(entered.size(), passes ? 1 : 0);
+        QCOMPARE(QApplication::focusWidget(), fg);
+        QVERIFY(!fg->isEditing());
+    }
+
+    void movingWithinRowOrByCodeChecksNothing() {
+        fg->setRows(4);
+        w->failingRows << 1;
+        fg->moveTo(1, kCode);
+        QTest::keyClick(fg, Qt::Key_Right);
+        QCOMPARE(fg->Col(), int(kName));
+        fg->setRow(3); // the window moving the cursor itself
+        QCOMPARE(fg->Row(), 3);
+        QVERIFY(w->rowChecks.isEmpty());
+    }
+
+    void leavingGridChecksRow_data() {
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<bool>("validating");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("staysInGrid");
+        QTest::newRow("refused") << false << true << true << true;
+        QTest::newRow("passed") << true << true << true << false;
+        QTest::newRow("to a control that skips checks") << false << false << false << false;
+    }
+
+    void leavingGridChecksRow() {
+        QFETCH(bool, passes);
+        QFETCH(bool, validating);
+        QFETCH(bool, checked);
+        QFETCH(bool, staysInGrid);
+        fg->setRows(3);
+        fg->moveTo(2, kQty);
+        if (!passes) w->failingRows << 2;
+        QWidget* target = validating ? static_cast<QWidget*>(w->txtOther) : w->cmdClose;
+        target->setFocus();
+        QCOMPARE(w->rowChecks, checked ? QList<int>{2} : QList<int>{});
+        QCOMPARE(QApplication::focusWidget(), staysInGrid ? static_cast<QWidget*>(fg) : target);
+        QCOMPARE(fg->Row(), 2);
+    }
+
+    void editorLosingFocus_data() {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<bool>("toClose"); // the control that skips checks
+        QTest::addColumn<int>("commits");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("stillEditing");
+        using F = GridFocusOut;
+        QTest::newRow("commit") << int(F::Commit) << false << false << 1 << "AB" << false;
+        QTest::newRow("cancel") << int(F::Cancel) << false << false << 0 << "old" << false;
+        QTest::newRow("commit refused") << int(F::Commit) << true << false << 1 << "old" << true;
+        QTest::newRow("to Close: dropped") << int(F::Commit) << false << true << 0 << "old" << false;
+    }
+
+    void editorLosingFocus() {
+        QFETCH(int, policy);
+        QFETCH(bool, refuse);
+        QFETCH(bool, toClose);
+        QFETCH(int, commits);
+        QFETCH(QString, cell);
+        QFETCH(bool, stillEditing);
+        w->focusOut = GridFocusOut(policy);
+        w->onCommit = [refuse](GridCommit&) {
+            return refuse ? GridCommitResult::Refuse : GridCommitResult::Accept;
+        };
+        fg->setTextMatrix(1, kCode, QStringLiteral("old"));
+        typeOnCell(1, kCode, 'A');
+        QTest::keyClicks(txt(), QStringLiteral("B"));
+        QWidget* target = toClose ? static_cast<QWidget*>(w->cmdClose) : w->txtOther;
+        target->setFocus();
+
+        QCOMPARE(w->commits.size(), commits);
+        if (commits) QVERIFY(!w->commits.first().byEnter);
+        QCOMPARE(fg->TextMatrix(1, kCode), cell);
+        QCOMPARE(fg->isEditing(), stillEditing);
+        QCOMPARE(txt()->isVisible(), stillEditing);
+        QCOMPARE(QApplication::focusWidget(), stillEditing ? static_cast<QWidget*>(txt()) : target);
+        QCOMPARE(fg->Col(), int(kCode)); // losing the focus never moves the cursor
+    }
+
+    void disablingGridDropsEditor_data() {
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("disabled") << false;
+        QTest::newRow("hidden") << true;
+    }
+
+    void disablingGridDropsEditor() {
+        // Clearing a window disables its controls: that runs no column routine and no row check.
+        w->failingRows << 1;
+        fg->setTextMatrix(1, kCode, QStringLiteral("old"));
+        typeOnCell(1, kCode, 'A');
+        QFETCH(bool, hide);
+        if (hide)
+            fg->hide();
+        else
+            fg->setEnabled(false);
+        QVERIFY(!fg->isEditing());
+        QVERIFY(w->commits.isEmpty());
+        QVERIFY(w->rowChecks.isEmpty());
+        QCOMPARE(fg->TextMatrix(1, kCode), QStringLiteral("old"));
+        QVERIFY(!within(QApplication::focusWidget(), fg));
+    }
+
+    void editorClosedByEnterIsNotCommittedAgain() {
+        typeOnCell(1, kCode, 'A');
+        QTest::keyClick(txt(), Qt::Key_Return);
+        QCOMPARE(w->commits.size(), 1);
+        QVERIFY(fg->editorDone());
+        w->txtOther->setFocus();
+        QCOMPARE(w->commits.size(), 1);
+        QCOMPARE(fg->TextMatrix(1, kCode), QStringLiteral("A"));
+        QCOMPARE(fg->Col(), int(kName));
+        // The next editor starts afresh.
+        fg->setFocus();
+        QTest::keyClick(fg, Qt::Key_F2);
+        QVERIFY(!fg->editorDone());
+    }
+
+    void enterStaysWithGridUnderEnterAsTab() {
+        EnterAsTab filter;
+        qApp->installEventFilter(&filter);
+        typeOnCell(1, kCode, 'A');
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w->commits.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), fg);
+        QCOMPARE(fg->Col(), int(kName));
+        // Enter on the grid itself moves the cursor, not the focus.
+        QTest::keyClick(fg, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), fg);
+        QCOMPARE(fg->Col(), int(kUnit));
+        // The stand-in does move on from an ordinary box.
+        w->txtOther->setFocus();
+        QTest::keyClick(w->txtOther, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->cmdClose);
+        qApp->removeEventFilter(&filter);
+    }
+
+    void deleteKeyRemovesRowAfterYes_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("yes") << int(ui::mb::Yes)
+                             << QStringList{QStringLiteral("B"), QStringLiteral("C"), QString()};
+        QTest::newRow("no") << int(ui::mb::No)
+                            << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                           QString()};
+    }
+
+    void deleteKeyRemovesRowAfterYes() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, codes);
+        fillCodes({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString()});
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("Are you sure to delete the product?"), answer);
+        fg->moveTo(1, kCode);
+        QTest::keyClick(fg, Qt::Key_Delete);
+
+        QVERIFY(prompts.allConsumed());
+        QVERIFY(prompts.unexpected().isEmpty());
+        QCOMPARE(prompts.shown().first().flags, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2);
+        QCOMPARE(fg->Rows(), int(codes.size()) + 1);
+        for (int i = 0; i < codes.size(); ++i) {
+            QCOMPARE(fg->TextMatrix(i + 1, kCode), codes[i]);
+            QCOMPARE(fg->TextMatrix(i + 1, kSr), QString::number(i + 1));
+        }
+        QCOMPARE(w->deleted, answer == ui::mb::Yes ? QList<int>{1} : QList<int>{});
+        QCOMPARE(fg->Row(), 1);
+        QCOMPARE(QApplication::focusWidget(), fg);
+    }
+
+    void deleteKeyAsksOnlyWhereWindowSays() {
+        fillCodes({QStringLiteral("A"), QString()});
+        testsupport::Prompts prompts;
+        fg->moveTo(2, kCode); // the empty entry row
+        QTest::keyClick(fg, Qt::Key_Delete);
+        fg->moveTo(1, kQty); // a column the window does not delete from
+        QTest::keyClick(fg, Qt::Key_Delete);
+        QCOMPARE(prompts.count(), 0);
+        QCOMPARE(fg->Rows(), 3);
+    }
+
+    void readOnlyViewIgnoresKeys() {
+        fillCodes({QStringLiteral("A"), QStringLiteral("B")});
+        fg->setReadOnlyView(true);
+        testsupport::Prompts prompts;
+        fg->moveTo(1, kCode);
+        for (int key : {int(Qt::Key_A), int(Qt::Key_5), int(Qt::Key_Space), int(Qt::Key_F2),
+                        int(Qt::Key_Backspace), int(Qt::Key_Delete), int(Qt::Key_Return)}) {
+            QTest::keyClick(fg, Qt::Key(key));
+            QVERIFY2(!fg->isEditing(), qPrintable(QString::number(key)));
+        }
+        QCOMPARE(fg->Col(), int(kCode));
+        QCOMPARE(prompts.count(), 0);
+        QCOMPARE(w->gridKeys, 0);
+        QCOMPARE(fg->Rows(), 3);
+        QTest::mouseDClick(fg->viewport(), Qt::LeftButton, {},
+                           fg->visualRect(cellIndex(fg, 1, kCode)).center());
+        QVERIFY(!fg->isEditing());
+
+        // The cursor still moves, without row checks.
+        w->failingRows << 1;
+        QTest::keyClick(fg, Qt::Key_Down);
+        QCOMPARE(fg->Row(), 2);
+        QTest::keyClick(fg, Qt::Key_Right);
+        QCOMPARE(fg->Col(), int(kName));
+        QVERIFY(w->rowChecks.isEmpty());
+
+        fg->setReadOnlyView(false);
+        QTest::keyClick(fg, Qt::Key_A);
+        QVERIFY(fg->isEditing());
+    }
+
+    void editorFollowsCell() {
+        w->resize(360, 220);
+        fg->setRows(40);
+        QTest::qWait(0);
+        fg->moveTo(30, kRemark);
+        QTest::keyClick(fg, Qt::Key_R);
+        QVERIFY(fg->isEditing());
+        const QModelIndex idx = cellIndex(fg, 30, kRemark);
+        QVERIFY(fg->viewport()->rect().intersects(txt()->geometry())); // brought into view
+        QCOMPARE(txt()->geometry(), fg->visualRect(idx));
+
+        fg->verticalScrollBar()->setValue(fg->verticalScrollBar()->value() - 5);
+        QCOMPARE(txt()->geometry(), fg->visualRect(idx));
+        fg->horizontalScrollBar()->setValue(0);
+        QCOMPARE(txt()->geometry(), fg->visualRect(idx));
+        fg->setTopRow(28);
+        QCOMPARE(fg->TopRow(), 28);
+        QCOMPARE(txt()->geometry(), fg->visualRect(idx));
+        fg->setColWidth(kCode, fg->ColWidth(kCode) + 600);
+        QCOMPARE(txt()->geometry(), fg->visualRect(idx));
+        fg->setColWidth(kRemark, 3000);
+        QCOMPARE(txt()->geometry(), fg->visualRect(idx));
+        QVERIFY(fg->isEditing());
+    }
+
+    void clearToOneRow() {
+        fillCodes({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                   QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"),
+                   QStringLiteral("I"), QStringLiteral("J")});
+        fg->setTextMatrix(5, kId, QStringLiteral("99"));
+        fg->setCellBackColor(1, kQty, Qt::yellow);
+        typeOnCell(6, kRemark, 'z');
+        QVERIFY(fg->isEditing());
+
+        QVERIFY(fg->property("FlexGrid").toBool());
+        QVERIFY(QMetaObject::invokeMethod(fg, "clearToOneRow"));
+        QCOMPARE(fg->Rows(), 2);
+        QCOMPARE(fg->TextMatrix(0, kCode), QStringLiteral("Item Code"));
+        QCOMPARE(fg->TextMatrix(1, kSr), QStringLiteral("1"));
+        for (int c = kCode; c < kCols; ++c)
+            QCOMPARE(fg->TextMatrix(1, c), QString());
+        QCOMPARE(fg->CellBackColor(1, kQty), QColor(Qt::white));
+        QCOMPARE(fg->Row(), 1);
+        QCOMPARE(fg->TopRow(), 1);
+        QVERIFY(!fg->isEditing());
+        QVERIFY(w->commits.isEmpty());
+        QVERIFY(w->rowChecks.isEmpty());
+    }
+
+    void comboColumnCommits_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("data");
+        QTest::newRow("listed name") << "Nut"
+                                     << "Nut" << 1 << QVariant(12);
+        QTest::newRow("other case") << "bolt"
+                                    << "bolt" << 0 << QVariant(11);
+        QTest::newRow("not listed") << "Washer"
+                                    << "Washer" << -1 << QVariant();
+    }
+
+    void comboColumnCommits() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(int, index);
+        QFETCH(QVariant, data);
+        fg->moveTo(1, kName);
+        QTest::keyClicks(fg, typed.left(1));
+        QCOMPARE(fg->activeEditor(), w->cboPrd);
+        QCOMPARE(QApplication::focusWidget(), w->cboPrd);
+        QCOMPARE(w->cboPrd->currentText(), typed.left(1)); // typed, not completed
+        QCOMPARE(w->cboPrd->geometry(), fg->visualRect(cellIndex(fg, 1, kName)));
+        QTest::keyClicks(w->cboPrd, typed.mid(1) + QStringLiteral("'"));
+        QTest::keyClick(w->cboPrd, Qt::Key_Return);
+
+        QCOMPARE(w->commits.size(), 1);
+        const GridCommit& c = w->commits.first();
+        QCOMPARE(c.kind, GridEditor::Combo);
+        QCOMPARE(c.text, text);
+        QCOMPARE(c.listIndex, index);
+        QCOMPARE(c.itemData, data);
+        QCOMPARE(fg->TextMatrix(1, kName), text);
+        QCOMPARE(w->cboPrd->count(), 2); // nothing inserted into the list
+        QVERIFY(!w->cboPrd->isVisible());
+        QCOMPARE(fg->Col(), int(kUnit));
+    }
+
+    void listColumnCommits() {
+        // A typed letter chooses as a list does.
+        typeOnCell(1, kUnit, 'n');
+        QCOMPARE(fg->activeEditor(), w->cboUnit);
+        QCOMPARE(w->cboUnit->currentText(), QStringLiteral("NOS"));
+        QTest::keyClick(w->cboUnit, Qt::Key_Return);
+        QCOMPARE(w->commits.last().kind, GridEditor::List);
+        QCOMPARE(w->commits.last().itemData, QVariant(2));
+        QCOMPARE(fg->TextMatrix(1, kUnit), QStringLiteral("NOS"));
+
+        // Space shows the cell's entry; Enter on the open list takes the highlighted one.
+        fg->setTextMatrix(1, kUnit, QStringLiteral("PCS"));
+        typeOnCell(1, kUnit, ' ');
+        QCOMPARE(w->cboUnit->currentText(), QStringLiteral("PCS"));
+        w->cboUnit->showPopup();
+        QAbstractItemView* view = w->cboUnit->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(w->commits.last().text, QStringLiteral("KGS"));
+        QCOMPARE(w->commits.last().itemData, QVariant(1));
+        QCOMPARE(fg->TextMatrix(1, kUnit), QStringLiteral("KGS"));
+        QVERIFY(!fg->isEditing());
+        QTRY_COMPARE(QApplication::focusWidget(), fg);
+    }
+
+    void dateColumnCommits_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("cell date") << "05/Mar/2024" << QDate(2024, 3, 5);
+        QTest::newRow("empty cell: today") << "" << QDate::currentDate();
+        QTest::newRow("no date: today") << "soon" << QDate::currentDate();
+    }
+
+    void dateColumnCommits() {
+        QFETCH(QString, cell);
+        QFETCH(QDate, shown);
+        fg->setTextMatrix(1, kDate, cell);
+        typeOnCell(1, kDate, '7'); // opens the picker; the key itself is not typed
+        QDateEdit* dtp = fg->dateEditor();
+        QCOMPARE(fg->activeEditor(), dtp);
+        QCOMPARE(dtp->date(), shown);
+        QCOMPARE(dtp->geometry(), fg->visualRect(cellIndex(fg, 1, kDate)));
+        dtp->setDate(QDate(2024, 3, 10));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QCOMPARE(w->commits.size(), 1);
+        QCOMPARE(w->commits.first().kind, GridEditor::Date);
+        QCOMPARE(w->commits.first().date, QDate(2024, 3, 10));
+        QCOMPARE(fg->TextMatrix(1, kDate), QStringLiteral("10/Mar/2024"));
+        QCOMPARE(fg->Col(), int(kRemark));
+    }
+
+    void editorsCarryNoEnterTag() {
+        QCOMPARE(fg->property("Tag").toString(), QStringLiteral("NOENTER"));
+        QList<QWidget*> editors{txt(), fg->dateEditor(), w->cboPrd, w->cboUnit, w->cboPrd->lineEdit()};
+        for (QLineEdit* inner : fg->dateEditor()->findChildren<QLineEdit*>())
+            editors << inner;
+        for (QWidget* e : editors)
+            QCOMPARE(e->property("Tag").toString(), QStringLiteral("NOENTER"));
+        // The window still finds its own editors by name.
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("CboPrd")), w->cboPrd);
+        QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("txtGrid")), txt());
+    }
+
+    void currentCellIsLightCyan() {
+        fg->setRows(3);
+        fg->moveTo(1, kQty);
+        const QColor cyan(0xC0, 0xFF, 0xFF);
+        QCOMPARE(fg->CellBackColor(1, kQty), cyan);
+        QCOMPARE(fg->CellBackColor(1, kRate), QColor(Qt::white));
+        QTest::keyClick(fg, Qt::Key_Down);
+        QCOMPARE(fg->CellBackColor(1, kQty), QColor(Qt::white));
+        QCOMPARE(fg->CellBackColor(2, kQty), cyan);
+        fg->setCellBackColor(1, kRate, Qt::yellow);
+        QCOMPARE(fg->CellBackColor(1, kRate), QColor(Qt::yellow));
+
+        // What is painted agrees.
+        const QImage shot = fg->viewport()->grab().toImage();
+        const QRect cur = fg->visualRect(cellIndex(fg, 2, kQty));
+        const QRect other = fg->visualRect(cellIndex(fg, 2, kRate));
+        QCOMPARE(shot.pixelColor(cur.center()), cyan);
+        QCOMPARE(shot.pixelColor(other.center()), QColor(Qt::white));
+    }
+
+    void rowRemovedWhileEditingClosesEditor() {
+        // A column routine that removes the row (an emptied code) must not write into the row below.
+        fillCodes({QStringLiteral("A"), QStringLiteral("B"), QString()});
+        w->onCommit = [this](GridCommit& c) {
+            if (c.text.isEmpty()) fg->RemoveItem(c.row);
+            return GridCommitResult::Accept;
+        };
+        typeOnCell(1, kCode, ' ');
+        txt()->clear();
+        QTest::keyClick(txt(), Qt::Key_Return);
+        QVERIFY(!fg->isEditing());
+        QCOMPARE(fg->Rows(), 3);
+        QCOMPARE(fg->TextMatrix(1, kCode), QStringLiteral("B"));
+        QCOMPARE(QApplication::focusWidget(), fg);
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"

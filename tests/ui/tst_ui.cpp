@@ -1,0 +1,908 @@
+#include "Prompts.h"
+#include "UiTestForm.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+using uitest::focusName;
+using uitest::Form;
+using uitest::settle;
+using uitest::showActive;
+
+namespace {
+
+// A window whose first box refuses the value "bad" with a message.
+struct ValidationFixture {
+    Form f;
+    testsupport::Prompts prompts;
+    uitest::FocusCounter* bIn = nullptr;
+    int checks = 0;
+    ValidationFixture() {
+        auto* v = ui::Validation::of(&f);
+        v->add(f.txtA, [this] {
+            ++checks;
+            if (f.txtA->text() != QLatin1String("bad")) return true;
+            ui::MsgBox(QStringLiteral("Bad value"), ui::mb::Exclamation,
+                       QStringLiteral("Validation Message"));
+            return false;
+        });
+        ui::setCausesValidation(f.cmdCancel, false);
+        bIn = new uitest::FocusCounter(f.txtB);
+    }
+    bool start(const QString& text) {
+        if (!showActive(&f)) return false;
+        f.txtA->setText(text);
+        f.txtA->setFocus();
+        settle();
+        checks = 0;
+        bIn->in = 0;
+        return f.txtA->hasFocus();
+    }
+};
+
+} // namespace
+
+class TestUi : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() {
+        ui::clearPromptHandler();
+        QApplication::clipboard()->clear();
+    }
+
+    // ---------------------------------------------------------------- twips
+
+    void twipsToPixels_data() {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("px");
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("one pixel") << 15 << 1;
+        QTest::newRow("just under half") << 7 << 0;
+        QTest::newRow("just over half") << 8 << 1;
+        QTest::newRow("box left") << 2670 << 178;
+        QTest::newRow("window width") << 9375 << 625;
+        QTest::newRow("not a multiple") << 6885 << 459;
+        QTest::newRow("negative rounds away from zero") << -8 << -1;
+        QTest::newRow("small negative") << -7 << 0;
+    }
+    void twipsToPixels() {
+        QFETCH(int, twips);
+        QFETCH(int, px);
+        QCOMPARE(ui::Twips::toPx(twips), px);
+    }
+
+    void twipsPlaceWidget() {
+        QWidget w;
+        ui::Twips::place(&w, 1000, 50, 8580, 6885);
+        QCOMPARE(w.geometry(), QRect(67, 3, 572, 459));
+        QCOMPARE(ui::Twips::fromPx(178), 2670);
+    }
+
+    // ---------------------------------------------------------- enter as tab
+
+    void enterMovesOnce_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text box, Return") << "txtA" << int(Qt::Key_Return) << "txtB";
+        QTest::newRow("text box, keypad Enter") << "txtB" << int(Qt::Key_Enter) << "DTPDate";
+        QTest::newRow("date picker") << "DTPDate" << int(Qt::Key_Return) << "txtGrid";
+        QTest::newRow("NOENTER stays") << "txtGrid" << int(Qt::Key_Return) << "txtGrid";
+        QTest::newRow("combo box") << "cboType" << int(Qt::Key_Return) << "txtE";
+    }
+    void enterMovesOnce() {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        Form f;
+        ui::EnterTab::install(&f);
+        QVERIFY(showActive(&f));
+        f.findChild<QWidget*>(start)->setFocus(Qt::OtherFocusReason);
+        settle();
+        QCOMPARE(focusName(), start);
+        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+        settle();
+        QCOMPARE(focusName(), expected);
+    }
+
+    void enterStillReachesTheControl() {
+        Form f;
+        ui::EnterTab::install(&f);
+        int returns = 0;
+        connect(f.txtA, &QLineEdit::returnPressed, this, [&] { ++returns; });
+        QVERIFY(showActive(&f));
+        f.txtA->setFocus();
+        QTest::keyClick(f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(returns, 1);
+        QCOMPARE(focusName(), QStringLiteral("txtB"));
+    }
+
+    void enterAfterControlMovedFocusItself() {
+        // The control's own Enter handler moved the focus: no second move on top.
+        Form f;
+        ui::EnterTab::install(&f);
+        connect(f.txtA, &QLineEdit::returnPressed, this, [&] { f.txtE->setFocus(); });
+        QVERIFY(showActive(&f));
+        f.txtA->setFocus();
+        QTest::keyClick(f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtE"));
+    }
+
+    void enterSkipsDisabledAndHidden() {
+        Form f;
+        ui::EnterTab::install(&f);
+        f.txtB->setEnabled(false);
+        f.DTPDate->hide();
+        QVERIFY(showActive(&f));
+        f.txtA->setFocus();
+        QTest::keyClick(f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtGrid"));
+    }
+
+    void enterOnButtonPressesIt() {
+        Form f;
+        ui::EnterTab::install(&f);
+        QVERIFY(showActive(&f));
+        f.cmdSave->setFocus();
+        QTest::keyClick(f.cmdSave, Qt::Key_Return);
+        settle();
+        QCOMPARE(f.saves, 1);
+        QCOMPARE(focusName(), QStringLiteral("cmdSave"));
+    }
+
+    void enterInDroppedListChoosesAndMoves() {
+        Form f;
+        ui::EnterTab::install(&f);
+        QVERIFY(showActive(&f));
+        f.cboType->setFocus();
+        f.cboType->setCurrentIndex(0);
+        f.cboType->showPopup();
+        QTRY_VERIFY(f.cboType->view()->isVisible());
+        QTest::qWait(20); // lets the offscreen platform activate the list's window, as a user's pause would
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!f.cboType->view()->isVisible());
+        QCOMPARE(f.cboType->currentText(), QStringLiteral("SC"));
+        // The focus comes back to the combo (asynchronously here), then moves on once.
+        QTRY_COMPARE(focusName(), QStringLiteral("txtE"));
+        QTest::qWait(30);
+        QCOMPARE(focusName(), QStringLiteral("txtE"));
+    }
+
+    void defaultAndCancelButtons() {
+        Form f;
+        auto* et = ui::EnterTab::install(&f);
+        QCOMPARE(ui::EnterTab::install(&f), et);
+        et->setCancelButton(f.cmdCancel);
+        QVERIFY(showActive(&f));
+        f.txtA->setFocus();
+        QTest::keyClick(f.txtA, Qt::Key_Escape);
+        QCOMPARE(f.cancels, 1);
+        et->setDefaultButton(f.cmdSave);
+        QTest::keyClick(f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(f.saves, 1);
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        // A disabled default button leaves Enter to move the focus.
+        f.cmdSave->setEnabled(false);
+        QTest::keyClick(f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(f.saves, 1);
+        QCOMPARE(focusName(), QStringLiteral("txtB"));
+    }
+
+    void keyPreviewSeesKeysFirst() {
+        Form f;
+        auto* et = ui::EnterTab::install(&f);
+        QStringList seen;
+        et->setKeyPreview([&](QWidget* active, QKeyEvent* e) {
+            seen << active->objectName();
+            return e->key() == Qt::Key_X; // the window drops X
+        });
+        QVERIFY(showActive(&f));
+        f.txtA->setFocus();
+        QTest::keyClicks(f.txtA, QStringLiteral("axb"));
+        QCOMPARE(f.txtA->text(), QStringLiteral("ab"));
+        QCOMPARE(seen, QStringList({QStringLiteral("txtA"), QStringLiteral("txtA"), QStringLiteral("txtA")}));
+    }
+
+    void routinesMoveOnceForOneKey_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text box") << "txtA"
+                                  << "txtB";
+        QTest::newRow("date picker") << "DTPDate"
+                                     << "txtGrid";
+        QTest::newRow("NOENTER") << "txtGrid"
+                                 << "txtGrid";
+    }
+    void routinesMoveOnceForOneKey() {
+        // A window that calls both routines from its own handler for one key.
+        QFETCH(QString, start);
+        QFETCH(QString, expected);
+        Form f;
+        QVERIFY(showActive(&f));
+        auto* w = f.findChild<QWidget*>(start);
+        w->setFocus();
+        settle();
+        QWidget* active = ui::activeControl();
+        QCOMPARE(active, w);
+        const bool press = ui::enterTabPress(active, 13);
+        const bool down = ui::enterTabDown(active, 13);
+        QVERIFY(!(press && down));
+        settle();
+        QCOMPARE(focusName(), expected);
+    }
+
+    // ------------------------------------------------------------ select all
+
+    void selectAllOnFocus_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("tab") << "tab";
+        QTest::newRow("click") << "click";
+        QTest::newRow("program") << "program";
+    }
+    void selectAllOnFocus() {
+        QFETCH(QString, how);
+        Form f;
+        ui::selectAllOnFocus(static_cast<QWidget*>(&f));
+        f.txtB->setText(QStringLiteral("hello"));
+        QVERIFY(showActive(&f));
+        f.txtA->setFocus();
+        settle();
+        if (how == QLatin1String("tab"))
+            QTest::keyClick(f.txtA, Qt::Key_Tab);
+        else if (how == QLatin1String("click"))
+            QTest::mouseClick(f.txtB, Qt::LeftButton, {}, QPoint(3, f.txtB->height() / 2));
+        else
+            f.txtB->setFocus();
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtB"));
+        QCOMPARE(f.txtB->selectedText(), QStringLiteral("hello"));
+    }
+
+    // ------------------------------------------------------ combo drops list
+
+    void comboDropsOnKeyboardFocus() {
+        Form f;
+        ui::dropListsOnFocus(&f);
+        QVERIFY(showActive(&f));
+        f.txtGrid->setFocus();
+        QTest::keyClick(f.txtGrid, Qt::Key_Tab);
+        QTRY_VERIFY(f.cboType->view()->isVisible());
+        // Closing the list gives the focus back to the combo without dropping it again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        QTest::qWait(20);
+        QVERIFY(!f.cboType->view()->isVisible());
+        QCOMPARE(focusName(), QStringLiteral("cboType"));
+    }
+
+    void comboDropsNotWhenSuspendedOrEmpty() {
+        Form f;
+        ui::dropListsOnFocus(&f);
+        QVERIFY(showActive(&f));
+        {
+            ui::DropSuspender filling(f.cboType);
+            f.cboType->setFocus();
+            settle();
+        }
+        settle();
+        QVERIFY(!f.cboType->view()->isVisible());
+        f.txtA->setFocus();
+        {
+            ui::DropSuspender all;
+            f.cboType->setFocus();
+            settle();
+        }
+        settle();
+        QVERIFY(!f.cboType->view()->isVisible());
+        f.txtA->setFocus();
+        f.cboType->clear();
+        f.cboType->setFocus();
+        settle();
+        QVERIFY(!f.cboType->view()->isVisible());
+    }
+
+    void comboListDropsFromProgramFocus() {
+        // Grid editors are shown and focused by the program and must drop.
+        Form f;
+        ui::dropListOnFocus(f.cboType);
+        QVERIFY(showActive(&f));
+        f.cboType->setFocus();
+        QTRY_VERIFY(f.cboType->view()->isVisible());
+        f.cboType->hidePopup();
+    }
+
+    // ------------------------------------------------------------ key filters
+
+    void keyFilterTyped_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("upper");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        using K = ui::KeyFilter;
+        QTest::newRow("free text drops apostrophe") << int(K::NoApostrophe) << false << "O'Brien's"
+                                                    << "OBriens";
+        QTest::newRow("free text keeps the rest") << int(K::NoApostrophe) << false << "A-1, \"x\" & y"
+                                                  << "A-1, \"x\" & y";
+        QTest::newRow("amount") << int(K::Amount) << false << "12.50"
+                                << "12.50";
+        QTest::newRow("amount slash") << int(K::Amount) << false << "1/2"
+                                      << "1/2";
+        QTest::newRow("amount refuses letters and signs") << int(K::Amount) << false << "-1a2 b'3"
+                                                          << "123";
+        QTest::newRow("digits") << int(K::DigitsOnly) << false << "0042"
+                                << "0042";
+        QTest::newRow("digits refuse point and letters") << int(K::DigitsOnly) << false << "12.5x"
+                                                         << "125";
+        QTest::newRow("extra field numeric") << int(K::ExtraFieldNumeric) << false << "+1,234.5-6/7"
+                                             << "+1,234.5-6/7";
+        QTest::newRow("extra field refuses others") << int(K::ExtraFieldNumeric) << false << "a*1 '"
+                                                    << "1";
+        QTest::newRow("blocked") << int(K::Blocked) << false << "abc"
+                                 << "";
+        QTest::newRow("any") << int(K::Any) << false << "it's"
+                             << "it's";
+        QTest::newRow("capitals") << int(K::NoApostrophe) << true << "abc'd 1z"
+                                  << "ABCD 1Z";
+    }
+    void keyFilterTyped() {
+        QFETCH(int, kind);
+        QFETCH(bool, upper);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QLineEdit e;
+        ui::KeyFilter::install(&e, ui::KeyFilter::Kind(kind), upper);
+        QTest::keyClicks(&e, typed);
+        QCOMPARE(e.text(), expected);
+    }
+
+    void keyFilterPasted_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        using K = ui::KeyFilter;
+        QTest::newRow("apostrophes left out") << int(K::NoApostrophe) << "Mr "
+                                              << "O'Brien's"
+                                              << "Mr OBriens";
+        QTest::newRow("digits kept, rest dropped") << int(K::DigitsOnly) << "12"
+                                                   << "3a-4"
+                                                   << "1234";
+        QTest::newRow("nothing allowed") << int(K::DigitsOnly) << "12"
+                                         << "abc"
+                                         << "12";
+        QTest::newRow("amount as is") << int(K::Amount) << ""
+                                      << "12.50"
+                                      << "12.50";
+        QTest::newRow("amount injection") << int(K::Amount) << ""
+                                          << "1'; drop table x; --"
+                                          << "1";
+        QTest::newRow("blocked") << int(K::Blocked) << "x"
+                                 << "y"
+                                 << "x";
+    }
+    // Every way a user pastes or drops text into a box.
+    void keyFilterPasted() {
+        QFETCH(int, kind);
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        const auto box = [&] {
+            auto* e = new QLineEdit;
+            ui::KeyFilter::install(e, ui::KeyFilter::Kind(kind));
+            e->setText(before);
+            return e;
+        };
+        QApplication::clipboard()->setText(pasted);
+        QCOMPARE(QApplication::clipboard()->text(), pasted);
+
+        std::unique_ptr<QLineEdit> byKey(box());
+        QTest::keyClick(byKey.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(byKey->text(), expected);
+
+        std::unique_ptr<QLineEdit> byShiftInsert(box());
+        QTest::keyClick(byShiftInsert.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(byShiftInsert->text(), expected);
+
+        std::unique_ptr<QLineEdit> byMenu(box());
+        QTimer::singleShot(0, this, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(QLatin1String("&Paste"))) a->trigger();
+            menu->close(); // a read-only box offers no paste
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    byMenu->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(byMenu.get(), &menuEvent);
+        QCOMPARE(byMenu->text(), kind == ui::KeyFilter::Blocked ? before : expected);
+
+        std::unique_ptr<QLineEdit> byDrop(box());
+        byDrop->resize(200, 30);
+        QMimeData mime;
+        mime.setText(pasted);
+        const QPoint end(199, 15);
+        QDragEnterEvent enter(end, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(byDrop.get(), &enter);
+        QDropEvent drop(end, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(byDrop.get(), &drop);
+        QCOMPARE(byDrop->text(), kind == ui::KeyFilter::Blocked ? before : expected);
+    }
+
+    void refusedKeyKeepsSelection() {
+        QLineEdit e;
+        ui::KeyFilter::install(&e, ui::KeyFilter::DigitsOnly);
+        e.setText(QStringLiteral("123"));
+        e.selectAll();
+        QTest::keyClick(&e, Qt::Key_A);
+        QCOMPARE(e.text(), QStringLiteral("123"));
+        QTest::keyClick(&e, Qt::Key_7);
+        QCOMPARE(e.text(), QStringLiteral("7"));
+    }
+
+    void programTextIsNotFiltered() {
+        QLineEdit e;
+        auto* f = ui::KeyFilter::install(&e, ui::KeyFilter::Amount);
+        e.setText(QStringLiteral("OPEN"));
+        QCOMPARE(e.text(), QStringLiteral("OPEN"));
+        // A refused key right after program text is still refused.
+        e.end(false);
+        QTest::keyClick(&e, Qt::Key_X);
+        QCOMPARE(e.text(), QStringLiteral("OPEN"));
+        e.end(false);
+        QTest::keyClicks(&e, QStringLiteral("5x"));
+        QCOMPARE(e.text(), QStringLiteral("OPEN5"));
+        // A grid editor switches kinds with its column.
+        f->setKind(ui::KeyFilter::NoApostrophe);
+        QCOMPARE(ui::KeyFilter::of(&e), f);
+        QTest::keyClicks(&e, QStringLiteral("x'"));
+        QCOMPARE(e.text(), QStringLiteral("OPEN5x"));
+    }
+
+    void pasteOverSelectionAndSignals() {
+        QLineEdit e;
+        ui::KeyFilter::install(&e, ui::KeyFilter::DigitsOnly);
+        QStringList changes;
+        connect(&e, &QLineEdit::textChanged, this, [&](const QString& t) { changes << t; });
+        e.setText(QStringLiteral("1289"));
+        e.setSelection(1, 2); // "28"
+        QApplication::clipboard()->setText(QStringLiteral("3a4b5"));
+        QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e.text(), QStringLiteral("13459"));
+        QCOMPARE(e.cursorPosition(), 4);
+        // Handlers never see the refused characters.
+        QCOMPARE(changes, QStringList({QStringLiteral("1289"), QStringLiteral("13459")}));
+        QVERIFY(e.isUndoAvailable());
+        e.undo();
+        QCOMPARE(e.text(), QStringLiteral("1289"));
+    }
+
+    void blockedBoxIsReadOnlyUntilKindChanges() {
+        QLineEdit e(QStringLiteral("Supplier"));
+        auto* f = ui::KeyFilter::install(&e, ui::KeyFilter::Blocked);
+        QVERIFY(e.isReadOnly());
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        QTest::keyClicks(&e, QStringLiteral("x"));
+        QCOMPARE(e.text(), QStringLiteral("Supplier"));
+        f->setKind(ui::KeyFilter::NoApostrophe);
+        QVERIFY(!e.isReadOnly());
+        e.end(false);
+        QTest::keyClicks(&e, QStringLiteral("s'"));
+        QCOMPARE(e.text(), QStringLiteral("Suppliers"));
+    }
+
+    void keyFilterOnEditableCombo() {
+        QComboBox c;
+        c.setEditable(true);
+        c.addItem(QStringLiteral("D'Souza & Co")); // items come from the program unfiltered
+        ui::KeyFilter::install(&c, ui::KeyFilter::NoApostrophe);
+        QCOMPARE(c.currentText(), QStringLiteral("D'Souza & Co"));
+        c.clearEditText();
+        QTest::keyClicks(c.lineEdit(), QStringLiteral("D'Souza"));
+        QCOMPARE(c.currentText(), QStringLiteral("DSouza"));
+    }
+
+    void keyFilterOnMultiLineBox() {
+        QPlainTextEdit e;
+        ui::KeyFilter::install(&e, ui::KeyFilter::NoApostrophe);
+        e.setPlainText(QStringLiteral("it's kept"));
+        QCOMPARE(e.toPlainText(), QStringLiteral("it's kept"));
+        e.clear();
+        QTest::keyClicks(&e, QStringLiteral("O'Brien"));
+        QTest::keyClick(&e, Qt::Key_Return);
+        QCOMPARE(e.toPlainText(), QStringLiteral("OBrien\n"));
+        QApplication::clipboard()->setText(QStringLiteral("a'b\nc'd"));
+        e.paste();
+        QCOMPARE(e.toPlainText(), QStringLiteral("OBrien\nab\ncd"));
+        // A refused key does not replace the selection.
+        e.selectAll();
+        QTest::keyClick(&e, Qt::Key_Apostrophe);
+        QCOMPARE(e.toPlainText(), QStringLiteral("OBrien\nab\ncd"));
+    }
+
+    // ------------------------------------------------------------ validation
+
+    void validationOnTab() {
+        ValidationFixture x;
+        QVERIFY(x.start(QStringLiteral("bad")));
+        x.prompts.expect(QStringLiteral("Bad value"));
+        QTest::keyClick(x.f.txtA, Qt::Key_Tab);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(x.prompts.count(), 1);
+        QCOMPARE(x.bIn->in, 0); // the refused control never saw the focus
+        // Put right, the same key moves on.
+        x.f.txtA->setText(QStringLiteral("good"));
+        QTest::keyClick(x.f.txtA, Qt::Key_Tab);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtB"));
+        QCOMPARE(x.bIn->in, 1);
+        QCOMPARE(x.checks, 2);
+        QVERIFY(x.prompts.unexpected().isEmpty());
+    }
+
+    void validationOnClick_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("throughWindow");
+        for (bool viaWindow : {false, true}) {
+            const char* how = viaWindow ? "window" : "widget";
+            QTest::newRow(qPrintable(QStringLiteral("text box, %1").arg(QLatin1String(how))))
+                << "txtB" << viaWindow;
+            QTest::newRow(qPrintable(QStringLiteral("button, %1").arg(QLatin1String(how))))
+                << "cmdSave" << viaWindow;
+            QTest::newRow(qPrintable(QStringLiteral("combo, %1").arg(QLatin1String(how))))
+                << "cboType" << viaWindow;
+        }
+    }
+    void validationOnClick() {
+        QFETCH(QString, target);
+        QFETCH(bool, throughWindow);
+        ValidationFixture x;
+        QVERIFY(x.start(QStringLiteral("bad")));
+        x.prompts.expect(QStringLiteral("Bad value"));
+        auto* w = x.f.findChild<QWidget*>(target);
+        if (throughWindow)
+            QTest::mouseClick(x.f.windowHandle(), Qt::LeftButton, {}, w->mapTo(&x.f, w->rect().center()));
+        else
+            QTest::mouseClick(w, Qt::LeftButton);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(x.prompts.count(), 1);
+        QCOMPARE(x.f.saves, 0);
+        QVERIFY(!x.f.cboType->view()->isVisible());
+        // The next click, once the value is right, goes through.
+        x.f.txtA->setText(QStringLiteral("good"));
+        QTest::mouseClick(w, Qt::LeftButton);
+        settle();
+        QCOMPARE(ui::activeControl()->objectName(), target); // the combo's own list may be open
+        QCOMPARE(x.f.saves, target == QLatin1String("cmdSave") ? 1 : 0);
+        if (x.f.cboType->view()->isVisible()) x.f.cboType->hidePopup();
+    }
+
+    void validationSkippedForCancelUntilLaterMove() {
+        ValidationFixture x;
+        QVERIFY(x.start(QStringLiteral("bad")));
+        QTest::mouseClick(x.f.cmdCancel, Qt::LeftButton);
+        settle();
+        QCOMPARE(x.f.cancels, 1);
+        QCOMPARE(x.prompts.count(), 0);
+        QCOMPARE(focusName(), QStringLiteral("cmdCancel"));
+        QCOMPARE(ui::Validation::of(&x.f)->pending(), x.f.txtA);
+        // Leaving Cancel for a control that validates runs the waiting check.
+        x.prompts.expect(QStringLiteral("Bad value"));
+        QTest::mouseClick(x.f.txtB, Qt::LeftButton);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(x.prompts.count(), 1);
+        // Going back to the waiting control itself needs no check.
+        QTest::mouseClick(x.f.cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(x.f.txtA, Qt::LeftButton);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(x.prompts.count(), 1);
+        QCOMPARE(x.f.cancels, 2);
+    }
+
+    void refusedComboDoesNotDropAgain() {
+        // The focus put back on a refusing combo box must not open its list.
+        Form f;
+        testsupport::Prompts prompts;
+        ui::dropListsOnFocus(&f);
+        ui::setCausesValidation(f.cmdCancel, false);
+        ui::Validation::of(&f)->add(f.cboType, [&] {
+            ui::MsgBox(QStringLiteral("Please select the type"));
+            return false;
+        });
+        QVERIFY(showActive(&f));
+        {
+            ui::DropSuspender quiet;
+            f.cboType->setFocus();
+            settle();
+        }
+        QTest::mouseClick(f.cmdCancel, Qt::LeftButton);
+        prompts.expect(QStringLiteral("select the type"));
+        QTest::mouseClick(f.txtB, Qt::LeftButton);
+        settle();
+        QTest::qWait(20);
+        QCOMPARE(ui::activeControl(), f.cboType);
+        QVERIFY(!f.cboType->view()->isVisible());
+        QCOMPARE(prompts.count(), 1);
+    }
+
+    void validationOnEnterAsTab() {
+        ValidationFixture x;
+        ui::EnterTab::install(&x.f);
+        QVERIFY(x.start(QStringLiteral("bad")));
+        x.prompts.expect(QStringLiteral("Bad value"));
+        QTest::keyClick(x.f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(x.prompts.count(), 1);
+        x.f.txtA->setText(QStringLiteral("fine"));
+        QTest::keyClick(x.f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtB"));
+    }
+
+    void validationBeforeDefaultButton() {
+        ValidationFixture x;
+        ui::EnterTab::install(&x.f)->setDefaultButton(x.f.cmdSave);
+        QVERIFY(x.start(QStringLiteral("bad")));
+        x.prompts.expect(QStringLiteral("Bad value"));
+        QTest::keyClick(x.f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(x.f.saves, 0);
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        x.f.txtA->setText(QStringLiteral("fine"));
+        QTest::keyClick(x.f.txtA, Qt::Key_Return);
+        settle();
+        QCOMPARE(x.f.saves, 1);
+        QCOMPARE(x.prompts.count(), 1);
+    }
+
+    void validationOnAccessKey() {
+        ValidationFixture x;
+        QVERIFY(x.start(QStringLiteral("bad")));
+        x.prompts.expect(QStringLiteral("Bad value"));
+        QTest::keyClick(x.f.txtA, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(300); // an access key presses its button after a short animation
+        QCOMPARE(x.f.saves, 0);
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(x.prompts.count(), 1);
+        // Cancel's access key runs no check.
+        QTest::keyClick(x.f.txtA, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(x.f.cancels, 1);
+        QCOMPARE(x.prompts.count(), 1);
+    }
+
+    void validationOnProgramFocus() {
+        ValidationFixture x;
+        QVERIFY(x.start(QStringLiteral("bad")));
+        x.prompts.expect(QStringLiteral("Bad value"));
+        x.f.txtB->setFocus();
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(x.prompts.count(), 1);
+    }
+
+    void validationDoesNotLoopBetweenBadControls() {
+        ValidationFixture x;
+        int bChecks = 0;
+        ui::Validation::of(&x.f)->add(x.f.txtB, [&] {
+            ++bChecks;
+            ui::MsgBox(QStringLiteral("B is bad too"));
+            return false;
+        });
+        QVERIFY(x.start(QStringLiteral("bad")));
+        x.prompts.expect(QStringLiteral("Bad value"));
+        QTest::keyClick(x.f.txtA, Qt::Key_Tab);
+        settle();
+        QTest::qWait(20);
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(x.checks, 1);
+        QCOMPARE(bChecks, 0);
+        QCOMPARE(x.prompts.count(), 1);
+    }
+
+    void validationCheckThatRefocusesItself() {
+        // A check that puts the focus back itself, as window handlers often do.
+        Form f;
+        testsupport::Prompts prompts;
+        int checks = 0;
+        ui::Validation::of(&f)->add(f.txtA, [&] {
+            ++checks;
+            ui::MsgBox(QStringLiteral("Enter a number"));
+            f.txtA->setFocus();
+            f.txtA->selectAll();
+            return false;
+        });
+        QVERIFY(showActive(&f));
+        f.txtA->setText(QStringLiteral("x"));
+        f.txtA->setFocus();
+        prompts.expect(QStringLiteral("Enter a number"));
+        QTest::keyClick(f.txtA, Qt::Key_Tab);
+        settle();
+        QTest::qWait(20);
+        QCOMPARE(focusName(), QStringLiteral("txtA"));
+        QCOMPARE(checks, 1);
+        QCOMPARE(f.txtA->selectedText(), QStringLiteral("x"));
+    }
+
+    void validationNotForDisabledOrClosingWindow() {
+        // A child window inside a frame window, whose close handler moves the
+        // focus inside it (as a window's clean-up does).
+        struct ClosingForm : Form {
+            void closeEvent(QCloseEvent* e) override {
+                txtB->setFocus();
+                Form::closeEvent(e);
+            }
+        };
+        QWidget frame;
+        auto* lay = new QVBoxLayout(&frame);
+        auto* f = new ClosingForm;
+        lay->addWidget(f);
+        auto* outside = new QLineEdit;
+        outside->setObjectName(QStringLiteral("outside"));
+        lay->addWidget(outside);
+        testsupport::Prompts prompts;
+        ui::Validation::of(f)->add(f->txtA, [&] {
+            ui::MsgBox(QStringLiteral("Bad value"));
+            return false;
+        });
+        QVERIFY(showActive(&frame));
+        f->txtA->setFocus();
+        settle();
+        // Disabling the control lets the focus go without a check.
+        f->txtA->setEnabled(false);
+        settle();
+        QVERIFY(!f->txtA->hasFocus());
+        // Leaving the child window for the frame runs none either.
+        f->txtA->setEnabled(true);
+        f->txtA->setFocus();
+        outside->setFocus();
+        QCOMPARE(focusName(), QStringLiteral("outside"));
+        // Nor does closing it.
+        f->txtA->setFocus();
+        QVERIFY(f->close());
+        settle();
+        QCOMPARE(prompts.count(), 0);
+        QVERIFY(!f->isVisible());
+    }
+
+    void validationOfDatePickerAndExplicitCall() {
+        Form f;
+        testsupport::Prompts prompts;
+        const QDate limit(2026, 3, 31);
+        auto* v = ui::Validation::of(&f);
+        v->add(f.DTPDate, [&] {
+            if (f.DTPDate->date() <= limit) return true;
+            ui::MsgBox(QStringLiteral("Date out of the financial year"));
+            return false;
+        });
+        QVERIFY(showActive(&f));
+        f.DTPDate->setDate(QDate(2026, 4, 1));
+        f.DTPDate->setFocus();
+        settle();
+        prompts.expect(QStringLiteral("out of the financial year"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(ui::activeControl(), f.DTPDate);
+        prompts.expect(QStringLiteral("out of the financial year"));
+        QVERIFY(!v->validate(f.DTPDate));
+        QVERIFY(v->validate(f.txtB)); // no check: passes
+        f.DTPDate->setDate(QDate(2026, 3, 31));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(focusName(), QStringLiteral("txtGrid"));
+        QCOMPARE(prompts.count(), 2);
+    }
+
+    // --------------------------------------------------------- date picker
+
+    void datePickerFormats_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dd-MM-yyyy") << "dd-MM-yyyy"
+                                    << "05-06-2025";
+        QTest::newRow("dd/MM/yyyy") << "dd/MM/yyyy"
+                                    << "05/06/2025";
+        QTest::newRow("dd-MMM-yyyy") << "dd-MMM-yyyy"
+                                     << "05-Jun-2025";
+        QTest::newRow("dd/MMM/yyyy") << "dd/MMM/yyyy"
+                                     << "05/Jun/2025";
+        QTest::newRow("MMM-yyyy") << "MMM-yyyy"
+                                  << "Jun-2025";
+    }
+    void datePickerFormats() {
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        ui::DatePicker p(format);
+        p.setDate(QDate(2025, 6, 5));
+        QCOMPARE(p.text(), shown);
+        QCOMPARE(p.format(), format);
+        QVERIFY(p.calendarPopup());
+        QCOMPARE(p.dayKey(), QStringLiteral("20250605"));
+    }
+
+    void datePickerStartsToday() {
+        ui::DatePicker p;
+        QCOMPARE(p.date(), QDate::currentDate());
+    }
+
+    // ------------------------------------------------------------- controls
+
+    void controlsOfSkipsPartsButFindsNestedControls() {
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* combo = new QComboBox;
+        combo->setEditable(true);
+        lay->addWidget(combo);
+        auto* tabs = new QTabWidget;
+        auto* page = new QWidget;
+        auto* onTab = new QLineEdit(page);
+        tabs->addTab(page, QStringLiteral("Page"));
+        lay->addWidget(tabs);
+        auto* scroll = new QScrollArea;
+        auto* inner = new QWidget;
+        auto* inScroll = new QLineEdit(inner);
+        scroll->setWidget(inner);
+        lay->addWidget(scroll);
+        auto* group = new QGroupBox(QStringLiteral("Details"));
+        auto* inGroup = new QLineEdit(group);
+        lay->addWidget(group);
+        auto* date = new ui::DatePicker;
+        lay->addWidget(date);
+
+        const QList<QWidget*> found = ui::controlsOf(&w);
+        QVERIFY(found.contains(combo));
+        QVERIFY(found.contains(onTab));
+        QVERIFY(found.contains(inScroll));
+        QVERIFY(found.contains(inGroup));
+        QVERIFY(found.contains(date));
+        QVERIFY(!found.contains(combo->lineEdit()));
+        for (QWidget* c : found) {
+            QVERIFY2(!c->objectName().startsWith(QLatin1String("qt_")), qPrintable(c->objectName()));
+            QVERIFY2(!qobject_cast<QScrollBar*>(c), "scroll bar listed");
+            QVERIFY2(!qobject_cast<QTabBar*>(c), "tab bar listed");
+        }
+        QCOMPARE(ui::controlKind(group), ui::ControlKind::Frame);
+        QCOMPARE(ui::controlKind(page), ui::ControlKind::Container);
+        QCOMPARE(ui::controlKind(date), ui::ControlKind::DatePicker);
+    }
+};
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
