@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -71,6 +72,13 @@ MDIPur::MDIPur(QWidget* parent) : QMainWindow(parent) {
 }
 
 MDIPur::~MDIPur() {
+    // The windows die with the frame; their handlers must not reach the list.
+    for (const Open& o : std::as_const(m_open))
+        if (o.widget) {
+            o.widget->removeEventFilter(this);
+            disconnect(o.widget, nullptr, this, nullptr);
+        }
+    m_open.clear();
     if (g_instance == this) g_instance = nullptr;
     ui::setPromptParent(nullptr);
 }
@@ -267,9 +275,22 @@ QList<QWidget*> MDIPur::openWindows() const {
 void MDIPur::trackWindow(const QString& name, QWidget* w) {
     m_open.removeIf([](const Open& o) { return o.widget.isNull(); });
     m_open.append({name, w});
+    w->installEventFilter(this);
     connect(w, &QObject::destroyed, this, [this] {
         m_open.removeIf([](const Open& o) { return o.widget.isNull(); });
     });
+}
+
+bool MDIPur::eventFilter(QObject* watched, QEvent* event) {
+    // A window that accepts its close no longer counts as open, even before
+    // it is deleted: the window handles the event here so that its answer is known.
+    if (event->type() == QEvent::Close) {
+        static_cast<QObject*>(watched)->event(event);
+        if (event->isAccepted())
+            m_open.removeIf([watched](const Open& o) { return o.widget == watched || o.widget.isNull(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QWidget* MDIPur::openWindow(const QString& name, const std::function<void(QWidget*)>& setup) {

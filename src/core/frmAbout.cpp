@@ -1,27 +1,12 @@
 #include "core/frmAbout.h"
 
+#include "core/AppIcon.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QPixmap emblem() {
-    QPixmap pm(120, 120);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(128, 0, 128));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(4, 4, 112, 112), 18, 18);
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("DejaVu Sans"), 44, QFont::Bold);
-    p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("B"));
-    return pm;
-}
-} // namespace
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -31,7 +16,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 
     auto* pic = new QLabel(this);
     pic->setObjectName(QStringLiteral("picLogo"));
-    pic->setPixmap(emblem());
+    pic->setPixmap(AppIcon::emblem(120));
     pic->setAlignment(Qt::AlignTop);
 
     auto* text = new QLabel(this);

@@ -222,8 +222,23 @@ private Q_SLOTS:
         Prompts prompts;
         prompts.expect(QStringLiteral("not available yet"));
         QVERIFY(!w.openWindow(QStringLiteral("frmNoSuchWindow")));
+        // A closed window stops counting at once, before it is deleted.
         a->close();
-        QTRY_VERIFY(w.openWindows().isEmpty());
+        QVERIFY(w.openWindows().isEmpty());
+        QVERIFY(w.openWindow(QStringLiteral("frmTestChild")) != nullptr);
+        // A hidden window still counts; a close the window refuses keeps it.
+        w.findWindow(QStringLiteral("frmTestChild"))->hide();
+        QCOMPARE(w.openWindows().size(), 1);
+        WindowRegistry::clear();
+    }
+
+    void frameDiesWithOpenWindows() {
+        WindowRegistry::add(QStringLiteral("frmX"), WindowRegistry::Kind::Child, [] { return new QWidget; });
+        WindowRegistry::add(QStringLiteral("frmY"), WindowRegistry::Kind::Separate, [] { return new QWidget; });
+        auto* w = new MDIPur;
+        w->openWindow(QStringLiteral("frmX"));
+        w->openWindow(QStringLiteral("frmY"));
+        delete w; // must not touch its window list while its children go
         WindowRegistry::clear();
     }
 

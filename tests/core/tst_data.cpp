@@ -1,0 +1,533 @@
+// Data access with the library's support boxes, amount rounding by the
+// company setting, unit conversion and the latest-line lookups.
+
+#include "CoreFixture.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/LibFun03.h"
+#include "core/Paths.h"
+
+#include "Prompts.h"
+
+#include <QTest>
+
+using corefix::TempDb;
+
+namespace {
+
+const QString kSupportTail = QStringLiteral(
+    "Please write down the above error number and message, and contact Velmora support department. It is "
+    "recommended that you capture the screen by 'Print Screen' key and save it.");
+
+const char* const kBills = R"(
+CREATE TABLE SP (SPId INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, DocDate TEXT, Act1Id INTEGER,
+  SManId INTEGER, CNTId INTEGER, DocPref TEXT, DocNo INTEGER, DiscRate REAL, STaxRate REAL, AddOthRate REAL,
+  LessOthRate REAL);
+CREATE TABLE SPDet (SPDetId INTEGER, SPId INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Disc1Rate REAL, Disc1Val REAL,
+  Disc2Rate REAL, Disc2Val REAL, MRPRate REAL, PrdExt5 TEXT, SalesRate REAL, SalRate REAL, SubRate REAL, ExRate REAL,
+  ExVal REAL, EduRate REAL, EduVal REAL, UnitId INTEGER, Qty3 REAL, ExumRate REAL, ExPUnit REAL);
+CREATE TABLE SPOrd (SPOrdId INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, DocDate TEXT);
+CREATE TABLE SPOrdDet (SPOrdDetId INTEGER, SPOrdId INTEGER, PrdId INTEGER, Qty REAL, Rate REAL);
+CREATE TABLE OpStk (NewId INTEGER, OldId INTEGER, DocId INTEGER, PrdId INTEGER, Qty REAL, TaxType INTEGER, TaxRate REAL);
+INSERT INTO SP VALUES (1, 1, 1, 170, '2023-04-20', 40, 0, 0, 'A', 1, 10, 4, 2, 1);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate, Disc1Val, Disc2Val) VALUES (1, 1, 9, 10, 12.5, 5, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate, Disc1Val, Disc2Val) VALUES (2, 1, 8, 0, 7, 0, 0);
+INSERT INTO SP VALUES (10, 1, 1, 170, '2023-05-01', 40, 70, 0, 'A', 2, 0, 0, 0, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate, MRPRate, PrdExt5, SalesRate, SalRate, SubRate, UnitId)
+  VALUES (10, 10, 5, 3, 10, 15, '4x', 12, 11, 3, 2);
+INSERT INTO SP VALUES (11, 1, 1, 170, '2023-06-01', 41, 71, 0, 'A', 3, 0, 0, 0, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate, MRPRate, PrdExt5, SalesRate, SalRate, SubRate, UnitId)
+  VALUES (11, 11, 5, 4, 20, 25, '7', 22, 21, 6, 3);
+INSERT INTO SP VALUES (12, 1, 1, 165, '2023-07-01', 40, 70, 0, 'S', 1, 0, 0, 0, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate, SalesRate, SalRate) VALUES (12, 12, 5, 5, 30, 32, 33);
+INSERT INTO SP VALUES (13, 2, 1, 170, '2023-08-01', 40, 70, 0, 'A', 1, 0, 0, 0, 0);
+INSERT INTO SPDet (SPDetId, SPId, PrdId, Qty, Rate) VALUES (13, 13, 5, 1, 99);
+INSERT INTO SPOrd VALUES (1, 1, 1, 2, '2023-05-05');
+INSERT INTO SPOrdDet VALUES (1, 1, 5, 2, 17.5);
+INSERT INTO SPOrd VALUES (2, 1, 1, 2, '2023-04-05');
+INSERT INTO SPOrdDet VALUES (2, 2, 5, 2, 16);
+INSERT INTO OpStk VALUES (1, 1, 99, 5, 100, 11, 12.5);
+)";
+
+} // namespace
+
+class TestData : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        Globals::intNewId = 1;
+        Globals::intOldId = 1;
+        Globals::dtYearFrDt = QDate(2023, 4, 1);
+        Globals::dtYearToDt = QDate(2024, 3, 31);
+    }
+
+    void getFieldVal() {
+        TempDb db(QStringLiteral("CREATE TABLE T (Id INTEGER, Name TEXT, Amt REAL);"
+                                 "INSERT INTO T VALUES (1, 'O''Brien', 12.5);"
+                                 "INSERT INTO T VALUES (2, NULL, NULL);"));
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::GetFieldVal(db.cn(), QStringLiteral("SELECT Name FROM T WHERE Name = ?"),
+                                       {QStringLiteral("O'Brien")}),
+                 QVariant(QStringLiteral("O'Brien")));
+        const QVariant amount =
+            LibFun01::GetFieldVal(db.cn(), QStringLiteral("SELECT Amt FROM T WHERE Id = ?"), {1});
+        QCOMPARE(amount.toDouble(), 12.5);
+        const QVariant nullValue =
+            LibFun01::GetFieldVal(db.cn(), QStringLiteral("SELECT Amt FROM T WHERE Id = ?"), {2});
+        QCOMPARE(nullValue.typeId(), int(QMetaType::QString));
+        QCOMPARE(nullValue.toString(), QString());
+        const QVariant noRow =
+            LibFun01::GetFieldVal(db.cn(), QStringLiteral("SELECT Amt FROM T WHERE Id = ?"), {3});
+        QCOMPARE(noRow.toString(), QString());
+        QCOMPARE(noRow.toDouble(), 0.0);
+        QCOMPARE(prompts.count(), 0);
+    }
+
+    void getFieldValShowsTheSupportBox() {
+        TempDb db;
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("Velmora library detected following error."));
+        const QVariant v = LibFun01::GetFieldVal(db.cn(), QStringLiteral("SELECT x FROM Nope"));
+        QCOMPARE(v.toString(), QString());
+        QVERIFY(prompts.allConsumed());
+        const ui::Prompt p = prompts.shown().first();
+        QCOMPARE(p.title, QStringLiteral("Velmora internal error (LibFun01/01)"));
+        QCOMPARE(p.flags, ui::mb::Critical);
+        QVERIFY2(p.text.startsWith(
+                     QStringLiteral("Velmora library detected following error.\n\n1 no such table: Nope "
+                                    "SELECT x FROM Nope\n\n")),
+                 qPrintable(p.text));
+        QVERIFY(p.text.endsWith(kSupportTail));
+    }
+
+    void getFieldValOnAClosedConnection() {
+        db::Connection closed;
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("3704 Operation is not allowed when the object is closed."));
+        QCOMPARE(LibFun01::GetFieldVal(closed, QStringLiteral("SELECT 1")).toString(), QString());
+        QVERIFY(prompts.allConsumed());
+    }
+
+    void getNextId_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("empty table") << "SELECT max(Id) FROM Empty" << QVariantList() << qint64(1);
+        QTest::newRow("max 41") << "SELECT max(Id) FROM T" << QVariantList() << qint64(42);
+        QTest::newRow("REAL maximum") << "SELECT max(Amt) FROM T" << QVariantList() << qint64(8);
+        QTest::newRow("number of a prefix") << "SELECT max(DocNo) FROM SPOrd WHERE NewId = ? AND OldId = ? "
+                                               "AND DocId = ? AND upper(trim(DocPref)) = ?"
+                                            << QVariantList{1, 1, 2, QStringLiteral("PO")} << qint64(8);
+        QTest::newRow("prefix nobody uses") << "SELECT max(DocNo) FROM SPOrd WHERE NewId = ? AND OldId = ? "
+                                               "AND DocId = ? AND upper(trim(DocPref)) = ?"
+                                            << QVariantList{1, 1, 2, QStringLiteral("ZZ")} << qint64(1);
+        QTest::newRow("no row at all") << "SELECT Id FROM T WHERE Id < 0" << QVariantList() << qint64(1);
+    }
+    void getNextId() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(qint64, next);
+        TempDb db(QStringLiteral(
+            "CREATE TABLE Empty (Id INTEGER);"
+            "CREATE TABLE T (Id INTEGER, Amt REAL);"
+            "INSERT INTO T VALUES (41, 7.0); INSERT INTO T VALUES (3, 2.5);"
+            "CREATE TABLE SPOrd (NewId INTEGER, OldId INTEGER, DocId INTEGER, DocPref TEXT, DocNo INTEGER);"
+            "INSERT INTO SPOrd VALUES (1, 1, 2, ' po ', 7);"
+            "INSERT INTO SPOrd VALUES (1, 1, 2, 'AB', 30);"
+            "INSERT INTO SPOrd VALUES (1, 2, 2, 'PO', 50);"));
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::GetNextId(db.cn(), sql, params), next);
+        QCOMPARE(prompts.count(), 0);
+    }
+
+    void getNextIdAfterAnError_data() {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("with a tag") << "frmPO"
+                                    << "Velmora internal error(LibFun01/03) [frmPO]";
+        QTest::newRow("without a tag") << ""
+                                       << "Velmora internal error(LibFun01/03) []";
+    }
+    void getNextIdAfterAnError() {
+        QFETCH(QString, tag);
+        QFETCH(QString, title);
+        TempDb db;
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral(
+            "Velmora library detected following error (01/03).\n\n1 no such table: SPOrdd\n\n"));
+        QCOMPARE(LibFun01::GetNextId(db.cn(), QStringLiteral("SELECT max(SPOrdId) FROM SPOrdd"), {}, tag),
+                 qint64(0));
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(prompts.shown().first().title, title);
+        QVERIFY(prompts.lastText().endsWith(kSupportTail));
+    }
+
+    void recExists() {
+        TempDb db(
+            QStringLiteral("CREATE TABLE T (Id INTEGER); INSERT INTO T VALUES (1); INSERT INTO T VALUES (1);"
+                           "INSERT INTO T VALUES (2);"));
+        testsupport::Prompts prompts;
+        QVERIFY(LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?"), {2}));
+        QVERIFY(LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?"), {1}));
+        QVERIFY(!LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?"), {3}));
+        QVERIFY(!LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?"),
+                                     {QStringLiteral("1 OR 1=1")}));
+        QCOMPARE(prompts.count(), 0);
+        prompts.expect(
+            QStringLiteral("Velmora library detected following error (01/04).\n\n1 no such column: Idd\n\n"));
+        QVERIFY(!LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Idd = 1")));
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Velmora internal error(LibFun01/04)"));
+        // A wrong number of values is an error too, never a silent result.
+        prompts.expect(QStringLiteral("(01/04)"));
+        QVERIFY(!LibFun01::RecExists(db.cn(), QStringLiteral("SELECT * FROM T WHERE Id = ?")));
+        QVERIFY(prompts.allConsumed());
+    }
+
+    void roundAmt_data() {
+        QTest::addColumn<QVariant>("res1"); // invalid: no company row
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("stepCode");
+        QTest::addColumn<double>("result");
+        QTest::addColumn<QString>("box");
+        const QVariant none;
+        auto s = [](const char* t) { return QVariant(QString::fromLatin1(t)); };
+        QTest::newRow("0.05 up") << s("00011") << 123.37 << -1 << 123.40 << "";
+        QTest::newRow("0.05 nearest") << s("00012") << 123.37 << -1 << 123.35 << "";
+        QTest::newRow("1 up") << s("00061") << 123.37 << -1 << 124.0 << "";
+        QTest::newRow("1 nearest") << s("00062") << 123.37 << -1 << 123.0 << "";
+        QTest::newRow("1 nearest half") << s("00062") << 123.50 << -1 << 124.0 << "";
+        QTest::newRow("0.25 half a step up") << s("00042") << 10.125 << -1 << 10.25 << "";
+        QTest::newRow("method 3 drops") << s("00013") << 123.37 << -1 << 123.0 << "";
+        QTest::newRow("method 9 drops") << s("00069") << 123.37 << -1 << 123.0 << "";
+        QTest::newRow("0.5 up 10.01") << s("00051") << 10.01 << -1 << 10.50 << "";
+        QTest::newRow("0.5 up 10.50 stays") << s("00051") << 10.50 << -1 << 10.50 << "";
+        QTest::newRow("0.5 up 10.51") << s("00051") << 10.51 << -1 << 11.0 << "";
+        QTest::newRow("0.5 nearest 10.24") << s("00052") << 10.24 << -1 << 10.0 << "";
+        QTest::newRow("0.5 nearest 10.25") << s("00052") << 10.25 << -1 << 10.50 << "";
+        QTest::newRow("0.5 nearest 10.74") << s("00052") << 10.74 << -1 << 10.50 << "";
+        QTest::newRow("0.5 nearest 10.75") << s("00052") << 10.75 << -1 << 11.0 << "";
+        QTest::newRow("0.1 up") << s("00021") << 7.01 << -1 << 7.1 << "";
+        QTest::newRow("0.2 up") << s("00031") << 7.01 << -1 << 7.2 << "";
+        QTest::newRow("no method is up") << s("0005") << 10.01 << -1 << 10.50 << "";
+        QTest::newRow("non-numeric method is up") << s("0006x") << 123.37 << -1 << 124.0 << "";
+        QTest::newRow("code 0 keeps the fraction") << s("00001") << 10.37 << -1 << 10.37 << "";
+        QTest::newRow("negative amount") << s("00062") << -5.30 << -1 << -5.0 << "";
+        QTest::newRow("negative amount up") << s("00011") << -5.33 << -1 << -5.30 << "";
+        QTest::newRow("whole amount") << s("00061") << 17.0 << -1 << 17.0 << "";
+        QTest::newRow("code 7") << s("00071") << 10.37 << -1 << 10.37
+                                << "Rounding value is not given properly";
+        QTest::newRow("blank code") << s("000 1") << 10.37 << -1 << 10.37
+                                    << "Rounding value is not given properly";
+        QTest::newRow("setting too short")
+            << s("00") << 10.37 << -1 << 10.37 << "Rounding value is not given in database";
+        QTest::newRow("setting Null") << QVariant(QMetaType(QMetaType::QString)) << 10.37 << -1 << 10.37
+                                      << "Rounding value is not given in database";
+        QTest::newRow("no company") << none << 10.37 << -1 << 10.37 << "";
+        QTest::newRow("caller's code, method up") << s("00062") << 10.24 << 5 << 10.50 << "";
+        QTest::newRow("caller's code 0") << s("00062") << 10.24 << 0 << 10.24 << "";
+        QTest::newRow("caller's code 7")
+            << s("00062") << 10.24 << 7 << 10.24 << "Rounding value is not given properly";
+        QTest::newRow("caller's code -2")
+            << s("00062") << 10.24 << -2 << 10.24 << "Rounding value is not given properly";
+    }
+    void roundAmt() {
+        QFETCH(QVariant, res1);
+        QFETCH(double, amount);
+        QFETCH(int, stepCode);
+        QFETCH(double, result);
+        QFETCH(QString, box);
+        TempDb db(QStringLiteral("CREATE TABLE NewMst (NewId INTEGER, NewName TEXT, NewRes1 TEXT);"));
+        if (res1.isValid())
+            db.cn().execute(QStringLiteral("INSERT INTO NewMst VALUES (?, ?, ?)"),
+                            {3, QStringLiteral("Demo"), res1});
+        testsupport::Prompts prompts;
+        if (!box.isEmpty()) prompts.expect(box).expect(box);
+        QCOMPARE(LibFun01::RoundAmt(db.cn(), 3, amount, stepCode), result);
+        const Currency exact = LibFun01::RoundAmt(db.cn(), 3, Currency::fromDouble(amount), stepCode);
+        QCOMPARE(exact, Currency::fromDouble(result));
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(prompts.count(), box.isEmpty() ? 0 : 2);
+        if (!box.isEmpty()) {
+            QCOMPARE(prompts.shown().first().flags, ui::mb::OKOnly);
+            QCOMPARE(prompts.shown().first().title, ui::applicationTitle());
+        }
+    }
+
+    void convertQty_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("result");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("same unit") << 4 << 4 << 3.5 << 3.5 << false;
+        QTest::newRow("straight row") << 1 << 2 << 2.5 << 2500.0 << false;
+        QTest::newRow("row read backwards") << 2 << 1 << 2500.0 << 2.5 << false;
+        QTest::newRow("two rows onward") << 3 << 2 << 2.0 << 100000.0 << false;
+        QTest::newRow("two rows backwards") << 2 << 3 << 100000.0 << 2.0 << false;
+        QTest::newRow("onward then backwards") << 4 << 3 << 1.0 << 20.0 << false;
+        QTest::newRow("0 is the base unit (from)") << 0 << 2 << 1.0 << 1000.0 << false;
+        QTest::newRow("0 is the base unit (to)") << 3 << 0 << 1.0 << 50.0 << false;
+        QTest::newRow("0 to the base unit itself") << 0 << 1 << 7.0 << 7.0 << false;
+        QTest::newRow("no binary noise") << 10 << 11 << 12.0 << 1.2 << false;
+        QTest::newRow("no path") << 1 << 9 << 5.0 << 5.0 << true;
+        QTest::newRow("circle without the target") << 5 << 7 << 5.0 << 5.0 << true;
+        QTest::newRow("another company's row") << 1 << 8 << 5.0 << 5.0 << true;
+        QTest::newRow("zero factor is no path") << 12 << 13 << 5.0 << 5.0 << true;
+    }
+    void convertQty() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(double, qty);
+        QFETCH(double, result);
+        QFETCH(bool, box);
+        TempDb db(QStringLiteral("CREATE TABLE PrdMst (PrdId INTEGER, PrdUnit1Id INTEGER);"
+                                 "INSERT INTO PrdMst VALUES (1, 1);"
+                                 "CREATE TABLE UnitCnv (NewId INTEGER, PrdId INTEGER, FrUnitId INTEGER, "
+                                 "ToUnitId INTEGER, Factor REAL);"
+                                 "INSERT INTO UnitCnv VALUES (1, 1, 1, 2, 1000);" // kg -> g
+                                 "INSERT INTO UnitCnv VALUES (1, 1, 3, 1, 50);"   // bag -> kg
+                                 "INSERT INTO UnitCnv VALUES (1, 1, 4, 1, 1000);" // tonne -> kg
+                                 "INSERT INTO UnitCnv VALUES (1, 1, 5, 6, 2);"
+                                 "INSERT INTO UnitCnv VALUES (1, 1, 6, 5, 0.5);"
+                                 "INSERT INTO UnitCnv VALUES (1, 1, 10, 11, 0.1);"
+                                 "INSERT INTO UnitCnv VALUES (1, 1, 12, 13, 0);"
+                                 "INSERT INTO UnitCnv VALUES (2, 1, 1, 8, 3);"
+                                 "INSERT INTO UnitCnv VALUES (1, 2, 1, 8, 3);"));
+        testsupport::Prompts prompts;
+        if (box) prompts.expect(QStringLiteral("Quantity coversion not found for selected Unit."));
+        QCOMPARE(LibFun01::ConvertQty(db.cn(), 1, 1, from, to, qty), result);
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(prompts.count(), box ? 1 : 0);
+        if (box) {
+            QCOMPARE(prompts.shown().first().title, QStringLiteral("Message"));
+            QCOMPARE(prompts.shown().first().flags, ui::mb::Critical);
+        }
+    }
+
+    void ratePerUnit() {
+        TempDb db(QStringLiteral(
+            "CREATE TABLE PrdMst (PrdId INTEGER, PrdUnit1Id INTEGER); INSERT INTO PrdMst VALUES (1, 1);"
+            "CREATE TABLE UnitCnv (NewId INTEGER, PrdId INTEGER, FrUnitId INTEGER, ToUnitId INTEGER, Factor "
+            "REAL);"
+            "INSERT INTO UnitCnv VALUES (1, 1, 3, 1, 50); INSERT INTO UnitCnv VALUES (1, 1, 1, 4, 3);"));
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::RatePerUnit(db.cn(), 1, 1, 3, 3, 2, 500), 500.0);
+        QCOMPARE(LibFun01::RatePerUnit(db.cn(), 1, 1, 3, 1, 2, 500), 5.0);     // 2 bags are 100 kg
+        QCOMPARE(LibFun01::RatePerUnit(db.cn(), 1, 1, 1, 4, 1, 100), 33.3333); // rounded to 4 places
+        QCOMPARE(LibFun01::RatePerUnit(db.cn(), 1, 1, 3, 1, 0, 500), 0.0);     // nothing to spread over
+        QCOMPARE(prompts.count(), 0);
+    }
+
+    void isActOfGrpType_data() {
+        QTest::addColumn<int>("actId");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("party in list") << 31 << QStringList{"PRTY", "CASH"} << true;
+        QTest::newRow("group type not in list") << 32 << QStringList{"PRTY", "CASH"} << false;
+        QTest::newRow("group id 0 does not count") << 33 << QStringList{"PRTY"} << false;
+        QTest::newRow("unknown account") << 99 << QStringList{"PRTY"} << false;
+        QTest::newRow("empty list") << 31 << QStringList{} << false;
+        QTest::newRow("text is a value, not SQL") << 32 << QStringList{"X') OR 1=1 --"} << false;
+    }
+    void isActOfGrpType() {
+        QFETCH(int, actId);
+        QFETCH(QStringList, types);
+        QFETCH(bool, result);
+        TempDb db(QStringLiteral(
+            "CREATE TABLE ActGrpMst (ActGrpId INTEGER, ActGrpType TEXT);"
+            "CREATE TABLE ActMst (ActId INTEGER, ActGrpId INTEGER);"
+            "INSERT INTO ActGrpMst VALUES (4, 'PRTY'); INSERT INTO ActGrpMst VALUES (24, 'LIAB');"
+            "INSERT INTO ActGrpMst VALUES (0, 'PRTY');"
+            "INSERT INTO ActMst VALUES (31, 4); INSERT INTO ActMst VALUES (32, 24);"
+            "INSERT INTO ActMst VALUES (33, 0);"));
+        QCOMPARE(LibFun01::IsActOfGrpType(db.cn(), actId, types), result);
+    }
+
+    void companyFlag() {
+        TempDb db(QStringLiteral(
+            "CREATE TABLE NewMst (NewId INTEGER, NewRes1 TEXT);"
+            "INSERT INTO NewMst VALUES (1, 'ABCDEFGHIJ'); INSERT INTO NewMst VALUES (2, 'ABC');"));
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::GetCompFlag(1, 8, db.cn()), QStringLiteral("H"));
+        QCOMPARE(LibFun01::GetCompFlag(1, 9, db.cn()), QStringLiteral("I"));
+        QCOMPARE(LibFun01::GetCompFlag(1, 5, db.cn()), QString());
+        QCOMPARE(LibFun01::GetCompFlag(2, 8, db.cn()), QString());
+        QCOMPARE(prompts.count(), 0);
+        prompts.expect(
+            QStringLiteral("The requested company information can not be retrieved. (LibFun01/20)"));
+        QCOMPARE(LibFun01::GetCompFlag(7, 8, db.cn()), QStringLiteral("E"));
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Internal working error"));
+        QVERIFY(prompts.allConsumed());
+    }
+
+    void productFieldRanges_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("inRowOrder");
+        QTest::addColumn<int>("byProduct");
+        QTest::newRow("first row's range") << 12 << 5 << 5;
+        QTest::newRow("row order and product order differ") << 16 << 5 << 3;
+        QTest::newRow("a later range") << 25 << 3 << 3;
+        QTest::newRow("field value with a unit") << 4 << 7 << 7;
+        QTest::newRow("beyond every range") << 40 << 0 << 0;
+    }
+    void productFieldRanges() {
+        QFETCH(int, number);
+        QFETCH(int, inRowOrder);
+        QFETCH(int, byProduct);
+        TempDb db(QStringLiteral(
+            "CREATE TABLE PrdDetFld (PrdDetFldId INTEGER, PrdId INTEGER, PrdFldId INTEGER, PrdFldVal TEXT);"
+            "INSERT INTO PrdDetFld VALUES (1, 5, 6, '10'); INSERT INTO PrdDetFld VALUES (2, 5, 7, '20');"
+            "INSERT INTO PrdDetFld VALUES (3, 3, 6, '15'); INSERT INTO PrdDetFld VALUES (4, 3, 7, '30');"
+            "INSERT INTO PrdDetFld VALUES (5, 7, 6, '0'); INSERT INTO PrdDetFld VALUES (6, 7, 7, '5 kg');"
+            "INSERT INTO PrdDetFld VALUES (7, 5, 1, 'Steel');"));
+        QCOMPARE(LibFun01::FindPrdByRange(number, db.cn()), inRowOrder);
+        QCOMPARE(LibFun03::PrdIdByFieldRange(db.cn(), number), byProduct);
+        QCOMPARE(LibFun01::GetPrdFldVal1(db.cn(), 5), QStringLiteral("Steel"));
+        QCOMPARE(LibFun01::GetPrdFldVal1(db.cn(), 3), QString());
+    }
+
+    void lineUnitCost() {
+        TempDb db(QString::fromLatin1(kBills));
+        testsupport::Prompts prompts;
+        // net 125 - 5 = 120; less 10 %, plus 4 % and 2 %, less 1 %: 114 over 10 units
+        QCOMPARE(LibFun01::GetLineUnitCost(1, 9, db.cn()), 11.4);
+        QCOMPARE(LibFun01::GetLineUnitCost(1, 8, db.cn()), 0.0);  // no quantity: divided by 1
+        QCOMPARE(LibFun01::GetLineUnitCost(1, 77, db.cn()), 0.0); // no such line
+        QCOMPARE(LibFun01::GetLineUnitCost(13, 5, db.cn()), 0.0); // another company's bill
+        QCOMPARE(prompts.count(), 0);
+    }
+
+    void lastRate_data() {
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("party");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<int>("salesSwitch");
+        QTest::addColumn<double>("result");
+        const QList<int> none;
+        QTest::newRow("latest rate") << 170 << 1 << 2 << 0 << none << 0 << 20.0;
+        QTest::newRow("latest rate of a party") << 170 << 1 << 2 << 40 << none << 0 << 10.0;
+        QTest::newRow("MRP ignores the party") << 170 << 1 << 8 << 40 << none << 0 << 25.0;
+        QTest::newRow("code 13 looks at the salesman") << 170 << 1 << 13 << 70 << none << 0 << 3.0;
+        QTest::newRow("PrdExt5 as a number") << 170 << 1 << 11 << 40 << none << 0 << 4.0;
+        QTest::newRow("sale rate") << 170 << 1 << 12 << 0 << none << 0 << 21.0;
+        QTest::newRow("sales rate switch") << 170 << 1 << 12 << 0 << none << 1 << 22.0;
+        QTest::newRow("list of kinds") << 0 << 1 << 12 << 40 << QList<int>{165, 170} << 0 << 33.0;
+        QTest::newRow("empty list of kinds") << 0 << 1 << 12 << 0 << none << 0 << 0.0;
+        QTest::newRow("mode 2") << 170 << 2 << 2 << 0 << none << 0 << 0.0;
+        QTest::newRow("mode 2 MRP is the earliest") << 170 << 2 << 8 << 0 << none << 0 << 15.0;
+        QTest::newRow("unknown code") << 170 << 1 << 3 << 0 << none << 0 << 0.0;
+        QTest::newRow("no line") << 198 << 1 << 2 << 0 << none << 0 << 0.0;
+    }
+    void lastRate() {
+        QFETCH(int, docId);
+        QFETCH(int, mode);
+        QFETCH(int, code);
+        QFETCH(int, party);
+        QFETCH(QList<int>, kinds);
+        QFETCH(int, salesSwitch);
+        QFETCH(double, result);
+        TempDb db(QString::fromLatin1(kBills));
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::GetLastRate(db.cn(), 5, docId, 1, 1, mode, code, party, kinds, salesSwitch),
+                 result);
+        QCOMPARE(prompts.count(), 0);
+    }
+
+    void lastSaleRateFromThePreviousYear() {
+        TempDb db(QString::fromLatin1(kBills));
+        db.create(QStringLiteral("Y2022.sdb"),
+                  QString::fromLatin1(kBills) +
+                      QStringLiteral(
+                          "UPDATE SP SET OldId = 7; "
+                          "INSERT INTO SP VALUES (20, 1, 7, 198, '2023-01-09', 40, 0, 0, 'Q', 1, 0, 0, 0, 0);"
+                          "INSERT INTO SPDet (SPDetId, SPId, PrdId, SalRate) VALUES (20, 20, 5, 44);"));
+        const QString sys = db.create(
+            QStringLiteral("VLSYSDB.MDB"),
+            QStringLiteral(
+                "CREATE TABLE OldMst (NewId INTEGER, OldId INTEGER, OldFrDt TEXT, OldToDt TEXT, DbName TEXT);"
+                "INSERT INTO OldMst VALUES (1, 0, '2022-04-01', '2023-03-31', ' Y2022.sdb ');"
+                "INSERT INTO OldMst VALUES (1, 1, '2023-04-01', '2024-03-31', 'test.sdb');"
+                "INSERT INTO OldMst VALUES (2, 5, '2022-04-01', '2023-03-31', 'Other.sdb');"));
+        Paths::setProgramFolder(db.folder());
+        Globals::cnSysDb.open(sys, corefix::key());
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::GetLastRate(db.cn(), 5, 198, 1, 1, 1, 12, 0, {}, 0), 44.0);
+        // only for the sale rate of a single kind without a party
+        QCOMPARE(LibFun01::GetLastRate(db.cn(), 5, 198, 1, 1, 1, 12, 40, {}, 0), 0.0);
+        QCOMPARE(LibFun01::GetLastRate(db.cn(), 5, 198, 1, 1, 1, 2, 0, {}, 0), 0.0);
+        // a company without a previous year
+        QCOMPARE(LibFun01::GetLastRate(db.cn(), 5, 198, 3, 1, 1, 12, 0, {}, 0), 0.0);
+        QCOMPARE(prompts.count(), 0);
+        Globals::cnSysDb.close();
+        Paths::setProgramFolder({});
+    }
+
+    void lastRateError() {
+        TempDb db;
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("(01/17) Getting product information no such table: SP 1 SELECT Rate"));
+        QCOMPARE(LibFun01::GetLastRate(db.cn(), 5, 170, 1, 1, 1, 2, 0, {}, 0), 0.0);
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Informative message"));
+        QVERIFY(prompts.allConsumed());
+    }
+
+    void lastLineVal_data() {
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<double>("result");
+        const QDate none;
+        QTest::newRow("latest quantity") << 170 << 1 << 1 << none << 4.0;
+        QTest::newRow("latest unit") << 170 << 1 << 3 << none << 3.0;
+        QTest::newRow("first character of PrdExt5") << 170 << 1 << 11 << none << 7.0;
+        QTest::newRow("latest order rate") << 2 << 1 << 20 << none << 17.5;
+        QTest::newRow("opening stock tax kind") << 99 << 1 << 11 << none << 11.0;
+        QTest::newRow("opening stock tax rate") << 99 << 1 << 18 << none << 12.5;
+        QTest::newRow("earliest rate") << 170 << 2 << 2 << none << 10.0;
+        QTest::newRow("earliest has no code 11") << 170 << 2 << 11 << none << 0.0;
+        QTest::newRow("rate on a day") << 170 << 3 << 2 << QDate(2023, 5, 1) << 10.0;
+        QTest::newRow("PrdExt5 on a day") << 170 << 3 << 11 << QDate(2023, 5, 1) << 4.0;
+        QTest::newRow("day without a line") << 170 << 3 << 2 << QDate(2023, 5, 2) << 0.0;
+        QTest::newRow("other mode") << 170 << 4 << 2 << none << 0.0;
+        QTest::newRow("unknown code") << 170 << 1 << 12 << none << 0.0;
+    }
+    void lastLineVal() {
+        QFETCH(int, docId);
+        QFETCH(int, mode);
+        QFETCH(int, code);
+        QFETCH(QDate, date);
+        QFETCH(double, result);
+        TempDb db(QString::fromLatin1(kBills));
+        testsupport::Prompts prompts;
+        QCOMPARE(LibFun01::GetLastLineVal(db.cn(), 5, docId, 1, 1, mode, code, date), result);
+        QCOMPARE(prompts.count(), 0);
+    }
+
+    void lastLineValError() {
+        TempDb db;
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("(Fun 01/18) no such table: SP"));
+        QCOMPARE(LibFun01::GetLastLineVal(db.cn(), 5, 170, 1, 1, 1, 2, {}), 0.0);
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Information message"));
+        QVERIFY(prompts.allConsumed());
+    }
+
+    void infoBoxStyle() {
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("(01/9) no such table: X 1 SELECT * FROM X"));
+        LibFun01::ShowInfoError(
+            9, db::DbError(1, QStringLiteral("no such table: X"), QStringLiteral("SELECT * FROM X")));
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Information message"));
+        QCOMPARE(prompts.shown().first().flags, ui::mb::Information);
+        QVERIFY(prompts.allConsumed());
+    }
+};
+
+QTEST_MAIN(TestData)
+#include "tst_data.moc"
