@@ -1,9 +1,11 @@
 #include "App.h"
 
+#include "core/AppIcon.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Register.h"
 #include "core/Startup.h"
+#include "company/Register.h"
 
 #include <QApplication>
 
@@ -12,11 +14,13 @@ namespace app {
 int run(const std::function<void(MDIPur&)>& afterShow) {
     QApplication::setApplicationName(QStringLiteral("brevix-erp"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(MDIPur::kCaption));
+    QApplication::setWindowIcon(AppIcon::icon());
 
     if (!Startup::LoadConfiguredPassword()) return 1;
     Startup::InitGlobals();
 
     core::registerWindows();
+    company::registerWindows();
 
     MDIPur main;
     if (!main.load()) return 1;

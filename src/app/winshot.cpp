@@ -2,7 +2,7 @@
 // saves a PNG of the main window. Steps (arguments after the output prefix):
 //   menu:<name>        triggers a menu item by its name
 //   type:<text>        types text into the focused control
-//   key:<Enter|Tab|Esc> presses a key
+//   key:<name>         presses a key (Enter, Tab, Esc, Down, F3, Ctrl+S ...)
 //   wait:<ms>          waits
 //   shot               saves <prefix>-<n>.png
 // Example: winshot /tmp/s shot menu:mnuAbt wait:300 shot
@@ -52,11 +52,10 @@ int main(int argc, char** argv) {
                 } else if (step.startsWith(QLatin1String("type:"))) {
                     if (QWidget* f = QApplication::focusWidget()) QTest::keyClicks(f, step.mid(5));
                 } else if (step.startsWith(QLatin1String("key:"))) {
-                    const QString k = step.mid(4);
-                    const Qt::Key key = k == QLatin1String("Tab")   ? Qt::Key_Tab
-                                        : k == QLatin1String("Esc") ? Qt::Key_Escape
-                                                                    : Qt::Key_Return;
-                    if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, key);
+                    // Any key name a key sequence knows: Enter, Tab, Esc, Down, F3, Ctrl+S ...
+                    const QKeyCombination kc = QKeySequence::fromString(step.mid(4))[0];
+                    if (QWidget* f = QApplication::focusWidget())
+                        QTest::keyClick(f, kc.key(), kc.keyboardModifiers());
                 } else if (step.startsWith(QLatin1String("wait:"))) {
                     QTest::qWait(step.mid(5).toInt());
                 }

@@ -1,0 +1,115 @@
+#include "company/FirstCompany.h"
+
+#include "company/Passwords.h"
+#include "core/Paths.h"
+
+#include "MkData.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace company {
+
+namespace {
+// The settings every new company starts with.
+constexpr const char* kDefaultNewRes1 = "001626122111012105101201111112200020000000010101";
+} // namespace
+
+QDate yearStart(const QDate& day) {
+    return QDate(day.month() >= 4 ? day.year() : day.year() - 1, 4, 1);
+}
+QDate yearEnd(const QDate& day) {
+    return yearStart(day).addYears(1).addDays(-1);
+}
+
+bool SuperUserPasswordSet(db::Connection& cnSys) {
+    return !cnSys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1"))
+                .toString()
+                .trimmed()
+                .isEmpty();
+}
+
+CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values, const QDate& periodDay,
+                                 const std::optional<QString>& superUserPassword) {
+    CreateOutcome r;
+    const QString folder = Paths::programFolder();
+    QStringList made; // files this call created, removed again on failure
+    try {
+        if (cnSys.exists(QStringLiteral("SELECT 1 FROM NewMst"))) {
+            r.message = QStringLiteral("A company already exists. Choose it with \"Select Company\".");
+            return r;
+        }
+        if (!periodDay.isValid()) {
+            r.message = QStringLiteral("Give a day of the first financial year in \"Accounting period\".");
+            return r;
+        }
+        const int newId =
+            cnSys.scalar(QStringLiteral("SELECT coalesce(max(NewId), 0) + 1 FROM NewMst")).toInt();
+        const int oldId =
+            cnSys.scalar(QStringLiteral("SELECT coalesce(max(OldId), 0) + 1 FROM OldMst")).toInt();
+        mkdata::Year year;
+        year.oldId = oldId;
+        year.from = yearStart(periodDay);
+        year.to = yearEnd(periodDay);
+        year.dbName = QStringLiteral("Y%1_%2.mdb").arg(newId).arg(year.from.year());
+        for (int n = 2; QFileInfo::exists(Paths::inFolder(folder, year.dbName)); ++n)
+            year.dbName = QStringLiteral("Y%1_%2_%3.mdb").arg(newId).arg(year.from.year()).arg(n);
+
+        QStringList ours{year.dbName};
+        for (mkdata::FileKind k : {mkdata::FileKind::Masters, mkdata::FileKind::Security,
+                                   mkdata::FileKind::FormDefs, mkdata::FileKind::Margins})
+            ours << mkdata::companyFileName(k, newId);
+        for (const QString& name : ours)
+            if (QFileInfo::exists(Paths::inFolder(folder, name))) {
+                r.message =
+                    QStringLiteral("The file \"%1\" of another company is still in the program folder. "
+                                   "Move it away and save again.")
+                        .arg(name);
+                return r;
+            }
+        const QString hashed = superUserPassword ? Passwords::hash(superUserPassword->trimmed()) : QString();
+
+        mkdata::createCompanyFiles(folder, newId, {year});
+        for (const QString& name : ours)
+            made << Paths::inFolder(folder, name);
+
+        db::Transaction t(cnSys);
+        QStringList cols{QStringLiteral("NewId"), QStringLiteral("NewRes1"), QStringLiteral("NewRes2")};
+        QVariantList params{newId, QString::fromLatin1(kDefaultNewRes1), QLatin1String("")};
+        for (const CompField& f : compInfoFields()) {
+            cols << QString::fromLatin1(f.column);
+            params << values.value(QString::fromLatin1(f.column), QLatin1String(""));
+        }
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        cnSys.execute(QStringLiteral("INSERT INTO NewMst (%1) VALUES (%2)")
+                          .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                      params);
+        cnSys.execute(
+            QStringLiteral(
+                "INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, ?, ?, ?, ?)"),
+            {oldId, newId, year.from, year.to, year.dbName});
+        if (superUserPassword) {
+            if (cnSys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ? "
+                                             "WHERE rowid = (SELECT min(rowid) FROM VLCompSettings)"),
+                              {hashed}) == 0)
+                cnSys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"), {hashed});
+        }
+        t.commit();
+        made.clear();
+        r.ok = true;
+        r.newId = newId;
+        r.oldId = oldId;
+    } catch (const db::DbError& e) {
+        r.message = QStringLiteral("The company could not be created.\n\n%1").arg(e.description());
+    } catch (const std::exception& e) {
+        r.message =
+            QStringLiteral("The company could not be created.\n\n%1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    for (const QString& path : std::as_const(made))
+        QFile::remove(path);
+    return r;
+}
+
+} // namespace company

@@ -1,0 +1,46 @@
+#pragma once
+// The login check against the super user's password and the company's users,
+// and the rights rows applied after it.
+
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+
+namespace company {
+
+enum class LoginOutcome {
+    SuperUser, // "su" with the password of VLCompSettings
+    User,      // a user of the company
+    Failed,    // wrong name or password
+    NoUsers,   // the company has no user at all (the attempt fails too)
+};
+
+struct LoginResult {
+    LoginOutcome outcome = LoginOutcome::Failed;
+    int userId = 0; // -1 for the super user
+};
+
+// "su" (trimmed name) is checked against the super user's password with both
+// sides trimmed; any other name must match a user of the company exactly as
+// typed, name and password alike.
+LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, const QString& userName,
+                       const QString& password);
+
+struct RightsRow {
+    QString menuName;
+    bool granted = false;
+};
+
+// The user's rights rows of a section, in stored order.
+QList<RightsRow> LoadRightsRows(db::Connection& cnSec, int userId, const QString& section, int newId);
+
+// A stored Rights value read as a truth value: a number is true unless 0,
+// "True"/"False" in any case, anything else false.
+bool rightsValue(const QVariant& v);
+
+// The edit/delete password check: the company's NewRes2 against the text typed
+// (exactly as typed). An empty stored password accepts only an empty text.
+bool EdtDelPasswordMatches(db::Connection& cnSys, int newId, const QString& typed);
+
+} // namespace company

@@ -1,0 +1,74 @@
+#pragma once
+// The rights editor's tree of a section window's menus, its check
+// propagation, and the rights rows it loads and saves.
+
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace company {
+
+// A caption without its access-key ampersands; " & " between blanks stays.
+QString StripAmp(const QString& caption);
+
+struct SectionItem {
+    QString name;
+    QString caption; // a menu's caption, or a control's tag
+    bool isMenu = true;
+};
+
+struct RightsNode {
+    QString key, text, tag;
+    int parent = -1; // index of the parent node, -1 for the root
+    bool checked = false;
+};
+
+class RightsTree {
+public:
+    static constexpr const char* kRootKey = "M";
+    static constexpr const char* kRootText = "MainMenu";
+
+    // Builds the tree from a section window's items in window order: menus by
+    // the last character of their name ("0" under the root, "1".."5" under the
+    // last menu of the level below), then controls whose name ends in "X".
+    void build(const QList<SectionItem>& items);
+
+    const QList<RightsNode>& nodes() const { return m_nodes; }
+    int indexOf(const QString& key) const;
+    bool isChecked(int index) const { return m_nodes[index].checked; }
+    QList<int> children(int index) const;
+
+    // Ticks the nodes whose trimmed key is one of the names, without propagation.
+    void setStored(const QSet<QString>& menuNames);
+    // The user ticked or cleared a node: its direct children follow it, its
+    // ancestors are ticked, a level-0 menu takes every menu below it along,
+    // and the root takes every node.
+    void NodeCheck(int index, bool checked);
+    // Clears every node tagged like `index` whose position is at most `upTo`.
+    void UncheckGroupUpTo(int index, int upTo);
+    // Trimmed keys of the ticked nodes in tree order.
+    QStringList checkedKeys() const;
+
+private:
+    void CheckAllNodes(bool on);
+    void CheckGroupNodes(int index, bool on);
+    void CheckAncestors(int index);
+    void CheckChildren(int index, bool on);
+
+    QList<RightsNode> m_nodes;
+};
+
+// Menu names of the user's stored rights rows for a section.
+QSet<QString> LoadRights(db::Connection& cnSec, int userId, const QString& section, int newId);
+
+// Replaces the user's rows of the section with one row per name, and stores
+// the password (trimmed) when one is given; one transaction. Throws db::DbError.
+void SaveRights(db::Connection& cnSec, int newId, int userId, const QString& section,
+                const QStringList& menuNames, const std::optional<QString>& newPassword);
+
+} // namespace company

@@ -1,0 +1,214 @@
+#include "company/Selection.h"
+
+#include "core/Globals.h"
+#include "core/Paths.h"
+#include "core/Startup.h"
+
+#include <QFileInfo>
+
+namespace company {
+
+namespace {
+
+QDate toDate(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString s = v.toString();
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
+const QString kCritical = QStringLiteral("Critical message");
+
+SelectOutcome fail(const QString& text) {
+    SelectOutcome o;
+    o.message = text;
+    o.title = kCritical;
+    o.flags = 16; // critical
+    return o;
+}
+
+} // namespace
+
+QString yearNodeText(const QDate& from, const QDate& to) {
+    return QStringLiteral("From   ") + from.toString(QStringLiteral("dd/MMM/yyyy")) +
+           QStringLiteral("  To  ") + to.toString(QStringLiteral("dd/MMM/yyyy"));
+}
+
+QString yearPanelText(const QDate& from, const QDate& to) {
+    return from.toString(QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" - ") +
+           to.toString(QStringLiteral("dd-MMM-yyyy"));
+}
+
+QString companyKey(int newId) {
+    return QStringLiteral("N%1").arg(newId);
+}
+QString yearKey(int oldId) {
+    return QStringLiteral("O%1").arg(oldId);
+}
+
+int keyNumber(const QString& key) {
+    return key.size() > 1 ? key.mid(1).toInt() : 0;
+}
+
+QList<CompanyNode> loadCompanyTree(db::Connection& cnSys) {
+    QList<CompanyNode> list;
+    for (db::Recordset rs =
+             cnSys.query(QStringLiteral("SELECT NewId, NewName FROM NewMst ORDER BY NewName, NewId"));
+         !rs.eof(); rs.next())
+        list.append({rs[0].toInt(), rs[1].toString(), {}});
+    // One query for every year, grouped in code.
+    for (db::Recordset rs = cnSys.query(
+             QStringLiteral("SELECT NewId, OldId, OldFrDt, OldToDt FROM OldMst ORDER BY OldFrDt, OldId"));
+         !rs.eof(); rs.next()) {
+        const int newId = rs[0].toInt();
+        for (CompanyNode& c : list)
+            if (c.newId == newId) {
+                YearNode y;
+                y.oldId = rs[1].toInt();
+                y.from = toDate(rs[2]);
+                y.to = toDate(rs[3]);
+                y.text = yearNodeText(y.from, y.to);
+                c.years.append(y);
+                break;
+            }
+    }
+    return list;
+}
+
+QString repairNewRes1(const QString& newRes1) {
+    QString s = newRes1;
+    if (s.isEmpty()) s = QStringLiteral("0");
+    if (s.size() < 2) s = s.left(1) + QLatin1Char('0') + s.mid(2, 48);
+    return s;
+}
+
+int EnsureDutiesGroup(db::Connection& cnMaster, int newId, int oldId) {
+    // upper() of SQLite folds ASCII only, which the fixed name is.
+    const QVariant found = cnMaster.scalar(
+        QStringLiteral(
+            "SELECT ActGrpId FROM ActGrpMst WHERE upper(ActGrpName) = ? AND NewId = ? ORDER BY ActGrpId"),
+        {QStringLiteral("DUTIES & TAXES"), newId});
+    if (!found.isNull() && found.toInt() > 0) return found.toInt();
+
+    int id = 24;
+    if (cnMaster.exists(QStringLiteral("SELECT 1 FROM ActGrpMst WHERE ActGrpId = ?"), {id}))
+        id = qMax(
+            31,
+            cnMaster.scalar(QStringLiteral("SELECT coalesce(max(ActGrpId), 0) + 1 FROM ActGrpMst")).toInt());
+    cnMaster.execute(
+        QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewID, OldId, ActGrpName, ActGrpType, ActGrpCode) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {id, newId, oldId, QStringLiteral("DUTIES & TAXES"), QStringLiteral("LIAB"), QString()});
+    return id;
+}
+
+bool EnsureTdsAccount(db::Connection& cnMaster, int newId, int oldId, int mStts) {
+    db::Transaction t(cnMaster);
+    if (cnMaster.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE ActId = ?"), {29})) return false;
+    const int group = EnsureDutiesGroup(cnMaster, newId, oldId);
+    cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewID, OldId, ActName, ActType, ActGrpId, ActUsrCode1, "
+                       "ActUsrCode2, MStts) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {29, newId, oldId, QStringLiteral("TDS"), QStringLiteral("LIAB"), group, QString(), 0, mStts});
+    t.commit();
+    return true;
+}
+
+SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
+    const QString notOpened = QStringLiteral("Some critical error occured while opening the company.");
+    try {
+        db::Recordset comp =
+            cnSys.query(QStringLiteral("SELECT NewRes1, NewName FROM NewMst WHERE NewId = ?"), {newId});
+        if (comp.eof()) return fail(notOpened);
+        const QString newRes1 = comp[0].toString();
+        const QString name = comp[1].toString();
+
+        db::Recordset year = cnSys.query(
+            QStringLiteral("SELECT OldFrDt, OldToDt, dbName FROM OldMst WHERE OldId = ? AND NewId = ?"),
+            {oldId, newId});
+        if (year.eof()) return fail(notOpened);
+        const QDate from = toDate(year[0]);
+        const QDate to = toDate(year[1]);
+        const QString dbName = year[2].toString().trimmed();
+
+        const QString folder = Paths::programFolder();
+        const QString id = QString::number(newId);
+        const QString masterPath = Paths::inFolder(folder, QLatin1Char('M') + id + QStringLiteral(".sdb"));
+        const QString yearPath = Paths::inFolder(folder, dbName);
+        const QString fmtPath = Paths::inFolder(folder, QLatin1Char('F') + id + QStringLiteral(".sdb"));
+        const QString formPath = Paths::inFolder(folder, QLatin1Char('X') + id + QStringLiteral(".sdb"));
+        const QString secPath = Paths::inFolder(folder, QLatin1Char('S') + id + QStringLiteral(".sdb"));
+        if (yearPath.isEmpty())
+            return fail(
+                notOpened +
+                QStringLiteral("\n\nThe year's file name \"%1\" is not a plain file name.").arg(dbName));
+
+        // Every file opens before anything becomes current.
+        db::Connection master, yearCn, fmt, form, sec, work;
+        const db::Key key = Globals::dbKey();
+        const struct {
+            db::Connection* cn;
+            QString path;
+        } files[] = {{&master, masterPath}, {&yearCn, yearPath}, {&fmt, fmtPath},
+                     {&form, formPath},     {&sec, secPath},     {&work, Globals::strWorkDbPath}};
+        for (const auto& f : files) {
+            try {
+                f.cn->open(f.path, key);
+            } catch (const db::DbError& e) {
+                return fail(notOpened +
+                            QStringLiteral("\n\nThe file \"%1\" is missing or cannot be opened: %2")
+                                .arg(QFileInfo(f.path).fileName(), e.description()));
+            }
+        }
+
+        const QString repaired = repairNewRes1(newRes1);
+        if (repaired != newRes1) {
+            db::Transaction t(cnSys);
+            cnSys.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?"), {repaired, newId});
+            t.commit();
+        }
+
+        {
+            db::Transaction t(yearCn);
+            yearCn.execute(QStringLiteral("UPDATE SP SET DocPref = '' WHERE DocPref IS NULL"));
+            yearCn.execute(QStringLiteral("UPDATE SPOA SET AmdPref = '' WHERE AmdPref IS NULL"));
+            yearCn.execute(QStringLiteral("UPDATE SPOrd SET DocPref = '' WHERE DocPref IS NULL"));
+            yearCn.execute(QStringLiteral("UPDATE SPOrdSch SET SchPref = '' WHERE SchPref IS NULL"));
+            yearCn.execute(QStringLiteral("UPDATE SF1 SET DocPrefix = '' WHERE DocPrefix IS NULL"));
+            yearCn.execute(QStringLiteral("UPDATE OPBal SET DocPref = '' WHERE DocPref IS NULL"));
+            yearCn.execute(QStringLiteral("UPDATE File1 SET DocPref = '' WHERE DocPref IS NULL"));
+            t.commit();
+        }
+
+        EnsureTdsAccount(master, newId, oldId, 0);
+
+        using namespace Globals;
+        intNewId = newId;
+        intOldId = oldId;
+        dtYearFrDt = from;
+        dtYearToDt = to;
+        strMasterDbPath = masterPath;
+        strYearDbPath = yearPath;
+        strFmtDbPath = fmtPath;
+        strFormDbPath = formPath;
+        strSecDbPath = secPath;
+        cnMaster = std::move(master);
+        cnYear = std::move(yearCn);
+        cnFmt = std::move(fmt);
+        cnFormDef = std::move(form);
+        cnSecurity = std::move(sec);
+        cnWork = std::move(work);
+        intUserId = 0;
+        bLoggedIn = false;
+        Startup::LoadCompInfo(newId, cnSys);
+
+        SelectOutcome ok;
+        ok.ok = true;
+        ok.companyName = name;
+        return ok;
+    } catch (const db::DbError& e) {
+        return fail(notOpened + QStringLiteral("\n\n%1 %2").arg(e.number()).arg(e.description()));
+    }
+}
+
+} // namespace company

@@ -1,0 +1,129 @@
+#include "company/frmChangePwd.h"
+
+#include "company/Users.h"
+#include "core/Globals.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmChangePwd* frmChangePwd::create() {
+    if (Globals::intUserId == 0) {
+        ui::MsgBox(QStringLiteral("No user has been log on currently."), ui::mb::Information,
+                   QStringLiteral("Informative message"));
+        return nullptr;
+    }
+    return new frmChangePwd;
+}
+
+frmChangePwd::frmChangePwd() {
+    setObjectName(QStringLiteral("frmChangePwd"));
+    setWindowTitle(QStringLiteral("Change Password"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* grid = new QGridLayout(frame);
+    auto box = [&](const char* name, const QString& caption, int row, bool password) {
+        auto* lbl = new QLabel(caption, frame);
+        auto* e = new QLineEdit(frame);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(50);
+        if (password) e->setEchoMode(QLineEdit::Password);
+        lbl->setBuddy(e);
+        grid->addWidget(lbl, row, 0);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    txtUsrName = box("txtUsrName", QStringLiteral("&User Name :"), 0, false);
+    txtUsrName->setMaxLength(25);
+    txtOldPass = box("txtOldPass", QStringLiteral("Old Password :"), 1, true);
+    txtNewPass = box("txtNewPass", QStringLiteral("New &Password :"), 2, true);
+    txtConPass = box("txtConPass", QStringLiteral("&Confirm New Password "), 3, true);
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(frame);
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    h->addWidget(cmdSave);
+    h->addWidget(cmdClose);
+    v->addLayout(h);
+
+    ui::EnterTab::install(this)->setCancelButton(cmdClose);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    try {
+        m_cn.open(Globals::strSecDbPath, Globals::dbKey());
+    } catch (const db::DbError& e) {
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
+                   QStringLiteral("Change Password"));
+    }
+    if (Globals::intUserId > 0) {
+        txtUsrName->setReadOnly(true);
+        txtUsrName->setMaxLength(25);
+        for (QLineEdit* e : {txtOldPass, txtNewPass, txtConPass})
+            e->setMaxLength(20);
+        if (m_cn.isOpen()) {
+            try {
+                if (auto u = company::LoadUser(m_cn, Globals::intUserId)) txtUsrName->setText(u->name);
+            } catch (const db::DbError&) {
+            }
+        }
+    } else {
+        txtUsrName->setText(QStringLiteral("su"));
+    }
+    adjustSize();
+}
+
+bool frmChangePwd::cmdSave_Click() {
+    const int user = Globals::intUserId;
+    company::PwdCheck check;
+    try {
+        if (user > 0 && !m_cn.isOpen()) throw db::DbError(0, QStringLiteral("The users' file is not open."));
+        check = company::CheckPasswordChange(Globals::cnSysDb2, m_cn, user, txtOldPass->text(),
+                                             txtNewPass->text(), txtConPass->text());
+    } catch (const db::DbError& e) {
+        // A check that could not run writes nothing.
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
+                   QStringLiteral("Validation error"));
+        return false;
+    }
+    if (check == company::PwdCheck::OldWrong) {
+        const QString text = ui::lines(
+            {QStringLiteral("Old password is incorrect."), QStringLiteral("Passwords are case sensitive.")});
+        if (user == -1)
+            ui::MsgBox(text, ui::mb::OKOnly);
+        else
+            ui::MsgBox(text, ui::mb::Critical, QStringLiteral("Change Password"));
+        txtOldPass->setFocus();
+        return false;
+    }
+    if (check == company::PwdCheck::ConfirmDiffers) {
+        ui::MsgBox(QStringLiteral("New Password and Confirm New Password are not same."), ui::mb::Critical,
+                   QStringLiteral("Change Password"));
+        txtNewPass->setFocus();
+        txtNewPass->end(false);
+        return false;
+    }
+    try {
+        company::StorePassword(Globals::cnSysDb2, m_cn, user, txtNewPass->text());
+    } catch (const db::DbError& e) {
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::OKOnly,
+                   QStringLiteral("Save Error"));
+        return false;
+    }
+    ui::MsgBox(QStringLiteral("Your password has been changed."), ui::mb::Information,
+               QStringLiteral("Change Password"));
+    close();
+    return true;
+}

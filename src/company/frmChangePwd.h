@@ -1,0 +1,28 @@
+#pragma once
+// The password change of the user logged in.
+
+#include "platform/db/Db.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+class frmChangePwd : public QWidget {
+    Q_OBJECT
+public:
+    // Refuses (after its box) when nobody is logged in: returns nullptr.
+    static frmChangePwd* create();
+
+    bool cmdSave_Click();
+
+private:
+    frmChangePwd();
+    db::Connection m_cn;
+    QLineEdit* txtUsrName;
+    QLineEdit* txtOldPass;
+    QLineEdit* txtNewPass;
+    QLineEdit* txtConPass;
+    QPushButton* cmdSave;
+    QPushButton* cmdClose;
+};

@@ -1,0 +1,135 @@
+#include "company/frmSelCompWIP.h"
+
+#include "company/CompanyTreeView.h"
+#include "company/FormKit.h"
+#include "company/Selection.h"
+#include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/Paths.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+frmSelCompWIP::frmSelCompWIP(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmSelCompWIP"));
+    setWindowTitle(QStringLiteral("Select Company"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setMinimumWidth(120);
+    picture->setStyleSheet(QStringLiteral("background-color: rgb(128, 0, 128);"));
+    TvwNewOld = company::makeCompanyTree(this);
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* right = new QVBoxLayout;
+    right->addWidget(TvwNewOld);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    right->addLayout(buttons);
+    auto* h = new QHBoxLayout(this);
+    h->addWidget(picture);
+    h->addLayout(right, 1);
+    formkit::place(this, 2500, 1300, 7590, 4920);
+
+    connect(TvwNewOld, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) strSelKey = company::nodeKey(item);
+    });
+    connect(TvwNewOld, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { strSelKey = company::nodeKey(item); });
+    connect(TvwNewOld, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { strSelKey = company::nodeKey(item); });
+    connect(TvwNewOld, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item && item->parent()) cmdOk_Click();
+    });
+    connect(cmdOk, &QPushButton::clicked, this, &frmSelCompWIP::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ui::EnterTab* keys = ui::EnterTab::install(this);
+    keys->setDefaultButton(cmdOk);
+    keys->setCancelButton(cmdCancel);
+}
+
+bool frmSelCompWIP::OpenConnection(const QString& folder) {
+    m_cn.close();
+    m_filled = false;
+    const QString path = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
+    try {
+        if (folder.isEmpty() || path.isEmpty() || !QFileInfo::exists(path))
+            throw db::DbError(0, QStringLiteral("The folder holds no system database (VLSYSDB.MDB)."));
+        m_cn.open(path, Globals::dbKey());
+        return true;
+    } catch (const db::DbError& e) {
+        ui::MsgBox(QStringLiteral("The companies of this folder cannot be read:\n%1\n\n%2")
+                       .arg(folder, e.description()),
+                   ui::mb::Critical, QStringLiteral("Critical message"));
+        return false;
+    }
+}
+
+void frmSelCompWIP::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    PopCompTree();
+    ensureTds();
+}
+
+// Filled once per opened folder, so keys stay unique however often the window is activated.
+void frmSelCompWIP::PopCompTree() {
+    if (m_filled || !m_cn.isOpen()) return;
+    try {
+        company::fillCompanyTree(TvwNewOld, company::loadCompanyTree(m_cn));
+        TvwNewOld->expandAll();
+        m_filled = true;
+    } catch (const db::DbError& e) {
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
+                   QStringLiteral("Critical message"));
+    }
+    strSelKey.clear();
+}
+
+void frmSelCompWIP::ensureTds() {
+    if (Globals::intNewId <= 0 || !Globals::cnMaster.isOpen()) return;
+    try {
+        company::EnsureTdsAccount(Globals::cnMaster, Globals::intNewId, Globals::intOldId, 2);
+    } catch (const db::DbError& e) {
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Information);
+    }
+}
+
+void frmSelCompWIP::cmdOk_Click() {
+    const company::PickedYear pick = company::pickedYear(TvwNewOld, strSelKey);
+    if (pick.oldId <= 0) {
+        ui::MsgBox(QStringLiteral("Please select year."), ui::mb::Information,
+                   QStringLiteral("Validation Message"));
+        return;
+    }
+    Globals::intSelNewId = pick.newId;
+    Globals::intSelOldId = pick.oldId;
+    ensureTds();
+    accept();
+}
+
+namespace company {
+
+bool PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent) {
+    Globals::intSelNewId = 0;
+    Globals::intSelOldId = 0;
+    frmSelCompWIP dlg(parent ? parent : MDIPur::instance());
+    dlg.setWindowTitle(caption);
+    if (!dlg.OpenConnection(folder)) return false;
+    dlg.exec();
+    return Globals::intSelNewId > 0 && Globals::intSelOldId > 0;
+}
+
+} // namespace company

@@ -1,0 +1,996 @@
+// The company windows on a copy of the sample folder, inside the real main
+// window: selection, login, rights, log-out, users, passwords, company
+// information, the first company and the second company picker.
+
+#include "Fixture.h"
+#include "Prompts.h"
+#include "company/Passwords.h"
+#include "company/Register.h"
+#include "company/Selection.h"
+#include "company/UserMngSal.h"
+#include "company/VLChkRgt.h"
+#include "company/frmCompInfo.h"
+#include "company/frmLoginPur.h"
+#include "company/frmSelAccPur.h"
+#include "company/frmSelCompWIP.h"
+#include "company/frmUserMaster.h"
+#include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+using testsupport::ProgramFolder;
+using testsupport::Prompts;
+namespace mb = ui::mb;
+
+namespace {
+
+const QStringList kRaviItems{
+    "mnuChPWD1",       "mnuQTNRec1",        "mnuPurOrd1",   "mnuPOSch1",     "mnuBuyReq1",
+    "mnuPurBillPass1", "mnuPur1",           "mnuQTNRpt1",   "mnuQTNPrty2",   "mnuQTNPrd2",
+    "mnuPORpts1",      "mnuPODT2",          "mnuPOPrt2",    "mnuPOPrd2",     "mnuBRrpt1",
+    "mnuBRDt2",        "mnuBRPrty2",        "mnuBRPrd2",    "mnuPendRpt2",   "mnuPendSing1",
+    "mnuExRpts2",      "mnuExecSing2",      "mnuExRpts1",   "mnuCENVAT2",    "mnuER12",
+    "mnuRG2",          "mnuSalRpts1",       "mnuSalRptDt2", "mnuSalRptPrt2", "mnuSalRptPrd2",
+    "mnuSalRptSum2",   "mnuDocPrnFrmtDef1", "mnuMrgSet1",   "mnuImpDat1"};
+const QStringList kMeenaItems{"mnuChPWD1",  "mnuQTNRec1",      "mnuPurOrd1", "mnuPOSch1",
+                              "mnuBuyReq1", "mnuPurBillPass1", "mnuPur1"};
+
+void resetState() {
+    using namespace Globals;
+    intNewId = intOldId = 0;
+    intUserId = 0;
+    bLoggedIn = false;
+    bFormsOpen = false;
+    arrOpenForms.clear();
+    dtYearFrDt = dtYearToDt = QDate();
+    intSelNewId = intSelOldId = 0;
+    strCompName.clear();
+    for (db::Connection* cn :
+         {&cnSysDb, &cnSysDb2, &cnDatSet, &cnMaster, &cnYear, &cnFmt, &cnFormDef, &cnSecurity, &cnWork})
+        cn->close();
+}
+
+// The rights-controlled items enabled now, sorted.
+QStringList enabledRightsItems(MDIPur& main) {
+    QStringList on;
+    for (QAction* a : main.menuActions())
+        if (MDIPur::isRightsControlled(a->objectName()) && a->isEnabled()) on << a->objectName();
+    on.sort();
+    return on;
+}
+
+// Windows closed by the code under test are deleted on the next event-loop
+// turn; tests have no loop turning between steps.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList sorted(QStringList l) {
+    l.sort();
+    return l;
+}
+
+QTreeWidgetItem* findByText(QTreeWidget* tree, const QString& text) {
+    const auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+// A stand-in for an entry window of a later subsystem.
+class Dummy : public QWidget {
+public:
+    explicit Dummy(const QString& name) {
+        setObjectName(name);
+        setWindowTitle(name + QStringLiteral(" caption"));
+    }
+};
+
+} // namespace
+
+class TestCompanyGui : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MDIPur> m_main;
+
+    MDIPur& main() { return *m_main; }
+
+    // The main window loaded: it opens company selection by itself.
+    frmSelAccPur* loadMain() {
+        m_main = std::make_unique<MDIPur>();
+        m_main->show();
+        if (!m_main->load()) return nullptr;
+        return qobject_cast<frmSelAccPur*>(m_main->findWindow(QStringLiteral("frmSelAccPur")));
+    }
+
+    // Chooses a year node in the selection window and presses OK.
+    void pickYear(frmSelAccPur* sel, const QString& yearText) {
+        auto* tree = sel->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+        QTreeWidgetItem* node = findByText(tree, yearText);
+        QVERIFY2(node, qPrintable(yearText));
+        tree->setCurrentItem(node);
+        QTest::mouseClick(sel->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        settle();
+    }
+
+    frmLoginPur*
+    selectSample(const QString& yearText = QStringLiteral("From   01/Apr/2026  To  31/Mar/2027")) {
+        frmSelAccPur* sel = loadMain();
+        if (!sel) return nullptr;
+        pickYear(sel, yearText);
+        return qobject_cast<frmLoginPur*>(main().findWindow(QStringLiteral("frmLoginPur")));
+    }
+
+    bool login(frmLoginPur* w, const QString& name, const QString& password) {
+        auto* user = w->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        auto* pass = w->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        user->setText(name);
+        pass->setText(password);
+        const bool ok = w->cmdOK_Click();
+        settle();
+        return ok;
+    }
+
+    void loginAs(const QString& name, const QString& password) {
+        auto* w = qobject_cast<frmLoginPur*>(main().openWindow(QStringLiteral("frmLoginPur")));
+        QVERIFY(w);
+        Prompts p;
+        p.expect(QStringLiteral("Welcome ") + name);
+        QVERIFY(login(w, name, password));
+    }
+
+    db::Connection open(const QString& name) {
+        db::Connection cn;
+        cn.open(m_folder->file(name), Globals::dbKey());
+        return cn;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        company::Passwords::useMinimalWorkFactor(true);
+        WindowRegistry::clear();
+        company::registerWindows();
+        for (const char* n :
+             {"frmPO", "frmPOKMV", "frmPur170EX", "frmPur170KMV", "frmQuotRec", "RptTermMst"}) {
+            const QString name = QString::fromLatin1(n);
+            WindowRegistry::add(name, WindowRegistry::Kind::Child, [name] { return new Dummy(name); });
+        }
+    }
+
+    void init() {
+        resetState();
+        m_folder = std::make_unique<ProgramFolder>();
+    }
+
+    void cleanup() {
+        VLChkRgt::setEdtDelPassPrompt({});
+        // Windows go before the frame that tracks them.
+        if (m_main)
+            for (QWidget* w : m_main->openWindows())
+                delete w;
+        settle();
+        m_main.reset();
+        resetState();
+        m_folder.reset();
+    }
+
+    // ------------------------------------------------------------ selection
+
+    void selectionFillsTheStatusBarAndOpensLogin() {
+        frmSelAccPur* sel = loadMain();
+        QVERIFY(sel);
+        QCOMPARE(main().panelText(3), QStringLiteral("User: Not log in"));
+        auto* tree = sel->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->child(0)->text(0),
+                 QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
+
+        pickYear(sel, QStringLiteral("From   01/Apr/2026  To  31/Mar/2027"));
+        QCOMPARE(Globals::intNewId, 1);
+        QCOMPARE(Globals::intOldId, 2);
+        QCOMPARE(Globals::dtYearFrDt, QDate(2026, 4, 1));
+        QCOMPARE(Globals::dtYearToDt, QDate(2027, 3, 31));
+        QCOMPARE(main().panelText(1), QStringLiteral("SAHYADRI PRECISION ENGINEERING PVT. LTD."));
+        QCOMPARE(main().panelText(2), QStringLiteral("01-Apr-2026 - 31-Mar-2027"));
+        QCOMPARE(Globals::strCompName, QStringLiteral("SAHYADRI PRECISION ENGINEERING PVT. LTD."));
+        QCOMPARE(Globals::strCompCity, QStringLiteral("Nashik"));
+        for (db::Connection* cn : {&Globals::cnMaster, &Globals::cnYear, &Globals::cnFmt, &Globals::cnFormDef,
+                                   &Globals::cnSecurity, &Globals::cnWork})
+            QVERIFY(cn->isOpen());
+        QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
+        QVERIFY(Globals::strMasterDbPath.endsWith(QStringLiteral("M1.sdb")));
+        QVERIFY(!main().findWindow(QStringLiteral("frmSelAccPur")));
+        QVERIFY(main().findWindow(QStringLiteral("frmLoginPur")));
+    }
+
+    void selectionNeedsAYear_data() {
+        QTest::addColumn<QString>("node");
+        QTest::newRow("nothing chosen") << QString();
+        QTest::newRow("a company") << QStringLiteral("SAHYADRI PRECISION ENGINEERING PVT. LTD.");
+    }
+    void selectionNeedsAYear() {
+        QFETCH(QString, node);
+        frmSelAccPur* sel = loadMain();
+        QVERIFY(sel);
+        auto* tree = sel->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+        if (!node.isEmpty()) tree->setCurrentItem(findByText(tree, node));
+        Prompts p;
+        p.expect(QStringLiteral("Please select year."));
+        sel->SelectCompany();
+        QCOMPARE(p.shown().first().title, QStringLiteral("Validation Message"));
+        QCOMPARE(Globals::intNewId, 0);
+        QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
+    }
+
+    void collapsingACompanyAfterAYearLeavesTheCompanyKey() {
+        frmSelAccPur* sel = loadMain();
+        QVERIFY(sel);
+        auto* tree = sel->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+        tree->setCurrentItem(findByText(tree, QStringLiteral("From   01/Apr/2026  To  31/Mar/2027")));
+        tree->collapseItem(tree->topLevelItem(0));
+        QCOMPARE(sel->selKey(), QStringLiteral("N1"));
+        Prompts p;
+        p.expect(QStringLiteral("Please select year."));
+        sel->SelectCompany();
+    }
+
+    void selectionRepairsAndCreatesTheFixedRowsOnce() {
+        {
+            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
+            sys.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = ? WHERE NewId = 1"),
+                        {QStringLiteral("5")});
+            db::Connection m = open(QStringLiteral("M1.sdb"));
+            m.execute(QStringLiteral("DELETE FROM ActMst WHERE ActId = 29"));
+            m.execute(QStringLiteral("DELETE FROM ActGrpMst WHERE upper(ActGrpName) = 'DUTIES & TAXES'"));
+            db::Connection y = open(QStringLiteral("Y1_2026.mdb"));
+            y.execute(QStringLiteral("UPDATE SPOrd SET DocPref = NULL"));
+            QVERIFY(y.scalar(QStringLiteral("SELECT count(*) FROM SPOrd")).toInt() > 0);
+        }
+        QVERIFY(selectSample());
+        QCOMPARE(
+            Globals::cnSysDb2.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = 1")).toString(),
+            QStringLiteral("50"));
+        QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT count(*) FROM SPOrd WHERE DocPref IS NULL"))
+                     .toInt(),
+                 0);
+        QCOMPARE(
+            Globals::cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = 29")).toInt(),
+            24);
+        QCOMPARE(
+            Globals::cnMaster.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = 24"))
+                .toString(),
+            QStringLiteral("DUTIES & TAXES"));
+
+        // Selecting again finds nothing to do.
+        auto* sel = qobject_cast<frmSelAccPur*>(main().openWindow(QStringLiteral("frmSelAccPur")));
+        QVERIFY(sel);
+        pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
+        QCOMPARE(Globals::intOldId, 1);
+        QCOMPARE(
+            Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId = 29")).toInt(),
+            1);
+        QCOMPARE(Globals::cnMaster
+                     .scalar(QStringLiteral("SELECT count(*) FROM ActGrpMst WHERE ActGrpName = "
+                                            "'DUTIES & TAXES'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(
+            Globals::cnSysDb2.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = 1")).toString(),
+            QStringLiteral("50"));
+    }
+
+    void selectionWithAMissingFileChangesNothing() {
+        frmLoginPur* login = selectSample();
+        QVERIFY(login);
+        loginAs(QStringLiteral("su"), QStringLiteral("admin"));
+        QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Y1_2025.mdb"))));
+        auto* sel = qobject_cast<frmSelAccPur*>(main().openWindow(QStringLiteral("frmSelAccPur")));
+        Prompts p;
+        p.expect(QStringLiteral("Some critical error occured while opening the company."));
+        pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
+        QVERIFY(p.lastText().contains(QStringLiteral("Y1_2025.mdb")));
+        QCOMPARE(Globals::intOldId, 2);
+        QCOMPARE(Globals::intUserId, -1);
+        QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
+        QVERIFY(Globals::cnYear.isOpen());
+        QCOMPARE(main().panelText(2), QStringLiteral("01-Apr-2026 - 31-Mar-2027"));
+        QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
+    }
+
+    void selectingACompanyLogsTheUserOut() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("su"), QStringLiteral("admin"));
+        QVERIFY(main().menuAction(QStringLiteral("mnuUsrMst1"))->isEnabled());
+        auto* sel = qobject_cast<frmSelAccPur*>(main().openWindow(QStringLiteral("frmSelAccPur")));
+        pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
+        QCOMPARE(Globals::intUserId, 0);
+        QVERIFY(!Globals::bLoggedIn);
+        QVERIFY(enabledRightsItems(main()).isEmpty());
+        QCOMPARE(main().panelText(3), QStringLiteral("User: Not log in"));
+        // Closing the login that follows leaves nobody logged in.
+        auto* login = main().findWindow(QStringLiteral("frmLoginPur"));
+        QVERIFY(login);
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        settle();
+        QVERIFY(enabledRightsItems(main()).isEmpty());
+    }
+
+    void selectionRefusedWhileWindowsAreOpen() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("su"), QStringLiteral("admin"));
+        QVERIFY(main().openWindow(QStringLiteral("frmQuotRec")));
+        auto* sel = qobject_cast<frmSelAccPur*>(main().openWindow(QStringLiteral("frmSelAccPur")));
+        Prompts p;
+        p.expect(QStringLiteral("frmQuotRec caption\r\rVelmora Detector"));
+        pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
+        QCOMPARE(Globals::intOldId, 2);
+        QCOMPARE(Globals::intUserId, -1);
+    }
+
+    // ------------------------------------------------------------ login
+
+    void loginPaths_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<QStringList>("enabled");
+        QStringList all;
+        {
+            MDIPur probe;
+            for (QAction* a : probe.menuActions())
+                if (MDIPur::isRightsControlled(a->objectName())) all << a->objectName();
+        }
+        QTest::newRow("super user") << "su"
+                                    << "admin" << true << -1 << sorted(all);
+        QTest::newRow("super user with blanks") << " su "
+                                                << "admin " << true << -1 << sorted(all);
+        QTest::newRow("ravi") << "ravi"
+                              << "ravi123" << true << 1 << sorted(kRaviItems);
+        QTest::newRow("meena") << "meena"
+                               << "meena123" << true << 2 << sorted(kMeenaItems);
+        QTest::newRow("wrong password") << "ravi"
+                                        << "ravi124" << false << 0 << QStringList();
+        QTest::newRow("name in another case") << "Ravi"
+                                              << "ravi123" << false << 0 << QStringList();
+        QTest::newRow("unknown user") << "nobody"
+                                      << "x" << false << 0 << QStringList();
+        QTest::newRow("SU is not the super user") << "SU"
+                                                  << "admin" << false << 0 << QStringList();
+    }
+    void loginPaths() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, ok);
+        QFETCH(int, userId);
+        QFETCH(QStringList, enabled);
+        frmLoginPur* w = selectSample();
+        QVERIFY(w);
+        Prompts p;
+        if (ok)
+            p.expect(QStringLiteral("Welcome ") + name);
+        else
+            p.expect(QStringLiteral("User name or Password is not correct..!"));
+        QCOMPARE(login(w, name, password), ok);
+        QCOMPARE(Globals::intUserId, userId);
+        QCOMPARE(Globals::bLoggedIn, ok);
+        QCOMPARE(enabledRightsItems(main()), enabled);
+        if (ok) {
+            QCOMPARE(p.shown().first().title, QStringLiteral("Login success."));
+            QCOMPARE(main().panelText(3), QStringLiteral("User: ") + name);
+            QVERIFY(!main().findWindow(QStringLiteral("frmLoginPur")));
+        } else {
+            QCOMPARE(p.shown().first().title, QStringLiteral("Login message"));
+            QCOMPARE(main().panelText(3), QStringLiteral("User: Not log in"));
+            QVERIFY(main().findWindow(QStringLiteral("frmLoginPur")));
+        }
+        // Menus that are never locked stay usable.
+        for (const char* n : {"mnuLogIn", "mnuLogOut", "mnuSelComp", "mnuExit", "mnuMain0", "mnuRpt0"})
+            QVERIFY2(main().menuAction(QString::fromLatin1(n))->isEnabled(), n);
+    }
+
+    void loginByKeyboard() {
+        frmLoginPur* w = selectSample();
+        QVERIFY(w);
+        QApplication::setActiveWindow(&main());
+        auto* user = w->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        user->setFocus();
+        QTest::keyClicks(user, QStringLiteral("meena"));
+        QTest::keyClick(user, Qt::Key_Return);
+        auto* pass = w->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        QTRY_VERIFY(pass->hasFocus());
+        QTest::keyClicks(pass, QStringLiteral("meena123"));
+        QTest::keyClick(pass, Qt::Key_Return);
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+        QTRY_VERIFY(ok->hasFocus());
+        Prompts p;
+        p.expect(QStringLiteral("Welcome meena"));
+        QTest::keyClick(ok, Qt::Key_Return);
+        QCOMPARE(Globals::intUserId, 2);
+    }
+
+    void failedAttemptAfterAGoodOneLocksTheMenus() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("ravi"), QStringLiteral("ravi123"));
+        QCOMPARE(enabledRightsItems(main()), sorted(kRaviItems));
+        auto* w = qobject_cast<frmLoginPur*>(main().openWindow(QStringLiteral("frmLoginPur")));
+        Prompts p;
+        p.expect(QStringLiteral("User name or Password is not correct..!"));
+        QVERIFY(!login(w, QStringLiteral("meena"), QStringLiteral("wrong")));
+        QCOMPARE(Globals::intUserId, 0);
+        QVERIFY(enabledRightsItems(main()).isEmpty());
+        // A good attempt then replaces whatever was there.
+        p.expect(QStringLiteral("Welcome meena"));
+        QVERIFY(login(w, QStringLiteral("meena"), QStringLiteral("meena123")));
+        QCOMPARE(enabledRightsItems(main()), sorted(kMeenaItems));
+    }
+
+    void companyWithoutUsersShowsBothMessages() {
+        {
+            db::Connection s = open(QStringLiteral("S1.sdb"));
+            s.execute(QStringLiteral("DELETE FROM UserMst"));
+        }
+        frmLoginPur* w = selectSample();
+        QVERIFY(w);
+        Prompts p;
+        p.expect(QStringLiteral("Not even a single user been defined yet now.!"))
+            .expect(QStringLiteral("User name or Password is not correct..!"));
+        QVERIFY(!login(w, QStringLiteral("ravi"), QStringLiteral("ravi123")));
+        QCOMPARE(p.shown().first().title, QStringLiteral("Login Message"));
+    }
+
+    void rightsApplyToExactlyTheStoredItems() {
+        QVERIFY(selectSample());
+        {
+            db::Connection s = open(QStringLiteral("S1.sdb"));
+            s.execute(QStringLiteral("DELETE FROM UserRights WHERE UserId = 2"));
+            const QString sec = QString::fromLatin1(MDIPur::kCaption);
+            int id = 900;
+            for (const auto& [menu, rights, section] :
+                 std::initializer_list<std::tuple<const char*, const char*, QString>>{
+                     {"mnuQTNRpt1", "1", sec},       // a submenu without its items
+                     {"mnuPur1", "0", sec},          // stored but not granted
+                     {"mnuNoSuchItem1", "1", sec},   // names nothing
+                     {"mnuLogIn", "0", sec},         // never locked
+                     {"mnuBuyReq1", "1", "Another"}, // another section
+                     {"mnuRG2", "1", sec}})
+                s.execute(
+                    QStringLiteral(
+                        "INSERT INTO UserRights (UserRightsId, NewId, UserId, SecCd, MdlName, MenuName, "
+                        "Rights) VALUES (?, 1, 2, ?, ?, ?, ?)"),
+                    {id++, section, section, QString::fromLatin1(menu), QString::fromLatin1(rights)});
+        }
+        loginAs(QStringLiteral("meena"), QStringLiteral("meena123"));
+        QCOMPARE(enabledRightsItems(main()), sorted({"mnuQTNRpt1", "mnuRG2"}));
+        // A stored "0" hides the item; an item without a row stays in sight, disabled.
+        QVERIFY(!main().menuAction(QStringLiteral("mnuPur1"))->isVisible());
+        QVERIFY(main().menuAction(QStringLiteral("mnuPOSch1"))->isVisible());
+        QVERIFY(main().menuAction(QStringLiteral("mnuLogIn"))->isEnabled());
+
+        // With the company's hide switch on, items without a row are hidden instead.
+        Globals::cnSecurity.execute(QStringLiteral("INSERT INTO CompPref1 (hidemenu) VALUES (1)"));
+        VLChkRgt::GetHideMenu(Globals::cnSecurity);
+        QVERIFY(VLChkRgt::bHideMenu);
+        loginAs(QStringLiteral("meena"), QStringLiteral("meena123"));
+        VLChkRgt::bHideMenu = false;
+        QVERIFY(!main().menuAction(QStringLiteral("mnuPOSch1"))->isVisible());
+        QVERIFY(main().menuAction(QStringLiteral("mnuRG2"))->isVisible());
+    }
+
+    void rightsEditorPropagationReachesTheLogin() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("su"), QStringLiteral("admin"));
+        auto* ed = qobject_cast<UserMngSal*>(main().openWindow(QStringLiteral("UserMngSal")));
+        QVERIFY(ed);
+        auto* users = ed->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        auto* sections = ed->findChild<QComboBox*>(QStringLiteral("Combo2"));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Select User "));
+            ed->cmdLoadRights_Click();
+        }
+        users->setCurrentIndex(users->findText(QStringLiteral("meena")));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Select Section "));
+            ed->cmdLoadRights_Click();
+        }
+        sections->setCurrentIndex(0);
+        QCOMPARE(sections->currentText(), QString::fromLatin1(MDIPur::kCaption));
+        ed->cmdLoadRights_Click();
+        // The stored rights are ticked, the password boxes are empty.
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuPur1"))->checkState(0), Qt::Checked);
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuRpt0"))->checkState(0), Qt::Unchecked);
+        QVERIFY(ed->findChild<QLineEdit*>(QStringLiteral("Text1"))->text().isEmpty());
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuBRrpt1"))->text(0),
+                 QStringLiteral("Buying Requisition Report"));
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuPendRpt2"))->parent(),
+                 ed->nodeItem(QStringLiteral("mnuBRrpt1")));
+
+        // The user ticks the Reports menu, then clears the quotation reports and the entries.
+        ed->nodeItem(QStringLiteral("mnuRpt0"))->setCheckState(0, Qt::Checked);
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuCENVAT2"))->checkState(0), Qt::Checked);
+        ed->nodeItem(QStringLiteral("mnuQTNRpt1"))->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuQTNPrty2"))->checkState(0), Qt::Unchecked);
+        ed->nodeItem(QStringLiteral("mnuEnt0"))->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(ed->nodeItem(QStringLiteral("mnuPur1"))->checkState(0), Qt::Unchecked);
+        QCOMPARE(ed->nodeItem(QStringLiteral("M"))->checkState(0), Qt::Checked);
+
+        const QString stored =
+            Globals::cnSecurity.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 2"))
+                .toString();
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Rights saved."));
+            QVERIFY(ed->cmdSave_Click());
+        }
+        QVERIFY(!ed->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+        // Empty password boxes keep the password.
+        QCOMPARE(Globals::cnSecurity.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 2"))
+                     .toString(),
+                 stored);
+        QCOMPARE(Globals::cnSecurity
+                     .scalar(QStringLiteral("SELECT count(*) FROM UserRights WHERE UserId = 2 AND "
+                                            "MenuName = 'M'"))
+                     .toInt(),
+                 1);
+        QTest::mouseClick(ed->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
+        settle();
+
+        {
+            Prompts p;
+            p.answerAll(mb::Yes);
+            main().mnuLogOut_Click();
+        }
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("meena"), QStringLiteral("meena123"));
+        QStringList expected{"mnuChPWD1"};
+        for (QAction* a : main().menuActions()) {
+            const QString n = a->objectName();
+            if (!MDIPur::isRightsControlled(n)) continue;
+            const int i = int(main().menuActions().indexOf(a));
+            const int from = int(main().menuActions().indexOf(main().menuAction(QStringLiteral("mnuRpt0"))));
+            const int to = int(main().menuActions().indexOf(main().menuAction(QStringLiteral("mnuWind"))));
+            if (i > from && i < to && !n.startsWith(QLatin1String("mnuQTN"))) expected << n;
+        }
+        QCOMPARE(enabledRightsItems(main()), sorted(expected));
+    }
+
+    void rightsEditorSetsThePassword() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("su"), QStringLiteral("admin"));
+        auto* ed = qobject_cast<UserMngSal*>(main().openWindow(QStringLiteral("UserMngSal")));
+        auto* users = ed->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        users->setCurrentIndex(users->findText(QStringLiteral("ravi")));
+        ed->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(0);
+        ed->cmdLoadRights_Click();
+        auto* t1 = ed->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        auto* t2 = ed->findChild<QLineEdit*>(QStringLiteral("Text2"));
+        t1->setText(QStringLiteral("new1"));
+        t2->setText(QStringLiteral("new2"));
+        const int rows =
+            Globals::cnSecurity.scalar(QStringLiteral("SELECT count(*) FROM UserRights")).toInt();
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Password not Confirmed"));
+            QVERIFY(!ed->cmdSave_Click());
+        }
+        QCOMPARE(Globals::cnSecurity.scalar(QStringLiteral("SELECT count(*) FROM UserRights")).toInt(), rows);
+        t2->setText(QStringLiteral(" new1 "));
+        t1->setText(QStringLiteral(" new1 "));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Rights saved."));
+            QVERIFY(ed->cmdSave_Click());
+        }
+        const QString stored =
+            Globals::cnSecurity.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 1"))
+                .toString();
+        QVERIFY(company::Passwords::verify(stored, QStringLiteral("new1")));
+    }
+
+    // ------------------------------------------------------------ log-out
+
+    void logOutRefusedWithAnOpenWindow() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("ravi"), QStringLiteral("ravi123"));
+        QWidget* entry = main().openWindow(QStringLiteral("frmQuotRec"));
+        QVERIFY(entry);
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Are you sure you want to log out?"), mb::Yes)
+                .expect(QStringLiteral("frmQuotRec caption\r"));
+            main().mnuLogOut_Click();
+            QCOMPARE(p.lastText(),
+                     QStringLiteral(
+                         "frmQuotRec caption\r\rVelmora Detector has detected that the Entry Window(s) or "
+                         "Report(s) listed \rabove is/are opened. Please close all these opened "
+                         "Window(s)/Report(s) then select \rthe year you want to work."));
+            QCOMPARE(p.shown().last().title, QStringLiteral("Some forms are opened."));
+        }
+        QCOMPARE(Globals::intUserId, 1);
+        QCOMPARE(Globals::intNewId, 1);
+        QCOMPARE(main().panelText(1), QStringLiteral("SAHYADRI PRECISION ENGINEERING PVT. LTD."));
+        QCOMPARE(main().panelText(2), QStringLiteral("01-Apr-2026 - 31-Mar-2027"));
+        QCOMPARE(main().panelText(3), QStringLiteral("User: ravi"));
+        QCOMPARE(enabledRightsItems(main()), sorted(kRaviItems));
+
+        entry->close();
+        settle();
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Are you sure you want to log out?"), mb::Yes);
+            main().mnuLogOut_Click();
+        }
+        QCOMPARE(Globals::intUserId, 0);
+        QCOMPARE(Globals::intNewId, 0);
+        QVERIFY(!Globals::bLoggedIn);
+        QCOMPARE(main().panelText(1), QString());
+        QCOMPARE(main().panelText(2), QString());
+        QCOMPARE(main().panelText(3), QStringLiteral("User: Not log in."));
+        QVERIFY(enabledRightsItems(main()).isEmpty());
+        // The next Log In starts with company selection.
+        main().mnuLogIn_Click();
+        QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
+    }
+
+    // ------------------------------------------------------------ edit/delete password
+
+    void editDeletePassword() {
+        QVERIFY(selectSample());
+        Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = 1"),
+                                  {company::Passwords::hash(QStringLiteral("ed1"))});
+        QString typed;
+        VLChkRgt::setEdtDelPassPrompt([&typed] { return typed; });
+        typed = QStringLiteral("ed1");
+        QVERIFY(VLChkRgt::ChkEdtDelPass(Globals::intUserId));
+        typed = QStringLiteral("ed1 ");
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
+            QVERIFY(!VLChkRgt::ChkEdtDelPass(-1));
+            QCOMPARE(p.shown().first().title, QStringLiteral("Pass ward not correct."));
+        }
+        // The real prompt: typed and confirmed with Enter; Esc does not end it.
+        VLChkRgt::setEdtDelPassPrompt({});
+        QTimer::singleShot(0, [] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            QVERIFY(dlg);
+            QCOMPARE(dlg->objectName(), QStringLiteral("frmEdtDelPass"));
+            QTest::keyClick(dlg, Qt::Key_Escape);
+            QVERIFY(dlg->isVisible());
+            auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+            QTest::keyClicks(box, QStringLiteral("ed1"));
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        QVERIFY(VLChkRgt::ChkEdtDelPass(0));
+    }
+
+    // ------------------------------------------------------------ users
+
+    void userDialogSavesAndKeepsThePassword() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("su"), QStringLiteral("admin"));
+        db::Connection& cn = Globals::cnSecurity;
+        {
+            frmUserEntry dlg(cn, 0);
+            auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("txtName"));
+            QTest::keyClicks(name, QStringLiteral("O'Brien"));
+            QCOMPARE(name->text(), QStringLiteral("OBrien")); // the apostrophe key is not taken
+            name->setText(QStringLiteral("O'Brien"));         // pasted text still saves safely
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QStringLiteral("C'1"));
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("ob"));
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtConfirmPass"))->setText(QStringLiteral("ob"));
+            Prompts p;
+            p.expect(QStringLiteral("User Entry Saved."));
+            QVERIFY(dlg.SaveUser());
+        }
+        const int id = cn.scalar(QStringLiteral("SELECT UserId FROM UserMst WHERE UserName = ?"),
+                                 {QStringLiteral("O'Brien")})
+                           .toInt();
+        QCOMPARE(id, 3);
+        const QString stored =
+            cn.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 3")).toString();
+        {
+            frmUserEntry dlg(cn, id);
+            QCOMPARE(dlg.findChild<QLineEdit*>(QStringLiteral("txtName"))->text(), QStringLiteral("O'Brien"));
+            QVERIFY(dlg.findChild<QLineEdit*>(QStringLiteral("txtPass"))->text().isEmpty());
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtSName"))->setText(QStringLiteral("OB"));
+            Prompts p;
+            p.expect(QStringLiteral("User Entry Saved."));
+            QVERIFY(dlg.SaveUser());
+        }
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 3")).toString(),
+                 stored);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT UserSName FROM UserMst WHERE UserId = 3")).toString(),
+                 QStringLiteral("OB"));
+    }
+
+    void userDialogRefusals_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("name") << "txtName"
+                              << " RAVI "
+                              << "User Name already exist" << true;
+        QTest::newRow("code") << "txtCode"
+                              << "rk"
+                              << "User Code already exist" << true;
+        QTest::newRow("short name") << "txtSName"
+                                    << "meena joshi"
+                                    << "User Short Name already exist" << true;
+        QTest::newRow("password") << "txtPass"
+                                  << "x"
+                                  << "The Passward does not match the Confirm Passward" << false;
+    }
+    void userDialogRefusals() {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QFETCH(bool, emptied);
+        QVERIFY(selectSample());
+        frmUserEntry dlg(Globals::cnSecurity, 0);
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("New"));
+        dlg.findChild<QLineEdit*>(box)->setText(value);
+        const int users = Globals::cnSecurity.scalar(QStringLiteral("SELECT count(*) FROM UserMst")).toInt();
+        Prompts p;
+        p.expect(message);
+        QVERIFY(!dlg.SaveUser());
+        QCOMPARE(dlg.findChild<QLineEdit*>(box)->text().isEmpty(), emptied);
+        QCOMPARE(Globals::cnSecurity.scalar(QStringLiteral("SELECT count(*) FROM UserMst")).toInt(), users);
+    }
+
+    void userListDeletesButNotTheUserLoggedIn() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("ravi"), QStringLiteral("ravi123"));
+        auto* list = qobject_cast<frmUserMaster*>(main().openWindow(QStringLiteral("frmUserMaster")));
+        QVERIFY(list);
+        auto* lvw = list->findChild<QTreeWidget*>(QStringLiteral("lvwTermMst"));
+        QCOMPARE(lvw->topLevelItemCount(), 2);
+        QCOMPARE(lvw->topLevelItem(0)->text(1), QStringLiteral("meena")); // by name
+        lvw->setCurrentItem(lvw->topLevelItem(1));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("The user who is logged in cannot be deleted."));
+            list->DeleteUser();
+        }
+        lvw->setCurrentItem(lvw->topLevelItem(0));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Are you sure to delete the entry?"), mb::No);
+            list->DeleteUser();
+        }
+        QCOMPARE(lvw->topLevelItemCount(), 2);
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Are you sure to delete the entry?"), mb::Yes);
+            list->DeleteUser();
+        }
+        QCOMPARE(lvw->topLevelItemCount(), 1);
+        QCOMPARE(
+            Globals::cnSecurity.scalar(QStringLiteral("SELECT count(*) FROM UserRights WHERE UserId = 2"))
+                .toInt(),
+            0);
+    }
+
+    // ------------------------------------------------------------ password change
+
+    void changePasswordNeedsALogin() {
+        QVERIFY(selectSample());
+        Prompts p;
+        p.expect(QStringLiteral("No user has been log on currently."));
+        QVERIFY(!main().openWindow(QStringLiteral("frmChangePwd")));
+    }
+
+    void changePasswordOfAUser() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("ravi"), QStringLiteral("ravi123"));
+        QWidget* w = main().openWindow(QStringLiteral("frmChangePwd"));
+        QVERIFY(w);
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtUsrName"));
+        QCOMPARE(name->text(), QStringLiteral("ravi"));
+        QVERIFY(name->isReadOnly());
+        auto set = [w](const char* box, const QString& v) {
+            w->findChild<QLineEdit*>(QString::fromLatin1(box))->setText(v);
+        };
+        auto save = [w] {
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        };
+        const QString before =
+            Globals::cnSecurity.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 1"))
+                .toString();
+        set("txtOldPass", QStringLiteral("RAVI123"));
+        set("txtNewPass", QStringLiteral("n1"));
+        set("txtConPass", QStringLiteral("n1"));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Old password is incorrect."));
+            save();
+            QCOMPARE(p.shown().first().flags & 0x70, mb::Critical);
+        }
+        set("txtOldPass", QStringLiteral(" ravi123 "));
+        set("txtConPass", QStringLiteral("n2"));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("New Password and Confirm New Password are not same."));
+            save();
+        }
+        QCOMPARE(Globals::cnSecurity.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 1"))
+                     .toString(),
+                 before);
+        set("txtConPass", QStringLiteral("n1"));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Your password has been changed."));
+            save();
+        }
+        settle();
+        QVERIFY(!main().findWindow(QStringLiteral("frmChangePwd")));
+        QVERIFY(company::Passwords::verify(
+            Globals::cnSecurity.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 1"))
+                .toString(),
+            QStringLiteral("n1")));
+    }
+
+    // ------------------------------------------------------------ company information
+
+    void companyInformationEditsTheCurrentCompany() {
+        QVERIFY(selectSample());
+        loginAs(QStringLiteral("su"), QStringLiteral("admin"));
+        auto* w = qobject_cast<frmCompInfo*>(main().openWindow(QStringLiteral("frmCompInfo")));
+        QVERIFY(w);
+        QVERIFY(!w->createsCompany());
+        QCOMPARE(w->boxText(QStringLiteral("txtcity")), QStringLiteral("Nashik"));
+        auto* save = w->findChild<QPushButton*>(QStringLiteral("cmdsave"));
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtname"));
+        name->clear();
+        QVERIFY(!save->isEnabled());
+        QTest::keyClicks(name, QStringLiteral("S"));
+        QVERIFY(save->isEnabled());
+        name->setText(QStringLiteral("Sahyadri's New Name"));
+        w->setBoxText(QStringLiteral("txtaddr"), QStringLiteral("Line one\nline two"));
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Record Saved"));
+            QVERIFY(w->cmdsave_Click());
+        }
+        QCOMPARE(
+            Globals::cnSysDb2.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = 1")).toString(),
+            QStringLiteral("Sahyadri's New Name"));
+        QCOMPARE(
+            Globals::cnSysDb2.scalar(QStringLiteral("SELECT NewAdd1 FROM NewMst WHERE NewId = 1")).toString(),
+            QStringLiteral("Line one\nline two"));
+        // The status bar and the letterhead wait for the next selection.
+        QCOMPARE(main().panelText(1), QStringLiteral("SAHYADRI PRECISION ENGINEERING PVT. LTD."));
+        QCOMPARE(Globals::strCompName, QStringLiteral("SAHYADRI PRECISION ENGINEERING PVT. LTD."));
+    }
+
+    void firstCompanyIsCreatedAndWorks() {
+        {
+            db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
+            sys.execute(QStringLiteral("DELETE FROM NewMst"));
+            sys.execute(QStringLiteral("DELETE FROM OldMst"));
+            sys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ''"));
+        }
+        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb"})
+            QVERIFY(QFile::remove(m_folder->file(QString::fromLatin1(f))));
+
+        m_main = std::make_unique<MDIPur>();
+        m_main->show();
+        QVERIFY(main().load());
+        auto* w = qobject_cast<frmCompInfo*>(main().findWindow(QStringLiteral("frmCompInfo")));
+        QVERIFY(w);
+        QVERIFY(w->createsCompany());
+        w->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("Godavari Tools"));
+        w->setBoxText(QStringLiteral("txtcity"), QStringLiteral("Pune"));
+        w->findChild<QDateEdit*>(QStringLiteral("DTPicker1"))->setDate(QDate(2027, 2, 10));
+        w->askSuperUserPassword = [] { return std::optional<QString>(QStringLiteral("boss")); };
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Record Saved"));
+            QVERIFY(w->cmdsave_Click());
+        }
+        settle();
+        QCOMPARE(Globals::intNewId, 1);
+        QCOMPARE(Globals::intOldId, 1);
+        QCOMPARE(Globals::dtYearFrDt, QDate(2026, 4, 1));
+        QCOMPARE(Globals::dtYearToDt, QDate(2027, 3, 31));
+        QCOMPARE(main().panelText(1), QStringLiteral("Godavari Tools"));
+        QCOMPARE(Globals::strCompCity, QStringLiteral("Pune"));
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Y1_2026.mdb"))));
+        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = 29"))
+                     .toString(),
+                 QStringLiteral("TDS"));
+        QVERIFY(!company::Passwords::verify(
+            Globals::cnSysDb2.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings")).toString(),
+            QString()));
+
+        auto* login = qobject_cast<frmLoginPur*>(main().findWindow(QStringLiteral("frmLoginPur")));
+        QVERIFY(login);
+        {
+            Prompts p;
+            p.expect(QStringLiteral("Welcome su"));
+            QVERIFY(this->login(login, QStringLiteral("su"), QStringLiteral("boss")));
+        }
+        QAction* po = main().menuAction(QStringLiteral("mnuPurOrd1"));
+        QVERIFY(po->isEnabled());
+        po->trigger();
+        QVERIFY(main().findWindow(QStringLiteral("frmPOKMV")));
+
+        // A second company is not made this way.
+        Globals::intNewId = 0;
+        frmCompInfo again;
+        again.findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("Other"));
+        Prompts p;
+        p.expect(QStringLiteral("A company already exists."));
+        QVERIFY(!again.cmdsave_Click());
+        Globals::intNewId = 1;
+    }
+
+    // ------------------------------------------------------------ second picker
+
+    void secondPickerReturnsTheChoice() {
+        QVERIFY(selectSample());
+        Globals::cnMaster.execute(QStringLiteral("DELETE FROM ActMst WHERE ActId = 29"));
+        Globals::cnMaster.execute(QStringLiteral("UPDATE ActGrpMst SET ActGrpId = 60 WHERE ActGrpId = 24"));
+        ProgramFolder* other = m_folder.get(); // the same files serve as "another installation"
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<frmSelCompWIP*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Select Company & Financial Year"));
+            auto* tree = dlg->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+            tree->setCurrentItem(tree->topLevelItem(0));
+            {
+                Prompts p;
+                p.expect(QStringLiteral("Please select year."));
+                dlg->cmdOk_Click();
+            }
+            tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+            dlg->cmdOk_Click();
+        });
+        QVERIFY(company::PickSecondCompany(other->path(), QStringLiteral("Select Company & Financial Year")));
+        QCOMPARE(Globals::intSelNewId, 1);
+        QCOMPARE(Globals::intSelOldId, 1);
+        // The current company's TDS account went into its own "DUTIES & TAXES" group.
+        QCOMPARE(
+            Globals::cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = 29")).toInt(),
+            60);
+        QCOMPARE(
+            Globals::cnMaster.scalar(QStringLiteral("SELECT MStts FROM ActMst WHERE ActId = 29")).toInt(), 2);
+
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<frmSelCompWIP*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        });
+        QVERIFY(!company::PickSecondCompany(other->path(), QStringLiteral("Select Company & Finacial Year")));
+        QCOMPARE(Globals::intSelNewId, 0);
+        QCOMPARE(Globals::intSelOldId, 0);
+    }
+
+    void secondPickerNeedsASystemDatabase() {
+        QVERIFY(selectSample());
+        QTemporaryDir empty;
+        Prompts p;
+        p.expect(QStringLiteral("The companies of this folder cannot be read"));
+        QVERIFY(!company::PickSecondCompany(empty.path(), QStringLiteral("Select Company")));
+        QCOMPARE(Globals::intSelNewId, 0);
+    }
+};
+
+QTEST_MAIN(TestCompanyGui)
+#include "tst_company_gui.moc"
