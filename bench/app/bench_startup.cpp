@@ -1,4 +1,6 @@
 // Start-up of the program on the sample folder up to an idle main window.
+#include "company/Register.h"
+#include "company/Selection.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
@@ -25,11 +27,20 @@ int main(int argc, char** argv) {
     if (!Startup::LoadConfiguredPassword()) return 1;
     Startup::InitGlobals();
     core::registerWindows();
+    company::registerWindows();
     auto* w = new MDIPur;
     if (!w->load()) return 1;
     w->show();
     QApplication::processEvents();
     printf("startup_to_idle_main_window: %.1f ms\n", t.nsecsElapsed() / 1e6);
+    QElapsedTimer sel;
+    sel.start();
+    const company::SelectOutcome r = company::SelectCompany(Globals::cnSysDb, 1, 2);
+    if (!r.ok) return 1;
+    QApplication::processEvents();
+    printf("company_selection_in_startup: %.1f ms\n", sel.nsecsElapsed() / 1e6);
+    printf("startup_with_company_selected: %.1f ms\n", t.nsecsElapsed() / 1e6);
+    for (QWidget* open : w->openWindows()) open->close();
 
     // The same load again in this process: the key is already derived.
     delete w;
