@@ -6,6 +6,8 @@
 #include "core/Register.h"
 #include "core/Startup.h"
 #include "company/Register.h"
+#include "docservices/Register.h"
+#include "orders/Register.h"
 
 #include <QApplication>
 
@@ -21,6 +23,8 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
 
     core::registerWindows();
     company::registerWindows();
+    docservices::registerWindows();
+    orders::registerWindows();
 
     MDIPur main;
     if (!main.load()) return 1;

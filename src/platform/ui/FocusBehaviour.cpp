@@ -1,5 +1,7 @@
 #include "platform/ui/FocusBehaviour.h"
 
+#include "platform/ui/Controls.h"
+
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/Validation.h"
 
@@ -91,10 +93,19 @@ void selectAllOnFocus(QLineEdit* edit) {
     edit->installEventFilter(new SelectAllOnFocus(edit));
 }
 
+// A grid's floating editors open with the typed key as their text: selecting
+// it on focus would let the next key replace it.
+static bool inItemGrid(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->property(FlexGridProperty).toBool()) return true;
+    return false;
+}
+
 void selectAllOnFocus(QWidget* window) {
     if (!window) return;
     for (QLineEdit* e : window->findChildren<QLineEdit*>())
-        if (!isInnerEdit(e) && !e->objectName().startsWith(QLatin1String("qt_"))) selectAllOnFocus(e);
+        if (!isInnerEdit(e) && !e->objectName().startsWith(QLatin1String("qt_")) && !inItemGrid(e))
+            selectAllOnFocus(e);
 }
 
 void dropList(QComboBox* combo) {

@@ -1,0 +1,540 @@
+#include "docservices/LnkMdl.h"
+
+#include "core/Globals.h"
+#include "core/mdlDate.h"
+#include "docservices/YearFiles.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QSet>
+
+namespace LnkMdl {
+
+using docservices::YearFiles;
+
+namespace {
+
+QString fam(const QString& docType) { return docType.trimmed().toUpper(); }
+
+// Highest key of the table plus one, read inside the caller's transaction.
+qint64 nextKey(db::Connection& cn, const char* table, const char* key) {
+    const QVariant v = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    return v.isNull() ? 1 : v.toLongLong() + 1;
+}
+
+LinkStep stepFrom(const db::Recordset& rs) {
+    LinkStep s;
+    s.agQDefId = rs.value("AgQDefId").toInt();
+    s.newId = rs.value("NewId").toInt();
+    s.docType1 = rs.value("DocType1").toString().trimmed();
+    s.docId1 = rs.value("DocId1").toInt();
+    s.docType2 = rs.value("DocType2").toString().trimmed();
+    s.docId2 = rs.value("DocId2").toInt();
+    s.linkName = rs.value("LinkName").toString();
+    s.baseEdit = rs.value("BaseEdit").toString().trimmed();
+    s.ext1 = rs.value("AgQDefExt1").toString();
+    return s;
+}
+
+const QString kStepColumns =
+    QStringLiteral("AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, BaseEdit, AgQDefExt1");
+
+QDate dayOf(const QVariant& v) { return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd")); }
+
+Currency qtyOf(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
+
+// A LnkNew1 row with the fields a link use copies from it.
+struct OfferRow {
+    qint32 id = 0;
+    OfferKey key;
+    qint32 trnId = 0;
+    int locId = 0;
+    qint32 sf1Id = 0;
+    qint32 grpId = 0;
+    double docAmt = 0;
+    int userId = 0;
+};
+
+std::optional<OfferRow> readOffer(db::Connection& cn, qint32 lnkNew1Id) {
+    db::Recordset rs = cn.query(QStringLiteral("SELECT LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+                                               "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, UserId "
+                                               "FROM LnkNew1 WHERE LnkNew1Id = ?"),
+                                {lnkNew1Id});
+    if (rs.eof()) return std::nullopt;
+    OfferRow o;
+    o.id = rs.value("LnkNew1Id").toInt();
+    o.key.agQDefId = rs.value("AgQDefId").toInt();
+    o.key.newId = rs.value("NewId").toInt();
+    o.key.oldId = rs.value("OldId").toInt();
+    o.key.docType = rs.value("DocType").toString();
+    o.key.docId = rs.value("DocId").toInt();
+    o.key.docPref = rs.value("DocPref").toString();
+    o.key.docNo = rs.value("DocNo").toLongLong();
+    o.key.docDate = dayOf(rs.value("DocDate"));
+    o.key.actId = rs.value("ActId").toInt();
+    o.trnId = rs.value("TrnId").toInt();
+    o.locId = rs.value("LocId").toInt();
+    o.sf1Id = rs.value("SF1Id").toInt();
+    o.grpId = rs.value("GrpId").toInt();
+    o.docAmt = rs.value("DocAmt").toDouble();
+    o.userId = rs.value("UserId").toInt();
+    return o;
+}
+
+// A schedule offered under a cancelled order, or a cancelled order itself.
+bool offerOfCancelledOrder(db::Connection& cn, const OfferRow& o) {
+    const QString f = fam(o.key.docType);
+    if (f == kOrder) return o.key.docId == kCancelledOrder;
+    if (f == kSchedule)
+        return cn.exists(QStringLiteral("SELECT 1 FROM SPOrdSch s JOIN SPOrd o ON o.SPOrdId = s.SPOrdId "
+                                        "WHERE s.SPOrdSchId = ? AND o.DocId = ?"),
+                         {o.trnId, kCancelledOrder});
+    return false;
+}
+
+// ---- pending-quantity query over the year files
+
+// Columns of a key source: kId, NewId, OldId, AgQDefId, ActId, DocId, DT, DP, DocNo, DD.
+struct KeySource {
+    QString sql;
+    QVariantList params;
+};
+
+const QString kMatch = QStringLiteral(
+    "m.AgQDefId = k.AgQDefId AND m.ActId = k.ActId AND m.NewId = k.NewId AND m.OldId = k.OldId "
+    "AND m.DocId = k.DocId AND m.DocNo = k.DocNo "
+    "AND upper(trim(ifnull(m.DocPref, ''))) = k.DP AND upper(trim(ifnull(m.DocType, ''))) = k.DT "
+    "AND substr(m.DocDate, 1, 10) <= k.DD");
+
+// Offered and taken quantities per key and product. The offered quantity comes
+// from the year whose OldId is the key's (its latest matching offer); the taken
+// quantity from every year holding a matching offer, by the documents dated on
+// or after that offer.
+QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys, qint32 onlyPrd = 0) {
+    QHash<qint64, PendingByProduct> out;
+    for (int c = 0; c < yf.connectionCount(); ++c) {
+        const QList<YearFiles::Year> years = yf.yearsOn(c);
+        if (years.isEmpty()) continue;
+        QStringList parts;
+        QVariantList params = keys.params;
+        const QString prdCond = onlyPrd ? QStringLiteral(" AND n2.PrdId = ?") : QString();
+        const QString prdCond3 = onlyPrd ? QStringLiteral(" AND t3.PrdId = ?") : QString();
+        for (const YearFiles::Year& y : years) {
+            const QString s = y.schema;
+            parts << QStringLiteral("SELECT k.kId AS kId, n2.PrdId AS PrdId, n2.Qty AS o, 0 AS t FROM K k JOIN %1.LnkNew2 n2 "
+                                    "ON n2.LnkNew1Id = (SELECT max(m.LnkNew1Id) FROM %1.LnkNew1 m WHERE %2) "
+                                    "WHERE k.OldId = ?%3")
+                         .arg(s, kMatch, prdCond);
+            params << y.oldId;
+            if (onlyPrd) params << onlyPrd;
+            // The few offers asked for drive the loops (CROSS JOIN keeps this order).
+            parts << QStringLiteral("SELECT k.kId, t3.PrdId, 0, t3.Qty FROM K k CROSS JOIN %1.LnkNew1 m "
+                                    "CROSS JOIN %1.LnkTrn2 t2 CROSS JOIN %1.LnkTrn1 t1 CROSS JOIN %1.LnkTrn3 t3 "
+                                    "WHERE %2 AND t2.TrnId = m.TrnId AND t2.AgQDefId = m.AgQDefId "
+                                    "AND upper(trim(ifnull(t2.DocType, ''))) = k.DT AND t1.LnkTrn1Id = t2.LnkTrn1Id "
+                                    "AND substr(t1.DocDate, 1, 10) >= substr(m.DocDate, 1, 10) "
+                                    "AND t3.LnkTrn2Id = t2.LnkTrn2Id%3")
+                         .arg(s, kMatch, prdCond3);
+            if (onlyPrd) params << onlyPrd;
+        }
+        const QString sql = QStringLiteral("WITH K AS (%1) SELECT kId, PrdId, total(o), total(t) FROM (%2) "
+                                           "GROUP BY kId, PrdId")
+                                .arg(keys.sql, parts.join(QStringLiteral(" UNION ALL ")));
+        db::Recordset rs = yf.connection(c).query(sql, params);
+        for (; !rs.eof(); rs.next()) {
+            Pending& p = out[rs.value(0).toLongLong()][rs.value(1).toInt()];
+            p.offered += qtyOf(rs.value(2));
+            p.taken += qtyOf(rs.value(3));
+        }
+    }
+    return out;
+}
+
+KeySource keyOf(const OfferKey& k) {
+    return {QStringLiteral("SELECT 0 AS kId, ? AS NewId, ? AS OldId, ? AS AgQDefId, ? AS ActId, ? AS DocId, ? AS DT, "
+                           "? AS DP, ? AS DocNo, ? AS DD"),
+            {k.newId, k.oldId, k.agQDefId, k.actId, k.docId, fam(k.docType), k.docPref.trimmed().toUpper(), k.docNo,
+             k.docDate.toString(QStringLiteral("yyyy-MM-dd"))}};
+}
+
+const QString kKeyColumns =
+    QStringLiteral("LnkNew1Id AS kId, NewId, OldId, AgQDefId, ActId, DocId, upper(trim(ifnull(DocType, ''))) AS DT, "
+                   "upper(trim(ifnull(DocPref, ''))) AS DP, DocNo, substr(DocDate, 1, 10) AS DD");
+
+} // namespace
+
+// ------------------------------------------------------------------ steps
+
+QList<LinkStep> StepsFromSource(db::Connection& cnMaster, int newId, const QString& docType1, int docId1) {
+    QList<LinkStep> out;
+    db::Recordset rs = cnMaster.query(QStringLiteral("SELECT %1 FROM AgQDef WHERE NewId = ? AND DocId1 = ? "
+                                                     "AND upper(trim(ifnull(DocType1, ''))) = ? ORDER BY AgQDefId")
+                                          .arg(kStepColumns),
+                                      {newId, docId1, fam(docType1)});
+    for (; !rs.eof(); rs.next()) out.append(stepFrom(rs));
+    return out;
+}
+
+QList<LinkStep> StepsToTarget(db::Connection& cnMaster, int newId, const QString& docType2, int docId2) {
+    QList<LinkStep> out;
+    db::Recordset rs = cnMaster.query(QStringLiteral("SELECT %1 FROM AgQDef WHERE NewId = ? AND DocId2 = ? "
+                                                     "AND upper(trim(ifnull(DocType2, ''))) = ? "
+                                                     "ORDER BY LinkName, AgQDefId")
+                                          .arg(kStepColumns),
+                                      {newId, docId2, fam(docType2)});
+    for (; !rs.eof(); rs.next()) out.append(stepFrom(rs));
+    return out;
+}
+
+std::optional<LinkStep> StepById(db::Connection& cnMaster, qint32 agQDefId) {
+    db::Recordset rs =
+        cnMaster.query(QStringLiteral("SELECT %1 FROM AgQDef WHERE AgQDefId = ?").arg(kStepColumns), {agQDefId});
+    if (rs.eof()) return std::nullopt;
+    return stepFrom(rs);
+}
+
+QString SourceKindName(int docId) {
+    // The first row that carries a kind names it (155 reads "GRN").
+    static const struct {
+        const char* name;
+        int docId;
+    } names[] = {{"DC 164", 164},
+                 {"Sales 165", 165},
+                 {"DC Sale", 128},
+                 {"DC Processing", 130},
+                 {"DC Resale", 131},
+                 {"RGDN", 156},
+                 {"LRGDN", 152},
+                 {"CGDN", 157},
+                 {"Returnable GDN", 158},
+                 {"On Loan GDN", 159},
+                 {"MRN Consupmtion", 125},
+                 {"MRN Process & Return", 126},
+                 {"MRN Resale", 127},
+                 {"GRN", 155},
+                 {"RCIA", 153},
+                 {"Debit Note", 154},
+                 {"Sales", 161},
+                 {"Purchase Return", 155},
+                 {"Purchase", 155},
+                 {"Sales Return", 155},
+                 {"Sales Order", 1},
+                 {"Purchase Order", 2},
+                 {"Buying Requisition", 5},
+                 {"Purchase Voucher", 170},
+                 {"GRN for Process ", 172},
+                 {"GDN process return", 173}};
+    for (const auto& n : names)
+        if (n.docId == docId) return QString::fromLatin1(n.name);
+    return {};
+}
+
+int LinkSteps(db::Connection& cnFormDef, int newId, int docId, const QString& docType) {
+    const QVariant v = cnFormDef.scalar(QStringLiteral("SELECT Steps FROM LinkStepSN WHERE NewId = ? AND DocId = ? "
+                                                       "AND upper(trim(ifnull(DocType, ''))) = ?"),
+                                        {newId, docId, fam(docType)});
+    return v.toInt();
+}
+
+// ------------------------------------------------------------------- save
+
+QString saveErrorText() { return QStringLiteral("Can't Save. Some problem occured while saving."); }
+
+void ShowSaveError() { ui::MsgBox(saveErrorText(), ui::mb::Information, QStringLiteral("Save Error")); }
+
+qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId) {
+    return cnYear
+        .scalar(QStringLiteral("SELECT min(LnkTrn1Id) FROM LnkTrn1 WHERE TrnId = ? "
+                               "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?"),
+                {trnId, fam(docType), newId, oldId})
+        .toInt();
+}
+
+void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines) {
+    struct Take {
+        qint32 offer;
+        qint32 prd;
+        Currency qty;
+    };
+    QList<Take> takes;
+    for (const LinkLine& l : lines) {
+        if (l.lnkNew1Id <= 0) continue;
+        const Currency q = Currency::fromDouble(l.qty);
+        if (q <= Currency()) throw LinkRefused(QStringLiteral("A linked line takes no quantity."));
+        bool merged = false;
+        for (Take& t : takes)
+            if (t.offer == l.lnkNew1Id && t.prd == l.prdId) {
+                t.qty += q;
+                merged = true;
+            }
+        if (!merged) takes.append({l.lnkNew1Id, l.prdId, q});
+    }
+    QHash<qint32, OfferRow> offers;
+    for (const Take& t : takes) {
+        if (!offers.contains(t.offer)) {
+            const std::optional<OfferRow> o = readOffer(cnYear, t.offer);
+            if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(t.offer));
+            if (offerOfCancelledOrder(cnYear, *o))
+                throw LinkRefused(QStringLiteral("The offer %1 belongs to a cancelled order.").arg(t.offer));
+            if (doc.docDate.isValid() && o->key.docDate.isValid() && o->key.docDate > doc.docDate)
+                throw LinkRefused(QStringLiteral("The offer %1 is dated after the document.").arg(t.offer));
+            offers.insert(t.offer, *o);
+        }
+        const Currency left = PendQty(offers.value(t.offer).key, t.prd);
+        if (left < t.qty)
+            throw LinkRefused(QStringLiteral("Only %1 of product %2 is pending on offer %3.")
+                                  .arg(left.toString())
+                                  .arg(t.prd)
+                                  .arg(t.offer));
+    }
+}
+
+void RemoveOffers(db::Connection& cnYear, const LinkDoc& doc) {
+    const QVariantList p{doc.trnId, fam(doc.docType), doc.newId, doc.oldId};
+    const QString which = QStringLiteral("TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?");
+    cnYear.execute(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id IN (SELECT LnkNew1Id FROM LnkNew1 WHERE %1)").arg(which),
+                   p);
+    cnYear.execute(QStringLiteral("DELETE FROM LnkNew1 WHERE %1").arg(which), p);
+}
+
+SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const LinkDoc& doc,
+                     const QList<LinkLine>& lines, const SaveOptions& options) {
+    if (!cnYear.inTransaction())
+        throw db::DbError(-1, QStringLiteral("Link records are written only inside the document's transaction."),
+                          QStringLiteral("SaveLinks"));
+    SaveResult r;
+    const QDate today = mdlDate::today();
+    const QDate frDt = doc.frDt.isValid() ? doc.frDt : today;
+    const QDate toDt = doc.toDt.isValid() ? doc.toDt : today;
+    const QString docType = fam(doc.docType);
+
+    // Offers: one per step whose source is the document's kind, keeping its id.
+    if (options.offer) {
+        const QList<LinkStep> steps = StepsFromSource(cnMaster, doc.newId, doc.sourceFamily(), doc.sourceKind());
+        QSet<qint32> stepIds;
+        for (const LinkStep& s : steps) {
+            stepIds.insert(s.agQDefId);
+            const QVariant existing = cnYear.scalar(
+                QStringLiteral("SELECT min(LnkNew1Id) FROM LnkNew1 WHERE AgQDefId = ? AND TrnId = ? "
+                               "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?"),
+                {s.agQDefId, doc.trnId, docType, doc.newId, doc.oldId});
+            const QVariantList fields{doc.newId,   doc.oldId, s.agQDefId, doc.locId, docType,           doc.trnId,
+                                      doc.sf1Id,   doc.docId, doc.docPref, doc.docNo, doc.docDate,      doc.grpId,
+                                      doc.actId,   doc.docAmt.toDouble(), QString(), 0, doc.userId, frDt, toDt};
+            qint32 id;
+            if (existing.isNull()) {
+                id = qint32(nextKey(cnYear, "LnkNew1", "LnkNew1Id"));
+                cnYear.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, "
+                                              "TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
+                                              "LnkNew1Ext, Carried, UserId, LnkNew1FrDt, LnkNew1ToDt) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               QVariantList{id} + fields);
+            } else {
+                id = existing.toInt();
+                cnYear.execute(QStringLiteral("UPDATE LnkNew1 SET NewId = ?, OldId = ?, AgQDefId = ?, LocId = ?, "
+                                              "DocType = ?, TrnId = ?, SF1Id = ?, DocId = ?, DocPref = ?, DocNo = ?, "
+                                              "DocDate = ?, GrpId = ?, ActId = ?, DocAmt = ?, LnkNew1Ext = ?, "
+                                              "Carried = ?, UserId = ?, LnkNew1FrDt = ?, LnkNew1ToDt = ? "
+                                              "WHERE LnkNew1Id = ?"),
+                               fields + QVariantList{id});
+            }
+            cnYear.execute(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {id});
+            r.offerIds.append(id);
+        }
+        // Offers under steps no longer defined for the kind go with the old lines.
+        db::Recordset stale = cnYear.query(QStringLiteral("SELECT LnkNew1Id, AgQDefId FROM LnkNew1 WHERE TrnId = ? "
+                                                          "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? "
+                                                          "AND OldId = ?"),
+                                           {doc.trnId, docType, doc.newId, doc.oldId});
+        QList<qint32> staleIds;
+        for (; !stale.eof(); stale.next())
+            if (!stepIds.contains(stale.value(1).toInt()) || !r.offerIds.contains(stale.value(0).toInt()))
+                staleIds.append(stale.value(0).toInt());
+        stale = db::Recordset();
+        for (qint32 id : staleIds) {
+            cnYear.execute(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {id});
+            cnYear.execute(QStringLiteral("DELETE FROM LnkNew1 WHERE LnkNew1Id = ?"), {id});
+        }
+    } else {
+        RemoveOffers(cnYear, doc);
+    }
+
+    // The link use, on the document's first save only.
+    bool writeUse = false;
+    if (options.useStep > 0) {
+        r.lnkTrn1Id = LinkUseId(cnYear, docType, doc.trnId, doc.newId, doc.oldId);
+        if (r.lnkTrn1Id == 0) {
+            CheckTakes(cnYear, doc, lines);
+            writeUse = true;
+            r.lnkTrn1Id = qint32(nextKey(cnYear, "LnkTrn1", "LnkTrn1Id"));
+            cnYear.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, "
+                                          "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkTrn1Ext, Carried, "
+                                          "UserId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {r.lnkTrn1Id, doc.newId, doc.oldId, options.useStep, doc.locId, docType, doc.trnId, doc.docId,
+                            doc.docPref, doc.docNo, doc.docDate, doc.grpId, doc.actId, doc.docAmt.toDouble(), QString(),
+                            0, doc.userId});
+        }
+    }
+
+    // Lines: the offered copy under every offer, then what the line took.
+    QHash<qint32, qint32> sourceRows; // LnkNew1Id -> LnkTrn2Id
+    for (const LinkLine& l : lines) {
+        const Currency qty = Currency::fromDouble(l.qty);
+        const double amt = (l.rate * qty).toDouble();
+        for (qint32 offerId : r.offerIds) {
+            const qint64 id = nextKey(cnYear, "LnkNew2", "LnkNew2Id");
+            cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, "
+                                          "LnkNew2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {id, offerId, l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt, l.ext});
+        }
+        if (!writeUse || l.lnkNew1Id <= 0) continue;
+        qint32 trn2 = sourceRows.value(l.lnkNew1Id);
+        if (!trn2) {
+            const std::optional<OfferRow> o = readOffer(cnYear, l.lnkNew1Id);
+            if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(l.lnkNew1Id));
+            trn2 = qint32(nextKey(cnYear, "LnkTrn2", "LnkTrn2Id"));
+            cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, "
+                                          "DocType, TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
+                                          "UserId, LnkTrn2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                          "?, ?)"),
+                           {trn2, r.lnkTrn1Id, doc.newId, doc.oldId, o->key.agQDefId, o->locId, fam(o->key.docType),
+                            o->trnId, fam(o->key.docType) == kBill ? o->sf1Id : 0, o->key.docId, o->key.docPref,
+                            o->key.docNo, o->key.docDate, o->grpId, o->key.actId, o->docAmt, o->userId, QString()});
+            sourceRows.insert(l.lnkNew1Id, trn2);
+        }
+        const qint64 id3 = nextKey(cnYear, "LnkTrn3", "LnkTrn3Id");
+        cnYear.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
+                                      "LnkTrn3Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt,
+                        l.ext});
+    }
+    return r;
+}
+
+void DeleteLinks(db::Connection& cnYear, const LinkDoc& doc) {
+    RemoveOffers(cnYear, doc);
+    const QVariantList p{doc.trnId, fam(doc.docType), doc.newId, doc.oldId};
+    const QString uses = QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId = ? "
+                                        "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?");
+    cnYear.execute(QStringLiteral("DELETE FROM LnkTrn3 WHERE LnkTrn1Id IN (%1)").arg(uses), p);
+    cnYear.execute(QStringLiteral("DELETE FROM LnkTrn2 WHERE LnkTrn1Id IN (%1)").arg(uses), p);
+    cnYear.execute(QStringLiteral("DELETE FROM LnkTrn1 WHERE LnkTrn1Id IN (%1)").arg(uses), p);
+}
+
+void SetOffersDocId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId, int docId) {
+    cnYear.execute(QStringLiteral("UPDATE LnkNew1 SET DocId = ? WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
+                                  "AND NewId = ? AND OldId = ?"),
+                   {docId, trnId, fam(docType), newId, oldId});
+}
+
+// ------------------------------------------------------------------ pending
+
+Currency PendQty(const OfferKey& key, qint32 prdId) {
+    YearFiles& yf = YearFiles::forCompany(key.newId, Globals::intOldId);
+    const QHash<qint64, PendingByProduct> r = runPending(yf, keyOf(key), prdId);
+    return r.value(0).value(prdId).pending();
+}
+
+double GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId, const QString& docPref,
+                  qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId, db::Connection& cnSys) {
+    const OfferKey key{agQDefId, newId, oldId, docType, docId, docPref, docNo, docDate, actId};
+    YearFiles& yf = YearFiles::forCompany(newId, Globals::intOldId, cnSys);
+    return runPending(yf, keyOf(key), prdId).value(0).value(prdId).pending().toDouble();
+}
+
+QHash<qint32, PendingByProduct> PendingForParty(int newId, int currentOldId, qint32 agQDefId, qint32 actId,
+                                                const QDate& date) {
+    YearFiles& yf = YearFiles::forCompany(newId, currentOldId);
+    if (yf.years().isEmpty() || yf.mainOldId() != currentOldId) return {};
+    const KeySource keys{
+        QStringLiteral("SELECT %1 FROM main.LnkNew1 WHERE AgQDefId = ? AND ActId = ? AND NewId = ? "
+                       "AND substr(DocDate, 1, 10) <= ? "
+                       "AND NOT (upper(trim(ifnull(DocType, ''))) = '2' AND DocId = ?) "
+                       "AND NOT (upper(trim(ifnull(DocType, ''))) = '3' AND EXISTS (SELECT 1 FROM main.SPOrdSch s "
+                       "JOIN main.SPOrd o ON o.SPOrdId = s.SPOrdId WHERE s.SPOrdSchId = LnkNew1.TrnId AND o.DocId = ?))")
+            .arg(kKeyColumns),
+        {agQDefId, actId, newId, date.toString(QStringLiteral("yyyy-MM-dd")), kCancelledOrder, kCancelledOrder}};
+    QHash<qint32, PendingByProduct> out;
+    const QHash<qint64, PendingByProduct> r = runPending(yf, keys);
+    for (auto it = r.begin(); it != r.end(); ++it) out.insert(qint32(it.key()), it.value());
+    return out;
+}
+
+PendingByProduct PendingForOffer(int newId, int currentOldId, qint32 lnkNew1Id) {
+    YearFiles& yf = YearFiles::forCompany(newId, currentOldId);
+    if (yf.years().isEmpty() || yf.mainOldId() != currentOldId) return {};
+    const KeySource keys{QStringLiteral("SELECT %1 FROM main.LnkNew1 WHERE LnkNew1Id = ?").arg(kKeyColumns), {lnkNew1Id}};
+    return runPending(yf, keys).value(lnkNew1Id);
+}
+
+// --------------------------------------------------------------- edit rules
+
+bool IsUsed(db::Connection& cnYear, const QString& docType, qint32 trnId) {
+    return cnYear.exists(QStringLiteral("SELECT 1 FROM LnkTrn2 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ?"),
+                         {trnId, fam(docType)});
+}
+
+namespace {
+bool stepsHaveRule(db::Connection& cnMaster, int newId, const QString& docType, int docId, const QString& a,
+                   const QString& b) {
+    for (const LinkStep& s : StepsFromSource(cnMaster, newId, docType, docId))
+        if (s.baseEdit == a || s.baseEdit == b) return true;
+    return false;
+}
+} // namespace
+
+bool StepsForbidDelete(db::Connection& cnMaster, int newId, const QString& docType, int docId) {
+    return stepsHaveRule(cnMaster, newId, docType, docId, QStringLiteral("1"), QStringLiteral("4"));
+}
+
+bool StepsForbidEdit(db::Connection& cnMaster, int newId, const QString& docType, int docId) {
+    return stepsHaveRule(cnMaster, newId, docType, docId, QStringLiteral("2"), QStringLiteral("4"));
+}
+
+bool ChkDelete(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,
+               qint32 trnId) {
+    if (!IsUsed(cnYear, docType, trnId) || !StepsForbidDelete(cnMaster, newId, docType, docId)) return true;
+    ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Deleted."), ui::mb::Critical,
+               QStringLiteral("Validation Message"));
+    return false;
+}
+
+bool ChkEdit(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,
+             qint32 trnId) {
+    if (!IsUsed(cnYear, docType, trnId) || !StepsForbidEdit(cnMaster, newId, docType, docId)) return true;
+    ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Edited."), ui::mb::Information,
+               QStringLiteral("Validation Message"));
+    return false;
+}
+
+bool ChkEditLinked(const QString& sttsId) {
+    if (sttsId.trimmed() != QLatin1String("2")) return true;
+    ui::MsgBox(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                              "Instead Delete & Add New document."),
+               ui::mb::OKOnly, QStringLiteral("Validation Message"));
+    return false;
+}
+
+bool ChkCancel(db::Connection& cnYear, int newId, int oldId, qint32 spOrdId) {
+    if (!cnYear.exists(QStringLiteral("SELECT 1 FROM LnkTrn2 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
+                                      "AND NewId = ? AND OldId = ?"),
+                       {spOrdId, kOrder, newId, oldId}))
+        return true;
+    ui::MsgBox(QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled."),
+               ui::mb::OKOnly, QStringLiteral("Informative message"));
+    return false;
+}
+
+bool OnlyFromLink(db::Connection& cnMaster, int newId, const QString& docType2, int docId2) {
+    const QVariant ext = cnMaster.scalar(QStringLiteral("SELECT AgQDefExt1 FROM AgQDef WHERE NewId = ? AND DocId2 = ? "
+                                                        "AND upper(trim(ifnull(DocType2, ''))) = ? ORDER BY AgQDefId"),
+                                         {newId, docId2, fam(docType2)});
+    return ext.toString().startsWith(QLatin1Char('2'));
+}
+
+void ShowOnlyFromLinkMessage() {
+    ui::MsgBox(QStringLiteral("As per BOM settings this document should be made from link only. Please click button "
+                              "'Load from link'"),
+               ui::mb::Information, QStringLiteral("Control message"));
+}
+
+} // namespace LnkMdl

@@ -1,0 +1,232 @@
+#pragma once
+// Link records: the steps by which one document kind is made from another
+// (AgQDef), the offers a saved document makes to later documents
+// (LnkNew1/LnkNew2), the record of what a document made from links took
+// (LnkTrn1/LnkTrn2/LnkTrn3), pending quantities over every year of the
+// company, and the edit rules of a document that a later one has used.
+//
+// Every save and delete of a document writes and removes its link records
+// through this module, inside the document's own transaction on cnYear.
+
+#include "core/Currency.h"
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace LnkMdl {
+
+// Document families (DocType)
+inline const QString kBill = QStringLiteral("1");
+inline const QString kOrder = QStringLiteral("2");
+inline const QString kSchedule = QStringLiteral("3");
+
+constexpr int kCancelledOrder = 6;
+
+struct LinkStep {
+    qint32 agQDefId = 0;
+    int newId = 0;
+    QString docType1; // source family
+    int docId1 = 0;   // source kind
+    QString docType2; // target family
+    int docId2 = 0;   // target kind
+    QString linkName;
+    QString baseEdit;  // "1" no delete, "2" no edit, "4" neither
+    QString ext1;      // AgQDefExt1
+};
+
+// Steps whose source is the family and kind, and steps into a target kind
+// (by LinkName), of one company (cnMaster).
+QList<LinkStep> StepsFromSource(db::Connection& cnMaster, int newId, const QString& docType1, int docId1);
+QList<LinkStep> StepsToTarget(db::Connection& cnMaster, int newId, const QString& docType2, int docId2);
+std::optional<LinkStep> StepById(db::Connection& cnMaster, qint32 agQDefId);
+
+// Name of a step's source kind as the link-step chooser shows it
+// ("Buying Requisition" for 5, "GRN" for 155); empty for a kind it does not name.
+QString SourceKindName(int docId);
+
+// Links of the chain that ends at a kind (LinkStepSN.Steps on cnFormDef); 0 when none.
+int LinkSteps(db::Connection& cnFormDef, int newId, int docId, const QString& docType);
+
+// One document as its link rows describe it.
+struct LinkDoc {
+    QString docType;      // family written in the rows ("3" for a schedule)
+    qint32 trnId = 0;     // SPId, SPOrdId or SPOrdSchId
+    int docId = 0;        // kind written in the rows (6 for a cancelled order)
+    // The family and kind whose steps the document offers to; empty / 0 mean
+    // docType / docId. A schedule offers to the purchase order's steps ("2", 2).
+    QString stepDocType;
+    int stepDocId = 0;
+    int newId = 0;
+    int oldId = 0;
+    int locId = 0;
+    QString docPref;
+    qint64 docNo = 0;
+    QDate docDate;
+    qint32 grpId = 0;
+    qint32 actId = 0;
+    Currency docAmt;
+    qint32 sf1Id = 0; // bill family: its stock posting
+    int userId = 0;
+    QDate frDt, toDt; // offer period; null: the day of saving
+
+    QString sourceFamily() const { return stepDocType.isEmpty() ? docType : stepDocType; }
+    int sourceKind() const { return stepDocId ? stepDocId : docId; }
+};
+
+// One line of the document, in document order.
+struct LinkLine {
+    int srNo = 0; // position in the document, from 1
+    qint32 prdId = 0;
+    double qty = 0;
+    Currency rate;
+    QString ext; // bill family: the line's extra text
+    // A line taken from a link: the source's offer and offered line.
+    qint32 lnkNew1Id = 0;
+    qint32 lnkNew2Id = 0;
+    int useSrNo = 0; // LnkTrn3.SrNo; 0: srNo
+};
+
+struct SaveOptions {
+    bool offer = true;   // false: the document offers nothing (open-quantity order); its offers go
+    qint32 useStep = 0;  // the step the document was made through; 0 when entered directly
+};
+
+// Refused link save: the caller rolls its transaction back and reports it
+// (ShowSaveError).
+class LinkRefused : public std::runtime_error {
+public:
+    explicit LinkRefused(const QString& why) : std::runtime_error(why.toStdString()), m_why(why) {}
+    const QString& why() const { return m_why; }
+
+private:
+    QString m_why;
+};
+
+struct SaveResult {
+    QList<qint32> offerIds; // LnkNew1Id per step offered to
+    qint32 lnkTrn1Id = 0;   // the link use written (or already there)
+};
+
+// Writes the document's offers and, for a document made from links, its link
+// use, in this order: offers (LnkNew1, old LnkNew2 removed), LnkTrn1, then
+// line by line the LnkNew2 rows and the LnkTrn2 (first line of a source) and
+// LnkTrn3 rows. Must run inside the caller's transaction on cnYear.
+// A link use is written on the first save only; before writing it the taken
+// lines are checked again (CheckTakes). Throws LinkRefused or db::DbError.
+SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const LinkDoc& doc,
+                     const QList<LinkLine>& lines, const SaveOptions& options);
+
+// The check a linked save makes inside its transaction: each taken line's
+// offer still exists in this year, is not a cancelled order, is dated on or
+// before the document, and its pending quantity for the product (summed over
+// every year of the company, without this document) covers what the lines take.
+void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines);
+
+// Removes the document's offers and its link use (delete of the document).
+void DeleteLinks(db::Connection& cnYear, const LinkDoc& doc);
+// Removes only the offers (open-quantity order).
+void RemoveOffers(db::Connection& cnYear, const LinkDoc& doc);
+// Cancel / uncancel of a purchase order: the kind carried by its offers.
+void SetOffersDocId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId, int docId);
+
+// The LnkTrn1 row of a document made from links; 0 when none.
+qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId);
+
+// "Can't Save. Some problem occured while saving." (title "Save Error").
+void ShowSaveError();
+QString saveErrorText();
+
+// ---- pending quantities
+
+// One offer as GetPendQty identifies it.
+struct OfferKey {
+    qint32 agQDefId = 0;
+    int newId = 0;
+    int oldId = 0;
+    QString docType;
+    int docId = 0;
+    QString docPref;
+    qint64 docNo = 0;
+    QDate docDate;
+    qint32 actId = 0;
+};
+
+// The offered quantity less what documents made from it took, summed over
+// every year file of the company (offered only from the source's own year).
+// May be zero or negative. Year files come from the company's cached set;
+// a year that cannot be read throws db::DbError.
+Currency PendQty(const OfferKey& key, qint32 prdId);
+double GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId, const QString& docPref,
+                  qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId, db::Connection& cnSys);
+
+struct Pending {
+    Currency offered;
+    Currency taken;
+    Currency pending() const { return offered - taken; }
+};
+// Per product: pending quantities of one offer.
+using PendingByProduct = QHash<qint32, Pending>;
+
+// Pending quantities of every product of every offer the current year file
+// holds for a party and step dated on or before `date` (cancelled orders left
+// out), keyed by the offer's LnkNew1Id; one pass over the year files.
+QHash<qint32, PendingByProduct> PendingForParty(int newId, int currentOldId, qint32 agQDefId, qint32 actId,
+                                                const QDate& date);
+// Same for one offer of the current year file.
+PendingByProduct PendingForOffer(int newId, int currentOldId, qint32 lnkNew1Id);
+
+// ---- stock quantities kept with the pending-quantity routines
+// Each sums Qty of the movement lines; a kind word other than the two it
+// knows gives 0. Dates are compared by calendar day.
+
+// SF1/SF2 between two dates: receipts (kind 180) for "REC", issues (179, 181) for "ISS".
+double GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
+                     int newId, int oldId);
+// PSF1/PSF2 (production): receipts 179 and 181, issues 180.
+double GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
+                     int newId, int oldId);
+// SF1/SF2 of one party (SF1.PartyId) over the inward or outward kinds.
+double GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
+                       qint32 partyId, int newId, int oldId);
+// The same over the shorter kind lists.
+double GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
+                         int newId, int oldId, qint32 partyId);
+// Production stock (OpStkPdn plus PSF receipts less issues) before `from`
+// ("OP") or up to `to` ("CL").
+double GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
+                      int newId, int oldId);
+// A party's stock (OpStkPrty plus its inward less outward movements of the
+// year) before `from` ("OP"; on the year's first day the opening alone) or up
+// to `to` ("CL").
+double GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
+                        int newId, int oldId, qint32 partyId);
+
+// ---- edit rules of a used source document
+
+// A later document of this year took lines from it (a LnkTrn2 row names it).
+bool IsUsed(db::Connection& cnYear, const QString& docType, qint32 trnId);
+// BaseEdit of the steps whose source is the family and kind.
+bool StepsForbidDelete(db::Connection& cnMaster, int newId, const QString& docType, int docId);
+bool StepsForbidEdit(db::Connection& cnMaster, int newId, const QString& docType, int docId);
+
+// Each shows its message and returns false when refused.
+bool ChkDelete(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,
+               qint32 trnId);
+bool ChkEdit(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,
+             qint32 trnId);
+// A document made from links (SttsId "2") is never edited.
+bool ChkEditLinked(const QString& sttsId);
+// A purchase order that a later document of the company and year took from.
+bool ChkCancel(db::Connection& cnYear, int newId, int oldId, qint32 spOrdId);
+
+// The first step into the target kind says it may only be made from a link.
+bool OnlyFromLink(db::Connection& cnMaster, int newId, const QString& docType2, int docId2);
+void ShowOnlyFromLinkMessage();
+
+} // namespace LnkMdl

@@ -1,0 +1,53 @@
+#pragma once
+// What the pending-line picker shows: the offers of a party for one link
+// step dated on or before the new document, and for each of them the
+// products still pending, read in one pass over the company's year files.
+
+#include "core/Currency.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace docservices {
+
+struct PendingDoc {
+    qint32 lnkNew1Id = 0;
+    QDate docDate;
+    QString docNo; // prefix immediately followed by the number
+    QString dcNo;  // a bill's challan number
+    QString docType;
+    qint32 trnId = 0;
+};
+
+struct PendingLine {
+    qint32 prdId = 0;
+    QString prdCode;
+    QString prdName;
+    Currency balance; // pending quantity
+    Currency rate;    // of the offer's first line of the product
+    qint32 lnkNew2Id = 0;
+    qint32 lnkNew1Id = 0;
+    int poSrNo = 0; // that line's position in its source
+};
+
+class PendingLines {
+public:
+    // Reads the offers and their pending lines. Throws db::DbError when a
+    // year file cannot be read.
+    void load(int newId, int oldId, qint32 agQDefId, qint32 actId, const QDate& date);
+
+    const QList<PendingDoc>& docs() const { return m_docs; }
+    // Lines of one offer whose pending quantity is above zero, ordered by the
+    // text of their LnkNew2Id.
+    QList<PendingLine> lines(qint32 lnkNew1Id) const { return m_lines.value(lnkNew1Id); }
+    bool hasOfferedLines(qint32 lnkNew1Id) const { return m_offered.value(lnkNew1Id); }
+
+private:
+    QList<PendingDoc> m_docs;
+    QHash<qint32, QList<PendingLine>> m_lines;
+    QHash<qint32, bool> m_offered;
+};
+
+} // namespace docservices

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace docservices {
+// Adds the document services' windows that are opened by name to the window registry.
+void registerWindows();
+} // namespace docservices

@@ -1,0 +1,203 @@
+#include "docservices/mdlLinkQry.h"
+
+#include "core/Currency.h"
+#include "core/Globals.h"
+#include "core/Paths.h"
+
+#include <QFileInfo>
+
+namespace mdlLinkQry {
+
+namespace {
+
+QString fam(const QString& docType) { return docType.trimmed().toUpper(); }
+
+Currency num(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
+
+struct Use {
+    qint32 agQDefId = 0;
+    qint32 trnId = 0;
+    QString docType;
+};
+
+// The first link use of a document; its LnkTrn1Id or 0.
+qint32 linkUseOf(db::Connection& cn, qint32 trnId, const QString& docType) {
+    return cn
+        .scalar(QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
+                               "ORDER BY LnkTrn1Id LIMIT 1"),
+                {trnId, fam(docType)})
+        .toInt();
+}
+
+} // namespace
+
+int GetLinkSrNo(db::Connection& cn, int steps, qint32 prdId, qint32 trnId, const QString& docType) {
+    int result = 0;
+    qint32 curTrn = trnId;
+    QString curType = docType;
+    for (int level = 2; level <= steps; ++level) {
+        const qint32 use = linkUseOf(cn, curTrn, curType);
+        if (!use) break;
+        db::Recordset src = cn.query(QStringLiteral("SELECT t2.AgQDefId, t2.TrnId, t2.DocType FROM LnkTrn2 t2 "
+                                                    "JOIN LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id "
+                                                    "WHERE t2.LnkTrn1Id = ? AND t3.PrdId = ? "
+                                                    "ORDER BY t2.LnkTrn2Id, t3.LnkTrn3Id LIMIT 1"),
+                                     {use, prdId});
+        if (src.eof()) break;
+        const qint32 step = src.value(0).toInt();
+        const qint32 srcTrn = src.value(1).toInt();
+        const QString srcType = src.value(2).toString();
+        const QVariant srNo = cn.scalar(QStringLiteral("SELECT n2.SrNo FROM LnkNew1 n1 JOIN LnkNew2 n2 "
+                                                       "ON n2.LnkNew1Id = n1.LnkNew1Id WHERE n2.PrdId = ? "
+                                                       "AND n1.AgQDefId = ? AND upper(trim(ifnull(n1.DocType, ''))) = ? "
+                                                       "AND n1.TrnId = ? ORDER BY n1.LnkNew1Id, n2.SrNo, n2.LnkNew2Id "
+                                                       "LIMIT 1"),
+                                        {prdId, step, fam(srcType), srcTrn});
+        if (!srNo.isNull()) result = srNo.toInt();
+        curTrn = srcTrn;
+        curType = srcType;
+    }
+    return result;
+}
+
+int GetLinkSrNo(int steps, qint32 prdId, qint32 trnId, const QString& docType) {
+    return GetLinkSrNo(Globals::cnYear, steps, prdId, trnId, docType);
+}
+
+qint32 GetLinkNewId(db::Connection& cn, int steps, qint32 trnId, const QString& docType) {
+    qint32 result = 0;
+    qint32 curTrn = trnId;
+    QString curType = docType;
+    for (int level = 2; level <= steps; ++level) {
+        const qint32 use = linkUseOf(cn, curTrn, curType);
+        if (!use) break;
+        db::Recordset src = cn.query(QStringLiteral("SELECT AgQDefId, TrnId, DocType FROM LnkTrn2 WHERE LnkTrn1Id = ? "
+                                                    "ORDER BY LnkTrn2Id LIMIT 1"),
+                                     {use});
+        if (src.eof()) break;
+        const qint32 step = src.value(0).toInt();
+        const qint32 srcTrn = src.value(1).toInt();
+        const QString srcType = src.value(2).toString();
+        const QVariant id = cn.scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? "
+                                                     "AND upper(trim(ifnull(DocType, ''))) = ? AND TrnId = ? "
+                                                     "ORDER BY LnkNew1Id LIMIT 1"),
+                                      {step, fam(srcType), srcTrn});
+        if (!id.isNull()) result = id.toInt();
+        curTrn = srcTrn;
+        curType = srcType;
+    }
+    return result;
+}
+
+qint32 GetLinkNewId(int steps, qint32 trnId, const QString& docType) {
+    return GetLinkNewId(Globals::cnYear, steps, trnId, docType);
+}
+
+double GetDocValue(db::Connection& cn, qint32 spId) {
+    Currency total;
+    db::Recordset lines =
+        cn.query(QStringLiteral("SELECT Qty, Rate, Disc1Val, Disc2Val FROM SPDet WHERE SPId = ?"), {spId});
+    for (; !lines.eof(); lines.next())
+        total += num(lines.value(0)) * num(lines.value(1)) - num(lines.value(2)) - num(lines.value(3));
+    db::Recordset h = cn.query(QStringLiteral("SELECT STaxVal, DiscVal, SurVal, TOTVal, PackChrgVal, ExcVal, ETVal, "
+                                              "AddOthVal, LessOthVal, RoundUp FROM SP WHERE SPId = ?"),
+                               {spId});
+    if (!h.eof()) {
+        // LessOthVal is added, as the excise invoice adds it to its net amount.
+        total += num(h.value(0)) - num(h.value(1));
+        for (int i = 2; i < 10; ++i) total += num(h.value(i));
+    }
+    return total.toDouble();
+}
+
+double SumDocValue(db::Connection& cn, int newId, int oldId, int docId, int mode) {
+    QList<qint32> ids;
+    db::Recordset rs = cn.query(QStringLiteral("SELECT SPId, TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
+                                               "AND DocId = ? ORDER BY SPId"),
+                                {newId, oldId, docId});
+    for (; !rs.eof(); rs.next()) {
+        const bool passed = rs.value(1).toString().startsWith(QLatin1Char('1'));
+        if (passed == (mode == 1)) ids.append(rs.value(0).toInt());
+    }
+    rs = db::Recordset();
+    Currency sum;
+    for (qint32 id : ids) sum += Currency::fromDouble(GetDocValue(cn, id));
+    return sum.toDouble();
+}
+
+QString GetDocName(int docId, const QString& docType) {
+    return Globals::cnDatSet
+        .scalar(QStringLiteral("SELECT DocName FROM DocIdDef WHERE DocId = ? AND ERPDocType = ?"),
+                {docId, docType.trimmed()})
+        .toString();
+}
+
+QString GetDocMdlName(int docId, const QString& docType) {
+    return Globals::cnDatSet
+        .scalar(QStringLiteral("SELECT ERPMdlName FROM DocIdDef WHERE DocId = ? AND ERPDocType = ?"),
+                {docId, docType.trimmed()})
+        .toString();
+}
+
+int GetDocIdByName(const QString& docName, int mdlId) {
+    return Globals::cnDatSet
+        .scalar(QStringLiteral("SELECT DocId FROM DocIdDef WHERE MdlId = ? AND upper(trim(ifnull(DocName, ''))) = ?"),
+                {mdlId, docName.trimmed().toUpper()})
+        .toInt();
+}
+
+double GetCenvatBal(const QDate& date, const QString& kind) {
+    db::Connection& cn = Globals::cnYear;
+    const QString k = kind.trimmed().toUpper();
+    Currency opening;
+    QDate from = Globals::dtYearFrDt;
+    db::Recordset op = cn.query(QStringLiteral("SELECT ExAmt, ETAmt, OpDate FROM ExOpBal WHERE NewId = ? AND OldId = ?"),
+                                {Globals::intNewId, Globals::intOldId});
+    if (!op.eof()) {
+        opening = num(op.value(k == QLatin1String("ET") ? 1 : 0));
+        from = QDate::fromString(op.value(2).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    }
+    op = db::Recordset();
+    if (k != QLatin1String("EX") && k != QLatin1String("ET")) return 0;
+    const QString col = k == QLatin1String("EX") ? QStringLiteral("ExAmt") : QStringLiteral("ETAmt");
+    const QString fromText = from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString toText = date.toString(QStringLiteral("yyyy-MM-dd"));
+    const Currency paid = num(cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 165 AND IsPay = '1' "
+                                                       "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
+                                            .arg(col),
+                                        {fromText, toText}));
+    const Currency taken = num(cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 170 "
+                                                        "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
+                                             .arg(col),
+                                         {fromText, toText}));
+    return (opening - paid + taken).toDouble();
+}
+
+double GetCenvatBal(db::Connection&, const QDate& date, const QString& kind) { return GetCenvatBal(date, kind); }
+
+QStringList GetPrnFrmtERP(int docId, int formatKind, int docType) {
+    db::Recordset rs = Globals::cnFormDef.query(QStringLiteral("SELECT FrmtName, RptHdng FROM PrnFrmt WHERE NewId = ? "
+                                                               "AND OldId = ? AND DocId = ? AND trim(ERPDocType) = ?"),
+                                                {Globals::intNewId, formatKind, docId, QString::number(docType)});
+    QStringList out{QString(), QString()};
+    if (!rs.eof()) {
+        out[0] = rs.value(0).toString();
+        out[1] = rs.value(1).toString();
+    }
+    if (formatKind == 2 && !out[0].isEmpty()) {
+        const QString path = Paths::programFile(out[0]);
+        if (path.isEmpty() || !QFileInfo(path).isFile()) out[0].clear();
+    }
+    return out;
+}
+
+QString GetOneText(const QVariant&, const QVariant&, const QVariant&) { return QStringLiteral("1"); }
+
+bool IsDocValidStrict(int newId, const QString& docType, int docId) {
+    const QVariant v = Globals::cnMaster.scalar(QStringLiteral("SELECT DocValid FROM DocValid WHERE NewId = ? "
+                                                               "AND trim(DocType) = ? AND DocId = ?"),
+                                                {newId, docType.trimmed(), docId});
+    return v.toString().startsWith(QLatin1Char('1'));
+}
+
+} // namespace mdlLinkQry

@@ -1,0 +1,304 @@
+// Link records: offers and uses written by saves, pending quantities over the
+// company's year files, the check a linked save makes, and the edit rules.
+
+#include "Fixture.h"
+#include "LinkTestKit.h"
+#include "Prompts.h"
+#include "TestMain.h"
+#include "docservices/PendingLines.h"
+
+using namespace linktest;
+using LnkMdl::LinkRefused;
+
+namespace {
+const QDate d(int y, int m, int day) { return QDate(y, m, day); }
+constexpr qint32 kStepReqToPo = 1; // requisition (2, 5) -> purchase order (2, 2)
+constexpr qint32 kVendor = 33;
+constexpr qint32 kBolt = 13, kNut = 14, kScrew = 15;
+} // namespace
+
+class TestLinks : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+
+private Q_SLOTS:
+    void init() {
+        docservices::YearFiles::reset();
+        m_folder = std::make_unique<testsupport::ProgramFolder>();
+        m_folder->openCompany(1, 2);
+    }
+    void cleanup() {
+        docservices::YearFiles::reset();
+        m_folder.reset();
+    }
+
+    // A requisition of the first year, carried into the second; orders of
+    // both years take from it.
+    void pendingOverTwoYearFiles() {
+        db::Connection y1;
+        openYear(y1, 1);
+        db::Connection& y2 = Globals::cnYear;
+
+        const auto req = doc(QStringLiteral("2"), 5, 101, QStringLiteral("br/ "), 7, d(2026, 2, 10), kVendor, 1);
+        save(y1, req, {line(1, kBolt, 100, "10"), line(2, kNut, 40, "2.5")});
+        const qint32 offer1 = offerOf(y1, kStepReqToPo, QStringLiteral("2"), 101);
+        QVERIFY(offer1 > 0);
+
+        // 30 bolts taken in the first year, 20 in the second from the carried offer.
+        save(y1, doc(QStringLiteral("2"), 2, 201, QStringLiteral("PO/"), 50, d(2026, 3, 1), kVendor, 1),
+             {line(1, kBolt, 30, "10", offer1)}, kStepReqToPo);
+        const qint32 offer2 = carry(y1, offer1, y2);
+        save(y2, doc(QStringLiteral("2"), 2, 301, QStringLiteral("PO/"), 51, d(2026, 4, 20), kVendor, 2),
+             {line(1, kBolt, 20, "10", offer2)}, kStepReqToPo);
+
+        // The prefix is compared trimmed and in capitals.
+        auto pend = [&](qint32 prd) {
+            return LnkMdl::GetPendQty(kStepReqToPo, 1, 1, QStringLiteral("2"), 5, QStringLiteral("BR/"), 7,
+                                      d(2026, 2, 10), kVendor, prd, Globals::cnSysDb2);
+        };
+        QCOMPARE(pend(kBolt), 50.0);
+        QCOMPARE(pend(kNut), 40.0);
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer2).value(kBolt).pending(), Currency(50));
+
+        // Taking more than is left is refused inside the save, and nothing is written.
+        const int uses = count(y2, "LnkTrn1");
+        const int takes = count(y2, "LnkTrn3");
+        const auto po3 = doc(QStringLiteral("2"), 2, 302, QStringLiteral("PO/"), 52, d(2026, 4, 25), kVendor, 2);
+        QVERIFY_THROWS_EXCEPTION(LinkRefused, save(y2, po3, {line(1, kBolt, 50.5, "10", offer2)}, kStepReqToPo));
+        QCOMPARE(count(y2, "LnkTrn1"), uses);
+        QCOMPARE(count(y2, "LnkTrn3"), takes);
+        // Two lines of the same product add up against what is left.
+        QVERIFY_THROWS_EXCEPTION(LinkRefused, save(y2, po3, {line(1, kBolt, 30, "10", offer2), line(2, kBolt, 25, "10", offer2)},
+                                                   kStepReqToPo));
+        save(y2, po3, {line(1, kBolt, 30, "10", offer2), line(2, kBolt, 20, "10", offer2)}, kStepReqToPo);
+        QCOMPARE(pend(kBolt), 0.0);
+        QVERIFY(LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, d(2026, 5, 1)).value(offer2).value(kBolt).pending() ==
+                Currency());
+
+        // Deleting a taking document gives its quantity back.
+        db::Transaction tx(y2);
+        LnkMdl::DeleteLinks(y2, doc(QStringLiteral("2"), 2, 301, QString(), 0, QDate(), kVendor, 2));
+        tx.commit();
+        QCOMPARE(pend(kBolt), 20.0);
+    }
+
+    void takeDatedBeforeSourceIsNotCountedAndRefused() {
+        db::Connection& y2 = Globals::cnYear;
+        const auto req = doc(QStringLiteral("2"), 5, 111, QStringLiteral("BR/"), 8, d(2026, 6, 10), kVendor, 2);
+        save(y2, req, {line(1, kScrew, 10, "4")});
+        const qint32 offer = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 111);
+        // An order dated before the requisition cannot take from it ...
+        QVERIFY_THROWS_EXCEPTION(LinkRefused,
+                                 save(y2, doc(QStringLiteral("2"), 2, 311, QStringLiteral("PO/"), 60, d(2026, 6, 9), kVendor, 2),
+                                      {line(1, kScrew, 4, "4", offer)}, kStepReqToPo));
+        // ... and a use recorded with such a date leaves the pending quantity alone.
+        y2.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocDate) "
+                                  "VALUES (90, 1, 2, 1, '2', 399, 2, '2026-06-01')"));
+        y2.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId) "
+                                  "VALUES (90, 90, 1, 2, 1, '2', 111)"));
+        y2.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, PrdId, Qty) VALUES (90, 90, 90, ?, 7)"),
+                   {kScrew});
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(kScrew).pending(), Currency(10));
+    }
+
+    void offerOfMissingOrCancelledSourceIsRefused() {
+        db::Connection& y2 = Globals::cnYear;
+        // The sample's order PO/2 (SPOrdId 3) offers to invoices through step 2; cancel it.
+        const qint32 offer = offerOf(y2, 2, QStringLiteral("2"), 3);
+        QVERIFY(offer > 0);
+        const qint32 prd = y2.scalar(QStringLiteral("SELECT PrdId FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer}).toInt();
+        {
+            db::Transaction tx(y2);
+            LnkMdl::SetOffersDocId(y2, QStringLiteral("2"), 3, 1, 2, 6);
+            tx.commit();
+        }
+        auto inv = doc(QStringLiteral("1"), 170, 501, QStringLiteral("PI/"), 1, d(2026, 5, 1), 32, 2);
+        QVERIFY_THROWS_EXCEPTION(LinkRefused, save(y2, inv, {line(1, prd, 1, "1", offer)}, 2));
+        QVERIFY(LnkMdl::PendingForParty(1, 2, 2, 32, d(2026, 5, 1)).isEmpty());
+        docservices::PendingLines picker;
+        picker.load(1, 2, 2, 32, d(2026, 5, 1));
+        QVERIFY(picker.docs().isEmpty());
+        // An offer that is gone.
+        QVERIFY_THROWS_EXCEPTION(LinkRefused, save(y2, inv, {line(1, prd, 1, "1", 9999)}, 2));
+        QCOMPARE(count(y2, "LnkTrn1"), 1); // the sample's own use only
+    }
+
+    // Lines taken from A, B and A: one source row per offer, the third line under A's.
+    void useRowsFollowTheirSources() {
+        db::Connection& y2 = Globals::cnYear;
+        save(y2, doc(QStringLiteral("2"), 5, 121, QStringLiteral("BR/"), 21, d(2026, 5, 2), kVendor, 2), {line(1, kBolt, 10, "3")});
+        save(y2, doc(QStringLiteral("2"), 5, 122, QStringLiteral("BR/"), 22, d(2026, 5, 3), kVendor, 2), {line(1, kNut, 10, "1")});
+        const qint32 a = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 121);
+        const qint32 b = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 122);
+        const auto po = doc(QStringLiteral("2"), 2, 321, QStringLiteral("PO/"), 70, d(2026, 5, 5), kVendor, 2);
+        const LnkMdl::SaveResult r =
+            save(y2, po, {line(1, kBolt, 4, "3", a), line(2, kNut, 5, "1", b), line(3, kBolt, 6, "3", a)}, kStepReqToPo);
+        QVERIFY(r.lnkTrn1Id > 0);
+        db::Recordset src = y2.query(QStringLiteral("SELECT LnkTrn2Id, TrnId, DocPref, DocNo FROM LnkTrn2 WHERE LnkTrn1Id = ? "
+                                                    "ORDER BY LnkTrn2Id"),
+                                     {r.lnkTrn1Id});
+        QList<qint32> rows;
+        QList<qint32> trns;
+        for (; !src.eof(); src.next()) {
+            rows << src.value(0).toInt();
+            trns << src.value(1).toInt();
+        }
+        QCOMPARE(trns, (QList<qint32>{121, 122}));
+        db::Recordset lines = y2.query(QStringLiteral("SELECT LnkTrn2Id, PrdId, Qty, Amt FROM LnkTrn3 WHERE LnkTrn1Id = ? "
+                                                      "ORDER BY LnkTrn3Id"),
+                                       {r.lnkTrn1Id});
+        QList<qint32> under;
+        for (; !lines.eof(); lines.next()) under << lines.value(0).toInt();
+        QCOMPARE(under, (QList<qint32>{rows[0], rows[1], rows[0]}));
+        // The order offers its own lines on to invoices (step 2), amounts Rate x Qty.
+        const qint32 own = offerOf(y2, 2, QStringLiteral("2"), 321);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT total(Amt) FROM LnkNew2 WHERE LnkNew1Id = ?"), {own}).toDouble(), 35.0);
+        // A second save of the linked order rewrites its offer but not its use.
+        save(y2, po, {line(1, kBolt, 4, "3", a)}, kStepReqToPo);
+        QCOMPARE(offerOf(y2, 2, QStringLiteral("2"), 321), own);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {r.lnkTrn1Id}).toInt(), 3);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {own}).toInt(), 1);
+    }
+
+    void offersFollowTheDocument() {
+        db::Connection& y2 = Globals::cnYear;
+        auto po = doc(QStringLiteral("2"), 2, 331, QStringLiteral("PO/"), 80, d(2026, 5, 6), kVendor, 2);
+        save(y2, po, {line(1, kBolt, 10, "2"), line(2, kNut, 5, "1")});
+        const qint32 id = offerOf(y2, 2, QStringLiteral("2"), 331);
+        QVERIFY(id > 0);
+        // Editing rewrites header and lines under the same offer.
+        po.docAmt = Currency(99);
+        save(y2, po, {line(1, kNut, 8, "1")});
+        QCOMPARE(offerOf(y2, 2, QStringLiteral("2"), 331), id);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE LnkNew1Id = ?"), {id}).toDouble(), 99.0);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT group_concat(PrdId) FROM LnkNew2 WHERE LnkNew1Id = ?"), {id}).toString(),
+                 QStringLiteral("14"));
+        // An open-quantity order offers nothing.
+        save(y2, po, {line(1, kNut, -1, "1")}, 0, false);
+        QCOMPARE(offerOf(y2, 2, QStringLiteral("2"), 331), 0);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {id}).toInt(), 0);
+        // A schedule offers itself under the purchase order's steps, with family "3".
+        auto sch = doc(QStringLiteral("3"), 2, 41, QString(), 1, d(2026, 5, 7), kVendor, 2);
+        sch.stepDocType = QStringLiteral("2");
+        sch.frDt = d(2026, 6, 1);
+        sch.toDt = d(2026, 6, 30);
+        save(y2, sch, {line(1, kNut, 300, "1")});
+        db::Recordset o = y2.query(QStringLiteral("SELECT AgQDefId, LnkNew1FrDt, LnkNew1ToDt FROM LnkNew1 WHERE DocType = '3' "
+                                                  "AND TrnId = 41"));
+        QVERIFY(!o.eof());
+        QCOMPARE(o.value(0).toInt(), 2);
+        QCOMPARE(o.value(1).toString(), QStringLiteral("2026-06-01"));
+        QCOMPARE(o.value(2).toString(), QStringLiteral("2026-06-30"));
+    }
+
+    // A sales order offers to a challan (step 4) and a bill (step 5); each keeps its own pending quantity.
+    void eachStepKeepsItsOwnPending() {
+        db::Connection& y2 = Globals::cnYear;
+        save(y2, doc(QStringLiteral("2"), 1, 141, QStringLiteral("SO/"), 1, d(2026, 5, 1), 41, 2), {line(1, kBolt, 12, "9")});
+        const qint32 toChallan = offerOf(y2, 4, QStringLiteral("2"), 141);
+        const qint32 toBill = offerOf(y2, 5, QStringLiteral("2"), 141);
+        QVERIFY(toChallan > 0 && toBill > 0 && toChallan != toBill);
+        save(y2, doc(QStringLiteral("1"), 164, 601, QStringLiteral("DC/"), 1, d(2026, 5, 2), 41, 2),
+             {line(1, kBolt, 5, "9", toChallan)}, 4);
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, toChallan).value(kBolt).pending(), Currency(7));
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, toBill).value(kBolt).pending(), Currency(12));
+    }
+
+    void linksRefuseOutsideATransaction() {
+        QVERIFY_THROWS_EXCEPTION(db::DbError, LnkMdl::SaveLinks(Globals::cnYear, Globals::cnMaster,
+                                                                doc(QStringLiteral("2"), 5, 1, {}, 1, d(2026, 5, 1), 31, 2),
+                                                                {}, {}));
+    }
+
+    void missingYearFileStopsThePendingQuantity() {
+        const QString path = yearPath(1);
+        QVERIFY(QFile::remove(path));
+        docservices::YearFiles::reset();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1,
+                                                                 d(2026, 4, 6), 31, 1, Globals::cnSysDb2));
+    }
+
+    void sampleRequisition() {
+        // BR/1 offered 500, 750 and 1200; PO/1 took 500 and 500.
+        auto pend = [](qint32 prd) {
+            return LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, d(2026, 4, 6), 31, prd,
+                                      Globals::cnSysDb2);
+        };
+        QCOMPARE(pend(1), 0.0);
+        QCOMPARE(pend(2), 250.0);
+        QCOMPARE(pend(4), 1200.0);
+        QCOMPARE(pend(9), 0.0);
+        // The offer is found by its own date and earlier only.
+        QCOMPARE(LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, d(2026, 4, 5), 31, 4,
+                                    Globals::cnSysDb2),
+                 0.0);
+    }
+
+    void editRules_data() {
+        QTest::addColumn<QString>("baseEdit");
+        QTest::addColumn<bool>("deleteAllowed");
+        QTest::addColumn<bool>("editAllowed");
+        QTest::newRow("1: no delete") << "1" << false << true;
+        QTest::newRow("2: no edit") << "2" << true << false;
+        QTest::newRow("4: neither") << "4" << false << false;
+        QTest::newRow("0: both") << "0" << true << true;
+        QTest::newRow("blank: both") << "" << true << true;
+    }
+    void editRules() {
+        QFETCH(QString, baseEdit);
+        QFETCH(bool, deleteAllowed);
+        QFETCH(bool, editAllowed);
+        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = ? WHERE AgQDefId = 1"), {baseEdit});
+        db::Connection& y2 = Globals::cnYear;
+        // The sample requisition (SPOrdId 1) was used by PO/1; the sample order PO/2 (3) was not.
+        QVERIFY(LnkMdl::IsUsed(y2, QStringLiteral("2"), 1));
+        QVERIFY(!LnkMdl::IsUsed(y2, QStringLiteral("2"), 3));
+        {
+            testsupport::Prompts prompts;
+            if (!deleteAllowed) prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Deleted."));
+            QCOMPARE(LnkMdl::ChkDelete(y2, Globals::cnMaster, 1, QStringLiteral("2"), 5, 1), deleteAllowed);
+            if (!deleteAllowed) QCOMPARE(prompts.shown().first().flags & 0x70, ui::mb::Critical);
+        }
+        {
+            testsupport::Prompts prompts;
+            if (!editAllowed) prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Edited."));
+            QCOMPARE(LnkMdl::ChkEdit(y2, Globals::cnMaster, 1, QStringLiteral("2"), 5, 1), editAllowed);
+        }
+        // An unused requisition is never held back.
+        testsupport::Prompts none;
+        QVERIFY(LnkMdl::ChkDelete(y2, Globals::cnMaster, 1, QStringLiteral("2"), 5, 999));
+        QVERIFY(LnkMdl::ChkEdit(y2, Globals::cnMaster, 1, QStringLiteral("2"), 5, 999));
+    }
+
+    void linkedDocumentAndCancelRules() {
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("Hence can't Edit."));
+        QVERIFY(!LnkMdl::ChkEditLinked(QStringLiteral("2")));
+        QVERIFY(LnkMdl::ChkEditLinked(QStringLiteral("1")));
+        // The requisition is not an order that anything took from; PO/1 (2) neither.
+        QVERIFY(LnkMdl::ChkCancel(Globals::cnYear, 1, 2, 2));
+        prompts.expect(QStringLiteral("Therefore it can not be canceled."));
+        QVERIFY(!LnkMdl::ChkCancel(Globals::cnYear, 1, 2, 1));
+        QVERIFY(prompts.allConsumed());
+    }
+
+    void onlyFromLink() {
+        QVERIFY(!LnkMdl::OnlyFromLink(Globals::cnMaster, 1, QStringLiteral("1"), 170));
+        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET AgQDefExt1 = '2000000000' WHERE AgQDefId = 2"));
+        QVERIFY(LnkMdl::OnlyFromLink(Globals::cnMaster, 1, QStringLiteral("1"), 170));
+    }
+
+    void stepsAndNames() {
+        const QList<LnkMdl::LinkStep> into = LnkMdl::StepsToTarget(Globals::cnMaster, 1, QStringLiteral("1"), 170);
+        QCOMPARE(into.size(), 2);
+        QCOMPARE(into[0].linkName, QStringLiteral("Delivery Challan to Purchase Invoice"));
+        QCOMPARE(LnkMdl::SourceKindName(5), QStringLiteral("Buying Requisition"));
+        QCOMPARE(LnkMdl::SourceKindName(155), QStringLiteral("GRN"));
+        QCOMPARE(LnkMdl::SourceKindName(172), QStringLiteral("GRN for Process "));
+        QCOMPARE(LnkMdl::SourceKindName(198), QString());
+    }
+};
+
+DOCSERVICES_TEST(TestLinks)
+#include "tst_links.moc"

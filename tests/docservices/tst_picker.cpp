@@ -1,0 +1,282 @@
+// The link-step chooser and the pending-line picker, driven as a user does,
+// with a small window standing in for an entry window.
+
+#include "Fixture.h"
+#include "LinkTestKit.h"
+#include "Prompts.h"
+#include "TestMain.h"
+#include "docservices/ReportList.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace linktest;
+using docservices::ReportList;
+
+namespace {
+
+// Stands in for an entry window: keeps what the picker hands over.
+class TargetWindow : public QWidget, public docservices::ILinkTarget {
+public:
+    void ShowGrid(const docservices::ArrSelPrd& lines) override {
+        ++calls;
+        all = lines.rows();
+        picked = lines.picked();
+        bLinked = !picked.isEmpty();
+    }
+    int calls = 0;
+    bool bLinked = false;
+    QList<docservices::SelPrd> all;
+    QList<docservices::SelPrd> picked;
+};
+
+const QDate day(int y, int m, int d) { return QDate(y, m, d); }
+
+QStringList column(const ReportList* list, int col) {
+    QStringList out;
+    for (int i = 0; i < list->rowCount(); ++i) out << list->text(i, col);
+    return out;
+}
+
+// Runs `action` on the modal dialog that the next exec() shows.
+void onNextModal(std::function<void(QWidget*)> action) {
+    QTimer::singleShot(0, qApp, [action] {
+        QWidget* w = QApplication::activeModalWidget();
+        QVERIFY(w);
+        action(w);
+    });
+}
+
+} // namespace
+
+class TestPicker : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+
+    // Requisitions of vendor 31 besides the sample's BR/1 (2026-04-06).
+    void addRequisitions() {
+        db::Connection& y2 = Globals::cnYear;
+        save(y2, doc(QStringLiteral("2"), 5, 51, QStringLiteral("BR/"), 3, day(2026, 4, 20), 31, 2),
+             {line(1, 13, 10, "3.5"), line(2, 14, 5, "1.25")});
+        save(y2, doc(QStringLiteral("2"), 5, 52, QStringLiteral("BR/"), 4, day(2026, 5, 10), 31, 2), {line(1, 13, 1, "1")});
+        save(y2, doc(QStringLiteral("2"), 5, 53, QStringLiteral("BR/"), 5, day(2026, 4, 21), 32, 2), {line(1, 13, 1, "1")});
+    }
+
+    std::unique_ptr<frmPrdOrdSel> openPicker(TargetWindow& target, qint32 party = 31, QDate date = day(2026, 4, 30)) {
+        auto p = std::make_unique<frmPrdOrdSel>();
+        p->setPartyId(party);
+        p->PopListView(1, 1, 2, date, &target);
+        return p;
+    }
+
+    void choose(frmPrdOrdSel& p, int row) {
+        p.LvwLnkNew1()->setCurrentRow(row);
+        p.ChooseDocument();
+    }
+
+private Q_SLOTS:
+    void init() {
+        docservices::YearFiles::reset();
+        m_folder = std::make_unique<testsupport::ProgramFolder>();
+        m_folder->openCompany(1, 2);
+    }
+    void cleanup() {
+        docservices::YearFiles::reset();
+        m_folder.reset();
+    }
+
+    void listsThePartysOffersUpToTheDate() {
+        addRequisitions();
+        TargetWindow target;
+        auto p = openPicker(target);
+        QCOMPARE(p->lblCustName()->text(), QStringLiteral("DECCAN STEEL TRADERS"));
+        // BR/4 is dated after the order, BR/5 belongs to another vendor.
+        QCOMPARE(column(p->LvwLnkNew1(), 2), (QStringList{QStringLiteral("BR/1"), QStringLiteral("BR/3")}));
+        QCOMPARE(column(p->LvwLnkNew1(), 1), (QStringList{QStringLiteral("06/04/2026"), QStringLiteral("20/04/2026")}));
+        QCOMPARE(column(p->LvwLnkNew1(), 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+
+        // BR/1: product 1 was taken whole by PO/1, product 2 in part.
+        choose(*p, 0);
+        QCOMPARE(column(p->LvwLnkNew2(), 1), (QStringList{QStringLiteral("RM-EN8-50"), QStringLiteral("RM-MSPL-10")}));
+        QCOMPARE(column(p->LvwLnkNew2(), 3), (QStringList{QStringLiteral("250"), QStringLiteral("1200")}));
+        QCOMPARE(column(p->LvwLnkNew2(), 4), (QStringList{QStringLiteral("69.00"), QStringLiteral("58.00")}));
+        QCOMPARE(column(p->LvwLnkNew2(), 8), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    }
+
+    void ticksAcrossDocumentsReachShowGrid() {
+        addRequisitions();
+        TargetWindow target;
+        auto p = openPicker(target);
+        choose(*p, 0);
+        p->setLineTicked(0, true);
+        p->setLineTicked(1, true);
+        choose(*p, 1);
+        // BR/3's lines 10 (nuts) and 9 (bolts) list "10" first.
+        QCOMPARE(column(p->LvwLnkNew2(), 1), (QStringList{QStringLiteral("FS-HN-M12"), QStringLiteral("FS-HB-M12")}));
+        p->setLineTicked(1, true);
+        // Back to BR/1: its ticks come back.
+        choose(*p, 0);
+        QVERIFY(p->lineTicked(0) && p->lineTicked(1));
+        p->setLineTicked(1, false); // unticked: kept with "0", skipped by ShowGrid
+        p->CmdDone_Click();
+        QCOMPARE(target.calls, 1);
+        QCOMPARE(target.all.size(), 3);
+        QCOMPARE(target.picked.size(), 2);
+        QCOMPARE(target.picked[0].prdId, 2);
+        QCOMPARE(target.picked[0].qty, Currency(250));
+        QCOMPARE(target.picked[0].rate, Currency(69));
+        QCOMPARE(target.picked[0].poSrNo, 2);
+        QCOMPARE(target.picked[1].prdId, 13);
+        QCOMPARE(target.picked[1].qty, Currency(10));
+        QCOMPARE(target.picked[1].rate.toString(2), QStringLiteral("3.50"));
+        QVERIFY(target.picked[0].lnkNew1Id != target.picked[1].lnkNew1Id);
+        QVERIFY(target.bLinked);
+    }
+
+    void resetAndClose() {
+        TargetWindow target;
+        auto p = openPicker(target);
+        choose(*p, 0);
+        p->setLineTicked(0, true);
+        p->CmdReset_Click();
+        QVERIFY(!p->lineTicked(0));
+        QVERIFY(p->ArrSelPrd().rows().isEmpty());
+        p->CmdDone_Click();
+        QCOMPARE(target.calls, 1);
+        QVERIFY(!target.bLinked);
+
+        TargetWindow other;
+        auto q = openPicker(other);
+        choose(*q, 0);
+        q->setLineTicked(0, true);
+        q->CmdClose_Click();
+        QCOMPARE(other.calls, 0);
+    }
+
+    void selectAllTicksEveryDocumentShown() {
+        addRequisitions();
+        TargetWindow target;
+        auto p = openPicker(target);
+        p->ChSelAll()->setChecked(true);
+        p->ChSelAll_Click();
+        choose(*p, 0);
+        choose(*p, 1);
+        QVERIFY(p->lineTicked(0) && p->lineTicked(1));
+        p->CmdDone_Click();
+        // What the user saw ticked is what the window gets.
+        QCOMPARE(target.picked.size(), 4);
+    }
+
+    void nothingOffered() {
+        TargetWindow target;
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("No record found."));
+        auto p = openPicker(target, 35);
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Validation Message"));
+        QVERIFY(!p->findChild<QPushButton*>(QStringLiteral("CmdDone"))->isEnabled());
+        QVERIFY(!p->LvwLnkNew1()->isEnabled());
+        QVERIFY(p->findChild<QPushButton*>(QStringLiteral("CmdClose"))->isEnabled());
+    }
+
+    void fullyTakenLineComesBackWhenTheTakerGoes() {
+        TargetWindow target;
+        db::Transaction tx(Globals::cnYear);
+        LnkMdl::DeleteLinks(Globals::cnYear, doc(QStringLiteral("2"), 2, 2, QString(), 0, QDate(), 31, 2));
+        tx.commit();
+        auto p = openPicker(target);
+        choose(*p, 0);
+        QCOMPARE(column(p->LvwLnkNew2(), 3), (QStringList{QStringLiteral("500"), QStringLiteral("750"), QStringLiteral("1200")}));
+    }
+
+    void linesOrderByTheTextOfTheirId() {
+        db::Connection& y2 = Globals::cnYear;
+        y2.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+                                  "DocDate, ActId) VALUES (40, 1, 2, 1, '2', 61, 5, 'BR/', 9, '2026-04-08', 31)"));
+        y2.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES "
+                                  "(99, 40, 1, 5, 3, 1), (100, 40, 2, 6, 4, 1)"));
+        TargetWindow target;
+        auto p = openPicker(target);
+        choose(*p, 1);
+        QCOMPARE(column(p->LvwLnkNew2(), 6), (QStringList{QStringLiteral("100"), QStringLiteral("99")}));
+        QCOMPARE(column(p->LvwLnkNew2(), 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
+
+    void chooserListsStepsIntoTheKind() {
+        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET LinkName = 'B Requisition' WHERE AgQDefId = 1"));
+        Globals::cnMaster.execute(QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, "
+                                                 "LinkName, BaseEdit) VALUES (8, 1, '2', 2, '2', 2, 'A Order', '0')"));
+        frmSearchLink dlg;
+        dlg.PopLinks(2, 2);
+        QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("A Order"), QStringLiteral("B Requisition")}));
+        QCOMPARE(column(dlg.lvwDoc(), 1), (QStringList{QStringLiteral("Purchase Order"), QStringLiteral("Buying Requisition")}));
+        dlg.cmdDoc_Click(0);
+        QCOMPARE(Globals::lngSrchId, 8);
+
+        frmSearchLink again;
+        again.PopLinks(2, 2);
+        again.lvwDoc()->setCurrentRow(1);
+        QCOMPARE(again.lngSelId(), 1);
+        again.cmdDoc_Click(1);
+        QCOMPARE(Globals::lngSrchId, 0);
+    }
+
+    void chooserCloseBoxIsCancel() {
+        frmSearchLink dlg;
+        dlg.PopLinks(2, 2);
+        dlg.show();
+        dlg.lvwDoc()->setCurrentRow(0);
+        QCOMPARE(dlg.lngSelId(), 1);
+        Globals::lngSrchId = 99;
+        dlg.close();
+        QCOMPARE(Globals::lngSrchId, 0);
+        // Escape is Cancel too.
+        frmSearchLink esc;
+        esc.PopLinks(2, 2);
+        esc.show();
+        Globals::lngSrchId = 99;
+        QTest::keyClick(esc.lvwDoc(), Qt::Key_Escape);
+        QCOMPARE(Globals::lngSrchId, 0);
+        QVERIFY(!esc.isVisible());
+    }
+
+    void chooserWithoutSteps() {
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("There is no Link defined for this document."));
+        frmSearchLink dlg;
+        dlg.PopLinks(1, 198);
+        QCOMPARE(prompts.shown().first().title, QStringLiteral("Search for Document"));
+        QVERIFY(!dlg.cmdDoc(0)->isEnabled());
+        QVERIFY(!dlg.lvwDoc()->isEnabled());
+        dlg.cmdDoc_Click(0); // a disabled Ok cannot choose
+        QCOMPARE(Globals::lngSrchId, 0);
+    }
+
+    // The whole "Load from Link" of an entry window: chooser Ok, picker Done.
+    void loadFromLink() {
+        TargetWindow target;
+        onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<frmSearchLink*>(w);
+            QVERIFY(dlg);
+            onNextModal([](QWidget* w2) {
+                auto* p = qobject_cast<frmPrdOrdSel*>(w2);
+                QVERIFY(p);
+                p->ChooseDocument();
+                p->setLineTicked(0, true);
+                p->findChild<QPushButton*>(QStringLiteral("CmdDone"))->click();
+            });
+            dlg->cmdDoc(0)->click();
+        });
+        QCOMPARE(docservices::LoadFromLink(&target, 2, 2, 31, day(2026, 4, 30)), 1);
+        QCOMPARE(target.picked.size(), 1);
+        QCOMPARE(target.picked[0].prdId, 2);
+    }
+};
+
+DOCSERVICES_TEST(TestPicker)
+#include "tst_picker.moc"
