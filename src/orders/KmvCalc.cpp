@@ -1,0 +1,433 @@
+#include "orders/KmvCalc.h"
+
+#include "core/LibFun01.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace orders {
+
+namespace {
+
+using i128 = __int128;
+
+// n / d rounded half away from zero (d != 0).
+i128 divAway(i128 n, i128 d) {
+    i128 q = n / d;
+    const i128 r = n % d;
+    const i128 ar = r < 0 ? -r : r;
+    const i128 ad = d < 0 ? -d : d;
+    if (2 * ar >= ad) q += ((n < 0) != (d < 0)) ? -1 : 1;
+    return q;
+}
+
+Currency fromCents(i128 cents) {
+    const i128 raw = cents * (Currency::Scale / 100);
+    if (raw > i128(std::numeric_limits<qint64>::max()) || raw < i128(std::numeric_limits<qint64>::min()))
+        throw std::overflow_error("Overflow");
+    return Currency::fromRaw(qint64(raw));
+}
+
+const Currency kZero;
+const Currency kHundred(100);
+
+} // namespace
+
+// ------------------------------------------------------------- tables
+
+QString OrderLine::qtyText() const {
+    if (open) return QStringLiteral("Open");
+    if (!hasProduct() && qty.isZero()) return {};
+    return qty.toString();
+}
+
+int TaxIdOf(DocTax tax) {
+    switch (tax) {
+    case DocTax::VAT: return 1;
+    case DocTax::CST: return 3;
+    case DocTax::LST: return 2;
+    case DocTax::RST: return 4;
+    case DocTax::None: break;
+    }
+    return 0;
+}
+
+QString DocTaxName(DocTax tax) {
+    switch (tax) {
+    case DocTax::VAT: return QStringLiteral("VAT");
+    case DocTax::CST: return QStringLiteral("CST");
+    case DocTax::LST: return QStringLiteral("LST");
+    case DocTax::RST: return QStringLiteral("RST");
+    case DocTax::None: break;
+    }
+    return {};
+}
+
+DocTax DocTaxFromName(const QString& name) {
+    const QString n = name.trimmed().toUpper();
+    if (n == QLatin1String("VAT")) return DocTax::VAT;
+    if (n == QLatin1String("CST")) return DocTax::CST;
+    if (n == QLatin1String("LST")) return DocTax::LST;
+    if (n == QLatin1String("RST")) return DocTax::RST;
+    return DocTax::None;
+}
+
+// ------------------------------------------------------------- numbers
+
+Currency Num(const QString& text) {
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') s += c;
+    qsizetype i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) num += s[i++];
+    bool any = false;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) num += s[i++], any = true;
+    if (i < s.size() && s[i] == u'.') {
+        num += s[i++];
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) num += s[i++], any = true;
+    }
+    if (!any) return {};
+    if (num.endsWith(u'.')) num.chop(1);
+    if (num == QLatin1String("+") || num == QLatin1String("-")) return {};
+    const std::optional<Currency> c = Currency::fromString(num);
+    if (!c) throw std::overflow_error("Overflow");
+    return *c;
+}
+
+Currency R2(const Currency& value) { return value.round(2); }
+
+Currency MulDiv2(const Currency& a, const Currency& b, const Currency& c) {
+    if (c.isZero()) throw std::domain_error("Division by zero");
+    // a*b/c in ten-thousandths is raw(a)*raw(b)/raw(c); in hundredths a hundredth of that.
+    return fromCents(divAway(i128(a.raw()) * b.raw(), i128(c.raw()) * (Currency::Scale / 100)));
+}
+
+Currency PercentOf(const Currency& base, const Currency& rate) { return MulDiv2(base, rate, kHundred); }
+
+Currency RateOf(const Currency& value, const Currency& base) { return MulDiv2(value, kHundred, base); }
+
+QString Fmt(const Currency& value) { return LibFun01::FormatNum(value, 0); }
+
+// ------------------------------------------------------------- lines
+
+void LineTail(OrderLine& line) {
+    line.edVal = PercentOf(line.amount - line.discVal, line.edRate);
+    line.subTotal = R2(line.amount - line.discVal);
+    line.staxVal = PercentOf(line.subTotal, line.staxRate);
+    line.total = R2(line.amount - line.discVal + line.staxVal);
+}
+
+namespace {
+
+const QString kAmountZero = QStringLiteral("Amount is zero.");
+const QString kAmountZeroTitle = QStringLiteral("validation Message");
+
+Currency lineQty(const OrderLine& line) { return line.open ? kZero : line.qty; }
+
+} // namespace
+
+CellResult ValidColQty(OrderLine& line, const Currency& value, bool linked) {
+    if (value <= kZero) return CellResult::refuse();
+    if (linked && value > line.pendQty)
+        return CellResult::refuse(QStringLiteral("Quantity can not more than balance quantity."),
+                                  QStringLiteral("Validation Message"));
+    line.open = false;
+    line.qty = value;
+    line.amount = MulDiv2(value, line.rate, Currency(1));
+    line.discVal = PercentOf(line.amount, line.discRate);
+    LineTail(line);
+    return CellResult::accept();
+}
+
+CellResult ValidColRate(OrderLine& line, const Currency& value) {
+    if (value <= kZero) return CellResult::refuse();
+    line.rate = R2(value);
+    if (lineQty(line) > kZero) {
+        line.amount = MulDiv2(value, line.qty, Currency(1));
+        line.discVal = PercentOf(line.amount, line.discRate);
+        LineTail(line);
+    }
+    return CellResult::accept();
+}
+
+CellResult ValidColAmount(OrderLine& line, const Currency& value) {
+    if (value <= kZero) return CellResult::refuse();
+    // No quantity to spread the amount over: nothing sensible to store.
+    if (lineQty(line) <= kZero) return CellResult::refuse();
+    line.rate = MulDiv2(value, Currency(1), line.qty);
+    line.amount = R2(value);
+    line.discVal = PercentOf(line.amount, line.discRate);
+    LineTail(line);
+    return CellResult::accept();
+}
+
+CellResult ValidColDiscRate(OrderLine& line, const Currency& value) {
+    line.discRate = R2(value);
+    if (lineQty(line) > kZero) {
+        line.discVal = MulDiv2(value, line.amount, kHundred);
+        LineTail(line);
+    }
+    return CellResult::accept();
+}
+
+CellResult ValidColDiscVal(OrderLine& line, const Currency& value) {
+    if (value > kZero && line.amount <= kZero) return CellResult::refuse(kAmountZero, kAmountZeroTitle);
+    line.discVal = R2(value);
+    if (line.amount > kZero) {
+        line.discRate = RateOf(value, line.amount);
+        LineTail(line);
+    }
+    return CellResult::accept();
+}
+
+CellResult ValidColEDRate(OrderLine& line, const Currency& value) {
+    line.edRate = R2(value);
+    if (lineQty(line) > kZero) {
+        line.edVal = MulDiv2(line.amount - line.discVal, value, kHundred);
+        line.subTotal = R2(line.amount - line.discVal);
+        line.staxVal = PercentOf(line.subTotal, line.staxRate);
+        line.total = R2(line.amount - line.discVal + line.staxVal);
+    }
+    return CellResult::accept();
+}
+
+CellResult ValidColEDVal(OrderLine& line, const Currency& value) {
+    if (value > kZero && line.amount <= kZero) return CellResult::refuse(kAmountZero, kAmountZeroTitle);
+    line.edVal = R2(value);
+    if (line.amount > kZero) {
+        const Currency base = line.amount - line.discVal;
+        if (base > kZero) line.edRate = RateOf(value, base);
+        line.subTotal = R2(base);
+        line.staxVal = PercentOf(line.subTotal, line.staxRate);
+        line.total = R2(line.amount - line.discVal + line.staxVal);
+    }
+    return CellResult::accept();
+}
+
+CellResult ValidColTaxRate(OrderLine& line, const Currency& value) {
+    line.staxRate = R2(value);
+    if (lineQty(line) > kZero) {
+        line.staxVal = MulDiv2(line.subTotal, value, kHundred);
+        line.total = R2(line.amount - line.discVal + line.staxVal);
+    }
+    return CellResult::accept();
+}
+
+CellResult ValidColTaxVal(OrderLine& line, const Currency& value) {
+    if (value > kZero && line.amount <= kZero) return CellResult::refuse(kAmountZero, kAmountZeroTitle);
+    line.staxVal = R2(value);
+    if (line.amount > kZero) {
+        // A line fully discounted has no base to work a rate back over: the rate stays.
+        if (line.subTotal > kZero) line.staxRate = RateOf(value, line.subTotal);
+        line.total = R2(line.amount - line.discVal + line.staxVal);
+    }
+    return CellResult::accept();
+}
+
+CellResult ValidNumberCol(OrderLine& line, int col, const Currency& value, bool linked) {
+    switch (col) {
+    case ColQty: return ValidColQty(line, value, linked);
+    case ColRate: return ValidColRate(line, value);
+    case ColAmount: return ValidColAmount(line, value);
+    case ColDiscRate: return ValidColDiscRate(line, value);
+    case ColDiscVal: return ValidColDiscVal(line, value);
+    case ColEDRate: return ValidColEDRate(line, value);
+    case ColEDVal: return ValidColEDVal(line, value);
+    case ColSTaxRate: return ValidColTaxRate(line, value);
+    case ColSTaxVal: return ValidColTaxVal(line, value);
+    default: return CellResult::accept();
+    }
+}
+
+void SetLineOpen(OrderLine& line, bool open) {
+    if (open) {
+        line.open = true;
+        line.qty = kZero;
+        line.amount = line.edVal = line.staxVal = line.discVal = line.total = line.subTotal = kZero;
+        return;
+    }
+    line.open = false;
+    line.qty = Currency(1);
+    line.amount = R2(line.rate);
+    line.discVal = PercentOf(line.amount, line.discRate);
+    LineTail(line);
+}
+
+void ApplyDutyRate(OrderLine& line, const Currency& rate) {
+    line.edRate = R2(rate);
+    line.edVal = PercentOf(line.amount, line.edRate);
+}
+
+// ------------------------------------------------------------- chain
+
+void ChainState::reset() {
+    editFld = -1;
+    lastVal.fill(Currency(-1));
+}
+
+Currency BoxBase(const Footer& footer, int box) {
+    switch (box) {
+    case ETRate:
+    case ETVal: return footer.dutyVal;
+    case STaxRate: case STaxVal: case OctrRate: case OctrVal:
+    case AORate: case AOVal: case Add2Rate: case Add2Val: return footer.subTot2;
+    default: return footer.gross;
+    }
+}
+
+void BoxKey(ChainState& state, int box) { state.editFld = box; }
+
+bool BoxChanged(ChainState& state, const Footer& footer, int box, const Currency& value, bool leaving) {
+    if (box < 0 || box >= ChargeBoxCount) return false;
+    if (!leaving && BoxBase(footer, box).isZero()) return false;
+    if (state.editFld != box || value == state.lastVal[box]) return false;
+    state.lastVal[box] = value;
+    return true;
+}
+
+namespace {
+
+void sumLines(const QList<OrderLine>& rows, Footer& f, Currency& exactGross) {
+    Currency qty, amt, disc, stax, gross;
+    for (const OrderLine& l : rows) {
+        if (!l.open) qty += l.qty;
+        amt += l.amount;
+        disc += l.discVal;
+        stax += l.staxVal;
+        gross += l.total;
+    }
+    exactGross = gross;
+    f.totQty = qty;
+    f.totAmt = R2(amt);
+    f.totDisc = R2(disc);
+    f.totStax = R2(stax);
+    f.gross = R2(gross);
+}
+
+} // namespace
+
+quint32 CalcTotals(const QList<OrderLine>& rows, Footer& f, ChainState& st, const NetRounder& roundNet) {
+    quint32 written = FTotQty | FTotAmt | FTotDisc | FTotStax | FGross;
+    Currency dblGross;
+    sumLines(rows, f, dblGross);
+
+    auto setBox = [&](int b, const Currency& v) {
+        f.box[b] = v;
+        st.lastVal[b] = v;
+        written |= BoxBit(b);
+    };
+    auto& b = f.box;
+    auto Disc = [&] { setBox(DiscVal, PercentOf(dblGross, b[DiscRate])); };
+    auto Pack = [&] { setBox(PackVal, PercentOf(f.totAmt, b[PackRate])); };
+    auto Sub1 = [&] {
+        f.subTot1 = R2(f.gross + b[PackVal] - b[DiscVal]);
+        written |= FSubTot1;
+    };
+    auto Exc = [&] {
+        f.dutyVal = PercentOf(f.subTot1, f.dutyRate);
+        written |= FDutyVal;
+    };
+    auto Cess = [&] { setBox(ETVal, MulDiv2(b[ETRate], f.dutyVal, kHundred)); };
+    auto LO = [&] { setBox(LOVal, PercentOf(dblGross, b[LORate])); };
+    auto Sub2 = [&] {
+        f.subTot2 = R2(f.subTot1 + f.dutyVal + b[ETVal] - b[LOVal]);
+        written |= FSubTot2;
+    };
+    auto onSub2 = [&](int rateBox) { setBox(rateBox + 1, PercentOf(f.subTot2, b[rateBox])); };
+    auto rateBack = [&](int rateBox, const Currency& base) { setBox(rateBox, RateOf(b[rateBox + 1], base)); };
+    auto tail = [&] {
+        Sub2();
+        onSub2(STaxRate);
+        onSub2(OctrRate);
+        onSub2(AORate);
+        onSub2(Add2Rate);
+    };
+    auto fromSub1 = [&] {
+        Sub1();
+        Exc();
+        Cess();
+        tail();
+    };
+
+    switch (st.editFld) {
+    case -1:
+        Disc();
+        Pack();
+        Sub1();
+        Exc();
+        Cess();
+        LO();
+        tail();
+        break;
+    case PackRate:
+        Pack();
+        fromSub1();
+        break;
+    case PackVal:
+        if (f.totAmt > kZero) {
+            rateBack(PackRate, f.totAmt);
+            fromSub1();
+        }
+        break;
+    case DiscRate:
+        if (f.gross > kZero) {
+            Disc();
+            fromSub1();
+        }
+        break;
+    case DiscVal:
+        if (f.gross > kZero && !(dblGross - b[PackVal]).isZero()) {
+            rateBack(DiscRate, dblGross - b[PackVal]);
+            fromSub1();
+        }
+        break;
+    case ETRate:
+        Cess();
+        tail();
+        break;
+    case ETVal:
+        if (f.dutyVal > kZero) {
+            rateBack(ETRate, f.dutyVal);
+            tail();
+        }
+        break;
+    case LORate:
+        if (f.gross > kZero) {
+            LO();
+            tail();
+        }
+        break;
+    case LOVal:
+        if (f.gross - b[PackVal] > kZero) {
+            rateBack(LORate, dblGross);
+            tail();
+        }
+        break;
+    case STaxRate: case OctrRate: case AORate: case Add2Rate:
+        onSub2(st.editFld);
+        break;
+    case STaxVal: case OctrVal: case AOVal: case Add2Val:
+        if (f.subTot2 > kZero) rateBack(st.editFld - 1, f.subTot2);
+        break;
+    default: break;
+    }
+
+    f.net = R2(f.subTot2 + b[STaxVal] + b[OctrVal] + b[AOVal] + b[Add2Val]);
+    f.rndNet = R2(roundNet ? roundNet(f.net) : f.net);
+    f.round = f.rndNet - f.net;
+    return written | FNet | FRndNet | FRound;
+}
+
+void RebuildStoredFooter(const QList<OrderLine>& rows, Footer& f) {
+    Currency exactGross;
+    sumLines(rows, f, exactGross);
+    const auto& b = f.box;
+    f.subTot1 = R2(f.gross + b[PackVal] - b[DiscVal]);
+    f.subTot2 = R2(f.subTot1 + f.dutyVal + b[ETVal] - b[LOVal]);
+    f.net = R2(f.subTot2 + b[STaxVal] + b[OctrVal] + b[AOVal] + b[Add2Val]);
+    f.rndNet = R2(f.net + f.round);
+}
+
+} // namespace orders

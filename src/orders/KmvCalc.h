@@ -1,0 +1,118 @@
+#pragma once
+// Line computation and the charge chain of the purchase order with
+// document-level charges. Every figure is rounded to two places the way
+// FormatNum writes it (half away from zero on the exact decimal value), once
+// per step, so later steps read the rounded figure back; a product or
+// quotient is rounded exactly, never through a four-place intermediate.
+// Arithmetic beyond the money range throws std::overflow_error.
+
+#include "orders/OrderTables.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace orders {
+
+// ---- numbers
+
+// A cell or box text read as a number: blanks skipped, the longest leading
+// decimal number taken ("12.5kg" 12.5, "1/2" 1, "abc" and "" 0).
+Currency Num(const QString& text);
+// The figure as FormatNum writes it: two places.
+Currency R2(const Currency& value);
+// a x b / c rounded to two places (c must not be 0).
+Currency MulDiv2(const Currency& a, const Currency& b, const Currency& c);
+// base x rate / 100, and value x 100 / base, rounded to two places.
+Currency PercentOf(const Currency& base, const Currency& rate);
+Currency RateOf(const Currency& value, const Currency& base);
+// Two-decimal text of a figure.
+QString Fmt(const Currency& value);
+
+// ---- line grid columns
+
+enum LineCol {
+    ColSrNo = 0, ColCode, ColName, ColUnit, ColQty, ColRate, ColAmount, ColDiscRate, ColDiscVal,
+    ColEDRate, ColEDVal, ColSubTotal, ColTaxType, ColSTaxRate, ColSTaxVal, ColTotal,
+    ColUnitId, ColPrdId, ColLnkNew2Id, ColLnkNew1Id, ColSpare20, ColSpare21, ColPendQty, ColRemark,
+    LineColCount
+};
+
+// What a column routine answers: accepted, or refused with a message (an
+// empty message refuses silently).
+struct CellResult {
+    bool accepted = true;
+    QString message;
+    QString title;
+    static CellResult accept() { return {}; }
+    static CellResult refuse(const QString& message = {}, const QString& title = {}) {
+        return {false, message, title};
+    }
+};
+
+// The line tail: ED Val on amount less discount, SubTotal, STax Val, Total.
+void LineTail(OrderLine& line);
+
+// The column routines. `value` is the number typed; on acceptance the line
+// holds the committed cell too (the quantity as typed, other cells with two
+// decimals). `linked` is the order's entry status "2".
+CellResult ValidColQty(OrderLine& line, const Currency& value, bool linked);
+CellResult ValidColRate(OrderLine& line, const Currency& value);
+CellResult ValidColAmount(OrderLine& line, const Currency& value);
+CellResult ValidColDiscRate(OrderLine& line, const Currency& value);
+CellResult ValidColDiscVal(OrderLine& line, const Currency& value);
+CellResult ValidColEDRate(OrderLine& line, const Currency& value);
+CellResult ValidColEDVal(OrderLine& line, const Currency& value);
+CellResult ValidColTaxRate(OrderLine& line, const Currency& value);
+CellResult ValidColTaxVal(OrderLine& line, const Currency& value);
+// Routes a number column to its routine; other columns are accepted.
+CellResult ValidNumberCol(OrderLine& line, int col, const Currency& value, bool linked);
+
+// Open Quantity changed by the user: "Open" with zero figures, or quantity 1
+// with every figure worked out from the rate.
+void SetLineOpen(OrderLine& line, bool open);
+// The document duty rate copied onto a line: E.D.% and ED Val on the amount.
+void ApplyDutyRate(OrderLine& line, const Currency& rate);
+
+// ---- charge chain
+
+// Footer fields a recalculation wrote (bits 0..15 are the charge boxes).
+enum FooterField : quint32 {
+    FTotQty = 1u << 16, FTotAmt = 1u << 17, FTotDisc = 1u << 18, FTotStax = 1u << 19, FGross = 1u << 20,
+    FSubTot1 = 1u << 21, FDutyVal = 1u << 22, FSubTot2 = 1u << 23, FNet = 1u << 24, FRndNet = 1u << 25,
+    FRound = 1u << 26,
+};
+constexpr quint32 BoxBit(int box) { return 1u << box; }
+
+// The edited-field code and the value each box last started a recalculation
+// with (or was written with by the chain); -1 for all after a reset.
+struct ChainState {
+    int editFld = -1;
+    std::array<Currency, ChargeBoxCount> lastVal;
+    ChainState() { reset(); }
+    void reset();
+};
+
+// The label a charge box's typing depends on: Gross for packing, discount and
+// discount on gross, the duty value for the cess, SubTotal II for the rest.
+Currency BoxBase(const Footer& footer, int box);
+// A key typed into a box (any key but Enter, or Delete) makes it the edited field.
+void BoxKey(ChainState& state, int box);
+// The box's text changed by the user: true when the chain must run (the value
+// is then remembered). `leaving` is the validation when the box is left,
+// which runs even on a zero base.
+bool BoxChanged(ChainState& state, const Footer& footer, int box, const Currency& value, bool leaving);
+
+using NetRounder = std::function<Currency(const Currency& net)>;
+
+// Sums the lines into the totals and runs the block of the current edited
+// field, then the net, the rounded net and the rounding difference. Returns
+// the fields written.
+quint32 CalcTotals(const QList<OrderLine>& rows, Footer& footer, ChainState& state, const NetRounder& roundNet);
+
+// The footer of a saved order from its stored charges, without the chain:
+// totals from the lines, SubTotal I and II, net and rounded net (net plus the
+// stored rounding difference).
+void RebuildStoredFooter(const QList<OrderLine>& rows, Footer& footer);
+
+} // namespace orders

@@ -1,0 +1,117 @@
+#pragma once
+// Purchase orders in the year file: numbering, finding, reading for display,
+// the save of the window with document-level charges (header, lines, terms,
+// extra fields, link offer and link use in one transaction), delete, and
+// cancel / uncancel. Every read and write is restricted to the company, year
+// and the purchase-order kinds (2 active, 6 cancelled).
+
+#include "orders/OrderTables.h"
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace orders {
+
+struct OrderContext {
+    int newId = 0;
+    int oldId = 0;
+    int userId = 0;
+    int locId = 0;
+};
+
+// ---- numbering and finding
+
+// Highest number of the prefix among active and cancelled orders, plus one
+// (1 when none). The prefix is compared trimmed and upper-cased.
+qint64 ProposeDocNo(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix);
+// The prefix of the latest purchase order by date; empty when none.
+QString LatestPrefix(db::Connection& cnYear, const OrderContext& ctx);
+// The order (active or cancelled) with that prefix and number; 0 when none.
+qint32 FindOrder(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix, qint64 docNo);
+
+struct StoredNumber {
+    QString docPref;
+    qint64 docNo = 0;
+    int docId = 0;
+};
+std::optional<StoredNumber> ReadNumber(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId);
+
+struct BrowseRow {
+    qint32 spOrdId = 0;
+    qint64 docNo = 0;
+};
+// Active orders of the prefix (every prefix when empty) in key order.
+QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix);
+
+// ---- masters and settings
+
+// The company's extra-field definitions for purchase orders, values empty.
+QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId);
+
+// ---- display
+
+// The order with its lines, terms and extra fields, and the footer rebuilt
+// from its stored charges. nullopt when it is not an order of the company,
+// year and kinds, or has no lines.
+std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                                  qint32 spOrdId);
+
+// ---- edit rules
+
+struct OrderUse {
+    bool used = false;         // a later document took lines from the order
+    bool scheduled = false;    // a delivery schedule exists for it
+    bool forbidEdit = false;   // used, and a step from purchase orders says BaseEdit 2 or 4
+    bool forbidDelete = false; // used, and a step says BaseEdit 1 or 4
+};
+OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId);
+
+// ---- writes
+
+// The outcome of a save, delete or cancel: on failure the transaction was
+// rolled back and `message` (with its title and icon) tells the user why.
+struct StoreResult {
+    bool ok = false;
+    QString message;
+    QString title;
+    int icon = 0;
+};
+
+struct SaveRequest {
+    OrderDoc doc;       // header, product lines, terms (with terms), extra fields, footer
+    bool isNew = true;  // insert (new number), else update doc.header.spOrdId
+    qint32 agQDefId = 0; // the link step the lines were taken through
+};
+
+struct SaveResult : StoreResult {
+    qint32 spOrdId = 0;
+    qint64 docNo = 0;
+    bool renumbered = false; // the typed number was taken meanwhile
+    qint64 typedNo = 0;
+    QString docPref;
+    qint32 lnkTrn1Id = 0;
+};
+
+SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, const SaveRequest& req);
+// The message a renumbered save shows.
+QString RenumberedText(const SaveResult& r);
+
+// Deletes the order with its lines, terms, extra fields, link offer and link
+// use, after checking again inside the transaction that no schedule and no
+// link rule forbids it.
+StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId);
+
+// Cancels an active order (kind 2 to 6) or uncancels a cancelled one, with
+// its link offers. Refused when a later document took from it, and an
+// uncancel when an active order holds the same prefix and number.
+// `changed` is false when no stored order was found (nothing written).
+struct CancelResult : StoreResult {
+    bool changed = false;
+    int newDocId = 0;
+};
+CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId);
+
+} // namespace orders

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace orders {
+// Adds the purchase-order windows to the window registry.
+void registerWindows();
+} // namespace orders

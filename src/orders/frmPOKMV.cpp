@@ -1,0 +1,890 @@
+#include "orders/frmPOKMV.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/LibFun01Forms.h"
+#include "core/MDIPur.h"
+#include "core/QAUtil01.h"
+#include "core/WindowRegistry.h"
+#include "docservices/SearchDialogs.h"
+#include "docservices/mdlLinkQry.h"
+#include "docservices/mdlTextPrint.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace orders;
+namespace Tw = ui::Twips;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Purchase Order");
+const QString kLinkedCaption = QStringLiteral("Purchase Order  (Linked)");
+const QString kCancelledSuffix = QStringLiteral(" - CANCELED *** ");
+
+const char* const kBoxNames[ChargeBoxCount] = {"txtPackRate", "txtPackVal", "TxtDiscRate", "TxtDiscVal",
+                                               "TxtETRate",   "TxtETVal",   "TxtLORate",   "TxtLOVal",
+                                               "TxtSTaxRate", "TxtSTaxVal", "TxtOctrRate", "TxtOctrVal",
+                                               "TxtAORate",   "TxtAOVal",   "TxtAdd2Rate", "TxtAdd2Val"};
+
+const QString kLineFormat = QStringLiteral(
+    "Sr.No|Item Code                |Descrprion                                                    |Unit         "
+    "|Qty        |Rate          |Amount        |Disc Rate   |DiscVal   |E.D.%     |ED Val   |SubTotal      "
+    "|Tax Type|S.Tax%    |STax Val   |Total Amount    |   |   |   |   |   |   |   |Remark                            ");
+const QString kTermFormat =
+    QStringLiteral("Sr.No|Terms                                  |Value                                    |   ");
+const QString kExtraFormat =
+    QStringLiteral("Sr. |Field Name                        |Field Value                              |Field Id|Valid");
+
+} // namespace
+
+frmPOKMV::frmPOKMV(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmPOKMV"));
+    setWindowTitle(kCaption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    m_lookups = std::make_unique<DbOrderLookups>(Globals::cnMaster, Globals::intNewId);
+    m_entry = std::make_unique<KmvEntry>(*m_lookups, [](const Currency& net) {
+        return LibFun01::RoundAmt(Globals::cnSysDb, Globals::intNewId, net, -1);
+    });
+    buildControls();
+    SetGridKinds();
+    PopCombos();
+    wireControls();
+    lockWindow();
+    clearWindow();
+    NewDocument();
+    try {
+        m_entry->strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kPurchaseOrder);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+}
+
+frmPOKMV::~frmPOKMV() {
+    // The grids go after this part of the window: no call may reach it.
+    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
+        if (g) g->setHandler(nullptr);
+}
+
+// ------------------------------------------------------------- layout
+
+void frmPOKMV::buildControls() {
+    // The original's 8-point face, so the twips layout holds its texts.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    resize(Tw::size(11850, 7285));
+    auto label = [this](const char* name, const QString& text, int left, int top, int width = 0, int height = 255) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        Tw::place(l, left, top, width ? width : 1200, height);
+        return l;
+    };
+    auto edit = [this](const char* name, int left, int top, int width, int height = 285) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        Tw::place(e, left, top, width, height);
+        return e;
+    };
+    auto button = [this](const char* name, const QString& text, int left, int top, int width, int height = 360) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        Tw::place(b, left, top, width, height);
+        return b;
+    };
+    auto figure = [&](const char* name, int left, int top, int width) {
+        QLabel* l = label(name, QString(), left, top, width, 270);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        ui::setTag(l, ui::TagVal);
+        return l;
+    };
+
+    // Header: number, dates, type, open quantity, duty rate.
+    lblOrder = label("lblOrder", QStringLiteral("Order No"), 180, 360, 840);
+    cmdUp = button("cmdUp", QStringLiteral("\u25B2"), 1020, 270, 300, 180);
+    cmdDown = button("cmdDown", QStringLiteral("\u25BC"), 1020, 450, 300, 180);
+    for (QPushButton* b : {cmdUp, cmdDown}) {
+        QFont f = b->font();
+        f.setPointSize(6);
+        b->setFont(f);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    label("lblCapPrefix", QStringLiteral("Prefix"), 1365, 60, 1215);
+    TxtDocPrefix = edit("TxtDocPrefix", 1365, 300, 1215);
+    label("lblCapNo", QStringLiteral("No"), 2670, 60, 1245);
+    TxtDocNo = edit("TxtDocNo", 2670, 300, 1245);
+    label("lblCapDate", QStringLiteral("Date"), 4020, 60, 1275);
+    DTPOrder = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
+    DTPOrder->setObjectName(QStringLiteral("DTPOrder"));
+    Tw::place(DTPOrder, 4020, 300, 1320, 285);
+    label("lblCapType", QStringLiteral("Type"), 5370, 60, 975);
+    CboType = new QComboBox(this);
+    CboType->setObjectName(QStringLiteral("CboType"));
+    Tw::place(CboType, 5370, 300, 975, 285);
+    label("lblCapEffective", QStringLiteral("Effective Date"), 6450, 60, 1275);
+    DTPEffective = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
+    DTPEffective->setObjectName(QStringLiteral("DTPEffective"));
+    Tw::place(DTPEffective, 6450, 300, 1320, 285);
+    ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
+    ChOpen->setObjectName(QStringLiteral("ChOpen"));
+    Tw::place(ChOpen, 7860, 300, 1800, 285);
+    label("lblCapDuty", QStringLiteral("Duty Rate"), 10020, 60, 1000);
+    txtDutyRate = edit("txtDutyRate", 10020, 300, 1000);
+    txtDutyRate->setAlignment(Qt::AlignRight);
+
+    // Vendor, link, job work and colour.
+    label("lblCapVendor", QStringLiteral("Vendor"), 180, 690, 1000);
+    TxtParty = edit("TxtParty", 1365, 660, 1215);
+    CboParty = new QComboBox(this);
+    CboParty->setObjectName(QStringLiteral("CboParty"));
+    CboParty->setEditable(true);
+    CboParty->setInsertPolicy(QComboBox::NoInsert);
+    CboParty->setCompleter(nullptr);
+    Tw::place(CboParty, 2670, 660, 3675, 300);
+    CmdLink = button("CmdLink", QStringLiteral("Load from Lin&k"), 6450, 645, 1300, 330);
+    label("lblCapJW", QStringLiteral("JobWork"), 7800, 690, 660);
+    TxtJW = edit("TxtJW", 8460, 660, 1170);
+    label("lblCapColor", QStringLiteral("Color"), 9690, 690, 520);
+    TxtColor = edit("TxtColor", 10230, 660, 1275);
+
+    // Lines.
+    fg = new ui::FlexGrid(this);
+    fg->setObjectName(QStringLiteral("fg"));
+    Tw::place(fg, 270, 1050, 11235, 2205);
+
+    // Column totals under the grid.
+    label("lblCapTotal", QStringLiteral("Total :"), 5250, 3450, 570)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblSubTot1 = label("lblSubTot1", QString(), 4050, 3240, 900);
+    lblSubTot1->hide();
+    ui::setTag(lblSubTot1, ui::TagVal);
+    const struct {
+        QLabel** target;
+        const char* name;
+        const char* caption;
+        int left;
+    } totals[] = {{&lblTotQty, "lblTotQty", "Quantity", 5850},     {&lblTotAmt, "lblTotAmt", "Amount", 6960},
+                  {&lblTotDisc, "lblTotDisc", "Discount", 8070},   {&lblTotStax, "lblTotStax", "STaxVal", 9180},
+                  {&LblGross, "LblGross", "Gross", 10290}};
+    for (const auto& t : totals) {
+        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3270, 1080, 195)
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *t.target = figure(t.name, t.left, 3450, 1080);
+    }
+
+    // Terms, remarks and extra fields.
+    label("lblCapTerms", QStringLiteral("Terms & Conditions :"), 180, 3270, 2500, 225);
+    fgTerm = new ui::FlexGrid(this);
+    fgTerm->setObjectName(QStringLiteral("fgTerm"));
+    Tw::place(fgTerm, 180, 3510, 5055, 1365);
+    label("lblCapRemarks", QStringLiteral("Remarks"), 5280, 3750, 1000, 210);
+    txtRemarks = new QPlainTextEdit(this);
+    txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
+    txtRemarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtRemarks->setTabChangesFocus(true);
+    Tw::place(txtRemarks, 5280, 3960, 1500, 840);
+    fgExtra = new ui::FlexGrid(this);
+    fgExtra->setObjectName(QStringLiteral("fgExtra"));
+    Tw::place(fgExtra, 180, 4920, 5055, 1185);
+
+    // Charges: rate and value boxes, 300 twips apart from top 3750.
+    const char* captions[8] = {"Packing & Forwarding :", "Discount :",   "Education Cess :", "Discount on Gross :",
+                               nullptr,                  "Octroi :",     "Add Other 1 :",    "Add Other 2 :"};
+    for (int i = 0; i < 8; ++i) {
+        const int top = 3750 + 300 * i;
+        if (captions[i])
+            label((QByteArray("lblCapCharge") + QByteArray::number(i)).constData(), QString::fromLatin1(captions[i]),
+                  6840, top + 15, 2000)
+                ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_box[2 * i] = edit(kBoxNames[2 * i], 8880, top, 1125);
+        m_box[2 * i + 1] = edit(kBoxNames[2 * i + 1], 10050, top, 1350);
+    }
+    for (QLineEdit* b : m_box) b->setAlignment(Qt::AlignRight);
+    CboTax = new QComboBox(this);
+    CboTax->setObjectName(QStringLiteral("CboTax"));
+    Tw::place(CboTax, 7890, 3750 + 300 * 4, 960, 285);
+
+    label("lblCapED", QStringLiteral("ED Val :"), 5250, 4875, 820)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblTotED = figure("LblTotED", 6090, 4860, 1000);
+    label("lblCapSubTot2", QStringLiteral("Sub Total :"), 5250, 5175, 820)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblSubTot2 = figure("lblSubTot2", 6090, 5160, 1000);
+    LblRound = label("LblRound", QStringLiteral("Round"), 6000, 5475, 550);
+    TxtRound = edit("TxtRound", 6600, 5460, 900);
+    TxtRound->setReadOnly(true);
+    LblRound->hide();
+    TxtRound->hide();
+
+    label("lblCapNet", QStringLiteral("Net :"), 9300, 6195, 700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblNetAmt = figure("LblNetAmt", 10050, 6180, 1350);
+    LblRndNet = label("LblRndNet", QString(), 10080, 6450, 1680, 405);
+    LblRndNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblRndNet->setAutoFillBackground(true);
+    {
+        QFont f = LblRndNet->font();
+        f.setPointSize(12);
+        f.setBold(true);
+        LblRndNet->setFont(f);
+        QPalette p = LblRndNet->palette();
+        p.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+        p.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0xFF));
+        LblRndNet->setPalette(p);
+        LblRndNet->setContentsMargins(0, 0, 6, 0);
+    }
+    ui::setTag(LblRndNet, ui::TagVal);
+
+    cmdCanPO = button("cmdCanPO", QStringLiteral("Cancel P&O"), 5340, 6000, 1500, 330);
+
+    // Button row.
+    const struct {
+        QPushButton** target;
+        const char* name;
+        const char* text;
+        int width;
+    } buttons[] = {{&cmdNew, "cmdNew", "&New", 1000},           {&cmdEdit, "cmdEdit", "&Edit", 1000},
+                   {&cmdDelete, "cmdDelete", "&Delete", 1000},  {&cmdSearch, "cmdSearch", "Sea&rch", 1000},
+                   {&cmdPrint, "cmdPrint", "&Print", 1000},     {&cmdSave, "cmdSave", "&Save", 1000},
+                   {&cmdSavePrint, "cmdSavePrint", "S&ave && Print", 1400},
+                   {&cmdCancel, "cmdCancel", "&Clear", 1000},   {&cmdClose, "cmdClose", "C&lose", 1000}};
+    int left = 180;
+    for (const auto& b : buttons) {
+        *b.target = button(b.name, QString::fromLatin1(b.text), left, 6390, b.width, 390);
+        left += b.width + 30;
+    }
+
+    // The floating editors: the grids' own text editors and the lists they adopt.
+    txtGrid = fg->textEditor();
+    txtGrid->setObjectName(QStringLiteral("txtGrid"));
+    txtValue = fgTerm->textEditor();
+    txtValue->setObjectName(QStringLiteral("txtValue"));
+    TxtExtra = fgExtra->textEditor();
+    TxtExtra->setObjectName(QStringLiteral("TxtExtra"));
+    auto list = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        c->setMaxVisibleItems(12);
+        return c;
+    };
+    CboPrd = list("CboPrd", true);
+    CboUnit = list("CboUnit", true);
+    CboTaxType = list("CboTaxType", false);
+    CboTerm = list("CboTerm", true);
+
+    // Tab order: header, vendor, lines, terms, remarks, extras, charges, buttons.
+    QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder,  CboType, DTPEffective, ChOpen, txtDutyRate,
+                          TxtParty,     CboParty, CmdLink,   TxtJW,   TxtColor,     fg,     fgTerm,
+                          txtRemarks,   fgExtra};
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) order << CboTax;
+        order << m_box[2 * i] << m_box[2 * i + 1];
+    }
+    order << cmdCanPO << cmdNew << cmdEdit << cmdDelete << cmdSearch << cmdPrint << cmdSave << cmdSavePrint
+          << cmdCancel << cmdClose;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    TxtRound->setFocusPolicy(Qt::NoFocus);
+}
+
+void frmPOKMV::SetGridKinds() {
+    for (QLabel* l : {lblTotQty, lblTotAmt, lblTotDisc, LblTotED, lblTotStax, LblGross, LblNetAmt, LblRndNet, lblSubTot1,
+                      lblSubTot2})
+        ui::setTag(l, ui::TagVal);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtExtra, CboPrd, CboUnit, CboTerm, txtGrid, txtValue, CboTaxType, fg})
+        ui::setTag(w, ui::TagNoEnter);
+
+    fg->setFormatString(kLineFormat);
+    fg->setSerialColumn(ColSrNo);
+    for (int c = ColUnitId; c <= ColPendQty; ++c) fg->setColWidth(c, 0);
+    fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    fg->setColumnEditor(ColCode, ui::GridEditor::Text);
+    fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
+    fg->setColumnEditor(ColUnit, ui::GridEditor::Combo, CboUnit);
+    fg->setColumnEditor(ColTaxType, ui::GridEditor::List, CboTaxType);
+    fg->setColumnEditor(ColRemark, ui::GridEditor::Text);
+    for (int c = ColQty; c <= ColSTaxVal; ++c) {
+        const int kind = KmvEntry::columnKind(c);
+        if (kind == 1) fg->setColumnEditor(c, ui::GridEditor::Number);
+        if (kind == 3) fg->setColumnEditor(c, ui::GridEditor::None);
+    }
+    for (int c = ColTotal; c <= ColPendQty; ++c) fg->setColumnEditor(c, ui::GridEditor::None);
+    for (int c = ColQty; c <= ColTotal; ++c)
+        if (c != ColTaxType) fg->setColAlignment(c, ui::GridAlign::Right);
+    fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
+
+    fgTerm->setFormatString(kTermFormat);
+    fgTerm->setSerialColumn(0);
+    fgTerm->setColWidth(3, 0);
+    fgTerm->setEnterWrap(ui::GridEnterWrap::SameRow);
+    fgTerm->setColumnEditor(1, ui::GridEditor::Combo, CboTerm);
+    fgTerm->setColumnEditor(2, ui::GridEditor::Text);
+    fgTerm->setColumnEditor(3, ui::GridEditor::None);
+    fgTerm->setRowHeightMin(Tw::fromPx(CboTerm->sizeHint().height()));
+
+    fgExtra->setFormatString(kExtraFormat);
+    fgExtra->setColWidth(3, 0);
+    fgExtra->setColWidth(4, 0);
+    fgExtra->setEnterWrap(ui::GridEnterWrap::SameRow);
+    fgExtra->setColumnEditor(1, ui::GridEditor::None);
+    fgExtra->setColumnEditor(2, ui::GridEditor::Text);
+    fgExtra->setRowHeightMin(Tw::fromPx(TxtExtra->sizeHint().height()));
+
+    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->setHandler(this);
+    installListTyping(CboPrd);
+    installListTyping(CboUnit);
+    installListTyping(CboTerm);
+}
+
+void frmPOKMV::PopCombos() {
+    CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
+    CboType->setCurrentIndex(-1);
+    for (QComboBox* c : {CboTax, CboTaxType}) {
+        for (int t = 1; t <= 4; ++t) c->addItem(DocTaxName(DocTax(t)), t);
+        c->setCurrentIndex(0);
+    }
+    auto fill = [](QComboBox* box, const QString& sql, const QVariantList& params) {
+        box->clear();
+        try {
+            for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
+                box->addItem(rs.value(1).toString(), rs.value(0));
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(2, e);
+        }
+        box->setCurrentIndex(-1);
+    };
+    fill(CboParty,
+         QStringLiteral("SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                        "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
+                        "ORDER BY a.ActName"),
+         {Globals::intNewId});
+    fill(CboPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"), {Globals::intNewId});
+    fill(CboTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
+    fill(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+}
+
+void frmPOKMV::wireControls() {
+    ui::applyKeyboardConvention(this);
+    // A grid editor starts with the key typed on its cell: no select-all over it.
+    for (QLineEdit* e : {txtGrid, txtValue, TxtExtra})
+        delete e->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
+    ui::EnterTab* enter = ui::EnterTab::of(this);
+    enter->setCancelButton(cmdClose);
+    ui::setCausesValidation(cmdCancel, false);
+    ui::setCausesValidation(cmdClose, false);
+
+    TxtDocPrefix->setMaxLength(20);
+    TxtDocNo->setMaxLength(20);
+    ui::KeyFilter::install(TxtDocPrefix, ui::KeyFilter::NoApostrophe);
+    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
+    ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
+    ui::KeyFilter::install(CboParty, ui::KeyFilter::NoApostrophe);
+    ui::KeyFilter::install(txtDutyRate, ui::KeyFilter::Amount);
+    for (QLineEdit* b : m_box) ui::KeyFilter::install(b, ui::KeyFilter::Amount);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty, txtDutyRate})
+        w->installEventFilter(this);
+    for (QLineEdit* b : m_box) b->installEventFilter(this);
+
+    ui::Validation* v = ui::Validation::of(this);
+    v->add(TxtDocPrefix, [this] {
+        proposeNumber();
+        return true;
+    });
+    v->add(TxtDocNo, [this] { return numberTyped(); });
+    v->add(TxtParty, [this] { return TxtPartyValidate(); });
+    v->add(CboParty, [this] { return CboPartyValidate(); });
+    v->add(txtDutyRate, [this] { return dutyRateLeft(); });
+    v->add(CboTax, [this] { return docTaxLeft(); });
+    for (int b = 0; b < ChargeBoxCount; ++b) {
+        v->add(m_box[b], [this, b] { return chargeBoxLeft(b); });
+        connect(m_box[b], &QLineEdit::textEdited, this, [this, b] { chargeBoxEdited(b); });
+    }
+    connect(txtDutyRate, &QLineEdit::textEdited, this, &frmPOKMV::dutyRateEdited);
+    connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_entry->docDate = d; });
+    connect(ChOpen, &QCheckBox::clicked, this, &frmPOKMV::ChOpen_Click);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmPOKMV::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmPOKMV::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmPOKMV::cmdDelete_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmPOKMV::cmdSearch_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPOKMV::cmdPrint_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmPOKMV::cmdSave_Click);
+    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPOKMV::cmdSavePrint_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPOKMV::cmdCancel_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmPOKMV::cmdClose_Click);
+    connect(cmdCanPO, &QPushButton::clicked, this, &frmPOKMV::cmdCanPO_Click);
+    connect(cmdUp, &QPushButton::clicked, this, &frmPOKMV::cmdUp_Click);
+    connect(cmdDown, &QPushButton::clicked, this, &frmPOKMV::cmdDown_Click);
+    connect(CmdLink, &QPushButton::clicked, this, &frmPOKMV::CmdLink_Click);
+}
+
+void frmPOKMV::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_firstShow) return;
+    m_firstShow = false;
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sw->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        sw->adjustSize();
+        Tw::move(sw, 30, 0);
+    }
+    if (Frm_lngTrnId > 0) {
+        if (ShowDocument(Frm_lngTrnId)) {
+            closeBrowse();
+            cmdEdit->setEnabled(true);
+            cmdDelete->setEnabled(true);
+            cmdPrint->setEnabled(true);
+        }
+        Frm_lngTrnId = 0;
+    }
+    TxtDocPrefix->setFocus();
+}
+
+bool frmPOKMV::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == TxtDocPrefix && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
+        if (key->key() == Qt::Key_PageUp)
+            cmdUp->click();
+        else
+            cmdDown->click();
+        return true;
+    }
+    // A vendor taken over from a link takes no keys.
+    if ((watched == TxtParty || watched == CboParty) && m_entry->sttsId == kFromLinks) return true;
+    for (int b = 0; b < ChargeBoxCount; ++b)
+        if (watched == m_box[b]) return chargeBoxKey(b, key);
+    return QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------- state
+
+OrderContext frmPOKMV::context() const {
+    return {Globals::intNewId, Globals::intOldId, Globals::intUserId, Globals::intLocId};
+}
+
+void frmPOKMV::showInfo(const QString& text, const QString& title) { ui::MsgBox(text, ui::mb::Information, title); }
+
+void frmPOKMV::hideEditors() {
+    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->closeEditor();
+}
+
+void frmPOKMV::lockWindow() {
+    hideEditors();
+    LibFun01::ClearLockCtrls(this);
+}
+
+void frmPOKMV::clearWindow() {
+    hideEditors();
+    LibFun01::ClearCtrls(this);
+    m_entry->clearLines();
+    m_entry->clearTerms();
+    m_entry->extras.clear();
+    m_entry->clearFooter();
+    m_entry->openQty = false;
+    m_entry->actId = 0;
+    m_entry->docDate = DTPOrder->date();
+    renderGrid();
+    renderTerms();
+    renderExtras();
+    for (QLineEdit* b : m_box) b->clear();
+    txtDutyRate->clear();
+    TxtRound->clear();
+}
+
+void frmPOKMV::toIdle() {
+    lockWindow();
+    clearWindow();
+    NewDocument();
+}
+
+void frmPOKMV::NewDocument() {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdNew, cmdUp, cmdDown, cmdSearch, cmdCancel, cmdClose, TxtDocNo,
+                                                      TxtDocPrefix})
+        w->setEnabled(true);
+    hideEditors();
+    setWindowTitle(kCaption);
+    CboParty->setCurrentIndex(-1);
+    CboParty->setEditText(QString());
+    TxtParty->setProperty(ui::TagProperty, QString());
+    m_entry->actId = 0;
+    for (int b = PackRate; b < ChargeBoxCount; b += 2) m_box[b]->setText(QStringLiteral("0.00"));
+    lngTrnId = 0;
+    m_lngLnkTrn1Id = 0;
+    m_bAddNew = false;
+    m_editing = false;
+    m_lngAgQDefId = 0;
+    m_entry->newDocument();
+    CboTax->setCurrentIndex(0);
+    m_entry->docTax = DocTax::VAT;
+    for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
+
+    try {
+        m_entry->setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, Globals::intNewId));
+        TxtDocPrefix->setText(LatestPrefix(Globals::cnYear, context()));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+    renderExtras();
+}
+
+// ------------------------------------------------------------- numbering
+
+void frmPOKMV::proposeNumber() {
+    closeBrowse();
+    try {
+        TxtDocNo->setText(QString::number(ProposeDocNo(Globals::cnYear, context(), TxtDocPrefix->text())));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+    }
+}
+
+void frmPOKMV::reloadNumber() {
+    std::optional<StoredNumber> n;
+    try {
+        if (lngTrnId > 0) n = ReadNumber(Globals::cnYear, context(), lngTrnId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+    }
+    TxtDocPrefix->setText(n ? n->docPref : QString());
+    TxtDocNo->setText(n ? QString::number(n->docNo) : QString());
+}
+
+bool frmPOKMV::numberTyped() {
+    if (TxtDocNo->text().trimmed().isEmpty()) {
+        TxtDocPrefix->clear();
+        clearWindow();
+        NewDocument();
+        return true;
+    }
+    const QString prefix = TxtDocPrefix->text();
+    const qint64 no = TxtDocNo->text().trimmed().toLongLong();
+    qint32 id = 0;
+    try {
+        id = FindOrder(Globals::cnYear, context(), prefix, no);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (id > 0) {
+        if (ShowDocument(id)) {
+            cmdEdit->setEnabled(true);
+            cmdDelete->setEnabled(true);
+            cmdSearch->setEnabled(true);
+        }
+        return true;
+    }
+    if (ui::MsgBox(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::YesNo | ui::mb::Question,
+                   QStringLiteral("Question")) != ui::mb::Yes) {
+        reloadNumber();
+        m_bAddNew = false;
+        return false;
+    }
+    closeBrowse();
+    LibFun01::EnableCtrls(this);
+    clearWindow();
+    NewDocument();
+    TxtDocPrefix->setText(prefix);
+    TxtDocNo->setText(QString::number(no));
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, TxtDocPrefix, TxtDocNo, cmdNew, cmdEdit, cmdDelete,
+                                                      cmdSearch, cmdPrint})
+        w->setEnabled(false);
+    cmdSavePrint->setEnabled(true);
+    m_bAddNew = true;
+    m_entry->docDate = DTPOrder->date();
+    DTPOrder->setFocus();
+    return true;
+}
+
+void frmPOKMV::cmdNew_Click() {
+    proposeNumber();
+    numberTyped();
+}
+
+// ------------------------------------------------------------- display
+
+bool frmPOKMV::ShowDocument(qint32 spOrdId) {
+    std::optional<OrderDoc> doc;
+    try {
+        doc = LoadOrder(Globals::cnYear, Globals::cnMaster, context(), spOrdId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (!doc) return false;
+    hideEditors();
+    const OrderHeader& h = doc->header;
+    m_entry->showDocument(*doc);
+    lngTrnId = h.spOrdId;
+    TxtDocPrefix->setText(h.docPref);
+    TxtDocNo->setText(QString::number(h.docNo));
+    DTPOrder->setDate(h.docDate);
+    DTPEffective->setDate(h.effDate);
+    TxtJW->setText(h.jobWork);
+    TxtColor->setText(h.color);
+    TxtParty->setText(h.actCode);
+    setParty(h.actId);
+    CboParty->setCurrentIndex(-1);
+    QAUtil01::SelCombo(CboParty, h.actId, QString());
+    if (CboParty->currentIndex() < 0) CboParty->setEditText(h.actName);
+    CboType->setCurrentIndex(CboType->findText(h.ordType));
+    for (int i = 0; i < CboTax->count(); ++i)
+        if (CboTax->itemData(i).toInt() == int(h.staxType)) CboTax->setCurrentIndex(i);
+    if (h.staxType == DocTax::None) CboTax->setCurrentIndex(-1);
+    txtRemarks->setPlainText(h.remarks);
+    ChOpen->setChecked(h.openQty);
+    m_lngLnkTrn1Id = h.lnkTrn1Id;
+    const bool cancelled = h.docId == kCancelledOrder;
+    setWindowTitle((m_entry->linked ? kLinkedCaption : kCaption) + (cancelled ? kCancelledSuffix : QString()));
+    cmdCanPO->setText(cancelled ? QStringLiteral("&Uncancel PO") : QStringLiteral("Cancel P&O"));
+    Globals::intDocId = h.docId;
+    renderAll();
+    lngTemp = lngTrnId;
+    m_bAddNew = false;
+    m_editing = false;
+    cmdPrint->setEnabled(true);
+    for (ui::FlexGrid* g : {fg, fgTerm}) {
+        g->setEnabled(true);
+        g->setReadOnlyView(true);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------- browse and search
+
+void frmPOKMV::browse(bool up) {
+    if (m_bBrowse) {
+        if (up) {
+            if (m_browsePos + 1 >= m_browse.size()) {
+                showInfo(QStringLiteral("Last Order of the series"));
+                return;
+            }
+            ++m_browsePos;
+        } else {
+            if (m_browsePos <= 0) {
+                showInfo(QStringLiteral("First order of the series"));
+                return;
+            }
+            --m_browsePos;
+        }
+    } else {
+        try {
+            m_browse = BrowseList(Globals::cnYear, context(), TxtDocPrefix->text());
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(3, e);
+            return;
+        }
+        if (m_browse.isEmpty()) {
+            showInfo(QStringLiteral("No records"), QStringLiteral("Search Sales Order"));
+            clearWindow();
+            NewDocument();
+            return;
+        }
+        m_bBrowse = true;
+        m_browsePos = 0;
+        const QString typed = TxtDocNo->text().trimmed();
+        if (!typed.isEmpty()) {
+            for (int i = 0; i < m_browse.size(); ++i) {
+                if (m_browse[i].docNo != typed.toLongLong()) continue;
+                const int next = i + (up ? 1 : -1);
+                if (next >= 0 && next < m_browse.size()) m_browsePos = next;
+                break;
+            }
+        }
+    }
+    if (ShowDocument(m_browse[m_browsePos].spOrdId)) {
+        cmdEdit->setEnabled(true);
+        cmdDelete->setEnabled(true);
+    }
+}
+
+void frmPOKMV::cmdUp_Click() { browse(true); }
+
+void frmPOKMV::cmdDown_Click() { browse(false); }
+
+void frmPOKMV::cmdSearch_Click() {
+    reloadNumber();
+    m_bAddNew = false;
+    Globals::intDocId = kPurchaseOrder;
+    const qint32 chosen = docservices::SearchDocument(DocSearch::Kind::Order, kPurchaseOrder, this);
+    if (chosen > 0) lngTrnId = chosen;
+    if (lngTrnId > 0 && ShowDocument(lngTrnId)) {
+        closeBrowse();
+        cmdEdit->setEnabled(true);
+        cmdDelete->setEnabled(true);
+    }
+}
+
+// ------------------------------------------------------------- edit, delete, cancel
+
+void frmPOKMV::cmdEdit_Click() {
+    if (lngTrnId <= 0) return;
+    if (m_entry->sttsId.trimmed() == kFromLinks) {
+        showInfo(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                                "Instead Delete & Add New document."),
+                 QStringLiteral("Validation Message"));
+        return;
+    }
+    OrderUse use;
+    try {
+        use = ReadUse(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return;
+    }
+    if (use.forbidEdit) {
+        showInfo(QStringLiteral("In Link defination it is defined that it can not be Edited."),
+                 QStringLiteral("Validation Message"));
+        return;
+    }
+    if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
+    closeBrowse();
+    LibFun01::EnableCtrls(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, cmdNew, cmdEdit, cmdDelete, cmdSearch, cmdPrint,
+                                                      TxtDocPrefix, TxtDocNo, CmdLink})
+        w->setEnabled(false);
+    hideEditors();
+    for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
+    m_bAddNew = false;
+    m_editing = true;
+    if (use.used || use.scheduled)
+        for (QWidget* w : std::initializer_list<QWidget*>{DTPOrder, TxtParty, CboParty, ChOpen}) w->setEnabled(false);
+    reloadNumber();
+    m_entry->docDate = DTPOrder->date();
+    if (DTPOrder->isEnabled())
+        DTPOrder->setFocus();
+    else
+        DTPEffective->setFocus();
+}
+
+void frmPOKMV::cmdDelete_Click() {
+    if (lngTrnId <= 0) return;
+    if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
+    reloadNumber();
+    OrderUse use;
+    try {
+        use = ReadUse(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return;
+    }
+    if (use.scheduled) {
+        ui::MsgBox(QStringLiteral("Can't Delete. Schedule is defined for this order."), ui::mb::Critical,
+                   QStringLiteral("Validation Message"));
+        return;
+    }
+    if (use.forbidDelete) {
+        ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Deleted."), ui::mb::Critical,
+                   QStringLiteral("Validation Message"));
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("Are you sure to delete the Sales Order?"), ui::mb::YesNo | ui::mb::Question) !=
+        ui::mb::Yes)
+        return;
+    const StoreResult r = DeleteOrder(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
+    if (!r.ok) {
+        ui::MsgBox(r.message, r.icon, r.title);
+        return;
+    }
+    clearWindow();
+    lockWindow();
+    NewDocument();
+    if (m_bBrowse) {
+        try {
+            m_browse = BrowseList(Globals::cnYear, context(), TxtDocPrefix->text());
+        } catch (const db::DbError&) {
+            m_browse.clear();
+        }
+        if (m_browse.isEmpty())
+            closeBrowse();
+        else
+            m_browsePos = qBound(0, m_browsePos, int(m_browse.size()) - 1);
+    }
+}
+
+void frmPOKMV::cmdCanPO_Click() {
+    const int kind = Globals::intDocId;
+    if (kind == kPurchaseOrder || kind == kCancelledOrder) {
+        const QString q = kind == kPurchaseOrder ? QStringLiteral("Are you sure you want to CANCEL this PO?")
+                                                 : QStringLiteral("Are you sure you want to UN-CANCEL this PO?");
+        if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2,
+                       QStringLiteral("Confirmation question")) != ui::mb::Yes)
+            return;
+    }
+    const CancelResult r = CancelOrder(Globals::cnYear, context(), m_bAddNew ? 0 : lngTrnId);
+    if (!r.message.isEmpty()) ui::MsgBox(r.message, r.icon, r.title);
+    if (!r.ok) return;
+    toIdle();
+    TxtDocPrefix->setFocus();
+}
+
+// ------------------------------------------------------------- print and close
+
+void frmPOKMV::openPrintWindow(int docId) {
+    Globals::intDocId = docId == kCancelledOrder ? kPurchaseOrder : docId;
+    const int canceled = docId == kCancelledOrder ? 1 : 0;
+    Globals::lngPrnTrnId = lngTrnId;
+    Globals::strAmtWords = mdlTextPrint::GetAmtInWords(m_entry->footer.rndNet, mdlTextPrint::ModeIndian);
+    if (MDIPur* main = MDIPur::instance()) {
+        main->openWindow(QStringLiteral("RptSO"),
+                         [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); });
+        return;
+    }
+    if (!WindowRegistry::has(QStringLiteral("RptSO"))) {
+        ui::MsgBox(QStringLiteral("This window is not available yet."), ui::mb::Information);
+        return;
+    }
+    QWidget* w = WindowRegistry::create(QStringLiteral("RptSO"));
+    if (!w) return;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setProperty("intCanceled", canceled);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+}
+
+void frmPOKMV::cmdPrint_Click() {
+    if (lngTrnId <= 0) return;
+    reloadNumber();
+    std::optional<StoredNumber> n;
+    try {
+        n = ReadNumber(Globals::cnYear, context(), lngTrnId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return;
+    }
+    if (!n) return;
+    openPrintWindow(n->docId);
+}
+
+void frmPOKMV::cmdCancel_Click() {
+    ui::Validation::clearPending(this);
+    lngTrnId = 0;
+    clearWindow();
+    lockWindow();
+    NewDocument();
+    closeBrowse();
+    m_bAddNew = false;
+    TxtDocPrefix->setFocus();
+}
+
+void frmPOKMV::cmdClose_Click() {
+    ui::Validation::clearPending(this);
+    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return;
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sw->close();
+    else
+        close();
+}

@@ -1,0 +1,585 @@
+// The order window with document-level charges, driven as a user does.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/YearFiles.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
+#include "orders/frmPOKMV.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace orders;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+QString focusName() {
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+// Where a key typed now goes: an open list, else the focused control.
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+
+// Text typed key by key: the first key on a grid cell opens its editor,
+// which then takes the rest.
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+
+void enter() { press(Qt::Key_Return); }
+
+int count(const QString& sql, const QVariantList& params = {}) { return Globals::cnYear.scalar(sql, params).toInt(); }
+
+// Acts on the next modal dialog once it is up.
+void onNextModal(std::function<void(QWidget*)> action) {
+    QTimer::singleShot(0, qApp, [action] {
+        QWidget* w = QApplication::activeModalWidget();
+        QVERIFY(w);
+        action(w);
+    });
+}
+
+} // namespace
+
+class TestFrmPOKMV : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void typesAWholeOrderWithTheKeyboard();
+    void showsASavedOrderAndTakesAPicture();
+    void idleAndNewModes();
+    void refusedSaveKeepsTheEntry();
+    void gridKeysIgnoredWhileShowing();
+    void deleteAndCancelFromTheWindow();
+    void editChargesAndLinesThenSave();
+    void valueBoxesTakeNoKeysWithoutABase();
+    void printIsNotAvailableYet();
+    void loadFromLinkAndSave();
+
+private:
+    template <typename T>
+    T* child(const char* name) {
+        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    bool open();
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    frmPOKMV* m_w = nullptr;
+};
+
+void TestFrmPOKMV::init() {
+    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    // The sample company's edit/delete password is empty: the prompt is answered with nothing.
+    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+}
+
+void TestFrmPOKMV::cleanup() {
+    delete m_w;
+    m_w = nullptr;
+    VLChkRgt::setEdtDelPassPrompt({});
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+bool TestFrmPOKMV::open() {
+    m_w = new frmPOKMV;
+    m_w->show();
+    QApplication::setActiveWindow(m_w);
+    m_w->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_w)) return false;
+    settle();
+    return true;
+}
+
+void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("PO/"));
+
+    // Prefix, then the proposed number and the add-new question.
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("TxtDocNo"));
+    QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("3"));
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(m_w->bAddNew());
+    QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
+
+    enter();                 // order date as it is
+    type(QStringLiteral("B")); // type: chosen in the dropped list
+    enter();
+    QCOMPARE(child<QComboBox>("CboType")->currentText(), QStringLiteral("BO"));
+    while (focusName() != QLatin1String("TxtParty")) enter(); // effective date, open quantity, duty rate
+
+    type(QStringLiteral("gbh01"));
+    enter();
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+    enter(); // the vendor's name, as found
+    QCOMPARE(focusName(), QStringLiteral("CmdLink"));
+    press(Qt::Key_Tab); // past the link button
+    type(QStringLiteral("JW-12"));
+    enter();
+    type(QStringLiteral("Grey"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("fg"));
+    auto* fg = child<ui::FlexGrid>("fg");
+    QCOMPARE(fg->Row(), 1);
+    QCOMPARE(fg->Col(), 1);
+
+    // Line 1: code, then Enter across to the quantity and the rate.
+    type(QStringLiteral("BR-6205"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, ColName), QStringLiteral("BALL BEARING 6205 ZZ"));
+    QCOMPARE(fg->Col(), int(ColName));
+    enter();
+    enter();
+    QCOMPARE(fg->Col(), int(ColQty));
+    type(QStringLiteral("100"));
+    enter();
+    type(QStringLiteral("145"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("14500.00"));
+    enter(); // amount
+    type(QStringLiteral("2"));
+    enter(); // discount 2 %
+    QCOMPARE(fg->TextMatrix(1, ColDiscVal), QStringLiteral("290.00"));
+    while (fg->Col() != int(ColRemark)) enter();
+    type(QStringLiteral("Sealed"));
+    enter();
+    QCOMPARE(fg->Col(), int(ColRemark)); // the remark stays
+    enter();                             // and Enter goes back to the code
+    QCOMPARE(fg->Col(), int(ColCode));
+    press(Qt::Key_Down);
+    QCOMPARE(fg->Row(), 2);
+
+    // Line 2.
+    type(QStringLiteral("br-6308"));
+    enter();
+    enter();
+    enter();
+    type(QStringLiteral("10"));
+    enter();
+    type(QStringLiteral("410"));
+    enter();
+    QCOMPARE(fg->TextMatrix(2, ColTotal), QStringLiteral("4612.50"));
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("20598.75"));
+
+    // Terms: a term typed into its list, then its value.
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fgTerm"));
+    type(QStringLiteral("PAY"));
+    enter();
+    auto* fgTerm = child<ui::FlexGrid>("fgTerm");
+    QCOMPARE(fgTerm->TextMatrix(1, 1), QStringLiteral("PAYMENT"));
+    QCOMPARE(fgTerm->Col(), 2);
+    type(QStringLiteral("30 days"));
+    enter();
+    QCOMPARE(fgTerm->TextMatrix(1, 2), QStringLiteral("30 days"));
+    QCOMPARE(fgTerm->Rows(), 3);
+
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("txtRemarks"));
+    type(QStringLiteral("Typed at the keyboard"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+    auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+    fgExtra->moveTo(1, 2);
+    for (const char* value : {"IND/26/099", "GB-150", "21", "0"}) {
+        type(QString::fromLatin1(value));
+        enter();
+        press(Qt::Key_Down);
+    }
+    QCOMPARE(fgExtra->TextMatrix(3, 2), QStringLiteral("21"));
+
+    // Charges: packing 1 %, then the document tax list keeps "VAT".
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("txtPackRate"));
+    type(QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>("txtPackVal")->text(), QStringLiteral("186.00"));
+    press(Qt::Key_Tab);
+
+    const QString rounded = child<QLabel>("LblRndNet")->text();
+    QVERIFY(!rounded.isEmpty());
+    press(Qt::Key_S, Qt::AltModifier); // "&Save"; the access key clicks after a short animation
+    QTRY_VERIFY(!m_w->bAddNew());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+
+    // Back to idle, and the order is in the year file.
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    const qint32 id = count(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2"));
+    QVERIFY(id > 0);
+    QCOMPARE(count(QStringLiteral("SELECT ActId FROM SPOrd WHERE SPOrdId = ?"), {id}), 32);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT IdMark1 || '|' || IdMark2 || '|' || OrdType || '|' || DocRmk "
+                                                   "FROM SPOrd WHERE SPOrdId = ?"),
+                                    {id})
+                 .toString(),
+             QStringLiteral("JW-12|Grey|1|Typed at the keyboard"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = ?"), {id}), 2);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT DRemark FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 1"), {id})
+                 .toString(),
+             QStringLiteral("Sealed"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermVal = '30 days'"), {id}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldVal <> ''"), {id}), 4);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT PackChrgVal FROM SPOrd WHERE SPOrdId = ?"), {id}).toDouble(),
+             186.0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}), 1);
+    QCOMPARE(Globals::lngPrnTrnId, id);
+    QVERIFY(!Globals::strAmtWords.isEmpty());
+}
+
+void TestFrmPOKMV::showsASavedOrderAndTakesAPicture() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    child<QLineEdit>("TxtDocNo")->setFocus();
+    child<QLineEdit>("TxtDocNo")->setText(QStringLiteral("2"));
+    press(Qt::Key_Return);
+    QCOMPARE(m_w->lngTrnId, 3);
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order"));
+    QCOMPARE(child<QLineEdit>("TxtParty")->text(), QStringLiteral("GBH01"));
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+    auto* fg = child<ui::FlexGrid>("fg");
+    QCOMPARE(fg->Rows(), 5);
+    QCOMPARE(fg->TextMatrix(3, ColName), QStringLiteral("SPHERICAL ROLLER BEARING 22210 EK"));
+    QCOMPARE(child<QLineEdit>("txtPackVal")->text(), QStringLiteral("1230.00"));
+    QVERIFY(child<QPushButton>("cmdEdit")->isEnabled());
+    QVERIFY(child<QPushButton>("cmdPrint")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdSave")->isEnabled());
+    QCOMPARE(Globals::intDocId, kPurchaseOrder);
+    const QString file = QDir::temp().filePath(QStringLiteral("frmPOKMV.png"));
+    QVERIFY(m_w->grab().save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+void TestFrmPOKMV::idleAndNewModes() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    for (const char* name : {"cmdNew", "cmdUp", "cmdDown", "cmdSearch", "cmdCancel", "cmdClose", "TxtDocNo", "TxtDocPrefix"})
+        QVERIFY2(child<QWidget>(name)->isEnabled(), name);
+    for (const char* name : {"cmdEdit", "cmdDelete", "cmdSave", "cmdPrint", "CboParty", "fg", "cmdCanPO", "txtPackRate"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+    QCOMPARE(child<QLineEdit>("txtPackRate")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QComboBox>("CboTax")->currentText(), QStringLiteral("VAT"));
+    QCOMPARE(child<ui::FlexGrid>("fgExtra")->TextMatrix(1, 1), QStringLiteral("Indent Ref No."));
+
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    m_w->cmdNew_Click();
+    settle();
+    QVERIFY(m_w->bAddNew());
+    QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("3"));
+    for (const char* name : {"cmdSave", "cmdSavePrint", "fg", "CboParty", "cmdCanPO", "CmdLink"})
+        QVERIFY2(child<QWidget>(name)->isEnabled(), name);
+    for (const char* name : {"cmdNew", "cmdUp", "cmdEdit", "cmdSearch", "cmdPrint", "TxtDocNo", "TxtDocPrefix"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+
+    // A link without a vendor.
+    prompts.expect(QStringLiteral("Select name of customer."));
+    m_w->CmdLink_Click();
+    settle();
+    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+
+    // No to the add-new question on an empty window empties both boxes.
+    m_w->cmdCancel_Click();
+    settle();
+    child<QLineEdit>("TxtDocNo")->setFocus();
+    child<QLineEdit>("TxtDocNo")->setText(QStringLiteral("55"));
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::No);
+    press(Qt::Key_Return);
+    QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QString());
+    QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QString());
+    QCOMPARE(focusName(), QStringLiteral("TxtDocNo"));
+}
+
+void TestFrmPOKMV::refusedSaveKeepsTheEntry() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    m_w->cmdNew_Click();
+    settle();
+    child<QLineEdit>("TxtJW")->setText(QStringLiteral("kept"));
+    prompts.expect(QStringLiteral("Select Vendor name."));
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(!m_w->bSaved());
+    QVERIFY(m_w->bAddNew());
+    QCOMPARE(child<QLineEdit>("TxtJW")->text(), QStringLiteral("kept"));
+    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+    child<QLineEdit>("TxtParty")->setText(QStringLiteral("DST01"));
+    press(Qt::Key_Tab);
+    prompts.expect(QStringLiteral("Enter atleast one product."));
+    m_w->cmdSavePrint_Click();
+    settle();
+    QVERIFY(!m_w->bSaved());
+    QCOMPARE(child<QLineEdit>("TxtJW")->text(), QStringLiteral("kept"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), 3);
+}
+
+void TestFrmPOKMV::gridKeysIgnoredWhileShowing() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(3));
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, ColQty);
+    settle();
+    type(QStringLiteral("7"));
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("200"));
+    press(Qt::Key_Down);
+    QCOMPARE(fg->Row(), 2);
+}
+
+void TestFrmPOKMV::deleteAndCancelFromTheWindow() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    // Cancel PO/2 from edit mode, then uncancel it.
+    QVERIFY(m_w->ShowDocument(3));
+    m_w->cmdEdit_Click(); // the company's edit/delete password is empty
+    settle();
+    QVERIFY(child<QPushButton>("cmdCanPO")->isEnabled());
+    prompts.expect(QStringLiteral("Are you sure you want to CANCEL this PO?"), ui::mb::Yes);
+    prompts.expect(QStringLiteral("This document has been canceled successfully."));
+    m_w->cmdCanPO_Click();
+    settle();
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), kCancelledOrder);
+    QVERIFY(m_w->ShowDocument(3));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order - CANCELED *** "));
+    QCOMPARE(child<QPushButton>("cmdCanPO")->text(), QStringLiteral("&Uncancel PO"));
+    m_w->cmdEdit_Click();
+    settle();
+    prompts.expect(QStringLiteral("UN-CANCEL"), ui::mb::Yes);
+    prompts.expect(QStringLiteral("canceled successfully"));
+    m_w->cmdCanPO_Click();
+    settle();
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), kPurchaseOrder);
+
+    // Delete PO/1, made from the requisition: edit is refused, delete goes through.
+    QVERIFY(m_w->ShowDocument(2));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order  (Linked)"));
+    prompts.expect(QStringLiteral("This document has  adjusted against some other document."));
+    m_w->cmdEdit_Click();
+    prompts.expect(QStringLiteral("Are you sure to delete the Sales Order?"), ui::mb::Yes);
+    m_w->cmdDelete_Click();
+    settle();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = 2")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn1")), 0);
+    QCOMPARE(m_w->lngTrnId, 0);
+}
+
+void TestFrmPOKMV::editChargesAndLinesThenSave() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(3)); // PO/2: amounts 29000 + 41000 + 53000
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(!m_w->bAddNew());
+    QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
+
+    // Packing 2 % on the amount total, keystroke by keystroke.
+    auto* packRate = child<QLineEdit>("txtPackRate");
+    packRate->setFocus();
+    settle();
+    type(QStringLiteral("2"));
+    QCOMPARE(child<QLineEdit>("txtPackVal")->text(), QStringLiteral("2460.00"));
+    press(Qt::Key_Tab);
+    QCOMPARE(packRate->text(), QStringLiteral("2.00"));
+
+    // Delete the first line with the Delete key: the rows below move up.
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    const QString grossBefore = child<QLabel>("LblGross")->text();
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, ColCode), QStringLiteral("BR-6308"));
+    QCOMPARE(fg->TextMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(fg->TextMatrix(2, 0), QStringLiteral("2"));
+    QVERIFY(child<QLabel>("LblGross")->text() != grossBefore);
+    QCOMPARE(child<QLineEdit>("txtPackVal")->text(), QStringLiteral("1880.00")); // (41000 + 53000) x 2 %
+
+    // Open Quantity turns every line into "Open".
+    child<QCheckBox>("ChOpen")->click();
+    settle();
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("Open"));
+    QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("0.00"));
+    child<QCheckBox>("ChOpen")->click();
+    settle();
+    QCOMPARE(fg->TextMatrix(2, ColQty), QStringLiteral("1"));
+    QCOMPARE(fg->TextMatrix(2, ColAmount), QStringLiteral("2650.00"));
+
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(m_w->bSaved());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT DocNo FROM SPOrd WHERE SPOrdId = 3")), 2);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT PackChrgRate FROM SPOrd WHERE SPOrdId = 3")).toDouble(), 2.0);
+    QCOMPARE(m_w->lngTrnId, 0); // idle again
+}
+
+void TestFrmPOKMV::valueBoxesTakeNoKeysWithoutABase() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    m_w->cmdNew_Click();
+    settle();
+    auto* discVal = child<QLineEdit>("TxtDiscVal");
+    discVal->setFocus();
+    settle();
+    type(QStringLiteral("50"));
+    QCOMPARE(discVal->text(), QString());
+    auto* discRate = child<QLineEdit>("TxtDiscRate");
+    discRate->setFocus();
+    settle();
+    type(QStringLiteral("5"));
+    QCOMPARE(discRate->text(), QStringLiteral("5"));
+    press(Qt::Key_Tab);
+    QCOMPARE(discRate->text(), QStringLiteral("5.00"));
+    QCOMPARE(m_w->entry().chain.editFld, int(DiscRate));
+}
+
+void TestFrmPOKMV::printIsNotAvailableYet() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(2));
+    prompts.expect(QStringLiteral("This window is not available yet."));
+    m_w->cmdPrint_Click();
+    QCOMPARE(Globals::lngPrnTrnId, 2);
+    QCOMPARE(Globals::intDocId, kPurchaseOrder);
+    QVERIFY(Globals::strAmtWords.contains(QStringLiteral("Rupees")));
+}
+
+void TestFrmPOKMV::loadFromLinkAndSave() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    m_w->cmdNew_Click();
+    settle();
+    child<QCheckBox>("ChOpen")->click(); // a link clears it without turning lines into open ones
+    auto* party = child<QLineEdit>("TxtParty");
+    party->setFocus();
+    settle();
+    type(QStringLiteral("dst01"));
+    press(Qt::Key_Tab);
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("DECCAN STEEL TRADERS"));
+
+    // The chooser offers the requisition step; the picker lists BR/1's pending lines.
+    onNextModal([](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        onNextModal([](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            picker->ChooseDocument();
+            picker->setLineTicked(0, true);
+            picker->setLineTicked(1, true);
+            picker->CmdDone_Click();
+        });
+        chooser->cmdDoc(0)->click();
+    });
+    m_w->CmdLink_Click();
+    settle();
+    QCOMPARE(m_w->lngAgQDefId(), 1);
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order  (Linked)"));
+    QCOMPARE(m_w->entry().sttsId, kFromLinks);
+    QVERIFY(!child<QCheckBox>("ChOpen")->isChecked());
+    for (const char* name : {"ChOpen", "DTPOrder", "TxtParty", "CboParty"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+    QCOMPARE(m_w->focusWidget()->objectName(), QStringLiteral("TxtJW"));
+    QApplication::setActiveWindow(m_w); // back from the dialogs
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    auto* fg = child<ui::FlexGrid>("fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("250"));
+    QCOMPARE(fg->TextMatrix(2, ColQty), QStringLiteral("1200"));
+
+    // Linked lines: the code takes no keys, the quantity no more than is pending.
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    type(QStringLiteral("x"));
+    QVERIFY(!fg->isEditing());
+    fg->moveTo(1, ColQty);
+    settle();
+    prompts.expect(QStringLiteral("Quantity can not more than balance quantity."));
+    type(QStringLiteral("300"));
+    enter();
+    QVERIFY(fg->isEditing());
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Backspace);
+    type(QStringLiteral("200"));
+    enter();
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("200"));
+
+    // The extra fields the company demands: an indent number, days above zero.
+    auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+    fgExtra->setFocus();
+    for (const auto& [row, value] : {std::pair{1, "IND/7"}, std::pair{3, "7"}}) {
+        fgExtra->moveTo(row, 2);
+        settle();
+        type(QString::fromLatin1(value));
+        enter();
+    }
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(m_w->bSaved());
+    const qint32 id = count(QStringLiteral("SELECT max(SPOrdId) FROM SPOrd"));
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(),
+             QStringLiteral("2"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 t JOIN LnkTrn1 u ON u.LnkTrn1Id = t.LnkTrn1Id "
+                                  "WHERE u.TrnId = ? AND u.DocType = '2'"),
+                   {id}),
+             2);
+    const LnkMdl::OfferKey requisition{1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
+    QCOMPARE(LnkMdl::PendQty(requisition, 2), Currency(50));
+    QCOMPARE(LnkMdl::PendQty(requisition, 4), Currency(0));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order")); // idle again
+}
+
+QTEST_MAIN(TestFrmPOKMV)
+#include "tst_frmpokmv.moc"

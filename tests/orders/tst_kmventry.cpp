@@ -1,0 +1,567 @@
+// Entry rules of the order with document-level charges, on stub masters.
+
+#include "orders/KmvEntry.h"
+
+#include <QHash>
+#include <QTest>
+
+using namespace orders;
+
+namespace {
+
+Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+
+class StubMasters : public KmvLookups {
+public:
+    QList<ProductInfo> products{{1, QStringLiteral("A1"), QStringLiteral("Alpha"), 1, QStringLiteral("KG")},
+                                {2, QStringLiteral("B2"), QStringLiteral("Beta"), 2, QStringLiteral("NOS")},
+                                {3, QStringLiteral("C3"), QStringLiteral("Gamma"), 0, QString()}};
+    QHash<QPair<qint32, int>, Currency> taxes; // (product, tax id) -> percent
+    QHash<qint32, Currency> rates;
+    QList<NamedId> units{{1, QStringLiteral("KG")}, {2, QStringLiteral("NOS")}};
+    QList<NamedId> terms{{7, QStringLiteral("Delivery")}, {8, QStringLiteral("Payment")}};
+    int taxCalls = 0;
+
+    std::optional<ProductInfo> find(std::function<bool(const ProductInfo&)> pred) {
+        for (const ProductInfo& p : products)
+            if (pred(p)) return p;
+        return std::nullopt;
+    }
+    static bool same(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
+    std::optional<ProductInfo> productByCode(const QString& c) override {
+        return find([&](const ProductInfo& p) { return same(p.code, c); });
+    }
+    std::optional<ProductInfo> productByName(const QString& n) override {
+        return find([&](const ProductInfo& p) { return same(p.name, n); });
+    }
+    std::optional<ProductInfo> productById(qint32 id) override {
+        return find([&](const ProductInfo& p) { return p.prdId == id; });
+    }
+    Currency prdTax(qint32 prdId, const QDate&, const Currency&, int taxId) override {
+        ++taxCalls;
+        return taxes.value({prdId, taxId});
+    }
+    Currency prdRate(const QDate&, qint32 prdId, qint32) override { return rates.value(prdId); }
+    std::optional<NamedId> unitByName(const QString& n) override {
+        for (const NamedId& u : units)
+            if (same(u.name, n)) return u;
+        return std::nullopt;
+    }
+    std::optional<NamedId> termByName(const QString& n) override {
+        for (const NamedId& t : terms)
+            if (same(t.name, n)) return t;
+        return std::nullopt;
+    }
+};
+
+struct Fixture {
+    StubMasters masters;
+    KmvEntry entry{masters, [](const Currency& net) { return net; }};
+    Fixture() {
+        masters.rates = {{1, C("100")}, {2, C("40")}, {3, C("10")}};
+        masters.taxes = {{{1, 1}, C("16")}, {{1, 2}, C("4")}, {{1, 3}, C("2")}, {{1, 7}, C("2")},
+                         {{2, 1}, C("8")},  {{2, 2}, C("12.5")}, {{2, 7}, C("3")}, {{3, 2}, C("5")}};
+        entry.docDate = QDate(2026, 5, 1);
+        entry.actId = 40;
+        entry.newDocument();
+    }
+    // Product by code on the entry row, then the quantity.
+    void add(const char* code, const char* qty = nullptr) {
+        const int row = entry.entryRow();
+        QString m, t;
+        QCOMPARE(entry.gridKey(row, ColCode, &m, &t), GridGate::OpenText);
+        QVERIFY(entry.commitText(row, ColCode, QString::fromLatin1(code)).accepted);
+        if (qty) {
+            QCOMPARE(entry.gridKey(row, ColQty, &m, &t), entry.openQty ? GridGate::Ignore : GridGate::OpenNumber);
+            QVERIFY(entry.commitText(row, ColQty, QString::fromLatin1(qty)).accepted);
+        }
+    }
+};
+
+} // namespace
+
+class TestKmvEntry : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void productByCodeFillsTheRow();
+    void laterLinesTakeRatesOfTheFirstProduct();
+    void productOnOpenQuantityOrder();
+    void unknownProductAndEmptyCode();
+    void productByName();
+    void unitsAndLineTaxType();
+    void gridKeyGate_data();
+    void gridKeyGate();
+    void rowCheckAndDelete();
+    void linesFromLinks();
+    void noPickedLineEmptiesTheGrid();
+    void dutyRateAppliesToEveryLine();
+    void documentSalesTax_data();
+    void documentSalesTax();
+    void openQuantitySwitch();
+    void chargeBoxesWhileTyping();
+    void valueBoxesNeedABase();
+    void termsGrid();
+    void extraFields_data();
+    void extraFields();
+    void checksBeforeSave_data();
+    void checksBeforeSave();
+    void duplicateProduct();
+};
+
+void TestKmvEntry::productByCodeFillsTheRow() {
+    Fixture f;
+    f.add(" a1 ");
+    QCOMPARE(f.entry.rows.size(), 2);
+    const OrderLine& l = f.entry.rows[0];
+    QCOMPARE(l.prdId, 1);
+    QCOMPARE(l.prdCode, QStringLiteral(" a1 ")); // the code as typed
+    QCOMPARE(l.prdName, QStringLiteral("Alpha"));
+    QCOMPARE(l.unitName, QStringLiteral("KG"));
+    QCOMPARE(l.qtyText(), QStringLiteral("1"));
+    QCOMPARE(Fmt(l.rate), QStringLiteral("100.00"));
+    QCOMPARE(l.taxType, QStringLiteral("LST"));
+    QCOMPARE(Fmt(l.staxRate), QStringLiteral("4.00"));
+    QCOMPARE(Fmt(l.total), QStringLiteral("104.00"));
+    QCOMPARE(Fmt(l.edRate), QStringLiteral("16.00"));
+    QCOMPARE(Fmt(f.entry.footer.dutyRate), QStringLiteral("16.00"));
+    QCOMPARE(Fmt(f.entry.footer.box[ETRate]), QStringLiteral("2.00"));
+    // "VAT" is the document tax after a reset: tax 1 of the product.
+    QCOMPARE(Fmt(f.entry.footer.box[STaxRate]), QStringLiteral("16.00"));
+    QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("104.00"));
+    QCOMPARE(f.entry.rows[1].srNo, 2);
+    QVERIFY(!f.entry.rows[1].hasProduct());
+}
+
+void TestKmvEntry::laterLinesTakeRatesOfTheFirstProduct() {
+    Fixture f;
+    f.add("A1");
+    f.add("B2");
+    f.add("C3");
+    QCOMPARE(f.entry.rows.size(), 4);
+    // Duty, cess and the order's sales-tax rate all follow line 1.
+    QCOMPARE(Fmt(f.entry.footer.dutyRate), QStringLiteral("16.00"));
+    QCOMPARE(Fmt(f.entry.rows[2].edRate), QStringLiteral("16.00"));
+    QCOMPARE(Fmt(f.entry.footer.box[ETRate]), QStringLiteral("2.00"));
+    QCOMPARE(Fmt(f.entry.footer.box[STaxRate]), QStringLiteral("16.00"));
+    // The line's own tax is its own product's.
+    QCOMPARE(Fmt(f.entry.rows[1].staxRate), QStringLiteral("12.50"));
+    QCOMPARE(Fmt(f.entry.rows[2].staxRate), QStringLiteral("5.00"));
+    QCOMPARE(f.entry.rows[2].unitId, 0);
+}
+
+void TestKmvEntry::productOnOpenQuantityOrder() {
+    Fixture f;
+    f.entry.openQty = true;
+    f.add("B2");
+    const OrderLine& l = f.entry.rows[0];
+    QCOMPARE(l.qtyText(), QStringLiteral("Open"));
+    QCOMPARE(Fmt(l.staxRate), QStringLiteral("12.50"));
+    QVERIFY(l.amount.isZero() && l.total.isZero() && l.rate.isZero());
+    QVERIFY(f.entry.footer.gross.isZero());
+    QVERIFY(f.entry.footer.net.isZero());
+}
+
+void TestKmvEntry::unknownProductAndEmptyCode() {
+    Fixture f;
+    const CellResult r = f.entry.commitText(0, ColCode, QStringLiteral("ZZ"));
+    QVERIFY(!r.accepted);
+    QCOMPARE(r.message, QStringLiteral("There is no product with this code!"));
+    QCOMPARE(r.title, QStringLiteral("Validation message"));
+    QCOMPARE(f.entry.rows.size(), 1);
+
+    f.add("A1");
+    f.add("B2");
+    // An empty code removes its row unless it is the last.
+    QVERIFY(f.entry.commitText(0, ColCode, QString()).accepted);
+    QCOMPARE(f.entry.rows.size(), 2);
+    QCOMPARE(f.entry.rows[0].prdName, QStringLiteral("Beta"));
+    QCOMPARE(f.entry.rows[0].srNo, 1);
+    QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("45.00"));
+    QVERIFY(f.entry.commitText(1, ColCode, QString()).accepted);
+    QCOMPARE(f.entry.rows.size(), 2);
+}
+
+void TestKmvEntry::productByName() {
+    Fixture f;
+    CellResult r = f.entry.commitProductName(0, QStringLiteral("nothing"));
+    QVERIFY(!r.accepted);
+    QCOMPARE(r.message, QStringLiteral("The following product not found in master.\nnothing"));
+    QCOMPARE(r.title, QStringLiteral("Informative message"));
+    r = f.entry.commitProductName(0, QStringLiteral(" beta"));
+    QVERIFY(r.accepted);
+    QCOMPARE(f.entry.rows[0].prdCode, QStringLiteral("B2"));
+    QCOMPARE(f.entry.rows[0].prdName, QStringLiteral(" beta")); // as typed
+    QCOMPARE(f.entry.rows.size(), 2);
+    // Emptying the name of a line that is not the last removes it.
+    f.entry.clearProduct(0);
+    QCOMPARE(f.entry.rows.size(), 1);
+    QVERIFY(f.entry.footer.gross.isZero());
+}
+
+void TestKmvEntry::unitsAndLineTaxType() {
+    Fixture f;
+    f.add("A1", "10");
+    CellResult r = f.entry.commitUnit(0, QStringLiteral("kg "));
+    QVERIFY(r.accepted);
+    QCOMPARE(f.entry.rows[0].unitId, 1);
+    r = f.entry.commitUnit(0, QStringLiteral("BOX"));
+    QVERIFY(!r.accepted);
+    QCOMPARE(r.message, QStringLiteral("The following Unit not found in master.\nBOX"));
+    QCOMPARE(f.entry.rows[0].unitId, 1);
+
+    f.entry.commitTaxType(0, QStringLiteral("CST"));
+    QCOMPARE(Fmt(f.entry.rows[0].staxRate), QStringLiteral("2.00"));
+    QCOMPARE(Fmt(f.entry.rows[0].total), QStringLiteral("1020.00"));
+    QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("1020.00"));
+    // "VAT" changes the text only.
+    f.entry.commitTaxType(0, QStringLiteral("VAT"));
+    QCOMPARE(f.entry.rows[0].taxType, QStringLiteral("VAT"));
+    QCOMPARE(Fmt(f.entry.rows[0].staxRate), QStringLiteral("2.00"));
+    QCOMPARE(Fmt(f.entry.rows[0].staxVal), QStringLiteral("20.00"));
+}
+
+void TestKmvEntry::gridKeyGate_data() {
+    QTest::addColumn<QString>("state"); // "", "open", "linked", "notax", "openline"
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("gate");
+    QTest::addColumn<QString>("message");
+    const int ignore = int(GridGate::Ignore), message = int(GridGate::Message), text = int(GridGate::OpenText),
+              number = int(GridGate::OpenNumber), list = int(GridGate::OpenList), pass = int(GridGate::AskPassword);
+    QTest::newRow("code") << "" << 0 << int(ColCode) << text << "";
+    QTest::newRow("name list") << "" << 0 << int(ColName) << list << "";
+    QTest::newRow("rate") << "" << 0 << int(ColRate) << number << "";
+    QTest::newRow("locked subtotal") << "" << 0 << int(ColSubTotal) << ignore << "";
+    QTest::newRow("locked duty") << "" << 0 << int(ColEDRate) << ignore << "";
+    QTest::newRow("remark") << "" << 0 << int(ColRemark) << text << "";
+    QTest::newRow("rate without product") << "" << 1 << int(ColRate) << message << "Please select the product first.";
+    QTest::newRow("unit without product") << "" << 1 << int(ColUnit) << message << "Please select the product first.";
+    QTest::newRow("code without product") << "" << 1 << int(ColCode) << text << "";
+    QTest::newRow("tax rate without tax type") << "notax" << 0 << int(ColSTaxRate) << message << "Please select Tax Type";
+    QTest::newRow("open order quantity") << "open" << 0 << int(ColQty) << ignore << "";
+    QTest::newRow("open line amount") << "openline" << 0 << int(ColAmount) << ignore << "";
+    QTest::newRow("open line rate") << "openline" << 0 << int(ColRate) << number << "";
+    QTest::newRow("linked code") << "linked" << 0 << int(ColCode) << ignore << "";
+    QTest::newRow("linked name") << "linked" << 0 << int(ColName) << ignore << "";
+    QTest::newRow("linked amount") << "linked" << 0 << int(ColAmount) << ignore << "";
+    QTest::newRow("linked rate asks the password") << "linked" << 0 << int(ColRate) << pass << "";
+    QTest::newRow("linked quantity") << "linked" << 0 << int(ColQty) << number << "";
+}
+
+void TestKmvEntry::gridKeyGate() {
+    QFETCH(QString, state);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, gate);
+    QFETCH(QString, message);
+    Fixture f;
+    f.add("A1");
+    if (state == QLatin1String("open")) f.entry.openQty = true;
+    if (state == QLatin1String("openline")) f.entry.setOpenQuantity(true);
+    if (state == QLatin1String("linked")) f.entry.linked = true;
+    if (state == QLatin1String("notax")) f.entry.rows[0].taxType.clear();
+    f.entry.chain.editFld = PackRate;
+    QString m, t;
+    QCOMPARE(int(f.entry.gridKey(row, col, &m, &t)), gate);
+    QCOMPARE(m, message);
+    if (gate == int(GridGate::OpenNumber) || gate == int(GridGate::OpenText)) QCOMPARE(f.entry.chain.editFld, -1);
+}
+
+void TestKmvEntry::rowCheckAndDelete() {
+    Fixture f;
+    f.add("A1", "2");
+    f.add("B2", "5");
+    f.add("C3", "3");
+    QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("464.50")); // 208 + 225 + 31.50
+    f.entry.rows[1].qty = Currency();
+    const CellResult r = f.entry.rowCheck(1);
+    QVERIFY(!r.accepted);
+    QCOMPARE(r.message, QStringLiteral("Quantity should not be zero."));
+    QVERIFY(f.entry.rowCheck(3).accepted); // the entry row
+    f.entry.rows[1].qty = C("5");
+
+    f.entry.chain.editFld = DiscVal;
+    f.entry.deleteRow(0);
+    QCOMPARE(f.entry.rows.size(), 3);
+    QCOMPARE(f.entry.rows[0].prdName, QStringLiteral("Beta"));
+    QCOMPARE(f.entry.rows[0].srNo, 1);
+    QCOMPARE(f.entry.rows[1].srNo, 2);
+    QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("256.50"));
+    QCOMPARE(f.entry.chain.editFld, -1);
+}
+
+void TestKmvEntry::linesFromLinks() {
+    Fixture f;
+    f.add("C3"); // typed lines are replaced
+    f.masters.taxes[{1, 2}] = C("4");
+    const QList<PickedLine> picked{
+        {1, C("4"), C("25"), 501, 90, true, 1},
+        {2, C("6"), C("0"), 502, 90, false, 2},
+        {2, C("3"), C("0"), 503, 91, true, 1},
+    };
+    QVERIFY(f.entry.showGrid(picked));
+    QVERIFY(f.entry.linked);
+    QVERIFY(f.entry.linkRows);
+    QCOMPARE(f.entry.rows.size(), 3);
+    const OrderLine& a = f.entry.rows[0];
+    QCOMPARE(a.qtyText(), QStringLiteral("4"));
+    QCOMPARE(a.pendQty, C("4"));
+    QCOMPARE(Fmt(a.amount), QStringLiteral("100.00"));
+    QCOMPARE(Fmt(a.subTotal), QStringLiteral("100.00"));
+    QCOMPARE(Fmt(a.staxVal), QStringLiteral("4.00"));
+    QCOMPARE(Fmt(a.total), QStringLiteral("104.00"));
+    QCOMPARE(a.lnkNew2Id, 501);
+    QCOMPARE(a.lnkNew1Id, 90);
+    QCOMPARE(a.unitName, QStringLiteral("KG"));
+    const OrderLine& b = f.entry.rows[1];
+    QCOMPARE(Fmt(b.rate), QStringLiteral("1.00")); // a source rate of 0 becomes 1
+    QCOMPARE(Fmt(b.edRate), QStringLiteral("16.00"));
+    QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("107.38"));
+    QCOMPARE(f.entry.chain.editFld, -1);
+    // A linked quantity may not exceed what was pending.
+    f.entry.sttsId = kFromLinks;
+    const CellResult r = f.entry.commitText(0, ColQty, QStringLiteral("5"));
+    QVERIFY(!r.accepted);
+    QCOMPARE(r.message, QStringLiteral("Quantity can not more than balance quantity."));
+    QVERIFY(f.entry.commitText(0, ColQty, QStringLiteral("4")).accepted);
+}
+
+void TestKmvEntry::noPickedLineEmptiesTheGrid() {
+    Fixture f;
+    f.add("A1");
+    QVERIFY(!f.entry.showGrid({{1, C("4"), C("25"), 501, 90, false, 1}}));
+    QCOMPARE(f.entry.rows.size(), 1);
+    QVERIFY(!f.entry.linked);
+    QVERIFY(f.entry.footer.gross.isZero());
+}
+
+void TestKmvEntry::dutyRateAppliesToEveryLine() {
+    Fixture f;
+    f.masters.rates = {{3, C("1000")}, {2, C("500")}};
+    f.add("C3");
+    f.add("B2");
+    f.entry.dutyRateChanged(C("12"));
+    QCOMPARE(Fmt(f.entry.rows[0].edRate), QStringLiteral("12.00"));
+    QCOMPARE(Fmt(f.entry.rows[0].edVal), QStringLiteral("120.00"));
+    QCOMPARE(Fmt(f.entry.rows[1].edVal), QStringLiteral("60.00"));
+    QCOMPARE(f.entry.footer.dutyVal, PercentOf(f.entry.footer.subTot1, C("12")));
+    // With a gross of 0 the rate is only kept.
+    Fixture g;
+    g.entry.dutyRateChanged(C("9"));
+    QCOMPARE(g.entry.footer.dutyRate, C("9"));
+    QVERIFY(g.entry.footer.dutyVal.isZero());
+}
+
+void TestKmvEntry::documentSalesTax_data() {
+    QTest::addColumn<int>("tax");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("VAT takes tax 1") << int(DocTax::VAT) << "16.00";
+    QTest::newRow("LST takes tax 2") << int(DocTax::LST) << "4.00";
+    QTest::newRow("CST takes tax 3") << int(DocTax::CST) << "2.00";
+    QTest::newRow("RST takes tax 4") << int(DocTax::RST) << "0.00";
+}
+
+void TestKmvEntry::documentSalesTax() {
+    QFETCH(int, tax);
+    QFETCH(QString, rate);
+    Fixture f;
+    f.add("A1", "10");
+    f.add("B2");
+    f.entry.docTaxChanged(DocTax(tax));
+    QCOMPARE(Fmt(f.entry.footer.box[STaxRate]), rate);
+    QCOMPARE(f.entry.footer.box[STaxVal], PercentOf(f.entry.footer.subTot2, Num(rate)));
+    QCOMPARE(f.entry.chain.lastVal[STaxRate], Num(rate));
+}
+
+void TestKmvEntry::openQuantitySwitch() {
+    Fixture f;
+    f.add("A1", "3");
+    f.add("B2", "2");
+    f.entry.setOpenQuantity(true);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(f.entry.rows[i].qtyText(), QStringLiteral("Open"));
+        QVERIFY(f.entry.rows[i].total.isZero());
+    }
+    QVERIFY(f.entry.footer.gross.isZero());
+    QVERIFY(f.entry.footer.net.isZero());
+    QVERIFY(!f.entry.rows[2].open); // the entry row is left alone
+    f.entry.setOpenQuantity(false);
+    QCOMPARE(f.entry.rows[0].qtyText(), QStringLiteral("1"));
+    QCOMPARE(Fmt(f.entry.rows[0].total), QStringLiteral("104.00"));
+    QCOMPARE(Fmt(f.entry.rows[1].total), QStringLiteral("45.00"));
+}
+
+void TestKmvEntry::chargeBoxesWhileTyping() {
+    Fixture f;
+    f.masters.taxes.clear();
+    f.masters.rates = {{3, C("10")}};
+    f.add("C3", "100"); // amount 1000
+    f.entry.boxKey(PackRate);
+    QVERIFY(f.entry.boxChanged(PackRate, C("1"), false) & BoxBit(PackVal));
+    QCOMPARE(Fmt(f.entry.footer.box[PackVal]), QStringLiteral("10.00"));
+    f.entry.boxChanged(PackRate, C("10"), false);
+    QCOMPARE(Fmt(f.entry.footer.box[PackVal]), QStringLiteral("100.00"));
+    // Leaving rewrites the box with two decimals and recomputes nothing new.
+    QVERIFY(f.entry.boxChanged(PackRate, C("10"), true) & BoxBit(PackRate));
+
+    f.entry.boxKey(PackVal);
+    f.entry.boxChanged(PackVal, C("50"), false);
+    QCOMPARE(Fmt(f.entry.footer.box[PackRate]), QStringLiteral("5.00"));
+
+    // A discount value is worked back over gross less packing: 110 on gross
+    // 1100 with packing 100 gives 11.00, and the packing stays.
+    f.add("C3", "10"); // gross 1100
+    QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("1100.00"));
+    f.entry.boxKey(PackVal);
+    f.entry.boxChanged(PackVal, C("100"), true);
+    QCOMPARE(Fmt(f.entry.footer.box[PackRate]), QStringLiteral("9.09"));
+    f.entry.boxKey(DiscVal);
+    f.entry.boxChanged(DiscVal, C("110"), false);
+    QCOMPARE(Fmt(f.entry.footer.box[DiscRate]), QStringLiteral("11.00"));
+    QCOMPARE(Fmt(f.entry.footer.box[PackVal]), QStringLiteral("100.00"));
+    QCOMPARE(Fmt(f.entry.footer.subTot1), QStringLiteral("1090.00"));
+}
+
+void TestKmvEntry::valueBoxesNeedABase() {
+    Fixture f;
+    QVERIFY(!f.entry.boxTakesKeys(DiscVal));
+    QVERIFY(f.entry.boxTakesKeys(DiscRate));
+    QVERIFY(!f.entry.boxTakesKeys(STaxVal));
+    f.entry.boxKey(DiscRate);
+    // A rate typed with no lines only recomputes when the box is left.
+    QCOMPARE(f.entry.boxChanged(DiscRate, C("5"), false), 0u);
+    QVERIFY(f.entry.boxChanged(DiscRate, C("5.456"), true) & BoxBit(DiscRate));
+    QCOMPARE(Fmt(f.entry.footer.box[DiscRate]), QStringLiteral("5.46"));
+    f.add("A1");
+    QVERIFY(f.entry.boxTakesKeys(DiscVal));
+    QCOMPARE(f.entry.boxTakesKeys(ETVal), !f.entry.footer.dutyVal.isZero());
+}
+
+void TestKmvEntry::termsGrid() {
+    Fixture f;
+    QCOMPARE(f.entry.terms.size(), 1);
+    CellResult r = f.entry.commitTerm(0, QStringLiteral("delivery "), true);
+    QVERIFY(r.accepted);
+    QCOMPARE(f.entry.terms.size(), 2);
+    QCOMPARE(f.entry.terms[0].termId, 7);
+    r = f.entry.commitTerm(1, QStringLiteral("Transit"), true);
+    QVERIFY(!r.accepted);
+    QCOMPARE(r.message, QStringLiteral("The following term not found in master. \nTransit"));
+    QCOMPARE(f.entry.terms.size(), 2);
+    QVERIFY(f.entry.commitTerm(1, QStringLiteral("Payment"), true).accepted);
+    QCOMPARE(f.entry.terms.size(), 3);
+
+    r = f.entry.termRowCheck(0);
+    QVERIFY(!r.accepted);
+    QCOMPARE(r.message, QStringLiteral("Value should not be blank."));
+    f.entry.commitTermValue(0, QStringLiteral("Within 2 weeks"));
+    QVERIFY(f.entry.termRowCheck(0).accepted);
+    f.entry.commitTermValue(0, QString()); // Enter without text keeps the value
+    QCOMPARE(f.entry.terms[0].value, QStringLiteral("Within 2 weeks"));
+
+    // Emptying a middle term by leaving the list removes its row.
+    QVERIFY(f.entry.commitTerm(0, QString(), false).accepted);
+    QCOMPARE(f.entry.terms.size(), 2);
+    QCOMPARE(f.entry.terms[0].termId, 8);
+    QCOMPARE(f.entry.filledTerms().size(), 1);
+}
+
+void TestKmvEntry::extraFields_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<QString>("message");
+    const int text = int(KmvEntry::ExtraEditor::Text), number = int(KmvEntry::ExtraEditor::Number),
+              none = int(KmvEntry::ExtraEditor::None), sign = int(KmvEntry::ExtraEditor::Signed);
+    QTest::newRow("0 anything") << "0" << "" << text << "";
+    QTest::newRow("1 blank") << "1" << " " << text << "Blank Value is not allowded.";
+    QTest::newRow("1 filled") << "1" << "red" << text << "";
+    QTest::newRow("2 minus one") << "2" << "-1" << number << "Value less than zero is not allowded.";
+    QTest::newRow("2 zero") << "2" << "0" << number << "";
+    QTest::newRow("3 zero") << "3" << "0" << number << "Value less than or equal to zero or blank is not allowded.";
+    QTest::newRow("3 minus five") << "3" << "-5" << number
+                                  << "Value less than or equal to zero or blank is not allowded.";
+    QTest::newRow("3 blank") << "3" << "" << number << "Value less than or equal to zero or blank is not allowded.";
+    QTest::newRow("3 with a blank before") << " 3" << "0" << number
+                                           << "Value less than or equal to zero or blank is not allowded.";
+    QTest::newRow("3 positive") << "3" << "2.5" << number << "";
+    QTest::newRow("4 signed") << "4" << "-3" << sign << "";
+    QTest::newRow("5 read-only") << "5" << "x" << none << "";
+}
+
+void TestKmvEntry::extraFields() {
+    QFETCH(QString, code);
+    QFETCH(QString, value);
+    QFETCH(int, editor);
+    QFETCH(QString, message);
+    Fixture f;
+    f.entry.setExtraDefinitions({{11, QStringLiteral("Field"), QStringLiteral("old"), code}});
+    QVERIFY(f.entry.extras[0].value.isEmpty());
+    QCOMPARE(int(f.entry.extraEditor(0)), editor);
+    const CellResult r = f.entry.commitExtra(0, value);
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.accepted, message.isEmpty());
+    if (!message.isEmpty()) QCOMPARE(r.title, QStringLiteral("Validaiton Message"));
+    QCOMPARE(f.entry.extras[0].value, message.isEmpty() ? value : QString());
+}
+
+void TestKmvEntry::checksBeforeSave_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("row");
+    QTest::newRow("all good") << "" << "" << int(FocusTarget::None) << -1;
+    QTest::newRow("no number") << "nono" << "Enter Order No." << int(FocusTarget::DocNo) << -1;
+    QTest::newRow("no vendor") << "novendor" << "Select Vendor name." << int(FocusTarget::Party) << -1;
+    QTest::newRow("strict job work") << "strict" << "Enter JobWork" << int(FocusTarget::JobWork) << -1;
+    QTest::newRow("strict colour") << "strict jw" << "Enter Color" << int(FocusTarget::Color) << -1;
+    QTest::newRow("strict remarks") << "strict jw color" << "Enter Remark of the document." << int(FocusTarget::Remarks)
+                                    << -1;
+    QTest::newRow("strict unit of second line") << "strict jw color remarks" << "Select Unit of the product."
+                                                << int(FocusTarget::Grid) << 1;
+    QTest::newRow("no line") << "nolines" << "Enter atleast one product." << int(FocusTarget::Grid) << -1;
+    QTest::newRow("zero quantity") << "zeroqty" << "Quantity should not be zero." << int(FocusTarget::Grid) << 0;
+    QTest::newRow("extra code 3") << "extra" << "Value can not be Less than or equal to zero or blank."
+                                  << int(FocusTarget::Extra) << 1;
+}
+
+void TestKmvEntry::checksBeforeSave() {
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    QFETCH(int, row);
+    Fixture f;
+    f.add("A1");
+    f.add("C3"); // no unit
+    f.entry.setExtraDefinitions({{1, QStringLiteral("Lot"), {}, QStringLiteral("0")},
+                                 {2, QStringLiteral("Weight"), {}, QStringLiteral("3")}});
+    f.entry.extras[1].value = QStringLiteral("5");
+    KmvEntry::HeaderInputs h{QStringLiteral("7"), {}, {}, {}};
+    if (setup.contains(QLatin1String("nono"))) h.docNo = QStringLiteral("  ");
+    if (setup.contains(QLatin1String("novendor"))) f.entry.actId = 0;
+    if (setup.contains(QLatin1String("strict"))) f.entry.strict = true;
+    if (setup.contains(QLatin1String("jw"))) h.jobWork = QStringLiteral("JW-1");
+    if (setup.contains(QLatin1String("color"))) h.color = QStringLiteral("Blue");
+    if (setup.contains(QLatin1String("remarks"))) h.remarks = QStringLiteral("Urgent");
+    if (setup.contains(QLatin1String("nolines"))) f.entry.clearLines();
+    if (setup.contains(QLatin1String("zeroqty"))) f.entry.rows[0].qty = Currency();
+    if (setup.contains(QLatin1String("extra"))) f.entry.extras[1].value.clear();
+    const CheckResult r = f.entry.checkBeforeSave(h);
+    QCOMPARE(r.ok, message.isEmpty());
+    QCOMPARE(r.message, message);
+    QCOMPARE(int(r.focus), focus);
+    QCOMPARE(r.row, row);
+}
+
+void TestKmvEntry::duplicateProduct() {
+    Fixture f;
+    f.add("A1");
+    f.add("B2");
+    QString m;
+    QVERIFY(f.entry.ChkDupProduct(1, 1, &m));
+    QCOMPARE(m, QStringLiteral("This product is already selected!"));
+    QVERIFY(!f.entry.ChkDupProduct(1, 0));
+}
+
+QTEST_GUILESS_MAIN(TestKmvEntry)
+#include "tst_kmventry.moc"

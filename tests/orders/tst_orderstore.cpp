@@ -1,0 +1,631 @@
+// Purchase orders in the year file: numbering, save, read-back, links,
+// edit rules, delete, cancel and uncancel, on the sample company.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/YearFiles.h"
+#include "orders/KmvEntry.h"
+#include "orders/OrderLookups.h"
+#include "orders/OrderStore.h"
+
+#include <QTest>
+
+using namespace orders;
+using Globals::cnMaster;
+using Globals::cnYear;
+
+namespace {
+
+Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+
+const OrderContext kCtx{1, 2, 1, 0};
+
+// The requisition BR/1 of the sample offers these lines through step 1.
+const LnkMdl::OfferKey kRequisition{1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
+
+QVariant one(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params); }
+int count(const QString& sql, const QVariantList& params = {}) { return one(sql, params).toInt(); }
+
+// An order entered as the window does: products by code with their quantities.
+struct Order {
+    DbOrderLookups masters{cnMaster, 1};
+    KmvEntry entry{masters, [](const Currency& net) {
+                       return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1);
+                   }};
+    OrderHeader header;
+
+    Order() {
+        header.docPref = QStringLiteral("T/");
+        header.docNo = 1;
+        header.docDate = QDate(2026, 5, 4);
+        header.effDate = QDate(2026, 5, 10);
+        header.actId = 32;
+        header.ordType = QStringLiteral("BO");
+        header.jobWork = QStringLiteral("JW-7");
+        header.color = QStringLiteral("Grey");
+        header.remarks = QStringLiteral("Test order");
+        entry.docDate = header.docDate;
+        entry.actId = header.actId;
+        entry.newDocument();
+        entry.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
+    }
+    void add(const QString& code, const QString& qty) {
+        const int row = entry.entryRow();
+        entry.gridKey(row, ColCode, nullptr, nullptr);
+        QVERIFY(entry.commitText(row, ColCode, code).accepted);
+        entry.gridKey(row, ColQty, nullptr, nullptr);
+        if (!entry.openQty) QVERIFY(entry.commitText(row, ColQty, qty).accepted);
+    }
+    SaveRequest request(bool isNew = true, qint32 step = 0) {
+        SaveRequest r;
+        r.doc.header = header;
+        r.doc.header.openQty = entry.openQty;
+        r.doc.header.staxType = entry.docTax;
+        r.doc.header.sttsId = entry.sttsId;
+        r.doc.lines = entry.lines();
+        r.doc.terms = entry.filledTerms();
+        r.doc.extras = entry.extras;
+        r.doc.footer = entry.footer;
+        r.isNew = isNew;
+        r.agQDefId = step;
+        return r;
+    }
+    SaveResult save(bool isNew = true, qint32 step = 0) {
+        return SaveOrder(cnYear, cnMaster, kCtx, request(isNew, step));
+    }
+};
+
+// A bare active or cancelled order with one line.
+qint32 insertOrder(const QString& pref, qint64 no, int docId, int newId = 1, int oldId = 2) {
+    const qint32 id = one(QStringLiteral("SELECT ifnull(max(SPOrdId), 0) + 1 FROM SPOrd")).toInt();
+    cnYear.execute(QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, "
+                                  "SttsId, OrdIsOpen) VALUES (?, ?, ?, ?, ?, ?, '2026-05-01', 32, '1', '2')"),
+                   {id, pref, no, newId, oldId, docId});
+    cnYear.execute(QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) "
+                                  "VALUES ((SELECT ifnull(max(SPOrdDetId), 0) + 1 FROM SPOrdDet), ?, 1, 9, 1, 1, 10)"),
+                   {id});
+    return id;
+}
+
+void setBaseEdit(const QString& rule) {
+    cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = ? WHERE NewId = 1 AND DocType1 = '2' AND DocId1 = 2"),
+                     {rule});
+}
+
+// A later document that drew on the order.
+void drawOn(qint32 spOrdId) {
+    cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                                  "DocId) VALUES (900, 900, 1, 2, 2, '2', ?, 2)"),
+                   {spOrdId});
+}
+
+} // namespace
+
+class TestOrderStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void numberProposal_data();
+    void numberProposal();
+    void latestPrefixAndFind();
+    void newOrderSavedAndReadBack();
+    void openQuantityOrderOffersNothing();
+    void linkedOrderTakesFromTheRequisition();
+    void linkedSaveRechecksPendingQuantity();
+    void takenNumberIsReplaced();
+    void editedOrderIsRewritten();
+    void editOfADeletedOrder();
+    void failedSaveLeavesNothing();
+    void editRules_data();
+    void editRules();
+    void deleteRestoresThePendingQuantity();
+    void deleteRefusals_data();
+    void deleteRefusals();
+    void cancelAndUncancel();
+    void cancelRefusals();
+    void onlyOwnCompanyYearAndKind();
+    void rounding_data();
+    void rounding();
+
+private:
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+};
+
+void TestOrderStore::init() {
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+}
+
+void TestOrderStore::cleanup() {
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+void TestOrderStore::numberProposal_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("next");
+    QTest::newRow("sample prefix") << "PO/" << qint64(3);
+    QTest::newRow("lower case with blanks") << " po/ " << qint64(3);
+    QTest::newRow("new prefix") << "X" << qint64(1);
+    QTest::newRow("cancelled counts") << "a " << qint64(3);
+    QTest::newRow("empty prefix") << "" << qint64(1);
+}
+
+void TestOrderStore::numberProposal() {
+    QFETCH(QString, typed);
+    QFETCH(qint64, next);
+    insertOrder(QStringLiteral("A"), 1, kPurchaseOrder);
+    insertOrder(QStringLiteral("A"), 2, kCancelledOrder);
+    insertOrder(QStringLiteral("A"), 9, 5);                        // a requisition
+    insertOrder(QStringLiteral("A"), 8, kPurchaseOrder, 1, 1);     // another year
+    QCOMPARE(ProposeDocNo(cnYear, kCtx, typed), next);
+}
+
+void TestOrderStore::latestPrefixAndFind() {
+    QCOMPARE(LatestPrefix(cnYear, kCtx), QStringLiteral("PO/"));
+    QCOMPARE(FindOrder(cnYear, kCtx, QStringLiteral("po/"), 2), 3);
+    const qint32 cancelled = insertOrder(QStringLiteral("C"), 4, kCancelledOrder);
+    QCOMPARE(FindOrder(cnYear, kCtx, QStringLiteral("C"), 4), cancelled);
+    QCOMPARE(FindOrder(cnYear, kCtx, QStringLiteral("BR/"), 1), 0); // a requisition is no order
+    QCOMPARE(FindOrder(cnYear, kCtx, QStringLiteral("PO/"), 7), 0);
+    const QList<BrowseRow> all = BrowseList(cnYear, kCtx, QString());
+    QCOMPARE(all.size(), 2); // active orders only
+    QCOMPARE(BrowseList(cnYear, kCtx, QStringLiteral("C")).size(), 0);
+    QCOMPARE(ReadNumber(cnYear, kCtx, cancelled)->docId, kCancelledOrder);
+}
+
+void TestOrderStore::newOrderSavedAndReadBack() {
+    Order o;
+    o.add(QStringLiteral("BR-6205"), QStringLiteral("100"));
+    o.add(QStringLiteral("BR-6308"), QStringLiteral("10"));
+    QVERIFY(o.entry.commitText(0, ColRate, QStringLiteral("145")).accepted);
+    QVERIFY(o.entry.commitText(1, ColRate, QStringLiteral("410")).accepted);
+    QVERIFY(o.entry.commitText(1, ColDiscRate, QStringLiteral("5")).accepted);
+    o.entry.commitTaxType(1, QStringLiteral("CST"));
+    QVERIFY(o.entry.commitText(0, ColRemark, QStringLiteral("Sealed both sides")).accepted);
+    QVERIFY(o.entry.commitTerm(0, QStringLiteral("payment"), true).accepted);
+    o.entry.commitTermValue(0, QStringLiteral("30 days"));
+    o.entry.extras[0].value = QStringLiteral("IND/26/030");
+    o.entry.extras[2].value = QStringLiteral("21");
+    o.entry.boxKey(PackRate);
+    o.entry.boxChanged(PackRate, C("1"), true);
+    o.entry.docTaxChanged(DocTax::LST);
+    const Footer f = o.entry.footer;
+    // 100 x 145 with 12.5 % LST, and 10 x 410 less 5 % with 2 % CST.
+    QCOMPARE(Fmt(f.gross), QStringLiteral("20285.40"));
+
+    const SaveResult r = o.save();
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(!r.renumbered);
+    QCOMPARE(r.docNo, qint64(1));
+    QCOMPARE(r.spOrdId, 4);
+
+    db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId});
+    QVERIFY(!h.eof());
+    QCOMPARE(h["DocPref"].toString(), QStringLiteral("T/"));
+    QCOMPARE(h["DocId"].toInt(), 2);
+    QCOMPARE(h["NewId"].toInt(), 1);
+    QCOMPARE(h["OldId"].toInt(), 2);
+    QCOMPARE(h["GrpId"].toInt(), 4);
+    QCOMPARE(h["ActId"].toInt(), 32);
+    QCOMPARE(h["DocDate"].toString(), QStringLiteral("2026-05-04"));
+    QCOMPARE(h["EffDate"].toString(), QStringLiteral("2026-05-10"));
+    QCOMPARE(h["OrdType"].toString(), QStringLiteral("1"));
+    QCOMPARE(h["STaxType"].toString(), QStringLiteral("3"));
+    QCOMPARE(h["IdMark1"].toString(), QStringLiteral("JW-7"));
+    QCOMPARE(h["OrdIsOpen"].toString(), QStringLiteral("2"));
+    QCOMPARE(h["SttsId"].toString(), QStringLiteral("1"));
+    QCOMPARE(h["UserId"].toInt(), 1);
+    QCOMPARE(h["DocAmt"].toDouble(), 0.0);
+    QCOMPARE(Currency::fromDouble(h["PackChrgVal"].toDouble()), f.box[PackVal]);
+    QCOMPARE(Currency::fromDouble(h["ExcRate"].toDouble()), f.dutyRate);
+    QCOMPARE(Currency::fromDouble(h["ExcVal"].toDouble()), f.dutyVal);
+    QCOMPARE(Currency::fromDouble(h["STaxVal"].toDouble()), f.box[STaxVal]);
+    QCOMPARE(Currency::fromDouble(h["RoundUp"].toDouble()), f.round);
+    h = db::Recordset();
+
+    db::Recordset d = cnYear.query(
+        QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, PrdExt3, DRemark FROM SPOrdDet "
+                       "WHERE SPOrdId = ? ORDER BY SrNo"),
+        {r.spOrdId});
+    QStringList lines;
+    for (; !d.eof(); d.next())
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                     .arg(d[0].toInt())
+                     .arg(d[1].toInt())
+                     .arg(d[2].toDouble())
+                     .arg(d[3].toInt())
+                     .arg(d[4].toDouble())
+                     .arg(d[5].toDouble())
+                     .arg(d[6].toDouble())
+                     .arg(d[7].toString(), d[8].toString());
+    QCOMPARE(lines, QStringList({QStringLiteral("1 9 100 1 145 0 0 2 Sealed both sides"),
+                                 QStringLiteral("2 10 10 1 410 5 205 3 ")}));
+    d = db::Recordset();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermId = 1 AND TermVal = '30 days'"),
+                   {r.spOrdId}),
+             1);
+    // Every extra field is stored, empty values too.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldDocType = '2'"), {r.spOrdId}), 4);
+    // The offer to invoices carries the gross.
+    db::Recordset offer = cnYear.query(
+        QStringLiteral("SELECT LnkNew1Id, AgQDefId, DocId, DocPref, DocNo, DocAmt, GrpId FROM LnkNew1 WHERE TrnId = ? "
+                       "AND DocType = '2'"),
+        {r.spOrdId});
+    QVERIFY(!offer.eof());
+    QCOMPARE(offer["AgQDefId"].toInt(), 2);
+    QCOMPARE(offer["DocId"].toInt(), 2);
+    QCOMPARE(Currency::fromDouble(offer["DocAmt"].toDouble()), f.gross);
+    const qint32 offerId = offer[0].toInt();
+    offer = db::Recordset();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {offerId}), 2);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 2"), {offerId}).toDouble(), 10.0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn1 WHERE TrnId = ?"), {r.spOrdId}), 0);
+
+    // Read back as the window shows it.
+    const std::optional<OrderDoc> back = LoadOrder(cnYear, cnMaster, kCtx, r.spOrdId);
+    QVERIFY(back);
+    QCOMPARE(back->header.docPref, QStringLiteral("T/"));
+    QCOMPARE(back->header.actCode, QStringLiteral("GBH01"));
+    QCOMPARE(back->header.actName, QStringLiteral("GODAVARI BEARING HOUSE"));
+    QCOMPARE(back->header.ordType, QStringLiteral("BO"));
+    QCOMPARE(back->header.staxType, DocTax::LST);
+    QCOMPARE(back->lines.size(), 2);
+    const QList<OrderLine> shown = o.entry.lines();
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(back->lines[i].prdCode, shown[i].prdCode);
+        QCOMPARE(back->lines[i].unitName, QStringLiteral("Nos"));
+        QCOMPARE(back->lines[i].amount, shown[i].amount);
+        QCOMPARE(back->lines[i].total, shown[i].total);
+        QCOMPARE(back->lines[i].remark, shown[i].remark);
+    }
+    QCOMPARE(back->lines[0].taxType, QStringLiteral("LST"));
+    QCOMPARE(back->lines[1].taxType, QStringLiteral("CST"));
+    QCOMPARE(back->terms.size(), 1);
+    QCOMPARE(back->terms[0].termName, QStringLiteral("PAYMENT"));
+    QCOMPARE(back->extras.size(), 4);
+    QCOMPARE(back->extras[2].value, QStringLiteral("21"));
+    QCOMPARE(back->footer.net, f.net);
+    QCOMPARE(back->footer.rndNet, f.rndNet);
+    QCOMPARE(back->footer.subTot2, f.subTot2);
+}
+
+void TestOrderStore::openQuantityOrderOffersNothing() {
+    Order o;
+    o.entry.openQty = true;
+    o.add(QStringLiteral("RM-EN8-32"), {});
+    const SaveResult r = o.save();
+    QVERIFY(r.ok);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ?"), {r.spOrdId}).toDouble(), -1.0);
+    QCOMPARE(one(QStringLiteral("SELECT OrdIsOpen FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toString(), QStringLiteral("1"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {r.spOrdId}), 0);
+    const std::optional<OrderDoc> back = LoadOrder(cnYear, cnMaster, kCtx, r.spOrdId);
+    QVERIFY(back && back->lines[0].open);
+
+    // The sample order PO/2 turned into an open-quantity order loses its offer.
+    std::optional<OrderDoc> po2 = LoadOrder(cnYear, cnMaster, kCtx, 3);
+    QVERIFY(po2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")), 1);
+    SaveRequest req;
+    req.doc = *po2;
+    req.doc.header.openQty = true;
+    req.isNew = false;
+    QVERIFY(SaveOrder(cnYear, cnMaster, kCtx, req).ok);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = 3")), 0);
+}
+
+void TestOrderStore::linkedOrderTakesFromTheRequisition() {
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("250"));
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 4), C("1200"));
+    Order o;
+    o.header.actId = 31;
+    o.entry.actId = 31;
+    QVERIFY(o.entry.showGrid({{2, C("250"), C("69"), 2, 1, true, 2}, {4, C("1200"), C("58"), 3, 1, true, 3}}));
+    o.entry.sttsId = kFromLinks;
+    QVERIFY(o.entry.commitText(1, ColQty, QStringLiteral("1000")).accepted);
+    const SaveResult r = o.save(true, 1);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(r.lnkTrn1Id > 0);
+
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toString(), QStringLiteral("2"));
+    db::Recordset t1 = cnYear.query(QStringLiteral("SELECT AgQDefId, DocId, DocNo, DocAmt FROM LnkTrn1 WHERE LnkTrn1Id = ?"),
+                                    {r.lnkTrn1Id});
+    QVERIFY(!t1.eof());
+    QCOMPARE(t1[0].toInt(), 1);
+    QCOMPARE(t1[1].toInt(), 2);
+    QCOMPARE(Currency::fromDouble(t1[3].toDouble()), o.entry.footer.gross);
+    t1 = db::Recordset();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND TrnId = 1 AND DocId = 5"),
+                   {r.lnkTrn1Id}),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ? AND SrNo = 1"), {r.lnkTrn1Id}), 2);
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("0"));
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 4), C("200"));
+    // The new order offers itself to invoices too.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = 2"), {r.spOrdId}), 1);
+}
+
+void TestOrderStore::linkedSaveRechecksPendingQuantity() {
+    // Another order took 100 of the 250 pending since the lines were picked.
+    Order other;
+    other.header.actId = 31;
+    other.entry.actId = 31;
+    other.entry.showGrid({{2, C("250"), C("69"), 2, 1, true, 2}});
+    other.entry.sttsId = kFromLinks;
+    QVERIFY(other.entry.commitText(0, ColQty, QStringLiteral("100")).accepted);
+    QVERIFY(other.save(true, 1).ok);
+
+    Order o;
+    o.header.docNo = 2;
+    o.header.actId = 31;
+    o.entry.actId = 31;
+    o.entry.showGrid({{2, C("250"), C("69"), 2, 1, true, 2}});
+    o.entry.sttsId = kFromLinks;
+    const int before = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+    SaveResult r = o.save(true, 1);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+    QCOMPARE(r.title, QStringLiteral("Save Error"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), before);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId > 4")), 0);
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("150"));
+
+    // The offer gone altogether.
+    cnYear.execute(QStringLiteral("DELETE FROM LnkNew1 WHERE LnkNew1Id = 1"));
+    QVERIFY(o.entry.commitText(0, ColQty, QStringLiteral("150")).accepted);
+    r = o.save(true, 1);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+}
+
+void TestOrderStore::takenNumberIsReplaced() {
+    for (int n = 1; n <= 5; ++n) insertOrder(QStringLiteral("K"), n, kPurchaseOrder);
+    insertOrder(QStringLiteral("K"), 7, kCancelledOrder);
+    Order o;
+    o.header.docPref = QStringLiteral("k");
+    o.header.docNo = 6;
+    o.add(QStringLiteral("BR-6205"), QStringLiteral("1"));
+    insertOrder(QStringLiteral("K "), 6, kPurchaseOrder); // another user took 6 meanwhile
+    const SaveResult r = o.save();
+    QVERIFY(r.ok);
+    QVERIFY(r.renumbered);
+    QCOMPARE(r.typedNo, qint64(6));
+    QCOMPARE(r.docNo, qint64(8)); // never the cancelled order's 7
+    QCOMPARE(r.message, QStringLiteral("Order No. k/6 has been taken by another order meanwhile.\n"
+                                       "This order is saved as Order No. k/8."));
+    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toInt(), 8);
+    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {r.spOrdId}).toInt(), 8);
+}
+
+void TestOrderStore::editedOrderIsRewritten() {
+    std::optional<OrderDoc> po = LoadOrder(cnYear, cnMaster, kCtx, 3);
+    QVERIFY(po);
+    const qint32 offerId = one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")).toInt();
+    cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 6 WHERE SPOrdId = 3"));
+    cnYear.execute(QStringLiteral("UPDATE LnkNew1 SET DocId = 6 WHERE LnkNew1Id = ?"), {offerId});
+    SaveRequest req;
+    req.doc = *po;
+    req.doc.lines.removeLast();
+    req.doc.terms.removeFirst();
+    req.doc.header.docPref = QStringLiteral("changed");
+    req.doc.header.docNo = 99;
+    req.isNew = false;
+    const SaveResult r = SaveOrder(cnYear, cnMaster, kCtx, req);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.spOrdId, 3);
+    // Prefix and number stay; a cancelled order saved again is active.
+    QCOMPARE(one(QStringLiteral("SELECT DocPref || DocNo || '/' || DocId FROM SPOrd WHERE SPOrdId = 3")).toString(),
+             QStringLiteral("PO/2/2"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = 3")), 4);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = 3 AND SpFldDocType = '2'")), 4);
+    QCOMPARE(one(QStringLiteral("SELECT LnkNew1Id || '/' || DocId FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")).toString(),
+             QStringLiteral("%1/2").arg(offerId));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {offerId}), 2);
+}
+
+void TestOrderStore::editOfADeletedOrder() {
+    std::optional<OrderDoc> po = LoadOrder(cnYear, cnMaster, kCtx, 3);
+    QVERIFY(po);
+    cnYear.execute(QStringLiteral("DELETE FROM SPOrd WHERE SPOrdId = 3"));
+    SaveRequest req;
+    req.doc = *po;
+    req.isNew = false;
+    const SaveResult r = SaveOrder(cnYear, cnMaster, kCtx, req);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
+    QCOMPARE(r.icon, int(ui::mb::Exclamation));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 3);
+}
+
+void TestOrderStore::failedSaveLeavesNothing() {
+    cnYear.execute(QStringLiteral("CREATE TRIGGER fail_extra BEFORE INSERT ON SpFldDet BEGIN "
+                                  "SELECT RAISE(ABORT, 'disk is full'); END"));
+    Order o;
+    o.add(QStringLiteral("BR-6205"), QStringLiteral("2"));
+    const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+    const int offers = count(QStringLiteral("SELECT count(*) FROM LnkNew1"));
+    const SaveResult r = o.save();
+    QVERIFY(!r.ok);
+    QVERIFY(r.message.startsWith(QStringLiteral("The order could not be saved; nothing was written.")));
+    QVERIFY(r.message.contains(QStringLiteral("disk is full")));
+    QCOMPARE(r.title, QStringLiteral("Save Error"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 4")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1")), offers);
+    QVERIFY(!cnYear.inTransaction());
+}
+
+void TestOrderStore::editRules_data() {
+    QTest::addColumn<QString>("baseEdit");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<bool>("forbidEdit");
+    QTest::addColumn<bool>("forbidDelete");
+    QTest::newRow("not used, neither") << "4" << false << false << false;
+    QTest::newRow("used, rule 1: no delete") << "1" << true << false << true;
+    QTest::newRow("used, rule 2: no edit") << "2" << true << true << false;
+    QTest::newRow("used, rule 4: neither") << "4" << true << true << true;
+    QTest::newRow("used, other rule") << "0" << true << false << false;
+}
+
+void TestOrderStore::editRules() {
+    QFETCH(QString, baseEdit);
+    QFETCH(bool, used);
+    QFETCH(bool, forbidEdit);
+    QFETCH(bool, forbidDelete);
+    setBaseEdit(baseEdit);
+    if (used) drawOn(3);
+    const OrderUse u = ReadUse(cnYear, cnMaster, kCtx, 3);
+    QCOMPARE(u.used, used);
+    QCOMPARE(u.forbidEdit, forbidEdit);
+    QCOMPARE(u.forbidDelete, forbidDelete);
+    QVERIFY(!u.scheduled);
+}
+
+void TestOrderStore::deleteRestoresThePendingQuantity() {
+    // PO/1 was made from the requisition: deleting it makes its 500 + 500 pending again.
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 1), C("0"));
+    const StoreResult r = DeleteOrder(cnYear, cnMaster, kCtx, 2);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 1), C("500"));
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("750"));
+    for (const char* sql : {"SELECT count(*) FROM SPOrd WHERE SPOrdId = 2", "SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 2",
+                            "SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = 2",
+                            "SELECT count(*) FROM SpFldDet WHERE SPId = 2 AND SpFldDocType = '2'",
+                            "SELECT count(*) FROM LnkNew1 WHERE TrnId = 2 AND DocType = '2'",
+                            "SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = 2", "SELECT count(*) FROM LnkTrn1",
+                            "SELECT count(*) FROM LnkTrn2", "SELECT count(*) FROM LnkTrn3"})
+        QCOMPARE(count(QString::fromLatin1(sql)), 0);
+    // The requisition and the other order are untouched.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId IN (1, 3)")), 6);
+}
+
+void TestOrderStore::deleteRefusals_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("schedule") << "schedule" << "Can't Delete. Schedule is defined for this order.";
+    QTest::newRow("drawn on, rule 4") << "4" << "In Link defination it is defined that it can not be Deleted.";
+    QTest::newRow("drawn on, rule 1") << "1" << "In Link defination it is defined that it can not be Deleted.";
+    QTest::newRow("drawn on, rule 2") << "2" << "";
+    QTest::newRow("deleted meanwhile") << "gone" << "Can't delete. Somebody else has deleted this record.";
+}
+
+void TestOrderStore::deleteRefusals() {
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    if (setup == QLatin1String("schedule"))
+        cnYear.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (1, '', 1, 3, 2)"));
+    else if (setup == QLatin1String("gone"))
+        cnYear.execute(QStringLiteral("DELETE FROM SPOrd WHERE SPOrdId = 3"));
+    else {
+        setBaseEdit(setup);
+        drawOn(3);
+    }
+    const StoreResult r = DeleteOrder(cnYear, cnMaster, kCtx, 3);
+    QCOMPARE(r.ok, message.isEmpty());
+    QCOMPARE(r.message, message);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), message.isEmpty() ? 0 : 3);
+}
+
+void TestOrderStore::cancelAndUncancel() {
+    CancelResult r = CancelOrder(cnYear, kCtx, 3);
+    QVERIFY(r.ok && r.changed);
+    QCOMPARE(r.newDocId, kCancelledOrder);
+    QCOMPARE(r.message, QStringLiteral("This document has been canceled successfully."));
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), 6);
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")), 6);
+    // Cancelled orders keep their numbers: the next proposal passes them.
+    QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("PO/")), qint64(3));
+    QVERIFY(LoadOrder(cnYear, cnMaster, kCtx, 3)); // still shown
+    QCOMPARE(BrowseList(cnYear, kCtx, QStringLiteral("PO/")).size(), 1);
+
+    r = CancelOrder(cnYear, kCtx, 3);
+    QVERIFY(r.ok && r.changed);
+    QCOMPARE(r.newDocId, kPurchaseOrder);
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")), 2);
+
+    // No stored order: nothing is written and nothing is said.
+    r = CancelOrder(cnYear, kCtx, 77);
+    QVERIFY(r.ok && !r.changed);
+    QVERIFY(r.message.isEmpty());
+}
+
+void TestOrderStore::cancelRefusals() {
+    drawOn(3);
+    CancelResult r = CancelOrder(cnYear, kCtx, 3);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled."));
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), 2);
+
+    // An old duplicate: uncancelling would leave two active orders with one number.
+    const qint32 dup = insertOrder(QStringLiteral("PO/"), 1, kCancelledOrder);
+    r = CancelOrder(cnYear, kCtx, dup);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Can't uncancel this order: an active order already has the same number."));
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = ?"), {dup}), 6);
+}
+
+void TestOrderStore::onlyOwnCompanyYearAndKind() {
+    const qint32 otherYear = insertOrder(QStringLiteral("PO/"), 1, kPurchaseOrder, 1, 1);
+    const qint32 otherCompany = insertOrder(QStringLiteral("PO/"), 1, kPurchaseOrder, 2, 2);
+    for (qint32 id : {otherYear, otherCompany, qint32(1) /* a requisition */}) {
+        QVERIFY(!LoadOrder(cnYear, cnMaster, kCtx, id));
+        QVERIFY(!DeleteOrder(cnYear, cnMaster, kCtx, id).ok);
+        QVERIFY(!CancelOrder(cnYear, kCtx, id).changed);
+        QVERIFY(!ReadNumber(cnYear, kCtx, id));
+    }
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId IN (?, ?, 1)"), {otherYear, otherCompany}), 3);
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 1")), 5);
+    // An order without lines is not shown.
+    cnYear.execute(QStringLiteral("DELETE FROM SPOrdDet WHERE SPOrdId = 3"));
+    QVERIFY(!LoadOrder(cnYear, cnMaster, kCtx, 3));
+}
+
+// The net rounded by characters 4 and 5 of the company's setting string.
+void TestOrderStore::rounding_data() {
+    QTest::addColumn<QString>("stepMethod");
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("rounded");
+    QTest::newRow("rupee nearest down") << "62" << "609.49" << "609.00";
+    QTest::newRow("rupee nearest half up") << "62" << "609.50" << "610.00";
+    QTest::newRow("rupee up") << "61" << "609.01" << "610.00";
+    QTest::newRow("rupee up, whole stays") << "61" << "609.00" << "609.00";
+    QTest::newRow("rupee other method drops") << "63" << "609.99" << "609.00";
+    QTest::newRow("fifty paise nearest") << "52" << "609.74" << "609.50";
+    QTest::newRow("quarter up") << "41" << "609.26" << "609.50";
+    QTest::newRow("five paise up, empty method") << "1 " << "609.71" << "609.75";
+    QTest::newRow("none") << "02" << "609.71" << "609.71";
+}
+
+void TestOrderStore::rounding() {
+    QFETCH(QString, stepMethod);
+    QFETCH(QString, net);
+    QFETCH(QString, rounded);
+    Globals::cnSysDb.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = '001' || ? || '0000' WHERE NewId = 1"),
+                             {stepMethod});
+    // One line whose total is the net: no charges.
+    QList<OrderLine> rows{OrderLine{}, OrderLine{}};
+    rows[0].prdId = 1;
+    rows[0].qty = Currency(1);
+    rows[0].amount = rows[0].total = rows[0].subTotal = Num(net);
+    Footer f;
+    ChainState st;
+    CalcTotals(rows, f, st, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
+    QCOMPARE(Fmt(f.net), net);
+    QCOMPARE(Fmt(f.rndNet), rounded);
+    QCOMPARE(f.round, Num(rounded) - Num(net));
+}
+
+QTEST_MAIN(TestOrderStore)
+#include "tst_orderstore.moc"
