@@ -1,6 +1,7 @@
 #include "core/MDIPur.h"
 
 #include "core/Globals.h"
+#include "core/LibFun01.h"
 #include "core/Startup.h"
 #include "core/VLFrmChk.h"
 #include "core/WindowRegistry.h"
@@ -340,13 +341,9 @@ bool MDIPur::IsCompTableEmpty() {
         cn.open(Globals::strSysDbPath, Globals::dbKey());
         return !cn.exists(QStringLiteral("Select * from NewMst"));
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("Velmora library detected following error.\r\r%1 %2\r\r"
-                                  "Please write down the above error number and message, and contact "
-                                  "Velmora support department. It is recommended that you capture "
-                                  "the screen by 'Print Screen' key and save it.")
-                       .arg(e.number())
-                       .arg(e.description()),
-                   ui::mb::Critical, QStringLiteral("Velmora internal error"));
+        LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
+                                 QStringLiteral("%1 %2").arg(e.number()).arg(e.description()),
+                                 QStringLiteral("Velmora internal error"));
         return false;
     }
 }
@@ -388,13 +385,9 @@ void MDIPur::OpenEntryForm(const QString& menuName) {
         }
         formName = rs[0].toString();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("Velmora library detected following error.\r\r%1 %2\r\r"
-                                  "Please write down the above error number and message, and contact "
-                                  "Velmora support department. It is recommended that you capture "
-                                  "the screen by 'Print Screen' key and save it.")
-                       .arg(e.number())
-                       .arg(e.description()),
-                   ui::mb::Critical, QStringLiteral("Velmora internal error"));
+        LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
+                                 QStringLiteral("%1 %2").arg(e.number()).arg(e.description()),
+                                 QStringLiteral("Velmora internal error"));
         return;
     }
     static const QStringList known{QStringLiteral("frmPO"), QStringLiteral("frmPOKMV"), QStringLiteral("frmPur170EX"),
