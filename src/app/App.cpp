@@ -8,6 +8,7 @@
 #include "company/Register.h"
 #include "docservices/Register.h"
 #include "orders/Register.h"
+#include "reports/Register.h"
 
 #include <QApplication>
 
@@ -25,6 +26,7 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
     company::registerWindows();
     docservices::registerWindows();
     orders::registerWindows();
+    reports::registerWindows();
 
     MDIPur main;
     if (!main.load()) return 1;

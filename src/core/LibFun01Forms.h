@@ -53,7 +53,6 @@ void ClearLockCtrls(QWidget* window);
 // that fails, with the library's critical box (01/02).
 void EnableCtrls(QWidget* window);
 
-// Not built yet: SetCrWindow (the report engine's preview switches) comes
-// with the report engine.
+// SetCrWindow, the report engine's preview set-up, is in core/LibFun01Report.h.
 
 } // namespace LibFun01

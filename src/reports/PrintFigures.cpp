@@ -1,0 +1,256 @@
+#include "reports/PrintFigures.h"
+
+#include <QDir>
+
+namespace reports {
+
+// ------------------------------------------------------------ the figures file
+
+FigureFile::~FigureFile() { m_cn.close(); }
+
+db::Connection& FigureFile::create(const db::Key& key) {
+    m_cn.close();
+    m_dir.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("brevix-print-XXXXXX")));
+    if (!m_dir->isValid()) throw db::DbError(-1, QStringLiteral("No temporary folder can be made for the print figures."));
+    m_path = m_dir->filePath(QStringLiteral("PrnFig.sdb"));
+    m_cn.create(m_path, key);
+    return m_cn;
+}
+
+void FigureFile::close() { m_cn.close(); }
+
+// ------------------------------------------------------------- helpers
+
+namespace {
+
+Currency money(const QVariant& v) { return Currency::fromVariant(v); }
+QString text(const db::Recordset& rs, const char* column) { return rs.value(QString::fromLatin1(column)).toString(); }
+Currency money(const db::Recordset& rs, const char* column) { return money(rs.value(QString::fromLatin1(column))); }
+
+QString docNumber(const QString& pref, qint64 no) { return pref.trimmed() + QString::number(no); }
+
+// A plain decimal: "500", "2.5", "0.125".
+QString plainQty(const Currency& qty) { return qty.toString(); }
+
+} // namespace
+
+QString salesTaxName(int staxType) {
+    switch (staxType) {
+    case 1: return QStringLiteral("VAT");
+    case 2: return QStringLiteral("CST");
+    case 3: return QStringLiteral("LST");
+    case 4: return QStringLiteral("RST");
+    default: return QStringLiteral("Sales Tax");
+    }
+}
+
+QString percentText(const Currency& rate) { return rate.toString(2) + QLatin1Char('%'); }
+
+QString addressLines(const QString& add1, const QString& add2, const QString& city, const QString& pin,
+                     const QString& state) {
+    QStringList lines;
+    for (const QString& s : {add1, add2})
+        if (!s.trimmed().isEmpty()) lines << s.trimmed();
+    QString place = city.trimmed();
+    if (!pin.trimmed().isEmpty()) place += (place.isEmpty() ? QString() : QStringLiteral(" - ")) + pin.trimmed();
+    if (!place.isEmpty()) lines << place;
+    if (!state.trimmed().isEmpty()) lines << state.trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// ------------------------------------------------------------- order family
+
+OrderFigures orderFigures(const OrderInput& in) {
+    OrderFigures f;
+    f.spOrdId = in.spOrdId;
+    f.docNoText = docNumber(in.docPref, in.docNo);
+    f.vendorAddress = addressLines(in.add1, in.add2, in.city, in.pin, in.state);
+    for (const OrderLineInput& l : in.lines) {
+        OrderLineFigures lf;
+        lf.spOrdDetId = l.spOrdDetId;
+        lf.open = l.qty.isNegative();
+        lf.qtyText = lf.open ? QStringLiteral("Open") : plainQty(l.qty);
+        lf.itemText = l.productName.trimmed();
+        if (!l.remark.trimmed().isEmpty()) lf.itemText += QLatin1Char('\n') + l.remark.trimmed();
+        lf.amount = lf.open ? Currency() : (l.qty * l.rate).round(2);
+        lf.disc = l.disc1Val + l.disc2Val;
+        lf.value = lf.amount - lf.disc + l.staxVal;
+        f.amountTotal += lf.amount;
+        f.discTotal += lf.disc;
+        f.gross += lf.value;
+        f.lines.append(lf);
+    }
+    auto rated = [](const QString& label, const Currency& rate) {
+        return rate.isZero() ? label : label + QStringLiteral(" @ ") + percentText(rate);
+    };
+    auto add = [&](const QString& label, const Currency& amount) {
+        if (!amount.isZero()) f.charges.append({label, amount});
+    };
+
+    f.subTotal1 = f.gross + in.packVal - in.discVal;
+    add(rated(QStringLiteral("Packing & Forwarding"), in.packRate), in.packVal);
+    add(rated(QStringLiteral("Less: Discount"), in.discRate), -in.discVal);
+    if (!in.packVal.isZero() || !in.discVal.isZero()) f.charges.append({QStringLiteral("Sub Total"), f.subTotal1});
+
+    f.subTotal2 = f.subTotal1 + in.excVal + in.etVal - in.loVal;
+    add(rated(QStringLiteral("Excise Duty"), in.excRate), in.excVal);
+    add(rated(QStringLiteral("Education Cess"), in.etRate), in.etVal);
+    add(rated(QStringLiteral("Less: Discount on Gross"), in.loRate), -in.loVal);
+    if (!in.excVal.isZero() || !in.etVal.isZero() || !in.loVal.isZero())
+        f.charges.append({QStringLiteral("Sub Total"), f.subTotal2});
+
+    f.net = f.subTotal2 + in.staxVal + in.octrVal + in.ao1Val + in.ao2Val;
+    add(rated(salesTaxName(in.staxType), in.staxRate), in.staxVal);
+    add(rated(QStringLiteral("Octroi"), in.octrRate), in.octrVal);
+    add(rated(QStringLiteral("Other Charges"), in.ao1Rate), in.ao1Val);
+    add(rated(QStringLiteral("Other Charges (2)"), in.ao2Rate), in.ao2Val);
+    f.roundUp = in.roundUp;
+    add(QStringLiteral("Round Off"), in.roundUp);
+    f.roundedNet = f.net + in.roundUp;
+    return f;
+}
+
+std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId, int newId,
+                                    int oldId) {
+    db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ?"),
+                                   {spOrdId, newId, oldId});
+    if (h.eof()) return std::nullopt;
+    OrderInput in;
+    in.spOrdId = spOrdId;
+    in.docPref = text(h, "DocPref");
+    in.docNo = h.value(QStringLiteral("DocNo")).toLongLong();
+    in.staxType = text(h, "STaxType").trimmed().toInt();
+    in.packRate = money(h, "PackChrgRate");
+    in.packVal = money(h, "PackChrgVal");
+    in.discRate = money(h, "DiscRate");
+    in.discVal = money(h, "DiscVal");
+    in.excRate = money(h, "ExcRate");
+    in.excVal = money(h, "ExcVal");
+    in.etRate = money(h, "ETRate");
+    in.etVal = money(h, "ETVal");
+    in.loRate = money(h, "LessOthRate");
+    in.loVal = money(h, "LessOthVal");
+    in.staxRate = money(h, "STaxRate");
+    in.staxVal = money(h, "STaxVal");
+    in.octrRate = money(h, "OctrRate");
+    in.octrVal = money(h, "OctrVal");
+    in.ao1Rate = money(h, "AddOthRate");
+    in.ao1Val = money(h, "AddOthVal");
+    in.ao2Rate = money(h, "AORate2");
+    in.ao2Val = money(h, "AOVal2");
+    in.roundUp = money(h, "RoundUp");
+    const qint64 actId = h.value(QStringLiteral("ActId")).toLongLong();
+
+    db::Recordset a = cnMaster.query(QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin, MState FROM ActDet WHERE ActId = ?"),
+                                     {actId});
+    if (!a.eof()) {
+        in.add1 = text(a, "MAdd1");
+        in.add2 = text(a, "MAdd2");
+        in.city = text(a, "MCity");
+        in.pin = text(a, "MPin");
+        in.state = text(a, "MState");
+    }
+
+    db::Recordset d = cnYear.query(QStringLiteral("SELECT SPOrdDetId, PrdId, Qty, Rate, Disc1Val, Disc2Val, STax1Val, DRemark "
+                                                  "FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
+                                   {spOrdId});
+    for (; !d.eof(); d.next()) {
+        OrderLineInput l;
+        l.spOrdDetId = d.value(0).toLongLong();
+        l.productName =
+            cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {d.value(1)}).toString();
+        l.qty = money(d.value(2));
+        l.rate = money(d.value(3));
+        l.disc1Val = money(d.value(4));
+        l.disc2Val = money(d.value(5));
+        l.staxVal = money(d.value(6));
+        l.remark = d.value(7).toString();
+        in.lines.append(l);
+    }
+    return in;
+}
+
+namespace {
+double dbl(const Currency& c) { return c.toDouble(); }
+} // namespace
+
+void writeOrderFigures(db::Connection& cn, const OrderFigures& f) {
+    db::Transaction t(cn);
+    cn.execute(QStringLiteral("CREATE TABLE PrnDoc (SPOrdId INTEGER, DocNoText TEXT, VendorAddr TEXT, AmtTotal REAL, "
+                              "DiscTotal REAL, Gross REAL, SubTot1 REAL, SubTot2 REAL, NetAmt REAL, RoundUp REAL, "
+                              "RndNet REAL)"));
+    cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPOrdDetId INTEGER, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
+                              "Amt REAL, Disc REAL, LineVal REAL)"));
+    cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
+    cn.execute(QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {f.spOrdId, f.docNoText, f.vendorAddress, dbl(f.amountTotal), dbl(f.discTotal), dbl(f.gross),
+                dbl(f.subTotal1), dbl(f.subTotal2), dbl(f.net), dbl(f.roundUp), dbl(f.roundedNet)});
+    for (const OrderLineFigures& l : f.lines)
+        cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {l.spOrdDetId, f.spOrdId, l.qtyText, l.itemText, dbl(l.amount), dbl(l.disc), dbl(l.value)});
+    int srNo = 0;
+    for (const ChargeLine& c : f.charges)
+        cn.execute(QStringLiteral("INSERT INTO PrnChrg VALUES (?, ?, ?, ?)"), {f.spOrdId, ++srNo, c.label, dbl(c.amount)});
+    t.commit();
+}
+
+// ---------------------------------------------------------------- schedules
+
+QString scheduleTypeName(const QString& code) {
+    const QString c = code.trimmed();
+    if (c == QLatin1String("1")) return QStringLiteral("Annual");
+    if (c == QLatin1String("2")) return QStringLiteral("Monthly");
+    if (c == QLatin1String("3")) return QStringLiteral("Weekly");
+    if (c == QLatin1String("4")) return QStringLiteral("Daily");
+    return {};
+}
+
+std::optional<ScheduleFigures> readScheduleFigures(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdSchId,
+                                                   int newId, int oldId) {
+    db::Recordset h = cnYear.query(QStringLiteral("SELECT SPOrdSch.SchPref, SPOrdSch.SchNo, SPOrd.SPOrdId, SPOrd.DocPref, "
+                                                  "SPOrd.DocNo, SPOrd.ActId FROM SPOrdSch, SPOrd "
+                                                  "WHERE SPOrdSch.SPOrdSchId = ? AND SPOrd.SPOrdId = SPOrdSch.SPOrdId "
+                                                  "AND SPOrd.NewId = ? AND SPOrd.OldId = ?"),
+                                   {spOrdSchId, newId, oldId});
+    if (h.eof()) return std::nullopt;
+    ScheduleFigures f;
+    f.spOrdSchId = spOrdSchId;
+    f.schNoText = docNumber(h.value(0).toString(), h.value(1).toLongLong());
+    const qint64 spOrdId = h.value(2).toLongLong();
+    f.orderNoText = docNumber(h.value(3).toString(), h.value(4).toLongLong());
+    db::Recordset a = cnMaster.query(QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin, MState FROM ActDet WHERE ActId = ?"),
+                                     {h.value(5)});
+    if (!a.eof())
+        f.vendorAddress = addressLines(text(a, "MAdd1"), text(a, "MAdd2"), text(a, "MCity"), text(a, "MPin"), text(a, "MState"));
+
+    db::Recordset d = cnYear.query(QStringLiteral("SELECT SPOrdSchDId, DetPrdId, SchType FROM SPOrdSchD WHERE SPOrdSchId = ? "
+                                                  "ORDER BY SrNo, SPOrdSchDId"),
+                                   {spOrdSchId});
+    for (; !d.eof(); d.next()) {
+        ScheduleLineFigures l;
+        l.spOrdSchDId = d.value(0).toLongLong();
+        l.typeText = scheduleTypeName(d.value(2).toString());
+        // The unit of the order's line of that product, else the product's first unit.
+        QVariant unitId = cnYear.scalar(QStringLiteral("SELECT UnitId FROM SPOrdDet WHERE SPOrdId = ? AND PrdId = ? "
+                                                       "ORDER BY SrNo LIMIT 1"),
+                                        {spOrdId, d.value(1)});
+        if (unitId.isNull() || unitId.toLongLong() <= 0)
+            unitId = cnMaster.scalar(QStringLiteral("SELECT PrdUnit1Id FROM PrdMst WHERE PrdId = ?"), {d.value(1)});
+        l.unitText = cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {unitId}).toString();
+        f.lines.append(l);
+    }
+    return f;
+}
+
+void writeScheduleFigures(db::Connection& cn, const ScheduleFigures& f) {
+    db::Transaction t(cn);
+    cn.execute(QStringLiteral("CREATE TABLE PrnSch (SPOrdSchId INTEGER, SchNoText TEXT, OrderNoText TEXT, VendorAddr TEXT)"));
+    cn.execute(QStringLiteral("CREATE TABLE PrnSchLine (SPOrdSchDId INTEGER, TypeText TEXT, UnitText TEXT)"));
+    cn.execute(QStringLiteral("INSERT INTO PrnSch VALUES (?, ?, ?, ?)"),
+               {f.spOrdSchId, f.schNoText, f.orderNoText, f.vendorAddress});
+    for (const ScheduleLineFigures& l : f.lines)
+        cn.execute(QStringLiteral("INSERT INTO PrnSchLine VALUES (?, ?, ?)"), {l.spOrdSchDId, l.typeText, l.unitText});
+    t.commit();
+}
+
+} // namespace reports

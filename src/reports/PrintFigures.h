@@ -1,0 +1,142 @@
+#pragma once
+// Figures a printed document needs that no table holds: line amounts, the
+// charge chain with its sub totals and the net, the document number as one
+// text, the vendor's address as lines, the names of codes. They are worked
+// out here from the stored rows and written into a private figures file
+// that the print window hands the report engine as one more data file:
+//
+//   PrnDoc   one row per document:  the document's key and its totals
+//   PrnLine  one row per line:      the line's key, amounts and texts
+//   PrnChrg  the charges in order:  label and amount (only those not zero)
+//
+// and, for a schedule, PrnSch and PrnSchLine. The figures file lives in a
+// temporary folder, is keyed like every other data file and is removed when
+// its owner goes; nothing is written into the program's database files.
+
+#include "core/Currency.h"
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace reports {
+
+// ------------------------------------------------------------ the figures file
+
+class FigureFile {
+public:
+    FigureFile() = default;
+    ~FigureFile();
+    FigureFile(const FigureFile&) = delete;
+    FigureFile& operator=(const FigureFile&) = delete;
+
+    // Creates an empty keyed file; throws db::DbError when it cannot.
+    db::Connection& create(const db::Key& key);
+    // Closes the connection after the rows are written; the path stays valid
+    // until the object goes.
+    void close();
+    QString path() const { return m_path; }
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    db::Connection m_cn;
+    QString m_path;
+};
+
+// ------------------------------------------------------------- order family
+
+struct OrderLineInput {
+    qint64 spOrdDetId = 0;
+    QString productName, remark;
+    Currency qty, rate, disc1Val, disc2Val, staxVal;
+};
+
+struct OrderInput {
+    qint64 spOrdId = 0;
+    QString docPref;
+    qint64 docNo = 0;
+    int staxType = 0; // 1 VAT, 2 CST, 3 LST, 4 RST
+    Currency packRate, packVal, discRate, discVal, excRate, excVal, etRate, etVal, loRate, loVal, staxRate, staxVal,
+        octrRate, octrVal, ao1Rate, ao1Val, ao2Rate, ao2Val, roundUp;
+    QList<OrderLineInput> lines;
+    // The vendor's address parts (ActDet).
+    QString add1, add2, city, pin, state;
+};
+
+struct OrderLineFigures {
+    qint64 spOrdDetId = 0;
+    bool open = false;    // open quantity: "Open", no amount
+    QString qtyText;      // "500", "2.5" or "Open"
+    QString itemText;     // product name, the remark on a line of its own
+    Currency amount;      // qty x rate
+    Currency disc;        // both line discounts
+    Currency value;       // amount - discount + line sales tax
+};
+
+struct ChargeLine {
+    QString label;
+    Currency amount; // less-items negative
+};
+
+struct OrderFigures {
+    qint64 spOrdId = 0;
+    QString docNoText;   // prefix and number: "PO/12"
+    QString vendorAddress; // its non-empty lines joined by line breaks
+    QList<OrderLineFigures> lines;
+    Currency amountTotal, discTotal, gross, subTotal1, subTotal2, net, roundUp, roundedNet;
+    QList<ChargeLine> charges;
+};
+
+// The document's figures by the order family's charge chain: gross = the
+// sum of the line values; sub total I = gross + packing - discount; sub
+// total = sub total I + duty + education cess - discount on gross; net = sub
+// total + sales tax + octroi + the two other charges; rounded net = net +
+// the stored rounding. The stored charge values are taken as they are.
+OrderFigures orderFigures(const OrderInput& in);
+
+// Reads an order-family document of the company and year (any kind) with its
+// lines and its vendor's address; nullopt when there is none. Throws db::DbError.
+std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId, int newId,
+                                    int oldId);
+
+// Writes PrnDoc, PrnLine and PrnChrg.
+void writeOrderFigures(db::Connection& figures, const OrderFigures& f);
+
+// Label of a sales-tax kind: 1 "VAT", 2 "CST", 3 "LST", 4 "RST", else "Sales Tax".
+QString salesTaxName(int staxType);
+// "12.50%" style.
+QString percentText(const Currency& rate);
+
+// ---------------------------------------------------------------- schedules
+
+struct ScheduleLineFigures {
+    qint64 spOrdSchDId = 0;
+    QString typeText; // "Annual", "Monthly", "Weekly", "Daily" or ""
+    QString unitText;
+};
+
+struct ScheduleFigures {
+    qint64 spOrdSchId = 0;
+    QString schNoText;     // prefix and number
+    QString orderNoText;   // the scheduled order's prefix and number
+    QString vendorAddress;
+    QList<ScheduleLineFigures> lines;
+};
+
+// Name of a schedule type code ("1" to "4"); "" for any other.
+QString scheduleTypeName(const QString& code);
+
+// A schedule whose order is of the company and year; nullopt when there is none.
+std::optional<ScheduleFigures> readScheduleFigures(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdSchId,
+                                                   int newId, int oldId);
+// Writes PrnSch and PrnSchLine.
+void writeScheduleFigures(db::Connection& figures, const ScheduleFigures& f);
+
+// The non-empty address lines: line 1, line 2, "city - pin", state.
+QString addressLines(const QString& add1, const QString& add2, const QString& city, const QString& pin,
+                     const QString& state);
+
+} // namespace reports

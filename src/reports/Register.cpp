@@ -1,0 +1,31 @@
+#include "reports/Register.h"
+
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
+#include "reports/RptSO.h"
+#include "reports/RptSOSch.h"
+#include "reports/RptTermMst.h"
+#include "reports/RptUnitMst.h"
+
+namespace reports {
+
+void registerWindows() {
+    using WindowRegistry::Kind;
+    WindowRegistry::add(QStringLiteral("RptTermMst"), Kind::Separate, [] { return new RptTermMst; });
+    WindowRegistry::add(QStringLiteral("RptUnitMst"), Kind::Child, [] { return new RptUnitMst; });
+    WindowRegistry::add(QStringLiteral("RptSO"), Kind::Separate, [] { return new RptSO; });
+    WindowRegistry::add(QStringLiteral("RptSOSch"), Kind::Separate, [] { return new RptSOSch; });
+}
+
+QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {
+    if (MDIPur* main = MDIPur::instance()) return main->openWindow(name, setup);
+    QWidget* w = WindowRegistry::create(name);
+    if (!w) return nullptr;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    if (setup) setup(w);
+    w->show();
+    return w;
+}
+
+} // namespace reports

@@ -1,0 +1,131 @@
+#pragma once
+// The frame every report window is built on: the date range, the party or
+// product chooser, the destination frame, Ok and Close, Enter as Tab, the
+// run checks and the report-engine set-up routines. A window chooses its
+// pieces with a Layout, adds its own controls to body(), and either fills
+// the hooks of the default run (BuildSelFormula, reportName, ...) or writes
+// its own RunReport.
+//
+// Every set-up step that can fail returns false after saying why; a run
+// stops at the first such step, so a half set-up report never runs.
+
+#include "platform/report/Engine.h"
+#include "reports/RptCalc.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace ui {
+class DatePicker;
+}
+
+class RptFrame : public QWidget {
+    Q_OBJECT
+public:
+    struct Layout {
+        QString caption;
+        bool dates = true;
+        QString dateFormat = QStringLiteral("dd/MM/yyyy");
+        QString fromLabel = QStringLiteral("From Date");
+        QString toLabel = QStringLiteral("To Date");
+        QString destinationCaption = QStringLiteral("Out Put");
+        bool fileOption = true;
+        reports::ChooserKind chooser = reports::ChooserKind::None;
+        reports::RunForm form = reports::RunForm::A;
+        QString closeName = QStringLiteral("CmdClose");
+        // Place and size at load, in twips; a width of 0 leaves the size to the layout.
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+
+    explicit RptFrame(const Layout& layout, QWidget* parent = nullptr);
+    ~RptFrame() override;
+
+    // The report engine of the window.
+    report::Engine Cr;
+
+    // Controls, named as the windows name them (null when the window lacks the piece).
+    QLabel* lblFrDt = nullptr;
+    QLabel* lblToDt = nullptr;
+    ui::DatePicker* DTPFrDt = nullptr;
+    ui::DatePicker* DTPToDt = nullptr;
+    QGroupBox* fraChooser = nullptr;
+    QRadioButton* OptAll = nullptr;
+    QRadioButton* OptSelected = nullptr;
+    QLabel* lblSelected = nullptr;
+    QComboBox* CmbSelected = nullptr;
+    QGroupBox* fraOutPut = nullptr;
+    QRadioButton* optScreen = nullptr;
+    QRadioButton* optPrinter = nullptr;
+    QRadioButton* optFile = nullptr;
+    QLineEdit* txtFileName = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QPushButton* CmdClose = nullptr;
+
+    // Click of Ok: the window's run.
+    void cmdOk_Click();
+    // Click of Close (and Esc): closes the window.
+    void CmdClose_Click();
+
+    // ------------------------------------------------------ frame routines
+    // The run check of the window's form; false after its message.
+    virtual bool ChkBeforeRun();
+    // Destination from the options; false (after its message, focus in the
+    // name box) when File is chosen without a usable file name.
+    bool SetCrDest();
+    // Formulas 1 to 5 and, unless None, formula 6 in the telephone form given.
+    void SetCompFormulas(reports::PhoneForm phone);
+    // Report file: the program folder and the file's name.
+    void setReportFile(const QString& name);
+    // The database password after a line feed.
+    void setCrPassword();
+    // Action 1; an engine error is shown with its text and gives false.
+    bool startReport();
+
+    // The chooser: fills the list (then disables the combo).
+    void PopCombos();
+    // The accepted id of the combo's tag; 0 for none.
+    qint64 chosenId() const;
+    // The formula of the option that is on: the base, or the base restricted to the accepted id.
+    QString chooserFormula(const QString& base) const;
+
+protected:
+    // Where a window puts its own controls (above the date range).
+    QVBoxLayout* body() const { return m_body; }
+    const Layout& frameLayout() const { return m_layout; }
+
+    // The run: the default is the frame's order (check, selection formula,
+    // window state, selection, destination, report file, password, company
+    // formulas, the window's formulas, data files, run).
+    virtual void RunReport();
+    // Hooks of the default run; false ends the run.
+    virtual bool BuildSelFormula(QString* formula);
+    virtual QString reportName() const { return {}; }
+    virtual reports::PhoneForm phoneForm() const { return reports::PhoneForm::A; }
+    virtual bool setOwnFormulas() { return true; }
+    virtual bool setDataFiles() { return true; }
+
+    // The default dates (year's first day; today or the year's last day).
+    void setDefaultDates();
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildDestination();
+    void buildChooser();
+    void destinationChanged();
+    bool validateChooser();
+    void browseFile();
+    void place();
+
+    Layout m_layout;
+    QVBoxLayout* m_body = nullptr;
+    bool m_shown = false;
+};
