@@ -316,6 +316,11 @@ QWidget* MDIPur::openWindow(const QString& name, const std::function<void(QWidge
     w->setAttribute(Qt::WA_DeleteOnClose);
     trackWindow(name, w);
     if (WindowRegistry::kindOf(name) == WindowRegistry::Kind::Child) {
+        // A window placed and sized by its load keeps that place inside the frame.
+        const bool placed = w->testAttribute(Qt::WA_Moved);
+        const QPoint pos = w->pos();
+        const QSize inner = w->testAttribute(Qt::WA_Resized) ? w->size()
+                                                              : w->sizeHint().expandedTo(w->minimumSizeHint());
         QMdiSubWindow* sw = m_mdi->addSubWindow(w);
         sw->setAttribute(Qt::WA_DeleteOnClose);
         sw->setWindowIcon(windowIcon());
@@ -324,6 +329,11 @@ QWidget* MDIPur::openWindow(const QString& name, const std::function<void(QWidge
         if (setup) setup(w);
         sw->show();
         w->show();
+        if (inner.isValid()) {
+            const QMargins m = sw->contentsMargins();
+            sw->resize(inner.grownBy(m));
+        }
+        if (placed) sw->move(pos);
     } else {
         w->setParent(this, Qt::Window | Qt::Dialog);
         if (setup) setup(w);
