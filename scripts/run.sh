@@ -9,5 +9,11 @@ mkdir -p "$home"
 if [ ! -e "$home/VLSYSDB.MDB" ]; then
   ./build/bin/mkdata --sample "$home"
 fi
+# A program folder elsewhere gets the report definitions it lacks.
+if [ "$(cd "$home" && pwd)" != "$PWD/build/bin" ]; then
+  for f in build/bin/*.rpt; do
+    [ -e "$f" ] && [ ! -e "$home/$(basename "$f")" ] && cp "$f" "$home/"
+  done
+fi
 export BREVIX_HOME="$home"
 exec ./build/bin/brevix-erp "$@"
