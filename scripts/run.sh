@@ -12,7 +12,7 @@ fi
 # A program folder elsewhere gets the report definitions it lacks.
 if [ "$(cd "$home" && pwd)" != "$PWD/build/bin" ]; then
   for f in build/bin/*.rpt; do
-    [ -e "$f" ] && [ ! -e "$home/$(basename "$f")" ] && cp "$f" "$home/"
+    if [ -e "$f" ] && [ ! -e "$home/$(basename "$f")" ]; then cp "$f" "$home/"; fi
   done
 fi
 export BREVIX_HOME="$home"
