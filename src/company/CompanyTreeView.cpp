@@ -1,7 +1,13 @@
 #include "company/CompanyTreeView.h"
 
+#include "platform/ui/EnterTab.h"
+
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace company {
 
@@ -50,6 +56,48 @@ PickedYear pickedYear(QTreeWidget* tree, const QString& selKey) {
     QTreeWidgetItem* node = findNode(tree, selKey);
     if (!node || !node->parent()) return {};
     return {keyNumber(nodeKey(node->parent())), keyNumber(selKey)};
+}
+
+CompanyPicker buildCompanyPicker(QWidget* window, QString* selKey, std::function<void()> choose) {
+    auto* picture = new QLabel(window);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setMinimumWidth(120);
+    picture->setStyleSheet(QStringLiteral("background-color: rgb(128, 0, 128);"));
+    CompanyPicker p;
+    p.tree = makeCompanyTree(window);
+    p.ok = new QPushButton(QStringLiteral("OK"), window);
+    p.ok->setObjectName(QStringLiteral("cmdOk"));
+    p.ok->setDefault(true);
+    p.cancel = new QPushButton(QStringLiteral("Cancel"), window);
+    p.cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(p.tree);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(p.ok);
+    buttons->addWidget(p.cancel);
+    right->addLayout(buttons);
+    auto* h = new QHBoxLayout(window);
+    h->addWidget(picture);
+    h->addLayout(right, 1);
+
+    QObject::connect(p.tree, &QTreeWidget::currentItemChanged, window, [selKey](QTreeWidgetItem* item) {
+        if (item) *selKey = nodeKey(item);
+    });
+    QObject::connect(p.tree, &QTreeWidget::itemClicked, window,
+                     [selKey](QTreeWidgetItem* item) { *selKey = nodeKey(item); });
+    QObject::connect(p.tree, &QTreeWidget::itemCollapsed, window,
+                     [selKey](QTreeWidgetItem* item) { *selKey = nodeKey(item); });
+    QObject::connect(p.tree, &QTreeWidget::itemDoubleClicked, window, [choose](QTreeWidgetItem* item) {
+        if (item && item->parent()) choose();
+    });
+    QObject::connect(p.ok, &QPushButton::clicked, window, [choose] { choose(); });
+
+    ui::EnterTab* keys = ui::EnterTab::install(window);
+    keys->setDefaultButton(p.ok);
+    keys->setCancelButton(p.cancel);
+    return p;
 }
 
 } // namespace company

@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <functional>
+
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 
 namespace company {
 
@@ -21,5 +25,17 @@ struct PickedYear {
     int newId = 0, oldId = 0;
 };
 PickedYear pickedYear(QTreeWidget* tree, const QString& selKey);
+
+// The controls of a company picker window: a picture band on the left, the
+// tree, OK and Cancel below it.
+struct CompanyPicker {
+    QTreeWidget* tree = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+// Builds them into `window`. `*selKey` follows the node the user is on; OK and
+// a double click on a year call `choose`; Enter and Esc act as OK and Cancel.
+// What Cancel does is the caller's.
+CompanyPicker buildCompanyPicker(QWidget* window, QString* selKey, std::function<void()> choose);
 
 } // namespace company

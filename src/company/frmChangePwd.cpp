@@ -1,5 +1,6 @@
 #include "company/frmChangePwd.h"
 
+#include "company/FormKit.h"
 #include "company/Users.h"
 #include "core/Globals.h"
 #include "platform/ui/EnterTab.h"
@@ -8,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,15 +31,7 @@ frmChangePwd::frmChangePwd() {
     frame->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(frame);
     auto box = [&](const char* name, const QString& caption, int row, bool password) {
-        auto* lbl = new QLabel(caption, frame);
-        auto* e = new QLineEdit(frame);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(50);
-        if (password) e->setEchoMode(QLineEdit::Password);
-        lbl->setBuddy(e);
-        grid->addWidget(lbl, row, 0);
-        grid->addWidget(e, row, 1);
-        return e;
+        return formkit::labelledEdit(frame, grid, name, caption, row, password);
     };
     txtUsrName = box("txtUsrName", QStringLiteral("&User Name :"), 0, false);
     txtUsrName->setMaxLength(25);

@@ -7,59 +7,23 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/VLFrmChk.h"
-#include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 frmSelAccPur::frmSelAccPur(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSelAccPur"));
     setWindowTitle(QStringLiteral("Select Company"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
 
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Picture1"));
-    picture->setMinimumWidth(120);
-    picture->setStyleSheet(QStringLiteral("background-color: rgb(128, 0, 128);"));
-    TvwNewOld = company::makeCompanyTree(this);
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(TvwNewOld);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    right->addLayout(buttons);
-    auto* h = new QHBoxLayout(this);
-    h->addWidget(picture);
-    h->addLayout(right, 1);
-    resize(7590 / 15, 4920 / 15);
-
-    connect(TvwNewOld, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item) strSelKey = company::nodeKey(item);
-    });
-    connect(TvwNewOld, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { strSelKey = company::nodeKey(item); });
-    connect(TvwNewOld, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* item) { strSelKey = company::nodeKey(item); });
-    connect(TvwNewOld, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->parent()) SelectCompany();
-    });
-    connect(cmdOk, &QPushButton::clicked, this, &frmSelAccPur::SelectCompany);
+    const company::CompanyPicker parts =
+        company::buildCompanyPicker(this, &strSelKey, [this] { SelectCompany(); });
+    TvwNewOld = parts.tree;
+    cmdOk = parts.ok;
+    cmdCancel = parts.cancel;
     connect(cmdCancel, &QPushButton::clicked, this, [this] { formkit::closeWindow(this); });
-
-    ui::EnterTab* keys = ui::EnterTab::install(this);
-    keys->setDefaultButton(cmdOk);
-    keys->setCancelButton(cmdCancel);
+    resize(7590 / 15, 4920 / 15);
 
     try {
         m_cn.open(Globals::strSysDbPath, Globals::dbKey());

@@ -6,15 +6,11 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
-#include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 frmSelCompWIP::frmSelCompWIP(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSelCompWIP"));
@@ -22,43 +18,13 @@ frmSelCompWIP::frmSelCompWIP(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Picture1"));
-    picture->setMinimumWidth(120);
-    picture->setStyleSheet(QStringLiteral("background-color: rgb(128, 0, 128);"));
-    TvwNewOld = company::makeCompanyTree(this);
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* right = new QVBoxLayout;
-    right->addWidget(TvwNewOld);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    right->addLayout(buttons);
-    auto* h = new QHBoxLayout(this);
-    h->addWidget(picture);
-    h->addLayout(right, 1);
-    formkit::place(this, 2500, 1300, 7590, 4920);
-
-    connect(TvwNewOld, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item) strSelKey = company::nodeKey(item);
-    });
-    connect(TvwNewOld, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { strSelKey = company::nodeKey(item); });
-    connect(TvwNewOld, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* item) { strSelKey = company::nodeKey(item); });
-    connect(TvwNewOld, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->parent()) cmdOk_Click();
-    });
-    connect(cmdOk, &QPushButton::clicked, this, &frmSelCompWIP::cmdOk_Click);
+    const company::CompanyPicker parts =
+        company::buildCompanyPicker(this, &strSelKey, [this] { cmdOk_Click(); });
+    TvwNewOld = parts.tree;
+    cmdOk = parts.ok;
+    cmdCancel = parts.cancel;
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    ui::EnterTab* keys = ui::EnterTab::install(this);
-    keys->setDefaultButton(cmdOk);
-    keys->setCancelButton(cmdCancel);
+    formkit::place(this, 2500, 1300, 7590, 4920);
 }
 
 bool frmSelCompWIP::OpenConnection(const QString& folder) {

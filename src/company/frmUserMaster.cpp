@@ -190,15 +190,7 @@ frmUserEntry::frmUserEntry(db::Connection& cnSecure, int userId, QWidget* parent
 
     auto* grid = new QGridLayout;
     auto box = [&](const char* name, const QString& caption, int row, bool password) {
-        auto* lbl = new QLabel(caption, this);
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(50);
-        if (password) e->setEchoMode(QLineEdit::Password);
-        lbl->setBuddy(e);
-        grid->addWidget(lbl, row, 0);
-        grid->addWidget(e, row, 1);
-        return e;
+        return formkit::labelledEdit(this, grid, name, caption, row, password);
     };
     txtCode = box("txtCode", QStringLiteral("User Code :"), 0, false);
     txtName = box("txtName", QStringLiteral("Name :"), 1, false);

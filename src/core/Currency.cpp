@@ -130,6 +130,26 @@ QString incremented(QString digits) {
 
 namespace decimal {
 
+bool isWholeType(int typeId) {
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatType(int typeId) {
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
 QString shortest(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
@@ -211,25 +231,11 @@ std::optional<Currency> Currency::fromString(QStringView text) {
 
 Currency Currency::fromVariant(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return {};
-    if (value.typeId() == qMetaTypeId<Currency>()) return value.value<Currency>();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(value.toDouble());
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return fromWhole(value.toLongLong());
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
-    default:
-        break;
-    }
+    const int type = value.typeId();
+    if (type == qMetaTypeId<Currency>()) return value.value<Currency>();
+    if (decimal::isFloatType(type)) return fromDouble(value.toDouble());
+    if (decimal::isWholeType(type)) return fromWhole(value.toLongLong());
+    if (type == QMetaType::Bool) return value.toBool() ? 1 : 0;
     return fromString(value.toString()).value_or(Currency());
 }
 
@@ -309,4 +315,11 @@ Currency& Currency::operator/=(const Currency& o) {
     if (o.m_raw == 0) throw std::domain_error("Division by zero");
     m_raw = checked(divAway(i128(m_raw) * Scale, o.m_raw));
     return *this;
+}
+
+Currency Currency::mulDiv(const Currency& a, const Currency& b, const Currency& c, int decimals) {
+    if (c.m_raw == 0) throw std::domain_error("Division by zero");
+    const qint64 u = unitFor(decimals);
+    // raw(a) * raw(b) / raw(c) is the result in ten-thousandths; counted here in units of u.
+    return fromRaw(checked(divAway(i128(a.m_raw) * b.m_raw, i128(c.m_raw) * u) * u));
 }

@@ -57,6 +57,9 @@ public:
     Currency& operator-=(const Currency& o);
     Currency& operator*=(const Currency& o);
     Currency& operator/=(const Currency& o); // throws std::domain_error on zero
+    // a * b / c with a single rounding, to 0..4 decimals half away from zero.
+    // Throws std::domain_error when c is zero, std::overflow_error beyond the range.
+    static Currency mulDiv(const Currency& a, const Currency& b, const Currency& c, int decimals);
 
     friend Currency operator+(Currency a, const Currency& b) { return a += b; }
     friend Currency operator-(Currency a, const Currency& b) { return a -= b; }
@@ -73,6 +76,10 @@ Q_DECLARE_METATYPE(Currency)
 
 // Decimal texts of any size, for formatting numbers beyond the money range.
 namespace decimal {
+
+// Variant type ids: the eight whole-number types, and double or float.
+bool isWholeType(int typeId);
+bool isFloatType(int typeId);
 
 // The shortest decimal text that reads back as the same double ("2.675", "1e+20").
 QString shortest(double value);

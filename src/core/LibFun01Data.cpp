@@ -88,21 +88,7 @@ bool RecExists(db::Connection& cn, const QString& sql, const QVariantList& param
 
 double Val(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return 0;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return value.toDouble();
-    default:
-        break;
-    }
+    if (decimal::isFloatType(value.typeId()) || decimal::isWholeType(value.typeId())) return value.toDouble();
     if (value.typeId() == qMetaTypeId<Currency>()) return value.value<Currency>().toDouble();
     // Blanks, tabs and line feeds are skipped wherever they stand.
     QString s;

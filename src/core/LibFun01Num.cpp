@@ -14,32 +14,16 @@ namespace LibFun01 {
 
 namespace {
 
-bool isWholeType(int typeId) {
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The decimal text of a numeric value; nullopt when the value is no number.
 std::optional<QString> decimalText(const QVariant& v) {
     const int t = v.typeId();
-    if (t == QMetaType::Double || t == QMetaType::Float) {
+    if (decimal::isFloatType(t)) {
         const double d = v.toDouble();
         if (!std::isfinite(d)) return std::nullopt;
         return decimal::shortest(d);
     }
     if (t == QMetaType::ULongLong || t == QMetaType::ULong) return QString::number(v.toULongLong());
-    if (isWholeType(t)) return QString::number(v.toLongLong());
+    if (decimal::isWholeType(t)) return QString::number(v.toLongLong());
     if (t == qMetaTypeId<Currency>()) return v.value<Currency>().toString();
     const QString s = v.toString();
     if (decimal::isNumber(s)) return s;
@@ -50,8 +34,9 @@ QString formatFixed(const QVariant& value, int decimals, bool pointAlways) {
     if (value.isNull() || !value.isValid()) return {};
     if (value.typeId() == QMetaType::Bool) return value.toString();
     const QString asText = value.toString();
-    if (!isWholeType(value.typeId()) && value.typeId() != QMetaType::Double &&
-        value.typeId() != QMetaType::Float && value.typeId() != qMetaTypeId<Currency>() && asText.isEmpty())
+    const int t = value.typeId();
+    if (!decimal::isWholeType(t) && !decimal::isFloatType(t) && t != qMetaTypeId<Currency>() &&
+        asText.isEmpty())
         return {};
     const auto text = decimalText(value);
     if (!text) return asText;

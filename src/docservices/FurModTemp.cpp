@@ -1,6 +1,7 @@
 #include "docservices/FurModTemp.h"
 
 #include "core/Globals.h"
+#include "docservices/NumberList.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
@@ -103,23 +104,13 @@ QString measureColumn(int measure, bool opening) {
 }
 
 QList<qint64> idList(const QString& text) {
-    QList<qint64> ids;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (ok) ids << id;
-    }
+    QList<qint64> ids = docservices::numberList(text);
     if (ids.isEmpty()) ids << 0; // an empty list stands for product 0
     return ids;
 }
 
 QString inList(const QList<qint64>& ids, QVariantList& params) {
-    QStringList marks;
-    for (qint64 id : ids) {
-        marks << QStringLiteral("?");
-        params << id;
-    }
-    return QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
+    return QStringLiteral("(%1)").arg(docservices::bindNumbers(ids, params));
 }
 
 double opWt(const QList<qint64>& prds, db::Connection& cn, int statusKind, int measure, int newId) {

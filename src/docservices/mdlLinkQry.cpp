@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 
+#include <functional>
+#include <optional>
+
 namespace mdlLinkQry {
 
 namespace {
@@ -14,7 +17,8 @@ QString fam(const QString& docType) { return docType.trimmed().toUpper(); }
 
 Currency num(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
 
-struct Use {
+// A document a link use took from, with the step it was taken under.
+struct Source {
     qint32 agQDefId = 0;
     qint32 trnId = 0;
     QString docType;
@@ -29,34 +33,46 @@ qint32 linkUseOf(db::Connection& cn, qint32 trnId, const QString& docType) {
         .toInt();
 }
 
+// Walks from a document back along its chain, at most steps - 1 levels: at each
+// level the document's first link use and the first source of that use (the
+// first one holding `prdId`, when given) are followed, and `visit` is called with
+// the source. Stops where a document has no use or the use no such source.
+void walkSources(db::Connection& cn, int steps, qint32 trnId, const QString& docType,
+                 std::optional<qint32> prdId, const std::function<void(const Source&)>& visit) {
+    Source cur{0, trnId, docType};
+    for (int level = 2; level <= steps; ++level) {
+        const qint32 use = linkUseOf(cn, cur.trnId, cur.docType);
+        if (!use) break;
+        db::Recordset src =
+            prdId
+                ? cn.query(QStringLiteral("SELECT t2.AgQDefId, t2.TrnId, t2.DocType FROM LnkTrn2 t2 "
+                                          "JOIN LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id "
+                                          "WHERE t2.LnkTrn1Id = ? AND t3.PrdId = ? "
+                                          "ORDER BY t2.LnkTrn2Id, t3.LnkTrn3Id LIMIT 1"),
+                           {use, *prdId})
+                : cn.query(QStringLiteral("SELECT AgQDefId, TrnId, DocType FROM LnkTrn2 WHERE LnkTrn1Id = ? "
+                                          "ORDER BY LnkTrn2Id LIMIT 1"),
+                           {use});
+        if (src.eof()) break;
+        cur = {src.value(0).toInt(), src.value(1).toInt(), src.value(2).toString()};
+        visit(cur);
+    }
+}
+
 } // namespace
 
 int GetLinkSrNo(db::Connection& cn, int steps, qint32 prdId, qint32 trnId, const QString& docType) {
     int result = 0;
-    qint32 curTrn = trnId;
-    QString curType = docType;
-    for (int level = 2; level <= steps; ++level) {
-        const qint32 use = linkUseOf(cn, curTrn, curType);
-        if (!use) break;
-        db::Recordset src = cn.query(QStringLiteral("SELECT t2.AgQDefId, t2.TrnId, t2.DocType FROM LnkTrn2 t2 "
-                                                    "JOIN LnkTrn3 t3 ON t3.LnkTrn2Id = t2.LnkTrn2Id "
-                                                    "WHERE t2.LnkTrn1Id = ? AND t3.PrdId = ? "
-                                                    "ORDER BY t2.LnkTrn2Id, t3.LnkTrn3Id LIMIT 1"),
-                                     {use, prdId});
-        if (src.eof()) break;
-        const qint32 step = src.value(0).toInt();
-        const qint32 srcTrn = src.value(1).toInt();
-        const QString srcType = src.value(2).toString();
-        const QVariant srNo = cn.scalar(QStringLiteral("SELECT n2.SrNo FROM LnkNew1 n1 JOIN LnkNew2 n2 "
-                                                       "ON n2.LnkNew1Id = n1.LnkNew1Id WHERE n2.PrdId = ? "
-                                                       "AND n1.AgQDefId = ? AND upper(trim(ifnull(n1.DocType, ''))) = ? "
-                                                       "AND n1.TrnId = ? ORDER BY n1.LnkNew1Id, n2.SrNo, n2.LnkNew2Id "
-                                                       "LIMIT 1"),
-                                        {prdId, step, fam(srcType), srcTrn});
+    walkSources(cn, steps, trnId, docType, prdId, [&](const Source& src) {
+        const QVariant srNo =
+            cn.scalar(QStringLiteral("SELECT n2.SrNo FROM LnkNew1 n1 JOIN LnkNew2 n2 "
+                                     "ON n2.LnkNew1Id = n1.LnkNew1Id WHERE n2.PrdId = ? "
+                                     "AND n1.AgQDefId = ? AND upper(trim(ifnull(n1.DocType, ''))) = ? "
+                                     "AND n1.TrnId = ? ORDER BY n1.LnkNew1Id, n2.SrNo, n2.LnkNew2Id "
+                                     "LIMIT 1"),
+                      {prdId, src.agQDefId, fam(src.docType), src.trnId});
         if (!srNo.isNull()) result = srNo.toInt();
-        curTrn = srcTrn;
-        curType = srcType;
-    }
+    });
     return result;
 }
 
@@ -66,26 +82,13 @@ int GetLinkSrNo(int steps, qint32 prdId, qint32 trnId, const QString& docType) {
 
 qint32 GetLinkNewId(db::Connection& cn, int steps, qint32 trnId, const QString& docType) {
     qint32 result = 0;
-    qint32 curTrn = trnId;
-    QString curType = docType;
-    for (int level = 2; level <= steps; ++level) {
-        const qint32 use = linkUseOf(cn, curTrn, curType);
-        if (!use) break;
-        db::Recordset src = cn.query(QStringLiteral("SELECT AgQDefId, TrnId, DocType FROM LnkTrn2 WHERE LnkTrn1Id = ? "
-                                                    "ORDER BY LnkTrn2Id LIMIT 1"),
-                                     {use});
-        if (src.eof()) break;
-        const qint32 step = src.value(0).toInt();
-        const qint32 srcTrn = src.value(1).toInt();
-        const QString srcType = src.value(2).toString();
+    walkSources(cn, steps, trnId, docType, std::nullopt, [&](const Source& src) {
         const QVariant id = cn.scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? "
                                                      "AND upper(trim(ifnull(DocType, ''))) = ? AND TrnId = ? "
                                                      "ORDER BY LnkNew1Id LIMIT 1"),
-                                      {step, fam(srcType), srcTrn});
+                                      {src.agQDefId, fam(src.docType), src.trnId});
         if (!id.isNull()) result = id.toInt();
-        curTrn = srcTrn;
-        curType = srcType;
-    }
+    });
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Currency.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "docservices/NumberList.h"
 #include "platform/ui/MsgBox.h"
 
 namespace mdlPrdTax {
@@ -11,22 +12,6 @@ namespace {
 
 Currency num(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromVariant(v); }
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-QList<int> kindList(const QString& text) {
-    QList<int> out;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int k = part.trimmed().toInt(&ok);
-        if (ok) out.append(k);
-    }
-    return out;
-}
-
-QString placeholders(qsizetype n) {
-    QStringList q;
-    for (qsizetype i = 0; i < n; ++i) q << QStringLiteral("?");
-    return q.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -161,11 +146,9 @@ double GetLastSpLineVal(db::Connection& cn, qint32 prdId, int docId, int newId, 
         where += QStringLiteral(" AND s.DocId = ?");
         params << docId;
     } else {
-        const QList<int> list = kindList(kinds);
-        if (!list.isEmpty()) {
-            where += QStringLiteral(" AND s.DocId IN (%1)").arg(placeholders(list.size()));
-            for (int k : list) params << k;
-        }
+        const QList<qint64> list = docservices::numberList(kinds);
+        if (!list.isEmpty())
+            where += QStringLiteral(" AND s.DocId IN (%1)").arg(docservices::bindNumbers(list, params));
     }
     if (partyId > 0) {
         where += QStringLiteral(" AND s.Act1Id = ?");

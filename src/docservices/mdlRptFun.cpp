@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/Paths.h"
+#include "docservices/NumberList.h"
 #include "docservices/mdlPrdTax.h"
 #include "platform/ui/MsgBox.h"
 
@@ -18,26 +19,11 @@ namespace {
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 double num(const QVariant& v) { return v.isNull() ? 0 : Currency::fromVariant(v).toDouble(); }
 
-QList<int> kindList(const QString& text) {
-    QList<int> out;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int k = part.trimmed().toInt(&ok);
-        if (ok) out.append(k);
-    }
-    return out;
-}
-
 // " IN (?, ?)" with the kinds appended to params; a list with no kind matches nothing.
 QString inKinds(const QString& kinds, QVariantList& params) {
-    const QList<int> list = kindList(kinds);
+    const QList<qint64> list = docservices::numberList(kinds);
     if (list.isEmpty()) return QStringLiteral(" IN (NULL)");
-    QStringList q;
-    for (int k : list) {
-        q << QStringLiteral("?");
-        params << k;
-    }
-    return QStringLiteral(" IN (%1)").arg(q.join(QStringLiteral(", ")));
+    return QStringLiteral(" IN (%1)").arg(docservices::bindNumbers(list, params));
 }
 
 bool fileInProgramFolder(const QString& name) {

@@ -2,31 +2,11 @@
 
 #include "core/LibFun01.h"
 
-#include <limits>
 #include <stdexcept>
 
 namespace orders {
 
 namespace {
-
-using i128 = __int128;
-
-// n / d rounded half away from zero (d != 0).
-i128 divAway(i128 n, i128 d) {
-    i128 q = n / d;
-    const i128 r = n % d;
-    const i128 ar = r < 0 ? -r : r;
-    const i128 ad = d < 0 ? -d : d;
-    if (2 * ar >= ad) q += ((n < 0) != (d < 0)) ? -1 : 1;
-    return q;
-}
-
-Currency fromCents(i128 cents) {
-    const i128 raw = cents * (Currency::Scale / 100);
-    if (raw > i128(std::numeric_limits<qint64>::max()) || raw < i128(std::numeric_limits<qint64>::min()))
-        throw std::overflow_error("Overflow");
-    return Currency::fromRaw(qint64(raw));
-}
 
 const Currency kZero;
 const Currency kHundred(100);
@@ -99,9 +79,7 @@ Currency Num(const QString& text) {
 Currency R2(const Currency& value) { return value.round(2); }
 
 Currency MulDiv2(const Currency& a, const Currency& b, const Currency& c) {
-    if (c.isZero()) throw std::domain_error("Division by zero");
-    // a*b/c in ten-thousandths is raw(a)*raw(b)/raw(c); in hundredths a hundredth of that.
-    return fromCents(divAway(i128(a.raw()) * b.raw(), i128(c.raw()) * (Currency::Scale / 100)));
+    return Currency::mulDiv(a, b, c, 2);
 }
 
 Currency PercentOf(const Currency& base, const Currency& rate) { return MulDiv2(base, rate, kHundred); }

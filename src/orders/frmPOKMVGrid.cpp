@@ -23,6 +23,13 @@ void showRefusal(const CellResult& r) {
     if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
 }
 
+// True, after its box, when the entry refused the cell or row.
+bool refused(const CellResult& r) {
+    if (r.accepted) return false;
+    showRefusal(r);
+    return true;
+}
+
 QString idText(qint32 id) { return id > 0 ? QString::number(id) : QString(); }
 
 // Typing in a dropped list goes to its edit field, as in a drop-down combo
@@ -214,10 +221,7 @@ ui::GridCommitResult frmPOKMV::commitLine(ui::GridCommit& c) {
     switch (c.col) {
     case ColCode:
         res = m_entry->commitText(r, ColCode, c.text);
-        if (!res.accepted) {
-            showRefusal(res);
-            return R::Refuse;
-        }
+        if (refused(res)) return R::Refuse;
         renderGrid();
         renderFooter(kAllFields, true);
         if (empty) return R::Close;
@@ -230,20 +234,14 @@ ui::GridCommitResult frmPOKMV::commitLine(ui::GridCommit& c) {
             return R::Close;
         }
         res = m_entry->commitProductName(r, c.text);
-        if (!res.accepted) {
-            showRefusal(res);
-            return R::Refuse;
-        }
+        if (refused(res)) return R::Refuse;
         renderGrid();
         renderFooter(kAllFields, true);
         c.text = m_entry->rows[r].prdName;
         return c.byEnter ? R::Accept : R::AcceptStay;
     case ColUnit:
         res = m_entry->commitUnit(r, c.text);
-        if (!res.accepted) {
-            showRefusal(res);
-            return R::Refuse;
-        }
+        if (refused(res)) return R::Refuse;
         renderRow(c.row);
         return (c.byEnter && !empty) ? R::Accept : R::AcceptStay;
     case ColTaxType:
@@ -276,10 +274,7 @@ ui::GridCommitResult frmPOKMV::commitTerm(ui::GridCommit& c) {
     if (c.col == 1) {
         const int before = int(m_entry->terms.size());
         const CellResult res = m_entry->commitTerm(r, c.text, c.byEnter);
-        if (!res.accepted) {
-            showRefusal(res);
-            return c.byEnter ? R::Refuse : R::Close;
-        }
+        if (refused(res)) return c.byEnter ? R::Refuse : R::Close;
         renderTerms();
         if (int(m_entry->terms.size()) < before) renderFooter(kAllFields);
         if (empty) return c.byEnter ? R::AcceptStay : R::Close;
@@ -294,11 +289,7 @@ ui::GridCommitResult frmPOKMV::commitTerm(ui::GridCommit& c) {
 
 ui::GridCommitResult frmPOKMV::commitExtra(ui::GridCommit& c) {
     const CellResult res = m_entry->commitExtra(c.row - 1, c.text);
-    if (!res.accepted) {
-        showRefusal(res);
-        return ui::GridCommitResult::Refuse;
-    }
-    return ui::GridCommitResult::AcceptStay;
+    return refused(res) ? ui::GridCommitResult::Refuse : ui::GridCommitResult::AcceptStay;
 }
 
 ui::GridFocusOut frmPOKMV::editorFocusOut(ui::FlexGrid& grid, int, int col) {
@@ -313,9 +304,7 @@ bool frmPOKMV::rowCheck(ui::FlexGrid& grid, int row) {
         r = m_entry->rowCheck(row - 1);
     else if (&grid == fgTerm)
         r = m_entry->termRowCheck(row - 1);
-    if (r.accepted) return true;
-    showRefusal(r);
-    return false;
+    return !refused(r);
 }
 
 QString frmPOKMV::deleteQuestion(ui::FlexGrid& grid, int row, int col) {

@@ -3,6 +3,7 @@
 // information, the first company and the second company picker.
 
 #include "Fixture.h"
+#include "Modal.h"
 #include "Prompts.h"
 #include "company/Passwords.h"
 #include "company/Register.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -666,9 +666,7 @@ private Q_SLOTS:
         }
         // The real prompt: typed and confirmed with Enter; Esc does not end it.
         VLChkRgt::setEdtDelPassPrompt({});
-        QTimer::singleShot(0, [] {
-            QWidget* dlg = QApplication::activeModalWidget();
-            QVERIFY(dlg);
+        testsupport::onNextModal([](QWidget* dlg) {
             QCOMPARE(dlg->objectName(), QStringLiteral("frmEdtDelPass"));
             QTest::keyClick(dlg, Qt::Key_Escape);
             QVERIFY(dlg->isVisible());
@@ -948,8 +946,8 @@ private Q_SLOTS:
         Globals::cnMaster.execute(QStringLiteral("DELETE FROM ActMst WHERE ActId = 29"));
         Globals::cnMaster.execute(QStringLiteral("UPDATE ActGrpMst SET ActGrpId = 60 WHERE ActGrpId = 24"));
         ProgramFolder* other = m_folder.get(); // the same files serve as "another installation"
-        QTimer::singleShot(0, [] {
-            auto* dlg = qobject_cast<frmSelCompWIP*>(QApplication::activeModalWidget());
+        testsupport::onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<frmSelCompWIP*>(w);
             QVERIFY(dlg);
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Select Company & Financial Year"));
             auto* tree = dlg->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
@@ -972,8 +970,8 @@ private Q_SLOTS:
         QCOMPARE(
             Globals::cnMaster.scalar(QStringLiteral("SELECT MStts FROM ActMst WHERE ActId = 29")).toInt(), 2);
 
-        QTimer::singleShot(0, [] {
-            auto* dlg = qobject_cast<frmSelCompWIP*>(QApplication::activeModalWidget());
+        testsupport::onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<frmSelCompWIP*>(w);
             QVERIFY(dlg);
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
         });

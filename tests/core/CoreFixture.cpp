@@ -13,6 +13,13 @@ db::Key key() {
     return db::Key::fromPassword(password());
 }
 
+void useSampleYear() {
+    Globals::intNewId = 1;
+    Globals::intOldId = 1;
+    Globals::dtYearFrDt = QDate(2023, 4, 1);
+    Globals::dtYearToDt = QDate(2024, 3, 31);
+}
+
 TempDb::TempDb(const QString& script, const QString& name) : m_dir(std::make_shared<QTemporaryDir>()) {
     m_cn.create(m_dir->filePath(name), key());
     if (!script.isEmpty()) m_cn.executeScript(QStringLiteral("BEGIN;") + script + QStringLiteral(";COMMIT;"));

@@ -15,6 +15,9 @@ namespace corefix {
 QString password();
 db::Key key();
 
+// Company 1, year 1 (2023-04-01 to 2024-03-31) as the shared state.
+void useSampleYear();
+
 class TempDb {
 public:
     // Creates "<name>" in a fresh temporary folder and runs the script on it.

@@ -56,12 +56,7 @@ class TestData : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        Globals::intNewId = 1;
-        Globals::intOldId = 1;
-        Globals::dtYearFrDt = QDate(2023, 4, 1);
-        Globals::dtYearToDt = QDate(2024, 3, 31);
-    }
+    void initTestCase() { corefix::useSampleYear(); }
 
     void getFieldVal() {
         TempDb db(QStringLiteral("CREATE TABLE T (Id INTEGER, Name TEXT, Amt REAL);"

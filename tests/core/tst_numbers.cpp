@@ -136,6 +136,80 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, -Currency::fromRaw(std::numeric_limits<qint64>::min()));
     }
 
+    void currencyMulDiv_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("c");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("result");
+        auto row = [](const char* name, const char* a, const char* b, const char* c, int decimals,
+                      const char* result) {
+            QTest::newRow(name) << QString::fromLatin1(a) << QString::fromLatin1(b) << QString::fromLatin1(c)
+                                << decimals << QString::fromLatin1(result);
+        };
+        row("rounded once, not per step", "0.495", "0.01", "1", 2, "0");
+        row("half a cent goes away", "0.5", "2.01", "1", 2, "1.01");
+        row("negative half goes away", "-1.005", "1", "1", 2, "-1.01");
+        row("percentage", "333.33", "12.5", "100", 2, "41.67");
+        row("whole result", "10", "1", "3", 0, "3");
+        row("all four places", "2", "1", "3", 4, "0.6667");
+        row("negative divisor", "10", "1", "-4", 1, "-2.5");
+        // The product alone would not fit in the range; the quotient does.
+        row("large product", "900000000000", "900000000000", "1000000000000", 2, "810000000000");
+    }
+    void currencyMulDiv() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, c);
+        QFETCH(int, decimals);
+        QFETCH(QString, result);
+        const Currency r = Currency::mulDiv(*Currency::fromString(a), *Currency::fromString(b),
+                                            *Currency::fromString(c), decimals);
+        QCOMPARE(r.toString(), result);
+    }
+
+    void currencyMulDivRefuses() {
+        QVERIFY_THROWS_EXCEPTION(std::domain_error,
+                                 Currency::mulDiv(Currency(1), Currency(1), Currency(), 2));
+        const Currency top = Currency::fromRaw(std::numeric_limits<qint64>::max());
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, Currency::mulDiv(top, Currency(2), Currency(1), 2));
+        // Rounding up to a whole number past the top is an overflow too.
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, Currency::mulDiv(top, Currency(1), Currency(1), 0));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 Currency::mulDiv(Currency(1), Currency(1), Currency(1), 5));
+    }
+
+    // Every number type a variant may carry reads as its value; other types through their text.
+    void numbersFromVariants_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<double>("val");
+        QTest::addColumn<QString>("formatted");
+        QTest::newRow("double") << QVariant(2.675) << "2.675" << 2.675 << "2.68";
+        QTest::newRow("float") << QVariant(0.5f) << "0.5" << 0.5 << "0.50";
+        QTest::newRow("int") << QVariant(-7) << "-7" << -7.0 << "-7.00";
+        QTest::newRow("short") << QVariant::fromValue(short(12)) << "12" << 12.0 << "12.00";
+        QTest::newRow("uint") << QVariant(4000000000u) << "4000000000" << 4e9 << "4000000000.00";
+        QTest::newRow("ushort") << QVariant::fromValue(ushort(9)) << "9" << 9.0 << "9.00";
+        QTest::newRow("long") << QVariant::fromValue(long(-3)) << "-3" << -3.0 << "-3.00";
+        QTest::newRow("ulong") << QVariant::fromValue(ulong(3)) << "3" << 3.0 << "3.00";
+        QTest::newRow("longlong") << QVariant(qlonglong(123456789012)) << "123456789012" << 123456789012.0
+                                  << "123456789012.00";
+        QTest::newRow("ulonglong") << QVariant(qulonglong(5)) << "5" << 5.0 << "5.00";
+        QTest::newRow("currency") << QVariant::fromValue(cur("1.005")) << "1.005" << 1.005 << "1.01";
+        QTest::newRow("numeric text") << QVariant(QStringLiteral("2.5")) << "2.5" << 2.5 << "2.50";
+        QTest::newRow("other text") << QVariant(QStringLiteral("12kg")) << "0" << 12.0 << "12kg";
+    }
+    void numbersFromVariants() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, currency);
+        QFETCH(double, val);
+        QFETCH(QString, formatted);
+        QCOMPARE(Currency::fromVariant(value).toString(), currency);
+        QCOMPARE(LibFun01::Val(value), val);
+        QCOMPARE(FormatNum(value, 2), formatted);
+    }
+
     void formatNum_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("decimals");

@@ -78,12 +78,7 @@ class TestQAUtil : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        Globals::intNewId = 1;
-        Globals::intOldId = 1;
-        Globals::dtYearFrDt = QDate(2023, 4, 1);
-        Globals::dtYearToDt = QDate(2024, 3, 31);
-    }
+    void initTestCase() { corefix::useSampleYear(); }
     void cleanup() { mdlDate::clearTodayForTests(); }
 
     // -------------------------------------------------------- combo boxes

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "LinkTestKit.h"
 #include "Prompts.h"
+#include "SampleCompany.h"
 #include "TestMain.h"
 #include "docservices/ActMaster.h"
 #include "docservices/ReportList.h"
@@ -29,7 +30,7 @@ int accounts(const QString& name) {
 class TestAccountMaster : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    docservicestest::SampleCompany m_company;
 
     // A new account through the window; returns its id.
     qint32 addAccount(frmActMst& w, const QString& name, const QString& group, const QString& code = {}) {
@@ -43,15 +44,8 @@ class TestAccountMaster : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        docservices::YearFiles::reset();
-        m_folder = std::make_unique<testsupport::ProgramFolder>();
-        m_folder->openCompany(1, 2);
-    }
-    void cleanup() {
-        docservices::YearFiles::reset();
-        m_folder.reset();
-    }
+    void init() { m_company.open(); }
+    void cleanup() { m_company.close(); }
 
     void proposedIds() {
         db::Connection& m = Globals::cnMaster;

@@ -2,6 +2,7 @@
 
 #include "Fixture.h"
 #include "Prompts.h"
+#include "SampleCompany.h"
 #include "TestMain.h"
 #include "core/Globals.h"
 #include "docservices/ReportList.h"
@@ -13,14 +14,9 @@
 #include <QTest>
 
 using docservices::ReportList;
+using docservicestest::column;
 
 namespace {
-
-QStringList column(const ReportList* list, int col) {
-    QStringList out;
-    for (int i = 0; i < list->rowCount(); ++i) out << list->text(i, col);
-    return out;
-}
 
 void order(qint32 id, int newId, int oldId, int docId, const char* pref, int no, const char* date, qint32 act,
            const char* open = "2") {
@@ -35,15 +31,11 @@ void order(qint32 id, int newId, int oldId, int docId, const char* pref, int no,
 class TestSearches : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    docservicestest::SampleCompany m_company;
 
 private Q_SLOTS:
-    void init() {
-        docservices::YearFiles::reset();
-        m_folder = std::make_unique<testsupport::ProgramFolder>();
-        m_folder->openCompany(1, 2);
-    }
-    void cleanup() { m_folder.reset(); }
+    void init() { m_company.open(); }
+    void cleanup() { m_company.close(); }
 
     void ordersOfTheKindCompanyAndYear() {
         Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 6 WHERE SPOrdId = 3"));

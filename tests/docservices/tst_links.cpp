@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "LinkTestKit.h"
 #include "Prompts.h"
+#include "SampleCompany.h"
 #include "TestMain.h"
 #include "docservices/PendingLines.h"
 
@@ -20,18 +21,11 @@ constexpr qint32 kBolt = 13, kNut = 14, kScrew = 15;
 class TestLinks : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    docservicestest::SampleCompany m_company;
 
 private Q_SLOTS:
-    void init() {
-        docservices::YearFiles::reset();
-        m_folder = std::make_unique<testsupport::ProgramFolder>();
-        m_folder->openCompany(1, 2);
-    }
-    void cleanup() {
-        docservices::YearFiles::reset();
-        m_folder.reset();
-    }
+    void init() { m_company.open(); }
+    void cleanup() { m_company.close(); }
 
     // A requisition of the first year, carried into the second; orders of
     // both years take from it.

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "LinkTestKit.h"
 #include "Prompts.h"
+#include "SampleCompany.h"
 #include "TestMain.h"
 #include "docservices/Parties.h"
 #include "docservices/mdlLinkQry.h"
@@ -50,18 +51,11 @@ void billLine(qint32 spId, int srNo, qint32 prd, double qty, double rate, double
 class TestLookups : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    docservicestest::SampleCompany m_company;
 
 private Q_SLOTS:
-    void init() {
-        docservices::YearFiles::reset();
-        m_folder = std::make_unique<testsupport::ProgramFolder>();
-        m_folder->openCompany(1, 2);
-    }
-    void cleanup() {
-        docservices::YearFiles::reset();
-        m_folder.reset();
-    }
+    void init() { m_company.open(); }
+    void cleanup() { m_company.close(); }
 
     void taxByDate_data() {
         QTest::addColumn<QDate>("date");
@@ -254,6 +248,10 @@ private Q_SLOTS:
         QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 170, 1, 2, 1, 11, 0, QString(), false), 12.0);
         QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 170, 1, 2, 1, 2, 32, QString(), false), 0.0);
         QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 0, 1, 2, 2, 8, 0, QString(), false), 25.0);
+        // No kind given: the comma list of kinds chooses the bills.
+        QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 0, 1, 2, 1, 2, 0, QStringLiteral("165, 170,"), false),
+                 12.5);
+        QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 0, 1, 2, 1, 2, 0, QStringLiteral("165"), false), 0.0);
         // Unit cost: (10 x 12.5 - 5) / 10 plus the net charges 18 - 2 - 3 over 12 units.
         QCOMPARE(mdlPrdTax::GetDocUnitCost(801, 1, Globals::cnYear, {}, {}, 1, 2), 13.0833);
         QCOMPARE(mdlPrdTax::GetDocUnitCost(801, 1, Globals::cnYear, {}, {}, 1, 1), 13.75);

@@ -3,20 +3,22 @@
 
 #include "Fixture.h"
 #include "LinkTestKit.h"
+#include "Modal.h"
 #include "Prompts.h"
+#include "SampleCompany.h"
 #include "TestMain.h"
 #include "docservices/ReportList.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace linktest;
 using docservices::ReportList;
+using docservicestest::column;
+using testsupport::onNextModal;
 
 namespace {
 
@@ -37,27 +39,12 @@ public:
 
 const QDate day(int y, int m, int d) { return QDate(y, m, d); }
 
-QStringList column(const ReportList* list, int col) {
-    QStringList out;
-    for (int i = 0; i < list->rowCount(); ++i) out << list->text(i, col);
-    return out;
-}
-
-// Runs `action` on the modal dialog that the next exec() shows.
-void onNextModal(std::function<void(QWidget*)> action) {
-    QTimer::singleShot(0, qApp, [action] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w);
-        action(w);
-    });
-}
-
 } // namespace
 
 class TestPicker : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    docservicestest::SampleCompany m_company;
 
     // Requisitions of vendor 31 besides the sample's BR/1 (2026-04-06).
     void addRequisitions() {
@@ -81,15 +68,8 @@ class TestPicker : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        docservices::YearFiles::reset();
-        m_folder = std::make_unique<testsupport::ProgramFolder>();
-        m_folder->openCompany(1, 2);
-    }
-    void cleanup() {
-        docservices::YearFiles::reset();
-        m_folder.reset();
-    }
+    void init() { m_company.open(); }
+    void cleanup() { m_company.close(); }
 
     void listsThePartysOffersUpToTheDate() {
         addRequisitions();

@@ -1,6 +1,7 @@
 // The order window with document-level charges, driven as a user does.
 
 #include "Fixture.h"
+#include "Modal.h"
 #include "Prompts.h"
 
 #include "company/VLChkRgt.h"
@@ -22,9 +23,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace orders;
+using testsupport::onNextModal;
 
 namespace {
 
@@ -64,15 +65,6 @@ void type(const QString& text) {
 void enter() { press(Qt::Key_Return); }
 
 int count(const QString& sql, const QVariantList& params = {}) { return Globals::cnYear.scalar(sql, params).toInt(); }
-
-// Acts on the next modal dialog once it is up.
-void onNextModal(std::function<void(QWidget*)> action) {
-    QTimer::singleShot(0, qApp, [action] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w);
-        action(w);
-    });
-}
 
 } // namespace
 

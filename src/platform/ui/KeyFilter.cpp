@@ -63,6 +63,12 @@ QString KeyFilter::filtered(Kind kind, const QString& text, bool upperCase) {
     return out;
 }
 
+bool KeyFilter::isReadOnly() const {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(m_box.data())) return p->isReadOnly();
+    if (auto* t = qobject_cast<QTextEdit*>(m_box.data())) return t->isReadOnly();
+    return m_edit ? m_edit->isReadOnly() : false;
+}
+
 void KeyFilter::setReadOnly(bool on) {
     if (m_edit) m_edit->setReadOnly(on);
     if (auto* p = qobject_cast<QPlainTextEdit*>(m_box.data())) p->setReadOnly(on);
@@ -72,9 +78,7 @@ void KeyFilter::setReadOnly(bool on) {
 void KeyFilter::setKind(Kind kind) {
     if (kind == m_kind) return;
     if (kind == Blocked) {
-        m_wasReadOnly = m_edit ? m_edit->isReadOnly() : false;
-        if (auto* p = qobject_cast<QPlainTextEdit*>(m_box.data())) m_wasReadOnly = p->isReadOnly();
-        if (auto* t = qobject_cast<QTextEdit*>(m_box.data())) m_wasReadOnly = t->isReadOnly();
+        m_wasReadOnly = isReadOnly();
         setReadOnly(true);
     } else if (m_kind == Blocked) {
         setReadOnly(m_wasReadOnly);
@@ -113,28 +117,23 @@ KeyFilter* KeyFilter::install(QComboBox* combo, Kind kind, bool upperCase) {
     return f;
 }
 
-KeyFilter* KeyFilter::install(QPlainTextEdit* edit, Kind kind, bool upperCase) {
-    if (!edit) return nullptr;
-    if (KeyFilter* f = reuse(edit, kind, upperCase)) return f;
-    auto* f = new KeyFilter(edit, upperCase);
-    f->m_doc = edit->document();
-    edit->installEventFilter(f);
-    connect(f->m_doc, &QTextDocument::contentsChange, f,
+KeyFilter* KeyFilter::installOnDocument(QWidget* box, QTextDocument* doc, Kind kind, bool upperCase) {
+    if (KeyFilter* f = reuse(box, kind, upperCase)) return f;
+    auto* f = new KeyFilter(box, upperCase);
+    f->m_doc = doc;
+    box->installEventFilter(f);
+    connect(doc, &QTextDocument::contentsChange, f,
             [f](int pos, int, int added) { f->filterDocumentChange(pos, added); });
     f->setKind(kind);
     return f;
 }
 
+KeyFilter* KeyFilter::install(QPlainTextEdit* edit, Kind kind, bool upperCase) {
+    return edit ? installOnDocument(edit, edit->document(), kind, upperCase) : nullptr;
+}
+
 KeyFilter* KeyFilter::install(QTextEdit* edit, Kind kind, bool upperCase) {
-    if (!edit) return nullptr;
-    if (KeyFilter* f = reuse(edit, kind, upperCase)) return f;
-    auto* f = new KeyFilter(edit, upperCase);
-    f->m_doc = edit->document();
-    edit->installEventFilter(f);
-    connect(f->m_doc, &QTextDocument::contentsChange, f,
-            [f](int pos, int, int added) { f->filterDocumentChange(pos, added); });
-    f->setKind(kind);
-    return f;
+    return edit ? installOnDocument(edit, edit->document(), kind, upperCase) : nullptr;
 }
 
 void KeyFilter::insert(const QString& text) {

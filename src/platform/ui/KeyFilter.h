@@ -59,6 +59,9 @@ protected:
 private:
     KeyFilter(QWidget* box, bool upperCase);
     static KeyFilter* reuse(QWidget* box, Kind kind, bool upperCase);
+    // A multi-line box: filters what reaches its document.
+    static KeyFilter* installOnDocument(QWidget* box, QTextDocument* doc, Kind kind, bool upperCase);
+    bool isReadOnly() const;
     void setReadOnly(bool on);
     bool typed(const QString& text);
     void paste(QClipboard::Mode mode);
