@@ -37,10 +37,10 @@ QString nameFromTable(const QByteArray& name, int nameId) {
     return mac;
 }
 
-QFont qfontFor(const FontSpec& spec, int pixelSize) {
-    QFont f(spec.family);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+QFont qfontFor(const FontSpec& font, int pixelSize) {
+    QFont f(font.family);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
     f.setPixelSize(pixelSize);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
@@ -112,16 +112,16 @@ void FontFace::buildFastTable() {
         if (glyphs[qsizetype(i)] > 0 && glyphs[qsizetype(i)] < 0x10000) m_fastGlyph[codes[i]] = quint16(glyphs[qsizetype(i)]);
 }
 
-FontFace* FontFace::get(const FontSpec& spec) {
-    const QString key = spec.family.toLower() + (spec.bold ? QStringLiteral("|b") : QStringLiteral("|r")) +
-                        (spec.italic ? QStringLiteral("i") : QString());
+FontFace* FontFace::get(const FontSpec& font) {
+    const QString key = font.family.toLower() + (font.bold ? QStringLiteral("|b") : QStringLiteral("|r")) +
+                        (font.italic ? QStringLiteral("i") : QString());
     auto& cache = faceCache();
     if (FontFace* f = cache.value(key)) return f;
-    QRawFont raw = QRawFont::fromFont(qfontFor(spec, 100));
+    QRawFont raw = QRawFont::fromFont(qfontFor(font, 100));
     if (!hasOutlines(raw)) {
         // PDF output embeds TrueType outlines; prefer a family that has them.
         for (const char* fallback : {"DejaVu Sans", "Liberation Sans", "FreeSans", "Noto Sans"}) {
-            FontSpec alt = spec;
+            FontSpec alt = font;
             alt.family = QString::fromLatin1(fallback);
             QRawFont r = QRawFont::fromFont(qfontFor(alt, 100));
             if (hasOutlines(r)) {
@@ -170,19 +170,19 @@ bool FontFace::simpleGlyphs(QStringView text, std::vector<quint16>* glyphs, int*
 double FontFace::width(QStringView text, double size) const {
     int units = 0;
     if (simpleGlyphs(text, nullptr, &units)) return double(units) * size / m_upem;
-    FontSpec spec;
-    spec.family = m_raw.familyName();
-    spec.bold = m_bold;
-    spec.italic = m_italic;
+    FontSpec font;
+    font.family = m_raw.familyName();
+    font.bold = m_bold;
+    font.italic = m_italic;
     double em = 0;
-    shapeText(text, spec, &em);
+    shapeText(text, font, &em);
     return em * size;
 }
 
-std::vector<ShapedRun> shapeText(QStringView text, const FontSpec& spec, double* widthEm) {
+std::vector<ShapedRun> shapeText(QStringView text, const FontSpec& font, double* widthEm) {
     constexpr int kPx = 1000;
     std::vector<ShapedRun> runs;
-    QTextLayout layout(text.toString(), qfontFor(spec, kPx));
+    QTextLayout layout(text.toString(), qfontFor(font, kPx));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) line.setLineWidth(1e9);

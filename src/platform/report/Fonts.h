@@ -18,9 +18,9 @@ namespace report {
 
 class FontFace {
 public:
-    // The face for a font spec (family, bold, italic); cached per process,
+    // The face for a font font (family, bold, italic); cached per process,
     // used from the GUI thread only.
-    static FontFace* get(const FontSpec& spec);
+    static FontFace* get(const FontSpec& font);
     // The face behind a raw font Qt chose (fallback fonts of shaped text).
     static FontFace* forRawFont(const QRawFont& raw);
 
@@ -72,7 +72,7 @@ struct ShapedRun {
     std::vector<double> x;      // pen position of each glyph in em units
     std::vector<char32_t> code; // the character of each glyph, 0 when not one to one
 };
-std::vector<ShapedRun> shapeText(QStringView text, const FontSpec& spec, double* widthEm);
+std::vector<ShapedRun> shapeText(QStringView text, const FontSpec& font, double* widthEm);
 
 // True when a character is one the fast path may take.
 bool isFastChar(char32_t c);

@@ -292,7 +292,7 @@ void PdfWriter::glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* cod
     m_content += "> Tj\n";
 }
 
-void PdfWriter::text(FontFace* face, double size, double x, double baseline, QStringView s, const FontSpec& spec) {
+void PdfWriter::text(FontFace* face, double size, double x, double baseline, QStringView s, const FontSpec& font) {
     if (s.isEmpty()) return;
     int units = 0;
     if (face->simpleGlyphs(s, &m_glyphs, &units)) {
@@ -311,7 +311,7 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
         glyphsOut(f, m_glyphs.data(), nullptr, m_glyphs.size());
         return;
     }
-    const std::vector<ShapedRun> runs = shapeText(s, spec, nullptr);
+    const std::vector<ShapedRun> runs = shapeText(s, font, nullptr);
     for (const ShapedRun& run : runs) {
         FontUse& f = fontFor(run.face);
         useFont(f, size);

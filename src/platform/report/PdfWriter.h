@@ -24,7 +24,7 @@ public:
     void beginPage(double width, double height);
     void endPage();
 
-    void text(FontFace* face, double size, double x, double baseline, QStringView text, const FontSpec& spec);
+    void text(FontFace* face, double size, double x, double baseline, QStringView text, const FontSpec& font);
     void line(double x1, double y1, double x2, double y2, double width);
     void box(double x, double y, double w, double h, double width, double fill);
 

@@ -18,9 +18,9 @@ PainterCanvas::PainterCanvas(QPainter& p) : m_p(p) {
     m_p.setBrush(Qt::NoBrush);
 }
 
-void PainterCanvas::text(FontFace* face, const FontSpec& spec, double x, double baseline, QStringView s) {
+void PainterCanvas::text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView s) {
     if (s.isEmpty()) return;
-    const double size = spec.size;
+    const double size = font.size;
     int units = 0;
     if (face->simpleGlyphs(s, &m_glyphs, &units)) {
         QList<quint32> idx;
@@ -41,7 +41,7 @@ void PainterCanvas::text(FontFace* face, const FontSpec& spec, double x, double 
         m_p.drawGlyphRun(QPointF(x, baseline), run);
         return;
     }
-    for (const ShapedRun& sr : shapeText(s, spec, nullptr)) {
+    for (const ShapedRun& sr : shapeText(s, font, nullptr)) {
         QList<quint32> idx;
         QList<QPointF> pos;
         for (size_t i = 0; i < sr.glyphs.size(); ++i) {
@@ -155,8 +155,8 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
     struct PdfCanvas : Canvas {
         PdfWriter& w;
         explicit PdfCanvas(PdfWriter& pw) : w(pw) {}
-        void text(FontFace* face, const FontSpec& spec, double x, double baseline, QStringView t) override {
-            w.text(face, spec.size, x, baseline, t, spec);
+        void text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView t) override {
+            w.text(face, font.size, x, baseline, t, font);
         }
         void line(double x1, double y1, double x2, double y2, double width) override { w.line(x1, y1, x2, y2, width); }
         void box(double x, double y, double wd, double h, double width, double fill) override {

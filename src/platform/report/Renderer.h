@@ -22,7 +22,7 @@ namespace report {
 class Canvas {
 public:
     virtual ~Canvas() = default;
-    virtual void text(FontFace* face, const FontSpec& spec, double x, double baseline, QStringView text) = 0;
+    virtual void text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView text) = 0;
     virtual void line(double x1, double y1, double x2, double y2, double width) = 0;
     virtual void box(double x, double y, double w, double h, double width, double fill) = 0;
 };
@@ -31,7 +31,7 @@ public:
 class PainterCanvas : public Canvas {
 public:
     explicit PainterCanvas(QPainter& p);
-    void text(FontFace* face, const FontSpec& spec, double x, double baseline, QStringView text) override;
+    void text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView text) override;
     void line(double x1, double y1, double x2, double y2, double width) override;
     void box(double x, double y, double w, double h, double width, double fill) override;
 
