@@ -6,6 +6,7 @@
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 using namespace orders;
@@ -81,7 +83,7 @@ private Q_SLOTS:
     void deleteAndCancelFromTheWindow();
     void editChargesAndLinesThenSave();
     void valueBoxesTakeNoKeysWithoutABase();
-    void printIsNotAvailableYet();
+    void printHandsTheOrderToItsPrintWindow();
     void loadFromLinkAndSave();
 
 private:
@@ -475,15 +477,32 @@ void TestFrmPOKMV::valueBoxesTakeNoKeysWithoutABase() {
     QCOMPARE(m_w->entry().chain.editFld, int(DiscRate));
 }
 
-void TestFrmPOKMV::printIsNotAvailableYet() {
+void TestFrmPOKMV::printHandsTheOrderToItsPrintWindow() {
     testsupport::Prompts prompts;
     QVERIFY(open());
     QVERIFY(m_w->ShowDocument(2));
+    // Without a print window the user is told so.
     prompts.expect(QStringLiteral("This window is not available yet."));
     m_w->cmdPrint_Click();
     QCOMPARE(Globals::lngPrnTrnId, 2);
     QCOMPARE(Globals::intDocId, kPurchaseOrder);
     QVERIFY(Globals::strAmtWords.contains(QStringLiteral("Rupees")));
+
+    // With one, it opens modally over the order, told whether the order is cancelled.
+    QPointer<QWidget> shown;
+    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&shown] {
+        auto* w = new QWidget;
+        shown = w;
+        return w;
+    });
+    Globals::lngPrnTrnId = 0;
+    m_w->cmdPrint_Click();
+    QVERIFY(shown);
+    QCOMPARE(shown->property("intCanceled").toInt(), 0);
+    QVERIFY(shown->isModal());
+    QCOMPARE(Globals::lngPrnTrnId, 2);
+    shown->close();
+    WindowRegistry::clear();
 }
 
 void TestFrmPOKMV::loadFromLinkAndSave() {
