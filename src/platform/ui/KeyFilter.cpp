@@ -100,6 +100,7 @@ KeyFilter* KeyFilter::install(QLineEdit* edit, Kind kind, bool upperCase) {
     if (KeyFilter* f = reuse(edit, kind, upperCase)) return f;
     auto* f = new KeyFilter(edit, upperCase);
     f->m_edit = edit;
+    f->m_editObject = edit;
     edit->installEventFilter(f);
     f->setKind(kind);
     return f;
@@ -110,6 +111,7 @@ KeyFilter* KeyFilter::install(QComboBox* combo, Kind kind, bool upperCase) {
     if (KeyFilter* f = reuse(combo, kind, upperCase)) return f;
     auto* f = new KeyFilter(combo, upperCase);
     f->m_edit = combo->lineEdit();
+    f->m_editObject = f->m_edit.data();
     // The combo hands typed keys straight to its edit field; menus and drops reach the field.
     combo->installEventFilter(f);
     if (f->m_edit) f->m_edit->installEventFilter(f);
@@ -215,7 +217,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     // The rest concerns the line edit itself; a multi-line box filters its document.
-    if (!m_edit || watched != m_edit) return false;
+    // Compared without a cast: the edit may be in its destructor by now.
+    if (m_edit.isNull() || watched != static_cast<QObject*>(m_editObject)) return false;
     switch (event->type()) {
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);

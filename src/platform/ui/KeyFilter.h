@@ -72,6 +72,7 @@ private:
     Kind m_kind;
     bool m_upper;
     QPointer<QLineEdit> m_edit;    // a line edit, or a combo box's edit field
+    QObject* m_editObject = nullptr; // the same, for comparing only
     QPointer<QTextDocument> m_doc; // or the document of a multi-line box
     QPointer<QWidget> m_box;
     bool m_wasReadOnly = false;
