@@ -161,6 +161,25 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().first().title, QStringLiteral("First message"));
     }
 
+    void toggleStatusFlagColoursTheStatusLabel() {
+        QWidget w;
+        auto* lbl = new QLabel(&w);
+        lbl->setObjectName(QStringLiteral("lblStts"));
+        auto colour = [lbl] { return lbl->palette().color(QPalette::WindowText); };
+        const QColor before = colour();
+        Startup::ToggleStatusFlag(&w, 3); // not one of the codes: nothing happens
+        QCOMPARE(colour(), before);
+        Startup::ToggleStatusFlag(&w, 26);
+        QCOMPARE(colour(), QColor(0, 255, 0));
+        Startup::ToggleStatusFlag(&w, 26);
+        QCOMPARE(colour(), QColor(255, 0, 0));
+        Startup::ToggleStatusFlag(&w, 27); // each code keeps its own flag
+        QCOMPARE(colour(), QColor(0, 255, 0));
+        Startup::ToggleStatusFlag(&w, 26);
+        QCOMPARE(colour(), QColor(0, 255, 0));
+        Startup::ToggleStatusFlag(nullptr, 1); // a window without the label is harmless
+    }
+
     void menuTreeIsCompleteAndRightsItemsAreMarked() {
         MDIPur w;
         QCOMPARE(w.windowTitle(), QStringLiteral("BREVIX-ERP (Purchase) 2.1"));
