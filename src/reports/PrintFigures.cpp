@@ -1,6 +1,7 @@
 #include "reports/PrintFigures.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace reports {
 
@@ -72,6 +73,7 @@ OrderFigures orderFigures(const OrderInput& in) {
         lf.qtyText = lf.open ? QStringLiteral("Open") : plainQty(l.qty);
         lf.itemText = l.productName.trimmed();
         if (!l.remark.trimmed().isEmpty()) lf.itemText += QLatin1Char('\n') + l.remark.trimmed();
+        lf.qty = lf.open ? Currency() : l.qty;
         lf.amount = lf.open ? Currency() : (l.qty * l.rate).round(2);
         lf.disc = l.disc1Val + l.disc2Val;
         lf.value = lf.amount - lf.disc + l.staxVal;
@@ -110,13 +112,11 @@ OrderFigures orderFigures(const OrderInput& in) {
     return f;
 }
 
-std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId, int newId,
-                                    int oldId) {
-    db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ?"),
-                                   {spOrdId, newId, oldId});
-    if (h.eof()) return std::nullopt;
-    OrderInput in;
-    in.spOrdId = spOrdId;
+namespace {
+
+// The header's charges as stored.
+void readHeader(const db::Recordset& h, OrderInput& in) {
+    in.spOrdId = h.value(QStringLiteral("SPOrdId")).toLongLong();
     in.docPref = text(h, "DocPref");
     in.docNo = h.value(QStringLiteral("DocNo")).toLongLong();
     in.staxType = text(h, "STaxType").trimmed().toInt();
@@ -139,6 +139,33 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
     in.ao2Rate = money(h, "AORate2");
     in.ao2Val = money(h, "AOVal2");
     in.roundUp = money(h, "RoundUp");
+}
+
+// One line of a query that selects SPOrdDetId, PrdId, Qty, Rate, Disc1Val,
+// Disc2Val, STax1Val and DRemark in this order.
+OrderLineInput readLine(const db::Recordset& d, const QString& productName) {
+    OrderLineInput l;
+    l.spOrdDetId = d.value(0).toLongLong();
+    l.productName = productName;
+    l.qty = money(d.value(2));
+    l.rate = money(d.value(3));
+    l.disc1Val = money(d.value(4));
+    l.disc2Val = money(d.value(5));
+    l.staxVal = money(d.value(6));
+    l.remark = d.value(7).toString();
+    return l;
+}
+
+} // namespace
+
+std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId, int newId,
+                                    int oldId) {
+    db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ?"),
+                                   {spOrdId, newId, oldId});
+    if (h.eof()) return std::nullopt;
+    OrderInput in;
+    readHeader(h, in);
+    in.spOrdId = spOrdId;
     const qint64 actId = h.value(QStringLiteral("ActId")).toLongLong();
 
     db::Recordset a = cnMaster.query(QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin, MState FROM ActDet WHERE ActId = ?"),
@@ -154,43 +181,86 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
     db::Recordset d = cnYear.query(QStringLiteral("SELECT SPOrdDetId, PrdId, Qty, Rate, Disc1Val, Disc2Val, STax1Val, DRemark "
                                                   "FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
                                    {spOrdId});
-    for (; !d.eof(); d.next()) {
-        OrderLineInput l;
-        l.spOrdDetId = d.value(0).toLongLong();
-        l.productName =
-            cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {d.value(1)}).toString();
-        l.qty = money(d.value(2));
-        l.rate = money(d.value(3));
-        l.disc1Val = money(d.value(4));
-        l.disc2Val = money(d.value(5));
-        l.staxVal = money(d.value(6));
-        l.remark = d.value(7).toString();
-        in.lines.append(l);
-    }
+    for (; !d.eof(); d.next())
+        in.lines.append(readLine(
+            d, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {d.value(1)}).toString()));
     return in;
 }
 
-namespace {
-double dbl(const Currency& c) { return c.toDouble(); }
-} // namespace
+QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, int docId,
+                             const QDate& from, const QDate& to) {
+    const QVariantList filter{newId, oldId, docId, from, to};
+    QList<OrderInput> docs;
+    QHash<qint64, qsizetype> at; // SPOrdId -> index in docs
+    db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                                                  "AND DocDate >= ? AND DocDate <= ? ORDER BY DocDate, DocNo, SPOrdId"),
+                                   filter);
+    for (; !h.eof(); h.next()) {
+        OrderInput in;
+        readHeader(h, in);
+        at.insert(in.spOrdId, docs.size());
+        docs.append(in);
+    }
+    if (docs.isEmpty()) return docs;
 
-void writeOrderFigures(db::Connection& cn, const OrderFigures& f) {
-    db::Transaction t(cn);
+    QHash<qint64, QString> names; // PrdId -> PrdName
+    db::Recordset d = cnYear.query(
+        QStringLiteral("SELECT SPOrdDet.SPOrdDetId, SPOrdDet.PrdId, SPOrdDet.Qty, SPOrdDet.Rate, SPOrdDet.Disc1Val, "
+                       "SPOrdDet.Disc2Val, SPOrdDet.STax1Val, SPOrdDet.DRemark, SPOrdDet.SPOrdId "
+                       "FROM SPOrdDet, SPOrd WHERE SPOrd.SPOrdId = SPOrdDet.SPOrdId AND SPOrd.NewId = ? "
+                       "AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND SPOrd.DocDate <= ? "
+                       "ORDER BY SPOrdDet.SPOrdId, SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
+        filter);
+    for (; !d.eof(); d.next()) {
+        const auto doc = at.constFind(d.value(8).toLongLong());
+        if (doc == at.cend()) continue;
+        const qint64 prdId = d.value(1).toLongLong();
+        auto name = names.constFind(prdId);
+        if (name == names.cend())
+            name = names.insert(
+                prdId, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId}).toString());
+        docs[*doc].lines.append(readLine(d, *name));
+    }
+    return docs;
+}
+
+namespace {
+
+double dbl(const Currency& c) { return c.toDouble(); }
+
+void createOrderTables(db::Connection& cn) {
     cn.execute(QStringLiteral("CREATE TABLE PrnDoc (SPOrdId INTEGER, DocNoText TEXT, VendorAddr TEXT, AmtTotal REAL, "
                               "DiscTotal REAL, Gross REAL, SubTot1 REAL, SubTot2 REAL, NetAmt REAL, RoundUp REAL, "
                               "RndNet REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPOrdDetId INTEGER, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
-                              "Amt REAL, Disc REAL, LineVal REAL)"));
+                              "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
+}
+
+void insertOrder(db::Connection& cn, const OrderFigures& f) {
     cn.execute(QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {f.spOrdId, f.docNoText, f.vendorAddress, dbl(f.amountTotal), dbl(f.discTotal), dbl(f.gross),
                 dbl(f.subTotal1), dbl(f.subTotal2), dbl(f.net), dbl(f.roundUp), dbl(f.roundedNet)});
-    for (const OrderLineFigures& l : f.lines)
-        cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {l.spOrdDetId, f.spOrdId, l.qtyText, l.itemText, dbl(l.amount), dbl(l.disc), dbl(l.value)});
+    bool first = true;
+    for (const OrderLineFigures& l : f.lines) {
+        cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {l.spOrdDetId, f.spOrdId, l.qtyText, l.itemText, dbl(l.amount), dbl(l.disc), dbl(l.value),
+                    dbl(l.qty), first ? dbl(f.roundedNet) : 0.0, first ? 1 : 0});
+        first = false;
+    }
     int srNo = 0;
     for (const ChargeLine& c : f.charges)
         cn.execute(QStringLiteral("INSERT INTO PrnChrg VALUES (?, ?, ?, ?)"), {f.spOrdId, ++srNo, c.label, dbl(c.amount)});
+}
+
+} // namespace
+
+void writeOrderFigures(db::Connection& cn, const OrderFigures& f) { writeOrderFigures(cn, QList<OrderFigures>{f}); }
+
+void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents) {
+    db::Transaction t(cn);
+    createOrderTables(cn);
+    for (const OrderFigures& f : documents) insertOrder(cn, f);
     t.commit();
 }
 

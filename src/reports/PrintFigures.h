@@ -16,6 +16,7 @@
 #include "core/Currency.h"
 #include "platform/db/Db.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -70,6 +71,7 @@ struct OrderLineFigures {
     qint64 spOrdDetId = 0;
     bool open = false;    // open quantity: "Open", no amount
     QString qtyText;      // "500", "2.5" or "Open"
+    Currency qty;         // the quantity; 0 for an open one
     QString itemText;     // product name, the remark on a line of its own
     Currency amount;      // qty x rate
     Currency disc;        // both line discounts
@@ -102,8 +104,19 @@ OrderFigures orderFigures(const OrderInput& in);
 std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId, int newId,
                                     int oldId);
 
-// Writes PrnDoc, PrnLine and PrnChrg.
+// Every order-family document of the company, year and kind dated from
+// `from` to `to` (both included), in date and number order, with its lines;
+// the vendor's address is left empty. Throws db::DbError.
+QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, int docId,
+                             const QDate& from, const QDate& to);
+
+// Writes PrnDoc, PrnLine and PrnChrg. PrnLine also carries, for sums over
+// lines that count documents, the document's rounded net (DocNet) and a 1
+// (DocCount) on its first line only, 0 on the others, and the quantity as a
+// number (QtyVal, 0 for an open one).
 void writeOrderFigures(db::Connection& figures, const OrderFigures& f);
+// The same for many documents in one pass.
+void writeOrderFigures(db::Connection& figures, const QList<OrderFigures>& documents);
 
 // Label of a sales-tax kind: 1 "VAT", 2 "CST", 3 "LST", 4 "RST", else "Sales Tax".
 QString salesTaxName(int staxType);

@@ -3,6 +3,9 @@
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "reports/RptSO.h"
+#include "reports/RptSODatewise.h"
+#include "reports/RptSOPrdWse.h"
+#include "reports/RptSOPrtyWse.h"
 #include "reports/RptSOSch.h"
 #include "reports/RptTermMst.h"
 #include "reports/RptUnitMst.h"
@@ -15,6 +18,9 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptUnitMst"), Kind::Child, [] { return new RptUnitMst; });
     WindowRegistry::add(QStringLiteral("RptSO"), Kind::Separate, [] { return new RptSO; });
     WindowRegistry::add(QStringLiteral("RptSOSch"), Kind::Separate, [] { return new RptSOSch; });
+    WindowRegistry::add(QStringLiteral("RptSODatewise"), Kind::Child, [] { return new RptSODatewise; });
+    WindowRegistry::add(QStringLiteral("RptSOPrtyWse"), Kind::Child, [] { return new RptSOPrtyWse; });
+    WindowRegistry::add(QStringLiteral("RptSOPrdWse"), Kind::Child, [] { return new RptSOPrdWse; });
 }
 
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace reports {
 
-// Adds the report windows to the window registry: RptUnitMst as a child
-// window of the main window; RptTermMst, RptSO and RptSOSch as windows of
+// Adds the report windows to the window registry: RptUnitMst and the order
+// registers (RptSODatewise, RptSOPrtyWse, RptSOPrdWse) as child windows of
+// the main window; RptTermMst, RptSO and RptSOSch as windows of
 // their own that are modal over their caller.
 void registerWindows();
 

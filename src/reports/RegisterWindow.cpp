@@ -1,0 +1,68 @@
+#include "reports/RegisterWindow.h"
+
+#include "core/Globals.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MsgBox.h"
+#include "reports/PrintFigures.h"
+
+using namespace reports;
+
+namespace {
+// The figures file follows the five data files of the report's own tables.
+constexpr int kFiguresFile = 5;
+} // namespace
+
+SORegister::SORegister(OrderRegister kind, const Layout& layout, QWidget* parent)
+    : RptFrame(layout, parent), m_kind(kind) {
+    setWindowTitle(registerCaption(kind, Globals::intDocId));
+}
+
+SORegister::~SORegister() = default;
+
+bool SORegister::BuildSelFormula(QString* formula) {
+    m_runDocId = Globals::intDocId;
+    if (registerFile(m_kind, m_runDocId).isEmpty()) {
+        ui::MsgBox(QStringLiteral("There is no register of this document type."), ui::mb::Information,
+                   QStringLiteral("Validation Message"));
+        return false;
+    }
+    *formula = registerBaseFormula(DTPFrDt->date(), DTPToDt->date(), Globals::intNewId, Globals::intOldId,
+                                   m_runDocId);
+    return true;
+}
+
+QString SORegister::reportName() const {
+    return registerFile(m_kind, m_runDocId);
+}
+
+bool SORegister::setOwnFormulas() {
+    Cr.setFormulas(7, registerTitleFormula(m_kind, m_runDocId, DTPFrDt->date(), DTPToDt->date()));
+    return true;
+}
+
+bool SORegister::setDataFiles() {
+    using namespace Globals;
+    // Line values and nets of the documents in the range, worked out anew at each run.
+    auto figures = std::make_unique<FigureFile>();
+    try {
+        QList<OrderFigures> docs;
+        for (const OrderInput& in :
+             readOrders(cnYear, cnMaster, intNewId, intOldId, m_runDocId, DTPFrDt->date(), DTPToDt->date()))
+            docs.append(orderFigures(in));
+        writeOrderFigures(figures->create(dbKey()), docs);
+        figures->close();
+    } catch (const std::exception& e) {
+        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+        ui::MsgBox(QStringLiteral("The figures of the documents cannot be worked out: %1")
+                       .arg(dbe ? dbe->description() : QString::fromLocal8Bit(e.what())),
+                   ui::mb::Critical, windowTitle());
+        return false;
+    }
+    m_figures = std::move(figures);
+    Cr.setDataFiles(0, strYearDbPath);
+    Cr.setDataFiles(1, strYearDbPath);
+    for (int i = 2; i <= 4; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
+    Cr.setDataFiles(kFiguresFile, m_figures->path());
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The frame shared by the order and requisition registers (RptSODatewise,
+// RptSOPrtyWse, RptSOPrdWse): the caption by the kind in intDocId at load,
+// and a run that reads the kind again, selects the kind's documents of the
+// company and year in the date range, and hands the engine the line and
+// document figures no table holds as data file 5.
+
+#include "reports/RegisterBooks.h"
+#include "reports/RptFrame.h"
+
+#include <memory>
+
+namespace reports {
+class FigureFile;
+}
+
+class SORegister : public RptFrame {
+    Q_OBJECT
+public:
+    ~SORegister() override;
+
+    reports::OrderRegister registerKind() const { return m_kind; }
+
+protected:
+    SORegister(reports::OrderRegister kind, const Layout& layout, QWidget* parent);
+
+    bool BuildSelFormula(QString* formula) override;
+    QString reportName() const override;
+    reports::PhoneForm phoneForm() const override { return reports::PhoneForm::A; }
+    bool setOwnFormulas() override;
+    bool setDataFiles() override;
+
+private:
+    reports::OrderRegister m_kind;
+    int m_runDocId = 0; // the kind of the run under way
+    std::unique_ptr<reports::FigureFile> m_figures;
+};

@@ -1,0 +1,729 @@
+// The order and requisition registers: captions, report files, titles and
+// selection formulas by window and kind; the windows' run checks; and the
+// registers of the sample year run through the report engine and read back
+// from the PDF with pdftotext (documents, groups, line values, nets and
+// totals worked out from the stored lines and charges).
+//
+// Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "platform/report/Renderer.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Validation.h"
+#include "reports/PrintFigures.h"
+#include "reports/Register.h"
+#include "reports/RegisterBooks.h"
+#include "reports/RptSODatewise.h"
+#include "reports/RptSOPrdWse.h"
+#include "reports/RptSOPrtyWse.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using testsupport::ProgramFolder;
+using testsupport::Prompts;
+using namespace reports;
+
+namespace {
+
+QString pdfText(const QString& path) {
+    if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty()) {
+        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first line of the text that holds every part in this order, or "".
+QString lineWith(const QString& text, const QStringList& parts) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        qsizetype at = 0;
+        bool all = true;
+        for (const QString& p : parts) {
+            at = line.indexOf(p, at);
+            if (at < 0) {
+                all = false;
+                break;
+            }
+            at += p.size();
+        }
+        if (all) return line;
+    }
+    return {};
+}
+
+// The sample folder, second year, with the report definitions in it.
+struct Folder {
+    ProgramFolder folder;
+    Folder() {
+        folder.openCompany(1, 2);
+        const QDir defs(QStringLiteral(BREVIX_REPORTS_DIR));
+        for (const QString& name : defs.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
+            QFile::remove(folder.file(name));
+            if (!QFile::copy(defs.filePath(name), QDir(folder.path()).filePath(name)))
+                qFatal("cannot copy %s", qPrintable(name));
+        }
+    }
+    QString out(const QString& name) const { return QDir(folder.path()).filePath(name); }
+};
+
+std::unique_ptr<SORegister> makeWindow(OrderRegister kind) {
+    switch (kind) {
+    case OrderRegister::Datewise:
+        return std::make_unique<RptSODatewise>();
+    case OrderRegister::PartyWise:
+        return std::make_unique<RptSOPrtyWse>();
+    case OrderRegister::ProductWise:
+        return std::make_unique<RptSOPrdWse>();
+    }
+    return nullptr;
+}
+
+// Runs the window's report into a PDF: to a file where the window offers
+// one, else to the printer through a print handler that writes the pages.
+// Returns the text of the PDF, or "" when nothing was printed.
+QString runToPdf(SORegister& w, const QString& out) {
+    QFile::remove(out);
+    if (w.optFile) {
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+    } else {
+        report::Engine::setPrintHandler([out](const report::Renderer& doc, const QString&, QString* error) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            doc.setUpPrinter(printer);
+            return doc.print(printer, error);
+        });
+        w.optPrinter->setChecked(true);
+    }
+    w.cmdOk->click();
+    report::Engine::clearPrintHandler();
+    return QFile::exists(out) ? pdfText(out) : QString();
+}
+
+// Accepts a name in the chooser as the user does.
+void choose(SORegister& w, const QString& name) {
+    w.OptSelected->click();
+    w.CmbSelected->setEditText(name);
+    QVERIFY(ui::Validation::of(&w)->validate(w.CmbSelected));
+}
+
+void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent) {
+    for (const QStringList& row : rows)
+        QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+    for (const QString& a : absent)
+        QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
+}
+
+} // namespace
+
+class TestRegisters : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        WindowRegistry::clear();
+        mdlDate::setTodayForTests(QDate(2026, 6, 15));
+    }
+    void cleanup() {
+        report::Engine::clearPrintHandler();
+        mdlDate::clearTodayForTests();
+        Globals::intDocId = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // ------------------------------------------------------------ by window and kind
+
+    void namesByKind_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        const int d = int(OrderRegister::Datewise), pa = int(OrderRegister::PartyWise),
+                  pr = int(OrderRegister::ProductWise);
+        QTest::newRow("date, sales") << d << 1 << "Sales Order Report General"
+                                     << "rptSOReport.rpt"
+                                     << "Date Wise Sales Order report - from ";
+        QTest::newRow("date, purchase") << d << 2 << "Purchase Order Report General"
+                                        << "RptPOReportKMV.rpt"
+                                        << "Date Wise Purchase Order report - from ";
+        QTest::newRow("date, requisition") << d << 5 << "Buying Requisition Report General"
+                                           << "RptPOReportKMV.rpt"
+                                           << "Date Wise Buying Requisition report - from ";
+        QTest::newRow("date, other kind") << d << 3 << "Date Wise Sales Order Report"
+                                          << ""
+                                          << "";
+        QTest::newRow("party, sales") << pa << 1 << "Sales Order Party Wise"
+                                      << "rptPrtyWseSO.rpt"
+                                      << "Party Wise Sales Order report - from ";
+        QTest::newRow("party, purchase") << pa << 2 << "Purchase Order Party Wise"
+                                         << "RptPoPrtyKMV.rpt"
+                                         << "Party Wise Purchase Order report - from ";
+        QTest::newRow("party, requisition") << pa << 5 << "Buying Requisition Party wise"
+                                            << "RptPoPrtyKMV.rpt"
+                                            << "Party Wise Buying Requisition report - from ";
+        QTest::newRow("party, no kind") << pa << 0 << "Party wise Sales Order Report"
+                                        << ""
+                                        << "";
+        QTest::newRow("product, sales") << pr << 1 << "Sales Order Product Wise"
+                                        << "rptPrdWseSO.rpt"
+                                        << "Product Wise Sales Order report - from ";
+        QTest::newRow("product, purchase") << pr << 2 << "Purchse Order Product wise"
+                                           << "rptPrdWsePO.rpt"
+                                           << "Product Wise Purchase Order report - from ";
+        QTest::newRow("product, requisition") << pr << 5 << "Buying Requisition Product wise"
+                                              << "rptPrdWsePO.rpt"
+                                              << "Product Wise Buying Requisition report - from ";
+        QTest::newRow("product, quotation") << pr << 198 << "Product Wise Sales Order Report"
+                                            << ""
+                                            << "";
+    }
+    void namesByKind() {
+        QFETCH(int, window);
+        QFETCH(int, docId);
+        QFETCH(QString, caption);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        const auto w = OrderRegister(window);
+        QCOMPARE(registerCaption(w, docId), caption);
+        QCOMPARE(registerFile(w, docId), file);
+        QCOMPARE(registerTitle(w, docId), title);
+        // Every register file named is one the build installs.
+        if (!file.isEmpty())
+            QVERIFY2(QFile::exists(QDir(QStringLiteral(BREVIX_REPORTS_DIR)).filePath(file)),
+                     qPrintable(file));
+
+        // The window takes the caption of the kind at load, and keeps it.
+        Folder f;
+        Globals::intDocId = docId;
+        const auto win = makeWindow(w);
+        QCOMPARE(win->windowTitle(), caption);
+        Globals::intDocId = 5;
+        win->show();
+        QCOMPARE(win->windowTitle(), caption);
+    }
+
+    void formulaTexts() {
+        QCOMPARE(
+            registerTitleFormula(OrderRegister::Datewise, 2, QDate(2003, 4, 1), QDate(2004, 3, 31)),
+            QStringLiteral("RptTitle= 'Date Wise Purchase Order report - from 01-04-2003 to 31-03-2004'"));
+        QCOMPARE(registerBaseFormula(QDate(2003, 4, 1), QDate(2004, 3, 31), 1, 2, 2),
+                 QStringLiteral(
+                     "{SPOrd.DocDate} >= date( 2003,04,01) And {SPOrd.DocDate} <= date( 2004,03, 31)  And "
+                     "{SPOrd.NewId} = 1 And {SPOrd.OldId} = 2 And {SPOrd.DocId} = 2 And "
+                     "{SPOrd.SPOrdId} = {SPOrdDet.SPOrdId}"));
+    }
+
+    // Many documents in one figures file: the net and the count ride on each
+    // document's first line only, so sums over lines add documents; an open
+    // quantity adds nothing to the quantity.
+    void figuresOfManyDocuments() {
+        OrderInput a;
+        a.spOrdId = 7;
+        a.docPref = QStringLiteral("PO/");
+        a.docNo = 3;
+        a.excVal = Currency(10);
+        a.roundUp = *Currency::fromString(QStringLiteral("0.5"));
+        a.lines = {{70, QStringLiteral("BAR"), QString(), Currency(4), Currency(25), {}, {}, {}},
+                   {71, QStringLiteral("PLATE"), QString(), Currency(-1), Currency(30), {}, {}, {}}};
+        OrderInput b;
+        b.spOrdId = 8;
+        b.docNo = 4;
+        b.lines = {{80, QStringLiteral("BOLT"), QString(), Currency(2), Currency(5), Currency(1), {}, {}}};
+        QTemporaryDir dir;
+        db::Connection cn;
+        cn.create(dir.filePath(QStringLiteral("fig.sdb")), db::Key::fromPassword(QStringLiteral("x")));
+        writeOrderFigures(cn, QList<OrderFigures>{orderFigures(a), orderFigures(b)});
+        const QList<QList<QVariant>> expected{{70, 7, "4", 100.0, 4.0, 110.5, 1},
+                                              {71, 7, "Open", 0.0, 0.0, 0.0, 0},
+                                              {80, 8, "2", 9.0, 2.0, 9.0, 1}};
+        db::Recordset rs =
+            cn.query(QStringLiteral("SELECT SPOrdDetId, SPOrdId, QtyText, LineVal, QtyVal, DocNet, DocCount "
+                                    "FROM PrnLine ORDER BY SPOrdDetId"));
+        for (const QList<QVariant>& row : expected) {
+            QVERIFY(!rs.eof());
+            for (int i = 0; i < row.size(); ++i)
+                QVERIFY2(rs.value(i).toString() == row[i].toString(),
+                         qPrintable(QStringLiteral("line %1 column %2: %3")
+                                        .arg(row[0].toInt())
+                                        .arg(i)
+                                        .arg(rs.value(i).toString())));
+            rs.next();
+        }
+        QVERIFY(rs.eof());
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM PrnDoc")).toInt(), 2);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT DocNoText FROM PrnDoc WHERE SPOrdId = 7")).toString(),
+                 QStringLiteral("PO/3"));
+    }
+
+    // The window's pieces: the date format, the destinations, the chooser.
+    void windowPieces_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QString>("chooser");
+        QTest::newRow("date") << int(OrderRegister::Datewise) << "dd-MM-yyyy" << true << "";
+        QTest::newRow("party") << int(OrderRegister::PartyWise) << "dd/MM/yyyy" << false << "Parties";
+        QTest::newRow("product") << int(OrderRegister::ProductWise) << "dd/MM/yyyy" << false << "Products";
+    }
+    void windowPieces() {
+        QFETCH(int, window);
+        QFETCH(QString, format);
+        QFETCH(bool, file);
+        QFETCH(QString, chooser);
+        Folder f;
+        Globals::intDocId = 2;
+        const auto w = makeWindow(OrderRegister(window));
+        QCOMPARE(w->DTPFrDt->date(), QDate(2026, 4, 1));
+        QCOMPARE(w->DTPToDt->date(), QDate(2026, 6, 15));
+        QCOMPARE(w->DTPFrDt->displayFormat(), format);
+        QCOMPARE(w->optFile != nullptr, file);
+        QCOMPARE(w->fraChooser ? w->fraChooser->title() : QString(), chooser);
+        if (w->CmbSelected) {
+            QVERIFY(!w->CmbSelected->isEnabled());
+            QVERIFY(w->CmbSelected->count() > 0);
+        }
+    }
+
+    // ------------------------------------------------------------ selection and formulas of a run
+
+    void selectionByOption_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<QString>("name"); // accepted in the chooser; empty: left alone
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("tail"); // after the base formula
+        const int d = int(OrderRegister::Datewise), pa = int(OrderRegister::PartyWise),
+                  pr = int(OrderRegister::ProductWise);
+        QTest::newRow("date") << d << 2 << QString() << false << QString();
+        QTest::newRow("party, all") << pa << 2 << QString() << false << QString();
+        QTest::newRow("party, selected")
+            << pa << 5 << "godavari bearing house" << true << " and {ActMst.ActId} = 32";
+        QTest::newRow("party accepted, then all") << pa << 2 << "DECCAN STEEL TRADERS" << false << QString();
+        QTest::newRow("product, all") << pr << 2 << QString() << false << QString();
+        QTest::newRow("product, selected")
+            << pr << 2 << "BALL BEARING 6205 ZZ" << true << " and {PrdMst.PrdId} = 9";
+        QTest::newRow("product accepted, then all")
+            << pr << 5 << " ball bearing 6205 zz" << false << QString();
+    }
+    void selectionByOption() {
+        QFETCH(int, window);
+        QFETCH(int, docId);
+        QFETCH(QString, name);
+        QFETCH(bool, selected);
+        QFETCH(QString, tail);
+        Folder f;
+        Globals::intDocId = docId;
+        const auto w = makeWindow(OrderRegister(window));
+        w->show();
+        w->DTPFrDt->setDate(QDate(2026, 4, 6));
+        w->DTPToDt->setDate(QDate(2026, 4, 15));
+        if (!name.isEmpty()) {
+            choose(*w, name);
+            if (!selected) w->OptAll->click();
+        }
+        {
+            Prompts prompts; // no box
+            QVERIFY(!runToPdf(*w, f.out(QStringLiteral("sel.pdf"))).isEmpty());
+        }
+        QCOMPARE(w->Cr.selectionFormula(),
+                 registerBaseFormula(QDate(2026, 4, 6), QDate(2026, 4, 15), 1, 2, docId) + tail);
+        QCOMPARE(w->Cr.windowState(), 2);
+        QCOMPARE(w->Cr.reportFileName(),
+                 QDir(f.folder.path()).filePath(registerFile(OrderRegister(window), docId)));
+        QCOMPARE(w->Cr.formulas(1), QStringLiteral("CompName= '") + Globals::strCompName + QLatin1Char('\''));
+        QCOMPARE(w->Cr.formulas(6),
+                 QStringLiteral("CompPhone1= '") + Globals::strCompPhone + QLatin1Char('\''));
+        QCOMPARE(w->Cr.formulas(7),
+                 registerTitleFormula(OrderRegister(window), docId, QDate(2026, 4, 6), QDate(2026, 4, 15)));
+        for (int i = 0; i <= 1; ++i)
+            QCOMPARE(w->Cr.dataFiles(i), Globals::strYearDbPath);
+        for (int i = 2; i <= 4; ++i)
+            QCOMPARE(w->Cr.dataFiles(i), Globals::strMasterDbPath);
+    }
+
+    // ------------------------------------------------------------ the registers printed
+
+    // Purchase orders by date: each order with its lines, its line total and
+    // its net with the charges; the grand totals count and add the orders.
+    // The requisition of the same year is not a purchase order.
+    void purchaseOrdersByDate() {
+        Folder f;
+        Globals::intDocId = 2;
+        RptSODatewise w;
+        w.show();
+        const QString text = runToPdf(w, f.out(QStringLiteral("po-date.pdf")));
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        expectRows(
+            text,
+            {{Globals::strCompName},
+             {"Date Wise Purchase Order report - from 01-04-2026 to 15-06-2026"},
+             {"Date", "Doc. No.", "Party"},
+             {"Sr.", "Product", "Quantity", "Unit", "Rate", "Discount", "Value"},
+             {"10-04-2026", "PO/1", "DECCAN STEEL TRADERS"},
+             {"1", "EN8 BRIGHT BAR 32 MM DIA", "500", "Kgs", "68.50", "34,250.00"},
+             {"2", "EN8 BRIGHT BAR 50 MM DIA", "500", "Kgs", "69.00", "34,500.00"},
+             {"Line Total", "68,750.00"},
+             {"Net Amount", "81,391.00"},
+             {"15-04-2026", "PO/2", "GODAVARI BEARING HOUSE"},
+             {"3", "SPHERICAL ROLLER BEARING 22210 EK", "20", "Nos", "2,650.00", "2,650.00", "50,350.00"},
+             {"Make as per approved list"},
+             {"Line Total", "1,20,350.00"},
+             {"Net Amount", "1,54,217.00"},
+             {"Grand Total", "Documents:", "2", "Line Total:", "1,89,100.00", "Net:", "2,35,608.00"},
+             {"Page 1 of 1"}},
+            {"BR/1", "MS PLATE"});
+        QVERIFY(text.indexOf(QLatin1String("PO/1")) < text.indexOf(QLatin1String("PO/2")));
+    }
+
+    // Documents on the From and the To day are in; the day before and after,
+    // another company, another year and another kind are out. The dates sort
+    // the documents, whatever their numbers.
+    void requisitionsInTheRange() {
+        Folder f;
+        db::Connection& y = Globals::cnYear;
+        const QString ins =
+            QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, "
+                           "RoundUp) VALUES (?, ?, ?, ?, 'BR/', ?, ?, 32, 0)");
+        const QString line = QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, "
+                                            "UnitId, Rate, Disc1Val, Disc2Val, STax1Val) "
+                                            "VALUES (?, ?, 1, 9, ?, 1, 100, 0, 0, 0)");
+        struct Doc {
+            int id, newId, oldId, docId, no;
+            QDate date;
+            int qty;
+        };
+        const QList<Doc> docs{{20, 1, 2, 5, 2, QDate(2026, 5, 1), 1},     // the From day
+                              {21, 1, 2, 5, 3, QDate(2026, 5, 31), 2},    // the To day
+                              {22, 1, 2, 5, 4, QDate(2026, 4, 30), 4},    // the day before
+                              {23, 1, 2, 5, 5, QDate(2026, 6, 1), 8},     // the day after
+                              {24, 2, 2, 5, 6, QDate(2026, 5, 10), 16},   // another company
+                              {25, 1, 1, 5, 7, QDate(2026, 5, 10), 32},   // another year
+                              {26, 1, 2, 2, 8, QDate(2026, 5, 10), 64},   // a purchase order
+                              {27, 1, 2, 5, 1, QDate(2026, 5, 20), 128}}; // a lower number, dated later
+        for (const Doc& d : docs) {
+            y.execute(ins, {d.id, d.newId, d.oldId, d.docId, d.no, d.date});
+            y.execute(line, {100 + d.id, d.id, d.qty});
+        }
+        Globals::intDocId = 5;
+        RptSOPrtyWse w;
+        w.show();
+        w.DTPFrDt->setDate(QDate(2026, 5, 1));
+        w.DTPToDt->setDate(QDate(2026, 5, 31));
+        const QString text = runToPdf(w, f.out(QStringLiteral("br-range.pdf")));
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        expectRows(text,
+                   {{"Party Wise Buying Requisition report - from 01-05-2026 to 31-05-2026"},
+                    {"Party:", "GODAVARI BEARING HOUSE"},
+                    {"01-05-2026", "BR/2"},
+                    {"1", "BALL BEARING 6205 ZZ", "1", "Nos", "100.00", "100.00"},
+                    {"20-05-2026", "BR/1"},
+                    {"31-05-2026", "BR/3"},
+                    {"Total", "Documents:", "3", "Line Total:", "13,100.00", "Net:", "13,100.00"},
+                    {"Grand Total", "Documents:", "3", "Line Total:", "13,100.00", "Net:", "13,100.00"}},
+                   {"BR/4", "BR/5", "BR/6", "BR/7", "BR/8", "DECCAN", "EN8"});
+        QVERIFY(text.indexOf(QLatin1String("BR/2")) < text.indexOf(QLatin1String("BR/1")));
+        QVERIFY(text.indexOf(QLatin1String("BR/1")) < text.indexOf(QLatin1String("BR/3")));
+    }
+
+    // By party: a group per party in name order with its totals; with one
+    // party chosen only its documents.
+    void purchaseOrdersByParty_data() {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("all") << QString()
+                             << QList<QStringList>{{"Party:", "DECCAN STEEL TRADERS"},
+                                                   {"10-04-2026", "PO/1"},
+                                                   {"Total", "Documents:", "1", "Line Total:", "68,750.00",
+                                                    "Net:", "81,391.00"},
+                                                   {"Party:", "GODAVARI BEARING HOUSE"},
+                                                   {"15-04-2026", "PO/2",
+                                                    "Bearings for the GB-150 gear box line"},
+                                                   {"Total", "Documents:", "1", "Line Total:", "1,20,350.00",
+                                                    "Net:", "1,54,217.00"},
+                                                   {"Grand Total", "Documents:", "2",
+                                                    "Line Total:", "1,89,100.00", "Net:", "2,35,608.00"}}
+                             << QStringList{"06-04-2026", "MS PLATE"};
+        QTest::newRow("one party") << QStringLiteral("Godavari Bearing House")
+                                   << QList<QStringList>{{"Party:", "GODAVARI BEARING HOUSE"},
+                                                         {"2", "BALL BEARING 6308 2RS", "100", "Nos",
+                                                          "410.00", "41,000.00"},
+                                                         {"Grand Total", "Documents:", "1", "Line Total:",
+                                                          "1,20,350.00", "Net:", "1,54,217.00"}}
+                                   << QStringList{"DECCAN", "PO/1", "EN8"};
+    }
+    void purchaseOrdersByParty() {
+        QFETCH(QString, party);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, absent);
+        Folder f;
+        Globals::intDocId = 2;
+        RptSOPrtyWse w;
+        w.show();
+        if (!party.isEmpty()) choose(w, party);
+        const QString text = runToPdf(w, f.out(QStringLiteral("po-party.pdf")));
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        expectRows(text, rows, absent);
+        QVERIFY(
+            text.contains(QLatin1String("Party Wise Purchase Order report - from 01-04-2026 to 15-06-2026")));
+    }
+
+    // By product: a group per product in name order with its quantity and
+    // value; with one product chosen only its lines.
+    void byProduct_data() {
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("requisitions, all")
+            << 5 << QString()
+            << QList<QStringList>{{"Product Wise Buying Requisition report - from 01-04-2026 to 15-06-2026"},
+                                  {"Date", "Doc. No.", "Party", "Quantity", "Unit", "Rate", "Value"},
+                                  {"Product:", "EN8 BRIGHT BAR 32 MM DIA"},
+                                  {"06-04-2026", "BR/1", "DECCAN STEEL TRADERS", "500", "Kgs", "68.50",
+                                   "34,250.00"},
+                                  {"Product:", "MS PLATE 10 MM IS 2062"},
+                                  {"06-04-2026", "BR/1", "DECCAN STEEL TRADERS", "1200", "Kgs", "58.00",
+                                   "69,600.00"},
+                                  {"Total", "1200", "Kgs", "Lines:", "1", "69,600.00"},
+                                  {"Grand Total", "Lines:", "3", "1,55,600.00"}}
+            << QStringList{"PO/1", "PO/2", "BALL BEARING"};
+        QTest::newRow("orders, one product")
+            << 2 << QStringLiteral("ball bearing 6205 zz")
+            << QList<QStringList>{{"Product:", "BALL BEARING 6205 ZZ"},
+                                  {"15-04-2026", "PO/2", "GODAVARI BEARING HOUSE", "200", "Nos", "145.00",
+                                   "29,000.00"},
+                                  {"Total", "200", "Nos", "Lines:", "1", "29,000.00"},
+                                  {"Grand Total", "Lines:", "1", "29,000.00"}}
+            << QStringList{"PO/1", "EN8", "6308", "SPHERICAL", "BR/1"};
+    }
+    void byProduct() {
+        QFETCH(int, docId);
+        QFETCH(QString, product);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, absent);
+        Folder f;
+        Globals::intDocId = docId;
+        RptSOPrdWse w;
+        w.show();
+        if (!product.isEmpty()) choose(w, product);
+        const QString text = runToPdf(w, f.out(QStringLiteral("by-product-%1.pdf").arg(docId)));
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        expectRows(text, rows, absent);
+        // Products in name order.
+        if (product.isEmpty())
+            QVERIFY(text.indexOf(QLatin1String("EN8 BRIGHT BAR 50")) <
+                    text.indexOf(QLatin1String("MS PLATE")));
+    }
+
+    // A register over many documents runs onto pages: headings on each page,
+    // the letterhead on the first, the grand total once on the last.
+    void manyDocumentsRunOverPages() {
+        Folder f;
+        db::Connection& y = Globals::cnYear;
+        db::Transaction t(y);
+        for (int i = 0; i < 60; ++i) {
+            y.execute(QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, "
+                                     "DocDate, ActId, RoundUp) "
+                                     "VALUES (?, 1, 2, 2, 'PO/', ?, '2026-05-02', 31, 0)"),
+                      {100 + i, 100 + i});
+            y.execute(
+                QStringLiteral(
+                    "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate, Disc1Val, "
+                    "Disc2Val, STax1Val) VALUES (?, ?, 1, 13, 10, 1, 9.9, 0, 0, 0)"),
+                {1000 + i, 100 + i});
+        }
+        t.commit();
+        Globals::intDocId = 2;
+        RptSODatewise w;
+        w.show();
+        const QString out = f.out(QStringLiteral("many.pdf"));
+        QVERIFY(!runToPdf(w, out).isEmpty());
+        const int count = w.Cr.lastRenderer()->pageCount();
+        QVERIFY(count >= 2);
+        const QStringList pages = pdfText(out).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), count);
+        for (int p = 0; p < count; ++p) {
+            QVERIFY(!lineWith(pages[p],
+                              {QStringLiteral("Sr."), QStringLiteral("Product"), QStringLiteral("Value")})
+                         .isEmpty());
+            QVERIFY(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)));
+            QCOMPARE(pages[p].contains(QLatin1String("Date Wise Purchase Order report")), p == 0);
+            QCOMPARE(pages[p].contains(QLatin1String("Grand Total")), p == count - 1);
+        }
+        // 1,89,100 + 60 x 99; the nets: 2,35,608 + 5,940.
+        QVERIFY(!lineWith(pages.last(), {QStringLiteral("Grand Total"), QStringLiteral("62"),
+                                         QStringLiteral("1,95,040.00"), QStringLiteral("2,41,548.00")})
+                     .isEmpty());
+    }
+
+    // ------------------------------------------------------------ refused runs
+
+    void refusedRuns_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const int d = int(OrderRegister::Datewise), pa = int(OrderRegister::PartyWise),
+                  pr = int(OrderRegister::ProductWise);
+        const QDate yearStart(2026, 4, 1), today(2026, 6, 15);
+        QTest::newRow("From after To") << d << 2 << QDate(2026, 6, 16) << today << false
+                                       << "From Date Should not be Greater than To Date"
+                                       << "";
+        QTest::newRow("To after the year")
+            << pa << 2 << yearStart << QDate(2027, 4, 1) << false << "Out of financial year."
+            << "DTPToDt";
+        QTest::newRow("party not chosen")
+            << pa << 5 << yearStart << today << true << "Please Select the Party."
+            << "CmbSelected";
+        QTest::newRow("product not chosen")
+            << pr << 2 << yearStart << today << true << "Please Select the product."
+            << "CmbSelected";
+        QTest::newRow("kind without a register")
+            << pr << 198 << yearStart << today << false << "There is no register of this document type."
+            << "";
+    }
+    void refusedRuns() {
+        QFETCH(int, window);
+        QFETCH(int, docId);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, selected);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Folder f;
+        Globals::intDocId = 2;
+        const auto w = makeWindow(OrderRegister(window));
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        Globals::intDocId = docId; // read at the run
+        w->DTPFrDt->setDate(from);
+        w->DTPToDt->setDate(to);
+        if (selected) w->OptSelected->click();
+        const QString out = f.out(QStringLiteral("refused.pdf"));
+        {
+            Prompts prompts;
+            prompts.expect(message);
+            QVERIFY(runToPdf(*w, out).isEmpty());
+        }
+        QVERIFY(!w->Cr.lastRenderer());
+        QVERIFY(w->Cr.selectionFormula().isEmpty());
+        if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    // The kind is read at each run: a window opened for purchase orders keeps
+    // its caption and reports requisitions after the kind changes.
+    void kindReadAtEachRun() {
+        Folder f;
+        Globals::intDocId = 2;
+        RptSODatewise w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Purchase Order Report General"));
+        Globals::intDocId = 5;
+        const QString text = runToPdf(w, f.out(QStringLiteral("kind.pdf")));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Purchase Order Report General"));
+        expectRows(text,
+                   {{"Date Wise Buying Requisition report - from 01-04-2026 to 15-06-2026"},
+                    {"06-04-2026", "BR/1", "DECCAN STEEL TRADERS"},
+                    {"3", "MS PLATE 10 MM IS 2062", "1200", "Kgs", "58.00", "69,600.00"},
+                    {"Grand Total", "Documents:", "1", "Line Total:", "1,55,600.00", "Net:", "1,55,600.00"}},
+                   {"PO/1", "PO/2"});
+    }
+
+    // A sales order register runs over its own definitions.
+    void salesOrders() {
+        Folder f;
+        Globals::cnYear.execute(
+            QStringLiteral("UPDATE SPOrd SET DocId = 1, DocPref = 'SO/' WHERE SPOrdId = 3"));
+        Globals::intDocId = 1;
+        RptSOPrtyWse w;
+        w.show();
+        const QString text = runToPdf(w, f.out(QStringLiteral("so.pdf")));
+        QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
+        expectRows(text,
+                   {{"Party Wise Sales Order report - from 01-04-2026 to 15-06-2026"},
+                    {"Customer:", "GODAVARI BEARING HOUSE"},
+                    {"15-04-2026", "SO/2"},
+                    {"Grand Total", "Documents:", "1", "Line Total:", "1,20,350.00", "Net:", "1,54,217.00"}},
+                   {"PO/1", "BR/1"});
+    }
+
+    // ------------------------------------------------------------ registration
+
+    void registeredAsChildWindows() {
+        registerWindows();
+        for (const char* name : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptUnitMst"})
+            QCOMPARE(WindowRegistry::kindOf(QString::fromLatin1(name)), WindowRegistry::Kind::Child);
+        for (const char* name : {"RptTermMst", "RptSO", "RptSOSch"})
+            QCOMPARE(WindowRegistry::kindOf(QString::fromLatin1(name)), WindowRegistry::Kind::Separate);
+    }
+
+    // The menu sets the kind and opens the window once: brought forward by
+    // the other kind's item it keeps its caption, and its next run reports
+    // the kind now set.
+    void openedFromTheMenu() {
+        Folder f;
+        registerWindows();
+        auto main = std::make_unique<MDIPur>();
+        main->show();
+        main->menuAction(QStringLiteral("mnuBRPrd2"))->trigger();
+        QPointer<QWidget> w = main->findWindow(QStringLiteral("RptSOPrdWse"));
+        QVERIFY(w);
+        QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Buying Requisition Product wise"));
+        QCOMPARE(Globals::intDocId, 5);
+        main->menuAction(QStringLiteral("mnuPOPrd2"))->trigger();
+        QCOMPARE(main->findWindow(QStringLiteral("RptSOPrdWse")), w.data());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Buying Requisition Product wise"));
+        QCOMPARE(Globals::intDocId, 2);
+        auto* reg = qobject_cast<SORegister*>(w.data());
+        const QString text = runToPdf(*reg, f.out(QStringLiteral("menu.pdf")));
+        QVERIFY(text.contains(
+            QLatin1String("Product Wise Purchase Order report - from 01-04-2026 to 15-06-2026")));
+        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("Lines:"), QStringLiteral("5"),
+                                 QStringLiteral("1,89,100.00")})
+                     .isEmpty());
+
+        main->menuAction(QStringLiteral("mnuPODT2"))->trigger();
+        QCOMPARE(main->findWindow(QStringLiteral("RptSODatewise"))->windowTitle(),
+                 QStringLiteral("Purchase Order Report General"));
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+    }
+};
+
+QTEST_MAIN(TestRegisters)
+#include "tst_registers.moc"
