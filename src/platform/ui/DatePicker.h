@@ -14,7 +14,8 @@ public:
     explicit DatePicker(QWidget* parent = nullptr);
     explicit DatePicker(const QString& format, QWidget* parent = nullptr);
 
-    void setFormat(const QString& format) { setDisplayFormat(format); }
+    // Sets the display format; the box never gets narrower than its text.
+    void setFormat(const QString& format);
     QString format() const { return displayFormat(); }
 
     // The date as the windows compare it: "yyyyMMdd".
