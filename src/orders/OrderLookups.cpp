@@ -101,3 +101,16 @@ QString DbOrderLookups::unitName(qint32 unitId) {
 }
 
 } // namespace orders
+
+namespace orders {
+
+bool PoDutyFollows(db::Connection& cnFormDef, int newId, int locId) {
+    const QString set1 = cnFormDef
+                             .scalar(QStringLiteral("SELECT Set1 FROM DocSet WHERE NewId = ? AND DocId = 2 "
+                                                    "AND ERPDocType = '2' AND LocId = ?"),
+                                     {newId, locId})
+                             .toString();
+    return set1.size() >= 9 && set1.at(8) == QLatin1Char('0');
+}
+
+} // namespace orders

@@ -32,3 +32,12 @@ private:
 };
 
 } // namespace orders
+
+namespace orders {
+
+// The document setting of purchase orders at a location (position 9 of
+// DocSet.Set1): "0" makes a line's duty and cess values follow their percents
+// in the window with taxes per line. No row or a shorter text: they do not.
+bool PoDutyFollows(db::Connection& cnFormDef, int newId, int locId);
+
+} // namespace orders

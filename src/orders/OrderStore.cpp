@@ -178,7 +178,8 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     QHash<qint32, Prd> products;
     QHash<qint32, QString> units;
     db::Recordset d = cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, EDRate, "
-                                                  "EDVal, STax1Rate, STax1Val, PrdExt3, DRemark FROM SPOrdDet "
+                                                  "EDVal, STax1Rate, STax1Val, PrdExt3, DRemark, ExRate, ExPUnit, "
+                                                  "PackChrgVal FROM SPOrdDet "
                                                   "WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
                                    {spOrdId});
     for (; !d.eof(); d.next()) {
@@ -205,6 +206,9 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
         l.edVal = R2(cur(d["EDVal"]));
         l.staxRate = R2(cur(d["STax1Rate"]));
         l.staxVal = R2(cur(d["STax1Val"]));
+        l.cessRate = R2(cur(d["ExRate"]));
+        l.cessVal = R2(cur(d["ExPUnit"]));
+        l.packVal = R2(cur(d["PackChrgVal"]));
         const QString ext = d["PrdExt3"].toString();
         l.taxType = ext.startsWith(QLatin1Char('2'))   ? QStringLiteral("LST")
                     : ext.startsWith(QLatin1Char('3')) ? QStringLiteral("CST")
@@ -268,7 +272,10 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
 
 QString RenumberedText(const SaveResult& r) {
     const QString pref = r.docPref.trimmed();
-    auto no = [&](qint64 n) { return pref.isEmpty() ? QString::number(n) : pref + QLatin1Char('/') + QString::number(n); };
+    auto no = [&](qint64 n) {
+        if (pref.isEmpty()) return QString::number(n);
+        return pref.endsWith(QLatin1Char('/')) ? pref + QString::number(n) : pref + QLatin1Char('/') + QString::number(n);
+    };
     return QStringLiteral("Order No. %1 has been taken by another order meanwhile.\nThis order is saved as Order No. %2.")
         .arg(no(r.typedNo), no(r.docNo));
 }
@@ -319,7 +326,10 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                          QStringLiteral("STaxType")};
         QVariantList vals{ctx.newId, ctx.oldId, ctx.locId, 0,       kPurchaseOrder, h.docDate, grpId,
                           h.actId,   0,         h.jobWork, h.color, h.effDate};
-        vals << (h.staxType == DocTax::None ? QVariant() : QVariant(int(h.staxType)));
+        if (req.perLineTax)
+            vals << QString();
+        else
+            vals << (h.staxType == DocTax::None ? QVariant() : QVariant(int(h.staxType)));
         const char* boxCols[ChargeBoxCount] = {"PackChrgRate", "PackChrgVal", "DiscRate",   "DiscVal",
                                                "ETRate",       "ETVal",       "LessOthRate", "LessOthVal",
                                                "STaxRate",     "STaxVal",     "OctrRate",    "OctrVal",
@@ -367,11 +377,13 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                                                                 : QStringLiteral("0");
             cnYear.execute(QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate, "
                                           "EDRate, EDVal, STax1Rate, STax1Val, Disc1Rate, Disc1Val, Disc2Rate, Disc2Val, "
-                                          "ExRate, ExPUnit, RgEntNo, RgPgNo, DRemark, PrdExt3, Qty1, PrdAmt) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, 0, 0)"),
+                                          "ExRate, ExPUnit, RgEntNo, RgPgNo, DRemark, PrdExt3, Qty1, PrdAmt, "
+                                          "PackChrgRate, PackChrgVal) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, '', ?, ?, ?, 0, 0, 0, ?)"),
                            {detId++, id, i + 1, l.prdId, l.open ? -1.0 : dbl(l.qty), l.unitId, dbl(l.rate),
                             dbl(l.edRate), dbl(l.edVal), dbl(l.staxRate), dbl(l.staxVal), dbl(l.discRate),
-                            dbl(l.discVal), l.remark, ext3});
+                            dbl(l.discVal), dbl(l.cessRate), dbl(l.cessVal), req.perLineTax ? l.remark : QString(),
+                            l.remark, ext3, dbl(l.packVal)});
             LnkMdl::LinkLine ll;
             ll.srNo = i + 1;
             ll.prdId = l.prdId;
@@ -409,7 +421,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         ld.docDate = h.docDate;
         ld.grpId = grpId;
         ld.actId = h.actId;
-        ld.docAmt = f.gross;
+        ld.docAmt = req.perLineTax ? f.net : f.gross;
         ld.userId = ctx.userId;
         LnkMdl::SaveOptions opt;
         opt.offer = !h.openQty;

@@ -84,6 +84,11 @@ struct SaveRequest {
     OrderDoc doc;       // header, product lines, terms (with terms), extra fields, footer
     bool isNew = true;  // insert (new number), else update doc.header.spOrdId
     qint32 agQDefId = 0; // the link step the lines were taken through
+    // The layout with taxes per line: lines keep their cess, packing charge
+    // and remark (RgPgNo too), the header its education tax (footer boxes
+    // ETRate, ETVal) and no document-level tax, and the link offer carries
+    // the footer's net amount.
+    bool perLineTax = false;
 };
 
 struct SaveResult : StoreResult {

@@ -34,6 +34,9 @@ struct OrderLine {
     Currency rate, amount, discRate, discVal, edRate, edVal, subTotal;
     QString taxType; // "VAT", "CST", "LST", "RST" or empty
     Currency staxRate, staxVal, total;
+    // Per-line education cess on the duty and packing charge (the window with
+    // taxes per line; zero in the other).
+    Currency cessRate, cessVal, packVal;
     qint32 unitId = 0;
     qint32 prdId = 0;
     qint32 lnkNew2Id = 0; // the offered line it was taken from

@@ -1,0 +1,128 @@
+#pragma once
+// "Purchase Order Shedule": delivery schedules of open-quantity purchase
+// orders. The product grid `fg` lists the order's products; the schedule grid
+// `fgSch` the month rows of the current product. The rules and the store are
+// orders::sch (SchRules, SchStore); the window shows and passes keys.
+
+#include "orders/SchRules.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ui {
+class DatePicker;
+class DropSuspender;
+}
+
+class frmPOSch : public QWidget, public ui::FlexGridHandler {
+    Q_OBJECT
+public:
+    explicit frmPOSch(QWidget* parent = nullptr);
+    ~frmPOSch() override;
+
+    qint32 lngTrnId = 0;     // SPOrdSchId on screen
+    qint32 lngTemp = 0;      // copy after display and save
+    qint32 Frm_lngTrnId = 0; // shown when set before the window is first shown
+
+    bool bNewDoc() const { return m_bNewDoc; }
+    bool bSaved() const { return m_bSaved; }
+    const orders::sch::SchEntries& entries() const { return m_entries; }
+
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdSearch_Click();
+    void CmdPrint_Click();
+    void cmdSave_Click();
+    void cmdSavePrint_Click();
+    void cmdCancel_Click();
+    void cmdClose_Click();
+    void CmdSO_Click();
+
+    // Fills the window from the order picked (order list or tests); false
+    // when the order cannot be scheduled (the reason was shown).
+    bool PickOrder(qint32 spOrdId);
+    bool SaveDocument();
+    bool ShowDocument(qint32 spOrdSchId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    // ui::FlexGridHandler
+    bool gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) override;
+    bool canEdit(ui::FlexGrid& grid, int row, int col) override;
+    bool acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind, const QKeyEvent& key) override;
+    void prepareEditor(ui::FlexGrid& grid, int row, int col, QWidget* editor) override;
+    ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
+    bool rowCheck(ui::FlexGrid& grid, int row) override;
+    QString deleteQuestion(ui::FlexGrid& grid, int row, int col) override;
+    void rowAboutToBeDeleted(ui::FlexGrid& grid, int row) override;
+    void rowDeleted(ui::FlexGrid& grid, int row) override;
+    ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool afterCommit) override;
+
+private:
+    void buildControls();
+    void wireControls();
+    void SetGridKinds();
+    void PopCombos();
+    void NewDocument();
+    void toIdle();
+    void toView();
+    bool editable() const;
+    bool ChkBeforeSave();
+    bool ChkSchRow(int row);
+    bool ChkGridRow(int row);
+    bool numberLeft();
+    bool scheduleDateLeft();
+    void showRowSchedule(int prdRow);
+    int currentProductRow() const;
+    bool rowHasProduct(int row) const;
+    orders::sch::SchRowText schRow(int row) const;
+    orders::sch::SchDoc readDoc() const;
+    void openPrintWindow();
+
+    QLabel* lblShedule = nullptr;
+    QLineEdit* txtShedule = nullptr;
+    ui::DatePicker* DTPShedule = nullptr;
+    QLineEdit* txtSoNo = nullptr;
+    QPushButton* CmdSO = nullptr;
+    ui::DatePicker* DTPSoNo = nullptr;
+    QLineEdit* txtCustomer = nullptr;
+    QComboBox* cboCustomer = nullptr;
+    ui::DatePicker* DTPFrDt = nullptr;
+    ui::DatePicker* DTPToDt = nullptr;
+    ui::FlexGrid* fg = nullptr;
+    ui::FlexGrid* fgSch = nullptr;
+    QPlainTextEdit* txtRemarks = nullptr;
+    QComboBox* CboSch = nullptr;
+    QComboBox* CboMonth = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QPushButton* CmdPrint = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdSavePrint = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    orders::sch::SchEntries m_entries;
+    qint32 m_spOrdId = 0; // txtSoNo.Tag
+    qint32 m_actId = 0;   // txtCustomer.Tag
+    QDate m_ordDate;
+    bool m_bNewDoc = false;
+    bool m_bEditing = false;
+    bool m_bSaved = false;
+    bool m_shownOnce = false;
+    int m_shownPrdRow = 0; // product row whose rows fgSch shows
+    // The month editor takes typed names; its list opens with F4 only.
+    std::unique_ptr<ui::DropSuspender> m_monthNoDrop;
+};

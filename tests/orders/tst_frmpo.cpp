@@ -1,0 +1,492 @@
+// The order window with taxes per line, driven as a user does.
+
+#include "Fixture.h"
+#include "Modal.h"
+#include "Prompts.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/YearFiles.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
+#include "docservices/mdlTextPrint.h"
+#include "orders/OrderLookups.h"
+#include "orders/OrderStore.h"
+#include "orders/PoEntry.h"
+#include "orders/Register.h"
+#include "orders/frmPO.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace orders;
+using testsupport::onNextModal;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+QString focusName() {
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+
+void enter() { press(Qt::Key_Return); }
+
+QVariant one(const QString& sql, const QVariantList& params = {}) { return Globals::cnYear.scalar(sql, params); }
+
+} // namespace
+
+class TestFrmPO : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void registeredAsAChildWindow();
+    void typesAnOrderWithTheKeyboard();
+    void showsASavedOrderAndTakesAPicture();
+    void cancelledOrderIsNotShown();
+    void openQuantityAndGridKeys();
+    void loadFromLinkAndSave();
+    void editThenDelete();
+
+private:
+    template <typename T>
+    T* child(const char* name) {
+        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    bool open();
+    qint32 saveSampleOrder();
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    frmPO* m_w = nullptr;
+};
+
+void TestFrmPO::init() {
+    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+}
+
+void TestFrmPO::cleanup() {
+    delete m_w;
+    m_w = nullptr;
+    VLChkRgt::setEdtDelPassPrompt({});
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+bool TestFrmPO::open() {
+    m_w = new frmPO;
+    m_w->show();
+    QApplication::setActiveWindow(m_w);
+    m_w->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_w)) return false;
+    settle();
+    return true;
+}
+
+// PO/3 with two lines: duty, cess, packing and sales tax on each.
+qint32 TestFrmPO::saveSampleOrder() {
+    DbOrderLookups masters(Globals::cnMaster, 1);
+    PoEntry e(masters);
+    e.docDate = QDate(2026, 5, 4);
+    e.actId = 32;
+    e.dutyFollows = true;
+    e.side.setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, 1));
+    auto set = [&](int row, int col, const char* text) {
+        if (!e.commitText(row, col, QString::fromLatin1(text)).accepted) qFatal("cell %d refused", col);
+    };
+    set(0, po::ColCode, "BR-6205");
+    set(0, po::ColQty, "100");
+    set(0, po::ColRate, "145");
+    set(0, po::ColEDRate, "16");
+    set(0, po::ColCessRate, "2");
+    set(0, po::ColSTaxRate, "4");
+    set(1, po::ColCode, "BR-6308");
+    set(1, po::ColQty, "10");
+    set(1, po::ColRate, "410");
+    set(1, po::ColEDRate, "0");
+    set(1, po::ColPack, "50");
+    e.commitTaxType(1, QStringLiteral("CST"));
+    set(1, po::ColSTaxRate, "2");
+    set(1, po::ColRemark, "Packed in crates");
+    e.side.commitTerm(0, QStringLiteral("PAYMENT"), true);
+    e.side.commitTermValue(0, QStringLiteral("30 days"));
+    const QStringList values{QStringLiteral("IND/3"), QStringLiteral("GB-1"), QStringLiteral("7"), QStringLiteral("0")};
+    for (int i = 0; i < e.side.extras.size() && i < values.size(); ++i) e.side.extras[i].value = values[i];
+    OrderHeader h;
+    h.docPref = QStringLiteral("PO/");
+    h.docNo = 3;
+    h.docDate = e.docDate;
+    h.effDate = e.docDate;
+    h.actId = 32;
+    h.ordType = QStringLiteral("BO");
+    h.jobWork = QStringLiteral("JW-3");
+    h.remarks = QStringLiteral("Per-line taxes");
+    SaveRequest req;
+    req.doc = e.document(h);
+    req.perLineTax = true;
+    const SaveResult r = SaveOrder(Globals::cnYear, Globals::cnMaster, {1, 2, 1, 0}, req);
+    if (!r.ok) qFatal("%s", qPrintable(r.message));
+    return r.spOrdId;
+}
+
+void TestFrmPO::registeredAsAChildWindow() {
+    WindowRegistry::clear();
+    orders::registerWindows();
+    QVERIFY(WindowRegistry::has(QStringLiteral("frmPO")));
+    QVERIFY(WindowRegistry::has(QStringLiteral("frmPOKMV")));
+    std::unique_ptr<QWidget> w(WindowRegistry::create(QStringLiteral("frmPO")));
+    QVERIFY(qobject_cast<frmPO*>(w.get()));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Purchase Order"));
+    WindowRegistry::clear();
+}
+
+void TestFrmPO::typesAnOrderWithTheKeyboard() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("PO/"));
+    enter();
+    QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("3"));
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(m_w->bAddNew());
+    QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
+    while (focusName() != QLatin1String("TxtParty")) enter(); // date, type, effective date, open quantity
+
+    type(QStringLiteral("gbh01"));
+    enter();
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("CmdLink"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("JW-12"));
+    enter();
+    enter(); // no colour
+    QCOMPARE(focusName(), QStringLiteral("fg"));
+    auto* fg = child<ui::FlexGrid>("fg");
+
+    // Line 1 by code; then quantity, rate, duty, cess and sales-tax percents.
+    type(QStringLiteral("BR-6205"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, po::ColName), QStringLiteral("BALL BEARING 6205 ZZ"));
+    QCOMPARE(fg->TextMatrix(1, po::ColTaxType), QStringLiteral("LST"));
+    QCOMPARE(fg->Rows(), 3); // a new numbered entry row
+    QCOMPARE(fg->TextMatrix(2, 0), QStringLiteral("2"));
+    enter();
+    enter();
+    QCOMPARE(fg->Col(), int(po::ColQty));
+    type(QStringLiteral("100"));
+    enter();
+    type(QStringLiteral("145"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, po::ColAmount), QStringLiteral("14500.00"));
+    while (fg->Col() != int(po::ColEDRate)) enter();
+    type(QStringLiteral("16"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, po::ColEDVal), QStringLiteral("2320.00"));
+    while (fg->Col() != int(po::ColCessRate)) enter();
+    type(QStringLiteral("2"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, po::ColCessVal), QStringLiteral("46.40"));
+    while (fg->Col() != int(po::ColSTaxRate)) enter();
+    type(QStringLiteral("4"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, po::ColSTaxVal), QStringLiteral("674.66"));
+    QCOMPARE(fg->TextMatrix(1, po::ColTotal), QStringLiteral("17494.66"));
+    while (fg->Col() != int(po::ColRemark)) enter();
+    type(QStringLiteral("Sealed"));
+    enter();
+    QCOMPARE(child<QLabel>("lblECess")->text(), QStringLiteral("46.40"));
+    QCOMPARE(child<QLabel>("LblNetAmt")->text(), QStringLiteral("17541.06")); // total and cess
+
+    // A quantity of 0 is refused: the editor stays open with the text.
+    fg->moveTo(1, po::ColQty);
+    type(QStringLiteral("0"));
+    enter();
+    QVERIFY(fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("100"));
+    press(Qt::Key_Backspace);
+    type(QStringLiteral("100"));
+    enter();
+    QVERIFY(!fg->isEditing());
+    // The quantity commits by the chain's own rule: sales tax on SubTotal + packing.
+    QCOMPARE(fg->TextMatrix(1, po::ColSTaxVal), QStringLiteral("672.80"));
+
+    // The extra fields, one value a row.
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fgTerm"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+    auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+    fgExtra->moveTo(1, 2);
+    for (const char* value : {"IND/26/099", "GB-150", "21", "0"}) {
+        type(QString::fromLatin1(value));
+        enter();
+        press(Qt::Key_Down);
+    }
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!m_w->bAddNew());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+
+    const qint32 id = one(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2")).toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(one(QStringLiteral("SELECT ActId || '|' || IdMark1 || '|' || STaxType || '|' || OrdIsOpen FROM SPOrd "
+                                "WHERE SPOrdId = ?"),
+                 {id})
+                 .toString(),
+             QStringLiteral("32|JW-12||2"));
+    QCOMPARE(one(QStringLiteral("SELECT EDRate || '|' || EDVal || '|' || ExRate || '|' || ExPUnit || '|' || STax1Val "
+                                "|| '|' || PrdExt3 || '|' || RgPgNo || '|' || DRemark FROM SPOrdDet WHERE SPOrdId = ?"),
+                 {id})
+                 .toString(),
+             QStringLiteral("16.0|2320.0|2.0|46.4|672.8|2|Sealed|Sealed"));
+    QCOMPARE(Globals::lngPrnTrnId, id);
+    // The words of the net: 17492.80 and the cess 46.40.
+    QCOMPARE(Globals::strAmtWords, mdlTextPrint::GetAmtInWords(*Currency::fromString(u"17539.20"), mdlTextPrint::ModeIndian));
+}
+
+void TestFrmPO::showsASavedOrderAndTakesAPicture() {
+    testsupport::Prompts prompts;
+    const qint32 id = saveSampleOrder();
+    QVERIFY(open());
+    child<QLineEdit>("TxtDocNo")->setFocus();
+    child<QLineEdit>("TxtDocNo")->setText(QStringLiteral("3"));
+    press(Qt::Key_Return);
+    QCOMPARE(m_w->lngTrnId, id);
+    QCOMPARE(child<QLineEdit>("TxtParty")->text(), QStringLiteral("GBH01"));
+    QCOMPARE(child<QComboBox>("CboType")->currentText(), QStringLiteral("BO"));
+    auto* fg = child<ui::FlexGrid>("fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, po::ColCessVal), QStringLiteral("46.40"));
+    QCOMPARE(fg->TextMatrix(2, po::ColPack), QStringLiteral("50.00"));
+    QCOMPARE(fg->TextMatrix(2, po::ColTaxType), QStringLiteral("CST"));
+    QCOMPARE(fg->TextMatrix(2, po::ColRemark), QStringLiteral("Packed in crates"));
+    QCOMPARE(child<QLabel>("lblPack")->text(), QStringLiteral("50.00"));
+    QCOMPARE(child<QLabel>("LblNetAmt")->text(), child<QLabel>("LblNetAmt1")->text());
+    QCOMPARE(child<ui::FlexGrid>("fgTerm")->TextMatrix(1, 2), QStringLiteral("30 days"));
+    QVERIFY(child<QPushButton>("cmdEdit")->isEnabled());
+    QVERIFY(child<QPushButton>("cmdPrint")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdSave")->isEnabled());
+
+    // Viewing: the grid takes no keys.
+    fg->setFocus();
+    fg->moveTo(1, po::ColQty);
+    settle();
+    type(QStringLiteral("7"));
+    QVERIFY(!fg->isEditing());
+
+    const QString file = QDir::temp().filePath(QStringLiteral("frmPO.png"));
+    QVERIFY(m_w->grab().save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+void TestFrmPO::cancelledOrderIsNotShown() {
+    testsupport::Prompts prompts;
+    const qint32 id = saveSampleOrder();
+    Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 6 WHERE SPOrdId = ?"), {id});
+    QVERIFY(open());
+    QVERIFY(!m_w->ShowDocument(id));
+    child<QLineEdit>("TxtDocNo")->setFocus();
+    child<QLineEdit>("TxtDocNo")->setText(QStringLiteral("3"));
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::No);
+    press(Qt::Key_Return);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->lngTrnId, 0);
+}
+
+void TestFrmPO::openQuantityAndGridKeys() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    m_w->cmdNew_Click();
+    settle();
+    QVERIFY(m_w->bAddNew());
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, po::ColRate);
+    settle();
+    prompts.expect(QStringLiteral("Please select the product first."));
+    type(QStringLiteral("5"));
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(!fg->isEditing());
+
+    fg->moveTo(1, po::ColCode);
+    type(QStringLiteral("BR-6205"));
+    enter();
+    fg->moveTo(1, po::ColQty);
+    type(QStringLiteral("2.5"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("2.5"));
+    QCOMPARE(child<QLabel>("lblTotQty")->text(), QStringLiteral("2.5"));
+
+    // Ticking Open Quantity turns the line open; clearing it gives quantity 1.
+    child<QCheckBox>("ChOpen")->click();
+    settle();
+    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("Open"));
+    QCOMPARE(fg->TextMatrix(1, po::ColAmount), QStringLiteral("0.00"));
+    fg->setFocus();
+    fg->moveTo(1, po::ColQty);
+    type(QStringLiteral("3"));
+    QVERIFY(!fg->isEditing());
+    child<QCheckBox>("ChOpen")->click();
+    settle();
+    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("1"));
+    QCOMPARE(fg->TextMatrix(1, po::ColAmount), fg->TextMatrix(1, po::ColRate));
+}
+
+void TestFrmPO::loadFromLinkAndSave() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    m_w->cmdNew_Click();
+    settle();
+    auto* party = child<QLineEdit>("TxtParty");
+    party->setFocus();
+    settle();
+    type(QStringLiteral("dst01"));
+    press(Qt::Key_Tab);
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("DECCAN STEEL TRADERS"));
+
+    onNextModal([](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        onNextModal([](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            picker->ChooseDocument();
+            picker->setLineTicked(0, true);
+            picker->setLineTicked(1, true);
+            picker->CmdDone_Click();
+        });
+        chooser->cmdDoc(0)->click();
+    });
+    m_w->CmdLink_Click();
+    settle();
+    QCOMPARE(m_w->lngAgQDefId(), 1);
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order  (Linked)"));
+    QCOMPARE(m_w->entry().sttsId, kFromLinks);
+    for (const char* name : {"ChOpen", "DTPOrder", "TxtParty", "CboParty"})
+        QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+    QApplication::setActiveWindow(m_w);
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    auto* fg = child<ui::FlexGrid>("fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("250"));
+    QCOMPARE(fg->TextMatrix(1, po::ColTaxType), QStringLiteral("LST"));
+    QCOMPARE(fg->TextMatrix(1, po::ColSubTotal), fg->TextMatrix(1, po::ColAmount));
+
+    // Linked lines: no code typed, no more than is pending.
+    fg->setFocus();
+    fg->moveTo(1, po::ColCode);
+    settle();
+    type(QStringLiteral("x"));
+    QVERIFY(!fg->isEditing());
+    fg->moveTo(1, po::ColQty);
+    settle();
+    prompts.expect(QStringLiteral("Quantity can not more than balance quantity."));
+    type(QStringLiteral("300"));
+    enter();
+    QVERIFY(fg->isEditing());
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Backspace);
+    type(QStringLiteral("200"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("200"));
+
+    auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+    fgExtra->setFocus();
+    for (const auto& [row, value] : {std::pair{1, "IND/7"}, std::pair{3, "7"}}) {
+        fgExtra->moveTo(row, 2);
+        settle();
+        type(QString::fromLatin1(value));
+        enter();
+    }
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(m_w->bSaved());
+    const qint32 id = one(QStringLiteral("SELECT max(SPOrdId) FROM SPOrd")).toInt();
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(), QStringLiteral("2"));
+    const LnkMdl::OfferKey requisition{1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
+    QCOMPARE(LnkMdl::PendQty(requisition, 2), Currency(50));
+    QCOMPARE(LnkMdl::PendQty(requisition, 4), Currency(0));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order"));
+}
+
+void TestFrmPO::editThenDelete() {
+    testsupport::Prompts prompts;
+    const qint32 id = saveSampleOrder();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(!m_w->bAddNew());
+    QVERIFY(child<QPushButton>("cmdSave")->isEnabled());
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(2, po::ColPack);
+    settle();
+    type(QStringLiteral("80"));
+    enter();
+    QCOMPARE(fg->TextMatrix(2, po::ColPack), QStringLiteral("80.00"));
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(m_w->bSaved());
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("SELECT PackChrgVal FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 2"), {id}).toDouble(), 80.0);
+
+    QVERIFY(m_w->ShowDocument(id));
+    prompts.expect(QStringLiteral("Are you sure to delete the Sales Order?"), ui::mb::Yes);
+    m_w->cmdDelete_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {id}).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = ?"), {id}).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}).toInt(), 0);
+    QCOMPARE(m_w->lngTrnId, 0);
+}
+
+QTEST_MAIN(TestFrmPO)
+#include "tst_frmpo.moc"

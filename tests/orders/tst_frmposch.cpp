@@ -1,0 +1,479 @@
+// The purchase-order schedule window, driven as a user does.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "docservices/YearFiles.h"
+#include "orders/SchStore.h"
+#include "orders/frmPOSch.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace orders;
+
+namespace {
+
+constexpr qint32 kOrder = 3; // PO/2 of the sample: products 9, 10, 11
+
+void settle() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+QString focusName() {
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+
+void enter() { press(Qt::Key_Return); }
+
+int count(const QString& sql, const QVariantList& params = {}) { return Globals::cnYear.scalar(sql, params).toInt(); }
+
+} // namespace
+
+class TestFrmPOSch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void entersAScheduleWithTheKeyboard();
+    void rowRulesStopTheCursor();
+    void showsASavedScheduleAndTakesAPicture();
+    void editOfAUsedScheduleKeepsItsDate();
+    void deleteAndPrint();
+    void cancelledOrderCannotBeScheduled();
+    void deletingAProductMovesTheRowsBelowUp();
+
+private:
+    template <typename T>
+    T* child(const char* name) {
+        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    bool open();
+    void startNew();
+    // Types a schedule row in the current fgSch row: month, from, to, quantity.
+    void typeRow(const QString& month, const QDate& fr, const QDate& to, const QString& qty);
+    qint32 savedSchedule();
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    frmPOSch* m_w = nullptr;
+};
+
+void TestFrmPOSch::init() {
+    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET OrdIsOpen = '1' WHERE SPOrdId = ?"), {kOrder});
+}
+
+void TestFrmPOSch::cleanup() {
+    delete m_w;
+    m_w = nullptr;
+    VLChkRgt::setEdtDelPassPrompt({});
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+bool TestFrmPOSch::open() {
+    m_w = new frmPOSch;
+    m_w->show();
+    QApplication::setActiveWindow(m_w);
+    m_w->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_w)) return false;
+    settle();
+    return true;
+}
+
+void TestFrmPOSch::startNew() {
+    m_w->cmdNew_Click();
+    settle();
+    QCOMPARE(focusName(), QStringLiteral("txtShedule"));
+    QVERIFY(m_w->PickOrder(kOrder));
+    child<ui::DatePicker>("DTPFrDt")->setDate(QDate(2026, 5, 1));
+    child<ui::DatePicker>("DTPToDt")->setDate(QDate(2026, 6, 30));
+}
+
+void TestFrmPOSch::typeRow(const QString& month, const QDate& fr, const QDate& to, const QString& qty) {
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    QCOMPARE(sch->Col(), 1);
+    type(month);
+    enter();
+    QCOMPARE(sch->Col(), 2);
+    type(QStringLiteral(" ")); // opens the date picker
+    QVERIFY(sch->isEditing());
+    sch->dateEditor()->setDate(fr);
+    enter();
+    QCOMPARE(sch->Col(), 3);
+    type(QStringLiteral(" "));
+    sch->dateEditor()->setDate(to);
+    enter();
+    QCOMPARE(sch->Col(), 4);
+    type(qty);
+    enter();
+    QCOMPARE(sch->Col(), 1); // back to the month of the same row
+}
+
+qint32 TestFrmPOSch::savedSchedule() {
+    const OrderContext ctx{1, 2, 1, 0};
+    sch::SchDoc d;
+    const sch::OrderPick p = sch::PickOrder(Globals::cnYear, Globals::cnMaster, ctx, kOrder);
+    d.header = p.header;
+    d.header.schNo = QStringLiteral("1");
+    d.header.schDate = QDate(2026, 5, 4);
+    d.header.frDt = QDate(2026, 5, 1);
+    d.header.toDt = QDate(2026, 6, 30);
+    d.header.remarks = QStringLiteral("Two lots");
+    d.lines = p.lines;
+    d.lines[0].schType = QStringLiteral("Monthly");
+    sch::SchRowText a{QStringLiteral("May"), QStringLiteral("01/May/2026"), QStringLiteral("15/May/2026"),
+                      QStringLiteral("60"), 5, 0};
+    sch::SchRowText b{QStringLiteral("June"), QStringLiteral("01/Jun/2026"), QStringLiteral("30/Jun/2026"),
+                      QStringLiteral("40"), 6, 0};
+    d.entries.store(a, 1);
+    d.entries.store(b, 1);
+    d.entries.store(a, 2);
+    d.lines[0].qty = d.entries.total(1);
+    d.lines[1].qty = d.entries.total(2);
+    const sch::SchResult r = sch::SaveSchedule(Globals::cnYear, Globals::cnMaster, ctx, d, true);
+    if (!r.ok) qFatal("%s", qPrintable(r.message));
+    return r.spOrdSchId;
+}
+
+void TestFrmPOSch::entersAScheduleWithTheKeyboard() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QVERIFY(!child<QPushButton>("cmdSave")->isEnabled());
+    startNew();
+    QCOMPARE(child<QLineEdit>("txtShedule")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>("txtSoNo")->text(), QStringLiteral("PO/2"));
+    QVERIFY(!child<QLineEdit>("txtCustomer")->text().isEmpty());
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    QCOMPARE(fg->Rows(), 5); // three products and the closing row
+    QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("1"));
+
+    // The product grid: type a schedule type, then F3 to the schedule grid.
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    type(QStringLiteral("monthly"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, 3), QStringLiteral("Monthly"));
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    typeRow(QStringLiteral("May"), QDate(2026, 5, 1), QDate(2026, 5, 15), QStringLiteral("60"));
+    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("01/May/2026"));
+    QCOMPARE(sch->Rows(), 3); // a month in the last row added a new one
+    press(Qt::Key_Down);      // leaving the row stores it
+    QCOMPARE(m_w->entries().all().size(), 1);
+    QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("60"));
+    typeRow(QStringLiteral("june"), QDate(2026, 6, 1), QDate(2026, 6, 30), QStringLiteral("40"));
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fg"));
+    QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("100"));
+
+    // The second product gets one row; its grid starts empty.
+    press(Qt::Key_Down);
+    QCOMPARE(fg->Row(), 2);
+    QCOMPARE(sch->Rows(), 2);
+    press(Qt::Key_F3);
+    typeRow(QStringLiteral("May"), QDate(2026, 5, 10), QDate(2026, 5, 20), QStringLiteral("25"));
+    press(Qt::Key_F3);
+    QCOMPARE(fg->TextMatrix(2, 4), QStringLiteral("25"));
+    // Back on the first product its two rows show again.
+    press(Qt::Key_Up);
+    QCOMPARE(sch->Rows(), 4);
+    QCOMPARE(sch->TextMatrix(2, 1), QStringLiteral("june"));
+
+    child<QPushButton>("cmdSave")->click();
+    settle();
+    QVERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(focusName(), QStringLiteral("cmdNew"));
+    QCOMPARE(Globals::lngPrnTrnId, 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch WHERE SchNo = 1 AND SPOrdId = 3 AND SchFrDt = '2026-05-01'")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE SPOrdSchId = 1")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE DetPrdId = 9 AND PrdQty = 100 AND SchType = '2'")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SPOrdSchId = 1")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SchPrdId = 10 AND SchMonth = 5 AND SchQty = 25 "
+                                  "AND SchFrDt = '2026-05-10' AND SchToDt = '2026-05-20'")),
+             1);
+    QVERIFY(count(QStringLiteral("SELECT count(*) FROM LnkNew2 n2 JOIN LnkNew1 n1 ON n1.LnkNew1Id = n2.LnkNew1Id "
+                                 "WHERE n1.DocType = '3' AND n1.TrnId = 1 AND n2.PrdId = 9 AND n2.Qty = 100")) > 0);
+    // Idle again: the grids are cleared and the inputs locked.
+    QCOMPARE(fg->Rows(), 2);
+    QVERIFY(!child<QLineEdit>("txtShedule")->isEnabled());
+    QVERIFY(child<QPushButton>("cmdNew")->isEnabled());
+}
+
+void TestFrmPOSch::rowRulesStopTheCursor() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startNew();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    // Quantity before a month.
+    sch->moveTo(1, 4);
+    prompts.expect(QStringLiteral("Please select the month first."));
+    type(QStringLiteral("5"));
+    QCOMPARE(sch->Col(), 1);
+    // A month not in the table keeps the list open.
+    prompts.expect(QStringLiteral("The following month not found."));
+    type(QStringLiteral("Mayy"));
+    enter();
+
+    QVERIFY(sch->isEditing());
+    sch->closeEditor();
+    typeRow(QStringLiteral("May"), QDate(2026, 5, 1), QDate(2026, 5, 15), QStringLiteral("60"));
+    press(Qt::Key_Down);
+    // A day already inside the row above is refused in the picker.
+    type(QStringLiteral("May"));
+    enter();
+    type(QStringLiteral(" "));
+    sch->dateEditor()->setDate(QDate(2026, 5, 15));
+    prompts.expect(QStringLiteral("Schedule of this Date for selected product already defined."));
+    enter();
+    QVERIFY(sch->isEditing());
+    sch->dateEditor()->setDate(QDate(2026, 5, 16));
+    enter();
+    // A row without its To date cannot be left.
+    prompts.expect(QStringLiteral("Enter To Date."));
+    press(Qt::Key_Up);
+    QCOMPARE(sch->Row(), 2);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    // Emptying the month deletes the row.
+    sch->moveTo(2, 1);
+    type(QStringLiteral(" "));
+    auto* month = child<QComboBox>("CboMonth");
+    month->setEditText(QString());
+    enter();
+    QCOMPARE(sch->Rows(), 3); // heading, the stored row and the closing row
+    QCOMPARE(sch->TextMatrix(2, 1), QString());
+    QCOMPARE(m_w->entries().all().size(), 1);
+    // Save refuses an entry outside the period.
+    child<ui::DatePicker>("DTPToDt")->setDate(QDate(2026, 5, 10));
+    prompts.expect(QStringLiteral("Schedule date can not go beyond given date range."));
+    QVERIFY(!m_w->SaveDocument());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch")), 0);
+    QVERIFY(child<QPushButton>("cmdSave")->isEnabled()); // the entry stays on screen
+    QVERIFY(prompts.allConsumed());
+}
+
+void TestFrmPOSch::showsASavedScheduleAndTakesAPicture() {
+    const qint32 id = savedSchedule();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    settle();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    QCOMPARE(child<QLineEdit>("txtShedule")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>("txtSoNo")->text(), QStringLiteral("PO/2"));
+    QCOMPARE(fg->TextMatrix(1, 3), QStringLiteral("Monthly"));
+    QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("100"));
+    QCOMPARE(sch->Rows(), 4);
+    QCOMPARE(sch->TextMatrix(2, 1), QStringLiteral("June"));
+    QVERIFY(child<QPushButton>("cmdEdit")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdSave")->isEnabled());
+    // Only moving: keys change nothing.
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    type(QStringLiteral("d"));
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, 3), QStringLiteral("Monthly"));
+    press(Qt::Key_Down);
+    QCOMPARE(sch->Rows(), 3);
+    press(Qt::Key_Up);
+    QVERIFY(m_w->grab().save(QStringLiteral("/tmp/frmPOSch.png")));
+}
+
+void TestFrmPOSch::editOfAUsedScheduleKeepsItsDate() {
+    testsupport::Prompts prompts;
+    const qint32 id = savedSchedule();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(child<ui::DatePicker>("DTPShedule")->isEnabled());
+    QVERIFY(!child<QLineEdit>("txtShedule")->isEnabled());
+    QVERIFY(!child<QPushButton>("CmdSO")->isEnabled());
+    m_w->cmdCancel_Click();
+
+    // A later document took 70 of the first product.
+    Globals::cnYear.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, AgQDefId, NewId, OldId, DocType, TrnId, DocId, "
+                                           "DocDate) VALUES (900, 2, 1, 2, '1', 900, 3, '2026-05-20')"));
+    Globals::cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                                           "DocId, DocPref, DocNo, DocDate, ActId) VALUES (900, 900, 1, 2, 2, '3', ?, 2, '', 1, "
+                                           "'2026-05-04', 32)"),
+                            {id});
+    Globals::cnYear.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty) "
+                                           "VALUES (900, 900, 900, 1, 9, 70)"));
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(!child<ui::DatePicker>("DTPShedule")->isEnabled());
+    QVERIFY(child<ui::DatePicker>("DTPToDt")->isEnabled());
+    // Removing the June row (40) would leave 60 of the 70 taken.
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    press(Qt::Key_F3);
+    sch->moveTo(2, 1);
+    type(QStringLiteral(" "));
+    child<QComboBox>("CboMonth")->setEditText(QString());
+    enter();
+    QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("60"));
+    prompts.expect(QStringLiteral("which later documents have already taken"));
+    QVERIFY(!m_w->SaveDocument());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SPOrdSchId = ?"), {id}), 3);
+    // Refused delete of the used schedule.
+    m_w->cmdCancel_Click();
+    QVERIFY(m_w->ShowDocument(id));
+    prompts.expect(QStringLiteral("Are you sure to delete this order schedule?"), ui::mb::Yes);
+    prompts.expect(QStringLiteral("Can't Delete"));
+    m_w->cmdDelete_Click();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch")), 1);
+    QVERIFY(prompts.allConsumed());
+}
+
+void TestFrmPOSch::deleteAndPrint() {
+    testsupport::Prompts prompts;
+    const qint32 id = savedSchedule();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    QPointer<QWidget> shown;
+    WindowRegistry::add(QStringLiteral("RptSOSch"), WindowRegistry::Kind::Separate, [&shown] {
+        auto* w = new QWidget;
+        shown = w;
+        return w;
+    });
+    Globals::lngPrnTrnId = 0;
+    child<QPushButton>("CmdPrint")->click();
+    QVERIFY(shown);
+    QVERIFY(shown->isModal());
+    QCOMPARE(Globals::lngPrnTrnId, id);
+    QCOMPARE(Globals::intDocId, kPurchaseOrder);
+    shown->close();
+    WindowRegistry::clear();
+
+    prompts.expect(QStringLiteral("Are you sure to delete this order schedule?"), ui::mb::No);
+    m_w->cmdDelete_Click();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch")), 1);
+    prompts.expect(QStringLiteral("Are you sure to delete this order schedule?"), ui::mb::Yes);
+    m_w->cmdDelete_Click();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3'")), 0);
+    QVERIFY(!child<QPushButton>("cmdEdit")->isEnabled());
+    QVERIFY(prompts.allConsumed());
+}
+
+void TestFrmPOSch::cancelledOrderCannotBeScheduled() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 6 WHERE SPOrdId = ?"), {kOrder});
+    m_w->cmdNew_Click();
+    prompts.expect(QStringLiteral("cancelled"));
+    QVERIFY(!m_w->PickOrder(kOrder));
+    QCOMPARE(child<QLineEdit>("txtSoNo")->text(), QString());
+    // A number of this company's schedules is refused when the box is left.
+    Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 2 WHERE SPOrdId = ?"), {kOrder});
+    savedSchedule();
+    auto* no = child<QLineEdit>("txtShedule");
+    no->setFocus();
+    no->setText(QStringLiteral("1"));
+    prompts.expect(QStringLiteral("This No already exist."));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("txtShedule"));
+    // Letters never reach the box.
+    no->clear();
+    type(QStringLiteral("a-7"));
+    QCOMPARE(no->text(), QStringLiteral("7"));
+    QVERIFY(prompts.allConsumed());
+}
+
+void TestFrmPOSch::deletingAProductMovesTheRowsBelowUp() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startNew();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    // Rows for the second and third products.
+    for (int r : {2, 3}) {
+        fg->moveTo(r, 3);
+        settle();
+        press(Qt::Key_F3);
+        typeRow(QStringLiteral("May"), QDate(2026, 5, r), QDate(2026, 5, 20), QString::number(r * 10));
+        press(Qt::Key_F3);
+        QCOMPARE(fg->TextMatrix(r, 4), QString::number(r * 10));
+    }
+    fg->moveTo(1, 1);
+    settle();
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::No);
+    press(Qt::Key_Delete);
+    QCOMPARE(fg->Rows(), 5);
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(fg->TextMatrix(2, 0), QStringLiteral("2"));
+    QCOMPARE(fg->TextMatrix(1, 4), QStringLiteral("20"));
+    // The rows of the former second product now show under the first.
+    QCOMPARE(m_w->entries().total(1), Currency::fromWhole(20));
+    QCOMPARE(m_w->entries().total(2), Currency::fromWhole(30));
+    fg->moveTo(2, 1);
+    settle();
+    QCOMPARE(sch->TextMatrix(1, 4), QStringLiteral("30"));
+    QVERIFY(m_w->SaveDocument());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SchPrdId = 11 AND SchQty = 30")), 1);
+    QVERIFY(prompts.allConsumed());
+}
+
+QTEST_MAIN(TestFrmPOSch)
+#include "tst_frmposch.moc"

@@ -1,0 +1,326 @@
+// The order with taxes per line entered through its entry state and saved to
+// the year file: per-line cess, packing and remark, the header's education
+// tax, the link offer with the net, links taken, numbering and rollback.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/YearFiles.h"
+#include "orders/OrderLookups.h"
+#include "orders/OrderStore.h"
+#include "orders/PoEntry.h"
+
+#include <QTest>
+
+using namespace orders;
+using Globals::cnMaster;
+using Globals::cnYear;
+
+namespace {
+
+Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+
+const OrderContext kCtx{1, 2, 1, 0};
+const LnkMdl::OfferKey kRequisition{1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
+
+QVariant one(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params); }
+int count(const QString& sql, const QVariantList& params = {}) { return one(sql, params).toInt(); }
+
+struct Order {
+    DbOrderLookups masters{cnMaster, 1};
+    PoEntry entry{masters};
+    OrderHeader header;
+
+    Order() {
+        header.docPref = QStringLiteral("T/");
+        header.docNo = 1;
+        header.docDate = QDate(2026, 5, 4);
+        header.effDate = QDate(2026, 5, 10);
+        header.actId = 32;
+        header.ordType = QStringLiteral("SC");
+        header.jobWork = QStringLiteral("JW-7");
+        header.color = QStringLiteral("Grey");
+        header.remarks = QStringLiteral("Per-line taxes");
+        entry.docDate = header.docDate;
+        entry.actId = header.actId;
+        entry.dutyFollows = true;
+        entry.newDocument();
+        entry.side.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
+    }
+    // Cells committed as the grid does; every one must be accepted.
+    void set(int row, int col, const QString& text) {
+        const CellResult r = entry.commitText(row, col, text);
+        QVERIFY2(r.accepted, qPrintable(QStringLiteral("col %1: %2").arg(col).arg(r.message)));
+    }
+    int add(const QString& code) {
+        const int row = entry.entryRow();
+        set(row, po::ColCode, code);
+        return row;
+    }
+    SaveResult save(bool isNew = true, qint32 step = 0) {
+        SaveRequest r;
+        r.doc = entry.document(header);
+        r.perLineTax = true;
+        r.isNew = isNew;
+        r.agQDefId = step;
+        return SaveOrder(cnYear, cnMaster, kCtx, r);
+    }
+};
+
+} // namespace
+
+class TestPoStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void savedAndReadBack();
+    void openQuantityOrder();
+    void numberTakenByACancelledOrder();
+    void linkedOrderAndRecheck();
+    void failedSaveRollsBack();
+    void dutySetting_data();
+    void dutySetting();
+
+private:
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+};
+
+void TestPoStore::init() {
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+}
+
+void TestPoStore::cleanup() {
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+void TestPoStore::savedAndReadBack() {
+    Order o;
+    // 100 x 145.00, duty 16 %, cess 2 % of the duty, sales tax 4 % on
+    // SubTotal + cess: 14500 + 2320 + 674.66 = 17494.66, cess 46.40.
+    int r = o.add(QStringLiteral("br-6205 "));
+    o.set(r, po::ColQty, QStringLiteral("100"));
+    o.set(r, po::ColRate, QStringLiteral("145"));
+    o.set(r, po::ColEDRate, QStringLiteral("16"));
+    o.set(r, po::ColCessRate, QStringLiteral("2"));
+    o.set(r, po::ColSTaxRate, QStringLiteral("4"));
+    o.set(r, po::ColRemark, QStringLiteral("Sealed both sides"));
+    // 10 x 410.00 less 5 %, no duty, packing 50, CST 2 %: 3895 + 50 + 78.90.
+    r = o.add(QStringLiteral("BR-6308"));
+    o.set(r, po::ColQty, QStringLiteral("10"));
+    o.set(r, po::ColRate, QStringLiteral("410"));
+    o.set(r, po::ColDiscRate, QStringLiteral("5"));
+    o.set(r, po::ColEDRate, QStringLiteral("0"));
+    o.set(r, po::ColCessRate, QStringLiteral("0"));
+    o.set(r, po::ColPack, QStringLiteral("50"));
+    o.entry.commitTaxType(r, QStringLiteral("CST"));
+    o.set(r, po::ColSTaxRate, QStringLiteral("2"));
+    QCOMPARE(o.entry.entryRow(), 2);
+    QCOMPARE(Fmt(o.entry.rows[0].total), QStringLiteral("17494.66"));
+    QCOMPARE(Fmt(o.entry.rows[1].total), QStringLiteral("4023.90"));
+    QCOMPARE(Fmt(o.entry.totals.net), QStringLiteral("21564.96"));
+    QVERIFY(o.entry.side.commitTerm(0, QStringLiteral("payment"), true).accepted);
+    o.entry.side.commitTermValue(0, QStringLiteral("30 days"));
+    o.entry.side.extras[2].value = QStringLiteral("21");
+    const po::EduTax et = o.entry.eduTax;
+
+    const SaveResult s = o.save();
+    QVERIFY2(s.ok, qPrintable(s.message));
+    QVERIFY(!s.renumbered);
+
+    db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId});
+    QVERIFY(!h.eof());
+    QCOMPARE(h["DocId"].toInt(), 2);
+    QCOMPARE(h["OrdType"].toString(), QStringLiteral("2"));
+    QCOMPARE(h["STaxType"].toString(), QString());
+    QCOMPARE(h["SttsId"].toString(), QStringLiteral("1"));
+    QCOMPARE(h["OrdIsOpen"].toString(), QStringLiteral("2"));
+    QCOMPARE(h["DocAmt"].toDouble(), 0.0);
+    QCOMPARE(Currency::fromDouble(h["ETRate"].toDouble()), et.rate);
+    QCOMPARE(Currency::fromDouble(h["ETVal"].toDouble()), et.value);
+    h = db::Recordset();
+
+    db::Recordset d = cnYear.query(
+        QStringLiteral("SELECT SrNo, Qty, Rate, Disc1Rate, Disc1Val, EDRate, EDVal, ExRate, ExPUnit, PackChrgVal, "
+                       "STax1Rate, STax1Val, PrdExt3, RgPgNo, DRemark FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo"),
+        {s.spOrdId});
+    QStringList lines;
+    for (; !d.eof(); d.next()) {
+        QStringList f;
+        for (int c = 0; c < 12; ++c) f << QString::number(d[c].toDouble());
+        f << d[12].toString() << d[13].toString() << d[14].toString();
+        lines << f.join(QLatin1Char('|'));
+    }
+    d = db::Recordset();
+    QCOMPARE(lines, QStringList({QStringLiteral("1|100|145|0|0|16|2320|2|46.4|0|4|674.66|2|Sealed both sides|Sealed both sides"),
+                                 QStringLiteral("2|10|410|5|205|0|0|0|0|50|2|78.9|3||")}));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermVal = '30 days'"), {s.spOrdId}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldDocType = '2'"), {s.spOrdId}), 4);
+    // The offer carries the net amount.
+    QCOMPARE(Currency::fromDouble(
+                 one(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {s.spOrdId}).toDouble()),
+             C("21564.96"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 n JOIN LnkNew1 o ON o.LnkNew1Id = n.LnkNew1Id "
+                                  "WHERE o.TrnId = ? AND o.DocType = '2'"),
+                   {s.spOrdId}),
+             2);
+
+    // Read back and shown: the same lines, totals and net.
+    const std::optional<OrderDoc> back = LoadOrder(cnYear, cnMaster, kCtx, s.spOrdId);
+    QVERIFY(back);
+    Order shown;
+    shown.entry.showDocument(*back);
+    QCOMPARE(shown.entry.entryRow(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const OrderLine& a = o.entry.rows[i];
+        const OrderLine& b = shown.entry.rows[i];
+        QCOMPARE(b.prdCode.trimmed().toUpper(), a.prdCode.trimmed().toUpper());
+        QCOMPARE(b.amount, a.amount);
+        QCOMPARE(b.subTotal, a.subTotal);
+        QCOMPARE(b.cessRate, a.cessRate);
+        QCOMPARE(b.cessVal, a.cessVal);
+        QCOMPARE(b.packVal, a.packVal);
+        QCOMPARE(b.taxType, a.taxType);
+        QCOMPARE(b.total, a.total);
+        QCOMPARE(b.remark, a.remark);
+    }
+    QCOMPARE(shown.entry.totals.net, o.entry.totals.net);
+    QCOMPARE(shown.entry.eduTax.rate, et.rate);
+    QCOMPARE(shown.entry.eduTax.value, et.value);
+    QCOMPARE(shown.entry.side.terms.size(), 2); // the term and the entry row
+    QCOMPARE(shown.entry.side.extras[2].value, QStringLiteral("21"));
+}
+
+void TestPoStore::openQuantityOrder() {
+    Order o;
+    o.entry.openQty = true;
+    const int r = o.add(QStringLiteral("RM-EN8-32"));
+    QVERIFY(o.entry.rows[r].open);
+    QCOMPARE(o.entry.rows[r].amount, Currency());
+    QCOMPARE(o.entry.gridKey(r, po::ColQty, nullptr, nullptr), GridGate::Ignore);
+    QCOMPARE(o.entry.gridKey(r, po::ColSTaxVal, nullptr, nullptr), GridGate::Ignore);
+    const SaveResult s = o.save();
+    QVERIFY2(s.ok, qPrintable(s.message));
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ?"), {s.spOrdId}).toDouble(), -1.0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {s.spOrdId}), 0);
+    Order shown;
+    shown.entry.showDocument(*LoadOrder(cnYear, cnMaster, kCtx, s.spOrdId));
+    QVERIFY(shown.entry.openQty);
+    QCOMPARE(shown.entry.rows[0].qtyText(), QStringLiteral("Open"));
+    QCOMPARE(shown.entry.totals.qty, Currency());
+}
+
+void TestPoStore::numberTakenByACancelledOrder() {
+    // A cancelled order keeps its number: a new order typed with it is saved
+    // under the next free number and says so.
+    cnYear.execute(QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, "
+                                  "SttsId, OrdIsOpen) VALUES (50, 'T/', 1, 1, 2, 6, '2026-05-01', 32, '1', '2')"));
+    Order o;
+    o.header.docPref = QStringLiteral(" t/");
+    const int r = o.add(QStringLiteral("BR-6205"));
+    o.set(r, po::ColQty, QStringLiteral("3"));
+    const SaveResult s = o.save();
+    QVERIFY2(s.ok, qPrintable(s.message));
+    QVERIFY(s.renumbered);
+    QCOMPARE(s.docNo, qint64(2));
+    QCOMPARE(s.message, QStringLiteral("Order No. t/1 has been taken by another order meanwhile.\n"
+                                       "This order is saved as Order No. t/2."));
+    QCOMPARE(one(QStringLiteral("SELECT DocPref || '#' || DocNo FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toString(),
+             QStringLiteral(" t/#2"));
+}
+
+void TestPoStore::linkedOrderAndRecheck() {
+    Order o;
+    o.header.actId = 31;
+    o.entry.actId = 31;
+    QVERIFY(o.entry.showGrid({{2, C("250"), C("0"), 2, 1, true, 2}, {4, C("1200"), C("58"), 3, 1, true, 3},
+                              {5, C("9"), C("9"), 4, 1, false, 4}}));
+    QVERIFY(o.entry.linked);
+    QCOMPARE(o.entry.entryRow(), 2);
+    const OrderLine& first = o.entry.rows[0];
+    QCOMPARE(Fmt(first.rate), QStringLiteral("1.00")); // a source rate of 0
+    QCOMPARE(first.subTotal, first.amount);
+    QCOMPARE(first.lnkNew2Id, 2);
+    o.entry.sttsId = kFromLinks;
+    QCOMPARE(o.entry.gridKey(1, po::ColCode, nullptr, nullptr), GridGate::Ignore);
+    QCOMPARE(o.entry.gridKey(1, po::ColRate, nullptr, nullptr), GridGate::AskPassword);
+    QCOMPARE(o.entry.commitText(1, po::ColQty, QStringLiteral("1201")).message,
+             QStringLiteral("Quantity can not more than balance quantity."));
+    o.set(1, po::ColQty, QStringLiteral("1000"));
+
+    // Another order takes 100 of the first line meanwhile: the save re-checks.
+    Order other;
+    other.header.docNo = 2;
+    other.header.actId = 31;
+    other.entry.actId = 31;
+    other.entry.showGrid({{2, C("250"), C("69"), 2, 1, true, 2}});
+    other.entry.sttsId = kFromLinks;
+    other.set(0, po::ColQty, QStringLiteral("100"));
+    QVERIFY(other.save(true, 1).ok);
+    const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+    SaveResult s = o.save(true, 1);
+    QVERIFY(!s.ok);
+    QCOMPARE(s.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+    QCOMPARE(s.title, QStringLiteral("Save Error"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
+
+    o.set(0, po::ColQty, QStringLiteral("150"));
+    s = o.save(true, 1);
+    QVERIFY2(s.ok, qPrintable(s.message));
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toString(), QStringLiteral("2"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {s.lnkTrn1Id}), 2);
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("0"));
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 4), C("200"));
+    QCOMPARE(Currency::fromDouble(one(QStringLiteral("SELECT DocAmt FROM LnkTrn1 WHERE LnkTrn1Id = ?"), {s.lnkTrn1Id})
+                                      .toDouble()),
+             o.entry.totals.net);
+}
+
+void TestPoStore::failedSaveRollsBack() {
+    cnYear.execute(QStringLiteral("CREATE TRIGGER fail_term BEFORE INSERT ON SPOrdTerm BEGIN "
+                                  "SELECT RAISE(ABORT, 'disk is full'); END"));
+    Order o;
+    const int r = o.add(QStringLiteral("BR-6205"));
+    o.set(r, po::ColQty, QStringLiteral("2"));
+    QVERIFY(o.entry.side.commitTerm(0, QStringLiteral("payment"), true).accepted);
+    o.entry.side.commitTermValue(0, QStringLiteral("30 days"));
+    const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+    const int lines = count(QStringLiteral("SELECT count(*) FROM SPOrdDet"));
+    const int offers = count(QStringLiteral("SELECT count(*) FROM LnkNew1"));
+    const SaveResult s = o.save();
+    QVERIFY(!s.ok);
+    QVERIFY(s.message.contains(QStringLiteral("disk is full")));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet")), lines);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1")), offers);
+    QVERIFY(!cnYear.inTransaction());
+}
+
+void TestPoStore::dutySetting_data() {
+    QTest::addColumn<QString>("set1");
+    QTest::addColumn<int>("locId");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("ninth is 0") << "11111111011" << 0 << true;
+    QTest::newRow("ninth is 1") << "11111111111" << 0 << false;
+    QTest::newRow("too short") << "11110" << 0 << false;
+    QTest::newRow("no row at the location") << "11111111011" << 3 << false;
+}
+
+void TestPoStore::dutySetting() {
+    QFETCH(QString, set1);
+    QFETCH(int, locId);
+    QFETCH(bool, follows);
+    Globals::cnFormDef.execute(QStringLiteral("UPDATE DocSet SET Set1 = ? WHERE NewId = 1 AND DocId = 2"), {set1});
+    QCOMPARE(PoDutyFollows(Globals::cnFormDef, 1, locId), follows);
+}
+
+QTEST_MAIN(TestPoStore)
+#include "tst_frmpostore.moc"
