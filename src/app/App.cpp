@@ -8,6 +8,7 @@
 #include "company/Register.h"
 #include "docservices/Register.h"
 #include "orders/Register.h"
+#include "invoices/Register.h"
 #include "reports/Register.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
     company::registerWindows();
     docservices::registerWindows();
     orders::registerWindows();
+    invoices::registerWindows();
     reports::registerWindows();
 
     MDIPur main;

@@ -1,0 +1,64 @@
+#pragma once
+// Bill passing: the purchase bills of a period with their pass mark, and the
+// save of the marks. The mark lives in SP.TermsDelevary: character 1 is the
+// flag ("1" passed, "2" not passed, anything else reads as not passed),
+// character 2 is kept, and the remark runs from character 3 (47 at most).
+
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace invoices::billpass {
+
+inline constexpr int kPurchaseBill = 170; // SP.DocId of purchase invoices
+inline constexpr int kRemarkLength = 47;
+
+inline const QString kPassed = QStringLiteral("PASSED");
+inline const QString kNotPassed = QStringLiteral("NO");
+
+struct BillFilter {
+    int newId = 0;
+    int oldId = 0;
+    QDate from;
+    QDate to;
+    qint32 actId = 0; // 0: every party
+};
+
+struct BillRow {
+    qint32 spId = 0;
+    QDate billDate;
+    QString billNo;
+    double amount = 0; // net value of the bill
+    QString grnNo;     // SP.DCNo
+    QString passText;  // kPassed or kNotPassed
+    QString remark;
+};
+
+// What the window holds for a listed bill when it saves.
+struct PassMark {
+    qint32 spId = 0;
+    QString passText; // compared trimmed, case-insensitive; neither word keeps the flag
+    QString remark;
+};
+
+// kPassed when the text starts with "1", otherwise kNotPassed.
+QString PassTextOf(const QString& terms);
+// Characters 3 onward.
+QString RemarkOf(const QString& terms);
+// The stored text after a save: the flag for passText, character 2 as it was
+// (a blank when the old text had none, so that the remark starts at 3) and
+// the first 47 characters of the remark.
+QString MarkedTerms(const QString& oldTerms, const QString& passText, const QString& remark);
+
+// Purchase bills of the company and year whose bill date lies in the period
+// (and of the party when one is given), by bill date.
+QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter);
+
+// Writes the mark of every bill in one transaction; bills that no longer
+// exist are skipped. Returns the number of bills written. Any database error
+// rolls every row back and is thrown on.
+int SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks);
+
+} // namespace invoices::billpass

@@ -1,0 +1,361 @@
+#include "invoices/FrmBillPass.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/LibFun01Forms.h"
+#include "core/MDIPur.h"
+#include "core/QAUtil01.h"
+#include "core/mdlDate.h"
+#include "core/WindowRegistry.h"
+#include "docservices/Parties.h"
+#include "docservices/frmActMst.h"
+#include "invoices/BillPass.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using namespace invoices::billpass;
+namespace Tw = ui::Twips;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Bill Passing Entry");
+const QString kGridFormat = QStringLiteral("Sr.|Bill Date           |Supplier Bill No      |Amount             "
+                                           "|GRN No           |Passed (Y/N)|Remarks                          |SpId");
+
+} // namespace
+
+FrmBillPass::FrmBillPass(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FrmBillPass"));
+    setWindowTitle(kCaption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    buildControls();
+    SetGridKinds();
+    PopCombos();
+    wireControls();
+    LibFun01::ClearLockCtrls(this);
+    ClearForm();
+}
+
+FrmBillPass::~FrmBillPass() {
+    if (Fg) Fg->setHandler(nullptr);
+}
+
+// ------------------------------------------------------------- layout
+
+void FrmBillPass::buildControls() {
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    resize(Tw::size(11910, 6660));
+    auto label = [this](const char* name, const QString& text, int left, int top, int width) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        Tw::place(l, left, top, width, 255);
+        return l;
+    };
+    auto date = [this](const char* name, int left, int top) {
+        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
+        d->setObjectName(QString::fromLatin1(name));
+        Tw::place(d, left, top, 1395, 315);
+        return d;
+    };
+    label("lblFrDate", QStringLiteral("From Date"), 240, 300, 900);
+    DTPFrDate = date("DTPFrDate", 1200, 240);
+    label("lblToDate", QStringLiteral("To Date"), 2820, 300, 700);
+    DTPToDate = date("DTPToDate", 3600, 240);
+    label("lblParty", QStringLiteral("Party"), 5280, 300, 600);
+    TxtParty = new QLineEdit(this);
+    TxtParty->setObjectName(QStringLiteral("TxtParty"));
+    Tw::place(TxtParty, 5880, 240, 1200, 315);
+    CmbParty = new QComboBox(this);
+    CmbParty->setObjectName(QStringLiteral("CmbParty"));
+    CmbParty->setEditable(true);
+    CmbParty->setInsertPolicy(QComboBox::NoInsert);
+    Tw::place(CmbParty, 7140, 240, 4425, 315);
+
+    Fg = new ui::FlexGrid(this);
+    Fg->setObjectName(QStringLiteral("Fg"));
+    Tw::place(Fg, 240, 720, 11325, 4920);
+
+    auto button = [this](const char* name, const QString& text, int left) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        Tw::place(b, left, 5820, 1155, 405);
+        return b;
+    };
+    CmdShow = button("CmdShow", QStringLiteral("&Show"), 3840);
+    CmdSave = button("CmdSave", QStringLiteral("&Save"), 5040);
+    CmdCancel = button("CmdCancel", QStringLiteral("&Clear"), 6240);
+    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 7440);
+    CmdClose = button("CmdClose", QStringLiteral("C&lose"), 8640);
+
+    setTabOrder(DTPFrDate, DTPToDate);
+    setTabOrder(DTPToDate, TxtParty);
+    setTabOrder(TxtParty, CmbParty);
+    setTabOrder(CmbParty, CmdShow);
+    setTabOrder(CmdShow, Fg);
+    setTabOrder(Fg, CmdSave);
+    setTabOrder(CmdSave, CmdCancel);
+    setTabOrder(CmdCancel, CmdPrint);
+    setTabOrder(CmdPrint, CmdClose);
+}
+
+void FrmBillPass::SetGridKinds() {
+    Fg->setFormatString(kGridFormat);
+    const QFont verdana(QStringLiteral("Verdana"), 8);
+    Fg->setFont(verdana);
+    Fg->textEditor()->setFont(verdana);
+    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
+    Fg->textEditor()->setMaxLength(kRemarkLength);
+    Fg->setSerialColumn(ColSr);
+    Fg->setRowHeightMin(300);
+    Fg->setColWidth(ColSpId, 0);
+    for (int c : {ColDate, ColBillNo, ColAmount, ColGrn, ColPassed, ColSpId})
+        Fg->setColumnEditor(c, ui::GridEditor::None);
+    Fg->setColumnEditor(ColRemark, ui::GridEditor::Text);
+    Fg->setColAlignment(ColAmount, ui::GridAlign::Right);
+    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    Fg->setHandler(this);
+    ui::setTag(Fg, ui::TagNoEnter);
+    ui::setTag(Fg->textEditor(), ui::TagNoEnter);
+}
+
+void FrmBillPass::PopCombos() {
+    CmbParty->clear();
+    try {
+        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+            CmbParty->addItem(p.name, p.actId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(1, e);
+    }
+    CmbParty->setCurrentIndex(-1);
+}
+
+void FrmBillPass::wireControls() {
+    ui::applyKeyboardConvention(this);
+    ui::EnterTab::of(this)->setCancelButton(CmdClose);
+    ui::setCausesValidation(CmdCancel, false);
+    ui::setCausesValidation(CmdClose, false);
+    ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
+    ui::KeyFilter::install(CmbParty, ui::KeyFilter::NoApostrophe);
+
+    ui::Validation* v = ui::Validation::of(this);
+    v->add(TxtParty, [this] { return TxtPartyValidate(); });
+    v->add(CmbParty, [this] { return CmbPartyValidate(); });
+
+    connect(CmdShow, &QPushButton::clicked, this, &FrmBillPass::CmdShow_Click);
+    connect(CmdSave, &QPushButton::clicked, this, [this] { CmdSave_Click(); });
+    connect(CmdPrint, &QPushButton::clicked, this, &FrmBillPass::CmdPrint_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &FrmBillPass::CmdCancel_Click);
+    connect(CmdClose, &QPushButton::clicked, this, &FrmBillPass::CmdClose_Click);
+}
+
+// ------------------------------------------------------------- states
+
+void FrmBillPass::ClearForm() {
+    Fg->closeEditor();
+    CmdSave->setEnabled(false);
+    CmdPrint->setEnabled(false);
+    CmdCancel->setEnabled(true);
+    CmdClose->setEnabled(true);
+    DTPFrDate->setEnabled(true);
+    DTPFrDate->setDate(Globals::dtYearFrDt);
+    DTPToDate->setEnabled(true);
+    DTPToDate->setDate(LibFun01::DateOrYearEnd(mdlDate::today()));
+    TxtParty->clear();
+    lngActId = 0;
+    bPartyAsked = false;
+    CmbParty->setCurrentIndex(-1);
+    CmbParty->setEditText(QString());
+    Fg->setRows(1);
+    Fg->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CmbParty, CmdShow}) w->setEnabled(true);
+}
+
+void FrmBillPass::CmdShow_Click() {
+    BillFilter f{Globals::intNewId, Globals::intOldId, DTPFrDate->date(), DTPToDate->date(), lngActId};
+    QList<BillRow> bills;
+    try {
+        bills = ListBills(Globals::cnYear, f);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+        return;
+    }
+    Fg->closeEditor();
+    Fg->setRows(1);
+    int intRow = 0;
+    for (const BillRow& b : bills) {
+        ++intRow;
+        Fg->AddItem(QStringList{QString::number(intRow), b.billDate.toString(QStringLiteral("dd/MMM/yyyy")),
+                                b.billNo, LibFun01::FormatNum(b.amount, 2), b.grnNo, b.passText, b.remark,
+                                QString::number(b.spId)}
+                        .join(QLatin1Char('\t')));
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPFrDate, DTPToDate, TxtParty, CmbParty, CmdShow})
+        w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{CmdSave, CmdPrint, Fg}) w->setEnabled(true);
+    if (Fg->Rows() > 1) Fg->moveTo(1, ColDate);
+    Fg->setFocus();
+}
+
+bool FrmBillPass::CmdSave_Click() {
+    if (Fg->isEditing()) Fg->closeEditor();
+    QList<PassMark> marks;
+    for (int r = 1; r < Fg->Rows(); ++r) {
+        const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
+        if (spId > 0) marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
+    }
+    try {
+        SavePassFlags(Globals::cnYear, marks);
+    } catch (const db::DbError& e) {
+        ui::MsgBox(QStringLiteral("The pass marks could not be saved; nothing was changed.\n") + e.description(),
+                   ui::mb::Critical);
+        return false;
+    }
+    return true;
+}
+
+void FrmBillPass::CmdPrint_Click() {
+    Globals::intDocId = kPurchaseBill;
+    const QString name = QStringLiteral("RptBillPass");
+    if (MDIPur* main = MDIPur::instance()) {
+        main->openWindow(name);
+        return;
+    }
+    if (!WindowRegistry::has(name)) {
+        ui::MsgBox(QStringLiteral("This window is not available yet."), ui::mb::Information);
+        return;
+    }
+    QWidget* w = WindowRegistry::create(name);
+    if (!w) return;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+}
+
+void FrmBillPass::CmdCancel_Click() {
+    ui::Validation::clearPending(this);
+    ClearForm();
+    DTPFrDate->setFocus();
+}
+
+void FrmBillPass::CmdClose_Click() {
+    ui::Validation::clearPending(this);
+    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) !=
+        ui::mb::Yes)
+        return;
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sw->close();
+    else
+        close();
+}
+
+// ------------------------------------------------------------- party
+
+bool FrmBillPass::TxtPartyValidate() {
+    const QString code = TxtParty->text().trimmed();
+    if (code.isEmpty()) return true;
+    std::optional<Parties::Party> p;
+    try {
+        p = Parties::ByCode(Globals::cnMaster, Globals::intNewId, code);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (!p) {
+        ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
+        return false;
+    }
+    lngActId = p->actId;
+    bPartyAsked = false;
+    QAUtil01::SelCombo(CmbParty, p->actId, p->name);
+    return true;
+}
+
+bool FrmBillPass::CmbPartyValidate() {
+    const QString name = CmbParty->currentText();
+    if (name.trimmed().isEmpty()) {
+        TxtParty->clear();
+        lngActId = 0;
+        return true;
+    }
+    std::optional<Parties::Party> p;
+    try {
+        p = Parties::ByName(Globals::cnMaster, Globals::intNewId, name);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(4, e);
+        return false;
+    }
+    if (p) {
+        if (bPartyAsked && CmbParty->findText(name.trimmed().toUpper(), Qt::MatchFixedString) < 0)
+            CmbParty->addItem(name.trimmed().toUpper(), p->actId);
+        bPartyAsked = false;
+        TxtParty->setText(p->code);
+        lngActId = p->actId;
+        return true;
+    }
+    const int answer = ui::MsgBox(QStringLiteral("There is no party with this name.\n Do you want to add new one?"),
+                                  ui::mb::YesNo | ui::mb::Question);
+    if (answer == ui::mb::Yes) {
+        bPartyAsked = true;
+        AddPartyFromDoc(name);
+    } else {
+        bPartyAsked = false;
+    }
+    return false;
+}
+
+void FrmBillPass::AddPartyFromDoc(const QString& name) { docservices::QuickCreateParty(name.trimmed()); }
+
+// ------------------------------------------------------------- grid
+
+bool FrmBillPass::gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) {
+    if (&grid != Fg || row < 1) return false;
+    const int k = key->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) return false; // the grid moves on (nextCell)
+    if (key->text().isEmpty() || !key->text().at(0).isPrint()) {
+        return k != Qt::Key_Backspace ? false : col != ColRemark;
+    }
+    if (col == ColPassed) {
+        const QChar c = key->text().at(0).toUpper();
+        if (c == QLatin1Char('Y')) Fg->setTextMatrix(row, col, kPassed);
+        if (c == QLatin1Char('N')) Fg->setTextMatrix(row, col, kNotPassed);
+        return true;
+    }
+    if (col != ColRemark) return true; // locked columns ignore typing
+    return key->text() == QLatin1String("'");
+}
+
+bool FrmBillPass::canEdit(ui::FlexGrid& grid, int row, int col) {
+    return &grid == Fg && row >= 1 && col == ColRemark && Fg->TextMatrix(row, ColSpId).toInt() > 0;
+}
+
+ui::GridCommitResult FrmBillPass::commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) {
+    if (&grid != Fg) return ui::GridCommitResult::Close;
+    // An emptied editor leaves the remark as it was; leaving it other than by Enter drops the typing.
+    if (!commit.byEnter || commit.text.isEmpty()) return ui::GridCommitResult::Close;
+    commit.text = commit.text.left(kRemarkLength);
+    return ui::GridCommitResult::Accept;
+}
+
+ui::GridFocusOut FrmBillPass::editorFocusOut(ui::FlexGrid&, int, int) { return ui::GridFocusOut::Cancel; }
+
+ui::GridCell FrmBillPass::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool) {
+    if (&grid != Fg) return proposed;
+    if (col >= ColRemark) return {row, ColDate}; // Enter on the remark goes back to the row's first column
+    return {row, col + 1};
+}

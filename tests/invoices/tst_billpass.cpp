@@ -1,0 +1,150 @@
+// The purchase bills of a period and the save of their pass marks on the
+// sample company, with bills written for the test.
+
+#include "BillPassData.h"
+#include "Fixture.h"
+
+#include "core/Globals.h"
+#include "docservices/YearFiles.h"
+#include "invoices/BillPass.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace invoices::billpass;
+using namespace billpassdata;
+
+class TestBillPass : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listsThePeriod_data();
+    void listsThePeriod();
+    void listedRowContents();
+    void savesAndReadsBack();
+    void skipsADeletedBill();
+    void failedSaveChangesNothing();
+
+private:
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+};
+
+void TestBillPass::init() {
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    addSample();
+}
+
+void TestBillPass::cleanup() {
+    docservices::YearFiles::reset();
+    m_folder.reset();
+}
+
+void TestBillPass::listsThePeriod_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("actId");
+    QTest::addColumn<QList<int>>("spIds");
+    QTest::newRow("whole quarter, every party, by bill date")
+        << QDate(2026, 4, 1) << QDate(2026, 6, 30) << 0 << QList<int>{9002, 9003, 9001, 9004};
+    QTest::newRow("bounds are inclusive") << QDate(2026, 4, 20) << QDate(2026, 5, 10) << 0 << QList<int>{9003, 9001};
+    QTest::newRow("one party") << QDate(2026, 4, 1) << QDate(2027, 3, 31) << int(kSupplier)
+                               << QList<int>{9002, 9001, 9005};
+    QTest::newRow("other party") << QDate(2026, 4, 1) << QDate(2027, 3, 31) << int(kOtherSupplier)
+                                 << QList<int>{9003, 9004};
+    QTest::newRow("empty period") << QDate(2026, 8, 1) << QDate(2026, 9, 30) << 0 << QList<int>{};
+    QTest::newRow("reversed period") << QDate(2026, 6, 30) << QDate(2026, 4, 1) << 0 << QList<int>{};
+}
+
+void TestBillPass::listsThePeriod() {
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, actId);
+    QFETCH(QList<int>, spIds);
+    QList<int> got;
+    for (const BillRow& r : ListBills(Globals::cnYear, BillFilter{1, 2, from, to, actId})) got << r.spId;
+    QCOMPARE(got, spIds);
+}
+
+void TestBillPass::listedRowContents() {
+    const QList<BillRow> rows = ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 7, 31), 0});
+    QCOMPARE(rows.size(), 5);
+    const BillRow& b1 = rows[0]; // 9002 "1xchecked"
+    QCOMPARE(b1.billDate, QDate(2026, 4, 1));
+    QCOMPARE(b1.billNo, QStringLiteral("B-1"));
+    QCOMPARE(b1.grnNo, QStringLiteral("GRN/9002"));
+    QCOMPARE(b1.amount, 50.25); // lines plus the round-up
+    QCOMPARE(b1.passText, QStringLiteral("PASSED"));
+    QCOMPARE(b1.remark, QStringLiteral("checked"));
+    QCOMPARE(rows[1].passText, QStringLiteral("NO")); // no terms at all
+    QCOMPARE(rows[1].remark, QString());
+    QCOMPARE(rows[2].passText, QStringLiteral("NO")); // chapter head
+    QCOMPARE(rows[2].remark, QStringLiteral("apter 84"));
+    QCOMPARE(rows[2].amount, 200.25);
+    QCOMPARE(rows[4].passText, QStringLiteral("PASSED")); // a chapter head starting with 1
+}
+
+void TestBillPass::savesAndReadsBack() {
+    const QList<PassMark> marks{
+        {9001, QStringLiteral("NO"), QStringLiteral("apter 84")},   // listed and saved unchanged
+        {9002, QStringLiteral("NO"), QStringLiteral("returned")},   // unpassed
+        {9003, QStringLiteral("PASSED"), QStringLiteral("ok")},     // no terms before
+        {9004, QStringLiteral("PASSED"), QString(60, QLatin1Char('r'))},
+    };
+    QCOMPARE(SavePassFlags(Globals::cnYear, marks), 4);
+    QCOMPARE(termsOf(9001), QStringLiteral("2hapter 84"));
+    QCOMPARE(termsOf(9002), QStringLiteral("2xreturned"));
+    QCOMPARE(termsOf(9003), QStringLiteral("1 ok"));
+    QCOMPARE(termsOf(9004), QStringLiteral("1 ") + QString(47, QLatin1Char('r')));
+    // The rest of the bill is left alone.
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {9003}).toString(),
+             QStringLiteral("kept"));
+    QCOMPARE(termsOf(9005), QStringLiteral("10"));
+
+    const QList<BillRow> rows = ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 6, 30), 0});
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].passText, QStringLiteral("NO"));
+    QCOMPARE(rows[0].remark, QStringLiteral("returned"));
+    QCOMPARE(rows[1].passText, QStringLiteral("PASSED"));
+    QCOMPARE(rows[1].remark, QStringLiteral("ok"));
+    QCOMPARE(rows[3].remark.size(), kRemarkLength);
+
+    // Saving again what was read back changes nothing.
+    QList<PassMark> again;
+    for (const BillRow& r : rows) again << PassMark{r.spId, r.passText, r.remark};
+    SavePassFlags(Globals::cnYear, again);
+    QCOMPARE(termsOf(9002), QStringLiteral("2xreturned"));
+    QCOMPARE(termsOf(9003), QStringLiteral("1 ok"));
+}
+
+void TestBillPass::skipsADeletedBill() {
+    Globals::cnYear.execute(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {9003});
+    const QList<PassMark> marks{{9002, QStringLiteral("NO"), QStringLiteral("a")},
+                                {9003, QStringLiteral("PASSED"), QStringLiteral("b")},
+                                {0, QStringLiteral("PASSED"), QStringLiteral("c")},
+                                {9004, QStringLiteral("PASSED"), QStringLiteral("d")}};
+    QCOMPARE(SavePassFlags(Globals::cnYear, marks), 2);
+    QCOMPARE(termsOf(9002), QStringLiteral("2xa"));
+    QCOMPARE(termsOf(9004), QStringLiteral("1 d"));
+    QVERIFY(!Globals::cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE SPId = ?"), {9003}));
+    QCOMPARE(SavePassFlags(Globals::cnYear, {}), 0);
+}
+
+void TestBillPass::failedSaveChangesNothing() {
+    // The third bill cannot be written: the two before it must not stay changed.
+    Globals::cnYear.execute(QStringLiteral("CREATE TRIGGER TestRefuse BEFORE UPDATE ON SP WHEN NEW.SPId = 9004 "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
+    const QList<PassMark> marks{{9001, QStringLiteral("PASSED"), QStringLiteral("x")},
+                                {9002, QStringLiteral("NO"), QStringLiteral("y")},
+                                {9004, QStringLiteral("PASSED"), QStringLiteral("z")}};
+    QVERIFY_THROWS_EXCEPTION(db::DbError, SavePassFlags(Globals::cnYear, marks));
+    QCOMPARE(termsOf(9001), QStringLiteral("Chapter 84"));
+    QCOMPARE(termsOf(9002), QStringLiteral("1xchecked"));
+    QCOMPARE(termsOf(9004), QStringLiteral("2 held for QC"));
+    QVERIFY(!Globals::cnYear.inTransaction());
+}
+
+QTEST_MAIN(TestBillPass)
+#include "tst_billpass.moc"

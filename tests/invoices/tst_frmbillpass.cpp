@@ -1,0 +1,401 @@
+// The bill-passing window, driven as a user does.
+
+#include "BillPassData.h"
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "docservices/YearFiles.h"
+#include "invoices/FrmBillPass.h"
+#include "invoices/Register.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace billpassdata;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+QString focusName() {
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+
+void enter() { press(Qt::Key_Return); }
+
+} // namespace
+
+class TestFrmBillPass : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void passesBillsWithTheKeyboard();
+    void remarkEditor();
+    void partyChoice_data();
+    void partyChoice();
+    void failedSaveKeepsTheList();
+    void clearAndClose();
+    void printOpensTheRegister();
+
+private:
+    template <typename T>
+    T* child(const char* name) {
+        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    bool open();
+    // Lists April to June 2026 for every party.
+    void show();
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    QPointer<FrmBillPass> m_w;
+};
+
+void TestFrmBillPass::init() {
+    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    addSample();
+}
+
+void TestFrmBillPass::cleanup() {
+    delete m_w.data();
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+bool TestFrmBillPass::open() {
+    invoices::registerWindows();
+    m_w = qobject_cast<FrmBillPass*>(WindowRegistry::create(QStringLiteral("FrmBillPass")));
+    if (!m_w) return false;
+    m_w->show();
+    QApplication::setActiveWindow(m_w);
+    m_w->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_w)) return false;
+    settle();
+    return true;
+}
+
+void TestFrmBillPass::show() {
+    child<ui::DatePicker>("DTPFrDate")->setDate(QDate(2026, 4, 1));
+    child<ui::DatePicker>("DTPToDate")->setDate(QDate(2026, 6, 30));
+    child<QPushButton>("CmdShow")->setFocus();
+    settle();
+    press(Qt::Key_Space);
+    QCOMPARE(focusName(), QStringLiteral("Fg"));
+}
+
+void TestFrmBillPass::passesBillsWithTheKeyboard() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Bill Passing Entry"));
+    // Selecting: the period starts at the year's first day and ends today.
+    QCOMPARE(child<ui::DatePicker>("DTPFrDate")->date(), QDate(2026, 4, 1));
+    QCOMPARE(child<ui::DatePicker>("DTPToDate")->date(), QDate(2026, 5, 4));
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+    QVERIFY(!child<QPushButton>("CmdPrint")->isEnabled());
+    QVERIFY(!child<ui::FlexGrid>("Fg")->isEnabled());
+    // The party list holds the parties, not the bills' other accounts.
+    auto* cmb = child<QComboBox>("CmbParty");
+    QVERIFY(cmb->findText(QStringLiteral("Bill Test Supplier")) >= 0);
+
+    show();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 5);
+    const QStringList first{QStringLiteral("1"),     QStringLiteral("01/Apr/2026"), QStringLiteral("B-1"),
+                            QStringLiteral("50.25"), QStringLiteral("GRN/9002"),    QStringLiteral("PASSED"),
+                            QStringLiteral("checked"), QStringLiteral("9002")};
+    for (int c = 0; c < first.size(); ++c) QCOMPARE(fg->TextMatrix(1, c), first[c]);
+    QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColPassed), QStringLiteral("NO")); // chapter head
+    QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColRemark), QStringLiteral("apter 84"));
+    QCOMPARE(fg->ColWidth(FrmBillPass::ColSpId), 0);
+    for (const char* n : {"DTPFrDate", "DTPToDate", "TxtParty", "CmbParty", "CmdShow"})
+        QVERIFY2(!m_w->findChild<QWidget*>(QString::fromLatin1(n))->isEnabled(), n);
+    QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
+
+    // Row 1: Enter walks the row; locked columns ignore typing; N unpasses.
+    QCOMPARE(fg->Row(), 1);
+    QCOMPARE(fg->Col(), 1);
+    type(QStringLiteral("zz"));
+    QCOMPARE(fg->TextMatrix(1, 1), QStringLiteral("01/Apr/2026"));
+    for (int c = 2; c <= 5; ++c) {
+        enter();
+        QCOMPARE(fg->Col(), c);
+    }
+    type(QStringLiteral("n"));
+    QCOMPARE(fg->TextMatrix(1, 5), QStringLiteral("NO"));
+    type(QStringLiteral("q'"));
+    QCOMPARE(fg->TextMatrix(1, 5), QStringLiteral("NO"));
+    QVERIFY(!fg->isEditing());
+    enter();
+    QCOMPARE(fg->Col(), 6);
+    // Enter on the remark column goes back to the row's first column.
+    enter();
+    QCOMPARE(fg->Row(), 1);
+    QCOMPARE(fg->Col(), 1);
+
+    // Row 2: Y passes it, a new remark typed.
+    press(Qt::Key_Down);
+    fg->moveTo(2, 5);
+    type(QStringLiteral("Y"));
+    QCOMPARE(fg->TextMatrix(2, 5), QStringLiteral("PASSED"));
+    enter();
+    type(QStringLiteral("paid"));
+    QVERIFY(fg->isEditing());
+    QCOMPARE(focusName(), QStringLiteral("txtGrid"));
+    enter();
+    QCOMPARE(fg->TextMatrix(2, 6), QStringLiteral("paid"));
+    QCOMPARE(focusName(), QStringLiteral("Fg"));
+    QCOMPARE(fg->Row(), 2);
+    QCOMPARE(fg->Col(), 1);
+
+    // Row 4: a remark longer than 47 characters.
+    fg->moveTo(4, 6);
+    type(QString(60, QLatin1Char('w')));
+    enter();
+    QCOMPARE(fg->TextMatrix(4, 6), QString(47, QLatin1Char('w')));
+
+    child<QPushButton>("CmdSave")->click();
+    settle();
+    QCOMPARE(prompts.count(), 0);
+    QCOMPARE(termsOf(9002), QStringLiteral("2xchecked"));
+    QCOMPARE(termsOf(9003), QStringLiteral("1 paid"));
+    QCOMPARE(termsOf(9001), QStringLiteral("2hapter 84")); // listed, saved unchanged
+    QCOMPARE(termsOf(9004), QStringLiteral("2 ") + QString(47, QLatin1Char('w')));
+    QCOMPARE(termsOf(9005), QStringLiteral("10")); // outside the period
+    // The list stays, locked selection and all; Save may be pressed again.
+    QCOMPARE(fg->Rows(), 5);
+    QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
+    QVERIFY(!child<QPushButton>("CmdShow")->isEnabled());
+
+    m_w->grab().save(QStringLiteral("/tmp/FrmBillPass.png"));
+}
+
+void TestFrmBillPass::remarkEditor() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    show();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    auto* txt = fg->textEditor();
+    QCOMPARE(txt->objectName(), QStringLiteral("txtGrid"));
+    fg->moveTo(1, 6); // "checked"
+
+    // Space keeps the old remark for editing.
+    type(QStringLiteral(" "));
+    QVERIFY(fg->isEditing());
+    QCOMPARE(txt->text(), QStringLiteral("checked"));
+    QCOMPARE(txt->selectedText(), QStringLiteral("checked"));
+    press(Qt::Key_End);
+    type(QStringLiteral(" o'k"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, 6), QStringLiteral("checked ok")); // the apostrophe dropped
+
+    // Backspace takes the remark less its last character.
+    fg->moveTo(1, 6);
+    press(Qt::Key_Backspace);
+    QCOMPARE(txt->text(), QStringLiteral("checked o"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, 6), QStringLiteral("checked o"));
+
+    // An editor emptied and committed keeps the old remark.
+    fg->moveTo(1, 6);
+    type(QStringLiteral(" "));
+    press(Qt::Key_Backspace);
+    QCOMPARE(txt->text(), QString());
+    enter();
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, 6), QStringLiteral("checked o"));
+    QCOMPARE(focusName(), QStringLiteral("Fg"));
+
+    // Leaving the editor other than by Enter drops the typing.
+    fg->moveTo(1, 6);
+    type(QStringLiteral("lost"));
+    QVERIFY(fg->isEditing());
+    child<QPushButton>("CmdSave")->setFocus();
+    settle();
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, 6), QStringLiteral("checked o"));
+
+    // Backspace on an empty remark opens nothing.
+    fg->moveTo(2, 6);
+    fg->setFocus();
+    settle();
+    QCOMPARE(fg->TextMatrix(2, 6), QString());
+    press(Qt::Key_Backspace);
+    QVERIFY(!fg->isEditing());
+}
+
+void TestFrmBillPass::partyChoice_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::newRow("no party: every bill") << "" << "" << "" << QList<int>{9002, 9003, 9001, 9004};
+    QTest::newRow("by code") << "OTS" << "" << "" << QList<int>{9003, 9004};
+    QTest::newRow("by code, any case") << "bts" << "" << "" << QList<int>{9002, 9001};
+    QTest::newRow("by name") << "" << "Other Test Supplier" << "" << QList<int>{9003, 9004};
+    QTest::newRow("employee group EMPY by code") << "SE1" << "" << "" << QList<int>{};
+    QTest::newRow("employee group EMPLY by name") << "" << "Staff Emply" << "" << QList<int>{};
+    QTest::newRow("unknown code") << "NOPE" << "" << "There is no party with this code." << QList<int>{};
+    QTest::newRow("unknown name") << "" << "Nobody Known"
+                                  << "There is no party with this name.\n Do you want to add new one?"
+                                  << QList<int>{};
+}
+
+void TestFrmBillPass::partyChoice() {
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QList<int>, listed);
+    testsupport::Prompts prompts;
+    if (!message.isEmpty()) prompts.expect(message, message.contains(QLatin1Char('?')) ? ui::mb::No : ui::mb::OK);
+    QVERIFY(open());
+    child<ui::DatePicker>("DTPFrDate")->setDate(QDate(2026, 4, 1));
+    child<ui::DatePicker>("DTPToDate")->setDate(QDate(2026, 6, 30));
+    auto* txtParty = child<QLineEdit>("TxtParty");
+    auto* cmb = child<QComboBox>("CmbParty");
+    if (!code.isEmpty()) {
+        txtParty->setFocus();
+        settle();
+        type(code);
+    } else {
+        cmb->setFocus();
+        settle();
+        if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+        type(name);
+    }
+    enter();
+    if (!message.isEmpty()) {
+        QVERIFY(prompts.allConsumed());
+        // The focus stays in the box and nothing is chosen.
+        QCOMPARE(focusName(), code.isEmpty() ? QStringLiteral("CmbParty") : QStringLiteral("TxtParty"));
+        QCOMPARE(m_w->lngActId, 0);
+        return;
+    }
+    if (!code.isEmpty()) QVERIFY(!cmb->currentText().isEmpty());
+    if (!name.isEmpty()) QVERIFY(!txtParty->text().isEmpty());
+    child<QPushButton>("CmdShow")->click();
+    settle();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QList<int> got;
+    for (int r = 1; r < fg->Rows(); ++r) got << fg->TextMatrix(r, FrmBillPass::ColSpId).toInt();
+    QCOMPARE(got, listed);
+}
+
+void TestFrmBillPass::failedSaveKeepsTheList() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    show();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    fg->moveTo(1, 5);
+    type(QStringLiteral("n"));
+    fg->moveTo(4, 5);
+    type(QStringLiteral("y"));
+    Globals::cnYear.execute(QStringLiteral("CREATE TRIGGER TestRefuse BEFORE UPDATE ON SP WHEN NEW.SPId = 9004 "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
+    prompts.expect(QStringLiteral("could not be saved"));
+    QVERIFY(!m_w->CmdSave_Click());
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(termsOf(9002), QStringLiteral("1xchecked"));
+    QCOMPARE(termsOf(9004), QStringLiteral("2 held for QC"));
+    // Nothing typed is lost: the save can be repeated once the fault is gone.
+    QCOMPARE(fg->TextMatrix(1, 5), QStringLiteral("NO"));
+    QCOMPARE(fg->TextMatrix(4, 5), QStringLiteral("PASSED"));
+    Globals::cnYear.execute(QStringLiteral("DROP TRIGGER TestRefuse"));
+    QVERIFY(m_w->CmdSave_Click());
+    QCOMPARE(termsOf(9002), QStringLiteral("2xchecked"));
+    QCOMPARE(termsOf(9004), QStringLiteral("1 held for QC"));
+}
+
+void TestFrmBillPass::clearAndClose() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    show();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    fg->moveTo(1, 5);
+    type(QStringLiteral("n"));
+    child<QPushButton>("CmdCancel")->click();
+    settle();
+    // Clear drops the list unsaved and returns to selecting.
+    QCOMPARE(fg->Rows(), 1);
+    QVERIFY(!fg->isEnabled());
+    QVERIFY(child<QPushButton>("CmdShow")->isEnabled());
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+    QCOMPARE(focusName(), QStringLiteral("DTPFrDate"));
+    QCOMPARE(termsOf(9002), QStringLiteral("1xchecked"));
+
+    prompts.expect(QStringLiteral("Are you sure to Quit?"), ui::mb::No);
+    child<QPushButton>("CmdClose")->click();
+    settle();
+    QVERIFY(m_w && m_w->isVisible());
+    QCOMPARE(prompts.shown().last().flags & ui::mb::DefaultButton2, int(ui::mb::DefaultButton2));
+    prompts.expect(QStringLiteral("Are you sure to Quit?"), ui::mb::Yes);
+    child<QPushButton>("CmdClose")->click();
+    settle();
+    QVERIFY(!m_w || !m_w->isVisible());
+}
+
+void TestFrmBillPass::printOpensTheRegister() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QPointer<QWidget> shown;
+    int docIdAtOpen = 0;
+    WindowRegistry::add(QStringLiteral("RptBillPass"), WindowRegistry::Kind::Separate, [&] {
+        docIdAtOpen = Globals::intDocId;
+        auto* w = new QWidget;
+        shown = w;
+        return w;
+    });
+    QVERIFY(!child<QPushButton>("CmdPrint")->isEnabled());
+    show();
+    Globals::intDocId = 0;
+    child<QPushButton>("CmdPrint")->click();
+    settle();
+    QVERIFY(shown);
+    QCOMPARE(docIdAtOpen, 170);
+    QCOMPARE(shown->windowModality(), Qt::ApplicationModal);
+    delete shown.data();
+    WindowRegistry::clear();
+}
+
+QTEST_MAIN(TestFrmBillPass)
+#include "tst_frmbillpass.moc"
