@@ -2,6 +2,9 @@
 
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
+#include "reports/RptBillPass.h"
+#include "reports/RptPendLink.h"
+#include "reports/RptPendLinkDoc.h"
 #include "reports/RptSO.h"
 #include "reports/RptSODatewise.h"
 #include "reports/RptSOPrdWse.h"
@@ -21,6 +24,11 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptSODatewise"), Kind::Child, [] { return new RptSODatewise; });
     WindowRegistry::add(QStringLiteral("RptSOPrtyWse"), Kind::Child, [] { return new RptSOPrtyWse; });
     WindowRegistry::add(QStringLiteral("RptSOPrdWse"), Kind::Child, [] { return new RptSOPrdWse; });
+    WindowRegistry::add(QStringLiteral("RptPendLink"), Kind::Child, [] { return new RptPendLink; });
+    WindowRegistry::add(QStringLiteral("RptNonPendLink"), Kind::Child, [] { return new RptNonPendLink; });
+    WindowRegistry::add(QStringLiteral("RptPendLinkDoc"), Kind::Child, [] { return new RptPendLinkDoc; });
+    WindowRegistry::add(QStringLiteral("RptBillPass"), Kind::Separate, [] { return new RptBillPass; });
+    WindowRegistry::add(QStringLiteral("RptNonPendLinkDoc"), Kind::Child, [] { return new RptNonPendLinkDoc; });
 }
 
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {

@@ -1,0 +1,500 @@
+#include "reports/RptPendLink.h"
+
+#include "core/Globals.h"
+#include "docservices/mdlLinkQry.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Validation.h"
+#include "reports/ChooserData.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace reports;
+
+namespace {
+
+const QString kValidation = QStringLiteral("Validation Message");
+
+RptFrame::Layout pendLayout(LinkFigure figure) {
+    RptFrame::Layout l;
+    l.caption = figure == LinkFigure::Pending ? QStringLiteral("Pending Report") : QStringLiteral("Non Pending Report");
+    l.dateFormat = QStringLiteral("dd/MM/yyyy");
+    l.left = 1500;
+    l.top = 500;
+    l.width = 6900;
+    l.height = figure == LinkFigure::Pending ? 6075 : 5535;
+    return l;
+}
+
+qint64 tagId(const QWidget* w) { return ui::tag(w).trimmed().toLongLong(); }
+QString key(const QString& s) { return s.trimmed().toUpper(); }
+qint64 num(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+
+const char* const kGroupTest = "SELECT ActGrpMst.ActGrpId FROM ActMst, ActGrpMst WHERE ActMst.ActGrpId = "
+                               "ActGrpMst.ActGrpId AND ActId = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPY', 'PRTY', "
+                               "'CASH')";
+
+} // namespace
+
+RptPendLink::RptPendLink(QWidget* parent) : RptPendLink(LinkFigure::Pending, parent) {}
+
+RptPendLink::RptPendLink(LinkFigure figure, QWidget* parent) : RptFrame(pendLayout(figure), parent), m_figure(figure) {
+    setObjectName(figure == LinkFigure::Pending ? QStringLiteral("RptPendLink") : QStringLiteral("RptNonPendLink"));
+    build();
+}
+
+RptPendLink::~RptPendLink() { clearRun(); }
+
+void RptPendLink::build() {
+    const bool pending = m_figure == LinkFigure::Pending;
+    // The pickers of these windows take any date.
+    ui::Validation* v = ui::Validation::of(this);
+    v->remove(DTPFrDt);
+    v->remove(DTPToDt);
+    fraOutPut->setObjectName(QStringLiteral("Frame2"));
+
+    auto* top = new QGridLayout;
+    lblLink = new QLabel(QStringLiteral("Link Name"), this);
+    lblLink->setObjectName(QStringLiteral("lblLink"));
+    CboLink = new QComboBox(this);
+    CboLink->setObjectName(QStringLiteral("CboLink"));
+    CboLink->setEditable(true);
+    CboLink->setInsertPolicy(QComboBox::NoInsert);
+    lblLink->setBuddy(CboLink);
+    lblPend = new QLabel(pending ? QStringLiteral("Pending") : QStringLiteral("Executed"), this);
+    lblPend->setObjectName(QStringLiteral("lblPend"));
+    lblBaseMdl = new QLabel(this);
+    lblBaseMdl->setObjectName(QStringLiteral("lblBaseMdl"));
+    for (QLabel* l : {lblPend, lblBaseMdl}) l->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
+    top->addWidget(lblLink, 0, 0);
+    top->addWidget(CboLink, 0, 1, 1, 3);
+    top->addWidget(lblPend, 1, 0);
+    top->addWidget(lblBaseMdl, 1, 1, 1, 3);
+    int row = 2;
+    if (pending) {
+        chkSingle = new QCheckBox(QStringLiteral("Show report for single ducument number"), this);
+        chkSingle->setObjectName(QStringLiteral("chkSingle"));
+        TxtDocNo = new QLineEdit(this);
+        TxtDocNo->setObjectName(QStringLiteral("TxtDocNo"));
+        top->addWidget(chkSingle, row, 0, 1, 2);
+        top->addWidget(TxtDocNo, row, 2, 1, 2);
+        ++row;
+        connect(chkSingle, &QCheckBox::clicked, this, &RptPendLink::singleClicked);
+    }
+    lblJW = new QLabel(QStringLiteral("JobWork"), this);
+    lblJW->setObjectName(QStringLiteral("lblJW"));
+    TxtJW = new QLineEdit(this);
+    TxtJW->setObjectName(QStringLiteral("TxtJW"));
+    lblClr = new QLabel(QStringLiteral("Color"), this);
+    lblClr->setObjectName(QStringLiteral("lblClr"));
+    TxtColor = new QLineEdit(this);
+    TxtColor->setObjectName(QStringLiteral("TxtColor"));
+    top->addWidget(lblJW, row, 0);
+    top->addWidget(TxtJW, row, 1);
+    top->addWidget(lblClr, row, 2);
+    top->addWidget(TxtColor, row, 3);
+    body()->addLayout(top);
+
+    auto chooser = [this](const QString& caption, const QString& name, QRadioButton** all, QRadioButton** sel,
+                          QLineEdit** code, QComboBox** names, const QString& allName, const QString& selName,
+                          const QString& codeName, const QString& namesName) {
+        auto* box = new QGroupBox(caption, this);
+        box->setObjectName(name);
+        auto* g = new QGridLayout(box);
+        *all = new QRadioButton(QStringLiteral("All"), box);
+        (*all)->setObjectName(allName);
+        *sel = new QRadioButton(QStringLiteral("Select"), box);
+        (*sel)->setObjectName(selName);
+        *code = new QLineEdit(box);
+        (*code)->setObjectName(codeName);
+        (*code)->setMaximumWidth(110);
+        *names = new QComboBox(box);
+        (*names)->setObjectName(namesName);
+        (*names)->setEditable(true);
+        (*names)->setInsertPolicy(QComboBox::NoInsert);
+        g->addWidget(*all, 0, 0);
+        g->addWidget(*sel, 0, 1);
+        g->addWidget(*code, 1, 0);
+        g->addWidget(*names, 1, 1, 1, 2);
+        g->setColumnStretch(2, 1);
+        (*all)->setChecked(true);
+        ui::setTag(*code, QString());
+        (*code)->setEnabled(false);
+        (*names)->setEnabled(false);
+        return box;
+    };
+    QRadioButton* all = nullptr;
+    Frame3 = chooser(QStringLiteral("Party / Account"), QStringLiteral("Frame3"), &all, &OptSelect, &TxtParty,
+                     &CboParty, QStringLiteral("OptAll"), QStringLiteral("OptSelect"), QStringLiteral("TxtParty"),
+                     QStringLiteral("CboParty"));
+    OptAll = all;
+    Frame1 = chooser(QStringLiteral("Product"), QStringLiteral("Frame1"), &OptAllPrd, &OptSelPrd, &txtPrdCode,
+                     &cboProduct, QStringLiteral("OptAllPrd"), QStringLiteral("OptSelPrd"),
+                     QStringLiteral("txtPrdCode"), QStringLiteral("cboProduct"));
+    body()->addWidget(Frame3);
+    body()->addWidget(Frame1);
+    // The date range follows the choices, the output frame comes last.
+    PrgBar1 = new QProgressBar(this);
+    PrgBar1->setObjectName(QStringLiteral("PrgBar1"));
+    PrgBar1->setValue(0);
+    PrgBar1->hide();
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->count() - 2, PrgBar1);
+    if (TxtDocNo) TxtDocNo->setEnabled(false);
+
+    connect(OptAll, &QRadioButton::clicked, this, [this] {
+        if (!OptAll->isChecked()) return;
+        TxtParty->setEnabled(false);
+        CboParty->setEnabled(false);
+        TxtParty->clear();
+        ui::setTag(TxtParty, QString());
+        CboParty->setEditText(QString());
+    });
+    connect(OptSelect, &QRadioButton::clicked, this, [this] {
+        if (!OptSelect->isChecked()) return;
+        TxtParty->setEnabled(true);
+        CboParty->setEnabled(true);
+    });
+    connect(OptAllPrd, &QRadioButton::clicked, this, [this] {
+        if (!OptAllPrd->isChecked()) return;
+        txtPrdCode->setEnabled(false);
+        cboProduct->setEnabled(false);
+        txtPrdCode->clear();
+        ui::setTag(txtPrdCode, QString());
+        cboProduct->setEditText(QString());
+    });
+    connect(OptSelPrd, &QRadioButton::clicked, this, [this] {
+        if (!OptSelPrd->isChecked()) return;
+        txtPrdCode->setEnabled(true);
+        cboProduct->setEnabled(true);
+    });
+
+    v->add(CboLink, [this] { return validateLink(); });
+    v->add(TxtParty, [this] { return validatePartyCode(); });
+    v->add(CboParty, [this] { return validatePartyName(); });
+    v->add(txtPrdCode, [this] { return validateProductCode(); });
+    v->add(cboProduct, [this] { return validateProductName(); });
+    for (QComboBox* c : {CboLink, CboParty, cboProduct}) ui::dropListOnFocus(c);
+    for (QLineEdit* e : {TxtParty, txtPrdCode, TxtDocNo})
+        if (e) ui::selectAllOnFocus(e);
+
+    // Every text box and combo box of the window drops the apostrophe.
+    ui::EnterTab::install(this)->setKeyPreview([this](QWidget* active, QKeyEvent* e) {
+        if (e->text() != QLatin1String("'")) return false;
+        for (QWidget* w : std::initializer_list<QWidget*>{CboLink, CboParty, cboProduct, TxtParty, txtPrdCode,
+                                                          TxtDocNo, TxtJW, TxtColor})
+            if (w && (active == w || w->isAncestorOf(active))) return true;
+        return false;
+    });
+    PopCombos();
+}
+
+void RptPendLink::dbError(const std::exception& e) {
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    ui::MsgBox(dbe ? QStringLiteral("%1 %2").arg(dbe->number()).arg(dbe->description())
+                   : QString::fromLocal8Bit(e.what()),
+               ui::mb::Critical, windowTitle());
+}
+
+void RptPendLink::PopCombos() {
+    using namespace Globals;
+    try {
+        CboLink->clear();
+        for (db::Recordset rs = cnMaster.query(QStringLiteral("SELECT LinkName FROM AgQDef WHERE NewId = ?"),
+                                               {intNewId});
+             !rs.eof(); rs.next())
+            CboLink->addItem(rs.value(0).toString());
+        CboLink->setCurrentIndex(-1);
+        CboParty->clear();
+        for (db::Recordset rs = cnMaster.query(
+                 QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE ActMst.NewId = ? AND "
+                                "ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', "
+                                "'PRTY', 'CASH') ORDER BY ActName"),
+                 {intNewId});
+             !rs.eof(); rs.next())
+            CboParty->addItem(rs.value(1).toString());
+        CboParty->setCurrentIndex(-1);
+        cboProduct->clear();
+        for (const NamedId& p : productList(cnMaster, intNewId)) cboProduct->addItem(p.name);
+        cboProduct->setCurrentIndex(-1);
+    } catch (const std::exception& e) {
+        dbError(e);
+    }
+}
+
+bool RptPendLink::validateLink() {
+    using namespace Globals;
+    const QString text = CboLink->currentText();
+    if (text.trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("Select Link Name."), ui::mb::Information, kValidation);
+        return false;
+    }
+    try {
+        const qint32 id = findLinkStep(cnMaster, intNewId, text);
+        if (id == 0) {
+            ui::MsgBox(QStringLiteral("Link Name not found."), ui::mb::Information, kValidation);
+            return false;
+        }
+        db::Recordset rs =
+            cnMaster.query(QStringLiteral("SELECT DocId1, DocType1 FROM AgQDef WHERE AgQDefId = ?"), {id});
+        const int docId1 = rs.eof() ? 0 : int(num(rs.value(0)));
+        m_family = rs.eof() || rs.value(1).isNull() ? QString() : rs.value(1).toString();
+        ui::setTag(CboLink, QString::number(id));
+        ui::setTag(lblBaseMdl, QString::number(docId1));
+        lblBaseMdl->setText(mdlLinkQry::GetDocName(docId1, m_family));
+    } catch (const std::exception& e) {
+        dbError(e);
+        return false;
+    }
+    return true;
+}
+
+bool RptPendLink::validatePartyCode() {
+    using namespace Globals;
+    const QString code = TxtParty->text();
+    if (code.trimmed().isEmpty()) return true; // an earlier choice stays
+    try {
+        const qint64 id = num(cnMaster.scalar(
+            QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActUsrCode1)) = ? ORDER BY ActId"),
+            {intNewId, key(code)}));
+        if (id == 0) {
+            ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
+            return false;
+        }
+        if (!cnMaster.exists(QString::fromLatin1(kGroupTest), {id})) {
+            ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
+            ui::setTag(TxtParty, QString());
+            CboParty->setEditText(QString());
+            return false;
+        }
+        ui::setTag(TxtParty, QString::number(id));
+        CboParty->setEditText(cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {id})
+                                  .toString());
+    } catch (const std::exception& e) {
+        dbError(e);
+        return false;
+    }
+    return true;
+}
+
+bool RptPendLink::validatePartyName() {
+    using namespace Globals;
+    const QString name = CboParty->currentText();
+    if (name.trimmed().isEmpty()) {
+        TxtParty->clear();
+        ui::setTag(TxtParty, QString());
+        return true;
+    }
+    try {
+        const qint64 id = num(cnMaster.scalar(
+            QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActName)) = ? ORDER BY ActId"),
+            {intNewId, key(name)}));
+        if (id <= 0) {
+            ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::Information, kValidation);
+            return false;
+        }
+        if (!cnMaster.exists(QString::fromLatin1(kGroupTest), {id})) {
+            ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::Information, kValidation);
+            TxtParty->clear();
+            ui::setTag(TxtParty, QString());
+            return false;
+        }
+        TxtParty->setText(
+            cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {id}).toString());
+        ui::setTag(TxtParty, QString::number(id));
+    } catch (const std::exception& e) {
+        dbError(e);
+        return false;
+    }
+    return true;
+}
+
+bool RptPendLink::validateProductCode() {
+    using namespace Globals;
+    const QString code = txtPrdCode->text();
+    if (code.trimmed().isEmpty()) return true; // an earlier choice stays
+    try {
+        const qint64 id = num(cnMaster.scalar(
+            QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = ? AND UPPER(TRIM(PrdCode)) = ? ORDER BY PrdId"),
+            {intNewId, key(code)}));
+        if (id == 0) {
+            ui::MsgBox(QStringLiteral("There is no product with this code."), ui::mb::Information, kValidation);
+            ui::setTag(txtPrdCode, QString());
+            return false;
+        }
+        ui::setTag(txtPrdCode, QString::number(id));
+        cboProduct->setEditText(
+            cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {id}).toString());
+    } catch (const std::exception& e) {
+        dbError(e);
+        return false;
+    }
+    return true;
+}
+
+bool RptPendLink::validateProductName() {
+    using namespace Globals;
+    const QString name = cboProduct->currentText();
+    if (name.trimmed().isEmpty()) {
+        txtPrdCode->clear();
+        ui::setTag(txtPrdCode, QString());
+        return true;
+    }
+    try {
+        const qint64 id = findProductId(cnMaster, intNewId, name);
+        if (id == 0) {
+            ui::MsgBox(QStringLiteral("There is no product with this name."), ui::mb::Information, kValidation);
+            ui::setTag(txtPrdCode, QString());
+            return false;
+        }
+        ui::setTag(txtPrdCode, QString::number(id));
+        txtPrdCode->setText(
+            cnMaster.scalar(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), {id}).toString());
+    } catch (const std::exception& e) {
+        dbError(e);
+        return false;
+    }
+    return true;
+}
+
+void RptPendLink::singleClicked() {
+    const bool single = chkSingle->isChecked();
+    TxtDocNo->setEnabled(single);
+    if (!single) TxtDocNo->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPFrDt, DTPToDt, TxtJW, TxtColor, Frame3, Frame1, OptAll,
+                                                      OptSelect, OptAllPrd, OptSelPrd})
+        w->setEnabled(!single);
+    if (!single) {
+        // The boxes of a chosen "Select" come back with their frame.
+        TxtParty->setEnabled(OptSelect->isChecked());
+        CboParty->setEnabled(OptSelect->isChecked());
+        txtPrdCode->setEnabled(OptSelPrd->isChecked());
+        cboProduct->setEnabled(OptSelPrd->isChecked());
+    }
+}
+
+bool RptPendLink::ChkBeforeRun() {
+    if (chkSingle && chkSingle->isChecked() && TxtDocNo->text().isEmpty()) {
+        ui::MsgBox(QStringLiteral("You have selected single document report and you had not given the document "
+                                  "number.Please enter the document number."),
+                   ui::mb::Information, QStringLiteral("Validation message"));
+        TxtDocNo->setFocus();
+        return false;
+    }
+    if (m_figure == LinkFigure::Executed) {
+        const QDate from = DTPFrDt->date(), to = DTPToDt->date();
+        if (from < Globals::dtYearFrDt || from > Globals::dtYearToDt || to < Globals::dtYearFrDt) {
+            ui::MsgBox(QStringLiteral("Out of financial year."), ui::mb::Information, kValidation);
+            DTPFrDt->setFocus();
+            return false;
+        }
+        if (to > Globals::dtYearToDt) {
+            ui::MsgBox(QStringLiteral("Out of financial year."), ui::mb::Information, kValidation);
+            DTPToDt->setFocus();
+            return false;
+        }
+    }
+    if (DTPFrDt->date() > DTPToDt->date()) {
+        ui::MsgBox(QStringLiteral("From Date Should not be Greater than To Date"), ui::mb::Information,
+                   QStringLiteral("Vlidation Messgae"));
+        return false;
+    }
+    if (OptSelect->isChecked() && tagId(TxtParty) == 0) {
+        ui::MsgBox(QStringLiteral("Select Party / Account Name."), ui::mb::Information, kValidation);
+        if (TxtParty->isEnabled()) TxtParty->setFocus();
+        return false;
+    }
+    if (OptSelPrd->isChecked() && tagId(txtPrdCode) == 0) {
+        ui::MsgBox(QStringLiteral("Select Product Name."), ui::mb::Information, kValidation);
+        if (txtPrdCode->isEnabled()) txtPrdCode->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void RptPendLink::RunReport() {
+    using namespace Globals;
+    if (!ChkBeforeRun()) return;
+    const bool single = chkSingle && chkSingle->isChecked();
+    if (single) {
+        DTPFrDt->setDate(dtYearFrDt);
+        DTPToDt->setDate(dtYearToDt);
+    }
+    LinkSelection sel;
+    sel.agQDefId = qint32(tagId(CboLink));
+    sel.newId = intNewId;
+    sel.oldId = intOldId;
+    sel.from = DTPFrDt->date();
+    sel.to = DTPToDt->date();
+    sel.yearFrom = dtYearFrDt;
+    sel.yearTo = dtYearToDt;
+    sel.single = single;
+    sel.docNo = TxtDocNo ? TxtDocNo->text() : QString();
+    sel.partyId = OptSelect->isChecked() ? tagId(TxtParty) : 0;
+    sel.productId = OptSelPrd->isChecked() ? tagId(txtPrdCode) : 0;
+    sel.jobWork = TxtJW->text();
+    sel.colour = TxtColor->text();
+
+    FillResult filled;
+    PrgBar1->setValue(0);
+    PrgBar1->show();
+    try {
+        filled = m_run.fill(cnWork, cnYear, sel, m_figure, [this](int done, int total) {
+            PrgBar1->setMaximum(total);
+            PrgBar1->setValue(done);
+        });
+    } catch (const std::exception& e) {
+        PrgBar1->setValue(0);
+        PrgBar1->hide();
+        ui::MsgBox(QStringLiteral("The report cannot be prepared: %1")
+                       .arg(dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).description()
+                                                                 : QString::fromLocal8Bit(e.what())),
+                   ui::mb::Critical, windowTitle());
+        return;
+    }
+    PrgBar1->setValue(0);
+    PrgBar1->hide();
+    if (m_figure == LinkFigure::Pending && filled.offers == 0)
+        ui::MsgBox(QStringLiteral("Nothing is pending."), ui::mb::Information, QStringLiteral("Noting is pending"));
+
+    if (!SetCrDest()) return;
+    Cr.setWindowState(2);
+    Cr.setSelectionFormula(linkSelectionFormula(filled.runId));
+    setReportFile(QStringLiteral("RptPend_NonPend.rpt"));
+    setCrPassword();
+    SetCompFormulas(PhoneForm::C);
+    Cr.setFormulas(7, linkHeading(m_figure, lblBaseMdl->text(), DTPFrDt->date(), DTPToDt->date()));
+    Cr.setDataFiles(0, strWorkDbPath);
+    Cr.setDataFiles(1, strWorkDbPath);
+    Cr.setDataFiles(2, strMasterDbPath);
+    Cr.setDataFiles(3, strMasterDbPath);
+    startReport();
+}
+
+void RptPendLink::clearRun() {
+    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
+    try {
+        m_run.clear(Globals::cnWork);
+    } catch (const std::exception& e) {
+        dbError(e);
+    }
+}
+
+void RptPendLink::closeEvent(QCloseEvent* event) {
+    clearRun();
+    RptFrame::closeEvent(event);
+}
+
+RptNonPendLink::RptNonPendLink(QWidget* parent) : RptPendLink(LinkFigure::Executed, parent) {}

@@ -1,0 +1,192 @@
+// The bill-passing register: its selection by option, the totals as the
+// report takes them, and runs on the sample year with purchase bills written
+// for the test, read back from the PDF with pdftotext.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "../invoices/BillPassData.h"
+
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "platform/ui/DatePicker.h"
+#include "reports/Register.h"
+#include "reports/RptBillPass.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace billpassdata;
+
+namespace {
+
+// Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here.
+QString pdfText(const QString& path) {
+    if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty()) {
+        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestBillPassRegister : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void plainNumbers_data();
+    void plainNumbers();
+    void selectionByOption_data();
+    void selectionByOption();
+    void runs_data();
+    void runs();
+    void refusedDates();
+    void registered();
+
+private:
+    // Runs the register into a PDF and returns its text ("" when nothing was written).
+    QString run(RptBillPass& w, const QString& name);
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+};
+
+void TestBillPassRegister::init() {
+    mdlDate::setTodayForTests(QDate(2026, 6, 15));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    const QDir defs(QStringLiteral(BREVIX_REPORTS_DIR));
+    QFile::remove(m_folder->file(QStringLiteral("RptBillPass.rpt")));
+    QVERIFY(QFile::copy(defs.filePath(QStringLiteral("RptBillPass.rpt")),
+                        QDir(m_folder->path()).filePath(QStringLiteral("RptBillPass.rpt"))));
+    addSample();
+    // Bill date outside April-June, document date inside.
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET DocDate = ? WHERE SPId = ?"), {QDate(2026, 5, 5), 9005});
+}
+
+void TestBillPassRegister::cleanup() {
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString TestBillPassRegister::run(RptBillPass& w, const QString& name) {
+    const QString out = QDir(m_folder->path()).filePath(name);
+    QFile::remove(out);
+    w.optFile->setChecked(true);
+    w.txtFileName->setText(out);
+    w.cmdOk->click();
+    return QFile::exists(out) ? pdfText(out) : QString();
+}
+
+void TestBillPassRegister::plainNumbers_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 200.0 << "200";
+    QTest::newRow("decimals") << 231.75 << "231.75";
+    QTest::newRow("no separators") << 1234567.5 << "1234567.5";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("four places") << 0.0125 << "0.0125";
+}
+
+void TestBillPassRegister::plainNumbers() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(RptBillPass::plainNumber(value), text);
+}
+
+void TestBillPassRegister::selectionByOption_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("passed") << "OptPass" << " And Left({Sp.TermsDelevary},1) = '1'";
+    QTest::newRow("pending") << "OptPend" << " And Left({Sp.TermsDelevary},1) <> '1'";
+    QTest::newRow("both") << "OptBoth" << "";
+}
+
+void TestBillPassRegister::selectionByOption() {
+    QFETCH(QString, option);
+    QFETCH(QString, tail);
+    RptBillPass w;
+    QVERIFY(w.OptPass->isChecked());
+    w.findChild<QRadioButton*>(option)->setChecked(true);
+    w.DTPFrDt->setDate(QDate(2026, 4, 1));
+    w.DTPToDt->setDate(QDate(2027, 3, 31));
+    QCOMPARE(w.selectionFormula(),
+             QStringLiteral("{Sp.Billdate} >= date( 2026,04,01) and {Sp.Billdate} <= date( 2027,03, 31)  and "
+                            "{SP.NewId} = 1 and {SP.OldId} = 2 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}") +
+                 tail);
+}
+
+void TestBillPassRegister::runs_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("passed") << "OptPass" << QStringList{"B-1"} << QStringList{"B-2", "B-3", "B-4", "B-5"} << "1";
+    QTest::newRow("pending: mark 2, empty and chapter heads")
+        << "OptPend" << QStringList{"B-2", "B-3", "B-4"} << QStringList{"B-1", "B-5"} << "2";
+    QTest::newRow("both") << "OptBoth" << QStringList{"B-1", "B-2", "B-3", "B-4"} << QStringList{"B-5", "SO-1", "OLD-1"}
+                          << "3";
+}
+
+void TestBillPassRegister::runs() {
+    QFETCH(QString, option);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, choice);
+    testsupport::Prompts prompts;
+    RptBillPass w;
+    w.findChild<QRadioButton*>(option)->setChecked(true);
+    w.DTPFrDt->setDate(QDate(2026, 4, 1));
+    w.DTPToDt->setDate(QDate(2026, 6, 30));
+    const QString text = run(w, option + QStringLiteral(".pdf"));
+    QVERIFY2(!text.isEmpty(), "no PDF written");
+    QVERIFY2(text.contains(QStringLiteral("Bill Passing Register From 01/04/2026 to 30/06/2026")), qPrintable(text));
+    for (const QString& b : listed) QVERIFY2(text.contains(b), qPrintable(b + QLatin1Char('\n') + text));
+    for (const QString& b : absent) QVERIFY2(!text.contains(b), qPrintable(b + QLatin1Char('\n') + text));
+    // Every bill once, however many lines it has.
+    QCOMPARE(int(text.count(QStringLiteral("GRN/9002"))), listed.contains(QStringLiteral("B-1")) ? 1 : 0);
+    // The year's totals whatever the range and option: passed 50.25 + 1.25,
+    // pending 200.25 + 30.25 + 1.25 (other kinds and years left out).
+    QVERIFY2(text.contains(QStringLiteral("51.5")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("231.75")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Choice ") + choice), qPrintable(text));
+    QCOMPARE(prompts.count(), 0);
+}
+
+void TestBillPassRegister::refusedDates() {
+    testsupport::Prompts prompts;
+    RptBillPass w;
+    w.DTPFrDt->setDate(QDate(2026, 6, 30));
+    w.DTPToDt->setDate(QDate(2026, 4, 1));
+    prompts.expect(QStringLiteral("From Date Should not be Greater than To Date"));
+    QCOMPARE(run(w, QStringLiteral("refused.pdf")), QString());
+    QVERIFY(prompts.allConsumed());
+}
+
+void TestBillPassRegister::registered() {
+    WindowRegistry::clear();
+    reports::registerWindows();
+    std::unique_ptr<QWidget> w(WindowRegistry::create(QStringLiteral("RptBillPass")));
+    QVERIFY(qobject_cast<RptBillPass*>(w.get()));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Purchase Bill Passing Register"));
+    QVERIFY(!w->parentWidget());
+}
+
+QTEST_MAIN(TestBillPassRegister)
+#include "tst_billpass.moc"

@@ -1,0 +1,622 @@
+// The link work tables and the pending / executed link report windows on the
+// sample folder: requisition BR/1 offered 500 EN8 32 mm, 750 EN8 50 mm and
+// 1200 MS plate to purchase orders (step 1); PO/1 of 10-04-2026 took 500 of
+// each EN8 bar.
+//
+// Set REPORTS_PDF_DIR to a folder to keep the PDFs made here.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "docservices/YearFiles.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Validation.h"
+#include "reports/PendWork.h"
+#include "reports/RptPendLink.h"
+#include "reports/RptPendLinkDoc.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using testsupport::ProgramFolder;
+using testsupport::Prompts;
+using namespace reports;
+
+namespace {
+
+constexpr qint32 kReqToPO = 1;      // "Requisition to Purchase Order"
+constexpr qint32 kPOToInvoice = 2;  // "Purchase Order to Purchase Invoice"
+const QDate kYearFrom(2026, 4, 1), kYearTo(2027, 3, 31);
+
+struct Folder {
+    ProgramFolder folder;
+    Folder() {
+        folder.openCompany(1, 2);
+        const QDir defs(QStringLiteral(BREVIX_REPORTS_DIR));
+        for (const QString& name : defs.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
+            QFile::remove(folder.file(name));
+            if (!QFile::copy(defs.filePath(name), QDir(folder.path()).filePath(name)))
+                qFatal("cannot copy %s", qPrintable(name));
+        }
+    }
+    QString out(const QString& name) const { return QDir(folder.path()).filePath(name); }
+};
+
+LinkSelection range(qint32 step, QDate from = kYearFrom, QDate to = kYearTo) {
+    LinkSelection s;
+    s.agQDefId = step;
+    s.newId = 1;
+    s.oldId = 2;
+    s.from = from;
+    s.to = to;
+    s.yearFrom = kYearFrom;
+    s.yearTo = kYearTo;
+    return s;
+}
+
+// "OrdNo|PrdId=Qty@Rate ..." of a run, in key order; documents without lines show "OrdNo|".
+QStringList runRows(qint64 runId) {
+    QStringList out;
+    db::Recordset d = Globals::cnWork.query(
+        QStringLiteral("SELECT TrnId, OrdNo, ActId FROM TrnTmp WHERE TmpId = ? ORDER BY TrnId"), {runId});
+    for (; !d.eof(); d.next()) {
+        QString row = d.value(1).toString() + QLatin1Char('|');
+        QStringList lines;
+        db::Recordset l = Globals::cnWork.query(
+            QStringLiteral("SELECT PrdId, Qty, Rate, TmpId FROM TrnDetTmp WHERE TrnId = ? ORDER BY TrnDetTmpId"),
+            {d.value(0)});
+        for (; !l.eof(); l.next()) {
+            if (l.value(3).toLongLong() != runId) lines << QStringLiteral("wrong-run");
+            lines << QStringLiteral("%1=%2@%3").arg(l.value(0).toLongLong()).arg(l.value(1).toDouble()).arg(
+                         l.value(2).toDouble());
+        }
+        out << row + lines.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+qint64 rowsOfRun(qint64 runId) {
+    return Globals::cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp WHERE TmpId = ?"), {runId}).toLongLong() +
+           Globals::cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnDetTmp WHERE TmpId = ?"), {runId})
+               .toLongLong();
+}
+
+QString pdfText(const QString& path, bool png = false) {
+    if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty()) {
+        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+        if (png)
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), copy,
+                               QDir(keep).filePath(QFileInfo(path).baseName())});
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first line of the text that holds every part in this order, or "".
+QString lineWith(const QString& text, const QStringList& parts) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        qsizetype at = 0;
+        bool all = true;
+        for (const QString& p : parts) {
+            at = line.indexOf(p, at);
+            if (at < 0) {
+                all = false;
+                break;
+            }
+            at += p.size();
+        }
+        if (all) return line;
+    }
+    return {};
+}
+
+void chooseLink(QComboBox* combo, const QString& name) {
+    combo->setEditText(name);
+    QVERIFY(ui::Validation::of(combo->window())->validate(combo));
+}
+
+} // namespace
+
+class TestPend : public QObject {
+    Q_OBJECT
+private slots:
+    void fillFigures_data();
+    void fillFigures();
+    void runIdsAndClearing();
+    void marksAndProduct();
+    void singleDocumentMode();
+    void earlierYearOffers();
+    void takenAboveOffered();
+    void documentFills();
+    void findBaseDocByNumber_data();
+    void findBaseDocByNumber();
+    void headings();
+    void runChecks_data();
+    void runChecks();
+    void executedRunChecks_data();
+    void executedRunChecks();
+    void pendingPdf();
+    void executedPdfAndClose();
+    void documentWindows();
+};
+
+void TestPend::fillFigures_data() {
+    QTest::addColumn<int>("figure");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("rows");
+    const int pend = int(LinkFigure::Pending), exec = int(LinkFigure::Executed);
+    // EN8 32 mm fully taken: no line; EN8 50 mm 750 - 500; MS plate untouched.
+    QTest::newRow("pending, whole year") << pend << kYearTo << QStringList{QStringLiteral("BR/1|2=250@69 4=1200@58")};
+    // PO/1 is dated after the To date: nothing taken yet.
+    QTest::newRow("pending before the order")
+        << pend << QDate(2026, 4, 9) << QStringList{QStringLiteral("BR/1|1=500@68.5 2=750@69 4=1200@58")};
+    QTest::newRow("executed, whole year") << exec << kYearTo << QStringList{QStringLiteral("BR/1|1=500@68.5 2=500@69")};
+    // Nothing taken within the range: the document row stays, without lines.
+    QTest::newRow("executed before the order") << exec << QDate(2026, 4, 9) << QStringList{QStringLiteral("BR/1|")};
+    QTest::newRow("range before the requisition") << pend << QDate(2026, 4, 5) << QStringList{};
+}
+
+void TestPend::fillFigures() {
+    QFETCH(int, figure);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, rows);
+    Folder f;
+    PendRun run;
+    const FillResult r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO, kYearFrom, to), LinkFigure(figure));
+    QCOMPARE(runRows(r.runId), rows);
+    QCOMPARE(run.lastRunId(), r.runId);
+    if (!rows.isEmpty()) {
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId}).toInt(),
+                 31);
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT DocDate FROM TrnTmp WHERE TmpId = ?"), {r.runId})
+                     .toString(),
+                 QStringLiteral("2026-04-06"));
+    }
+}
+
+void TestPend::runIdsAndClearing() {
+    Folder f;
+    // Another window's run: left alone, and new ids lie above it.
+    Globals::cnWork.execute(QStringLiteral("INSERT INTO TrnTmp (TmpId, TrnId, OrdNo) VALUES (7, 40, 'X')"));
+    Globals::cnWork.execute(
+        QStringLiteral("INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty) VALUES (90, 40, 7, 1, 1)"));
+    PendRun a, b;
+    const FillResult first = a.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Pending);
+    QCOMPARE(first.runId, 8);
+    // Keys continue after the highest stored ones.
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT MIN(TrnId) FROM TrnTmp WHERE TmpId = 8")).toInt(), 41);
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT MIN(TrnDetTmpId) FROM TrnDetTmp WHERE TmpId = 8")).toInt(),
+             91);
+    const FillResult other = b.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Executed);
+    QCOMPARE(other.runId, 9);
+    // A second run of the first window deletes its own first run before drawing.
+    const FillResult second = a.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Pending);
+    QCOMPARE(second.runId, 10);
+    QCOMPARE(rowsOfRun(8), 0);
+    QCOMPARE(rowsOfRun(7), 2);
+    QCOMPARE(runRows(9), QStringList{QStringLiteral("BR/1|1=500@68.5 2=500@69")});
+    a.clear(Globals::cnWork);
+    QCOMPARE(rowsOfRun(10), 0);
+    QCOMPARE(a.lastRunId(), 0);
+    QCOMPARE(rowsOfRun(9), 3);
+}
+
+void TestPend::marksAndProduct() {
+    Folder f;
+    Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET IdMark1 = 'JW1', IdMark2 = 'RED' WHERE SPOrdId = 1"));
+    struct Case {
+        QString jw, colour;
+        qint64 product;
+        QStringList rows;
+    };
+    const QList<Case> cases{
+        {QStringLiteral(" jw1 "), {}, 0, {QStringLiteral("BR/1|2=250@69 4=1200@58")}},
+        {QStringLiteral("jw1"), QStringLiteral("red"), 4, {QStringLiteral("BR/1|4=1200@58")}},
+        {QStringLiteral("JW2"), {}, 0, {}},
+        {{}, QStringLiteral("BLUE"), 0, {}},
+        {{}, {}, 1, {QStringLiteral("BR/1|")}}, // fully taken product: the document row only
+    };
+    PendRun run;
+    for (const Case& c : cases) {
+        LinkSelection s = range(kReqToPO);
+        s.jobWork = c.jw;
+        s.colour = c.colour;
+        s.productId = c.product;
+        const FillResult r = run.fill(Globals::cnWork, Globals::cnYear, s, LinkFigure::Pending);
+        QVERIFY2(runRows(r.runId) == c.rows, qPrintable(c.jw + QLatin1Char('/') + c.colour + QLatin1Char(' ') +
+                                                        runRows(r.runId).join(QLatin1Char(';'))));
+    }
+    const FillResult r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Pending);
+    db::Recordset rs =
+        Globals::cnWork.query(QStringLiteral("SELECT IdMark1, IdMark2 FROM TrnTmp WHERE TmpId = ?"), {r.runId});
+    QCOMPARE(rs.value(0).toString(), QStringLiteral("JW1"));
+    QCOMPARE(rs.value(1).toString(), QStringLiteral("RED"));
+}
+
+void TestPend::singleDocumentMode() {
+    Folder f;
+    PendRun run;
+    LinkSelection s = range(kPOToInvoice, QDate(2026, 5, 1), QDate(2026, 5, 2)); // range and party not used
+    s.single = true;
+    s.docNo = QStringLiteral("  po/2 ");
+    s.partyId = 31;
+    FillResult r = run.fill(Globals::cnWork, Globals::cnYear, s, LinkFigure::Pending);
+    QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("PO/2|9=200@145 10=100@410 11=20@2650")});
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId}).toInt(), 32);
+    s.docNo = QStringLiteral("PO/21");
+    r = run.fill(Globals::cnWork, Globals::cnYear, s, LinkFigure::Pending);
+    QCOMPARE(r.offers, 0);
+    QCOMPARE(runRows(r.runId), QStringList{});
+}
+
+void TestPend::earlierYearOffers() {
+    Folder f;
+    // An offer of a requisition of 2025-26 carried in this year's file; its
+    // header lives in the earlier year's file (or is missing there).
+    Globals::cnYear.execute(QStringLiteral(
+        "INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, LocId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, "
+        "ActId) VALUES (50, 1, 1, 1, 0, '2', 9999, 5, 'BR/', 77, '2026-04-02', 33)"));
+    Globals::cnYear.execute(QStringLiteral(
+        "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (50, 50, 1, 13, 40, 3.5)"));
+    PendRun run;
+    FillResult r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Pending);
+    QCOMPARE(runRows(r.runId), (QStringList{QStringLiteral("BR/77|13=40@3.5"), QStringLiteral("BR/1|2=250@69 4=1200@58")}));
+    // Header not found in its year: party empty.
+    QVERIFY(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ? AND OrdNo = 'BR/77'"),
+                                   {r.runId})
+                .isNull());
+    // With its header in the earlier year's file: party and marks from there.
+    docservices::YearFiles& years = docservices::YearFiles::forCompany(1, 2);
+    QString schema;
+    for (const auto& y : years.years())
+        if (y.oldId == 1) schema = y.schema;
+    QVERIFY(!schema.isEmpty());
+    years.connection(0).execute(QStringLiteral("INSERT INTO %1.SPOrd (SPOrdId, DocPref, DocNo, NewID, OldId, DocId, "
+                                               "DocDate, ActId, CNTId, IdMark1, IdMark2) VALUES (9999, 'BR/', 77, 1, "
+                                               "1, 5, '2026-03-20', 35, 0, 'JW5', '')")
+                                    .arg(schema));
+    LinkSelection marked = range(kReqToPO);
+    marked.jobWork = QStringLiteral("jw5");
+    r = run.fill(Globals::cnWork, Globals::cnYear, marked, LinkFigure::Pending);
+    QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/77|13=40@3.5")});
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId}).toInt(), 35);
+    // The executed report keeps to the current year's documents.
+    r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Executed);
+    QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/1|1=500@68.5 2=500@69")});
+}
+
+void TestPend::takenAboveOffered() {
+    Folder f;
+    // PO/1 recorded 900 of EN8 50 mm against the 750 offered.
+    Globals::cnYear.execute(QStringLiteral("UPDATE LnkTrn3 SET Qty = 900 WHERE PrdId = 2"));
+    // One product on two offered lines: summed, the rate of the lower line.
+    Globals::cnYear.execute(QStringLiteral(
+        "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (60, 1, 0, 4, 100, 57)"));
+    PendRun run;
+    FillResult r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Pending);
+    QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/1|4=1300@57")});
+    r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Executed);
+    QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/1|1=500@68.5")});
+}
+
+void TestPend::documentFills() {
+    Folder f;
+    PendRun run;
+    DocSelection d;
+    d.agQDefId = kReqToPO;
+    d.family = QStringLiteral(" 2");
+    d.trnId = 1;
+    d.party = 31;
+    d.jobWork = QStringLiteral("JW9");
+    FillResult r = run.fillDocument(Globals::cnWork, Globals::cnYear, d, LinkFigure::Pending);
+    QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/1|2=250@69 4=1200@58")});
+    db::Recordset rs = Globals::cnWork.query(
+        QStringLiteral("SELECT ActId, CustId, IdMark1, IdMark2 FROM TrnTmp WHERE TmpId = ?"), {r.runId});
+    QCOMPARE(rs.value(0).toInt(), 31);
+    QCOMPARE(rs.value(1).toInt(), 31);
+    QCOMPARE(rs.value(2).toString(), QStringLiteral("JW9"));
+    QCOMPARE(rs.value(3).toString(), QString());
+    const qint64 first = r.runId;
+    d.party = 44;
+    r = run.fillDocument(Globals::cnWork, Globals::cnYear, d, LinkFigure::Executed);
+    QCOMPARE(rowsOfRun(first == r.runId ? -1 : first), 0);
+    QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/1|1=500@68.5 2=500@69")});
+    rs = Globals::cnWork.query(QStringLiteral("SELECT ActId, CustId FROM TrnTmp WHERE TmpId = ?"), {r.runId});
+    QCOMPARE(rs.value(0).toInt(), 44);
+    QVERIFY(rs.value(1).isNull());
+    // A document never offered to the step: nothing written.
+    d.agQDefId = kPOToInvoice;
+    r = run.fillDocument(Globals::cnWork, Globals::cnYear, d, LinkFigure::Pending);
+    QCOMPARE(r.documents, 0);
+    QCOMPARE(rowsOfRun(r.runId), 0);
+}
+
+void TestPend::findBaseDocByNumber_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("docId");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("exact") << "2" << 5 << "BR/1" << qint64(1);
+    QTest::newRow("lower case, blanks") << "2" << 5 << "  br/1 " << qint64(1);
+    QTest::newRow("other kind") << "2" << 2 << "BR/1" << qint64(0);
+    QTest::newRow("purchase order") << "2" << 2 << "po/2" << qint64(3);
+    QTest::newRow("schedule family") << "3" << 2 << "PO/2" << qint64(0);
+    QTest::newRow("empty") << "2" << 5 << "" << qint64(0);
+}
+
+void TestPend::findBaseDocByNumber() {
+    QFETCH(QString, family);
+    QFETCH(int, docId);
+    QFETCH(QString, typed);
+    QFETCH(qint64, id);
+    Folder f;
+    QCOMPARE(findBaseDoc(Globals::cnYear, 1, 2, family, docId, typed).id, id);
+    // Another financial year holds nothing of these.
+    QCOMPARE(findBaseDoc(Globals::cnYear, 1, 1, family, docId, typed).id, 0);
+}
+
+void TestPend::headings() {
+    QCOMPARE(linkHeading(LinkFigure::Pending, QStringLiteral("Buying Requisition"), QDate(2026, 4, 1),
+                         QDate(2026, 12, 14)),
+             QStringLiteral("RptHdng=' Pending Buying Requisition Report         From Date 01-04-2026 To Date "
+                            "14-12-2026'"));
+    QCOMPARE(linkDocHeading(LinkFigure::Executed, QStringLiteral("Purchase Order")),
+             QStringLiteral("RptHdng=' Executed Purchase Order Report of Document'"));
+    QCOMPARE(linkSelectionFormula(12),
+             QStringLiteral("{TrnTmp.TmpId} = 12 and {TrnDetTmp.TmpId} = 12 And {TrnTmp.TrnId} = {TrnDetTmp.TrnId}"));
+}
+
+void TestPend::runChecks_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("single without number")
+        << "single" << "You have selected single document report and you had not given the document number.Please "
+                       "enter the document number."
+        << "Validation message" << "TxtDocNo";
+    QTest::newRow("from after to") << "dates" << "From Date Should not be Greater than To Date"
+                                   << "Vlidation Messgae" << "";
+    QTest::newRow("party not chosen") << "party" << "Select Party / Account Name." << "Validation Message"
+                                      << "TxtParty";
+    QTest::newRow("product not chosen") << "product" << "Select Product Name." << "Validation Message"
+                                        << "txtPrdCode";
+    QTest::newRow("dates outside the year pass") << "outside" << "" << "" << "";
+}
+
+void TestPend::runChecks() {
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(QString, focus);
+    Folder f;
+    RptPendLink w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (setup == QLatin1String("single")) w.chkSingle->click();
+    if (setup == QLatin1String("dates")) w.DTPFrDt->setDate(w.DTPToDt->date().addDays(1));
+    if (setup == QLatin1String("party")) w.OptSelect->click();
+    if (setup == QLatin1String("product")) w.OptSelPrd->click();
+    if (setup == QLatin1String("outside")) {
+        w.DTPFrDt->setDate(QDate(2020, 1, 1));
+        w.DTPToDt->setDate(QDate(2030, 1, 1));
+    }
+    Prompts prompts;
+    if (!message.isEmpty()) prompts.expect(message);
+    QCOMPARE(w.ChkBeforeRun(), message.isEmpty());
+    QVERIFY(prompts.unexpected().isEmpty());
+    if (!message.isEmpty()) {
+        QCOMPARE(prompts.shown().last().title, title);
+        if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+}
+
+void TestPend::executedRunChecks_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("from before the year") << QDate(2026, 3, 31) << QDate(2026, 5, 1) << "Out of financial year."
+                                          << "DTPFrDt";
+    QTest::newRow("to after the year") << QDate(2026, 4, 1) << QDate(2027, 4, 1) << "Out of financial year."
+                                       << "DTPToDt";
+    QTest::newRow("to before the year") << QDate(2026, 4, 1) << QDate(2026, 3, 1) << "Out of financial year."
+                                        << "DTPFrDt";
+    QTest::newRow("one day") << QDate(2026, 4, 10) << QDate(2026, 4, 10) << "" << "";
+}
+
+void TestPend::executedRunChecks() {
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Folder f;
+    RptNonPendLink w;
+    QVERIFY(!w.chkSingle && !w.TxtDocNo);
+    QCOMPARE(w.lblPend->text(), QStringLiteral("Executed"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.DTPFrDt->setDate(from);
+    w.DTPToDt->setDate(to);
+    Prompts prompts;
+    if (!message.isEmpty()) prompts.expect(message);
+    QCOMPARE(w.ChkBeforeRun(), message.isEmpty());
+    QVERIFY(prompts.unexpected().isEmpty());
+    if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void TestPend::pendingPdf() {
+    Folder f;
+    RptPendLink w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    chooseLink(w.CboLink, QStringLiteral(" requisition to purchase order"));
+    if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty())
+        w.grab().save(QDir(keep).filePath(QStringLiteral("RptPendLink.png")));
+    QCOMPARE(ui::tag(w.CboLink), QStringLiteral("1"));
+    QCOMPARE(w.lblBaseMdl->text(), QStringLiteral("Buying Requisition"));
+    w.DTPToDt->setDate(kYearTo);
+    w.optFile->setChecked(true);
+    const QString pdf = f.out(QStringLiteral("pending.pdf"));
+    w.txtFileName->setText(pdf);
+    Prompts prompts;
+    w.cmdOk->click();
+    QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
+    QVERIFY(w.lastRunId() > 0);
+    QCOMPARE(w.Cr.formulas(7), QStringLiteral("RptHdng=' Pending Buying Requisition Report         From Date "
+                                              "01-04-2026 To Date 31-03-2027'"));
+    QCOMPARE(w.Cr.formulas(6).left(11), QStringLiteral("CompPhone='"));
+    const QString text = pdfText(pdf, true);
+    QVERIFY2(text.contains(QStringLiteral("Pending Buying Requisition Report")), qPrintable(text));
+    QVERIFY(!lineWith(text, {"BR/1", "06-04-2026", "DECCAN STEEL TRADERS"}).isEmpty());
+    QVERIFY(text.contains(QStringLiteral("EN8 BRIGHT BAR 50 MM DIA")));
+    QVERIFY(!lineWith(text, {"RM-EN8-50", "250.000", "69.00"}).isEmpty());
+    QVERIFY(!lineWith(text, {"RM-MSPL-10", "1200.000", "58.00"}).isEmpty());
+    QVERIFY(!text.contains(QStringLiteral("RM-EN8-32")));
+    QVERIFY(!lineWith(text, {"Document total", "1450.000"}).isEmpty());
+
+    // Single-document mode: the pickers take the year's bounds.
+    w.chkSingle->click();
+    QVERIFY(!w.DTPFrDt->isEnabled() && w.TxtDocNo->isEnabled());
+    w.TxtDocNo->setText(QStringLiteral("br/1"));
+    w.DTPFrDt->setDate(QDate(2026, 6, 1));
+    w.cmdOk->click();
+    QCOMPARE(w.DTPFrDt->date(), kYearFrom);
+    QCOMPARE(w.DTPToDt->date(), kYearTo);
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("1200.000")));
+    w.chkSingle->click();
+    QVERIFY(w.TxtDocNo->text().isEmpty() && !w.TxtDocNo->isEnabled() && w.DTPFrDt->isEnabled());
+
+    // No base document: the message, and the (empty) report still runs.
+    w.DTPFrDt->setDate(QDate(2026, 4, 1));
+    w.DTPToDt->setDate(QDate(2026, 4, 2));
+    prompts.expect(QStringLiteral("Nothing is pending."));
+    w.cmdOk->click();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.shown().last().title, QStringLiteral("Noting is pending"));
+    QVERIFY(!pdfText(pdf).contains(QStringLiteral("BR/1")));
+
+    // File chosen without a name: stops after the filling; the rows stay until the close.
+    w.DTPToDt->setDate(kYearTo);
+    w.txtFileName->clear();
+    prompts.expect(QStringLiteral("Please enter correct file name."));
+    w.cmdOk->click();
+    QVERIFY(prompts.allConsumed());
+    const qint64 run = w.lastRunId();
+    QVERIFY(rowsOfRun(run) > 0);
+    w.close();
+    QCOMPARE(rowsOfRun(run), 0);
+}
+
+void TestPend::executedPdfAndClose() {
+    Folder f;
+    auto* w = new RptNonPendLink;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    chooseLink(w->CboLink, QStringLiteral("Requisition to Purchase Order"));
+    w->DTPToDt->setDate(QDate(2026, 12, 1));
+    // A party by code, then its name cleared: no party.
+    w->OptSelect->click();
+    w->TxtParty->setText(QStringLiteral(" dst01"));
+    QVERIFY(ui::Validation::of(w)->validate(w->TxtParty));
+    QCOMPARE(w->CboParty->currentText(), QStringLiteral("DECCAN STEEL TRADERS"));
+    QCOMPARE(ui::tag(w->TxtParty), QStringLiteral("31"));
+    w->optFile->setChecked(true);
+    const QString pdf = f.out(QStringLiteral("executed.pdf"));
+    w->txtFileName->setText(pdf);
+    Prompts prompts;
+    w->cmdOk->click();
+    QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Executed Buying Requisition Report")), qPrintable(text));
+    QVERIFY(!lineWith(text, {"RM-EN8-32", "500.000", "68.50"}).isEmpty());
+    QVERIFY(!lineWith(text, {"RM-EN8-50", "500.000", "69.00"}).isEmpty());
+    QVERIFY(!text.contains(QStringLiteral("RM-MSPL-10")));
+    // Another party: nothing.
+    w->TxtParty->setText(QStringLiteral("GBH01"));
+    QVERIFY(ui::Validation::of(w)->validate(w->TxtParty));
+    w->cmdOk->click();
+    QVERIFY(!pdfText(pdf).contains(QStringLiteral("BR/1")));
+    // A range before the order: the document row is written without lines and does not print.
+    w->TxtParty->setText(QStringLiteral("DST01"));
+    QVERIFY(ui::Validation::of(w)->validate(w->TxtParty));
+    w->DTPToDt->setDate(QDate(2026, 4, 9));
+    w->cmdOk->click();
+    QVERIFY(!pdfText(pdf).contains(QStringLiteral("BR/1")));
+    const qint64 run = w->lastRunId();
+    QCOMPARE(runRows(run), QStringList{QStringLiteral("BR/1|")});
+    w->CmdClose->click();
+    delete w;
+    QCOMPARE(rowsOfRun(run), 0);
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp")).toInt(), 0);
+}
+
+void TestPend::documentWindows() {
+    Folder f;
+    struct Case {
+        bool pending;
+        QString typed;
+        QStringList lines;
+        QStringList absent;
+    };
+    const QList<Case> cases{
+        {true, QStringLiteral(" br/1 "), {QStringLiteral("250.000"), QStringLiteral("1200.000")},
+         {QStringLiteral("RM-EN8-32")}},
+        {false, QStringLiteral("BR/1"), {QStringLiteral("RM-EN8-32"), QStringLiteral("RM-EN8-50")},
+         {QStringLiteral("RM-MSPL-10")}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<RptPendLinkDoc> w(c.pending ? new RptPendLinkDoc : new RptNonPendLinkDoc);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        chooseLink(w->CboLink, QStringLiteral("Requisition to Purchase Order"));
+        Prompts prompts;
+        // Empty number: the pending window says nothing, the executed one refuses it.
+        if (!c.pending) prompts.expect(QStringLiteral("Document not found with this number."));
+        QCOMPARE(ui::Validation::of(w.get())->validate(w->TxtDocNo), c.pending);
+        prompts.expect(QStringLiteral("Enter document number."));
+        QVERIFY(!w->ChkBeforeRun());
+        prompts.expect(QStringLiteral("Document not found with this number."));
+        w->TxtDocNo->setText(QStringLiteral("BR/2"));
+        QVERIFY(!ui::Validation::of(w.get())->validate(w->TxtDocNo));
+        QVERIFY(prompts.allConsumed());
+        w->TxtDocNo->setText(c.typed);
+        QVERIFY(ui::Validation::of(w.get())->validate(w->TxtDocNo));
+        QCOMPARE(ui::tag(w->TxtDocNo), QStringLiteral("1"));
+        w->optFile->setChecked(true);
+        const QString pdf = f.out(c.pending ? QStringLiteral("pendingdoc.pdf") : QStringLiteral("executeddoc.pdf"));
+        w->txtFileName->setText(pdf);
+        w->cmdOk->click();
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('\n'))));
+        const QString text = pdfText(pdf, !c.pending);
+        QVERIFY2(text.contains(c.pending ? QStringLiteral("Pending Buying Requisition Report of Document")
+                                         : QStringLiteral("Executed Buying Requisition Report of Document")),
+                 qPrintable(text));
+        for (const QString& l : c.lines) QVERIFY2(text.contains(l), qPrintable(l));
+        for (const QString& a : c.absent) QVERIFY2(!text.contains(a), qPrintable(a));
+        const qint64 run = w->lastRunId();
+        QVERIFY(rowsOfRun(run) > 0);
+        w->close();
+        QCOMPARE(rowsOfRun(run), 0);
+    }
+}
+
+QTEST_MAIN(TestPend)
+#include "tst_pend.moc"
