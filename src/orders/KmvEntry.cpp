@@ -262,13 +262,15 @@ void KmvEntry::commitTaxType(int row, const QString& type) {
     calcTotals();
 }
 
-CellResult KmvEntry::rowCheck(int row) const {
+CellResult LineRowCheck(const QList<OrderLine>& rows, int row) {
     if (row < 0 || row >= rows.size()) return CellResult::accept();
     const OrderLine& l = rows[row];
     if (l.hasProduct() && !l.qtyGiven())
         return CellResult::refuse(QStringLiteral("Quantity should not be zero."), kValidationLower);
     return CellResult::accept();
 }
+
+CellResult KmvEntry::rowCheck(int row) const { return LineRowCheck(rows, row); }
 
 void KmvEntry::deleteRow(int row) {
     if (row < 0 || row >= rows.size()) return;

@@ -78,7 +78,21 @@ enum class GridGate {
     OpenList,     // the column's list
 };
 
-class KmvEntry {
+// The header state both order entries keep: how the order came about, its
+// date and vendor.
+struct EntryHead {
+    bool openQty = false;
+    QString sttsId = kEnteredDirectly;
+    bool linked = false;
+    bool linkRows = false;
+    QDate docDate;
+    qint32 actId = 0;
+};
+
+// A line with a product needs a quantity before the cursor leaves its row.
+CellResult LineRowCheck(const QList<OrderLine>& rows, int row);
+
+class KmvEntry : public EntryHead {
 public:
     using Rounder = NetRounder;
 
@@ -90,13 +104,7 @@ public:
     QList<ExtraRow> extras;
     Footer footer;
     ChainState chain;
-    bool openQty = false;
-    QString sttsId = kEnteredDirectly;
-    bool linked = false;
-    bool linkRows = false;
     bool strict = false;
-    QDate docDate;
-    qint32 actId = 0;
     DocTax docTax = DocTax::VAT;
 
     // ---- resets

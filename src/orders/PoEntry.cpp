@@ -231,13 +231,7 @@ void PoEntry::commitTaxType(int row, const QString& type) {
     calcTotals();
 }
 
-CellResult PoEntry::rowCheck(int row) const {
-    if (row < 0 || row >= rows.size()) return CellResult::accept();
-    const OrderLine& l = rows[row];
-    if (l.hasProduct() && !l.qtyGiven())
-        return CellResult::refuse(QStringLiteral("Quantity should not be zero."), kValidationLower);
-    return CellResult::accept();
-}
+CellResult PoEntry::rowCheck(int row) const { return LineRowCheck(rows, row); }
 
 void PoEntry::deleteRow(int row) {
     if (row < 0 || row >= rows.size()) return;

@@ -10,7 +10,7 @@
 
 namespace orders {
 
-class PoEntry {
+class PoEntry : public EntryHead {
 public:
     explicit PoEntry(KmvLookups& lookups);
 
@@ -19,13 +19,7 @@ public:
     KmvEntry side;         // terms, extra fields, checks before save
     po::Totals totals;
     po::EduTax eduTax;
-    bool openQty = false;
-    QString sttsId = kEnteredDirectly;
-    bool linked = false;
-    bool linkRows = false;
     bool dutyFollows = true; // the document setting "0": duty and cess follow their percents
-    QDate docDate;
-    qint32 actId = 0;
 
     void clearLines(); // one empty row numbered 1
     // The reset for a new order: link state, education tax. Lines are kept.

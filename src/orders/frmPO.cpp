@@ -48,11 +48,9 @@ const QString kExtraFormat =
 
 } // namespace
 
-frmPO::frmPO(QWidget* parent) : QWidget(parent) {
+frmPO::frmPO(QWidget* parent) : OrderWindow(parent) {
     setObjectName(QStringLiteral("frmPO"));
     setWindowTitle(kCaption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    m_lookups = std::make_unique<DbOrderLookups>(Globals::cnMaster, Globals::intNewId);
     m_entry = std::make_unique<PoEntry>(*m_lookups);
     buildControls();
     SetGridKinds();
@@ -83,25 +81,6 @@ void frmPO::buildControls() {
     small.setPointSize(8);
     setFont(small);
     resize(Tw::size(11900, 7275));
-    auto label = [this](const char* name, const QString& text, int left, int top, int width = 0, int height = 255) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        Tw::place(l, left, top, width ? width : 1200, height);
-        return l;
-    };
-    auto edit = [this](const char* name, int left, int top, int width, int height = 285) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        Tw::place(e, left, top, width, height);
-        return e;
-    };
-    auto button = [this](const char* name, const QString& text, int left, int top, int width, int height = 360) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        Tw::place(b, left, top, width, height);
-        return b;
-    };
     auto figure = [&](const char* name, int left, int top, int width) {
         QLabel* l = label(name, QString(), left, top, width, 270);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -333,51 +312,14 @@ void frmPO::PopCombos() {
 }
 
 void frmPO::wireControls() {
-    ui::applyKeyboardConvention(this);
-    // A grid editor starts with the key typed on its cell: no select-all over it.
-    for (QLineEdit* e : {txtGrid, txtValue, TxtExtra})
-        delete e->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
-    ui::EnterTab* enter = ui::EnterTab::of(this);
-    enter->setCancelButton(cmdClose);
-    ui::setCausesValidation(cmdCancel, false);
-    ui::setCausesValidation(cmdClose, false);
-
-    TxtDocPrefix->setMaxLength(20);
-    TxtDocNo->setMaxLength(20);
-    ui::KeyFilter::install(TxtDocPrefix, ui::KeyFilter::NoApostrophe);
-    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
-    ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
-    ui::KeyFilter::install(CboParty, ui::KeyFilter::NoApostrophe);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty}) w->installEventFilter(this);
-
+    wireShared();
     ui::Validation* v = ui::Validation::of(this);
-    v->add(TxtDocPrefix, [this] {
-        proposeNumber();
-        return true;
-    });
-    v->add(TxtDocNo, [this] { return numberTyped(); });
-    v->add(TxtParty, [this] { return TxtPartyValidate(); });
-    v->add(CboParty, [this] { return CboPartyValidate(); });
     v->add(DTPOrder, [this] {
         const QDate fitted = LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPOrder->date());
         if (fitted.isValid() && fitted != DTPOrder->date()) DTPOrder->setDate(fitted);
         return true;
     });
-    connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_entry->docDate = d; });
     connect(ChOpen, &QCheckBox::clicked, this, &frmPO::ChOpen_Click);
-
-    connect(cmdNew, &QPushButton::clicked, this, &frmPO::cmdNew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPO::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPO::cmdDelete_Click);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmPO::cmdSearch_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmPO::cmdPrint_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmPO::cmdSave_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPO::cmdSavePrint_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPO::cmdCancel_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmPO::cmdClose_Click);
-    connect(cmdUp, &QPushButton::clicked, this, &frmPO::cmdUp_Click);
-    connect(cmdDown, &QPushButton::clicked, this, &frmPO::cmdDown_Click);
-    connect(CmdLink, &QPushButton::clicked, this, &frmPO::CmdLink_Click);
 }
 
 // ------------------------------------------------------------- footer
@@ -415,58 +357,7 @@ void frmPO::ChOpen_Click() {
     renderFooter();
 }
 
-void frmPO::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_firstShow) return;
-    m_firstShow = false;
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sw->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-        sw->adjustSize();
-        Tw::move(sw, 30, 0);
-    }
-    if (Frm_lngTrnId > 0) {
-        if (ShowDocument(Frm_lngTrnId)) {
-            closeBrowse();
-            cmdEdit->setEnabled(true);
-            cmdDelete->setEnabled(true);
-            cmdPrint->setEnabled(true);
-        }
-        Frm_lngTrnId = 0;
-    }
-    TxtDocPrefix->setFocus();
-}
-
-bool frmPO::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == TxtDocPrefix && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
-        if (key->key() == Qt::Key_PageUp)
-            cmdUp->click();
-        else
-            cmdDown->click();
-        return true;
-    }
-    // A vendor taken over from a link takes no keys.
-    if ((watched == TxtParty || watched == CboParty) && m_entry->sttsId == kFromLinks) return true;
-    return QWidget::eventFilter(watched, event);
-}
-
 // ------------------------------------------------------------- state
-
-OrderContext frmPO::context() const {
-    return {Globals::intNewId, Globals::intOldId, Globals::intUserId, Globals::intLocId};
-}
-
-void frmPO::showInfo(const QString& text, const QString& title) { ui::MsgBox(text, ui::mb::Information, title); }
-
-void frmPO::hideEditors() {
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->closeEditor();
-}
-
-void frmPO::lockWindow() {
-    hideEditors();
-    LibFun01::ClearLockCtrls(this);
-}
 
 void frmPO::clearWindow() {
     hideEditors();
@@ -481,12 +372,6 @@ void frmPO::clearWindow() {
     renderTerms();
     renderExtras();
     renderFooter();
-}
-
-void frmPO::toIdle() {
-    lockWindow();
-    clearWindow();
-    NewDocument();
 }
 
 void frmPO::NewDocument() {
@@ -517,318 +402,22 @@ void frmPO::NewDocument() {
     renderExtras();
 }
 
-// ------------------------------------------------------------- numbering
+// ------------------------------------------------------------- hooks
 
-void frmPO::proposeNumber() {
-    closeBrowse();
-    try {
-        TxtDocNo->setText(QString::number(ProposeDocNo(Globals::cnYear, context(), TxtDocPrefix->text())));
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-    }
-}
+void frmPO::showEntry(const OrderDoc& doc) { m_entry->showDocument(doc); }
 
-void frmPO::reloadNumber() {
-    std::optional<StoredNumber> n;
-    try {
-        if (lngTrnId > 0) n = ReadNumber(Globals::cnYear, context(), lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-    }
-    TxtDocPrefix->setText(n ? n->docPref : QString());
-    TxtDocNo->setText(n ? QString::number(n->docNo) : QString());
-}
+// Only active orders show here; a cancelled order's number counts as taken
+// when a new order is saved under it.
+bool frmPO::acceptsOrder(const OrderHeader& h) const { return h.docId == kPurchaseOrder; }
 
-bool frmPO::numberTyped() {
-    if (TxtDocNo->text().trimmed().isEmpty()) {
-        TxtDocPrefix->clear();
-        clearWindow();
-        NewDocument();
-        return true;
-    }
-    const QString prefix = TxtDocPrefix->text();
-    const qint64 no = TxtDocNo->text().trimmed().toLongLong();
-    qint32 id = 0;
-    try {
-        id = FindOrder(Globals::cnYear, context(), prefix, no);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
-    // Only active orders show here; a cancelled order's number counts as taken
-    // when a new order is saved under it.
-    if (id > 0 && ShowDocument(id)) {
-        cmdEdit->setEnabled(true);
-        cmdDelete->setEnabled(true);
-        cmdSearch->setEnabled(true);
-        return true;
-    }
-    if (ui::MsgBox(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::YesNo | ui::mb::Question,
-                   QStringLiteral("Question")) != ui::mb::Yes) {
-        reloadNumber();
-        m_bAddNew = false;
-        return false;
-    }
-    closeBrowse();
-    LibFun01::EnableCtrls(this);
-    clearWindow();
-    NewDocument();
-    TxtDocPrefix->setText(prefix);
-    TxtDocNo->setText(QString::number(no));
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, TxtDocPrefix, TxtDocNo, cmdNew, cmdEdit, cmdDelete,
-                                                      cmdSearch, cmdPrint})
-        w->setEnabled(false);
-    cmdSavePrint->setEnabled(true);
-    m_bAddNew = true;
-    m_entry->docDate = DTPOrder->date();
-    DTPOrder->setFocus();
-    return true;
-}
+bool frmPO::offersNewOverHiddenOrder() const { return true; }
 
-void frmPO::cmdNew_Click() {
-    proposeNumber();
-    numberTyped();
-}
-
-// ------------------------------------------------------------- display
-
-bool frmPO::ShowDocument(qint32 spOrdId) {
-    std::optional<OrderDoc> doc;
-    try {
-        doc = LoadOrder(Globals::cnYear, Globals::cnMaster, context(), spOrdId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
-    if (!doc || doc->header.docId != kPurchaseOrder) return false;
-    hideEditors();
-    const OrderHeader& h = doc->header;
-    m_entry->showDocument(*doc);
-    lngTrnId = h.spOrdId;
-    TxtDocPrefix->setText(h.docPref);
-    TxtDocNo->setText(QString::number(h.docNo));
-    DTPOrder->setDate(h.docDate);
-    DTPEffective->setDate(h.effDate);
-    TxtJW->setText(h.jobWork);
-    TxtColor->setText(h.color);
-    TxtParty->setText(h.actCode);
-    setParty(h.actId);
-    CboParty->setCurrentIndex(-1);
-    QAUtil01::SelCombo(CboParty, h.actId, QString());
-    if (CboParty->currentIndex() < 0) CboParty->setEditText(h.actName);
+void frmPO::showHeader(const OrderHeader& h) {
     if (!h.ordType.isEmpty()) CboType->setCurrentIndex(CboType->findText(h.ordType));
-    txtRemarks->setPlainText(h.remarks);
-    ChOpen->setChecked(h.openQty);
-    m_lngLnkTrn1Id = h.lnkTrn1Id;
     setWindowTitle(m_entry->linked ? kLinkedCaption : kCaption);
-    renderAll();
-    lngTemp = lngTrnId;
-    m_bAddNew = false;
-    m_editing = false;
-    cmdPrint->setEnabled(true);
-    for (ui::FlexGrid* g : {fg, fgTerm}) {
-        g->setEnabled(true);
-        g->setReadOnlyView(true);
-    }
-    return true;
 }
 
-// ------------------------------------------------------------- browse and search
+std::optional<int> frmPO::printKind() { return kPurchaseOrder; }
 
-void frmPO::browse(bool up) {
-    if (m_bBrowse) {
-        if (up) {
-            if (m_browsePos + 1 >= m_browse.size()) {
-                showInfo(QStringLiteral("Last Order of the series"));
-                return;
-            }
-            ++m_browsePos;
-        } else {
-            if (m_browsePos <= 0) {
-                showInfo(QStringLiteral("First order of the series"));
-                return;
-            }
-            --m_browsePos;
-        }
-    } else {
-        try {
-            m_browse = BrowseList(Globals::cnYear, context(), TxtDocPrefix->text());
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(3, e);
-            return;
-        }
-        if (m_browse.isEmpty()) {
-            showInfo(QStringLiteral("No records"), QStringLiteral("Search Sales Order"));
-            clearWindow();
-            NewDocument();
-            return;
-        }
-        m_bBrowse = true;
-        m_browsePos = 0;
-        const QString typed = TxtDocNo->text().trimmed();
-        if (!typed.isEmpty()) {
-            for (int i = 0; i < m_browse.size(); ++i) {
-                if (m_browse[i].docNo != typed.toLongLong()) continue;
-                const int next = i + (up ? 1 : -1);
-                if (next >= 0 && next < m_browse.size()) m_browsePos = next;
-                break;
-            }
-        }
-    }
-    if (ShowDocument(m_browse[m_browsePos].spOrdId)) {
-        cmdEdit->setEnabled(true);
-        cmdDelete->setEnabled(true);
-    }
-}
+Currency frmPO::netInWords() const { return m_entry->totals.net; }
 
-void frmPO::cmdUp_Click() { browse(true); }
-
-void frmPO::cmdDown_Click() { browse(false); }
-
-void frmPO::cmdSearch_Click() {
-    reloadNumber();
-    m_bAddNew = false;
-    Globals::intDocId = kPurchaseOrder;
-    const qint32 chosen = docservices::SearchDocument(DocSearch::Kind::Order, kPurchaseOrder, this);
-    if (chosen > 0) lngTrnId = chosen;
-    if (lngTrnId > 0 && ShowDocument(lngTrnId)) {
-        closeBrowse();
-        cmdEdit->setEnabled(true);
-        cmdDelete->setEnabled(true);
-    }
-}
-
-// ------------------------------------------------------------- edit, delete, cancel
-
-void frmPO::cmdEdit_Click() {
-    if (lngTrnId <= 0) return;
-    if (m_entry->sttsId.trimmed() == kFromLinks) {
-        showInfo(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                                "Instead Delete & Add New document."),
-                 QStringLiteral("Validation Message"));
-        return;
-    }
-    OrderUse use;
-    try {
-        use = ReadUse(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return;
-    }
-    if (use.forbidEdit) {
-        showInfo(QStringLiteral("In Link defination it is defined that it can not be Edited."),
-                 QStringLiteral("Validation Message"));
-        return;
-    }
-    if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
-    closeBrowse();
-    LibFun01::EnableCtrls(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, cmdNew, cmdEdit, cmdDelete, cmdSearch, cmdPrint,
-                                                      TxtDocPrefix, TxtDocNo, CmdLink})
-        w->setEnabled(false);
-    hideEditors();
-    for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
-    m_bAddNew = false;
-    m_editing = true;
-    if (use.used || use.scheduled)
-        for (QWidget* w : std::initializer_list<QWidget*>{DTPOrder, TxtParty, CboParty, ChOpen}) w->setEnabled(false);
-    reloadNumber();
-    m_entry->docDate = DTPOrder->date();
-    if (DTPOrder->isEnabled())
-        DTPOrder->setFocus();
-    else
-        DTPEffective->setFocus();
-}
-
-void frmPO::cmdDelete_Click() {
-    if (lngTrnId <= 0) return;
-    if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
-    reloadNumber();
-    OrderUse use;
-    try {
-        use = ReadUse(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return;
-    }
-    if (use.scheduled) {
-        ui::MsgBox(QStringLiteral("Can't Delete. Schedule is defined for this order."), ui::mb::Critical,
-                   QStringLiteral("Validation Message"));
-        return;
-    }
-    if (use.forbidDelete) {
-        ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Deleted."), ui::mb::Critical,
-                   QStringLiteral("Validation Message"));
-        return;
-    }
-    if (ui::MsgBox(QStringLiteral("Are you sure to delete the Sales Order?"), ui::mb::YesNo | ui::mb::Question) !=
-        ui::mb::Yes)
-        return;
-    const StoreResult r = DeleteOrder(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
-    if (!r.ok) {
-        ui::MsgBox(r.message, r.icon, r.title);
-        return;
-    }
-    clearWindow();
-    lockWindow();
-    NewDocument();
-    if (m_bBrowse) {
-        try {
-            m_browse = BrowseList(Globals::cnYear, context(), TxtDocPrefix->text());
-        } catch (const db::DbError&) {
-            m_browse.clear();
-        }
-        if (m_browse.isEmpty())
-            closeBrowse();
-        else
-            m_browsePos = qBound(0, m_browsePos, int(m_browse.size()) - 1);
-    }
-}
-
-// ------------------------------------------------------------- print and close
-
-void frmPO::openPrintWindow(int docId) {
-    Globals::intDocId = docId;
-    Globals::lngPrnTrnId = lngTrnId;
-    Globals::strAmtWords = mdlTextPrint::GetAmtInWords(m_entry->totals.net, mdlTextPrint::ModeIndian);
-    if (MDIPur* main = MDIPur::instance()) {
-        main->openWindow(QStringLiteral("RptSO"), [](QWidget* w) { w->setProperty("intCanceled", 0); });
-        return;
-    }
-    if (!WindowRegistry::has(QStringLiteral("RptSO"))) {
-        ui::MsgBox(QStringLiteral("This window is not available yet."), ui::mb::Information);
-        return;
-    }
-    QWidget* w = WindowRegistry::create(QStringLiteral("RptSO"));
-    if (!w) return;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setProperty("intCanceled", 0);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-}
-
-void frmPO::cmdPrint_Click() {
-    if (lngTrnId <= 0) return;
-    reloadNumber();
-    openPrintWindow(kPurchaseOrder);
-}
-
-void frmPO::cmdCancel_Click() {
-    ui::Validation::clearPending(this);
-    lngTrnId = 0;
-    clearWindow();
-    lockWindow();
-    NewDocument();
-    closeBrowse();
-    m_bAddNew = false;
-    TxtDocPrefix->setFocus();
-}
-
-void frmPO::cmdClose_Click() {
-    ui::Validation::clearPending(this);
-    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return;
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sw->close();
-    else
-        close();
-}

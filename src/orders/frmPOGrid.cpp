@@ -16,56 +16,6 @@
 
 using namespace orders;
 
-namespace {
-
-void showRefusal(const CellResult& r) {
-    if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
-}
-
-// True, after its box, when the entry refused the cell or row.
-bool refused(const CellResult& r) {
-    if (r.accepted) return false;
-    showRefusal(r);
-    return true;
-}
-
-QString idText(qint32 id) { return id > 0 ? QString::number(id) : QString(); }
-
-// Typing in a dropped list goes to its edit field, as in a drop-down combo
-// box, and the first entry that begins with the text is highlighted; Enter
-// then takes the highlighted entry, or the text as typed when none matches.
-class ListTyping : public QObject {
-public:
-    explicit ListTyping(QComboBox* combo) : QObject(combo), m_combo(combo) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !m_combo->lineEdit()) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool typing = key->key() == Qt::Key_Backspace ||
-                            (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-        if (!typing) return false;
-        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-        QCoreApplication::sendEvent(m_combo->lineEdit(), &copy);
-        const QString text = m_combo->lineEdit()->text().trimmed();
-        QAbstractItemView* view = m_combo->view();
-        int match = -1;
-        if (!text.isEmpty())
-            for (int i = 0; i < m_combo->count() && match < 0; ++i)
-                if (m_combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) match = i;
-        view->setCurrentIndex(match >= 0 ? m_combo->model()->index(match, 0) : QModelIndex());
-        if (match < 0) view->clearSelection();
-        return true;
-    }
-
-private:
-    QComboBox* m_combo;
-};
-
-} // namespace
-
-void frmPO::installListTyping(QComboBox* combo) { combo->view()->installEventFilter(new ListTyping(combo)); }
 
 // ------------------------------------------------------------- rendering
 
@@ -111,33 +61,6 @@ void frmPO::renderGrid() {
     const int rows = int(m_entry->rows.size()) + 1;
     if (fg->Rows() != rows) fg->setRows(rows);
     for (int r = 1; r < rows; ++r) renderRow(r);
-}
-
-void frmPO::renderTerms() {
-    const int rows = int(m_entry->side.terms.size()) + 1;
-    if (fgTerm->Rows() != rows) fgTerm->setRows(rows);
-    for (int r = 1; r < rows; ++r) {
-        const TermRow& t = m_entry->side.terms[r - 1];
-        fgTerm->setTextMatrix(r, 0, QString::number(r));
-        fgTerm->setTextMatrix(r, 1, t.termName);
-        fgTerm->setTextMatrix(r, 2, t.value);
-        fgTerm->setTextMatrix(r, 3, idText(t.termId));
-    }
-}
-
-void frmPO::renderExtras() {
-    const int n = int(m_entry->side.extras.size());
-    const int rows = qMax(n, 1) + 1;
-    if (fgExtra->Rows() != rows) fgExtra->setRows(rows);
-    for (int r = 1; r < rows; ++r) {
-        const bool has = r - 1 < n;
-        const ExtraRow e = has ? m_entry->side.extras[r - 1] : ExtraRow{};
-        fgExtra->setTextMatrix(r, 0, has ? QString::number(r) : QString());
-        fgExtra->setTextMatrix(r, 1, e.name);
-        fgExtra->setTextMatrix(r, 2, e.value);
-        fgExtra->setTextMatrix(r, 3, idText(e.fldId));
-        fgExtra->setTextMatrix(r, 4, e.valid);
-    }
 }
 
 // ------------------------------------------------------------- grid handler
@@ -267,31 +190,6 @@ ui::GridCommitResult frmPO::commitLine(ui::GridCommit& c) {
     renderFooter();
     c.text = fg->TextMatrix(c.row, c.col);
     return empty ? R::AcceptStay : R::Accept;
-}
-
-ui::GridCommitResult frmPO::commitTerm(ui::GridCommit& c) {
-    using R = ui::GridCommitResult;
-    const int r = c.row - 1;
-    const bool empty = c.text.trimmed().isEmpty();
-    if (c.col == 1) {
-        const int before = int(m_entry->side.terms.size());
-        const CellResult res = m_entry->side.commitTerm(r, c.text, c.byEnter);
-        if (refused(res)) return c.byEnter ? R::Refuse : R::Close;
-        renderTerms();
-        if (int(m_entry->side.terms.size()) < before) renderFooter();
-        if (empty) return c.byEnter ? R::AcceptStay : R::Close;
-        return c.byEnter ? R::Accept : R::AcceptStay;
-    }
-    if (c.col == 2 && !c.text.isEmpty()) {
-        m_entry->side.commitTermValue(r, c.text);
-        return R::Accept;
-    }
-    return R::Close;
-}
-
-ui::GridCommitResult frmPO::commitExtra(ui::GridCommit& c) {
-    const CellResult res = m_entry->side.commitExtra(c.row - 1, c.text);
-    return refused(res) ? ui::GridCommitResult::Refuse : ui::GridCommitResult::AcceptStay;
 }
 
 ui::GridFocusOut frmPO::editorFocusOut(ui::FlexGrid& grid, int, int col) {

@@ -1,6 +1,6 @@
 // The order window with taxes per line, driven as a user does.
 
-#include "Fixture.h"
+#include "OrderWindowTest.h"
 #include "Modal.h"
 #include "Prompts.h"
 
@@ -30,47 +30,16 @@
 #include <QTest>
 
 using namespace orders;
+using namespace ordertest;
 using testsupport::onNextModal;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-QString focusName() {
-    const QWidget* f = QApplication::focusWidget();
-    return f ? f->objectName() : QStringLiteral("<none>");
-}
-
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-
-void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    settle();
-}
-
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
-
-void enter() { press(Qt::Key_Return); }
 
 QVariant one(const QString& sql, const QVariantList& params = {}) { return Globals::cnYear.scalar(sql, params); }
 
 } // namespace
 
-class TestFrmPO : public QObject {
+class TestFrmPO : public QObject, public ordertest::WindowSession<frmPO> {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -84,45 +53,14 @@ private Q_SLOTS:
     void editThenDelete();
 
 private:
-    template <typename T>
-    T* child(const char* name) {
-        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
-    }
-    bool open();
     qint32 saveSampleOrder();
-
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
-    frmPO* m_w = nullptr;
 };
 
 void TestFrmPO::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
-    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    start();
 }
 
-void TestFrmPO::cleanup() {
-    delete m_w;
-    m_w = nullptr;
-    VLChkRgt::setEdtDelPassPrompt({});
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
-}
-
-bool TestFrmPO::open() {
-    m_w = new frmPO;
-    m_w->show();
-    QApplication::setActiveWindow(m_w);
-    m_w->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_w)) return false;
-    settle();
-    return true;
-}
+void TestFrmPO::cleanup() { finish(); }
 
 // PO/3 with two lines: duty, cess, packing and sales tax on each.
 qint32 TestFrmPO::saveSampleOrder() {

@@ -1,6 +1,6 @@
 // The order window with document-level charges, driven as a user does.
 
-#include "Fixture.h"
+#include "OrderWindowTest.h"
 #include "Modal.h"
 #include "Prompts.h"
 
@@ -27,50 +27,10 @@
 #include <QTest>
 
 using namespace orders;
+using namespace ordertest;
 using testsupport::onNextModal;
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-QString focusName() {
-    const QWidget* f = QApplication::focusWidget();
-    return f ? f->objectName() : QStringLiteral("<none>");
-}
-
-// Where a key typed now goes: an open list, else the focused control.
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-
-void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    settle();
-}
-
-// Text typed key by key: the first key on a grid cell opens its editor,
-// which then takes the rest.
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
-
-void enter() { press(Qt::Key_Return); }
-
-int count(const QString& sql, const QVariantList& params = {}) { return Globals::cnYear.scalar(sql, params).toInt(); }
-
-} // namespace
-
-class TestFrmPOKMV : public QObject {
+class TestFrmPOKMV : public QObject, public ordertest::WindowSession<frmPOKMV> {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -87,45 +47,13 @@ private Q_SLOTS:
     void loadFromLinkAndSave();
 
 private:
-    template <typename T>
-    T* child(const char* name) {
-        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
-    }
-    bool open();
-
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
-    frmPOKMV* m_w = nullptr;
 };
 
 void TestFrmPOKMV::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
-    // The sample company's edit/delete password is empty: the prompt is answered with nothing.
-    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    start();
 }
 
-void TestFrmPOKMV::cleanup() {
-    delete m_w;
-    m_w = nullptr;
-    VLChkRgt::setEdtDelPassPrompt({});
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
-}
-
-bool TestFrmPOKMV::open() {
-    m_w = new frmPOKMV;
-    m_w->show();
-    QApplication::setActiveWindow(m_w);
-    m_w->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_w)) return false;
-    settle();
-    return true;
-}
+void TestFrmPOKMV::cleanup() { finish(); }
 
 void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
     testsupport::Prompts prompts;

@@ -1,6 +1,6 @@
 // The purchase-order schedule window, driven as a user does.
 
-#include "Fixture.h"
+#include "OrderWindowTest.h"
 #include "Prompts.h"
 
 #include "company/VLChkRgt.h"
@@ -22,48 +22,15 @@
 #include <QTest>
 
 using namespace orders;
+using namespace ordertest;
 
 namespace {
 
 constexpr qint32 kOrder = 3; // PO/2 of the sample: products 9, 10, 11
 
-void settle() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-QString focusName() {
-    const QWidget* f = QApplication::focusWidget();
-    return f ? f->objectName() : QStringLiteral("<none>");
-}
-
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-
-void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    settle();
-}
-
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
-
-void enter() { press(Qt::Key_Return); }
-
-int count(const QString& sql, const QVariantList& params = {}) { return Globals::cnYear.scalar(sql, params).toInt(); }
-
 } // namespace
 
-class TestFrmPOSch : public QObject {
+class TestFrmPOSch : public QObject, public ordertest::WindowSession<frmPOSch> {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -77,49 +44,18 @@ private Q_SLOTS:
     void deletingAProductMovesTheRowsBelowUp();
 
 private:
-    template <typename T>
-    T* child(const char* name) {
-        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
-    }
-    bool open();
     void startNew();
     // Types a schedule row in the current fgSch row: month, from, to, quantity.
     void typeRow(const QString& month, const QDate& fr, const QDate& to, const QString& qty);
     qint32 savedSchedule();
-
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
-    frmPOSch* m_w = nullptr;
 };
 
 void TestFrmPOSch::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
-    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    start();
     Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET OrdIsOpen = '1' WHERE SPOrdId = ?"), {kOrder});
 }
 
-void TestFrmPOSch::cleanup() {
-    delete m_w;
-    m_w = nullptr;
-    VLChkRgt::setEdtDelPassPrompt({});
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
-}
-
-bool TestFrmPOSch::open() {
-    m_w = new frmPOSch;
-    m_w->show();
-    QApplication::setActiveWindow(m_w);
-    m_w->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_w)) return false;
-    settle();
-    return true;
-}
+void TestFrmPOSch::cleanup() { finish(); }
 
 void TestFrmPOSch::startNew() {
     m_w->cmdNew_Click();
