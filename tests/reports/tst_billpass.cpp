@@ -4,6 +4,7 @@
 
 #include "Fixture.h"
 #include "Prompts.h"
+#include "ReportTestKit.h"
 
 #include "../invoices/BillPassData.h"
 
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -27,23 +27,7 @@
 
 using namespace billpassdata;
 
-namespace {
-
-// Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here.
-QString pdfText(const QString& path) {
-    if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty()) {
-        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
-        QFile::remove(copy);
-        QFile::copy(path, copy);
-    }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
+using namespace reportstest;
 
 class TestBillPassRegister : public QObject {
     Q_OBJECT
@@ -70,10 +54,7 @@ void TestBillPassRegister::init() {
     mdlDate::setTodayForTests(QDate(2026, 6, 15));
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 2);
-    const QDir defs(QStringLiteral(BREVIX_REPORTS_DIR));
-    QFile::remove(m_folder->file(QStringLiteral("RptBillPass.rpt")));
-    QVERIFY(QFile::copy(defs.filePath(QStringLiteral("RptBillPass.rpt")),
-                        QDir(m_folder->path()).filePath(QStringLiteral("RptBillPass.rpt"))));
+    copyDefinitions(*m_folder);
     addSample();
     // Bill date outside April-June, document date inside.
     Globals::cnYear.execute(QStringLiteral("UPDATE SP SET DocDate = ? WHERE SPId = ?"), {QDate(2026, 5, 5), 9005});

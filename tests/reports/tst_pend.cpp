@@ -6,6 +6,7 @@
 // Set REPORTS_PDF_DIR to a folder to keep the PDFs made here.
 
 #include "Fixture.h"
+#include "ReportTestKit.h"
 #include "Prompts.h"
 
 #include "core/Globals.h"
@@ -33,26 +34,13 @@
 using testsupport::ProgramFolder;
 using testsupport::Prompts;
 using namespace reports;
+using namespace reportstest;
 
 namespace {
 
 constexpr qint32 kReqToPO = 1;      // "Requisition to Purchase Order"
 constexpr qint32 kPOToInvoice = 2;  // "Purchase Order to Purchase Invoice"
 const QDate kYearFrom(2026, 4, 1), kYearTo(2027, 3, 31);
-
-struct Folder {
-    ProgramFolder folder;
-    Folder() {
-        folder.openCompany(1, 2);
-        const QDir defs(QStringLiteral(BREVIX_REPORTS_DIR));
-        for (const QString& name : defs.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
-            QFile::remove(folder.file(name));
-            if (!QFile::copy(defs.filePath(name), QDir(folder.path()).filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-    }
-    QString out(const QString& name) const { return QDir(folder.path()).filePath(name); }
-};
 
 LinkSelection range(qint32 step, QDate from = kYearFrom, QDate to = kYearTo) {
     LinkSelection s;
@@ -91,40 +79,6 @@ qint64 rowsOfRun(qint64 runId) {
     return Globals::cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp WHERE TmpId = ?"), {runId}).toLongLong() +
            Globals::cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnDetTmp WHERE TmpId = ?"), {runId})
                .toLongLong();
-}
-
-QString pdfText(const QString& path, bool png = false) {
-    if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty()) {
-        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
-        QFile::remove(copy);
-        QFile::copy(path, copy);
-        if (png)
-            QProcess::execute(QStringLiteral("pdftoppm"),
-                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), copy,
-                               QDir(keep).filePath(QFileInfo(path).baseName())});
-    }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The first line of the text that holds every part in this order, or "".
-QString lineWith(const QString& text, const QStringList& parts) {
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        qsizetype at = 0;
-        bool all = true;
-        for (const QString& p : parts) {
-            at = line.indexOf(p, at);
-            if (at < 0) {
-                all = false;
-                break;
-            }
-            at += p.size();
-        }
-        if (all) return line;
-    }
-    return {};
 }
 
 void chooseLink(QComboBox* combo, const QString& name) {

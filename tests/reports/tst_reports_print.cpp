@@ -8,6 +8,7 @@
 // look at the printed pages.
 
 #include "Fixture.h"
+#include "ReportTestKit.h"
 #include "Prompts.h"
 
 #include "core/Globals.h"
@@ -46,55 +47,9 @@
 using testsupport::ProgramFolder;
 using testsupport::Prompts;
 using namespace reports;
+using namespace reportstest;
 
 namespace {
-
-QString pdfText(const QString& path) {
-    if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty()) {
-        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
-        QFile::remove(copy);
-        QFile::copy(path, copy);
-    }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The first line of the text that holds every part in this order, or "".
-QString lineWith(const QString& text, const QStringList& parts) {
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        qsizetype at = 0;
-        bool all = true;
-        for (const QString& p : parts) {
-            at = line.indexOf(p, at);
-            if (at < 0) {
-                all = false;
-                break;
-            }
-            at += p.size();
-        }
-        if (all) return line;
-    }
-    return {};
-}
-
-// The sample folder with the company's second year open and the report
-// definitions in it, as the build lays them into the program folder.
-struct Folder {
-    ProgramFolder folder;
-    Folder() {
-        folder.openCompany(1, 2);
-        const QDir defs(QStringLiteral(BREVIX_REPORTS_DIR));
-        for (const QString& name : defs.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
-            QFile::remove(folder.file(name));
-            if (!QFile::copy(defs.filePath(name), QDir(folder.path()).filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-    }
-    QString out(const QString& name) const { return QDir(folder.path()).filePath(name); }
-};
 
 void chooseFile(RptFrame& w, const QString& path) {
     w.optFile->setChecked(true);

@@ -1,0 +1,73 @@
+#pragma once
+// What the report tests share: the sample folder with the report
+// definitions in it, and the text of a PDF as pdftotext lays it out.
+// Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF read (and,
+// when asked, a PNG of its pages) for looking at.
+
+#include "Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+namespace reportstest {
+
+// Copies every report definition into a program folder.
+inline void copyDefinitions(const testsupport::ProgramFolder& folder) {
+    const QDir defs(QStringLiteral(BREVIX_REPORTS_DIR));
+    for (const QString& name : defs.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
+        QFile::remove(folder.file(name));
+        if (!QFile::copy(defs.filePath(name), QDir(folder.path()).filePath(name)))
+            qFatal("cannot copy %s", qPrintable(name));
+    }
+}
+
+// The sample folder with the company's second year open and the report
+// definitions in it, as the build lays them into the program folder.
+struct Folder {
+    testsupport::ProgramFolder folder;
+    Folder() {
+        folder.openCompany(1, 2);
+        copyDefinitions(folder);
+    }
+    QString out(const QString& name) const { return QDir(folder.path()).filePath(name); }
+};
+
+inline QString pdfText(const QString& path, bool png = false) {
+    if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty()) {
+        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+        if (png)
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), copy,
+                               QDir(keep).filePath(QFileInfo(path).baseName())});
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first line of the text that holds every part in this order, or "".
+inline QString lineWith(const QString& text, const QStringList& parts) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        qsizetype at = 0;
+        bool all = true;
+        for (const QString& p : parts) {
+            at = line.indexOf(p, at);
+            if (at < 0) {
+                all = false;
+                break;
+            }
+            at += p.size();
+        }
+        if (all) return line;
+    }
+    return {};
+}
+
+} // namespace reportstest
