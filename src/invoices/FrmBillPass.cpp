@@ -91,11 +91,7 @@ void FrmBillPass::buildControls() {
     Tw::place(Fg, 240, 720, 11325, 4920);
 
     auto button = [this](const char* name, const QString& text, int left) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        Tw::place(b, left, 5820, 1155, 405);
-        return b;
+        return Tw::button(this, name, text, left, 5820, 1155, 405);
     };
     CmdShow = button("CmdShow", QStringLiteral("&Show"), 3840);
     CmdSave = button("CmdSave", QStringLiteral("&Save"), 5040);

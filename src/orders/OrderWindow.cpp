@@ -123,11 +123,7 @@ QLineEdit* OrderWindow::edit(const char* name, int left, int top, int width, int
 }
 
 QPushButton* OrderWindow::button(const char* name, const QString& text, int left, int top, int width, int height) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    Tw::place(b, left, top, width, height);
-    return b;
+    return Tw::button(this, name, text, left, top, width, height);
 }
 
 void OrderWindow::wireShared() {

@@ -159,11 +159,7 @@ void frmPOSch::buildControls() {
     cboCustomer->show();
 
     auto button = [this](const char* name, const QString& text, int left) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        Tw::place(b, left, 5970, 1035, 405);
-        return b;
+        return Tw::button(this, name, text, left, 5970, 1035, 405);
     };
     cmdNew = button("cmdNew", QStringLiteral("&New"), 1125);
     cmdEdit = button("cmdEdit", QStringLiteral("&Edit"), 2160);

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace ui::Twips {
@@ -34,5 +36,10 @@ inline QRect rect(int left, int top, int width, int height) {
 void place(QWidget* w, int left, int top, int width, int height);
 void move(QWidget* w, int left, int top);
 void resize(QWidget* w, int width, int height);
+
+// A named button placed in twips. Enter in a window moves the focus, so no
+// button takes Enter for itself (no auto-default).
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+                    int height);
 
 } // namespace ui::Twips
