@@ -1,5 +1,6 @@
 #include "invoices/FrmBillPass.h"
 
+#include "core/ModalWindow.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
@@ -227,20 +228,7 @@ bool FrmBillPass::CmdSave_Click() {
 
 void FrmBillPass::CmdPrint_Click() {
     Globals::intDocId = kPurchaseBill;
-    const QString name = QStringLiteral("RptBillPass");
-    if (MDIPur* main = MDIPur::instance()) {
-        main->openWindow(name);
-        return;
-    }
-    if (!WindowRegistry::has(name)) {
-        ui::MsgBox(QStringLiteral("This window is not available yet."), ui::mb::Information);
-        return;
-    }
-    QWidget* w = WindowRegistry::create(name);
-    if (!w) return;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
+    ModalWindow::show(QStringLiteral("RptBillPass"));
 }
 
 void FrmBillPass::CmdCancel_Click() {

@@ -1,6 +1,7 @@
 #include "orders/OrderWindow.h"
 
 #include "company/VLChkRgt.h"
+#include "core/ModalWindow.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
@@ -492,21 +493,8 @@ void OrderWindow::openPrintWindow(int docId) {
     const int canceled = docId == kCancelledOrder ? 1 : 0;
     Globals::lngPrnTrnId = lngTrnId;
     Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
-    if (MDIPur* main = MDIPur::instance()) {
-        main->openWindow(QStringLiteral("RptSO"),
-                         [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); });
-        return;
-    }
-    if (!WindowRegistry::has(QStringLiteral("RptSO"))) {
-        ui::MsgBox(QStringLiteral("This window is not available yet."), ui::mb::Information);
-        return;
-    }
-    QWidget* w = WindowRegistry::create(QStringLiteral("RptSO"));
-    if (!w) return;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setProperty("intCanceled", canceled);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
+    ModalWindow::show(QStringLiteral("RptSO"),
+                      [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); });
 }
 
 void OrderWindow::cmdPrint_Click() {

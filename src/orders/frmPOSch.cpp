@@ -1,6 +1,7 @@
 #include "orders/frmPOSch.h"
 
 #include "company/VLChkRgt.h"
+#include "core/ModalWindow.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
@@ -782,18 +783,5 @@ void frmPOSch::CmdPrint_Click() {
 
 void frmPOSch::openPrintWindow() {
     Globals::intDocId = kPurchaseOrder;
-    const QString name = QStringLiteral("RptSOSch");
-    if (MDIPur* main = MDIPur::instance()) {
-        main->openWindow(name);
-        return;
-    }
-    if (!WindowRegistry::has(name)) {
-        ui::MsgBox(QStringLiteral("This window is not available yet."), ui::mb::Information);
-        return;
-    }
-    QWidget* w = WindowRegistry::create(name);
-    if (!w) return;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
+    ModalWindow::show(QStringLiteral("RptSOSch"));
 }

@@ -1,5 +1,6 @@
 #include "reports/Register.h"
 
+#include "core/ModalWindow.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "reports/RptBillPass.h"
@@ -32,14 +33,7 @@ void registerWindows() {
 }
 
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {
-    if (MDIPur* main = MDIPur::instance()) return main->openWindow(name, setup);
-    QWidget* w = WindowRegistry::create(name);
-    if (!w) return nullptr;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    if (setup) setup(w);
-    w->show();
-    return w;
+    return ModalWindow::show(name, setup);
 }
 
 } // namespace reports

@@ -665,7 +665,12 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
-        QVERIFY(!showModal(QStringLiteral("RptNoSuch")));
+        {
+            // An unknown window opens nothing and says so, with or without the main window.
+            Prompts unknown;
+            unknown.expect(QStringLiteral("This window is not available yet."));
+            QVERIFY(!showModal(QStringLiteral("RptNoSuch")));
+        }
 
         // Through the main window, as the entry windows and the user master open them.
         auto main = std::make_unique<MDIPur>();
