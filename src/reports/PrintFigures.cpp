@@ -1,5 +1,7 @@
 #include "reports/PrintFigures.h"
 
+#include "platform/report/Format.h"
+
 #include <QDir>
 #include <QHash>
 
@@ -61,6 +63,48 @@ QString addressLines(const QString& add1, const QString& add2, const QString& ci
 
 // ------------------------------------------------------------- order family
 
+QString moneyText(const Currency& value) {
+    static const report::NumberFormat indian = report::parseNumberFormat(QStringLiteral("#,##,##0.00"));
+    return report::formatScaled(value.round(2).raw(), indian);
+}
+
+bool savedWithTaxesPerLine(const QVariant& staxType, const QList<OrderLineInput>& lines) {
+    if (!staxType.isNull() && staxType.toString().trimmed().isEmpty()) return true;
+    for (const OrderLineInput& l : lines)
+        if (!l.cessVal.isZero() || !l.packVal.isZero()) return true;
+    return false;
+}
+
+namespace {
+
+// Rounded to two places as the windows round every figure.
+Currency r2(const Currency& v) { return v.round(2); }
+
+// The line's own taxes and charges, as a text and as their sum.
+void lineTaxes(const OrderInput& in, const OrderLineInput& l, bool open, OrderLineFigures& lf) {
+    QStringList parts;
+    auto add = [&](const QString& label, const Currency& rate, const Currency& amount) {
+        if (amount.isZero()) return;
+        parts << (rate.isZero() ? label : label + QStringLiteral(" @ ") + percentText(rate)) + QStringLiteral(": ") +
+                     moneyText(amount);
+        lf.tax += amount;
+    };
+    const QString staxLabel = l.taxKind.isEmpty() ? QStringLiteral("Sales Tax") : l.taxKind;
+    if (!in.perLineTax) {
+        if (!open) add(staxLabel, l.staxRate, l.staxVal);
+    } else if (open) {
+        add(QStringLiteral("Education Cess"), l.cessRate, l.cessVal);
+    } else {
+        add(QStringLiteral("Excise Duty"), l.edRate, l.edVal);
+        add(QStringLiteral("Education Cess"), l.cessRate, l.cessVal);
+        add(QStringLiteral("Packing"), Currency(), l.packVal);
+        add(staxLabel, l.staxRate, l.staxVal);
+    }
+    lf.taxText = parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 OrderFigures orderFigures(const OrderInput& in) {
     OrderFigures f;
     f.spOrdId = in.spOrdId;
@@ -74,14 +118,22 @@ OrderFigures orderFigures(const OrderInput& in) {
         lf.itemText = l.productName.trimmed();
         if (!l.remark.trimmed().isEmpty()) lf.itemText += QLatin1Char('\n') + l.remark.trimmed();
         lf.qty = lf.open ? Currency() : l.qty;
-        lf.amount = lf.open ? Currency() : (l.qty * l.rate).round(2);
-        lf.disc = l.disc1Val + l.disc2Val;
-        lf.value = lf.amount - lf.disc + l.staxVal;
+        lf.amount = lf.open ? Currency() : r2(l.qty * l.rate);
+        // The windows take the first discount only and nothing on an open line.
+        lf.disc = lf.open ? Currency() : r2(l.disc1Val);
+        lineTaxes(in, l, lf.open, lf);
+        lf.value = r2(lf.amount - lf.disc + lf.tax);
         f.amountTotal += lf.amount;
         f.discTotal += lf.disc;
         f.gross += lf.value;
         f.lines.append(lf);
     }
+    f.gross = r2(f.gross);
+    if (in.perLineTax) {
+        f.subTotal1 = f.subTotal2 = f.net = f.roundedNet = f.gross;
+        return f;
+    }
+
     auto rated = [](const QString& label, const Currency& rate) {
         return rate.isZero() ? label : label + QStringLiteral(" @ ") + percentText(rate);
     };
@@ -89,26 +141,26 @@ OrderFigures orderFigures(const OrderInput& in) {
         if (!amount.isZero()) f.charges.append({label, amount});
     };
 
-    f.subTotal1 = f.gross + in.packVal - in.discVal;
+    f.subTotal1 = r2(f.gross + in.packVal - in.discVal);
     add(rated(QStringLiteral("Packing & Forwarding"), in.packRate), in.packVal);
     add(rated(QStringLiteral("Less: Discount"), in.discRate), -in.discVal);
     if (!in.packVal.isZero() || !in.discVal.isZero()) f.charges.append({QStringLiteral("Sub Total"), f.subTotal1});
 
-    f.subTotal2 = f.subTotal1 + in.excVal + in.etVal - in.loVal;
+    f.subTotal2 = r2(f.subTotal1 + in.excVal + in.etVal - in.loVal);
     add(rated(QStringLiteral("Excise Duty"), in.excRate), in.excVal);
     add(rated(QStringLiteral("Education Cess"), in.etRate), in.etVal);
     add(rated(QStringLiteral("Less: Discount on Gross"), in.loRate), -in.loVal);
     if (!in.excVal.isZero() || !in.etVal.isZero() || !in.loVal.isZero())
         f.charges.append({QStringLiteral("Sub Total"), f.subTotal2});
 
-    f.net = f.subTotal2 + in.staxVal + in.octrVal + in.ao1Val + in.ao2Val;
+    f.net = r2(f.subTotal2 + in.staxVal + in.octrVal + in.ao1Val + in.ao2Val);
     add(rated(salesTaxName(in.staxType), in.staxRate), in.staxVal);
     add(rated(QStringLiteral("Octroi"), in.octrRate), in.octrVal);
     add(rated(QStringLiteral("Other Charges"), in.ao1Rate), in.ao1Val);
     add(rated(QStringLiteral("Other Charges (2)"), in.ao2Rate), in.ao2Val);
     f.roundUp = in.roundUp;
     add(QStringLiteral("Round Off"), in.roundUp);
-    f.roundedNet = f.net + in.roundUp;
+    f.roundedNet = r2(f.net + in.roundUp);
     return f;
 }
 
@@ -141,8 +193,13 @@ void readHeader(const db::Recordset& h, OrderInput& in) {
     in.roundUp = money(h, "RoundUp");
 }
 
-// One line of a query that selects SPOrdDetId, PrdId, Qty, Rate, Disc1Val,
-// Disc2Val, STax1Val and DRemark in this order.
+// The line columns every order query selects, in this order.
+const QString kLineColumns = QStringLiteral(
+    "SPOrdDet.SPOrdDetId, SPOrdDet.PrdId, SPOrdDet.Qty, SPOrdDet.Rate, SPOrdDet.Disc1Val, SPOrdDet.Disc2Val, "
+    "SPOrdDet.STax1Val, SPOrdDet.DRemark, SPOrdDet.STax1Rate, SPOrdDet.EDRate, SPOrdDet.EDVal, SPOrdDet.ExRate, "
+    "SPOrdDet.ExPUnit, SPOrdDet.PackChrgVal, SPOrdDet.PrdExt3");
+constexpr int kLineColumnCount = 15;
+
 OrderLineInput readLine(const db::Recordset& d, const QString& productName) {
     OrderLineInput l;
     l.spOrdDetId = d.value(0).toLongLong();
@@ -153,6 +210,16 @@ OrderLineInput readLine(const db::Recordset& d, const QString& productName) {
     l.disc2Val = money(d.value(5));
     l.staxVal = money(d.value(6));
     l.remark = d.value(7).toString();
+    l.staxRate = money(d.value(8));
+    l.edRate = money(d.value(9));
+    l.edVal = money(d.value(10));
+    l.cessRate = money(d.value(11));
+    l.cessVal = money(d.value(12));
+    l.packVal = money(d.value(13));
+    const QString kind = d.value(14).toString().trimmed();
+    l.taxKind = kind.startsWith(QLatin1Char('2'))   ? QStringLiteral("LST")
+                : kind.startsWith(QLatin1Char('3')) ? QStringLiteral("CST")
+                                                    : QString();
     return l;
 }
 
@@ -167,6 +234,8 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
     readHeader(h, in);
     in.spOrdId = spOrdId;
     const qint64 actId = h.value(QStringLiteral("ActId")).toLongLong();
+    const QVariant staxType = h.value(QStringLiteral("STaxType"));
+    h = db::Recordset();
 
     db::Recordset a = cnMaster.query(QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin, MState FROM ActDet WHERE ActId = ?"),
                                      {actId});
@@ -178,12 +247,13 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
         in.state = text(a, "MState");
     }
 
-    db::Recordset d = cnYear.query(QStringLiteral("SELECT SPOrdDetId, PrdId, Qty, Rate, Disc1Val, Disc2Val, STax1Val, DRemark "
-                                                  "FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
+    db::Recordset d = cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
+                                       QStringLiteral(" FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
                                    {spOrdId});
     for (; !d.eof(); d.next())
         in.lines.append(readLine(
             d, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {d.value(1)}).toString()));
+    in.perLineTax = savedWithTaxesPerLine(staxType, in.lines);
     return in;
 }
 
@@ -191,6 +261,7 @@ QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, i
                              const QDate& from, const QDate& to) {
     const QVariantList filter{newId, oldId, docId, from, to};
     QList<OrderInput> docs;
+    QList<QVariant> staxTypes;
     QHash<qint64, qsizetype> at; // SPOrdId -> index in docs
     db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = ? "
                                                   "AND DocDate >= ? AND DocDate <= ? ORDER BY DocDate, DocNo, SPOrdId"),
@@ -200,19 +271,19 @@ QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, i
         readHeader(h, in);
         at.insert(in.spOrdId, docs.size());
         docs.append(in);
+        staxTypes.append(h.value(QStringLiteral("STaxType")));
     }
     if (docs.isEmpty()) return docs;
 
     QHash<qint64, QString> names; // PrdId -> PrdName
     db::Recordset d = cnYear.query(
-        QStringLiteral("SELECT SPOrdDet.SPOrdDetId, SPOrdDet.PrdId, SPOrdDet.Qty, SPOrdDet.Rate, SPOrdDet.Disc1Val, "
-                       "SPOrdDet.Disc2Val, SPOrdDet.STax1Val, SPOrdDet.DRemark, SPOrdDet.SPOrdId "
-                       "FROM SPOrdDet, SPOrd WHERE SPOrd.SPOrdId = SPOrdDet.SPOrdId AND SPOrd.NewId = ? "
+        QStringLiteral("SELECT ") + kLineColumns +
+            QStringLiteral(", SPOrdDet.SPOrdId FROM SPOrdDet, SPOrd WHERE SPOrd.SPOrdId = SPOrdDet.SPOrdId AND SPOrd.NewId = ? "
                        "AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND SPOrd.DocDate <= ? "
                        "ORDER BY SPOrdDet.SPOrdId, SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
         filter);
     for (; !d.eof(); d.next()) {
-        const auto doc = at.constFind(d.value(8).toLongLong());
+        const auto doc = at.constFind(d.value(kLineColumnCount).toLongLong());
         if (doc == at.cend()) continue;
         const qint64 prdId = d.value(1).toLongLong();
         auto name = names.constFind(prdId);
@@ -221,6 +292,7 @@ QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, i
                 prdId, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId}).toString());
         docs[*doc].lines.append(readLine(d, *name));
     }
+    for (qsizetype i = 0; i < docs.size(); ++i) docs[i].perLineTax = savedWithTaxesPerLine(staxTypes[i], docs[i].lines);
     return docs;
 }
 
@@ -233,7 +305,8 @@ void createOrderTables(db::Connection& cn) {
                               "DiscTotal REAL, Gross REAL, SubTot1 REAL, SubTot2 REAL, NetAmt REAL, RoundUp REAL, "
                               "RndNet REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPOrdDetId INTEGER, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
-                              "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER)"));
+                              "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
+                              "Tax REAL, TaxText TEXT, DescText TEXT)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
@@ -243,9 +316,10 @@ void insertOrder(db::Connection& cn, const OrderFigures& f) {
                 dbl(f.subTotal1), dbl(f.subTotal2), dbl(f.net), dbl(f.roundUp), dbl(f.roundedNet)});
     bool first = true;
     for (const OrderLineFigures& l : f.lines) {
-        cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        const QString desc = l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText;
+        cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {l.spOrdDetId, f.spOrdId, l.qtyText, l.itemText, dbl(l.amount), dbl(l.disc), dbl(l.value),
-                    dbl(l.qty), first ? dbl(f.roundedNet) : 0.0, first ? 1 : 0});
+                    dbl(l.qty), first ? dbl(f.roundedNet) : 0.0, first ? 1 : 0, dbl(l.tax), l.taxText, desc});
         first = false;
     }
     int srNo = 0;

@@ -52,7 +52,11 @@ private:
 struct OrderLineInput {
     qint64 spOrdDetId = 0;
     QString productName, remark;
-    Currency qty, rate, disc1Val, disc2Val, staxVal;
+    Currency qty, rate, disc1Val, disc2Val, staxVal, staxRate;
+    // Duty, education cess and packing of the line (counted only on an order
+    // with taxes per line) and the line's sales-tax kind from PrdExt3.
+    Currency edRate, edVal, cessRate, cessVal, packVal;
+    QString taxKind; // "LST", "CST" or ""
 };
 
 struct OrderInput {
@@ -60,6 +64,10 @@ struct OrderInput {
     QString docPref;
     qint64 docNo = 0;
     int staxType = 0; // 1 VAT, 2 CST, 3 LST, 4 RST
+    // Saved from the window with taxes per line: each line carries its duty,
+    // cess, packing and sales tax, and the header's charges are not part of
+    // the net (its education tax is a hidden figure of that window).
+    bool perLineTax = false;
     Currency packRate, packVal, discRate, discVal, excRate, excVal, etRate, etVal, loRate, loVal, staxRate, staxVal,
         octrRate, octrVal, ao1Rate, ao1Val, ao2Rate, ao2Val, roundUp;
     QList<OrderLineInput> lines;
@@ -74,8 +82,10 @@ struct OrderLineFigures {
     Currency qty;         // the quantity; 0 for an open one
     QString itemText;     // product name, the remark on a line of its own
     Currency amount;      // qty x rate
-    Currency disc;        // both line discounts
-    Currency value;       // amount - discount + line sales tax
+    Currency disc;        // the line discount
+    Currency tax;         // the line's taxes and charges that its value holds
+    QString taxText;      // those taxes one by one: "LST @ 12.50%: 568.75"
+    Currency value;       // amount - discount + tax
 };
 
 struct ChargeLine {
@@ -92,12 +102,23 @@ struct OrderFigures {
     QList<ChargeLine> charges;
 };
 
-// The document's figures by the order family's charge chain: gross = the
-// sum of the line values; sub total I = gross + packing - discount; sub
-// total = sub total I + duty + education cess - discount on gross; net = sub
-// total + sales tax + octroi + the two other charges; rounded net = net +
-// the stored rounding. The stored charge values are taken as they are.
+// The document's figures as the order windows show them; gross is the sum of
+// the line values.
+// With document-level charges a line's value is amount - discount + its
+// sales tax; sub total I = gross + packing - discount; sub total = sub total
+// I + duty + education cess - discount on gross; net = sub total + sales tax
+// + octroi + the two other charges; rounded net = net + the stored rounding.
+// With taxes per line a line's value also holds its duty, packing and cess
+// (an open line: its cess alone, as that window counts it), and the net is
+// the gross with no document charges and no rounding.
+// The stored values are taken as they are.
 OrderFigures orderFigures(const OrderInput& in);
+
+// True when a stored order was saved from the window with taxes per line:
+// that window stores the header's sales-tax type as empty text (the other
+// stores a type number or nothing), and only it gives lines a cess or a
+// packing charge.
+bool savedWithTaxesPerLine(const QVariant& staxType, const QList<OrderLineInput>& lines);
 
 // Reads an order-family document of the company and year (any kind) with its
 // lines and its vendor's address; nullopt when there is none. Throws db::DbError.
@@ -110,7 +131,9 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
 QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, int docId,
                              const QDate& from, const QDate& to);
 
-// Writes PrnDoc, PrnLine and PrnChrg. PrnLine also carries, for sums over
+// Writes PrnDoc, PrnLine and PrnChrg. PrnLine holds Amt (qty x rate), Disc,
+// Tax, TaxText, LineVal and DescText (the item text with TaxText below it);
+// it also carries, for sums over
 // lines that count documents, the document's rounded net (DocNet) and a 1
 // (DocCount) on its first line only, 0 on the others, and the quantity as a
 // number (QtyVal, 0 for an open one).
@@ -122,6 +145,8 @@ void writeOrderFigures(db::Connection& figures, const QList<OrderFigures>& docum
 QString salesTaxName(int staxType);
 // "12.50%" style.
 QString percentText(const Currency& rate);
+// Two decimals with Indian digit groups: "1,20,350.00", "-0.41".
+QString moneyText(const Currency& value);
 
 // ---------------------------------------------------------------- schedules
 

@@ -48,6 +48,17 @@ using namespace reportstest;
 
 namespace {
 
+// A stored order line: quantity (-1 for "Open"), rate and discount.
+OrderLineInput line(qint64 id, const QString& name, const Currency& qty, const Currency& rate, const Currency& disc = {}) {
+    OrderLineInput l;
+    l.spOrdDetId = id;
+    l.productName = name;
+    l.qty = qty;
+    l.rate = rate;
+    l.disc1Val = disc;
+    return l;
+}
+
 std::unique_ptr<SORegister> makeWindow(OrderRegister kind) {
     switch (kind) {
     case OrderRegister::Datewise:
@@ -207,12 +218,12 @@ private Q_SLOTS:
         a.docNo = 3;
         a.excVal = Currency(10);
         a.roundUp = *Currency::fromString(QStringLiteral("0.5"));
-        a.lines = {{70, QStringLiteral("BAR"), QString(), Currency(4), Currency(25), {}, {}, {}},
-                   {71, QStringLiteral("PLATE"), QString(), Currency(-1), Currency(30), {}, {}, {}}};
+        a.lines = {line(70, QStringLiteral("BAR"), Currency(4), Currency(25)),
+                   line(71, QStringLiteral("PLATE"), Currency(-1), Currency(30))};
         OrderInput b;
         b.spOrdId = 8;
         b.docNo = 4;
-        b.lines = {{80, QStringLiteral("BOLT"), QString(), Currency(2), Currency(5), Currency(1), {}, {}}};
+        b.lines = {line(80, QStringLiteral("BOLT"), Currency(2), Currency(5), Currency(1))};
         QTemporaryDir dir;
         db::Connection cn;
         cn.create(dir.filePath(QStringLiteral("fig.sdb")), db::Key::fromPassword(QStringLiteral("x")));
@@ -240,18 +251,17 @@ private Q_SLOTS:
     }
 
     // The window's pieces: the date format, the destinations, the chooser.
+    // The pickers show dates as the printed title writes them.
     void windowPieces_data() {
         QTest::addColumn<int>("window");
-        QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("file");
         QTest::addColumn<QString>("chooser");
-        QTest::newRow("date") << int(OrderRegister::Datewise) << "dd-MM-yyyy" << true << "";
-        QTest::newRow("party") << int(OrderRegister::PartyWise) << "dd/MM/yyyy" << false << "Parties";
-        QTest::newRow("product") << int(OrderRegister::ProductWise) << "dd/MM/yyyy" << false << "Products";
+        QTest::newRow("date") << int(OrderRegister::Datewise) << true << "";
+        QTest::newRow("party") << int(OrderRegister::PartyWise) << false << "Parties";
+        QTest::newRow("product") << int(OrderRegister::ProductWise) << false << "Products";
     }
     void windowPieces() {
         QFETCH(int, window);
-        QFETCH(QString, format);
         QFETCH(bool, file);
         QFETCH(QString, chooser);
         Folder f;
@@ -259,7 +269,11 @@ private Q_SLOTS:
         const auto w = makeWindow(OrderRegister(window));
         QCOMPARE(w->DTPFrDt->date(), QDate(2026, 4, 1));
         QCOMPARE(w->DTPToDt->date(), QDate(2026, 6, 15));
-        QCOMPARE(w->DTPFrDt->displayFormat(), format);
+        QCOMPARE(w->DTPFrDt->displayFormat(), QStringLiteral("dd-MM-yyyy"));
+        QCOMPARE(w->DTPToDt->displayFormat(), QStringLiteral("dd-MM-yyyy"));
+        w->DTPFrDt->setDate(QDate(2026, 4, 9));
+        const QString title = registerTitleFormula(OrderRegister(window), 2, w->DTPFrDt->date(), w->DTPToDt->date());
+        QVERIFY2(title.contains(w->DTPFrDt->text() + QStringLiteral(" to ") + w->DTPToDt->text()), qPrintable(title));
         QCOMPARE(w->optFile != nullptr, file);
         QCOMPARE(w->fraChooser ? w->fraChooser->title() : QString(), chooser);
         if (w->CmbSelected) {

@@ -15,6 +15,21 @@ using namespace reports;
 
 namespace {
 Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+
+// A stored order line: quantity (-1 for "Open"), rate, discount, sales tax and its percent.
+OrderLineInput line(qint64 id, const QString& name, const QString& remark, const Currency& qty, const Currency& rate,
+                    const Currency& disc = {}, const Currency& stax = {}, const Currency& staxRate = {}) {
+    OrderLineInput l;
+    l.spOrdDetId = id;
+    l.productName = name;
+    l.remark = remark;
+    l.qty = qty;
+    l.rate = rate;
+    l.disc1Val = disc;
+    l.staxVal = stax;
+    l.staxRate = staxRate;
+    return l;
+}
 const QDate kYearFrom(2026, 4, 1), kYearTo(2027, 3, 31);
 } // namespace
 
@@ -205,10 +220,10 @@ private Q_SLOTS:
         in.staxRate = C("12.5");
         in.staxVal = C("17135.18");
         in.roundUp = C("0.37");
-        in.lines = {{6, QStringLiteral("BALL BEARING 6205 ZZ"), QString(), C("200"), C("145"), {}, {}, {}},
-                    {7, QStringLiteral("BALL BEARING 6308 2RS"), QString(), C("100"), C("410"), {}, {}, {}},
-                    {8, QStringLiteral("SPHERICAL ROLLER BEARING 22210 EK"), QStringLiteral("Make as per approved list"),
-                     C("20"), C("2650"), C("2650"), {}, {}}};
+        in.lines = {line(6, QStringLiteral("BALL BEARING 6205 ZZ"), QString(), C("200"), C("145")),
+                    line(7, QStringLiteral("BALL BEARING 6308 2RS"), QString(), C("100"), C("410")),
+                    line(8, QStringLiteral("SPHERICAL ROLLER BEARING 22210 EK"), QStringLiteral("Make as per approved list"),
+                         C("20"), C("2650"), C("2650"))};
         in.add1 = QStringLiteral("12, Shivaji Market, Main Road");
         in.city = QStringLiteral("Nashik");
         in.pin = QStringLiteral("422001");
@@ -245,8 +260,8 @@ private Q_SLOTS:
         OrderInput in;
         in.docPref = QStringLiteral(" BR/ ");
         in.docNo = 17;
-        in.lines = {{1, QStringLiteral("BOLT"), QString(), C("-1"), C("9.5"), {}, {}, {}},
-                    {2, QStringLiteral("NUT"), QString(), C("2.5"), C("3.333"), {}, {}, C("0.42")}};
+        in.lines = {line(1, QStringLiteral("BOLT"), QString(), C("-1"), C("9.5")),
+                    line(2, QStringLiteral("NUT"), QString(), C("2.5"), C("3.333"), {}, C("0.42"))};
         OrderFigures f = orderFigures(in);
         QCOMPARE(f.docNoText, QStringLiteral("BR/17"));
         QCOMPARE(f.vendorAddress, QString());
@@ -275,6 +290,82 @@ private Q_SLOTS:
         QCOMPARE(f.charges[4].label, QStringLiteral("CST @ 2.00%"));
         QCOMPARE(f.net, C("7.01"));
         QCOMPARE(f.roundedNet, C("7"));
+    }
+
+    // An order saved from the window with taxes per line: each line's value
+    // holds its duty, cess, packing and sales tax, the net is their sum, and
+    // the header's hidden education tax is no charge.
+    void orderWithTaxesPerLine() {
+        OrderInput in;
+        in.perLineTax = true;
+        in.etRate = C("2");
+        in.etVal = C("46.4"); // the hidden education tax
+        OrderLineInput a = line(1, QStringLiteral("BALL BEARING 6205 ZZ"), QString(), C("100"), C("145"), {}, C("674.66"), C("4"));
+        a.edRate = C("16");
+        a.edVal = C("2320");
+        a.cessRate = C("2");
+        a.cessVal = C("46.4");
+        a.taxKind = QStringLiteral("LST");
+        OrderLineInput b = line(2, QStringLiteral("BALL BEARING 6308 2RS"), QString(), C("10"), C("410"), C("205"), C("78.9"), C("2"));
+        b.packVal = C("50");
+        b.taxKind = QStringLiteral("CST");
+        // An open line: no amount; its cess still counts, as the window counts it.
+        OrderLineInput c = line(3, QStringLiteral("HEX BOLT"), QString(), C("-1"), C("9.9"));
+        c.cessRate = C("2");
+        c.cessVal = C("1.5");
+        c.packVal = C("7");
+        in.lines = {a, b, c};
+        const OrderFigures f = orderFigures(in);
+        QCOMPARE(f.lines[0].amount, C("14500"));
+        QCOMPARE(f.lines[0].tax, C("3041.06"));
+        QCOMPARE(f.lines[0].value, C("17541.06"));
+        QCOMPARE(f.lines[0].taxText,
+                 QStringLiteral("Excise Duty @ 16.00%: 2,320.00, Education Cess @ 2.00%: 46.40, LST @ 4.00%: 674.66"));
+        QCOMPARE(f.lines[1].amount, C("4100"));
+        QCOMPARE(f.lines[1].disc, C("205"));
+        QCOMPARE(f.lines[1].value, C("4023.9"));
+        QCOMPARE(f.lines[1].taxText, QStringLiteral("Packing: 50.00, CST @ 2.00%: 78.90"));
+        QCOMPARE(f.lines[2].qtyText, QStringLiteral("Open"));
+        QVERIFY(f.lines[2].amount.isZero());
+        QCOMPARE(f.lines[2].value, C("1.5"));
+        QCOMPARE(f.lines[2].taxText, QStringLiteral("Education Cess @ 2.00%: 1.50"));
+        QVERIFY(f.charges.isEmpty());
+        QCOMPARE(f.net, C("21566.46"));
+        QCOMPARE(f.roundedNet, f.net);
+
+        // The same stored line read as document-level: only its sales tax is its own.
+        in.perLineTax = false;
+        in.etVal = {};
+        const OrderFigures d = orderFigures(in);
+        QCOMPARE(d.lines[0].value, C("15174.66"));
+        QCOMPARE(d.lines[0].taxText, QStringLiteral("LST @ 4.00%: 674.66"));
+        QVERIFY(d.lines[2].value.isZero());
+    }
+
+    void layoutOfAStoredOrder_data() {
+        QTest::addColumn<QVariant>("staxType");
+        QTest::addColumn<bool>("cessOrPacking");
+        QTest::addColumn<bool>("perLine");
+        QTest::newRow("tax type stored as empty text") << QVariant(QStringLiteral("")) << false << true;
+        QTest::newRow("tax type blank") << QVariant(QStringLiteral("  ")) << false << true;
+        QTest::newRow("tax type null") << QVariant() << false << false;
+        QTest::newRow("tax type number") << QVariant(QStringLiteral("1")) << false << false;
+        QTest::newRow("a line with cess or packing") << QVariant() << true << true;
+    }
+    void layoutOfAStoredOrder() {
+        QFETCH(QVariant, staxType);
+        QFETCH(bool, cessOrPacking);
+        QFETCH(bool, perLine);
+        OrderLineInput l;
+        l.edVal = C("10"); // both layouts store a line duty
+        if (cessOrPacking) l.packVal = C("5");
+        QCOMPARE(savedWithTaxesPerLine(staxType, {l}), perLine);
+    }
+
+    void moneyTexts() {
+        QCOMPARE(moneyText(C("120350")), QStringLiteral("1,20,350.00"));
+        QCOMPARE(moneyText(C("-0.41")), QStringLiteral("-0.41"));
+        QCOMPARE(moneyText(C("2.675")), QStringLiteral("2.68"));
     }
 
     void namesOfCodes() {

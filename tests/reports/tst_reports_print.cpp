@@ -289,8 +289,9 @@ private Q_SLOTS:
         QTest::newRow("PO/2") << qint32(3) << QStringLiteral("154217")
                               << QList<QStringList>{
                                      {"GODAVARI BEARING HOUSE"},
-                                     {"3", "SPHERICAL ROLLER BEARING 22210 EK", "84825000", "20", "Nos", "2,650.00", "5.00",
+                                     {"3", "SPHERICAL ROLLER", "84825000", "20", "Nos", "2,650.00", "53,000.00", "2,650.00",
                                       "50,350.00"},
+                                     {"BEARING 22210 EK"},
                                      {"Make as per approved list"},
                                      {"Total", "1,20,350.00"},
                                      {"Packing & Forwarding @ 1.00%", "1,230.00"},

@@ -1,0 +1,361 @@
+// Orders of both layouts entered as their windows enter them, with every
+// kind of charge, saved through the order store, then printed to PDF and
+// listed in the date-wise register: the printed net, the amount in words and
+// every line's figures equal the window's, and every printed line reads
+// Qty x Rate = Amount.
+
+#include "Fixture.h"
+#include "Prompts.h"
+#include "ReportTestKit.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/mdlDate.h"
+#include "docservices/YearFiles.h"
+#include "docservices/mdlTextPrint.h"
+#include "orders/KmvEntry.h"
+#include "orders/OrderLookups.h"
+#include "orders/OrderStore.h"
+#include "orders/PoEntry.h"
+#include "platform/ui/DatePicker.h"
+#include "reports/PrintFigures.h"
+#include "reports/RptSO.h"
+#include "reports/RptSODatewise.h"
+
+#include <QFile>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace orders;
+using namespace reportstest;
+using Globals::cnMaster;
+using Globals::cnYear;
+
+namespace {
+
+Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+
+const OrderContext kCtx{1, 2, 1, 0};
+const QDate kOrderDate(2026, 5, 4);
+
+OrderHeader header(const QString& prefix, qint32 actId) {
+    OrderHeader h;
+    h.docPref = prefix;
+    h.docNo = 1;
+    h.docDate = kOrderDate;
+    h.effDate = kOrderDate;
+    h.actId = actId;
+    h.remarks = QStringLiteral("Printed against the window");
+    return h;
+}
+
+// One printed line as the window shows it: every figure the line prints.
+struct LineShown {
+    int srNo = 0;
+    QString qty;
+    Currency rate, amount, disc, tax, value;
+    QStringList taxes; // each tax of the line with its percent and amount
+};
+
+// What a saved order must print: its lines, the window's net (whose words
+// the window hands over) and the charges below the lines.
+struct Expected {
+    qint32 spOrdId = 0;
+    QString docNo;
+    Currency net;
+    QList<LineShown> lines;
+    QList<QStringList> charges; // label start and amount text, in print order
+};
+
+QString taxItem(const QString& label, const Currency& rate, const Currency& amount) {
+    return (rate.isZero() ? label : label + QStringLiteral(" @ ") + reports::percentText(rate)) + QStringLiteral(": ") +
+           reports::moneyText(amount);
+}
+
+LineShown shown(const OrderLine& l, const Currency& value, bool perLine) {
+    LineShown s;
+    if (perLine) {
+        if (!l.edVal.isZero()) s.taxes << taxItem(QStringLiteral("Excise Duty"), l.edRate, l.edVal);
+        if (!l.cessVal.isZero()) s.taxes << taxItem(QStringLiteral("Education Cess"), l.cessRate, l.cessVal);
+        if (!l.packVal.isZero()) s.taxes << taxItem(QStringLiteral("Packing"), {}, l.packVal);
+    }
+    if (!l.staxVal.isZero()) s.taxes << taxItem(l.taxType, l.staxRate, l.staxVal);
+    s.srNo = l.srNo;
+    s.qty = l.open ? QStringLiteral("Open") : l.qty.toString();
+    s.rate = l.rate;
+    s.amount = l.amount;
+    s.disc = l.discVal;
+    s.value = value;
+    s.tax = value - l.amount + l.discVal;
+    return s;
+}
+
+// The order window with taxes per line: discount, duty, cess, packing and
+// sales tax of both kinds on its lines.
+Expected savePerLineOrder() {
+    DbOrderLookups masters{cnMaster, 1};
+    PoEntry entry{masters};
+    const OrderHeader h = header(QStringLiteral("TPL/"), 32);
+    entry.docDate = h.docDate;
+    entry.actId = h.actId;
+    entry.dutyFollows = true;
+    entry.newDocument();
+    entry.side.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
+    auto set = [&](int row, int col, const char* text) {
+        const CellResult r = entry.commitText(row, col, QString::fromLatin1(text));
+        if (!r.accepted) qFatal("cell %d refused: %s", col, qPrintable(r.message));
+    };
+    int r = entry.entryRow();
+    set(r, po::ColCode, "BR-6205");
+    set(r, po::ColQty, "100");
+    set(r, po::ColRate, "145");
+    set(r, po::ColDiscRate, "5");
+    set(r, po::ColEDRate, "16");
+    set(r, po::ColCessRate, "2");
+    set(r, po::ColPack, "120");
+    set(r, po::ColSTaxRate, "4");
+    set(r, po::ColRemark, "Sealed both sides");
+    r = entry.entryRow();
+    set(r, po::ColCode, "BR-6308");
+    set(r, po::ColQty, "10");
+    set(r, po::ColRate, "410.75");
+    set(r, po::ColEDRate, "12.5");
+    set(r, po::ColCessRate, "3");
+    set(r, po::ColPack, "50");
+    entry.commitTaxType(r, QStringLiteral("CST"));
+    set(r, po::ColSTaxRate, "2");
+    entry.calcTotals();
+
+    SaveRequest req;
+    req.doc = entry.document(h);
+    req.perLineTax = true;
+    const SaveResult s = SaveOrder(cnYear, cnMaster, kCtx, req);
+    if (!s.ok) qFatal("save failed: %s", qPrintable(s.message));
+
+    Expected e;
+    e.spOrdId = s.spOrdId;
+    e.docNo = QStringLiteral("TPL/1");
+    e.net = entry.totals.net;
+    for (const OrderLine& l : entry.lines()) e.lines.append(shown(l, l.total + l.cessVal, true));
+    return e;
+}
+
+// The order window with document-level charges: line discount and line
+// sales tax, then every charge box, the duty, the document tax and rounding.
+Expected saveDocumentLevelOrder() {
+    DbOrderLookups masters{cnMaster, 1};
+    KmvEntry entry{masters, [](const Currency& net) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1); }};
+    const OrderHeader h = header(QStringLiteral("DLC/"), 31);
+    entry.docDate = h.docDate;
+    entry.actId = h.actId;
+    entry.newDocument();
+    entry.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
+    auto set = [&](int row, int col, const char* text) {
+        entry.gridKey(row, col, nullptr, nullptr);
+        const CellResult r = entry.commitText(row, col, QString::fromLatin1(text));
+        if (!r.accepted) qFatal("cell %d refused: %s", col, qPrintable(r.message));
+    };
+    int r = entry.entryRow();
+    set(r, ColCode, "BR-6205");
+    set(r, ColQty, "100");
+    set(r, ColRate, "45.50");
+    entry.commitTaxType(r, QStringLiteral("LST"));
+    r = entry.entryRow();
+    set(r, ColCode, "BR-6308");
+    set(r, ColQty, "12");
+    set(r, ColRate, "410");
+    set(r, ColDiscRate, "5");
+    entry.commitTaxType(r, QStringLiteral("CST"));
+    auto box = [&](int b, const char* value) {
+        entry.boxKey(b);
+        entry.boxChanged(b, C(value), true);
+    };
+    box(PackRate, "1");
+    box(DiscRate, "2");
+    entry.dutyRateChanged(C("12.5"));
+    entry.dutyRateLeft();
+    box(ETRate, "2");
+    box(LORate, "1");
+    entry.docTaxChanged(DocTax::VAT);
+    box(STaxRate, "5");
+    box(OctrRate, "1.5");
+    box(AORate, "0.5");
+    box(Add2Rate, "0.25");
+
+    SaveRequest req;
+    req.doc.header = h;
+    req.doc.header.staxType = entry.docTax;
+    req.doc.header.sttsId = entry.sttsId;
+    req.doc.lines = entry.lines();
+    req.doc.terms = entry.filledTerms();
+    req.doc.extras = entry.extras;
+    req.doc.footer = entry.footer;
+    const SaveResult s = SaveOrder(cnYear, cnMaster, kCtx, req);
+    if (!s.ok) qFatal("save failed: %s", qPrintable(s.message));
+
+    const Footer& f = entry.footer;
+    Expected e;
+    e.spOrdId = s.spOrdId;
+    e.docNo = QStringLiteral("DLC/1");
+    e.net = f.rndNet;
+    for (const OrderLine& l : entry.lines()) e.lines.append(shown(l, l.total, false));
+    using reports::moneyText;
+    e.charges = {{QStringLiteral("Packing & Forwarding @ 1.00%"), moneyText(f.box[PackVal])},
+                 {QStringLiteral("Less: Discount @ 2.00%"), moneyText(-f.box[DiscVal])},
+                 {QStringLiteral("Sub Total"), moneyText(f.subTot1)},
+                 {QStringLiteral("Excise Duty @ 12.50%"), moneyText(f.dutyVal)},
+                 {QStringLiteral("Education Cess @ 2.00%"), moneyText(f.box[ETVal])},
+                 {QStringLiteral("Less: Discount on Gross @ 1.00%"), moneyText(-f.box[LOVal])},
+                 {QStringLiteral("Sub Total"), moneyText(f.subTot2)},
+                 {QStringLiteral("VAT @ 5.00%"), moneyText(f.box[STaxVal])},
+                 {QStringLiteral("Octroi @ 1.50%"), moneyText(f.box[OctrVal])},
+                 {QStringLiteral("Other Charges @ 0.50%"), moneyText(f.box[AOVal])},
+                 {QStringLiteral("Other Charges (2) @ 0.25%"), moneyText(f.box[Add2Val])}};
+    if (!f.round.isZero()) e.charges.append({QStringLiteral("Round Off"), moneyText(f.round)});
+    return e;
+}
+
+// The parts a printed line holds, in their order; zero figures print blank.
+QStringList lineParts(const LineShown& l) {
+    using reports::moneyText;
+    QStringList parts{QString::number(l.srNo), l.qty, moneyText(l.rate), moneyText(l.amount)};
+    if (!l.disc.isZero()) parts << moneyText(l.disc);
+    if (!l.tax.isZero()) parts << moneyText(l.tax);
+    parts << moneyText(l.value);
+    return parts;
+}
+
+// The figure after "NET AMOUNT" on the print.
+QString printedNet(const QString& text) {
+    const QString line = lineWith(text, {QStringLiteral("NET AMOUNT")});
+    return line.mid(line.indexOf(QStringLiteral("₹")) + 1).trimmed();
+}
+
+} // namespace
+
+class TestOrderPrints : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        mdlDate::setTodayForTests(QDate(2026, 6, 15));
+        m_folder = std::make_unique<Folder>();
+        Globals::intUserId = 1;
+    }
+    void cleanup() {
+        Globals::intDocId = 0;
+        Globals::lngPrnTrnId = 0;
+        Globals::strAmtWords.clear();
+        m_folder.reset();
+        docservices::YearFiles::reset();
+        mdlDate::clearTodayForTests();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void printEqualsTheWindow_data() {
+        QTest::addColumn<bool>("perLine");
+        QTest::newRow("taxes per line") << true;
+        QTest::newRow("document-level charges") << false;
+    }
+    void printEqualsTheWindow() {
+        QFETCH(bool, perLine);
+        const Expected e = perLine ? savePerLineOrder() : saveDocumentLevelOrder();
+
+        // The stored order says the same: the offer carries the net of the
+        // layout with taxes per line; the other's stored footer rebuilds it.
+        if (perLine) {
+            QCOMPARE(Currency::fromDouble(cnYear.scalar(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? "
+                                                                       "AND DocType = '2'"),
+                                                        {e.spOrdId})
+                                              .toDouble()),
+                     e.net);
+        } else {
+            const std::optional<OrderDoc> stored = LoadOrder(cnYear, cnMaster, kCtx, e.spOrdId);
+            QVERIFY(stored);
+            QCOMPARE(stored->footer.rndNet, e.net);
+        }
+
+        const QString words = mdlTextPrint::GetAmtInWords(e.net, mdlTextPrint::ModeIndian);
+        Globals::intDocId = 2;
+        Globals::lngPrnTrnId = e.spOrdId;
+        Globals::strAmtWords = words;
+        RptSO w;
+        w.show();
+        const QString out = m_folder->out(perLine ? QStringLiteral("per-line.pdf") : QStringLiteral("doc-level.pdf"));
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+        {
+            testsupport::Prompts none;
+            w.cmdOk->click();
+        }
+        QVERIFY2(QFile::exists(out), qPrintable(w.Cr.lastError()));
+        const QString text = pdfText(out, true);
+
+        QCOMPARE(printedNet(text), reports::moneyText(e.net));
+        QVERIFY2(text.simplified().contains((words.toUpper() + QStringLiteral(" ONLY")).simplified()), qPrintable(text));
+        const QString flat = text.simplified();
+        for (const LineShown& l : e.lines) {
+            QCOMPARE(l.amount, (*Currency::fromString(l.qty) * l.rate).round(2)); // Qty x Rate = Amount
+            const QStringList parts = lineParts(l);
+            QVERIFY2(!lineWith(text, parts).isEmpty(), qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
+            QVERIFY(!l.taxes.isEmpty());
+            for (const QString& t : l.taxes) QVERIFY2(flat.contains(t), qPrintable(t + QLatin1Char('\n') + text));
+        }
+        for (const QStringList& c : e.charges)
+            QVERIFY2(!lineWith(text, c).isEmpty(), qPrintable(c.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
+        if (perLine) {
+            // No document charge and no rounding below the lines.
+            QVERIFY(!text.contains(QLatin1String("Sub Total")));
+            QVERIFY(!text.contains(QLatin1String("Round Off")));
+        }
+    }
+
+    // The date-wise register of the month lists both orders with the
+    // window's line values and nets, and adds the nets up.
+    void registerEqualsTheWindow() {
+        const Expected a = savePerLineOrder();
+        const Expected b = saveDocumentLevelOrder();
+        Globals::intDocId = 2;
+        RptSODatewise w;
+        w.show();
+        w.DTPFrDt->setDate(QDate(2026, 5, 1));
+        w.DTPToDt->setDate(QDate(2026, 5, 31));
+        const QString out = m_folder->out(QStringLiteral("register.pdf"));
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+        {
+            testsupport::Prompts none;
+            w.cmdOk->click();
+        }
+        QVERIFY2(QFile::exists(out), qPrintable(w.Cr.lastError()));
+        const QString text = pdfText(out, true);
+        QVERIFY2(text.contains(QLatin1String("Date Wise Purchase Order report - from 01-05-2026 to 31-05-2026")),
+                 qPrintable(text));
+        for (const Expected& e : {a, b}) {
+            // The document's part of the register: from its number to the next net.
+            const qsizetype at = text.indexOf(e.docNo);
+            QVERIFY2(at >= 0, qPrintable(e.docNo));
+            const qsizetype end = text.indexOf(QLatin1String("Net Amount"), at);
+            QVERIFY(end > at);
+            const QString part = text.mid(at, text.indexOf(QLatin1Char('\n'), end) - at);
+            for (const LineShown& l : e.lines) {
+                QStringList parts{QString::number(l.srNo), l.qty, reports::moneyText(l.rate)};
+                if (!l.disc.isZero()) parts << reports::moneyText(l.disc);
+                if (!l.tax.isZero()) parts << reports::moneyText(l.tax);
+                parts << reports::moneyText(l.value);
+                QVERIFY2(!lineWith(part, parts).isEmpty(), qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + part));
+            }
+            QVERIFY2(!lineWith(part, {QStringLiteral("Net Amount"), reports::moneyText(e.net)}).isEmpty(), qPrintable(part));
+        }
+        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("Documents:"), QStringLiteral("2"),
+                                 QStringLiteral("Net:"), reports::moneyText(a.net + b.net)})
+                     .isEmpty());
+    }
+
+private:
+    std::unique_ptr<Folder> m_folder;
+};
+
+QTEST_MAIN(TestOrderPrints)
+#include "tst_orderprints.moc"
