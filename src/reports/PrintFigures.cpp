@@ -1,5 +1,6 @@
 #include "reports/PrintFigures.h"
 
+#include "docservices/mdlLinkQry.h"
 #include "platform/report/Format.h"
 
 #include <QDir>
@@ -335,6 +336,43 @@ void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents)
     db::Transaction t(cn);
     createOrderTables(cn);
     for (const OrderFigures& f : documents) insertOrder(cn, f);
+    t.commit();
+}
+
+// ---------------------------------------------------------------- bill passing
+
+QString billStatus(const QString& terms) {
+    return terms.startsWith(QLatin1Char('1')) ? QStringLiteral("Passed") : QStringLiteral("Pending");
+}
+
+QString billRemark(const QString& terms) {
+    const bool marked = terms.startsWith(QLatin1Char('1')) || terms.startsWith(QLatin1Char('2'));
+    return (marked ? terms.mid(2) : terms).trimmed();
+}
+
+QList<BillFigures> readBills(db::Connection& cnYear, int newId, int oldId, int docId) {
+    QList<BillFigures> bills;
+    db::Recordset rs = cnYear.query(QStringLiteral("SELECT SPId, TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
+                                                   "AND DocId = ? ORDER BY SPId"),
+                                    {newId, oldId, docId});
+    for (; !rs.eof(); rs.next()) {
+        BillFigures b;
+        b.spId = rs.value(0).toLongLong();
+        const QString terms = rs.value(1).toString();
+        b.status = billStatus(terms);
+        b.remark = billRemark(terms);
+        bills.append(b);
+    }
+    rs = db::Recordset();
+    for (BillFigures& b : bills) b.amount = Currency::fromDouble(mdlLinkQry::GetDocValue(cnYear, qint32(b.spId)));
+    return bills;
+}
+
+void writeBillFigures(db::Connection& cn, const QList<BillFigures>& bills) {
+    db::Transaction t(cn);
+    cn.execute(QStringLiteral("CREATE TABLE PrnBill (SPId INTEGER, Status TEXT, BillAmt REAL, Remark TEXT)"));
+    for (const BillFigures& b : bills)
+        cn.execute(QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?)"), {b.spId, b.status, dbl(b.amount), b.remark});
     t.commit();
 }
 

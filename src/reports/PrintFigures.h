@@ -148,6 +148,27 @@ QString percentText(const Currency& rate);
 // Two decimals with Indian digit groups: "1,20,350.00", "-0.41".
 QString moneyText(const Currency& value);
 
+// ---------------------------------------------------------------- bill passing
+
+struct BillFigures {
+    qint64 spId = 0;
+    QString status; // "Passed" or "Pending"
+    Currency amount; // the bill's net value
+    QString remark;
+};
+
+// "Passed" when the pass mark (the first character) is "1", else "Pending".
+QString billStatus(const QString& terms);
+// The remark of a marked text ("1" or "2", one character kept, then the
+// remark) whole; a text without a mark is a remark of its own.
+QString billRemark(const QString& terms);
+
+// Every bill of the company, year and kind with its net value (the report's
+// selection picks the bills it lists). Throws db::DbError.
+QList<BillFigures> readBills(db::Connection& cnYear, int newId, int oldId, int docId);
+// Writes PrnBill (SPId, Status, BillAmt, Remark).
+void writeBillFigures(db::Connection& figures, const QList<BillFigures>& bills);
+
 // ---------------------------------------------------------------- schedules
 
 struct ScheduleLineFigures {

@@ -4,6 +4,7 @@
 #include "docservices/mdlLinkQry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
+#include "reports/PrintFigures.h"
 #include "reports/RptCalc.h"
 
 #include <QButtonGroup>
@@ -14,11 +15,13 @@
 namespace {
 
 constexpr int kPurchaseBill = 170;
+// The figures file follows the report's own three data files.
+constexpr int kFiguresFile = 3;
 
 RptFrame::Layout billPassLayout() {
     RptFrame::Layout l;
     l.caption = QStringLiteral("Purchase Bill Passing Register");
-    l.dateFormat = QStringLiteral("dd-MM-yyyy");
+    l.dateFormat = QStringLiteral("dd/MM/yyyy");
     l.fileOption = true;
     l.form = reports::RunForm::B;
     l.height = 3540;
@@ -48,6 +51,8 @@ RptBillPass::RptBillPass(QWidget* parent) : RptFrame(billPassLayout(), parent) {
     OptPass->setChecked(true);
     body()->addLayout(row);
 }
+
+RptBillPass::~RptBillPass() = default;
 
 QString RptBillPass::plainNumber(double value) {
     QString s = QString::number(value, 'f', 4);
@@ -98,6 +103,18 @@ bool RptBillPass::setOwnFormulas() {
 }
 
 bool RptBillPass::setDataFiles() {
+    using namespace Globals;
+    auto figures = std::make_unique<reports::FigureFile>();
+    try {
+        reports::writeBillFigures(figures->create(dbKey()), reports::readBills(cnYear, intNewId, intOldId, kPurchaseBill));
+        figures->close();
+    } catch (const db::DbError& e) {
+        ui::MsgBox(QStringLiteral("The amounts of the bills cannot be worked out: %1").arg(e.description()),
+                   ui::mb::Critical, windowTitle());
+        return false;
+    }
+    m_figures = std::move(figures);
+    Cr.setDataFiles(kFiguresFile, m_figures->path());
     Cr.setDataFiles(0, Globals::strYearDbPath);
     Cr.setDataFiles(1, Globals::strYearDbPath);
     Cr.setDataFiles(2, Globals::strMasterDbPath);

@@ -5,12 +5,19 @@
 
 #include "reports/RptFrame.h"
 
+#include <memory>
+
 class QRadioButton;
+
+namespace reports {
+class FigureFile;
+}
 
 class RptBillPass : public RptFrame {
     Q_OBJECT
 public:
     explicit RptBillPass(QWidget* parent = nullptr);
+    ~RptBillPass() override;
 
     QRadioButton* OptPass = nullptr;
     QRadioButton* OptPend = nullptr;
@@ -27,4 +34,8 @@ protected:
     reports::PhoneForm phoneForm() const override { return reports::PhoneForm::A; }
     bool setOwnFormulas() override;
     bool setDataFiles() override;
+
+private:
+    // Each bill's status, amount and remark, made anew at each run.
+    std::unique_ptr<reports::FigureFile> m_figures;
 };

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void selectionByOption();
     void runs_data();
     void runs();
+    void longRemarkAndLargeFigures();
     void refusedDates();
     void registered();
 
@@ -144,10 +145,49 @@ void TestBillPassRegister::runs() {
     QCOMPARE(int(text.count(QStringLiteral("GRN/9002"))), listed.contains(QStringLiteral("B-1")) ? 1 : 0);
     // The year's totals whatever the range and option: passed 50.25 + 1.25,
     // pending 200.25 + 30.25 + 1.25 (other kinds and years left out).
-    QVERIFY2(text.contains(QStringLiteral("51.5")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("231.75")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Choice ") + choice), qPrintable(text));
+    QVERIFY(!lineWith(text, {QStringLiteral("Passed bills of the year:"), QStringLiteral("51.50")}).isEmpty());
+    QVERIFY(!lineWith(text, {QStringLiteral("Pending bills of the year:"), QStringLiteral("231.75")}).isEmpty());
+    QCOMPARE(w.Cr.formulas(10), QStringLiteral("PassPend = '%1'").arg(choice));
+    // The pickers show dates as the heading writes them.
+    QVERIFY(w.Cr.formulas(7).contains(w.DTPFrDt->text() + QStringLiteral(" to ") + w.DTPToDt->text()));
+    // Each bill with its status in words, its amount and its remark; no code legend.
+    const QHash<QString, QStringList> rows{
+        {QStringLiteral("B-1"), {QStringLiteral("Passed"), QStringLiteral("50.25"), QStringLiteral("checked")}},
+        {QStringLiteral("B-2"), {QStringLiteral("Pending"), QStringLiteral("30.25")}},
+        {QStringLiteral("B-3"), {QStringLiteral("Pending"), QStringLiteral("200.25"), QStringLiteral("Chapter 84")}},
+        {QStringLiteral("B-4"), {QStringLiteral("Pending"), QStringLiteral("1.25"), QStringLiteral("held for QC")}}};
+    for (const QString& b : listed)
+        QVERIFY2(!lineWith(text, QStringList{b} + rows.value(b)).isEmpty(), qPrintable(b + QLatin1Char('\n') + text));
+    QVERIFY(!text.contains(QLatin1String("Choice")));
     QCOMPARE(prompts.count(), 0);
+}
+
+// A remark longer than its column wraps and prints whole; amounts and the
+// year's totals print with two decimals and Indian digit groups.
+void TestBillPassRegister::longRemarkAndLargeFigures() {
+    const QString remark = QStringLiteral("Rate difference of 2.5 percent against PO/17 to be recovered from the next "
+                                          "bill; supplier informed by letter dated 12-05-2026 closing");
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = 9002"), {QStringLiteral("1 ") + remark});
+    Globals::cnYear.execute(QStringLiteral("UPDATE SPDet SET Qty = 1000, Rate = 1234.5 WHERE SPId = 9002"));
+    testsupport::Prompts prompts;
+    RptBillPass w;
+    w.OptBoth->setChecked(true);
+    w.DTPFrDt->setDate(QDate(2026, 4, 1));
+    w.DTPToDt->setDate(QDate(2026, 6, 30));
+    const QString text = run(w, QStringLiteral("long.pdf"));
+    QVERIFY2(!lineWith(text, {QStringLiteral("B-1"), QStringLiteral("Passed"), QStringLiteral("12,34,500.25"),
+                              QStringLiteral("Rate")})
+                  .isEmpty(),
+             qPrintable(text));
+    // Every word of the remark, in its order.
+    const QString flat = text.simplified();
+    qsizetype at = flat.indexOf(QLatin1String("12,34,500.25"));
+    for (const QString& word : remark.split(QLatin1Char(' '))) {
+        at = flat.indexOf(word, at);
+        QVERIFY2(at >= 0, qPrintable(word + QLatin1Char('\n') + text));
+    }
+    QVERIFY(!lineWith(text, {QStringLiteral("Passed bills of the year:"), QStringLiteral("12,34,501.50")}).isEmpty());
+    QCOMPARE(w.Cr.formulas(8), QStringLiteral("SumPass = 1234501.5"));
 }
 
 void TestBillPassRegister::refusedDates() {

@@ -362,6 +362,26 @@ private Q_SLOTS:
         QCOMPARE(savedWithTaxesPerLine(staxType, {l}), perLine);
     }
 
+    void billMarks_data() {
+        QTest::addColumn<QString>("terms");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("passed with remark") << QStringLiteral("1 checked against GRN") << QStringLiteral("Passed")
+                                           << QStringLiteral("checked against GRN");
+        QTest::newRow("not passed") << QStringLiteral("2 held for QC") << QStringLiteral("Pending") << QStringLiteral("held for QC");
+        QTest::newRow("mark alone") << QStringLiteral("1") << QStringLiteral("Passed") << QString();
+        QTest::newRow("empty") << QString() << QStringLiteral("Pending") << QString();
+        QTest::newRow("no mark: the text is the remark") << QStringLiteral("Chapter 84") << QStringLiteral("Pending")
+                                                         << QStringLiteral("Chapter 84");
+    }
+    void billMarks() {
+        QFETCH(QString, terms);
+        QFETCH(QString, status);
+        QFETCH(QString, remark);
+        QCOMPARE(billStatus(terms), status);
+        QCOMPARE(billRemark(terms), remark);
+    }
+
     void moneyTexts() {
         QCOMPARE(moneyText(C("120350")), QStringLiteral("1,20,350.00"));
         QCOMPARE(moneyText(C("-0.41")), QStringLiteral("-0.41"));
