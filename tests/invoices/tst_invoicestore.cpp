@@ -196,6 +196,7 @@ private Q_SLOTS:
     void editOfAnInvoiceDeletedMeanwhile();
     void editAndDeleteRules_data();
     void editAndDeleteRules();
+    void sampleInvoicesCarryTheirPostings();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -734,6 +735,34 @@ void TestInvoiceStore::editAndDeleteRules() {
         // The later document's record of what it took stays.
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn2Id = 900")), 1);
     }
+}
+
+void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
+    m_folder->closeCompany();
+    m_folder->openCompany(1, 1);
+    // Bearings: 15600.00 + duty 1950.00 + cesses 39.00 and 19.50 + VAT 880.43 = 18488.93,
+    // 4750.00 + 593.75 + 11.88 + 5.94 + 268.08 = 5629.65; 24118.58 rounds to 24119.
+    db::Recordset b = cnYear.query(QStringLiteral("SELECT SPId, RoundUp, UpStk FROM SP WHERE DocPref = 'PI/' AND DocNo = 1 "
+                                                  "AND DocId = 170"));
+    QVERIFY(!b.eof());
+    const qint32 bearings = b[0].toInt();
+    QCOMPARE(cur(b[1]), C("0.42"));
+    QCOMPARE(b[2].toString(), QStringLiteral("1"));
+    b = db::Recordset();
+    const PostingIds bi = ReadPostingIds(cnYear, InvoiceContext{1, 1}, bearings);
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {bi.file1Id})), C("24119"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {bi.sf1Id}), 2);
+    QCOMPARE(cur(one(QStringLiteral("SELECT sum(AssVal) FROM EX1 WHERE ExTrnId = ?"), {bearings})), C("24118.58"));
+    QCOMPARE(bi.tdsFile1Id, 0);
+
+    // Machining labour, stock not posted, TDS 2 % of 11000 with both cesses: 226.60.
+    const qint32 labour =
+        one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PI/' AND DocNo = 2 AND DocId = 170")).toInt();
+    const PostingIds li = ReadPostingIds(cnYear, InvoiceContext{1, 1}, labour);
+    QCOMPARE(li.sf1Id, 0);
+    QVERIFY(li.mdlDefMId2 > 0);
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {li.tdsFile1Id})), C("226.6"));
+    QCOMPARE(one(QStringLiteral("SELECT Ext1 FROM SP WHERE SPId = ?"), {labour}).toString(), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestInvoiceStore)
