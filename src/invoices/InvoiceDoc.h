@@ -45,8 +45,9 @@ struct InvoiceLine {
     // The source line's serial number: taken from a link, or the stored
     // PrdExt4 of a displayed line; empty for a line typed by hand.
     QString srcSrNo;
-    // The line's own tax-type code (1 URD, 2 VAT, 3 CST, 4 RST, 9 S.T.; 0 none)
-    // and its Excise/ST choice ("0" Excise, "1" ST).
+    // The line's own tax-type code (2 VAT, 3 CST, 4 RST, 9 S.T., 11 URD; 0
+    // none; its first digit is stored) and its Excise/ST choice ("0" Excise,
+    // "1" ST).
     int taxTypeCode = 0;
     QString exciseSt = QStringLiteral("0");
     // PrdExt5 beyond its first two characters, as the displayed line held it.

@@ -146,51 +146,93 @@ struct SaveState {
     QDate today;
 };
 
-void writeHeader(db::Connection& cnYear, SaveState& s, const QString& storedExt1) {
+// Column names with their values, kept side by side.
+struct Columns {
+    QStringList names;
+    QVariantList values;
+    void add(const char* name, const QVariant& value) {
+        names << QString::fromLatin1(name);
+        values << value;
+    }
+};
+
+// Header columns both layouts write alike.
+void commonHeader(Columns& c, const SaveState& s) {
     const InvoiceHeader& h = s.req.doc.header;
     const InvoiceFooter& f = s.req.doc.footer;
-    const QString ext1 = QString::number(int(h.billType)) + storedExt1.mid(1);
-    const QStringList cols{
-        QStringLiteral("NewId"),       QStringLiteral("OldId"),       QStringLiteral("LocId"),
-        QStringLiteral("SManId"),      QStringLiteral("GdnId"),       QStringLiteral("CNTId"),
-        QStringLiteral("CustId"),      QStringLiteral("CatId"),       QStringLiteral("IdMark1"),
-        QStringLiteral("IdMark2"),     QStringLiteral("DocId"),       QStringLiteral("DocDate"),
-        QStringLiteral("Grp1Id"),      QStringLiteral("Act1Id"),      QStringLiteral("Grp2Id"),
-        QStringLiteral("Act2Id"),      QStringLiteral("NatRmvId"),    QStringLiteral("DueDays"),
-        QStringLiteral("DCNo"),        QStringLiteral("DCDate"),      QStringLiteral("PONo"),
-        QStringLiteral("PODate"),      QStringLiteral("DispThrough"), QStringLiteral("DispDocNo"),
-        QStringLiteral("DispDocDate"), QStringLiteral("IssDate"),     QStringLiteral("RemvDate"),
-        QStringLiteral("IssTime"),     QStringLiteral("RemvTime"),    QStringLiteral("Destination"),
-        QStringLiteral("TermsDelevary"), QStringLiteral("BillNo"),    QStringLiteral("BillDate"),
-        QStringLiteral("STaxType"),    QStringLiteral("DiscRate"),    QStringLiteral("DiscVal"),
-        QStringLiteral("STaxRate"),    QStringLiteral("STaxVal"),     QStringLiteral("TOTRate"),
-        QStringLiteral("TOTVal"),      QStringLiteral("AddOthRate"),  QStringLiteral("AddOthVal"),
-        QStringLiteral("PackChrgRate"), QStringLiteral("PackChrgVal"), QStringLiteral("ExcRate"),
-        QStringLiteral("ExcVal"),      QStringLiteral("ETRate"),      QStringLiteral("ETVal"),
-        QStringLiteral("AmtRct"),      QStringLiteral("File1Id"),     QStringLiteral("FreightVal"),
-        QStringLiteral("LinkId"),      QStringLiteral("SurRate"),     QStringLiteral("SurVal"),
-        QStringLiteral("LessOthRate"), QStringLiteral("LessOthVal"),  QStringLiteral("TransIns"),
-        QStringLiteral("RoundUp"),     QStringLiteral("DocRmk"),      QStringLiteral("VehNo"),
-        QStringLiteral("LRNo"),        QStringLiteral("LRDate"),      QStringLiteral("FreightType"),
-        QStringLiteral("TPTName"),     QStringLiteral("UpStk"),       QStringLiteral("SttsId"),
-        QStringLiteral("DCGRN"),       QStringLiteral("UserId"),      QStringLiteral("Ext1")};
     const QString noTime = QStringLiteral("00:00");
-    const QVariantList vals{
-        s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, 0, 0, 0, 0, h.jobName, h.color, kPurchaseInvoice, h.docDate,
-        s.grp1Id, h.actId, s.grp2Id, h.purActId, h.exGoodId, h.dueDays, h.dcNo, h.dcDate, h.orderNo, h.orderDate,
-        QString(), QString(), s.today, s.today, s.today, noTime, noTime, h.destination, h.chapterHead, h.billNo,
-        h.billDate, h.staxType, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, dbl(f.addOthRate),
-        dbl(f.addOthVal), dbl(f.lessOthRate), dbl(f.lessOthVal), dbl(f.transIns), dbl(f.round), h.narration,
-        h.vehicleNo, h.grnNo, h.grnDate, QString(), h.transport,
-        h.noStock ? QStringLiteral("2") : QStringLiteral("1"), h.sttsId, h.grnTag, s.ctx.userId, ext1};
+    c.add("NewId", s.ctx.newId);
+    c.add("OldId", s.ctx.oldId);
+    c.add("LocId", s.ctx.locId);
+    for (const char* zero : {"SManId", "GdnId", "CNTId", "CustId", "CatId", "AmtRct", "File1Id", "FreightVal", "LinkId"})
+        c.add(zero, 0);
+    c.add("DocId", kPurchaseInvoice);
+    c.add("DocDate", h.docDate);
+    c.add("DueDays", h.dueDays);
+    c.add("Grp1Id", s.grp1Id);
+    c.add("Act1Id", h.actId);
+    c.add("Grp2Id", s.grp2Id);
+    c.add("Act2Id", h.purActId);
+    c.add("NatRmvId", h.exGoodId);
+    c.add("IdMark1", h.jobName);
+    c.add("IdMark2", h.color);
+    c.add("DCNo", h.dcNo);
+    c.add("DCDate", h.dcDate);
+    c.add("LRNo", h.grnNo);
+    c.add("LRDate", h.grnDate);
+    c.add("PONo", h.orderNo);
+    c.add("PODate", h.orderDate);
+    c.add("BillNo", h.billNo);
+    c.add("BillDate", h.billDate);
+    c.add("TermsDelevary", h.chapterHead);
+    c.add("Destination", h.destination);
+    c.add("TPTName", h.transport);
+    c.add("VehNo", h.vehicleNo);
+    c.add("DocRmk", h.narration);
+    c.add("STaxType", h.staxType);
+    c.add("DispThrough", QString());
+    c.add("DispDocNo", QString());
+    c.add("FreightType", QString());
+    c.add("DispDocDate", s.today);
+    c.add("IssDate", s.today);
+    c.add("RemvDate", s.today);
+    c.add("IssTime", noTime);
+    c.add("RemvTime", noTime);
+    c.add("TransIns", dbl(f.transIns));
+    c.add("RoundUp", dbl(f.round));
+    c.add("UpStk", h.noStock ? QStringLiteral("2") : QStringLiteral("1"));
+    c.add("SttsId", h.sttsId);
+    c.add("DCGRN", h.grnTag);
+    c.add("UserId", s.ctx.userId);
+}
+
+// The excise layout: charges stand on the lines, the footer holds only the
+// two other charges, and Ext1 starts with the bill type.
+void exciseHeader(Columns& c, const SaveState& s, const QString& storedExt1) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const InvoiceFooter& f = s.req.doc.footer;
+    for (const char* zero : {"DiscRate", "DiscVal", "STaxRate", "STaxVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
+                             "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal"})
+        c.add(zero, 0);
+    c.add("SurRate", dbl(f.addOthRate));
+    c.add("SurVal", dbl(f.addOthVal));
+    c.add("LessOthRate", dbl(f.lessOthRate));
+    c.add("LessOthVal", dbl(f.lessOthVal));
+    c.add("Ext1", QString::number(int(h.billType)) + storedExt1.mid(1));
+}
+
+void writeHeader(db::Connection& cnYear, SaveState& s, const QString& storedExt1) {
+    Columns c;
+    commonHeader(c, s);
+    exciseHeader(c, s, storedExt1);
     if (s.req.isNew) {
-        const QStringList marks(cols.size() + 3, QStringLiteral("?"));
+        const QStringList marks(c.names.size() + 3, QStringLiteral("?"));
         cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, %1) VALUES (%2)")
-                           .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       QVariantList{s.spId, s.pref, s.no} + vals);
+                           .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                       QVariantList{s.spId, s.pref, s.no} + c.values);
     } else {
-        cnYear.execute(QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?").arg(cols.join(QStringLiteral(" = ?, "))),
-                       vals + QVariantList{s.spId});
+        cnYear.execute(QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?").arg(c.names.join(QStringLiteral(" = ?, "))),
+                       c.values + QVariantList{s.spId});
     }
 }
 
@@ -238,6 +280,51 @@ QString lineSourceSrNo(db::Connection& cnYear, const SaveState& s, const Invoice
     return l.srcSrNo;
 }
 
+// Line columns both layouts write alike.
+void commonLine(Columns& c, db::Connection& cnYear, const SaveState& s, const InvoiceLine& l) {
+    c.add("SrNo", l.srNo);
+    c.add("PrdId", l.prdId);
+    c.add("Qty", dbl(l.qty));
+    c.add("UnitId", l.unitId);
+    c.add("Rate", dbl(l.rate));
+    c.add("ArtNo", dbl(l.nos));
+    c.add("PackId", l.packId);
+    c.add("Disc1Rate", dbl(l.discRate));
+    c.add("Disc1Val", dbl(l.discVal));
+    c.add("Disc2Rate", 0);
+    c.add("Disc2Val", 0);
+    c.add("EDRate", dbl(l.exRate));
+    c.add("EDVal", dbl(l.duty));
+    c.add("STax1Rate", dbl(l.taxRate));
+    c.add("STax1Val", dbl(l.taxVal));
+    c.add("PrdExt4", lineSourceSrNo(cnYear, s, l));
+    c.add("SPDetExt", QStringLiteral(" "));
+    for (const char* zero : {"Qty1", "Qty2", "Qty3", "Qty4"}) c.add(zero, 0);
+    c.add("RgEntNo", QString());
+    c.add("RgPgNo", QString());
+}
+
+// The excise layout: duty per unit, both cesses, the packing charge, the
+// remark in PrdExt3, and the line's own tax type and Excise/ST choice in
+// PrdExt5 (each line keeps its own, so its tax survives the next display).
+void exciseLine(Columns& c, const InvoiceLine& l) {
+    c.add("ExRate", dbl(l.exRate));
+    c.add("ExPUnit", l.qty.isZero() ? 0.0 : dbl(Currency::mulDiv(l.duty, Currency(1), l.qty, 4)));
+    c.add("ECessRate", dbl(l.ecessRate));
+    c.add("EcessVal", dbl(l.ecessVal));
+    c.add("HECessRate", dbl(l.hecessRate));
+    c.add("HECessVal", dbl(l.hecessVal));
+    c.add("PackChrgRate", dbl(l.packRate));
+    c.add("PackChrgVal", dbl(l.packVal));
+    c.add("PrdExt3", l.remark);
+    c.add("PrdExt5", QString::number(l.taxTypeCode).left(1) +
+                         (l.exciseSt.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0")) +
+                         l.ext5Rest);
+    c.add("DRemark", QStringLiteral(" "));
+    for (const char* zero : {"Qty5", "Unit2Id", "Add1Val"}) c.add(zero, 0);
+    c.add("Add1Rate", 1);
+}
+
 void writeLines(db::Connection& cnYear, const SaveState& s) {
     const InvoiceHeader& h = s.req.doc.header;
     const QList<InvoiceLine>& lines = s.req.doc.lines;
@@ -254,22 +341,13 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
 
     const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
     for (const InvoiceLine& l : lines) {
-        const Currency perUnit = l.qty.isZero() ? Currency() : Currency::mulDiv(l.duty, Currency(1), l.qty, 4);
-        const QString ext5 = QString::number(l.taxTypeCode).left(1) +
-                             (l.exciseSt.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0")) +
-                             l.ext5Rest;
-        cnYear.execute(
-            QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, "
-                           "Disc2Rate, Disc2Val, ExRate, EDRate, EDVal, ExPUnit, RgEntNo, RgPgNo, PrdExt3, PrdExt4, "
-                           "PrdExt5, Qty1, Qty2, Qty3, Qty4, Qty5, Unit2Id, Add1Val, Add1Rate, PackId, ArtNo, "
-                           "STax1Rate, STax1Val, DRemark, SPDetExt, PackChrgRate, PackChrgVal, ECessRate, EcessVal, "
-                           "HECessRate, HECessVal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, '', '', ?, ?, "
-                           "?, 0, 0, 0, 0, 0, 0, 0, 1, ?, ?, ?, ?, ' ', ' ', ?, ?, ?, ?, ?, ?)"),
-            {nextKey(cnYear, "SPDet", "SPDetId"), s.spId, l.srNo, l.prdId, dbl(l.qty), l.unitId, dbl(l.rate),
-             dbl(l.discRate), dbl(l.discVal), dbl(l.exRate), dbl(l.exRate), dbl(l.duty), dbl(perUnit), l.remark,
-             lineSourceSrNo(cnYear, s, l), ext5, l.packId, dbl(l.nos), dbl(l.taxRate), dbl(l.taxVal),
-             dbl(l.packRate), dbl(l.packVal), dbl(l.ecessRate), dbl(l.ecessVal), dbl(l.hecessRate),
-             dbl(l.hecessVal)});
+        Columns c;
+        commonLine(c, cnYear, s, l);
+        exciseLine(c, l);
+        const QStringList marks(c.names.size() + 2, QStringLiteral("?"));
+        cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, %1) VALUES (%2)")
+                           .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                       QVariantList{nextKey(cnYear, "SPDet", "SPDetId"), s.spId} + c.values);
 
         if (!h.noStock)
             cnYear.execute(QStringLiteral("INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate) "
@@ -514,6 +592,18 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                        const InvoiceContext& ctx, const SaveRequest& req) {
     SaveResult r;
     const InvoiceHeader& h = req.doc.header;
+    // Without a party, a purchase account or a line the postings would point
+    // nowhere; the window's checks say the same before it calls the save.
+    const QString missing = h.actId <= 0          ? QStringLiteral("Please select the Account.")
+                            : h.purActId <= 0     ? QStringLiteral("Please select purchase accout.")
+                            : req.doc.lines.isEmpty() ? QStringLiteral("Please select at least one product.")
+                                                  : QString();
+    if (!missing.isEmpty()) {
+        r.message = missing;
+        r.title = QStringLiteral("Validation message");
+        r.icon = ui::mb::Information;
+        return r;
+    }
     SaveState s(ctx, req);
     s.spId = req.isNew ? 0 : h.spId;
     s.today = mdlDate::today();

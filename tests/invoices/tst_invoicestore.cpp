@@ -182,6 +182,8 @@ private Q_SLOTS:
     void tdsFigures();
     void saveWritesEveryPosting();
     void takenNumberIsReplaced();
+    void incompleteInvoiceRefused_data();
+    void incompleteInvoiceRefused();
     void tdsJournalFollowsTheBill();
     void editRepostsAndKeepsRegisterRows();
     void deleteRemovesEveryPosting();
@@ -418,6 +420,28 @@ void TestInvoiceStore::takenNumberIsReplaced() {
     QCOMPARE(r.docNo, qint64(13));
     QCOMPARE(one(QStringLiteral("SELECT DocNo FROM SF1 WHERE SF1Id = ?"), {r.ids.sf1Id}).toInt(), 13);
     QCOMPARE(one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {r.ids.file1Id}).toInt(), 13);
+}
+
+void TestInvoiceStore::incompleteInvoiceRefused_data() {
+    QTest::addColumn<int>("what");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no party") << 0 << "Please select the Account.";
+    QTest::newRow("no purchase account") << 1 << "Please select purchase accout.";
+    QTest::newRow("no line") << 2 << "Please select at least one product.";
+}
+
+void TestInvoiceStore::incompleteInvoiceRefused() {
+    QFETCH(int, what);
+    QFETCH(QString, message);
+    InvoiceDoc d = handInvoice();
+    if (what == 0) d.header.actId = 0;
+    if (what == 1) d.header.purActId = 0;
+    if (what == 2) d.lines.clear();
+    const int before = allRows();
+    const SaveResult r = save(d);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, message);
+    QCOMPARE(allRows(), before);
 }
 
 void TestInvoiceStore::tdsJournalFollowsTheBill() {
@@ -740,6 +764,8 @@ void TestInvoiceStore::editAndDeleteRules() {
 void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
     m_folder->closeCompany();
     m_folder->openCompany(1, 1);
+    InvoiceContext year1 = kCtx;
+    year1.oldId = 1;
     // Bearings: 15600.00 + duty 1950.00 + cesses 39.00 and 19.50 + VAT 880.43 = 18488.93,
     // 4750.00 + 593.75 + 11.88 + 5.94 + 268.08 = 5629.65; 24118.58 rounds to 24119.
     db::Recordset b = cnYear.query(QStringLiteral("SELECT SPId, RoundUp, UpStk FROM SP WHERE DocPref = 'PI/' AND DocNo = 1 "
@@ -749,7 +775,7 @@ void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
     QCOMPARE(cur(b[1]), C("0.42"));
     QCOMPARE(b[2].toString(), QStringLiteral("1"));
     b = db::Recordset();
-    const PostingIds bi = ReadPostingIds(cnYear, InvoiceContext{1, 1}, bearings);
+    const PostingIds bi = ReadPostingIds(cnYear, year1, bearings);
     QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {bi.file1Id})), C("24119"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {bi.sf1Id}), 2);
     QCOMPARE(cur(one(QStringLiteral("SELECT sum(AssVal) FROM EX1 WHERE ExTrnId = ?"), {bearings})), C("24118.58"));
@@ -758,7 +784,7 @@ void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
     // Machining labour, stock not posted, TDS 2 % of 11000 with both cesses: 226.60.
     const qint32 labour =
         one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PI/' AND DocNo = 2 AND DocId = 170")).toInt();
-    const PostingIds li = ReadPostingIds(cnYear, InvoiceContext{1, 1}, labour);
+    const PostingIds li = ReadPostingIds(cnYear, year1, labour);
     QCOMPARE(li.sf1Id, 0);
     QVERIFY(li.mdlDefMId2 > 0);
     QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {li.tdsFile1Id})), C("226.6"));
