@@ -189,6 +189,8 @@ private Q_SLOTS:
     void deleteRemovesEveryPosting();
     void linkedSaveAndDeleteMoveThePendingQuantity();
     void linkedSaveRefusedWhenQuantityTakenMeanwhile();
+    void linesFromTwoSourcesInterleaved();
+    void sameProductSharesOneRegisterRow();
     void sourceSerialFromTheChainStart_data();
     void sourceSerialFromTheChainStart();
     void failureMidwayLeavesNothing_data();
@@ -603,6 +605,42 @@ void TestInvoiceStore::linkedSaveRefusedWhenQuantityTakenMeanwhile() {
     second.lines[0].qty = C("100");
     QVERIFY(save(second, true, 2).ok);
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("0"));
+}
+
+void TestInvoiceStore::linesFromTwoSourcesInterleaved() {
+    // A second order of the same party offers 100 of product 3.
+    cnYear.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+                                  "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
+                                  "VALUES (50, 1, 2, 2, 0, '2', 99, 0, 2, 'PO/', 9, '2026-04-20', 4, 31, 7000, 0, 1)"));
+    cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                                  "VALUES (50, 50, 1, 3, 100, 70, 7000)"));
+    InvoiceDoc d = linkedInvoice("10", "20");
+    InvoiceLine fromB = line(2, 3, "30", "70", "0", "0", "2100");
+    fromB.lnkNew1Id = 50;
+    fromB.lnkNew2Id = 50;
+    d.lines.insert(1, fromB); // A, B, A
+    d.lines[2].srNo = 3;
+    const SaveResult r = save(d, true, 2);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(t2.TrnId || ':' || t3.SrNo, ' ') FROM (SELECT * FROM LnkTrn3 "
+                                "WHERE LnkTrn1Id = ? ORDER BY LnkTrn3Id) t3 JOIN LnkTrn2 t2 ON t2.LnkTrn2Id = t3.LnkTrn2Id"),
+                 {r.ids.lnkTrn1Id})
+                 .toString(),
+             QStringLiteral("2:1 99:2 2:3"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}), 2);
+}
+
+void TestInvoiceStore::sameProductSharesOneRegisterRow() {
+    InvoiceDoc d = handInvoice();
+    d.lines[1].prdId = 1;
+    const SaveResult r = save(d);
+    QVERIFY(r.ok);
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(ExPrdId || ':' || ExQty || ':' || AssVal, ' ') FROM EX1 "
+                                "WHERE ExTrnId = ?"),
+                 {r.spId})
+                 .toString(),
+             QStringLiteral("1:3.0:112.49"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ? AND PrdId = 1"), {r.ids.sf1Id}), 2);
 }
 
 void TestInvoiceStore::sourceSerialFromTheChainStart_data() {
