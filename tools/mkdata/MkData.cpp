@@ -1,4 +1,5 @@
 #include "MkData.h"
+#include "SampleInvoices.h"
 
 #include "platform/db/Db.h"
 
@@ -536,6 +537,7 @@ void buildSample(const QString& folder) {
     for (const char* seed : {"sample-company.json", "sample-masters.json", "sample-documents.json"})
         applySeed(readSeed(QString::fromLatin1(seed)), files.target());
     files.commit();
+    makeSampleInvoices(folder, key);
     created.dismiss();
 }
 

@@ -1,0 +1,107 @@
+#pragma once
+// The purchase invoice as the save receives it: the header boxes, one
+// InvoiceLine per grid line, the footer figures and the tax deducted at
+// source. Figures are stored as given; the save recomputes nothing.
+
+#include "core/Currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace invoices {
+
+constexpr int kPurchaseInvoice = 170;
+constexpr int kJournalVoucher = 69;
+inline const QString kBillFamily = QStringLiteral("1");
+
+// Entry status (SttsId).
+inline const QString kEnteredDirectly = QStringLiteral("1");
+inline const QString kFromLinks = QStringLiteral("2");
+
+// The fixed account the automatic TDS journal credits.
+constexpr int kTdsActId = 29;
+constexpr int kTdsGrpId = 24;
+
+// Bill types of the "Bill type" list; Service and Labour carry TDS.
+enum class BillType { None = 0, Input = 1, Service = 2, Labour = 3, CapitalGoods = 4 };
+
+struct InvoiceLine {
+    int srNo = 0;        // "Sr."
+    qint32 prdId = 0;    // -1: "As per DC detail"
+    Currency qty;
+    qint32 unitId = 0;
+    Currency rate;
+    Currency nos;        // ArtNo
+    qint32 packId = 0;
+    Currency discRate, discVal;
+    Currency packRate, packVal;
+    Currency exRate, duty;         // "Ex Rate", "Total Duty"
+    Currency ecessRate, ecessVal;  // education cess
+    Currency hecessRate, hecessVal; // higher-education cess
+    Currency taxRate, taxVal;
+    Currency amount;     // ">Amount": duty, cesses and tax included
+    QString remark;
+    // The source line's serial number: taken from a link, or the stored
+    // PrdExt4 of a displayed line; empty for a line typed by hand.
+    QString srcSrNo;
+    // The line's own tax-type code (2 VAT, 3 CST, 4 RST, 9 S.T., 11 URD; 0
+    // none; its first digit is stored) and its Excise/ST choice ("0" Excise,
+    // "1" ST).
+    int taxTypeCode = 0;
+    QString exciseSt = QStringLiteral("0");
+    // PrdExt5 beyond its first two characters, as the displayed line held it.
+    QString ext5Rest;
+    // A line taken from a link: the source's offer and offered line.
+    qint32 lnkNew1Id = 0;
+    qint32 lnkNew2Id = 0;
+};
+
+// The eight TDS boxes.
+struct TdsFigures {
+    Currency tdsRate, tdsVal;       // F1
+    Currency ecessRate, ecessVal;   // F2, on TDS + surcharge
+    Currency hecessRate, hecessVal; // F3, on TDS + surcharge
+    Currency surRate, surVal;       // F4, on TDS
+    Currency journalAmount() const { return tdsVal + surVal + ecessVal + hecessVal; }
+};
+
+struct InvoiceHeader {
+    qint32 spId = 0; // the stored invoice for an edit
+    QString docPref; // as typed
+    qint64 docNo = 0;
+    QDate docDate;   // date of receipt
+    QString dueDays; // as typed
+    qint32 actId = 0;    // party
+    qint32 purActId = 0; // "Purchase account"
+    qint32 exGoodId = 0; // excisable goods, 0 when none
+    QString jobName, color;
+    QString dcNo;  QDate dcDate;
+    QString grnNo; QDate grnDate;
+    qint32 grnTag = 0; // DCGRN
+    QString orderNo; QDate orderDate;
+    QString billNo;  QDate billDate;
+    QString chapterHead; // TermsDelevary
+    QString destination, transport, vehicleNo, narration;
+    int staxType = 8;    // "15 EC Form"
+    BillType billType = BillType::None;
+    bool noStock = false; // "Don't Update Stock"
+    QString sttsId = kEnteredDirectly;
+};
+
+struct InvoiceFooter {
+    Currency addOthRate, addOthVal;
+    Currency lessOthRate, lessOthVal;
+    Currency transIns;
+    Currency round;
+    Currency net;
+};
+
+struct InvoiceDoc {
+    InvoiceHeader header;
+    QList<InvoiceLine> lines;
+    InvoiceFooter footer;
+    TdsFigures tds;
+};
+
+} // namespace invoices

@@ -1,0 +1,725 @@
+#include "invoices/InvoiceStore.h"
+
+#include "core/mdlDate.h"
+#include "docservices/FurModTemp.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/mdlLinkQry.h"
+#include "docservices/mdlTextPrint.h"
+#include "invoices/Tds.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+#include <stdexcept>
+
+namespace invoices {
+
+namespace {
+
+const QString kSamePrefix = QStringLiteral("upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
+const QString kValidation = QStringLiteral("Validation Message");
+constexpr int kPurchaseModule = 19; // MdlsDefM.MdlId
+constexpr int kVoucherEngine = 1;
+constexpr int kStockEngine = 2;
+
+qint32 nextKey(db::Connection& cn, const char* table, const char* key) {
+    const QVariant v = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    return v.isNull() ? 1 : qint32(v.toLongLong() + 1);
+}
+
+double dbl(const Currency& c) { return c.toDouble(); }
+double dbl2(const Currency& c) { return c.round(2).toDouble(); }
+
+// A refusal found inside the transaction: rolled back and shown as given.
+struct Refused {
+    StoreResult result;
+};
+
+Refused refusal(const QString& message, const QString& title, int icon) {
+    Refused r;
+    r.result.message = message;
+    r.result.title = title;
+    r.result.icon = icon;
+    return r;
+}
+
+// Another process holds the file's write lock (or a row of it).
+bool isLockConflict(const std::exception& e) {
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    if (!d) return false;
+    const int primary = d->number() & 0xff;
+    return primary == 5 /* SQLITE_BUSY */ || primary == 6 /* SQLITE_LOCKED */;
+}
+
+QString errorDetail(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return QStringLiteral("%1 %2 %3").arg(d->description()).arg(d->number()).arg(d->source());
+    return QString::fromUtf8(e.what());
+}
+
+struct StoredInvoice {
+    QString docPref;
+    qint64 docNo = 0;
+    QString sttsId;
+    QString ext1;
+};
+
+std::optional<StoredInvoice> readStored(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
+    db::Recordset rs = cnYear.query(QStringLiteral("SELECT DocPref, DocNo, SttsId, Ext1 FROM SP WHERE SPId = ? "
+                                                   "AND NewId = ? AND OldId = ? AND DocId = ?"),
+                                    {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
+    if (rs.eof()) return std::nullopt;
+    return StoredInvoice{rs.value(0).toString(), rs.value(1).toLongLong(), rs.value(2).toString().trimmed(),
+                         rs.value(3).toString()};
+}
+
+qint64 maxDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix) {
+    return cnYear
+        .scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1")
+                    .arg(kSamePrefix),
+                {ctx.newId, ctx.oldId, kPurchaseInvoice, prefix})
+        .toLongLong();
+}
+
+bool rowExists(db::Connection& cn, const char* table, const char* key, qint32 id) {
+    if (id <= 0) return false;
+    return cn.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)), {id});
+}
+
+// Adds the row under a new key when `id` finds none, then sets the columns.
+// Returns the row's key.
+qint32 upsert(db::Connection& cn, const char* table, const char* key, qint32 id, const QStringList& cols,
+              const QVariantList& vals, const QStringList& insertOnlyCols = {}, const QVariantList& insertOnlyVals = {}) {
+    if (!rowExists(cn, table, key, id)) {
+        id = nextKey(cn, table, key);
+        const QStringList all = QStringList{QString::fromLatin1(key)} + insertOnlyCols + cols;
+        const QStringList marks(all.size(), QStringLiteral("?"));
+        cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(QLatin1String(table), all.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                   QVariantList{id} + insertOnlyVals + vals);
+        return id;
+    }
+    cn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                   .arg(QLatin1String(table), cols.join(QStringLiteral(" = ?, ")), QLatin1String(key)),
+               vals + QVariantList{id});
+    return id;
+}
+
+void deleteJournal(db::Connection& cnYear, PostingIds& ids) {
+    if (ids.tdsFile1Id > 0) {
+        cnYear.execute(QStringLiteral("DELETE FROM File1 WHERE File1Id = ?"), {ids.tdsFile1Id});
+        cnYear.execute(QStringLiteral("DELETE FROM File2 WHERE File1Id = ?"), {ids.tdsFile1Id});
+    }
+    if (ids.systemId > 0) cnYear.execute(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {ids.systemId});
+    ids.tdsFile1Id = 0;
+    ids.systemId = 0;
+}
+
+LnkMdl::LinkDoc linkDoc(const InvoiceContext& ctx, qint32 spId) {
+    LnkMdl::LinkDoc ld;
+    ld.docType = kBillFamily;
+    ld.trnId = spId;
+    ld.docId = kPurchaseInvoice;
+    ld.newId = ctx.newId;
+    ld.oldId = ctx.oldId;
+    ld.locId = ctx.locId;
+    ld.userId = ctx.userId;
+    return ld;
+}
+
+// ---- the steps of the save, in their order
+
+struct SaveState {
+    SaveState(const InvoiceContext& c, const SaveRequest& r) : ctx(c), req(r) {}
+    const InvoiceContext& ctx;
+    const SaveRequest& req;
+    qint32 spId = 0;
+    QString pref;
+    qint64 no = 0;
+    qint32 grp1Id = 0;
+    qint32 grp2Id = 0;
+    int linkSteps = 0;
+    PostingIds ids;
+    QDate today;
+};
+
+// Column names with their values, kept side by side.
+struct Columns {
+    QStringList names;
+    QVariantList values;
+    void add(const char* name, const QVariant& value) {
+        names << QString::fromLatin1(name);
+        values << value;
+    }
+};
+
+// Header columns both layouts write alike.
+void commonHeader(Columns& c, const SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const InvoiceFooter& f = s.req.doc.footer;
+    const QString noTime = QStringLiteral("00:00");
+    c.add("NewId", s.ctx.newId);
+    c.add("OldId", s.ctx.oldId);
+    c.add("LocId", s.ctx.locId);
+    for (const char* zero : {"SManId", "GdnId", "CNTId", "CustId", "CatId", "AmtRct", "File1Id", "FreightVal", "LinkId"})
+        c.add(zero, 0);
+    c.add("DocId", kPurchaseInvoice);
+    c.add("DocDate", h.docDate);
+    c.add("DueDays", h.dueDays);
+    c.add("Grp1Id", s.grp1Id);
+    c.add("Act1Id", h.actId);
+    c.add("Grp2Id", s.grp2Id);
+    c.add("Act2Id", h.purActId);
+    c.add("NatRmvId", h.exGoodId);
+    c.add("IdMark1", h.jobName);
+    c.add("IdMark2", h.color);
+    c.add("DCNo", h.dcNo);
+    c.add("DCDate", h.dcDate);
+    c.add("LRNo", h.grnNo);
+    c.add("LRDate", h.grnDate);
+    c.add("PONo", h.orderNo);
+    c.add("PODate", h.orderDate);
+    c.add("BillNo", h.billNo);
+    c.add("BillDate", h.billDate);
+    c.add("TermsDelevary", h.chapterHead);
+    c.add("Destination", h.destination);
+    c.add("TPTName", h.transport);
+    c.add("VehNo", h.vehicleNo);
+    c.add("DocRmk", h.narration);
+    c.add("STaxType", h.staxType);
+    c.add("DispThrough", QString());
+    c.add("DispDocNo", QString());
+    c.add("FreightType", QString());
+    c.add("DispDocDate", s.today);
+    c.add("IssDate", s.today);
+    c.add("RemvDate", s.today);
+    c.add("IssTime", noTime);
+    c.add("RemvTime", noTime);
+    c.add("TransIns", dbl(f.transIns));
+    c.add("RoundUp", dbl(f.round));
+    c.add("UpStk", h.noStock ? QStringLiteral("2") : QStringLiteral("1"));
+    c.add("SttsId", h.sttsId);
+    c.add("DCGRN", h.grnTag);
+    c.add("UserId", s.ctx.userId);
+}
+
+// The excise layout: charges stand on the lines, the footer holds only the
+// two other charges, and Ext1 starts with the bill type.
+void exciseHeader(Columns& c, const SaveState& s, const QString& storedExt1) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const InvoiceFooter& f = s.req.doc.footer;
+    for (const char* zero : {"DiscRate", "DiscVal", "STaxRate", "STaxVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
+                             "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal"})
+        c.add(zero, 0);
+    c.add("SurRate", dbl(f.addOthRate));
+    c.add("SurVal", dbl(f.addOthVal));
+    c.add("LessOthRate", dbl(f.lessOthRate));
+    c.add("LessOthVal", dbl(f.lessOthVal));
+    c.add("Ext1", QString::number(int(h.billType)) + storedExt1.mid(1));
+}
+
+void writeHeader(db::Connection& cnYear, SaveState& s, const QString& storedExt1) {
+    Columns c;
+    commonHeader(c, s);
+    exciseHeader(c, s, storedExt1);
+    if (s.req.isNew) {
+        const QStringList marks(c.names.size() + 3, QStringLiteral("?"));
+        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, %1) VALUES (%2)")
+                           .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                       QVariantList{s.spId, s.pref, s.no} + c.values);
+    } else {
+        cnYear.execute(QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?").arg(c.names.join(QStringLiteral(" = ?, "))),
+                       c.values + QVariantList{s.spId});
+    }
+}
+
+void writeTdsFigures(db::Connection& cnYear, const SaveState& s) {
+    const TdsFigures& t = s.req.doc.tds;
+    const qint32 id =
+        cnYear.scalar(QStringLiteral("SELECT min(SP1Id) FROM SP1 WHERE SPId = ?"), {s.spId}).toInt();
+    upsert(cnYear, "SP1", "SP1Id", id,
+           {QStringLiteral("SPId"), QStringLiteral("F1Rate"), QStringLiteral("F1Val"), QStringLiteral("F2Rate"),
+            QStringLiteral("F2Val"), QStringLiteral("F3Rate"), QStringLiteral("F3Val"), QStringLiteral("F4Rate"),
+            QStringLiteral("F4Val")},
+           {s.spId, dbl2(t.tdsRate), dbl2(t.tdsVal), dbl2(t.ecessRate), dbl2(t.ecessVal), dbl2(t.hecessRate),
+            dbl2(t.hecessVal), dbl2(t.surRate), dbl2(t.surVal)});
+}
+
+void writeStockHeader(db::Connection& cnYear, SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    if (h.noStock) {
+        if (s.ids.sf1Id > 0) {
+            cnYear.execute(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {s.ids.sf1Id});
+            cnYear.execute(QStringLiteral("DELETE FROM SF1 WHERE SF1Id = ?"), {s.ids.sf1Id});
+        }
+        s.ids.sf1Id = 0;
+        return;
+    }
+    s.ids.sf1Id = upsert(cnYear, "SF1", "SF1Id", s.ids.sf1Id,
+                         {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("LocId"),
+                          QStringLiteral("SManId"), QStringLiteral("GdnId"), QStringLiteral("SttsId"),
+                          QStringLiteral("DocId"), QStringLiteral("DocDate"), QStringLiteral("PartyId"),
+                          QStringLiteral("UserId")},
+                         {s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, 0, s.ctx.sttsId, kPurchaseInvoice, h.docDate,
+                          h.actId, s.ctx.userId},
+                         {QStringLiteral("DocPrefix"), QStringLiteral("DocNo")}, {s.pref, s.no});
+}
+
+QString lineSourceSrNo(db::Connection& cnYear, const SaveState& s, const InvoiceLine& l) {
+    if (s.req.isNew && s.linkSteps > 1 && l.lnkNew1Id > 0) {
+        db::Recordset o = cnYear.query(QStringLiteral("SELECT TrnId, DocType FROM LnkNew1 WHERE LnkNew1Id = ?"),
+                                       {l.lnkNew1Id});
+        if (o.eof()) throw LnkMdl::LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(l.lnkNew1Id));
+        const int sr = mdlLinkQry::GetLinkSrNo(cnYear, s.linkSteps, l.prdId, o.value(0).toInt(),
+                                               o.value(1).toString().trimmed());
+        return QString::number(sr);
+    }
+    return l.srcSrNo;
+}
+
+// Line columns both layouts write alike.
+void commonLine(Columns& c, db::Connection& cnYear, const SaveState& s, const InvoiceLine& l) {
+    c.add("SrNo", l.srNo);
+    c.add("PrdId", l.prdId);
+    c.add("Qty", dbl(l.qty));
+    c.add("UnitId", l.unitId);
+    c.add("Rate", dbl(l.rate));
+    c.add("ArtNo", dbl(l.nos));
+    c.add("PackId", l.packId);
+    c.add("Disc1Rate", dbl(l.discRate));
+    c.add("Disc1Val", dbl(l.discVal));
+    c.add("Disc2Rate", 0);
+    c.add("Disc2Val", 0);
+    c.add("EDRate", dbl(l.exRate));
+    c.add("EDVal", dbl(l.duty));
+    c.add("STax1Rate", dbl(l.taxRate));
+    c.add("STax1Val", dbl(l.taxVal));
+    c.add("PrdExt4", lineSourceSrNo(cnYear, s, l));
+    c.add("SPDetExt", QStringLiteral(" "));
+    for (const char* zero : {"Qty1", "Qty2", "Qty3", "Qty4"}) c.add(zero, 0);
+    c.add("RgEntNo", QString());
+    c.add("RgPgNo", QString());
+}
+
+// The excise layout: duty per unit, both cesses, the packing charge, the
+// remark in PrdExt3, and the line's own tax type and Excise/ST choice in
+// PrdExt5 (each line keeps its own, so its tax survives the next display).
+void exciseLine(Columns& c, const InvoiceLine& l) {
+    c.add("ExRate", dbl(l.exRate));
+    c.add("ExPUnit", l.qty.isZero() ? 0.0 : dbl(Currency::mulDiv(l.duty, Currency(1), l.qty, 4)));
+    c.add("ECessRate", dbl(l.ecessRate));
+    c.add("EcessVal", dbl(l.ecessVal));
+    c.add("HECessRate", dbl(l.hecessRate));
+    c.add("HECessVal", dbl(l.hecessVal));
+    c.add("PackChrgRate", dbl(l.packRate));
+    c.add("PackChrgVal", dbl(l.packVal));
+    c.add("PrdExt3", l.remark);
+    c.add("PrdExt5", QString::number(l.taxTypeCode).left(1) +
+                         (l.exciseSt.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0")) +
+                         l.ext5Rest);
+    c.add("DRemark", QStringLiteral(" "));
+    for (const char* zero : {"Qty5", "Unit2Id", "Add1Val"}) c.add(zero, 0);
+    c.add("Add1Rate", 1);
+}
+
+void writeLines(db::Connection& cnYear, const SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const QList<InvoiceLine>& lines = s.req.doc.lines;
+
+    // Excise rows of products no longer on the invoice go; the others are kept.
+    QSet<qint32> products;
+    for (const InvoiceLine& l : lines) products.insert(l.prdId);
+    QList<qint32> gone;
+    for (db::Recordset rs = cnYear.query(QStringLiteral("SELECT EX1Id, ExPrdId FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"),
+                                         {s.spId, kPurchaseInvoice});
+         !rs.eof(); rs.next())
+        if (!products.contains(rs.value(1).toInt())) gone.append(rs.value(0).toInt());
+    for (qint32 id : gone) cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE EX1Id = ?"), {id});
+
+    const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
+    for (const InvoiceLine& l : lines) {
+        Columns c;
+        commonLine(c, cnYear, s, l);
+        exciseLine(c, l);
+        const QStringList marks(c.names.size() + 2, QStringLiteral("?"));
+        cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, %1) VALUES (%2)")
+                           .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                       QVariantList{nextKey(cnYear, "SPDet", "SPDetId"), s.spId} + c.values);
+
+        if (!h.noStock)
+            cnYear.execute(QStringLiteral("INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {nextKey(cnYear, "SF2", "SF2Id"), s.ids.sf1Id, l.srNo, l.prdId, dbl(l.qty), l.unitId,
+                            dbl(l.rate)});
+
+        // One register row per product: a later line of the same product overwrites the figures.
+        const qint32 ex1 = cnYear
+                               .scalar(QStringLiteral("SELECT min(EX1Id) FROM EX1 WHERE ExTrnId = ? AND ExPrdId = ? "
+                                                      "AND ExDocId = ?"),
+                                       {s.spId, l.prdId, kPurchaseInvoice})
+                               .toInt();
+        const QVariant exSrNo =
+            ex1 > 0 ? QVariant()
+                    : QVariant(cnYear.scalar(QStringLiteral("SELECT ifnull(max(ExSrNo), 0) + 1 FROM EX1 WHERE ExDocId = ?"),
+                                             {kPurchaseInvoice})
+                                   .toLongLong());
+        upsert(cnYear, "EX1", "EX1Id", ex1,
+               {QStringLiteral("ExDocDate"), QStringLiteral("EXActId"), QStringLiteral("ExQty"),
+                QStringLiteral("ExUnitId"), QStringLiteral("Rate"), QStringLiteral("AssVal"), QStringLiteral("ExRate"),
+                QStringLiteral("ExAmt"), QStringLiteral("ETRate"), QStringLiteral("ETAmt"), QStringLiteral("HERate"),
+                QStringLiteral("HEAmt"), QStringLiteral("IsPay"), QStringLiteral("ExExt")},
+               {h.docDate, h.actId, dbl(l.qty), l.unitId, dbl(l.rate), dbl(l.amount), dbl(l.exRate), dbl(l.duty),
+                dbl(l.ecessRate), dbl(l.ecessVal), dbl(l.hecessRate), dbl(l.hecessVal), QString(), QString()},
+               {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("LocId"), QStringLiteral("CostId"),
+                QStringLiteral("DocType"), QStringLiteral("ExSrNo"), QStringLiteral("ExDocId"),
+                QStringLiteral("ExTrnId"), QStringLiteral("ExDocPref"), QStringLiteral("ExDocNo"),
+                QStringLiteral("ExPrdId")},
+               {s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, docType, exSrNo, kPurchaseInvoice, s.spId, s.pref, s.no,
+                l.prdId});
+    }
+}
+
+void writeLinks(db::Connection& cnYear, db::Connection& cnMaster, SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const bool takes = h.sttsId.trimmed() == kFromLinks;
+    if (takes && s.req.agQDefId <= 0) throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));
+    LnkMdl::LinkDoc ld = linkDoc(s.ctx, s.spId);
+    ld.docPref = s.pref;
+    ld.docNo = s.no;
+    ld.docDate = h.docDate;
+    ld.grpId = s.grp1Id;
+    ld.actId = h.actId;
+    ld.docAmt = s.req.doc.footer.net;
+    ld.sf1Id = s.ids.sf1Id;
+    QList<LnkMdl::LinkLine> lines;
+    const QList<InvoiceLine>& doc = s.req.doc.lines;
+    for (int i = 0; i < doc.size(); ++i) {
+        LnkMdl::LinkLine ll;
+        ll.srNo = i + 1;
+        ll.prdId = doc[i].prdId;
+        ll.qty = dbl(doc[i].qty);
+        ll.rate = doc[i].rate;
+        ll.ext = doc[i].remark;
+        if (takes) {
+            ll.lnkNew1Id = doc[i].lnkNew1Id;
+            ll.lnkNew2Id = doc[i].lnkNew2Id;
+        }
+        lines.append(ll);
+    }
+    LnkMdl::SaveOptions opt;
+    opt.useStep = takes ? s.req.agQDefId : 0;
+    s.ids.lnkTrn1Id = LnkMdl::SaveLinks(cnYear, cnMaster, ld, lines, opt).lnkTrn1Id;
+}
+
+void writeVoucher(db::Connection& cnYear, SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const double net = dbl(s.req.doc.footer.net);
+    s.ids.file1Id =
+        upsert(cnYear, "File1", "File1Id", s.ids.file1Id,
+               {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("SttsId"), QStringLiteral("SManId"),
+                QStringLiteral("LocId"), QStringLiteral("DocDate"), QStringLiteral("DocTime"), QStringLiteral("DocId"),
+                QStringLiteral("GrpId"), QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
+                QStringLiteral("DocRmk"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"),
+                QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("LinkId"), QStringLiteral("UserId")},
+               {s.ctx.newId, s.ctx.oldId, s.ctx.sttsId, 0, s.ctx.locId, h.docDate, QStringLiteral("00:00"),
+                QString::number(kPurchaseInvoice), s.grp1Id, h.actId, QStringLiteral("2"), net, QString(), QString(),
+                s.today, 0, 0, 0, s.ctx.userId},
+               {QStringLiteral("DocPref"), QStringLiteral("DocNo")}, {s.pref, s.no});
+    const qint32 line =
+        cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.file1Id}).toInt();
+    upsert(cnYear, "File2", "File2Id", line,
+           {QStringLiteral("File1Id"), QStringLiteral("GrpId"), QStringLiteral("ActId"), QStringLiteral("ActEffect"),
+            QStringLiteral("Amt"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"),
+            QStringLiteral("DocRmk")},
+           {s.ids.file1Id, s.grp2Id, h.purActId, QStringLiteral("1"), net, QString(), s.today, 0, QString()});
+}
+
+qint32 writePostingLink(db::Connection& cnYear, const SaveState& s, qint32 id, int engine, qint32 target) {
+    const QDate d = s.req.doc.header.docDate;
+    return upsert(cnYear, "MdlsDefM", "MdlDefMId", id,
+                  {QStringLiteral("MdlId"), QStringLiteral("MdlEntType"), QStringLiteral("MdlFrDate"),
+                   QStringLiteral("MdlToDate"), QStringLiteral("MdlFrTrnId"), QStringLiteral("MdlToTrnId"),
+                   QStringLiteral("EngnId"), QStringLiteral("EngnDat"), QStringLiteral("EngnEntType"),
+                   QStringLiteral("EngnFrTrnId"), QStringLiteral("EngnToTrnId")},
+                  {kPurchaseModule, QStringLiteral("1"), d, d, s.spId, s.spId, engine, s.ctx.engnDat,
+                   QStringLiteral("1"), target, target});
+}
+
+void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const Currency amount = s.req.doc.tds.journalAmount();
+    if (!rowExists(cnYear, "File1", "File1Id", s.ids.tdsFile1Id)) s.ids.tdsFile1Id = 0;
+    if (amount <= Currency(0)) {
+        deleteJournal(cnYear, s.ids);
+        return;
+    }
+    const qint64 docNo =
+        cnYear
+            .scalar(QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
+                                   "AND DocPref = 'Auto'"),
+                    {s.ctx.newId, s.ctx.oldId})
+            .toLongLong();
+    const QTime now = QTime::currentTime();
+    s.ids.tdsFile1Id =
+        upsert(cnYear, "File1", "File1Id", s.ids.tdsFile1Id,
+               {QStringLiteral("SttsId"), QStringLiteral("SManId"), QStringLiteral("LocId"), QStringLiteral("DocPref"),
+                QStringLiteral("DocNo"), QStringLiteral("DocDate"), QStringLiteral("DocTime"), QStringLiteral("DocId"),
+                QStringLiteral("GrpId"), QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
+                QStringLiteral("DocRmk"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"),
+                QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("UserId")},
+               {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), docNo, h.docDate,
+                QStringLiteral("%1:%2").arg(now.hour()).arg(now.minute()), QString::number(kJournalVoucher), s.grp1Id,
+                h.actId, QStringLiteral("1"), dbl(amount), JournalRemark(s.pref, s.no, h.docDate), QString(), s.today,
+                0, 0, s.ctx.userId},
+               {QStringLiteral("NewId"), QStringLiteral("OldId")}, {s.ctx.newId, s.ctx.oldId});
+    const qint32 line =
+        cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.tdsFile1Id}).toInt();
+    upsert(cnYear, "File2", "File2Id", line,
+           {QStringLiteral("File1Id"), QStringLiteral("GrpId"), QStringLiteral("ActId"), QStringLiteral("ActEffect"),
+            QStringLiteral("Amt"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"),
+            QStringLiteral("DocRmk")},
+           {s.ids.tdsFile1Id, kTdsGrpId, kTdsActId, QStringLiteral("2"), dbl(amount), QString(), s.today, 0,
+            QString()});
+    s.ids.systemId = upsert(cnYear, "System", "SystemId", s.ids.systemId,
+                            {QStringLiteral("ScrType"), QStringLiteral("ScrId"), QStringLiteral("ScrDocId"),
+                             QStringLiteral("DstType"), QStringLiteral("DstId"), QStringLiteral("DstDocId"),
+                             QStringLiteral("SysExt")},
+                            {QStringLiteral("1"), s.spId, kPurchaseInvoice, QStringLiteral("3"), s.ids.tdsFile1Id,
+                             kJournalVoucher, QString()});
+}
+
+StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
+    StoreResult r;
+    if (isLockConflict(e)) {
+        r.message = LockedText(spId);
+        r.title = QStringLiteral("Help message - Save bill after some time");
+        r.icon = ui::mb::Information;
+        return r;
+    }
+    r.message = what + errorDetail(e) + QStringLiteral("\n\nPlease save this bill after some time.");
+    r.title = QStringLiteral("Informative message");
+    r.icon = ui::mb::Exclamation;
+    return r;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- reading
+
+PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
+    PostingIds ids;
+    auto link = [&](int engine, qint32& mdlId, qint32& target) {
+        db::Recordset rs = cnYear.query(QStringLiteral("SELECT MdlDefMId, EngnFrTrnId FROM MdlsDefM WHERE MdlId = ? "
+                                                       "AND MdlFrTrnId = ? AND EngnId = ? ORDER BY MdlDefMId LIMIT 1"),
+                                        {kPurchaseModule, spId, engine});
+        if (rs.eof()) return;
+        mdlId = rs.value(0).toInt();
+        target = rs.value(1).toInt();
+    };
+    link(kVoucherEngine, ids.mdlDefMId1, ids.file1Id);
+    link(kStockEngine, ids.mdlDefMId2, ids.sf1Id);
+    ids.lnkTrn1Id = LnkMdl::LinkUseId(cnYear, kBillFamily, spId, ctx.newId, ctx.oldId);
+    db::Recordset sys = cnYear.query(QStringLiteral("SELECT SystemId, DstId FROM System WHERE ScrType = '1' AND ScrDocId = ? "
+                                                    "AND ScrId = ? AND DstType = '3' AND DstDocId = ? "
+                                                    "ORDER BY SystemId LIMIT 1"),
+                                     {kPurchaseInvoice, spId, kJournalVoucher});
+    if (!sys.eof()) {
+        ids.systemId = sys.value(0).toInt();
+        ids.tdsFile1Id = sys.value(1).toInt();
+    }
+    return ids;
+}
+
+qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix) {
+    return maxDocNo(cnYear, ctx, prefix) + 1;
+}
+
+QString LockedText(qint32 spId) {
+    return QStringLiteral("Someone else on network is working on same bill OR same data. Please save this bill after "
+                          "some time. Id:\n") +
+           QString::number(spId);
+}
+
+// ------------------------------------------------------------- rules
+
+InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId) {
+    InvoiceUse u;
+    u.used = LnkMdl::IsUsed(cnYear, kBillFamily, spId);
+    if (u.used) {
+        u.forbidEdit = LnkMdl::StepsForbidEdit(cnMaster, ctx.newId, kBillFamily, kPurchaseInvoice);
+        u.forbidDelete = LnkMdl::StepsForbidDelete(cnMaster, ctx.newId, kBillFamily, kPurchaseInvoice);
+    }
+    return u;
+}
+
+StoreResult CheckEdit(const QString& sttsId, const InvoiceUse& use) {
+    StoreResult r;
+    if (sttsId.trimmed() == kFromLinks) {
+        r.message = QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                                   "Instead Delete & Add New document.");
+        r.title = kValidation;
+        r.icon = ui::mb::Information;
+        return r;
+    }
+    if (use.forbidEdit) {
+        r.message = QStringLiteral("In Link defination it is defined that it can not be Edited.");
+        r.title = kValidation;
+        r.icon = ui::mb::Information;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+StoreResult CheckDelete(const InvoiceUse& use) {
+    StoreResult r;
+    if (use.forbidDelete) {
+        r.message = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
+        r.title = kValidation;
+        r.icon = ui::mb::Critical;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+// ------------------------------------------------------------- save
+
+SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                       const InvoiceContext& ctx, const SaveRequest& req) {
+    SaveResult r;
+    const InvoiceHeader& h = req.doc.header;
+    // Without a party, a purchase account or a line the postings would point
+    // nowhere; the window's checks say the same before it calls the save.
+    const QString missing = h.actId <= 0          ? QStringLiteral("Please select the Account.")
+                            : h.purActId <= 0     ? QStringLiteral("Please select purchase accout.")
+                            : req.doc.lines.isEmpty() ? QStringLiteral("Please select at least one product.")
+                                                  : QString();
+    if (!missing.isEmpty()) {
+        r.message = missing;
+        r.title = QStringLiteral("Validation message");
+        r.icon = ui::mb::Information;
+        return r;
+    }
+    SaveState s(ctx, req);
+    s.spId = req.isNew ? 0 : h.spId;
+    s.today = mdlDate::today();
+    try {
+        db::Transaction tx(cnYear);
+        s.linkSteps = LnkMdl::LinkSteps(cnFormDef, ctx.newId, kPurchaseInvoice, kBillFamily);
+
+        QString storedExt1;
+        if (req.isNew) {
+            s.spId = nextKey(cnYear, "SP", "SPId");
+            s.pref = h.docPref;
+            s.no = h.docNo;
+            // The number again, inside the transaction: another user may have taken it.
+            if (cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1 "
+                                             "AND DocNo = ?")
+                                  .arg(kSamePrefix),
+                              {ctx.newId, ctx.oldId, kPurchaseInvoice, s.pref, s.no})) {
+                s.no = maxDocNo(cnYear, ctx, s.pref) + 1;
+                r.renumbered = true;
+            }
+        } else {
+            const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId);
+            if (!stored)
+                throw refusal(QStringLiteral("Can't save. Somebody else has deleted this record."), QString(),
+                              ui::mb::Exclamation);
+            // The rules again, inside the transaction: a later document may have drawn on it meanwhile.
+            const StoreResult allowed = CheckEdit(stored->sttsId, ReadUse(cnYear, cnMaster, ctx, s.spId));
+            if (!allowed.ok) throw Refused{allowed};
+            s.pref = stored->docPref;
+            s.no = stored->docNo;
+            storedExt1 = stored->ext1;
+            s.ids = ReadPostingIds(cnYear, ctx, s.spId);
+        }
+
+        auto groupOf = [&](qint32 actId) {
+            return cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId}).toInt();
+        };
+        s.grp1Id = groupOf(h.actId);
+        s.grp2Id = groupOf(h.purActId);
+
+        writeHeader(cnYear, s, storedExt1);
+        if (req.postTds) writeTdsFigures(cnYear, s);
+        writeStockHeader(cnYear, s);
+        if (!req.isNew) {
+            cnYear.execute(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {s.spId});
+            if (s.ids.sf1Id > 0) cnYear.execute(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {s.ids.sf1Id});
+        }
+        writeLines(cnYear, s);
+        writeLinks(cnYear, cnMaster, s);
+        writeVoucher(cnYear, s);
+        s.ids.mdlDefMId1 = writePostingLink(cnYear, s, s.ids.mdlDefMId1, kVoucherEngine, s.ids.file1Id);
+        s.ids.mdlDefMId2 = writePostingLink(cnYear, s, s.ids.mdlDefMId2, kStockEngine, s.ids.sf1Id);
+        if (req.postTds) writeTdsJournal(cnYear, s);
+
+        tx.commit();
+        r.ok = true;
+        r.spId = s.spId;
+        r.docPref = s.pref;
+        r.docNo = s.no;
+        r.ids = s.ids;
+        r.amountInWords = mdlTextPrint::GetAmtInWords(req.doc.footer.net);
+    } catch (const Refused& refused) {
+        static_cast<StoreResult&>(r) = refused.result;
+        r.renumbered = false;
+    } catch (const LnkMdl::LinkRefused&) {
+        r = SaveResult{};
+        r.message = LnkMdl::saveErrorText();
+        r.title = QStringLiteral("Save Error");
+        r.icon = ui::mb::Information;
+    } catch (const std::exception& e) {
+        const qint32 id = s.spId;
+        r = SaveResult{};
+        static_cast<StoreResult&>(r) = failure(e, id, QStringLiteral("(Saving): "));
+    }
+    return r;
+}
+
+// ------------------------------------------------------------- delete
+
+StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId) {
+    StoreResult r;
+    try {
+        db::Transaction tx(cnYear);
+        if (!readStored(cnYear, ctx, spId)) {
+            r.message = QStringLiteral("Can't delete. Somebody else has deleted this record.");
+            r.icon = ui::mb::Exclamation;
+            return r;
+        }
+        const StoreResult allowed = CheckDelete(ReadUse(cnYear, cnMaster, ctx, spId));
+        if (!allowed.ok) return allowed;
+
+        PostingIds ids = ReadPostingIds(cnYear, ctx, spId);
+        cnYear.execute(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {spId});
+        cnYear.execute(QStringLiteral("DELETE FROM SP WHERE SPId = ?"), {spId});
+        // Its TDS figures go too, or a later bill given the same key would show them.
+        cnYear.execute(QStringLiteral("DELETE FROM SP1 WHERE SPId = ?"), {spId});
+        if (ids.sf1Id > 0) {
+            cnYear.execute(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {ids.sf1Id});
+            cnYear.execute(QStringLiteral("DELETE FROM SF1 WHERE SF1Id = ?"), {ids.sf1Id});
+        }
+        if (ids.file1Id > 0) {
+            cnYear.execute(QStringLiteral("DELETE FROM File2 WHERE File1Id = ?"), {ids.file1Id});
+            cnYear.execute(QStringLiteral("DELETE FROM File1 WHERE File1Id = ?"), {ids.file1Id});
+        }
+        cnYear.execute(QStringLiteral("DELETE FROM MdlsDefM WHERE MdlId = ? AND MdlFrTrnId = ? AND EngnId IN (1, 2)"),
+                       {kPurchaseModule, spId});
+        cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"), {spId, kPurchaseInvoice});
+        LnkMdl::DeleteLinks(cnYear, linkDoc(ctx, spId));
+        deleteJournal(cnYear, ids);
+        tx.commit();
+        r.ok = true;
+    } catch (const std::exception& e) {
+        r = failure(e, spId, QStringLiteral("(Deleting): "));
+        r.message.replace(QStringLiteral("save this bill"), QStringLiteral("delete this bill"));
+    }
+    return r;
+}
+
+} // namespace invoices

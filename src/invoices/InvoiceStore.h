@@ -1,0 +1,94 @@
+#pragma once
+// Purchase invoices in the year file: the save with every posting (header,
+// lines, TDS figures, stock, excise register, link offer and use, voucher,
+// posting links, automatic TDS journal), the edit rules, and the delete.
+// Each save and delete is one transaction on cnYear; any failure rolls it
+// back and is reported in the result, never half-written.
+
+#include "invoices/InvoiceDoc.h"
+#include "platform/db/Db.h"
+
+#include <QString>
+
+namespace invoices {
+
+struct InvoiceContext {
+    int newId = 0;
+    int oldId = 0;
+    int userId = 0;
+    int locId = 0;
+    QString engnDat;                    // MdlsDefM.EngnDat
+    QString sttsId = kEnteredDirectly; // SF1 and voucher SttsId
+};
+
+// The rows an invoice posted, found through its posting links and its TDS
+// tie row; 0 for each that does not exist.
+struct PostingIds {
+    qint32 sf1Id = 0;      // stock header
+    qint32 file1Id = 0;    // voucher
+    qint32 mdlDefMId1 = 0; // posting link to the voucher
+    qint32 mdlDefMId2 = 0; // posting link to the stock header
+    qint32 lnkTrn1Id = 0;  // link use
+    qint32 tdsFile1Id = 0; // automatic TDS journal
+    qint32 systemId = 0;   // its tie row
+};
+PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId);
+
+// Highest number of the prefix plus one (1 when none); the prefix is
+// compared trimmed and upper-cased.
+qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix);
+
+// The outcome of a save or delete: on failure nothing was written and
+// `message` (with its title and icon) tells the user why.
+struct StoreResult {
+    bool ok = false;
+    QString message;
+    QString title; // empty: the application's title
+    int icon = 0;
+};
+
+struct SaveRequest {
+    InvoiceDoc doc;
+    bool isNew = true;   // insert with a new number, else update doc.header.spId
+    qint32 agQDefId = 0; // the link step the lines were taken through
+    // The excise layout keeps TDS figures and posts their journal; the
+    // charges layout leaves both out.
+    bool postTds = true;
+};
+
+struct SaveResult : StoreResult {
+    qint32 spId = 0;
+    QString docPref;
+    qint64 docNo = 0;
+    bool renumbered = false; // the typed number was taken meanwhile
+    PostingIds ids;
+    QString amountInWords;   // of the net, for the print hand-over
+};
+
+SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                       const InvoiceContext& ctx, const SaveRequest& req);
+
+// ---- edit and delete rules
+
+struct InvoiceUse {
+    bool used = false;         // a later document took lines from the invoice
+    bool forbidEdit = false;   // used, and a step out of invoices says BaseEdit 2 or 4
+    bool forbidDelete = false; // used, and a step says BaseEdit 1 or 4
+};
+InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId);
+
+// Why an invoice may not be edited (a linked bill, or a link rule), as the
+// user is told; ok when it may.
+StoreResult CheckEdit(const QString& sttsId, const InvoiceUse& use);
+StoreResult CheckDelete(const InvoiceUse& use);
+
+// Removes the invoice with its lines, TDS figures, stock, voucher, posting
+// links, excise register rows, link offer, link use (its sources' quantities
+// become pending again) and TDS journal, after checking the link rules again
+// inside the transaction.
+StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId);
+
+// The message a save shows when another user holds the rows it needs.
+QString LockedText(qint32 spId);
+
+} // namespace invoices

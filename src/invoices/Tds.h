@@ -1,0 +1,26 @@
+#pragma once
+// Tax deducted at source on bills of services and labour: the four
+// deductions worked out from the net and the rates, and the remark of the
+// automatic journal that posts them.
+
+#include "invoices/InvoiceDoc.h"
+
+#include <QDate>
+#include <QString>
+
+namespace invoices {
+
+// True for the bill types that carry TDS (Service, Labour charges).
+bool CarriesTds(BillType type);
+
+// The deductions of a bill: for a type that carries TDS, the TDS on the net,
+// the surcharge on the TDS, and both cesses on TDS plus surcharge, each
+// rounded to two decimals before the next reads it; the rates are kept.
+// Any other type gives all eight figures zero (the boxes are emptied).
+TdsFigures ComputeTds(BillType type, const Currency& net, const TdsFigures& rates);
+
+// "This is auto entry passed from purchase voucher number PI12 dated
+// 05-May-2026 for TDS deductions": prefix and number joined without a blank.
+QString JournalRemark(const QString& docPref, qint64 docNo, const QDate& docDate);
+
+} // namespace invoices

@@ -1,0 +1,833 @@
+// Purchase-invoice save, edit and delete with every posting, the TDS figures
+// and journal, and the failures that must leave nothing behind, on the
+// sample company's year 2026-27.
+
+#include "Fixture.h"
+
+#include "core/Globals.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/YearFiles.h"
+#include "invoices/InvoiceStore.h"
+#include "invoices/Tds.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QMap>
+#include <QTest>
+
+#include <memory>
+
+using namespace invoices;
+using Globals::cnFormDef;
+using Globals::cnMaster;
+using Globals::cnYear;
+
+namespace {
+
+Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency cur(const QVariant& v) { return Currency::fromDouble(v.toDouble()); }
+
+const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")};
+
+// PO/1 of the sample offers 500 of product 1 (offered line 4) and 500 of
+// product 2 (line 5) to invoices through step 2.
+const LnkMdl::OfferKey kOrder1{2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10), 31};
+
+QVariant one(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params); }
+int count(const QString& sql, const QVariantList& params = {}) { return one(sql, params).toInt(); }
+
+InvoiceLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* exRate, const char* duty,
+                 const char* amount) {
+    InvoiceLine l;
+    l.srNo = sr;
+    l.prdId = prd;
+    l.qty = C(qty);
+    l.unitId = 2;
+    l.rate = C(rate);
+    l.exRate = C(exRate);
+    l.duty = C(duty);
+    l.amount = C(amount);
+    return l;
+}
+
+// Two lines worked out by hand:
+//   1: 10 x 100.00 = 1000.00, duty 10 % 100.00, cess 2 % 2.00, H.E. cess 1 % 1.00,
+//      VAT 4 % on 1103.00 = 44.12, amount 1147.12
+//   2: 3 x 33.33 = 99.99, duty 12.5 % 12.50 (12.49875), amount 112.49
+// Total 1259.61, net 1260.00, rounding 0.39. A Service bill with TDS 10 %
+// (126.00), E.Cess 2 % (2.52) and H.E.Cess 1 % (1.26): journal 129.78.
+InvoiceDoc handInvoice() {
+    InvoiceDoc d;
+    InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("PI");
+    h.docNo = 12;
+    h.docDate = QDate(2026, 5, 5);
+    h.dueDays = QStringLiteral("30");
+    h.actId = 31;
+    h.purActId = 4;
+    h.exGoodId = 3;
+    h.jobName = QStringLiteral("JW-1");
+    h.color = QStringLiteral("Black");
+    h.dcNo = QStringLiteral("DC-77");
+    h.dcDate = QDate(2026, 5, 3);
+    h.grnNo = QStringLiteral("GRN-5");
+    h.grnDate = QDate(2026, 5, 4);
+    h.orderNo = QStringLiteral("PO/1");
+    h.orderDate = QDate(2026, 4, 10);
+    h.billNo = QStringLiteral("DST/881");
+    h.billDate = QDate(2026, 5, 2);
+    h.chapterHead = QStringLiteral("7214");
+    h.destination = QStringLiteral("Nashik");
+    h.transport = QStringLiteral("VRL");
+    h.vehicleNo = QStringLiteral("MH15 AB 1234");
+    h.narration = QStringLiteral("Bar stock");
+    h.billType = BillType::Service;
+
+    InvoiceLine l1 = line(1, 1, "10", "100", "10", "100", "1147.12");
+    l1.ecessRate = C("2");
+    l1.ecessVal = C("2");
+    l1.hecessRate = C("1");
+    l1.hecessVal = C("1");
+    l1.taxRate = C("4");
+    l1.taxVal = C("44.12");
+    l1.taxTypeCode = 2;
+    l1.remark = QStringLiteral("mill cert");
+    InvoiceLine l2 = line(2, 2, "3", "33.33", "12.5", "12.5", "112.49");
+    l2.packId = 2;
+    l2.nos = C("3");
+    l2.exciseSt = QStringLiteral("1");
+    d.lines = {l1, l2};
+
+    d.footer.round = C("0.39");
+    d.footer.net = C("1260");
+    TdsFigures rates;
+    rates.tdsRate = C("10");
+    rates.ecessRate = C("2");
+    rates.hecessRate = C("1");
+    d.tds = ComputeTds(BillType::Service, d.footer.net, rates);
+    return d;
+}
+
+SaveResult save(const InvoiceDoc& d, bool isNew = true, qint32 step = 0) {
+    SaveRequest req;
+    req.doc = d;
+    req.isNew = isNew;
+    req.agQDefId = step;
+    return SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
+}
+
+// Every row the invoice owns, table by table.
+QMap<QString, int> postings(qint32 spId, const PostingIds& ids) {
+    QMap<QString, int> n;
+    n[QStringLiteral("SP")] = count(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {spId});
+    n[QStringLiteral("SPDet")] = count(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {spId});
+    n[QStringLiteral("SP1")] = count(QStringLiteral("SELECT count(*) FROM SP1 WHERE SPId = ?"), {spId});
+    n[QStringLiteral("SF1")] = count(QStringLiteral("SELECT count(*) FROM SF1 WHERE SF1Id = ?"), {ids.sf1Id});
+    n[QStringLiteral("SF2")] = count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {ids.sf1Id});
+    n[QStringLiteral("EX1")] = count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"), {spId});
+    n[QStringLiteral("File1")] = count(QStringLiteral("SELECT count(*) FROM File1 WHERE File1Id IN (?, ?)"),
+                                       {ids.file1Id, ids.tdsFile1Id});
+    n[QStringLiteral("File2")] = count(QStringLiteral("SELECT count(*) FROM File2 WHERE File1Id IN (?, ?)"),
+                                       {ids.file1Id, ids.tdsFile1Id});
+    n[QStringLiteral("MdlsDefM")] = count(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {spId});
+    n[QStringLiteral("System")] = count(QStringLiteral("SELECT count(*) FROM System WHERE ScrId = ?"), {spId});
+    n[QStringLiteral("LnkNew1")] =
+        count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '1' AND TrnId = ?"), {spId});
+    n[QStringLiteral("LnkTrn1")] =
+        count(QStringLiteral("SELECT count(*) FROM LnkTrn1 WHERE DocType = '1' AND TrnId = ?"), {spId});
+    return n;
+}
+
+int allRows() {
+    int n = 0;
+    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System", "LnkNew1",
+                          "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
+        n += count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)));
+    return n;
+}
+
+// Invoices offer themselves through a step out of the purchase invoice.
+void addReturnStep(const QString& baseEdit = QStringLiteral("0")) {
+    cnMaster.execute(QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
+                                    "BaseEdit, AgQDefExt1) VALUES (8, 1, '1', 170, '1', 171, "
+                                    "'Purchase Invoice to Purchase Return', ?, '1000000000')"),
+                     {baseEdit});
+}
+
+// Lines taken from PO/1.
+InvoiceDoc linkedInvoice(const char* qty1, const char* qty2) {
+    InvoiceDoc d = handInvoice();
+    d.header.sttsId = kFromLinks;
+    d.header.billType = BillType::Input;
+    d.tds = {};
+    d.lines[0].qty = C(qty1);
+    d.lines[0].lnkNew1Id = 2;
+    d.lines[0].lnkNew2Id = 4;
+    d.lines[0].srcSrNo = QStringLiteral("7");
+    d.lines[1].qty = C(qty2);
+    d.lines[1].lnkNew1Id = 2;
+    d.lines[1].lnkNew2Id = 5;
+    d.lines[1].srcSrNo = QStringLiteral("8");
+    return d;
+}
+
+} // namespace
+
+class TestInvoiceStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void tdsFigures_data();
+    void tdsFigures();
+    void saveWritesEveryPosting();
+    void takenNumberIsReplaced();
+    void incompleteInvoiceRefused_data();
+    void incompleteInvoiceRefused();
+    void tdsJournalFollowsTheBill();
+    void editRepostsAndKeepsRegisterRows();
+    void deleteRemovesEveryPosting();
+    void linkedSaveAndDeleteMoveThePendingQuantity();
+    void linkedSaveRefusedWhenQuantityTakenMeanwhile();
+    void linesFromTwoSourcesInterleaved();
+    void sameProductSharesOneRegisterRow();
+    void sourceSerialFromTheChainStart_data();
+    void sourceSerialFromTheChainStart();
+    void failureMidwayLeavesNothing_data();
+    void failureMidwayLeavesNothing();
+    void failedEditKeepsTheStoredInvoice();
+    void lockedByAnotherUser();
+    void editOfAnInvoiceDeletedMeanwhile();
+    void editAndDeleteRules_data();
+    void editAndDeleteRules();
+    void sampleInvoicesCarryTheirPostings();
+
+private:
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+};
+
+void TestInvoiceStore::init() {
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+}
+
+void TestInvoiceStore::cleanup() {
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+void TestInvoiceStore::tdsFigures_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QStringList>("rates"); // TDS, surcharge, E.Cess, H.E.Cess
+    QTest::addColumn<QStringList>("values");
+    const QStringList rates{"2", "10", "2", "1"};
+    QTest::newRow("service") << int(BillType::Service) << "535" << rates << QStringList{"10.70", "1.07", "0.24", "0.12"};
+    QTest::newRow("labour, TDS only") << int(BillType::Labour) << "1000" << QStringList{"10", "0", "0", "0"}
+                                      << QStringList{"100", "0", "0", "0"};
+    QTest::newRow("half paisa goes up") << int(BillType::Service) << "10.5" << QStringList{"5", "0", "0", "0"}
+                                        << QStringList{"0.53", "0", "0", "0"};
+    QTest::newRow("cesses on TDS plus surcharge")
+        << int(BillType::Labour) << "20000" << QStringList{"2", "10", "2", "1"} << QStringList{"400", "40", "8.8", "4.4"};
+    QTest::newRow("input empties") << int(BillType::Input) << "535" << rates << QStringList{"0", "0", "0", "0"};
+    QTest::newRow("capital goods empties") << int(BillType::CapitalGoods) << "535" << rates
+                                           << QStringList{"0", "0", "0", "0"};
+    QTest::newRow("no type empties") << int(BillType::None) << "535" << rates << QStringList{"0", "0", "0", "0"};
+}
+
+void TestInvoiceStore::tdsFigures() {
+    QFETCH(int, type);
+    QFETCH(QString, net);
+    QFETCH(QStringList, rates);
+    QFETCH(QStringList, values);
+    auto c = [](const QString& s) { return *Currency::fromString(s); };
+    TdsFigures in;
+    in.tdsRate = c(rates[0]);
+    in.surRate = c(rates[1]);
+    in.ecessRate = c(rates[2]);
+    in.hecessRate = c(rates[3]);
+    const TdsFigures out = ComputeTds(BillType(type), c(net), in);
+    QCOMPARE(out.tdsVal, c(values[0]));
+    QCOMPARE(out.surVal, c(values[1]));
+    QCOMPARE(out.ecessVal, c(values[2]));
+    QCOMPARE(out.hecessVal, c(values[3]));
+    QCOMPARE(out.tdsRate, CarriesTds(BillType(type)) ? in.tdsRate : Currency());
+}
+
+void TestInvoiceStore::saveWritesEveryPosting() {
+    addReturnStep();
+    const SaveResult r = save(handInvoice());
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.spId, 1); // the sample year holds no bill yet
+    QCOMPARE(r.docNo, qint64(12));
+    QVERIFY(!r.renumbered);
+    QCOMPARE(r.amountInWords.isEmpty(), false);
+
+    db::Recordset sp = cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = 1"));
+    QVERIFY(!sp.eof());
+    QCOMPARE(sp["DocPref"].toString(), QStringLiteral("PI"));
+    QCOMPARE(sp["DocNo"].toInt(), 12);
+    QCOMPARE(sp["DocId"].toInt(), 170);
+    QCOMPARE(sp["DocDate"].toString(), QStringLiteral("2026-05-05"));
+    QCOMPARE(sp["Act1Id"].toInt(), 31);
+    QCOMPARE(sp["Grp1Id"].toInt(), 4);
+    QCOMPARE(sp["Act2Id"].toInt(), 4);
+    QCOMPARE(sp["Grp2Id"].toInt(), 7);
+    QCOMPARE(sp["NatRmvId"].toInt(), 3);
+    QCOMPARE(sp["DCNo"].toString(), QStringLiteral("DC-77"));
+    QCOMPARE(sp["LRNo"].toString(), QStringLiteral("GRN-5"));
+    QCOMPARE(sp["LRDate"].toString(), QStringLiteral("2026-05-04"));
+    QCOMPARE(sp["TermsDelevary"].toString(), QStringLiteral("7214"));
+    QCOMPARE(sp["STaxType"].toInt(), 8);
+    QCOMPARE(sp["UpStk"].toString(), QStringLiteral("1"));
+    QCOMPARE(sp["SttsId"].toString(), QStringLiteral("1"));
+    QCOMPARE(sp["Ext1"].toString(), QStringLiteral("2"));
+    QCOMPARE(cur(sp["RoundUp"]), C("0.39"));
+    QCOMPARE(sp["IssDate"].toString(), QStringLiteral("2026-05-06"));
+    QCOMPARE(sp["IssTime"].toString(), QStringLiteral("00:00"));
+    sp = db::Recordset();
+
+    db::Recordset det = cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, EDVal, ExPUnit, EcessVal, STax1Val, "
+                                                    "PrdExt3, PrdExt5, PackId, ArtNo, Add1Rate FROM SPDet "
+                                                    "WHERE SPId = 1 ORDER BY SrNo"));
+    QCOMPARE(cur(det["ExPUnit"]), C("10"));
+    QCOMPARE(cur(det["EcessVal"]), C("2"));
+    QCOMPARE(cur(det["STax1Val"]), C("44.12"));
+    QCOMPARE(det["PrdExt3"].toString(), QStringLiteral("mill cert"));
+    QCOMPARE(det["PrdExt5"].toString(), QStringLiteral("20")); // VAT, Excise
+    QCOMPARE(det["Add1Rate"].toInt(), 1);
+    det.next();
+    QCOMPARE(cur(det["ExPUnit"]), C("4.1667")); // 12.50 / 3
+    QCOMPARE(det["PrdExt5"].toString(), QStringLiteral("01")); // no tax type, ST
+    QCOMPARE(det["PackId"].toInt(), 2);
+    QCOMPARE(cur(det["ArtNo"]), C("3"));
+    det = db::Recordset();
+
+    // TDS figures, two decimals
+    db::Recordset sp1 = cnYear.query(QStringLiteral("SELECT F1Rate, F1Val, F2Val, F3Val, F4Val FROM SP1 WHERE SPId = 1"));
+    QCOMPARE(cur(sp1[0]), C("10"));
+    QCOMPARE(cur(sp1[1]), C("126"));
+    QCOMPARE(cur(sp1[2]), C("2.52"));
+    QCOMPARE(cur(sp1[3]), C("1.26"));
+    QCOMPARE(cur(sp1[4]), C("0"));
+    sp1 = db::Recordset();
+
+    // Stock
+    const PostingIds& ids = r.ids;
+    QVERIFY(ids.sf1Id > 0);
+    db::Recordset sf1 = cnYear.query(QStringLiteral("SELECT DocPrefix, DocNo, DocId, PartyId, DocDate FROM SF1 WHERE SF1Id = ?"),
+                                     {ids.sf1Id});
+    QCOMPARE(sf1[0].toString(), QStringLiteral("PI"));
+    QCOMPARE(sf1[1].toInt(), 12);
+    QCOMPARE(sf1[2].toInt(), 170);
+    QCOMPARE(sf1[3].toInt(), 31);
+    sf1 = db::Recordset();
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty || '@' || Rate, ' ') FROM "
+                                "(SELECT * FROM SF2 WHERE SF1Id = ? ORDER BY SrNo)"),
+                 {ids.sf1Id})
+                 .toString(),
+             QStringLiteral("1:10.0@100.0 2:3.0@33.33"));
+
+    // Excise register: one row per product, numbered on
+    db::Recordset ex = cnYear.query(QStringLiteral("SELECT DocType, ExSrNo, ExPrdId, AssVal, ExAmt, ETAmt, HEAmt, "
+                                                   "ExDocPref, ExDocNo FROM EX1 WHERE ExTrnId = 1 ORDER BY ExSrNo"));
+    QCOMPARE(ex[0].toString(), QStringLiteral("PURC"));
+    QCOMPARE(ex[1].toInt(), 1);
+    QCOMPARE(cur(ex[3]), C("1147.12"));
+    QCOMPARE(cur(ex[4]), C("100"));
+    QCOMPARE(cur(ex[5]), C("2"));
+    QCOMPARE(cur(ex[6]), C("1"));
+    QCOMPARE(ex[7].toString(), QStringLiteral("PI"));
+    ex.next();
+    QCOMPARE(ex[1].toInt(), 2);
+    QCOMPARE(ex[2].toInt(), 2);
+    QCOMPARE(cur(ex[3]), C("112.49"));
+    ex = db::Recordset();
+
+    // Voucher: party credited, purchase account debited, both with the net
+    db::Recordset v = cnYear.query(QStringLiteral("SELECT DocId, ActId, GrpId, ActEffect, DocAmt, DocTime, DocPref, DocNo "
+                                                  "FROM File1 WHERE File1Id = ?"),
+                                   {ids.file1Id});
+    QCOMPARE(v[0].toString(), QStringLiteral("170"));
+    QCOMPARE(v[1].toInt(), 31);
+    QCOMPARE(v[2].toInt(), 4);
+    QCOMPARE(v[3].toString(), QStringLiteral("2"));
+    QCOMPARE(cur(v[4]), C("1260"));
+    QCOMPARE(v[5].toString(), QStringLiteral("00:00"));
+    v = cnYear.query(QStringLiteral("SELECT ActId, GrpId, ActEffect, Amt FROM File2 WHERE File1Id = ?"), {ids.file1Id});
+    QCOMPARE(v[0].toInt(), 4);
+    QCOMPARE(v[1].toInt(), 7);
+    QCOMPARE(v[2].toString(), QStringLiteral("1"));
+    QCOMPARE(cur(v[3]), C("1260"));
+    v = db::Recordset();
+
+    // Posting links
+    QCOMPARE(one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND MdlFrTrnId = 1 AND EngnId = 1"))
+                 .toInt(),
+             ids.file1Id);
+    QCOMPARE(one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND MdlFrTrnId = 1 AND EngnId = 2"))
+                 .toInt(),
+             ids.sf1Id);
+    QCOMPARE(one(QStringLiteral("SELECT EngnDat FROM MdlsDefM WHERE MdlDefMId = ?"), {ids.mdlDefMId1}).toString(),
+             QStringLiteral("ENG"));
+
+    // TDS journal: party debited, TDS credited with 129.78, tied to the bill
+    QVERIFY(ids.tdsFile1Id > 0);
+    db::Recordset j = cnYear.query(QStringLiteral("SELECT DocPref, DocNo, DocId, ActId, ActEffect, DocAmt, DocRmk FROM File1 "
+                                                  "WHERE File1Id = ?"),
+                                   {ids.tdsFile1Id});
+    QCOMPARE(j[0].toString(), QStringLiteral("Auto"));
+    QCOMPARE(j[1].toInt(), 1);
+    QCOMPARE(j[2].toString(), QStringLiteral("69"));
+    QCOMPARE(j[3].toInt(), 31);
+    QCOMPARE(j[4].toString(), QStringLiteral("1"));
+    QCOMPARE(cur(j[5]), C("129.78"));
+    QCOMPARE(j[6].toString(),
+             QStringLiteral("This is auto entry passed from purchase voucher number PI12 dated 05-May-2026 for TDS deductions"));
+    j = cnYear.query(QStringLiteral("SELECT ActId, GrpId, ActEffect, Amt FROM File2 WHERE File1Id = ?"), {ids.tdsFile1Id});
+    QCOMPARE(j[0].toInt(), 29);
+    QCOMPARE(j[1].toInt(), 24);
+    QCOMPARE(j[2].toString(), QStringLiteral("2"));
+    QCOMPARE(cur(j[3]), C("129.78"));
+    j = db::Recordset();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System WHERE ScrType = '1' AND ScrId = 1 AND ScrDocId = 170 "
+                                  "AND DstType = '3' AND DstId = ? AND DstDocId = 69"),
+                   {ids.tdsFile1Id}),
+             1);
+
+    // Offer to later documents, with the stock header and the net
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE AgQDefId = 8 AND DocType = '1' AND TrnId = 1 "
+                                  "AND SF1Id = ? AND DocAmt = 1260"),
+                   {ids.sf1Id}),
+             1);
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(SrNo || ':' || Amt, ' ') FROM (SELECT n2.* FROM LnkNew2 n2 "
+                                "JOIN LnkNew1 n1 ON n1.LnkNew1Id = n2.LnkNew1Id WHERE n1.TrnId = 1 AND n1.DocType = '1' "
+                                "ORDER BY n2.SrNo)"))
+                 .toString(),
+             QStringLiteral("1:1000.0 2:99.99"));
+    QCOMPARE(ids.lnkTrn1Id, 0);
+}
+
+void TestInvoiceStore::takenNumberIsReplaced() {
+    QVERIFY(save(handInvoice()).ok);
+    InvoiceDoc d = handInvoice();
+    d.header.docPref = QStringLiteral(" pi ");
+    QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("PI")), qint64(13));
+    const SaveResult r = save(d);
+    QVERIFY(r.ok);
+    QVERIFY(r.renumbered);
+    QCOMPARE(r.docNo, qint64(13));
+    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM SF1 WHERE SF1Id = ?"), {r.ids.sf1Id}).toInt(), 13);
+    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {r.ids.file1Id}).toInt(), 13);
+}
+
+void TestInvoiceStore::incompleteInvoiceRefused_data() {
+    QTest::addColumn<int>("what");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no party") << 0 << "Please select the Account.";
+    QTest::newRow("no purchase account") << 1 << "Please select purchase accout.";
+    QTest::newRow("no line") << 2 << "Please select at least one product.";
+}
+
+void TestInvoiceStore::incompleteInvoiceRefused() {
+    QFETCH(int, what);
+    QFETCH(QString, message);
+    InvoiceDoc d = handInvoice();
+    if (what == 0) d.header.actId = 0;
+    if (what == 1) d.header.purActId = 0;
+    if (what == 2) d.lines.clear();
+    const int before = allRows();
+    const SaveResult r = save(d);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, message);
+    QCOMPARE(allRows(), before);
+}
+
+void TestInvoiceStore::tdsJournalFollowsTheBill() {
+    InvoiceDoc d = handInvoice();
+    const SaveResult first = save(d);
+    QVERIFY(first.ok);
+    const int journal = first.ids.tdsFile1Id;
+
+    // Saved again: the same journal, renumbered
+    d.header.spId = first.spId;
+    SaveResult again = save(d, false);
+    QVERIFY2(again.ok, qPrintable(again.message));
+    QCOMPARE(again.ids.tdsFile1Id, journal);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE DocPref = 'Auto'")), 1);
+    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {journal}).toInt(), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System")), 1);
+
+    // Changed to Input: the boxes empty, the journal, its line and its tie go
+    d.header.billType = BillType::Input;
+    d.tds = ComputeTds(BillType::Input, d.footer.net, d.tds);
+    again = save(d, false);
+    QVERIFY(again.ok);
+    QCOMPARE(again.ids.tdsFile1Id, 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE File1Id = ?"), {journal}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File2 WHERE File1Id = ?"), {journal}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System")), 0);
+    QCOMPARE(one(QStringLiteral("SELECT F1Rate + F1Val + F2Val + F3Val + F4Val FROM SP1 WHERE SPId = ?"), {first.spId})
+                 .toDouble(),
+             0.0);
+    QCOMPARE(one(QStringLiteral("SELECT Ext1 FROM SP WHERE SPId = ?"), {first.spId}).toString(), QStringLiteral("1"));
+    // The voucher stays one pair of rows
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File2")), 1);
+}
+
+void TestInvoiceStore::editRepostsAndKeepsRegisterRows() {
+    addReturnStep();
+    InvoiceDoc d = handInvoice();
+    const SaveResult first = save(d);
+    QVERIFY(first.ok);
+    cnYear.execute(QStringLiteral("UPDATE SP SET Ext1 = '2XYZ' WHERE SPId = ?"), {first.spId});
+    const int ex1Kept = one(QStringLiteral("SELECT EX1Id FROM EX1 WHERE ExTrnId = ? AND ExPrdId = 1"), {first.spId}).toInt();
+
+    // Product 2 replaced by product 4, quantities changed, stock not posted.
+    d.header.spId = first.spId;
+    d.header.docNo = 99; // an edit keeps the stored number
+    d.header.noStock = true;
+    d.lines[0].qty = C("12");
+    d.lines[1] = line(2, 4, "5", "20", "0", "0", "100");
+    d.footer.net = C("1300");
+    SaveResult r = save(d, false);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.docNo, qint64(12));
+    QCOMPARE(r.ids.file1Id, first.ids.file1Id);
+    QCOMPARE(r.ids.mdlDefMId1, first.ids.mdlDefMId1);
+    QCOMPARE(r.ids.sf1Id, 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF1 WHERE SF1Id = ?"), {first.ids.sf1Id}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2")), 0);
+    QCOMPARE(one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlDefMId = ?"), {first.ids.mdlDefMId2}).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT UpStk || Ext1 FROM SP WHERE SPId = ?"), {first.spId}).toString(),
+             QStringLiteral("22XYZ"));
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? "
+                                "ORDER BY SrNo)"),
+                 {first.spId})
+                 .toString(),
+             QStringLiteral("1:12.0 4:5.0"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet")), 2);
+    // Register: product 2 gone, product 1 kept with its serial, product 4 numbered after the highest left
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(ExPrdId || '#' || ExSrNo || ':' || ExQty, ' ') FROM "
+                                "(SELECT * FROM EX1 ORDER BY ExSrNo)"))
+                 .toString(),
+             QStringLiteral("1#1:12.0 4#2:5.0"));
+    QCOMPARE(one(QStringLiteral("SELECT EX1Id FROM EX1 WHERE ExPrdId = 1")).toInt(), ex1Kept);
+    // Voucher and offer follow the new net
+    QCOMPARE(cur(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {first.ids.file1Id})), C("1300"));
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? AND DocType = '1'"), {first.spId})),
+             C("1300"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2")), 2 + 8);
+
+    // Stock posted again: a stock header is added afresh
+    d.header.noStock = false;
+    r = save(d, false);
+    QVERIFY(r.ok);
+    QVERIFY(r.ids.sf1Id > 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF1")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {r.ids.sf1Id}), 2);
+    QCOMPARE(one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlDefMId = ?"), {first.ids.mdlDefMId2}).toInt(),
+             r.ids.sf1Id);
+}
+
+void TestInvoiceStore::deleteRemovesEveryPosting() {
+    addReturnStep();
+    const int before = allRows();
+    const SaveResult r = save(handInvoice());
+    QVERIFY(r.ok);
+    const QMap<QString, int> saved = postings(r.spId, r.ids);
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        if (it.key() != QLatin1String("LnkTrn1")) QVERIFY2(it.value() > 0, qPrintable(it.key()));
+
+    const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, r.spId);
+    QVERIFY2(del.ok, qPrintable(del.message));
+    const QMap<QString, int> left = postings(r.spId, r.ids);
+    for (auto it = left.cbegin(); it != left.cend(); ++it) QVERIFY2(it.value() == 0, qPrintable(it.key()));
+    QCOMPARE(allRows(), before);
+
+    const StoreResult again = DeleteInvoice(cnYear, cnMaster, kCtx, r.spId);
+    QVERIFY(!again.ok);
+    QCOMPARE(again.message, QStringLiteral("Can't delete. Somebody else has deleted this record."));
+}
+
+void TestInvoiceStore::linkedSaveAndDeleteMoveThePendingQuantity() {
+    QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("500"));
+    const SaveResult r = save(linkedInvoice("200", "500"), true, 2);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(r.ids.lnkTrn1Id > 0);
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {r.spId}).toString(), QStringLiteral("2"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND DocType = '2' AND TrnId = 2"),
+                   {r.ids.lnkTrn1Id}),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}), 2);
+    // One link step: the serial number the line brought from its source
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdExt4, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo)"),
+                 {r.spId})
+                 .toString(),
+             QStringLiteral("7 8"));
+    QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("300"));
+    QCOMPARE(LnkMdl::PendQty(kOrder1, 2), C("0"));
+
+    // A linked bill is not edited: it is deleted and entered again
+    InvoiceDoc d = linkedInvoice("100", "100");
+    d.header.spId = r.spId;
+    const SaveResult edit = save(d, false, 2);
+    QVERIFY(!edit.ok);
+    QVERIFY(edit.message.startsWith(QStringLiteral("This document has  adjusted")));
+    QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("300"));
+
+    QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, r.spId).ok);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn1 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}), 0);
+    QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("500"));
+    QCOMPARE(LnkMdl::PendQty(kOrder1, 2), C("500"));
+}
+
+void TestInvoiceStore::linkedSaveRefusedWhenQuantityTakenMeanwhile() {
+    // Both bills picked 400 of product 1 while 500 were pending; the first saved.
+    QVERIFY(save(linkedInvoice("400", "100"), true, 2).ok);
+    InvoiceDoc second = linkedInvoice("400", "100");
+    second.header.docNo = 13;
+    const int before = allRows();
+    const SaveResult r = save(second, true, 2);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+    QCOMPARE(r.title, QStringLiteral("Save Error"));
+    QCOMPARE(r.icon, int(ui::mb::Information));
+    QCOMPARE(allRows(), before);
+    QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
+
+    // What is still pending can be taken.
+    second.lines[0].qty = C("100");
+    QVERIFY(save(second, true, 2).ok);
+    QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("0"));
+}
+
+void TestInvoiceStore::linesFromTwoSourcesInterleaved() {
+    // A second order of the same party offers 100 of product 3.
+    cnYear.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+                                  "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
+                                  "VALUES (50, 1, 2, 2, 0, '2', 99, 0, 2, 'PO/', 9, '2026-04-20', 4, 31, 7000, 0, 1)"));
+    cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                                  "VALUES (50, 50, 1, 3, 100, 70, 7000)"));
+    InvoiceDoc d = linkedInvoice("10", "20");
+    InvoiceLine fromB = line(2, 3, "30", "70", "0", "0", "2100");
+    fromB.lnkNew1Id = 50;
+    fromB.lnkNew2Id = 50;
+    d.lines.insert(1, fromB); // A, B, A
+    d.lines[2].srNo = 3;
+    const SaveResult r = save(d, true, 2);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(t2.TrnId || ':' || t3.SrNo, ' ') FROM (SELECT * FROM LnkTrn3 "
+                                "WHERE LnkTrn1Id = ? ORDER BY LnkTrn3Id) t3 JOIN LnkTrn2 t2 ON t2.LnkTrn2Id = t3.LnkTrn2Id"),
+                 {r.ids.lnkTrn1Id})
+                 .toString(),
+             QStringLiteral("2:1 99:2 2:3"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}), 2);
+}
+
+void TestInvoiceStore::sameProductSharesOneRegisterRow() {
+    InvoiceDoc d = handInvoice();
+    d.lines[1].prdId = 1;
+    const SaveResult r = save(d);
+    QVERIFY(r.ok);
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(ExPrdId || ':' || ExQty || ':' || AssVal, ' ') FROM EX1 "
+                                "WHERE ExTrnId = ?"),
+                 {r.spId})
+                 .toString(),
+             QStringLiteral("1:3.0:112.49"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ? AND PrdId = 1"), {r.ids.sf1Id}), 2);
+}
+
+void TestInvoiceStore::sourceSerialFromTheChainStart_data() {
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("serials");
+    QTest::newRow("one step: the source's serial") << 1 << "7 8";
+    // PO/1 came from BR/1, where product 1 is line 1 and product 2 line 2.
+    QTest::newRow("two steps: the requisition's serial") << 2 << "1 2";
+}
+
+void TestInvoiceStore::sourceSerialFromTheChainStart() {
+    QFETCH(int, steps);
+    QFETCH(QString, serials);
+    cnFormDef.execute(QStringLiteral("UPDATE LinkStepSN SET Steps = ? WHERE NewId = 1 AND DocId = 170 AND DocType = '1'"),
+                      {steps});
+    const SaveResult r = save(linkedInvoice("10", "10"), true, 2);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdExt4, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo)"),
+                 {r.spId})
+                 .toString(),
+             serials);
+}
+
+void TestInvoiceStore::failureMidwayLeavesNothing_data() {
+    QTest::addColumn<QString>("table");
+    // Each table is written at a later step of the save.
+    for (const char* t : {"SP1", "SF2", "EX1", "LnkNew2", "File2", "MdlsDefM", "System"}) QTest::newRow(t) << t;
+}
+
+void TestInvoiceStore::failureMidwayLeavesNothing() {
+    QFETCH(QString, table);
+    addReturnStep();
+    const int before = allRows();
+    cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.%1 "
+                                  "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                       .arg(table));
+    const SaveResult r = save(handInvoice());
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QStringLiteral("(Saving): injected failure")), qPrintable(r.message));
+    QVERIFY(r.message.endsWith(QStringLiteral("Please save this bill after some time.")));
+    QCOMPARE(r.title, QStringLiteral("Informative message"));
+    QCOMPARE(r.icon, int(ui::mb::Exclamation));
+    QVERIFY(!cnYear.inTransaction());
+    QCOMPARE(allRows(), before);
+    cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
+    QVERIFY(save(handInvoice()).ok);
+}
+
+void TestInvoiceStore::failedEditKeepsTheStoredInvoice() {
+    const SaveResult first = save(handInvoice());
+    QVERIFY(first.ok);
+    const QString stored = one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString();
+    cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE UPDATE ON main.File2 "
+                                  "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    InvoiceDoc d = handInvoice();
+    d.header.spId = first.spId;
+    d.lines.removeLast();
+    d.header.noStock = true;
+    QVERIFY(!save(d, false).ok);
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString(), stored);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {first.ids.sf1Id}), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1")), 2);
+    QCOMPARE(one(QStringLiteral("SELECT UpStk FROM SP")).toString(), QStringLiteral("1"));
+}
+
+void TestInvoiceStore::lockedByAnotherUser() {
+    const SaveResult first = save(handInvoice());
+    QVERIFY(first.ok);
+    db::Connection other;
+    other.open(cnYear.path(), Globals::dbKey());
+    other.begin();
+    other.execute(QStringLiteral("UPDATE SP SET DocRmk = 'other user' WHERE SPId = ?"), {first.spId});
+    cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = 50"));
+
+    InvoiceDoc d = handInvoice();
+    d.header.spId = first.spId;
+    d.header.narration = QStringLiteral("mine");
+    SaveResult r = save(d, false);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Someone else on network is working on same bill OR same data. Please save this "
+                                       "bill after some time. Id:\n%1")
+                            .arg(first.spId));
+    QCOMPARE(r.title, QStringLiteral("Help message - Save bill after some time"));
+    QCOMPARE(r.icon, int(ui::mb::Information));
+
+    const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, first.spId);
+    QVERIFY(!del.ok);
+    QCOMPARE(del.title, QStringLiteral("Help message - Save bill after some time"));
+
+    other.rollback();
+    cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(db::kBusyTimeoutMs));
+    r = save(d, false);
+    QVERIFY(r.ok);
+    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {first.spId}).toString(), QStringLiteral("mine"));
+}
+
+void TestInvoiceStore::editOfAnInvoiceDeletedMeanwhile() {
+    const SaveResult first = save(handInvoice());
+    QVERIFY(first.ok);
+    QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, first.spId).ok);
+    const int before = allRows();
+    InvoiceDoc d = handInvoice();
+    d.header.spId = first.spId;
+    const SaveResult r = save(d, false);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
+    QCOMPARE(r.icon, int(ui::mb::Exclamation));
+    QVERIFY(r.title.isEmpty());
+    QCOMPARE(allRows(), before);
+}
+
+void TestInvoiceStore::editAndDeleteRules_data() {
+    QTest::addColumn<bool>("drawnOn");
+    QTest::addColumn<QString>("baseEdit");
+    QTest::addColumn<bool>("canEdit");
+    QTest::addColumn<bool>("canDelete");
+    QTest::newRow("not drawn on, neither allowed") << false << "4" << true << true;
+    QTest::newRow("drawn on, no delete") << true << "1" << true << false;
+    QTest::newRow("drawn on, no edit") << true << "2" << false << true;
+    QTest::newRow("drawn on, neither") << true << "4" << false << false;
+    QTest::newRow("drawn on, free") << true << "0" << true << true;
+}
+
+void TestInvoiceStore::editAndDeleteRules() {
+    QFETCH(bool, drawnOn);
+    QFETCH(QString, baseEdit);
+    QFETCH(bool, canEdit);
+    QFETCH(bool, canDelete);
+    addReturnStep(baseEdit);
+    const SaveResult r = save(handInvoice());
+    QVERIFY(r.ok);
+    if (drawnOn)
+        cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                                      "DocId) VALUES (900, 900, 1, 2, 8, '1', ?, 170)"),
+                       {r.spId});
+    const InvoiceUse use = ReadUse(cnYear, cnMaster, kCtx, r.spId);
+    QCOMPARE(use.used, drawnOn);
+    QCOMPARE(CheckEdit(QStringLiteral("1"), use).ok, canEdit);
+
+    InvoiceDoc d = handInvoice();
+    d.header.spId = r.spId;
+    const SaveResult edit = save(d, false);
+    QCOMPARE(edit.ok, canEdit);
+    if (!canEdit)
+        QCOMPARE(edit.message, QStringLiteral("In Link defination it is defined that it can not be Edited."));
+
+    const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, r.spId);
+    QCOMPARE(del.ok, canDelete);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {r.spId}), canDelete ? 0 : 1);
+    if (!canDelete) {
+        QCOMPARE(del.message, QStringLiteral("In Link defination it is defined that it can not be Deleted."));
+        QCOMPARE(del.icon, int(ui::mb::Critical));
+    } else if (drawnOn) {
+        // The later document's record of what it took stays.
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn2Id = 900")), 1);
+    }
+}
+
+void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
+    m_folder->closeCompany();
+    m_folder->openCompany(1, 1);
+    InvoiceContext year1 = kCtx;
+    year1.oldId = 1;
+    // Bearings: 15600.00 + duty 1950.00 + cesses 39.00 and 19.50 + VAT 880.43 = 18488.93,
+    // 4750.00 + 593.75 + 11.88 + 5.94 + 268.08 = 5629.65; 24118.58 rounds to 24119.
+    db::Recordset b = cnYear.query(QStringLiteral("SELECT SPId, RoundUp, UpStk FROM SP WHERE DocPref = 'PI/' AND DocNo = 1 "
+                                                  "AND DocId = 170"));
+    QVERIFY(!b.eof());
+    const qint32 bearings = b[0].toInt();
+    QCOMPARE(cur(b[1]), C("0.42"));
+    QCOMPARE(b[2].toString(), QStringLiteral("1"));
+    b = db::Recordset();
+    const PostingIds bi = ReadPostingIds(cnYear, year1, bearings);
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {bi.file1Id})), C("24119"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {bi.sf1Id}), 2);
+    QCOMPARE(cur(one(QStringLiteral("SELECT sum(AssVal) FROM EX1 WHERE ExTrnId = ?"), {bearings})), C("24118.58"));
+    QCOMPARE(bi.tdsFile1Id, 0);
+
+    // Machining labour, stock not posted, TDS 2 % of 11000 with both cesses: 226.60.
+    const qint32 labour =
+        one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PI/' AND DocNo = 2 AND DocId = 170")).toInt();
+    const PostingIds li = ReadPostingIds(cnYear, year1, labour);
+    QCOMPARE(li.sf1Id, 0);
+    QVERIFY(li.mdlDefMId2 > 0);
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {li.tdsFile1Id})), C("226.6"));
+    QCOMPARE(one(QStringLiteral("SELECT Ext1 FROM SP WHERE SPId = ?"), {labour}).toString(), QStringLiteral("3"));
+}
+
+QTEST_MAIN(TestInvoiceStore)
+#include "tst_invoicestore.moc"

@@ -1,0 +1,138 @@
+#include "SampleInvoices.h"
+
+#include "MkData.h"
+#include "invoices/InvoiceStore.h"
+#include "invoices/Tds.h"
+
+#include <QDir>
+
+namespace mkdata {
+
+namespace {
+
+constexpr int kCompany = 1;
+// The earlier year: the documents of 2026-27 stay as the other samples leave them.
+constexpr int kYear = 1;
+
+Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency pct(const Currency& base, const Currency& rate) { return Currency::mulDiv(base, rate, Currency(100), 2); }
+
+// A line worked out as the invoice window does: the assessable value, the
+// duty on it, both cesses on the duty, and the tax on all of them.
+invoices::InvoiceLine line(int sr, qint32 prdId, qint32 unitId, const char* qty, const char* rate,
+                           const char* exRate, const char* taxRate, int taxTypeCode) {
+    invoices::InvoiceLine l;
+    l.srNo = sr;
+    l.prdId = prdId;
+    l.unitId = unitId;
+    l.qty = C(qty);
+    l.rate = C(rate);
+    l.nos = l.qty;
+    l.packId = 1;
+    const Currency assessable = Currency::mulDiv(l.qty, l.rate, Currency(1), 2);
+    l.exRate = C(exRate);
+    l.duty = pct(assessable, l.exRate);
+    if (!l.duty.isZero()) {
+        l.ecessRate = C("2");
+        l.ecessVal = pct(l.duty, l.ecessRate);
+        l.hecessRate = C("1");
+        l.hecessVal = pct(l.duty, l.hecessRate);
+    }
+    const Currency beforeTax = assessable + l.duty + l.ecessVal + l.hecessVal;
+    l.taxRate = C(taxRate);
+    l.taxVal = pct(beforeTax, l.taxRate);
+    l.taxTypeCode = taxTypeCode;
+    l.amount = beforeTax + l.taxVal;
+    return l;
+}
+
+// Total of the lines, rounded to the rupee (a half goes up).
+void total(invoices::InvoiceDoc& d) {
+    Currency gross;
+    for (const invoices::InvoiceLine& l : d.lines) gross += l.amount;
+    const Currency unrounded = gross + d.footer.addOthVal + d.footer.lessOthVal + d.footer.transIns;
+    d.footer.net = (unrounded + C("0.5")).floor();
+    d.footer.round = d.footer.net - unrounded;
+}
+
+invoices::InvoiceDoc bearings() {
+    invoices::InvoiceDoc d;
+    invoices::InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("PI/");
+    h.docNo = 1;
+    h.docDate = QDate(2025, 11, 5);
+    h.dueDays = QStringLiteral("30");
+    h.actId = 32; // GODAVARI BEARING HOUSE
+    h.purActId = 3;
+    h.exGoodId = 2;
+    h.chapterHead = QStringLiteral("8482");
+        h.billNo = QStringLiteral("GBH/2025/418");
+    h.billDate = QDate(2025, 11, 3);
+    h.dcNo = QStringLiteral("GBH/DC/412");
+    h.dcDate = QDate(2025, 11, 3);
+    h.grnNo = QStringLiteral("GRN/27");
+    h.grnDate = QDate(2025, 11, 5);
+    h.destination = QStringLiteral("Nashik");
+    h.transport = QStringLiteral("Own vehicle");
+    h.vehicleNo = QStringLiteral("MH15 DK 4410");
+    h.narration = QStringLiteral("Taper roller bearings and bolts for the GB-150 line.");
+    h.billType = invoices::BillType::Input;
+    d.lines = {line(1, 12, 1, "20", "780", "12.5", "5", 2), line(2, 13, 1, "500", "9.5", "12.5", "5", 2)};
+    total(d);
+    return d;
+}
+
+invoices::InvoiceDoc machiningLabour() {
+    invoices::InvoiceDoc d;
+    invoices::InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("PI/");
+    h.docNo = 2;
+    h.docDate = QDate(2025, 12, 12);
+    h.dueDays = QStringLiteral("15");
+    h.actId = 39; // VRUSHALI ENGINEERING WORKS, job work
+    h.purActId = 4;
+    h.chapterHead = QStringLiteral("9988");
+    h.billNo = QStringLiteral("VEW/54");
+    h.billDate = QDate(2025, 12, 11);
+    h.jobName = QStringLiteral("Housing machining");
+    h.narration = QStringLiteral("Machining labour on gear box housings, job work.");
+    h.billType = invoices::BillType::Labour;
+    h.noStock = true;
+    d.lines = {line(1, 6, 1, "50", "220", "0", "0", 0)};
+    d.lines[0].remark = QStringLiteral("Machining labour");
+    total(d);
+    invoices::TdsFigures rates;
+    rates.tdsRate = C("2");
+    rates.ecessRate = C("2");
+    rates.hecessRate = C("1");
+    d.tds = invoices::ComputeTds(h.billType, d.footer.net, rates);
+    return d;
+}
+
+} // namespace
+
+void makeSampleInvoices(const QString& folder, const db::Key& key) {
+    const QDir dir(folder);
+    db::Connection cnSys, cnMaster, cnFormDef, cnYear;
+    cnSys.open(dir.filePath(installedName(FileKind::System)), key);
+    const QString yearFile =
+        cnSys.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"), {kCompany, kYear})
+            .toString();
+    cnMaster.open(dir.filePath(companyFileName(FileKind::Masters, kCompany)), key);
+    cnFormDef.open(dir.filePath(companyFileName(FileKind::FormDefs, kCompany)), key);
+    cnYear.open(dir.filePath(yearFile), key);
+
+    invoices::InvoiceContext ctx;
+    ctx.newId = kCompany;
+    ctx.oldId = kYear;
+    ctx.userId = 1;
+    ctx.engnDat = QStringLiteral("FY042003.MDB");
+    for (const invoices::InvoiceDoc& doc : {bearings(), machiningLabour()}) {
+        invoices::SaveRequest req;
+        req.doc = doc;
+        const invoices::SaveResult r = invoices::SaveInvoice(cnYear, cnMaster, cnFormDef, ctx, req);
+        if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample invoice"));
+    }
+}
+
+} // namespace mkdata
