@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/QAUtil01.h"
+#include "platform/db/Values.h"
 #include "core/mdlDate.h"
 #include "platform/ui/MsgBox.h"
 
@@ -141,7 +142,7 @@ double GetLineUnitCost(qint32 billId, qint32 prdId, db::Connection& cnYear) {
                 "AND SP.SPId = SPDet.SPId AND SP.SPId = ? AND SPDet.PrdId = ? ORDER BY SPDet.rowid"),
             {Globals::intNewId, Globals::intOldId, billId, prdId});
         if (rs.eof()) return 0;
-        const auto c = [&](int i) { return Currency::fromVariant(rs.value(i)); };
+        const auto c = [&](int i) { return db::readMoney(rs, i); };
         const Currency qty = c(0);
         const Currency net = qty * c(1) - c(2) - c(3);
         const Currency hundred = 100;

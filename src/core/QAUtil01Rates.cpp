@@ -5,20 +5,14 @@
 
 #include "core/Currency.h"
 #include "core/LibFun01.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
-
-#include <memory>
 
 namespace QAUtil01 {
 
 namespace {
 
 constexpr int kClosedRecordset = 3704;
-
-QDate dayOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
 
 // Rates compare as exact decimals, so that 12.1 read back equals 12.1 given.
 bool sameAmount(const QVariant& stored, double given) {
@@ -30,13 +24,7 @@ bool sameAmount(const QVariant& stored, double given) {
 }
 
 qint64 nextRateId(db::Connection& cn) {
-    const QVariant v = cn.scalar(QStringLiteral("SELECT max(PrtyWRateId) FROM PrtyWRate"));
-    return v.isNull() ? 1 : qint64(LibFun01::Val(v)) + 1;
-}
-
-std::unique_ptr<db::Transaction> ownTransaction(db::Connection& cn) {
-    if (cn.inTransaction()) return nullptr;
-    return std::make_unique<db::Transaction>(cn);
+    return db::nextKey(cn, QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId"));
 }
 
 void updaterBox(const QString& tag, const std::exception& e) {
@@ -78,13 +66,13 @@ void WriteRateHist(const CellReader& grid, int row, db::Connection& cn, std::opt
     const QString column = kindColumn(rateKind);
     if (column.isEmpty()) return;
     try {
-        auto t = ownTransaction(cn);
+        db::Transaction t(cn);
         std::optional<qint64> target;
         if (latestRowId) {
             db::Recordset rs = cn.query(
                 QStringLiteral("SELECT RateDate, %1 FROM PrtyWRate WHERE PrtyWRateId = ?").arg(column),
                 {*latestRowId});
-            if (!rs.eof() && (dayOf(rs.value(0)) == rateDate || sameAmount(rs.value(1), value)))
+            if (!rs.eof() && (db::readDate(rs, 0) == rateDate || sameAmount(rs.value(1), value)))
                 target = latestRowId;
         }
         if (!target) {
@@ -111,7 +99,7 @@ void WriteRateHist(const CellReader& grid, int row, db::Connection& cn, std::opt
         }
         params << *target;
         cn.execute(QStringLiteral("UPDATE PrtyWRate SET %1 WHERE PrtyWRateId = ?").arg(sets), params);
-        if (t) t->commit();
+        t.commit();
     } catch (const std::exception& e) {
         writerBox(QStringLiteral("(Util-01/08) "), e);
     }
@@ -137,8 +125,8 @@ void UpRatePrd(const CellReader& grid, int row, db::Connection& cn, qint32 prdId
             WriteRateHist(grid, row, cn, std::nullopt, newId, prdId, actId, value, rateKind, 1, rateDate);
             return;
         }
-        const qint64 id = qint64(LibFun01::Val(rs.value(0)));
-        const bool sameDay = dayOf(rs.value(1)) == rateDate;
+        const qint64 id = db::readId(rs, 0);
+        const bool sameDay = db::readDate(rs, 1) == rateDate;
         if (!sameDay && !sameAmount(rs.value(2), value))
             WriteRateHist(grid, row, cn, id, newId, prdId, actId, value, rateKind, 1, rateDate);
         else if (sameDay)
@@ -160,7 +148,7 @@ void WritePrtyWRate(db::Connection& cn, std::optional<qint64> rowId, int newId, 
                     const QDate& rateDate, int mode, const RateValues& v) {
     if (mode != 1 && !(mode == 2 && rowId)) return;
     try {
-        auto t = ownTransaction(cn);
+        db::Transaction t(cn);
         qint64 id;
         if (mode == 1) {
             id = nextRateId(cn);
@@ -177,7 +165,7 @@ void WritePrtyWRate(db::Connection& cn, std::optional<qint64> rowId, int newId, 
                    {prdId, 1, rateDate, partyId, v.salRate, QString::number(v.wsMethod) + QLatin1Char(' '),
                     v.wsRate, mark ? v.markOrDiscRate : 0.0, mark ? 0.0 : v.markOrDiscRate, v.purRate,
                     v.wsQty, v.taxType, v.taxRate, v.mrp, id});
-        if (t) t->commit();
+        t.commit();
     } catch (const std::exception& e) {
         writerBox(QStringLiteral("(Util-01/16) "), e);
     }
@@ -203,8 +191,8 @@ void upPrtyWRate(db::Connection& cn, qint32 prdId, const QDate& rateDate, qint32
             WritePrtyWRate(cn, std::nullopt, newId, prdId, partyId, rateDate, 1, v);
             return;
         }
-        const qint64 id = qint64(LibFun01::Val(rs.value(0)));
-        const bool sameDay = dayOf(rs.value(1)) == rateDate;
+        const qint64 id = db::readId(rs, 0);
+        const bool sameDay = db::readDate(rs, 1) == rateDate;
         const bool selectorDiffers =
             !sameAmount(rs.value(2), v.selector) || !sameAmount(rs.value(3), v.selector);
         bool rateDiffers = !sameAmount(rs.value(4), v.salRate);
