@@ -68,20 +68,19 @@ QString checkMessage(Check c) {
 SaveResult Save(db::Connection& cn, int newId, int oldId, Account& a, bool isNew, Check* refusal) {
     db::Transaction tx(cn);
     const bool exists = cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE ActId = ?"), {a.actId});
+    if (isNew && (exists || a.actId <= kLastReserved)) a.actId = ProposeId(cn);
+    if (!isNew && !exists) return SaveResult::Gone;
+    // Checked again under the write lock: another user may have saved the name meanwhile.
+    const Check c = Validate(cn, newId, a);
+    if (c != Check::Ok) {
+        if (refusal) *refusal = c;
+        return SaveResult::Refused;
+    }
     if (isNew) {
-        if (exists || a.actId <= kLastReserved) {
-            a.actId = ProposeId(cn);
-            const Check c = Validate(cn, newId, a);
-            if (c != Check::Ok) {
-                if (refusal) *refusal = c;
-                return SaveResult::Refused;
-            }
-        }
         cn.execute(QStringLiteral("INSERT INTO ActMst (ActId, ActName, ActGrpId, NewId, OldId, ActUsrCode1) "
                                   "VALUES (?, ?, ?, ?, ?, ?)"),
                    {a.actId, a.name, a.grpId, newId, oldId, a.code});
     } else {
-        if (!exists) return SaveResult::Gone;
         cn.execute(QStringLiteral("UPDATE ActMst SET ActName = ?, ActGrpId = ?, NewId = ?, OldId = ?, ActUsrCode1 = ? "
                                   "WHERE ActId = ?"),
                    {a.name, a.grpId, newId, oldId, a.code, a.actId});

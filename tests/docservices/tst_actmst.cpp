@@ -171,6 +171,16 @@ private Q_SLOTS:
         QVERIFY(byCode);
         QCOMPARE(byCode->actId, id);
         QVERIFY(!Parties::ByName(Globals::cnMaster, 1, QStringLiteral("Cafe Muller")));
+
+        // A save that skipped the window's check (another user saved the name meanwhile) is refused too.
+        ActMaster::Account late;
+        late.actId = id + 1;
+        late.name = QStringLiteral("café müller");
+        late.grpId = 4;
+        ActMaster::Check refusal = ActMaster::Check::Ok;
+        QCOMPARE(int(ActMaster::Save(Globals::cnMaster, 1, 1, late, true, &refusal)), int(ActMaster::SaveResult::Refused));
+        QCOMPARE(int(refusal), int(ActMaster::Check::NameTaken));
+        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId = ?"), {id + 1}).toInt(), 0);
     }
 
     void idTakenMeanwhileGetsTheNextOne() {
