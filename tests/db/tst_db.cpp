@@ -383,6 +383,15 @@ private Q_SLOTS:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 0);
     }
 
+    void wrongKeyOfAnAttachedFileIsNoDamage() {
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        { Connection other; other.create(file("otherkey.db"), Key::fromPassword(QStringLiteral("else"))); other.execute(QStringLiteral("CREATE TABLE X (A)")); }
+        Connection cn = scratch("main.db", "CREATE TABLE T (Id INTEGER);");
+        QVERIFY_THROWS_EXCEPTION(DbError, cn.attach(file("otherkey.db"), QStringLiteral("o"), key));
+        QVERIFY(!cn.isDamaged());
+        QCOMPARE(cn.execute(QStringLiteral("INSERT INTO T VALUES (1)")), 1);
+    }
+
     void twoProcessesTakeDistinctKeys() {
         const QString p = file("shared.db");
         {

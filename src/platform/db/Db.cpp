@@ -36,6 +36,7 @@ bool isDamage(int rc) {
 struct ConnState {
     sqlite3* db = nullptr;
     QString path;
+    QHash<QString, QString> attached; // schema -> file
     bool damaged = false;
     int savepoints = 0;
     QHash<QString, QList<sqlite3_stmt*>> idle;
@@ -74,10 +75,13 @@ struct ConnState {
     [[noreturn]] void raise(int rc, const QString& message, const QString& source) {
         if (isDamage(rc)) {
             damaged = true;
+            // SQLite does not say which file of the connection failed.
+            QStringList files{path};
+            files += attached.values();
             throw DbError(kDamagedFile,
                           QStringLiteral("The database file %1 is damaged (%2). No changes can be saved to it; "
                                          "restore it from a backup.")
-                              .arg(path, message),
+                              .arg(files.join(QStringLiteral(" or ")), message),
                           path);
         }
         throw DbError(rc, message, source);
@@ -322,24 +326,36 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path), path);
     for (QChar c : schema)
         if (!c.isLetterOrNumber() && c != QLatin1Char('_')) throw DbError(-1, QStringLiteral("Bad schema name."), schema);
+    if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), path);
     // Statements naming the schema would otherwise keep an old meaning.
     clearCache();
-    execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
-            {path});
-    clearCache(); // the ATTACH text carries the key
+    const bool wasDamaged = m_state->damaged;
+    bool attachedNow = false;
     try {
+        execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
+                {path});
+        attachedNow = true;
+        clearCache(); // the ATTACH text carries the key
         // Reading the attached schema proves its key.
         scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
-    } catch (const DbError&) {
-        try { detach(schema); } catch (...) {}
+    } catch (const DbError& e) {
+        clearCache();
+        // A wrong key or a foreign file is no damage to this connection.
+        m_state->damaged = wasDamaged;
+        if (attachedNow) {
+            try { detach(schema); } catch (...) {}
+        }
+        if (!attachedNow && e.number() != SQLITE_NOTADB && e.number() != kDamagedFile) throw;
         throw DbError(SQLITE_NOTADB,
                       QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path), path);
     }
+    m_state->attached.insert(schema.toLower(), path);
 }
 
 void Connection::detach(const QString& schema) {
     clearCache();
     execute(QStringLiteral("DETACH DATABASE ") + schema);
+    if (m_state) m_state->attached.remove(schema.toLower());
 }
 
 static void bindAll(sqlite3_stmt* st, const QVariantList& params) {
