@@ -281,6 +281,14 @@ private Q_SLOTS:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT Name FROM T WHERE Id = ?"), {7}).toString(), QStringLiteral("n7"));
         QVERIFY(cn.scalar(QStringLiteral("SELECT Name FROM T WHERE Id = ?"), {QVariant()}).isNull());
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 50);
+        // A cached statement follows a change of the table.
+        const QString all = QStringLiteral("SELECT * FROM T WHERE Id = 1");
+        QCOMPARE(cn.query(all).fieldCount(), 2);
+        cn.execute(QStringLiteral("ALTER TABLE T ADD COLUMN Extra TEXT DEFAULT 'e'"));
+        db::Recordset rs = cn.query(all);
+        QCOMPARE(rs.fieldCount(), 3);
+        QCOMPARE(rs.value(QStringLiteral("Extra")).toString(), QStringLiteral("e"));
+        rs = db::Recordset();
         cn.close();
         QCOMPARE(cn.cachedStatements(), 0);
     }

@@ -491,10 +491,12 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
     rs.m->stmt = prepare(sql, params);
     rs.m->owner = m_state;
     rs.m->sql = sql;
+    // Names after the first step: a cached statement is prepared again there
+    // when the schema changed meanwhile.
+    rs.m->step();
     const int n = sqlite3_column_count(rs.m->stmt);
     rs.m->names.reserve(n);
     for (int i = 0; i < n; ++i) rs.m->names << QString::fromUtf8(sqlite3_column_name(rs.m->stmt, i));
-    rs.m->step();
     return rs;
 }
 
