@@ -133,8 +133,7 @@ void SaveRights(db::Connection& cnSec, int newId, int userId, const QString& sec
                           QStringLiteral("SavePass"));
     cnSec.execute(QStringLiteral("DELETE FROM UserRights WHERE UserId = ? AND SecCd = ? AND NewId = ?"),
                   {userId, sec, newId});
-    int next =
-        cnSec.scalar(QStringLiteral("SELECT coalesce(max(UserRightsId), 0) + 1 FROM UserRights")).toInt();
+    qint64 next = db::nextKey(cnSec, QStringLiteral("UserRights"), QStringLiteral("UserRightsId"));
     for (const QString& name : menuNames)
         cnSec.execute(
             QStringLiteral("INSERT INTO UserRights (UserRightsId, NewID, UserId, SecCd, MdlName, MenuName, "

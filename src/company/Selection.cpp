@@ -3,19 +3,13 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/Startup.h"
+#include "platform/db/Values.h"
 
 #include <QFileInfo>
 
 namespace company {
 
 namespace {
-
-QDate toDate(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString s = v.toString();
-    return QDate::fromString(s.left(10), Qt::ISODate);
-}
 
 const QString kCritical = QStringLiteral("Critical message");
 
@@ -65,8 +59,8 @@ QList<CompanyNode> loadCompanyTree(db::Connection& cnSys) {
             if (c.newId == newId) {
                 YearNode y;
                 y.oldId = rs[1].toInt();
-                y.from = toDate(rs[2]);
-                y.to = toDate(rs[3]);
+                y.from = db::readDate(rs, 2);
+                y.to = db::readDate(rs, 3);
                 y.text = yearNodeText(y.from, y.to);
                 c.years.append(y);
                 break;
@@ -83,18 +77,17 @@ QString repairNewRes1(const QString& newRes1) {
 }
 
 int EnsureDutiesGroup(db::Connection& cnMaster, int newId, int oldId) {
-    // upper() of SQLite folds ASCII only, which the fixed name is.
     const QVariant found = cnMaster.scalar(
         QStringLiteral(
-            "SELECT ActGrpId FROM ActGrpMst WHERE upper(ActGrpName) = ? AND NewId = ? ORDER BY ActGrpId"),
-        {QStringLiteral("DUTIES & TAXES"), newId});
+            "SELECT ActGrpId FROM ActGrpMst WHERE fold(ActGrpName) = ? AND NewId = ? ORDER BY ActGrpId"),
+        {db::fold(QStringLiteral("DUTIES & TAXES")), newId});
     if (!found.isNull() && found.toInt() > 0) return found.toInt();
 
     int id = 24;
     if (cnMaster.exists(QStringLiteral("SELECT 1 FROM ActGrpMst WHERE ActGrpId = ?"), {id}))
         id = qMax(
             31,
-            cnMaster.scalar(QStringLiteral("SELECT coalesce(max(ActGrpId), 0) + 1 FROM ActGrpMst")).toInt());
+            int(db::nextKey(cnMaster, QStringLiteral("ActGrpMst"), QStringLiteral("ActGrpId"))));
     cnMaster.execute(
         QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewID, OldId, ActGrpName, ActGrpType, ActGrpCode) "
                        "VALUES (?, ?, ?, ?, ?, ?)"),
@@ -127,8 +120,8 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
             QStringLiteral("SELECT OldFrDt, OldToDt, dbName FROM OldMst WHERE OldId = ? AND NewId = ?"),
             {oldId, newId});
         if (year.eof()) return fail(notOpened);
-        const QDate from = toDate(year[0]);
-        const QDate to = toDate(year[1]);
+        const QDate from = db::readDate(year, 0);
+        const QDate to = db::readDate(year, 1);
         const QString dbName = year[2].toString().trimmed();
 
         const QString folder = Paths::programFolder();
@@ -146,18 +139,34 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
         // Every file opens before anything becomes current.
         db::Connection master, yearCn, fmt, form, sec, work;
         const db::Key key = Globals::dbKey();
+        // The tables each file must hold: a 0-byte file or a keyed file
+        // without its schema opens as an empty database.
         const struct {
             db::Connection* cn;
             QString path;
-        } files[] = {{&master, masterPath}, {&yearCn, yearPath}, {&fmt, fmtPath},
-                     {&form, formPath},     {&sec, secPath},     {&work, Globals::strWorkDbPath}};
+            QStringList tables;
+        } files[] = {
+            {&master, masterPath, {QStringLiteral("ActGrpMst"), QStringLiteral("ActMst"), QStringLiteral("PrdMst")}},
+            {&yearCn,
+             yearPath,
+             {QStringLiteral("SP"), QStringLiteral("SPOA"), QStringLiteral("SPOrd"), QStringLiteral("SPOrdSch"),
+              QStringLiteral("SF1"), QStringLiteral("OPBal"), QStringLiteral("File1")}},
+            {&fmt, fmtPath, {QStringLiteral("Frmt1")}},
+            {&form, formPath, {QStringLiteral("FormDef")}},
+            {&sec, secPath, {QStringLiteral("UserMst")}},
+            {&work, Globals::strWorkDbPath, {QStringLiteral("TrnTmp")}}};
         for (const auto& f : files) {
+            const QString fileName = QFileInfo(f.path).fileName();
             try {
                 f.cn->open(f.path, key);
+                for (const QString& table : f.tables)
+                    if (!f.cn->hasTable(table))
+                        return fail(notOpened +
+                                    QStringLiteral("\n\nThe file \"%1\" is empty or damaged: it has no table %2.")
+                                        .arg(fileName, table));
             } catch (const db::DbError& e) {
-                return fail(notOpened +
-                            QStringLiteral("\n\nThe file \"%1\" is missing or cannot be opened: %2")
-                                .arg(QFileInfo(f.path).fileName(), e.description()));
+                return fail(notOpened + QStringLiteral("\n\nThe file \"%1\" is missing or cannot be opened: %2")
+                                            .arg(fileName, e.description()));
             }
         }
 

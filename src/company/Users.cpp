@@ -6,19 +6,12 @@ namespace company {
 
 namespace {
 
-QString norm(const QString& s) {
-    return s.trimmed().toUpper();
-}
-
-// Compared in code so that letter case folds beyond ASCII.
 bool taken(db::Connection& cn, const QString& column, const QString& value, int exceptUserId) {
-    const QString wanted = norm(value);
+    const QString wanted = db::fold(value.trimmed());
     if (wanted.isEmpty()) return false;
-    for (db::Recordset rs =
-             cn.query(QStringLiteral("SELECT %1 FROM UserMst WHERE UserId <> ?").arg(column), {exceptUserId});
-         !rs.eof(); rs.next())
-        if (norm(rs[0].toString()) == wanted) return true;
-    return false;
+    return cn.exists(
+        QStringLiteral("SELECT 1 FROM UserMst WHERE UserId <> ? AND fold(trim(%1)) = ?").arg(column),
+        {exceptUserId, wanted});
 }
 
 const QString kValidation = QStringLiteral("Validation Message");
@@ -88,7 +81,7 @@ int SaveUser(db::Connection& cnSec, int newId, int userId, const QString& code, 
     if (UserNameTaken(cnSec, name, userId))
         throw db::DbError(0, QStringLiteral("User Name already exist"), QStringLiteral("SaveUser"));
     if (userId == 0) {
-        userId = cnSec.scalar(QStringLiteral("SELECT coalesce(max(UserId), 0) + 1 FROM UserMst")).toInt();
+        userId = int(db::nextKey(cnSec, QStringLiteral("UserMst"), QStringLiteral("UserId")));
         cnSec.execute(
             QStringLiteral("INSERT INTO UserMst (UserId, UserCode, NewID, UserName, UserSName, UserWinName, "
                            "UserPass) VALUES (?, ?, ?, ?, ?, ?, ?)"),

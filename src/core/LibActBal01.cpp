@@ -1,6 +1,7 @@
 #include "core/LibActBal01.h"
 
 #include "core/Currency.h"
+#include "platform/db/Values.h"
 #include "core/LibFun01.h"
 
 namespace LibActBal01 {
@@ -17,11 +18,12 @@ double GetActBal(qint32 actId, const QDate& date, const QString& kind, db::Conne
         dateCondition = QStringLiteral(" AND substr(File1.DocDate, 1, 10) <= ?");
         dateParams << date;
     }
-    const Currency opening = Currency::fromVariant(
+    const Currency opening = db::readMoney(
         LibFun01::GetFieldVal(cn,
                               QStringLiteral("SELECT sum(OpAmt) AS OpBal FROM OpBal WHERE ActId = ? AND "
                                              "NewId = ? AND OldId = ? AND SttsId = ?"),
-                              {actId, newId, oldId, sttsId}));
+                              {actId, newId, oldId, sttsId}),
+        QStringLiteral("OpBal.OpAmt"));
 
     const auto sum = [&](const QString& sql, const QString& effect) {
         QVariantList params{actId, effect};
@@ -33,7 +35,7 @@ double GetActBal(qint32 actId, const QDate& date, const QString& kind, db::Conne
                               QStringLiteral(" AND File1.NewId = ? AND File1.OldId = ? AND File1.SttsId = ?"),
                           params);
              !rs.eof(); rs.next())
-            total += Currency::fromVariant(rs.value(0));
+            total += db::readMoney(rs, 0);
         return total;
     };
     const QString headers =

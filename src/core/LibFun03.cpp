@@ -1,6 +1,7 @@
 #include "core/LibFun03.h"
 
 #include "core/Currency.h"
+#include "platform/db/Values.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "platform/ui/MsgBox.h"
@@ -28,13 +29,13 @@ void balanceBox(const QString& tag, const std::exception& e) {
 // A column of the current row, 0 when the table has no such column or it is Null.
 Currency field(const db::Recordset& rs, const char* name) {
     const int i = rs.fieldIndex(QString::fromLatin1(name));
-    return i < 0 ? Currency() : Currency::fromVariant(rs.value(i));
+    return i < 0 ? Currency() : db::readMoney(rs, i);
 }
 
 Currency sumOf(db::Connection& cn, const QString& sql, const QVariantList& params) {
     Currency total;
     for (db::Recordset rs = cn.query(sql, params); !rs.eof(); rs.next())
-        total += Currency::fromVariant(rs.value(0));
+        total += db::readMoney(rs, 0);
     return total;
 }
 
@@ -80,8 +81,8 @@ double partyPrd(const QString& expression, qint32 partyId, qint32 prdId, int new
                  marks(kinds.size()) + QLatin1Char(')'),
              params);
          !rs.eof(); rs.next()) {
-        Currency v = Currency::fromVariant(rs.value(0));
-        if (rs.fieldCount() > 1) v *= Currency::fromVariant(rs.value(1));
+        Currency v = db::readMoney(rs, 0);
+        if (rs.fieldCount() > 1) v *= db::readMoney(rs, 1);
         total += v;
     }
     return total.toDouble();
@@ -177,8 +178,7 @@ QString LastSaleText(qint32 prdId, qint32 partyId, db::Connection& cnYear, const
                                   {prdId})
                 .toString();
         const auto number = [](const QVariant& v) { return decimal::shortest(LibFun01::Val(v)); };
-        const QDate docDate =
-            QDate::fromString(rs.value(4).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate docDate = db::readDate(rs, 4);
         return QStringLiteral("Last sales of ") + name + QStringLiteral(" Qty: ") + number(rs.value(0)) +
                QStringLiteral(", Rate: ") + number(rs.value(1)) + QStringLiteral(", Doc.No.") +
                rs.value(2).toString().trimmed() + number(rs.value(3)) + QStringLiteral(", Date: ") +

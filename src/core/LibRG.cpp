@@ -1,6 +1,7 @@
 #include "core/LibRG.h"
 
 #include "core/Currency.h"
+#include "platform/db/Values.h"
 
 #include <QList>
 #include <QStringList>
@@ -37,7 +38,7 @@ QString marks(qsizetype n) {
 Currency sumOf(db::Connection& cn, const QString& sql, const QVariantList& params) {
     Currency total;
     for (db::Recordset rs = cn.query(sql, params); !rs.eof(); rs.next())
-        total += Currency::fromVariant(rs.value(0));
+        total += db::readMoney(rs, 0);
     return total;
 }
 

@@ -32,10 +32,10 @@ qint32 itemId(const QComboBox* box, int index) {
 void SelCombo(QComboBox* box, qint32 id, const QString& text) {
     if (!box) return;
     if (!text.isEmpty()) {
-        const QString wanted = text.trimmed().toUpper();
+        const QString wanted = db::fold(text.trimmed());
         for (int i = 0; i < box->count(); ++i) {
             box->setCurrentIndex(i);
-            if (box->currentText().trimmed().toUpper() == wanted) return;
+            if (db::fold(box->currentText().trimmed()) == wanted) return;
         }
         if (box->isEditable())
             box->setEditText(text);

@@ -8,9 +8,8 @@
 #include "core/LibFun01.h"
 #include "core/Paths.h"
 #include "core/mdlDate.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
-
-#include <memory>
 
 namespace QAUtil01 {
 
@@ -18,22 +17,6 @@ namespace {
 
 void infoBox(const QString& tag, const std::exception& e) {
     LibFun01::ShowTaggedError(tag, e, QStringLiteral("Informative message"), ui::mb::Information);
-}
-
-// The next key of a table, read where the caller writes (inside its transaction).
-qint64 nextKey(db::Connection& cn, const QString& table, const QString& column) {
-    const QVariant v = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(column, table));
-    return v.isNull() ? 1 : qint64(LibFun01::Val(v)) + 1;
-}
-
-// A transaction unless the caller already holds one on the connection.
-std::unique_ptr<db::Transaction> ownTransaction(db::Connection& cn) {
-    if (cn.inTransaction()) return nullptr;
-    return std::make_unique<db::Transaction>(cn);
-}
-
-void commit(std::unique_ptr<db::Transaction>& t) {
-    if (t) t->commit();
 }
 
 std::optional<QString> lastYearFile(const QDate& yearFirstDay, int newId, db::Connection& cnSys) {
@@ -163,7 +146,7 @@ double GetSalesValue(qint32 partyId, const QDate& from, const QDate& to, db::Con
     params << newId << oldId << 165 << from << to;
     Currency total;
     for (db::Recordset rs = cn.query(sql, params); !rs.eof(); rs.next())
-        total += Currency::fromVariant(rs.value(0)) * Currency::fromVariant(rs.value(1));
+        total += db::readMoney(rs, 0) * db::readMoney(rs, 1);
     return total.toDouble();
 }
 
@@ -236,15 +219,15 @@ void RenumAgDoc(db::Connection& cn, const QString& oldPref, qint32 oldNo, const 
 
 qint16 AddUnit(db::Connection& cn, const QString& unitName) {
     try {
-        auto t = ownTransaction(cn);
-        const qint64 id = nextKey(cn, QStringLiteral("UnitMst"), QStringLiteral("UnitId"));
+        db::Transaction t(cn);
+        const qint64 id = db::nextKey(cn, QStringLiteral("UnitMst"), QStringLiteral("UnitId"));
         const QDate today = mdlDate::today();
         cn.execute(
             QStringLiteral(
                 "INSERT INTO UnitMst (UnitId, UnitName, UnitSName, Unit2Id, UnitConv, MOut, WID, EDT, "
                 "MDT, LocIdD, LocIdS, LocId, UnitIdOL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {id, unitName, QString(), 0, 0, QStringLiteral("0"), 0, today, today, 0, 0, 0, 0});
-        commit(t);
+        t.commit();
         return qint16(id);
     } catch (const std::exception& e) {
         LibFun01::ShowTaggedError(QStringLiteral("(Adding unit in master) "), e,
@@ -294,10 +277,10 @@ qint64 namePart(db::Connection& cn, int k, int newId, const QString& part) {
     const QString idCol = QStringLiteral("PrdId%1").arg(k);
     const QString nameCol = QStringLiteral("PrdName%1").arg(k);
     const QVariant found = cn.scalar(
-        QStringLiteral("SELECT %1 FROM %2 WHERE upper(trim(%3)) = ? ORDER BY %1").arg(idCol, table, nameCol),
-        {part.trimmed().toUpper()});
-    if (!found.isNull()) return qint64(LibFun01::Val(found));
-    const qint64 id = nextKey(cn, table, idCol);
+        QStringLiteral("SELECT %1 FROM %2 WHERE fold(trim(%3)) = ? ORDER BY %1").arg(idCol, table, nameCol),
+        {db::fold(part.trimmed())});
+    if (!found.isNull()) return db::readId(found, table + QLatin1Char('.') + idCol);
+    const qint64 id = db::nextKey(cn, table, idCol);
     cn.execute(QStringLiteral("INSERT INTO %1 (%2, NewID, %3) VALUES (?, ?, ?)").arg(table, idCol, nameCol),
                {id, newId, part});
     return id;
@@ -307,14 +290,14 @@ qint64 namePart(db::Connection& cn, int k, int newId, const QString& part) {
 
 qint32 AddProduct(const QString& name, int newId, const QVariant&, db::Connection& cn) {
     try {
-        auto t = ownTransaction(cn);
+        db::Transaction t(cn);
         const qint64 part = namePart(cn, 1, newId, name);
-        const qint64 prdId = nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"));
+        const qint64 prdId = db::nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"));
         const QVariant group = cn.scalar(
             QStringLiteral("SELECT PrdGrpId FROM PrdGrpMst WHERE NewId = ? ORDER BY PrdGrpId"), {newId});
         insertProduct(cn, prdId, newId, name, group.isNull() ? QVariant(0) : group, QStringLiteral("0"),
                       {part, 0, 0, 0, 0}, 0);
-        commit(t);
+        t.commit();
         return qint32(prdId);
     } catch (const std::exception& e) {
         infoBox(QStringLiteral("(Util-01/05) "), e);
@@ -335,7 +318,7 @@ qint32 AddProductParts(const QString& name, int newId, const QVariant&, db::Conn
         // Asked before anything is written, so no transaction waits on a dialog.
         const qint32 group = chooseGroup ? chooseGroup(cn, newId) : ChooseProductGroup(cn, newId);
 
-        auto t = ownTransaction(cn);
+        db::Transaction t(cn);
         QList<qint64> parts;
         for (int k = 1; k <= 5; ++k) {
             const int start = 40 * (k - 1);
@@ -345,9 +328,9 @@ qint32 AddProductParts(const QString& name, int newId, const QVariant&, db::Conn
             }
             parts << namePart(cn, k, newId, base.mid(start, 40));
         }
-        const qint64 prdId = nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"));
+        const qint64 prdId = db::nextKey(cn, QStringLiteral("PrdMst"), QStringLiteral("PrdId"));
         insertProduct(cn, prdId, newId, base.left(200), group, noCtrl, parts, QVariant());
-        commit(t);
+        t.commit();
         return qint32(prdId);
     } catch (const std::exception& e) {
         const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
@@ -375,7 +358,7 @@ void upsertRow(db::Connection& cn, const QString& table, const QString& keyColum
                                 .arg(keyColumn, table, where.join(QStringLiteral(" AND "))),
                             params);
     if (id.isNull()) {
-        id = nextKey(cn, table, keyColumn);
+        id = db::nextKey(cn, table, keyColumn);
         QStringList cols{keyColumn}, marks{QStringLiteral("?")};
         QVariantList p{id};
         for (const auto& [col, v] : newRowOnly) {

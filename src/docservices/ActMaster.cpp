@@ -1,6 +1,7 @@
 #include "docservices/ActMaster.h"
 
 #include "docservices/YearFiles.h"
+#include "platform/db/Values.h"
 
 namespace ActMaster {
 
@@ -36,20 +37,19 @@ QString mTypeText(const QVariant& mType) {
 int mTypeOf(const QString& word) { return int(mTypeWords().indexOf(word)) + 1; }
 
 qint32 ProposeId(db::Connection& cn) {
-    const QVariant v = cn.scalar(QStringLiteral("SELECT max(ActId) FROM ActMst"));
-    const qint32 next = v.isNull() ? 1 : qint32(v.toLongLong() + 1);
+    const qint32 next = qint32(db::nextKey(cn, QStringLiteral("ActMst"), QStringLiteral("ActId")));
     return next <= kLastReserved ? kLastReserved + 1 : next;
 }
 
 Check Validate(db::Connection& cn, int newId, const Account& a) {
     if (a.name.isEmpty()) return Check::NoName;
     if (a.grpId <= 0) return Check::NoGroup;
-    if (cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE upper(ActName) = ? AND NewId = ? AND ActId <> ?"),
-                  {a.name.toUpper(), newId, a.actId}))
+    if (cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE fold(ActName) = ? AND NewId = ? AND ActId <> ?"),
+                  {db::fold(a.name), newId, a.actId}))
         return Check::NameTaken;
     if (!a.code.isEmpty() &&
-        cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE upper(ActUsrCode1) = ? AND NewId = ? AND ActId <> ?"),
-                  {a.code.toUpper(), newId, a.actId}))
+        cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE fold(ActUsrCode1) = ? AND NewId = ? AND ActId <> ?"),
+                  {db::fold(a.code), newId, a.actId}))
         return Check::CodeTaken;
     return Check::Ok;
 }
@@ -68,20 +68,19 @@ QString checkMessage(Check c) {
 SaveResult Save(db::Connection& cn, int newId, int oldId, Account& a, bool isNew, Check* refusal) {
     db::Transaction tx(cn);
     const bool exists = cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE ActId = ?"), {a.actId});
+    if (isNew && (exists || a.actId <= kLastReserved)) a.actId = ProposeId(cn);
+    if (!isNew && !exists) return SaveResult::Gone;
+    // Checked again under the write lock: another user may have saved the name meanwhile.
+    const Check c = Validate(cn, newId, a);
+    if (c != Check::Ok) {
+        if (refusal) *refusal = c;
+        return SaveResult::Refused;
+    }
     if (isNew) {
-        if (exists || a.actId <= kLastReserved) {
-            a.actId = ProposeId(cn);
-            const Check c = Validate(cn, newId, a);
-            if (c != Check::Ok) {
-                if (refusal) *refusal = c;
-                return SaveResult::Refused;
-            }
-        }
         cn.execute(QStringLiteral("INSERT INTO ActMst (ActId, ActName, ActGrpId, NewId, OldId, ActUsrCode1) "
                                   "VALUES (?, ?, ?, ?, ?, ?)"),
                    {a.actId, a.name, a.grpId, newId, oldId, a.code});
     } else {
-        if (!exists) return SaveResult::Gone;
         cn.execute(QStringLiteral("UPDATE ActMst SET ActName = ?, ActGrpId = ?, NewId = ?, OldId = ?, ActUsrCode1 = ? "
                                   "WHERE ActId = ?"),
                    {a.name, a.grpId, newId, oldId, a.code, a.actId});

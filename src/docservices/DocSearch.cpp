@@ -1,12 +1,12 @@
 #include "docservices/DocSearch.h"
 
+#include "platform/db/Values.h"
+
 #include <QHash>
 
 namespace DocSearch {
 
 namespace {
-
-QDate dayOf(const QVariant& v) { return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd")); }
 
 QString number(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 
@@ -33,7 +33,7 @@ QList<Row> Rows(Kind kind, db::Connection& cnYear, db::Connection& cnMaster, int
                                             .arg(kinds),
                                         p);
         for (; !rs.eof(); rs.next())
-            out.append({rs.value(0).toInt(), rs.value(1).toString() + number(rs.value(2)), dayOf(rs.value(3)),
+            out.append({rs.value(0).toInt(), rs.value(1).toString() + number(rs.value(2)), db::readDate(rs, 3),
                         rs.value(4).toInt() == 6 ? QStringLiteral("Canceled") : QString(), QString()});
         break;
     }
@@ -45,7 +45,7 @@ QList<Row> Rows(Kind kind, db::Connection& cnYear, db::Connection& cnMaster, int
                                         {newId, oldId, docId});
         for (; !rs.eof(); rs.next())
             out.append({rs.value(0).toInt(), rs.value(1).toString() + QStringLiteral("  ") + number(rs.value(2)),
-                        dayOf(rs.value(3)), QString(), names.value(rs.value(4).toInt())});
+                        db::readDate(rs, 3), QString(), names.value(rs.value(4).toInt())});
         break;
     }
     case Kind::OpenOrder: {
@@ -55,7 +55,7 @@ QList<Row> Rows(Kind kind, db::Connection& cnYear, db::Connection& cnMaster, int
                                                        "AND trim(OrdIsOpen) = '1' ORDER BY DocPref, DocNo, SPOrdId"),
                                         {newId, oldId, docId});
         for (; !rs.eof(); rs.next())
-            out.append({rs.value(0).toInt(), rs.value(1).toString() + number(rs.value(2)), dayOf(rs.value(3)),
+            out.append({rs.value(0).toInt(), rs.value(1).toString() + number(rs.value(2)), db::readDate(rs, 3),
                         QString(), names.value(rs.value(4).toInt())});
         break;
     }
@@ -66,7 +66,7 @@ QList<Row> Rows(Kind kind, db::Connection& cnYear, db::Connection& cnMaster, int
                                                        "ORDER BY s.SchPref, s.SchNo, s.SPOrdSchId"),
                                         {newId, oldId, docId});
         for (; !rs.eof(); rs.next())
-            out.append({rs.value(0).toInt(), rs.value(1).toString() + number(rs.value(2)), dayOf(rs.value(3)), QString(),
+            out.append({rs.value(0).toInt(), rs.value(1).toString() + number(rs.value(2)), db::readDate(rs, 3), QString(),
                         QString()});
         break;
     }

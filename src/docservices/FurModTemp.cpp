@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "docservices/NumberList.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
@@ -209,7 +210,7 @@ qint64 GetNextBillNo(db::Connection& cnMasters, db::Connection& cnYear, int trnC
     const QVariant max = cnYear.scalar(QStringLiteral("SELECT max(DocNo) FROM Trn1 WHERE TrnCode = ? AND trim(SttsId) = ? "
                                                       "AND BillNoId = ?"),
                                        {trnCode, sttsId.trimmed(), series});
-    return max.isNull() ? 1 : max.toLongLong() + 1;
+    return max.isNull() ? 1 : db::readId(max, QStringLiteral("Trn1.DocNo")) + 1;
 }
 
 qint64 GetNextBillNo(int trnCode, const QString& sttsId, const QDate& date) {

@@ -51,12 +51,12 @@ QList<Party> List(db::Connection& cn, int newId) {
 
 std::optional<Party> ByCode(db::Connection& cn, int newId, const QString& code) {
     if (code.trimmed().isEmpty()) return std::nullopt;
-    return first(cn, QStringLiteral(" AND upper(trim(ifnull(a.ActUsrCode1, ''))) = ?"), newId, code.trimmed().toUpper());
+    return first(cn, QStringLiteral(" AND fold(trim(ifnull(a.ActUsrCode1, ''))) = ?"), newId, db::fold(code.trimmed()));
 }
 
 std::optional<Party> ByName(db::Connection& cn, int newId, const QString& name) {
     if (name.trimmed().isEmpty()) return std::nullopt;
-    return first(cn, QStringLiteral(" AND upper(trim(ifnull(a.ActName, ''))) = ?"), newId, name.trimmed().toUpper());
+    return first(cn, QStringLiteral(" AND fold(trim(ifnull(a.ActName, ''))) = ?"), newId, db::fold(name.trimmed()));
 }
 
 std::optional<Party> ById(db::Connection& cn, int newId, qint32 actId) {

@@ -1,6 +1,7 @@
 #include "docservices/mdlPrdTax.h"
 
 #include "core/Currency.h"
+#include "platform/db/Values.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "docservices/NumberList.h"
@@ -10,7 +11,8 @@ namespace mdlPrdTax {
 
 namespace {
 
-Currency num(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromVariant(v); }
+// A single stored amount read by a scalar query.
+Currency num(const QVariant& v, const char* where) { return db::readMoney(v, QLatin1String(where)); }
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 } // namespace
@@ -23,8 +25,8 @@ double GetPrdTax(db::Connection& cn, qint32 prdId, int newId, const QDate& date,
                                                "ORDER BY substr(PrdTaxDate, 1, 10) DESC, rowid DESC LIMIT 1"),
                                 {newId, prdId, taxId, day(date)});
     if (rs.eof()) return 0;
-    const Currency rate = num(rs.value(0));
-    const Currency value = num(rs.value(1));
+    const Currency rate = db::readMoney(rs, 0);
+    const Currency value = db::readMoney(rs, 1);
     rs = db::Recordset();
     const Currency amt = Currency::fromDouble(amount);
     if (rateVal == RatePercent) {
@@ -62,7 +64,7 @@ double FindPrdRate(db::Connection& cn, int newId, const QDate& date, qint32 prdI
                           order,
                       {prdId, newId, day(date)});
     if (rs.eof() || kind < 1 || kind > 3) return 0;
-    return num(rs.value(kind - 1)).toDouble();
+    return db::readMoney(rs, kind - 1).toDouble();
 }
 
 double FindPrdRate(const QDate& date, qint32 prdId, qint32& actId, int kind, int) {
@@ -81,8 +83,8 @@ double GetDocUnitCost(qint32 docId, qint32 prdId, db::Connection& cn, const QVar
                                       .arg(det, key),
                                   {docId, prdId});
     if (line.eof()) return 0;
-    const Currency qty = num(line.value(0)), rate = num(line.value(1)), disc = num(line.value(2)),
-                   stax = num(line.value(3)), edVal = num(line.value(4)), edRate = num(line.value(5));
+    const Currency qty = db::readMoney(line, 0), rate = db::readMoney(line, 1), disc = db::readMoney(line, 2),
+                   stax = db::readMoney(line, 3), edVal = db::readMoney(line, 4), edRate = db::readMoney(line, 5);
     line = db::Recordset();
     // Charge columns the order header does not carry count as 0.
     const QString charges = bill ? QStringLiteral("STaxVal, SurVal, TOTVal, AddOthVal, PackChrgVal, ExcVal, ETVal, OctrVal, "
@@ -98,19 +100,19 @@ double GetDocUnitCost(qint32 docId, qint32 prdId, db::Connection& cn, const QVar
         const Currency excise = rate * edRate / hundred;
         Currency cost = rate + excise;
         if (!bill) {
-            cost += excise * num(h.value(12)) / hundred;
-            cost += cost * num(h.value(13)) / hundred;
-            cost -= rate * num(h.value(14)) / hundred;
-            cost += cost * num(h.value(15)) / hundred;
+            cost += excise * db::readMoney(h, 12) / hundred;
+            cost += cost * db::readMoney(h, 13) / hundred;
+            cost -= rate * db::readMoney(h, 14) / hundred;
+            cost += cost * db::readMoney(h, 15) / hundred;
         }
         return cost.toDouble();
     }
     if (qty.isZero()) return 0;
     Currency net;
-    for (int i = 0; i < 9; ++i) net += num(h.value(i));
-    for (int i = 9; i < 12; ++i) net -= num(h.value(i));
+    for (int i = 0; i < 9; ++i) net += db::readMoney(h, i);
+    for (int i = 9; i < 12; ++i) net -= db::readMoney(h, i);
     h = db::Recordset();
-    const Currency totalQty = num(cn.scalar(QStringLiteral("SELECT total(Qty) FROM %1 WHERE %2 = ?").arg(det, key), {docId}));
+    const Currency totalQty = num(cn.scalar(QStringLiteral("SELECT total(Qty) FROM %1 WHERE %2 = ?").arg(det, key), {docId}), "Qty");
     Currency perUnit = (qty * rate - disc + stax + edVal) / qty;
     if (!totalQty.isZero()) perUnit += net / totalQty;
     return perUnit.toDouble();
@@ -123,7 +125,8 @@ double GetLastSpLineVal(db::Connection& cn, qint32 prdId, int docId, int newId, 
         return num(cn.scalar(QStringLiteral("SELECT d.MRPRate FROM SP s JOIN SPDet d ON d.SPId = s.SPId "
                                             "WHERE s.NewId = ? AND s.OldId = ? AND d.PrdId = ? "
                                             "ORDER BY substr(s.DocDate, 1, 10), s.SPId, d.SPDetId LIMIT 1"),
-                             {newId, oldId, prdId}))
+                             {newId, oldId, prdId}),
+                   "SPDet.MRPRate")
             .toDouble();
     }
     if (family != 1) return 0;
@@ -159,7 +162,7 @@ double GetLastSpLineVal(db::Connection& cn, qint32 prdId, int docId, int newId, 
                                      .arg(column, where),
                                  params);
     if (selector == 11) return LibFun01::Val(v);
-    return num(v).toDouble();
+    return num(v, "SPDet").toDouble();
 }
 
 } // namespace mdlPrdTax

@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "docservices/NumberList.h"
 #include "docservices/mdlPrdTax.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ namespace mdlRptFun {
 namespace {
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-double num(const QVariant& v) { return v.isNull() ? 0 : Currency::fromVariant(v).toDouble(); }
+double num(const QVariant& v, const QString& where) { return db::readMoney(v, where).toDouble(); }
 
 // " IN (?, ?)" with the kinds appended to params; a list with no kind matches nothing.
 QString inKinds(const QString& kinds, QVariantList& params) {
@@ -51,7 +52,8 @@ double lastBillRate(db::Connection& cn, int newId, int oldId, const QString& kin
                                         "AND s.DocId%1 ORDER BY substr(s.DocDate, 1, 10) DESC, s.SPId DESC, "
                                         "d.SPDetId DESC LIMIT 1")
                              .arg(in),
-                         p));
+                         p),
+               QStringLiteral("SPDet.Rate"));
 }
 
 } // namespace
@@ -157,7 +159,8 @@ double GetSrcRate2(db::Connection& cn, const QDate& date, qint32 prdId, const QS
                                             "ORDER BY substr(o.DocDate, 1, 10) DESC, o.SPOrdId DESC, d.SPOrdDetId DESC "
                                             "LIMIT 1")
                                  .arg(in),
-                             p));
+                             p),
+                   QStringLiteral("SPOrdDet.Rate"));
     }
     parameterError();
     return 0;
@@ -170,7 +173,7 @@ double GetPrtyMarkRate(db::Connection& cn, int newId, qint32 prdId, qint32 party
                                                 "ORDER BY substr(RateDate, 1, 10) DESC, PrtyWRateId DESC LIMIT 1")
                                      .arg(kind == 1 ? QStringLiteral("MarkRate") : QStringLiteral("DiscRate")),
                                  {newId, prdId, partyId, day(date)});
-    return num(v);
+    return num(v, kind == 1 ? QStringLiteral("PrtyWRate.MarkRate") : QStringLiteral("PrtyWRate.DiscRate"));
 }
 
 } // namespace mdlRptFun

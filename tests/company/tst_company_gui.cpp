@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -307,6 +308,34 @@ private Q_SLOTS:
         QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
         QVERIFY(Globals::cnYear.isOpen());
         QCOMPARE(main().panelText(2), QStringLiteral("01-Apr-2026 - 31-Mar-2027"));
+        QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
+    }
+
+    void selectionRefusesAFileWithoutItsTables_data() {
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("0-byte file") << false;
+        QTest::newRow("keyed file without tables") << true;
+    }
+    void selectionRefusesAFileWithoutItsTables() {
+        QFETCH(bool, keyed);
+        QVERIFY(selectSample());
+        const QString year = m_folder->file(QStringLiteral("Y1_2025.mdb"));
+        QVERIFY(QFile::remove(year));
+        if (keyed) {
+            db::Connection cn;
+            cn.create(year, Globals::dbKey());
+        } else {
+            QFile f(year);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        auto* sel = qobject_cast<frmSelAccPur*>(main().openWindow(QStringLiteral("frmSelAccPur")));
+        Prompts p;
+        p.expect(QStringLiteral("Some critical error occured while opening the company."));
+        pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
+        QVERIFY2(p.lastText().contains(QStringLiteral("\"Y1_2025.mdb\" is empty or damaged")), qPrintable(p.lastText()));
+        QCOMPARE(Globals::intOldId, 2);
+        QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
+        if (!keyed) QCOMPARE(QFileInfo(year).size(), 0); // nothing was written into it
         QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
     }
 

@@ -202,6 +202,10 @@ private Q_SLOTS:
             << 0 << QStringLiteral("D'C") << QStringLiteral("O'Brien") << QStringLiteral("O'B") << "";
         QTest::newRow("apostrophe name taken")
             << 0 << QString() << QStringLiteral("d'souza") << QString() << "User Name already exist";
+        QTest::newRow("name in another case beyond ASCII")
+            << 0 << QString() << QStringLiteral("CAFÉ MÜLLER") << QString() << "User Name already exist";
+        QTest::newRow("short name in another case beyond ASCII")
+            << 0 << QString() << QStringLiteral("New") << QStringLiteral("ÉMÜ") << "User Short Name already exist";
     }
     void userUniqueness() {
         QFETCH(int, userId);
@@ -214,6 +218,7 @@ private Q_SLOTS:
         addUser(2, 1, QStringLiteral("Asha"), QStringLiteral("p"));
         addUser(3, 1, QStringLiteral("D'Souza"), QStringLiteral("p"));
         addUser(4, 2, QStringLiteral("Meena"), QStringLiteral("p"));
+        addUser(5, 1, QStringLiteral("Café Müller"), QStringLiteral("p"), QString(), QStringLiteral("émü"));
         const auto r = CheckUserEntry(m_sec, userId, code, name, sName, QString(), QString());
         QCOMPARE(r ? r->text : QString(), refusal);
     }

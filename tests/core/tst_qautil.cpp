@@ -464,8 +464,9 @@ private Q_SLOTS:
         QVERIFY(prompts.allConsumed());
     }
 
-    void addProduct() {
-        TempDb db(QStringLiteral(
+    // Products, their first name parts and groups; product 30 exists.
+    static QString productTables() {
+        return QStringLiteral(
             "CREATE TABLE PrdMst1 (PrdId1 INTEGER, NewID INTEGER, PrdName1 TEXT);"
             "CREATE TABLE PrdGrpMst (PrdGrpId INTEGER, NewId INTEGER, PrdGrpName TEXT, PrdGrpMnId INTEGER);"
             "INSERT INTO PrdGrpMst VALUES (9, 2, 'Other', 0); INSERT INTO PrdGrpMst VALUES (6, 1, 'Raw', 0);"
@@ -477,7 +478,11 @@ private Q_SLOTS:
             "  PrdIdMark TEXT, PrdChaptHead TEXT, PrdNoCtrl TEXT, PrdExt1 TEXT, PrdExt2 TEXT, PrdId1 "
             "INTEGER, "
             "  PrdId2 INTEGER, PrdId3 INTEGER, PrdId4 INTEGER, PrdId5 INTEGER, UserId INTEGER);"
-            "INSERT INTO PrdMst (PrdId, NewID, PrdName) VALUES (30, 1, 'Old');"));
+            "INSERT INTO PrdMst (PrdId, NewID, PrdName) VALUES (30, 1, 'Old');");
+    }
+
+    void addProduct() {
+        TempDb db(productTables());
         testsupport::Prompts prompts;
         QCOMPARE(QAUtil01::AddProduct(QStringLiteral("Steel Rod"), 1, {}, db.cn()), 31);
         QCOMPARE(QAUtil01::AddProduct(QStringLiteral("  STEEL rod "), 1, {}, db.cn()), 32);
@@ -502,6 +507,16 @@ private Q_SLOTS:
         QCOMPARE(QAUtil01::AddProduct(QStringLiteral("Copper"), 1, {}, db.cn()), 0);
         QVERIFY(prompts.allConsumed());
         QCOMPARE(count(db.cn(), QStringLiteral("PrdMst1")), 1);
+    }
+
+    void productNamePartsMatchBeyondAscii() {
+        TempDb db(productTables());
+        testsupport::Prompts prompts;
+        QCOMPARE(QAUtil01::AddProduct(QStringLiteral("Café Müller"), 1, {}, db.cn()), 31);
+        QCOMPARE(QAUtil01::AddProduct(QStringLiteral(" CAFÉ MÜLLER"), 1, {}, db.cn()), 32);
+        QCOMPARE(count(db.cn(), QStringLiteral("PrdMst1")), 1);
+        QCOMPARE(db.cn().scalar(QStringLiteral("SELECT count(DISTINCT PrdId1) FROM PrdMst WHERE PrdId > 30")).toInt(), 1);
+        QCOMPARE(prompts.count(), 0);
     }
 
     void addProductParts_data() {

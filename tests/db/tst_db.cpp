@@ -1,4 +1,5 @@
 #include "platform/db/Db.h"
+#include "platform/db/Values.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,7 +19,7 @@ int runWorker(const QString& path, int count, int tag) {
     cn.open(path, Key::fromPassword(QStringLiteral("pw")));
     for (int i = 0; i < count; ++i) {
         db::Transaction t(cn);
-        const qint64 next = cn.scalar(QStringLiteral("SELECT coalesce(max(Id), 0) + 1 FROM T")).toLongLong();
+        const qint64 next = db::nextKey(cn, QStringLiteral("T"), QStringLiteral("Id"));
         cn.execute(QStringLiteral("INSERT INTO T (Id, Who) VALUES (?, ?)"), {next, tag});
         t.commit();
     }
@@ -30,6 +31,21 @@ class TestDb : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString file(const char* n) { return m_dir.filePath(QString::fromLatin1(n)); }
+    // A fresh keyed file with the given schema.
+    Connection scratch(const char* name, const char* schema) {
+        const QString p = file(name);
+        QFile::remove(p);
+        Connection cn;
+        cn.create(p, Key::fromPassword(QStringLiteral("pw")));
+        cn.executeScript(QString::fromUtf8(schema));
+        return cn;
+    }
+    static QList<int> ids(Connection& cn) {
+        QList<int> out;
+        for (db::Recordset rs = cn.query(QStringLiteral("SELECT Id FROM T ORDER BY Id")); !rs.eof(); rs.next())
+            out << rs.value(0).toInt();
+        return out;
+    }
 
 private Q_SLOTS:
     void keyIsRequiredAndChecked() {
@@ -127,6 +143,261 @@ private Q_SLOTS:
         cn.detach(QStringLiteral("m"));
         QVERIFY_THROWS_EXCEPTION(DbError, cn.attach(file("other.db"), QStringLiteral("w"),
                                                     Key::fromPassword(QStringLiteral("wrong"))));
+    }
+
+    void nextKeyIsHighestPlusOne_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("empty table") << "Empty" << qint64(1);
+        QTest::newRow("whole keys") << "Whole" << qint64(42);
+        QTest::newRow("keys stored as REAL") << "Real" << qint64(8);
+    }
+    void nextKeyIsHighestPlusOne() {
+        QFETCH(QString, table);
+        QFETCH(qint64, next);
+        Connection cn = scratch("next.db",
+                                "CREATE TABLE Empty (Id INTEGER);"
+                                "CREATE TABLE Whole (Id INTEGER); INSERT INTO Whole VALUES (41), (3);"
+                                "CREATE TABLE Real (Id REAL); INSERT INTO Real VALUES (7.0), (2.0);");
+        QCOMPARE(db::nextKey(cn, table, QStringLiteral("Id")), next);
+    }
+
+    void nextKeyRefusesABadStoredKey() {
+        Connection cn = scratch("badkey.db", "CREATE TABLE T (Id); INSERT INTO T VALUES (5), ('x12');");
+        try {
+            db::nextKey(cn, QStringLiteral("T"), QStringLiteral("Id"));
+            QFAIL("a text key gave a number");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), db::kBadValue);
+            QVERIFY2(e.description().contains(QStringLiteral("T.Id")), qPrintable(e.description()));
+            QVERIFY(e.description().contains(QStringLiteral("x12")));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, db::nextKey(cn, QStringLiteral("T; DROP TABLE T"), QStringLiteral("Id")));
+    }
+
+    // One stored value per row: what each reader gives, or the error number.
+    void readersTakeGoodValuesAndReportBadOnes_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("stored"); // SQL literal
+        QTest::addColumn<QVariant>("expected"); // QVariant() with an error
+        QTest::addColumn<int>("error");
+        const QVariant none;
+        QTest::newRow("money null") << "money" << "NULL" << QVariant::fromValue(Currency()) << 0;
+        QTest::newRow("money real") << "money" << "2.675" << QVariant::fromValue(Currency::fromRaw(26750)) << 0;
+        QTest::newRow("money integer") << "money" << "-12" << QVariant::fromValue(Currency(-12)) << 0;
+        QTest::newRow("money text") << "money" << "' 12.5 '" << QVariant::fromValue(Currency::fromRaw(125000)) << 0;
+        QTest::newRow("money blank text") << "money" << "''" << QVariant::fromValue(Currency()) << 0;
+        QTest::newRow("money beyond range") << "money" << "1e30" << none << db::kOutOfRange;
+        QTest::newRow("money long text beyond range") << "money" << "'99999999999999999999'" << none << db::kOutOfRange;
+        QTest::newRow("money malformed text") << "money" << "'12kg'" << none << db::kBadValue;
+        QTest::newRow("money blob") << "money" << "x'01'" << none << db::kBadValue;
+        QTest::newRow("date") << "date" << "'2024-05-17'" << QVariant(QDate(2024, 5, 17)) << 0;
+        QTest::newRow("date with time") << "date" << "'2024-05-17 10:30:00'" << QVariant(QDate(2024, 5, 17)) << 0;
+        QTest::newRow("date null") << "date" << "NULL" << QVariant(QDate()) << 0;
+        QTest::newRow("date day first") << "date" << "'17/05/2024'" << none << db::kBadValue;
+        QTest::newRow("date impossible day") << "date" << "'2023-02-29'" << none << db::kBadValue;
+        QTest::newRow("date trailing junk") << "date" << "'2024-05-17x'" << none << db::kBadValue;
+        QTest::newRow("date number") << "date" << "45000" << none << db::kBadValue;
+        QTest::newRow("id") << "id" << "41" << QVariant(qint64(41)) << 0;
+        QTest::newRow("id whole real") << "id" << "7.0" << QVariant(qint64(7)) << 0;
+        QTest::newRow("id text") << "id" << "' 12 '" << QVariant(qint64(12)) << 0;
+        QTest::newRow("id null") << "id" << "NULL" << QVariant(qint64(0)) << 0;
+        QTest::newRow("id fraction") << "id" << "7.5" << none << db::kBadValue;
+        QTest::newRow("id beyond range") << "id" << "1e19" << none << db::kOutOfRange;
+        QTest::newRow("id malformed") << "id" << "'A12'" << none << db::kBadValue;
+    }
+    void readersTakeGoodValuesAndReportBadOnes() {
+        QFETCH(QString, reader);
+        QFETCH(QString, stored);
+        QFETCH(QVariant, expected);
+        QFETCH(int, error);
+        Connection cn = scratch("values.db", "CREATE TABLE Stock (Val);");
+        cn.execute(QStringLiteral("INSERT INTO Stock (Val) VALUES (%1)").arg(stored));
+        db::Recordset rs = cn.query(QStringLiteral("SELECT Val FROM Stock"));
+        try {
+            QVariant got;
+            if (reader == QLatin1String("money"))
+                got = QVariant::fromValue(db::readMoney(rs, QStringLiteral("Val")));
+            else if (reader == QLatin1String("date"))
+                got = db::readDate(rs, 0);
+            else
+                got = db::readId(rs, 0);
+            QVERIFY2(error == 0, qPrintable(QStringLiteral("no error, read %1").arg(got.toString())));
+            QCOMPARE(got, expected);
+        } catch (const DbError& e) {
+            QVERIFY2(error != 0, qPrintable(e.description()));
+            QCOMPARE(e.number(), error);
+            // The message names the table and column the value came from.
+            QVERIFY2(e.description().contains(QStringLiteral("Stock.Val")), qPrintable(e.description()));
+        }
+    }
+
+    void nestedTransactionIsASavepoint() {
+        Connection cn = scratch("nest.db", "CREATE TABLE T (Id INTEGER UNIQUE);");
+        {
+            db::Transaction outer(cn);
+            QVERIFY(!outer.isNested());
+            cn.execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+            {
+                db::Transaction inner(cn);
+                QVERIFY(inner.isNested());
+                cn.execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+                // not committed: only its own row goes
+            }
+            {
+                db::Transaction inner(cn);
+                cn.execute(QStringLiteral("INSERT INTO T VALUES (3)"));
+                {
+                    db::Transaction innermost(cn);
+                    cn.execute(QStringLiteral("INSERT INTO T VALUES (4)"));
+                    innermost.commit();
+                }
+                inner.commit();
+            }
+            QVERIFY(cn.inTransaction());
+            outer.commit();
+        }
+        QVERIFY(!cn.inTransaction());
+        QCOMPARE(ids(cn), QList<int>({1, 3, 4}));
+
+        // A committed inner part still goes when the outer one rolls back.
+        {
+            db::Transaction outer(cn);
+            cn.execute(QStringLiteral("INSERT INTO T VALUES (5)"));
+            db::Transaction inner(cn);
+            cn.execute(QStringLiteral("INSERT INTO T VALUES (6)"));
+            inner.commit();
+        }
+        QCOMPARE(ids(cn), QList<int>({1, 3, 4}));
+    }
+
+    void statementsAreReused() {
+        Connection cn = scratch("cache.db", "CREATE TABLE T (Id INTEGER PRIMARY KEY, Name TEXT);");
+        const int before = cn.cachedStatements();
+        const QString insert = QStringLiteral("INSERT INTO T (Id, Name) VALUES (?, ?)");
+        for (int i = 1; i <= 50; ++i) cn.execute(insert, {i, QStringLiteral("n%1").arg(i)});
+        QCOMPARE(cn.cachedStatements(), before + 1);
+        // Bindings do not leak from one use to the next.
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT Name FROM T WHERE Id = ?"), {7}).toString(), QStringLiteral("n7"));
+        QVERIFY(cn.scalar(QStringLiteral("SELECT Name FROM T WHERE Id = ?"), {QVariant()}).isNull());
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 50);
+        // A cached statement follows a change of the table.
+        const QString all = QStringLiteral("SELECT * FROM T WHERE Id = 1");
+        QCOMPARE(cn.query(all).fieldCount(), 2);
+        cn.execute(QStringLiteral("ALTER TABLE T ADD COLUMN Extra TEXT DEFAULT 'e'"));
+        db::Recordset rs = cn.query(all);
+        QCOMPARE(rs.fieldCount(), 3);
+        QCOMPARE(rs.value(QStringLiteral("Extra")).toString(), QStringLiteral("e"));
+        rs = db::Recordset();
+        cn.close();
+        QCOMPARE(cn.cachedStatements(), 0);
+    }
+
+    void cachedStatementWorksAfterAnError() {
+        Connection cn = scratch("err.db", "CREATE TABLE T (Id INTEGER PRIMARY KEY);");
+        const QString insert = QStringLiteral("INSERT INTO T (Id) VALUES (?)");
+        cn.execute(insert, {1});
+        QVERIFY_THROWS_EXCEPTION(DbError, cn.execute(insert, {1})); // duplicate key
+        QCOMPARE(cn.execute(insert, {2}), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, cn.execute(insert, {1, 2})); // wrong parameter count
+        QCOMPARE(cn.execute(insert, {3}), 1);
+        // A failed statement inside a transaction leaves the guard able to roll back.
+        {
+            db::Transaction t(cn);
+            cn.execute(insert, {4});
+            QVERIFY_THROWS_EXCEPTION(DbError, cn.execute(insert, {4}));
+        }
+        QCOMPARE(ids(cn), QList<int>({1, 2, 3}));
+    }
+
+    void sameQueryOpenTwiceIteratesIndependently() {
+        Connection cn = scratch("twice.db", "CREATE TABLE T (Id INTEGER); INSERT INTO T VALUES (1), (2), (3);");
+        const QString sql = QStringLiteral("SELECT Id FROM T WHERE Id >= ? ORDER BY Id");
+        QList<QPair<int, int>> pairs;
+        for (db::Recordset a = cn.query(sql, {1}); !a.eof(); a.next())
+            for (db::Recordset b = cn.query(sql, {a.value(0).toInt()}); !b.eof(); b.next())
+                pairs.append({a.value(0).toInt(), b.value(0).toInt()});
+        const QList<QPair<int, int>> expected{{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 3}};
+        QCOMPARE(pairs, expected);
+        // Both statements went back to the cache and serve again.
+        QCOMPARE(cn.scalar(sql, {2}).toInt(), 2);
+
+        // A recordset that outlives its connection's close stays safe to drop.
+        db::Recordset open = cn.query(sql, {1});
+        cn.close();
+        QVERIFY(!open.eof());
+        open = db::Recordset();
+    }
+
+    void foldComparesNamesBeyondAscii() {
+        Connection cn = scratch("fold.db", "CREATE TABLE N (Name TEXT);");
+        cn.execute(QStringLiteral("INSERT INTO N VALUES (?)"), {QStringLiteral("Café Müller")});
+        const QStringList spellings{QStringLiteral("CAFÉ MÜLLER"), QStringLiteral("café müller"),
+                                    QStringLiteral("Cafe\u0301 Mu\u0308ller")}; // decomposed accents
+        for (const QString& s : spellings) {
+            QCOMPARE(db::fold(s), db::fold(QStringLiteral("Café Müller")));
+            QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM N WHERE fold(Name) = fold(?)"), {s}).toInt(), 1);
+            QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM N WHERE fold(Name) = ?"), {db::fold(s)}).toInt(), 1);
+        }
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM N WHERE fold(Name) = fold(?)"),
+                           {QStringLiteral("Cafe Muller")})
+                     .toInt(),
+                 0);
+        QVERIFY(cn.scalar(QStringLiteral("SELECT fold(NULL)")).isNull());
+    }
+
+    void damagedPageIsReportedAndStopsWrites() {
+        const QString p = file("damaged.db");
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        {
+            Connection cn;
+            cn.create(p, key);
+            cn.execute(QStringLiteral("CREATE TABLE Small (Id INTEGER)"));
+            cn.execute(QStringLiteral("CREATE TABLE Big (Id INTEGER, Pad TEXT)"));
+            db::Transaction t(cn);
+            for (int i = 0; i < 400; ++i)
+                cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"), {i, QString(200, QLatin1Char('x'))});
+            t.commit();
+        }
+        {
+            // Overwrite one page in the middle of the table's pages.
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 10 * 4096);
+            QVERIFY(f.seek(8 * 4096 + 100));
+            f.write(QByteArray(1000, '\x5a'));
+        }
+        Connection cn;
+        cn.open(p, key);
+        QVERIFY(!cn.isDamaged());
+        try {
+            cn.scalar(QStringLiteral("SELECT sum(length(Pad)) FROM Big"));
+            QFAIL("a damaged page was read without an error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), db::kDamagedFile);
+            QVERIFY2(e.description().contains(p) && e.description().contains(QStringLiteral("damaged")),
+                     qPrintable(e.description()));
+        }
+        QVERIFY(cn.isDamaged());
+        // Writes are refused, to any table and through a script; reading what is sound still works.
+        try {
+            cn.execute(QStringLiteral("INSERT INTO Small VALUES (1)"));
+            QFAIL("a write to a damaged file was accepted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), db::kDamagedFile);
+            QVERIFY(e.description().contains(p));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, cn.executeScript(QStringLiteral("DELETE FROM Small;")));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM Small")).toInt(), 0);
+    }
+
+    void wrongKeyOfAnAttachedFileIsNoDamage() {
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        { Connection other; other.create(file("otherkey.db"), Key::fromPassword(QStringLiteral("else"))); other.execute(QStringLiteral("CREATE TABLE X (A)")); }
+        Connection cn = scratch("main.db", "CREATE TABLE T (Id INTEGER);");
+        QVERIFY_THROWS_EXCEPTION(DbError, cn.attach(file("otherkey.db"), QStringLiteral("o"), key));
+        QVERIFY(!cn.isDamaged());
+        QCOMPARE(cn.execute(QStringLiteral("INSERT INTO T VALUES (1)")), 1);
     }
 
     void twoProcessesTakeDistinctKeys() {

@@ -7,6 +7,7 @@
 #include "SampleCompany.h"
 #include "TestMain.h"
 #include "docservices/ActMaster.h"
+#include "docservices/Parties.h"
 #include "docservices/ReportList.h"
 #include "docservices/frmActMst.h"
 #include "docservices/frmSrchAct.h"
@@ -146,6 +147,40 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Validation message"));
         QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId = 43")).toInt(), 0);
         QVERIFY(button(&w, "cmdSave")->isEnabled()); // the entry stays
+    }
+
+    void namesMatchInAnyLetterCaseBeyondAscii() {
+        frmActMst w;
+        const qint32 id = addAccount(w, QStringLiteral("Café Müller"), QStringLiteral("SUNDRY CREDITORS"),
+                                     QStringLiteral("Cmü1"));
+        QCOMPARE(accounts(QStringLiteral("Café Müller")), 1);
+        {
+            testsupport::Prompts prompts;
+            prompts.expect(QStringLiteral("This account name already exists."));
+            addAccount(w, QStringLiteral("CAFÉ MÜLLER"), QStringLiteral("SUNDRY CREDITORS"));
+            QCOMPARE(prompts.shown().size(), 1);
+        }
+        QCOMPARE(accounts(QStringLiteral("CAFÉ MÜLLER")), 0);
+        for (const QString& spelling : {QStringLiteral("Café Müller"), QStringLiteral("CAFÉ MÜLLER"),
+                                        QStringLiteral(" café müller ")}) {
+            const auto byName = Parties::ByName(Globals::cnMaster, 1, spelling);
+            QVERIFY2(byName, qPrintable(spelling));
+            QCOMPARE(byName->actId, id);
+        }
+        const auto byCode = Parties::ByCode(Globals::cnMaster, 1, QStringLiteral("CMÜ1"));
+        QVERIFY(byCode);
+        QCOMPARE(byCode->actId, id);
+        QVERIFY(!Parties::ByName(Globals::cnMaster, 1, QStringLiteral("Cafe Muller")));
+
+        // A save that skipped the window's check (another user saved the name meanwhile) is refused too.
+        ActMaster::Account late;
+        late.actId = id + 1;
+        late.name = QStringLiteral("café müller");
+        late.grpId = 4;
+        ActMaster::Check refusal = ActMaster::Check::Ok;
+        QCOMPARE(int(ActMaster::Save(Globals::cnMaster, 1, 1, late, true, &refusal)), int(ActMaster::SaveResult::Refused));
+        QCOMPARE(int(refusal), int(ActMaster::Check::NameTaken));
+        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId = ?"), {id + 1}).toInt(), 0);
     }
 
     void idTakenMeanwhileGetsTheNextOne() {

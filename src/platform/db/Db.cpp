@@ -1,17 +1,106 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/Values.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 
 #include <sodium.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <limits>
 #include <utility>
 
 namespace db {
+
+namespace {
+
+// Idle statements kept per SQL text, and in all.
+constexpr int kIdlePerSql = 4;
+constexpr int kIdleTotal = 256;
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+} // namespace
+
+// What a connection shares with its open recordsets: the statement cache,
+// the damaged flag and the savepoint depth. A recordset that outlives its
+// connection (or a close) finalizes its statement instead of returning it.
+struct ConnState {
+    sqlite3* db = nullptr;
+    QString path;
+    QHash<QString, QString> attached; // schema -> file
+    bool damaged = false;
+    int savepoints = 0;
+    QHash<QString, QList<sqlite3_stmt*>> idle;
+    int idleCount = 0;
+
+    ~ConnState() { clear(); }
+    void clear() {
+        for (auto& list : idle)
+            for (sqlite3_stmt* st : list) sqlite3_finalize(st);
+        idle.clear();
+        idleCount = 0;
+    }
+    sqlite3_stmt* take(const QString& sql) {
+        auto it = idle.find(sql);
+        if (it == idle.end() || it->isEmpty()) return nullptr;
+        sqlite3_stmt* st = it->takeLast();
+        if (it->isEmpty()) idle.erase(it);
+        --idleCount;
+        return st;
+    }
+    // Resets the statement and keeps it, or finalizes it when the cache is full.
+    void give(sqlite3_stmt* st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        const QString sql = QString::fromUtf8(sqlite3_sql(st));
+        QList<sqlite3_stmt*>& list = idle[sql];
+        if (list.size() >= kIdlePerSql || idleCount >= kIdleTotal) {
+            if (list.isEmpty()) idle.remove(sql);
+            sqlite3_finalize(st);
+            return;
+        }
+        list.append(st);
+        ++idleCount;
+    }
+    // The error of a failed call; a damaged file marks the connection.
+    [[noreturn]] void raise(int rc, const QString& message, const QString& source) {
+        if (isDamage(rc)) {
+            damaged = true;
+            // SQLite does not say which file of the connection failed.
+            QStringList files{path};
+            files += attached.values();
+            throw DbError(kDamagedFile,
+                          QStringLiteral("The database file %1 is damaged (%2). No changes can be saved to it; "
+                                         "restore it from a backup.")
+                              .arg(files.join(QStringLiteral(" or ")), message),
+                          path);
+        }
+        throw DbError(rc, message, source);
+    }
+};
+
+QString fold(const QString& text) {
+    return text.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+static void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray out = fold(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
 
 DbError::DbError(int number, QString description, QString source)
     : std::runtime_error(description.toStdString()), m_number(number), m_description(std::move(description)),
@@ -45,11 +134,16 @@ Key Key::fromPassword(const QString& password) {
 
 struct Recordset::State {
     sqlite3_stmt* stmt = nullptr;
+    std::weak_ptr<ConnState> owner;
     bool eof = true;
     QStringList names;
     QString sql;
     ~State() {
-        if (stmt) sqlite3_finalize(stmt);
+        if (!stmt) return;
+        if (auto cs = owner.lock())
+            cs->give(stmt);
+        else
+            sqlite3_finalize(stmt);
     }
     void step() {
         const int rc = sqlite3_step(stmt);
@@ -59,8 +153,9 @@ struct Recordset::State {
             eof = true;
         } else {
             eof = true;
-            sqlite3* db = sqlite3_db_handle(stmt);
-            throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db)), sql);
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+            if (auto cs = owner.lock()) cs->raise(rc, msg, sql);
+            throw DbError(rc, msg, sql);
         }
     }
 };
@@ -74,6 +169,19 @@ void Recordset::next() {
 int Recordset::fieldCount() const { return m ? int(m->names.size()) : 0; }
 
 QString Recordset::fieldName(int index) const { return m ? m->names.value(index) : QString(); }
+
+QString Recordset::fieldOrigin(int index) const {
+    if (!m || index < 0 || index >= m->names.size()) return {};
+    const char* table = sqlite3_column_table_name(m->stmt, index);
+    const char* column = sqlite3_column_origin_name(m->stmt, index);
+    if (table && column) return QString::fromUtf8(table) + QLatin1Char('.') + QString::fromUtf8(column);
+    return m->names[index];
+}
+
+const QString& Recordset::sql() const {
+    static const QString none;
+    return m ? m->sql : none;
+}
 
 int Recordset::fieldIndex(const QString& name) const {
     if (!m) return -1;
@@ -119,18 +227,21 @@ QVariant Recordset::value(const QString& name) const {
 
 Connection::Connection() = default;
 Connection::~Connection() { close(); }
-Connection::Connection(Connection&& o) noexcept : m_db(std::exchange(o.m_db, nullptr)), m_path(std::move(o.m_path)) {}
+Connection::Connection(Connection&& o) noexcept
+    : m_db(std::exchange(o.m_db, nullptr)), m_path(std::move(o.m_path)), m_state(std::move(o.m_state)) {}
 Connection& Connection::operator=(Connection&& o) noexcept {
     if (this != &o) {
         close();
         m_db = std::exchange(o.m_db, nullptr);
         m_path = std::move(o.m_path);
+        m_state = std::move(o.m_state);
     }
     return *this;
 }
 
 void Connection::fail(int rc, const QString& source) const {
     const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (m_state) m_state->raise(rc, msg, source);
     throw DbError(rc, msg, source);
 }
 
@@ -146,6 +257,9 @@ void Connection::openWith(const QString& path, const Key& key, int flags) {
     }
     m_db = h;
     m_path = path;
+    m_state = std::make_shared<ConnState>();
+    m_state->db = h;
+    m_state->path = path;
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     try {
         executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) + QStringLiteral("\";"));
@@ -156,11 +270,17 @@ void Connection::openWith(const QString& path, const Key& key, int flags) {
         sqlite3_finalize(st);
         if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
             throw DbError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path), path);
+        if (r == SQLITE_CORRUPT)
+            throw DbError(kDamagedFile,
+                          QStringLiteral("The database file %1 is damaged; restore it from a backup.").arg(path), path);
         if (r != SQLITE_ROW)
             throw DbError(SQLITE_NOTADB,
                           QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path),
                           path);
         sqlite3_extended_result_codes(m_db, 0);
+        if (sqlite3_create_function_v2(m_db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sqlite3_errcode(m_db), QStringLiteral("fold"));
         executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
     } catch (...) {
         close();
@@ -181,30 +301,62 @@ void Connection::create(const QString& path, const Key& key) {
 }
 
 void Connection::close() {
+    // Recordsets still open hold their own statements and finalize them;
+    // sqlite3_close_v2 waits for them.
+    if (m_state) {
+        m_state->clear();
+        m_state.reset();
+    }
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
 }
 
+void Connection::clearCache() {
+    if (m_state) m_state->clear();
+}
+
+bool Connection::isDamaged() const { return m_state && m_state->damaged; }
+
+int Connection::cachedStatements() const { return m_state ? m_state->idleCount : 0; }
+
 void Connection::attach(const QString& path, const QString& schema, const Key& key) {
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path), path);
     for (QChar c : schema)
         if (!c.isLetterOrNumber() && c != QLatin1Char('_')) throw DbError(-1, QStringLiteral("Bad schema name."), schema);
-    execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
-            {path});
+    if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), path);
+    // Statements naming the schema would otherwise keep an old meaning.
+    clearCache();
+    const bool wasDamaged = m_state->damaged;
+    bool attachedNow = false;
     try {
+        execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
+                {path});
+        attachedNow = true;
+        clearCache(); // the ATTACH text carries the key
         // Reading the attached schema proves its key.
         scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
-    } catch (const DbError&) {
-        try { detach(schema); } catch (...) {}
+    } catch (const DbError& e) {
+        clearCache();
+        // A wrong key or a foreign file is no damage to this connection.
+        m_state->damaged = wasDamaged;
+        if (attachedNow) {
+            try { detach(schema); } catch (...) {}
+        }
+        if (!attachedNow && e.number() != SQLITE_NOTADB && e.number() != kDamagedFile) throw;
         throw DbError(SQLITE_NOTADB,
                       QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path), path);
     }
+    m_state->attached.insert(schema.toLower(), path);
 }
 
-void Connection::detach(const QString& schema) { execute(QStringLiteral("DETACH DATABASE ") + schema); }
+void Connection::detach(const QString& schema) {
+    clearCache();
+    execute(QStringLiteral("DETACH DATABASE ") + schema);
+    if (m_state) m_state->attached.remove(schema.toLower());
+}
 
 static void bindAll(sqlite3_stmt* st, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) {
@@ -262,28 +414,45 @@ static void bindAll(sqlite3_stmt* st, const QVariantList& params) {
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params) {
     if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(st);
-        throw DbError(rc, msg, sql);
+    // A cached statement in use by an open recordset is not idle, so a
+    // second recordset of the same text gets a fresh one.
+    sqlite3_stmt* st = m_state->take(sql);
+    if (!st) {
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(st);
+            m_state->raise(rc, msg, sql);
+        }
+        if (!st) throw DbError(-1, QStringLiteral("Empty statement."), sql);
     }
-    if (!st) throw DbError(-1, QStringLiteral("Empty statement."), sql);
     if (sqlite3_bind_parameter_count(st) != params.size()) {
         const int expected = sqlite3_bind_parameter_count(st);
-        sqlite3_finalize(st);
+        release(st);
         throw DbError(-1, QStringLiteral("The statement takes %1 parameters, %2 were given.").arg(expected).arg(params.size()),
                       sql);
+    }
+    if (m_state->damaged && !sqlite3_stmt_readonly(st)) {
+        release(st);
+        throw DbError(kDamagedFile,
+                      QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
+                      m_path);
     }
     try {
         bindAll(st, params);
     } catch (DbError&) {
-        sqlite3_finalize(st);
+        release(st);
         throw;
     }
     return st;
+}
+
+void Connection::release(sqlite3_stmt* st) {
+    if (m_state)
+        m_state->give(st);
+    else
+        sqlite3_finalize(st);
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
@@ -291,18 +460,27 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) fail(rc, sql);
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        release(st);
+        m_state->raise(rc, msg, sql);
+    }
+    release(st);
     return sqlite3_changes(m_db);
 }
 
 void Connection::executeScript(const QString& sql) {
     if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    if (m_state && m_state->damaged)
+        throw DbError(kDamagedFile,
+                      QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
+                      m_path);
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
+        if (m_state) m_state->raise(rc, msg, sql.left(200));
         throw DbError(rc, msg, sql.left(200));
     }
 }
@@ -311,11 +489,14 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
     Recordset rs;
     rs.m = std::make_shared<Recordset::State>();
     rs.m->stmt = prepare(sql, params);
+    rs.m->owner = m_state;
     rs.m->sql = sql;
+    // Names after the first step: a cached statement is prepared again there
+    // when the schema changed meanwhile.
+    rs.m->step();
     const int n = sqlite3_column_count(rs.m->stmt);
     rs.m->names.reserve(n);
     for (int i = 0; i < n; ++i) rs.m->names << QString::fromUtf8(sqlite3_column_name(rs.m->stmt, i));
-    rs.m->step();
     return rs;
 }
 
@@ -326,6 +507,26 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
 }
 
 bool Connection::exists(const QString& sql, const QVariantList& params) { return !query(sql, params).eof(); }
+
+bool Connection::hasTable(const QString& name) {
+    return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                  {name});
+}
+
+qint64 nextKey(Connection& cn, const QString& table, const QString& column) {
+    for (const QString& name : {table, column})
+        for (QChar c : name)
+            if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('.'))
+                throw DbError(-1, QStringLiteral("Bad table or column name %1.").arg(name), table);
+    Recordset rs = cn.query(QStringLiteral("SELECT max(%1) FROM %2").arg(column, table));
+    if (rs.eof()) return 1;
+    const QVariant top = rs.value(0);
+    if (top.isNull()) return 1;
+    const qint64 key = readId(top, table + QLatin1Char('.') + column);
+    if (key == std::numeric_limits<qint64>::max())
+        throw DbError(6, QStringLiteral("No key is left after %1 in %2.%3.").arg(key).arg(table, column), table);
+    return key + 1;
+}
 
 qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 
@@ -338,19 +539,40 @@ bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(
 
 // -------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Connection& cn) : m_cn(cn) { m_cn.begin(); }
+Transaction::Transaction(Connection& cn) : m_cn(cn) {
+    if (!m_cn.inTransaction()) {
+        m_cn.begin();
+        return;
+    }
+    const QString name = QStringLiteral("nest%1").arg(m_cn.m_state->savepoints + 1);
+    m_cn.execute(QStringLiteral("SAVEPOINT ") + name);
+    ++m_cn.m_state->savepoints;
+    m_savepoint = name;
+}
 
 Transaction::~Transaction() {
-    if (!m_done) {
-        try {
+    if (m_done) return;
+    try {
+        if (m_savepoint.isEmpty()) {
             m_cn.rollback();
-        } catch (...) {
+        } else if (m_cn.m_state) {
+            --m_cn.m_state->savepoints;
+            if (m_cn.inTransaction()) {
+                m_cn.execute(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+                m_cn.execute(QStringLiteral("RELEASE ") + m_savepoint);
+            }
         }
+    } catch (...) {
     }
 }
 
 void Transaction::commit() {
-    m_cn.commit();
+    if (m_savepoint.isEmpty()) {
+        m_cn.commit();
+    } else {
+        m_cn.execute(QStringLiteral("RELEASE ") + m_savepoint);
+        if (m_cn.m_state) --m_cn.m_state->savepoints;
+    }
     m_done = true;
 }
 

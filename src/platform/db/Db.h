@@ -1,6 +1,7 @@
 #pragma once
-// Data layer over SQLCipher files: keyed connections, forward recordsets,
-// bound parameters only, and a transaction guard.
+// Data layer over SQLCipher files: keyed connections with a cache of
+// prepared statements, forward recordsets, bound parameters only, and a
+// nesting transaction guard.
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,17 @@ private:
     QString m_source;
 };
 
+// Number of the error raised for a damaged file (or a write to one).
+constexpr int kDamagedFile = 11; // SQLITE_CORRUPT
+
+// Case folding for name comparisons, the same in code and in SQL: the text
+// in Unicode composed form with its letter case folded ("Café Müller" and
+// "CAFÉ MÜLLER" fold alike). Every connection has it as the SQL function
+// fold(text); fold(NULL) is NULL.
+QString fold(const QString& text);
+
+struct ConnState;
+
 // A 256-bit raw file key. Deriving it from a password is slow on purpose, so
 // it is done once per password per process and cached.
 class Key {
@@ -56,6 +68,10 @@ public:
     QVariant operator[](int index) const { return value(index); }
     QVariant operator[](const QString& name) const { return value(name); }
     QVariant operator[](const char* name) const { return value(QString::fromUtf8(name)); }
+    // "Table.Column" the field comes from, or its name for a computed field;
+    // used to name a bad stored value.
+    QString fieldOrigin(int index) const;
+    const QString& sql() const;
 
 private:
     friend class Connection;
@@ -100,18 +116,31 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // True when the main schema has a table of that name (any letter case).
+    bool hasTable(const QString& name);
+    // True after a damaged-file error on this connection; writes are refused.
+    bool isDamaged() const;
+    // Prepared statements kept for reuse (idle ones only).
+    int cachedStatements() const;
+
     sqlite3* handle() const { return m_db; }
 
 private:
+    friend class Transaction;
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
+    void release(sqlite3_stmt* st);
+    void clearCache();
     [[noreturn]] void fail(int rc, const QString& source) const;
     void openWith(const QString& path, const Key& key, int flags);
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    std::shared_ptr<ConnState> m_state;
 };
 
-// Rolls back on destruction unless committed.
+// Rolls back on destruction unless committed. On a connection that is
+// already in a transaction it is a savepoint inside it: its rollback undoes
+// only its own work, its commit leaves the outcome to the outer transaction.
 class Transaction {
 public:
     explicit Transaction(Connection& cn);
@@ -119,11 +148,19 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    bool isNested() const { return !m_savepoint.isEmpty(); }
 
 private:
     Connection& m_cn;
+    QString m_savepoint;
     bool m_done = false;
 };
+
+// The highest key of the table plus one (1 for an empty table). Call it
+// inside the transaction that writes the row, so that the write lock taken
+// by BEGIN IMMEDIATE keeps the key free. A stored key that is not a whole
+// number is a DbError.
+qint64 nextKey(Connection& cn, const QString& table, const QString& column);
 
 // How long a statement waits for another process's lock before failing.
 constexpr int kBusyTimeoutMs = 15000;

@@ -1,4 +1,4 @@
-#include "core/Currency.h"
+#include "platform/db/Currency.h"
 
 #include <QLocale>
 
