@@ -52,8 +52,10 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 
 QString GuardedApplication::escapedErrorText(const QObject* receiver, const std::exception_ptr& error) {
     const QString title = windowTitleOf(receiver);
-    const QString where = title.isEmpty() ? QStringLiteral("The last action") : QStringLiteral("The last action in \"%1\"").arg(title);
-    return QStringLiteral("%1 failed with an error:\n%2\nThe window stays open and keeps what has been entered.")
+    const QString where = title.isEmpty() ? QStringLiteral("The last action")
+                                          : QStringLiteral("The last action in \"%1\"").arg(title);
+    return QStringLiteral("%1 failed with an error:\n%2\n"
+                          "The window stays open and keeps what has been entered.")
         .arg(where, describe(error));
 }
 

@@ -529,7 +529,9 @@ private Q_SLOTS:
             // Everything before the refused key, or the old text when the first key was refused.
             QCOMPARE(e.text(), typed == 1 ? before : input.left(typed - 1));
         }
-        for (const QString& t : changes) QVERIFY2(ui::checkNumber(t, f->numberRule(), true) == ui::NumberFault::None, qPrintable(t));
+        // Listeners only ever saw numbers.
+        for (const QString& t : changes)
+            QVERIFY2(ui::checkNumber(t, f->numberRule(), true) == ui::NumberFault::None, qPrintable(t));
 
         // Pasted over the selected text: whole or not at all.
         prompts.clear();

@@ -914,7 +914,8 @@ bool FlexGrid::commit(bool byEnter) {
         if (error || result == GridCommitResult::Refuse) restoreTexts(before);
         if (error) {
             const QString heading = m_fixedRows > 0 ? TextMatrix(0, c.col).trimmed() : QString();
-            showError(QStringLiteral("The value %1 in row %2 was not taken:\n%3\nThe previous values are kept.")
+            showError(QStringLiteral("The value %1 in row %2 was not taken:\n%3\n"
+                                     "The previous values are kept.")
                           .arg(heading.isEmpty() ? QStringLiteral("of column %1").arg(c.col)
                                                  : QStringLiteral("of \"%1\"").arg(heading))
                           .arg(c.row)
@@ -924,7 +925,7 @@ bool FlexGrid::commit(bool byEnter) {
     }
     // The routine may have closed the editor itself (removed the row, cleared the grid).
     if (m_active != c.editor || !(m_editCell == GridCell{c.row, c.col})) {
-        if (m_active == nullptr && result == GridCommitResult::Refuse && isEnabled()) setFocus(Qt::OtherFocusReason);
+        if (!m_active && result == GridCommitResult::Refuse && isEnabled()) setFocus(Qt::OtherFocusReason);
         return true;
     }
     if (result == GridCommitResult::Refuse) {
@@ -995,7 +996,8 @@ void FlexGrid::moveNext(bool afterCommit) {
     else if (m_wrap == GridEnterWrap::NextRow)
         next = {row + 1, firstEditableCol(row + 1)};
     if (m_handler)
-        next = guarded(row, GridCell{}, [&] { return m_handler->nextCell(*this, row, col, next, afterCommit); });
+        next = guarded(row, GridCell{},
+                       [&] { return m_handler->nextCell(*this, row, col, next, afterCommit); });
     if (next.valid()) goTo(next);
 }
 
@@ -1018,7 +1020,8 @@ bool FlexGrid::goTo(GridCell target) {
 void FlexGrid::deleteCurrentRow() {
     if (!m_handler || rowCount() == 0) return;
     const int row = Row();
-    const QString question = guarded(row, QString(), [&] { return m_handler->deleteQuestion(*this, row, Col()); });
+    const QString question =
+        guarded(row, QString(), [&] { return m_handler->deleteQuestion(*this, row, Col()); });
     if (question.isEmpty()) return;
     int answer = mb::No;
     {

@@ -25,7 +25,8 @@ QString unitsText(qint64 units) {
 }
 
 QString allowedCharacters(const NumberRule& rule) {
-    if (rule.decimals > 0 && rule.negative) return QStringLiteral("digits, one decimal point and a leading minus sign");
+    if (rule.decimals > 0 && rule.negative)
+        return QStringLiteral("digits, one decimal point and a leading minus sign");
     if (rule.decimals > 0) return QStringLiteral("digits and one decimal point");
     if (rule.negative) return QStringLiteral("digits and a leading minus sign");
     return QStringLiteral("digits");
@@ -37,7 +38,8 @@ NumberRule NumberRule::wholeNumber(qint64 max) {
     NumberRule r;
     r.decimals = 0;
     r.negative = false;
-    r.maxUnits = max >= MoneyMaxUnits / UnitsPerWhole ? MoneyMaxUnits : std::max<qint64>(max, 0) * UnitsPerWhole;
+    r.maxUnits =
+        max >= MoneyMaxUnits / UnitsPerWhole ? MoneyMaxUnits : std::max<qint64>(max, 0) * UnitsPerWhole;
     return r;
 }
 
@@ -100,7 +102,8 @@ QString numberFaultText(NumberFault fault, const NumberRule& rule, const QString
     case NumberFault::None:
         break;
     case NumberFault::NotNumber:
-        return QStringLiteral("%1 is not a number. Only %2 are allowed.").arg(quoted, allowedCharacters(rule));
+        return QStringLiteral("%1 is not a number. Only %2 are allowed.")
+            .arg(quoted, allowedCharacters(rule));
     case NumberFault::Negative:
         return QStringLiteral("%1 is not accepted: a negative number is not allowed here.").arg(quoted);
     case NumberFault::Decimals:
@@ -113,7 +116,8 @@ QString numberFaultText(NumberFault fault, const NumberRule& rule, const QString
     case NumberFault::TooLarge: {
         const QString max = unitsText(rule.maxUnits);
         if (rule.negative)
-            return QStringLiteral("%1 is not accepted: the number must lie between -%2 and %2.").arg(quoted, max);
+            return QStringLiteral("%1 is not accepted: the number must lie between -%2 and %2.")
+                .arg(quoted, max);
         return QStringLiteral("%1 is not accepted: the number must not be greater than %2.").arg(quoted, max);
     }
     }
