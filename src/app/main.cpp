@@ -1,8 +1,7 @@
 #include "App.h"
-
-#include <QApplication>
+#include "GuardedApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    app::GuardedApplication app(argc, argv);
     return app::run();
 }

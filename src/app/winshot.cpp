@@ -7,6 +7,7 @@
 //   shot               saves <prefix>-<n>.png
 // Example: winshot /tmp/s shot menu:mnuAbt wait:300 shot
 #include "App.h"
+#include "GuardedApplication.h"
 
 #include "core/MDIPur.h"
 #include "platform/ui/MsgBox.h"
@@ -17,7 +18,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    QApplication a(argc, argv);
+    app::GuardedApplication a(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty()) {
         fprintf(stderr, "usage: winshot <prefix> [steps...]\n");

@@ -1,3 +1,4 @@
+#include "GuardedApplication.h"
 #include "Prompts.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
@@ -9,10 +10,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
 
 using testsupport::Prompts;
 
@@ -58,12 +67,85 @@ void startIn(const QString& folder) {
     QVERIFY(Startup::LoadConfiguredPassword());
     Startup::InitGlobals();
 }
+
+// An entry window whose handlers fail the way a slip in a window's code would.
+class FailingEntry : public QWidget {
+public:
+    FailingEntry() {
+        setWindowTitle(QStringLiteral("Purchase Order"));
+        auto* lay = new QVBoxLayout(this);
+        txtRemarks = new QLineEdit(QStringLiteral("unsaved remark"), this);
+        txtKeys = new QLineEdit(this);
+        txtKeys->installEventFilter(this);
+        cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+        lay->addWidget(txtRemarks);
+        lay->addWidget(txtKeys);
+        lay->addWidget(cmdSave);
+        connect(cmdSave, &QPushButton::clicked, this, [] { throw std::overflow_error("Overflow"); });
+    }
+    QLineEdit* txtRemarks;
+    QLineEdit* txtKeys;
+    QPushButton* cmdSave;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) throw 42;
+        return false;
+    }
+};
 } // namespace
 
 class TestApp : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The guard at the event loop: an exception that leaves a handler is
+    // shown, and the window with its entries stays.
+    void escapedExceptionIsShownAndWindowStays_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("slot of a click") << 0 << "Overflow";
+        QTest::newRow("key handler, not a std::exception") << 1 << "Unknown error";
+        QTest::newRow("timer slot, database error") << 2 << "database is locked";
+    }
+    void escapedExceptionIsShownAndWindowStays() {
+        QFETCH(int, way);
+        QFETCH(QString, shown);
+        QVERIFY(qobject_cast<app::GuardedApplication*>(QCoreApplication::instance()));
+        QMdiArea frame;
+        auto* entry = new FailingEntry;
+        QMdiSubWindow* sub = frame.addSubWindow(entry);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+        Prompts prompts;
+        prompts.expect(shown);
+        switch (way) {
+        case 0:
+            QTest::mouseClick(entry->cmdSave, Qt::LeftButton);
+            break;
+        case 1:
+            QTest::keyClick(entry->txtKeys, Qt::Key_F3);
+            break;
+        default:
+            QTimer::singleShot(0, entry, [] { throw db::DbError(5, QStringLiteral("database is locked")); });
+            break;
+        }
+        QTRY_VERIFY(prompts.allConsumed());
+        const ui::Prompt& box = prompts.shown().first();
+        QVERIFY2(box.text.contains(QStringLiteral("\"Purchase Order\"")), qPrintable(box.text));
+        QVERIFY(box.text.contains(QStringLiteral("stays open")));
+        QVERIFY(box.flags & ui::mb::Critical);
+
+        QVERIFY(sub->isVisible());
+        QCOMPARE(frame.subWindowList().size(), 1);
+        QCOMPARE(entry->txtRemarks->text(), QStringLiteral("unsaved remark"));
+        // The program goes on taking input.
+        QTest::keyClicks(entry->txtKeys, QStringLiteral("ok"));
+        QCOMPARE(entry->txtKeys->text(), QStringLiteral("ok"));
+        QCOMPARE(prompts.count(), 1);
+    }
+
     void templateCheckCopiesMissingFilesOnce() {
         QTemporaryDir dir;
         const QString f = dir.path();
@@ -342,5 +424,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestApp)
+int main(int argc, char** argv) {
+    // The program's own application object, with its guard.
+    app::GuardedApplication a(argc, argv);
+    a.setAttribute(Qt::AA_Use96Dpi, true);
+    TestApp t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_app.moc"

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 using ui::FlexGrid;
 using ui::GridCell;
@@ -86,7 +88,12 @@ public:
     }
     bool canEdit(FlexGrid&, int row, int col) override {
         gates << GridCell{row, col};
+        if (throwInGate) throw std::runtime_error("Gate failed");
         return allowEdit;
+    }
+    bool acceptEditorKey(FlexGrid& g, int row, int col, GridEditor kind, const QKeyEvent& key) override {
+        if (signedNumbers && kind == GridEditor::Number && key.text() == QLatin1String("-")) return true;
+        return FlexGridHandler::acceptEditorKey(g, row, col, kind, key);
     }
     GridCommitResult commitCell(FlexGrid&, GridCommit& c) override {
         const GridCommitResult r = onCommit ? onCommit(c) : GridCommitResult::Accept;
@@ -96,6 +103,7 @@ public:
     GridFocusOut editorFocusOut(FlexGrid&, int, int) override { return focusOut; }
     bool rowCheck(FlexGrid&, int row) override {
         rowChecks << row;
+        if (throwInRowCheck) throw std::runtime_error("Row check failed");
         return !failingRows.contains(row);
     }
     QString deleteQuestion(FlexGrid& g, int row, int col) override {
@@ -111,6 +119,9 @@ public:
     QPushButton* cmdClose;
 
     bool allowEdit = true;
+    bool signedNumbers = false; // the window takes the minus key in number cells
+    bool throwInGate = false;
+    bool throwInRowCheck = false;
     GridFocusOut focusOut = GridFocusOut::Commit;
     QList<int> failingRows;
     std::function<GridCommitResult(GridCommit&)> onCommit;
@@ -313,25 +324,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("message"); // the refusal shown, if any
 
-        QTest::newRow("letter on text") << int(kCode) << "" << int(Qt::Key_A) << true << "a" << false;
+        QTest::newRow("letter on text") << int(kCode) << "" << int(Qt::Key_A) << true << "a" << false << "";
         QTest::newRow("letter replaces text")
-            << int(kCode) << "B12" << int(Qt::Key_A) << true << "a" << false;
-        QTest::newRow("digit on number") << int(kQty) << "" << int(Qt::Key_5) << true << "5" << false;
-        QTest::newRow("point on number") << int(kRate) << "" << int(Qt::Key_Period) << true << "." << false;
-        QTest::newRow("letter on number opens empty")
-            << int(kQty) << "3" << int(Qt::Key_X) << true << "" << false;
+            << int(kCode) << "B12" << int(Qt::Key_A) << true << "a" << false << "";
+        QTest::newRow("digit on number") << int(kQty) << "" << int(Qt::Key_5) << true << "5" << false << "";
+        QTest::newRow("point on number") << int(kRate) << "" << int(Qt::Key_Period) << true << "." << false << "";
+        QTest::newRow("letter on number refused")
+            << int(kQty) << "3" << int(Qt::Key_X) << false << "" << false << "\"x\" is not a number";
+        QTest::newRow("slash on number refused")
+            << int(kQty) << "3" << int(Qt::Key_Slash) << false << "" << false << "\"/\" is not a number";
+        QTest::newRow("minus on number refused")
+            << int(kRate) << "3" << int(Qt::Key_Minus) << false << "" << false << "negative number";
         QTest::newRow("apostrophe opens empty")
-            << int(kCode) << "" << int(Qt::Key_Apostrophe) << true << "" << false;
+            << int(kCode) << "" << int(Qt::Key_Apostrophe) << true << "" << false << "";
         QTest::newRow("space takes the cell")
-            << int(kCode) << "B12" << int(Qt::Key_Space) << true << "B12" << true;
+            << int(kCode) << "B12" << int(Qt::Key_Space) << true << "B12" << true << "";
         QTest::newRow("backspace drops a char")
-            << int(kCode) << "B12" << int(Qt::Key_Backspace) << true << "B1" << false;
+            << int(kCode) << "B12" << int(Qt::Key_Backspace) << true << "B1" << false << "";
         QTest::newRow("backspace on empty")
-            << int(kCode) << "" << int(Qt::Key_Backspace) << false << "" << false;
+            << int(kCode) << "" << int(Qt::Key_Backspace) << false << "" << false << "";
         QTest::newRow("F2 takes the cell")
-            << int(kRemark) << "late" << int(Qt::Key_F2) << true << "late" << true;
-        QTest::newRow("locked column") << int(kTotal) << "10.00" << int(Qt::Key_5) << false << "" << false;
+            << int(kRemark) << "late" << int(Qt::Key_F2) << true << "late" << true << "";
+        QTest::newRow("locked column") << int(kTotal) << "10.00" << int(Qt::Key_5) << false << "" << false << "";
     }
 
     void typingOpensEditor() {
@@ -341,10 +357,14 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         QFETCH(QString, text);
         QFETCH(bool, selected);
+        QFETCH(QString, message);
 
+        testsupport::Prompts prompts;
+        if (!message.isEmpty()) prompts.expect(message);
         fg->setTextMatrix(1, col, cell);
         fg->moveTo(1, col);
         QTest::keyClick(fg, Qt::Key(key));
+        QVERIFY(prompts.allConsumed());
         QCOMPARE(fg->isEditing(), opens);
         if (!opens) {
             QVERIFY(!txt()->isVisible());
@@ -377,8 +397,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("number") << int(kQty) << "1a2.5-x/"
-                                << "12.5/";
         QTest::newRow("text drops apostrophe") << int(kRemark) << "O'Neil's"
                                                << "ONeils";
     }
@@ -392,6 +410,131 @@ private Q_SLOTS:
         QVERIFY(fg->isEditing());
         QTest::keyClicks(txt(), typed);
         QCOMPARE(txt()->text(), kept);
+    }
+
+    // Typed and pasted texts in a number cell: taken unchanged, or refused with
+    // a message while the editor and the cell keep what they had.
+    void numberCellTakesOnlyNumbers_data() {
+        QTest::addColumn<bool>("negatives"); // the window takes the minus key
+        QTest::addColumn<int>("decimals");   // the column's places
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const QString notNumber = QStringLiteral("is not a number");
+        QTest::newRow("number") << false << 4 << "12.5" << "";
+        QTest::newRow("slash") << false << 4 << "12/5" << notNumber;
+        QTest::newRow("two points") << false << 4 << "1.2.3" << notNumber;
+        QTest::newRow("minus where not allowed") << false << 4 << "-45" << "negative number is not allowed";
+        QTest::newRow("minus where allowed") << true << 4 << "-45" << "";
+        QTest::newRow("minus inside") << true << 4 << "4-5" << notNumber;
+        QTest::newRow("3-place quantity") << false << 3 << "1.234" << "";
+        QTest::newRow("beyond 3 places") << false << 3 << "1.23456" << "at most 3 decimal places";
+        QTest::newRow("whole-number column") << false << 0 << "7.5" << "only whole numbers";
+        QTest::newRow("empty") << false << 4 << "" << "";
+        QTest::newRow("blanks around") << false << 4 << "  7 " << notNumber;
+        QTest::newRow("beyond money range") << false << 4 << "1000000000000000" << "must not be greater than";
+    }
+    void numberCellTakesOnlyNumbers() {
+        QFETCH(bool, negatives);
+        QFETCH(int, decimals);
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        w->signedNumbers = negatives;
+        fg->setColumnNumberRule(kQty, ui::NumberRule::decimal(decimals));
+        fg->setTextMatrix(1, kQty, QStringLiteral("4"));
+        fg->moveTo(1, kQty);
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        const auto refusal = [&] {
+            QCOMPARE(prompts.count(), 1);
+            QVERIFY2(prompts.lastText().contains(message), qPrintable(prompts.lastText()));
+            QCOMPARE(prompts.shown().first().title, QStringLiteral("Invalid Number"));
+        };
+
+        // Typed over the cell's text, key by key until one is refused.
+        QTest::keyClick(fg, Qt::Key_F2);
+        QVERIFY(fg->isEditing());
+        if (input.isEmpty()) QTest::keyClick(txt(), Qt::Key_Backspace);
+        qsizetype typed = 0;
+        for (; typed < input.size() && prompts.count() == 0; ++typed)
+            QTest::keyClicks(txt(), input.mid(typed, 1));
+        if (message.isEmpty()) {
+            QCOMPARE(prompts.count(), 0);
+            QCOMPARE(txt()->text(), input);
+            QTest::keyClick(txt(), Qt::Key_Return);
+            QCOMPARE(w->commits.size(), 1);
+            QCOMPARE(w->commits.first().text, input);
+            QCOMPARE(fg->TextMatrix(1, kQty), input);
+            fg->setTextMatrix(1, kQty, QStringLiteral("4"));
+            fg->moveTo(1, kQty);
+        } else {
+            refusal();
+            QCOMPARE(txt()->text(), typed == 1 ? QStringLiteral("4") : input.left(typed - 1));
+            QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
+            QTest::keyClick(txt(), Qt::Key_Escape);
+            QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
+        }
+
+        // Pasted over the cell's text: whole or not at all.
+        prompts.clear();
+        prompts.answerAll(ui::mb::OK);
+        QTest::keyClick(fg, Qt::Key_F2);
+        QVERIFY(fg->isEditing());
+        QApplication::clipboard()->setText(input);
+        if (input.isEmpty())
+            QTest::keyClick(txt(), Qt::Key_Delete);
+        else
+            QTest::keyClick(txt(), Qt::Key_V, Qt::ControlModifier);
+        if (message.isEmpty()) {
+            QCOMPARE(prompts.count(), 0);
+            QCOMPARE(txt()->text(), input);
+        } else {
+            refusal();
+            QCOMPARE(txt()->text(), QStringLiteral("4"));
+        }
+        QTest::keyClick(txt(), Qt::Key_Escape);
+    }
+
+    // A number still being typed is not a number to commit.
+    void unfinishedNumberIsNotCommitted_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("point") << ".";
+        QTest::newRow("minus") << "-";
+        QTest::newRow("minus and point") << "-.";
+    }
+    void unfinishedNumberIsNotCommitted() {
+        QFETCH(QString, text);
+        w->signedNumbers = true;
+        fg->setTextMatrix(1, kQty, QStringLiteral("4"));
+        fg->moveTo(1, kQty);
+        QTest::keyClick(fg, Qt::Key_F2);
+        QTest::keyClicks(txt(), text);
+        QCOMPARE(txt()->text(), text);
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("\"%1\" is not a number").arg(text));
+        QTest::keyClick(txt(), Qt::Key_Return);
+        QVERIFY(w->commits.isEmpty());
+        QVERIFY(fg->isEditing());
+        QCOMPARE(QApplication::focusWidget(), txt());
+        QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
+        // Nor when the focus leaves: the editor keeps it.
+        prompts.expect(QStringLiteral("is not a number"));
+        w->txtOther->setFocus();
+        QVERIFY(w->commits.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), txt());
+        QVERIFY(prompts.allConsumed());
+    }
+
+    // Text editors of other columns keep their own key rules after a number cell.
+    void textCellAfterNumberCellTakesText() {
+        fg->moveTo(1, kQty);
+        QTest::keyClick(fg, Qt::Key_F2);
+        QTest::keyClick(txt(), Qt::Key_Escape);
+        fg->moveTo(1, kRemark);
+        QTest::keyClick(fg, Qt::Key_F2);
+        QTest::keyClicks(txt(), QStringLiteral("late-12/5"));
+        QApplication::clipboard()->setText(QStringLiteral(" x"));
+        QTest::keyClick(txt(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(txt()->text(), QStringLiteral("late-12/5 x"));
     }
 
     void enterCommitsThroughColumnRoutineAndMovesRight() {
@@ -423,8 +566,14 @@ private Q_SLOTS:
     }
 
     void refusedCommitKeepsEditor() {
-        w->onCommit = [](GridCommit&) { return GridCommitResult::Refuse; };
+        // The routine wrote other cells and added a row before it refused: all undone.
+        w->onCommit = [this](GridCommit& c) {
+            fg->setTextMatrix(c.row, kTotal, QStringLiteral("999.00"));
+            fg->AddItem(QString());
+            return GridCommitResult::Refuse;
+        };
         fg->setTextMatrix(1, kQty, QStringLiteral("4"));
+        fg->setTextMatrix(1, kTotal, QStringLiteral("40.00"));
         typeOnCell(1, kQty, '0');
         QTest::keyClick(txt(), Qt::Key_Return);
 
@@ -434,6 +583,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), txt());
         QCOMPARE(txt()->text(), QStringLiteral("0"));
         QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
+        QCOMPARE(fg->TextMatrix(1, kTotal), QStringLiteral("40.00"));
+        QCOMPARE(fg->Rows(), 2);
         QCOMPARE(fg->Col(), int(kQty));
         QVERIFY(!fg->editorDone()); // a refused editor is still open, not done
 
@@ -958,6 +1109,82 @@ private Q_SLOTS:
         const QRect other = fg->visualRect(cellIndex(fg, 2, kRate));
         QCOMPARE(shot.pixelColor(cur.center()), cyan);
         QCOMPARE(shot.pixelColor(other.center()), QColor(Qt::white));
+    }
+
+    // A column routine that throws (a figure beyond the money range, a
+    // database error ...) leaves the grid as it was, with the error shown.
+    void throwingColumnRoutineKeepsOldValues_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("overflow") << 0 << "Overflow";
+        QTest::newRow("runtime error") << 1 << "database is locked";
+        QTest::newRow("not a std::exception") << 2 << "Unknown error";
+    }
+    void throwingColumnRoutineKeepsOldValues() {
+        QFETCH(int, error);
+        QFETCH(QString, shown);
+        w->onCommit = [this, error](GridCommit& c) -> GridCommitResult {
+            fg->setTextMatrix(c.row, kRate, QStringLiteral("1.00"));
+            fg->setTextMatrix(c.row, kTotal, QStringLiteral("999.00"));
+            fg->AddItem(QString());
+            if (error == 0) throw std::overflow_error("Overflow");
+            if (error == 1) throw std::runtime_error("database is locked");
+            throw 42;
+        };
+        fg->setTextMatrix(1, kQty, QStringLiteral("4"));
+        fg->setTextMatrix(1, kRate, QStringLiteral("10.00"));
+        fg->setTextMatrix(1, kTotal, QStringLiteral("40.00"));
+        typeOnCell(1, kQty, '9');
+        testsupport::Prompts prompts;
+        prompts.expect(shown);
+        QTest::keyClick(txt(), Qt::Key_Return);
+        QVERIFY(prompts.allConsumed());
+        QVERIFY(prompts.lastText().contains(QStringLiteral("row 1")));
+        QVERIFY(prompts.lastText().contains(QStringLiteral("Qty")));
+        QVERIFY(prompts.lastText().contains(QStringLiteral("previous values are kept")));
+
+        QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
+        QCOMPARE(fg->TextMatrix(1, kRate), QStringLiteral("10.00"));
+        QCOMPARE(fg->TextMatrix(1, kTotal), QStringLiteral("40.00"));
+        QCOMPARE(fg->Rows(), 2);
+        // The editor stays open with what was typed, as after a refusal.
+        QVERIFY(fg->isEditing());
+        QCOMPARE(txt()->text(), QStringLiteral("9"));
+        QCOMPARE(QApplication::focusWidget(), txt());
+        QVERIFY(!fg->editorDone());
+
+        // The grid goes on: leaving by focus commits once more, and then a routine that works is heard.
+        w->onCommit = nullptr;
+        w->focusOut = GridFocusOut::Commit;
+        w->txtOther->setFocus();
+        QCOMPARE(w->commits.size(), 1); // the throwing call never returned its commit
+        QVERIFY(!fg->isEditing());
+        QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("9"));
+        QCOMPARE(QApplication::focusWidget(), w->txtOther);
+    }
+
+    // Other routines of the window that throw count as a refusal.
+    void throwingRoutinesCountAsRefusals() {
+        fillCodes({QStringLiteral("A"), QStringLiteral("B")});
+        fg->moveTo(1, kCode);
+        testsupport::Prompts prompts;
+        w->throwInRowCheck = true;
+        prompts.expect(QStringLiteral("Row check failed"));
+        QTest::keyClick(fg, Qt::Key_Down);
+        QCOMPARE(fg->Row(), 1);
+        w->throwInRowCheck = false;
+
+        w->throwInGate = true;
+        prompts.expect(QStringLiteral("Gate failed"));
+        QTest::keyClick(fg, Qt::Key_F2);
+        QVERIFY(!fg->isEditing());
+        w->throwInGate = false;
+        QVERIFY(prompts.allConsumed());
+
+        QTest::keyClick(fg, Qt::Key_Down);
+        QCOMPARE(fg->Row(), 2);
+        QTest::keyClick(fg, Qt::Key_F2);
+        QVERIFY(fg->isEditing());
     }
 
     void rowRemovedWhileEditingClosesEditor() {

@@ -364,8 +364,9 @@ void TestFrmPOSch::cancelledOrderCannotBeScheduled() {
     prompts.expect(QStringLiteral("This No already exist."));
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("txtShedule"));
-    // Letters never reach the box.
+    // Letters and signs never reach the box: each is refused with a message.
     no->clear();
+    prompts.expect(QStringLiteral("\"a\" is not a number")).expect(QStringLiteral("negative number is not allowed"));
     type(QStringLiteral("a-7"));
     QCOMPARE(no->text(), QStringLiteral("7"));
     QVERIFY(prompts.allConsumed());

@@ -7,6 +7,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
@@ -356,20 +357,6 @@ private Q_SLOTS:
                                                     << "OBriens";
         QTest::newRow("free text keeps the rest") << int(K::NoApostrophe) << false << "A-1, \"x\" & y"
                                                   << "A-1, \"x\" & y";
-        QTest::newRow("amount") << int(K::Amount) << false << "12.50"
-                                << "12.50";
-        QTest::newRow("amount slash") << int(K::Amount) << false << "1/2"
-                                      << "1/2";
-        QTest::newRow("amount refuses letters and signs") << int(K::Amount) << false << "-1a2 b'3"
-                                                          << "123";
-        QTest::newRow("digits") << int(K::DigitsOnly) << false << "0042"
-                                << "0042";
-        QTest::newRow("digits refuse point and letters") << int(K::DigitsOnly) << false << "12.5x"
-                                                         << "125";
-        QTest::newRow("extra field numeric") << int(K::ExtraFieldNumeric) << false << "+1,234.5-6/7"
-                                             << "+1,234.5-6/7";
-        QTest::newRow("extra field refuses others") << int(K::ExtraFieldNumeric) << false << "a*1 '"
-                                                    << "1";
         QTest::newRow("blocked") << int(K::Blocked) << false << "abc"
                                  << "";
         QTest::newRow("any") << int(K::Any) << false << "it's"
@@ -397,21 +384,22 @@ private Q_SLOTS:
         QTest::newRow("apostrophes left out") << int(K::NoApostrophe) << "Mr "
                                               << "O'Brien's"
                                               << "Mr OBriens";
-        QTest::newRow("digits kept, rest dropped") << int(K::DigitsOnly) << "12"
-                                                   << "3a-4"
-                                                   << "1234";
-        QTest::newRow("nothing allowed") << int(K::DigitsOnly) << "12"
-                                         << "abc"
-                                         << "12";
+        QTest::newRow("blocked") << int(K::Blocked) << "x"
+                                 << "y"
+                                 << "x";
+        // Number boxes take a pasted number whole or refuse it whole, with a message.
+        QTest::newRow("digits refused whole") << int(K::DigitsOnly) << "12"
+                                              << "3a-4"
+                                              << "12";
+        QTest::newRow("document number beyond range") << int(K::DigitsOnly) << "2"
+                                                      << "147483648"
+                                                      << "2";
         QTest::newRow("amount as is") << int(K::Amount) << ""
                                       << "12.50"
                                       << "12.50";
         QTest::newRow("amount injection") << int(K::Amount) << ""
                                           << "1'; drop table x; --"
-                                          << "1";
-        QTest::newRow("blocked") << int(K::Blocked) << "x"
-                                 << "y"
-                                 << "x";
+                                          << "";
     }
     // Every way a user pastes or drops text into a box.
     void keyFilterPasted() {
@@ -419,6 +407,12 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, pasted);
         QFETCH(QString, expected);
+        testsupport::Prompts prompts;
+        // A refused number: one message for each way in.
+        const bool refusedNumber = ui::KeyFilter::isNumber(ui::KeyFilter::Kind(kind)) && expected == before;
+        const auto expectRefusal = [&] {
+            if (refusedNumber) prompts.expect(QStringLiteral("is not"));
+        };
         const auto box = [&] {
             auto* e = new QLineEdit;
             ui::KeyFilter::install(e, ui::KeyFilter::Kind(kind));
@@ -429,14 +423,17 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), pasted);
 
         std::unique_ptr<QLineEdit> byKey(box());
+        expectRefusal();
         QTest::keyClick(byKey.get(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(byKey->text(), expected);
 
         std::unique_ptr<QLineEdit> byShiftInsert(box());
+        expectRefusal();
         QTest::keyClick(byShiftInsert.get(), Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(byShiftInsert->text(), expected);
 
         std::unique_ptr<QLineEdit> byMenu(box());
+        expectRefusal();
         QTimer::singleShot(0, this, [] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu) return;
@@ -450,6 +447,7 @@ private Q_SLOTS:
         QCOMPARE(byMenu->text(), kind == ui::KeyFilter::Blocked ? before : expected);
 
         std::unique_ptr<QLineEdit> byDrop(box());
+        expectRefusal();
         byDrop->resize(200, 30);
         QMimeData mime;
         mime.setText(pasted);
@@ -459,6 +457,148 @@ private Q_SLOTS:
         QDropEvent drop(end, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(byDrop.get(), &drop);
         QCOMPARE(byDrop->text(), kind == ui::KeyFilter::Blocked ? before : expected);
+        QVERIFY(prompts.allConsumed());
+    }
+
+    // Typed and pasted texts in the number boxes: taken unchanged, or refused
+    // with a message while the box keeps what it had.
+    void numberBoxTakesOnlyNumbers_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("decimals"); // -1: the kind's own rule
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        using K = ui::KeyFilter;
+        const QString notNumber = QStringLiteral("is not a number");
+        const QString tooLarge = QStringLiteral("must not be greater than 2147483647");
+        QTest::newRow("amount") << int(K::Amount) << -1 << "12.50" << "";
+        QTest::newRow("amount slash") << int(K::Amount) << -1 << "12/5" << notNumber;
+        QTest::newRow("amount two points") << int(K::Amount) << -1 << "1.2.3" << notNumber;
+        QTest::newRow("rate minus") << int(K::Amount) << -1 << "-45" << "negative number is not allowed";
+        QTest::newRow("signed minus") << int(K::ExtraFieldNumeric) << -1 << "-45" << "";
+        QTest::newRow("signed minus inside") << int(K::ExtraFieldNumeric) << -1 << "4-5" << notNumber;
+        QTest::newRow("signed plus and comma") << int(K::ExtraFieldNumeric) << -1 << "+1,234" << notNumber;
+        QTest::newRow("quantity of 3 places") << int(K::Amount) << 3 << "1.234" << "";
+        QTest::newRow("quantity beyond 3 places") << int(K::Amount) << 3 << "1.23456"
+                                                  << "at most 3 decimal places";
+        QTest::newRow("amount of 4 places") << int(K::Amount) << -1 << "0.12345" << "at most 4 decimal places";
+        QTest::newRow("empty") << int(K::Amount) << -1 << "" << "";
+        QTest::newRow("blanks around") << int(K::Amount) << -1 << "  7 " << notNumber;
+        QTest::newRow("letters") << int(K::Amount) << -1 << "7kg" << notNumber;
+        QTest::newRow("money range") << int(K::Amount) << -1 << "922337203685477.5807" << "";
+        QTest::newRow("beyond money range") << int(K::Amount) << -1 << "922337203685477.5808"
+                                            << "must not be greater than 922337203685477.5807";
+        QTest::newRow("doc no") << int(K::DigitsOnly) << -1 << "0042" << "";
+        QTest::newRow("doc no point") << int(K::DigitsOnly) << -1 << "12.5" << "only whole numbers";
+        QTest::newRow("doc no minus") << int(K::DigitsOnly) << -1 << "-3" << "negative";
+        QTest::newRow("doc no at range") << int(K::DigitsOnly) << -1 << "2147483647" << "";
+        QTest::newRow("doc no one beyond") << int(K::DigitsOnly) << -1 << "2147483648" << tooLarge;
+        QTest::newRow("doc no of 20 digits") << int(K::DigitsOnly) << -1 << "12345678901234567890" << tooLarge;
+        QTest::newRow("doc no of 64-bit max") << int(K::DigitsOnly) << -1 << "9223372036854775807" << tooLarge;
+        QTest::newRow("doc no of many zeros") << int(K::DigitsOnly) << -1 << "000000000000000000000012" << "";
+    }
+    void numberBoxTakesOnlyNumbers() {
+        QFETCH(int, kind);
+        QFETCH(int, decimals);
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        const QString before = QStringLiteral("9");
+        QLineEdit e;
+        auto* f = ui::KeyFilter::install(&e, ui::KeyFilter::Kind(kind));
+        if (decimals >= 0) f->setNumberRule(ui::NumberRule::decimal(decimals));
+        QStringList changes;
+        connect(&e, &QLineEdit::textChanged, this, [&](const QString& t) { changes << t; });
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+
+        // Typed over the selected text, key by key until a key is refused (a
+        // real box would take the keys that follow).
+        e.setText(before);
+        e.selectAll();
+        changes.clear();
+        if (input.isEmpty()) QTest::keyClick(&e, Qt::Key_Backspace);
+        qsizetype typed = 0;
+        for (; typed < input.size() && prompts.count() == 0; ++typed)
+            QTest::keyClicks(&e, input.mid(typed, 1));
+        if (message.isEmpty()) {
+            QCOMPARE(prompts.count(), 0);
+            QCOMPARE(e.text(), input);
+        } else {
+            QCOMPARE(prompts.count(), 1);
+            QVERIFY2(prompts.lastText().contains(message), qPrintable(prompts.lastText()));
+            QCOMPARE(prompts.shown().first().title, QStringLiteral("Invalid Number"));
+            // Everything before the refused key, or the old text when the first key was refused.
+            QCOMPARE(e.text(), typed == 1 ? before : input.left(typed - 1));
+        }
+        // Listeners only ever saw numbers.
+        for (const QString& t : changes)
+            QVERIFY2(ui::checkNumber(t, f->numberRule(), true) == ui::NumberFault::None, qPrintable(t));
+
+        // Pasted over the selected text: whole or not at all.
+        prompts.clear();
+        prompts.answerAll(ui::mb::OK);
+        e.setText(before);
+        e.selectAll();
+        changes.clear();
+        QApplication::clipboard()->setText(input);
+        if (input.isEmpty())
+            QTest::keyClick(&e, Qt::Key_Delete);
+        else
+            QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+        if (message.isEmpty()) {
+            QCOMPARE(prompts.count(), 0);
+            QCOMPARE(e.text(), input);
+        } else {
+            QCOMPARE(prompts.count(), 1);
+            QVERIFY2(prompts.lastText().contains(message), qPrintable(prompts.lastText()));
+            QVERIFY(prompts.lastText().contains(QLatin1Char('"') + input + QLatin1Char('"')));
+            QCOMPARE(e.text(), before);
+            QVERIFY(changes.isEmpty());
+        }
+    }
+
+    void numberLongerThanTheBoxIsRefused() {
+        QLineEdit e;
+        e.setMaxLength(20);
+        ui::KeyFilter::install(&e, ui::KeyFilter::DigitsOnly);
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("at most 20 characters"));
+        QApplication::clipboard()->setText(QStringLiteral("000000000000000000000012"));
+        QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e.text(), QString());
+    }
+
+    // Taking out the point can leave a number beyond the limit; every way of
+    // deleting it is refused and the box keeps its number.
+    void deletingThePointBeyondTheRangeIsRefused() {
+        QLineEdit e;
+        ui::KeyFilter::install(&e, ui::KeyFilter::Amount);
+        const QString big = QStringLiteral("92233720368547.7581");
+        const int point = int(big.indexOf(QLatin1Char('.')));
+        testsupport::Prompts prompts;
+
+        e.setText(big);
+        e.setCursorPosition(point + 1);
+        prompts.expect(QStringLiteral("must not be greater than"));
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        QCOMPARE(e.text(), big);
+
+        e.setCursorPosition(point);
+        prompts.expect(QStringLiteral("must not be greater than"));
+        QTest::keyClick(&e, Qt::Key_Delete);
+        QCOMPARE(e.text(), big);
+
+        // Cut goes through the line edit itself: it is put back at once after.
+        e.setSelection(point, 1);
+        prompts.expect(QStringLiteral("must not be greater than"));
+        QTest::keyClick(&e, Qt::Key_X, Qt::ControlModifier);
+        QTRY_COMPARE(e.text(), big);
+        QVERIFY(prompts.allConsumed());
+
+        // A smaller number may lose its point.
+        e.setText(QStringLiteral("12.5"));
+        e.setCursorPosition(3);
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        QCOMPARE(e.text(), QStringLiteral("125"));
     }
 
     void refusedKeyKeepsSelection() {
@@ -466,7 +606,10 @@ private Q_SLOTS:
         ui::KeyFilter::install(&e, ui::KeyFilter::DigitsOnly);
         e.setText(QStringLiteral("123"));
         e.selectAll();
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("\"a\" is not a number. Only digits are allowed."));
         QTest::keyClick(&e, Qt::Key_A);
+        QVERIFY(e.hasSelectedText());
         QCOMPARE(e.text(), QStringLiteral("123"));
         QTest::keyClick(&e, Qt::Key_7);
         QCOMPARE(e.text(), QStringLiteral("7"));
@@ -477,18 +620,24 @@ private Q_SLOTS:
         auto* f = ui::KeyFilter::install(&e, ui::KeyFilter::Amount);
         e.setText(QStringLiteral("OPEN"));
         QCOMPARE(e.text(), QStringLiteral("OPEN"));
-        // A refused key right after program text is still refused.
+        // Keys typed after program text still have to leave a number.
+        testsupport::Prompts prompts;
         e.end(false);
-        QTest::keyClick(&e, Qt::Key_X);
+        prompts.expect(QStringLiteral("\"OPEN5\" is not a number"));
+        QTest::keyClick(&e, Qt::Key_5);
         QCOMPARE(e.text(), QStringLiteral("OPEN"));
-        e.end(false);
-        QTest::keyClicks(&e, QStringLiteral("5x"));
-        QCOMPARE(e.text(), QStringLiteral("OPEN5"));
+        // Program text may still be deleted.
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        QCOMPARE(e.text(), QStringLiteral("OPE"));
+        e.selectAll();
+        QTest::keyClick(&e, Qt::Key_5);
+        QCOMPARE(e.text(), QStringLiteral("5"));
         // A grid editor switches kinds with its column.
         f->setKind(ui::KeyFilter::NoApostrophe);
         QCOMPARE(ui::KeyFilter::of(&e), f);
         QTest::keyClicks(&e, QStringLiteral("x'"));
-        QCOMPARE(e.text(), QStringLiteral("OPEN5x"));
+        QCOMPARE(e.text(), QStringLiteral("5x"));
+        QVERIFY(prompts.allConsumed());
     }
 
     void pasteOverSelectionAndSignals() {
@@ -498,11 +647,19 @@ private Q_SLOTS:
         connect(&e, &QLineEdit::textChanged, this, [&](const QString& t) { changes << t; });
         e.setText(QStringLiteral("1289"));
         e.setSelection(1, 2); // "28"
-        QApplication::clipboard()->setText(QStringLiteral("3a4b5"));
+        {
+            // Handlers never see a refused paste.
+            testsupport::Prompts prompts;
+            prompts.expect(QStringLiteral("\"13a4b59\" is not a number"));
+            QApplication::clipboard()->setText(QStringLiteral("3a4b5"));
+            QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(e.text(), QStringLiteral("1289"));
+            QCOMPARE(e.selectedText(), QStringLiteral("28"));
+        }
+        QApplication::clipboard()->setText(QStringLiteral("345"));
         QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(e.text(), QStringLiteral("13459"));
         QCOMPARE(e.cursorPosition(), 4);
-        // Handlers never see the refused characters.
         QCOMPARE(changes, QStringList({QStringLiteral("1289"), QStringLiteral("13459")}));
         QVERIFY(e.isUndoAvailable());
         e.undo();

@@ -1,5 +1,6 @@
 #include "platform/ui/FlexGrid.h"
 
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
@@ -21,6 +22,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <exception>
 
 namespace ui {
 
@@ -93,10 +95,55 @@ bool defaultAcceptKey(GridEditor kind, const QKeyEvent& key) {
     const QString t = key.text();
     if (t == QLatin1String("'")) return false;
     if (kind == GridEditor::Number) {
-        const char16_t c = t.at(0).unicode();
-        return c >= u'.' && c <= u'9'; // point, slash and the digits
+        const char16_t c = t.isEmpty() ? 0 : t.at(0).unicode();
+        return c == u'.' || (c >= u'0' && c <= u'9');
     }
     return true;
+}
+
+// Keeps a counter raised while a scope runs, also when it is left by an exception.
+class ScopedCount {
+public:
+    explicit ScopedCount(int& n) : m_n(n) { ++m_n; }
+    ~ScopedCount() { --m_n; }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+private:
+    int& m_n;
+};
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        const QString what = QString::fromLocal8Bit(e.what()).trimmed();
+        return what.isEmpty() ? QStringLiteral("Unknown error.") : what;
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error.");
+}
+
+void showError(const QString& text) {
+    try {
+        MsgBox(text, mb::Critical, QStringLiteral("Error"));
+    } catch (...) {
+        qCritical("%s", qPrintable(text));
+    }
+}
+
+// Runs a routine of the window. An exception it throws is shown, and the grid
+// goes on as if the routine had answered `failed`.
+template <typename R, typename F>
+R guarded(int row, R failed, F&& routine) {
+    try {
+        return routine();
+    } catch (...) {
+        showError(QStringLiteral("An error stopped the grid in row %1:\n%2")
+                      .arg(row)
+                      .arg(errorText(std::current_exception())));
+    }
+    return failed;
 }
 
 class FlexGridDelegate : public QStyledItemDelegate {
@@ -135,6 +182,16 @@ bool FlexGridHandler::canEdit(FlexGrid&, int, int) {
 }
 bool FlexGridHandler::acceptEditorKey(FlexGrid&, int, int, GridEditor kind, const QKeyEvent& key) {
     return defaultAcceptKey(kind, key);
+}
+NumberRule FlexGridHandler::numberRule(FlexGrid& grid, int row, int col) {
+    NumberRule rule = grid.columnNumberRule(col);
+    const auto accepts = [&](QChar c) {
+        const QKeyEvent key(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+        return acceptEditorKey(grid, row, col, GridEditor::Number, key);
+    };
+    if (!accepts(QLatin1Char('.'))) rule.decimals = 0;
+    if (accepts(QLatin1Char('-'))) rule.negative = true;
+    return rule;
 }
 void FlexGridHandler::prepareEditor(FlexGrid&, int, int, QWidget*) {}
 GridCommitResult FlexGridHandler::commitCell(FlexGrid&, GridCommit&) {
@@ -185,6 +242,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     m_text = new QLineEdit(viewport());
     m_text->setObjectName(QStringLiteral("txtGrid"));
     adoptEditor(m_text);
+    KeyFilter::install(m_text, KeyFilter::Any);
     m_date = new QDateEdit(viewport());
     m_date->setObjectName(QStringLiteral("DTPGrid"));
     m_date->setCalendarPopup(true);
@@ -483,9 +541,8 @@ void FlexGrid::setCol(int col) {
 
 void FlexGrid::moveTo(int row, int col) {
     if (!isCell(row, col)) return;
-    ++m_programmatic;
+    ScopedCount programmatic(m_programmatic);
     setCurrentCell(modelRow(row), modelCol(col));
-    --m_programmatic;
 }
 
 int FlexGrid::firstVisibleCol() const {
@@ -638,7 +695,10 @@ QString FlexGrid::columnDateFormat(int col) const {
 GridEditor FlexGrid::kindAt(int row, int col) const {
     if (!isCell(row, col)) return GridEditor::None;
     const GridEditor columnKind = m_cols.value(col).kind;
-    return m_handler ? m_handler->editorKind(const_cast<FlexGrid&>(*this), row, col, columnKind) : columnKind;
+    if (!m_handler) return columnKind;
+    return guarded(row, GridEditor::None, [&] {
+        return m_handler->editorKind(const_cast<FlexGrid&>(*this), row, col, columnKind);
+    });
 }
 
 QWidget* FlexGrid::editorFor(GridEditor kind, int col) const {
@@ -661,10 +721,41 @@ bool FlexGrid::openEditor() {
     return openAt(Row(), Col(), nullptr);
 }
 
+void FlexGrid::setColumnNumberRule(int col, const NumberRule& rule) {
+    m_cols[col].number = rule;
+}
+
+NumberRule FlexGrid::columnNumberRule(int col) const {
+    return m_cols.value(col).number;
+}
+
+NumberRule FlexGrid::numberRuleAt(int row, int col) {
+    if (!m_handler) return columnNumberRule(col);
+    return guarded(row, columnNumberRule(col), [&] { return m_handler->numberRule(*this, row, col); });
+}
+
+bool FlexGrid::acceptsKey(int row, int col, GridEditor kind, const QKeyEvent& key) {
+    if (!m_handler) return defaultAcceptKey(kind, key);
+    return guarded(row, false, [&] { return m_handler->acceptEditorKey(*this, row, col, kind, key); });
+}
+
+bool FlexGrid::checkRow(int row) {
+    ScopedCount busy(m_focusBusy);
+    return guarded(row, false, [&] { return m_handler->rowCheck(*this, row); });
+}
+
+void FlexGrid::restoreTexts(const QList<QStringList>& texts) {
+    ScopedCount quiet(m_quiet);
+    if (Rows() != texts.size()) setRows(int(texts.size()));
+    for (int r = 0; r < texts.size() && r < Rows(); ++r)
+        for (int c = 0; c < texts[r].size() && c < Cols(); ++c)
+            if (TextMatrix(r, c) != texts[r][c]) setTextMatrix(r, c, texts[r][c]);
+}
+
 // F2, double-click: the cell's text, after the window's gate.
 bool FlexGrid::openGated(int row, int col) {
     if (m_readOnly || kindAt(row, col) == GridEditor::None) return false;
-    if (m_handler && !m_handler->canEdit(*this, row, col)) return false;
+    if (m_handler && !guarded(row, false, [&] { return m_handler->canEdit(*this, row, col); })) return false;
     return openAt(row, col, nullptr);
 }
 
@@ -677,7 +768,9 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
         setColumnEditor(col, kind); // the grid makes one when the window gave none
     QWidget* editor = editorFor(kind, col);
     if (!editor) return false;
-    if (key && m_handler && !m_handler->canEdit(*this, row, col)) return false;
+    if (key && m_handler && !guarded(row, false, [&] { return m_handler->canEdit(*this, row, col); }))
+        return false;
+    const NumberRule rule = kind == GridEditor::Number ? numberRuleAt(row, col) : NumberRule();
 
     const QString cell = TextMatrix(row, col);
     QString start;
@@ -693,8 +786,9 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
         start = cell;
         selectAll = true;
     } else {
-        const bool accepted = m_handler ? m_handler->acceptEditorKey(*this, row, col, kind, *key)
-                                        : defaultAcceptKey(kind, *key);
+        // A number cell refuses, with a message, a first key that starts no number.
+        if (kind == GridEditor::Number && !acceptNumber(key->text(), rule, true)) return false;
+        const bool accepted = acceptsKey(row, col, kind, *key);
         if (accepted) start = key->text();
         passKey = accepted && kind == GridEditor::List;
     }
@@ -704,8 +798,29 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
     m_activeKind = kind;
     m_editCell = {row, col};
     m_editorDone = false;
-    if (m_handler) m_handler->prepareEditor(*this, row, col, editor);
+    m_activeRule = rule;
+    if (m_handler && !guarded(row, false, [&] {
+            m_handler->prepareEditor(*this, row, col, editor);
+            return true;
+        })) {
+        if (m_active == editor) {
+            m_active = nullptr;
+            m_activeKind = GridEditor::None;
+            m_editCell = {};
+        }
+        return false;
+    }
     if (m_active != editor) return false; // the window closed it again
+    // The text editor checks numbers in number cells and leaves other text to the window.
+    if (KeyFilter* filter = KeyFilter::of(m_text); filter && editor == m_text) {
+        if (kind == GridEditor::Number) {
+            if (!KeyFilter::isNumber(filter->kind())) m_textFilterKind = filter->kind();
+            filter->setKind(KeyFilter::Amount);
+            filter->setNumberRule(rule);
+        } else if (KeyFilter::isNumber(filter->kind())) {
+            filter->setKind(KeyFilter::Kind(m_textFilterKind));
+        }
+    }
 
     auto* line = qobject_cast<QLineEdit*>(editor);
     auto* list = qobject_cast<QComboBox*>(editor);
@@ -778,15 +893,41 @@ bool FlexGrid::commitEditor() {
 bool FlexGrid::commit(bool byEnter) {
     if (!m_active) return true;
     GridCommit c = collect(byEnter);
+    if (c.kind == GridEditor::Number && !acceptNumber(c.text, m_activeRule, false)) {
+        if (m_active == c.editor) m_active->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     if (byEnter) m_editorDone = true;
     GridCommitResult result = GridCommitResult::Accept;
     if (m_handler) {
-        ++m_focusBusy;
-        result = m_handler->commitCell(*this, c);
-        --m_focusBusy;
+        const QList<QStringList> before = snapshot();
+        std::exception_ptr error;
+        {
+            ScopedCount busy(m_focusBusy);
+            try {
+                result = m_handler->commitCell(*this, c);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        // A refused or failed value leaves every cell as it was.
+        if (error || result == GridCommitResult::Refuse) restoreTexts(before);
+        if (error) {
+            const QString heading = m_fixedRows > 0 ? TextMatrix(0, c.col).trimmed() : QString();
+            showError(QStringLiteral("The value %1 in row %2 was not taken:\n%3\n"
+                                     "The previous values are kept.")
+                          .arg(heading.isEmpty() ? QStringLiteral("of column %1").arg(c.col)
+                                                 : QStringLiteral("of \"%1\"").arg(heading))
+                          .arg(c.row)
+                          .arg(errorText(error)));
+            result = GridCommitResult::Refuse;
+        }
     }
     // The routine may have closed the editor itself (removed the row, cleared the grid).
-    if (m_active != c.editor || !(m_editCell == GridCell{c.row, c.col})) return true;
+    if (m_active != c.editor || !(m_editCell == GridCell{c.row, c.col})) {
+        if (!m_active && result == GridCommitResult::Refuse && isEnabled()) setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     if (result == GridCommitResult::Refuse) {
         m_editorDone = false;
         m_active->setFocus(Qt::OtherFocusReason);
@@ -808,12 +949,11 @@ void FlexGrid::hideEditor() {
     m_active = nullptr;
     m_activeKind = GridEditor::None;
     m_editCell = {};
-    ++m_closing;
+    ScopedCount closing(m_closing);
     // Give the focus back before hiding, or it would wander to the next control.
     if (within(QApplication::focusWidget(), editor) && isEnabled()) setFocus(Qt::OtherFocusReason);
     if (auto* list = qobject_cast<QComboBox*>(editor)) list->hidePopup();
     editor->hide();
-    --m_closing;
 }
 
 void FlexGrid::placeEditor() {
@@ -835,10 +975,7 @@ bool FlexGrid::editorKey(QKeyEvent* key) {
         break;
     }
     if (!isPrintable(*key)) return false;
-    const bool accepted =
-        m_handler ? m_handler->acceptEditorKey(*this, m_editCell.row, m_editCell.col, m_activeKind, *key)
-                  : defaultAcceptKey(m_activeKind, *key);
-    return !accepted;
+    return !acceptsKey(m_editCell.row, m_editCell.col, m_activeKind, *key);
 }
 
 // ---- moving
@@ -858,7 +995,9 @@ void FlexGrid::moveNext(bool afterCommit) {
         next.col = firstEditableCol(row);
     else if (m_wrap == GridEnterWrap::NextRow)
         next = {row + 1, firstEditableCol(row + 1)};
-    if (m_handler) next = m_handler->nextCell(*this, row, col, next, afterCommit);
+    if (m_handler)
+        next = guarded(row, GridCell{},
+                       [&] { return m_handler->nextCell(*this, row, col, next, afterCommit); });
     if (next.valid()) goTo(next);
 }
 
@@ -868,10 +1007,7 @@ bool FlexGrid::goTo(GridCell target) {
     if (target.row >= Rows() && !(m_autoAddRow && target.row == Rows())) return false;
     if (target.row < m_fixedRows || target.col < m_fixedCols || target.col >= Cols()) return false;
     if (target.row != row && !m_readOnly && m_handler) {
-        ++m_focusBusy;
-        const bool ok = m_handler->rowCheck(*this, row);
-        --m_focusBusy;
-        if (!ok) {
+        if (!checkRow(row)) {
             setFocus(Qt::OtherFocusReason);
             return false;
         }
@@ -884,15 +1020,26 @@ bool FlexGrid::goTo(GridCell target) {
 void FlexGrid::deleteCurrentRow() {
     if (!m_handler || rowCount() == 0) return;
     const int row = Row();
-    const QString question = m_handler->deleteQuestion(*this, row, Col());
+    const QString question =
+        guarded(row, QString(), [&] { return m_handler->deleteQuestion(*this, row, Col()); });
     if (question.isEmpty()) return;
-    ++m_focusBusy;
-    const int answer = MsgBox(question, mb::YesNo | mb::Question | mb::DefaultButton2);
-    --m_focusBusy;
+    int answer = mb::No;
+    {
+        ScopedCount busy(m_focusBusy);
+        answer = MsgBox(question, mb::YesNo | mb::Question | mb::DefaultButton2);
+    }
     if (answer == mb::Yes) {
-        m_handler->rowAboutToBeDeleted(*this, row);
-        RemoveItem(row);
-        m_handler->rowDeleted(*this, row);
+        const bool ready = guarded(row, false, [&] {
+            m_handler->rowAboutToBeDeleted(*this, row);
+            return true;
+        });
+        if (ready) {
+            RemoveItem(row);
+            guarded(row, false, [&] {
+                m_handler->rowDeleted(*this, row);
+                return true;
+            });
+        }
     }
     setFocus(Qt::OtherFocusReason);
 }
@@ -918,7 +1065,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const int row = Row(), col = Col();
-    if (m_handler && m_handler->gridKeyPress(*this, row, col, event)) {
+    if (m_handler && guarded(row, true, [&] { return m_handler->gridKeyPress(*this, row, col, event); })) {
         event->accept();
         return;
     }
@@ -988,17 +1135,20 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     const int prevRow = previous.row() + m_fixedRows, prevCol = previous.column() + m_fixedCols;
     if (previous.isValid() && current.isValid() && !m_programmatic && current.row() != previous.row() &&
         !m_readOnly && m_handler) {
-        ++m_focusBusy;
-        const bool ok = m_handler->rowCheck(*this, prevRow);
-        --m_focusBusy;
-        if (!ok) {
+        if (!checkRow(prevRow)) {
             setCurrentQuiet(prevRow, curCol);
             setFocus(Qt::OtherFocusReason);
             return;
         }
     }
-    if (previous.isValid()) Q_EMIT leaveCell(prevRow, prevCol);
-    if (current.isValid()) Q_EMIT enterCell(curRow, curCol);
+    if (previous.isValid()) guarded(prevRow, false, [&] {
+            Q_EMIT leaveCell(prevRow, prevCol);
+            return true;
+        });
+    if (current.isValid()) guarded(curRow, false, [&] {
+            Q_EMIT enterCell(curRow, curCol);
+            return true;
+        });
 }
 
 void FlexGrid::onFocusChanged(QWidget* old, QWidget* now) {
@@ -1013,24 +1163,21 @@ void FlexGrid::onFocusChanged(QWidget* old, QWidget* now) {
     if (m_active && within(now, m_active)) return;
     const bool validates = nowInGrid || causesValidation(now);
     if (m_active && within(old, m_active) && !m_editorDone) {
-        ++m_focusBusy;
+        ScopedCount busy(m_focusBusy);
         const GridCell cell = m_editCell;
         const bool commitIt =
-            validates &&
-            (!m_handler || m_handler->editorFocusOut(*this, cell.row, cell.col) == GridFocusOut::Commit);
+            validates && (!m_handler || guarded(cell.row, GridFocusOut::Cancel, [&] {
+                              return m_handler->editorFocusOut(*this, cell.row, cell.col);
+                          }) == GridFocusOut::Commit);
         bool closed = true;
         if (commitIt)
             closed = commit(false);
         else
             closeEditor();
-        --m_focusBusy;
         if (!closed) return; // refused: the editor took the focus back
     }
     if (nowInGrid || !validates || m_readOnly || !m_handler || rowCount() == 0) return;
-    ++m_focusBusy;
-    const bool ok = m_handler->rowCheck(*this, Row());
-    --m_focusBusy;
-    if (!ok) setFocus(Qt::OtherFocusReason);
+    if (!checkRow(Row())) setFocus(Qt::OtherFocusReason);
 }
 
 void FlexGrid::changeEvent(QEvent* event) {

@@ -11,6 +11,8 @@
 // What a window decides (column routines, row checks, gates, deletion) comes
 // through FlexGridHandler; the grid does the keys, the editor and the cursor.
 
+#include "platform/ui/NumberRule.h"
+
 #include <QColor>
 #include <QDate>
 #include <QHash>
@@ -26,8 +28,9 @@ namespace ui {
 
 class FlexGrid;
 
-// The editor a cell opens. Number is a text editor whose keys default to the
-// number set (". / 0-9"); List is a combo that only chooses its entries.
+// The editor a cell opens. Number is a text editor that takes only a number
+// of the cell's NumberRule (typed, pasted or committed text that breaks it is
+// refused with a message); List is a combo that only chooses its entries.
 enum class GridEditor { None, Text, Number, Combo, List, Date };
 
 enum class GridAlign { General, Left, Center, Right }; // General: numbers right, text left
@@ -82,9 +85,13 @@ public:
 
     // Whether a typed character may reach the editor; the key that opens an
     // editor starts its text only when it passes (grid.isEditing() is still
-    // false for that key). Default: no apostrophe, and only ". / 0-9" in a
-    // Number editor.
+    // false for that key). Default: no apostrophe, and only the point and the
+    // digits in a Number editor. A Number editor checks its rule first.
     virtual bool acceptEditorKey(FlexGrid& grid, int row, int col, GridEditor kind, const QKeyEvent& key);
+
+    // What a Number cell takes. Default: the column's rule, with no decimals
+    // when acceptEditorKey refuses the point and negatives when it takes the minus.
+    virtual NumberRule numberRule(FlexGrid& grid, int row, int col);
 
     // The editor is about to open (fill or select list entries here); the
     // grid then puts the starting text in.
@@ -93,6 +100,8 @@ public:
     // The column routine. Default: Accept as typed. It may write other cells,
     // add rows or remove this one; to send the cursor elsewhere afterwards use
     // nextCell (moving it here closes the editor without writing the cell).
+    // Refuse, or an exception (shown by the grid as an error), puts every cell
+    // text back as it was before the call and keeps the editor open.
     virtual GridCommitResult commitCell(FlexGrid& grid, GridCommit& commit);
 
     // What an open editor does when the focus leaves it other than by Enter.
@@ -118,6 +127,9 @@ public:
     virtual GridCell nextCell(FlexGrid& grid, int row, int col, GridCell proposed, bool afterCommit);
 };
 
+// An exception thrown by any handler routine or by a slot of the cell signals
+// is shown as an error by the grid, which goes on as if the routine had
+// refused (no edit, no move, no deletion).
 class FlexGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -190,6 +202,9 @@ public:
     void setColumnEditor(int col, GridEditor kind, QComboBox* list = nullptr);
     GridEditor columnEditor(int col) const;
     QComboBox* columnList(int col) const;
+    // The rule of a Number column (default: four places, no negatives, the money range).
+    void setColumnNumberRule(int col, const NumberRule& rule);
+    NumberRule columnNumberRule(int col) const;
     // Format of the cell text of a Date column (default "dd/MM/yyyy").
     void setColumnDateFormat(int col, const QString& format);
     QString columnDateFormat(int col) const;
@@ -247,6 +262,7 @@ private:
         GridEditor kind = GridEditor::Text;
         QComboBox* list = nullptr;
         QString dateFormat;
+        NumberRule number;
     };
 
     int modelRow(int row) const { return row - m_fixedRows; }
@@ -261,6 +277,10 @@ private:
     void applyHeadingAlignment(int col);
 
     bool openAt(int row, int col, QKeyEvent* key);
+    NumberRule numberRuleAt(int row, int col);
+    bool acceptsKey(int row, int col, GridEditor kind, const QKeyEvent& key);
+    bool checkRow(int row);
+    void restoreTexts(const QList<QStringList>& texts);
     bool openGated(int row, int col);
     bool commit(bool byEnter);
     GridCommit collect(bool byEnter) const;
@@ -291,6 +311,8 @@ private:
     QWidget* m_active = nullptr;
     GridEditor m_activeKind = GridEditor::None;
     GridCell m_editCell;
+    NumberRule m_activeRule;
+    int m_textFilterKind = 0; // the text editor's key filter kind in Text cells
     bool m_editorDone = false;
 
     bool m_readOnly = false;

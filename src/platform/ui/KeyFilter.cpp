@@ -1,5 +1,7 @@
 #include "platform/ui/KeyFilter.h"
 
+#include "platform/ui/MsgBox.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -44,11 +46,11 @@ bool KeyFilter::allows(Kind kind, QChar c) {
     case NoApostrophe:
         return c != QLatin1Char('\'');
     case Amount:
-        return u >= 46 && u <= 57;
+        return (u >= '0' && u <= '9') || c == QLatin1Char('.');
     case DigitsOnly:
         return u >= '0' && u <= '9';
     case ExtraFieldNumeric:
-        return u >= 43 && u <= 57;
+        return (u >= '0' && u <= '9') || c == QLatin1Char('.') || c == QLatin1Char('-');
     case Blocked:
         return false;
     }
@@ -75,8 +77,24 @@ void KeyFilter::setReadOnly(bool on) {
     if (auto* t = qobject_cast<QTextEdit*>(m_box.data())) t->setReadOnly(on);
 }
 
+bool KeyFilter::isNumber(Kind kind) {
+    return kind == Amount || kind == DigitsOnly || kind == ExtraFieldNumeric;
+}
+
+NumberRule KeyFilter::defaultRule(Kind kind) {
+    switch (kind) {
+    case DigitsOnly:
+        return NumberRule::wholeNumber();
+    case ExtraFieldNumeric:
+        return NumberRule::decimal(NumberRule::MaxDecimals, true);
+    default:
+        return NumberRule::decimal();
+    }
+}
+
 void KeyFilter::setKind(Kind kind) {
     if (kind == m_kind) return;
+    m_rule = defaultRule(kind);
     if (kind == Blocked) {
         m_wasReadOnly = isReadOnly();
         setReadOnly(true);
@@ -102,6 +120,9 @@ KeyFilter* KeyFilter::install(QLineEdit* edit, Kind kind, bool upperCase) {
     f->m_edit = edit;
     f->m_editObject = edit;
     edit->installEventFilter(f);
+    f->m_before = edit->text();
+    connect(edit, &QLineEdit::textChanged, f, [f](const QString& t) { f->m_before = t; });
+    connect(edit, &QLineEdit::textEdited, f, &KeyFilter::onTextEdited);
     f->setKind(kind);
     return f;
 }
@@ -114,7 +135,12 @@ KeyFilter* KeyFilter::install(QComboBox* combo, Kind kind, bool upperCase) {
     f->m_editObject = f->m_edit.data();
     // The combo hands typed keys straight to its edit field; menus and drops reach the field.
     combo->installEventFilter(f);
-    if (f->m_edit) f->m_edit->installEventFilter(f);
+    if (QLineEdit* edit = f->m_edit) {
+        edit->installEventFilter(f);
+        f->m_before = edit->text();
+        connect(edit, &QLineEdit::textChanged, f, [f](const QString& t) { f->m_before = t; });
+        connect(edit, &QLineEdit::textEdited, f, &KeyFilter::onTextEdited);
+    }
     f->setKind(kind);
     return f;
 }
@@ -148,7 +174,75 @@ void KeyFilter::insert(const QString& text) {
     }
 }
 
+// The line edit would cut a longer text at its maximum length: refused instead.
+bool KeyFilter::acceptsResult(const QString& text) const {
+    if (text.size() > m_edit->maxLength()) {
+        MsgBox(QStringLiteral("\"%1\" is not accepted: at most %2 characters fit in this box.")
+                   .arg(text)
+                   .arg(m_edit->maxLength()),
+               mb::Exclamation, numberFaultTitle());
+        return false;
+    }
+    return acceptNumber(text, m_rule, true);
+}
+
+bool KeyFilter::checksNumber() const {
+    return isNumber(m_kind) && m_edit && !m_edit->isReadOnly();
+}
+
+QString KeyFilter::afterInsert(const QString& text, int position) const {
+    QString t = m_edit->text();
+    if (position >= 0) return t.insert(std::min<int>(position, int(t.size())), text);
+    int at = m_edit->cursorPosition();
+    if (m_edit->hasSelectedText()) {
+        at = m_edit->selectionStart();
+        t.remove(at, m_edit->selectionLength());
+    }
+    return t.insert(at, text);
+}
+
+// Backspace and Delete: taking out the point can leave a number beyond the limit.
+bool KeyFilter::deletionRefused(const QKeyEvent& key) {
+    if (key.modifiers() & ~(Qt::KeypadModifier)) return false;
+    QString t = m_edit->text();
+    if (m_edit->hasSelectedText()) {
+        t.remove(m_edit->selectionStart(), m_edit->selectionLength());
+    } else {
+        const int at = m_edit->cursorPosition();
+        if (key.key() == Qt::Key_Backspace && at > 0)
+            t.remove(at - 1, 1);
+        else if (key.key() == Qt::Key_Delete && at < t.size())
+            t.remove(at, 1);
+        else
+            return false;
+    }
+    // A box that held no number (text set by the program) may still be emptied.
+    if (checkNumber(m_edit->text(), m_rule, true) != NumberFault::None) return false;
+    return !acceptNumber(t, m_rule, true);
+}
+
+// The last guard for edits no check ran on (cut, undo, redo, word deletion):
+// the box goes back to its text before the edit.
+void KeyFilter::onTextEdited(const QString& text) {
+    if (!checksNumber() || checkNumber(text, m_rule, true) == NumberFault::None) return;
+    if (checkNumber(m_before, m_rule, true) != NumberFault::None) return;
+    // Put back once the line edit has finished this change and told its listeners.
+    const QString before = m_before;
+    QMetaObject::invokeMethod(
+        this,
+        [this, before, text] {
+            QLineEdit* edit = m_edit;
+            if (!edit || edit->text() != text) return;
+            const int at = std::min<int>(edit->cursorPosition(), int(before.size()));
+            edit->setText(before);
+            edit->setCursorPosition(at);
+            acceptNumber(text, m_rule, true);
+        },
+        Qt::QueuedConnection);
+}
+
 bool KeyFilter::typed(const QString& text) {
+    if (checksNumber()) return !acceptsResult(afterInsert(text));
     const QString kept = filtered(m_kind, text, m_upper);
     if (kept == text) return false;
     // Refused: dropped. Upper-cased: the capital goes in instead.
@@ -159,6 +253,10 @@ bool KeyFilter::typed(const QString& text) {
 void KeyFilter::paste(QClipboard::Mode mode) {
     if (!m_edit || m_edit->isReadOnly()) return;
     const QString text = QApplication::clipboard()->text(mode);
+    if (checksNumber()) {
+        if (!text.isEmpty() && acceptsResult(afterInsert(text))) m_edit->insert(text);
+        return;
+    }
     const QString kept = filtered(m_kind, text, m_upper);
     if (!text.isEmpty() && kept.isEmpty()) return; // nothing allowed: the selection stays
     if (!kept.isEmpty() || m_edit->hasSelectedText()) m_edit->insert(kept);
@@ -202,12 +300,20 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
             paste(QClipboard::Clipboard);
             return true;
         }
+        if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) && checksNumber() &&
+            watched == static_cast<QObject*>(m_editObject))
+            return deletionRefused(*key);
         // Control keys (Backspace, Enter, Tab, shortcuts) are not characters to filter.
-        if (isControlText(key->text())) return false;
+        if (isControlText(key->text()) || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
         return typed(key->text());
     }
     case QEvent::InputMethod: {
         auto* im = static_cast<QInputMethodEvent*>(event);
+        if (checksNumber()) {
+            if (im->commitString().isEmpty()) return false;
+            return !acceptsResult(afterInsert(im->commitString()));
+        }
         const QString kept = filtered(m_kind, im->commitString(), m_upper);
         if (kept != im->commitString())
             im->setCommitString(kept, im->replacementStart(), im->replacementLength());
@@ -224,6 +330,16 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (!drop->mimeData()->hasText() || m_edit->isReadOnly()) return false;
         const QString text = drop->mimeData()->text();
+        if (checksNumber()) {
+            const int at = m_edit->cursorPositionAt(drop->position().toPoint());
+            if (acceptsResult(afterInsert(text, at))) {
+                m_edit->setCursorPosition(at);
+                m_edit->insert(text);
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
         const QString kept = filtered(m_kind, text, m_upper);
         if (kept == text) return false;
         if (!kept.isEmpty()) {

@@ -6,6 +6,14 @@
 // nothing. Text set by the program (setText, setPlainText, setCurrentIndex,
 // insert) is never filtered. The filter is part of the behaviour only: every
 // value still reaches SQL as a bound parameter.
+//
+// The number kinds (Amount, DigitsOnly, ExtraFieldNumeric) of a single-line
+// box check the text an edit would leave against their NumberRule instead:
+// a typed key, paste, drop or deletion that would leave anything but a
+// number of the rule's shape and range is refused as a whole with a message,
+// and the box keeps its text. Nothing is stripped or rounded.
+
+#include "platform/ui/NumberRule.h"
 
 #include <QClipboard>
 #include <QObject>
@@ -13,6 +21,7 @@
 #include <QString>
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QTextDocument;
@@ -27,9 +36,9 @@ public:
     enum Kind {
         Any,               // every character
         NoApostrophe,      // free text: the apostrophe is discarded
-        Amount,            // amounts, rates, quantities: '.', '/' and digits (codes 46 to 57)
-        DigitsOnly,        // document numbers
-        ExtraFieldNumeric, // extra-field code "4": also '+', ',' and '-' (codes 43 to 57)
+        Amount,            // amounts, rates, quantities: digits and one point, four places
+        DigitsOnly,        // document and schedule numbers: 0 to 2147483647
+        ExtraFieldNumeric, // extra-field code "4": as Amount, and a leading minus
         Blocked,           // no typing at all (the box becomes read-only)
     };
     Q_ENUM(Kind)
@@ -42,9 +51,16 @@ public:
     // The filter installed on a box, or nullptr.
     static KeyFilter* of(const QWidget* box);
 
-    // A grid editor changes its kind with the column it edits.
+    // A grid editor changes its kind with the column it edits. A new kind
+    // starts with its own default number rule.
     void setKind(Kind kind);
     Kind kind() const { return m_kind; }
+    static bool isNumber(Kind kind);
+    static NumberRule defaultRule(Kind kind);
+    // What a number kind takes, e.g. a quantity kept to three places:
+    //   ui::KeyFilter::install(txtQty, ui::KeyFilter::Amount)->setNumberRule(ui::NumberRule::decimal(3));
+    void setNumberRule(const NumberRule& rule) { m_rule = rule; }
+    const NumberRule& numberRule() const { return m_rule; }
     // Letters a to z become capitals as they are typed or pasted.
     void setUpperCase(bool on) { m_upper = on; }
     bool upperCase() const { return m_upper; }
@@ -64,6 +80,12 @@ private:
     bool isReadOnly() const;
     void setReadOnly(bool on);
     bool typed(const QString& text);
+    bool checksNumber() const;
+    bool acceptsResult(const QString& text) const;
+    // The text of the line edit once `text` replaces its selection (or goes in at `position`).
+    QString afterInsert(const QString& text, int position = -1) const;
+    bool deletionRefused(const QKeyEvent& key);
+    void onTextEdited(const QString& text);
     void paste(QClipboard::Mode mode);
     void insert(const QString& text);
     void showContextMenu(const QPoint& globalPos);
@@ -71,6 +93,8 @@ private:
 
     Kind m_kind;
     bool m_upper;
+    NumberRule m_rule;
+    QString m_before; // the line edit's text before the edit under way
     QPointer<QLineEdit> m_edit;    // a line edit, or a combo box's edit field
     QObject* m_editObject = nullptr; // the same, for comparing only
     QPointer<QTextDocument> m_doc; // or the document of a multi-line box
