@@ -22,7 +22,7 @@
 namespace {
 MDIPur* g_instance = nullptr;
 
-// The frame's backdrop: the purple of the original with the product's name.
+// The frame's backdrop: the product's purple with its name.
 class Backdrop : public QMdiArea {
 public:
     using QMdiArea::QMdiArea;

@@ -10,7 +10,7 @@
 
 namespace reports {
 
-// A whole number as the original turned numbers into text: a blank in the
+// A whole number as the report texts show it: a blank in the
 // place of the plus sign ("2003" -> " 2003", "-5" -> "-5").
 QString numberText(int value);
 

@@ -31,7 +31,7 @@ int MsgBox(const QString& text, int flags, const QString& title) {
 
     QMessageBox box(g_parent ? g_parent.data() : QApplication::activeWindow());
     box.setWindowTitle(p.title);
-    // The original boxes join lines with a bare carriage return.
+    // Message texts join their lines with a bare carriage return.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);

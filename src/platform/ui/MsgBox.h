@@ -44,8 +44,8 @@ void clearPromptHandler();
 // The parent used for real boxes (the main window once it exists).
 void setPromptParent(QWidget* parent);
 
-// Text of a box made of lines: the original joins with carriage returns;
-// we show them as line breaks.
+// Text of a box made of lines, joined with carriage returns as every
+// message text is; the box shows them as line breaks.
 QString lines(std::initializer_list<QString> parts);
 
 } // namespace ui
