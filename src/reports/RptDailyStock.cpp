@@ -296,6 +296,13 @@ void RptDailyStock::clearRun() {
     }
 }
 
+void RptDailyStock::showEvent(QShowEvent* event) {
+    RptFrame::showEvent(event);
+    if (m_focused) return;
+    m_focused = true;
+    if (DTPToDt->isEnabled() && DTPToDt->isVisible()) DTPToDt->setFocus();
+}
+
 void RptDailyStock::closeEvent(QCloseEvent* event) {
     clearRun();
     RptFrame::closeEvent(event);

@@ -43,6 +43,7 @@ public:
 protected:
     void RunReport() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool validateProductName();
@@ -52,6 +53,7 @@ private:
     void showDbError(const db::DbError& e);
 
     bool m_sales = false;
+    bool m_focused = false;
     qint64 m_productId = 0;
     reports::DStockRun m_run;
 };

@@ -142,6 +142,7 @@ private Q_SLOTS:
     void cenvatAccount();
     void cenvatReport_data();
     void cenvatReport();
+    void cenvatFromYearStart();
     void er1Report();
     void dailyStockRows();
     void dailyStockReport();
@@ -419,6 +420,25 @@ void TestExcise::cenvatReport() {
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("paid from the credit: (SB/1)")));
     QCOMPARE(prompts.count(), 0);
+}
+
+// From the year's first day the opening is the year's opening balance.
+void TestExcise::cenvatFromYearStart() {
+    testsupport::Prompts prompts;
+    RptCENVAT w;
+    w.OptET->setChecked(true);
+    w.DTPToDt->setDate(QDate(2025, 10, 31));
+    const QString text = runToPdf(w, QStringLiteral("cenvat-start.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    QCOMPARE(w.Cr.formulas(7), QStringLiteral("OpBal= '100.00'"));
+    QCOMPARE(w.Cr.formulas(9), QStringLiteral("SalNo = 'SB/4)'"));
+    QVERIFY2(!lineWith(text, {QStringLiteral("31-10-2025"), QStringLiteral("SB/4"), QStringLiteral("Sales"),
+                              QStringLiteral("2.50"), QStringLiteral("97.50")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance"), QStringLiteral("Rs. 97.50")}).isEmpty(),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("PI/")));
 }
 
 void TestExcise::er1Report() {
