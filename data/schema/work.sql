@@ -36,6 +36,7 @@ CREATE TABLE TmpDStock (
   ExAmt   REAL,
   TQty2   REAL,
   Amt2    REAL,
-  Remark  TEXT COLLATE NOCASE
+  Remark  TEXT COLLATE NOCASE,
+  SrNo    INTEGER
 );
 CREATE INDEX TmpDStock_TmpId ON TmpDStock (TmpId);

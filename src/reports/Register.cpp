@@ -4,6 +4,9 @@
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "reports/RptBillPass.h"
+#include "reports/RptCENVAT.h"
+#include "reports/RptDailyStock.h"
+#include "reports/RptER1.h"
 #include "reports/RptPendLink.h"
 #include "reports/RptPendLinkDoc.h"
 #include "reports/RptSO.h"
@@ -30,6 +33,9 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptPendLinkDoc"), Kind::Child, [] { return new RptPendLinkDoc; });
     WindowRegistry::add(QStringLiteral("RptBillPass"), Kind::Separate, [] { return new RptBillPass; });
     WindowRegistry::add(QStringLiteral("RptNonPendLinkDoc"), Kind::Child, [] { return new RptNonPendLinkDoc; });
+    WindowRegistry::add(QStringLiteral("RptCENVAT"), Kind::Separate, [] { return new RptCENVAT; });
+    WindowRegistry::add(QStringLiteral("RptER1"), Kind::Separate, [] { return new RptER1; });
+    WindowRegistry::add(QStringLiteral("RptDailyStock"), Kind::Child, [] { return new RptDailyStock; });
 }
 
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {

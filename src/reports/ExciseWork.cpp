@@ -1,0 +1,257 @@
+#include "reports/ExciseWork.h"
+
+#include <QSet>
+
+namespace reports {
+
+namespace {
+
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+
+Currency cur(const QVariant& v) { return Currency::fromVariant(v); }
+double dbl(const Currency& c) { return c.toDouble(); }
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString day(const QDate& d) { return d.toString(kDay); }
+
+// "PI/" + 12 -> "PI/12"; a whole number never shows decimals.
+QString docNumber(const QVariant& pref, const QVariant& no) {
+    QString n = text(no);
+    if (!no.isNull()) {
+        bool ok = false;
+        const double v = no.toDouble(&ok);
+        if (ok) n = Currency::fromDouble(v).toString();
+    }
+    return text(pref) + n;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ daily stock
+
+QList<DStockRow> dailyStockRows(db::Connection& cnYear, int newId, int oldId, qint64 productId) {
+    QList<DStockRow> out;
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT SPDet.PrdId, substr(SP.DocDate, 1, 10), SP.DocId, SPDet.Qty, SPDet.Rate, "
+                       "SPDet.ExRate, SP.DocPref, SP.DocNo FROM SP, SPDet WHERE SP.SPId = SPDet.SPId "
+                       "AND SPDet.PrdId = ? AND SP.NewId = ? AND SP.OldId = ? AND SP.DocId IN (?, ?, ?, ?) "
+                       "ORDER BY substr(SP.DocDate, 1, 10), CASE WHEN SP.DocId IN (?, ?) THEN 0 ELSE 1 END, "
+                       "SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
+        {productId, newId, oldId, exkind::Receipt1, exkind::Receipt2, exkind::Issue1, exkind::SalesBill,
+         exkind::Receipt1, exkind::Receipt2});
+    Currency balance;
+    for (; !rs.eof(); rs.next()) {
+        DStockRow r;
+        r.prdId = rs.value(0).toLongLong();
+        r.docDate = text(rs.value(1));
+        const int docId = rs.value(2).toInt();
+        const Currency qty = cur(rs.value(3));
+        const bool receipt = docId == exkind::Receipt1 || docId == exkind::Receipt2;
+        r.balance = balance;
+        if (receipt) {
+            r.qty1 = qty;
+        } else {
+            r.qty2 = qty;
+            r.amt1 = Currency::mulDiv(cur(rs.value(4)), qty, Currency(1), 2);
+            // An empty rate reads 0: no duty on that issue.
+            if (qty > Currency()) r.exRate = cur(rs.value(5));
+            r.exAmt = Currency::mulDiv(r.amt1, r.exRate, Currency(100), 2);
+            r.amt2 = Currency::mulDiv(r.exAmt, Currency(2), Currency(100), 2);
+        }
+        r.tQty1 = balance + r.qty1;
+        balance = balance + r.qty1 - r.qty2;
+        r.tQty2 = balance;
+        r.remark = docNumber(rs.value(6), rs.value(7));
+        out.append(r);
+    }
+    return out;
+}
+
+qint64 DStockRun::fill(db::Connection& cnWork, db::Connection& cnYear, int newId, int oldId, qint64 productId,
+                       const ExciseProgress& progress) {
+    const QList<DStockRow> rows = dailyStockRows(cnYear, newId, oldId, productId);
+    db::Transaction t(cnWork);
+    if (m_lastRun != 0) cnWork.execute(QStringLiteral("DELETE FROM TmpDStock WHERE TmpId = ?"), {m_lastRun});
+    const qint64 runId = cnWork.scalar(QStringLiteral("SELECT ifnull(max(TmpId), 0) + 1 FROM TmpDStock")).toLongLong();
+    int done = 0;
+    for (const DStockRow& r : rows) {
+        cnWork.execute(QStringLiteral("INSERT INTO TmpDStock (TmpId, PrdId, DocDate, Balance, Qty1, Qty2, TQty1, Amt1, "
+                                      "ExRate, ExAmt, TQty2, Amt2, Remark, SrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {runId, r.prdId, r.docDate, dbl(r.balance), dbl(r.qty1), dbl(r.qty2), dbl(r.tQty1),
+                        dbl(r.amt1), dbl(r.exRate), dbl(r.exAmt), dbl(r.tQty2), dbl(r.amt2), r.remark, done + 1});
+        if (progress) progress(++done, int(rows.size()));
+    }
+    t.commit();
+    m_lastRun = runId;
+    return runId;
+}
+
+void DStockRun::clear(db::Connection& cnWork) {
+    if (m_lastRun == 0) return;
+    db::Transaction t(cnWork);
+    cnWork.execute(QStringLiteral("DELETE FROM TmpDStock WHERE TmpId = ?"), {m_lastRun});
+    t.commit();
+    m_lastRun = 0;
+}
+
+QString dailyStockSelection(qint64 runId, const QDate& from, const QDate& to) {
+    auto dt = [](const QDate& d) {
+        return QStringLiteral("DateTime(%1,%2,%3)").arg(d.year()).arg(d.month()).arg(d.day());
+    };
+    return QStringLiteral("{TmpDStock.TmpId} = %1 and {TmpDStock.DocDate} >= %2 and {TmpDStock.DocDate} <= %3 ")
+        .arg(runId)
+        .arg(dt(from), dt(to));
+}
+
+// ------------------------------------------------------------------ ER-1
+
+QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+
+QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, const QDate& from,
+                      const QDate& to) {
+    const QString fromMonth = from.toString(QStringLiteral("yyyy-MM"));
+    const QString toMonth = to.toString(QStringLiteral("yyyy-MM"));
+    QList<ER1Row> out;
+    QStringList heads;
+    for (db::Recordset rs = cnMaster.query(
+             QStringLiteral("SELECT DISTINCT upper(trim(ifnull(PrdChaptHead, ''))) AS Head FROM PrdMst "
+                            "WHERE NewId = ? ORDER BY Head"),
+             {newId});
+         !rs.eof(); rs.next())
+        heads.append(rs.value(0).toString());
+
+    for (const QString& head : std::as_const(heads)) {
+        ER1Row row;
+        row.head = head.left(20);
+        bool rated = false;
+        db::Recordset prd = cnMaster.query(
+            QStringLiteral("SELECT PrdId, PrdUnit1Id FROM PrdMst WHERE NewId = ? "
+                           "AND upper(trim(ifnull(PrdChaptHead, ''))) = ? ORDER BY PrdId DESC"),
+            {newId, head});
+        for (; !prd.eof(); prd.next()) {
+            const qint64 prdId = prd.value(0).toLongLong();
+            if (row.unit.isEmpty() && !prd.value(1).isNull())
+                row.unit = text(cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"),
+                                                {prd.value(1)}))
+                               .left(10);
+            const QVariantList where{newId, oldId, exkind::SalesBill, prdId, fromMonth, toMonth};
+            const QString cond = QStringLiteral(" FROM EX1 WHERE NewId = ? AND OldId = ? AND ExDocId = ? AND ExPrdId = ? "
+                                                "AND substr(ExDocDate, 1, 7) >= ? AND substr(ExDocDate, 1, 7) <= ?");
+            db::Recordset sums = cnYear.query(
+                QStringLiteral("SELECT total(ExAmt), total(ETAmt), total(ExQty), total(AssVal), count(*)") + cond,
+                where);
+            row.exVal += cur(sums.value(0));
+            row.etVal += cur(sums.value(1));
+            row.totQty += cur(sums.value(2));
+            row.totAssVal += cur(sums.value(3));
+            // Products come last first: the first one with a sale gives the rates.
+            if (!rated && sums.value(4).toInt() > 0) {
+                db::Recordset rate = cnYear.query(QStringLiteral("SELECT ExRate, ETRate") + cond +
+                                                      QStringLiteral(" ORDER BY EX1Id LIMIT 1"),
+                                                  where);
+                row.exRate = cur(rate.value(0));
+                row.etRate = cur(rate.value(1));
+                rated = true;
+            }
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+qint64 ER1Run::fill(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, const QDate& from,
+                    const QDate& to) {
+    const QList<ER1Row> rows = er1Rows(cnYear, cnMaster, newId, oldId, from, to);
+    db::Transaction t(cnYear);
+    if (m_lastRun != 0) cnYear.execute(QStringLiteral("DELETE FROM ER1 WHERE ER1Id = ?"), {m_lastRun});
+    const qint64 runId = cnYear.scalar(QStringLiteral("SELECT ifnull(max(ER1Id), 0) + 1 FROM ER1")).toLongLong();
+    for (const ER1Row& r : rows)
+        cnYear.execute(QStringLiteral("INSERT INTO ER1 (ER1Id, FrDate, ToDate, ChptHdNo, Unit, TotQty, TotAssVal, "
+                                      "ExRate, ExVal, ETRate, ETVal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {runId, day(from), day(to), r.head, r.unit, dbl(r.totQty), dbl(r.totAssVal), dbl(r.exRate),
+                        dbl(r.exVal), dbl(r.etRate), dbl(r.etVal)});
+    t.commit();
+    m_lastRun = runId;
+    return runId;
+}
+
+void ER1Run::clear(db::Connection& cnYear) {
+    if (m_lastRun == 0) return;
+    db::Transaction t(cnYear);
+    cnYear.execute(QStringLiteral("DELETE FROM ER1 WHERE ER1Id = ?"), {m_lastRun});
+    t.commit();
+    m_lastRun = 0;
+}
+
+// ------------------------------------------------------- invoice lists
+
+QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QString& isPay, const QDate& from,
+                      const QDate& to, int limit) {
+    QString list;
+    QSet<QString> seen;
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT ExDocPref, ExDocNo FROM EX1 WHERE NewId = ? AND OldId = ? AND ExDocId = ? "
+                       "AND IsPay = ? AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
+                       "ORDER BY EX1Id"),
+        {newId, oldId, exkind::SalesBill, isPay, day(from), day(to)});
+    for (; !rs.eof(); rs.next()) {
+        const QString no = docNumber(rs.value(0), rs.value(1));
+        if (seen.contains(no.toUpper())) continue;
+        seen.insert(no.toUpper());
+        const QString next = list.isEmpty() ? no : list + QStringLiteral(", ") + no;
+        // A number that does not fit whole is left out with all after it.
+        if (next.size() > limit) break;
+        list = next;
+    }
+    return list;
+}
+
+// ------------------------------------------------------ CENVAT account
+
+QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
+                                 const Currency& openEX, const Currency& openET) {
+    QList<CenvatEntry> out;
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo FROM EX1 WHERE NewId = ? AND OldId = ? "
+                       "AND (ExDocId = ? OR (ExDocId = ? AND IsPay = '1')) "
+                       "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
+                       "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
+        {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
+    Currency balEX = openEX, balET = openET;
+    for (; !rs.eof(); rs.next()) {
+        CenvatEntry e;
+        e.ex1Id = rs.value(0).toLongLong();
+        e.seqNo = int(out.size()) + 1;
+        e.docNo = docNumber(rs.value(4), rs.value(5));
+        if (rs.value(1).toInt() == exkind::PurchaseInvoice) {
+            e.kind = QStringLiteral("Purchase");
+            e.crEX = cur(rs.value(2));
+            e.crET = cur(rs.value(3));
+        } else {
+            e.kind = QStringLiteral("Sales");
+            e.drEX = cur(rs.value(2));
+            e.drET = cur(rs.value(3));
+        }
+        balEX = balEX + e.crEX - e.drEX;
+        balET = balET + e.crET - e.drET;
+        e.balEX = balEX;
+        e.balET = balET;
+        out.append(e);
+    }
+    return out;
+}
+
+void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entries) {
+    db::Transaction t(figures);
+    figures.execute(QStringLiteral("CREATE TABLE CvtEntry (EX1Id INTEGER PRIMARY KEY, SeqNo INTEGER, DocNo TEXT, Kind TEXT, "
+                                   "CrEX REAL, DrEX REAL, BalEX REAL, CrET REAL, DrET REAL, BalET REAL)"));
+    for (const CenvatEntry& e : entries)
+        figures.execute(QStringLiteral("INSERT INTO CvtEntry VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {e.ex1Id, e.seqNo, e.docNo, e.kind, dbl(e.crEX), dbl(e.drEX), dbl(e.balEX), dbl(e.crET), dbl(e.drET),
+                         dbl(e.balET)});
+    t.commit();
+}
+
+QString balanceText(const Currency& value) { return value.toString(2); }
+
+} // namespace reports

@@ -1,0 +1,780 @@
+// The excise reports on the sample company's year 2025-26: the daily stock
+// account (TmpDStock), form ER-1 (ER1 with the CENVAT account subreport) and
+// the CENVAT register. Fills are checked against hand sums of the sample
+// purchase invoices, of sales bills and stock documents written here, and of
+// an invoice saved through the invoice store; the reports are read back from
+// their PDFs.
+
+#include "Fixture.h"
+#include "Prompts.h"
+#include "ReportTestKit.h"
+
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "docservices/mdlLinkQry.h"
+#include "invoices/InvoiceStore.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Validation.h"
+#include "reports/ExciseWork.h"
+#include "reports/Register.h"
+#include "reports/RptCENVAT.h"
+#include "reports/RptDailyStock.h"
+#include "reports/RptER1.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace reportstest;
+using reports::ER1Row;
+
+namespace {
+
+Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+
+// Excise register rows of sales bills (kind 165) written for the tests.
+void addSale(const QDate& date, const QString& pref, int no, int prdId, const char* qty, const char* assVal,
+             const char* exRate, const char* exAmt, const char* etRate, const char* etAmt, const QString& isPay,
+             int newId = 1) {
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO EX1 (NewId, OldId, ExDocId, ExDocDate, ExDocPref, ExDocNo, ExPrdId, ExQty, AssVal, "
+                       "ExRate, ExAmt, ETRate, ETAmt, IsPay, EXActId, ExUnitId) "
+                       "VALUES (?, 1, 165, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 32, 1)"),
+        {newId, date.toString(QStringLiteral("yyyy-MM-dd")), pref, no, prdId, C(qty).toDouble(), C(assVal).toDouble(),
+         C(exRate).toDouble(), C(exAmt).toDouble(), C(etRate).toDouble(), C(etAmt).toDouble(), isPay});
+}
+
+// A stock document of product 9 (or another) with one line.
+void addStockDoc(int spId, int docId, const QDate& date, const QString& pref, int no, const char* qty,
+                 const char* rate, const QVariant& exRate, int prdId = 9, int newId = 1) {
+    Globals::cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate) "
+                                           "VALUES (?, ?, 1, ?, ?, ?, ?)"),
+                            {spId, newId, docId, pref, no, date.toString(QStringLiteral("yyyy-MM-dd"))});
+    Globals::cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, ExRate) "
+                                           "VALUES (?, 1, ?, ?, ?, ?)"),
+                            {spId, prdId, C(qty).toDouble(), C(rate).toDouble(), exRate});
+}
+
+// A purchase invoice as the invoice window works it out: duty on the
+// assessable value, education cess 2 % and higher-education cess 1 % of it.
+invoices::SaveResult saveInvoice(const QDate& date, qint32 prdId, const char* qty, const char* rate,
+                                 const char* exRate) {
+    invoices::InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 1;
+    ctx.userId = 1;
+    ctx.engnDat = QStringLiteral("FY042003.MDB");
+    invoices::InvoiceDoc d;
+    invoices::InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("PI/");
+    h.docNo = invoices::ProposeDocNo(Globals::cnYear, ctx, h.docPref);
+    h.docDate = date;
+    h.dueDays = QStringLiteral("30");
+    h.actId = 32;
+    h.purActId = 3;
+    h.exGoodId = 2;
+    h.billNo = QStringLiteral("GBH/2025/502");
+    h.billDate = date;
+    h.billType = invoices::BillType::Input;
+    invoices::InvoiceLine l;
+    l.srNo = 1;
+    l.prdId = prdId;
+    l.unitId = 1;
+    l.qty = C(qty);
+    l.rate = C(rate);
+    l.nos = l.qty;
+    l.packId = 1;
+    const Currency assessable = Currency::mulDiv(l.qty, l.rate, Currency(1), 2);
+    l.exRate = C(exRate);
+    l.duty = Currency::mulDiv(assessable, l.exRate, Currency(100), 2);
+    l.ecessRate = C("2");
+    l.ecessVal = Currency::mulDiv(l.duty, l.ecessRate, Currency(100), 2);
+    l.hecessRate = C("1");
+    l.hecessVal = Currency::mulDiv(l.duty, l.hecessRate, Currency(100), 2);
+    l.amount = assessable + l.duty + l.ecessVal + l.hecessVal;
+    d.lines = {l};
+    d.footer.net = l.amount.round(0);
+    d.footer.round = d.footer.net - l.amount;
+    invoices::SaveRequest req;
+    req.doc = d;
+    return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+}
+
+int count(db::Connection& cn, const QString& sql, const QVariantList& params = {}) {
+    return cn.scalar(sql, params).toInt();
+}
+
+// Raises an error on the nth row written into a table of the connection.
+void failOnRow(db::Connection& cn, const QString& table, int n) {
+    cn.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS Seen (n INTEGER)"));
+    cn.execute(QStringLiteral("DELETE FROM temp.Seen"));
+    cn.execute(QStringLiteral("CREATE TEMP TRIGGER FailRow BEFORE INSERT ON main.%1 BEGIN "
+                              "INSERT INTO Seen VALUES (1); "
+                              "SELECT RAISE(ABORT, 'disk I/O error') WHERE (SELECT count(*) FROM Seen) >= %2; END")
+                   .arg(table)
+                   .arg(n));
+}
+void stopFailing(db::Connection& cn) { cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.FailRow")); }
+
+} // namespace
+
+class TestExcise : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void er1Figures_data();
+    void er1Figures();
+    void er1HeadsTrimmedAndCut();
+    void invoiceLists_data();
+    void invoiceLists();
+    void invoiceListStopsAt255();
+    void cenvatAccount();
+    void cenvatReport_data();
+    void cenvatReport();
+    void cenvatFromYearStart();
+    void er1Report();
+    void dailyStockRows();
+    void dailyStockReport();
+    void productSelection();
+    void failedFillRollsBack_data();
+    void failedFillRollsBack();
+    void runIdsOfTwoUsers();
+    void registered();
+
+private:
+    QString runToPdf(RptFrame& w, const QString& name);
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+};
+
+void TestExcise::init() {
+    mdlDate::setTodayForTests(QDate(2025, 12, 15));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 1);
+    copyDefinitions(*m_folder);
+    Globals::strCompEccNo = QStringLiteral("AABCV1234EXM001");
+    Globals::cnYear.execute(QStringLiteral("INSERT INTO ExOpBal (NewId, OldId, ExAmt, ETAmt, OpDate) "
+                                           "VALUES (1, 1, 5000, 100, '2025-04-01')"));
+    // The sample invoices: PI/1 of 5-11-2025 takes 1950 + 593.75 duty and
+    // 39 + 11.88 cess; PI/2 of 12-12-2025 takes none.
+    addSale(QDate(2025, 10, 31), QStringLiteral("SB/"), 4, 12, "1", "1000", "12.5", "125", "2", "2.5", QStringLiteral("1"));
+    addSale(QDate(2025, 11, 10), QStringLiteral("SB/"), 1, 12, "5", "5000", "12.5", "625", "2", "12.5", QStringLiteral("1"));
+    addSale(QDate(2025, 11, 10), QStringLiteral("SB/"), 1, 13, "100", "1200", "12.5", "150", "2", "3", QStringLiteral("1"));
+    addSale(QDate(2025, 12, 3), QStringLiteral("SB/"), 2, 15, "40", "800", "10", "80", "2", "1.6", QStringLiteral("2"));
+    addSale(QDate(2026, 1, 15), QStringLiteral("SB/"), 3, 12, "2", "2000", "12.5", "250", "2", "5", QStringLiteral("2"));
+    // Another company's bill in the same file.
+    addSale(QDate(2025, 11, 12), QStringLiteral("XB/"), 9, 12, "7", "7000", "12.5", "875", "2", "17.5",
+            QStringLiteral("2"), 2);
+}
+
+void TestExcise::cleanup() {
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString TestExcise::runToPdf(RptFrame& w, const QString& name) {
+    const QString out = QDir(m_folder->path()).filePath(name);
+    QFile::remove(out);
+    w.optFile->setChecked(true);
+    w.txtFileName->setText(out);
+    w.cmdOk->click();
+    return QFile::exists(out) ? pdfText(out, true) : QString();
+}
+
+// ------------------------------------------------------------------ ER-1
+
+void TestExcise::er1Figures_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("bearing"); // 84822090: qty, value, duty rate, duty, cess rate, cess
+    QTest::addColumn<QStringList>("bolts");   // 73181500 (products 13 and 15)
+    // Nov-Dec: SB/1 (two products) and SB/2; SB/4 of October and the other company's bill left out.
+    QTest::newRow("November to December")
+        << QDate(2025, 11, 20) << QDate(2025, 12, 1) << QStringList{"5", "5000", "12.5", "625", "2", "12.5"}
+        << QStringList{"140", "2000", "10", "230", "2", "4.6"};
+    // Over the turn of the calendar year.
+    QTest::newRow("December to January") << QDate(2025, 12, 31) << QDate(2026, 1, 1)
+                                         << QStringList{"2", "2000", "12.5", "250", "2", "5"}
+                                         << QStringList{"40", "800", "10", "80", "2", "1.6"};
+    QTest::newRow("whole year") << QDate(2025, 4, 1) << QDate(2026, 3, 31)
+                                << QStringList{"8", "8000", "12.5", "1000", "2", "20"}
+                                << QStringList{"140", "2000", "10", "230", "2", "4.6"};
+}
+
+void TestExcise::er1Figures() {
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, bearing);
+    QFETCH(QStringList, bolts);
+    const QList<ER1Row> rows = reports::er1Rows(Globals::cnYear, Globals::cnMaster, 1, 1, from, to);
+    // Every chapter head of the 27 sample products, once, in order.
+    QCOMPARE(rows.size(), 21);
+    for (int i = 1; i < rows.size(); ++i) QVERIFY(rows[i - 1].head < rows[i].head);
+    auto figures = [](const ER1Row& r) {
+        return QStringList{r.totQty.toString(), r.totAssVal.toString(), r.exRate.toString(), r.exVal.toString(),
+                           r.etRate.toString(), r.etVal.toString()};
+    };
+    Currency duty, cess;
+    for (const ER1Row& r : rows) {
+        duty += r.exVal;
+        cess += r.etVal;
+        if (r.head == QLatin1String("84822090")) {
+            QCOMPARE(figures(r), bearing);
+            QCOMPARE(r.unit, QStringLiteral("Nos"));
+        } else if (r.head == QLatin1String("73181500")) {
+            QCOMPARE(figures(r), bolts);
+        } else {
+            // A head that sold nothing: zeros, and the unit of its last product.
+            QCOMPARE(figures(r), (QStringList{"0", "0", "0", "0", "0", "0"}));
+            if (r.head == QLatin1String("72155090")) QCOMPARE(r.unit, QStringLiteral("Kgs"));
+        }
+    }
+    QCOMPARE(duty, C(qPrintable(bearing[3])) + C(qPrintable(bolts[3])));
+    QCOMPARE(cess, C(qPrintable(bearing[5])) + C(qPrintable(bolts[5])));
+}
+
+void TestExcise::er1HeadsTrimmedAndCut() {
+    Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdChaptHead = '8482.20 ab' WHERE PrdId = 26"));
+    Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdChaptHead = '  8482.20 AB ' WHERE PrdId = 27"));
+    Globals::cnMaster.execute(
+        QStringLiteral("UPDATE PrdMst SET PrdChaptHead = 'ch 8205 hand tools sub-heading 10' WHERE PrdId = 23"));
+    addSale(QDate(2025, 11, 2), QStringLiteral("SB/"), 7, 26, "3", "300", "8", "24", "2", "0.48", QStringLiteral("2"));
+    addSale(QDate(2025, 11, 3), QStringLiteral("SB/"), 8, 27, "2", "100", "0", "0", "0", "0", QStringLiteral("2"));
+    const QList<ER1Row> rows = reports::er1Rows(Globals::cnYear, Globals::cnMaster, 1, 1, QDate(2025, 11, 1),
+                                                QDate(2025, 11, 30));
+    QCOMPARE(rows.size(), 20);
+    const auto it = std::find_if(rows.begin(), rows.end(), [](const ER1Row& r) { return r.head == "8482.20 AB"; });
+    QVERIFY(it != rows.end());
+    QCOMPARE(it->totQty, C("5"));
+    QCOMPARE(it->totAssVal, C("400"));
+    QCOMPARE(it->exVal, C("24"));
+    // The last product (27) sold in the months: its rates, and its unit.
+    QCOMPARE(it->exRate, C("0"));
+    QCOMPARE(it->unit, QStringLiteral("Kgs"));
+    QVERIFY(std::any_of(rows.begin(), rows.end(), [](const ER1Row& r) { return r.head == "CH 8205 HAND TOOLS S"; }));
+}
+
+// ------------------------------------------------------------ invoice lists
+
+void TestExcise::invoiceLists_data() {
+    QTest::addColumn<QString>("isPay");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("list");
+    // A bill of two products is listed once.
+    QTest::newRow("paid from credit, exact days") << "1" << QDate(2025, 10, 31) << QDate(2025, 11, 10) << "SB/4, SB/1";
+    QTest::newRow("day after the bill") << "1" << QDate(2025, 11, 1) << QDate(2025, 11, 9) << "";
+    QTest::newRow("listed on the return") << "2" << QDate(2025, 12, 1) << QDate(2026, 1, 31) << "SB/2, SB/3";
+    QTest::newRow("other company left out") << "2" << QDate(2025, 11, 1) << QDate(2025, 11, 30) << "";
+}
+
+void TestExcise::invoiceLists() {
+    QFETCH(QString, isPay);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, list);
+    QCOMPARE(reports::salesBillList(Globals::cnYear, 1, 1, isPay, from, to), list);
+}
+
+void TestExcise::invoiceListStopsAt255() {
+    for (int no = 1000; no < 1060; ++no)
+        addSale(QDate(2026, 2, 1), QStringLiteral("EXPORT/"), no, 9, "1", "10", "10", "1", "2", "0.02",
+                QStringLiteral("2"));
+    const QString list =
+        reports::salesBillList(Globals::cnYear, 1, 1, QStringLiteral("2"), QDate(2026, 2, 1), QDate(2026, 2, 28));
+    // Thirteen characters a number: the twentieth would cross 255, and a
+    // number is never printed cut.
+    QVERIFY(list.startsWith(QLatin1String("EXPORT/1000, EXPORT/1001, ")));
+    QVERIFY(list.endsWith(QLatin1String(", EXPORT/1018")));
+    QCOMPARE(list.size(), 19 * 13 - 2);
+
+    // The ER-1 window hands the report the first 255 characters; the CENVAT window ends them with ")".
+    testsupport::Prompts prompts;
+    RptER1 w;
+    w.DTPFrDt->setDate(QDate(2026, 2, 1));
+    w.DTPToDt->setDate(QDate(2026, 2, 1));
+    QVERIFY(!runToPdf(w, QStringLiteral("er1-long.pdf")).isEmpty());
+    w.Cr.setSubreportToChange(QString());
+    QCOMPARE(w.Cr.formulas(8), QStringLiteral("SalNo = '") + list + QLatin1Char('\''));
+}
+
+// ---------------------------------------------------------- CENVAT account
+
+void TestExcise::cenvatAccount() {
+    // An invoice saved through the store on 20-11-2025: 10 x 500 at 12.5 % gives 625 duty and 12.5 cess.
+    const invoices::SaveResult saved = saveInvoice(QDate(2025, 11, 20), 9, "10", "500", "12.5");
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+
+    const QList<reports::CenvatEntry> all =
+        reports::cenvatEntries(Globals::cnYear, 1, 1, QDate(2025, 4, 1), QDate(2026, 3, 31), C("5000"), C("100"));
+    QStringList seen;
+    for (const reports::CenvatEntry& e : all)
+        seen << QStringLiteral("%1 %2/%3 %4 %5/%6 %7")
+                    .arg(e.kind, e.crEX.toString(), e.drEX.toString(), e.balEX.toString(2), e.crET.toString(),
+                         e.drET.toString(), e.balET.toString(2));
+    // SB/4, PI/1 (two products), SB/1 (two), the stored invoice, PI/2; the
+    // bills listed on the return (IsPay "2") and other companies do not touch the credit.
+    QCOMPARE(seen, (QStringList{
+                       "Sales 0/125 4875.00 0/2.5 97.50",
+                       "Purchase 1950/0 6825.00 39/0 136.50",
+                       "Purchase 593.75/0 7418.75 11.88/0 148.38",
+                       "Sales 0/625 6793.75 0/12.5 135.88",
+                       "Sales 0/150 6643.75 0/3 132.88",
+                       "Purchase 625/0 7268.75 12.5/0 145.38",
+                       "Purchase 0/0 7268.75 0/0 145.38",
+                   }));
+
+    // A part of the year: the balances run on from the opening given.
+    const QList<reports::CenvatEntry> part =
+        reports::cenvatEntries(Globals::cnYear, 1, 1, QDate(2025, 11, 20), QDate(2025, 11, 20), C("10"), C("1"));
+    QCOMPARE(part.size(), 1);
+    QCOMPARE(part[0].balEX, C("635"));
+    QCOMPARE(part[0].balET, C("13.5"));
+}
+
+void TestExcise::cenvatReport_data() {
+    QTest::addColumn<bool>("cess");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QStringList>("rows"); // per entry: credit or debit, balance
+    QTest::addColumn<QStringList>("totals");
+    QTest::addColumn<QString>("closing");
+    // Opening at 6-11-2025: 5000 - 125 (SB/4) + 1950 + 593.75 (PI/1); cess 100 - 2.5 + 39 + 11.88.
+    QTest::newRow("excise") << false << "rptCENVATEX.rpt" << "7418.75"
+                            << QStringList{"625.00", "6,793.75", "150.00", "6,643.75", "625.00", "7,268.75"}
+                            << QStringList{"625.00", "775.00"} << "7,268.75";
+    QTest::newRow("education cess") << true << "rptCENVATET.rpt" << "148.38"
+                                    << QStringList{"12.50", "135.88", "3.00", "132.88", "12.50", "145.38"}
+                                    << QStringList{"12.50", "15.50"} << "145.38";
+}
+
+void TestExcise::cenvatReport() {
+    QFETCH(bool, cess);
+    QFETCH(QString, file);
+    QFETCH(QString, opening);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, totals);
+    QFETCH(QString, closing);
+    const invoices::SaveResult saved = saveInvoice(QDate(2025, 11, 20), 9, "10", "500", "12.5");
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const QString stored = saved.docPref + QString::number(saved.docNo);
+
+    testsupport::Prompts prompts;
+    RptCENVAT w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("CENVAT Report"));
+    QVERIFY(w.OptExc->isChecked());
+    QCOMPARE(w.DTPFrDt->date(), QDate(2025, 4, 1));
+    QCOMPARE(w.DTPToDt->date(), QDate(2025, 12, 15));
+    (cess ? w.OptET : w.OptExc)->setChecked(true);
+    w.DTPFrDt->setDate(QDate(2025, 11, 6));
+    w.DTPToDt->setDate(QDate(2025, 12, 31));
+    const QString text = runToPdf(w, file + QStringLiteral(".pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    QVERIFY(w.Cr.reportFileName().endsWith(QLatin1Char('/') + file));
+    QCOMPARE(w.Cr.selectionFormula(), QStringLiteral("{EX1.EXDocDate} >= date(2025,11,06) and {EX1.EXDocdate} <= "
+                                                     "date(2025,12,31)  and {EX1.NewId} = 1 and {EX1.OldId} = 1"));
+    QCOMPARE(w.Cr.formulas(7), QStringLiteral("OpBal= '%1'").arg(opening));
+    QCOMPARE(w.Cr.formulas(8), QStringLiteral("Daterange = 'From 06-11-2025  To 31-12-2025'"));
+    QCOMPARE(w.Cr.formulas(9), QStringLiteral("SalNo = 'SB/1)'"));
+    QCOMPARE(w.Cr.formulas(6), QStringLiteral("CompECCNo = 'AABCV1234EXM001'"));
+
+    QVERIFY2(text.contains(cess ? QStringLiteral("CENVAT CREDIT REGISTER - EDUCATION CESS")
+                                : QStringLiteral("CENVAT CREDIT REGISTER - EXCISE DUTY")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("E.C.C. No.: AABCV1234EXM001")));
+    QVERIFY(text.contains(QStringLiteral("From 06-11-2025 To 31-12-2025")) ||
+            text.contains(QStringLiteral("From 06-11-2025  To 31-12-2025")));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Opening balance"), QStringLiteral("Rs. ") +
+                                                                      QString(opening).replace(QStringLiteral("7418"), QStringLiteral("7,418"))})
+                  .isEmpty(),
+             qPrintable(text));
+    // Each movement with its figure and the balance after it, in date order.
+    const QString sb1a = lineWith(text, {QStringLiteral("10-11-2025"), QStringLiteral("SB/1"), QStringLiteral("Sales"),
+                                         QStringLiteral("TAPER ROLLER"), rows[0], rows[1]});
+    QVERIFY2(!sb1a.isEmpty(), qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("10-11-2025"), QStringLiteral("Sales"), QStringLiteral("HEX BOLT"),
+                              rows[2], rows[3]})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("20-11-2025"), stored, QStringLiteral("Purchase"),
+                              QStringLiteral("BALL BEARING 6205"), rows[4], rows[5]})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY(text.indexOf(QStringLiteral("10-11-2025")) < text.indexOf(QStringLiteral("20-11-2025")));
+    QVERIFY(text.indexOf(QStringLiteral("20-11-2025")) < text.indexOf(QStringLiteral("12-12-2025")));
+    // Bills paid another way, October's bill and the other company's are not movements.
+    for (const char* absent : {"03-12-2025", "31-10-2025", "XB/"}) QVERIFY2(!text.contains(QLatin1String(absent)), absent);
+    QVERIFY2(!lineWith(text, {QStringLiteral("Total"), totals[0], totals[1]}).isEmpty(), qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance"), QStringLiteral("Rs. ") + closing}).isEmpty(),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("paid from the credit: (SB/1)")));
+    QCOMPARE(prompts.count(), 0);
+}
+
+// From the year's first day the opening is the year's opening balance.
+void TestExcise::cenvatFromYearStart() {
+    testsupport::Prompts prompts;
+    RptCENVAT w;
+    w.OptET->setChecked(true);
+    w.DTPToDt->setDate(QDate(2025, 10, 31));
+    const QString text = runToPdf(w, QStringLiteral("cenvat-start.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    QCOMPARE(w.Cr.formulas(7), QStringLiteral("OpBal= '100.00'"));
+    QCOMPARE(w.Cr.formulas(9), QStringLiteral("SalNo = 'SB/4)'"));
+    QVERIFY2(!lineWith(text, {QStringLiteral("31-10-2025"), QStringLiteral("SB/4"), QStringLiteral("Sales"),
+                              QStringLiteral("2.50"), QStringLiteral("97.50")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance"), QStringLiteral("Rs. 97.50")}).isEmpty(),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("PI/")));
+}
+
+void TestExcise::er1Report() {
+    testsupport::Prompts prompts;
+    auto w = std::make_unique<RptER1>();
+    QCOMPARE(w->windowTitle(), QStringLiteral("FORM E.R.-1"));
+    QCOMPARE(w->DTPFrDt->date(), QDate(2025, 4, 1));
+    QCOMPARE(w->DTPFrDt->displayFormat(), QStringLiteral("MMM-yyyy"));
+    w->DTPFrDt->setDate(QDate(2025, 11, 17)); // any day of November is November
+    w->DTPToDt->setDate(QDate(2025, 12, 1));
+    const QString text = runToPdf(*w, QStringLiteral("er1.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    const qint64 first = w->lastRunId();
+    QVERIFY(first > 0);
+    // The subreport, the current target, lists whole months.
+    QCOMPARE(w->Cr.selectionFormula(), QStringLiteral("{EX1.EXDocDate} >= date(2025,11,01) and {EX1.EXDocDate} <= "
+                                                      "date(2025,12,31) and {EX1.NewId} = 1 and {EX1.OldId} = 1"));
+    QCOMPARE(w->Cr.formulas(0), QStringLiteral("OpBalEX= '4875.00'"));
+    QCOMPARE(w->Cr.formulas(1), QStringLiteral("OpBalET= '97.50'"));
+    QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {first}), 21);
+
+    QVERIFY(text.contains(QStringLiteral("FORM E.R.-1")));
+    QVERIFY(text.contains(QStringLiteral("From Nov-2025  To Dec-2025")) ||
+            text.contains(QStringLiteral("From Nov-2025 To Dec-2025")));
+    QVERIFY2(!lineWith(text, {QStringLiteral("84822090"), QStringLiteral("Nos"), QStringLiteral("5"),
+                              QStringLiteral("5,000.00"), QStringLiteral("12.50"), QStringLiteral("625.00"),
+                              QStringLiteral("2.00"), QStringLiteral("12.50")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("73181500"), QStringLiteral("Nos"), QStringLiteral("140"),
+                              QStringLiteral("2,000.00"), QStringLiteral("10.00"), QStringLiteral("230.00"),
+                              QStringLiteral("2.00"), QStringLiteral("4.60")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("72155090"), QStringLiteral("Kgs"), QStringLiteral("0.00")}).isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("7,000.00"), QStringLiteral("855.00"),
+                              QStringLiteral("17.10")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Sales invoices of the period: SB/2")));
+    // The credit account of the months: opening at 1-11-2025, PI/1, SB/1, PI/2.
+    QVERIFY(text.contains(QStringLiteral("CENVAT CREDIT ACCOUNT")));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Opening balance:"), QStringLiteral("Duty Rs. 4,875.00"), QStringLiteral("Cess Rs. 97.50")}).isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("05-11-2025"), QStringLiteral("PI/1"), QStringLiteral("Purchase"),
+                              QStringLiteral("GODAVARI BEARING"), QStringLiteral("1,950.00"),
+                              QStringLiteral("6,825.00"), QStringLiteral("39.00"), QStringLiteral("136.50")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("10-11-2025"), QStringLiteral("Sales"), QStringLiteral("150.00"),
+                              QStringLiteral("6,643.75"), QStringLiteral("3.00"), QStringLiteral("132.88")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance:"), QStringLiteral("Duty Rs. 6,643.75"), QStringLiteral("Cess Rs. 132.88")}).isEmpty(),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("31-10-2025")));
+
+    // A second run leaves only its own rows; closing the window leaves none.
+    QVERIFY(!runToPdf(*w, QStringLiteral("er1-again.pdf")).isEmpty());
+    const qint64 second = w->lastRunId();
+    QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1")), 21);
+    QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {second}), 21);
+    w->close();
+    QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1")), 0);
+    QCOMPARE(prompts.count(), 0);
+}
+
+// ------------------------------------------------------------ daily stock
+
+namespace {
+
+// Product 9's documents of the year: an issue first, receipts and issues,
+// one issue without a duty rate, and documents that do not count.
+void addStockSample() {
+    addStockDoc(9501, 161, QDate(2025, 4, 10), QStringLiteral("DC/"), 1, "4", "200", 12.5);
+    addStockDoc(9502, 180, QDate(2025, 5, 2), QStringLiteral("GRN/"), 7, "12.345", "150", 12.0);
+    addStockDoc(9503, 165, QDate(2025, 6, 20), QStringLiteral("SB/"), 5, "10", "100", 16.0);
+    addStockDoc(9504, 182, QDate(2025, 6, 20), QStringLiteral("RC/"), 3, "20", "0", QVariant());
+    addStockDoc(9505, 170, QDate(2025, 7, 1), QStringLiteral("PI/"), 90, "50", "10", 12.5);
+    addStockDoc(9506, 165, QDate(2025, 8, 1), QString(), 6, "3", "50", QVariant());
+    addStockDoc(9507, 180, QDate(2025, 8, 2), QStringLiteral("GRN/"), 8, "99", "1", 0.0, 9, 2);
+    addStockDoc(9508, 180, QDate(2025, 8, 3), QStringLiteral("GRN/"), 9, "77", "1", 0.0, 10);
+}
+
+} // namespace
+
+void TestExcise::dailyStockRows() {
+    addStockSample();
+    QStringList seen;
+    for (const reports::DStockRow& r : reports::dailyStockRows(Globals::cnYear, 1, 1, 9))
+        seen << QStringList{r.docDate, r.remark, r.balance.toString(), r.qty1.toString(), r.qty2.toString(),
+                            r.tQty1.toString(), r.amt1.toString(), r.exRate.toString(), r.exAmt.toString(),
+                            r.tQty2.toString(), r.amt2.toString()}
+                    .join(QLatin1Char(' '));
+    // date remark balance received issued available value rate duty after cess
+    QCOMPARE(seen, (QStringList{
+                       "2025-04-10 DC/1 0 0 4 0 800 12.5 100 -4 2",
+                       "2025-05-02 GRN/7 -4 12.345 0 8.345 0 0 0 8.345 0",
+                       // A receipt and an issue of one day: the receipt first.
+                       "2025-06-20 RC/3 8.345 20 0 28.345 0 0 0 28.345 0",
+                       "2025-06-20 SB/5 28.345 0 10 28.345 1000 16 160 18.345 3.2",
+                       // An issue without a duty rate pays none.
+                       "2025-08-01 6 18.345 0 3 18.345 150 0 0 15.345 0",
+                   }));
+
+    // The work table keeps the quantities as stored, not as 4-byte numbers.
+    reports::DStockRun run;
+    const qint64 id = run.fill(Globals::cnWork, Globals::cnYear, 1, 1, 9);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {id}), 5);
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT Qty1 FROM TmpDStock WHERE TmpId = ? AND Remark = 'GRN/7'"),
+                                    {id})
+                 .toDouble(),
+             12.345);
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT TQty2 FROM TmpDStock WHERE TmpId = ? AND Remark = 'SB/5'"),
+                                    {id})
+                 .toDouble(),
+             18.345);
+    run.clear(Globals::cnWork);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), 0);
+}
+
+void TestExcise::dailyStockReport() {
+    addStockSample();
+    testsupport::Prompts prompts;
+    auto w = std::make_unique<RptDailyStock>();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Daily Stock Account"));
+    QCOMPARE(w->DTPFrDt->date(), QDate(2025, 4, 1));
+    QCOMPARE(w->DTPToDt->date(), QDate(2026, 3, 31));
+    QVERIFY(!w->frmSP->isVisibleTo(w.get()));
+    w->cboProduct->setEditText(QStringLiteral("ball bearing 6205 zz "));
+    QVERIFY(ui::Validation::of(w.get())->validate(w->cboProduct));
+    QCOMPARE(w->txtPrdCode->text(), QStringLiteral("BR-6205"));
+    w->DTPFrDt->setDate(QDate(2025, 6, 1));
+    w->DTPToDt->setDate(QDate(2025, 12, 31));
+    const QString text = runToPdf(*w, QStringLiteral("dstock.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    const qint64 first = w->lastRunId();
+    QCOMPARE(w->Cr.selectionFormula(),
+             QStringLiteral("{TmpDStock.TmpId} = %1 and {TmpDStock.DocDate} >= DateTime(2025,6,1) and "
+                            "{TmpDStock.DocDate} <= DateTime(2025,12,31) ")
+                 .arg(first));
+    QCOMPARE(w->Cr.formulas(5), QStringLiteral("CompPhone = '%1,%2'").arg(Globals::strCompPhone, Globals::strCompPhone2));
+
+    QVERIFY(text.contains(QStringLiteral("DAILY STOCK ACCOUNT (FORM R.G.-1)")));
+    QVERIFY2(!lineWith(text, {QStringLiteral("BALL BEARING 6205 ZZ"), QStringLiteral("BR-6205"),
+                              QStringLiteral("84821011"), QStringLiteral("Nos")})
+                  .isEmpty(),
+             qPrintable(text));
+    // The first row of the range carries the stock the earlier rows of the year left.
+    QVERIFY2(!lineWith(text, {QStringLiteral("20-06-2025"), QStringLiteral("RC/3"), QStringLiteral("8.345"),
+                              QStringLiteral("20"), QStringLiteral("28.345")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("20-06-2025"), QStringLiteral("SB/5"), QStringLiteral("28.345"),
+                              QStringLiteral("10"), QStringLiteral("1,000.00"), QStringLiteral("16.00"),
+                              QStringLiteral("160.00"), QStringLiteral("3.20"), QStringLiteral("18.345")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("01-08-2025"), QStringLiteral("18.345"), QStringLiteral("3"),
+                              QStringLiteral("150.00"), QStringLiteral("15.345")})
+                  .isEmpty(),
+             qPrintable(text));
+    for (const char* absent : {"DC/1", "GRN/7", "PI/90", "GRN/8", "GRN/9"})
+        QVERIFY2(!text.contains(QLatin1String(absent)), absent);
+    QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("20"), QStringLiteral("13"),
+                              QStringLiteral("1,150.00"), QStringLiteral("160.00"), QStringLiteral("3.20")})
+                  .isEmpty(),
+             qPrintable(text));
+
+    QVERIFY(!runToPdf(*w, QStringLiteral("dstock-again.pdf")).isEmpty());
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), 5);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {w->lastRunId()}), 5);
+    w->close();
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), 0);
+    QCOMPARE(prompts.count(), 0);
+}
+
+void TestExcise::productSelection() {
+    testsupport::Prompts prompts;
+    RptDailyStock w;
+    ui::Validation* v = ui::Validation::of(&w);
+    w.txtPrdCode->setText(QStringLiteral(" fs-hb-m12"));
+    QVERIFY(v->validate(w.txtPrdCode));
+    QCOMPARE(w.cboProduct->currentText(), QStringLiteral("HEX BOLT M12 X 50 GR 8.8"));
+    QCOMPARE(ui::tag(w.txtPrdCode), QStringLiteral("13"));
+
+    prompts.expect(QStringLiteral("There is no product with this code."));
+    w.txtPrdCode->setText(QStringLiteral("NO-SUCH"));
+    QVERIFY(!v->validate(w.txtPrdCode));
+    QCOMPARE(ui::tag(w.txtPrdCode), QString());
+
+    prompts.expect(QStringLiteral("There is no product with this name."));
+    w.cboProduct->setEditText(QStringLiteral("O'RING"));
+    QVERIFY(!v->validate(w.cboProduct));
+
+    // Clearing the name clears the code, and the run refuses.
+    w.cboProduct->setEditText(QString());
+    QVERIFY(v->validate(w.cboProduct));
+    QCOMPARE(w.txtPrdCode->text(), QString());
+    prompts.expect(QStringLiteral("Select Product Name."));
+    QCOMPARE(runToPdf(w, QStringLiteral("none.pdf")), QString());
+    QCOMPARE(w.lastRunId(), 0);
+
+    prompts.expect(QStringLiteral("From Date Should not be Greater than To Date"));
+    w.txtPrdCode->setText(QStringLiteral("BR-6205"));
+    QVERIFY(v->validate(w.txtPrdCode));
+    w.DTPFrDt->setDate(QDate(2025, 9, 1));
+    w.DTPToDt->setDate(QDate(2025, 8, 1));
+    QCOMPARE(runToPdf(w, QStringLiteral("none.pdf")), QString());
+    QCOMPARE(prompts.shown().last().title, QStringLiteral("Vlidation Messgae"));
+    QVERIFY(prompts.allConsumed());
+}
+
+// ---------------------------------------------------------- failures, users
+
+void TestExcise::failedFillRollsBack_data() {
+    QTest::addColumn<QString>("report");
+    QTest::newRow("daily stock") << "RptDailyStock";
+    QTest::newRow("form ER-1") << "RptER1";
+}
+
+void TestExcise::failedFillRollsBack() {
+    QFETCH(QString, report);
+    addStockSample();
+    const bool stock = report == QLatin1String("RptDailyStock");
+    db::Connection& cn = stock ? Globals::cnWork : Globals::cnYear;
+    const QString table = stock ? QStringLiteral("TmpDStock") : QStringLiteral("ER1");
+    const QString idCol = stock ? QStringLiteral("TmpId") : QStringLiteral("ER1Id");
+    testsupport::Prompts prompts;
+    std::unique_ptr<RptFrame> w;
+    std::function<qint64()> lastRun;
+    if (stock) {
+        auto* d = new RptDailyStock;
+        d->txtPrdCode->setText(QStringLiteral("BR-6205"));
+        QVERIFY(ui::Validation::of(d)->validate(d->txtPrdCode));
+        lastRun = [d] { return d->lastRunId(); };
+        w.reset(d);
+    } else {
+        auto* e = new RptER1;
+        lastRun = [e] { return e->lastRunId(); };
+        w.reset(e);
+    }
+    QVERIFY(!runToPdf(*w, QStringLiteral("good.pdf")).isEmpty());
+    const qint64 good = lastRun();
+    const int goodRows = count(cn, QStringLiteral("SELECT count(*) FROM %1").arg(table));
+    QVERIFY(goodRows > 2);
+
+    // The third row of the next fill fails: the error is shown, nothing is
+    // printed, and the table holds the previous run as it was.
+    failOnRow(cn, table, 3);
+    prompts.expect(QStringLiteral("disk I/O error"));
+    QCOMPARE(runToPdf(*w, QStringLiteral("failed.pdf")), QString());
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.shown().last().title, stock ? QStringLiteral("Internal error") : QStringLiteral("Informative message"));
+    QCOMPARE(lastRun(), good);
+    QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1").arg(table)), goodRows);
+    QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 <> ?").arg(table, idCol), {good}), 0);
+    QVERIFY(!cn.inTransaction());
+    stopFailing(cn);
+
+    // A report the engine refuses leaves no run behind either.
+    QFile::remove(m_folder->file(stock ? QStringLiteral("RptDStoct1.rpt") : QStringLiteral("rptER1.rpt")));
+    prompts.expect(QStringLiteral("does not exist"));
+    QCOMPARE(runToPdf(*w, QStringLiteral("nofile.pdf")), QString());
+    QCOMPARE(lastRun(), 0);
+    QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
+}
+
+void TestExcise::runIdsOfTwoUsers() {
+    addStockSample();
+    // A second user of the same files: own connections, own runs.
+    db::Connection work2, year2;
+    work2.open(Globals::strWorkDbPath, Globals::dbKey());
+    year2.open(Globals::strYearDbPath, Globals::dbKey());
+
+    reports::DStockRun mine, theirs;
+    const qint64 a = mine.fill(Globals::cnWork, Globals::cnYear, 1, 1, 9);
+    const qint64 b = theirs.fill(work2, year2, 1, 1, 9);
+    QVERIFY(a != b);
+    mine.fill(Globals::cnWork, Globals::cnYear, 1, 1, 9); // a new run, the other user's stays
+    QVERIFY(mine.lastRunId() != a && mine.lastRunId() != b);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {b}), 5);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {a}), 0);
+    mine.clear(Globals::cnWork);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), 5);
+
+    reports::ER1Run one, two;
+    const qint64 x = one.fill(Globals::cnYear, Globals::cnMaster, 1, 1, QDate(2025, 11, 1), QDate(2025, 11, 30));
+    const qint64 y = two.fill(year2, Globals::cnMaster, 1, 1, QDate(2025, 12, 1), QDate(2025, 12, 31));
+    QVERIFY(x != y);
+    two.clear(year2);
+    QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {x}), 21);
+    QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1")), 21);
+}
+
+void TestExcise::registered() {
+    WindowRegistry::clear();
+    reports::registerWindows();
+    const QList<std::pair<QString, QString>> windows{{QStringLiteral("RptCENVAT"), QStringLiteral("CENVAT Report")},
+                                                     {QStringLiteral("RptER1"), QStringLiteral("FORM E.R.-1")},
+                                                     {QStringLiteral("RptDailyStock"),
+                                                      QStringLiteral("Daily Stock Account")}};
+    for (const auto& [name, caption] : windows) {
+        std::unique_ptr<QWidget> w(WindowRegistry::create(name));
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(w->windowTitle(), caption);
+    }
+    QCOMPARE(WindowRegistry::kindOf(QStringLiteral("RptDailyStock")), WindowRegistry::Kind::Child);
+    QCOMPARE(WindowRegistry::kindOf(QStringLiteral("RptER1")), WindowRegistry::Kind::Separate);
+
+    // The sales mode the property switches on: no product, the sales or purchase choice.
+    std::unique_ptr<QWidget> w(WindowRegistry::create(QStringLiteral("RptDailyStock")));
+    auto* d = qobject_cast<RptDailyStock*>(w.get());
+    d->setProperty("bSales", true);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Excise Duty and Education Cess"));
+    QVERIFY(d->frmSP->isVisibleTo(d) && !d->cboProduct->isVisibleTo(d));
+    d->optPurchase->setChecked(true);
+    d->DTPFrDt->setDate(QDate(2025, 11, 1));
+    d->DTPToDt->setDate(QDate(2025, 11, 30));
+    QCOMPARE(d->salesHeading(),
+             QStringLiteral("RptHdng = 'Excise duty and education cess report for Purchase from 01-Nov-2025 to 30-Nov-2025'"));
+    testsupport::Prompts prompts;
+    const QString text = runToPdf(*d, QStringLiteral("purchase-duty.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    // PI/1 of the sample: 20 bearings and 500 bolts with their duty and cess.
+    QVERIFY2(!lineWith(text, {QStringLiteral("05-11-2025"), QStringLiteral("TAPER ROLLER BEARING 32210"),
+                              QStringLiteral("20"), QStringLiteral("12.50"), QStringLiteral("1,950.00"),
+                              QStringLiteral("39.00")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("2,543.75"), QStringLiteral("50.88")}).isEmpty(),
+             qPrintable(text));
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM TmpDStock")).toInt(), 0);
+}
+
+QTEST_MAIN(TestExcise)
+#include "tst_excise.moc"
