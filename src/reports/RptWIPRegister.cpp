@@ -12,6 +12,16 @@ using namespace reports;
 WIPRegister::WIPRegister(PurRegister kind, const Variant& variant, const Layout& layout, QWidget* parent)
     : RptFrame(layout, parent), m_kind(kind), m_variant(variant) {}
 
+// A window destroyed without a close (the main window going, a log-out)
+// still removes its rows; there is no one left to tell of a failure.
+WIPRegister::~WIPRegister() {
+    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
+    try {
+        m_run.clear(Globals::cnWork);
+    } catch (const db::DbError&) {
+    }
+}
+
 int WIPRegister::workFileIndex() const {
     // After the Part's files: 0 to 5 in the summary, 0 to 7 in the others.
     return m_kind == PurRegister::Summary ? 6 : 8;

@@ -4,7 +4,7 @@
 // the work table PurRegTmp with the bills of the range and runs the kind's
 // report over the bills, the masters and that run's rows. A run stops at the
 // first step that fails, shows why and removes the rows it wrote; the rows
-// of the last run go when the window closes.
+// of the last run go when the window closes or is destroyed.
 
 #include "reports/RptFrame.h"
 #include "reports/RptWIPFill.h"
@@ -12,6 +12,8 @@
 class WIPRegister : public RptFrame {
     Q_OBJECT
 public:
+    ~WIPRegister() override;
+
     reports::PurRegister registerKind() const { return m_kind; }
     // The run id of the rows the last run left in the work table; 0 for none.
     qint64 lastRunId() const { return m_run.lastRunId(); }

@@ -86,6 +86,15 @@ RptWIPSales::RptWIPSales(QWidget* parent) : RptFrame(salesLayout(), parent) {
     optBill->setChecked(true);
 }
 
+// Destroyed without a close, the window still removes its rows.
+RptWIPSales::~RptWIPSales() {
+    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
+    try {
+        m_run.clear(Globals::cnWork);
+    } catch (const db::DbError&) {
+    }
+}
+
 void RptWIPSales::dropRun() {
     try {
         m_run.clear(Globals::cnWork);

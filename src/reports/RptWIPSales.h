@@ -11,6 +11,7 @@ class RptWIPSales : public RptFrame {
     Q_OBJECT
 public:
     explicit RptWIPSales(QWidget* parent = nullptr);
+    ~RptWIPSales() override;
 
     QGroupBox* fraRptType = nullptr;
     QRadioButton* optRptType[4] = {};

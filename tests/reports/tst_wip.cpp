@@ -11,11 +11,14 @@
 #include "ReportTestKit.h"
 
 #include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "invoices/InvoiceStore.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Validation.h"
+#include "reports/Register.h"
 #include "reports/RptWIPDatewise.h"
 #include "reports/RptWIPPrdWse.h"
 #include "reports/RptWIPPrtyWse.h"
@@ -26,6 +29,8 @@
 #include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -190,7 +195,10 @@ class TestWip : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { mdlDate::setTodayForTests(QDate(2026, 2, 10)); }
+    void init() {
+        WindowRegistry::clear();
+        mdlDate::setTodayForTests(QDate(2026, 2, 10));
+    }
     void cleanup() {
         report::Engine::clearPrintHandler();
         mdlDate::clearTodayForTests();
@@ -441,6 +449,53 @@ private Q_SLOTS:
                            "38,461.00"}});
     }
 
+    void openedFromTheMenu_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("row");
+        QTest::newRow("date wise") << "mnuSalRptDt2" << "RptWIPDatewise" << "Purchase Report - General"
+                                   << QStringList{"Grand Total", "Bills:", "2", "35,118.58"};
+        QTest::newRow("party wise") << "mnuSalRptPrt2" << "RptWIPPrtyWse" << "Purchase Report - Party Wise"
+                                    << QStringList{"Grand Total", "Bills:", "2", "35,118.58"};
+        QTest::newRow("product wise") << "mnuSalRptPrd2" << "RptWIPPrdWse" << "Purchase Report - Product Wise"
+                                      << QStringList{"Grand Total", "31,350.00", "35,118.58"};
+        QTest::newRow("summary") << "mnuSalRptSum2" << "RptWIPSummary" << "Purchase Report - Summary"
+                                 << QStringList{"Grand Total", "Bills:", "2", "35,119.00"};
+    }
+    void openedFromTheMenu() {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, row);
+        Year1 y;
+        registerWindows();
+        auto main = std::make_unique<MDIPur>();
+        main->show();
+        main->menuAction(item)->trigger();
+        QPointer<QWidget> w = main->findWindow(window);
+        QVERIFY(w);
+        QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(Globals::intDocId, 170);
+        // Chosen again, the open window comes forward as it is.
+        main->menuAction(item)->trigger();
+        QCOMPARE(main->findWindow(window), w.data());
+        QCOMPARE(w->windowTitle(), caption);
+
+        auto* reg = qobject_cast<WIPRegister*>(w.data());
+        QVERIFY(reg);
+        Prompts prompts;
+        const QString text = runToPdf(*reg, y.out(QStringLiteral("menu.pdf")));
+        expectRows(text, {row});
+        const qint64 runId = reg->lastRunId();
+        QVERIFY(rowsOfRun(runId) > 0);
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QCOMPARE(rowsOfRun(runId), 0);
+    }
+
     // ------------------------------------------------------------ a failed step
 
     // The engine cannot run (its definition is gone): the error is shown, the
@@ -582,6 +637,7 @@ private Q_SLOTS:
         Prompts prompts;
         w.cmdOk->click();
         QCOMPARE(pages, 1);
+        QVERIFY(rowsOfRun(w.lastRunId()) > 0);
 
         pages = 0;
         Globals::lngPrnTrnId = 99999;
