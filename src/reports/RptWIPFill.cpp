@@ -144,8 +144,8 @@ QList<Bill> readBills(db::Connection& cnYear, const PurRegSelection& sel) {
     db::Recordset rs =
         sel.spId != 0
             ? cnYear.query(QStringLiteral("SELECT SPId, DocPref, DocNo, SurVal, LessOthVal, TransIns, RoundUp FROM SP "
-                                          "WHERE SPId = ?"),
-                           {sel.spId})
+                                          "WHERE SPId = ? AND NewId = ? AND OldId = ?"),
+                           {sel.spId, sel.newId, sel.oldId})
             : cnYear.query(QStringLiteral("SELECT SPId, DocPref, DocNo, SurVal, LessOthVal, TransIns, RoundUp FROM SP "
                                           "WHERE NewId = ? AND OldId = ? AND DocId = ? AND DocDate >= ? AND DocDate <= ? "
                                           "ORDER BY DocDate, DocPref, DocNo, SPId"),

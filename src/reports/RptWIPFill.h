@@ -48,13 +48,13 @@ struct PurLineFigures {
 PurLineFigures purLineFigures(const PurLineInput& in);
 
 // What a fill covers: the bills of the company, year and kind dated from
-// `from` to `to`, or one bill by its id.
+// `from` to `to`, or one bill of the company and year by its id.
 struct PurRegSelection {
     int newId = 0;
     int oldId = 0;
     int docId = 0;
     QDate from, to;
-    qint64 spId = 0; // not 0: this bill only (company, year and dates not tested)
+    qint64 spId = 0; // not 0: this bill only (kind and dates not tested)
 };
 
 struct PurFillResult {

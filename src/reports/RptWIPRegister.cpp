@@ -55,6 +55,14 @@ void WIPRegister::RunReport() {
         return;
     }
 
+    if (m_variant.resetFirst) {
+        Cr.reset();
+        LibFun01::SetCrWindow(Cr);
+    }
+    Cr.setWindowState(2);
+    // The destination is settled before anything is written.
+    if (!SetCrDest()) return;
+
     PurRegSelection sel;
     sel.newId = intNewId;
     sel.oldId = intOldId;
@@ -67,18 +75,8 @@ void WIPRegister::RunReport() {
         showError(QStringLiteral("The register could not be prepared: ") + e.description(), e.number());
         return;
     }
-
     const QString base = purBaseFormula(m_kind, from, to, intNewId, intOldId, docId) + purRunFormula(m_run.lastRunId());
-    if (m_variant.resetFirst) {
-        Cr.reset();
-        LibFun01::SetCrWindow(Cr);
-    }
-    Cr.setWindowState(2);
     Cr.setSelectionFormula(chooserFormula(base));
-    if (!SetCrDest()) {
-        dropRun();
-        return;
-    }
     setReportFile(file);
     setCrPassword();
     SetCompFormulas(PhoneForm::A);

@@ -113,6 +113,8 @@ void RptWIPSales::RunReport() {
                                        : QStringLiteral("RptSales165.rpt");
 
     PurRegSelection sel;
+    sel.newId = intNewId;
+    sel.oldId = intOldId;
     sel.spId = id;
     try {
         if (m_run.fill(cnWork, cnYear, sel).lines == 0) {

@@ -293,7 +293,7 @@ private Q_SLOTS:
         const qint32 spId = saveThirdInvoice();
         QVERIFY(spId > 0);
         PurRegRun run;
-        PurRegSelection one;
+        PurRegSelection one = wholeYear();
         one.spId = spId;
         const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, one);
         QCOMPARE(r.lines, 2);
@@ -555,6 +555,21 @@ private Q_SLOTS:
         w.txtFileName->setText(out);
         w.cmdOk->click();
         QVERIFY(!QFile::exists(out));
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+    }
+
+    // File without a name: refused before anything is written.
+    void fileWithoutNameWritesNothing() {
+        Year1 y;
+        Globals::intDocId = 170;
+        RptWIPDatewise w;
+        w.show();
+        w.optFile->setChecked(true);
+        w.txtFileName->clear();
+        Prompts prompts;
+        prompts.expect(QStringLiteral("Please enter correct file name."));
+        w.cmdOk->click();
+        QCOMPARE(w.lastRunId(), 0);
         QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
     }
 
