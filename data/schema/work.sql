@@ -40,3 +40,31 @@ CREATE TABLE TmpDStock (
   SrNo    INTEGER
 );
 CREATE INDEX TmpDStock_TmpId ON TmpDStock (TmpId);
+
+-- Purchase registers and the bill print: one row per bill line with the
+-- figures no table holds, and one row without a line (SPDetId NULL) that
+-- reserves each run's id.
+CREATE TABLE PurRegTmp (
+  PurRegTmpId INTEGER PRIMARY KEY,
+  TmpId       INTEGER,
+  SPId        INTEGER,
+  SPDetId     INTEGER,
+  DocNoText   TEXT COLLATE NOCASE,
+  Qty         REAL,     -- as stored on the line
+  Amt         REAL,     -- quantity x rate
+  AssVal      REAL,     -- amount - discount + packing
+  Duty        REAL,
+  Cess        REAL,     -- education and higher-education cess
+  TaxVal      REAL,
+  LineAmt     REAL,     -- assessable value + duty + cesses + tax
+  DocTotal    REAL,     -- the bill's figures, on each of its lines
+  DocChrg     REAL,     -- add other + less other + insurance
+  DocRound    REAL,
+  DocNet      REAL,
+  DocCount    INTEGER,  -- 1 on the bill's first line, else 0
+  NetOnce     REAL,     -- the bill's figures on its first line only, for sums
+  ChrgOnce    REAL,
+  RoundOnce   REAL
+);
+CREATE INDEX PurRegTmp_Run ON PurRegTmp (TmpId);
+CREATE INDEX PurRegTmp_Line ON PurRegTmp (SPDetId);

@@ -16,6 +16,11 @@
 #include "reports/RptSOSch.h"
 #include "reports/RptTermMst.h"
 #include "reports/RptUnitMst.h"
+#include "reports/RptWIPDatewise.h"
+#include "reports/RptWIPPrdWse.h"
+#include "reports/RptWIPPrtyWse.h"
+#include "reports/RptWIPSales.h"
+#include "reports/RptWIPSummary.h"
 
 namespace reports {
 
@@ -36,6 +41,11 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptCENVAT"), Kind::Separate, [] { return new RptCENVAT; });
     WindowRegistry::add(QStringLiteral("RptER1"), Kind::Separate, [] { return new RptER1; });
     WindowRegistry::add(QStringLiteral("RptDailyStock"), Kind::Child, [] { return new RptDailyStock; });
+    WindowRegistry::add(QStringLiteral("RptWIPDatewise"), Kind::Child, [] { return new RptWIPDatewise; });
+    WindowRegistry::add(QStringLiteral("RptWIPPrtyWse"), Kind::Child, [] { return new RptWIPPrtyWse; });
+    WindowRegistry::add(QStringLiteral("RptWIPPrdWse"), Kind::Child, [] { return new RptWIPPrdWse; });
+    WindowRegistry::add(QStringLiteral("RptWIPSummary"), Kind::Child, [] { return new RptWIPSummary; });
+    WindowRegistry::add(QStringLiteral("RptWIPSales"), Kind::Separate, [] { return new RptWIPSales; });
 }
 
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {

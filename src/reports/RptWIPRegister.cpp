@@ -1,0 +1,103 @@
+#include "reports/RptWIPRegister.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01Report.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+
+using namespace reports;
+
+WIPRegister::WIPRegister(PurRegister kind, const Variant& variant, const Layout& layout, QWidget* parent)
+    : RptFrame(layout, parent), m_kind(kind), m_variant(variant) {}
+
+// A window destroyed without a close (the main window going, a log-out)
+// still removes its rows; there is no one left to tell of a failure.
+WIPRegister::~WIPRegister() {
+    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
+    try {
+        m_run.clear(Globals::cnWork);
+    } catch (const db::DbError&) {
+    }
+}
+
+int WIPRegister::workFileIndex() const {
+    // After the Part's files: 0 to 5 in the summary, 0 to 7 in the others.
+    return m_kind == PurRegister::Summary ? 6 : 8;
+}
+
+void WIPRegister::showError(const QString& description, int number) {
+    if (m_variant.trapErrors)
+        ui::MsgBox(description + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ') + objectName(),
+                   ui::mb::Exclamation, QStringLiteral("Informative message"));
+    else
+        ui::MsgBox(description, ui::mb::Critical, windowTitle());
+}
+
+void WIPRegister::dropRun() {
+    try {
+        m_run.clear(Globals::cnWork);
+    } catch (const db::DbError& e) {
+        showError(e.description(), e.number());
+    }
+}
+
+void WIPRegister::RunReport() {
+    using namespace Globals;
+    if (!ChkBeforeRun()) return;
+    const int docId = intDocId;
+    const QDate from = DTPFrDt->date(), to = DTPToDt->date();
+    const QString file = purRegisterFile(m_kind, docId);
+    if (file.isEmpty()) {
+        ui::MsgBox(QStringLiteral("There is no register of this document type."), ui::mb::Information,
+                   QStringLiteral("Validation Message"));
+        return;
+    }
+
+    if (m_variant.resetFirst) {
+        Cr.reset();
+        LibFun01::SetCrWindow(Cr);
+    }
+    Cr.setWindowState(2);
+    // The destination is settled before anything is written.
+    if (!SetCrDest()) return;
+
+    PurRegSelection sel;
+    sel.newId = intNewId;
+    sel.oldId = intOldId;
+    sel.docId = docId;
+    sel.from = from;
+    sel.to = to;
+    try {
+        m_run.fill(cnWork, cnYear, sel);
+    } catch (const db::DbError& e) {
+        showError(QStringLiteral("The register could not be prepared: ") + e.description(), e.number());
+        return;
+    }
+    const QString base = purBaseFormula(m_kind, from, to, intNewId, intOldId, docId) + purRunFormula(m_run.lastRunId());
+    Cr.setSelectionFormula(chooserFormula(base));
+    setReportFile(file);
+    setCrPassword();
+    SetCompFormulas(PhoneForm::A);
+    Cr.setFormulas(7, purTitleFormula(m_kind, docId, from, to));
+    Cr.setDataFiles(0, strYearDbPath);
+    Cr.setDataFiles(1, strYearDbPath);
+    for (int i = 2; i <= 5; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    if (m_kind != PurRegister::Summary) {
+        const bool masters = docId == 165 || docId == 170;
+        Cr.setDataFiles(6, masters ? strMasterDbPath : QString());
+        Cr.setDataFiles(7, masters ? strMasterDbPath : QString());
+    }
+    Cr.setDataFiles(workFileIndex(), strWorkDbPath);
+
+    if (Cr.setAction(1) != report::err::None) {
+        showError(Cr.lastError(), Cr.lastErrorNumber());
+        dropRun();
+    }
+}
+
+void WIPRegister::closeEvent(QCloseEvent* event) {
+    dropRun();
+    RptFrame::closeEvent(event);
+}

@@ -1,0 +1,158 @@
+#include "reports/RptWIPSales.h"
+
+#include "core/Globals.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace reports;
+
+namespace {
+
+RptFrame::Layout salesLayout() {
+    RptFrame::Layout l;
+    l.caption = QStringLiteral("Report View");
+    l.dates = false;
+    l.destinationCaption = QStringLiteral("Destination");
+    l.closeName = QStringLiteral("cmdClose");
+    l.left = 2500;
+    l.top = 2500;
+    l.width = 5130;
+    l.height = 3555;
+    return l;
+}
+
+// Data files: 0, 1 year; 2 to 10 masters; 11 system; then the bill's figures.
+constexpr int kWorkFile = 12;
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+QString RptWIPSales::copyCaption(int index) {
+    switch (index) {
+    case 1: return QStringLiteral("Duplicate for Transport");
+    case 2: return QStringLiteral("Triplicate for Accessee");
+    case 3: return QStringLiteral("Extra Copy");
+    default: return QStringLiteral("Original");
+    }
+}
+
+RptWIPSales::RptWIPSales(QWidget* parent) : RptFrame(salesLayout(), parent) {
+    setObjectName(QStringLiteral("RptWIPSales"));
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* row = new QHBoxLayout;
+    fraRptType = new QGroupBox(QStringLiteral("Report for"), this);
+    fraRptType->setObjectName(QStringLiteral("fraRptType"));
+    auto* copies = new QVBoxLayout(fraRptType);
+    for (int i = 0; i < 4; ++i) {
+        optRptType[i] = option(fraRptType, QStringLiteral("optRptType_%1").arg(i), copyCaption(i));
+        copies->addWidget(optRptType[i]);
+        connect(optRptType[i], &QRadioButton::clicked, this, [this, i] { m_copy = i; });
+    }
+    fraPrint = new QGroupBox(QStringLiteral("Print"), this);
+    fraPrint->setObjectName(QStringLiteral("fraPrint"));
+    auto* prints = new QVBoxLayout(fraPrint);
+    optBill = option(fraPrint, QStringLiteral("optBill"), QStringLiteral("Print &Bill"));
+    optAnnex = option(fraPrint, QStringLiteral("optAnnex"), QStringLiteral("Print &Annexture"));
+    optSumBill = option(fraPrint, QStringLiteral("optSumBill"), QStringLiteral("Print Summary &Bill"));
+    for (QRadioButton* b : {optBill, optAnnex, optSumBill}) prints->addWidget(b);
+    row->addWidget(fraRptType);
+    row->addWidget(fraPrint);
+    body()->addLayout(row);
+
+    // The print mode is not offered: Printer prints through the report engine.
+    frPrMode = new QGroupBox(QStringLiteral("Print Mode"), this);
+    frPrMode->setObjectName(QStringLiteral("frPrMode"));
+    auto* modes = new QHBoxLayout(frPrMode);
+    optTextMode = option(frPrMode, QStringLiteral("optTextMode"), QStringLiteral("Text Mode"));
+    optWinMode = option(frPrMode, QStringLiteral("optWinMode"), QStringLiteral("Window Mode"));
+    modes->addWidget(optTextMode);
+    modes->addWidget(optWinMode);
+    optTextMode->setChecked(true);
+    frPrMode->setEnabled(false);
+    frPrMode->hide();
+
+    optRptType[0]->setChecked(true);
+    optBill->setChecked(true);
+}
+
+// Destroyed without a close, the window still removes its rows.
+RptWIPSales::~RptWIPSales() {
+    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
+    try {
+        m_run.clear(Globals::cnWork);
+    } catch (const db::DbError&) {
+    }
+}
+
+void RptWIPSales::dropRun() {
+    try {
+        m_run.clear(Globals::cnWork);
+    } catch (const db::DbError& e) {
+        ui::MsgBox(e.description(), ui::mb::Critical, windowTitle());
+    }
+}
+
+void RptWIPSales::RunReport() {
+    using namespace Globals;
+    const qint32 id = lngPrnTrnId;
+    const QString words = strAmtWords;
+    if (!SetCrDest()) return;
+    m_file = optAnnex->isChecked()     ? QStringLiteral("RptSalesAnex.rpt")
+             : optSumBill->isChecked() ? QStringLiteral("RptSalesBill.rpt")
+                                       : QStringLiteral("RptSales165.rpt");
+
+    PurRegSelection sel;
+    sel.newId = intNewId;
+    sel.oldId = intOldId;
+    sel.spId = id;
+    try {
+        if (m_run.fill(cnWork, cnYear, sel).lines == 0) {
+            dropRun();
+            ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information,
+                       QStringLiteral("Validation Message"));
+            return;
+        }
+    } catch (const db::DbError& e) {
+        ui::MsgBox(QStringLiteral("The bill could not be prepared: ") + e.description(), ui::mb::Critical,
+                   windowTitle());
+        return;
+    }
+
+    Cr.setWindowState(2);
+    Cr.setSelectionFormula(QStringLiteral("{Sp.SPId} = ") + QString::number(id) +
+                           QStringLiteral(" and {SP.SPId} = {SPDet.SPId}") + purRunFormula(m_run.lastRunId()));
+    setReportFile(m_file);
+    setCrPassword();
+
+    SetCompFormulas(PhoneForm::None);
+    Cr.setFormulas(6, formulaText(QStringLiteral("CompState"), strCompState));
+    Cr.setFormulas(7, companyFormulas(Letterhead::fromGlobals(), PhoneForm::C).value(5));
+    Cr.setFormulas(8, formulaText(QStringLiteral("LST"), strCompSstNo, false));
+    Cr.setFormulas(9, formulaText(QStringLiteral("CST"), strCompCstNo, false));
+    Cr.setFormulas(10, formulaText(QStringLiteral("RptHdng1"), copyCaption(m_copy), false));
+    Cr.setFormulas(11, QStringLiteral("RIW = '") + words + QStringLiteral(" only'"));
+
+    Cr.setDataFiles(0, strYearDbPath);
+    Cr.setDataFiles(1, strYearDbPath);
+    for (int i = 2; i <= 10; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    Cr.setDataFiles(11, strSysDbPath);
+    Cr.setDataFiles(kWorkFile, strWorkDbPath);
+
+    if (!startReport()) dropRun();
+}
+
+void RptWIPSales::closeEvent(QCloseEvent* event) {
+    dropRun();
+    RptFrame::closeEvent(event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The bill print window ("Report View"): prints one purchase invoice or
+// sales bill that an entry window hands over (Globals::lngPrnTrnId and
+// strAmtWords), as the bill, its annexure or the summary bill, for the copy
+// chosen. Modal over its caller. Printer prints through the report engine.
+
+#include "reports/RptFrame.h"
+#include "reports/RptWIPFill.h"
+
+class RptWIPSales : public RptFrame {
+    Q_OBJECT
+public:
+    explicit RptWIPSales(QWidget* parent = nullptr);
+    ~RptWIPSales() override;
+
+    QGroupBox* fraRptType = nullptr;
+    QRadioButton* optRptType[4] = {};
+    QGroupBox* fraPrint = nullptr;
+    QRadioButton* optBill = nullptr;
+    QRadioButton* optAnnex = nullptr;
+    QRadioButton* optSumBill = nullptr;
+    QGroupBox* frPrMode = nullptr;
+    QRadioButton* optTextMode = nullptr;
+    QRadioButton* optWinMode = nullptr;
+
+    // The copy chosen (0 to 3).
+    int copyIndex() const { return m_copy; }
+    // The report file of the last Ok.
+    QString lastReportFile() const { return m_file; }
+    qint64 lastRunId() const { return m_run.lastRunId(); }
+
+    // The caption of a copy (0 "Original" ... 3 "Extra Copy").
+    static QString copyCaption(int index);
+
+protected:
+    void RunReport() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void dropRun();
+
+    int m_copy = 0;
+    QString m_file;
+    reports::PurRegRun m_run;
+};

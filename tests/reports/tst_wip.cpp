@@ -1,0 +1,667 @@
+// The purchase registers and the bill print: the work-table fill against
+// hand sums of the sample year's two invoices and of one saved here through
+// the invoice store, the four registers and the three bill layouts printed
+// and read back from the PDF, a failed step that removes its run and prints
+// nothing, and run ids that two users never share.
+//
+// Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here.
+
+#include "Fixture.h"
+#include "Prompts.h"
+#include "ReportTestKit.h"
+
+#include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "invoices/InvoiceStore.h"
+#include "platform/report/Renderer.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Validation.h"
+#include "reports/Register.h"
+#include "reports/RptWIPDatewise.h"
+#include "reports/RptWIPPrdWse.h"
+#include "reports/RptWIPPrtyWse.h"
+#include "reports/RptWIPSales.h"
+#include "reports/RptWIPSummary.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using testsupport::ProgramFolder;
+using testsupport::Prompts;
+using namespace reports;
+using namespace reportstest;
+
+namespace {
+
+Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+
+// The sample company's first year (2025-26), where the two sample invoices are.
+struct Year1 {
+    ProgramFolder folder;
+    Year1() {
+        folder.openCompany(1, 1);
+        copyDefinitions(folder);
+    }
+    QString out(const QString& name) const { return QDir(folder.path()).filePath(name); }
+};
+
+// Saves an invoice of 20 January 2026 for GODAVARI BEARING HOUSE: a line
+// with a quantity of three decimals, discount, packing, duty, cesses and tax,
+// a line with tax only, both other charges and insurance. By hand:
+//   12.125 x 80 = 970.00, disc 97.00, packing 17.46, ass. value 890.46,
+//   duty 111.31, cesses 2.23 + 1.11, tax 50.26, amount 1,055.37;
+//   2 x 1000.50 = 2,001.00, tax 250.13, amount 2,251.13;
+//   total 3,306.50 + 20.00 + 10.00 + 5.25 = 3,341.75, rounding 0.25, net 3,342.00.
+qint32 saveThirdInvoice() {
+    invoices::InvoiceDoc d;
+    d.header.docPref = QStringLiteral("PI/");
+    d.header.docNo = 3;
+    d.header.docDate = QDate(2026, 1, 20);
+    d.header.actId = 32;
+    d.header.purActId = 3;
+    d.header.billNo = QStringLiteral("GBH/2026/031");
+    d.header.billDate = QDate(2026, 1, 18);
+    invoices::InvoiceLine a;
+    a.srNo = 1;
+    a.prdId = 9;
+    a.unitId = 1;
+    a.qty = C("12.125");
+    a.rate = C("80");
+    a.nos = a.qty;
+    a.discRate = C("10");
+    a.discVal = C("97");
+    a.packRate = C("2");
+    a.packVal = C("17.46");
+    a.exRate = C("12.5");
+    a.duty = C("111.31");
+    a.ecessRate = C("2");
+    a.ecessVal = C("2.23");
+    a.hecessRate = C("1");
+    a.hecessVal = C("1.11");
+    a.taxRate = C("5");
+    a.taxVal = C("50.26");
+    a.amount = C("1055.37");
+    a.taxTypeCode = 2;
+    invoices::InvoiceLine b;
+    b.srNo = 2;
+    b.prdId = 12;
+    b.unitId = 1;
+    b.qty = C("2");
+    b.rate = C("1000.50");
+    b.nos = b.qty;
+    b.taxRate = C("12.5");
+    b.taxVal = C("250.13");
+    b.amount = C("2251.13");
+    b.taxTypeCode = 2;
+    d.lines = {a, b};
+    d.footer.addOthVal = C("20");
+    d.footer.lessOthVal = C("10");
+    d.footer.transIns = C("5.25");
+    d.footer.round = C("0.25");
+    d.footer.net = C("3342");
+
+    invoices::InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 1;
+    ctx.userId = 1;
+    ctx.engnDat = QStringLiteral("FY042003.MDB");
+    invoices::SaveRequest req;
+    req.doc = d;
+    const invoices::SaveResult r =
+        invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    if (!r.ok) qWarning("invoice not saved: %s", qPrintable(r.message));
+    return r.ok ? r.spId : 0;
+}
+
+PurRegSelection wholeYear() {
+    PurRegSelection s;
+    s.newId = 1;
+    s.oldId = 1;
+    s.docId = 170;
+    s.from = QDate(2025, 4, 1);
+    s.to = QDate(2026, 3, 31);
+    return s;
+}
+
+qint32 sampleBill(int docNo) {
+    return Globals::cnYear
+        .scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocNo = ? AND OldId = 1"), {docNo})
+        .toInt();
+}
+
+int rowsOfRun(qint64 runId) {
+    return Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp WHERE TmpId = ?"), {runId}).toInt();
+}
+
+std::unique_ptr<WIPRegister> makeWindow(PurRegister kind) {
+    switch (kind) {
+    case PurRegister::Datewise: return std::make_unique<RptWIPDatewise>();
+    case PurRegister::PartyWise: return std::make_unique<RptWIPPrtyWse>();
+    case PurRegister::ProductWise: return std::make_unique<RptWIPPrdWse>();
+    case PurRegister::Summary: return std::make_unique<RptWIPSummary>();
+    }
+    return nullptr;
+}
+
+// Runs the window into a PDF: to a file where it offers one, else to the
+// printer through a handler that writes the pages. "" when nothing printed.
+QString runToPdf(RptFrame& w, const QString& out) {
+    QFile::remove(out);
+    if (w.optFile) {
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+    } else {
+        report::Engine::setPrintHandler([out](const report::Renderer& doc, const QString&, QString* error) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            doc.setUpPrinter(printer);
+            return doc.print(printer, error);
+        });
+        w.optPrinter->setChecked(true);
+    }
+    w.cmdOk->click();
+    report::Engine::clearPrintHandler();
+    return QFile::exists(out) ? pdfText(out, true) : QString();
+}
+
+void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent = {}) {
+    for (const QStringList& row : rows)
+        QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+    for (const QString& a : absent) QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
+}
+
+void choose(WIPRegister& w, const QString& name) {
+    w.OptSelected->click();
+    w.CmbSelected->setEditText(name);
+    QVERIFY(ui::Validation::of(&w)->validate(w.CmbSelected));
+}
+
+} // namespace
+
+class TestWip : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        WindowRegistry::clear();
+        mdlDate::setTodayForTests(QDate(2026, 2, 10));
+    }
+    void cleanup() {
+        report::Engine::clearPrintHandler();
+        mdlDate::clearTodayForTests();
+        Globals::intDocId = 0;
+        Globals::lngPrnTrnId = 0;
+        Globals::strAmtWords.clear();
+    }
+
+    // ------------------------------------------------------------ by window and kind
+
+    void namesByKind_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        const int g = int(PurRegister::Datewise), p = int(PurRegister::PartyWise), d = int(PurRegister::ProductWise),
+                  s = int(PurRegister::Summary);
+        QTest::newRow("170 general") << g << 170 << "rptPurReportKMV.rpt" << "Purchase Voucher";
+        QTest::newRow("170 party") << p << 170 << "RptPurPrtyKMV.rpt" << "Purchase Voucher";
+        QTest::newRow("170 product") << d << 170 << "rptPrdWsePurKMV.rpt" << "Purchase Voucher";
+        QTest::newRow("170 summary") << s << 170 << "rptSummaryKMV.rpt" << "Purchase Voucher";
+        QTest::newRow("172 general: none") << g << 172 << "" << "";
+        QTest::newRow("172 summary") << s << 172 << "rptGRNSummary.rpt" << "GRN - For process";
+        QTest::newRow("173 party") << p << 173 << "rptPrtyWseDC164.rpt" << "DDN - Process Return";
+        QTest::newRow("173 summary") << s << 173 << "rptSummary.rpt" << "GDN - Process Return";
+        QTest::newRow("179 party: none") << p << 179 << "" << "";
+        QTest::newRow("179 product") << d << 179 << "RptIRPPrdWse.rpt" << "Issue To Production";
+        QTest::newRow("228 party, no name") << p << 228 << "rptPrtyWseSal165.rpt" << "";
+        QTest::newRow("unknown kind") << g << 2 << "" << "";
+    }
+    void namesByKind() {
+        QFETCH(int, window);
+        QFETCH(int, docId);
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QCOMPARE(purRegisterFile(PurRegister(window), docId), file);
+        QCOMPARE(purKindName(PurRegister(window), docId), name);
+    }
+
+    void titlesAndFormulas() {
+        const QDate from(2004, 4, 1), to(2005, 3, 31);
+        QCOMPARE(purTitleFormula(PurRegister::Datewise, 170, from, to),
+                 QStringLiteral("RptTitle = 'Date Wise Purchase Voucher Report - from 01/04/2004 to 31/03/2005'"));
+        QCOMPARE(purTitleFormula(PurRegister::Summary, 170, from, to),
+                 QStringLiteral("RptTitle = ' Purchase Voucher Summary Report - from 01/04/2004 to 31/03/2005'"));
+        QCOMPARE(purBaseFormula(PurRegister::Summary, from, QDate(2004, 10, 15), 1, 2, 170),
+                 QStringLiteral("{Sp.docdate} >= date( 2004,04,01) and {Sp.docdate} <= date( 2004, 10, 15)  and "
+                                "{SP.NewId} = 1 and {SP.OldId} = 2 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}"));
+        QCOMPARE(purBaseFormula(PurRegister::PartyWise, from, to, 1, 2, 170),
+                 QStringLiteral("{Sp.DocDate} >= date( 2004,04,01)and {Sp.DocDate} <= date( 2005,03, 31) and "
+                                "{SP.SPId} = {SPDet.SPId} and {SP.DocId} = 170 and {SP.NewId} = 1 and {SP.OldId} = 2"));
+    }
+
+    // ------------------------------------------------------------ the fill
+
+    // The sample year by hand:
+    //   PI/1  20 x 780 = 15,600.00, duty 1,950.00, cesses 39.00 + 19.50, tax 880.43, amount 18,488.93;
+    //         500 x 9.50 = 4,750.00, duty 593.75, cesses 11.88 + 5.94, tax 268.08, amount 5,629.65;
+    //         total 24,118.58, rounding 0.42, net 24,119.00
+    //   PI/2  50 x 220 = 11,000.00, nothing else, net 11,000.00
+    void fillMatchesHandSums() {
+        Year1 y;
+        PurRegRun run;
+        const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, wholeYear());
+        QCOMPARE(r.bills, 2);
+        QCOMPARE(r.lines, 3);
+        QCOMPARE(rowsOfRun(r.runId), 4); // the lines and the reservation
+
+        db::Recordset rs = Globals::cnWork.query(
+            QStringLiteral("SELECT DocNoText, Qty, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocRound, DocNet, "
+                           "DocCount, NetOnce FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL "
+                           "ORDER BY SPId, SPDetId"),
+            {r.runId});
+        const QList<QVariantList> expected{
+            {"PI/1", 20.0, 15600.0, 1950.0, 58.5, 880.43, 18488.93, 24118.58, 0.42, 24119.0, 1, 24119.0},
+            {"PI/1", 500.0, 4750.0, 593.75, 17.82, 268.08, 5629.65, 24118.58, 0.42, 24119.0, 0, 0.0},
+            {"PI/2", 50.0, 11000.0, 0.0, 0.0, 0.0, 11000.0, 11000.0, 0.0, 11000.0, 1, 11000.0},
+        };
+        for (const QVariantList& row : expected) {
+            QVERIFY(!rs.eof());
+            QCOMPARE(rs.value(0).toString(), row[0].toString());
+            for (int i = 1; i < row.size(); ++i)
+                QVERIFY2(qAbs(rs.value(i).toDouble() - row[i].toDouble()) < 0.00001,
+                         qPrintable(QStringLiteral("%1 column %2: %3").arg(row[0].toString()).arg(i).arg(rs.value(i).toDouble())));
+            rs.next();
+        }
+        QVERIFY(rs.eof());
+    }
+
+    void fillOfSavedInvoice() {
+        Year1 y;
+        const qint32 spId = saveThirdInvoice();
+        QVERIFY(spId > 0);
+        PurRegRun run;
+        PurRegSelection one = wholeYear();
+        one.spId = spId;
+        const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, one);
+        QCOMPARE(r.lines, 2);
+        db::Recordset rs = Globals::cnWork.query(
+            QStringLiteral("SELECT Qty, Amt, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet "
+                           "FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL ORDER BY SPDetId"),
+            {r.runId});
+        // The stored quantity keeps its three decimals.
+        QCOMPARE(rs.value(0).toDouble(), 12.125);
+        const QList<double> first{12.125, 970.0, 890.46, 111.31, 3.34, 50.26, 1055.37, 3306.5, 35.25, 0.25, 3342.0};
+        for (int i = 0; i < first.size(); ++i) QVERIFY2(qAbs(rs.value(i).toDouble() - first[i]) < 0.00001, qPrintable(QString::number(i)));
+        rs.next();
+        QCOMPARE(rs.value(6).toDouble(), 2251.13);
+    }
+
+    // Two users fill at once on their own connections to the shared work
+    // file: their ids differ even when a run finds no bill, and clearing one
+    // run leaves the other's rows.
+    void runIdsOfTwoUsers() {
+        Year1 y;
+        db::Connection other;
+        other.open(Globals::strWorkDbPath, Globals::dbKey());
+        PurRegRun mine, theirs;
+        PurRegSelection empty = wholeYear();
+        empty.from = empty.to = QDate(2025, 4, 2);
+        const PurFillResult a = mine.fill(Globals::cnWork, Globals::cnYear, empty);
+        QCOMPARE(a.lines, 0);
+        const PurFillResult b = theirs.fill(other, Globals::cnYear, wholeYear());
+        QVERIFY(a.runId != b.runId);
+        mine.clear(Globals::cnWork);
+        QCOMPARE(rowsOfRun(a.runId), 0);
+        QCOMPARE(rowsOfRun(b.runId), 4);
+
+        // A new run of the same user replaces its previous rows only.
+        const PurFillResult c = mine.fill(Globals::cnWork, Globals::cnYear, wholeYear());
+        const PurFillResult d = mine.fill(Globals::cnWork, Globals::cnYear, wholeYear());
+        QVERIFY(c.runId != b.runId && d.runId != b.runId && d.runId != c.runId);
+        QCOMPARE(rowsOfRun(c.runId), 0);
+        QCOMPARE(rowsOfRun(d.runId), 4);
+        QCOMPARE(rowsOfRun(b.runId), 4);
+    }
+
+    // A fill that fails part-way keeps nothing of itself and leaves the
+    // previous run's rows as they were.
+    void failedFillRollsBack() {
+        Year1 y;
+        PurRegRun run;
+        const qint64 before = run.fill(Globals::cnWork, Globals::cnYear, wholeYear()).runId;
+        Globals::cnWork.execute(QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
+                                               "WHEN NEW.DocNoText = 'PI/2' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, run.fill(Globals::cnWork, Globals::cnYear, wholeYear()));
+        QCOMPARE(run.lastRunId(), before);
+        QCOMPARE(rowsOfRun(before), 4);
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp WHERE TmpId <> ?"), {before}).toInt(),
+                 0);
+    }
+
+    // ------------------------------------------------------------ the registers printed
+
+    void registersPrinted_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("general")
+            << int(PurRegister::Datewise) << QString()
+            << QList<QStringList>{
+                   {"Date Wise Purchase Voucher Report - from 01/04/2025 to 10/02/2026"},
+                   {"05-11-2025", "PI/1", "GODAVARI BEARING HOUSE", "GBH/2025/418", "03-11-2025"},
+                   {"TAPER ROLLER BEARING 32210", "20", "Nos", "780.00", "15,600.00", "1,950.00", "58.50", "880.43",
+                    "18,488.93"},
+                   {"HEX BOLT M12 X 50 GR 8.8", "500", "9.50", "4,750.00", "593.75", "17.82", "268.08", "5,629.65"},
+                   {"Bill Total", "20,350.00", "2,543.75", "76.32", "1,148.51", "24,118.58"},
+                   {"Rounding", "0.42", "Net Amount", "24,119.00"},
+                   {"12-12-2025", "PI/2", "VRUSHALI ENGINEERING WORKS", "VEW/54"},
+                   {"GEAR BOX HOUSING CASTING CI FG260", "50", "220.00", "11,000.00", "11,000.00"},
+                   {"Net Amount", "11,000.00"},
+                   {"Grand Total", "Bills:", "2", "31,350.00", "2,543.75", "76.32", "1,148.51", "35,118.58"},
+                   {"Rounding", "0.42", "Net Amount", "35,119.00"}}
+            << QStringList();
+        QTest::newRow("party-wise, one party")
+            << int(PurRegister::PartyWise) << QStringLiteral("  godavari bearing house ")
+            << QList<QStringList>{{"Party Wise Purchase Voucher Report"},
+                                  {"GODAVARI BEARING HOUSE", "Nashik"},
+                                  {"05-11-2025", "PI/1", "GBH/2025/418"},
+                                  {"Party Total", "Bills:", "1", "20,350.00", "2,543.75", "76.32", "1,148.51", "24,118.58"},
+                                  {"Grand Total", "Bills:", "1", "20,350.00", "24,118.58"},
+                                  {"Net Amount", "24,119.00"}}
+            << QStringList{"VRUSHALI", "11,000.00", "35,119.00"};
+        QTest::newRow("product-wise, all")
+            << int(PurRegister::ProductWise) << QString()
+            << QList<QStringList>{{"Product Wise Purchase Voucher Report"},
+                                  {"GEAR BOX HOUSING CASTING CI FG260", "CS-HSG-101"},
+                                  {"12-12-2025", "PI/2", "VRUSHALI ENGINEERING WORKS", "50", "220.00", "11,000.00"},
+                                  {"HEX BOLT M12 X 50 GR 8.8", "FS-HB-M12"},
+                                  {"Product Total", "500", "4,750.00", "593.75", "17.82", "268.08", "5,629.65"},
+                                  {"Product Total", "20", "15,600.00", "1,950.00", "58.50", "880.43", "18,488.93"},
+                                  {"Grand Total", "31,350.00", "2,543.75", "76.32", "1,148.51", "35,118.58"}}
+            << QStringList();
+        QTest::newRow("summary")
+            << int(PurRegister::Summary) << QString()
+            << QList<QStringList>{{"Purchase Voucher Summary Report - from 01/04/2025 to 10/02/2026"},
+                                  {"05-11-2025", "PI/1", "GODAVARI BEARING HOUSE", "GBH/2025/418", "20,350.00",
+                                   "2,543.75", "76.32", "1,148.51", "0.42", "24,119.00"},
+                                  {"12-12-2025", "PI/2", "VRUSHALI", "VEW/54", "11,000.00", "11,000.00"},
+                                  {"Grand Total", "Bills:", "2", "31,350.00", "2,543.75", "76.32", "1,148.51", "0.42",
+                                   "35,119.00"}}
+            << QStringList{"TAPER ROLLER"};
+    }
+    void registersPrinted() {
+        QFETCH(int, window);
+        QFETCH(QString, choice);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, absent);
+        Year1 y;
+        Globals::intDocId = 170;
+        auto w = makeWindow(PurRegister(window));
+        w->show();
+        if (!choice.isEmpty()) choose(*w, choice);
+        Prompts prompts; // no box
+        const QString text = runToPdf(*w, y.out(w->objectName() + QStringLiteral(".pdf")));
+        QVERIFY2(!text.isEmpty(), "nothing printed");
+        expectRows(text, rows, absent);
+        // The run's rows stay until the next run or the window closes.
+        const qint64 runId = w->lastRunId();
+        QVERIFY(rowsOfRun(runId) > 0);
+        w->close();
+        QCOMPARE(rowsOfRun(runId), 0);
+    }
+
+    // A bill saved through the store appears with its hand sums, and its
+    // quantity prints with its three decimals.
+    void savedInvoiceInRegisters() {
+        Year1 y;
+        QVERIFY(saveThirdInvoice() > 0);
+        Globals::intDocId = 170;
+        RptWIPPrdWse prd;
+        prd.show();
+        choose(prd, QStringLiteral("BALL BEARING 6205 ZZ"));
+        Prompts prompts;
+        QString text = runToPdf(prd, y.out(QStringLiteral("prd.pdf")));
+        expectRows(text, {{"20-01-2026", "PI/3", "GODAVARI BEARING HOUSE", "12.125", "80.00", "890.46", "111.31", "3.34",
+                           "50.26", "1,055.37"},
+                          {"Product Total", "12.125", "890.46", "111.31", "3.34", "50.26", "1,055.37"}},
+                   {"TAPER ROLLER"});
+
+        RptWIPSummary sum;
+        sum.show();
+        text = runToPdf(sum, y.out(QStringLiteral("sum.pdf")));
+        expectRows(text, {{"20-01-2026", "PI/3", "GBH/2026/031", "2,891.46", "111.31", "3.34", "300.39", "35.25", "0.25",
+                           "3,342.00"},
+                          {"Grand Total", "Bills:", "3", "34,241.46", "2,655.06", "79.66", "1,448.90", "35.25", "0.67",
+                           "38,461.00"}});
+    }
+
+    void openedFromTheMenu_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("row");
+        QTest::newRow("date wise") << "mnuSalRptDt2" << "RptWIPDatewise" << "Purchase Report - General"
+                                   << QStringList{"Grand Total", "Bills:", "2", "35,118.58"};
+        QTest::newRow("party wise") << "mnuSalRptPrt2" << "RptWIPPrtyWse" << "Purchase Report - Party Wise"
+                                    << QStringList{"Grand Total", "Bills:", "2", "35,118.58"};
+        QTest::newRow("product wise") << "mnuSalRptPrd2" << "RptWIPPrdWse" << "Purchase Report - Product Wise"
+                                      << QStringList{"Grand Total", "31,350.00", "35,118.58"};
+        QTest::newRow("summary") << "mnuSalRptSum2" << "RptWIPSummary" << "Purchase Report - Summary"
+                                 << QStringList{"Grand Total", "Bills:", "2", "35,119.00"};
+    }
+    void openedFromTheMenu() {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, row);
+        Year1 y;
+        registerWindows();
+        auto main = std::make_unique<MDIPur>();
+        main->show();
+        main->menuAction(item)->trigger();
+        QPointer<QWidget> w = main->findWindow(window);
+        QVERIFY(w);
+        QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(Globals::intDocId, 170);
+        // Chosen again, the open window comes forward as it is.
+        main->menuAction(item)->trigger();
+        QCOMPARE(main->findWindow(window), w.data());
+        QCOMPARE(w->windowTitle(), caption);
+
+        auto* reg = qobject_cast<WIPRegister*>(w.data());
+        QVERIFY(reg);
+        Prompts prompts;
+        const QString text = runToPdf(*reg, y.out(QStringLiteral("menu.pdf")));
+        expectRows(text, {row});
+        const qint64 runId = reg->lastRunId();
+        QVERIFY(rowsOfRun(runId) > 0);
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QCOMPARE(rowsOfRun(runId), 0);
+    }
+
+    // ------------------------------------------------------------ a failed step
+
+    // The engine cannot run (its definition is gone): the error is shown, the
+    // run's rows are removed and nothing is printed, in the window that
+    // traps errors as in the one that does not.
+    void failedRunRemovesItsRows_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("general") << int(PurRegister::Datewise) << "rptPurReportKMV.rpt" << "Date Wise Report";
+        QTest::newRow("party-wise") << int(PurRegister::PartyWise) << "RptPurPrtyKMV.rpt" << "Informative message";
+        QTest::newRow("summary") << int(PurRegister::Summary) << "rptSummaryKMV.rpt" << "Informative message";
+    }
+    void failedRunRemovesItsRows() {
+        QFETCH(int, window);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        Year1 y;
+        QVERIFY(QFile::remove(y.folder.file(file)));
+        Globals::intDocId = 170;
+        auto w = makeWindow(PurRegister(window));
+        w->show();
+        bool printed = false;
+        Prompts prompts;
+        prompts.expect(file);
+        const QString out = y.out(QStringLiteral("failed.pdf"));
+        if (w->optFile) {
+            w->optFile->setChecked(true);
+            w->txtFileName->setText(out);
+        } else {
+            report::Engine::setPrintHandler([&printed](const report::Renderer&, const QString&, QString*) {
+                printed = true;
+                return true;
+            });
+            w->optPrinter->setChecked(true);
+        }
+        w->cmdOk->click();
+        QCOMPARE(prompts.shown().value(0).title, title);
+        QVERIFY(!printed);
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(w->lastRunId(), 0);
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+    }
+
+    // A fill that fails stops the run with its message; nothing is printed.
+    void failedFillStopsTheRun() {
+        Year1 y;
+        Globals::cnWork.execute(QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
+                                               "WHEN NEW.SPDetId IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        Globals::intDocId = 170;
+        RptWIPSummary w;
+        w.show();
+        Prompts prompts;
+        prompts.expect(QStringLiteral("disk full"));
+        const QString out = y.out(QStringLiteral("failed.pdf"));
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+        w.cmdOk->click();
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+    }
+
+    // File without a name: refused before anything is written.
+    void fileWithoutNameWritesNothing() {
+        Year1 y;
+        Globals::intDocId = 170;
+        RptWIPDatewise w;
+        w.show();
+        w.optFile->setChecked(true);
+        w.txtFileName->clear();
+        Prompts prompts;
+        prompts.expect(QStringLiteral("Please enter correct file name."));
+        w.cmdOk->click();
+        QCOMPARE(w.lastRunId(), 0);
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+    }
+
+    // ------------------------------------------------------------ the bill print
+
+    void billPrinted_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("copy");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::newRow("bill, original")
+            << "optBill" << 0 << "RptSales165.rpt"
+            << QList<QStringList>{{"Original"},
+                                  {"INVOICE"},
+                                  {"GODAVARI BEARING HOUSE"},
+                                  {"Invoice No.", "PI/1"},
+                                  {"Date", "05-11-2025"},
+                                  {"Supplier's Bill No.", "GBH/2025/418"},
+                                  {"Bill Date", "03-11-2025"},
+                                  {"TAPER ROLLER BEARING 32210", "20", "Nos", "780.00", "15,600.00", "1,950.00", "880.43",
+                                   "18,488.93"},
+                                  {"HEX BOLT M12 X 50 GR 8.8", "500", "9.50", "4,750.00", "5,629.65"},
+                                  {"Total", "24,118.58"},
+                                  {"Rounding", "0.42"},
+                                  {"Net Amount", "24,119.00"},
+                                  {"Rupees Twenty Four Thousand One Hundred Nineteen only"}};
+        QTest::newRow("annexure, duplicate")
+            << "optAnnex" << 1 << "RptSalesAnex.rpt"
+            << QList<QStringList>{{"Duplicate for Transport"},
+                                  {"TAPER ROLLER BEARING 32210", "15,600.00", "1,950.00", "39.00", "19.50", "880.43"},
+                                  {"HEX BOLT M12 X 50 GR 8.8", "4,750.00", "593.75", "11.88", "5.94", "268.08"},
+                                  {"Total", "20,350.00", "2,543.75", "50.88", "25.44", "1,148.51"}};
+        QTest::newRow("summary bill, extra copy")
+            << "optSumBill" << 3 << "RptSalesBill.rpt"
+            << QList<QStringList>{{"Extra Copy"},
+                                  {"Assessable Value", "20,350.00"},
+                                  {"Excise Duty", "2,543.75"},
+                                  {"Sales Tax", "1,148.51"},
+                                  {"Net Amount", "24,119.00"},
+                                  {"Rupees Twenty Four Thousand One Hundred Nineteen only"}};
+    }
+    void billPrinted() {
+        QFETCH(QString, option);
+        QFETCH(int, copy);
+        QFETCH(QString, file);
+        QFETCH(QList<QStringList>, rows);
+        Year1 y;
+        Globals::intDocId = 170;
+        Globals::lngPrnTrnId = sampleBill(1);
+        Globals::strAmtWords = QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen");
+        RptWIPSales w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Report View"));
+        QVERIFY(w.frPrMode->isHidden());
+        w.findChild<QRadioButton*>(option)->click();
+        w.optRptType[copy]->click();
+        QCOMPARE(w.copyIndex(), copy);
+        Prompts prompts;
+        const QString text = runToPdf(w, y.out(QStringLiteral("bill.pdf")));
+        QCOMPARE(w.lastReportFile(), file);
+        QVERIFY2(!text.isEmpty(), "nothing printed");
+        expectRows(text, rows, {"VRUSHALI", "GEAR BOX"});
+        QCOMPARE(w.Cr.formulas(10), QStringLiteral("RptHdng1='") + RptWIPSales::copyCaption(copy) + "'");
+        QCOMPARE(w.Cr.formulas(11), QStringLiteral("RIW = 'Rupees Twenty Four Thousand One Hundred Nineteen only'"));
+    }
+
+    // Printer prints through the engine; a bill that is not there prints nothing.
+    void billToPrinterAndMissingBill() {
+        Year1 y;
+        Globals::lngPrnTrnId = sampleBill(2);
+        Globals::strAmtWords = QStringLiteral("Rupees Eleven Thousand");
+        RptWIPSales w;
+        w.show();
+        int pages = 0;
+        report::Engine::setPrintHandler([&pages](const report::Renderer& doc, const QString&, QString*) {
+            pages = doc.pageCount();
+            return true;
+        });
+        w.optPrinter->setChecked(true);
+        Prompts prompts;
+        w.cmdOk->click();
+        QCOMPARE(pages, 1);
+        QVERIFY(rowsOfRun(w.lastRunId()) > 0);
+
+        pages = 0;
+        Globals::lngPrnTrnId = 99999;
+        prompts.expect(QStringLiteral("The document to print was not found."));
+        w.cmdOk->click();
+        QCOMPARE(pages, 0);
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestWip)
+#include "tst_wip.moc"
