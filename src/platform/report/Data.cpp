@@ -225,6 +225,31 @@ bool ReportData::runMain(RowSink& sink, QString* error) {
     }
 }
 
+bool ReportData::beginRead(QString* error) {
+    if (m_reading || m_cn.inTransaction()) return true;
+    try {
+        m_cn.execute(QStringLiteral("BEGIN"));
+        m_reading = true;
+        return true;
+    } catch (const db::DbError& e) {
+        *error = QStringLiteral("The report data cannot be read: %1").arg(e.description());
+        return false;
+    }
+}
+
+void ReportData::endRead() {
+    if (!m_reading) return;
+    m_reading = false;
+    try {
+        m_cn.execute(QStringLiteral("COMMIT"));
+    } catch (const db::DbError&) {
+        try {
+            m_cn.rollback();
+        } catch (const db::DbError&) {
+        }
+    }
+}
+
 QString ReportData::linkKey(const Row& row, const std::vector<int>& columns) {
     QString key;
     for (int c : columns) {

@@ -87,6 +87,10 @@ public:
 
     // Streams the main query through a walker into the sink.
     bool runMain(RowSink& sink, QString* error);
+    // Holds one read snapshot of the data files over several runs of the
+    // main query (a page count, then the pages) until endRead().
+    bool beginRead(QString* error);
+    void endRead();
     // Reads every subreport's rows once.
     bool loadSubreports(QString* error);
     // Rows of a subreport for one row of its parent, in the subreport's order.
@@ -103,6 +107,7 @@ private:
     QHash<QString, QString> m_schemas; // canonical path -> schema
     QMap<int, QString> m_mainFiles;
     bool m_selectionFailed = false;
+    bool m_reading = false;
     BuiltQuery m_main;
     std::vector<BuiltQuery> m_subQueries;
     std::vector<std::vector<Row>> m_subRows;
