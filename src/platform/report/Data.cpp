@@ -91,6 +91,32 @@ void readRow(const db::Recordset& rs, Row& row) {
     for (int i = 0; i < n; ++i) row[size_t(i)] = rs.value(i);
 }
 
+namespace {
+
+// Columns of the main body that change where pages break.
+std::vector<bool> layoutColumns(const Definition& def) {
+    std::vector<bool> used(def.columns.size(), false);
+    auto mark = [&](int c) {
+        if (c >= 0 && size_t(c) < used.size()) used[size_t(c)] = true;
+    };
+    auto section = [&](const Section& s) {
+        for (const Element& e : s.elements) {
+            if (e.kind == ElementKind::Field && e.canGrow) mark(e.column);
+            if (e.kind == ElementKind::Subreport && e.subreport >= 0)
+                for (const auto& link : def.subreports[size_t(e.subreport)]->link) mark(link.second);
+        }
+    };
+    for (const Section* s : {&def.reportHeader, &def.pageHeader, &def.detail, &def.pageFooter, &def.reportFooter}) section(*s);
+    for (const Group& g : def.groups) {
+        mark(g.column);
+        section(g.header);
+        section(g.footer);
+    }
+    return used;
+}
+
+} // namespace
+
 QString ReportData::schemaFor(const QString& given, QString* error) {
     QString path = given.trimmed();
     if (!QFileInfo(path).isFile() && path.contains(QLatin1Char('\\'))) path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -144,9 +170,14 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     }
     auto col = [](const ColumnRef& c) { return QStringLiteral("t%1.\"%2\"").arg(c.table).arg(c.column); };
 
-    QStringList select;
-    for (const ColumnRef& c : body.columns) select << col(c);
+    QStringList select, layoutSelect;
+    const std::vector<bool> layout = bodyIndex < 0 ? layoutColumns(*m_def) : std::vector<bool>();
+    for (size_t i = 0; i < body.columns.size(); ++i) {
+        select << col(body.columns[i]);
+        layoutSelect << (i < layout.size() && layout[i] ? select.last() : QStringLiteral("NULL"));
+    }
     if (select.isEmpty()) select << QStringLiteral("1");
+    if (layoutSelect.isEmpty()) layoutSelect << QStringLiteral("1");
 
     QString from;
     for (size_t t = 0; t < n; ++t) {
@@ -185,9 +216,11 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
         order << col(body.columns[size_t(g.column)]) + (g.descending ? QStringLiteral(" DESC") : QString());
     for (const SortDef& s : body.sort) order << col(s.field) + (s.descending ? QStringLiteral(" DESC") : QString());
 
-    out->sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), from);
-    if (!cond.sql.isEmpty()) out->sql += QStringLiteral(" WHERE ") + cond.sql;
-    if (!order.isEmpty()) out->sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    QString rest = QStringLiteral(" FROM ") + from;
+    if (!cond.sql.isEmpty()) rest += QStringLiteral(" WHERE ") + cond.sql;
+    if (!order.isEmpty()) rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    out->sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + rest;
+    out->layoutSql = QStringLiteral("SELECT ") + layoutSelect.join(QStringLiteral(", ")) + rest;
     out->params = cond.params;
     return true;
 }
@@ -208,9 +241,9 @@ bool ReportData::prepare(const Definition& def, const BodySettings& main, const 
     return true;
 }
 
-bool ReportData::runMain(RowSink& sink, QString* error) {
+bool ReportData::runMain(RowSink& sink, QString* error, bool layoutOnly) {
     try {
-        db::Recordset rs = m_cn.query(m_main.sql, m_main.params);
+        db::Recordset rs = m_cn.query(layoutOnly ? m_main.layoutSql : m_main.sql, m_main.params);
         GroupWalker walker(*m_def, sink);
         while (!rs.eof()) {
             readRow(rs, walker.buffer());

@@ -24,6 +24,14 @@ bool isNumber(const QVariant& v) {
 }
 
 QString flatten(QString s, bool keepBreaks) {
+    // Most texts hold no control character: leave them unshared-copied.
+    bool clean = true;
+    for (QChar c : std::as_const(s))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            clean = false;
+            break;
+        }
+    if (clean) return s;
     for (QChar& c : s) {
         if (c == QLatin1Char('\n') && keepBreaks) continue;
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');

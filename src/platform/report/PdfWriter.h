@@ -49,6 +49,7 @@ private:
     void useFont(FontUse& f, double size);
     void endText();
     void glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* codes, size_t n);
+    void moveTo(double x, double baseline);
     bool writeFont(FontUse& f, QString* error);
 
     QIODevice* m_out;
@@ -65,6 +66,7 @@ private:
     double m_curSize = 0;
     std::vector<std::unique_ptr<FontUse>> m_fonts;
     QHash<FontFace*, FontUse*> m_fontByFace;
+    FontUse* m_lastUse = nullptr;
     std::vector<quint16> m_glyphs;
     QString m_fontError;
 };

@@ -164,7 +164,7 @@ bool Renderer::count(QString* error) const {
     Document doc = *emptyDocument(in);
     DropSink sink;
     Layouter layouter(doc, *m_source->data, in.formulas, in.printed, &sink, true);
-    if (!m_source->data->runMain(layouter, error)) return false;
+    if (!m_source->data->runMain(layouter, error, true)) return false;
     m_pageCount = layouter.pagesLaidOut();
     return true;
 }
