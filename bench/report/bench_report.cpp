@@ -4,6 +4,8 @@
 //  - the whole run to a PDF file at 100,000 and 1,000,000 lines: the median
 //    time of several runs and the peak memory, each run in a process of its
 //    own so that its peak is its own;
+//  - the bare query of the 1,000,000-line run alone, in a process of its
+//    own: SQLite sorts the rows in memory, which is most of that run's peak;
 //  - the data step (one query, group breaks and totals) at 100,000 lines
 //    and the bare query returning the same rows.
 // Prints "name: value unit" lines. `bench_report FILE` keeps a copy of the
@@ -107,16 +109,46 @@ int runOnce(const QStringList& args) {
     return 0;
 }
 
+// Child: the report's query alone, every row read; prints "ms peakKB 0 rows".
+int queryOnce(const QStringList& args) {
+    const QString definition = args.value(0), year = args.value(1), master = args.value(2);
+    QString error;
+    auto def = report::Definition::load(definition, &error);
+    if (!def) die(error);
+    report::BodySettings settings;
+    settings.selection = kSelection;
+    settings.dataFiles = {{0, year}, {1, year}, {2, master}, {3, master}};
+    report::ReportData data;
+    if (!data.prepare(*def, settings, {}, db::Key::fromPassword(kPassword), &error)) die(error);
+    QElapsedTimer t;
+    t.start();
+    const report::BuiltQuery& q = data.query(-1);
+    db::Recordset rs = data.connection().query(q.sql, q.params);
+    const int n = rs.fieldCount();
+    qint64 count = 0;
+    QVariant sinkValue;
+    while (!rs.eof()) {
+        for (int i = 0; i < n; ++i) sinkValue = rs.value(i);
+        ++count;
+        rs.next();
+    }
+    const qint64 ms = t.elapsed();
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("%lld %ld 0 %lld\n", ms, ru.ru_maxrss, count);
+    return 0;
+}
+
 struct Run {
     double ms = 0, peakMb = 0;
     int pages = 0;
     qint64 bytes = 0;
 };
 
-Run child(const QString& self, const QStringList& args) {
+Run child(const QString& self, const QStringList& args, const QString& mode = QStringLiteral("--run")) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(self, QStringList{QStringLiteral("--run")} + args);
+    p.start(self, QStringList{mode} + args);
     if (!p.waitForFinished(-1) || p.exitCode() != 0) die(QStringLiteral("a benchmark run failed"));
     const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (f.size() != 4) die(QStringLiteral("a benchmark run printed no result"));
@@ -200,6 +232,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--run")) return runOnce(args.mid(2));
+    if (args.value(1) == QLatin1String("--query")) return queryOnce(args.mid(2));
 
     QTemporaryDir dir;
     const QString kept = qEnvironmentVariable("BENCH_REPORT_DATA");
@@ -226,6 +259,9 @@ int main(int argc, char** argv) {
         QFile::copy(out, QString::fromLocal8Bit(argv[1]));
     }
     pdfBench("report_pdf_1m", 3, self, {definition, year1m, master, out});
+    const Run sql = child(self, {definition, year1m, master}, QStringLiteral("--query"));
+    std::printf("report_sql_1m: %.0f ms\n", sql.ms);
+    std::printf("report_sql_1m peak: %.1f MB\n", sql.peakMb);
     dataStepBench(definition, year100k, master, 100000, 3);
     return 0;
 }

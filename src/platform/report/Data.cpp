@@ -93,17 +93,24 @@ void readRow(const db::Recordset& rs, Row& row) {
 
 namespace {
 
-// Columns of the main body that change where pages break.
-std::vector<bool> layoutColumns(const Definition& def) {
+// Columns of the main body that change where pages break; *rowHeights is
+// set when a row's content changes band heights (growing fields, subreports).
+std::vector<bool> layoutColumns(const Definition& def, bool* rowHeights) {
     std::vector<bool> used(def.columns.size(), false);
+    *rowHeights = false;
     auto mark = [&](int c) {
         if (c >= 0 && size_t(c) < used.size()) used[size_t(c)] = true;
     };
     auto section = [&](const Section& s) {
         for (const Element& e : s.elements) {
-            if (e.kind == ElementKind::Field && e.canGrow) mark(e.column);
-            if (e.kind == ElementKind::Subreport && e.subreport >= 0)
+            if (e.kind == ElementKind::Field && e.canGrow) {
+                mark(e.column);
+                *rowHeights = true;
+            }
+            if (e.kind == ElementKind::Subreport && e.subreport >= 0) {
                 for (const auto& link : def.subreports[size_t(e.subreport)]->link) mark(link.second);
+                *rowHeights = true;
+            }
         }
     };
     for (const Section* s : {&def.reportHeader, &def.pageHeader, &def.detail, &def.pageFooter, &def.reportFooter}) section(*s);
@@ -171,10 +178,16 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     auto col = [](const ColumnRef& c) { return QStringLiteral("t%1.\"%2\"").arg(c.table).arg(c.column); };
 
     QStringList select, layoutSelect;
-    const std::vector<bool> layout = bodyIndex < 0 ? layoutColumns(*m_def) : std::vector<bool>();
+    bool rowHeights = false;
+    const std::vector<bool> layout = bodyIndex < 0 ? layoutColumns(*m_def, &rowHeights) : std::vector<bool>();
     for (size_t i = 0; i < body.columns.size(); ++i) {
         select << col(body.columns[i]);
-        layoutSelect << (i < layout.size() && layout[i] ? select.last() : QStringLiteral("NULL"));
+        if (i < layout.size() && layout[i]) layoutSelect << select.last();
+        // Where rows of equal sort keys differ in height, both queries must
+        // read the same columns so that SQLite plans them alike and returns
+        // such rows in the same order; a one-byte value still spares the sort.
+        else if (rowHeights) layoutSelect << QStringLiteral("(%1 IS NULL)").arg(select.last());
+        else layoutSelect << QStringLiteral("NULL");
     }
     if (select.isEmpty()) select << QStringLiteral("1");
     if (layoutSelect.isEmpty()) layoutSelect << QStringLiteral("1");
