@@ -133,6 +133,7 @@ private:
     friend class SubreportFlow;
 };
 
+QString pageNumberText(const Element& e, int pageIndex, int pageCount);
 // Text of an element as the renderer draws it (statics, pool texts, page numbers).
 QString elementText(const Document& doc, const Band& band, const Element& e, int pageIndex, int pageCount);
 

@@ -351,6 +351,13 @@ void Layouter::runSubreport(const Element& e, const Row* parentRow, double x) {
     walker.finish();
 }
 
+QString pageNumberText(const Element& e, int pageIndex, int pageCount) {
+    QString t = e.text;
+    t.replace(QLatin1String("{page}"), QString::number(pageIndex + 1));
+    t.replace(QLatin1String("{pages}"), QString::number(pageCount));
+    return t;
+}
+
 QString elementText(const Document& doc, const Band& band, const Element& e, int pageIndex, int pageCount) {
     switch (e.kind) {
     case ElementKind::Text:
@@ -360,12 +367,8 @@ QString elementText(const Document& doc, const Band& band, const Element& e, int
     case ElementKind::Field:
     case ElementKind::Total:
         return e.slot >= 0 ? doc.texts.at(band.firstText + quint32(e.slot)).toString() : QString();
-    case ElementKind::PageNumber: {
-        QString t = e.text;
-        t.replace(QLatin1String("{page}"), QString::number(pageIndex + 1));
-        t.replace(QLatin1String("{pages}"), QString::number(pageCount));
-        return t;
-    }
+    case ElementKind::PageNumber:
+        return pageNumberText(e, pageIndex, pageCount);
     default:
         return {};
     }

@@ -246,7 +246,7 @@ void PdfWriter::endText() {
     }
 }
 
-void PdfWriter::endPage() {
+void PdfWriter::endPage(int lateContents) {
     endText();
     const int contents = newObject();
     writeStream(contents, m_content);
@@ -256,10 +256,19 @@ void PdfWriter::endPage() {
     num(d, m_pageWidth);
     d += ' ';
     num(d, m_pageHeight);
-    d += "] /Resources " + QByteArray::number(m_resources) + " 0 R /Contents " + QByteArray::number(contents) +
-         " 0 R >>\nendobj\n";
+    d += "] /Resources " + QByteArray::number(m_resources) + " 0 R /Contents ";
+    if (lateContents > 0)
+        d += '[' + QByteArray::number(contents) + " 0 R " + QByteArray::number(lateContents) + " 0 R]";
+    else
+        d += QByteArray::number(contents) + " 0 R";
+    d += " >>\nendobj\n";
     write(d);
     m_pages.push_back(page);
+}
+
+void PdfWriter::writeLate(int object) {
+    endText();
+    writeStream(object, m_content);
 }
 
 PdfWriter::FontUse& PdfWriter::fontFor(FontFace* face) {

@@ -22,7 +22,16 @@ public:
     PdfWriter& operator=(const PdfWriter&) = delete;
 
     void beginPage(double width, double height);
-    void endPage();
+    // `lateContents`: an object number from reserveObject() whose stream,
+    // written later with writeLate(), is drawn over the page.
+    void endPage(int lateContents = 0);
+
+    // Content drawn on a page after the page itself was written (a page
+    // count known only at the end): reserve its object with the page, draw
+    // between beginLate() and writeLate(), before finish().
+    int reserveObject() { return newObject(); }
+    void beginLate(double width, double height) { beginPage(width, height); }
+    void writeLate(int object);
 
     void text(FontFace* face, double size, double x, double baseline, QStringView text, const FontSpec& font);
     void line(double x1, double y1, double x2, double y2, double width);

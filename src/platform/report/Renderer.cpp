@@ -178,7 +178,8 @@ bool Renderer::run(PageSink* sink, int* pages, QString* error) const {
     return true;
 }
 
-bool Renderer::eachPage(const std::function<bool(const Document&, const Page&, int, int)>& visit, QString* error) const {
+bool Renderer::eachPage(const std::function<bool(const Document&, const Page&, int, int)>& visit, QString* error,
+                        bool countFirst) const {
     if (!m_source) {
         if (!m_doc) {
             *error = QStringLiteral("There is no report to draw.");
@@ -197,9 +198,9 @@ bool Renderer::eachPage(const std::function<bool(const Document&, const Page&, i
         return false;
     }
     bool ok = true;
-    if (m_pageCount < 0 && needsPageCount(*m_source->input.definition)) ok = count(error);
+    if (countFirst && m_pageCount < 0 && needsPageCount(*m_source->input.definition)) ok = count(error);
     if (ok) {
-        VisitSink sink(visit, std::max(0, m_pageCount));
+        VisitSink sink(visit, m_pageCount);
         try {
             int pages = 0;
             ok = run(&sink, &pages, error);
@@ -212,7 +213,45 @@ bool Renderer::eachPage(const std::function<bool(const Document&, const Page&, i
     return ok;
 }
 
-void drawDocumentPage(const Document& doc, const Page& page, int pageIndex, int pageCount, Canvas& canvas) {
+namespace {
+
+// A page-number element that prints the page count, drawn once the count is known.
+struct LateText {
+    const Element* element;
+    double x, y;
+};
+
+void drawText(const Element& e, double x, double y, QStringView text, Canvas& canvas) {
+    if (text.isEmpty()) return;
+    FontFace* face = e.face;
+    const double size = e.font.size;
+    const double lh = face->lineHeight(size);
+    const bool multiLine = text.contains(QLatin1Char('\n'));
+    double top = y;
+    if (!multiLine) {
+        if (e.valign == VAlign::Middle) top = y + (e.h - lh) / 2;
+        else if (e.valign == VAlign::Bottom) top = y + e.h - lh;
+    }
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype end = multiLine ? text.indexOf(QLatin1Char('\n'), from) : -1;
+        if (end < 0) end = text.size();
+        const QStringView line = text.mid(from, end - from);
+        from = end + 1;
+        double w = 0;
+        if (e.align != Align::Left || e.font.underline) w = face->width(line, size);
+        double lx = x;
+        if (e.align == Align::Right) lx = x + e.w - w;
+        else if (e.align == Align::Center) lx = x + (e.w - w) / 2;
+        const double baseline = top + face->ascent() * size;
+        canvas.text(face, e.font, lx, baseline, line);
+        if (e.font.underline && !line.isEmpty())
+            canvas.line(lx, baseline + size * 0.12, lx + w, baseline + size * 0.12, std::max(0.4, size / 18));
+        top += lh;
+    }
+}
+
+// Draws a page; with `late`, page numbers that print the page count are left to it.
+void drawPageOf(const Document& doc, const Page& page, int pageIndex, int pageCount, Canvas& canvas, std::vector<LateText>* late) {
     for (quint32 b = page.firstBand; b < page.firstBand + page.bandCount; ++b) {
         const Band& band = doc.bands[b];
         for (const Element& e : band.section->elements) {
@@ -226,48 +265,31 @@ void drawDocumentPage(const Document& doc, const Page& page, int pageIndex, int 
                 continue;
             case ElementKind::Subreport:
                 continue;
+            case ElementKind::PageNumber:
+                if (late && e.text.contains(QLatin1String("{pages}"))) {
+                    late->push_back({&e, x, y});
+                    continue;
+                }
+                break;
             default:
                 break;
             }
             // Field and total texts are read in place; others are made per page.
-            QString made;
-            QStringView text;
             if (e.kind == ElementKind::Field || e.kind == ElementKind::Total) {
-                if (e.slot >= 0) text = doc.texts.at(band.firstText + quint32(e.slot));
+                if (e.slot >= 0) drawText(e, x, y, doc.texts.at(band.firstText + quint32(e.slot)), canvas);
             } else if (e.staticIndex >= 0 && size_t(e.staticIndex) < doc.statics.size()) {
-                text = doc.statics[size_t(e.staticIndex)];
+                drawText(e, x, y, doc.statics[size_t(e.staticIndex)], canvas);
             } else {
-                made = elementText(doc, band, e, pageIndex, pageCount);
-                text = made;
-            }
-            if (text.isEmpty()) continue;
-            FontFace* face = e.face;
-            const double size = e.font.size;
-            const double lh = face->lineHeight(size);
-            const bool multiLine = text.contains(QLatin1Char('\n'));
-            double top = y;
-            if (!multiLine) {
-                if (e.valign == VAlign::Middle) top = y + (e.h - lh) / 2;
-                else if (e.valign == VAlign::Bottom) top = y + e.h - lh;
-            }
-            for (qsizetype from = 0; from <= text.size();) {
-                qsizetype end = multiLine ? text.indexOf(QLatin1Char('\n'), from) : -1;
-                if (end < 0) end = text.size();
-                const QStringView line = text.mid(from, end - from);
-                from = end + 1;
-                double w = 0;
-                if (e.align != Align::Left || e.font.underline) w = face->width(line, size);
-                double lx = x;
-                if (e.align == Align::Right) lx = x + e.w - w;
-                else if (e.align == Align::Center) lx = x + (e.w - w) / 2;
-                const double baseline = top + face->ascent() * size;
-                canvas.text(face, e.font, lx, baseline, line);
-                if (e.font.underline && !line.isEmpty())
-                    canvas.line(lx, baseline + size * 0.12, lx + w, baseline + size * 0.12, std::max(0.4, size / 18));
-                top += lh;
+                drawText(e, x, y, elementText(doc, band, e, pageIndex, pageCount), canvas);
             }
         }
     }
+}
+
+} // namespace
+
+void drawDocumentPage(const Document& doc, const Page& page, int pageIndex, int pageCount, Canvas& canvas) {
+    drawPageOf(doc, page, pageIndex, pageCount, canvas, nullptr);
 }
 
 void Renderer::drawPage(int pageIndex, Canvas& canvas) const {
@@ -302,15 +324,33 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
             w.box(x, y, wd, h, width, fill);
         }
     } canvas(pdf);
+    // A streamed run whose pages print the page count is laid out once: the
+    // page numbers go into a small stream of each page written at the end.
+    const bool deferCount = m_source && m_pageCount < 0 && needsPageCount(*m_source->input.definition);
+    struct LatePage {
+        int index, object;
+        std::vector<LateText> texts;
+    };
+    std::vector<LatePage> late;
+    std::vector<LateText> texts;
     const bool laidOut = eachPage(
         [&](const Document& doc, const Page& page, int index, int total) {
             pdf.beginPage(doc.page.width, doc.page.height);
-            drawDocumentPage(doc, page, index, total, canvas);
-            pdf.endPage();
+            texts.clear();
+            drawPageOf(doc, page, index, total, canvas, deferCount ? &texts : nullptr);
+            const int object = texts.empty() ? 0 : pdf.reserveObject();
+            pdf.endPage(object);
+            if (object) late.push_back({index, object, texts});
             return true;
         },
-        error);
-    return laidOut && pdf.finish(error);
+        error, !deferCount);
+    if (!laidOut) return false;
+    for (const LatePage& p : late) {
+        pdf.beginLate(m_doc->page.width, m_doc->page.height);
+        for (const LateText& t : p.texts) drawText(*t.element, t.x, t.y, pageNumberText(*t.element, p.index, m_pageCount), canvas);
+        pdf.writeLate(p.object);
+    }
+    return pdf.finish(error);
 }
 
 bool Renderer::writePdfFile(const QString& path, QString* error) const {

@@ -50,8 +50,9 @@ struct RunInput {
 // A report run drawn on every output: a PDF file, a printer, the preview.
 // layout() lays every page out once and keeps them (the preview pages to and
 // fro). stream() keeps only the run's data: each output then lays the pages
-// out again as it draws them, one page in memory at a time; when the
-// definition prints the page count, a first pass counts the pages.
+// out again as it draws them, one page in memory at a time. When the
+// definition prints the page count, the printer gets a first pass that
+// counts the pages; a PDF file draws the page count on each page at its end.
 class Renderer {
 public:
     Renderer() = default;
@@ -92,8 +93,10 @@ private:
     // Lays the streamed run out, handing each page to the sink; counts first when needed.
     bool run(PageSink* sink, int* pageCount, QString* error) const;
     bool count(QString* error) const;
-    // Visits the pages of either kind of run; total is the page count.
-    bool eachPage(const std::function<bool(const Document&, const Page&, int index, int total)>& visit, QString* error) const;
+    // Visits the pages of either kind of run; total is the page count, -1
+    // when countFirst is false and the count is not known yet.
+    bool eachPage(const std::function<bool(const Document&, const Page&, int index, int total)>& visit, QString* error,
+                  bool countFirst = true) const;
 
     std::shared_ptr<const Document> m_doc;
     mutable std::shared_ptr<Source> m_source;
