@@ -91,7 +91,12 @@ void setUp(report::Engine& cr, const QString& definition, const QString& year, c
     cr.setDataFiles(3, master);
 }
 
-// Child: one run to a PDF file; prints "ms peakKB pages bytes".
+// CPU time of this process so far, in ms: on a busy machine it tells more than the wall clock.
+double cpuMs(const rusage& ru) {
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
+}
+
+// Child: one run to a PDF file; prints "ms peakKB pages bytes cpuMs".
 int runOnce(const QStringList& args) {
     const QString definition = args.value(0), year = args.value(1), master = args.value(2), out = args.value(3);
     db::Key::fromPassword(kPassword); // derived once per process, as at start-up
@@ -99,17 +104,20 @@ int runOnce(const QStringList& args) {
     setUp(cr, definition, year, master);
     cr.setDestination(report::Engine::ToFile);
     cr.setPrintFileName(out);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     QElapsedTimer t;
     t.start();
     if (cr.run() != report::err::None) die(QStringLiteral("report failed: ") + cr.lastError());
     const qint64 ms = t.elapsed();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%lld %ld %d %lld\n", ms, ru.ru_maxrss, cr.lastRenderer()->pageCount(), QFileInfo(out).size());
+    std::printf("%lld %ld %d %lld %.0f\n", ms, ru.ru_maxrss, cr.lastRenderer()->pageCount(), QFileInfo(out).size(),
+                cpuMs(ru) - cpuMs(before));
     return 0;
 }
 
-// Child: the report's query alone, every row read; prints "ms peakKB 0 rows".
+// Child: the report's query alone, every row read; prints "ms peakKB 0 rows cpuMs".
 int queryOnce(const QStringList& args) {
     const QString definition = args.value(0), year = args.value(1), master = args.value(2);
     QString error;
@@ -120,6 +128,8 @@ int queryOnce(const QStringList& args) {
     settings.dataFiles = {{0, year}, {1, year}, {2, master}, {3, master}};
     report::ReportData data;
     if (!data.prepare(*def, settings, {}, db::Key::fromPassword(kPassword), &error)) die(error);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     QElapsedTimer t;
     t.start();
     const report::BuiltQuery& q = data.query(-1);
@@ -135,7 +145,7 @@ int queryOnce(const QStringList& args) {
     const qint64 ms = t.elapsed();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%lld %ld 0 %lld\n", ms, ru.ru_maxrss, count);
+    std::printf("%lld %ld 0 %lld %.0f\n", ms, ru.ru_maxrss, count, cpuMs(ru) - cpuMs(before));
     return 0;
 }
 
@@ -143,6 +153,7 @@ struct Run {
     double ms = 0, peakMb = 0;
     int pages = 0;
     qint64 bytes = 0;
+    double cpuMs = 0;
 };
 
 Run child(const QString& self, const QStringList& args, const QString& mode = QStringLiteral("--run")) {
@@ -151,8 +162,8 @@ Run child(const QString& self, const QStringList& args, const QString& mode = QS
     p.start(self, QStringList{mode} + args);
     if (!p.waitForFinished(-1) || p.exitCode() != 0) die(QStringLiteral("a benchmark run failed"));
     const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (f.size() != 4) die(QStringLiteral("a benchmark run printed no result"));
-    return {f[0].toDouble(), f[1].toDouble() / 1024.0, f[2].toInt(), f[3].toLongLong()};
+    if (f.size() != 5) die(QStringLiteral("a benchmark run printed no result"));
+    return {f[0].toDouble(), f[1].toDouble() / 1024.0, f[2].toInt(), f[3].toLongLong(), f[4].toDouble()};
 }
 
 double median(std::vector<double> v) {
@@ -161,14 +172,16 @@ double median(std::vector<double> v) {
 }
 
 void pdfBench(const char* name, int runs, const QString& self, const QStringList& args) {
-    std::vector<double> ms, peak;
+    std::vector<double> ms, peak, cpu;
     Run last;
     for (int r = 0; r < runs; ++r) {
         last = child(self, args);
         ms.push_back(last.ms);
         peak.push_back(last.peakMb);
+        cpu.push_back(last.cpuMs);
     }
     std::printf("%s: %.0f ms\n", name, median(ms));
+    std::printf("%s cpu: %.0f ms\n", name, median(cpu));
     std::printf("%s peak: %.1f MB\n", name, *std::max_element(peak.begin(), peak.end()));
     std::printf("%s pages: %d\n", name, last.pages);
     std::printf("%s size: %lld KB\n", name, last.bytes / 1024);
@@ -261,6 +274,7 @@ int main(int argc, char** argv) {
     pdfBench("report_pdf_1m", 3, self, {definition, year1m, master, out});
     const Run sql = child(self, {definition, year1m, master}, QStringLiteral("--query"));
     std::printf("report_sql_1m: %.0f ms\n", sql.ms);
+    std::printf("report_sql_1m cpu: %.0f ms\n", sql.cpuMs);
     std::printf("report_sql_1m peak: %.1f MB\n", sql.peakMb);
     dataStepBench(definition, year100k, master, 100000, 3);
     return 0;
