@@ -198,7 +198,8 @@ bool Renderer::eachPage(const std::function<bool(const Document&, const Page&, i
         return false;
     }
     bool ok = true;
-    if (countFirst && m_pageCount < 0 && needsPageCount(*m_source->input.definition)) ok = count(error);
+    // Counted again in this snapshot even when known: the data may have changed since.
+    if (countFirst && needsPageCount(*m_source->input.definition)) ok = count(error);
     if (ok) {
         VisitSink sink(visit, m_pageCount);
         try {
@@ -326,7 +327,7 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
     } canvas(pdf);
     // A streamed run whose pages print the page count is laid out once: the
     // page numbers go into a small stream of each page written at the end.
-    const bool deferCount = m_source && m_pageCount < 0 && needsPageCount(*m_source->input.definition);
+    const bool deferCount = m_source && needsPageCount(*m_source->input.definition);
     struct LatePage {
         int index, object;
         std::vector<LateText> texts;
