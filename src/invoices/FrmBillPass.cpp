@@ -38,10 +38,29 @@ const QString kGridFormat = QStringLiteral("Sr.|Bill Date           |Supplier Bi
 
 } // namespace
 
-FrmBillPass::FrmBillPass(QWidget* parent) : QWidget(parent) {
+// The pass marks of the listed bills, written in one transaction.
+class BillPassEntry : public docservices::DocEntry {
+public:
+    QList<PassMark> marks;
+
+    QString docName() const override { return QStringLiteral("Bill passing"); }
+    docservices::DocOutcome save(bool, qint32) override {
+        docservices::DocOutcome r;
+        try {
+            SavePassFlags(Globals::cnYear, marks);
+            r.ok = true;
+        } catch (const db::DbError& e) {
+            r.busy = docservices::IsBusyError(e);
+            r.message = QStringLiteral("The pass marks could not be saved; nothing was changed.\n") + e.description();
+            r.icon = ui::mb::Critical;
+        }
+        return r;
+    }
+};
+
+FrmBillPass::FrmBillPass(QWidget* parent) : DocWindow(parent), m_entry(std::make_unique<BillPassEntry>()) {
     setObjectName(QStringLiteral("FrmBillPass"));
     setWindowTitle(kCaption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     buildControls();
     SetGridKinds();
     PopCombos();
@@ -159,6 +178,10 @@ void FrmBillPass::wireControls() {
     connect(CmdPrint, &QPushButton::clicked, this, &FrmBillPass::CmdPrint_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmBillPass::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &FrmBillPass::CmdClose_Click);
+
+    // The list takes the extra width and height; the buttons stay under it.
+    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+    for (QPushButton* b : {CmdShow, CmdSave, CmdCancel, CmdPrint, CmdClose}) growWith(b, docservices::MoveDown);
 }
 
 // ------------------------------------------------------------- states
@@ -209,27 +232,37 @@ void FrmBillPass::CmdShow_Click() {
     Fg->setFocus();
 }
 
-bool FrmBillPass::CmdSave_Click() {
+docservices::DocEntry& FrmBillPass::docEntry() { return *m_entry; }
+
+void FrmBillPass::closeEditors() { Fg->closeEditor(); }
+
+bool FrmBillPass::prepareSave() {
     if (Fg->isEditing()) Fg->closeEditor();
-    QList<PassMark> marks;
-    for (int r = 1; r < Fg->Rows(); ++r) {
-        const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
-        if (spId > 0) marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
-    }
-    try {
-        SavePassFlags(Globals::cnYear, marks);
-    } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The pass marks could not be saved; nothing was changed.\n") + e.description(),
-                   ui::mb::Critical);
-        return false;
-    }
     return true;
 }
 
-void FrmBillPass::CmdPrint_Click() {
+void FrmBillPass::readControls() {
+    m_entry->marks.clear();
+    for (int r = 1; r < Fg->Rows(); ++r) {
+        const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
+        if (spId > 0) m_entry->marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
+    }
+}
+
+void FrmBillPass::saved(const docservices::DocOutcome&) {
+    const int n = int(m_entry->marks.size());
+    setStatus(n == 1 ? QStringLiteral("Pass mark of 1 bill saved.") : QStringLiteral("Pass marks of %1 bills saved.").arg(n));
+}
+
+bool FrmBillPass::CmdSave_Click() { return SaveDocument(); }
+
+bool FrmBillPass::printDocument(bool) {
     Globals::intDocId = kPurchaseBill;
     ModalWindow::show(QStringLiteral("RptBillPass"));
+    return true;
 }
+
+void FrmBillPass::CmdPrint_Click() { cmdPrint_Click(); }
 
 void FrmBillPass::CmdCancel_Click() {
     ui::Validation::clearPending(this);

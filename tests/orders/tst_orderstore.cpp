@@ -9,7 +9,7 @@
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
-#include "orders/KmvEntry.h"
+#include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
 
@@ -34,7 +34,7 @@ int count(const QString& sql, const QVariantList& params = {}) { return one(sql,
 // An order entered as the window does: products by code with their quantities.
 struct Order {
     DbOrderLookups masters{cnMaster, 1};
-    KmvEntry entry{masters, [](const Currency& net) {
+    DocChargeEntry entry{masters, [](const Currency& net) {
                        return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1);
                    }};
     OrderHeader header;
