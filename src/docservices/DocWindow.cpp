@@ -92,6 +92,17 @@ void DocWindow::setStatus(const QString& text) {
         }
 }
 
+void DocWindow::setFormSize(int widthTw, int heightTw) {
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    resize(ui::Twips::size(widthTw, heightTw));
+}
+
+void DocWindow::setTabChain(const QList<QWidget*>& order) {
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 // ------------------------------------------------------------- modes
 
 void DocWindow::setMode(DocMode m) {
@@ -224,25 +235,30 @@ void DocWindow::cmdSearch_Click() {
 
 // ------------------------------------------------------------- edit and delete
 
-void DocWindow::cmdEdit_Click() {
-    if (lngTrnId <= 0 || !mayEdit()) return;
+std::optional<DocUse> DocWindow::readUse(bool forDelete) {
     DocUse use;
     try {
         use = docEntry().use(lngTrnId);
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
-        return;
+        return std::nullopt;
     }
-    if (!use.editRefusal.isEmpty()) {
-        ui::MsgBox(use.editRefusal, ui::mb::Information, QStringLiteral("Validation Message"));
-        return;
-    }
+    const QString& refusal = forDelete ? use.deleteRefusal : use.editRefusal;
+    if (refusal.isEmpty()) return use;
+    ui::MsgBox(refusal, forDelete ? ui::mb::Critical : ui::mb::Information, QStringLiteral("Validation Message"));
+    return std::nullopt;
+}
+
+void DocWindow::cmdEdit_Click() {
+    if (lngTrnId <= 0 || !mayEdit()) return;
+    const std::optional<DocUse> use = readUse(false);
+    if (!use) return;
     if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
     closeBrowse();
     LibFun01::EnableCtrls(this);
     closeEditors();
     setMode(DocMode::Edit);
-    editStarted(use);
+    editStarted(*use);
 }
 
 int DocWindow::deleteQuestionButtons() const { return ui::mb::YesNo | ui::mb::Question; }
@@ -251,17 +267,7 @@ void DocWindow::cmdDelete_Click() {
     if (lngTrnId <= 0) return;
     if (deleteNeedsPassword() && !VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
     reloadNumber();
-    DocUse use;
-    try {
-        use = docEntry().use(lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return;
-    }
-    if (!use.deleteRefusal.isEmpty()) {
-        ui::MsgBox(use.deleteRefusal, ui::mb::Critical, QStringLiteral("Validation Message"));
-        return;
-    }
+    if (!readUse(true)) return;
     if (ui::MsgBox(deleteQuestion(), deleteQuestionButtons()) != ui::mb::Yes) return;
     const QString number = shownNumber();
     DocOutcome r;

@@ -16,6 +16,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
 class QAbstractButton;
 class QLineEdit;
 class QPushButton;
@@ -136,6 +138,10 @@ protected:
     // is the smallest.
     void growWith(QWidget* w, unsigned how);
     void setStatus(const QString& text); // status-bar line and statusText()
+    // The 8-point face the twips layouts are drawn for, and the window's size.
+    void setFormSize(int widthTw, int heightTw);
+    // Tab order through the controls in this order.
+    void setTabChain(const QList<QWidget*>& order);
 
     // ---- shared routines
     void setMode(DocMode m);       // the mode and its button table
@@ -165,6 +171,8 @@ protected:
 private:
     friend class AccessKeys;
     QPushButton* accessKeyButton(const QKeyEvent* key) const;
+    // The document's use; none, after its box, when it refuses the edit or delete.
+    std::optional<DocUse> readUse(bool forDelete);
     bool accessKeyEvent(QObject* watched, QEvent* event);
     void showSaveRefusal(const DocOutcome& r);
     DocOutcome writeWaiting(); // the save, with a busy cursor while it waits

@@ -76,10 +76,7 @@ FrmBillPass::~FrmBillPass() {
 // ------------------------------------------------------------- layout
 
 void FrmBillPass::buildControls() {
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-    resize(Tw::size(11910, 6660));
+    setFormSize(11910, 6660);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
@@ -119,15 +116,7 @@ void FrmBillPass::buildControls() {
     CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 7440);
     CmdClose = button("CmdClose", QStringLiteral("C&lose"), 8640);
 
-    setTabOrder(DTPFrDate, DTPToDate);
-    setTabOrder(DTPToDate, TxtParty);
-    setTabOrder(TxtParty, CmbParty);
-    setTabOrder(CmbParty, CmdShow);
-    setTabOrder(CmdShow, Fg);
-    setTabOrder(Fg, CmdSave);
-    setTabOrder(CmdSave, CmdCancel);
-    setTabOrder(CmdCancel, CmdPrint);
-    setTabOrder(CmdPrint, CmdClose);
+    setTabChain({DTPFrDate, DTPToDate, TxtParty, CmbParty, CmdShow, Fg, CmdSave, CmdCancel, CmdPrint, CmdClose});
 }
 
 void FrmBillPass::SetGridKinds() {

@@ -11,6 +11,7 @@
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmActMst.h"
 #include "docservices/frmPrdOrdSel.h"
+#include "docservices/mdlLinkQry.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -556,6 +557,33 @@ void OrderWindow::installListTyping(QComboBox* combo) { combo->view()->installEv
 
 
 // ------------------------------------------------------------- shared layout
+
+void OrderWindow::start() {
+    buildControls();
+    SetGridKinds();
+    PopCombos();
+    wireControls();
+    toIdle();
+    try {
+        orderEntry().strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kPurchaseOrder);
+        readSettings();
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+}
+
+void OrderWindow::detachGrids() {
+    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
+        if (g) g->setHandler(nullptr);
+}
+
+QLabel* OrderWindow::figure(const char* name, int left, int top, int width) {
+    QLabel* l = label(name, QString(), left, top, width, 270);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
 
 void OrderWindow::buildButtonRow(int left, int top, const int (&widths)[9], int gap, const QString& cancelText) {
     const struct {

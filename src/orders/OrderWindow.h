@@ -83,6 +83,15 @@ protected:
     void reloadNumber() override;
 
     // ---- hooks
+    // Builds the window (layout, grid kinds, lists, wiring) and leaves it idle;
+    // the constructor of a window calls it once its entry exists.
+    void start();
+    virtual void buildControls() = 0;
+    virtual void SetGridKinds() = 0;
+    virtual void PopCombos() = 0;
+    virtual void wireControls() = 0;
+    // Settings read after the window is idle; throws db::DbError.
+    virtual void readSettings() {}
     // The entry state of the order on screen.
     virtual orders::OrderEntry& orderEntry() = 0;
     const orders::OrderEntry& orderEntry() const { return const_cast<OrderWindow*>(this)->orderEntry(); }
@@ -129,6 +138,9 @@ protected:
 
     // ---- shared routines
     void wireShared(); // key filters, validation and buttons of the shared controls
+    void detachGrids(); // no grid calls the window any more
+    // A framed figure box for totals.
+    QLabel* figure(const char* name, int left, int top, int width);
     static orders::OrderContext context();
     void clearWindow(); // ClearCtrls with the entry state
     void NewDocument();

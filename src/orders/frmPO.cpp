@@ -48,38 +48,22 @@ frmPO::frmPO(QWidget* parent) : OrderWindow(parent) {
     setObjectName(QStringLiteral("frmPO"));
     setWindowTitle(kCaption);
     m_entry = std::make_unique<LineTaxEntry>(*m_lookups);
-    buildControls();
-    SetGridKinds();
-    PopCombos();
-    wireControls();
-    toIdle();
-    try {
-        m_entry->strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kPurchaseOrder);
-        m_entry->dutyFollows = PoDutyFollows(Globals::cnFormDef, Globals::intNewId, Globals::intLocId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
+    start();
 }
 
-frmPO::~frmPO() {
-    // The grids go after this part of the window: no call may reach it.
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        if (g) g->setHandler(nullptr);
+void frmPO::readSettings() {
+    m_entry->dutyFollows = PoDutyFollows(Globals::cnFormDef, Globals::intNewId, Globals::intLocId);
 }
+
+// The grids go after this part of the window: no call may reach it.
+frmPO::~frmPO() { detachGrids(); }
 
 // ------------------------------------------------------------- layout
 
 void frmPO::buildControls() {
-    // The original's 8-point face, so the twips layout holds its texts.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-    resize(Tw::size(11900, 7275));
-    auto figure = [&](const char* name, int left, int top, int width) {
-        QLabel* l = label(name, QString(), left, top, width, 270);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
+    setFormSize(11900, 7275);
+    auto figure = [this](const char* name, int left, int top, int width) {
+        QLabel* l = OrderWindow::figure(name, left, top, width);
         l->setAutoFillBackground(true);
         QPalette p = l->palette();
         p.setColor(QPalette::Window, QColor(0xE0, 0xFF, 0xFF));
@@ -195,7 +179,7 @@ void frmPO::buildControls() {
                           CboParty,     CmdLink,  TxtJW,    TxtColor, fg,          fgTerm,     fgExtra,
                           txtRemarks,   cmdNew,   cmdEdit,  cmdDelete, cmdSearch,  cmdPrint,   cmdSave,
                           cmdSavePrint, cmdCancel, cmdClose};
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    setTabChain(order);
 }
 
 void frmPO::SetGridKinds() {

@@ -33,10 +33,11 @@ protected:
 
 private:
     // ---- layout and load (frmPO.cpp)
-    void buildControls();
-    void wireControls();
-    void SetGridKinds();
-    void PopCombos();
+    void buildControls() override;
+    void wireControls() override;
+    void SetGridKinds() override;
+    void PopCombos() override;
+    void readSettings() override;
 
     // ---- footer
     void renderFooter();

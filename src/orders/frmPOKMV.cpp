@@ -55,37 +55,18 @@ frmPOKMV::frmPOKMV(QWidget* parent) : OrderWindow(parent) {
     m_entry = std::make_unique<DocChargeEntry>(*m_lookups, [](const Currency& net) {
         return LibFun01::RoundAmt(Globals::cnSysDb, Globals::intNewId, net, -1);
     });
-    buildControls();
-    SetGridKinds();
-    PopCombos();
-    wireControls();
-    toIdle();
-    try {
-        m_entry->strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kPurchaseOrder);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
+    start();
 }
 
-frmPOKMV::~frmPOKMV() {
-    // The grids go after this part of the window: no call may reach it.
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        if (g) g->setHandler(nullptr);
-}
+// The grids go after this part of the window: no call may reach it.
+frmPOKMV::~frmPOKMV() { detachGrids(); }
 
 // ------------------------------------------------------------- layout
 
 void frmPOKMV::buildControls() {
-    // The original's 8-point face, so the twips layout holds its texts.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-    resize(Tw::size(11850, 7285));
-    auto figure = [&](const char* name, int left, int top, int width) {
-        QLabel* l = label(name, QString(), left, top, width, 270);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
+    setFormSize(11850, 7285);
+    auto figure = [this](const char* name, int left, int top, int width) {
+        QLabel* l = OrderWindow::figure(name, left, top, width);
         ui::setTag(l, ui::TagVal);
         return l;
     };
@@ -238,7 +219,7 @@ void frmPOKMV::buildControls() {
     }
     order << cmdCanPO << cmdNew << cmdEdit << cmdDelete << cmdSearch << cmdPrint << cmdSave << cmdSavePrint
           << cmdCancel << cmdClose;
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    setTabChain(order);
     TxtRound->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -38,10 +38,10 @@ protected:
 
 private:
     // ---- layout and load (frmPOKMV.cpp)
-    void buildControls();
-    void wireControls();
-    void SetGridKinds();
-    void PopCombos();
+    void buildControls() override;
+    void wireControls() override;
+    void SetGridKinds() override;
+    void PopCombos() override;
 
     // ---- footer (frmPOKMVFooter.cpp)
     void renderFooter(quint32 fields, bool dutyBox = false);

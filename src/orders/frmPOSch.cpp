@@ -85,10 +85,7 @@ frmPOSch::~frmPOSch() {
 // ------------------------------------------------------------- layout
 
 void frmPOSch::buildControls() {
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-    resize(Tw::size(11850, 6960));
+    setFormSize(11850, 6960);
     auto label = [this](const char* name, const QString& text, int left, int top, int width = 1000) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
@@ -173,16 +170,7 @@ void frmPOSch::buildControls() {
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), 8550);
     cmdClose = button("cmdClose", QStringLiteral("C&lose"), 9585);
 
-    setTabOrder(txtShedule, DTPShedule);
-    setTabOrder(DTPShedule, CmdSO);
-    setTabOrder(CmdSO, txtCustomer);
-    setTabOrder(txtCustomer, cboCustomer);
-    setTabOrder(cboCustomer, DTPFrDt);
-    setTabOrder(DTPFrDt, DTPToDt);
-    setTabOrder(DTPToDt, fg);
-    setTabOrder(fg, fgSch);
-    setTabOrder(fgSch, txtRemarks);
-    setTabOrder(txtRemarks, cmdNew);
+    setTabChain({txtShedule, DTPShedule, CmdSO, txtCustomer, cboCustomer, DTPFrDt, DTPToDt, fg, fgSch, txtRemarks, cmdNew});
 }
 
 void frmPOSch::SetGridKinds() {
