@@ -97,6 +97,10 @@ void DocWindow::setFormSize(int widthTw, int heightTw) {
     small.setPointSize(8);
     setFont(small);
     resize(ui::Twips::size(widthTw, heightTw));
+    // The laid-out size is the smallest; the controls that follow a larger
+    // window are placed against it.
+    m_baseSize = size();
+    setMinimumSize(m_baseSize);
 }
 
 void DocWindow::setTabChain(const QList<QWidget*>& order) {
@@ -383,10 +387,6 @@ void DocWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_firstShow) return;
     m_firstShow = false;
-    m_baseSize = size();
-    setMinimumSize(m_baseSize);
-    for (Follower& f : m_followers)
-        if (f.widget) f.base = f.widget->geometry();
     if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sw->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
         sw->adjustSize();
@@ -405,7 +405,7 @@ void DocWindow::showEvent(QShowEvent* event) {
 
 void DocWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_firstShow || !m_baseSize.isValid()) return;
+    if (!m_baseSize.isValid()) return;
     const int dw = qMax(0, width() - m_baseSize.width());
     const int dh = qMax(0, height() - m_baseSize.height());
     for (const Follower& f : m_followers) {

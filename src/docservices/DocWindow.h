@@ -134,8 +134,7 @@ protected:
     // ---- set up by the window's constructor
     void setDocButtons(const DocButtons& b);
     void setNumberBox(QLineEdit* prefix, QLineEdit* number);
-    // The controls that follow an enlarged window; the size at the first show
-    // is the smallest.
+    // A control that follows an enlarged window, from where it is now (after setFormSize).
     void growWith(QWidget* w, unsigned how);
     void setStatus(const QString& text); // status-bar line and statusText()
     // The 8-point face the twips layouts are drawn for, and the window's size.
