@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace docservices {
 
@@ -15,6 +16,12 @@ namespace docservices {
 struct DocRef {
     qint32 id = 0;
     qint64 docNo = 0;
+};
+
+// A stored document's number.
+struct DocNumber {
+    QString prefix;
+    qint64 no = 0;
 };
 
 // How a stored document is used by later ones.
@@ -46,6 +53,10 @@ public:
 
     // "Purchase Order": what the status bar calls a saved document.
     virtual QString docName() const = 0;
+    // The next free number of the prefix's series. Throws db::DbError.
+    virtual qint64 proposeNumber(const QString& prefix) { Q_UNUSED(prefix); return 1; }
+    // The number of a stored document; none when it is gone. Throws db::DbError.
+    virtual std::optional<DocNumber> storedNumber(qint32 id) { Q_UNUSED(id); return std::nullopt; }
     // Stored documents of the prefix's series in number order. Throws db::DbError.
     virtual QList<DocRef> browseList(const QString& prefix) { Q_UNUSED(prefix); return {}; }
     // Throws db::DbError.

@@ -164,7 +164,27 @@ QString DocWindow::shownNumber() const {
     return pref.endsWith(QLatin1Char('/')) ? pref + no : pref + QLatin1Char('/') + no;
 }
 
-void DocWindow::reloadNumber() {}
+void DocWindow::reloadNumber() {
+    if (!m_number) return;
+    std::optional<DocNumber> n;
+    try {
+        if (lngTrnId > 0) n = docEntry().storedNumber(lngTrnId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+    }
+    if (m_prefix) m_prefix->setText(n ? n->prefix : QString());
+    m_number->setText(n ? QString::number(n->no) : QString());
+}
+
+void DocWindow::proposeNumber() {
+    if (!m_number) return;
+    closeBrowse();
+    try {
+        m_number->setText(QString::number(docEntry().proposeNumber(m_prefix ? m_prefix->text() : QString())));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+    }
+}
 
 // ------------------------------------------------------------- browse and search
 
@@ -273,7 +293,6 @@ void DocWindow::cmdDelete_Click() {
     reloadNumber();
     if (!readUse(true)) return;
     if (ui::MsgBox(deleteQuestion(), deleteQuestionButtons()) != ui::mb::Yes) return;
-    const QString number = shownNumber();
     DocOutcome r;
     {
         BusyCursor busy;
@@ -283,8 +302,6 @@ void DocWindow::cmdDelete_Click() {
         showSaveRefusal(r);
         return;
     }
-    setStatus(number.isEmpty() ? QStringLiteral("%1 deleted.").arg(docEntry().docName())
-                               : QStringLiteral("%1 No. %2 deleted.").arg(docEntry().docName(), number));
     toIdle();
     refreshBrowse();
     afterDelete();

@@ -128,8 +128,10 @@ protected:
     virtual QString noRecordsTitle() const { return {}; }
     // Controls that edit mode also locks, besides the number box and buttons.
     virtual QList<QWidget*> lockedInEdit() const { return {}; }
-    // The stored number shown again (after search, print, delete).
-    virtual void reloadNumber();
+    // The stored number shown again in the number box (after search, print, delete).
+    void reloadNumber();
+    // The next free number of the prefix in the box.
+    void proposeNumber();
 
     // ---- set up by the window's constructor
     void setDocButtons(const DocButtons& b);

@@ -34,6 +34,14 @@ QString numberText(const QString& pref, qint64 no) {
 OrderDocEntry::OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
     : m_year(cnYear), m_master(cnMaster), m_context(context) {}
 
+qint64 OrderDocEntry::proposeNumber(const QString& prefix) { return ProposeDocNo(m_year, m_context(), prefix); }
+
+std::optional<docservices::DocNumber> OrderDocEntry::storedNumber(qint32 id) {
+    const std::optional<StoredNumber> n = ReadNumber(m_year, m_context(), id);
+    if (!n) return std::nullopt;
+    return docservices::DocNumber{n->docPref, n->docNo};
+}
+
 QList<docservices::DocRef> OrderDocEntry::browseList(const QString& prefix) {
     QList<docservices::DocRef> refs;
     for (const BrowseRow& b : BrowseList(m_year, m_context(), prefix)) refs.append({b.spOrdId, b.docNo});
@@ -75,6 +83,8 @@ DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
 
 SchDocEntry::SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
     : m_year(cnYear), m_master(cnMaster), m_context(context) {}
+
+qint64 SchDocEntry::proposeNumber(const QString&) { return sch::ProposeSchNo(m_year); }
 
 DocUse SchDocEntry::use(qint32 id) {
     DocUse d;

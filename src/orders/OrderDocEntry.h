@@ -26,6 +26,8 @@ public:
     SaveResult lastSave;
 
     QString docName() const override { return QStringLiteral("Purchase Order"); }
+    qint64 proposeNumber(const QString& prefix) override;
+    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
     QList<docservices::DocRef> browseList(const QString& prefix) override;
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;
@@ -44,6 +46,7 @@ public:
     sch::SchDoc doc; // what the window fills in before a save
 
     QString docName() const override { return QStringLiteral("Purchase Order Schedule"); }
+    qint64 proposeNumber(const QString& prefix) override;
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;

@@ -190,26 +190,6 @@ void OrderWindow::hideEditors() {
     for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->closeEditor();
 }
 
-void OrderWindow::proposeNumber() {
-    closeBrowse();
-    try {
-        TxtDocNo->setText(QString::number(ProposeDocNo(Globals::cnYear, context(), TxtDocPrefix->text())));
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-    }
-}
-
-void OrderWindow::reloadNumber() {
-    std::optional<StoredNumber> n;
-    try {
-        if (lngTrnId > 0) n = ReadNumber(Globals::cnYear, context(), lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-    }
-    TxtDocPrefix->setText(n ? n->docPref : QString());
-    TxtDocNo->setText(n ? QString::number(n->docNo) : QString());
-}
-
 bool OrderWindow::numberTyped() {
     if (TxtDocNo->text().trimmed().isEmpty()) {
         TxtDocPrefix->clear();

@@ -80,7 +80,6 @@ protected:
     QString lastOfSeriesText() const override { return QStringLiteral("Last Order of the series"); }
     QString noRecordsTitle() const override { return QStringLiteral("Search Sales Order"); }
     QList<QWidget*> lockedInEdit() const override;
-    void reloadNumber() override;
 
     // ---- hooks
     // Builds the window (layout, grid kinds, lists, wiring) and leaves it idle;
@@ -144,7 +143,6 @@ protected:
     static orders::OrderContext context();
     void clearWindow(); // ClearCtrls with the entry state
     void NewDocument();
-    void proposeNumber();
     bool numberTyped();
     void hideEditors();
     void ChOpen_Click();

@@ -297,7 +297,7 @@ void frmPOSch::cmdNew_Click() {
         g->setReadOnlyView(false);
     }
     try {
-        txtShedule->setText(QString::number(ProposeSchNo(Globals::cnYear)));
+        txtShedule->setText(QString::number(m_doc.proposeNumber(QString())));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(2, e);
     }
