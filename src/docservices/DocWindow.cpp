@@ -4,12 +4,14 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
+#include "docservices/frmActMst.h"
 #include "platform/db/Db.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -105,6 +107,20 @@ void DocWindow::setFormSize(int widthTw, int heightTw) {
 
 void DocWindow::setTabChain(const QList<QWidget*>& order) {
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// ------------------------------------------------------------- party boxes
+
+bool DocWindow::AddPartyFromDoc(const QString& name, const QString& noun) {
+    const QString q = QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun);
+    if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return false;
+    QuickCreateParty(name.trimmed());
+    return true;
+}
+
+void DocWindow::listAddedParty(QComboBox* list, const QString& name, const QVariant& data) {
+    const QString upper = name.trimmed().toUpper();
+    if (list->findText(upper, Qt::MatchFixedString) < 0) list->addItem(upper, data);
 }
 
 // ------------------------------------------------------------- modes

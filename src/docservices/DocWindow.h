@@ -19,6 +19,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -143,6 +144,13 @@ protected:
     void setFormSize(int widthTw, int heightTw);
     // Tab order through the controls in this order.
     void setTabChain(const QList<QWidget*>& order);
+
+    // ---- party boxes
+    // A party name the masters do not know: asks whether to add one and opens
+    // the account form with it (AddPartyFromDoc); true when the user said yes.
+    bool AddPartyFromDoc(const QString& name, const QString& noun);
+    // A party added from this window joins the list under its upper-cased name.
+    static void listAddedParty(QComboBox* list, const QString& name, const QVariant& data);
 
     // ---- shared routines
     void setMode(DocMode m);       // the mode and its button table

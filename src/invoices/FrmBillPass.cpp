@@ -307,25 +307,16 @@ bool FrmBillPass::CmbPartyValidate() {
         return false;
     }
     if (p) {
-        if (bPartyAsked && CmbParty->findText(name.trimmed().toUpper(), Qt::MatchFixedString) < 0)
-            CmbParty->addItem(name.trimmed().toUpper(), p->actId);
+        if (bPartyAsked) listAddedParty(CmbParty, name, p->actId);
         bPartyAsked = false;
         TxtParty->setText(p->code);
         lngActId = p->actId;
         return true;
     }
-    const int answer = ui::MsgBox(QStringLiteral("There is no party with this name.\n Do you want to add new one?"),
-                                  ui::mb::YesNo | ui::mb::Question);
-    if (answer == ui::mb::Yes) {
-        bPartyAsked = true;
-        AddPartyFromDoc(name);
-    } else {
-        bPartyAsked = false;
-    }
+    bPartyAsked = AddPartyFromDoc(name, QStringLiteral("party"));
     return false;
 }
 
-void FrmBillPass::AddPartyFromDoc(const QString& name) { docservices::QuickCreateParty(name.trimmed()); }
 
 // ------------------------------------------------------------- grid
 

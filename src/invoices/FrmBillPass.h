@@ -67,7 +67,6 @@ private:
     void ClearForm();
     bool TxtPartyValidate();
     bool CmbPartyValidate();
-    void AddPartyFromDoc(const QString& name);
 
     ui::DatePicker* DTPFrDate = nullptr;
     ui::DatePicker* DTPToDate = nullptr;

@@ -352,29 +352,20 @@ bool OrderWindow::CboPartyValidate() {
     }
     const std::optional<Account> a = findAccount(QStringLiteral("ActName"), name);
     if (a && kVendorTypes.contains(a->groupType)) {
-        if (m_bNewParty && CboParty->findText(name.trimmed().toUpper(), Qt::MatchFixedString) < 0)
-            CboParty->addItem(name.trimmed().toUpper());
+        if (m_bNewParty) listAddedParty(CboParty, name, QVariant());
         m_bNewParty = false;
         TxtParty->setText(a->code);
         setParty(a->actId);
         return true;
     }
-    const int answer = ui::MsgBox(QStringLiteral("There is no vendor with this name.\n Do you want to add new one?"),
-                                  ui::mb::YesNo | ui::mb::Question);
-    if (answer == ui::mb::Yes) {
-        m_bNewParty = true;
-        AddPartyFromDoc(name);
-    } else {
-        if (a) {
-            TxtParty->clear();
-            setParty(0);
-        }
-        m_bNewParty = false;
+    m_bNewParty = AddPartyFromDoc(name, QStringLiteral("vendor"));
+    if (!m_bNewParty && a) {
+        TxtParty->clear();
+        setParty(0);
     }
     return false;
 }
 
-void OrderWindow::AddPartyFromDoc(const QString& name) { docservices::QuickCreateParty(name.trimmed()); }
 
 void OrderWindow::CmdLink_Click() {
     if (partyId() <= 0) {

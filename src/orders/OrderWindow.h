@@ -151,7 +151,6 @@ protected:
 
     bool TxtPartyValidate();
     bool CboPartyValidate();
-    void AddPartyFromDoc(const QString& name);
     void setParty(qint32 actId);
     qint32 partyId() const;
     void focusCheck(const orders::CheckResult& r);
