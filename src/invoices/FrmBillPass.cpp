@@ -247,8 +247,7 @@ bool FrmBillPass::CmdSave_Click() { return SaveDocument(); }
 
 bool FrmBillPass::printDocument(bool) {
     Globals::intDocId = kPurchaseBill;
-    ModalWindow::show(QStringLiteral("RptBillPass"));
-    return true;
+    return ModalWindow::show(QStringLiteral("RptBillPass")) != nullptr;
 }
 
 void FrmBillPass::CmdPrint_Click() { cmdPrint_Click(); }

@@ -311,8 +311,8 @@ bool OrderWindow::printDocument(bool justSaved) {
     const int canceled = *kind == kCancelledOrder ? 1 : 0;
     Globals::lngPrnTrnId = lngTrnId;
     Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
-    ModalWindow::show(QStringLiteral("RptSO"), [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); });
-    return true;
+    return ModalWindow::show(QStringLiteral("RptSO"),
+                             [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); }) != nullptr;
 }
 
 qint32 OrderWindow::partyId() const { return qint32(LibFun01::Val(ui::tag(TxtParty))); }

@@ -709,6 +709,5 @@ QString frmPOSch::shownNumber() const { return numberText(txtShedule->text()); }
 bool frmPOSch::printDocument(bool justSaved) {
     if (!justSaved) Globals::lngPrnTrnId = lngTrnId;
     Globals::intDocId = kPurchaseOrder;
-    ModalWindow::show(QStringLiteral("RptSOSch"));
-    return true;
+    return ModalWindow::show(QStringLiteral("RptSOSch")) != nullptr;
 }

@@ -6,6 +6,7 @@
 #include "Prompts.h"
 
 #include "core/Globals.h"
+#include "core/WindowRegistry.h"
 #include "docservices/DocEntry.h"
 #include "invoices/FrmBillPass.h"
 #include "orders/frmPO.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -110,7 +112,7 @@ private Q_SLOTS:
     void init() { start(); }
     void cleanup() { finish(); }
     void accessKeysWinOverTheMenuBar();
-    void savedOrderIsNamedInTheStatusBar();
+    void savedAndPrintedOrderIsNamedInTheStatusBar();
     void saveWaitsUnderABusyCursor();
     void saveBlockedByAnotherUserSaysSo();
     void gridsGrowWithTheWindow_data();
@@ -148,7 +150,7 @@ void TestDocWindow::accessKeysWinOverTheMenuBar() {
     f.mainMenu->close();
 }
 
-void TestDocWindow::savedOrderIsNamedInTheStatusBar() {
+void TestDocWindow::savedAndPrintedOrderIsNamedInTheStatusBar() {
     testsupport::Prompts prompts;
     MainFrame f;
     auto* w = new frmPOKMV;
@@ -172,6 +174,24 @@ void TestDocWindow::savedOrderIsNamedInTheStatusBar() {
     const QString expected = QStringLiteral("Purchase Order No. %1 saved.").arg(shown);
     QCOMPARE(w->statusText(), expected);
     QCOMPARE(f.main.statusBar()->currentMessage(), expected);
+
+    // Print hands the order to the print window and says so; a print window
+    // that does not open leaves the line as it was.
+    QVERIFY(w->ShowDocument(id));
+    prompts.expect(QStringLiteral("not available"));
+    w->cmdPrint_Click();
+    QCOMPARE(w->statusText(), expected);
+    QPointer<QWidget> printWindow;
+    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&printWindow] {
+        printWindow = new QWidget;
+        return printWindow.data();
+    });
+    w->cmdPrint_Click();
+    WindowRegistry::clear();
+    QVERIFY(printWindow);
+    delete printWindow.data();
+    QCOMPARE(Globals::lngPrnTrnId, id);
+    QCOMPARE(f.main.statusBar()->currentMessage(), QStringLiteral("Purchase Order No. %1 sent to print.").arg(shown));
 }
 
 void TestDocWindow::saveWaitsUnderABusyCursor() {
