@@ -63,10 +63,6 @@ void DocChargeEntry::showDocument(const OrderDoc& doc) {
     actId = doc.header.actId;
 }
 
-void DocChargeEntry::renumber() {
-    for (int i = 0; i < rows.size(); ++i) rows[i].srNo = i + 1;
-}
-
 void DocChargeEntry::ensureEntryRow() {
     if (rows.isEmpty() || rows.last().hasProduct()) {
         rows.append(OrderLine{});
@@ -161,19 +157,6 @@ CellResult DocChargeEntry::commitProductName(int row, const QString& name) {
         return CellResult::refuse(twoLines(QStringLiteral("The following product not found in master."), name), kInformative);
     fillFromProduct(row, *p, true, name);
     return CellResult::accept();
-}
-
-void DocChargeEntry::clearProduct(int row) {
-    if (row < 0 || row >= rows.size()) return;
-    OrderLine& l = rows[row];
-    l.prdId = 0;
-    l.prdCode.clear();
-    l.prdName.clear();
-    if (row != entryRow()) {
-        deleteRow(row);
-        return;
-    }
-    calcTotals();
 }
 
 void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName) {

@@ -40,8 +40,6 @@ public:
     CellResult commitText(int row, int col, const QString& text) override;
     // A product chosen by name in the product list (Enter).
     CellResult commitProductName(int row, const QString& name) override;
-    // The product list left empty: the product goes and the row too unless last.
-    void clearProduct(int row) override;
     // The unit list committed.
     CellResult commitUnit(int row, const QString& name) override;
     // The line tax type list committed.
@@ -75,6 +73,7 @@ public:
 
     // ---- chain
     quint32 calcTotals();
+    void recalc() override { calcTotals(); }
 
     // A term row went away: the chain works the footer out again.
     void deleteTermRow(int row) override;
@@ -83,7 +82,6 @@ private:
     void fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName);
     void applyDutyToLines();
     void ensureEntryRow();
-    void renumber();
     qint32 firstProduct() const;
     CellResult productByCode(int row, const QString& code);
 

@@ -64,10 +64,6 @@ void LineTaxEntry::showDocument(const OrderDoc& doc) {
     eduTax.mode = -1;
 }
 
-void LineTaxEntry::renumber() {
-    for (int i = 0; i < rows.size(); ++i) rows[i].srNo = i + 1;
-}
-
 void LineTaxEntry::ensureEntryRow() {
     if (rows.isEmpty() || rows.last().hasProduct()) rows.append(OrderLine{});
     renumber();
@@ -156,19 +152,6 @@ CellResult LineTaxEntry::commitProductName(int row, const QString& name) {
     rows[row].prdName = name;
     rows[row].prdCode = p->code;
     return CellResult::accept();
-}
-
-void LineTaxEntry::clearProduct(int row) {
-    if (row < 0 || row >= rows.size()) return;
-    OrderLine& l = rows[row];
-    l.prdId = 0;
-    l.prdCode.clear();
-    l.prdName.clear();
-    if (row != entryRow()) {
-        deleteRow(row);
-        return;
-    }
-    calcTotals();
 }
 
 void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {

@@ -29,7 +29,6 @@ public:
     GridGate gridKey(int row, int col, QString* message, QString* title) override;
     CellResult commitText(int row, int col, const QString& text) override;
     CellResult commitProductName(int row, const QString& name) override;
-    void clearProduct(int row) override;
     CellResult commitUnit(int row, const QString& name) override;
     void commitTaxType(int row, const QString& type) override;
     CellResult rowCheck(int row) const override;
@@ -42,6 +41,7 @@ public:
     void setOpenQuantity(bool open) override;
 
     void calcTotals();
+    void recalc() override { calcTotals(); }
 
     // The order to save: lines, filled terms, extras, the net and the
     // education tax in the footer.
@@ -50,7 +50,6 @@ public:
 private:
     void fillFromProduct(int row, const ProductInfo& p);
     void ensureEntryRow();
-    void renumber();
 
     EntryLookups& m_lookups;
 };

@@ -107,6 +107,25 @@ CellResult TermsEntry::commitExtra(int row, const QString& value) {
     return CellResult::accept();
 }
 
+// ------------------------------------------------------------- lines
+
+void OrderEntry::renumber() {
+    for (int i = 0; i < rows.size(); ++i) rows[i].srNo = i + 1;
+}
+
+void OrderEntry::clearProduct(int row) {
+    if (row < 0 || row >= rows.size()) return;
+    OrderLine& l = rows[row];
+    l.prdId = 0;
+    l.prdCode.clear();
+    l.prdName.clear();
+    if (row != entryRow()) {
+        deleteRow(row);
+        return;
+    }
+    recalc();
+}
+
 // ------------------------------------------------------------- before save
 
 CheckResult OrderEntry::checkBeforeSave(const HeaderInputs& h) const {

@@ -168,7 +168,7 @@ public:
     // A product chosen by name in the product list.
     virtual CellResult commitProductName(int row, const QString& name) = 0;
     // The product list left empty: the product goes and the row too unless last.
-    virtual void clearProduct(int row) = 0;
+    void clearProduct(int row);
     virtual CellResult commitUnit(int row, const QString& name) = 0;
     virtual void commitTaxType(int row, const QString& type) = 0;
     virtual CellResult rowCheck(int row) const { return LineRowCheck(rows, row); }
@@ -180,6 +180,11 @@ public:
     virtual void setOpenQuantity(bool open) = 0;
 
     CheckResult checkBeforeSave(const HeaderInputs& header) const;
+
+protected:
+    // The totals worked out again after the lines changed.
+    virtual void recalc() = 0;
+    void renumber(); // serial numbers 1..n
 };
 
 } // namespace orders
