@@ -63,7 +63,11 @@ public:
     virtual DocUse use(qint32 id) { Q_UNUSED(id); return {}; }
     virtual DocOutcome remove(qint32 id) { Q_UNUSED(id); return {}; }
     // The checks before save on the entry's state; ok when it may be written.
-    virtual DocOutcome check() { return DocOutcome{true}; }
+    virtual DocOutcome check() {
+        DocOutcome ok;
+        ok.ok = true;
+        return ok;
+    }
     // Writes the entry's state: new when isNew, else the document `id`.
     virtual DocOutcome save(bool isNew, qint32 id) = 0;
 };
