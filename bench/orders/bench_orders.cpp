@@ -13,7 +13,7 @@
 #include "core/Paths.h"
 #include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
-#include "orders/KmvEntry.h"
+#include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
 #include "orders/frmPOKMV.h"
@@ -154,7 +154,7 @@ double bareSave(int round, qint32 offer) {
 void benchSave() {
     const qint32 offer = addOffer();
     DbOrderLookups lookups(Globals::cnMaster, 1);
-    KmvEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
+    DocChargeEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
     entry.docDate = QDate(2026, 5, 4);
     entry.actId = kVendor;
     entry.newDocument();
@@ -210,7 +210,7 @@ double bareChain(const QList<OrderLine>& rows, double packRate) {
 
 void benchChain() {
     DbOrderLookups lookups(Globals::cnMaster, 1);
-    KmvEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
+    DocChargeEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
     entry.docDate = QDate(2026, 5, 4);
     entry.actId = kVendor;
     entry.newDocument();

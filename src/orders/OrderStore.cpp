@@ -1,10 +1,12 @@
 #include "orders/OrderStore.h"
 
+#include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
-#include "orders/KmvCalc.h"
+#include "orders/ChargeChain.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -270,6 +272,22 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
 
 // ------------------------------------------------------------- save
 
+QString RefusalText(const QString& why, const QList<OrderLine>& lines) {
+    // "Only 3 of product 17 is pending on offer 5." names the product by its id.
+    static const QRegularExpression pending(QStringLiteral("^Only (\\S+) of product (\\d+) is pending"));
+    const QRegularExpressionMatch m = pending.match(why);
+    if (!m.hasMatch()) return why;
+    const qint32 prdId = m.captured(2).toInt();
+    QString product = QStringLiteral("product %1").arg(prdId);
+    for (const OrderLine& l : lines)
+        if (l.prdId == prdId) {
+            product = l.prdName.trimmed().isEmpty() ? l.prdCode : QStringLiteral("%1 (%2)").arg(l.prdName, l.prdCode);
+            break;
+        }
+    return QStringLiteral("Another user took from the same pending lines meanwhile: only %1 of %2 is still pending.")
+        .arg(m.captured(1), product);
+}
+
 QString RenumberedText(const SaveResult& r) {
     const QString pref = r.docPref.trimmed();
     auto no = [&](qint64 n) {
@@ -439,9 +457,10 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             r.title = QStringLiteral("Informative message");
             r.icon = ui::mb::Information;
         }
-    } catch (const LnkMdl::LinkRefused&) {
+    } catch (const LnkMdl::LinkRefused& e) {
         r = SaveResult{};
         r.message = LnkMdl::saveErrorText();
+        r.detail = RefusalText(e.why(), req.doc.lines);
         r.title = QStringLiteral("Save Error");
         r.icon = ui::mb::Information;
     } catch (const std::exception& e) {
@@ -449,6 +468,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         r.message = dbErrorText(QStringLiteral("The order could not be saved; nothing was written."), e);
         r.title = QStringLiteral("Save Error");
         r.icon = ui::mb::Critical;
+        r.busy = docservices::IsBusyError(e);
     }
     return r;
 }
@@ -498,6 +518,7 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
         r.message = dbErrorText(QStringLiteral("The order could not be deleted; nothing was changed."), e);
         r.title = QStringLiteral("Delete Error");
         r.icon = ui::mb::Critical;
+        r.busy = docservices::IsBusyError(e);
     }
     return r;
 }

@@ -78,6 +78,8 @@ struct StoreResult {
     QString message;
     QString title;
     int icon = 0;
+    bool busy = false; // another user held the file past the wait
+    QString detail;    // what the window adds below the message (which product, how much)
 };
 
 struct SaveRequest {
@@ -101,6 +103,8 @@ struct SaveResult : StoreResult {
 };
 
 SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, const SaveRequest& req);
+// What a link refusal says, with the product named from the order's lines.
+QString RefusalText(const QString& why, const QList<OrderLine>& lines);
 // The message a renumbered save shows.
 QString RenumberedText(const SaveResult& r);
 
