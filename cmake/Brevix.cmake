@@ -13,11 +13,45 @@ function(brevix_refresh_autogen target files)
   endif()
 endfunction()
 
-# Settings shared by every target.
+# Settings shared by every target. Each definition is one that the Qt in use
+# reads; a name it does not know would only look like a rule.
+option(BREVIX_WERROR "Treat compiler warnings as errors (scripts/test.sh turns it on)" OFF)
 add_library(brevix_common INTERFACE)
-target_compile_options(brevix_common INTERFACE -Wall -Wextra)
+target_compile_options(brevix_common INTERFACE -Wall -Wextra $<$<BOOL:${BREVIX_WERROR}>:-Werror>)
 target_compile_definitions(brevix_common INTERFACE
-  QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS_IGNORED)
+  QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_JAVA_STYLE_ITERATORS QT_NO_FOREACH QT_NO_CAST_FROM_BYTEARRAY)
+
+# Stops the configuration when a QT_ definition of brevix_common is named
+# nowhere in the QtCore headers in use.
+function(brevix_check_qt_definitions)
+  get_target_property(defs brevix_common INTERFACE_COMPILE_DEFINITIONS)
+  set(core_dir)
+  get_target_property(dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(d ${dirs})
+    if(EXISTS ${d}/qglobal.h)
+      set(core_dir ${d})
+    endif()
+  endforeach()
+  if(NOT core_dir)
+    message(FATAL_ERROR "The QtCore headers were not found.")
+  endif()
+  file(GLOB headers ${core_dir}/*.h)
+  set(text)
+  foreach(h ${headers})
+    file(READ ${h} t)
+    string(APPEND text "${t}")
+  endforeach()
+  foreach(def ${defs})
+    if(def MATCHES "^QT_")
+      string(FIND "${text}" "${def}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${def} is not known to Qt ${Qt6Core_VERSION}: it would not be enforced.")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+brevix_check_qt_definitions()
 
 # brevix_add_library(name SOURCES ... LIBS ...)
 function(brevix_add_library name)
