@@ -72,7 +72,7 @@ function(brevix_add_test name)
   add_executable(${name} ${A_SOURCES})
   brevix_refresh_autogen(${name} "${A_SOURCES}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE brevix_common testsupport Qt6::Test ${A_LIBS})
+  target_link_libraries(${name} PRIVATE brevix_common testsupport testsupport_startup Qt6::Test ${A_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${A_TIMEOUT}
