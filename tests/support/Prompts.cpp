@@ -25,7 +25,9 @@ int unanswered(const ui::Prompt& p) { return fail(QStringLiteral("box shown with
 
 } // namespace
 
-void failUnansweredPrompts() { ui::setPromptHandler(unanswered); }
+void failUnansweredPrompts() {
+    if (!g_innermost) ui::setPromptHandler(unanswered);
+}
 
 Prompts::Prompts() : m_outer(g_innermost) {
     g_innermost = this;
