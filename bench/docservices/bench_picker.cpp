@@ -102,10 +102,10 @@ void buildData(const QString& folder) {
     {
         db::Connection sys;
         sys.open(Paths::programFile(QStringLiteral("VLSYSDB.MDB")), key);
-        const mkdata::Year y3{3, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("BENCH2027.sdb")};
+        const datafiles::Year y3{3, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("BENCH2027.sdb")};
         sys.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, 1, ?, ?, ?)"),
                     {y3.oldId, y3.from, y3.to, y3.dbName});
-        mkdata::createYearFile(folder, 1, y3);
+        datafiles::createYearFile(folder, 1, y3);
     }
     db::Connection files[3];
     YearData years[3];
