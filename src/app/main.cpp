@@ -1,8 +1,37 @@
 #include "App.h"
 
+#include "core/MDIPur.h"
+
 #include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// Ends the event loop once the watched window has painted for the first time.
+class QuitAfterPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // BREVIX_EXIT_AFTER_PAINT set: end right after the main window's first
+    // paint (start-up timing).
+    if (qEnvironmentVariableIsSet("BREVIX_EXIT_AFTER_PAINT"))
+        return app::run([](MDIPur& w) { w.installEventFilter(new QuitAfterPaint(&w)); });
     return app::run();
 }

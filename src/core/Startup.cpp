@@ -113,8 +113,15 @@ bool ChkSettings() {
     return true;
 }
 
+namespace {
+unsigned long long selectionSerial = 0;
+}
+
+unsigned long long SelectionSerial() { return selectionSerial; }
+
 void LoadCompInfo(int newId, db::Connection& cnSys) {
     using namespace Globals;
+    ++selectionSerial;
     db::Recordset rs = cnSys.query(QStringLiteral("Select * from NewMst where NewId = ?"), {newId});
     if (rs.eof()) {
         ui::MsgBox(QStringLiteral("Not found any company defined till now, Please create the firm and then proceed."),

@@ -26,7 +26,11 @@ bool ChkSettings();
 bool OpenProgramDb(db::Connection& cn, const QString& fileName);
 
 // Fills the company letterhead from NewMst; a missing company keeps the old values.
+// Every company/year selection ends here, so it also advances SelectionSerial().
 void LoadCompInfo(int newId, db::Connection& cnSys);
+// Changes at each company/year selection: caches of the company's files
+// (its year list) compare it to know when to read again.
+unsigned long long SelectionSerial();
 
 // Nothing calls this: flips a per-code flag and colours the window's lblStts.
 void ToggleStatusFlag(QWidget* window, int code);
