@@ -1,4 +1,9 @@
-// Start-up of the program on the sample folder up to an idle main window.
+// Start-up of the program on the sample folder:
+//  - the whole process, from starting the executable to the first paint of
+//    its main window (it ends there when BREVIX_EXIT_AFTER_PAINT is set),
+//    against a bare Qt main window program doing the same;
+//  - in this process, the steps up to an idle main window, the company
+//    selection, and a second load of the main window.
 #include "company/Register.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
@@ -12,13 +17,62 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Wall time of one run of a program that ends after its first paint.
+double runToFirstPaint(const QString& program, const QString& home) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BREVIX_HOME"), home);
+    env.insert(QStringLiteral("BREVIX_EXIT_AFTER_PAINT"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, {});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        fprintf(stderr, "%s did not end cleanly after its first paint\n", qPrintable(program));
+        std::exit(1);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void benchProcesses(const QString& home) {
+    const QString exe = QStringLiteral(BREVIX_EXE), bare = QStringLiteral(BREVIX_BARE_WINDOW);
+    runToFirstPaint(exe, home); // the files and libraries into the page cache
+    runToFirstPaint(bare, home);
+    std::vector<double> program, window;
+    for (int i = 0; i < 15; ++i) {
+        program.push_back(runToFirstPaint(exe, home));
+        window.push_back(runToFirstPaint(bare, home));
+    }
+    const double a = median(program), b = median(window);
+    printf("process_to_painted_main_window: %.1f ms\n", a);
+    printf("process_to_painted_bare_window: %.1f ms\n", b);
+    printf("process_to_painted_main_window ratio: %.2f\n", b > 0 ? a / b : 0);
+    fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication a(argc, argv);
     QTemporaryDir dir;
     mkdata::buildSample(dir.path());
+    benchProcesses(dir.path());
     Paths::setProgramFolder(dir.path());
     ui::setPromptHandler([](const ui::Prompt&) { return ui::mb::OK; });
 
