@@ -1,8 +1,12 @@
-// A bare Qt main window shown maximized; ends right after its first paint.
+// A bare Qt main window shown maximized; prints when it first painted
+// (CLOCK_MONOTONIC ns) and ends.
 // The start-up benchmark's baseline for a painted main window.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
+
+#include <cstdio>
+#include <ctime>
 
 namespace {
 class QuitAfterPaint : public QObject {
@@ -13,7 +17,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("painted %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }

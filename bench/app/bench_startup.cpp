@@ -1,7 +1,7 @@
 // Start-up of the program on the sample folder:
 //  - the whole process, from starting the executable to the first paint of
-//    its main window (it ends there when BREVIX_EXIT_AFTER_PAINT is set),
-//    against a bare Qt main window program doing the same;
+//    its main window (with BREVIX_EXIT_AFTER_PAINT set it prints when that
+//    was and ends), against a bare Qt main window program doing the same;
 //  - in this process, the steps up to an idle main window, the company
 //    selection, and a second load of the main window.
 #include "company/Register.h"
@@ -21,11 +21,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
 
-// Wall time of one run of a program that ends after its first paint.
+// Milliseconds from starting a program that prints "painted <CLOCK_MONOTONIC
+// ns>" at its first paint to that paint.
 double runToFirstPaint(const QString& program, const QString& home) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -33,15 +35,22 @@ double runToFirstPaint(const QString& program, const QString& home) {
     env.insert(QStringLiteral("BREVIX_EXIT_AFTER_PAINT"), QStringLiteral("1"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer t;
-    t.start();
+    p.setStandardErrorFile(QProcess::nullDevice());
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
     p.start(program, {});
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         fprintf(stderr, "%s did not end cleanly after its first paint\n", qPrintable(program));
         std::exit(1);
     }
-    return t.nsecsElapsed() / 1e6;
+    const QByteArray outText = p.readAllStandardOutput();
+    const int at = outText.indexOf("painted ");
+    if (at < 0) {
+        fprintf(stderr, "%s did not say when it painted\n", qPrintable(program));
+        std::exit(1);
+    }
+    const qint64 painted = outText.mid(at + 8).trimmed().split('\n').first().toLongLong();
+    return (painted - (qint64(start.tv_sec) * 1000000000LL + start.tv_nsec)) / 1e6;
 }
 
 double median(std::vector<double> v) {

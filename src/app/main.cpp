@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <ctime>
+
 namespace {
 
-// Ends the event loop once the watched window has painted for the first time.
+// Once the watched window has painted for the first time: prints
+// "painted <CLOCK_MONOTONIC ns>" and ends the event loop.
 class QuitAfterPaint : public QObject {
 public:
     using QObject::QObject;
@@ -16,7 +20,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("painted %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -30,7 +40,7 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // BREVIX_EXIT_AFTER_PAINT set: end right after the main window's first
-    // paint (start-up timing).
+    // paint, printing when it was (start-up timing).
     if (qEnvironmentVariableIsSet("BREVIX_EXIT_AFTER_PAINT"))
         return app::run([](MDIPur& w) { w.installEventFilter(new QuitAfterPaint(&w)); });
     return app::run();

@@ -34,6 +34,18 @@ bool LoadConfiguredPassword() {
     return true;
 }
 
+std::thread DeriveKeyInBackground() {
+    const QString password = Paths::configuredPassword(Paths::programFolder());
+    if (password.isEmpty()) return {};
+    return std::thread([password] {
+        try {
+            db::Key::fromPassword(password); // kept in the key cache
+        } catch (const db::DbError&) {
+            // The first file opened derives it again and reports the error.
+        }
+    });
+}
+
 void InitGlobals() {
     using namespace Globals;
     strSysDbPath = Paths::programFile(QStringLiteral("VLSYSDB.MDB"));

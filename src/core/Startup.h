@@ -4,10 +4,18 @@
 
 #include <QString>
 
+#include <thread>
+
 class QWidget;
 namespace db { class Connection; }
 
 namespace Startup {
+
+// Starts deriving the file key of the password configured in the program
+// folder on a worker thread, so that the slow derivation runs while the
+// windows are built; the first file opened waits for it. Shows nothing (no
+// configured password: no thread). The returned thread must be joined.
+std::thread DeriveKeyInBackground();
 
 // Sets the fixed paths, the entry status and the database password copies.
 // Touches no connection and no company, year or user value.
