@@ -355,6 +355,19 @@ void benchChain() {
     ratio("window_charge_keystroke_50_lines", median(window), median(bare));
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    using QObject::QObject;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(o, e);
+    }
+};
+
 // A digit typed into the quantity cell's editor of a 50-line order and Enter,
 // through the line and footer chain to the repainted totals, against a bare
 // table and label taking the same texts and repainting.
@@ -377,6 +390,8 @@ void benchGridKeystroke() {
     auto* gross = w.findChild<QLabel*>(QStringLiteral("LblGross"));
     if (!fg || !gross) fail(QStringLiteral("the order window has no grid or gross total"));
     fg->setFocus();
+    PaintCounter grossPaints;
+    gross->installEventFilter(&grossPaints);
     auto send = [](QWidget* to, int key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(to, &press);
@@ -385,6 +400,7 @@ void benchGridKeystroke() {
     };
     std::vector<double> typed;
     int changed = 0;
+    grossPaints.paints = 0;
     for (int i = 0; i < kKeystrokes / 4; ++i) {
         fg->moveTo(1 + i % 10, ColQty);
         QCoreApplication::processEvents();
@@ -400,6 +416,7 @@ void benchGridKeystroke() {
         if (gross->text() != before) ++changed;
     }
     if (!changed) fail(QStringLiteral("the typed quantities never reached the totals"));
+    if (grossPaints.paints < changed) fail(QStringLiteral("the totals were not repainted after each keystroke"));
 
     QWidget bareWindow;
     bareWindow.resize(1000, 700);
@@ -407,8 +424,11 @@ void benchGridKeystroke() {
     table.resize(1000, 400);
     QLabel label(&bareWindow);
     label.move(0, 450);
+    PaintCounter labelPaints;
+    label.installEventFilter(&labelPaints);
     bareWindow.show();
     QCoreApplication::processEvents();
+    labelPaints.paints = 0;
     std::vector<double> bare;
     for (int i = 0; i < kKeystrokes / 4; ++i) {
         QElapsedTimer t;
@@ -418,6 +438,7 @@ void benchGridKeystroke() {
         QCoreApplication::processEvents();
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
+    if (labelPaints.paints < kKeystrokes / 4) fail(QStringLiteral("the bare label was not repainted"));
     report("grid_keystroke_to_repainted_totals_50_lines", median(typed), "ms");
     report("grid_keystroke_bare_table_repaint", median(bare), "ms");
     ratio("grid_keystroke_to_repainted_totals_50_lines", median(typed), median(bare));
@@ -427,6 +448,8 @@ void benchGridKeystroke() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Repaints are delivered at once, so that processing the events includes them.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) fail(QStringLiteral("no temporary folder"));

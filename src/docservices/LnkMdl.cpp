@@ -385,12 +385,15 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
     }
 
     // Lines: the offered copy under every offer, then what the line took.
+    // Keys are read once and counted on: the transaction holds the write lock.
     QHash<qint32, qint32> sourceRows; // LnkNew1Id -> LnkTrn2Id
+    qint64 nextNew2 = r.offerIds.isEmpty() ? 0 : nextKey(cnYear, "LnkNew2", "LnkNew2Id");
+    qint64 nextTrn3 = writeUse ? nextKey(cnYear, "LnkTrn3", "LnkTrn3Id") : 0;
     for (const LinkLine& l : lines) {
         const Currency qty = Currency::fromDouble(l.qty);
         const double amt = (l.rate * qty).toDouble();
         for (qint32 offerId : r.offerIds) {
-            const qint64 id = nextKey(cnYear, "LnkNew2", "LnkNew2Id");
+            const qint64 id = nextNew2++;
             cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, "
                                           "LnkNew2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                            {id, offerId, l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt, l.ext});
@@ -410,7 +413,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
                             o->key.docNo, o->key.docDate, o->grpId, o->key.actId, o->docAmt, o->userId, QString()});
             sourceRows.insert(l.lnkNew1Id, trn2);
         }
-        const qint64 id3 = nextKey(cnYear, "LnkTrn3", "LnkTrn3Id");
+        const qint64 id3 = nextTrn3++;
         cnYear.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
                                       "LnkTrn3Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt,
