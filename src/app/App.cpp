@@ -18,14 +18,6 @@ namespace app {
 int run(const std::function<void(MDIPur&)>& afterShow) {
     QApplication::setApplicationName(QStringLiteral("brevix-erp"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(MDIPur::kCaption));
-    // The file key is derived while the icon, the registries and the main
-    // window are built.
-    struct Joined {
-        std::thread t;
-        ~Joined() {
-            if (t.joinable()) t.join();
-        }
-    } keyDerivation{Startup::DeriveKeyInBackground()};
     QApplication::setWindowIcon(AppIcon::icon());
 
     if (!Startup::LoadConfiguredPassword()) return 1;

@@ -1,8 +1,11 @@
 #include "App.h"
 
 #include "core/MDIPur.h"
+#include "core/Startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,9 +38,24 @@ private:
     bool m_seen = false;
 };
 
+// The program folder as it will be known once Qt runs (BREVIX_HOME, else the
+// executable's folder), read before Qt starts.
+QString earlyProgramFolder() {
+    const QString env = qEnvironmentVariable("BREVIX_HOME");
+    if (!env.isEmpty()) return QDir(env).absolutePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The slow file-key derivation runs while Qt starts.
+    struct Joined {
+        std::thread t;
+        ~Joined() {
+            if (t.joinable()) t.join();
+        }
+    } keyDerivation{Startup::DeriveKeyInBackground(earlyProgramFolder())};
     QApplication app(argc, argv);
     // BREVIX_EXIT_AFTER_PAINT set: end right after the main window's first
     // paint, printing when it was (start-up timing).

@@ -34,8 +34,8 @@ bool LoadConfiguredPassword() {
     return true;
 }
 
-std::thread DeriveKeyInBackground() {
-    const QString password = Paths::configuredPassword(Paths::programFolder());
+std::thread DeriveKeyInBackground(const QString& folder) {
+    const QString password = Paths::configuredPassword(folder.isEmpty() ? Paths::programFolder() : folder);
     if (password.isEmpty()) return {};
     return std::thread([password] {
         try {

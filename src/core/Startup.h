@@ -11,11 +11,12 @@ namespace db { class Connection; }
 
 namespace Startup {
 
-// Starts deriving the file key of the password configured in the program
-// folder on a worker thread, so that the slow derivation runs while the
-// windows are built; the first file opened waits for it. Shows nothing (no
-// configured password: no thread). The returned thread must be joined.
-std::thread DeriveKeyInBackground();
+// Starts deriving the file key of the password configured in `folder` (the
+// program folder when empty) on a worker thread, so that the slow derivation
+// runs while Qt and the windows start; the first file opened waits for it.
+// Shows nothing (no configured password: no thread). The returned thread
+// must be joined.
+std::thread DeriveKeyInBackground(const QString& folder = {});
 
 // Sets the fixed paths, the entry status and the database password copies.
 // Touches no connection and no company, year or user value.
