@@ -1,8 +1,12 @@
 // A bare Qt main window shown maximized; prints when it first painted
-// (CLOCK_MONOTONIC ns) and ends.
+// (CLOCK_MONOTONIC ns) and ends. With "--text" it also has a menu bar and a
+// status-bar message, so that its first paint loads fonts as any window
+// showing text does.
 // The start-up benchmark's baseline for a painted main window.
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,6 +41,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("bare"));
+    if (app.arguments().contains(QStringLiteral("--text"))) {
+        for (const char* m : {"File", "Masters", "Transactions", "Reports", "Utilities", "Window", "Help"})
+            w.menuBar()->addMenu(QString::fromLatin1(m))->addAction(QStringLiteral("Item"));
+        w.statusBar()->showMessage(QStringLiteral("Ready"));
+    }
     w.installEventFilter(new QuitAfterPaint(&w));
     w.showMaximized();
     return QApplication::exec();
