@@ -6,7 +6,6 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -272,20 +271,18 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
 
 // ------------------------------------------------------------- save
 
-QString RefusalText(const QString& why, const QList<OrderLine>& lines) {
-    // "Only 3 of product 17 is pending on offer 5." names the product by its id.
-    static const QRegularExpression pending(QStringLiteral("^Only (\\S+) of product (\\d+) is pending"));
-    const QRegularExpressionMatch m = pending.match(why);
-    if (!m.hasMatch()) return why;
-    const qint32 prdId = m.captured(2).toInt();
-    QString product = QStringLiteral("product %1").arg(prdId);
+QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines) {
+    if (!refusal.shortfall()) return refusal.why();
+    const LnkMdl::Shortfall& sf = *refusal.shortfall();
+    QString product = QStringLiteral("product %1").arg(sf.prdId);
     for (const OrderLine& l : lines)
-        if (l.prdId == prdId) {
+        if (l.prdId == sf.prdId) {
             product = l.prdName.trimmed().isEmpty() ? l.prdCode : QStringLiteral("%1 (%2)").arg(l.prdName, l.prdCode);
             break;
         }
+    const Currency pending = sf.pending < Currency() ? Currency() : sf.pending;
     return QStringLiteral("Another user took from the same pending lines meanwhile: only %1 of %2 is still pending.")
-        .arg(m.captured(1), product);
+        .arg(pending.toString(), product);
 }
 
 QString RenumberedText(const SaveResult& r) {
@@ -460,7 +457,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
     } catch (const LnkMdl::LinkRefused& e) {
         r = SaveResult{};
         r.message = LnkMdl::saveErrorText();
-        r.detail = RefusalText(e.why(), req.doc.lines);
+        r.detail = RefusalText(e, req.doc.lines);
         r.title = QStringLiteral("Save Error");
         r.icon = ui::mb::Information;
     } catch (const std::exception& e) {

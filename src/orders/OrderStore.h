@@ -5,6 +5,7 @@
 // cancel / uncancel. Every read and write is restricted to the company, year
 // and the purchase-order kinds (2 active, 6 cancelled).
 
+#include "docservices/LnkMdl.h"
 #include "orders/OrderTables.h"
 #include "platform/db/Db.h"
 
@@ -104,7 +105,7 @@ struct SaveResult : StoreResult {
 
 SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, const SaveRequest& req);
 // What a link refusal says, with the product named from the order's lines.
-QString RefusalText(const QString& why, const QList<OrderLine>& lines);
+QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines);
 // The message a renumbered save shows.
 QString RenumberedText(const SaveResult& r);
 
