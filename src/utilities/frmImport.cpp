@@ -33,6 +33,7 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int 
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(QString::fromLatin1(name));
     place(c, l, t, w, h);
+    c->resize(qMax(c->width(), c->sizeHint().width()), c->height());
     return c;
 }
 
@@ -75,6 +76,10 @@ frmImport::frmImport(QWidget* parent) : QWidget(parent) {
 
     ChCurrent = checkBox(this, "ChCurrent", QStringLiteral("Select from Current Location"), 210, 2730, 3315, 285);
     CmdSelComp = ui::Twips::button(this, "CmdSelComp", QStringLiteral("Selec&t Company ..."), 3240, 3120, 1575, 345);
+    // Wider when its font needs it, keeping its right edge.
+    if (const int extra = CmdSelComp->sizeHint().width() - CmdSelComp->width(); extra > 0)
+        CmdSelComp->setGeometry(CmdSelComp->x() - extra, CmdSelComp->y(), CmdSelComp->width() + extra,
+                                CmdSelComp->height());
     lblComp = new QLabel(QStringLiteral("Import From Company :"), this);
     lblComp->setObjectName(QStringLiteral("lblComp"));
     lblComp->move(ui::Twips::point(240, 3240));

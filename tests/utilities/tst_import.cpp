@@ -424,6 +424,17 @@ private Q_SLOTS:
         QCOMPARE(log[4], QString());
     }
 
+    void unwritableLogStopsBeforeMerging() {
+        const QList<int> before = footprint();
+        ImportSource source;
+        source.open(m_src, kSrcCompany, kSrcYear, Globals::dbKey());
+        const ImportOutcome out = RunImport(source, ImportTarget::current(), true, true,
+                                            m_dest->path() + QStringLiteral("/no such folder/KImport.log"));
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(QStringLiteral("cannot be written")), qPrintable(out.error));
+        QCOMPARE(footprint(), before);
+    }
+
     void yearOfAnotherPeriodCopiesNoChallan() {
         const int spBefore = count(cnYear, QStringLiteral("SELECT count(*) FROM SP"));
         const ImportOutcome out = run(true, true, kOddYear);
