@@ -562,8 +562,18 @@ private Q_SLOTS:
             QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdSelComp")), Qt::LeftButton);
         }
         // "Select from Current Location" takes the program folder whatever Dir1 shows.
-        w.findChild<QCheckBox*>(QStringLiteral("ChCurrent"))->click();
+        auto* current = w.findChild<QCheckBox*>(QStringLiteral("ChCurrent"));
+        current->click();
         QCOMPARE(QDir(w.sourceFolder()).absolutePath(), QDir(m_dest->path()).absolutePath());
+        QVERIFY(!w.findChild<QWidget*>(QStringLiteral("Dir1"))->isEnabled());
+
+        // Esc is Cancel.
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        current->setFocus();
+        QTest::keyClick(current, Qt::Key_Escape);
+        QTRY_VERIFY(!w.isVisible());
     }
 
     void windowPicksAndRuns() {
