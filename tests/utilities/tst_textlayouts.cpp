@@ -4,6 +4,7 @@
 #include "utilities/TextLayouts.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TextLayouts;
@@ -181,6 +182,39 @@ private Q_SLOTS:
         QCOMPARE(int(linesOf(bytes).size()), expectedLines);
     }
 
+    // Margins that leave one line or none for items, and a last name running past the area.
+    void areaEdges_data() {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("lastNameLength");
+        QTest::addColumn<int>("expectedLines");
+        QTest::addColumn<int>("pages");
+        // area 0: no break, no fill: 10 + 8 + 3 + 7 + 11
+        QTest::newRow("no item area") << 10 << 11 << 4 << 39 << 1;
+        // area 1: the first page holds one item; the second never breaks
+        QTest::newRow("one-line area") << 10 << 10 << 4 << 74 << 2;
+        // area 5 over 3 items, the last one's name needing two more lines: no break, no fill
+        QTest::newRow("last name past the area") << 8 << 8 << 80 << 8 + 8 + 5 + 7 + 8 << 1;
+    }
+    void areaEdges() {
+        QFETCH(int, top);
+        QFETCH(int, bottom);
+        QFETCH(int, lastNameLength);
+        QFETCH(int, expectedLines);
+        QFETCH(int, pages);
+        TextDoc d;
+        d.kind = Quotation;
+        d.company = acme();
+        d.topMargin = top;
+        d.botMargin = bottom;
+        for (int i = 0; i < 2; ++i) d.lines << line(QString::number(i + 1), QStringLiteral("Item"), {}, "1", "1");
+        d.lines << line(QStringLiteral("3"), QString(lastNameLength, QLatin1Char('x')), {}, "1", "1");
+        const QByteArray bytes = layout8X6(d);
+        QCOMPARE(int(linesOf(bytes).size()), expectedLines);
+        QCOMPARE(int(bytes.count(" C/F ")), pages - 1);
+        QCOMPARE(bytes.contains("Page No 2"), pages > 1);
+    }
+
     // Names wrap at 35 (8 X 6), 43 (6 X 6) and 40 then 38 (standard) characters.
     void nameWrapping_data() {
         QTest::addColumn<int>("printer");
@@ -356,6 +390,38 @@ private Q_SLOTS:
         }
         print::resetRunner();
         QCOMPARE(runs, 0);
+    }
+
+    // The default submission starts lp itself (a stand-in on PATH here) with
+    // the arguments as given, and reports its failure with lp's own message.
+    void startsLpWithoutShell() {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("args.log"));
+        QFile script(dir.filePath(QStringLiteral("lp")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$LP_LOG\"\n"
+                     "if [ -n \"$LP_FAIL\" ]; then echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir.path()) + ":" + oldPath);
+        qputenv("LP_LOG", QFile::encodeName(log));
+        const QString file = dir.filePath(QStringLiteral("Bill8X6.txt"));
+
+        const print::Result ok = print::submitRaw(QStringLiteral("q;touch${IFS}pwned"), file);
+        QVERIFY2(ok.ok(), qPrintable(ok.message));
+        QFile args(log);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(args.readAll(), QByteArray("-d\nq;touch${IFS}pwned\n-o\nraw\n") + QFile::encodeName(file) + "\n");
+        QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+
+        qputenv("LP_FAIL", "1");
+        const print::Result failed = print::submitRaw(QStringLiteral("LPT1"), file);
+        qunsetenv("LP_FAIL");
+        qputenv("PATH", oldPath);
+        QCOMPARE(int(failed.status), int(print::Result::Failed));
+        QCOMPARE(failed.code, 1);
+        QCOMPARE(failed.message, QStringLiteral("lp: The printer or class does not exist."));
     }
 };
 

@@ -174,6 +174,17 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QDir(m_folder->path()).filePath(QStringLiteral("NoSuchQueue"))));
     }
 
+    // A stored print folder that is not a bare name is refused: the file goes to the program folder.
+    void printFolderOutsideRefused() {
+        Globals::intDocId = 9;
+        Globals::cnFormDef.execute(QStringLiteral("UPDATE PrintSet SET LocFldr = '../outside' WHERE NewId = 1"));
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("is not a folder name"));
+        QCOMPARE(int(TextPrint::PrintBill6X6()), int(Outcome::Sent));
+        QVERIFY(QFileInfo::exists(QDir(m_folder->path()).filePath(QStringLiteral("Bill6X6.txt"))));
+        QVERIFY(!QFileInfo::exists(QDir(m_folder->path()).filePath(QStringLiteral("../outside"))));
+    }
+
     // A refused job is told with lp's message, never reported as printed; the file stays.
     void queueFailureIsReported() {
         Globals::intDocId = 77;

@@ -5,8 +5,10 @@
 #include "Prompts.h"
 
 #include "core/Globals.h"
+#include "core/WindowRegistry.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "utilities/PrintFormats.h"
+#include "utilities/Register.h"
 #include "utilities/frmPrnFrmt.h"
 #include "utilities/frmPrntFrmt.h"
 
@@ -119,6 +121,21 @@ private Q_SLOTS:
         addFormats();
     }
     void cleanup() { m_folder.reset(); }
+
+    // The menu items open the windows by these names.
+    void registeredByName() {
+        WindowRegistry::clear();
+        utilities::registerWindows();
+        testsupport::Prompts prompts;
+        std::unique_ptr<QWidget> a(WindowRegistry::create(QStringLiteral("frmPrntFrmt")));
+        std::unique_ptr<QWidget> b(WindowRegistry::create(QStringLiteral("frmPrnFrmt")));
+        QVERIFY(qobject_cast<frmPrntFrmt*>(a.get()));
+        QVERIFY(qobject_cast<frmPrnFrmt*>(b.get()));
+        QCOMPARE(WindowRegistry::kindOf(QStringLiteral("frmPrnFrmt")), WindowRegistry::Kind::Child);
+        QCOMPARE(a->windowTitle(), QStringLiteral("Document Print Format Definition"));
+        QCOMPARE(b->windowTitle(), QStringLiteral("Document Print Margin Setting"));
+        WindowRegistry::clear();
+    }
 
     // ------------------------------------------------------ print formats
 

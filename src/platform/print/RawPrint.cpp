@@ -1,5 +1,6 @@
 #include "platform/print/RawPrint.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 namespace print {
@@ -59,7 +60,8 @@ bool isValidQueueName(const QString& printer) {
 Command rawJobCommand(const QString& printer, const QString& file) {
     Command c{QStringLiteral("lp"), {}};
     if (!isDefaultPort(printer)) c.arguments << QStringLiteral("-d") << printer.trimmed();
-    c.arguments << QStringLiteral("-o") << QStringLiteral("raw") << file;
+    // An absolute path can never be read as an option.
+    c.arguments << QStringLiteral("-o") << QStringLiteral("raw") << QFileInfo(file).absoluteFilePath();
     return c;
 }
 
