@@ -661,25 +661,19 @@ private:
         carriedForward();
         out.line(D(50));
         out.line(R(48, QStringLiteral("Page No ") + QString::number(page)));
-        out.empty(head == Head::Standard ? 4 : head == Head::DC ? 5 : 7);
+        // as many lines as the kind's final footer
+        out.empty(isDC() ? 5 : billFooter() ? 7 : 4);
     }
 
+    // Sales invoices and sales returns break with the bill routine, whose
+    // city line switches condensed print off.
     void newPageHeader() override {
-        switch (head) {
-        case Head::Standard:
+        if (!isDC()) {
             out.line(COFF + C(48, title));
             out.line(companyLine(48));
-            out.line(C(48, d.company.city));
-            break;
-        case Head::DC:
-            break;
-        case Head::Bill:
-            out.line(COFF + C(48, title));
-            out.line(companyLine(48));
-            out.line(COFF + C(48, d.company.city));
-            break;
+            out.line((billFooter() ? COFF : QString()) + C(48, d.company.city));
         }
-        if (head == Head::DC) {
+        if (isDC()) {
             out.line(numberDate(QStringLiteral("  Doc No.:")));
             out.line(QStringLiteral("  Customer/Party : ") + partyName);
             out.line(B(12) + DW + QStringLiteral("DELIVERY CHALLAN") + COFF);

@@ -96,6 +96,41 @@ TextDoc standardInvoice() {
     return d;
 }
 
+// A document of any kind with `items` lines of rising quantity; line 2 has a
+// name that wraps in every layout.
+TextDoc sample(int kind, int top, int bottom, int items, bool address) {
+    TextDoc d;
+    d.kind = kind;
+    d.company = acme();
+    d.docPref = QStringLiteral("D/");
+    d.docNo = QStringLiteral("3");
+    d.docDate = QDate(2026, 8, 9);
+    d.partyName = QStringLiteral("Deccan Steel");
+    d.hasAddress = address;
+    if (address)
+        d.address = {QStringLiteral("Shed 14, J Block"), QStringLiteral("Bhosari"), QStringLiteral("Pune"),
+                     QStringLiteral("411026")};
+    d.consigneeName = QStringLiteral("Site Office");
+    d.partyGroupType = QStringLiteral("SUPL");
+    d.destination = QStringLiteral("Nashik");
+    d.dispThrough = QStringLiteral("Truck");
+    d.dueDays = QStringLiteral("15");
+    d.dcNo = QStringLiteral("GRN-4");
+    d.dcDate = QDate(2026, 8, 2);
+    d.poNo = QStringLiteral("PO/2");
+    d.poDate = QDate(2026, 7, 20);
+    d.billNo = QStringLiteral("PB-77");
+    d.billDate = QDate(2026, 8, 1);
+    d.topMargin = top;
+    d.botMargin = bottom;
+    for (int i = 1; i <= items; ++i) {
+        const QString name = i == 2 ? QStringLiteral("Forged Flange Assembly Type B Heavy Duty Grade 2 Steel")
+                                    : QStringLiteral("Part %1").arg(i);
+        d.lines << Line{QString::number(i), name, QStringLiteral("Nos"), Currency(i), Currency(10), Currency(0)};
+    }
+    return d;
+}
+
 QByteArray golden(const QString& name) {
     QFile f(QStringLiteral(GOLDEN_DIR "/") + name);
     if (!f.open(QIODevice::ReadOnly)) qWarning() << "missing golden file" << name;
@@ -136,12 +171,29 @@ private Q_SLOTS:
         QTest::newRow("8x6 quotation, page break") << int(Printer::P8X6) << 0 << QStringLiteral("quotation-8x6.txt");
         QTest::newRow("6x6 cash memo") << int(Printer::P6X6) << 1 << QStringLiteral("cashmemo-6x6.txt");
         QTest::newRow("standard sales invoice") << int(Printer::Standard) << 2 << QStringLiteral("invoice-standard.txt");
+        QTest::newRow("8x6 challan, page break") << int(Printer::P8X6) << 3 << QStringLiteral("challan-8x6.txt");
+        QTest::newRow("8x6 sales return") << int(Printer::P8X6) << 4 << QStringLiteral("salesreturn-8x6.txt");
+        QTest::newRow("6x6 challan 171, page break") << int(Printer::P6X6) << 5 << QStringLiteral("challan-6x6.txt");
+        QTest::newRow("6x6 GRN, page break") << int(Printer::P6X6) << 6 << QStringLiteral("grn-6x6.txt");
+        QTest::newRow("6x6 sales return, page break") << int(Printer::P6X6) << 7 << QStringLiteral("salesreturn-6x6.txt");
+        QTest::newRow("standard purchase voucher, no address") << int(Printer::Standard) << 8
+                                                               << QStringLiteral("purchase-standard.txt");
+        QTest::newRow("standard GRN") << int(Printer::Standard) << 9 << QStringLiteral("grn-standard.txt");
     }
     void goldenFiles() {
         QFETCH(int, printer);
         QFETCH(int, which);
         QFETCH(QString, file);
-        const TextDoc doc = which == 0 ? quotation() : which == 1 ? cashMemo() : standardInvoice();
+        const TextDoc doc = which == 0   ? quotation()
+                            : which == 1 ? cashMemo()
+                            : which == 2 ? standardInvoice()
+                            : which == 3 ? sample(DeliveryChallan, 10, 8, 5, true)
+                            : which == 4 ? sample(SalesReturn, 1, 1, 2, true)
+                            : which == 5 ? sample(DeliveryChallanDisc, 8, 8, 6, true)
+                            : which == 6 ? sample(GoodsReceived, 8, 8, 6, true)
+                            : which == 7 ? sample(SalesReturn, 6, 6, 6, true)
+                            : which == 8 ? sample(PurchaseVoucher, 0, 0, 2, false)
+                                         : sample(GoodsReceived, 0, 0, 2, true);
         const QByteArray got = layout(Printer(printer), doc);
         const QByteArray want = golden(file);
         QVERIFY2(!want.isEmpty(), "golden file missing");
