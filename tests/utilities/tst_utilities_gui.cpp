@@ -151,6 +151,10 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(w.get(), "Label4")->text(), QStringLiteral("rptPO.rpt"));
         QCOMPARE(child<QComboBox>(w.get(), "cboText")->count(), 0);
         QVERIFY(child<QPlainTextEdit>(w.get(), "txtPrnt")->isReadOnly());
+        lst->setFocus();
+        settle();
+        press(Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
     }
 
     // Keyboard choice of a graphics format, save, and the same choice after reopening.
@@ -323,6 +327,10 @@ private Q_SLOTS:
                      qPrintable(cmb->itemText(i)));
         QVERIFY(!child<QPushButton>(w.get(), "cmdSave")->isEnabled());
         QCOMPARE(cmb->itemData(cmb->findText(QStringLiteral("Delivery Challan Standard "))).toInt(), 10);
+        child<QLineEdit>(w.get(), "txtTop")->setFocus();
+        settle();
+        press(Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
     }
 
     // Keyboard entry of a new kind's margins, filtered keys, save, and the shared row of kind 87.
