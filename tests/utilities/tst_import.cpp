@@ -10,6 +10,7 @@
 #include "company/CompanyTreeView.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
 #include "utilities/Import.h"
 #include "utilities/frmImport.h"
 
@@ -47,14 +48,14 @@ void exec(db::Connection& cn, const char* sql, const QVariantList& params = {}) 
 // partly repeat the sample's names, and challans in its year 3.
 void fillSource(const QString& folder) {
     mkdata::buildSample(folder);
-    const QList<mkdata::Year> years{{kSrcYear, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y2_2026.mdb")},
+    const QList<datafiles::Year> years{{kSrcYear, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y2_2026.mdb")},
                                     {kOddYear, QDate(2026, 4, 1), QDate(2027, 3, 30), QStringLiteral("Y2_odd.mdb")}};
-    mkdata::createCompanyFiles(folder, kSrcCompany, years);
+    datafiles::createCompanyFiles(folder, kSrcCompany, years);
     const db::Key key = db::Key::fromPassword(Paths::configuredPassword(folder));
     db::Connection sys, m, y;
     sys.open(Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB")), key);
     exec(sys, "INSERT INTO NewMst (NewId, NewName) VALUES (2, 'GIRNAR EXPORTS')");
-    for (const mkdata::Year& yr : years)
+    for (const datafiles::Year& yr : years)
         sys.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, 2, ?, ?, ?)"),
                     {yr.oldId, yr.from.toString(Qt::ISODate), yr.to.toString(Qt::ISODate), yr.dbName});
 
