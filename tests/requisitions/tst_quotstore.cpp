@@ -142,9 +142,9 @@ private Q_SLOTS:
     // Numbering is per company, year, kind and prefix, the prefix compared trimmed and without case.
     void numbering() {
         QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("TQ/")), 1);
-        QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("QR/")), 4); // the sample's three
-        QCOMPARE(ProposePrefix(cnYear, kCtx), QStringLiteral("QR/"));
+        QCOMPARE(ProposePrefix(cnYear, kCtx), QString());
         const int sample = BrowseList(cnYear, kCtx, QString()).size();
+        QCOMPARE(sample, 0);
         QuotDoc a = handQuotation();
         QVERIFY(SaveQuotation(cnYear, cnMaster, kCtx, a, true, kFrom, kTo).ok);
         QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral(" tq/ ")), 2);
