@@ -33,7 +33,9 @@ RptQuotRegister::RptQuotRegister(const QString& file, const Layout& layout, QWid
 RptQuotRegister::~RptQuotRegister() = default;
 
 void RptQuotRegister::RunReport() {
-    // Nothing of an earlier run's report or selection stays.
+    // Nothing of an earlier run's report or selection stays, and the settings
+    // that follow go to the main report again, not to the terms subreport
+    // that the last run left as the target.
     Cr.setReportFileName(QString());
     Cr.setSelectionFormula(QString());
     RptFrame::RunReport();

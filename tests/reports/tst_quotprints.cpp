@@ -380,6 +380,43 @@ private Q_SLOTS:
                    {q1.lines[1].prdName, q2.lines[1].prdName});
     }
 
+    // The run checks of both registers; a refused run prints nothing.
+    void registerRunChecks_data() {
+        QTest::addColumn<bool>("byParty");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("message");
+        const QDate in(2025, 6, 1);
+        QTest::newRow("from before the year") << true << QDate(2025, 3, 31) << in << false
+                                              << "Date is out of financial year";
+        QTest::newRow("to after the year") << false << in << QDate(2026, 4, 1) << false
+                                           << "Date is out of financial year";
+        QTest::newRow("from after to") << true << QDate(2025, 7, 1) << in << false
+                                       << "From Date Should not be Greater than To Date";
+        QTest::newRow("no party chosen") << true << in << in << true << "Please Select the Party.";
+        QTest::newRow("no product chosen") << false << in << in << true << "Please Select the product.";
+    }
+    void registerRunChecks() {
+        QFETCH(bool, byParty);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, selected);
+        QFETCH(QString, message);
+        std::unique_ptr<RptFrame> w;
+        if (byParty)
+            w = std::make_unique<RptQuotPrtyWse>();
+        else
+            w = std::make_unique<RptQuotPrdWse>();
+        w->show();
+        w->DTPFrDt->setDate(from);
+        w->DTPToDt->setDate(to);
+        if (selected) w->OptSelected->click();
+        testsupport::Prompts p;
+        p.expect(message);
+        QVERIFY(registerToPdf(*w, m_folder->out(QStringLiteral("refused.pdf"))).isEmpty());
+    }
+
     // The quotation menus open the registers by name.
     void menuOpensTheRegisters() {
         reports::registerWindows();
