@@ -49,6 +49,7 @@ QString QuotQtyText(const Currency& qty) { return QLatin1Char(' ') + qty.toStrin
 CellVerdict ValidColQty(QuotLine& line, const Currency& value) {
     if (value <= kZero) return CellVerdict::refuse();
     line.qty = value;
+    line.qtyText = QuotQtyText(value);
     line.amount = times(value, line.rate);
     discountFromRate(line);
     return CellVerdict::accept();
@@ -117,12 +118,14 @@ void FillFromProduct(QuotLine& line, qint32 prdId, const QString& code, const QS
     line.unitId = unitId;
     line.unitName = unitName;
     line.qty = Currency(1);
+    line.qtyText = QuotFmt(line.qty);
     line.rate = orders::R2(rate);
     line.amount = times(line.qty, line.rate);
     discountFromRate(line);
 }
 
 void DisplayLine(QuotLine& line) {
+    line.qtyText = QuotFmt(line.qty);
     line.amount = times(line.rate, line.qty);
     line.total = orders::R2(line.amount - line.discVal);
 }

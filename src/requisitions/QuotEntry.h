@@ -34,6 +34,7 @@ struct QuotLine {
     qint32 unitId = 0;
     QString unitName;
     Currency qty, rate, amount, discRate, discVal, total;
+    QString qtyText; // the quantity cell: " 5" as typed, "1.00" from a product or a stored line
 
     bool hasProduct() const { return prdId > 0; }
 };

@@ -1,6 +1,8 @@
-// The quotation's line arithmetic, its net and the checks before a save.
+// The quotation's line arithmetic, its net, the checks before a save, and
+// the two grids as the window's editors change them.
 
 #include "requisitions/QuotEntry.h"
+#include "requisitions/QuotGrid.h"
 
 #include <QTest>
 
@@ -20,6 +22,57 @@ QuotLine lineOf(const char* qty, const char* rate, const char* discRate) {
     }
     ValidColDiscRate(l, C(discRate));
     return l;
+}
+
+// Masters of a few products, units and terms, matched as the real look-ups
+// match them: trimmed and without case.
+class FakeMasters : public orders::KmvLookups {
+public:
+    QList<orders::ProductInfo> products{{9, QStringLiteral("BR-6205"), QStringLiteral("BALL BEARING 6205 ZZ"), 1,
+                                         QStringLiteral("Nos")},
+                                        {10, QStringLiteral("BR-6308"), QStringLiteral("BALL BEARING 6308 2RS"), 1,
+                                         QStringLiteral("Nos")},
+                                        {27, QStringLiteral("GC-COTWASTE"), QStringLiteral("COTTON WASTE"), 2,
+                                         QStringLiteral("Kgs")}};
+    QList<orders::NamedId> units{{1, QStringLiteral("Nos")}, {2, QStringLiteral("Kgs")}};
+    QList<orders::NamedId> terms{{1, QStringLiteral("PAYMENT")}, {40, QStringLiteral("BUYER'S RISK")}};
+
+    static bool same(const QString& a, const QString& b) {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+    std::optional<orders::ProductInfo> productByCode(const QString& code) override {
+        for (const auto& p : products)
+            if (same(p.code, code)) return p;
+        return std::nullopt;
+    }
+    std::optional<orders::ProductInfo> productByName(const QString& name) override {
+        for (const auto& p : products)
+            if (same(p.name, name)) return p;
+        return std::nullopt;
+    }
+    std::optional<orders::ProductInfo> productById(qint32) override { return std::nullopt; }
+    Currency prdTax(qint32, const QDate&, const Currency&, int) override { return {}; }
+    // 12.50 for the first bearing, the party 32's own 11.00; the cotton waste has none.
+    Currency prdRate(const QDate&, qint32 prdId, qint32 actId) override {
+        if (prdId == 9) return actId == 32 ? C("11") : C("12.5");
+        if (prdId == 10) return C("310.5");
+        return {};
+    }
+    std::optional<orders::NamedId> unitByName(const QString& name) override { return find(units, name); }
+    std::optional<orders::NamedId> termByName(const QString& name) override { return find(terms, name); }
+
+private:
+    static std::optional<orders::NamedId> find(const QList<orders::NamedId>& list, const QString& name) {
+        for (const auto& n : list)
+            if (same(n.name, name)) return n;
+        return std::nullopt;
+    }
+};
+
+QStringList serials(const QuotGrid& g) {
+    QStringList out;
+    for (const QuotLine& l : g.rows()) out << QString::number(l.srNo);
+    return out;
 }
 
 } // namespace
@@ -189,6 +242,113 @@ private Q_SLOTS:
         QCOMPARE(d.header.docDate, dateAfter);
         QCOMPARE(c.dateNote, note);
     }
+
+    void lineGrid() {
+        FakeMasters masters;
+        QuotGrid g(masters);
+        QCOMPARE(g.rows().size(), 1);
+        QCOMPARE(g.canEdit(0, QColQty).message, QStringLiteral("Please select the product first."));
+        QVERIFY(!g.canEdit(0, QColTotal).accepted);
+        QVERIFY(g.canEdit(0, QColCode).accepted);
+
+        // By code, typed in small letters: the default rate, quantity 1.00, a new entry row.
+        QVERIFY(g.commitText(0, QColCode, QStringLiteral("br-6205")).accepted);
+        QCOMPARE(g.rows()[0].prdCode, QStringLiteral("br-6205"));
+        QCOMPARE(g.rows()[0].prdName, QStringLiteral("BALL BEARING 6205 ZZ"));
+        QCOMPARE(g.rows()[0].qtyText, QStringLiteral("1.00"));
+        QCOMPARE(g.rows()[0].total, C("12.5"));
+        QCOMPARE(serials(g), (QStringList{"1", "2"}));
+        QCOMPARE(g.net(), C("12.5"));
+
+        QCOMPARE(g.commitText(1, QColCode, QStringLiteral("NOPE")).message,
+                 QStringLiteral("There is no product with this code!"));
+        const CellVerdict unknown = g.commitProductName(1, QStringLiteral("no such thing"));
+        QCOMPARE(unknown.message, QStringLiteral("The following product not found in master.\nno such thing"));
+        QCOMPARE(unknown.title, QStringLiteral("Informative message"));
+        QVERIFY(g.commitProductName(1, QStringLiteral(" ball bearing 6308 2rs")).accepted);
+        QCOMPARE(g.rows()[1].prdName, QStringLiteral(" ball bearing 6308 2rs"));
+        QCOMPARE(g.rows()[1].prdCode, QStringLiteral("BR-6308"));
+        QVERIFY(g.commitText(1, QColQty, QStringLiteral("5")).accepted);
+        QCOMPARE(g.rows()[1].qtyText, QStringLiteral(" 5"));
+        QVERIFY(!g.commitText(1, QColQty, QStringLiteral("0")).accepted);
+        QCOMPARE(g.rows()[1].qty, C("5"));
+        QVERIFY(g.commitText(1, QColDiscRate, QStringLiteral("10")).accepted);
+        QCOMPARE(g.rows()[1].total, C("1397.25")); // 1552.50 less 155.25
+        QVERIFY(g.commitUnit(1, QStringLiteral("kgs")).accepted);
+        QCOMPARE(g.rows()[1].unitId, 2);
+        QCOMPARE(g.rows()[1].unitName, QStringLiteral("kgs"));
+        QCOMPARE(g.commitUnit(1, QStringLiteral("bags")).message,
+                 QStringLiteral("The following Unit not found in master.\nbags"));
+
+        // Another product on the existing line: quantity and rate back to the
+        // product's, the percentage kept; no new row.
+        g.actId = 32;
+        QVERIFY(g.commitText(1, QColCode, QStringLiteral("BR-6205")).accepted);
+        QCOMPARE(g.rows()[1].qty, C("1"));
+        QCOMPARE(g.rows()[1].rate, C("11"));
+        QCOMPARE(g.rows()[1].discVal, C("1.1"));
+        QCOMPARE(serials(g), (QStringList{"1", "2", "3"}));
+
+        // A product without a rate: leaving the line is refused.
+        QVERIFY(g.commitText(2, QColCode, QStringLiteral("GC-COTWASTE")).accepted);
+        QCOMPARE(g.checkRow(2).message, QStringLiteral("Amount should not be zero."));
+        QVERIFY(g.checkRow(3).accepted);
+        QVERIFY(!g.commitText(2, QColDiscVal, QStringLiteral("5")).accepted);
+
+        // Emptying the code removes the line; the serials stay in order.
+        QVERIFY(g.commitText(0, QColCode, QString()).accepted);
+        QCOMPARE(serials(g), (QStringList{"1", "2", "3"}));
+        QCOMPARE(g.rows()[0].prdCode, QStringLiteral("BR-6205"));
+        QCOMPARE(g.net(), C("9.9"));
+        const QuotDoc d = g.toDoc({});
+        QCOMPARE(d.lines.size(), 2);
+        QCOMPARE(d.lines[1].prdId, 27);
+        // The entry row is never removed.
+        g.removeRow(g.entryRow());
+        QCOMPARE(g.rows().size(), 3);
+    }
+
+    void termsGrid() {
+        FakeMasters masters;
+        QuotGrid g(masters);
+        QCOMPARE(g.canEditTerm(0, TColValue).message, QStringLiteral("Please select the term first."));
+        // An apostrophe belongs to the name.
+        QVERIFY(g.commitTerm(0, QStringLiteral("buyer's risk")).accepted);
+        QCOMPARE(g.termRows()[0].termId, 40);
+        QCOMPARE(g.termRows()[0].termName, QStringLiteral("buyer's risk"));
+        QCOMPARE(g.termRows().size(), 2);
+        QCOMPARE(g.checkTermRow(0).message, QStringLiteral("Value should not be blank."));
+        g.commitTermValue(0, QStringLiteral("Seller's godown"));
+        g.commitTermValue(0, QString());
+        QCOMPARE(g.termRows()[0].value, QStringLiteral("Seller's godown"));
+        QVERIFY(g.checkTermRow(0).accepted);
+
+        const CellVerdict unknown = g.commitTerm(1, QStringLiteral("GUARANTEE"));
+        QCOMPARE(unknown.message, QStringLiteral("The following term not found in master. \nGUARANTEE"));
+        QCOMPARE(g.termRows().size(), 2);
+        QVERIFY(g.commitTerm(1, QStringLiteral("payment")).accepted);
+        g.commitTermValue(1, QStringLiteral("Advance"));
+        // A term chosen again on an earlier row adds no row.
+        QVERIFY(g.commitTerm(0, QStringLiteral("PAYMENT")).accepted);
+        QCOMPARE(g.termRows().size(), 3);
+
+        g.removeTermRow(0);
+        const QuotDoc d = g.toDoc({});
+        QCOMPARE(d.terms.size(), 1);
+        QCOMPARE(d.terms[0].value, QStringLiteral("Advance"));
+
+        // A stored quotation: each grid with its entry row below.
+        QuotDoc stored;
+        stored.lines << QuotLine{} << QuotLine{};
+        stored.terms << QuotTerm{1, QStringLiteral("PAYMENT"), QStringLiteral("Advance")};
+        g.load(stored);
+        QCOMPARE(g.rows().size(), 3);
+        QCOMPARE(g.rows().last().srNo, 3);
+        QCOMPARE(g.termRows().size(), 2);
+        g.clear();
+        QCOMPARE(serials(g), QStringList{"1"});
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestQuotLines)
