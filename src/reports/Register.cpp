@@ -9,6 +9,9 @@
 #include "reports/RptER1.h"
 #include "reports/RptPendLink.h"
 #include "reports/RptPendLinkDoc.h"
+#include "reports/RptQuotBill.h"
+#include "reports/RptQuotPrdWse.h"
+#include "reports/RptQuotPrtyWse.h"
 #include "reports/RptSO.h"
 #include "reports/RptSODatewise.h"
 #include "reports/RptSOPrdWse.h"
@@ -46,6 +49,9 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptWIPPrdWse"), Kind::Child, [] { return new RptWIPPrdWse; });
     WindowRegistry::add(QStringLiteral("RptWIPSummary"), Kind::Child, [] { return new RptWIPSummary; });
     WindowRegistry::add(QStringLiteral("RptWIPSales"), Kind::Separate, [] { return new RptWIPSales; });
+    WindowRegistry::add(QStringLiteral("RptQuotBill"), Kind::Separate, [] { return new RptQuotBill; });
+    WindowRegistry::add(QStringLiteral("RptQuotPrtyWse"), Kind::Child, [] { return new RptQuotPrtyWse; });
+    WindowRegistry::add(QStringLiteral("RptQuotPrdWse"), Kind::Child, [] { return new RptQuotPrdWse; });
 }
 
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {

@@ -1,5 +1,6 @@
 #include "MkData.h"
 #include "SampleInvoices.h"
+#include "SampleQuotations.h"
 
 #include "platform/datafiles/Seed.h"
 #include "platform/db/Db.h"
@@ -68,6 +69,7 @@ void buildSample(const QString& folder) {
         applySeed(readSeed(QString::fromLatin1(seed)), files.target());
     files.commit();
     makeSampleInvoices(folder, key);
+    makeSampleQuotations(folder, key);
     created.dismiss();
 }
 
