@@ -1,7 +1,7 @@
 #include "reports/Register.h"
 
-#include "core/ModalWindow.h"
 #include "core/MDIPur.h"
+#include "core/ModalWindow.h"
 #include "core/WindowRegistry.h"
 #include "reports/RptBillPass.h"
 #include "reports/RptCENVAT.h"
@@ -40,7 +40,8 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptNonPendLink"), Kind::Child, [] { return new RptNonPendLink; });
     WindowRegistry::add(QStringLiteral("RptPendLinkDoc"), Kind::Child, [] { return new RptPendLinkDoc; });
     WindowRegistry::add(QStringLiteral("RptBillPass"), Kind::Separate, [] { return new RptBillPass; });
-    WindowRegistry::add(QStringLiteral("RptNonPendLinkDoc"), Kind::Child, [] { return new RptNonPendLinkDoc; });
+    WindowRegistry::add(QStringLiteral("RptNonPendLinkDoc"), Kind::Child,
+                        [] { return new RptNonPendLinkDoc; });
     WindowRegistry::add(QStringLiteral("RptCENVAT"), Kind::Separate, [] { return new RptCENVAT; });
     WindowRegistry::add(QStringLiteral("RptER1"), Kind::Separate, [] { return new RptER1; });
     WindowRegistry::add(QStringLiteral("RptDailyStock"), Kind::Child, [] { return new RptDailyStock; });

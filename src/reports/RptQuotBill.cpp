@@ -3,8 +3,8 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/ui/MsgBox.h"
-#include "reports/RptQuotFigures.h"
 #include "reports/PrintFigures.h"
+#include "reports/RptQuotFigures.h"
 #include "requisitions/QuotStore.h"
 
 #include <QGroupBox>
@@ -50,7 +50,8 @@ RptQuotBill::RptQuotBill(QWidget* parent) : RptFrame(billLayout(), parent) {
     OptText86 = option(frPrMode, "OptText86", QStringLiteral("Text Mode (8 X 6)"));
     optWinMode = option(frPrMode, "optWinMode", QStringLiteral("Window Mode"));
     optTextMode = option(frPrMode, "optTextMode", QStringLiteral("Text Mode (Stanard)"));
-    for (QRadioButton* b : {OptText66, OptText86, optWinMode, optTextMode}) modes->addWidget(b);
+    for (QRadioButton* b : {OptText66, OptText86, optWinMode, optTextMode})
+        modes->addWidget(b);
     optTextMode->hide();
     OptText66->setChecked(true);
     body()->addWidget(frPrMode);
@@ -71,9 +72,10 @@ void RptQuotBill::RunReport() {
     const int docId = intDocId;
     const qint32 id = lngPrnTrnId;
     if (optPrinter->isChecked() && !optWinMode->isChecked()) {
-        ui::MsgBox(QStringLiteral("The text mode has no layout for a quotation; nothing was sent to the printer.") +
-                       QStringLiteral("\n\nChoose Window Mode to print it."),
-                   ui::mb::Information, kValidation);
+        ui::MsgBox(
+            QStringLiteral("The text mode has no layout for a quotation; nothing was sent to the printer.") +
+                QStringLiteral("\n\nChoose Window Mode to print it."),
+            ui::mb::Information, kValidation);
         return;
     }
 
@@ -81,14 +83,16 @@ void RptQuotBill::RunReport() {
     try {
         file = GetFrmtName(docId);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical, windowTitle());
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
+                   windowTitle());
         return;
     }
     // A print format names a file of the program folder, nothing else.
     if (file.isEmpty() || !Paths::isBareName(file)) {
-        ui::MsgBox(QStringLiteral("Printing format for this has not been set.\n\nGo to menu 'Utilities\\Document "
-                                  "print format setting', set the format and proceed."),
-                   ui::mb::Information, kValidation);
+        ui::MsgBox(
+            QStringLiteral("Printing format for this has not been set.\n\nGo to menu 'Utilities\\Document "
+                           "print format setting', set the format and proceed."),
+            ui::mb::Information, kValidation);
         return;
     }
 
@@ -96,9 +100,11 @@ void RptQuotBill::RunReport() {
     const requisitions::QuotContext ctx{intNewId, intOldId, intUserId, 0, QStringLiteral("1")};
     FigureFile figures;
     try {
-        const std::optional<requisitions::QuotDoc> doc = requisitions::LoadQuotation(cnYear, cnMaster, ctx, id);
+        const std::optional<requisitions::QuotDoc> doc =
+            requisitions::LoadQuotation(cnYear, cnMaster, ctx, id);
         if (!doc || docId != requisitions::kQuotation) {
-            ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information, kValidation);
+            ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information,
+                       kValidation);
             return;
         }
         writeQuotFigures(figures.create(dbKey()), {*doc});
@@ -125,9 +131,11 @@ void RptQuotBill::RunReport() {
     Cr.setFormulas(9, formulaText(QStringLiteral("CST"), strCompCstNo, false));
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);
-    for (int i = 2; i <= 5; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    for (int i = 2; i <= 5; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(6, strYearDbPath);
-    for (int i = 7; i <= 12; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    for (int i = 7; i <= 12; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(kFiguresFile, figures.path());
 
     Cr.setSubreportToChange(QStringLiteral("subRptTerm"));

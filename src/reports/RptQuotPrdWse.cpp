@@ -18,6 +18,7 @@ RptFrame::Layout windowLayout() {
 
 } // namespace
 
-RptQuotPrdWse::RptQuotPrdWse(QWidget* parent) : RptQuotRegister(QStringLiteral("RptQuotPrdWse.rpt"), windowLayout(), parent) {
+RptQuotPrdWse::RptQuotPrdWse(QWidget* parent)
+    : RptQuotRegister(QStringLiteral("RptQuotPrdWse.rpt"), windowLayout(), parent) {
     setObjectName(QStringLiteral("RptQuotPrdWse"));
 }

@@ -18,6 +18,7 @@ RptFrame::Layout windowLayout() {
 
 } // namespace
 
-RptQuotPrtyWse::RptQuotPrtyWse(QWidget* parent) : RptQuotRegister(QStringLiteral("RptQuotPrtyWse.rpt"), windowLayout(), parent) {
+RptQuotPrtyWse::RptQuotPrtyWse(QWidget* parent)
+    : RptQuotRegister(QStringLiteral("RptQuotPrtyWse.rpt"), windowLayout(), parent) {
     setObjectName(QStringLiteral("RptQuotPrtyWse"));
 }

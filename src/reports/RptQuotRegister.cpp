@@ -16,15 +16,15 @@ constexpr int kFiguresFile = 13;
 
 QString quotRegisterFormula(const QDate& from, const QDate& to, int docId, int newId, int oldId) {
     return QStringLiteral("{Sp.DocDate} >= ") + GetCrDate(from) + QStringLiteral("and {Sp.DocDate} <= ") +
-           GetCrDate(to) + QStringLiteral(" and {SP.SPId} = {SPDet.SPId} and {SP.DocId} = ") + QString::number(docId) +
-           QStringLiteral(" and {SP.NewId} = ") + QString::number(newId) + QStringLiteral(" and {SP.OldId} = ") +
-           QString::number(oldId);
+           GetCrDate(to) + QStringLiteral(" and {SP.SPId} = {SPDet.SPId} and {SP.DocId} = ") +
+           QString::number(docId) + QStringLiteral(" and {SP.NewId} = ") + QString::number(newId) +
+           QStringLiteral(" and {SP.OldId} = ") + QString::number(oldId);
 }
 
 QString quotDateRangeFormula(const QDate& from, const QDate& to) {
     const QString fmt = QStringLiteral("dd-MM-yyyy");
-    return QStringLiteral("DateRange = 'From ") + from.toString(fmt) + QStringLiteral(" To ") + to.toString(fmt) +
-           QLatin1Char('\'');
+    return QStringLiteral("DateRange = 'From ") + from.toString(fmt) + QStringLiteral(" To ") +
+           to.toString(fmt) + QLatin1Char('\'');
 }
 
 RptQuotRegister::RptQuotRegister(const QString& file, const Layout& layout, QWidget* parent)
@@ -43,8 +43,8 @@ void RptQuotRegister::RunReport() {
 
 // The registers keep to quotations whatever kind another window left in intDocId.
 bool RptQuotRegister::BuildSelFormula(QString* formula) {
-    *formula = quotRegisterFormula(DTPFrDt->date(), DTPToDt->date(), requisitions::kQuotation, Globals::intNewId,
-                                   Globals::intOldId);
+    *formula = quotRegisterFormula(DTPFrDt->date(), DTPToDt->date(), requisitions::kQuotation,
+                                   Globals::intNewId, Globals::intOldId);
     return true;
 }
 
@@ -58,8 +58,9 @@ bool RptQuotRegister::setDataFiles() {
     auto figures = std::make_unique<FigureFile>();
     try {
         const requisitions::QuotContext ctx{intNewId, intOldId, intUserId, 0, QStringLiteral("1")};
-        writeQuotFigures(figures->create(dbKey()),
-                         requisitions::LoadQuotations(cnYear, cnMaster, ctx, DTPFrDt->date(), DTPToDt->date()));
+        writeQuotFigures(
+            figures->create(dbKey()),
+            requisitions::LoadQuotations(cnYear, cnMaster, ctx, DTPFrDt->date(), DTPToDt->date()));
         figures->close();
     } catch (const std::exception& e) {
         const auto* dbe = dynamic_cast<const db::DbError*>(&e);
@@ -71,9 +72,11 @@ bool RptQuotRegister::setDataFiles() {
     m_figures = std::move(figures);
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);
-    for (int i = 2; i <= 5; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    for (int i = 2; i <= 5; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(6, strYearDbPath);
-    for (int i = 7; i <= 12; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    for (int i = 7; i <= 12; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(kFiguresFile, m_figures->path());
     Cr.setSubreportToChange(QStringLiteral("subRptTerm"));
     setCrPassword();

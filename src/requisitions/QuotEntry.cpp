@@ -8,7 +8,9 @@ namespace {
 
 const Currency kZero;
 
-Currency times(const Currency& a, const Currency& b) { return orders::MulDiv2(a, b, Currency(1)); }
+Currency times(const Currency& a, const Currency& b) {
+    return orders::MulDiv2(a, b, Currency(1));
+}
 
 // Discount value from the percentage, then the total.
 void discountFromRate(QuotLine& line) {
@@ -20,31 +22,44 @@ void discountFromRate(QuotLine& line) {
 
 int QuotColKind(int col) {
     switch (col) {
-    case QColCode: return 0;
+    case QColCode:
+        return 0;
     case QColName:
-    case QColUnit: return 2;
+    case QColUnit:
+        return 2;
     case QColQty:
     case QColRate:
     case QColAmount:
     case QColDiscRate:
-    case QColDiscVal: return 1;
-    default: return 3;
+    case QColDiscVal:
+        return 1;
+    default:
+        return 3;
     }
 }
 
 int QuotTermColKind(int col) {
     switch (col) {
-    case TColTerm: return 2;
-    case TColValue: return 0;
-    default: return 3;
+    case TColTerm:
+        return 2;
+    case TColValue:
+        return 0;
+    default:
+        return 3;
     }
 }
 
-Currency QuotNum(const QString& text) { return orders::Num(text); }
+Currency QuotNum(const QString& text) {
+    return orders::Num(text);
+}
 
-QString QuotFmt(const Currency& value) { return orders::Fmt(value); }
+QString QuotFmt(const Currency& value) {
+    return orders::Fmt(value);
+}
 
-QString QuotQtyText(const Currency& qty) { return QLatin1Char(' ') + qty.toString(); }
+QString QuotQtyText(const Currency& qty) {
+    return QLatin1Char(' ') + qty.toString();
+}
 
 CellVerdict ValidColQty(QuotLine& line, const Currency& value) {
     if (value <= kZero) return CellVerdict::refuse();
@@ -90,8 +105,9 @@ CellVerdict ValidColDiscVal(QuotLine& line, const Currency& value) {
             line.total = kZero;
             return CellVerdict::accept();
         }
-        return CellVerdict::refuse(QStringLiteral("A discount value needs an amount: enter the rate or the amount first."),
-                                   kQuotCheckTitle);
+        return CellVerdict::refuse(
+            QStringLiteral("A discount value needs an amount: enter the rate or the amount first."),
+            kQuotCheckTitle);
     }
     line.discRate = orders::RateOf(value, line.amount);
     line.discVal = orders::R2(value);
@@ -101,12 +117,18 @@ CellVerdict ValidColDiscVal(QuotLine& line, const Currency& value) {
 
 CellVerdict ValidNumberCol(QuotLine& line, int col, const Currency& value) {
     switch (col) {
-    case QColQty: return ValidColQty(line, value);
-    case QColRate: return ValidColRate(line, value);
-    case QColAmount: return ValidColAmount(line, value);
-    case QColDiscRate: return ValidColDiscRate(line, value);
-    case QColDiscVal: return ValidColDiscVal(line, value);
-    default: return CellVerdict::accept();
+    case QColQty:
+        return ValidColQty(line, value);
+    case QColRate:
+        return ValidColRate(line, value);
+    case QColAmount:
+        return ValidColAmount(line, value);
+    case QColDiscRate:
+        return ValidColDiscRate(line, value);
+    case QColDiscVal:
+        return ValidColDiscVal(line, value);
+    default:
+        return CellVerdict::accept();
     }
 }
 
@@ -132,7 +154,8 @@ void DisplayLine(QuotLine& line) {
 
 Currency QuotNet(const QList<QuotLine>& lines) {
     Currency net;
-    for (const QuotLine& l : lines) net += l.total;
+    for (const QuotLine& l : lines)
+        net += l.total;
     return orders::R2(net);
 }
 
@@ -141,8 +164,8 @@ QuotCheck ChkBeforeSave(QuotDoc& doc, const QDate& yearFrom, const QDate& yearTo
     const QString fmt = QStringLiteral("dd-MM-yyyy");
     QuotHeader& h = doc.header;
     if (h.docDate < yearFrom) {
-        c.dateNote = QStringLiteral("Date is ealier than the selected financial year. ") + yearFrom.toString(fmt) +
-                     QStringLiteral(" will be assigned.");
+        c.dateNote = QStringLiteral("Date is ealier than the selected financial year. ") +
+                     yearFrom.toString(fmt) + QStringLiteral(" will be assigned.");
         h.docDate = yearFrom;
     } else if (h.docDate > yearTo) {
         c.dateNote = QStringLiteral("Date is after the selected financial year. ") + yearTo.toString(fmt) +

@@ -16,8 +16,19 @@ constexpr int kQuotation = 198;
 
 // Columns of the line grid; 10 and 11 are hidden.
 enum QuotCol {
-    QColSrNo = 0, QColCode, QColName, QColQty, QColUnit, QColRate, QColAmount, QColDiscRate, QColDiscVal,
-    QColTotal, QColPrdId, QColUnitId, QuotColCount
+    QColSrNo = 0,
+    QColCode,
+    QColName,
+    QColQty,
+    QColUnit,
+    QColRate,
+    QColAmount,
+    QColDiscRate,
+    QColDiscVal,
+    QColTotal,
+    QColPrdId,
+    QColUnitId,
+    QuotColCount
 };
 // Columns of the terms grid; 3 is hidden.
 enum QuotTermCol { TColSrNo = 0, TColTerm, TColValue, TColTermId, QuotTermColCount };
@@ -50,7 +61,7 @@ struct QuotHeader {
     QString docPref;  // as typed
     qint64 docNo = 0; // 0: the number box is empty
     QDate docDate;
-    QString billNo;   // the vendor's reference
+    QString billNo; // the vendor's reference
     QDate billDate;
     qint32 actId = 0; // 0: no party chosen
     QString partyCode, partyName;
@@ -110,8 +121,8 @@ struct QuotCheck {
     bool ok = true;
     QString message;
     QuotField field = QuotField::None;
-    int line = -1;      // the line of a refused total (index into lines)
-    QString dateNote;   // the date was moved into the year: what the user is told first
+    int line = -1;    // the line of a refused total (index into lines)
+    QString dateNote; // the date was moved into the year: what the user is told first
 };
 inline const QString kQuotCheckTitle = QStringLiteral("Validation message");
 

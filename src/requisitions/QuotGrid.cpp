@@ -12,9 +12,9 @@ QuotLine entryLine(int srNo) {
     return l;
 }
 
-template <typename Row>
-void renumber(QList<Row>& rows) {
-    for (int i = 0; i < rows.size(); ++i) rows[i].srNo = i + 1;
+template <typename Row> void renumber(QList<Row>& rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].srNo = i + 1;
 }
 
 } // namespace
@@ -74,7 +74,8 @@ CellVerdict QuotGrid::commitProductName(int row, const QString& name) {
     }
     const std::optional<orders::ProductInfo> p = m_masters.productByName(name);
     if (!p || p->prdId < 1)
-        return CellVerdict::refuse(QStringLiteral("The following product not found in master.\n") + name, kInformative);
+        return CellVerdict::refuse(QStringLiteral("The following product not found in master.\n") + name,
+                                   kInformative);
     orders::ProductInfo typed = *p;
     typed.name = name; // the cell keeps the name as typed
     fill(row, typed);
@@ -83,7 +84,8 @@ CellVerdict QuotGrid::commitProductName(int row, const QString& name) {
 
 void QuotGrid::fill(int row, const orders::ProductInfo& p) {
     QuotLine& l = m_rows[row];
-    FillFromProduct(l, p.prdId, p.code, p.name, p.unitId, p.unitName, m_masters.prdRate(docDate, p.prdId, actId));
+    FillFromProduct(l, p.prdId, p.code, p.name, p.unitId, p.unitName,
+                    m_masters.prdRate(docDate, p.prdId, actId));
     if (row == entryRow()) m_rows.append(entryLine(l.srNo + 1));
 }
 
@@ -97,7 +99,8 @@ CellVerdict QuotGrid::commitUnit(int row, const QString& name) {
     }
     const std::optional<orders::NamedId> u = m_masters.unitByName(name);
     if (!u || u->id < 1)
-        return CellVerdict::refuse(QStringLiteral("The following Unit not found in master.\n") + name, kInformative);
+        return CellVerdict::refuse(QStringLiteral("The following Unit not found in master.\n") + name,
+                                   kInformative);
     l.unitId = u->id;
     l.unitName = name;
     return CellVerdict::accept();
@@ -134,7 +137,8 @@ CellVerdict QuotGrid::commitTerm(int row, const QString& name) {
     }
     const std::optional<orders::NamedId> found = m_masters.termByName(name);
     if (!found || found->id < 1)
-        return CellVerdict::refuse(QStringLiteral("The following term not found in master. \n") + name, kInformative);
+        return CellVerdict::refuse(QStringLiteral("The following term not found in master. \n") + name,
+                                   kInformative);
     t.termId = found->id;
     t.termName = name;
     if (row == termEntryRow()) m_terms.append(QuotTerm{});

@@ -12,7 +12,9 @@ namespace {
 const QString kSamePrefix = QStringLiteral("upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
 const QString kOurs = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ?");
 
-QVariantList ours(const QuotContext& ctx) { return {ctx.newId, ctx.oldId, kQuotation}; }
+QVariantList ours(const QuotContext& ctx) {
+    return {ctx.newId, ctx.oldId, kQuotation};
+}
 
 qint32 nextKey(db::Connection& cn, const char* table, const char* key) {
     return qint32(db::nextKey(cn, QString::fromLatin1(table), QString::fromLatin1(key)));
@@ -35,8 +37,8 @@ QuotResult failure(const std::exception& e, const QString& doing) {
 }
 
 bool isOurs(db::Connection& cnYear, const QuotContext& ctx, qint32 spId) {
-    return spId > 0 &&
-           cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE SPId = ? AND ") + kOurs, QVariantList{spId} + ours(ctx));
+    return spId > 0 && cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE SPId = ? AND ") + kOurs,
+                                     QVariantList{spId} + ours(ctx));
 }
 
 // Header columns every save writes, new or edited.
@@ -56,7 +58,8 @@ Columns headerColumns(const QuotContext& ctx, const QuotHeader& h, qint32 grp1Id
     c.add("SttsId", ctx.sttsId);
     c.add("LocId", ctx.locId);
     c.add("GdnId", 1);
-    for (const char* zero : {"SManId", "CNTId", "CustId", "NatRmvId", "CatId"}) c.add(zero, 0);
+    for (const char* zero : {"SManId", "CNTId", "CustId", "NatRmvId", "CatId"})
+        c.add(zero, 0);
     c.add("IdMark1", QString());
     c.add("IdMark2", QString());
     c.add("DocId", kQuotation);
@@ -65,19 +68,21 @@ Columns headerColumns(const QuotContext& ctx, const QuotHeader& h, qint32 grp1Id
     c.add("Act1Id", h.actId);
     c.add("Grp2Id", 6);
     c.add("Act2Id", 2);
-    for (const char* empty : {"DueDays", "DCNo", "PONo", "DispThrough", "DispDocNo", "Destination", "TermsDelevary",
-                              "VehNo", "LRNo", "TPTName", "UpStk"})
+    for (const char* empty : {"DueDays", "DCNo", "PONo", "DispThrough", "DispDocNo", "Destination",
+                              "TermsDelevary", "VehNo", "LRNo", "TPTName", "UpStk"})
         c.add(empty, QString());
-    for (const char* day : {"DCDate", "PODate", "DispDocDate", "IssDate", "RemvDate", "LRDate"}) c.add(day, today);
+    for (const char* day : {"DCDate", "PODate", "DispDocDate", "IssDate", "RemvDate", "LRDate"})
+        c.add(day, today);
     c.add("IssTime", QStringLiteral("00:00"));
     c.add("RemvTime", QStringLiteral("00:00"));
     c.add("BillNo", h.billNo);
     c.add("BillDate", h.billDate);
-    for (const char* zero : {"DiscRate", "DiscVal", "STaxRate", "STaxVal", "SurRate", "SurVal", "TOTRate", "TOTVal",
-                             "AddOthRate", "AddOthVal", "LessOthRate", "LessOthVal", "RoundUp", "AmtRct",
-                             "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal", "TransIns",
-                             "OctrRate", "OctrVal", "AORate2", "AOVal2", "LORate2", "LOVal2", "File1Id",
-                             "FreightType", "FreightVal", "LinkId", "DCGRN", "CostId"})
+    for (const char* zero :
+         {"DiscRate",     "DiscVal",     "STaxRate",  "STaxVal",     "SurRate",    "SurVal",  "TOTRate",
+          "TOTVal",       "AddOthRate",  "AddOthVal", "LessOthRate", "LessOthVal", "RoundUp", "AmtRct",
+          "PackChrgRate", "PackChrgVal", "ExcRate",   "ExcVal",      "ETRate",     "ETVal",   "TransIns",
+          "OctrRate",     "OctrVal",     "AORate2",   "AOVal2",      "LORate2",    "LOVal2",  "File1Id",
+          "FreightType",  "FreightVal",  "LinkId",    "DCGRN",       "CostId"})
         c.add(zero, 0);
     c.add("DocRmk", h.narration);
     c.add("UserId", ctx.userId);
@@ -98,10 +103,11 @@ void writeLine(db::Connection& cnYear, qint32 spId, const QuotLine& l) {
     c.add("Rate", l.rate.toDouble());
     c.add("Disc1Rate", l.discRate.toDouble());
     c.add("Disc1Val", l.discVal.toDouble());
-    for (const char* zero : {"MRPRate", "Disc2Rate", "Disc2Val", "ExRate", "ExPUnit", "Qty1", "Qty2", "Qty3", "Qty4",
-                             "PackId", "ArtNo", "STax1Rate", "STax1Val", "EDRate", "EDVal"})
+    for (const char* zero : {"MRPRate", "Disc2Rate", "Disc2Val", "ExRate", "ExPUnit", "Qty1", "Qty2", "Qty3",
+                             "Qty4", "PackId", "ArtNo", "STax1Rate", "STax1Val", "EDRate", "EDVal"})
         c.add(zero, 0);
-    for (const char* empty : {"RetlCode", "RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5"}) c.add(empty, QString());
+    for (const char* empty : {"RetlCode", "RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5"})
+        c.add(empty, QString());
     c.add("DRemark", QStringLiteral(" "));
     const QStringList marks(c.names.size(), QStringLiteral("?"));
     cnYear.execute(QStringLiteral("INSERT INTO SPDet (%1) VALUES (%2)")
@@ -128,7 +134,8 @@ QString ProposePrefix(db::Connection& cnYear, const QuotContext& ctx) {
 
 qint64 ProposeDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix) {
     return cnYear
-               .scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs + QStringLiteral(" AND ") + kSamePrefix,
+               .scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs + QStringLiteral(" AND ") +
+                           kSamePrefix,
                        ours(ctx) + QVariantList{prefix})
                .toLongLong() +
            1;
@@ -136,8 +143,8 @@ qint64 ProposeDocNo(db::Connection& cnYear, const QuotContext& ctx, const QStrin
 
 qint32 FindQuotation(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix, qint64 docNo) {
     return cnYear
-        .scalar(QStringLiteral("SELECT min(SPId) FROM SP WHERE ") + kOurs + QStringLiteral(" AND ") + kSamePrefix +
-                    QStringLiteral(" AND DocNo = ?"),
+        .scalar(QStringLiteral("SELECT min(SPId) FROM SP WHERE ") + kOurs + QStringLiteral(" AND ") +
+                    kSamePrefix + QStringLiteral(" AND DocNo = ?"),
                 ours(ctx) + QVariantList{prefix, docNo})
         .toInt();
 }
@@ -160,10 +167,11 @@ QList<BrowseRow> BrowseList(db::Connection& cnYear, const QuotContext& ctx, cons
 
 std::optional<QuotDoc> LoadQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
                                      qint32 spId) {
-    db::Recordset h = cnYear.query(QStringLiteral("SELECT DocPref, DocNo, DocDate, BillNo, BillDate, Act1Id, DocRmk "
-                                                  "FROM SP WHERE SPId = ? AND ") +
-                                       kOurs,
-                                   QVariantList{spId} + ours(ctx));
+    db::Recordset h =
+        cnYear.query(QStringLiteral("SELECT DocPref, DocNo, DocDate, BillNo, BillDate, Act1Id, DocRmk "
+                                    "FROM SP WHERE SPId = ? AND ") +
+                         kOurs,
+                     QVariantList{spId} + ours(ctx));
     if (h.eof()) return std::nullopt;
     QuotDoc doc;
     QuotHeader& hd = doc.header;
@@ -182,9 +190,10 @@ std::optional<QuotDoc> LoadQuotation(db::Connection& cnYear, db::Connection& cnM
         hd.partyName = party.value(1).toString();
     }
 
-    for (db::Recordset rs = cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, "
-                                                        "SPDetId FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
-                                         {spId});
+    for (db::Recordset rs =
+             cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, "
+                                         "SPDetId FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
+                          {spId});
          !rs.eof(); rs.next()) {
         QuotLine l;
         l.srNo = rs.value(0).toInt();
@@ -203,7 +212,8 @@ std::optional<QuotDoc> LoadQuotation(db::Connection& cnYear, db::Connection& cnM
         }
         if (l.unitId > 0)
             l.unitName =
-                cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {l.unitId}).toString();
+                cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {l.unitId})
+                    .toString();
         DisplayLine(l);
         doc.lines.append(l);
     }
@@ -216,7 +226,8 @@ std::optional<QuotDoc> LoadQuotation(db::Connection& cnYear, db::Connection& cnM
         t.termId = rs.value(0).toInt();
         t.value = rs.value(1).toString();
         t.termName =
-            cnMaster.scalar(QStringLiteral("SELECT TermName FROM TermMst WHERE TermId = ?"), {t.termId}).toString();
+            cnMaster.scalar(QStringLiteral("SELECT TermName FROM TermMst WHERE TermId = ?"), {t.termId})
+                .toString();
         doc.terms.append(t);
     }
     return doc;
@@ -225,10 +236,11 @@ std::optional<QuotDoc> LoadQuotation(db::Connection& cnYear, db::Connection& cnM
 QList<QuotDoc> LoadQuotations(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
                               const QDate& from, const QDate& to) {
     QList<qint32> ids;
-    for (db::Recordset rs = cnYear.query(QStringLiteral("SELECT SPId FROM SP WHERE ") + kOurs +
-                                             QStringLiteral(" AND substr(DocDate, 1, 10) BETWEEN ? AND ? "
-                                                            "ORDER BY DocDate, DocNo, SPId"),
-                                         ours(ctx) + QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
+    for (db::Recordset rs =
+             cnYear.query(QStringLiteral("SELECT SPId FROM SP WHERE ") + kOurs +
+                              QStringLiteral(" AND substr(DocDate, 1, 10) BETWEEN ? AND ? "
+                                             "ORDER BY DocDate, DocNo, SPId"),
+                          ours(ctx) + QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
          !rs.eof(); rs.next())
         ids.append(rs.value(0).toInt());
     QList<QuotDoc> docs;
@@ -239,8 +251,8 @@ QList<QuotDoc> LoadQuotations(db::Connection& cnYear, db::Connection& cnMaster, 
 
 // ------------------------------------------------------------- save
 
-QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx, QuotDoc& doc,
-                             bool isNew, const QDate& yearFrom, const QDate& yearTo) {
+QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
+                             QuotDoc& doc, bool isNew, const QDate& yearFrom, const QDate& yearTo) {
     QuotSaveResult r;
     r.check = ChkBeforeSave(doc, yearFrom, yearTo);
     if (!r.check.ok) {
@@ -269,17 +281,19 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
         } else {
             spId = h.spId;
             if (!isOurs(cnYear, ctx, spId))
-                throw Refused{{false, QStringLiteral("Can't save. Somebody else has deleted this record."), QString(),
-                               ui::mb::Exclamation}};
-            db::Recordset stored = cnYear.query(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
+                throw Refused{{false, QStringLiteral("Can't save. Somebody else has deleted this record."),
+                               QString(), ui::mb::Exclamation}};
+            db::Recordset stored =
+                cnYear.query(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
             pref = stored.value(0).toString();
             no = stored.value(1).toLongLong();
         }
 
         const qint32 grp1Id =
-            cnMaster.scalar(QStringLiteral("SELECT ActMst.ActGrpId FROM ActMst, ActGrpMst "
-                                           "WHERE ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActMst.ActId = ?"),
-                            {h.actId})
+            cnMaster
+                .scalar(QStringLiteral("SELECT ActMst.ActGrpId FROM ActMst, ActGrpMst "
+                                       "WHERE ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActMst.ActId = ?"),
+                        {h.actId})
                 .toInt();
         const Columns c = headerColumns(ctx, h, grp1Id, today);
         if (isNew) {
@@ -288,13 +302,16 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
                                .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                            QVariantList{spId, pref, no} + c.values);
         } else {
-            cnYear.execute(QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?").arg(c.names.join(QStringLiteral(" = ?, "))),
+            cnYear.execute(QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?")
+                               .arg(c.names.join(QStringLiteral(" = ?, "))),
                            c.values + QVariantList{spId});
             cnYear.execute(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {spId});
         }
-        for (const QuotLine& l : doc.lines) writeLine(cnYear, spId, l);
+        for (const QuotLine& l : doc.lines)
+            writeLine(cnYear, spId, l);
         if (!isNew) cnYear.execute(QStringLiteral("DELETE FROM SPTerm WHERE SPId = ?"), {spId});
-        for (const QuotTerm& t : doc.terms) writeTerm(cnYear, spId, t);
+        for (const QuotTerm& t : doc.terms)
+            writeTerm(cnYear, spId, t);
         tx.commit();
     } catch (const Refused& refused) {
         static_cast<QuotResult&>(r) = refused.result;

@@ -74,8 +74,8 @@ struct QuotSaveResult : QuotResult {
 // (the next free one of the prefix when it was taken meanwhile), or the
 // stored one doc.header.spId with its prefix and number kept and its lines
 // and terms replaced. The date is moved into the year as the checks say.
-QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx, QuotDoc& doc,
-                             bool isNew, const QDate& yearFrom, const QDate& yearTo);
+QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
+                             QuotDoc& doc, bool isNew, const QDate& yearFrom, const QDate& yearTo);
 
 // Removes the quotation with its lines and terms.
 QuotResult DeleteQuotation(db::Connection& cnYear, const QuotContext& ctx, qint32 spId);

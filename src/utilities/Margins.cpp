@@ -41,9 +41,9 @@ const QList<Entry>& documents() {
 }
 
 std::optional<Row> load(db::Connection& cnFmt, int docId) {
-    db::Recordset rs = cnFmt.query(
-        QStringLiteral("SELECT FrmtId, FrmtName, TopMargin, BotMargin FROM Frmt1 WHERE DocId = ? ORDER BY FrmtId LIMIT 1"),
-        {docId});
+    db::Recordset rs = cnFmt.query(QStringLiteral("SELECT FrmtId, FrmtName, TopMargin, BotMargin FROM Frmt1 "
+                                                  "WHERE DocId = ? ORDER BY FrmtId LIMIT 1"),
+                                   {docId});
     if (rs.eof()) return std::nullopt;
     Row r;
     r.frmtId = db::readId(rs, 0);
@@ -55,8 +55,8 @@ std::optional<Row> load(db::Connection& cnFmt, int docId) {
 
 qint64 save(db::Connection& cnFmt, int docId, const QString& name, int top, int bottom) {
     db::Transaction tx(cnFmt);
-    const QVariant existing =
-        cnFmt.scalar(QStringLiteral("SELECT FrmtId FROM Frmt1 WHERE DocId = ? ORDER BY FrmtId LIMIT 1"), {docId});
+    const QVariant existing = cnFmt.scalar(
+        QStringLiteral("SELECT FrmtId FROM Frmt1 WHERE DocId = ? ORDER BY FrmtId LIMIT 1"), {docId});
     qint64 key;
     if (existing.isNull()) {
         key = db::nextKey(cnFmt, QStringLiteral("Frmt1"), QStringLiteral("FrmtId"));

@@ -48,7 +48,7 @@ qint64 currentFormatId(db::Connection& cnFormDef, int newId, qint64 docId, int r
 struct Choice {
     int newId = 0;
     Form form;
-    std::optional<Format> graphics; // none: an existing graphics row stays as it is
+    std::optional<Format> graphics;     // none: an existing graphics row stays as it is
     std::optional<qint64> textFormatId; // none: the text row is removed
 };
 

@@ -8,9 +8,12 @@
 namespace utilities {
 
 void registerWindows() {
-    WindowRegistry::add(QStringLiteral("frmImport"), WindowRegistry::Kind::Child, [] { return new frmImport; });
-    WindowRegistry::add(QStringLiteral("frmPrntFrmt"), WindowRegistry::Kind::Child, [] { return new frmPrntFrmt; });
-    WindowRegistry::add(QStringLiteral("frmPrnFrmt"), WindowRegistry::Kind::Child, [] { return new frmPrnFrmt; });
+    WindowRegistry::add(QStringLiteral("frmImport"), WindowRegistry::Kind::Child,
+                        [] { return new frmImport; });
+    WindowRegistry::add(QStringLiteral("frmPrntFrmt"), WindowRegistry::Kind::Child,
+                        [] { return new frmPrntFrmt; });
+    WindowRegistry::add(QStringLiteral("frmPrnFrmt"), WindowRegistry::Kind::Child,
+                        [] { return new frmPrnFrmt; });
 }
 
 } // namespace utilities

@@ -37,11 +37,13 @@ class Out {
 public:
     void line(const QString& s = {}) { m_lines << s; }
     void empty(int n) {
-        for (int i = 0; i < n; ++i) m_lines << QString();
+        for (int i = 0; i < n; ++i)
+            m_lines << QString();
     }
     QByteArray bytes() const {
         QByteArray b;
-        for (const QString& s : m_lines) b += s.toLatin1() + "\r\n";
+        for (const QString& s : m_lines)
+            b += s.toLatin1() + "\r\n";
         return b;
     }
 
@@ -62,19 +64,26 @@ struct StdRun {
 
     QString title() const {
         switch (d.kind) {
-        case SalesInvoice: return QStringLiteral("SALES INVOICE");
-        case PurchaseVoucher: return QStringLiteral("PURCHASE VOUCHER");
-        case GoodsReceived: return QStringLiteral("GOODS RECEIVED NOTE");
-        case DeliveryChallan: return QStringLiteral("DELIVERY CHALLAN");
-        case SalesReturn: return QStringLiteral("SALES RETURN");
-        case PurchaseReturn: return QStringLiteral("PURCHASE RETURN");
+        case SalesInvoice:
+            return QStringLiteral("SALES INVOICE");
+        case PurchaseVoucher:
+            return QStringLiteral("PURCHASE VOUCHER");
+        case GoodsReceived:
+            return QStringLiteral("GOODS RECEIVED NOTE");
+        case DeliveryChallan:
+            return QStringLiteral("DELIVERY CHALLAN");
+        case SalesReturn:
+            return QStringLiteral("SALES RETURN");
+        case PurchaseReturn:
+            return QStringLiteral("PURCHASE RETURN");
         }
         return {};
     }
 
     static QString row(const QString& left, const QString& label, const QString& value,
                        const QString& colon = QStringLiteral(": ")) {
-        return QStringLiteral("  ") + L(38, left) + QStringLiteral("  ") + L(18, label) + colon + L(18, value);
+        return QStringLiteral("  ") + L(38, left) + QStringLiteral("  ") + L(18, label) + colon +
+               L(18, value);
     }
     static QString leftOnly(const QString& left) { return QStringLiteral("  ") + L(38, left); }
     static QString separator(const QString& label, const QString& value,
@@ -110,7 +119,8 @@ struct StdRun {
     void billHeader() {
         firstRow(row(d.company.add1, QStringLiteral("DocNo"), docNumberSpaced(d)));
         out.line(row(d.company.add2, QStringLiteral("Dated"), dmy(d.docDate)));
-        out.line(row(cityPin(), QStringLiteral("Delivery Note"), d.dcNo + QLatin1Char(' ') + dmyWith(d.dcNo, d.dcDate)));
+        out.line(row(cityPin(), QStringLiteral("Delivery Note"),
+                     d.dcNo + QLatin1Char(' ') + dmyWith(d.dcNo, d.dcDate)));
         out.line(row(phoneLine(), QStringLiteral("Terms Of Payment"), d.dueDays));
         out.line(separator(QStringLiteral("Buyer's Order No"), d.poNo, QStringLiteral(":  ")));
         out.line(row(QStringLiteral("Consignee"), QStringLiteral("Dated"), dmyWith(d.poNo, d.poDate)));
@@ -132,7 +142,8 @@ struct StdRun {
         out.line(leftOnly(QStringLiteral("Consignee")));
         out.line(leftOnly(party()));
         if (d.hasAddress)
-            for (int i = 1; i <= 3; ++i) out.line(leftOnly(addr(i)));
+            for (int i = 1; i <= 3; ++i)
+                out.line(leftOnly(addr(i)));
     }
 
     void dcHeader() {
@@ -165,7 +176,8 @@ struct StdRun {
     void purHeader() {
         firstRow(row(d.company.add1, QStringLiteral("DocNo"), docNumberSpaced(d)));
         out.line(row(d.company.add2, QStringLiteral("Dated"), dmy(d.docDate)));
-        out.line(row(cityPin(), QStringLiteral("GRN No & Date"), d.dcNo + QLatin1Char(' ') + dmyWith(d.dcNo, d.dcDate)));
+        out.line(row(cityPin(), QStringLiteral("GRN No & Date"),
+                     d.dcNo + QLatin1Char(' ') + dmyWith(d.dcNo, d.dcDate)));
         out.line(row(phoneLine(), QStringLiteral("Terms Of Payment"), d.dueDays));
         out.line(separator(QStringLiteral("Order No"), d.poNo));
         out.line(row(QStringLiteral("Consignee"), QStringLiteral("Dated"), dmyWith(d.poNo, d.poDate)));
@@ -175,14 +187,16 @@ struct StdRun {
             out.line(leftOnly(addr(2)));
             out.line(leftOnly(addr(3)));
         } else {
-            out.line(B(42) + L(18, QStringLiteral("Dated")) + QStringLiteral("  ") + L(18, dmyWith(d.billNo, d.billDate)));
+            out.line(B(42) + L(18, QStringLiteral("Dated")) + QStringLiteral("  ") +
+                     L(18, dmyWith(d.billNo, d.billDate)));
         }
     }
 
     void headEnd() {
         out.line(D(80));
-        out.line(R(5, QStringLiteral(" Sr ")) + L(40, QStringLiteral("Particulars")) + R(4, QStringLiteral("Qty")) +
-                 R(14, QStringLiteral("Rate")) + R(14, QStringLiteral("Amount")));
+        out.line(R(5, QStringLiteral(" Sr ")) + L(40, QStringLiteral("Particulars")) +
+                 R(4, QStringLiteral("Qty")) + R(14, QStringLiteral("Rate")) +
+                 R(14, QStringLiteral("Amount")));
         out.line(D(80));
     }
 
@@ -206,7 +220,8 @@ struct StdRun {
             }
             ++count;
         }
-        for (; count <= 25; ++count) out.line();
+        for (; count <= 25; ++count)
+            out.line();
         out.line(D(80));
     }
 
@@ -221,11 +236,11 @@ struct StdRun {
 
     void billFooter() {
         const QString w = words(net());
-        out.line(R(45, QStringLiteral("Total : ")) + R(4, plain(qtyTotal)) + R(14, QStringLiteral("Gross : ")) +
-                 R(14, F(amtTotal)));
+        out.line(R(45, QStringLiteral("Total : ")) + R(4, plain(qtyTotal)) +
+                 R(14, QStringLiteral("Gross : ")) + R(14, F(amtTotal)));
         out.line(D(80));
-        out.line(L(45, QStringLiteral("  Amount Chargable (In Words)")) + L(18, QStringLiteral("  Discount Value")) +
-                 R(14, F(d.discVal)));
+        out.line(L(45, QStringLiteral("  Amount Chargable (In Words)")) +
+                 L(18, QStringLiteral("  Discount Value")) + R(14, F(d.discVal)));
         out.line(L(45, QStringLiteral("  ") + w.mid(0, 43)) + L(18, QStringLiteral("  Sales Tax Value")) +
                  R(14, F(d.sTaxVal)));
         out.line(L(45, QStringLiteral("   ") + w.mid(43, 42)) + L(18, QStringLiteral("  Add Other Value")) +
@@ -236,14 +251,15 @@ struct StdRun {
         out.line(B(45) + L(18, QStringLiteral("  Net Amount")) + R(14, F(net())));
         out.line(D(80));
         const QString c = d.company.name;
-        for (const QString& s : {QStringLiteral("  Once sold will not be taken back. 24% interest p.a. after"),
-                                 QStringLiteral("  30 days of due date. Warranty void if cheque bounces "),
-                                 QStringLiteral("  or signature removed from our product. "),
-                                 QStringLiteral("  Local Sales tax No. : ") + d.company.sstNo,
-                                 QStringLiteral("  Inter State Sales tax No. : ") + d.company.cstNo,
-                                 QStringLiteral("  Declaration : "),
-                                 QStringLiteral("  We declare that this invoice shows the actual price of"),
-                                 QStringLiteral("  the goods described and that all particulars are true and correct")})
+        for (const QString& s :
+             {QStringLiteral("  Once sold will not be taken back. 24% interest p.a. after"),
+              QStringLiteral("  30 days of due date. Warranty void if cheque bounces "),
+              QStringLiteral("  or signature removed from our product. "),
+              QStringLiteral("  Local Sales tax No. : ") + d.company.sstNo,
+              QStringLiteral("  Inter State Sales tax No. : ") + d.company.cstNo,
+              QStringLiteral("  Declaration : "),
+              QStringLiteral("  We declare that this invoice shows the actual price of"),
+              QStringLiteral("  the goods described and that all particulars are true and correct")})
             out.line(CON + s);
         signature();
         out.line(D(80));
@@ -251,8 +267,8 @@ struct StdRun {
 
     void noteFooter() {
         const QString w = words(net());
-        out.line(R(45, QStringLiteral("Total : ")) + R(4, plain(qtyTotal)) + R(14, QStringLiteral("Net Amount : ")) +
-                 R(14, F(amtTotal)));
+        out.line(R(45, QStringLiteral("Total : ")) + R(4, plain(qtyTotal)) +
+                 R(14, QStringLiteral("Net Amount : ")) + R(14, F(amtTotal)));
         out.line(D(80));
         out.line(L(70, QStringLiteral("  Amount Chargable (In Words)")));
         out.line(L(70, QStringLiteral("  ") + w.mid(0, 65)));
@@ -270,11 +286,21 @@ struct StdRun {
         begin();
         switch (d.kind) {
         case SalesInvoice:
-        case PurchaseReturn: billHeader(); break;
-        case PurchaseVoucher: purHeader(); break;
-        case GoodsReceived: grnHeader(); break;
-        case DeliveryChallan: dcHeader(); break;
-        case SalesReturn: srHeader(); break;
+        case PurchaseReturn:
+            billHeader();
+            break;
+        case PurchaseVoucher:
+            purHeader();
+            break;
+        case GoodsReceived:
+            grnHeader();
+            break;
+        case DeliveryChallan:
+            dcHeader();
+            break;
+        case SalesReturn:
+            srHeader();
+            break;
         }
         headEnd();
         lines();
@@ -414,15 +440,40 @@ private:
 
     bool setup(int& kindLines) override {
         switch (d.kind) {
-        case Quotation: title = QStringLiteral("QUOTATION"); kindLines = 15; head = Head::Standard; foot = Foot::Standard; breaks = true; break;
-        case GoodsReceived: title = QStringLiteral("GRN"); kindLines = 15; head = Head::Standard; foot = Foot::Standard; breaks = true; break;
+        case Quotation:
+            title = QStringLiteral("QUOTATION");
+            kindLines = 15;
+            head = Head::Standard;
+            foot = Foot::Standard;
+            breaks = true;
+            break;
+        case GoodsReceived:
+            title = QStringLiteral("GRN");
+            kindLines = 15;
+            head = Head::Standard;
+            foot = Foot::Standard;
+            breaks = true;
+            break;
         case DeliveryChallan:
-        case DeliveryChallanDisc: kindLines = 14; head = Head::DC; foot = Foot::Standard; breaks = true; break;
+        case DeliveryChallanDisc:
+            kindLines = 14;
+            head = Head::DC;
+            foot = Foot::Standard;
+            breaks = true;
+            break;
         // No page break routine for a sales return, and a sales invoice has
         // neither header nor footer, without a chosen invoice layout.
-        case SalesReturn: title = QStringLiteral("SALES RETURN"); kindLines = 21; head = Head::Standard; foot = Foot::BillA; break;
-        case SalesInvoice: kindLines = 21; break;
-        default: return false;
+        case SalesReturn:
+            title = QStringLiteral("SALES RETURN");
+            kindLines = 21;
+            head = Head::Standard;
+            foot = Foot::BillA;
+            break;
+        case SalesInvoice:
+            kindLines = 21;
+            break;
+        default:
+            return false;
         }
         hasHeader = head != Head::None;
         hasFooter = foot != Foot::None;
@@ -432,9 +483,9 @@ private:
     int nameWidth() const override { return 35; }
 
     QString itemLine(int itemNo, const QString& name, const Line& l, const Currency& amt) const override {
-        return QStringLiteral(" ") + R(3, QString::number(itemNo)) + QLatin1Char(' ') + L(35, name) + QLatin1Char(' ') +
-               R(6, F(l.qty)) + QLatin1Char(' ') + L(5, l.unit) + QLatin1Char(' ') + R(10, F(l.rate)) +
-               QLatin1Char(' ') + R(12, F(amt));
+        return QStringLiteral(" ") + R(3, QString::number(itemNo)) + QLatin1Char(' ') + L(35, name) +
+               QLatin1Char(' ') + R(6, F(l.qty)) + QLatin1Char(' ') + L(5, l.unit) + QLatin1Char(' ') +
+               R(10, F(l.rate)) + QLatin1Char(' ') + R(12, F(amt));
     }
     QString continuation(const QString& part) const override { return B(5) + L(35, part); }
 
@@ -443,8 +494,8 @@ private:
     }
 
     QString cityLine() const {
-        return COFF + C(78, d.company.city + QStringLiteral("  Ph : ") + d.company.phone + QStringLiteral(", ") +
-                                d.company.phone2);
+        return COFF + C(78, d.company.city + QStringLiteral("  Ph : ") + d.company.phone +
+                                QStringLiteral(", ") + d.company.phone2);
     }
     QString columnHeads(const QString& unit) const {
         return COFF + QStringLiteral("  Sr ") + L(35, QStringLiteral("PARTICULARS")) + QLatin1Char(' ') +
@@ -458,8 +509,8 @@ private:
 
     void header() override {
         if (head == Head::DC) {
-            out.line(COFF + QStringLiteral("  Bill No.       : ") + L(20, docNumber()) + B(20) + QStringLiteral("Date: ") +
-                     dateText());
+            out.line(COFF + QStringLiteral("  Bill No.       : ") + L(20, docNumber()) + B(20) +
+                     QStringLiteral("Date: ") + dateText());
             out.line(QStringLiteral("  Customer/Party : ") + partyName);
             out.line(B(23) + DW + QStringLiteral("DELIVERY CHALLAN") + COFF);
             out.line(D(80));
@@ -470,7 +521,8 @@ private:
         out.line(B(39 - int(title.size())) + DW + title + COFF);
         out.line(companyLine(78));
         out.line(cityLine());
-        out.line(QStringLiteral("  No.            : ") + L(20, docNumber()) + B(20) + QStringLiteral("Date: ") + dateText());
+        out.line(QStringLiteral("  No.            : ") + L(20, docNumber()) + B(20) +
+                 QStringLiteral("Date: ") + dateText());
         out.line(QStringLiteral("  Customer/Party : ") + partyName);
         out.line(D(80));
         out.line(columnHeads(QStringLiteral("Unit")));
@@ -483,18 +535,21 @@ private:
         out.line(totalLine());
         out.line(D(80));
         if (foot == Foot::Standard) {
-            out.line(QStringLiteral("  ") + CON + w.left(100) + (w.size() > 100 ? QStringLiteral("_") : QString()));
+            out.line(QStringLiteral("  ") + CON + w.left(100) +
+                     (w.size() > 100 ? QStringLiteral("_") : QString()));
             out.line(QStringLiteral("  ") + CON + w.mid(100, 100));
             if (isDC())
-                out.line(QStringLiteral("  ") + CON + L(48, QStringLiteral("Destination : ") + d.destination) +
-                         QStringLiteral("  ") + L(48, QStringLiteral("Dispatch Through : ") + d.dispThrough));
+                out.line(QStringLiteral("  ") + CON +
+                         L(48, QStringLiteral("Destination : ") + d.destination) + QStringLiteral("  ") +
+                         L(48, QStringLiteral("Dispatch Through : ") + d.dispThrough));
             out.line(COFF + D(80));
             out.line(CON + B(45) + pageNo(57) + COFF);
             return;
         }
         const bool invoice = d.kind == SalesInvoice;
         out.line(QStringLiteral("  Amount In Words : ") + pageNo(57));
-        out.line(COFF + QStringLiteral("  ") + CON + w.left(100) + (w.size() > 100 ? QStringLiteral("_") : QString()));
+        out.line(COFF + QStringLiteral("  ") + CON + w.left(100) +
+                 (w.size() > 100 ? QStringLiteral("_") : QString()));
         out.line(COFF + QStringLiteral("  ") + CON + w.mid(100, 100));
         if (invoice)
             out.line(QStringLiteral("  ") + CON + L(40, QStringLiteral("Destination : ") + d.destination) +
@@ -503,7 +558,8 @@ private:
         else
             out.line();
         if (invoice && d.freightVal > Currency(0) && d.freightType.trimmed() == QLatin1String("1"))
-            out.line(COFF + QStringLiteral("  ") + CON + QStringLiteral("Freight : ") + R(10, F(d.freightVal)));
+            out.line(COFF + QStringLiteral("  ") + CON + QStringLiteral("Freight : ") +
+                     R(10, F(d.freightVal)));
         else
             out.line();
         out.line(COFF + QStringLiteral("  ") + CON + L(40, d.company.sstNo));
@@ -522,15 +578,16 @@ private:
 
     void newPageHeader() override {
         if (head == Head::DC) {
-            out.line(QStringLiteral("  Doc No.        : ") + L(20, docNumber()) + B(20) + QStringLiteral("Date: ") +
-                     dateText());
+            out.line(QStringLiteral("  Doc No.        : ") + L(20, docNumber()) + B(20) +
+                     QStringLiteral("Date: ") + dateText());
             out.line(QStringLiteral("  Customer/Party : ") + partyName);
             out.line(B(23) + DW + QStringLiteral("DELIVERY CHALLAN") + COFF);
         } else {
             out.line(COFF + C(78, title));
             out.line(companyLine(78));
             out.line(cityLine());
-            out.line(QStringLiteral("  Doc No.  : ") + L(20, docNumber()) + B(20) + QStringLiteral("Date: ") + dateText());
+            out.line(QStringLiteral("  Doc No.  : ") + L(20, docNumber()) + B(20) + QStringLiteral("Date: ") +
+                     dateText());
             out.line(QStringLiteral("  Customer : ") + partyName);
         }
         out.line(D(80));
@@ -548,13 +605,29 @@ private:
 
     bool setup(int& kindLines) override {
         switch (d.kind) {
-        case Quotation: title = QStringLiteral("QUOTATION"); kindLines = 16; break;
-        case GoodsReceived: title = QStringLiteral("GRN"); kindLines = 16; break;
+        case Quotation:
+            title = QStringLiteral("QUOTATION");
+            kindLines = 16;
+            break;
+        case GoodsReceived:
+            title = QStringLiteral("GRN");
+            kindLines = 16;
+            break;
         case DeliveryChallan:
-        case DeliveryChallanDisc: kindLines = 15; head = Head::DC; break;
-        case SalesReturn: title = QStringLiteral("SALES RETURN"); kindLines = 19; break;
-        case SalesInvoice: kindLines = 19; head = Head::Bill; break;
-        default: return false;
+        case DeliveryChallanDisc:
+            kindLines = 15;
+            head = Head::DC;
+            break;
+        case SalesReturn:
+            title = QStringLiteral("SALES RETURN");
+            kindLines = 19;
+            break;
+        case SalesInvoice:
+            kindLines = 19;
+            head = Head::Bill;
+            break;
+        default:
+            return false;
         }
         hasHeader = hasFooter = breaks = true;
         return true;
@@ -565,9 +638,9 @@ private:
     int nameWidth() const override { return 43; }
 
     QString itemLine(int itemNo, const QString& name, const Line& l, const Currency& amt) const override {
-        return CON + QStringLiteral("  ") + R(3, QStringLiteral(" ") + QString::number(itemNo)) + QLatin1Char(' ') +
-               L(43, name) + QLatin1Char(' ') + R(8, F(l.qty)) + QLatin1Char(' ') + R(11, F(l.rate)) +
-               QLatin1Char(' ') + R(12, F(amt));
+        return CON + QStringLiteral("  ") + R(3, QStringLiteral(" ") + QString::number(itemNo)) +
+               QLatin1Char(' ') + L(43, name) + QLatin1Char(' ') + R(8, F(l.qty)) + QLatin1Char(' ') +
+               R(11, F(l.rate)) + QLatin1Char(' ') + R(12, F(amt));
     }
     QString continuation(const QString& part) const override { return CON + B(6) + L(43, part); }
 
@@ -577,8 +650,8 @@ private:
 
     QString columnHeads() const {
         return COFF + QStringLiteral(" Sr ") + L(25, QStringLiteral("PARTICULARS")) + QLatin1Char(' ') +
-               R(4, QStringLiteral("QTY")) + QLatin1Char(' ') + R(6, QStringLiteral("RATE")) + QLatin1Char(' ') +
-               R(7, QStringLiteral("AMOUNT"));
+               R(4, QStringLiteral("QTY")) + QLatin1Char(' ') + R(6, QStringLiteral("RATE")) +
+               QLatin1Char(' ') + R(7, QStringLiteral("AMOUNT"));
     }
     QString billCity() const {
         return C(48, d.company.city + QStringLiteral(". Ph. ") + d.company.phone + QStringLiteral(", ") +
@@ -611,8 +684,9 @@ private:
             out.line(B(9) + DW + QStringLiteral("DELIVERY CHALLAN") + COFF);
             break;
         case Head::Bill:
-            title = d.partyGroupType.trimmed().toUpper() == QLatin1String("CASH") ? QStringLiteral("CASH MEMO")
-                                                                                  : QStringLiteral("CREDIT MEMO");
+            title = d.partyGroupType.trimmed().toUpper() == QLatin1String("CASH")
+                        ? QStringLiteral("CASH MEMO")
+                        : QStringLiteral("CREDIT MEMO");
             partyName = d.consigneeName;
             out.line(C(48, title));
             out.line(companyLine(48));
@@ -652,7 +726,8 @@ private:
         else
             out.line();
         out.line(lead + L(30, d.company.sstNo));
-        out.line(lead + L(30, d.company.cstNo) + COFF + QLatin1Char(' ') + R(30, QStringLiteral("For ") + d.company.name));
+        out.line(lead + L(30, d.company.cstNo) + COFF + QLatin1Char(' ') +
+                 R(30, QStringLiteral("For ") + d.company.name));
         out.line(COFF + D(50));
     }
 
@@ -714,8 +789,8 @@ bool hasLayout(Printer printer, int kind) {
         return kind >= SalesInvoice && kind <= PurchaseReturn;
     case Printer::P8X6:
     case Printer::P6X6:
-        return kind == SalesInvoice || kind == GoodsReceived || kind == DeliveryChallan || kind == SalesReturn ||
-               kind == Quotation || kind == DeliveryChallanDisc;
+        return kind == SalesInvoice || kind == GoodsReceived || kind == DeliveryChallan ||
+               kind == SalesReturn || kind == Quotation || kind == DeliveryChallanDisc;
     }
     return false;
 }
@@ -736,9 +811,12 @@ QByteArray layout6X6(const TextDoc& doc) {
 
 QByteArray layout(Printer printer, const TextDoc& doc) {
     switch (printer) {
-    case Printer::Standard: return layoutStandard(doc);
-    case Printer::P8X6: return layout8X6(doc);
-    case Printer::P6X6: return layout6X6(doc);
+    case Printer::Standard:
+        return layoutStandard(doc);
+    case Printer::P8X6:
+        return layout8X6(doc);
+    case Printer::P6X6:
+        return layout6X6(doc);
     }
     return {};
 }

@@ -41,9 +41,9 @@ struct Address {
 };
 
 struct Line {
-    QString srNo;      // as stored (standard print)
+    QString srNo; // as stored (standard print)
     QString prdName;
-    QString unit;      // UnitSName (8 X 6)
+    QString unit; // UnitSName (8 X 6)
     Currency qty, rate, disc1Val;
 };
 
@@ -52,7 +52,7 @@ struct TextDoc {
     Company company;
     QString docPref, docNo;
     QDate docDate;
-    QString partyName;      // ActName of Act1Id
+    QString partyName;       // ActName of Act1Id
     bool hasAddress = false; // the party has an ActDet row
     Address address;
     QString consigneeName;  // ActName of CNTId

@@ -25,7 +25,8 @@ QString fieldText(db::Connection& cn, const QString& sql, const QVariantList& pa
 }
 
 void tellDbError(const db::DbError& e) {
-    ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical, QStringLiteral("Error"));
+    ui::MsgBox(ui::lines({QString::number(e.number()), e.description()}), ui::mb::Critical,
+               QStringLiteral("Error"));
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -35,8 +36,8 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
         f.close();
         return true;
     }
-    ui::MsgBox(QStringLiteral("The print file %1 could not be written: %2").arg(QDir::toNativeSeparators(path),
-                                                                                 f.errorString()),
+    ui::MsgBox(QStringLiteral("The print file %1 could not be written: %2")
+                   .arg(QDir::toNativeSeparators(path), f.errorString()),
                ui::mb::Critical, QStringLiteral("Error"));
     return false;
 }
@@ -47,19 +48,21 @@ Outcome send(const QString& printer, const QString& path) {
     if (r.status == print::Result::InvalidName)
         ui::MsgBox(QStringLiteral("Invalid Printer Name."), ui::mb::Critical, QStringLiteral("Message"));
     else
-        ui::MsgBox(ui::lines({QString::number(r.code), r.message}), ui::mb::Critical, QStringLiteral("Error"));
+        ui::MsgBox(ui::lines({QString::number(r.code), r.message}), ui::mb::Critical,
+                   QStringLiteral("Error"));
     return Outcome::NotSent;
 }
 
 bool checkLayout(Printer printer, int kind) {
     if (TextLayouts::hasLayout(printer, kind)) return true;
-    ui::MsgBox(QStringLiteral("This document has no text print layout; nothing was printed."), ui::mb::Information,
-               QStringLiteral("Validation Message"));
+    ui::MsgBox(QStringLiteral("This document has no text print layout; nothing was printed."),
+               ui::mb::Information, QStringLiteral("Validation Message"));
     return false;
 }
 
 void docGone() {
-    ui::MsgBox(QStringLiteral("Bill is deleted by somebody."), ui::mb::Exclamation, QStringLiteral("Message"));
+    ui::MsgBox(QStringLiteral("Bill is deleted by somebody."), ui::mb::Exclamation,
+               QStringLiteral("Message"));
 }
 
 Outcome run(Printer printer) {
@@ -72,7 +75,9 @@ Outcome run(Printer printer) {
             db::Connection cnFmt;
             cnFmt.open(Globals::strFmtDbPath, Globals::dbKey());
             db::Recordset rs = cnFmt.query(
-                QStringLiteral("SELECT TopMargin, BotMargin FROM Frmt1 WHERE DocId = ? ORDER BY FrmtId LIMIT 1"), {kind});
+                QStringLiteral(
+                    "SELECT TopMargin, BotMargin FROM Frmt1 WHERE DocId = ? ORDER BY FrmtId LIMIT 1"),
+                {kind});
             if (rs.eof()) {
                 ui::MsgBox(QStringLiteral("Printing format margin is not defined."), ui::mb::Information,
                            QStringLiteral("Validation Message"));
@@ -111,22 +116,27 @@ Outcome run(Printer printer) {
 
 QString PrintFilePath(Printer printer) {
     switch (printer) {
-    case Printer::Standard: return QDir(Paths::programFolder()).filePath(QStringLiteral("pur.txt"));
-    case Printer::P8X6: return QDir(Globals::strLocFldr).filePath(QStringLiteral("Bill8X6.txt"));
-    case Printer::P6X6: return QDir(Globals::strLocFldr).filePath(QStringLiteral("Bill6X6.txt"));
+    case Printer::Standard:
+        return QDir(Paths::programFolder()).filePath(QStringLiteral("pur.txt"));
+    case Printer::P8X6:
+        return QDir(Globals::strLocFldr).filePath(QStringLiteral("Bill8X6.txt"));
+    case Printer::P6X6:
+        return QDir(Globals::strLocFldr).filePath(QStringLiteral("Bill6X6.txt"));
     }
     return {};
 }
 
-std::optional<TextLayouts::TextDoc> LoadDoc(db::Connection& cnYear, db::Connection& cnMaster, int kind, qint32 spId) {
-    db::Recordset sp = cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewID = ? AND OldId = ?"),
-                                    {spId, Globals::intNewId, Globals::intOldId});
+std::optional<TextLayouts::TextDoc> LoadDoc(db::Connection& cnYear, db::Connection& cnMaster, int kind,
+                                            qint32 spId) {
+    db::Recordset sp =
+        cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewID = ? AND OldId = ?"),
+                     {spId, Globals::intNewId, Globals::intOldId});
     if (sp.eof()) return std::nullopt;
     TextLayouts::TextDoc d;
     d.kind = kind;
-    d.company = {Globals::strCompName, Globals::strCompAdd1, Globals::strCompAdd2, Globals::strCompCity,
-                 Globals::strCompPin,  Globals::strCompPhone, Globals::strCompPhone2, Globals::strCompSstNo,
-                 Globals::strCompCstNo};
+    d.company = {Globals::strCompName,   Globals::strCompAdd1,  Globals::strCompAdd2,
+                 Globals::strCompCity,   Globals::strCompPin,   Globals::strCompPhone,
+                 Globals::strCompPhone2, Globals::strCompSstNo, Globals::strCompCstNo};
     auto t = [&](const char* f) { return text(sp[f]); };
     auto m = [&](const char* f) { return db::readMoney(sp, QString::fromLatin1(f)); };
     auto dt = [&](const char* f) { return db::readDate(sp, QString::fromLatin1(f)); };
@@ -159,27 +169,32 @@ std::optional<TextLayouts::TextDoc> LoadDoc(db::Connection& cnYear, db::Connecti
     sp = db::Recordset();
 
     d.partyName = fieldText(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {party});
-    d.consigneeName = fieldText(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {consignee});
-    d.partyGroupType = fieldText(cnMaster,
-                                 QStringLiteral("SELECT g.ActGrpType FROM ActGrpMst g, ActMst a WHERE a.ActId = ? "
-                                                "AND g.ActGrpId = a.ActGrpId"),
-                                 {party});
-    db::Recordset ad = cnMaster.query(QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin FROM ActDet WHERE ActId = ?"),
-                                      {party});
+    d.consigneeName =
+        fieldText(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {consignee});
+    d.partyGroupType =
+        fieldText(cnMaster,
+                  QStringLiteral("SELECT g.ActGrpType FROM ActGrpMst g, ActMst a WHERE a.ActId = ? "
+                                 "AND g.ActGrpId = a.ActGrpId"),
+                  {party});
+    db::Recordset ad = cnMaster.query(
+        QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin FROM ActDet WHERE ActId = ?"), {party});
     if (!ad.eof()) {
         d.hasAddress = true;
         d.address = {text(ad[0]), text(ad[1]), text(ad[2]), text(ad[3])};
     }
     ad = db::Recordset();
 
-    db::Recordset det = cnYear.query(QStringLiteral("SELECT SrNo, PrdId, UnitId, Qty, Rate, Disc1Val FROM SPDet "
-                                                    "WHERE SPId = ? ORDER BY SPDetId"),
-                                     {spId});
+    db::Recordset det =
+        cnYear.query(QStringLiteral("SELECT SrNo, PrdId, UnitId, Qty, Rate, Disc1Val FROM SPDet "
+                                    "WHERE SPId = ? ORDER BY SPDetId"),
+                     {spId});
     for (; !det.eof(); det.next()) {
         TextLayouts::Line l;
         l.srNo = text(det[0]);
-        l.prdName = fieldText(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {det[1]});
-        l.unit = fieldText(cnMaster, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {det[2]});
+        l.prdName =
+            fieldText(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {det[1]});
+        l.unit =
+            fieldText(cnMaster, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {det[2]});
         l.qty = db::readMoney(det, 3);
         l.rate = db::readMoney(det, 4);
         l.disc1Val = db::readMoney(det, 5);

@@ -97,7 +97,8 @@ void frmPrnFrmt::FillDocList() {
         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
     });
     ui::DropSuspender quiet(cmbDocName);
-    for (const Margins::Entry& e : list) cmbDocName->addItem(e.name, e.docId);
+    for (const Margins::Entry& e : list)
+        cmbDocName->addItem(e.name, e.docId);
 }
 
 int frmPrnFrmt::chosenDocId() const {
@@ -129,7 +130,8 @@ bool frmPrnFrmt::cmdSave_Click() {
     const int docId = chosenDocId();
     if (docId < 0) return false;
     if (txtFrmtName->text().isEmpty()) {
-        ui::MsgBox(QStringLiteral("Enter format name."), ui::mb::Information, QStringLiteral("validation Message"));
+        ui::MsgBox(QStringLiteral("Enter format name."), ui::mb::Information,
+                   QStringLiteral("validation Message"));
         txtFrmtName->setFocus();
         return false;
     }

@@ -108,7 +108,8 @@ void frmPrntFrmt::load() {
     } else {
         {
             const QSignalBlocker quiet(lstPrnt);
-            for (const PrintFormats::Form& f : forms) lstPrnt->addItem(f.name);
+            for (const PrintFormats::Form& f : forms)
+                lstPrnt->addItem(f.name);
         }
         lstPrnt->setCurrentRow(0);
     }
@@ -129,13 +130,15 @@ void frmPrntFrmt::lstPrnt_Click() {
             ui::MsgBox(QStringLiteral("NO records"), ui::mb::Information);
             return;
         }
-        const QList<PrintFormats::Format> graphics = PrintFormats::formats(m_cnDat, form->docId, QStringLiteral("W"));
+        const QList<PrintFormats::Format> graphics =
+            PrintFormats::formats(m_cnDat, form->docId, QStringLiteral("W"));
         cboPrnt->clear();
         if (graphics.isEmpty()) {
             cboPrnt->setEditText(QString());
             txtPrnt->clear();
         }
-        for (const PrintFormats::Format& f : graphics) cboPrnt->addItem(f.usrName);
+        for (const PrintFormats::Format& f : graphics)
+            cboPrnt->addItem(f.usrName);
         cboText->clear();
         for (const PrintFormats::Format& f : PrintFormats::formats(m_cnDat, form->docId, QStringLiteral("T")))
             cboText->addItem(f.usrName, f.frmtListId);
@@ -194,11 +197,12 @@ bool frmPrntFrmt::cmdsave_Click() {
             }
         }
         const int t = cboText->findText(cboText->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (!cboText->currentText().isEmpty() && t >= 0) choice.textFormatId = cboText->itemData(t).toLongLong();
+        if (!cboText->currentText().isEmpty() && t >= 0)
+            choice.textFormatId = cboText->itemData(t).toLongLong();
         PrintFormats::save(m_cnForm, m_cnDat, choice);
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QStringLiteral("The print formats were not saved."), QString::number(e.number()),
-                              e.description()}),
+        ui::MsgBox(ui::lines({QStringLiteral("The print formats were not saved."),
+                              QString::number(e.number()), e.description()}),
                    ui::mb::Critical, QStringLiteral("Save Error"));
         return false;
     }

@@ -17,8 +17,8 @@ class frmPrntFrmt : public QWidget {
 public:
     frmPrntFrmt();
 
-    void lstPrnt_Click();   // shows the selected document's formats
-    void cboPrnt_Click();   // shows the chosen graphics format's description and file
+    void lstPrnt_Click(); // shows the selected document's formats
+    void cboPrnt_Click(); // shows the chosen graphics format's description and file
     bool cmdsave_Click();
 
 private:

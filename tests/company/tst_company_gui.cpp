@@ -332,7 +332,8 @@ private Q_SLOTS:
         Prompts p;
         p.expect(QStringLiteral("Some critical error occured while opening the company."));
         pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
-        QVERIFY2(p.lastText().contains(QStringLiteral("\"Y1_2025.mdb\" is empty or damaged")), qPrintable(p.lastText()));
+        QVERIFY2(p.lastText().contains(QStringLiteral("\"Y1_2025.mdb\" is empty or damaged")),
+                 qPrintable(p.lastText()));
         QCOMPARE(Globals::intOldId, 2);
         QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
         if (!keyed) QCOMPARE(QFileInfo(year).size(), 0); // nothing was written into it

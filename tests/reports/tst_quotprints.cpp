@@ -44,7 +44,9 @@ using Globals::cnYear;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 // The sample's quotations are in 2025-26.
 const QuotContext kCtx{1, 1, 1, 0, QStringLiteral("1")};
@@ -92,13 +94,17 @@ QuotDoc saveOwnQuotation() {
     ValidColRate(b, C("12.345"));
     if (!ValidColDiscVal(b, C("6.42")).accepted) qFatal("discount refused");
     d.lines << a << b;
-    d.terms << QuotTerm{1, {}, QStringLiteral("Buyer's cheque, 15 days")} << QuotTerm{2, {}, QStringLiteral("Ex-stock")};
-    const QuotSaveResult r = SaveQuotation(cnYear, cnMaster, kCtx, d, true, Globals::dtYearFrDt, Globals::dtYearToDt);
+    d.terms << QuotTerm{1, {}, QStringLiteral("Buyer's cheque, 15 days")}
+            << QuotTerm{2, {}, QStringLiteral("Ex-stock")};
+    const QuotSaveResult r =
+        SaveQuotation(cnYear, cnMaster, kCtx, d, true, Globals::dtYearFrDt, Globals::dtYearToDt);
     if (!r.ok) qFatal("save failed: %s", qPrintable(r.message));
     return *LoadQuotation(cnYear, cnMaster, kCtx, r.spId);
 }
 
-QString qtyText(const Currency& q) { return q.toString(2); }
+QString qtyText(const Currency& q) {
+    return q.toString(2);
+}
 
 // Every figure a printed line carries, in print order.
 QStringList printedLine(const QuotLine& l, bool withCode) {
@@ -113,7 +119,8 @@ QStringList printedLine(const QuotLine& l, bool withCode) {
 void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent = {}) {
     for (const QStringList& row : rows)
         QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
-    for (const QString& a : absent) QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
+    for (const QString& a : absent)
+        QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
 }
 
 // A register into a PDF through the printer (the registers offer no file).
@@ -188,7 +195,8 @@ private Q_SLOTS:
         QString text;
         {
             testsupport::Prompts none;
-            text = billToPdf(w, m_folder->out(own ? QStringLiteral("quot-own.pdf") : QStringLiteral("quot-qr1.pdf")));
+            text = billToPdf(
+                w, m_folder->out(own ? QStringLiteral("quot-own.pdf") : QStringLiteral("quot-qr1.pdf")));
         }
         QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
         const QString selection = QStringLiteral("{Sp.SPId} = ") + QString::number(d.header.spId);
@@ -197,7 +205,8 @@ private Q_SLOTS:
         QCOMPARE(w.Cr.dataFiles(0), Globals::strMasterDbPath);
         w.Cr.setSubreportToChange(QString());
         QCOMPARE(w.Cr.selectionFormula(), selection);
-        QCOMPARE(w.Cr.formulas(6), QStringLiteral("Compstate= '") + Globals::strCompState + QLatin1Char('\''));
+        QCOMPARE(w.Cr.formulas(6),
+                 QStringLiteral("Compstate= '") + Globals::strCompState + QLatin1Char('\''));
 
         QList<QStringList> rows;
         for (const QuotLine& l : d.lines) {
@@ -206,9 +215,11 @@ private Q_SLOTS:
             rows << QStringList{QString::number(l.srNo)} + printedLine(l, true);
         }
         rows << QStringList{QStringLiteral("NET"), reports::moneyText(net)};
-        rows << QStringList{QStringLiteral("Quotation No."), d.header.docPref + QString::number(d.header.docNo)};
+        rows << QStringList{QStringLiteral("Quotation No."),
+                            d.header.docPref + QString::number(d.header.docNo)};
         rows << QStringList{QStringLiteral("Your Ref No."), d.header.billNo};
-        for (const QuotTerm& t : d.terms) rows << QStringList{t.termName, t.value};
+        for (const QuotTerm& t : d.terms)
+            rows << QStringList{t.termName, t.value};
         expectRows(text, rows);
         QVERIFY(text.contains(d.header.partyName));
         QVERIFY(text.contains(d.header.narration));
@@ -264,15 +275,18 @@ private Q_SLOTS:
             w.show();
             Globals::cnFormDef.execute(QStringLiteral("UPDATE PrnFrmt SET FrmtName = '' WHERE DocId = 198"));
             testsupport::Prompts p;
-            p.expect(QStringLiteral("Printing format for this has not been set.\n\nGo to menu 'Utilities\\Document "
-                                    "print format setting', set the format and proceed."));
+            p.expect(QStringLiteral(
+                "Printing format for this has not been set.\n\nGo to menu 'Utilities\\Document "
+                "print format setting', set the format and proceed."));
             QVERIFY(billToPdf(w, m_folder->out(QStringLiteral("none.pdf"))).isEmpty());
             QCOMPARE(p.shown().value(0).title, QStringLiteral("Validation Message"));
-            Globals::cnFormDef.execute(QStringLiteral("UPDATE PrnFrmt SET FrmtName = 'rptQuotRec.rpt' WHERE DocId = 198 "
-                                                      "AND OldId = 1"));
+            Globals::cnFormDef.execute(
+                QStringLiteral("UPDATE PrnFrmt SET FrmtName = 'rptQuotRec.rpt' WHERE DocId = 198 "
+                               "AND OldId = 1"));
         }
-        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) "
-                                      "VALUES (9500, 'QR/', 9, 1, 2, 198, '2025-06-01', 32)"));
+        cnYear.execute(
+            QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) "
+                           "VALUES (9500, 'QR/', 9, 1, 2, 198, '2025-06-01', 32)"));
         for (qint32 id : {9500, 0}) {
             Globals::lngPrnTrnId = id;
             RptQuotBill w;
@@ -304,8 +318,9 @@ private Q_SLOTS:
         QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
         w.Cr.setSubreportToChange(QString());
         QCOMPARE(w.Cr.selectionFormula(),
-                 QStringLiteral("{Sp.DocDate} >= date( 2025,04,01)and {Sp.DocDate} <= date( 2026,02, 10) and "
-                                "{SP.SPId} = {SPDet.SPId} and {SP.DocId} = 198 and {SP.NewId} = 1 and {SP.OldId} = 1"));
+                 QStringLiteral(
+                     "{Sp.DocDate} >= date( 2025,04,01)and {Sp.DocDate} <= date( 2026,02, 10) and "
+                     "{SP.SPId} = {SPDet.SPId} and {SP.DocId} = 198 and {SP.NewId} = 1 and {SP.OldId} = 1"));
         QCOMPARE(w.Cr.formulas(7), QStringLiteral("DateRange = 'From 01-04-2025 To 10-02-2026'"));
         QVERIFY(text.contains(QLatin1String("From 01-04-2025 To 10-02-2026")));
         Currency grand;
@@ -313,9 +328,11 @@ private Q_SLOTS:
             QList<QStringList> rows;
             rows << QStringList{d.header.docPref + QString::number(d.header.docNo),
                                 d.header.docDate.toString(QStringLiteral("dd-MM-yyyy")), d.header.billNo};
-            for (const QuotLine& l : d.lines) rows << printedLine(l, true);
+            for (const QuotLine& l : d.lines)
+                rows << printedLine(l, true);
             rows << QStringList{QStringLiteral("Net"), reports::moneyText(QuotNet(d.lines))};
-            for (const QuotTerm& t : d.terms) rows << QStringList{t.termName, t.value};
+            for (const QuotTerm& t : d.terms)
+                rows << QStringList{t.termName, t.value};
             expectRows(text, rows);
             QVERIFY(text.contains(d.header.partyName));
             grand += QuotNet(d.lines);
@@ -388,12 +405,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("selected");
         QTest::addColumn<QString>("message");
         const QDate in(2025, 6, 1);
-        QTest::newRow("from before the year") << true << QDate(2025, 3, 31) << in << false
-                                              << "Date is out of financial year";
-        QTest::newRow("to after the year") << false << in << QDate(2026, 4, 1) << false
-                                           << "Date is out of financial year";
-        QTest::newRow("from after to") << true << QDate(2025, 7, 1) << in << false
-                                       << "From Date Should not be Greater than To Date";
+        QTest::newRow("from before the year")
+            << true << QDate(2025, 3, 31) << in << false << "Date is out of financial year";
+        QTest::newRow("to after the year")
+            << false << in << QDate(2026, 4, 1) << false << "Date is out of financial year";
+        QTest::newRow("from after to")
+            << true << QDate(2025, 7, 1) << in << false << "From Date Should not be Greater than To Date";
         QTest::newRow("no party chosen") << true << in << in << true << "Please Select the Party.";
         QTest::newRow("no product chosen") << false << in << in << true << "Please Select the product.";
     }

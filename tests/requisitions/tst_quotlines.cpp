@@ -10,13 +10,15 @@ using namespace requisitions;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 // A line as the grid holds it after a product was chosen and its cells edited.
 QuotLine lineOf(const char* qty, const char* rate, const char* discRate) {
     QuotLine l;
-    FillFromProduct(l, 9, QStringLiteral("BR-6205"), QStringLiteral("BALL BEARING 6205 ZZ"), 1, QStringLiteral("Nos"),
-                    C(rate));
+    FillFromProduct(l, 9, QStringLiteral("BR-6205"), QStringLiteral("BALL BEARING 6205 ZZ"), 1,
+                    QStringLiteral("Nos"), C(rate));
     if (QByteArray(qty) != "1") {
         if (!ValidColQty(l, C(qty)).accepted) qFatal("quantity refused");
     }
@@ -28,12 +30,10 @@ QuotLine lineOf(const char* qty, const char* rate, const char* discRate) {
 // match them: trimmed and without case.
 class FakeMasters : public orders::EntryLookups {
 public:
-    QList<orders::ProductInfo> products{{9, QStringLiteral("BR-6205"), QStringLiteral("BALL BEARING 6205 ZZ"), 1,
-                                         QStringLiteral("Nos")},
-                                        {10, QStringLiteral("BR-6308"), QStringLiteral("BALL BEARING 6308 2RS"), 1,
-                                         QStringLiteral("Nos")},
-                                        {27, QStringLiteral("GC-COTWASTE"), QStringLiteral("COTTON WASTE"), 2,
-                                         QStringLiteral("Kgs")}};
+    QList<orders::ProductInfo> products{
+        {9, QStringLiteral("BR-6205"), QStringLiteral("BALL BEARING 6205 ZZ"), 1, QStringLiteral("Nos")},
+        {10, QStringLiteral("BR-6308"), QStringLiteral("BALL BEARING 6308 2RS"), 1, QStringLiteral("Nos")},
+        {27, QStringLiteral("GC-COTWASTE"), QStringLiteral("COTTON WASTE"), 2, QStringLiteral("Kgs")}};
     QList<orders::NamedId> units{{1, QStringLiteral("Nos")}, {2, QStringLiteral("Kgs")}};
     QList<orders::NamedId> terms{{1, QStringLiteral("PAYMENT")}, {40, QStringLiteral("BUYER'S RISK")}};
 
@@ -71,12 +71,12 @@ private:
 
 QStringList serials(const QuotGrid& g) {
     QStringList out;
-    for (const QuotLine& l : g.rows()) out << QString::number(l.srNo);
+    for (const QuotLine& l : g.rows())
+        out << QString::number(l.srNo);
     return out;
 }
 
 } // namespace
-
 
 class TestQuotLines : public QObject {
     Q_OBJECT
@@ -103,42 +103,42 @@ private Q_SLOTS:
     }
 
     void columns_data() {
-        QTest::addColumn<QString>("start");   // qty, rate, disc. rate of the line
+        QTest::addColumn<QString>("start"); // qty, rate, disc. rate of the line
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("after"); // qty rate amount discRate discVal total
         QTest::addColumn<bool>("message");
 
-        QTest::newRow("rate on qty 3 with 5 %") << "3 1 5" << int(QColRate) << "10" << true
-                                                << "3 10.00 30.00 5.00 1.50 28.50" << false;
-        QTest::newRow("amount fixes the rate") << "3 1 0" << int(QColAmount) << "100" << true
-                                               << "3 33.33 100.00 0.00 0.00 100.00" << false;
-        QTest::newRow("discount value fixes the percent") << "1 150 0" << int(QColDiscVal) << "7.5" << true
-                                                          << "1 150.00 150.00 5.00 7.50 142.50" << false;
-        QTest::newRow("discount above the amount") << "2 10 0" << int(QColDiscVal) << "25" << true
-                                                   << "2 10.00 20.00 125.00 25.00 -5.00" << false;
-        QTest::newRow("quantity keeps the percent") << "1 12.5 4" << int(QColQty) << "8" << true
-                                                    << "8 12.50 100.00 4.00 4.00 96.00" << false;
-        QTest::newRow("typed rate rounds half away") << "1 1 0" << int(QColRate) << "1.005" << true
-                                                     << "1 1.01 1.01 0.00 0.00 1.01" << false;
-        QTest::newRow("amount from the typed rate, unrounded") << "3 1 0" << int(QColRate) << "10.005" << true
-                                                               << "3 10.01 30.02 0.00 0.00 30.02" << false;
-        QTest::newRow("discount each step on two places") << "1 0.99 0" << int(QColDiscRate) << "12.5" << true
-                                                          << "1 0.99 0.99 12.50 0.12 0.87" << false;
-        QTest::newRow("quantity 0 refused") << "2 10 0" << int(QColQty) << "0" << false
-                                            << "2 10.00 20.00 0.00 0.00 20.00" << false;
-        QTest::newRow("rate 0 refused") << "2 10 0" << int(QColRate) << "abc" << false
-                                        << "2 10.00 20.00 0.00 0.00 20.00" << false;
-        QTest::newRow("amount 0 refused") << "2 10 0" << int(QColAmount) << "" << false
-                                          << "2 10.00 20.00 0.00 0.00 20.00" << false;
+        QTest::newRow("rate on qty 3 with 5 %")
+            << "3 1 5" << int(QColRate) << "10" << true << "3 10.00 30.00 5.00 1.50 28.50" << false;
+        QTest::newRow("amount fixes the rate")
+            << "3 1 0" << int(QColAmount) << "100" << true << "3 33.33 100.00 0.00 0.00 100.00" << false;
+        QTest::newRow("discount value fixes the percent")
+            << "1 150 0" << int(QColDiscVal) << "7.5" << true << "1 150.00 150.00 5.00 7.50 142.50" << false;
+        QTest::newRow("discount above the amount")
+            << "2 10 0" << int(QColDiscVal) << "25" << true << "2 10.00 20.00 125.00 25.00 -5.00" << false;
+        QTest::newRow("quantity keeps the percent")
+            << "1 12.5 4" << int(QColQty) << "8" << true << "8 12.50 100.00 4.00 4.00 96.00" << false;
+        QTest::newRow("typed rate rounds half away")
+            << "1 1 0" << int(QColRate) << "1.005" << true << "1 1.01 1.01 0.00 0.00 1.01" << false;
+        QTest::newRow("amount from the typed rate, unrounded")
+            << "3 1 0" << int(QColRate) << "10.005" << true << "3 10.01 30.02 0.00 0.00 30.02" << false;
+        QTest::newRow("discount each step on two places")
+            << "1 0.99 0" << int(QColDiscRate) << "12.5" << true << "1 0.99 0.99 12.50 0.12 0.87" << false;
+        QTest::newRow("quantity 0 refused")
+            << "2 10 0" << int(QColQty) << "0" << false << "2 10.00 20.00 0.00 0.00 20.00" << false;
+        QTest::newRow("rate 0 refused")
+            << "2 10 0" << int(QColRate) << "abc" << false << "2 10.00 20.00 0.00 0.00 20.00" << false;
+        QTest::newRow("amount 0 refused")
+            << "2 10 0" << int(QColAmount) << "" << false << "2 10.00 20.00 0.00 0.00 20.00" << false;
         // A product without a rate: no amount to take a discount value from.
-        QTest::newRow("discount value on no amount") << "1 0 0" << int(QColDiscVal) << "5" << false
-                                                     << "1 0.00 0.00 0.00 0.00 0.00" << true;
-        QTest::newRow("zero discount on no amount") << "1 0 0" << int(QColDiscVal) << "0" << true
-                                                    << "1 0.00 0.00 0.00 0.00 0.00" << false;
-        QTest::newRow("text column passes") << "2 10 0" << int(QColCode) << "x" << true
-                                            << "2 10.00 20.00 0.00 0.00 20.00" << false;
+        QTest::newRow("discount value on no amount")
+            << "1 0 0" << int(QColDiscVal) << "5" << false << "1 0.00 0.00 0.00 0.00 0.00" << true;
+        QTest::newRow("zero discount on no amount")
+            << "1 0 0" << int(QColDiscVal) << "0" << true << "1 0.00 0.00 0.00 0.00 0.00" << false;
+        QTest::newRow("text column passes")
+            << "2 10 0" << int(QColCode) << "x" << true << "2 10.00 20.00 0.00 0.00 20.00" << false;
     }
     void columns() {
         QFETCH(QString, start);
@@ -152,8 +152,8 @@ private Q_SLOTS:
         const CellVerdict v = ValidNumberCol(l, col, QuotNum(typed));
         QCOMPARE(v.accepted, accepted);
         QCOMPARE(!v.message.isEmpty(), message);
-        const QString got = QStringList{l.qty.toString(), QuotFmt(l.rate), QuotFmt(l.amount), QuotFmt(l.discRate),
-                                        QuotFmt(l.discVal), QuotFmt(l.total)}
+        const QString got = QStringList{l.qty.toString(),    QuotFmt(l.rate),    QuotFmt(l.amount),
+                                        QuotFmt(l.discRate), QuotFmt(l.discVal), QuotFmt(l.total)}
                                 .join(QLatin1Char(' '));
         QCOMPARE(got, after);
     }
@@ -173,7 +173,8 @@ private Q_SLOTS:
         lines[0].discVal = C("1.5");
         lines[1].qty = C("2.5");
         lines[1].rate = C("10.01");
-        for (QuotLine& l : lines) DisplayLine(l);
+        for (QuotLine& l : lines)
+            DisplayLine(l);
         QCOMPARE(lines[0].amount, C("99.99"));
         QCOMPARE(lines[0].total, C("98.49"));
         QCOMPARE(lines[1].amount, C("25.03")); // 25.025 half away from zero
@@ -194,24 +195,25 @@ private Q_SLOTS:
 
         const QDate in(2026, 6, 1);
         QTest::newRow("all good") << 31 << 4 << "10 20" << in << "" << int(QuotField::None) << -1 << in << "";
-        QTest::newRow("no party") << 0 << 4 << "10" << in << "Please select the party." << int(QuotField::Party) << -1
-                                  << in << "";
+        QTest::newRow("no party") << 0 << 4 << "10" << in << "Please select the party."
+                                  << int(QuotField::Party) << -1 << in << "";
         QTest::newRow("no number") << 31 << 0 << "10" << in << "Please enter the document number."
                                    << int(QuotField::DocNo) << -1 << in << "";
         QTest::newRow("no line") << 31 << 4 << "" << in << "Please select at least one product."
                                  << int(QuotField::Grid) << -1 << in << "";
-        QTest::newRow("second line negative") << 31 << 4 << "10 -5 3" << in << "Total Amount should not be zero."
-                                              << int(QuotField::Grid) << 1 << in << "";
+        QTest::newRow("second line negative")
+            << 31 << 4 << "10 -5 3" << in << "Total Amount should not be zero." << int(QuotField::Grid) << 1
+            << in << "";
         QTest::newRow("zero total") << 31 << 4 << "0" << in << "Total Amount should not be zero."
                                     << int(QuotField::Grid) << 0 << in << "";
-        QTest::newRow("date before the year") << 31 << 4 << "10" << QDate(2026, 3, 31) << "" << int(QuotField::None)
-                                              << -1 << QDate(2026, 4, 1)
-                                              << "Date is ealier than the selected financial year. 01-04-2026 will be assigned.";
+        QTest::newRow("date before the year")
+            << 31 << 4 << "10" << QDate(2026, 3, 31) << "" << int(QuotField::None) << -1 << QDate(2026, 4, 1)
+            << "Date is ealier than the selected financial year. 01-04-2026 will be assigned.";
         // The date moves first and the checks go on.
-        QTest::newRow("date after the year, no party") << 0 << 4 << "10" << QDate(2027, 4, 2)
-                                                       << "Please select the party." << int(QuotField::Party) << -1
-                                                       << QDate(2027, 3, 31)
-                                                       << "Date is after the selected financial year. 31-03-2027 will be assigned.";
+        QTest::newRow("date after the year, no party")
+            << 0 << 4 << "10" << QDate(2027, 4, 2) << "Please select the party." << int(QuotField::Party)
+            << -1 << QDate(2027, 3, 31)
+            << "Date is after the selected financial year. 31-03-2027 will be assigned.";
     }
     void checks() {
         QFETCH(int, actId);
@@ -263,7 +265,8 @@ private Q_SLOTS:
         QCOMPARE(g.commitText(1, QColCode, QStringLiteral("NOPE")).message,
                  QStringLiteral("There is no product with this code!"));
         const CellVerdict unknown = g.commitProductName(1, QStringLiteral("no such thing"));
-        QCOMPARE(unknown.message, QStringLiteral("The following product not found in master.\nno such thing"));
+        QCOMPARE(unknown.message,
+                 QStringLiteral("The following product not found in master.\nno such thing"));
         QCOMPARE(unknown.title, QStringLiteral("Informative message"));
         QVERIFY(g.commitProductName(1, QStringLiteral(" ball bearing 6308 2rs")).accepted);
         QCOMPARE(g.rows()[1].prdName, QStringLiteral(" ball bearing 6308 2rs"));
@@ -348,7 +351,6 @@ private Q_SLOTS:
         g.clear();
         QCOMPARE(serials(g), QStringList{"1"});
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestQuotLines)

@@ -22,17 +22,22 @@ using Globals::cnYear;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 const QuotContext kCtx{1, 2, 7, 0, QStringLiteral("1")};
 const QDate kFrom(2026, 4, 1);
 const QDate kTo(2027, 3, 31);
 
-int count(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params).toInt(); }
+int count(const QString& sql, const QVariantList& params = {}) {
+    return cnYear.scalar(sql, params).toInt();
+}
 int rowsOf(qint32 spId) {
-    return count(QStringLiteral("SELECT (SELECT count(*) FROM SP WHERE SPId = ?) + (SELECT count(*) FROM SPDet "
-                                "WHERE SPId = ?) + (SELECT count(*) FROM SPTerm WHERE SPId = ?)"),
-                 {spId, spId, spId});
+    return count(
+        QStringLiteral("SELECT (SELECT count(*) FROM SP WHERE SPId = ?) + (SELECT count(*) FROM SPDet "
+                       "WHERE SPId = ?) + (SELECT count(*) FROM SPTerm WHERE SPId = ?)"),
+        {spId, spId, spId});
 }
 int allRows() {
     return count(QStringLiteral("SELECT (SELECT count(*) FROM SP) + (SELECT count(*) FROM SPDet) + "
@@ -90,24 +95,43 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.message));
         QVERIFY(!r.renumbered);
 
-        db::Recordset h = cnYear.query(QStringLiteral("SELECT DocPref, DocNo, NewId, OldId, DocId, DocDate, Grp1Id, "
-                                                      "Act1Id, Grp2Id, Act2Id, BillNo, BillDate, DCDate, LRDate, "
-                                                      "IssTime, DocRmk, UserId, SttsId, GdnId, Ext1, DiscVal, UpStk "
-                                                      "FROM SP WHERE SPId = ?"),
-                                       {r.spId});
+        db::Recordset h =
+            cnYear.query(QStringLiteral("SELECT DocPref, DocNo, NewId, OldId, DocId, DocDate, Grp1Id, "
+                                        "Act1Id, Grp2Id, Act2Id, BillNo, BillDate, DCDate, LRDate, "
+                                        "IssTime, DocRmk, UserId, SttsId, GdnId, Ext1, DiscVal, UpStk "
+                                        "FROM SP WHERE SPId = ?"),
+                         {r.spId});
         QVERIFY(!h.eof());
-        const QVariantList expected{QStringLiteral("TQ/"), 1, 1, 2, 198, QStringLiteral("2026-06-10"), 4, 32, 6, 2,
-                                    QStringLiteral("GBH/Q/55"), QStringLiteral("2026-06-08"),
-                                    QStringLiteral("2026-06-15"), QStringLiteral("2026-06-15"),
-                                    QStringLiteral("00:00"), QStringLiteral("Bearings for the gear box line"), 7,
-                                    QStringLiteral("1"), 1, QStringLiteral(" "), 0, QString()};
+        const QVariantList expected{QStringLiteral("TQ/"),
+                                    1,
+                                    1,
+                                    2,
+                                    198,
+                                    QStringLiteral("2026-06-10"),
+                                    4,
+                                    32,
+                                    6,
+                                    2,
+                                    QStringLiteral("GBH/Q/55"),
+                                    QStringLiteral("2026-06-08"),
+                                    QStringLiteral("2026-06-15"),
+                                    QStringLiteral("2026-06-15"),
+                                    QStringLiteral("00:00"),
+                                    QStringLiteral("Bearings for the gear box line"),
+                                    7,
+                                    QStringLiteral("1"),
+                                    1,
+                                    QStringLiteral(" "),
+                                    0,
+                                    QString()};
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY2(h.value(i).toString() == expected[i].toString(),
                      qPrintable(h.fieldName(i) + QLatin1String(": ") + h.value(i).toString()));
 
-        db::Recordset l = cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, "
-                                                      "DRemark FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
-                                       {r.spId});
+        db::Recordset l =
+            cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, "
+                                        "DRemark FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
+                         {r.spId});
         QCOMPARE(l.value(0).toInt(), 1);
         QCOMPARE(l.value(2).toDouble(), 100.0);
         QCOMPARE(l.value(4).toDouble(), 1.45);
@@ -159,9 +183,10 @@ private Q_SLOTS:
         QVERIFY(rb.ok);
         QVERIFY(rb.renumbered);
         QCOMPARE(rb.docNo, 2);
-        QCOMPARE(cnYear.scalar(QStringLiteral("SELECT DocPref || '|' || DocNo FROM SP WHERE SPId = ?"), {rb.spId})
-                     .toString(),
-                 QStringLiteral(" tq/|2"));
+        QCOMPARE(
+            cnYear.scalar(QStringLiteral("SELECT DocPref || '|' || DocNo FROM SP WHERE SPId = ?"), {rb.spId})
+                .toString(),
+            QStringLiteral(" tq/|2"));
         // The latest-dated quotation gives the prefix.
         QCOMPARE(ProposePrefix(cnYear, kCtx), QStringLiteral(" tq/"));
         QCOMPARE(BrowseList(cnYear, kCtx, QString()).size(), sample + 2);
@@ -171,10 +196,11 @@ private Q_SLOTS:
         QCOMPARE(BrowseList(cnYear, kCtx, QStringLiteral("X")).size(), 0);
 
         // Another kind, company or year with the same prefix takes no number from this series.
-        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate) VALUES "
-                                      "(9001, 'TQ/', 50, 1, 2, 170, '2026-06-01'), "
-                                      "(9002, 'TQ/', 60, 2, 2, 198, '2026-06-01'), "
-                                      "(9003, 'TQ/', 70, 1, 1, 198, '2026-06-01')"));
+        cnYear.execute(
+            QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate) VALUES "
+                           "(9001, 'TQ/', 50, 1, 2, 170, '2026-06-01'), "
+                           "(9002, 'TQ/', 60, 2, 2, 198, '2026-06-01'), "
+                           "(9003, 'TQ/', 70, 1, 1, 198, '2026-06-01')"));
         QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("TQ/")), 3);
         QCOMPARE(BrowseList(cnYear, kCtx, QString()).size(), sample + 2);
     }
@@ -228,9 +254,10 @@ private Q_SLOTS:
         QFETCH(int, newId);
         QFETCH(int, oldId);
         QFETCH(int, docId);
-        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) "
-                                      "VALUES (9100, 'Q', 1, ?, ?, ?, '2026-06-01', 32)"),
-                       {newId, oldId, docId});
+        cnYear.execute(
+            QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) "
+                           "VALUES (9100, 'Q', 1, ?, ?, ?, '2026-06-01', 32)"),
+            {newId, oldId, docId});
         cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, Rate) VALUES "
                                       "(9100, 9100, 1, 9, 1, 10)"));
         QVERIFY(!LoadQuotation(cnYear, cnMaster, kCtx, 9100));
@@ -307,8 +334,10 @@ private Q_SLOTS:
         const std::optional<QuotDoc> stored = LoadQuotation(cnYear, cnMaster, kCtx, d.header.spId);
         const int before = allRows();
 
-        cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected %1 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                           .arg(trigger));
+        cnYear.execute(
+            QStringLiteral(
+                "CREATE TEMP TRIGGER injected %1 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                .arg(trigger));
         QuotDoc e = handQuotation(QStringLiteral("TQ/"), isNew ? 2 : 1);
         e.header.spId = isNew ? 0 : d.header.spId;
         e.lines.removeFirst();
@@ -345,7 +374,8 @@ private Q_SLOTS:
 
     // The entry's look-ups bind what is typed: a term with an apostrophe is found.
     void lookupsBindTheirValues() {
-        cnMaster.execute(QStringLiteral("INSERT INTO TermMst (TermId, TermName) VALUES (40, 'BUYER''S RISK')"));
+        cnMaster.execute(
+            QStringLiteral("INSERT INTO TermMst (TermId, TermName) VALUES (40, 'BUYER''S RISK')"));
         orders::DbOrderLookups masters{cnMaster, 1};
         const auto term = masters.termByName(QStringLiteral(" buyer's risk "));
         QVERIFY(term);

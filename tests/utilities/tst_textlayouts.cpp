@@ -16,9 +16,15 @@ Currency money(const char* text) {
 }
 
 Company acme() {
-    return {QStringLiteral("ACME TOOLS PVT LTD"), QStringLiteral("12 Industrial Estate"), QStringLiteral("Bhosari"),
-            QStringLiteral("PUNE"),               QStringLiteral("411026"),               QStringLiteral("020-5551234"),
-            QString(),                            QStringLiteral("LST 27/1001"),          QStringLiteral("CST 27/2002")};
+    return {QStringLiteral("ACME TOOLS PVT LTD"),
+            QStringLiteral("12 Industrial Estate"),
+            QStringLiteral("Bhosari"),
+            QStringLiteral("PUNE"),
+            QStringLiteral("411026"),
+            QStringLiteral("020-5551234"),
+            QString(),
+            QStringLiteral("LST 27/1001"),
+            QStringLiteral("CST 27/2002")};
 }
 
 Line line(const QString& sr, const QString& name, const QString& unit, const char* qty, const char* rate,
@@ -62,8 +68,8 @@ TextDoc cashMemo() {
     d.freightType = QStringLiteral("1");
     d.freightVal = money("50");
     d.sTaxVal = money("40");
-    d.lines = {line(QStringLiteral("1"), QStringLiteral("Bench Vice 6 inch with swivel base and anvil"), QString(),
-                    "1", "850"),
+    d.lines = {line(QStringLiteral("1"), QStringLiteral("Bench Vice 6 inch with swivel base and anvil"),
+                    QString(), "1", "850"),
                line(QStringLiteral("2"), QStringLiteral("File Set"), QString(), "2", "120", "20")};
     d.topMargin = 1;
     d.botMargin = 0;
@@ -80,7 +86,8 @@ TextDoc standardInvoice() {
     d.docDate = QDate(2026, 7, 1);
     d.partyName = QStringLiteral("Patil Engineering");
     d.hasAddress = true;
-    d.address = {QStringLiteral("Plot 4, MIDC"), QStringLiteral("Chakan"), QStringLiteral("PUNE"), QStringLiteral("410501")};
+    d.address = {QStringLiteral("Plot 4, MIDC"), QStringLiteral("Chakan"), QStringLiteral("PUNE"),
+                 QStringLiteral("410501")};
     d.dcNo = QStringLiteral("DC-9");
     d.dcDate = QDate(2026, 6, 30);
     d.dueDays = QStringLiteral("30");
@@ -126,7 +133,8 @@ TextDoc sample(int kind, int top, int bottom, int items, bool address) {
     for (int i = 1; i <= items; ++i) {
         const QString name = i == 2 ? QStringLiteral("Forged Flange Assembly Type B Heavy Duty Grade 2 Steel")
                                     : QStringLiteral("Part %1").arg(i);
-        d.lines << Line{QString::number(i), name, QStringLiteral("Nos"), Currency(i), Currency(10), Currency(0)};
+        d.lines << Line{QString::number(i), name,         QStringLiteral("Nos"),
+                        Currency(i),        Currency(10), Currency(0)};
     }
     return d;
 }
@@ -155,7 +163,8 @@ QString firstDifference(const QByteArray& got, const QByteArray& want) {
 QList<QByteArray> linesOf(const QByteArray& bytes) {
     QList<QByteArray> l = bytes.split('\n');
     if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
-    for (QByteArray& s : l) s.chop(1); // the carriage return
+    for (QByteArray& s : l)
+        s.chop(1); // the carriage return
     return l;
 }
 
@@ -168,16 +177,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("printer");
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("file");
-        QTest::newRow("8x6 quotation, page break") << int(Printer::P8X6) << 0 << QStringLiteral("quotation-8x6.txt");
+        QTest::newRow("8x6 quotation, page break")
+            << int(Printer::P8X6) << 0 << QStringLiteral("quotation-8x6.txt");
         QTest::newRow("6x6 cash memo") << int(Printer::P6X6) << 1 << QStringLiteral("cashmemo-6x6.txt");
-        QTest::newRow("standard sales invoice") << int(Printer::Standard) << 2 << QStringLiteral("invoice-standard.txt");
-        QTest::newRow("8x6 challan, page break") << int(Printer::P8X6) << 3 << QStringLiteral("challan-8x6.txt");
+        QTest::newRow("standard sales invoice")
+            << int(Printer::Standard) << 2 << QStringLiteral("invoice-standard.txt");
+        QTest::newRow("8x6 challan, page break")
+            << int(Printer::P8X6) << 3 << QStringLiteral("challan-8x6.txt");
         QTest::newRow("8x6 sales return") << int(Printer::P8X6) << 4 << QStringLiteral("salesreturn-8x6.txt");
-        QTest::newRow("6x6 challan 171, page break") << int(Printer::P6X6) << 5 << QStringLiteral("challan-6x6.txt");
+        QTest::newRow("6x6 challan 171, page break")
+            << int(Printer::P6X6) << 5 << QStringLiteral("challan-6x6.txt");
         QTest::newRow("6x6 GRN, page break") << int(Printer::P6X6) << 6 << QStringLiteral("grn-6x6.txt");
-        QTest::newRow("6x6 sales return, page break") << int(Printer::P6X6) << 7 << QStringLiteral("salesreturn-6x6.txt");
-        QTest::newRow("standard purchase voucher, no address") << int(Printer::Standard) << 8
-                                                               << QStringLiteral("purchase-standard.txt");
+        QTest::newRow("6x6 sales return, page break")
+            << int(Printer::P6X6) << 7 << QStringLiteral("salesreturn-6x6.txt");
+        QTest::newRow("standard purchase voucher, no address")
+            << int(Printer::Standard) << 8 << QStringLiteral("purchase-standard.txt");
         QTest::newRow("standard GRN") << int(Printer::Standard) << 9 << QStringLiteral("grn-standard.txt");
     }
     void goldenFiles() {
@@ -211,7 +225,8 @@ private Q_SLOTS:
         QTest::newRow("8x6 GRN") << int(Printer::P8X6) << int(GoodsReceived) << 21 << 36;
         QTest::newRow("8x6 challan 171") << int(Printer::P8X6) << int(DeliveryChallanDisc) << 22 << 36;
         QTest::newRow("8x6 sales return, 34 lines") << int(Printer::P8X6) << int(SalesReturn) << 2 << 34;
-        QTest::newRow("8x6 sales invoice: items and fill only") << int(Printer::P8X6) << int(SalesInvoice) << 2 << 15;
+        QTest::newRow("8x6 sales invoice: items and fill only")
+            << int(Printer::P8X6) << int(SalesInvoice) << 2 << 15;
         QTest::newRow("6x6 quotation") << int(Printer::P6X6) << int(Quotation) << 20 << 36;
         QTest::newRow("6x6 challan") << int(Printer::P6X6) << int(DeliveryChallan) << 1 << 36;
         QTest::newRow("6x6 sales return") << int(Printer::P6X6) << int(SalesReturn) << 17 << 36;
@@ -227,7 +242,8 @@ private Q_SLOTS:
         TextDoc d;
         d.kind = kind;
         d.company = acme();
-        for (int i = 0; i < items; ++i) d.lines << line(QString::number(i + 1), QStringLiteral("Item"), {}, "1", "1");
+        for (int i = 0; i < items; ++i)
+            d.lines << line(QString::number(i + 1), QStringLiteral("Item"), {}, "1", "1");
         const QByteArray bytes = layout(Printer(printer), d);
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
@@ -259,7 +275,8 @@ private Q_SLOTS:
         d.company = acme();
         d.topMargin = top;
         d.botMargin = bottom;
-        for (int i = 0; i < 2; ++i) d.lines << line(QString::number(i + 1), QStringLiteral("Item"), {}, "1", "1");
+        for (int i = 0; i < 2; ++i)
+            d.lines << line(QString::number(i + 1), QStringLiteral("Item"), {}, "1", "1");
         d.lines << line(QStringLiteral("3"), QString(lastNameLength, QLatin1Char('x')), {}, "1", "1");
         const QByteArray bytes = layout8X6(d);
         QCOMPARE(int(linesOf(bytes).size()), expectedLines);
@@ -290,7 +307,8 @@ private Q_SLOTS:
         d.kind = GoodsReceived;
         d.company = acme();
         QString name;
-        for (int i = 0; i < length; ++i) name += QChar(u'a' + i % 26);
+        for (int i = 0; i < length; ++i)
+            name += QChar(u'a' + i % 26);
         d.lines << line(QStringLiteral("1"), name, {}, "1", "1");
         const QList<QByteArray> lines = linesOf(layout(Printer(printer), d));
         // a continuation line is blanks (after the condensed byte in 6 X 6) and a part of the name
@@ -299,12 +317,14 @@ private Q_SLOTS:
             const QByteArray t = QByteArray(l).replace('\x0f', "");
             const QByteArray part = t.trimmed();
             bool letters = !part.isEmpty();
-            for (char c : part) letters = letters && c >= 'a' && c <= 'z';
+            for (char c : part)
+                letters = letters && c >= 'a' && c <= 'z';
             if (t.startsWith("     ") && letters) ++found;
         }
         QCOMPARE(found, continuations);
         QString joined;
-        for (const QByteArray& l : lines) joined += QString::fromLatin1(l);
+        for (const QByteArray& l : lines)
+            joined += QString::fromLatin1(l);
         QVERIFY(joined.contains(name.right(qMin(length, 5))));
     }
 
@@ -329,7 +349,8 @@ private Q_SLOTS:
         d.company = acme();
         d.company.name = QString(length, QLatin1Char('N'));
         const QList<QByteArray> lines = linesOf(layout(Printer(printer), d));
-        QCOMPARE(lines.at(1), QByteArray("\x12") + QByteArray(blanks, ' ') + "\x0e\x0f" + QByteArray(length, 'N') + "\x12");
+        QCOMPARE(lines.at(1), QByteArray("\x12") + QByteArray(blanks, ' ') + "\x0e\x0f" +
+                                  QByteArray(length, 'N') + "\x12");
     }
 
     // Words that fill the first words line exactly get no "_"; longer ones continue.
@@ -407,7 +428,8 @@ private Q_SLOTS:
         const QString f = QStringLiteral("/tmp/x/Bill6X6.txt");
         QTest::newRow("LPT1") << QStringLiteral("LPT1") << QStringList{"-o", "raw", f};
         QTest::newRow("lpt1 with blanks") << QStringLiteral(" lpt1 ") << QStringList{"-o", "raw", f};
-        QTest::newRow("named queue") << QStringLiteral("Office_Epson") << QStringList{"-d", "Office_Epson", "-o", "raw", f};
+        QTest::newRow("named queue") << QStringLiteral("Office_Epson")
+                                     << QStringList{"-d", "Office_Epson", "-o", "raw", f};
         QTest::newRow("shell characters stay one argument")
             << QStringLiteral("q;rm${IFS}x") << QStringList{"-d", "q;rm${IFS}x", "-o", "raw", f};
     }
@@ -435,8 +457,9 @@ private Q_SLOTS:
             ++runs;
             return print::Result{print::Result::Sent, 0, {}};
         });
-        for (const QString& name : {QString(), QStringLiteral("-h evil"), QStringLiteral("-dx"), QStringLiteral("a b"),
-                                    QStringLiteral("../lp0"), QStringLiteral("/dev/lp0"), QStringLiteral("q\nx")}) {
+        for (const QString& name :
+             {QString(), QStringLiteral("-h evil"), QStringLiteral("-dx"), QStringLiteral("a b"),
+              QStringLiteral("../lp0"), QStringLiteral("/dev/lp0"), QStringLiteral("q\nx")}) {
             const print::Result r = print::submitRaw(name, QStringLiteral("/tmp/f.txt"));
             QCOMPARE(int(r.status), int(print::Result::InvalidName));
         }
@@ -451,8 +474,9 @@ private Q_SLOTS:
         const QString log = dir.filePath(QStringLiteral("args.log"));
         QFile script(dir.filePath(QStringLiteral("lp")));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$LP_LOG\"\n"
-                     "if [ -n \"$LP_FAIL\" ]; then echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n");
+        script.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$LP_LOG\"\n"
+            "if [ -n \"$LP_FAIL\" ]; then echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray oldPath = qgetenv("PATH");
@@ -464,7 +488,8 @@ private Q_SLOTS:
         QVERIFY2(ok.ok(), qPrintable(ok.message));
         QFile args(log);
         QVERIFY(args.open(QIODevice::ReadOnly));
-        QCOMPARE(args.readAll(), QByteArray("-d\nq;touch${IFS}pwned\n-o\nraw\n") + QFile::encodeName(file) + "\n");
+        QCOMPARE(args.readAll(),
+                 QByteArray("-d\nq;touch${IFS}pwned\n-o\nraw\n") + QFile::encodeName(file) + "\n");
         QVERIFY(!QFile::exists(QStringLiteral("pwned")));
 
         qputenv("LP_FAIL", "1");

@@ -24,16 +24,19 @@ namespace {
 constexpr qint32 kDocId = 9001;
 
 void addDocument() {
-    Globals::cnYear.execute(QStringLiteral(
-        "INSERT INTO SP (SPId, NewID, OldId, DocId, DocPref, DocNo, DocDate, Act1Id, CNTId, DiscVal, STaxVal, "
-        "Destination, DispThrough) VALUES (?, 1, 2, 198, 'Q/', 5, '2026-05-04', 31, 32, 0, 0, 'Nashik', 'Road')"),
+    Globals::cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, NewID, OldId, DocId, DocPref, DocNo, "
+                                           "DocDate, Act1Id, CNTId, DiscVal, STaxVal, "
+                                           "Destination, DispThrough) VALUES (?, 1, 2, 198, 'Q/', 5, "
+                                           "'2026-05-04', 31, 32, 0, 0, 'Nashik', 'Road')"),
                             {kDocId});
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, Disc1Val) "
-                                           "VALUES (90001, ?, 1, 1, 2, 2, 68.5, 0)"),
-                            {kDocId});
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, Disc1Val) "
-                                           "VALUES (90002, ?, 2, 4, 1.5, 2, 58, 1)"),
-                            {kDocId});
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, Disc1Val) "
+                       "VALUES (90001, ?, 1, 1, 2, 2, 68.5, 0)"),
+        {kDocId});
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, Disc1Val) "
+                       "VALUES (90002, ?, 2, 4, 1.5, 2, 58, 1)"),
+        {kDocId});
 }
 
 QByteArray readAll(const QString& path) {
@@ -43,16 +46,20 @@ QByteArray readAll(const QString& path) {
 
 Outcome runPrinter(Printer p) {
     switch (p) {
-    case Printer::Standard: return TextPrint::PrintBillText();
-    case Printer::P8X6: return TextPrint::PrintBill8X6();
-    case Printer::P6X6: return TextPrint::PrintBill6X6();
+    case Printer::Standard:
+        return TextPrint::PrintBillText();
+    case Printer::P8X6:
+        return TextPrint::PrintBill8X6();
+    case Printer::P6X6:
+        return TextPrint::PrintBill6X6();
     }
     return Outcome::Failed;
 }
 
 QString fileName(Printer p) {
     return p == Printer::Standard ? QStringLiteral("pur.txt")
-                                  : p == Printer::P8X6 ? QStringLiteral("Bill8X6.txt") : QStringLiteral("Bill6X6.txt");
+           : p == Printer::P8X6   ? QStringLiteral("Bill8X6.txt")
+                                  : QStringLiteral("Bill6X6.txt");
 }
 
 } // namespace
@@ -87,7 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("marker");
         QTest::newRow("6x6 quotation") << int(Printer::P6X6) << 77 << QByteArray("\x0eQUOTATION\x12");
-        QTest::newRow("8x6 challan with discount") << int(Printer::P8X6) << 171 << QByteArray("DELIVERY CHALLAN");
+        QTest::newRow("8x6 challan with discount")
+            << int(Printer::P8X6) << 171 << QByteArray("DELIVERY CHALLAN");
         QTest::newRow("standard GRN") << int(Printer::Standard) << 9 << QByteArray("GOODS RECEIVED NOTE");
     }
     void writesAndSends() {
@@ -128,8 +136,9 @@ private Q_SLOTS:
         const Printer p = Printer(printer);
         Globals::intDocId = 198;
         // a margin row for 198 changes nothing
-        Globals::cnFmt.execute(QStringLiteral("INSERT INTO Frmt1 (FrmtId, DocId, FrmtName, TopMargin, BotMargin) "
-                                              "VALUES (99, 198, 'QR', 1, 1)"));
+        Globals::cnFmt.execute(
+            QStringLiteral("INSERT INTO Frmt1 (FrmtId, DocId, FrmtName, TopMargin, BotMargin) "
+                           "VALUES (99, 198, 'QR', 1, 1)"));
         const QString path = QDir(m_folder->path()).filePath(fileName(p));
         QFile::remove(path);
         {
@@ -163,8 +172,8 @@ private Q_SLOTS:
     // a printer that is not installed goes to the default queue.
     void companyFolderAndPrinter() {
         Globals::intDocId = 10;
-        Globals::cnFormDef.execute(
-            QStringLiteral("UPDATE PrintSet SET LocFldr = 'TextPrints', PrintName = 'NoSuchQueue' WHERE NewId = 1"));
+        Globals::cnFormDef.execute(QStringLiteral(
+            "UPDATE PrintSet SET LocFldr = 'TextPrints', PrintName = 'NoSuchQueue' WHERE NewId = 1"));
         testsupport::Prompts prompts;
         QCOMPARE(int(TextPrint::PrintBill8X6()), int(Outcome::Sent));
         const QString path = QDir(m_folder->path()).filePath(QStringLiteral("TextPrints/Bill8X6.txt"));
@@ -177,7 +186,8 @@ private Q_SLOTS:
     // A stored print folder that is not a bare name is refused: the file goes to the program folder.
     void printFolderOutsideRefused() {
         Globals::intDocId = 9;
-        Globals::cnFormDef.execute(QStringLiteral("UPDATE PrintSet SET LocFldr = '../outside' WHERE NewId = 1"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("UPDATE PrintSet SET LocFldr = '../outside' WHERE NewId = 1"));
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("is not a folder name"));
         QCOMPARE(int(TextPrint::PrintBill6X6()), int(Outcome::Sent));
@@ -188,7 +198,8 @@ private Q_SLOTS:
     // A refused job is told with lp's message, never reported as printed; the file stays.
     void queueFailureIsReported() {
         Globals::intDocId = 77;
-        m_answer = print::Result{print::Result::Failed, 1, QStringLiteral("lp: The printer or class does not exist.")};
+        m_answer = print::Result{print::Result::Failed, 1,
+                                 QStringLiteral("lp: The printer or class does not exist.")};
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("The printer or class does not exist."));
         QCOMPARE(int(TextPrint::PrintBill6X6()), int(Outcome::NotSent));

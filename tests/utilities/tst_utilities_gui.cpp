@@ -26,11 +26,13 @@
 namespace {
 
 void settle() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
 }
 
 QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     return QApplication::focusWidget();
 }
 
@@ -72,11 +74,14 @@ void addFormats() {
     db::Connection& cn = Globals::cnDatSet;
     cn.execute(QStringLiteral("DELETE FROM FormList"));
     cn.execute(QStringLiteral("DELETE FROM FrmtList"));
-    for (const QVariantList& r : {QVariantList{1, QStringLiteral("Purchase Order"), 2, QStringLiteral("2")},
-                                  QVariantList{2, QStringLiteral("Quotation Received"), 198, QStringLiteral("1")},
-                                  QVariantList{3, QStringLiteral("Delivery Challan"), 164, QStringLiteral("1")}})
-        cn.execute(QStringLiteral("INSERT INTO FormList (FormListId, FormUsrName, DocId, ERPDocType) VALUES (?, ?, ?, ?)"),
-                   r);
+    for (const QVariantList& r :
+         {QVariantList{1, QStringLiteral("Purchase Order"), 2, QStringLiteral("2")},
+          QVariantList{2, QStringLiteral("Quotation Received"), 198, QStringLiteral("1")},
+          QVariantList{3, QStringLiteral("Delivery Challan"), 164, QStringLiteral("1")}})
+        cn.execute(
+            QStringLiteral(
+                "INSERT INTO FormList (FormListId, FormUsrName, DocId, ERPDocType) VALUES (?, ?, ?, ?)"),
+            r);
     const QList<QVariantList> formats{
         {1, 2, "W", "PO Standard", "rptPO.rpt", "Standard purchase order", "PURCHASE ORDER"},
         {2, 2, "W", "PO Compact", "rptPOc.rpt", "Compact purchase order", "PURCHASE ORDER (C)"},
@@ -87,8 +92,9 @@ void addFormats() {
         {7, 164, "W", "PO Standard", "dup.rpt", "Same name as format 1", "DUP"},
     };
     for (const QVariantList& r : formats)
-        cn.execute(QStringLiteral("INSERT INTO FrmtList (FrmtListId, DocId, WinText, FrmtUsrName, FrmtName, FrmtDesc, "
-                                  "DocName) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        cn.execute(QStringLiteral(
+                       "INSERT INTO FrmtList (FrmtListId, DocId, WinText, FrmtUsrName, FrmtName, FrmtDesc, "
+                       "DocName) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    r);
 }
 
@@ -99,10 +105,11 @@ struct PrnRow {
 
 QList<PrnRow> prnRows(int docId, int rowKind) {
     QList<PrnRow> out;
-    for (db::Recordset rs = Globals::cnFormDef.query(
-             QStringLiteral("SELECT PrnFrmtId, DocId, ERPDocType, FrmtName, FrmtListId, FormListId, RptHdng FROM PrnFrmt "
-                            "WHERE NewId = 1 AND DocId = ? AND OldId = ?"),
-             {docId, rowKind});
+    for (db::Recordset rs =
+             Globals::cnFormDef.query(QStringLiteral("SELECT PrnFrmtId, DocId, ERPDocType, FrmtName, "
+                                                     "FrmtListId, FormListId, RptHdng FROM PrnFrmt "
+                                                     "WHERE NewId = 1 AND DocId = ? AND OldId = ?"),
+                                      {docId, rowKind});
          !rs.eof(); rs.next())
         out << PrnRow{rs[0].toLongLong(), rs[1], rs[2], rs[3], rs[4], rs[5], rs[6]};
     return out;
@@ -167,7 +174,8 @@ private Q_SLOTS:
             settle();
             press(Qt::Key_Down);
             QCOMPARE(cbo->currentText(), QStringLiteral("PO Compact"));
-            QCOMPARE(child<QPlainTextEdit>(w.get(), "txtPrnt")->toPlainText(), QStringLiteral("Compact purchase order"));
+            QCOMPARE(child<QPlainTextEdit>(w.get(), "txtPrnt")->toPlainText(),
+                     QStringLiteral("Compact purchase order"));
             QCOMPARE(child<QLabel>(w.get(), "Label4")->text(), QStringLiteral("rptPOc.rpt"));
             press(Qt::Key_Return);
             QCOMPARE(focusName(), QStringLiteral("cboText"));
@@ -235,7 +243,8 @@ private Q_SLOTS:
     // takes the first format of that name in table order.
     void newRowsAndTypedName() {
         Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 164"));
-        const qint64 max = Globals::cnFormDef.scalar(QStringLiteral("SELECT max(PrnFrmtId) FROM PrnFrmt")).toLongLong();
+        const qint64 max =
+            Globals::cnFormDef.scalar(QStringLiteral("SELECT max(PrnFrmtId) FROM PrnFrmt")).toLongLong();
         testsupport::Prompts prompts;
         auto w = showWindow(new frmPrntFrmt);
         child<QListWidget>(w.get(), "lstPrnt")->setCurrentRow(2);
@@ -259,7 +268,8 @@ private Q_SLOTS:
         c.graphics = PrintFormats::findFormat(Globals::cnDatSet, QStringLiteral("Quotation"));
         c.textFormatId = 4;
         PrintFormats::save(Globals::cnFormDef, Globals::cnDatSet, c);
-        const qint64 top = Globals::cnFormDef.scalar(QStringLiteral("SELECT max(PrnFrmtId) FROM PrnFrmt")).toLongLong();
+        const qint64 top =
+            Globals::cnFormDef.scalar(QStringLiteral("SELECT max(PrnFrmtId) FROM PrnFrmt")).toLongLong();
         QCOMPARE(prnRows(198, 1)[0].id, top - 1);
         QCOMPARE(prnRows(198, 2)[0].id, top);
     }
@@ -268,13 +278,16 @@ private Q_SLOTS:
     void refusedSaves_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("path in file name") << QStringLiteral("Bad Path") << QStringLiteral("not a plain file name");
-        QTest::newRow("unknown format") << QStringLiteral("No Such Format") << QStringLiteral("is not in the list");
+        QTest::newRow("path in file name")
+            << QStringLiteral("Bad Path") << QStringLiteral("not a plain file name");
+        QTest::newRow("unknown format")
+            << QStringLiteral("No Such Format") << QStringLiteral("is not in the list");
     }
     void refusedSaves() {
         QFETCH(QString, typed);
         QFETCH(QString, message);
-        const qint64 before = Globals::cnFormDef.scalar(QStringLiteral("SELECT count(*) FROM PrnFrmt")).toLongLong();
+        const qint64 before =
+            Globals::cnFormDef.scalar(QStringLiteral("SELECT count(*) FROM PrnFrmt")).toLongLong();
         const QList<PrnRow> g0 = prnRows(164, 1);
         testsupport::Prompts prompts;
         auto w = showWindow(new frmPrntFrmt);
@@ -283,15 +296,17 @@ private Q_SLOTS:
         child<QComboBox>(w.get(), "cboPrnt")->setEditText(typed);
         prompts.expect(message);
         QVERIFY(!static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
-        QCOMPARE(Globals::cnFormDef.scalar(QStringLiteral("SELECT count(*) FROM PrnFrmt")).toLongLong(), before);
+        QCOMPARE(Globals::cnFormDef.scalar(QStringLiteral("SELECT count(*) FROM PrnFrmt")).toLongLong(),
+                 before);
         QCOMPARE(prnRows(164, 1).size(), g0.size());
     }
 
     // A failure after the graphics row was written undoes it and is reported.
     void failedSaveRollsBack() {
         Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 198"));
-        Globals::cnFormDef.execute(QStringLiteral("CREATE TRIGGER fail_text BEFORE INSERT ON PrnFrmt WHEN NEW.OldId = 2 "
-                                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("CREATE TRIGGER fail_text BEFORE INSERT ON PrnFrmt WHEN NEW.OldId = 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         testsupport::Prompts prompts;
         auto w = showWindow(new frmPrntFrmt);
         child<QListWidget>(w.get(), "lstPrnt")->setCurrentRow(1);
@@ -362,8 +377,9 @@ private Q_SLOTS:
         cmb->hidePopup();
 
         auto rows = [] {
-            return Globals::cnFmt.query(QStringLiteral("SELECT FrmtId, FrmtName, TopMargin, BotMargin FROM Frmt1 "
-                                                       "WHERE DocId = 87"));
+            return Globals::cnFmt.query(
+                QStringLiteral("SELECT FrmtId, FrmtName, TopMargin, BotMargin FROM Frmt1 "
+                               "WHERE DocId = 87"));
         };
         db::Recordset rs = rows();
         QVERIFY(!rs.eof());
@@ -386,7 +402,8 @@ private Q_SLOTS:
         child<QLineEdit>(w2.get(), "txtBottom")->clear();
         prompts.expect(QStringLiteral("saved"));
         QVERIFY(frm->cmdSave_Click());
-        QCOMPARE(Globals::cnFmt.scalar(QStringLiteral("SELECT count(*) FROM Frmt1 WHERE DocId = 87")).toInt(), 1);
+        QCOMPARE(Globals::cnFmt.scalar(QStringLiteral("SELECT count(*) FROM Frmt1 WHERE DocId = 87")).toInt(),
+                 1);
         rs = rows();
         QCOMPARE(rs[0].toInt(), 7);
         QCOMPARE(rs[1].toString(), QStringLiteral("PRDNOS"));
@@ -416,7 +433,8 @@ private Q_SLOTS:
         child<QLineEdit>(w.get(), "txtFrmtName")->setText(QStringLiteral("KOT"));
         prompts.expect(QStringLiteral("saved"));
         QVERIFY(frm->cmdSave_Click());
-        db::Recordset rs = Globals::cnFmt.query(QStringLiteral("SELECT FrmtId, DocId, TopMargin, BotMargin FROM Frmt1"));
+        db::Recordset rs =
+            Globals::cnFmt.query(QStringLiteral("SELECT FrmtId, DocId, TopMargin, BotMargin FROM Frmt1"));
         QCOMPARE(rs[0].toInt(), 1);
         QCOMPARE(rs[1].toInt(), 256);
         QCOMPARE(rs[2].toInt(), 0);

@@ -1,9 +1,9 @@
 #include "SampleInvoices.h"
 
 #include "MkData.h"
-#include "platform/datafiles/DataFiles.h"
 #include "invoices/InvoiceStore.h"
 #include "invoices/Tds.h"
+#include "platform/datafiles/DataFiles.h"
 
 #include <QDir>
 
@@ -15,8 +15,12 @@ constexpr int kCompany = 1;
 // The earlier year: the documents of 2026-27 stay as the other samples leave them.
 constexpr int kYear = 1;
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
-Currency pct(const Currency& base, const Currency& rate) { return Currency::mulDiv(base, rate, Currency(100), 2); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+Currency pct(const Currency& base, const Currency& rate) {
+    return Currency::mulDiv(base, rate, Currency(100), 2);
+}
 
 // A line worked out as the invoice window does: the assessable value, the
 // duty on it, both cesses on the duty, and the tax on all of them.
@@ -50,7 +54,8 @@ invoices::InvoiceLine line(int sr, qint32 prdId, qint32 unitId, const char* qty,
 // Total of the lines, rounded to the rupee (a half goes up).
 void total(invoices::InvoiceDoc& d) {
     Currency gross;
-    for (const invoices::InvoiceLine& l : d.lines) gross += l.amount;
+    for (const invoices::InvoiceLine& l : d.lines)
+        gross += l.amount;
     const Currency unrounded = gross + d.footer.addOthVal + d.footer.lessOthVal + d.footer.transIns;
     d.footer.net = (unrounded + C("0.5")).floor();
     d.footer.round = d.footer.net - unrounded;
@@ -67,7 +72,7 @@ invoices::InvoiceDoc bearings() {
     h.purActId = 3;
     h.exGoodId = 2;
     h.chapterHead = QStringLiteral("8482");
-        h.billNo = QStringLiteral("GBH/2025/418");
+    h.billNo = QStringLiteral("GBH/2025/418");
     h.billDate = QDate(2025, 11, 3);
     h.dcNo = QStringLiteral("GBH/DC/412");
     h.dcDate = QDate(2025, 11, 3);
@@ -117,7 +122,9 @@ void makeSampleInvoices(const QString& folder, const db::Key& key) {
     db::Connection cnSys, cnMaster, cnFormDef, cnYear;
     cnSys.open(dir.filePath(datafiles::installedName(datafiles::FileKind::System)), key);
     const QString yearFile =
-        cnSys.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"), {kCompany, kYear})
+        cnSys
+            .scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"),
+                    {kCompany, kYear})
             .toString();
     cnMaster.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::Masters, kCompany)), key);
     cnFormDef.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::FormDefs, kCompany)), key);

@@ -14,7 +14,9 @@ constexpr int kCompany = 1;
 // The earlier year, beside the sample invoices.
 constexpr int kYear = 1;
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 requisitions::QuotLine line(int sr, qint32 prdId, qint32 unitId, const char* qty, const char* rate,
                             const char* discRate) {
@@ -26,8 +28,8 @@ requisitions::QuotLine line(int sr, qint32 prdId, qint32 unitId, const char* qty
     return l;
 }
 
-requisitions::QuotDoc quotation(qint64 no, const QDate& date, qint32 actId, const char* ref, const QDate& refDate,
-                                const char* narration) {
+requisitions::QuotDoc quotation(qint64 no, const QDate& date, qint32 actId, const char* ref,
+                                const QDate& refDate, const char* narration) {
     requisitions::QuotDoc d;
     d.header.docPref = QStringLiteral("QR/");
     d.header.docNo = no;
@@ -80,7 +82,9 @@ void makeSampleQuotations(const QString& folder, const db::Key& key) {
     db::Recordset year = cnSys.query(QStringLiteral("SELECT DbName, OldFrDt, OldToDt FROM OldMst "
                                                     "WHERE NewId = ? AND OldId = ?"),
                                      {kCompany, kYear});
-    if (year.eof()) throw db::DbError(-1, QStringLiteral("The sample year is missing."), QStringLiteral("sample quotation"));
+    if (year.eof())
+        throw db::DbError(-1, QStringLiteral("The sample year is missing."),
+                          QStringLiteral("sample quotation"));
     const QDate from = QDate::fromString(year.value(1).toString().left(10), Qt::ISODate);
     const QDate to = QDate::fromString(year.value(2).toString().left(10), Qt::ISODate);
     cnMaster.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::Masters, kCompany)), key);
@@ -88,7 +92,8 @@ void makeSampleQuotations(const QString& folder, const db::Key& key) {
 
     const requisitions::QuotContext ctx{kCompany, kYear, 1, 0, QStringLiteral("1")};
     for (requisitions::QuotDoc doc : quotations()) {
-        const requisitions::QuotSaveResult r = requisitions::SaveQuotation(cnYear, cnMaster, ctx, doc, true, from, to);
+        const requisitions::QuotSaveResult r =
+            requisitions::SaveQuotation(cnYear, cnMaster, ctx, doc, true, from, to);
         if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample quotation"));
     }
 }

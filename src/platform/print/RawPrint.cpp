@@ -18,7 +18,8 @@ Result runProcess(const Command& cmd) {
     Result r;
     if (!p.waitForStarted(kTimeoutMs)) {
         r.code = -1;
-        r.message = QStringLiteral("The print command \"%1\" could not be started: %2").arg(cmd.program, p.errorString());
+        r.message = QStringLiteral("The print command \"%1\" could not be started: %2")
+                        .arg(cmd.program, p.errorString());
         return r;
     }
     if (!p.waitForFinished(kTimeoutMs)) {
@@ -52,7 +53,8 @@ bool isDefaultPort(const QString& printer) {
 bool isValidQueueName(const QString& printer) {
     if (printer.isEmpty() || printer.startsWith(QLatin1Char('-'))) return false;
     for (const QChar c : printer)
-        if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char('/') ||
+            c == QLatin1Char('\\'))
             return false;
     return true;
 }

@@ -28,8 +28,8 @@ Command rawJobCommand(const QString& printer, const QString& file);
 struct Result {
     enum Status { Sent, InvalidName, Failed };
     Status status = Failed;
-    int code = 0;        // exit code of the command, or -1 when it did not run
-    QString message;     // what went wrong, for the user
+    int code = 0;    // exit code of the command, or -1 when it did not run
+    QString message; // what went wrong, for the user
     bool ok() const { return status == Sent; }
 };
 
