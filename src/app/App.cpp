@@ -10,6 +10,7 @@
 #include "invoices/Register.h"
 #include "orders/Register.h"
 #include "reports/Register.h"
+#include "requisitions/Register.h"
 #include "utilities/Register.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
     docservices::registerWindows();
     orders::registerWindows();
     invoices::registerWindows();
+    requisitions::registerWindows();
     reports::registerWindows();
     utilities::registerWindows();
 

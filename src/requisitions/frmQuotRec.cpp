@@ -1,0 +1,849 @@
+#include "requisitions/frmQuotRec.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/LibFun01Forms.h"
+#include "core/ModalWindow.h"
+#include "docservices/SearchDialogs.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace requisitions;
+namespace Tw = ui::Twips;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Quotation Received");
+const QString kInformative = QStringLiteral("Informative message");
+
+// The group types a typed party must have.
+const QStringList kPartyTypes{QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
+                              QStringLiteral("PRTY"), QStringLiteral("CASH")};
+
+struct Account {
+    qint32 actId = 0;
+    QString name;
+    QString code;
+    QString groupType;
+};
+
+std::optional<Account> findAccount(const QString& column, const QString& value) {
+    try {
+        db::Recordset rs = Globals::cnMaster.query(
+            QStringLiteral(
+                "SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
+                "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                "WHERE a.NewId = ? AND upper(trim(a.%1)) = upper(trim(?)) ORDER BY a.ActId LIMIT 1")
+                .arg(column),
+            {Globals::intNewId, value});
+        if (rs.eof() || rs.value(0).toInt() <= 0) return std::nullopt;
+        return Account{rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(),
+                       rs.value(3).toString().trimmed().toUpper()};
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return std::nullopt;
+    }
+}
+
+QuotContext context() {
+    QuotContext c;
+    c.newId = Globals::intNewId;
+    c.oldId = Globals::intOldId;
+    c.userId = Globals::intUserId;
+    c.locId = Globals::intLocId;
+    return c;
+}
+
+// A heading padded to its template length; ">" aligns the column right.
+QString heading(const char* text, int length, bool right = false) {
+    return (right ? QStringLiteral(">") : QString()) + QString::fromLatin1(text).leftJustified(length);
+}
+
+QString idText(qint32 id) {
+    return id > 0 ? QString::number(id) : QString();
+}
+
+// Typing in a dropped list goes to its edit field, and the first entry that
+// begins with the text is highlighted; Enter then takes the highlighted
+// entry, or the text as typed when none matches.
+class ListTyping : public QObject {
+public:
+    explicit ListTyping(QComboBox* combo) : QObject(combo), m_combo(combo) {
+        combo->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !m_combo->lineEdit()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = key->key() == Qt::Key_Backspace ||
+                            (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        if (!typing) return false;
+        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(m_combo->lineEdit(), &copy);
+        const QString text = m_combo->lineEdit()->text().trimmed();
+        int match = -1;
+        for (int i = 0; !text.isEmpty() && i < m_combo->count() && match < 0; ++i)
+            if (m_combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) match = i;
+        QAbstractItemView* view = m_combo->view();
+        view->setCurrentIndex(match >= 0 ? m_combo->model()->index(match, 0) : QModelIndex());
+        if (match < 0) view->clearSelection();
+        return true;
+    }
+
+private:
+    QComboBox* m_combo;
+};
+
+} // namespace
+
+frmQuotRec::frmQuotRec(QWidget* parent)
+    : DocWindow(parent),
+      m_lookups(std::make_unique<orders::DbOrderLookups>(Globals::cnMaster, Globals::intNewId)),
+      m_grid(std::make_unique<QuotGrid>(*m_lookups)), m_doc(Globals::cnYear, Globals::cnMaster, &context) {
+    setObjectName(QStringLiteral("frmQuotRec"));
+    setWindowTitle(kCaption);
+    buildControls();
+    SetGridKinds();
+    PopCombos();
+    wireControls();
+    toIdle();
+}
+
+frmQuotRec::~frmQuotRec() {
+    for (ui::FlexGrid* g : {Fg, fgTerm})
+        if (g) g->setHandler(nullptr);
+}
+
+// ------------------------------------------------------------- layout
+
+void frmQuotRec::buildControls() {
+    setFormSize(11745, 7050);
+    auto label = [this](const char* name, const QString& text, int left, int top, int width) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        Tw::place(l, left, top, width, 255);
+        return l;
+    };
+    auto edit = [this](const char* name, int left, int top, int width) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        Tw::place(e, left, top, width, 315);
+        return e;
+    };
+    auto date = [this](const char* name, int left, int top) {
+        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
+        d->setObjectName(QString::fromLatin1(name));
+        Tw::place(d, left, top, 1455, 315);
+        return d;
+    };
+    auto green = [](QWidget* w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xC0));
+        p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
+        w->setPalette(p);
+    };
+
+    label("lblDoc", QStringLiteral("Doc"), 120, 390, 420);
+    label("lblPrefix", QStringLiteral("Prefix"), 600, 90, 1200);
+    TxtDocPrefix = edit("TxtDocPrefix", 600, 360, 1260);
+    cmdUp = Tw::button(this, "cmdUp", QStringLiteral("\u25B2"), 1890, 345, 300, 165);
+    cmdDown = Tw::button(this, "cmdDown", QStringLiteral("\u25BC"), 1890, 510, 300, 165);
+    for (QPushButton* b : {cmdUp, cmdDown}) {
+        QFont f = b->font();
+        f.setPointSize(5);
+        b->setFont(f);
+    }
+    label("lblNo", QStringLiteral("No"), 2250, 90, 1200);
+    TxtDocNo = edit("TxtDocNo", 2250, 360, 1260);
+    label("lblDate", QStringLiteral("Date"), 3630, 90, 1200);
+    DTPDate = date("DTPDate", 3630, 360);
+    label("lblBillNo", QStringLiteral("Your Ref No."), 5220, 90, 2000);
+    TxtBillNo = edit("TxtBillNo", 5220, 360, 2430);
+    label("lblBillDate", QStringLiteral("Bill Date"), 7770, 90, 1400);
+    DTPBillDate = date("DTPBillDate", 7770, 360);
+
+    label("lblParty", QStringLiteral("Party"), 120, 825, 480);
+    TxtParty = edit("TxtParty", 600, 780, 1260);
+    CmbParty = new QComboBox(this);
+    CmbParty->setObjectName(QStringLiteral("CmbParty"));
+    CmbParty->setEditable(true);
+    CmbParty->setInsertPolicy(QComboBox::NoInsert);
+    green(CmbParty);
+    Tw::place(CmbParty, 1890, 780, 7335, 315);
+
+    Fg = new ui::FlexGrid(this);
+    Fg->setObjectName(QStringLiteral("Fg"));
+    Tw::place(Fg, 120, 1200, 11445, 2955);
+
+    label("lblNetCap", QStringLiteral("Net"), 9000, 4245, 400);
+    LblNet = new QLabel(this);
+    LblNet->setObjectName(QStringLiteral("LblNet"));
+    LblNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblNet->setFrameShape(QFrame::Box);
+    LblNet->setAutoFillBackground(true);
+    LblNet->setFont(QFont(QStringLiteral("Verdana"), 8));
+    green(LblNet);
+    ui::setTag(LblNet, ui::TagVal);
+    Tw::place(LblNet, 9450, 4215, 2115, 285);
+
+    fgTerm = new ui::FlexGrid(this);
+    fgTerm->setObjectName(QStringLiteral("fgTerm"));
+    Tw::place(fgTerm, 120, 4590, 7665, 1395);
+    label("lblRmk", QStringLiteral("Narration :"), 7920, 4590, 1400);
+    txtRmk = new QPlainTextEdit(this);
+    txtRmk->setObjectName(QStringLiteral("txtRmk"));
+    txtRmk->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Tw::place(txtRmk, 7920, 4860, 3645, 1125);
+
+    auto list = [this, &green](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMaxVisibleItems(12);
+        green(c);
+        c->hide();
+        return c;
+    };
+    cmbPrd = list("cmbPrd");
+    cmbUnit = list("cmbUnit");
+    cmbTerm = list("cmbTerm");
+    cmbTerm->setFont(QFont(QStringLiteral("Verdana"), 8));
+
+    const struct {
+        QPushButton** target;
+        const char* name;
+        QString text;
+    } buttons[] = {{&CmdNew, "CmdNew", QStringLiteral("&New")},
+                   {&CmdEdit, "CmdEdit", QStringLiteral("&Edit")},
+                   {&CmdDelete, "CmdDelete", QStringLiteral("&Delete")},
+                   {&CmdSearch, "CmdSearch", QStringLiteral("Sea&rch")},
+                   {&CmdPrint, "CmdPrint", QStringLiteral("&Print")},
+                   {&CmdSave, "CmdSave", QStringLiteral("&Save")},
+                   {&CmdsavePrint, "CmdsavePrint", QStringLiteral("S&ave && Print")},
+                   {&CmdCancel, "CmdCancel", QStringLiteral("&Cancel")},
+                   {&CmdClose, "CmdClose", QStringLiteral("C&lose")}};
+    int left = 300;
+    for (const auto& b : buttons) {
+        *b.target = Tw::button(this, b.name, b.text, left, 6210, 1155, 405);
+        left += 1245;
+    }
+
+    setTabChain({TxtDocPrefix, TxtDocNo, DTPDate, TxtBillNo, DTPBillDate, TxtParty, CmbParty, Fg, fgTerm,
+                 txtRmk, CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
+                 CmdClose});
+}
+
+void frmQuotRec::SetGridKinds() {
+    const QStringList lineFormat{heading("Sr.", 3),
+                                 heading("Prod.Code", 9),
+                                 heading("Product Name", 64),
+                                 heading("Qty", 10, true),
+                                 heading("Unit", 10),
+                                 heading("Rate", 23, true),
+                                 heading("Amount", 24, true),
+                                 heading("Disc. Rate", 15, true),
+                                 heading("Disc Val", 15, true),
+                                 heading("Total Amount", 24, true),
+                                 heading("", 3),
+                                 heading("", 3)};
+    Fg->setFormatString(lineFormat.join(QLatin1Char('|')));
+    Fg->setSerialColumn(QColSrNo);
+    Fg->setColWidth(QColPrdId, 0);
+    Fg->setColWidth(QColUnitId, 0);
+    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    for (int c = QColCode; c < QuotColCount; ++c) {
+        switch (QuotColKind(c)) {
+        case 0:
+            Fg->setColumnEditor(c, ui::GridEditor::Text);
+            break;
+        case 1:
+            Fg->setColumnEditor(c, ui::GridEditor::Number);
+            break;
+        case 2:
+            Fg->setColumnEditor(c, ui::GridEditor::Combo, c == QColName ? cmbPrd : cmbUnit);
+            break;
+        default:
+            Fg->setColumnEditor(c, ui::GridEditor::None);
+        }
+    }
+    Fg->setRowHeightMin(Tw::fromPx(cmbPrd->sizeHint().height()));
+    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
+
+    const QStringList termFormat{heading("Sr.", 3), heading("Terms", 75), heading("Value", 82),
+                                 heading("", 3)};
+    fgTerm->setFont(QFont(QStringLiteral("Verdana"), 8));
+    fgTerm->setFormatString(termFormat.join(QLatin1Char('|')));
+    fgTerm->setSerialColumn(TColSrNo);
+    fgTerm->setColWidth(TColTermId, 0);
+    fgTerm->setEnterWrap(ui::GridEnterWrap::SameRow);
+    fgTerm->setColumnEditor(TColTerm, ui::GridEditor::Combo, cmbTerm);
+    fgTerm->setColumnEditor(TColValue, ui::GridEditor::Text);
+    fgTerm->setColumnEditor(TColTermId, ui::GridEditor::None);
+    fgTerm->setRowHeightMin(Tw::fromPx(cmbTerm->sizeHint().height()));
+    fgTerm->textEditor()->setObjectName(QStringLiteral("txtValue"));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), cmbPrd, cmbUnit, cmbTerm,
+                                                      fgTerm->textEditor()})
+        ui::setTag(w, ui::TagNoEnter);
+    for (ui::FlexGrid* g : {Fg, fgTerm})
+        g->setHandler(this);
+    for (QComboBox* c : {CmbParty, cmbPrd, cmbUnit, cmbTerm})
+        new ListTyping(c);
+}
+
+void frmQuotRec::PopCombos() {
+    auto fill = [](QComboBox* box, const QString& sql, const QVariantList& params) {
+        box->clear();
+        try {
+            for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
+                box->addItem(rs.value(1).toString(), rs.value(0));
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(2, e);
+        }
+        box->setCurrentIndex(-1);
+    };
+    fill(CmbParty,
+         QStringLiteral(
+             "SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+             "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
+             "ORDER BY a.ActName"),
+         {Globals::intNewId});
+    fill(cmbPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+         {Globals::intNewId});
+    fill(cmbTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
+    fill(cmbUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+}
+
+void frmQuotRec::wireControls() {
+    ui::applyKeyboardConvention(this);
+    // A grid editor starts with the key typed on its cell: no select-all over it.
+    for (QLineEdit* e : {Fg->textEditor(), fgTerm->textEditor()})
+        delete e->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
+    ui::EnterTab::of(this)->setCancelButton(CmdClose);
+    ui::setCausesValidation(CmdCancel, false);
+    ui::setCausesValidation(CmdClose, false);
+
+    TxtDocPrefix->setMaxLength(20);
+    TxtDocNo->setMaxLength(18);
+    ui::KeyFilter::install(TxtDocPrefix, ui::KeyFilter::NoApostrophe);
+    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
+    ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
+    ui::KeyFilter::install(CmbParty, ui::KeyFilter::NoApostrophe);
+    TxtDocPrefix->installEventFilter(this);
+
+    ui::Validation* v = ui::Validation::of(this);
+    v->add(TxtDocPrefix, [this] {
+        proposeNumber();
+        return true;
+    });
+    v->add(TxtDocNo, [this] { return numberTyped(); });
+    v->add(TxtParty, [this] { return partyCodeLeft(); });
+    v->add(CmbParty, [this] { return partyNameLeft(); });
+    connect(DTPDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_grid->docDate = d; });
+
+    connect(CmdNew, &QPushButton::clicked, this, &frmQuotRec::cmdNew_Click);
+    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
+                   CmdClose, cmdUp, cmdDown});
+    setNumberBox(TxtDocPrefix, TxtDocNo);
+
+    // The line grid takes the extra width and height; what lies below it moves down.
+    const int gridBottom = Fg->geometry().bottom();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == Fg || w->isWindow() || w->geometry().top() < gridBottom) continue;
+        unsigned how = docservices::MoveDown;
+        if (w == fgTerm)
+            how |= docservices::GrowWidth;
+        else if (!qobject_cast<QPushButton*>(w) && w->geometry().left() > fgTerm->geometry().right())
+            how |= docservices::MoveRight;
+        growWith(w, how);
+    }
+    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+}
+
+bool frmQuotRec::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TxtDocPrefix && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            (key == Qt::Key_PageUp ? cmdUp : cmdDown)->click();
+            return true;
+        }
+    }
+    return DocWindow::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------- states
+
+bool frmQuotRec::editable() const {
+    return mode() == docservices::DocMode::New || mode() == docservices::DocMode::Edit;
+}
+
+void frmQuotRec::closeEditors() {
+    for (ui::FlexGrid* g : {Fg, fgTerm})
+        g->closeEditor();
+}
+
+void frmQuotRec::NewDocument() {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, TxtDocNo, TxtDocPrefix, CmdNew,
+                                                      CmdClose, CmdSearch, CmdCancel})
+        w->setEnabled(true);
+    closeEditors();
+    setParty(0);
+    CmbParty->setCurrentIndex(-1);
+    CmbParty->setEditText(QString());
+    lngTrnId = 0;
+    m_grid->clear();
+    m_grid->docDate = DTPDate->date();
+    renderLines();
+    renderTerms();
+    try {
+        TxtDocPrefix->setText(ProposePrefix(Globals::cnYear, context()));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+}
+
+void frmQuotRec::clearDocument() {
+    closeEditors();
+    LibFun01::ClearCtrls(this);
+    NewDocument();
+    for (ui::FlexGrid* g : {Fg, fgTerm})
+        g->setReadOnlyView(true);
+}
+
+bool frmQuotRec::numberTyped() {
+    if (TxtDocNo->text().trimmed().isEmpty()) {
+        TxtDocPrefix->clear();
+        LibFun01::ClearCtrls(this);
+        NewDocument();
+        return true;
+    }
+    const QString prefix = TxtDocPrefix->text();
+    const qint64 no = TxtDocNo->text().trimmed().toLongLong();
+    qint32 id = 0;
+    try {
+        id = FindQuotation(Globals::cnYear, context(), prefix, no);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (id > 0 && ShowDocument(id)) {
+        for (QPushButton* b : {CmdEdit, CmdDelete, CmdSearch})
+            b->setEnabled(true);
+        return true;
+    }
+    if (ui::MsgBox(QStringLiteral("Do you want to add new Quotation?"), ui::mb::YesNo | ui::mb::Question,
+                   QStringLiteral("Question")) != ui::mb::Yes) {
+        m_bAddNew = false;
+        return false;
+    }
+    closeBrowse();
+    LibFun01::EnableCtrls(this);
+    LibFun01::ClearCtrls(this);
+    NewDocument();
+    TxtDocPrefix->setText(prefix);
+    TxtDocNo->setText(QString::number(no));
+    for (ui::FlexGrid* g : {Fg, fgTerm})
+        g->setReadOnlyView(false);
+    setMode(docservices::DocMode::New);
+    CmdSave->setEnabled(true);
+    DTPDate->setFocus();
+    return true;
+}
+
+void frmQuotRec::cmdNew_Click() {
+    proposeNumber();
+    numberTyped();
+}
+
+// ------------------------------------------------------------- party
+
+void frmQuotRec::setParty(qint32 actId) {
+    m_actId = actId;
+    ui::setTag(TxtParty, idText(actId));
+    m_grid->actId = actId;
+}
+
+bool frmQuotRec::partyCodeLeft() {
+    if (TxtParty->text().trimmed().isEmpty()) return true;
+    const QString notFound = QStringLiteral("There is no party with this code.");
+    const std::optional<Account> a = findAccount(QStringLiteral("ActUsrCode1"), TxtParty->text());
+    if (!a) {
+        ui::MsgBox(notFound, ui::mb::OKOnly);
+        return false;
+    }
+    if (!kPartyTypes.contains(a->groupType)) {
+        ui::MsgBox(notFound, ui::mb::OKOnly);
+        setParty(0);
+        CmbParty->setCurrentIndex(-1);
+        CmbParty->setEditText(QString());
+        return false;
+    }
+    setParty(a->actId);
+    const int i = CmbParty->findData(a->actId);
+    CmbParty->setCurrentIndex(i);
+    if (i < 0) CmbParty->setEditText(a->name);
+    return true;
+}
+
+bool frmQuotRec::partyNameLeft() {
+    const QString name = CmbParty->currentText();
+    if (name.trimmed().isEmpty()) {
+        TxtParty->clear();
+        setParty(0);
+        return true;
+    }
+    const std::optional<Account> a = findAccount(QStringLiteral("ActName"), name);
+    if (!a) {
+        ui::MsgBox(QStringLiteral("There is no account with this name!"), ui::mb::Exclamation,
+                   QStringLiteral("Search message"));
+        return false;
+    }
+    if (!kPartyTypes.contains(a->groupType)) {
+        ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::OKOnly);
+        TxtParty->clear();
+        setParty(0);
+        return false;
+    }
+    TxtParty->setText(a->code);
+    setParty(a->actId);
+    return true;
+}
+
+// ------------------------------------------------------------- grids
+
+void frmQuotRec::renderLines() {
+    const QList<QuotLine>& rows = m_grid->rows();
+    const int n = int(rows.size()) + 1;
+    if (Fg->Rows() != n) Fg->setRows(n);
+    for (int r = 1; r < n; ++r) {
+        const QuotLine& l = rows[r - 1];
+        QStringList cells(QuotColCount);
+        cells[QColSrNo] = QString::number(r);
+        cells[QColCode] = l.prdCode;
+        cells[QColName] = l.prdName;
+        if (l.hasProduct()) {
+            cells[QColQty] = l.qtyText;
+            cells[QColUnit] = l.unitName;
+            cells[QColRate] = QuotFmt(l.rate);
+            cells[QColAmount] = QuotFmt(l.amount);
+            cells[QColDiscRate] = QuotFmt(l.discRate);
+            cells[QColDiscVal] = QuotFmt(l.discVal);
+            cells[QColTotal] = QuotFmt(l.total);
+            cells[QColPrdId] = idText(l.prdId);
+            cells[QColUnitId] = idText(l.unitId);
+        }
+        for (int c = 0; c < QuotColCount; ++c)
+            if (Fg->TextMatrix(r, c) != cells[c]) Fg->setTextMatrix(r, c, cells[c]);
+    }
+    LblNet->setText(m_grid->entryRow() > 0 ? QuotFmt(m_grid->net()) : QString());
+}
+
+void frmQuotRec::renderTerms() {
+    const QList<QuotTerm>& terms = m_grid->termRows();
+    const int n = int(terms.size()) + 1;
+    if (fgTerm->Rows() != n) fgTerm->setRows(n);
+    for (int r = 1; r < n; ++r) {
+        const QuotTerm& t = terms[r - 1];
+        const QString cells[QuotTermColCount] = {QString::number(r), t.termName, t.value, idText(t.termId)};
+        for (int c = 0; c < QuotTermColCount; ++c)
+            if (fgTerm->TextMatrix(r, c) != cells[c]) fgTerm->setTextMatrix(r, c, cells[c]);
+    }
+}
+
+bool frmQuotRec::shown(const CellVerdict& v) {
+    if (!v.accepted && !v.message.isEmpty()) ui::MsgBox(v.message, ui::mb::Information, v.title);
+    return v.accepted;
+}
+
+bool frmQuotRec::canEdit(ui::FlexGrid& grid, int row, int col) {
+    if (!editable()) return false;
+    if (&grid == Fg) {
+        const CellVerdict v = m_grid->canEdit(row - 1, col);
+        if (!shown(v)) {
+            Fg->setFocus();
+            return false;
+        }
+        return true;
+    }
+    const CellVerdict v = m_grid->canEditTerm(row - 1, col);
+    if (!shown(v)) {
+        fgTerm->setFocus();
+        if (col > TColTerm) fgTerm->setCol(TColTerm);
+        return false;
+    }
+    return true;
+}
+
+bool frmQuotRec::acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind,
+                                 const QKeyEvent& key) {
+    // The terms keep apostrophes; the line grid drops them.
+    if (&grid == fgTerm) return true;
+    return ui::FlexGridHandler::acceptEditorKey(grid, row, col, kind, key);
+}
+
+void frmQuotRec::prepareEditor(ui::FlexGrid& grid, int row, int col, QWidget* editor) {
+    auto* list = qobject_cast<QComboBox*>(editor);
+    if (!list) return;
+    const int i = row - 1;
+    qint32 id = 0;
+    if (&grid == Fg && i < m_grid->rows().size())
+        id = col == QColName ? m_grid->rows()[i].prdId : m_grid->rows()[i].unitId;
+    if (&grid == fgTerm && i < m_grid->termRows().size()) id = m_grid->termRows()[i].termId;
+    list->setCurrentIndex(id > 0 ? list->findData(id) : -1);
+    ui::dropList(list);
+}
+
+ui::GridCommitResult frmQuotRec::commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) {
+    return &grid == Fg ? commitLine(commit) : commitTerm(commit);
+}
+
+ui::GridCommitResult frmQuotRec::commitLine(ui::GridCommit& c) {
+    using R = ui::GridCommitResult;
+    const int r = c.row - 1;
+    const bool empty = c.text.trimmed().isEmpty();
+    switch (c.col) {
+    case QColCode: {
+        if (!shown(m_grid->commitText(r, QColCode, c.text))) return R::Refuse;
+        renderLines();
+        if (empty) return R::Close;
+        return c.byEnter ? R::Accept : R::AcceptStay;
+    }
+    case QColName: {
+        if (empty) {
+            m_grid->commitProductName(r, QString());
+            if (r != m_grid->entryRow()) m_grid->removeRow(r);
+            renderLines();
+            return R::Close;
+        }
+        if (!shown(m_grid->commitProductName(r, c.text))) return c.byEnter ? R::Refuse : R::Close;
+        renderLines();
+        return c.byEnter ? R::Accept : R::AcceptStay;
+    }
+    case QColUnit: {
+        if (!shown(m_grid->commitUnit(r, c.text))) return R::Refuse;
+        renderLines();
+        return (c.byEnter && !empty) ? R::Accept : R::AcceptStay;
+    }
+    default: {
+        const CellVerdict v = m_grid->commitText(r, c.col, c.text);
+        if (!v.accepted) {
+            if (v.message.isEmpty()) return empty ? R::Close : R::Refuse;
+            shown(v);
+            return R::Refuse;
+        }
+        renderLines();
+        c.text = Fg->TextMatrix(c.row, c.col);
+        return R::Accept;
+    }
+    }
+}
+
+ui::GridCommitResult frmQuotRec::commitTerm(ui::GridCommit& c) {
+    using R = ui::GridCommitResult;
+    const int r = c.row - 1;
+    if (c.col == TColTerm) {
+        if (c.text.trimmed().isEmpty()) {
+            m_grid->commitTerm(r, QString());
+            if (r != m_grid->termEntryRow()) m_grid->removeTermRow(r);
+            renderTerms();
+            return R::Close;
+        }
+        if (!shown(m_grid->commitTerm(r, c.text))) return c.byEnter ? R::Refuse : R::Close;
+        renderTerms();
+        return c.byEnter ? R::Accept : R::AcceptStay;
+    }
+    if (c.col == TColValue && c.byEnter && !c.text.isEmpty()) {
+        m_grid->commitTermValue(r, c.text);
+        renderTerms();
+        return R::Accept;
+    }
+    return R::Close;
+}
+
+ui::GridFocusOut frmQuotRec::editorFocusOut(ui::FlexGrid& grid, int, int col) {
+    // The product and term lists check what they hold when left; the text editors drop it.
+    if ((&grid == Fg && col == QColName) || (&grid == fgTerm && col == TColTerm))
+        return ui::GridFocusOut::Commit;
+    return ui::GridFocusOut::Cancel;
+}
+
+bool frmQuotRec::rowCheck(ui::FlexGrid& grid, int row) {
+    if (!editable()) return true;
+    return shown(&grid == Fg ? m_grid->checkRow(row - 1) : m_grid->checkTermRow(row - 1));
+}
+
+QString frmQuotRec::deleteQuestion(ui::FlexGrid& grid, int row, int) {
+    if (&grid != fgTerm || !editable() || row - 1 >= m_grid->termEntryRow()) return {};
+    return QStringLiteral("Are you sure to delete this entry?");
+}
+
+void frmQuotRec::rowAboutToBeDeleted(ui::FlexGrid& grid, int row) {
+    if (&grid == fgTerm) m_grid->removeTermRow(row - 1);
+}
+
+void frmQuotRec::rowDeleted(ui::FlexGrid& grid, int) {
+    if (&grid == fgTerm) renderTerms();
+}
+
+ui::GridCell frmQuotRec::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
+                                  bool afterCommit) {
+    if (&grid == fgTerm && afterCommit && col == TColValue) return {row, TColTerm};
+    // After the discount value a line is done: on to the code of the next row.
+    if (&grid == Fg && col >= QColDiscVal && row + 1 < Fg->Rows()) return {row + 1, QColCode};
+    return proposed;
+}
+
+// ------------------------------------------------------------- save
+
+QuotHeader frmQuotRec::header() const {
+    QuotHeader h;
+    h.spId = lngTrnId;
+    h.docPref = TxtDocPrefix->text();
+    h.docNo = TxtDocNo->text().trimmed().toLongLong();
+    h.docDate = DTPDate->date();
+    h.billNo = TxtBillNo->text();
+    h.billDate = DTPBillDate->date();
+    h.actId = m_actId;
+    h.partyCode = TxtParty->text();
+    h.partyName = CmbParty->currentText();
+    h.narration = txtRmk->toPlainText();
+    return h;
+}
+
+bool frmQuotRec::prepareSave() {
+    // Only a quotation being typed or edited is written; one on view never is.
+    if (!editable()) return false;
+    for (ui::FlexGrid* g : {Fg, fgTerm}) {
+        g->commitEditor();
+        if (g->isEditing()) return false;
+    }
+    return true;
+}
+
+bool frmQuotRec::ChkBeforeSave() {
+    QuotDoc doc = m_grid->toDoc(header());
+    const QuotCheck c = requisitions::ChkBeforeSave(doc, Globals::dtYearFrDt, Globals::dtYearToDt);
+    if (!c.dateNote.isEmpty()) {
+        ui::MsgBox(c.dateNote, ui::mb::Information, kQuotCheckTitle);
+        DTPDate->setDate(doc.header.docDate);
+    }
+    if (c.ok) return true;
+    ui::MsgBox(c.message, ui::mb::Information, kQuotCheckTitle);
+    switch (c.field) {
+    case QuotField::Party:
+        TxtParty->setFocus();
+        break;
+    case QuotField::DocNo:
+        TxtDocNo->setFocus();
+        break;
+    case QuotField::Grid:
+        if (c.line >= 0) Fg->moveTo(c.line + 1, QColTotal);
+        Fg->setFocus();
+        break;
+    case QuotField::None:
+        break;
+    }
+    return false;
+}
+
+void frmQuotRec::readControls() {
+    m_doc.doc = m_grid->toDoc(header());
+    m_doc.yearFrom = Globals::dtYearFrDt;
+    m_doc.yearTo = Globals::dtYearToDt;
+}
+
+// ------------------------------------------------------------- display, edit, delete, print
+
+bool frmQuotRec::ShowDocument(qint32 spId) {
+    std::optional<QuotDoc> d;
+    try {
+        d = LoadQuotation(Globals::cnYear, Globals::cnMaster, context(), spId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (!d) return false;
+    closeEditors();
+    const QuotHeader& h = d->header;
+    lngTrnId = h.spId;
+    TxtDocPrefix->setText(h.docPref);
+    TxtDocNo->setText(QString::number(h.docNo));
+    DTPDate->setDate(h.docDate);
+    TxtBillNo->setText(h.billNo);
+    DTPBillDate->setDate(h.billDate);
+    TxtParty->setText(h.partyCode);
+    setParty(h.actId);
+    const int i = CmbParty->findData(h.actId);
+    CmbParty->setCurrentIndex(i);
+    if (i < 0) CmbParty->setEditText(h.partyName);
+    txtRmk->setPlainText(h.narration);
+    m_grid->docDate = h.docDate;
+    m_grid->load(*d);
+    renderLines();
+    renderTerms();
+    lngTemp = lngTrnId;
+    setMode(docservices::DocMode::Idle);
+    CmdPrint->setEnabled(true);
+    for (ui::FlexGrid* g : {Fg, fgTerm}) {
+        g->setEnabled(true);
+        g->setReadOnlyView(true);
+    }
+    return true;
+}
+
+qint32 frmQuotRec::searchDocument() {
+    Globals::intDocId = kQuotation;
+    return docservices::SearchDocument(DocSearch::Kind::Document, kQuotation, this);
+}
+
+void frmQuotRec::editStarted(const docservices::DocUse&) {
+    for (ui::FlexGrid* g : {Fg, fgTerm})
+        g->setReadOnlyView(false);
+    reloadNumber();
+    DTPDate->setFocus();
+}
+
+QString frmQuotRec::deleteQuestion() const {
+    return QStringLiteral("Are you sure to delete the bill?");
+}
+
+void frmQuotRec::afterDelete() {
+    cmdUp->setFocus();
+}
+
+QString frmQuotRec::firstOfSeriesText() const {
+    return QStringLiteral("First Bill of the series");
+}
+
+QString frmQuotRec::lastOfSeriesText() const {
+    return QStringLiteral("Last Bill of the series");
+}
+
+QString frmQuotRec::noRecordsTitle() const {
+    return QStringLiteral("Search Bill");
+}
+
+bool frmQuotRec::printDocument(bool justSaved) {
+    // After a save lngPrnTrnId already holds the quotation just written.
+    if (!justSaved) Globals::lngPrnTrnId = lngTrnId;
+    Globals::intDocId = kQuotation;
+    return ModalWindow::show(QStringLiteral("RptQuotBill")) != nullptr;
+}

@@ -1,0 +1,351 @@
+// The quotation-received window, driven as a user does.
+
+#include "../orders/OrderWindowTest.h"
+#include "Prompts.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+#include "requisitions/QuotStore.h"
+#include "requisitions/frmQuotRec.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace requisitions;
+using namespace ordertest;
+
+namespace {
+
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+
+const QuotContext kCtx{1, 2, 1, 0, QStringLiteral("1")};
+
+// TQ/7 of party 32: 10 x 145 less 5 %, 3 x 310.50; one term. Net 2309.00.
+qint32 storedQuotation(qint64 no = 7, const QDate& date = QDate(2026, 4, 20)) {
+    QuotDoc d;
+    d.header.docPref = QStringLiteral("TQ/");
+    d.header.docNo = no;
+    d.header.docDate = date;
+    d.header.billDate = date;
+    d.header.actId = 32;
+    d.header.narration = QStringLiteral("Stored");
+    for (auto [sr, prd, qty, rate, disc] :
+         {std::tuple{1, 9, "10", "145", "5"}, {2, 10, "3", "310.50", "0"}}) {
+        QuotLine l;
+        l.srNo = sr;
+        FillFromProduct(l, prd, {}, {}, 1, {}, C(rate));
+        ValidColQty(l, C(qty));
+        ValidColDiscRate(l, C(disc));
+        d.lines << l;
+    }
+    d.terms << QuotTerm{1, {}, QStringLiteral("Advance")};
+    const QuotSaveResult r = SaveQuotation(Globals::cnYear, Globals::cnMaster, kCtx, d, true,
+                                           QDate(2026, 4, 1), QDate(2027, 3, 31));
+    if (!r.ok) qFatal("%s", qPrintable(r.message));
+    return r.spId;
+}
+
+} // namespace
+
+class TestFrmQuotRec : public QObject, public WindowSession<frmQuotRec> {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { start(); }
+    void cleanup() {
+        WindowRegistry::clear();
+        finish();
+    }
+    void entersAQuotationWithTheKeyboard();
+    void browsedQuotationIsReadOnlyAndNeverSaved();
+    void editAsksThePasswordAndRewrites();
+    void deleteRemovesTheRowsAndLeavesTheWindowIdle();
+    void printHandsOverTheQuotation();
+    void otherYearsQuotationIsNotShown();
+
+private:
+    ui::FlexGrid* fg() { return child<ui::FlexGrid>("Fg"); }
+    int quotations() { return count(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 198")); }
+};
+
+void TestFrmQuotRec::entersAQuotationWithTheKeyboard() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+
+    type(QStringLiteral("tq/"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("TxtDocNo"));
+    QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
+    prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+    QCOMPARE(focusName(), QStringLiteral("DTPDate"));
+    QVERIFY(!child<QLineEdit>("TxtDocNo")->isEnabled());
+
+    enter(); // the date as it is
+    type(QStringLiteral("GBH/Q/9'1"));
+    enter();
+    enter(); // the reference date
+    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+    enter(); // no code: on to the name
+    auto* party = child<QComboBox>("CmbParty");
+    QCOMPARE(QApplication::focusWidget(), party->view()); // its list dropped
+    type(QStringLiteral("godavari"));
+    enter(); // takes the highlighted name and moves on: the name is looked up
+    QCOMPARE(child<QLineEdit>("TxtParty")->text(), QStringLiteral("GBH01"));
+    QCOMPARE(focusName(), QStringLiteral("Fg"));
+    auto* g = fg();
+    QCOMPARE(g->Row(), 1);
+    QCOMPARE(g->Col(), 1);
+
+    // Line 1 by code: 10 at the party's rate, then 5 % discount.
+    type(QStringLiteral("br-6205"));
+    enter();
+    QCOMPARE(g->TextMatrix(1, QColName), QStringLiteral("BALL BEARING 6205 ZZ"));
+    QCOMPARE(g->TextMatrix(1, QColQty), QStringLiteral("1.00"));
+    QCOMPARE(g->Rows(), 3); // a new entry row
+    enter();                // name
+    QCOMPARE(g->Col(), int(QColQty));
+    type(QStringLiteral("10"));
+    enter();
+    QCOMPARE(g->TextMatrix(1, QColQty), QStringLiteral(" 10"));
+    enter(); // unit
+    type(QStringLiteral("145"));
+    enter();
+    QCOMPARE(g->TextMatrix(1, QColAmount), QStringLiteral("1450.00"));
+    enter(); // amount
+    type(QStringLiteral("5"));
+    enter();
+    QCOMPARE(g->TextMatrix(1, QColDiscVal), QStringLiteral("72.50"));
+    QCOMPARE(g->TextMatrix(1, QColTotal), QStringLiteral("1377.50"));
+    enter(); // discount value: the line is done
+    QCOMPARE(g->Row(), 2);
+    QCOMPARE(g->Col(), int(QColCode));
+
+    // Line 2 by name in the product list, with an amount that fixes the rate.
+    press(Qt::Key_Right);
+    type(QStringLiteral("ball bearing 6308"));
+    enter();
+    QCOMPARE(g->TextMatrix(2, QColCode), QStringLiteral("BR-6308"));
+    QCOMPARE(g->Col(), int(QColQty));
+    type(QStringLiteral("3"));
+    enter();
+    enter(); // unit
+    enter(); // rate
+    type(QStringLiteral("100"));
+    enter();
+    QCOMPARE(g->TextMatrix(2, QColRate), QStringLiteral("33.33"));
+    QCOMPARE(g->TextMatrix(2, QColTotal), QStringLiteral("100.00"));
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1477.50"));
+
+    // A term with an apostrophe in its value.
+    child<ui::FlexGrid>("fgTerm")->setFocus();
+    settle();
+    type(QStringLiteral("payment"));
+    enter();
+    type(QStringLiteral("30 days' credit"));
+    enter();
+    QCOMPARE(child<ui::FlexGrid>("fgTerm")->TextMatrix(1, TColTermId), QStringLiteral("1"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+    QCOMPARE(m_w->statusText(), QStringLiteral("Quotation No. tq/1 saved."));
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    QVERIFY(child<QLineEdit>("TxtDocNo")->text().isEmpty());
+    QCOMPARE(g->Rows(), 2);
+
+    // Read back through the store.
+    const qint32 id = Globals::lngPrnTrnId;
+    const std::optional<QuotDoc> d = LoadQuotation(Globals::cnYear, Globals::cnMaster, kCtx, id);
+    QVERIFY(d);
+    QCOMPARE(d->header.docPref, QStringLiteral("tq/"));
+    QCOMPARE(d->header.docNo, 1);
+    QCOMPARE(d->header.actId, 32);
+    QCOMPARE(d->header.billNo, QStringLiteral("GBH/Q/9'1"));
+    QCOMPARE(d->header.docDate, QDate(2026, 5, 4));
+    QCOMPARE(d->lines.size(), 2);
+    QCOMPARE(d->lines[0].discVal, C("72.50"));
+    QCOMPARE(d->lines[1].rate, C("33.33"));
+    QCOMPARE(d->terms.size(), 1);
+    QCOMPARE(d->terms[0].value, QStringLiteral("30 days' credit"));
+
+    // Save again with the window idle writes nothing.
+    child<QPushButton>("CmdSave")->setEnabled(true);
+    m_w->cmdSave_Click();
+    QVERIFY(!m_w->bSaved());
+    QCOMPARE(quotations(), 1);
+}
+
+void TestFrmQuotRec::browsedQuotationIsReadOnlyAndNeverSaved() {
+    testsupport::Prompts prompts;
+    const qint32 a = storedQuotation(7, QDate(2026, 4, 20));
+    const qint32 b = storedQuotation(8, QDate(2026, 4, 25));
+    QVERIFY(open());
+    QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("TQ/"));
+
+    press(Qt::Key_PageUp); // the first of the series
+    QCOMPARE(m_w->lngTrnId, a);
+    press(Qt::Key_PageUp);
+    QCOMPARE(m_w->lngTrnId, b);
+    prompts.expect(QStringLiteral("Last Bill of the series"));
+    press(Qt::Key_PageUp);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->lngTrnId, b);
+
+    auto* g = fg();
+    QCOMPARE(g->TextMatrix(1, QColTotal), QStringLiteral("1377.50"));
+    QCOMPARE(g->TextMatrix(2, QColUnit), QStringLiteral("Nos"));
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("2309.00"));
+    QCOMPARE(child<QComboBox>("CmbParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+    for (const char* name : {"CmdEdit", "CmdDelete", "CmdPrint"})
+        QVERIFY2(child<QPushButton>(name)->isEnabled(), name);
+    for (const char* name : {"CmdSave", "CmdsavePrint"})
+        QVERIFY2(!child<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(!child<QLineEdit>("TxtParty")->isEnabled());
+
+    // Keys on the grid change nothing while a quotation is on view.
+    g->setFocus();
+    g->moveTo(1, QColQty);
+    settle();
+    type(QStringLiteral("99"));
+    enter();
+    QCOMPARE(g->TextMatrix(1, QColQty), QStringLiteral("10.00"));
+
+    // Save and Save&Print, even reached directly, write nothing and print nothing.
+    bool printed = false;
+    WindowRegistry::add(QStringLiteral("RptQuotBill"), WindowRegistry::Kind::Separate, [&printed] {
+        printed = true;
+        return new QWidget;
+    });
+    const QString before = m_w->statusText();
+    m_w->cmdSave_Click();
+    m_w->cmdSavePrint_Click();
+    QVERIFY(!m_w->bSaved());
+    QVERIFY(!printed);
+    QCOMPARE(m_w->statusText(), before);
+    QCOMPARE(quotations(), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {b}), 2);
+
+    const QString file = QDir::temp().filePath(QStringLiteral("frmQuotRec.png"));
+    QVERIFY(m_w->grab().save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+void TestFrmQuotRec::editAsksThePasswordAndRewrites() {
+    testsupport::Prompts prompts;
+    const qint32 id = storedQuotation();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+
+    // A wrong password: no edit.
+    VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("wrong"); });
+    prompts.expect(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
+    m_w->cmdEdit_Click();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+
+    int asked = 0;
+    VLChkRgt::setEdtDelPassPrompt([&asked] {
+        ++asked;
+        return QString();
+    });
+    m_w->cmdEdit_Click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_w->mode(), docservices::DocMode::Edit);
+    QCOMPARE(focusName(), QStringLiteral("DTPDate"));
+    QVERIFY(!child<QLineEdit>("TxtDocNo")->isEnabled());
+
+    // Remove the second line by emptying its code; change the narration.
+    auto* g = fg();
+    g->setFocus();
+    g->moveTo(2, QColCode);
+    settle();
+    press(Qt::Key_Backspace); // opens the editor with the code less its last character
+    auto* editor = g->textEditor();
+    editor->clear();
+    enter();
+    QCOMPARE(g->Rows(), 3);
+    child<QPlainTextEdit>("txtRmk")->setPlainText(QStringLiteral("Revised"));
+    child<QPushButton>("CmdSave")->click();
+    settle();
+    QVERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(quotations(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {id}), 1);
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ? AND DocRmk = 'Revised' AND DocNo = 7"),
+              {id}),
+        1);
+}
+
+void TestFrmQuotRec::deleteRemovesTheRowsAndLeavesTheWindowIdle() {
+    testsupport::Prompts prompts;
+    const qint32 id = storedQuotation();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    prompts.expect(QStringLiteral("Are you sure to delete the bill?"), ui::mb::No);
+    m_w->cmdDelete_Click();
+    QCOMPARE(quotations(), 1);
+
+    prompts.expect(QStringLiteral("Are you sure to delete the bill?"), ui::mb::Yes);
+    m_w->cmdDelete_Click();
+    QVERIFY(prompts.allConsumed());
+    for (const char* table : {"SP", "SPDet", "SPTerm"})
+        QCOMPARE(
+            count(QStringLiteral("SELECT count(*) FROM %1 WHERE SPId = ?").arg(QLatin1String(table)), {id}),
+            0);
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+    for (const char* name : {"CmdEdit", "CmdDelete", "CmdPrint", "CmdSave"})
+        QVERIFY2(!child<QPushButton>(name)->isEnabled(), name);
+    QCOMPARE(fg()->Rows(), 2);
+}
+
+void TestFrmQuotRec::printHandsOverTheQuotation() {
+    testsupport::Prompts prompts;
+    const qint32 id = storedQuotation();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    QPointer<QWidget> shown;
+    WindowRegistry::add(QStringLiteral("RptQuotBill"), WindowRegistry::Kind::Separate, [&shown] {
+        auto* w = new QWidget;
+        shown = w;
+        return w;
+    });
+    Globals::lngPrnTrnId = 0;
+    Globals::intDocId = 0;
+    child<QPushButton>("CmdPrint")->click();
+    QVERIFY(shown);
+    QVERIFY(shown->isModal());
+    QCOMPARE(Globals::lngPrnTrnId, id);
+    QCOMPARE(Globals::intDocId, int(kQuotation));
+    QCOMPARE(m_w->statusText(), QStringLiteral("Quotation No. TQ/7 sent to print."));
+    shown->close();
+}
+
+void TestFrmQuotRec::otherYearsQuotationIsNotShown() {
+    testsupport::Prompts prompts;
+    const qint32 id = storedQuotation();
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET OldId = 1 WHERE SPId = ?"), {id});
+    QVERIFY(open());
+    QVERIFY(!m_w->ShowDocument(id));
+    prompts.expect(QStringLiteral("No records"));
+    press(Qt::Key_PageUp);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->lngTrnId, 0);
+}
+
+QTEST_MAIN(TestFrmQuotRec)
+#include "tst_frmquotrec.moc"
