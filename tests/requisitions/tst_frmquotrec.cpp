@@ -67,6 +67,7 @@ private Q_SLOTS:
         finish();
     }
     void entersAQuotationWithTheKeyboard();
+    void refusalsKeepTheEntry();
     void browsedQuotationIsReadOnlyAndNeverSaved();
     void editAsksThePasswordAndRewrites();
     void deleteRemovesTheRowsAndLeavesTheWindowIdle();
@@ -188,6 +189,45 @@ void TestFrmQuotRec::entersAQuotationWithTheKeyboard() {
     m_w->cmdSave_Click();
     QVERIFY(!m_w->bSaved());
     QCOMPARE(quotations(), 1);
+}
+
+void TestFrmQuotRec::refusalsKeepTheEntry() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    // No to the add question: the focus stays in the number box, nothing is typed.
+    child<QLineEdit>("TxtDocPrefix")->setText(QStringLiteral("TQ/"));
+    prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::No);
+    child<QPushButton>("CmdNew")->click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+
+    // A quotation without a party is refused with the focus on the party code.
+    prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::Yes);
+    child<QPushButton>("CmdNew")->click();
+    settle();
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+    prompts.expect(QStringLiteral("Please select the party."));
+    child<QPushButton>("CmdSave")->click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+
+    // A date after the year is moved to its last day; a party without lines is refused next.
+    child<QLineEdit>("TxtParty")->setText(QStringLiteral("gbh01"));
+    enter();
+    child<ui::DatePicker>("DTPDate")->setDate(QDate(2027, 5, 1));
+    prompts.expect(QStringLiteral("Date is after the selected financial year"));
+    prompts.expect(QStringLiteral("Please select at least one product."));
+    child<QPushButton>("CmdSave")->click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(child<ui::DatePicker>("DTPDate")->date(), QDate(2027, 3, 31));
+    QCOMPARE(focusName(), QStringLiteral("Fg"));
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+    QVERIFY(!m_w->bSaved());
+    QCOMPARE(quotations(), 0);
 }
 
 void TestFrmQuotRec::browsedQuotationIsReadOnlyAndNeverSaved() {
