@@ -12,6 +12,7 @@
 #include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
+#include "orders/SchStore.h"
 
 #include <QTest>
 
@@ -131,6 +132,10 @@ private Q_SLOTS:
     void takenNumberIsReplaced();
     void editedOrderIsRewritten();
     void editOfADeletedOrder();
+    void editRacingAnotherUser_data();
+    void editRacingAnotherUser();
+    void numberLimit_data();
+    void numberLimit();
     void failedSaveLeavesNothing();
     void editRules_data();
     void editRules();
@@ -485,6 +490,162 @@ void TestOrderStore::editOfADeletedOrder() {
     QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
     QCOMPARE(r.icon, int(ui::mb::Exclamation));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 3);
+}
+
+// The rows an order's save writes, as one text.
+QString orderRows(qint32 spOrdId) {
+    return QStringList{
+        one(QStringLiteral("SELECT DocDate || '|' || ActId || '|' || OrdIsOpen || '|' || ifnull(DocRmk, '') "
+                           "FROM SPOrd WHERE SPOrdId = ?"),
+            {spOrdId})
+            .toString(),
+        one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPOrdDet WHERE SPOrdId = ?"),
+            {spOrdId})
+            .toString(),
+        one(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {spOrdId})
+            .toString(),
+        one(QStringLiteral("SELECT count(*) FROM LnkNew2 n2 JOIN LnkNew1 n1 ON n1.LnkNew1Id = n2.LnkNew1Id "
+                           "WHERE n1.TrnId = ? AND n1.DocType = '2'"),
+            {spOrdId})
+            .toString()}
+        .join(QLatin1Char('/'));
+}
+
+// Another copy of the program, on its own connection to the year file, saves
+// a schedule for the order or draws on it after this one loaded the order for
+// editing and before it saves.
+void TestOrderStore::editRacingAnotherUser_data() {
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    const QString scheduled = ScheduledMeanwhileText();
+    QTest::newRow("schedule, Open Quantity cleared") << "schedule"
+                                                     << "fixed" << scheduled;
+    QTest::newRow("schedule, vendor changed") << "schedule"
+                                              << "vendor" << scheduled;
+    QTest::newRow("schedule, date changed") << "schedule"
+                                            << "date" << scheduled;
+    QTest::newRow("schedule, only the remark changed") << "schedule"
+                                                       << "remark" << QString();
+    QTest::newRow("no schedule, Open Quantity cleared") << ""
+                                                        << "fixed" << QString();
+    QTest::newRow("drawn on, step forbids the edit")
+        << "drawn"
+        << "remark" << QStringLiteral("In Link defination it is defined that it can not be Edited.");
+}
+
+void TestOrderStore::editRacingAnotherUser() {
+    QFETCH(QString, other);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    cnYear.execute(QStringLiteral("UPDATE SPOrd SET OrdIsOpen = '1' WHERE SPOrdId = 3"));
+    setBaseEdit(QStringLiteral("2"));
+
+    // This user loads the open-quantity order PO/2: nothing locks its date, vendor or Open Quantity yet.
+    const std::optional<OrderDoc> po = LoadOrder(cnYear, cnMaster, kCtx, 3);
+    QVERIFY(po);
+    const OrderUse atLoad = ReadUse(cnYear, cnMaster, kCtx, 3);
+    QVERIFY(!atLoad.scheduled && !atLoad.forbidEdit);
+
+    db::Connection second;
+    second.open(cnYear.path(), Globals::dbKey());
+    if (other == QLatin1String("schedule")) {
+        const sch::OrderPick pick = sch::PickOrder(second, cnMaster, kCtx, 3);
+        QVERIFY(pick.ok);
+        sch::SchDoc d;
+        d.header = pick.header;
+        d.header.schNo = QStringLiteral("1");
+        d.header.schDate = d.header.frDt = QDate(2026, 5, 4);
+        d.header.toDt = QDate(2026, 5, 31);
+        d.lines = pick.lines;
+        const sch::SchResult saved = sch::SaveSchedule(second, cnMaster, kCtx, d, true);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+    } else if (other == QLatin1String("drawn")) {
+        second.execute(QStringLiteral(
+            "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+            "DocId) VALUES (900, 900, 1, 2, 2, '2', 3, 2)"));
+    }
+    second.close();
+    const QString before = orderRows(3);
+
+    SaveRequest req;
+    req.doc = *po;
+    req.isNew = false;
+    req.doc.header.remarks = QStringLiteral("edited");
+    if (change == QLatin1String("fixed")) req.doc.header.openQty = false;
+    if (change == QLatin1String("vendor")) req.doc.header.actId = 31;
+    if (change == QLatin1String("date")) req.doc.header.docDate = QDate(2026, 4, 16);
+    const SaveResult r = SaveOrder(cnYear, cnMaster, kCtx, req);
+    QCOMPARE(r.ok, message.isEmpty());
+    QCOMPARE(r.message, message);
+    QVERIFY(!cnYear.inTransaction());
+    if (!message.isEmpty()) {
+        QCOMPARE(r.title, QStringLiteral("Validation Message"));
+        QCOMPARE(orderRows(3), before);
+    } else {
+        QVERIFY(orderRows(3) != before);
+    }
+    // Whatever the outcome, the schedule stays as the other user saved it.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch WHERE SPOrdId = 3")),
+             other == QLatin1String("schedule") ? 1 : 0);
+}
+
+// Order numbers are stored in a 32-bit column: 2147483647 is the last.
+void TestOrderStore::numberLimit_data() {
+    QTest::addColumn<qint64>("highest"); // stored before the save; 0 for none
+    QTest::addColumn<qint64>("typed");
+    QTest::addColumn<qint64>("saved"); // 0: refused
+    QTest::addColumn<QString>("message");
+    const qint64 last = 2147483647;
+    QTest::newRow("last number typed") << last - 1 << last << last << QString();
+    QTest::newRow("one beyond typed")
+        << qint64(0) << last + 1 << qint64(0)
+        << "Order No. L/2147483648 can not be saved: an order number can not be "
+           "larger than 2147483647.";
+    QTest::newRow("taken, renumbered to the last") << last - 1 << last - 1 << last << QString();
+    QTest::newRow("taken, none left")
+        << last << last << qint64(0)
+        << "No order number is left after L/2147483647: an order number can not "
+           "be larger than 2147483647.";
+}
+
+void TestOrderStore::numberLimit() {
+    QFETCH(qint64, highest);
+    QFETCH(qint64, typed);
+    QFETCH(qint64, saved);
+    QFETCH(QString, message);
+    if (highest > 0) insertOrder(QStringLiteral("L"), highest, kPurchaseOrder);
+
+    // The proposal stops at the last number with a message.
+    if (highest < 2147483647) {
+        QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("L")), highest + 1);
+    } else {
+        try {
+            ProposeDocNo(cnYear, kCtx, QStringLiteral("L"));
+            QFAIL("a number beyond the last was proposed");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.description(), NoNumberLeftText(QStringLiteral("L")));
+        }
+    }
+
+    Order o;
+    o.header.docPref = QStringLiteral("L");
+    o.header.docNo = typed;
+    o.add(QStringLiteral("BR-6205"), QStringLiteral("1"));
+    const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+    const int lines = count(QStringLiteral("SELECT count(*) FROM SPOrdDet"));
+    const SaveResult r = o.save();
+    QCOMPARE(r.ok, saved > 0);
+    if (saved > 0) {
+        QCOMPARE(r.docNo, saved);
+        QCOMPARE(one(QStringLiteral("SELECT DocNo FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toLongLong(),
+                 saved);
+        return;
+    }
+    QCOMPARE(r.message, message);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet")), lines);
+    QVERIFY(!cnYear.inTransaction());
 }
 
 void TestOrderStore::failedSaveLeavesNothing() {
