@@ -145,6 +145,10 @@ private Q_SLOTS:
     void cancelAndUncancel();
     void cancelRefusals();
     void onlyOwnCompanyYearAndKind();
+    void malformedStoredValueIsReported_data();
+    void malformedStoredValueIsReported();
+    void lookupsFoldNames_data();
+    void lookupsFoldNames();
     void rounding_data();
     void rounding();
 
@@ -802,6 +806,80 @@ void TestOrderStore::onlyOwnCompanyYearAndKind() {
     // An order without lines is not shown.
     cnYear.execute(QStringLiteral("DELETE FROM SPOrdDet WHERE SPOrdId = 3"));
     QVERIFY(!LoadOrder(cnYear, cnMaster, kCtx, 3));
+}
+
+// A stored value that is not of its kind stops the display with a message
+// naming it, instead of showing 0 or no date.
+void TestOrderStore::malformedStoredValueIsReported_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("line rate") << "UPDATE SPOrdDet SET Rate = '12,5' WHERE SPOrdId = 3 AND SrNo = 1"
+                               << "SPOrdDet.Rate";
+    QTest::newRow("order date") << "UPDATE SPOrd SET DocDate = '31/04/2026' WHERE SPOrdId = 3"
+                                << "SPOrd.DocDate";
+    QTest::newRow("charge beyond the money range") << "UPDATE SPOrd SET PackChrgVal = 1e300 WHERE SPOrdId = 3"
+                                                   << "SPOrd.PackChrgVal";
+}
+
+void TestOrderStore::malformedStoredValueIsReported() {
+    QFETCH(QString, sql);
+    QFETCH(QString, where);
+    cnYear.execute(sql);
+    try {
+        LoadOrder(cnYear, cnMaster, kCtx, 3);
+        QFAIL("the malformed value was read silently");
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.description().contains(where), qPrintable(e.description()));
+    }
+}
+
+// Product, unit and term names are found whatever their letter case and
+// Unicode form, not only in ASCII.
+void TestOrderStore::lookupsFoldNames_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("product name, accented capitals") << "product"
+                                                     << "Kugellager Öl Ä"
+                                                     << " KUGELLAGER ÖL ä ";
+    QTest::newRow("product name, decomposed accent") << "product"
+                                                     << "Café bearing"
+                                                     << "CAFE\u0301 BEARING";
+    QTest::newRow("product code") << "code"
+                                  << "ÉN-8"
+                                  << "én-8";
+    QTest::newRow("unit") << "unit"
+                          << "Stück"
+                          << "STÜCK";
+    QTest::newRow("term") << "term"
+                          << "Lieferbedingung Übersee"
+                          << "lieferbedingung übersee";
+}
+
+void TestOrderStore::lookupsFoldNames() {
+    QFETCH(QString, kind);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    DbOrderLookups masters(cnMaster, 1);
+    if (kind == QLatin1String("product") || kind == QLatin1String("code")) {
+        const QString column =
+            kind == QLatin1String("code") ? QStringLiteral("PrdCode") : QStringLiteral("PrdName");
+        cnMaster.execute(QStringLiteral("UPDATE PrdMst SET %1 = ? WHERE PrdId = 9").arg(column), {stored});
+        const std::optional<ProductInfo> p =
+            kind == QLatin1String("code") ? masters.productByCode(typed) : masters.productByName(typed);
+        QVERIFY(p);
+        QCOMPARE(p->prdId, 9);
+    } else if (kind == QLatin1String("unit")) {
+        cnMaster.execute(QStringLiteral("UPDATE UnitMst SET UnitSName = ? WHERE UnitId = 1"), {stored});
+        const std::optional<NamedId> u = masters.unitByName(typed);
+        QVERIFY(u);
+        QCOMPARE(u->id, 1);
+    } else {
+        cnMaster.execute(QStringLiteral("UPDATE TermMst SET TermName = ? WHERE TermId = 1"), {stored});
+        const std::optional<NamedId> t = masters.termByName(typed);
+        QVERIFY(t);
+        QCOMPARE(t->id, 1);
+    }
 }
 
 // The net rounded by characters 4 and 5 of the company's setting string.
