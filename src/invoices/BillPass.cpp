@@ -1,27 +1,86 @@
 #include "invoices/BillPass.h"
 
 #include "docservices/mdlLinkQry.h"
+#include "platform/db/Values.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace invoices::billpass {
+
+namespace {
+
+// Where the first `count` whole characters of text end.
+qsizetype endOfChars(const QString& text, qsizetype count) {
+    if (count <= 0) return 0;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    for (qsizetype at = f.toNextBoundary(); at != -1; at = f.toNextBoundary())
+        if (++n == count) return at;
+    return text.size();
+}
+
+// The text without halves of surrogate pairs that lost their other half.
+QString withoutStrayHalves(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (!c.isSurrogate()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+qsizetype CharCount(const QString& text) {
+    if (text.isEmpty()) return 0;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    while (f.toNextBoundary() != -1)
+        ++n;
+    return n;
+}
+
+QString LeftChars(const QString& text, qsizetype count) {
+    return text.left(endOfChars(text, count));
+}
 
 QString PassTextOf(const QString& terms) {
     return terms.startsWith(QLatin1Char('1')) ? kPassed : kNotPassed;
 }
 
 QString RemarkOf(const QString& terms) {
-    return terms.mid(2);
+    return terms.mid(endOfChars(terms, 2));
 }
 
 QString MarkedTerms(const QString& oldTerms, const QString& passText, const QString& remark) {
-    QString head = oldTerms.left(2);
-    while (head.size() < 2)
+    QString head = LeftChars(oldTerms, 2);
+    for (qsizetype n = CharCount(head); n < 2; ++n)
         head += QLatin1Char(' ');
     const QString status = passText.trimmed().toUpper();
     if (status == kPassed)
-        head[0] = QLatin1Char('1');
+        head = QLatin1Char('1') + head.mid(endOfChars(head, 1));
     else if (status == kNotPassed)
-        head[0] = QLatin1Char('2');
-    return head + remark.left(kRemarkLength);
+        head = QLatin1Char('2') + head.mid(endOfChars(head, 1));
+    return head + LeftChars(withoutStrayHalves(remark), kRemarkLength);
+}
+
+QString FitRemark(const QString& text, int& pos) {
+    const qsizetype before = withoutStrayHalves(text.left(pos)).size();
+    const QString whole = withoutStrayHalves(text);
+    pos = int(before);
+    if (CharCount(whole) <= kRemarkLength) return whole;
+    const QString tail = whole.mid(pos);
+    const QString head = LeftChars(whole.left(pos), std::max<qsizetype>(0, kRemarkLength - CharCount(tail)));
+    pos = int(head.size());
+    return head + tail;
 }
 
 QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
@@ -40,8 +99,8 @@ QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
     db::Recordset rs = cnYear.query(sql, params);
     for (; !rs.eof(); rs.next()) {
         BillRow r;
-        r.spId = rs.value(0).toInt();
-        r.billDate = QDate::fromString(rs.value(1).toString().left(10), Qt::ISODate);
+        r.spId = qint32(db::readId(rs, 0));
+        r.billDate = db::readDate(rs, 1);
         r.billNo = rs.value(2).toString();
         r.grnNo = rs.value(3).toString();
         const QString terms = rs.value(4).toString();

@@ -43,6 +43,12 @@ struct PassMark {
     QString remark;
 };
 
+// Characters here are whole characters as the user reads them (a base letter
+// with its combining marks, an emoji with its modifiers): a cut never splits
+// one, so no half of a character is ever stored.
+qsizetype CharCount(const QString& text);
+QString LeftChars(const QString& text, qsizetype count);
+
 // kPassed when the text starts with "1", otherwise kNotPassed.
 QString PassTextOf(const QString& terms);
 // Characters 3 onward.
@@ -51,6 +57,12 @@ QString RemarkOf(const QString& terms);
 // (a blank when the old text had none, so that the remark starts at 3) and
 // the first 47 characters of the remark.
 QString MarkedTerms(const QString& oldTerms, const QString& passText, const QString& remark);
+
+// The remark editor's text after an edit that left the cursor at `pos`: a
+// stray half of a character is dropped, and what goes beyond kRemarkLength
+// characters is cut from the text before the cursor (what was just typed),
+// as a full box refuses more typing. `pos` follows the cut.
+QString FitRemark(const QString& text, int& pos);
 
 // Purchase bills of the company and year whose bill date lies in the period
 // (and of the party when one is given), by bill date.

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QValidator>
 
 using namespace invoices::billpass;
 namespace Tw = ui::Twips;
@@ -36,6 +37,16 @@ const QString kCaption = QStringLiteral("Bill Passing Entry");
 const QString kGridFormat =
     QStringLiteral("Sr.|Bill Date           |Supplier Bill No      |Amount             "
                    "|GRN No           |Passed (Y/N)|Remarks                          |SpId");
+
+// Holds the remark editor to kRemarkLength whole characters.
+class RemarkLimit : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        input = FitRemark(input, pos);
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -128,7 +139,7 @@ void FrmBillPass::SetGridKinds() {
     Fg->setFont(verdana);
     Fg->textEditor()->setFont(verdana);
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
-    Fg->textEditor()->setMaxLength(kRemarkLength);
+    Fg->textEditor()->setValidator(new RemarkLimit(Fg->textEditor()));
     Fg->setSerialColumn(ColSr);
     Fg->setRowHeightMin(300);
     Fg->setColWidth(ColSpId, 0);
@@ -359,7 +370,7 @@ ui::GridCommitResult FrmBillPass::commitCell(ui::FlexGrid& grid, ui::GridCommit&
     if (&grid != Fg) return ui::GridCommitResult::Close;
     // An emptied editor leaves the remark as it was; leaving it other than by Enter drops the typing.
     if (!commit.byEnter || commit.text.isEmpty()) return ui::GridCommitResult::Close;
-    commit.text = commit.text.left(kRemarkLength);
+    commit.text = LeftChars(commit.text, kRemarkLength);
     return ui::GridCommitResult::Accept;
 }
 

@@ -54,11 +54,11 @@ std::optional<ProductInfo> DbOrderLookups::product(const QString& where, const Q
 }
 
 std::optional<ProductInfo> DbOrderLookups::productByCode(const QString& code) {
-    return product(QStringLiteral("upper(trim(p.PrdCode)) = upper(trim(?))"), code);
+    return product(QStringLiteral("fold(trim(p.PrdCode)) = ?"), db::fold(code.trimmed()));
 }
 
 std::optional<ProductInfo> DbOrderLookups::productByName(const QString& name) {
-    return product(QStringLiteral("upper(trim(p.PrdName)) = upper(trim(?))"), name);
+    return product(QStringLiteral("fold(trim(p.PrdName)) = ?"), db::fold(name.trimmed()));
 }
 
 std::optional<ProductInfo> DbOrderLookups::productById(qint32 prdId) {
@@ -85,9 +85,8 @@ std::optional<NamedId> DbOrderLookups::unitByName(const QString& name) {
     const QVariant id = trapped(
         [&] {
             return m_cn.scalar(
-                QStringLiteral("SELECT UnitId FROM UnitMst WHERE upper(trim(UnitSName)) = upper(trim(?)) "
-                               "ORDER BY UnitId"),
-                {name});
+                QStringLiteral("SELECT UnitId FROM UnitMst WHERE fold(trim(UnitSName)) = ? ORDER BY UnitId"),
+                {db::fold(name.trimmed())});
         },
         QVariant());
     if (id.isNull()) return std::nullopt;
@@ -98,9 +97,8 @@ std::optional<NamedId> DbOrderLookups::termByName(const QString& name) {
     const QVariant id = trapped(
         [&] {
             return m_cn.scalar(
-                QStringLiteral("SELECT TermId FROM TermMst WHERE upper(trim(TermName)) = upper(trim(?)) "
-                               "ORDER BY TermId"),
-                {name});
+                QStringLiteral("SELECT TermId FROM TermMst WHERE fold(trim(TermName)) = ? ORDER BY TermId"),
+                {db::fold(name.trimmed())});
         },
         QVariant());
     if (id.isNull()) return std::nullopt;

@@ -3,10 +3,12 @@
 #include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
 #include "orders/ChargeChain.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
 
+#include <limits>
 #include <stdexcept>
 
 namespace orders {
@@ -16,23 +18,12 @@ namespace {
 const QString kOrderKinds = QStringLiteral("DocId IN (2, 6)");
 const QString kSamePrefix = QStringLiteral("upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
 
-qint64 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v =
-        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
-    return v.isNull() ? 1 : v.toLongLong() + 1;
+Currency cur(const db::Recordset& rs, const char* field) {
+    return db::readMoney(rs, QString::fromLatin1(field));
 }
 
-Currency cur(const QVariant& v) {
-    if (v.isNull()) return {};
-    try {
-        return Currency::fromDouble(v.toDouble());
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-QDate day(const QVariant& v) {
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+QDate day(const db::Recordset& rs, const char* field) {
+    return db::readDate(rs, QString::fromLatin1(field));
 }
 
 double dbl(const Currency& c) {
@@ -50,19 +41,65 @@ QString dbErrorText(const QString& what, const std::exception& e) {
 
 // Highest number of the prefix among the given kinds; 0 when none.
 qint64 maxDocNo(db::Connection& cn, const OrderContext& ctx, const QString& prefix) {
-    return cn
-        .scalar(QStringLiteral("SELECT max(DocNo) FROM SPOrd WHERE NewId = ? AND OldId = ? AND %1 AND %2")
-                    .arg(kOrderKinds, kSamePrefix),
-                {ctx.newId, ctx.oldId, prefix})
-        .toLongLong();
+    return db::readId(
+        cn.scalar(QStringLiteral("SELECT max(DocNo) FROM SPOrd WHERE NewId = ? AND OldId = ? AND %1 AND %2")
+                      .arg(kOrderKinds, kSamePrefix),
+                  {ctx.newId, ctx.oldId, prefix}),
+        QStringLiteral("SPOrd.DocNo"));
+}
+
+// A row key that the 32-bit ids of the program can hold.
+qint32 key32(qint64 key, const char* column) {
+    if (key > std::numeric_limits<qint32>::max())
+        throw db::DbError(db::kOutOfRange, QStringLiteral("No key is left in %1.").arg(QLatin1String(column)),
+                          QLatin1String(column));
+    return qint32(key);
+}
+
+// A schedule is made for the order's date, vendor and Open Quantity; an edit
+// that loaded the order before the schedule existed may still change them.
+bool scheduleLocksChanged(db::Connection& cn, qint32 spOrdId, const OrderHeader& h) {
+    db::Recordset rs = cn.query(
+        QStringLiteral("SELECT DocDate, ActId, trim(ifnull(OrdIsOpen, '')) FROM SPOrd WHERE SPOrdId = ?"),
+        {spOrdId});
+    if (rs.eof()) return false;
+    return db::readDate(rs, 0) != h.docDate || db::readId(rs, 1) != h.actId ||
+           (rs.value(2).toString() == QLatin1String("1")) != h.openQty;
+}
+
+QString numberText(const QString& pref, qint64 no) {
+    const QString p = pref.trimmed();
+    if (p.isEmpty()) return QString::number(no);
+    return p.endsWith(QLatin1Char('/')) ? p + QString::number(no)
+                                        : p + QLatin1Char('/') + QString::number(no);
 }
 
 } // namespace
 
 // ------------------------------------------------------------- numbering
 
+QString NoNumberLeftText(const QString& prefix) {
+    return QStringLiteral("No order number is left after %1: an order number can not be larger than %2.")
+        .arg(numberText(prefix, kMaxDocNo))
+        .arg(kMaxDocNo);
+}
+
+QString NumberTooLargeText(const QString& prefix, qint64 docNo) {
+    return QStringLiteral("Order No. %1 can not be saved: an order number can not be larger than %2.")
+        .arg(numberText(prefix, docNo))
+        .arg(kMaxDocNo);
+}
+
+QString ScheduledMeanwhileText() {
+    return QStringLiteral("Can't save. A schedule was made for this order meanwhile, so its date, vendor and "
+                          "Open Quantity can no longer be changed.");
+}
+
 qint64 ProposeDocNo(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix) {
-    return maxDocNo(cnYear, ctx, prefix) + 1;
+    const qint64 top = maxDocNo(cnYear, ctx, prefix);
+    if (top >= kMaxDocNo)
+        throw db::DbError(db::kOutOfRange, NoNumberLeftText(prefix), QStringLiteral("SPOrd.DocNo"));
+    return top + 1;
 }
 
 QString LatestPrefix(db::Connection& cnYear, const OrderContext& ctx) {
@@ -91,7 +128,7 @@ std::optional<StoredNumber> ReadNumber(db::Connection& cnYear, const OrderContex
             .arg(kOrderKinds),
         {spOrdId, ctx.newId, ctx.oldId});
     if (rs.eof()) return std::nullopt;
-    return StoredNumber{rs.value(0).toString(), rs.value(1).toLongLong(), rs.value(2).toInt()};
+    return StoredNumber{rs.value(0).toString(), db::readId(rs, 1), int(db::readId(rs, 2))};
 }
 
 QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix) {
@@ -106,7 +143,7 @@ QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, con
     sql += QStringLiteral(" ORDER BY o.SPOrdId");
     QList<BrowseRow> out;
     for (db::Recordset rs = cnYear.query(sql, params); !rs.eof(); rs.next())
-        out.append({rs.value(0).toInt(), rs.value(1).toLongLong()});
+        out.append({qint32(db::readId(rs, 0)), db::readId(rs, 1)});
     return out;
 }
 
@@ -149,9 +186,9 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     hd.spOrdId = h["SPOrdId"].toInt();
     hd.docId = h["DocId"].toInt();
     hd.docPref = h["DocPref"].toString();
-    hd.docNo = h["DocNo"].toLongLong();
-    hd.docDate = day(h["DocDate"]);
-    hd.effDate = day(h["EffDate"]);
+    hd.docNo = db::readId(h, QStringLiteral("DocNo"));
+    hd.docDate = day(h, "DocDate");
+    hd.effDate = day(h, "EffDate");
     hd.actId = h["ActId"].toInt();
     hd.jobWork = h["IdMark1"].toString();
     hd.color = h["IdMark2"].toString();
@@ -171,10 +208,10 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
                                            "STaxRate",     "STaxVal",     "OctrRate",    "OctrVal",
                                            "AddOthRate",   "AddOthVal",   "AORate2",     "AOVal2"};
     for (int b = 0; b < ChargeBoxCount; ++b)
-        f.box[b] = R2(cur(h[boxCols[b]]));
-    f.dutyRate = R2(cur(h["ExcRate"]));
-    f.dutyVal = R2(cur(h["ExcVal"]));
-    f.round = R2(cur(h["RoundUp"]));
+        f.box[b] = R2(cur(h, boxCols[b]));
+    f.dutyRate = R2(cur(h, "ExcRate"));
+    f.dutyVal = R2(cur(h, "ExcVal"));
+    f.round = R2(cur(h, "RoundUp"));
     h = db::Recordset();
 
     db::Recordset party =
@@ -213,22 +250,22 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
                 cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {l.unitId})
                     .toString());
         l.unitName = units.value(l.unitId);
-        const Currency rate = cur(d["Rate"]);
+        const Currency rate = cur(d, "Rate");
         l.rate = R2(rate);
-        l.discRate = R2(cur(d["Disc1Rate"]));
-        l.discVal = R2(cur(d["Disc1Val"]));
-        l.edRate = R2(cur(d["EDRate"]));
-        l.edVal = R2(cur(d["EDVal"]));
-        l.staxRate = R2(cur(d["STax1Rate"]));
-        l.staxVal = R2(cur(d["STax1Val"]));
-        l.cessRate = R2(cur(d["ExRate"]));
-        l.cessVal = R2(cur(d["ExPUnit"]));
-        l.packVal = R2(cur(d["PackChrgVal"]));
+        l.discRate = R2(cur(d, "Disc1Rate"));
+        l.discVal = R2(cur(d, "Disc1Val"));
+        l.edRate = R2(cur(d, "EDRate"));
+        l.edVal = R2(cur(d, "EDVal"));
+        l.staxRate = R2(cur(d, "STax1Rate"));
+        l.staxVal = R2(cur(d, "STax1Val"));
+        l.cessRate = R2(cur(d, "ExRate"));
+        l.cessVal = R2(cur(d, "ExPUnit"));
+        l.packVal = R2(cur(d, "PackChrgVal"));
         const QString ext = d["PrdExt3"].toString();
         l.taxType = ext.startsWith(QLatin1Char('2'))   ? QStringLiteral("LST")
                     : ext.startsWith(QLatin1Char('3')) ? QStringLiteral("CST")
                                                        : QString();
-        const Currency qty = cur(d["Qty"]);
+        const Currency qty = cur(d, "Qty");
         if (qty == Currency(-1)) {
             l.open = true;
         } else {
@@ -306,15 +343,9 @@ QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& 
 }
 
 QString RenumberedText(const SaveResult& r) {
-    const QString pref = r.docPref.trimmed();
-    auto no = [&](qint64 n) {
-        if (pref.isEmpty()) return QString::number(n);
-        return pref.endsWith(QLatin1Char('/')) ? pref + QString::number(n)
-                                               : pref + QLatin1Char('/') + QString::number(n);
-    };
     return QStringLiteral("Order No. %1 has been taken by another order meanwhile.\nThis order is saved as "
                           "Order No. %2.")
-        .arg(no(r.typedNo), no(r.docNo));
+        .arg(numberText(r.docPref, r.typedNo), numberText(r.docPref, r.docNo));
 }
 
 SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
@@ -323,35 +354,53 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
     const OrderHeader& h = req.doc.header;
     const Footer& f = req.doc.footer;
     const bool takesLinks = req.isNew && h.sttsId.trimmed() == kFromLinks;
+    const QString validation = QStringLiteral("Validation Message");
+    auto refused = [&r](const QString& text, const QString& title, int icon) {
+        r = SaveResult{};
+        r.message = text;
+        r.title = title;
+        r.icon = icon;
+        return r;
+    };
     try {
         db::Transaction tx(cnYear);
         qint32 id = 0;
         QString pref;
         qint64 no = 0;
         if (req.isNew) {
-            id = qint32(nextKey(cnYear, "SPOrd", "SPOrdId"));
+            id = key32(db::nextKey(cnYear, QStringLiteral("SPOrd"), QStringLiteral("SPOrdId")),
+                       "SPOrd.SPOrdId");
             pref = h.docPref;
             no = h.docNo;
             r.typedNo = no;
+            if (no > kMaxDocNo) return refused(NumberTooLargeText(pref, no), validation, ui::mb::Exclamation);
             // The number again, inside the transaction: active and cancelled orders keep theirs.
             if (cnYear.exists(
                     QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND %1 AND %2 "
                                    "AND DocNo = ?")
                         .arg(kOrderKinds, kSamePrefix),
                     {ctx.newId, ctx.oldId, pref, no})) {
-                no = maxDocNo(cnYear, ctx, pref) + 1;
+                const qint64 top = maxDocNo(cnYear, ctx, pref);
+                if (top >= kMaxDocNo) return refused(NoNumberLeftText(pref), validation, ui::mb::Exclamation);
+                no = top + 1;
                 r.renumbered = true;
             }
         } else {
             const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, h.spOrdId);
-            if (!stored) {
-                r.message = QStringLiteral("Can't save. Somebody else has deleted this record.");
-                r.icon = ui::mb::Exclamation;
-                return r;
-            }
+            if (!stored)
+                return refused(QStringLiteral("Can't save. Somebody else has deleted this record."),
+                               QString(), ui::mb::Exclamation);
             id = h.spOrdId;
             pref = stored->docPref;
             no = stored->docNo;
+            // The rules of the edit again, inside the transaction: another user may have made a
+            // schedule for the order, or drawn on it, since it was loaded.
+            const OrderUse use = ReadUse(cnYear, cnMaster, ctx, id);
+            if (use.scheduled && scheduleLocksChanged(cnYear, id, h))
+                return refused(ScheduledMeanwhileText(), validation, ui::mb::Exclamation);
+            if (use.forbidEdit)
+                return refused(QStringLiteral("In Link defination it is defined that it can not be Edited."),
+                               validation, ui::mb::Critical);
         }
         if (takesLinks && req.agQDefId <= 0)
             throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));
@@ -412,7 +461,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
 
         const QList<OrderLine>& lines = req.doc.lines;
         QList<LnkMdl::LinkLine> linkLines;
-        qint64 detId = nextKey(cnYear, "SPOrdDet", "SPOrdDetId");
+        qint64 detId = db::nextKey(cnYear, QStringLiteral("SPOrdDet"), QStringLiteral("SPOrdDetId"));
         for (int i = 0; i < lines.size(); ++i) {
             const OrderLine& l = lines[i];
             const QString type = l.taxType.trimmed().toUpper();
@@ -441,7 +490,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             linkLines.append(ll);
         }
 
-        qint64 termId = nextKey(cnYear, "SPOrdTerm", "SPOrdTermId");
+        qint64 termId = db::nextKey(cnYear, QStringLiteral("SPOrdTerm"), QStringLiteral("SPOrdTermId"));
         for (const TermRow& t : req.doc.terms) {
             if (!t.hasTerm()) continue;
             cnYear.execute(
@@ -449,7 +498,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                     "INSERT INTO SPOrdTerm (SPOrdTermId, SPOrdId, TermId, TermVal) VALUES (?, ?, ?, ?)"),
                 {termId++, id, t.termId, t.value});
         }
-        qint64 fldId = nextKey(cnYear, "SpFldDet", "SpFldDetId");
+        qint64 fldId = db::nextKey(cnYear, QStringLiteral("SpFldDet"), QStringLiteral("SpFldDetId"));
         for (const ExtraRow& e : req.doc.extras)
             cnYear.execute(
                 QStringLiteral("INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) "

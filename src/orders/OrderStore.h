@@ -8,6 +8,7 @@
 #include "docservices/LnkMdl.h"
 #include "orders/OrderTables.h"
 #include "platform/db/Db.h"
+#include "platform/ui/NumberRule.h"
 
 #include <QList>
 #include <QString>
@@ -25,9 +26,16 @@ struct OrderContext {
 
 // ---- numbering and finding
 
+// The largest order number the number column holds.
+inline constexpr qint64 kMaxDocNo = ui::NumberRule::DocumentNumberMax;
+
 // Highest number of the prefix among active and cancelled orders, plus one
-// (1 when none). The prefix is compared trimmed and upper-cased.
+// (1 when none). The prefix is compared trimmed and upper-cased. A db::DbError
+// (NoNumberLeftText) when the highest is already kMaxDocNo.
 qint64 ProposeDocNo(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix);
+QString NoNumberLeftText(const QString& prefix);
+// What a save of a number beyond kMaxDocNo says.
+QString NumberTooLargeText(const QString& prefix, qint64 docNo);
 // The prefix of the latest purchase order by date; empty when none.
 QString LatestPrefix(db::Connection& cnYear, const OrderContext& ctx);
 // The order (active or cancelled) with that prefix and number; 0 when none.
@@ -103,8 +111,13 @@ struct SaveResult : StoreResult {
     qint32 lnkTrn1Id = 0;
 };
 
+// A new order's number beyond kMaxDocNo, or none left for a renumbering, is
+// refused. An edit is refused when, since the order was loaded, a schedule
+// was made for it and the edit changes its date, vendor or Open Quantity, or
+// a later document drew on it and a link step forbids the edit.
 SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                      const SaveRequest& req);
+QString ScheduledMeanwhileText();
 // What a link refusal says, with the product named from the order's lines.
 QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines);
 // The message a renumbered save shows.

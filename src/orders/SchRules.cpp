@@ -1,5 +1,7 @@
 #include "orders/SchRules.h"
 
+#include "platform/db/Values.h"
+
 #include <QLocale>
 
 #include <array>
@@ -36,16 +38,16 @@ QString MonthName(int month) {
 }
 
 int MonthNumber(const QString& text) {
-    const QString t = text.trimmed();
+    const QString t = db::fold(text.trimmed());
     for (size_t i = 0; i < kMonths.size(); ++i)
-        if (t.compare(QLatin1String(kMonths[i]), Qt::CaseInsensitive) == 0) return int(i) + 1;
+        if (t == db::fold(QLatin1String(kMonths[i]))) return int(i) + 1;
     return 0;
 }
 
 QString SchTypeCode(const QString& text) {
-    const QString t = text.trimmed();
+    const QString t = db::fold(text.trimmed());
     for (size_t i = 0; i < kTypes.size(); ++i)
-        if (t.compare(QLatin1String(kTypes[i]), Qt::CaseInsensitive) == 0) return QString::number(i + 1);
+        if (t == db::fold(QLatin1String(kTypes[i]))) return QString::number(i + 1);
     return {};
 }
 
@@ -63,8 +65,13 @@ QDate ParseDate(const QString& text) {
     const QString t = text.trimmed();
     QDate d = QLocale::c().toDate(t, kDateFormat);
     if (!d.isValid()) d = QLocale::c().toDate(t, QStringLiteral("dd-MMM-yyyy"));
-    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    return d;
+    if (d.isValid() || t.isEmpty()) return d;
+    // The stored form, as the data layer reads it.
+    try {
+        return db::readDate(t, QStringLiteral("the schedule date"));
+    } catch (const db::DbError&) {
+        return {};
+    }
 }
 
 Refusal CheckSchRow(const SchRowText& row) {

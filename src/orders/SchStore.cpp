@@ -2,9 +2,12 @@
 
 #include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
+
+#include <limits>
 
 namespace orders::sch {
 
@@ -12,18 +15,19 @@ namespace {
 
 const QString kEmptyPref = QStringLiteral("trim(ifnull(SchPref, '')) = ''");
 
-qint64 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v =
-        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
-    return v.isNull() ? 1 : v.toLongLong() + 1;
+// A row key that the 32-bit ids of the program can hold.
+qint32 key32(qint64 key, const char* column) {
+    if (key > std::numeric_limits<qint32>::max())
+        throw db::DbError(db::kOutOfRange, QStringLiteral("No key is left in %1.").arg(QLatin1String(column)),
+                          QLatin1String(column));
+    return qint32(key);
 }
 
-QDate day(const QVariant& v) {
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
-Currency cur(const QVariant& v) {
-    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
+// Highest number of every schedule of kind 2 with an empty prefix; 0 when none.
+qint64 maxSchNo(db::Connection& cn) {
+    return db::readId(
+        cn.scalar(QStringLiteral("SELECT max(SchNo) FROM SPOrdSch WHERE DocId = 2 AND %1").arg(kEmptyPref)),
+        QStringLiteral("SPOrdSch.SchNo"));
 }
 
 QString errorText(const QString& what, const std::exception& e) {
@@ -55,7 +59,7 @@ std::optional<OrderRow> readOrder(db::Connection& cnYear, const OrderContext& ct
     o.spOrdId = rs.value(0).toInt();
     o.docId = rs.value(1).toInt();
     o.ordNo = rs.value(2).toString() + rs.value(3).toString();
-    o.docDate = day(rs.value(4));
+    o.docDate = db::readDate(rs, 4);
     o.grpId = rs.value(5).toInt();
     o.actId = rs.value(6).toInt();
     o.open = rs.value(7).toString() == QLatin1String("1");
@@ -129,12 +133,22 @@ QHash<qint32, Currency> takenByProduct(db::Connection& cnYear, const OrderContex
 
 // ------------------------------------------------------------- numbering
 
+QString NoNumberLeftText() {
+    return QStringLiteral("No schedule number is left after %1: a schedule number can not be larger than %1.")
+        .arg(kMaxSchNo);
+}
+
+QString NumberTooLargeText(const QString& schNo) {
+    return QStringLiteral("Schedule No. %1 can not be saved: a schedule number is a whole number up to %2.")
+        .arg(schNo.trimmed())
+        .arg(kMaxSchNo);
+}
+
 qint64 ProposeSchNo(db::Connection& cnYear) {
-    return cnYear
-               .scalar(
-                   QStringLiteral("SELECT max(SchNo) FROM SPOrdSch WHERE DocId = 2 AND %1").arg(kEmptyPref))
-               .toLongLong() +
-           1;
+    const qint64 top = maxSchNo(cnYear);
+    if (top >= kMaxSchNo)
+        throw db::DbError(db::kOutOfRange, NoNumberLeftText(), QStringLiteral("SPOrdSch.SchNo"));
+    return top + 1;
 }
 
 bool SchNoUsed(db::Connection& cnYear, const OrderContext& ctx, qint64 schNo) {
@@ -171,7 +185,7 @@ OrderPick PickOrder(db::Connection& cnYear, db::Connection& cnMaster, const Orde
         QStringLiteral("SELECT PrdId, Rate FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
         {spOrdId});
     for (; !rs.eof(); rs.next())
-        rows.append({rs.value(0).toInt(), cur(rs.value(1))});
+        rows.append({rs.value(0).toInt(), db::readMoney(rs, 1)});
     rs = db::Recordset();
     int k = 0;
     for (const auto& [prdId, rate] : rows) {
@@ -204,9 +218,9 @@ std::optional<SchDoc> LoadSchedule(db::Connection& cnYear, db::Connection& cnMas
         if (rs.eof()) return std::nullopt;
         h.spOrdSchId = rs.value(0).toInt();
         h.schNo = rs.value(1).toString();
-        h.schDate = day(rs.value(2));
-        h.frDt = day(rs.value(3));
-        h.toDt = day(rs.value(4));
+        h.schDate = db::readDate(rs, 2);
+        h.frDt = db::readDate(rs, 3);
+        h.toDt = db::readDate(rs, 4);
         h.remarks = rs.value(5).toString();
         h.spOrdId = rs.value(6).toInt();
     }
@@ -231,8 +245,8 @@ std::optional<SchDoc> LoadSchedule(db::Connection& cnYear, db::Connection& cnMas
         l.line.srNo = int(lines.size()) + 1;
         l.line.prdId = rs.value(2).toInt();
         l.line.schType = SchTypeName(rs.value(3).toString());
-        l.line.qty = cur(rs.value(4));
-        l.line.rate = cur(rs.value(5));
+        l.line.qty = db::readMoney(rs, 4);
+        l.line.rate = db::readMoney(rs, 5);
         lines.append(l);
     }
     rs = db::Recordset();
@@ -249,9 +263,9 @@ std::optional<SchDoc> LoadSchedule(db::Connection& cnYear, db::Connection& cnMas
             SchEntry en;
             en.month = e.value(0).toInt();
             en.monthName = MonthName(en.month);
-            en.frDt = day(e.value(1));
-            en.toDt = day(e.value(2));
-            en.qty = cur(e.value(3));
+            en.frDt = db::readDate(e, 1);
+            en.toDt = db::readDate(e, 2);
+            en.qty = db::readMoney(e, 3);
             en.prdRow = l.line.srNo;
             doc.entries.append(en);
         }
@@ -295,14 +309,24 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                           QStringLiteral("Validation Message"), ui::mb::Exclamation);
 
         qint32 id = 0;
-        qint64 no = h.schNo.trimmed().toLongLong();
+        qint64 no = 0;
         if (isNew) {
-            id = qint32(nextKey(cnYear, "SPOrdSch", "SPOrdSchId"));
+            bool whole = false;
+            no = h.schNo.trimmed().toLongLong(&whole);
+            if (!whole || no > kMaxSchNo)
+                return refuse(NumberTooLargeText(h.schNo), QStringLiteral("Validation Message"),
+                              ui::mb::Exclamation);
+            id = key32(db::nextKey(cnYear, QStringLiteral("SPOrdSch"), QStringLiteral("SPOrdSchId")),
+                       "SPOrdSch.SPOrdSchId");
             r.typedNo = no;
             if (cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE DocId = 2 AND %1 AND SchNo = ?")
                                   .arg(kEmptyPref),
                               {no})) {
-                no = ProposeSchNo(cnYear);
+                const qint64 top = maxSchNo(cnYear);
+                if (top >= kMaxSchNo)
+                    return refuse(NoNumberLeftText(), QStringLiteral("Validation Message"),
+                                  ui::mb::Exclamation);
+                no = top + 1;
                 r.renumbered = true;
             }
             cnYear.execute(
@@ -314,8 +338,9 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
             if (!scheduleOrder(cnYear, ctx, id))
                 return refuse(QStringLiteral("Can't save. Somebody else has deleted this record."), QString(),
                               ui::mb::Exclamation);
-            no = cnYear.scalar(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id})
-                     .toLongLong();
+            no = db::readId(
+                cnYear.scalar(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id}),
+                QStringLiteral("SPOrdSch.SchNo"));
             // Quantities later documents already took cannot be scheduled away.
             if (ScheduleUsed(cnYear, id)) {
                 QHash<qint32, Currency> planned;
@@ -344,8 +369,8 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
             cnYear.execute(QStringLiteral("DELETE FROM PrdSch WHERE SPOrdSchId = ?"), {id});
         }
 
-        qint64 detId = nextKey(cnYear, "SPOrdSchD", "SPOrdSchDId");
-        qint64 entId = nextKey(cnYear, "PrdSch", "PrdSchId");
+        qint64 detId = db::nextKey(cnYear, QStringLiteral("SPOrdSchD"), QStringLiteral("SPOrdSchDId"));
+        qint64 entId = db::nextKey(cnYear, QStringLiteral("PrdSch"), QStringLiteral("PrdSchId"));
         QList<LnkMdl::LinkLine> linkLines;
         for (int i = 0; i < doc.lines.size(); ++i) {
             const SchLine& l = doc.lines[i];

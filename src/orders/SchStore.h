@@ -8,14 +8,22 @@
 #include "orders/OrderStore.h"
 #include "orders/SchRules.h"
 #include "platform/db/Db.h"
+#include "platform/ui/NumberRule.h"
 
 #include <optional>
 
 namespace orders::sch {
 
+// The largest schedule number the number column holds.
+inline constexpr qint64 kMaxSchNo = ui::NumberRule::DocumentNumberMax;
+
 // Highest number of every schedule of kind 2 with an empty prefix in the
-// year file, plus one.
+// year file, plus one. A db::DbError (NoNumberLeftText) when the highest is
+// already kMaxSchNo.
 qint64 ProposeSchNo(db::Connection& cnYear);
+QString NoNumberLeftText();
+// What a save of a number that is not a whole number up to kMaxSchNo says.
+QString NumberTooLargeText(const QString& schNo);
 // A schedule of an order of the company and year already has the number.
 bool SchNoUsed(db::Connection& cnYear, const OrderContext& ctx, qint64 schNo);
 inline QString numberUsedText() {
@@ -51,7 +59,8 @@ struct SchResult : StoreResult {
 // Saves the schedule (insert when isNew, else rewrites doc.header.spOrdSchId)
 // with its product rows, entries and its offer under every link step whose
 // source is the purchase order. On failure nothing is written and the
-// result's message says why.
+// result's message says why; a new schedule's number beyond kMaxSchNo, or
+// none left for a renumbering, is refused.
 SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                        const SchDoc& doc, bool isNew);
 QString RenumberedText(const SchResult& r);

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void cleanup();
     void passesBillsWithTheKeyboard();
     void remarkEditor();
+    void remarkKeepsWholeCharacters();
     void partyChoice_data();
     void partyChoice();
     void failedSaveKeepsTheList();
@@ -267,6 +268,38 @@ void TestFrmBillPass::remarkEditor() {
     QCOMPARE(fg->TextMatrix(2, 6), QString());
     press(Qt::Key_Backspace);
     QVERIFY(!fg->isEditing());
+}
+
+void TestFrmBillPass::remarkKeepsWholeCharacters() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    show();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    auto* txt = fg->textEditor();
+    const QString eAcute = QStringLiteral("e\u0301");
+    const QString grin = QStringLiteral("\U0001F600");
+    const QString thumb = QStringLiteral("\U0001F44D");
+    const QString first45 = QString(45, QLatin1Char('a'));
+
+    // A paste that runs past the 47th character stops after a whole character.
+    fg->moveTo(2, 6);
+    type(QStringLiteral("a"));
+    QVERIFY(fg->isEditing());
+    txt->insert(QString(44, QLatin1Char('a')) + eAcute + grin + thumb);
+    QCOMPARE(txt->text(), first45 + eAcute + grin);
+    enter();
+    QCOMPARE(fg->TextMatrix(2, 6), first45 + eAcute + grin);
+
+    // Backspace on the cell takes off the whole emoji, not half of it.
+    fg->moveTo(2, 6);
+    press(Qt::Key_Backspace);
+    QCOMPARE(txt->text(), first45 + eAcute);
+    enter();
+
+    child<QPushButton>("CmdSave")->click();
+    settle();
+    QCOMPARE(prompts.count(), 0);
+    QCOMPARE(termsOf(9003).mid(2), first45 + eAcute);
 }
 
 void TestFrmBillPass::partyChoice_data() {

@@ -12,6 +12,7 @@
 #include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
+#include "orders/SchStore.h"
 
 #include <QTest>
 
@@ -131,6 +132,10 @@ private Q_SLOTS:
     void takenNumberIsReplaced();
     void editedOrderIsRewritten();
     void editOfADeletedOrder();
+    void editRacingAnotherUser_data();
+    void editRacingAnotherUser();
+    void numberLimit_data();
+    void numberLimit();
     void failedSaveLeavesNothing();
     void editRules_data();
     void editRules();
@@ -140,6 +145,10 @@ private Q_SLOTS:
     void cancelAndUncancel();
     void cancelRefusals();
     void onlyOwnCompanyYearAndKind();
+    void malformedStoredValueIsReported_data();
+    void malformedStoredValueIsReported();
+    void lookupsFoldNames_data();
+    void lookupsFoldNames();
     void rounding_data();
     void rounding();
 
@@ -487,6 +496,162 @@ void TestOrderStore::editOfADeletedOrder() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 3);
 }
 
+// The rows an order's save writes, as one text.
+QString orderRows(qint32 spOrdId) {
+    return QStringList{
+        one(QStringLiteral("SELECT DocDate || '|' || ActId || '|' || OrdIsOpen || '|' || ifnull(DocRmk, '') "
+                           "FROM SPOrd WHERE SPOrdId = ?"),
+            {spOrdId})
+            .toString(),
+        one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPOrdDet WHERE SPOrdId = ?"),
+            {spOrdId})
+            .toString(),
+        one(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {spOrdId})
+            .toString(),
+        one(QStringLiteral("SELECT count(*) FROM LnkNew2 n2 JOIN LnkNew1 n1 ON n1.LnkNew1Id = n2.LnkNew1Id "
+                           "WHERE n1.TrnId = ? AND n1.DocType = '2'"),
+            {spOrdId})
+            .toString()}
+        .join(QLatin1Char('/'));
+}
+
+// Another copy of the program, on its own connection to the year file, saves
+// a schedule for the order or draws on it after this one loaded the order for
+// editing and before it saves.
+void TestOrderStore::editRacingAnotherUser_data() {
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    const QString scheduled = ScheduledMeanwhileText();
+    QTest::newRow("schedule, Open Quantity cleared") << "schedule"
+                                                     << "fixed" << scheduled;
+    QTest::newRow("schedule, vendor changed") << "schedule"
+                                              << "vendor" << scheduled;
+    QTest::newRow("schedule, date changed") << "schedule"
+                                            << "date" << scheduled;
+    QTest::newRow("schedule, only the remark changed") << "schedule"
+                                                       << "remark" << QString();
+    QTest::newRow("no schedule, Open Quantity cleared") << ""
+                                                        << "fixed" << QString();
+    QTest::newRow("drawn on, step forbids the edit")
+        << "drawn"
+        << "remark" << QStringLiteral("In Link defination it is defined that it can not be Edited.");
+}
+
+void TestOrderStore::editRacingAnotherUser() {
+    QFETCH(QString, other);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    cnYear.execute(QStringLiteral("UPDATE SPOrd SET OrdIsOpen = '1' WHERE SPOrdId = 3"));
+    setBaseEdit(QStringLiteral("2"));
+
+    // This user loads the open-quantity order PO/2: nothing locks its date, vendor or Open Quantity yet.
+    const std::optional<OrderDoc> po = LoadOrder(cnYear, cnMaster, kCtx, 3);
+    QVERIFY(po);
+    const OrderUse atLoad = ReadUse(cnYear, cnMaster, kCtx, 3);
+    QVERIFY(!atLoad.scheduled && !atLoad.forbidEdit);
+
+    db::Connection second;
+    second.open(cnYear.path(), Globals::dbKey());
+    if (other == QLatin1String("schedule")) {
+        const sch::OrderPick pick = sch::PickOrder(second, cnMaster, kCtx, 3);
+        QVERIFY(pick.ok);
+        sch::SchDoc d;
+        d.header = pick.header;
+        d.header.schNo = QStringLiteral("1");
+        d.header.schDate = d.header.frDt = QDate(2026, 5, 4);
+        d.header.toDt = QDate(2026, 5, 31);
+        d.lines = pick.lines;
+        const sch::SchResult saved = sch::SaveSchedule(second, cnMaster, kCtx, d, true);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+    } else if (other == QLatin1String("drawn")) {
+        second.execute(QStringLiteral(
+            "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+            "DocId) VALUES (900, 900, 1, 2, 2, '2', 3, 2)"));
+    }
+    second.close();
+    const QString before = orderRows(3);
+
+    SaveRequest req;
+    req.doc = *po;
+    req.isNew = false;
+    req.doc.header.remarks = QStringLiteral("edited");
+    if (change == QLatin1String("fixed")) req.doc.header.openQty = false;
+    if (change == QLatin1String("vendor")) req.doc.header.actId = 31;
+    if (change == QLatin1String("date")) req.doc.header.docDate = QDate(2026, 4, 16);
+    const SaveResult r = SaveOrder(cnYear, cnMaster, kCtx, req);
+    QCOMPARE(r.ok, message.isEmpty());
+    QCOMPARE(r.message, message);
+    QVERIFY(!cnYear.inTransaction());
+    if (!message.isEmpty()) {
+        QCOMPARE(r.title, QStringLiteral("Validation Message"));
+        QCOMPARE(orderRows(3), before);
+    } else {
+        QVERIFY(orderRows(3) != before);
+    }
+    // Whatever the outcome, the schedule stays as the other user saved it.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch WHERE SPOrdId = 3")),
+             other == QLatin1String("schedule") ? 1 : 0);
+}
+
+// Order numbers are stored in a 32-bit column: 2147483647 is the last.
+void TestOrderStore::numberLimit_data() {
+    QTest::addColumn<qint64>("highest"); // stored before the save; 0 for none
+    QTest::addColumn<qint64>("typed");
+    QTest::addColumn<qint64>("saved"); // 0: refused
+    QTest::addColumn<QString>("message");
+    const qint64 last = 2147483647;
+    QTest::newRow("last number typed") << last - 1 << last << last << QString();
+    QTest::newRow("one beyond typed")
+        << qint64(0) << last + 1 << qint64(0)
+        << "Order No. L/2147483648 can not be saved: an order number can not be "
+           "larger than 2147483647.";
+    QTest::newRow("taken, renumbered to the last") << last - 1 << last - 1 << last << QString();
+    QTest::newRow("taken, none left")
+        << last << last << qint64(0)
+        << "No order number is left after L/2147483647: an order number can not "
+           "be larger than 2147483647.";
+}
+
+void TestOrderStore::numberLimit() {
+    QFETCH(qint64, highest);
+    QFETCH(qint64, typed);
+    QFETCH(qint64, saved);
+    QFETCH(QString, message);
+    if (highest > 0) insertOrder(QStringLiteral("L"), highest, kPurchaseOrder);
+
+    // The proposal stops at the last number with a message.
+    if (highest < 2147483647) {
+        QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("L")), highest + 1);
+    } else {
+        try {
+            ProposeDocNo(cnYear, kCtx, QStringLiteral("L"));
+            QFAIL("a number beyond the last was proposed");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.description(), NoNumberLeftText(QStringLiteral("L")));
+        }
+    }
+
+    Order o;
+    o.header.docPref = QStringLiteral("L");
+    o.header.docNo = typed;
+    o.add(QStringLiteral("BR-6205"), QStringLiteral("1"));
+    const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+    const int lines = count(QStringLiteral("SELECT count(*) FROM SPOrdDet"));
+    const SaveResult r = o.save();
+    QCOMPARE(r.ok, saved > 0);
+    if (saved > 0) {
+        QCOMPARE(r.docNo, saved);
+        QCOMPARE(one(QStringLiteral("SELECT DocNo FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toLongLong(),
+                 saved);
+        return;
+    }
+    QCOMPARE(r.message, message);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet")), lines);
+    QVERIFY(!cnYear.inTransaction());
+}
+
 void TestOrderStore::failedSaveLeavesNothing() {
     cnYear.execute(QStringLiteral("CREATE TRIGGER fail_extra BEFORE INSERT ON SpFldDet BEGIN "
                                   "SELECT RAISE(ABORT, 'disk is full'); END"));
@@ -641,6 +806,80 @@ void TestOrderStore::onlyOwnCompanyYearAndKind() {
     // An order without lines is not shown.
     cnYear.execute(QStringLiteral("DELETE FROM SPOrdDet WHERE SPOrdId = 3"));
     QVERIFY(!LoadOrder(cnYear, cnMaster, kCtx, 3));
+}
+
+// A stored value that is not of its kind stops the display with a message
+// naming it, instead of showing 0 or no date.
+void TestOrderStore::malformedStoredValueIsReported_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("line rate") << "UPDATE SPOrdDet SET Rate = '12,5' WHERE SPOrdId = 3 AND SrNo = 1"
+                               << "SPOrdDet.Rate";
+    QTest::newRow("order date") << "UPDATE SPOrd SET DocDate = '31/04/2026' WHERE SPOrdId = 3"
+                                << "SPOrd.DocDate";
+    QTest::newRow("charge beyond the money range") << "UPDATE SPOrd SET PackChrgVal = 1e300 WHERE SPOrdId = 3"
+                                                   << "SPOrd.PackChrgVal";
+}
+
+void TestOrderStore::malformedStoredValueIsReported() {
+    QFETCH(QString, sql);
+    QFETCH(QString, where);
+    cnYear.execute(sql);
+    try {
+        LoadOrder(cnYear, cnMaster, kCtx, 3);
+        QFAIL("the malformed value was read silently");
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.description().contains(where), qPrintable(e.description()));
+    }
+}
+
+// Product, unit and term names are found whatever their letter case and
+// Unicode form, not only in ASCII.
+void TestOrderStore::lookupsFoldNames_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("product name, accented capitals") << "product"
+                                                     << "Kugellager Öl Ä"
+                                                     << " KUGELLAGER ÖL ä ";
+    QTest::newRow("product name, decomposed accent") << "product"
+                                                     << "Café bearing"
+                                                     << "CAFE\u0301 BEARING";
+    QTest::newRow("product code") << "code"
+                                  << "ÉN-8"
+                                  << "én-8";
+    QTest::newRow("unit") << "unit"
+                          << "Stück"
+                          << "STÜCK";
+    QTest::newRow("term") << "term"
+                          << "Lieferbedingung Übersee"
+                          << "lieferbedingung übersee";
+}
+
+void TestOrderStore::lookupsFoldNames() {
+    QFETCH(QString, kind);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    DbOrderLookups masters(cnMaster, 1);
+    if (kind == QLatin1String("product") || kind == QLatin1String("code")) {
+        const QString column =
+            kind == QLatin1String("code") ? QStringLiteral("PrdCode") : QStringLiteral("PrdName");
+        cnMaster.execute(QStringLiteral("UPDATE PrdMst SET %1 = ? WHERE PrdId = 9").arg(column), {stored});
+        const std::optional<ProductInfo> p =
+            kind == QLatin1String("code") ? masters.productByCode(typed) : masters.productByName(typed);
+        QVERIFY(p);
+        QCOMPARE(p->prdId, 9);
+    } else if (kind == QLatin1String("unit")) {
+        cnMaster.execute(QStringLiteral("UPDATE UnitMst SET UnitSName = ? WHERE UnitId = 1"), {stored});
+        const std::optional<NamedId> u = masters.unitByName(typed);
+        QVERIFY(u);
+        QCOMPARE(u->id, 1);
+    } else {
+        cnMaster.execute(QStringLiteral("UPDATE TermMst SET TermName = ? WHERE TermId = 1"), {stored});
+        const std::optional<NamedId> t = masters.termByName(typed);
+        QVERIFY(t);
+        QCOMPARE(t->id, 1);
+    }
 }
 
 // The net rounded by characters 4 and 5 of the company's setting string.

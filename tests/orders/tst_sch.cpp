@@ -111,6 +111,8 @@ private Q_SLOTS:
     void pickOrder();
     void saveAndReadBack();
     void takenNumberIsReplaced();
+    void numberLimit_data();
+    void numberLimit();
     void editRewritesRowsAndOffer();
     void editCannotGoBelowTaken();
     void saveOfDeletedOrCancelled();
@@ -405,6 +407,63 @@ void TestSch::takenNumberIsReplaced() {
     QCOMPARE(
         one(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {r.spOrdSchId}).toLongLong(),
         qint64(3));
+}
+
+// Schedule numbers are stored in a 32-bit column: 2147483647 is the last.
+void TestSch::numberLimit_data() {
+    QTest::addColumn<qint64>("highest"); // stored before the save; 0 for none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("saved"); // 0: refused
+    QTest::addColumn<QString>("message");
+    const qint64 last = 2147483647;
+    const QString beyond = QStringLiteral(
+        "Schedule No. %1 can not be saved: a schedule number is a whole number up to 2147483647.");
+    QTest::newRow("last number typed") << last - 1 << "2147483647" << last << QString();
+    QTest::newRow("one beyond typed") << qint64(0) << "2147483648" << qint64(0) << beyond.arg(2147483648);
+    QTest::newRow("twenty digits typed") << qint64(0) << "99999999999999999999" << qint64(0)
+                                         << beyond.arg(QStringLiteral("99999999999999999999"));
+    QTest::newRow("taken, renumbered to the last") << last - 1 << "2147483646" << last << QString();
+    QTest::newRow("taken, none left") << last << "2147483647" << qint64(0)
+                                      << "No schedule number is left after 2147483647: a schedule number can "
+                                         "not be larger than 2147483647.";
+}
+
+void TestSch::numberLimit() {
+    QFETCH(qint64, highest);
+    QFETCH(QString, typed);
+    QFETCH(qint64, saved);
+    QFETCH(QString, message);
+    if (highest > 0)
+        cnYear.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) "
+                                      "VALUES (70, '', ?, 99, 2)"),
+                       {highest});
+    if (highest < 2147483647) {
+        QCOMPARE(ProposeSchNo(cnYear), highest + 1);
+    } else {
+        try {
+            ProposeSchNo(cnYear);
+            QFAIL("a number beyond the last was proposed");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.description(), NoNumberLeftText());
+        }
+    }
+
+    SchDoc d = sampleSchedule();
+    d.header.schNo = typed;
+    const SchResult r = SaveSchedule(cnYear, cnMaster, kCtx, d, true);
+    QCOMPARE(r.ok, saved > 0);
+    QVERIFY(!cnYear.inTransaction());
+    if (saved > 0) {
+        QCOMPARE(r.schNo, saved);
+        QCOMPARE(one(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {r.spOrdSchId})
+                     .toLongLong(),
+                 saved);
+        return;
+    }
+    QCOMPARE(r.message, message);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch WHERE SPOrdId = ?"), {kOrder}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3'")), 0);
 }
 
 void TestSch::editRewritesRowsAndOffer() {
