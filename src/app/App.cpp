@@ -10,6 +10,7 @@
 #include "invoices/Register.h"
 #include "orders/Register.h"
 #include "reports/Register.h"
+#include "requisitions/Register.h"
 #include "utilities/Register.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
     orders::registerWindows();
     invoices::registerWindows();
     reports::registerWindows();
+    requisitions::registerWindows();
     utilities::registerWindows();
 
     MDIPur main;
