@@ -14,6 +14,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
+#include "requisitions/RequisitionChain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,6 +163,20 @@ bool frmBR::printDocument(bool) {
     Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
     return ModalWindow::show(QStringLiteral("RptSO"), [](QWidget* w) { w->setProperty("intCanceled", 0); }) !=
            nullptr;
+}
+
+// A discount or tax value typed over a zero base is refused here, before the
+// line takes it: no rate can be worked back from it.
+ui::GridCommitResult frmBR::commitCell(ui::FlexGrid& grid, ui::GridCommit& c) {
+    const LineColumns& k = orderEntry().columns();
+    const int r = c.row - 1;
+    if (&grid == fg && (c.col == k.discVal || c.col == k.staxVal) && r >= 0 && r < orderEntry().rows.size()) {
+        OrderLine probe = orderEntry().rows[r];
+        const int col = c.col == k.discVal ? int(ColDiscVal) : int(ColSTaxVal);
+        if (refused(ValidCol(probe, col, Num(c.text), head().sttsId == kFromLinks)))
+            return ui::GridCommitResult::Refuse;
+    }
+    return frmPOKMV::commitCell(grid, c);
 }
 
 void frmBR::loadFromLink() {

@@ -24,6 +24,7 @@ protected:
     qint32 searchDocument() override;
     bool printDocument(bool justSaved) override;
     QString noRecordsTitle() const override { return QStringLiteral("Search Sales Order"); }
+    ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
 
 private:
     bool numberTyped();

@@ -125,6 +125,45 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = 1")), 1);
     }
 
+    // A tax value over a line discounted to nothing is refused, and the line stays.
+    void taxValueOverZeroSubTotalRefused() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        enter();
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enter();
+        while (focusName() != QLatin1String("TxtParty"))
+            enter();
+        type(QStringLiteral("gbh01"));
+        enter();
+        enter();
+        press(Qt::Key_Tab);
+        enter();
+        enter();
+        QCOMPARE(focusName(), QStringLiteral("fg"));
+        auto* fg = child<ui::FlexGrid>("fg");
+        type(QStringLiteral("BR-6205"));
+        enter();
+        enter();
+        enter();
+        type(QStringLiteral("10"));
+        enter();
+        type(QStringLiteral("145"));
+        enter();
+        enter(); // amount
+        type(QStringLiteral("100"));
+        enter(); // discount 100 %
+        QCOMPARE(fg->TextMatrix(1, ColSubTotal), QStringLiteral("0.00"));
+        const QString rate = fg->TextMatrix(1, ColSTaxRate);
+        fg->moveTo(1, ColSTaxVal);
+        type(QStringLiteral("5"));
+        prompts.expect(QStringLiteral("Sub total is zero"));
+        enter();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(fg->TextMatrix(1, ColSTaxRate), rate);
+        QCOMPARE(fg->TextMatrix(1, ColTotal), QStringLiteral("0.00"));
+    }
+
     // A purchase order's number is no requisition: it offers a new one.
     void purchaseOrderNumberIsNotShown() {
         testsupport::Prompts prompts;
