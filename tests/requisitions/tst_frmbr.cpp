@@ -4,6 +4,7 @@
 #include "Prompts.h"
 
 #include "core/Globals.h"
+#include "core/WindowRegistry.h"
 #include "orders/ChargeChain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -162,6 +164,27 @@ private Q_SLOTS:
         QVERIFY(prompts.allConsumed());
         QCOMPARE(fg->TextMatrix(1, ColSTaxRate), rate);
         QCOMPARE(fg->TextMatrix(1, ColTotal), QStringLiteral("0.00"));
+    }
+
+    void printHandsTheRequisitionOver() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        QVERIFY(m_w->ShowDocument(1));
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
+        QPointer<QWidget> shown;
+        WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&shown] {
+            auto* w = new QWidget;
+            shown = w;
+            return w;
+        });
+        m_w->cmdPrint_Click();
+        QVERIFY(shown);
+        QVERIFY(shown->isModal());
+        QCOMPARE(Globals::intDocId, 5);
+        QCOMPARE(Globals::lngPrnTrnId, 1);
+        QVERIFY(Globals::strAmtWords.contains(QStringLiteral("Rupees")));
+        shown->close();
+        WindowRegistry::clear();
     }
 
     // A purchase order's number is no requisition: it offers a new one.
