@@ -30,6 +30,8 @@ private Q_SLOTS:
         testsupport::Prompts prompts;
         QVERIFY(open());
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
+        QCOMPARE(child<QPushButton>("cmdCancel")->text(), QStringLiteral("&Cancel"));
+        QVERIFY(!child<QWidget>("ChOpen")->isVisible());
         QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
         QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("BR/"));
 
