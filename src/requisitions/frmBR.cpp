@@ -49,6 +49,11 @@ frmBR::frmBR(QWidget* parent) : frmPOKMV(parent) {
     ui::Validation::of(this)->add(TxtDocNo, [this] { return numberTyped(); });
     disconnect(CmdLink, &QPushButton::clicked, this, nullptr);
     connect(CmdLink, &QPushButton::clicked, this, &frmBR::loadFromLink);
+    disconnect(cmdNew, &QPushButton::clicked, this, nullptr);
+    connect(cmdNew, &QPushButton::clicked, this, [this] {
+        proposeNumber();
+        numberTyped();
+    });
     try {
         orderEntry().strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kRequisition);
     } catch (const db::DbError& e) {

@@ -189,6 +189,19 @@ private Q_SLOTS:
         WindowRegistry::clear();
     }
 
+    // "&New" proposes the requisition's next number and its own extra fields.
+    void newButton() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        press(Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(m_w->bAddNew());
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("2"));
+        QCOMPARE(child<ui::FlexGrid>("fgExtra")->TextMatrix(1, 1), QStringLiteral("Department"));
+        QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
+    }
+
     // A purchase order's number is no requisition: it offers a new one.
     void purchaseOrderNumberIsNotShown() {
         testsupport::Prompts prompts;
