@@ -1,0 +1,223 @@
+// The buying-requisition window, driven as a user does.
+
+#include "OrderWindowTest.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "orders/ChargeChain.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "requisitions/frmBR.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace orders;
+using namespace ordertest;
+
+class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { start(); }
+    void cleanup() { finish(); }
+
+    void typesARequisitionWithTheKeyboard() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
+        QCOMPARE(child<QPushButton>("cmdCancel")->text(), QStringLiteral("&Cancel"));
+        QVERIFY(!child<QWidget>("ChOpen")->isVisible());
+        QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+        QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("BR/"));
+
+        enter();
+        QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("2"));
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enter();
+        QVERIFY(prompts.allConsumed());
+        QVERIFY(m_w->bAddNew());
+        QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
+        while (focusName() != QLatin1String("TxtParty"))
+            enter(); // date, duty rate
+
+        type(QStringLiteral("gbh01"));
+        enter();
+        QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+        enter();
+        QCOMPARE(focusName(), QStringLiteral("CmdLink"));
+        press(Qt::Key_Tab);
+        type(QStringLiteral("JW-3"));
+        enter();
+        enter(); // no colour
+        QCOMPARE(focusName(), QStringLiteral("fg"));
+        auto* fg = child<ui::FlexGrid>("fg");
+
+        type(QStringLiteral("BR-6205"));
+        enter();
+        QCOMPARE(fg->TextMatrix(1, ColName), QStringLiteral("BALL BEARING 6205 ZZ"));
+        enter();
+        enter();
+        QCOMPARE(fg->Col(), int(ColQty));
+        type(QStringLiteral("40"));
+        enter();
+        type(QStringLiteral("145"));
+        enter();
+        QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("5800.00"));
+
+        // The extra fields "Department" (not blank) and "Required Within (Days)" (above zero).
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+        auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+        fgExtra->moveTo(1, 2);
+        for (const char* value : {"STORES", "15"}) {
+            type(QString::fromLatin1(value));
+            enter();
+            press(Qt::Key_Down);
+        }
+
+        press(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!m_w->bAddNew());
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+
+        const qint32 id =
+            count(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'BR/' AND DocNo = 2"));
+        QVERIFY(id > 0);
+        QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = ?"), {id}), 5);
+        QCOMPARE(count(QStringLiteral("SELECT ActId FROM SPOrd WHERE SPOrdId = ?"), {id}), 32);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = ?"), {id}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldVal = 'STORES'"),
+                       {id}),
+                 1);
+        // Offered to purchase orders.
+        QCOMPARE(count(QStringLiteral(
+                           "SELECT AgQDefId FROM LnkNew1 WHERE TrnId = ? AND DocType = '2' AND DocId = 5"),
+                       {id}),
+                 1);
+        QCOMPARE(Globals::lngPrnTrnId, id);
+        QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    }
+
+    // The sample requisition BR/1 is taken by PO/1 through a step that forbids edit and delete.
+    void showsATakenRequisition() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        auto* no = child<QLineEdit>("TxtDocNo");
+        enter(); // prefix BR/: number 2 proposed
+        no->selectAll();
+        type(QStringLiteral("1"));
+        enter();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(m_w->lngTrnId, 1);
+        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(3, ColQty), QStringLiteral("1200"));
+        QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("155600.00"));
+
+        prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Edited."));
+        m_w->cmdEdit_Click();
+        settle();
+        QVERIFY(!m_w->bAddNew());
+        prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Deleted."));
+        m_w->cmdDelete_Click();
+        settle();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = 1")), 1);
+    }
+
+    // A tax value over a line discounted to nothing is refused, and the line stays.
+    void taxValueOverZeroSubTotalRefused() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        enter();
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enter();
+        while (focusName() != QLatin1String("TxtParty"))
+            enter();
+        type(QStringLiteral("gbh01"));
+        enter();
+        enter();
+        press(Qt::Key_Tab);
+        enter();
+        enter();
+        QCOMPARE(focusName(), QStringLiteral("fg"));
+        auto* fg = child<ui::FlexGrid>("fg");
+        type(QStringLiteral("BR-6205"));
+        enter();
+        enter();
+        enter();
+        type(QStringLiteral("10"));
+        enter();
+        type(QStringLiteral("145"));
+        enter();
+        enter(); // amount
+        type(QStringLiteral("100"));
+        enter(); // discount 100 %
+        QCOMPARE(fg->TextMatrix(1, ColSubTotal), QStringLiteral("0.00"));
+        const QString rate = fg->TextMatrix(1, ColSTaxRate);
+        fg->moveTo(1, ColSTaxVal);
+        type(QStringLiteral("5"));
+        prompts.expect(QStringLiteral("Sub total is zero"));
+        enter();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(fg->TextMatrix(1, ColSTaxRate), rate);
+        QCOMPARE(fg->TextMatrix(1, ColTotal), QStringLiteral("0.00"));
+    }
+
+    void printHandsTheRequisitionOver() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        QVERIFY(m_w->ShowDocument(1));
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
+        QPointer<QWidget> shown;
+        WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&shown] {
+            auto* w = new QWidget;
+            shown = w;
+            return w;
+        });
+        m_w->cmdPrint_Click();
+        QVERIFY(shown);
+        QVERIFY(shown->isModal());
+        QCOMPARE(Globals::intDocId, 5);
+        QCOMPARE(Globals::lngPrnTrnId, 1);
+        QVERIFY(Globals::strAmtWords.contains(QStringLiteral("Rupees")));
+        shown->close();
+        WindowRegistry::clear();
+    }
+
+    // "&New" proposes the requisition's next number and its own extra fields.
+    void newButton() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        press(Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(m_w->bAddNew());
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("2"));
+        QCOMPARE(child<ui::FlexGrid>("fgExtra")->TextMatrix(1, 1), QStringLiteral("Department"));
+        QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
+    }
+
+    // A purchase order's number is no requisition: it offers a new one.
+    void purchaseOrderNumberIsNotShown() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        child<QLineEdit>("TxtDocPrefix")->selectAll();
+        type(QStringLiteral("PO/"));
+        enter();
+        child<QLineEdit>("TxtDocNo")->selectAll();
+        type(QStringLiteral("1"));
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::No);
+        enter();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(m_w->lngTrnId, 0);
+        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColCode), QString());
+    }
+};
+
+QTEST_MAIN(TestFrmBR)
+#include "tst_frmbr.moc"
