@@ -20,7 +20,21 @@ add_library(brevix_common INTERFACE)
 target_compile_options(brevix_common INTERFACE -Wall -Wextra $<$<BOOL:${BREVIX_WERROR}>:-Werror>)
 target_compile_definitions(brevix_common INTERFACE
   QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-  QT_NO_JAVA_STYLE_ITERATORS QT_NO_FOREACH QT_NO_CAST_FROM_BYTEARRAY)
+  QT_NO_JAVA_STYLE_ITERATORS QT_NO_FOREACH QT_NO_CAST_FROM_BYTEARRAY
+  $<$<NOT:$<BOOL:$<TARGET_PROPERTY:BREVIX_ALLOW_ASCII_CASTS>>>:QT_NO_CAST_FROM_ASCII>)
+
+# brevix_allow_ascii_casts(): every target of the calling folder, including
+# those it defines after the call, keeps the implicit const char* -> QString
+# conversion. For folders not yet converted.
+function(brevix_allow_ascii_casts)
+  cmake_language(DEFER CALL brevix_mark_ascii_casts)
+endfunction()
+function(brevix_mark_ascii_casts)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    set_property(TARGET ${t} PROPERTY BREVIX_ALLOW_ASCII_CASTS ON)
+  endforeach()
+endfunction()
 
 # Stops the configuration when a QT_ definition of brevix_common is named
 # nowhere in the QtCore headers in use.
@@ -42,12 +56,16 @@ function(brevix_check_qt_definitions)
     file(READ ${h} t)
     string(APPEND text "${t}")
   endforeach()
+  # A definition may sit inside a generator expression: check every QT_ name.
+  set(names)
   foreach(def ${defs})
-    if(def MATCHES "^QT_")
-      string(FIND "${text}" "${def}" at)
-      if(at EQUAL -1)
-        message(FATAL_ERROR "${def} is not known to Qt ${Qt6Core_VERSION}: it would not be enforced.")
-      endif()
+    string(REGEX MATCHALL "QT_[A-Z0-9_]+" found "${def}")
+    list(APPEND names ${found})
+  endforeach()
+  foreach(def ${names})
+    string(FIND "${text}" "${def}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${def} is not known to Qt ${Qt6Core_VERSION}: it would not be enforced.")
     endif()
   endforeach()
 endfunction()

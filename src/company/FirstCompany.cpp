@@ -43,10 +43,10 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
             r.message = QStringLiteral("Give a day of the first financial year in \"Accounting period\".");
             return r;
         }
-        const int newId =
-            cnSys.scalar(QStringLiteral("SELECT coalesce(max(NewId), 0) + 1 FROM NewMst")).toInt();
-        const int oldId =
-            cnSys.scalar(QStringLiteral("SELECT coalesce(max(OldId), 0) + 1 FROM OldMst")).toInt();
+        // The write lock from here on keeps the keys free until the rows are written.
+        db::Transaction t(cnSys);
+        const int newId = int(db::nextKey(cnSys, QStringLiteral("NewMst"), QStringLiteral("NewId")));
+        const int oldId = int(db::nextKey(cnSys, QStringLiteral("OldMst"), QStringLiteral("OldId")));
         datafiles::Year year;
         year.oldId = oldId;
         year.from = yearStart(periodDay);
@@ -73,7 +73,6 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
         for (const QString& name : ours)
             made << Paths::inFolder(folder, name);
 
-        db::Transaction t(cnSys);
         QStringList cols{QStringLiteral("NewId"), QStringLiteral("NewRes1"), QStringLiteral("NewRes2")};
         QVariantList params{newId, QString::fromLatin1(kDefaultNewRes1), QLatin1String("")};
         for (const CompField& f : compInfoFields()) {

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QSet>
@@ -19,37 +20,22 @@ QString fam(const QString& docType) {
     return docType.trimmed().toUpper();
 }
 
-// Highest key of the table plus one, read inside the caller's transaction.
-qint64 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v =
-        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
-    return v.isNull() ? 1 : v.toLongLong() + 1;
-}
-
 LinkStep stepFrom(const db::Recordset& rs) {
     LinkStep s;
-    s.agQDefId = rs.value("AgQDefId").toInt();
-    s.newId = rs.value("NewId").toInt();
-    s.docType1 = rs.value("DocType1").toString().trimmed();
-    s.docId1 = rs.value("DocId1").toInt();
-    s.docType2 = rs.value("DocType2").toString().trimmed();
-    s.docId2 = rs.value("DocId2").toInt();
-    s.linkName = rs.value("LinkName").toString();
-    s.baseEdit = rs.value("BaseEdit").toString().trimmed();
-    s.ext1 = rs.value("AgQDefExt1").toString();
+    s.agQDefId = rs.value(QStringLiteral("AgQDefId")).toInt();
+    s.newId = rs.value(QStringLiteral("NewId")).toInt();
+    s.docType1 = rs.value(QStringLiteral("DocType1")).toString().trimmed();
+    s.docId1 = rs.value(QStringLiteral("DocId1")).toInt();
+    s.docType2 = rs.value(QStringLiteral("DocType2")).toString().trimmed();
+    s.docId2 = rs.value(QStringLiteral("DocId2")).toInt();
+    s.linkName = rs.value(QStringLiteral("LinkName")).toString();
+    s.baseEdit = rs.value(QStringLiteral("BaseEdit")).toString().trimmed();
+    s.ext1 = rs.value(QStringLiteral("AgQDefExt1")).toString();
     return s;
 }
 
 const QString kStepColumns =
     QStringLiteral("AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, BaseEdit, AgQDefExt1");
-
-QDate dayOf(const QVariant& v) {
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
-Currency qtyOf(const QVariant& v) {
-    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
-}
 
 // A LnkNew1 row with the fields a link use copies from it.
 struct OfferRow {
@@ -71,22 +57,22 @@ std::optional<OfferRow> readOffer(db::Connection& cn, qint32 lnkNew1Id) {
                  {lnkNew1Id});
     if (rs.eof()) return std::nullopt;
     OfferRow o;
-    o.id = rs.value("LnkNew1Id").toInt();
-    o.key.agQDefId = rs.value("AgQDefId").toInt();
-    o.key.newId = rs.value("NewId").toInt();
-    o.key.oldId = rs.value("OldId").toInt();
-    o.key.docType = rs.value("DocType").toString();
-    o.key.docId = rs.value("DocId").toInt();
-    o.key.docPref = rs.value("DocPref").toString();
-    o.key.docNo = rs.value("DocNo").toLongLong();
-    o.key.docDate = dayOf(rs.value("DocDate"));
-    o.key.actId = rs.value("ActId").toInt();
-    o.trnId = rs.value("TrnId").toInt();
-    o.locId = rs.value("LocId").toInt();
-    o.sf1Id = rs.value("SF1Id").toInt();
-    o.grpId = rs.value("GrpId").toInt();
-    o.docAmt = rs.value("DocAmt").toDouble();
-    o.userId = rs.value("UserId").toInt();
+    o.id = rs.value(QStringLiteral("LnkNew1Id")).toInt();
+    o.key.agQDefId = rs.value(QStringLiteral("AgQDefId")).toInt();
+    o.key.newId = rs.value(QStringLiteral("NewId")).toInt();
+    o.key.oldId = rs.value(QStringLiteral("OldId")).toInt();
+    o.key.docType = rs.value(QStringLiteral("DocType")).toString();
+    o.key.docId = rs.value(QStringLiteral("DocId")).toInt();
+    o.key.docPref = rs.value(QStringLiteral("DocPref")).toString();
+    o.key.docNo = rs.value(QStringLiteral("DocNo")).toLongLong();
+    o.key.docDate = db::readDate(rs, QStringLiteral("DocDate"));
+    o.key.actId = rs.value(QStringLiteral("ActId")).toInt();
+    o.trnId = rs.value(QStringLiteral("TrnId")).toInt();
+    o.locId = rs.value(QStringLiteral("LocId")).toInt();
+    o.sf1Id = rs.value(QStringLiteral("SF1Id")).toInt();
+    o.grpId = rs.value(QStringLiteral("GrpId")).toInt();
+    o.docAmt = rs.value(QStringLiteral("DocAmt")).toDouble();
+    o.userId = rs.value(QStringLiteral("UserId")).toInt();
     return o;
 }
 
@@ -154,8 +140,8 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
         db::Recordset rs = yf.connection(c).query(sql, params);
         for (; !rs.eof(); rs.next()) {
             Pending& p = out[rs.value(0).toLongLong()][rs.value(1).toInt()];
-            p.offered += qtyOf(rs.value(2));
-            p.taken += qtyOf(rs.value(3));
+            p.offered += db::readMoney(rs, 2);
+            p.taken += db::readMoney(rs, 3);
         }
     }
     return out;
@@ -334,6 +320,9 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
         throw db::DbError(-1,
                           QStringLiteral("Link records are written only inside the document's transaction."),
                           QStringLiteral("SaveLinks"));
+    // A savepoint inside the document's transaction: a refused save leaves
+    // no half-written links behind.
+    db::Transaction tx(cnYear);
     SaveResult r;
     const QDate today = mdlDate::today();
     const QDate frDt = doc.frDt.isValid() ? doc.frDt : today;
@@ -357,7 +346,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
                 QString(), 0,           doc.userId, frDt,        toDt};
             qint32 id;
             if (existing.isNull()) {
-                id = qint32(nextKey(cnYear, "LnkNew1", "LnkNew1Id"));
+                id = qint32(db::nextKey(cnYear, QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id")));
                 cnYear.execute(
                     QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, "
                                    "TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
@@ -403,7 +392,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
         if (r.lnkTrn1Id == 0) {
             CheckTakes(cnYear, doc, lines);
             writeUse = true;
-            r.lnkTrn1Id = qint32(nextKey(cnYear, "LnkTrn1", "LnkTrn1Id"));
+            r.lnkTrn1Id = qint32(db::nextKey(cnYear, QStringLiteral("LnkTrn1"), QStringLiteral("LnkTrn1Id")));
             cnYear.execute(
                 QStringLiteral(
                     "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, "
@@ -418,8 +407,11 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
     // Lines: the offered copy under every offer, then what the line took.
     // Keys are read once and counted on: the transaction holds the write lock.
     QHash<qint32, qint32> sourceRows; // LnkNew1Id -> LnkTrn2Id
-    qint64 nextNew2 = r.offerIds.isEmpty() ? 0 : nextKey(cnYear, "LnkNew2", "LnkNew2Id");
-    qint64 nextTrn3 = writeUse ? nextKey(cnYear, "LnkTrn3", "LnkTrn3Id") : 0;
+    qint64 nextNew2 = r.offerIds.isEmpty()
+                          ? 0
+                          : db::nextKey(cnYear, QStringLiteral("LnkNew2"), QStringLiteral("LnkNew2Id"));
+    qint64 nextTrn3 =
+        writeUse ? db::nextKey(cnYear, QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn3Id")) : 0;
     for (const LinkLine& l : lines) {
         const Currency qty = Currency::fromDouble(l.qty);
         const double amt = (l.rate * qty).toDouble();
@@ -435,7 +427,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
         if (!trn2) {
             const std::optional<OfferRow> o = readOffer(cnYear, l.lnkNew1Id);
             if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(l.lnkNew1Id));
-            trn2 = qint32(nextKey(cnYear, "LnkTrn2", "LnkTrn2Id"));
+            trn2 = qint32(db::nextKey(cnYear, QStringLiteral("LnkTrn2"), QStringLiteral("LnkTrn2Id")));
             cnYear.execute(
                 QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, "
                                "DocType, TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
@@ -454,6 +446,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
             {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt,
              l.ext});
     }
+    tx.commit();
     return r;
 }
 

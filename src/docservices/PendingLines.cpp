@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
+#include "platform/db/Values.h"
 
 #include <algorithm>
 
@@ -10,8 +11,8 @@ namespace docservices {
 
 namespace {
 
-QString number(const QVariant& v) {
-    return v.isNull() ? QString() : QString::number(v.toLongLong());
+QString number(const db::Recordset& rs, int index) {
+    return rs.value(index).isNull() ? QString() : QString::number(db::readId(rs, index));
 }
 
 struct Product {
@@ -68,8 +69,8 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
     for (; !rs.eof(); rs.next()) {
         PendingDoc d;
         d.lnkNew1Id = rs.value(0).toInt();
-        d.docDate = QDate::fromString(rs.value(1).toString().left(10), QStringLiteral("yyyy-MM-dd"));
-        d.docNo = rs.value(2).toString() + number(rs.value(3));
+        d.docDate = db::readDate(rs, 1);
+        d.docNo = rs.value(2).toString() + number(rs, 3);
         d.docType = rs.value(4).toString().trimmed();
         d.trnId = rs.value(5).toInt();
         if (d.docType == LnkMdl::kBill) d.dcNo = rs.value(6).toString();
@@ -111,7 +112,7 @@ const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
         PendingLine l;
         l.prdId = prd;
         l.balance = left;
-        l.rate = Currency::fromVariant(rs.value(2)).round(2);
+        l.rate = db::readMoney(rs, 2).round(2);
         l.lnkNew2Id = rs.value(1).toInt();
         l.lnkNew1Id = lnkNew1Id;
         l.poSrNo = rs.value(3).toInt();

@@ -3,6 +3,7 @@
 #include "core/Currency.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/db/Values.h"
 
 #include <QFileInfo>
 
@@ -15,10 +16,6 @@ namespace {
 
 QString fam(const QString& docType) {
     return docType.trimmed().toUpper();
-}
-
-Currency num(const QVariant& v) {
-    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
 }
 
 // A document a link use took from, with the step it was taken under.
@@ -106,16 +103,17 @@ double GetDocValue(db::Connection& cn, qint32 spId) {
     db::Recordset lines =
         cn.query(QStringLiteral("SELECT Qty, Rate, Disc1Val, Disc2Val FROM SPDet WHERE SPId = ?"), {spId});
     for (; !lines.eof(); lines.next())
-        total += num(lines.value(0)) * num(lines.value(1)) - num(lines.value(2)) - num(lines.value(3));
+        total += db::readMoney(lines, 0) * db::readMoney(lines, 1) - db::readMoney(lines, 2) -
+                 db::readMoney(lines, 3);
     db::Recordset h =
         cn.query(QStringLiteral("SELECT STaxVal, DiscVal, SurVal, TOTVal, PackChrgVal, ExcVal, ETVal, "
                                 "AddOthVal, LessOthVal, RoundUp FROM SP WHERE SPId = ?"),
                  {spId});
     if (!h.eof()) {
         // LessOthVal is added, as the excise invoice adds it to its net amount.
-        total += num(h.value(0)) - num(h.value(1));
+        total += db::readMoney(h, 0) - db::readMoney(h, 1);
         for (int i = 2; i < 10; ++i)
-            total += num(h.value(i));
+            total += db::readMoney(h, i);
     }
     return total.toDouble();
 }
@@ -154,8 +152,8 @@ QString GetDocMdlName(int docId, const QString& docType) {
 int GetDocIdByName(const QString& docName, int mdlId) {
     return Globals::cnDatSet
         .scalar(QStringLiteral(
-                    "SELECT DocId FROM DocIdDef WHERE MdlId = ? AND upper(trim(ifnull(DocName, ''))) = ?"),
-                {mdlId, docName.trimmed().toUpper()})
+                    "SELECT DocId FROM DocIdDef WHERE MdlId = ? AND fold(trim(ifnull(DocName, ''))) = ?"),
+                {mdlId, db::fold(docName.trimmed())})
         .toInt();
 }
 
@@ -168,24 +166,26 @@ double GetCenvatBal(const QDate& date, const QString& kind) {
         cn.query(QStringLiteral("SELECT ExAmt, ETAmt, OpDate FROM ExOpBal WHERE NewId = ? AND OldId = ?"),
                  {Globals::intNewId, Globals::intOldId});
     if (!op.eof()) {
-        opening = num(op.value(k == QLatin1String("ET") ? 1 : 0));
-        from = QDate::fromString(op.value(2).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        opening = db::readMoney(op, k == QLatin1String("ET") ? 1 : 0);
+        from = db::readDate(op, 2);
     }
     op = db::Recordset();
     if (k != QLatin1String("EX") && k != QLatin1String("ET")) return 0;
     const QString col = k == QLatin1String("EX") ? QStringLiteral("ExAmt") : QStringLiteral("ETAmt");
     const QString fromText = from.toString(QStringLiteral("yyyy-MM-dd"));
     const QString toText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    const Currency paid =
-        num(cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 165 AND IsPay = '1' "
-                                     "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
-                          .arg(col),
-                      {fromText, toText}));
-    const Currency taken =
-        num(cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 170 "
-                                     "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
-                          .arg(col),
-                      {fromText, toText}));
+    const Currency paid = db::readMoney(
+        cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 165 AND IsPay = '1' "
+                                 "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
+                      .arg(col),
+                  {fromText, toText}),
+        QStringLiteral("EX1.") + col);
+    const Currency taken = db::readMoney(
+        cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 170 "
+                                 "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
+                      .arg(col),
+                  {fromText, toText}),
+        QStringLiteral("EX1.") + col);
     return (opening - paid + taken).toDouble();
 }
 

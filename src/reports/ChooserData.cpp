@@ -11,8 +11,7 @@ QList<NamedId> read(db::Recordset rs) {
     return out;
 }
 
-// Texts are compared in the program, not with the database's upper(), which
-// knows only ASCII letters.
+// Texts are compared by their folded form, which knows every letter's case.
 qint64 find(db::Recordset rs, const QString& name) {
     const QString key = nameKey(name);
     if (key.isEmpty()) return 0;
@@ -24,7 +23,7 @@ qint64 find(db::Recordset rs, const QString& name) {
 } // namespace
 
 QString nameKey(const QString& name) {
-    return name.trimmed().toUpper();
+    return db::fold(name.trimmed());
 }
 
 QList<NamedId> partyList(db::Connection& cnMaster, int newId) {

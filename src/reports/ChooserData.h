@@ -26,7 +26,7 @@ qint64 findPartyId(db::Connection& cnMaster, int newId, const QString& name);
 // The same for the company's products.
 qint64 findProductId(db::Connection& cnMaster, int newId, const QString& name);
 
-// The comparison form of a name: trimmed and upper-cased.
+// The comparison form of a name: trimmed and case-folded (db::fold).
 QString nameKey(const QString& name);
 
 } // namespace reports

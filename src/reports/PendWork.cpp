@@ -1,6 +1,7 @@
 #include "reports/PendWork.h"
 
 #include "docservices/YearFiles.h"
+#include "platform/db/Values.h"
 
 #include <QList>
 
@@ -20,9 +21,6 @@ double qty4(double v) {
     return std::round(v * 10000.0) / 10000.0;
 }
 
-qint64 num(const QVariant& v) {
-    return v.isNull() ? 0 : v.toLongLong();
-}
 QString text(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
@@ -55,15 +53,15 @@ QList<Offer> readOffers(db::Connection& cn, const QString& where, const QVariant
                  params);
     for (; !rs.eof(); rs.next()) {
         Offer o;
-        o.lnkNew1Id = num(rs.value(0));
-        o.agQDefId = qint32(num(rs.value(1)));
-        o.oldId = int(num(rs.value(2)));
+        o.lnkNew1Id = db::readId(rs, 0);
+        o.agQDefId = qint32(db::readId(rs, 1));
+        o.oldId = int(db::readId(rs, 2));
         o.docType = text(rs.value(3));
-        o.trnId = num(rs.value(4));
+        o.trnId = db::readId(rs, 4);
         o.docPref = text(rs.value(5));
         o.docNo = rs.value(6);
         o.docDate = rs.value(7);
-        o.actId = num(rs.value(8));
+        o.actId = db::readId(rs, 8);
         out.append(o);
     }
     return out;
@@ -86,15 +84,16 @@ Header readHeader(db::Connection& cn, const QString& schema, const QString& fami
         if (!rs.eof()) {
             h.idMark1 = text(rs.value(0));
             h.idMark2 = text(rs.value(1));
-            const qint64 cust = num(rs.value(2));
-            h.actId = cust != 0 ? cust : num(rs.value(3));
+            const qint64 cust = db::readId(rs, 2);
+            h.actId = cust != 0 ? cust : db::readId(rs, 3);
         }
         return h;
     }
     qint64 orderId = trnId;
     if (family == kSchedule) {
-        orderId = num(
-            cn.scalar(QStringLiteral("SELECT SPOrdId FROM %1SPOrdSch WHERE SPOrdSchId = ?").arg(s), {trnId}));
+        orderId = db::readId(
+            cn.scalar(QStringLiteral("SELECT SPOrdId FROM %1SPOrdSch WHERE SPOrdSchId = ?").arg(s), {trnId}),
+            QStringLiteral("SPOrdSch.SPOrdId"));
     } else if (family != kOrder) {
         return h;
     }
@@ -104,14 +103,14 @@ Header readHeader(db::Connection& cn, const QString& schema, const QString& fami
     if (!rs.eof()) {
         h.idMark1 = text(rs.value(0));
         h.idMark2 = text(rs.value(1));
-        const qint64 docId = num(rs.value(2));
+        const qint64 docId = db::readId(rs, 2);
         if (docId == 1)
-            h.actId = num(rs.value(3));
+            h.actId = db::readId(rs, 3);
         else if (docId == 2 || family == kOrder)
-            h.actId = num(rs.value(4));
+            h.actId = db::readId(rs, 4);
         // A schedule of another kind: the customer in the pending report, no party in the executed one.
         else if (family == kSchedule && figure == LinkFigure::Pending)
-            h.actId = num(rs.value(3));
+            h.actId = db::readId(rs, 3);
     }
     return h;
 }
@@ -123,13 +122,13 @@ QString ordNoOf(const Offer& o) {
 }
 
 qint64 runIdIn(db::Connection& cnWork) {
-    return num(cnWork.scalar(QStringLiteral("SELECT MAX(TmpId) FROM TrnTmp"))) + 1;
+    return db::nextKey(cnWork, QStringLiteral("TrnTmp"), QStringLiteral("TmpId"));
 }
 
 qint64 writeDocRow(db::Connection& cnWork, qint64 runId, const QString& mark1, const QString& mark2,
                    const QVariant& actId, const QVariant& custId, const QString& ordNo,
                    const QVariant& docDate, qint64 lnkNew1Id) {
-    const qint64 trnId = num(cnWork.scalar(QStringLiteral("SELECT MAX(TrnId) FROM TrnTmp"))) + 1;
+    const qint64 trnId = db::nextKey(cnWork, QStringLiteral("TrnTmp"), QStringLiteral("TrnId"));
     cnWork.execute(
         QStringLiteral("INSERT INTO TrnTmp (TmpId, TrnId, IdMark1, IdMark2, ActId, CustId, OrdNo, DocDate, "
                        "LnkNew1Id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -151,7 +150,7 @@ int writeLines(db::Connection& cnWork, db::Connection& cnYear, qint64 runId, qin
                                               "GROUP BY PrdId ORDER BY MIN(SrNo)"),
                                {o.lnkNew1Id});
         for (; !rs.eof(); rs.next())
-            products.append(num(rs.value(0)));
+            products.append(db::readId(rs, 0));
     }
     int written = 0;
     for (qint64 prd : std::as_const(products)) {
@@ -183,7 +182,7 @@ int writeLines(db::Connection& cnWork, db::Connection& cnYear, qint64 runId, qin
             QStringLiteral(
                 "SELECT Rate FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ? ORDER BY SrNo, LnkNew2Id"),
             {prd, o.lnkNew1Id});
-        const qint64 detId = num(cnWork.scalar(QStringLiteral("SELECT MAX(TrnDetTmpId) FROM TrnDetTmp"))) + 1;
+        const qint64 detId = db::nextKey(cnWork, QStringLiteral("TrnDetTmp"), QStringLiteral("TrnDetTmpId"));
         cnWork.execute(QStringLiteral("INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty, Rate) "
                                       "VALUES (?, ?, ?, ?, ?, ?)"),
                        {detId, workTrnId, runId, prd, figureQty, rate.isNull() ? 0.0 : rate.toDouble()});
@@ -322,14 +321,15 @@ QString linkDocHeading(LinkFigure figure, const QString& kindName) {
 
 bool marksMatch(db::Connection& cn, const QString& schema, const QString& family, qint64 trnId,
                 const QString& jobWork, const QString& colour) {
-    const QString jw = key(jobWork), clr = key(colour);
+    const QString jw = db::fold(jobWork.trimmed()), clr = db::fold(colour.trimmed());
     if (jw.isEmpty() && clr.isEmpty()) return true;
     if (family == kBill) return true;
     const QString s = schema + QLatin1Char('.');
     qint64 orderId = trnId;
     if (family == kSchedule) {
-        orderId = num(
-            cn.scalar(QStringLiteral("SELECT SPOrdId FROM %1SPOrdSch WHERE SPOrdSchId = ?").arg(s), {trnId}));
+        orderId = db::readId(
+            cn.scalar(QStringLiteral("SELECT SPOrdId FROM %1SPOrdSch WHERE SPOrdSchId = ?").arg(s), {trnId}),
+            QStringLiteral("SPOrdSch.SPOrdId"));
         if (orderId == 0) return false;
     } else if (family != kOrder) {
         return false;
@@ -337,21 +337,23 @@ bool marksMatch(db::Connection& cn, const QString& schema, const QString& family
     QString sql = QStringLiteral("SELECT SPOrdId FROM %1SPOrd WHERE SPOrdId = ?").arg(s);
     QVariantList params{orderId};
     if (!jw.isEmpty()) {
-        sql += QStringLiteral(" AND UPPER(TRIM(IFNULL(IdMark1, ''))) = ?");
+        sql += QStringLiteral(" AND fold(TRIM(IFNULL(IdMark1, ''))) = ?");
         params << jw;
     }
     if (!clr.isEmpty()) {
-        sql += QStringLiteral(" AND UPPER(TRIM(IFNULL(IdMark2, ''))) = ?");
+        sql += QStringLiteral(" AND fold(TRIM(IFNULL(IdMark2, ''))) = ?");
         params << clr;
     }
-    return num(cn.scalar(sql, params)) > 0;
+    return db::readId(cn.scalar(sql, params), QStringLiteral("SPOrd.SPOrdId")) > 0;
 }
 
 qint32 findLinkStep(db::Connection& cnMaster, int newId, const QString& name) {
-    return qint32(num(cnMaster.scalar(
-        QStringLiteral(
-            "SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND UPPER(TRIM(LinkName)) = ? ORDER BY AgQDefId"),
-        {newId, key(name)})));
+    return qint32(db::readId(
+        cnMaster.scalar(
+            QStringLiteral(
+                "SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND fold(TRIM(LinkName)) = ? ORDER BY AgQDefId"),
+            {newId, db::fold(name.trimmed())}),
+        QStringLiteral("AgQDef.AgQDefId")));
 }
 
 BaseDoc findBaseDoc(db::Connection& cnYear, int newId, int oldId, const QString& family, int docId,
@@ -368,10 +370,10 @@ BaseDoc findBaseDoc(db::Connection& cnYear, int newId, int oldId, const QString&
                 .arg(number),
             {newId, oldId, docId, key(typed)});
         if (rs.eof()) return d;
-        d.id = num(rs.value(0));
+        d.id = db::readId(rs, 0);
         d.idMark1 = text(rs.value(1));
-        d.customer = num(rs.value(2));
-        d.party = d.customer != 0 ? d.customer : num(rs.value(3));
+        d.customer = db::readId(rs, 2);
+        d.party = d.customer != 0 ? d.customer : db::readId(rs, 3);
     } else if (f == kOrder) {
         db::Recordset rs = cnYear.query(
             QStringLiteral("SELECT SPOrdId, IdMark1, CNTId, ActId FROM SPOrd WHERE NewId = ? AND OldId = ? "
@@ -379,10 +381,10 @@ BaseDoc findBaseDoc(db::Connection& cnYear, int newId, int oldId, const QString&
                 .arg(number),
             {newId, oldId, docId, key(typed)});
         if (rs.eof()) return d;
-        d.id = num(rs.value(0));
+        d.id = db::readId(rs, 0);
         d.idMark1 = text(rs.value(1));
-        d.customer = num(rs.value(2));
-        d.party = docId == 1 ? d.customer : num(rs.value(3));
+        d.customer = db::readId(rs, 2);
+        d.party = docId == 1 ? d.customer : db::readId(rs, 3);
     }
     return d;
 }

@@ -1,6 +1,7 @@
 #include "reports/PrintFigures.h"
 
 #include "docservices/mdlLinkQry.h"
+#include "platform/db/Values.h"
 #include "platform/report/Format.h"
 
 #include <QDir>
@@ -32,14 +33,11 @@ void FigureFile::close() {
 
 namespace {
 
-Currency money(const QVariant& v) {
-    return Currency::fromVariant(v);
-}
 QString text(const db::Recordset& rs, const char* column) {
     return rs.value(QString::fromLatin1(column)).toString();
 }
 Currency money(const db::Recordset& rs, const char* column) {
-    return money(rs.value(QString::fromLatin1(column)));
+    return db::readMoney(rs, QString::fromLatin1(column));
 }
 
 QString docNumber(const QString& pref, qint64 no) {
@@ -232,18 +230,18 @@ OrderLineInput readLine(const db::Recordset& d, const QString& productName) {
     OrderLineInput l;
     l.spOrdDetId = d.value(0).toLongLong();
     l.productName = productName;
-    l.qty = money(d.value(2));
-    l.rate = money(d.value(3));
-    l.disc1Val = money(d.value(4));
-    l.disc2Val = money(d.value(5));
-    l.staxVal = money(d.value(6));
+    l.qty = db::readMoney(d, 2);
+    l.rate = db::readMoney(d, 3);
+    l.disc1Val = db::readMoney(d, 4);
+    l.disc2Val = db::readMoney(d, 5);
+    l.staxVal = db::readMoney(d, 6);
     l.remark = d.value(7).toString();
-    l.staxRate = money(d.value(8));
-    l.edRate = money(d.value(9));
-    l.edVal = money(d.value(10));
-    l.cessRate = money(d.value(11));
-    l.cessVal = money(d.value(12));
-    l.packVal = money(d.value(13));
+    l.staxRate = db::readMoney(d, 8);
+    l.edRate = db::readMoney(d, 9);
+    l.edVal = db::readMoney(d, 10);
+    l.cessRate = db::readMoney(d, 11);
+    l.cessVal = db::readMoney(d, 12);
+    l.packVal = db::readMoney(d, 13);
     const QString kind = d.value(14).toString().trimmed();
     l.taxKind = kind.startsWith(QLatin1Char('2'))   ? QStringLiteral("LST")
                 : kind.startsWith(QLatin1Char('3')) ? QStringLiteral("CST")

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "docservices/mdlLinkQry.h"
+#include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -45,9 +46,6 @@ qint64 tagId(const QWidget* w) {
 }
 QString key(const QString& s) {
     return s.trimmed().toUpper();
-}
-qint64 num(const QVariant& v) {
-    return v.isNull() ? 0 : v.toLongLong();
 }
 
 const char* const kGroupTest =
@@ -265,7 +263,7 @@ bool RptPendLink::validateLink() {
         }
         db::Recordset rs =
             cnMaster.query(QStringLiteral("SELECT DocId1, DocType1 FROM AgQDef WHERE AgQDefId = ?"), {id});
-        const int docId1 = rs.eof() ? 0 : int(num(rs.value(0)));
+        const int docId1 = rs.eof() ? 0 : int(db::readId(rs, 0));
         m_family = rs.eof() || rs.value(1).isNull() ? QString() : rs.value(1).toString();
         ui::setTag(CboLink, QString::number(id));
         ui::setTag(lblBaseMdl, QString::number(docId1));
@@ -282,10 +280,12 @@ bool RptPendLink::validatePartyCode() {
     const QString code = TxtParty->text();
     if (code.trimmed().isEmpty()) return true; // an earlier choice stays
     try {
-        const qint64 id = num(cnMaster.scalar(
-            QStringLiteral(
-                "SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActUsrCode1)) = ? ORDER BY ActId"),
-            {intNewId, key(code)}));
+        const qint64 id = db::readId(
+            cnMaster.scalar(
+                QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActUsrCode1)) = ? "
+                               "ORDER BY ActId"),
+                {intNewId, key(code)}),
+            QStringLiteral("ActMst.ActId"));
         if (id == 0) {
             ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
             return false;
@@ -315,10 +315,12 @@ bool RptPendLink::validatePartyName() {
         return true;
     }
     try {
-        const qint64 id = num(cnMaster.scalar(
-            QStringLiteral(
-                "SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActName)) = ? ORDER BY ActId"),
-            {intNewId, key(name)}));
+        const qint64 id = db::readId(
+            cnMaster.scalar(
+                QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND fold(TRIM(ActName)) = ? "
+                               "ORDER BY ActId"),
+                {intNewId, db::fold(name.trimmed())}),
+            QStringLiteral("ActMst.ActId"));
         if (id <= 0) {
             ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::Information, kValidation);
             return false;
@@ -345,10 +347,12 @@ bool RptPendLink::validateProductCode() {
     const QString code = txtPrdCode->text();
     if (code.trimmed().isEmpty()) return true; // an earlier choice stays
     try {
-        const qint64 id = num(cnMaster.scalar(
-            QStringLiteral(
-                "SELECT PrdId FROM PrdMst WHERE NewId = ? AND UPPER(TRIM(PrdCode)) = ? ORDER BY PrdId"),
-            {intNewId, key(code)}));
+        const qint64 id = db::readId(
+            cnMaster.scalar(
+                QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = ? AND UPPER(TRIM(PrdCode)) = ? "
+                               "ORDER BY PrdId"),
+                {intNewId, key(code)}),
+            QStringLiteral("PrdMst.PrdId"));
         if (id == 0) {
             ui::MsgBox(QStringLiteral("There is no product with this code."), ui::mb::Information,
                        kValidation);

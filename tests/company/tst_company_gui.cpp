@@ -32,6 +32,7 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using testsupport::ProgramFolder;
 using testsupport::Prompts;
 namespace mb = ui::mb;
@@ -39,15 +40,15 @@ namespace mb = ui::mb;
 namespace {
 
 const QStringList kRaviItems{
-    "mnuChPWD1",       "mnuQTNRec1",        "mnuPurOrd1",   "mnuPOSch1",     "mnuBuyReq1",
-    "mnuPurBillPass1", "mnuPur1",           "mnuQTNRpt1",   "mnuQTNPrty2",   "mnuQTNPrd2",
-    "mnuPORpts1",      "mnuPODT2",          "mnuPOPrt2",    "mnuPOPrd2",     "mnuBRrpt1",
-    "mnuBRDt2",        "mnuBRPrty2",        "mnuBRPrd2",    "mnuPendRpt2",   "mnuPendSing1",
-    "mnuExRpts2",      "mnuExecSing2",      "mnuExRpts1",   "mnuCENVAT2",    "mnuER12",
-    "mnuRG2",          "mnuSalRpts1",       "mnuSalRptDt2", "mnuSalRptPrt2", "mnuSalRptPrd2",
-    "mnuSalRptSum2",   "mnuDocPrnFrmtDef1", "mnuMrgSet1",   "mnuImpDat1"};
-const QStringList kMeenaItems{"mnuChPWD1",  "mnuQTNRec1",      "mnuPurOrd1", "mnuPOSch1",
-                              "mnuBuyReq1", "mnuPurBillPass1", "mnuPur1"};
+    u"mnuChPWD1"_s,       u"mnuQTNRec1"_s,        u"mnuPurOrd1"_s,   u"mnuPOSch1"_s,     u"mnuBuyReq1"_s,
+    u"mnuPurBillPass1"_s, u"mnuPur1"_s,           u"mnuQTNRpt1"_s,   u"mnuQTNPrty2"_s,   u"mnuQTNPrd2"_s,
+    u"mnuPORpts1"_s,      u"mnuPODT2"_s,          u"mnuPOPrt2"_s,    u"mnuPOPrd2"_s,     u"mnuBRrpt1"_s,
+    u"mnuBRDt2"_s,        u"mnuBRPrty2"_s,        u"mnuBRPrd2"_s,    u"mnuPendRpt2"_s,   u"mnuPendSing1"_s,
+    u"mnuExRpts2"_s,      u"mnuExecSing2"_s,      u"mnuExRpts1"_s,   u"mnuCENVAT2"_s,    u"mnuER12"_s,
+    u"mnuRG2"_s,          u"mnuSalRpts1"_s,       u"mnuSalRptDt2"_s, u"mnuSalRptPrt2"_s, u"mnuSalRptPrd2"_s,
+    u"mnuSalRptSum2"_s,   u"mnuDocPrnFrmtDef1"_s, u"mnuMrgSet1"_s,   u"mnuImpDat1"_s};
+const QStringList kMeenaItems{u"mnuChPWD1"_s,  u"mnuQTNRec1"_s,      u"mnuPurOrd1"_s, u"mnuPOSch1"_s,
+                              u"mnuBuyReq1"_s, u"mnuPurBillPass1"_s, u"mnuPur1"_s};
 
 void resetState() {
     using namespace Globals;
@@ -491,11 +492,11 @@ private Q_SLOTS:
             int id = 900;
             for (const auto& [menu, rights, section] :
                  std::initializer_list<std::tuple<const char*, const char*, QString>>{
-                     {"mnuQTNRpt1", "1", sec},       // a submenu without its items
-                     {"mnuPur1", "0", sec},          // stored but not granted
-                     {"mnuNoSuchItem1", "1", sec},   // names nothing
-                     {"mnuLogIn", "0", sec},         // never locked
-                     {"mnuBuyReq1", "1", "Another"}, // another section
+                     {"mnuQTNRpt1", "1", sec},                       // a submenu without its items
+                     {"mnuPur1", "0", sec},                          // stored but not granted
+                     {"mnuNoSuchItem1", "1", sec},                   // names nothing
+                     {"mnuLogIn", "0", sec},                         // never locked
+                     {"mnuBuyReq1", "1", QStringLiteral("Another")}, // another section
                      {"mnuRG2", "1", sec}})
                 s.execute(
                     QStringLiteral(
@@ -504,7 +505,7 @@ private Q_SLOTS:
                     {id++, section, section, QString::fromLatin1(menu), QString::fromLatin1(rights)});
         }
         loginAs(QStringLiteral("meena"), QStringLiteral("meena123"));
-        QCOMPARE(enabledRightsItems(main()), sorted({"mnuQTNRpt1", "mnuRG2"}));
+        QCOMPARE(enabledRightsItems(main()), sorted({u"mnuQTNRpt1"_s, u"mnuRG2"_s}));
         // A stored "0" hides the item; an item without a row stays in sight, disabled.
         QVERIFY(!main().menuAction(QStringLiteral("mnuPur1"))->isVisible());
         QVERIFY(main().menuAction(QStringLiteral("mnuPOSch1"))->isVisible());
@@ -587,7 +588,7 @@ private Q_SLOTS:
         }
         QVERIFY(selectSample());
         loginAs(QStringLiteral("meena"), QStringLiteral("meena123"));
-        QStringList expected{"mnuChPWD1"};
+        QStringList expected{u"mnuChPWD1"_s};
         for (QAction* a : main().menuActions()) {
             const QString n = a->objectName();
             if (!MDIPur::isRightsControlled(n)) continue;

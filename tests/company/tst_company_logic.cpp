@@ -310,7 +310,7 @@ private Q_SLOTS:
         QFETCH(int, outcome);
         QFETCH(int, userId);
         m_sys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"),
-                      {Passwords::hash("admin")});
+                      {Passwords::hash(QStringLiteral("admin"))});
         addUser(2, 1, QStringLiteral("Ravi"), QStringLiteral("r pass"));
         addUser(3, 1, QStringLiteral("O'Brien"), QStringLiteral("o"));
         addUser(4, 2, QStringLiteral("Meena"), QStringLiteral("m"));
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QFETCH(QString, confirm);
         QFETCH(int, check);
         m_sys.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"),
-                      {Passwords::hash("admin")});
+                      {Passwords::hash(QStringLiteral("admin"))});
         addUser(2, 1, QStringLiteral("Ravi"), QStringLiteral("old"));
         QCOMPARE(int(CheckPasswordChange(m_sys, m_sec, userId, oldPass, newPass, confirm)), check);
         if (check != int(PwdCheck::Ok)) return;
@@ -455,18 +455,21 @@ private Q_SLOTS:
             items.append({a->objectName(), a->text(), true});
         RightsTree t;
         t.build(items);
-        auto parentKey = [&](const char* key) { return t.nodes()[t.nodes()[t.indexOf(key)].parent].key; };
+        auto parentKey = [&](const char* key) {
+            return t.nodes()[t.nodes()[t.indexOf(QString::fromLatin1(key))].parent].key;
+        };
         QCOMPARE(t.nodes()[0].key, QStringLiteral("M"));
         QCOMPARE(t.nodes()[0].text, QStringLiteral("MainMenu"));
         QCOMPARE(parentKey("mnuMain0"), QStringLiteral("M"));
-        QCOMPARE(t.nodes()[t.indexOf("mnuMain0")].text, QStringLiteral("Main  "));
+        QCOMPARE(t.nodes()[t.indexOf(QStringLiteral("mnuMain0"))].text, QStringLiteral("Main  "));
         QCOMPARE(parentKey("mnuChPWD1"), QStringLiteral("mnuMain0"));
         QCOMPARE(parentKey("mnuQTNPrty2"), QStringLiteral("mnuQTNRpt1"));
         // The digit decides, not the real nesting.
         QCOMPARE(parentKey("mnuPendRpt2"), QStringLiteral("mnuBRrpt1"));
         QCOMPARE(parentKey("mnuExRpts2"), QStringLiteral("mnuPendSing1"));
-        QCOMPARE(t.nodes()[t.indexOf("mnuBRrpt1")].text, QStringLiteral("Buying Requisition Report"));
-        QCOMPARE(t.nodes()[t.indexOf("mnuCENVAT2")].tag, QStringLiteral("Reports"));
+        QCOMPARE(t.nodes()[t.indexOf(QStringLiteral("mnuBRrpt1"))].text,
+                 QStringLiteral("Buying Requisition Report"));
+        QCOMPARE(t.nodes()[t.indexOf(QStringLiteral("mnuCENVAT2"))].tag, QStringLiteral("Reports"));
         // Items that are never locked are not in the tree.
         for (const char* never :
              {"mnuLogIn", "mnuLogOut", "mnuSelComp", "mnuExit", "mnuWind", "mnuAbout", "mnuAbt"})
@@ -527,15 +530,15 @@ private Q_SLOTS:
                  {QStringLiteral("mnuTop0"), QStringLiteral("&Top"), true},
                  {QStringLiteral("cmdPrintX"), QStringLiteral("Printing"), false},
                  {QStringLiteral("cmdPrintx"), QStringLiteral("lower case x"), false}});
-        QCOMPARE(t.nodes()[t.indexOf("mnuA2")].parent, 0);
-        QCOMPARE(t.nodes()[t.indexOf("cmdPrintX")].text, QStringLiteral("Printing"));
-        QCOMPARE(t.indexOf("cmdPrintx"), -1);
-        t.NodeCheck(t.indexOf("cmdPrintX"), true);
+        QCOMPARE(t.nodes()[t.indexOf(QStringLiteral("mnuA2"))].parent, 0);
+        QCOMPARE(t.nodes()[t.indexOf(QStringLiteral("cmdPrintX"))].text, QStringLiteral("Printing"));
+        QCOMPARE(t.indexOf(QStringLiteral("cmdPrintx")), -1);
+        t.NodeCheck(t.indexOf(QStringLiteral("cmdPrintX")), true);
         QCOMPARE(t.checkedKeys(), (QStringList{QStringLiteral("M"), QStringLiteral("cmdPrintX")}));
-        t.UncheckGroupUpTo(t.indexOf("cmdPrintX"), 0);
-        QVERIFY(t.isChecked(t.indexOf("cmdPrintX"))); // beyond the index given
-        t.UncheckGroupUpTo(t.indexOf("cmdPrintX"), 99);
-        QVERIFY(!t.isChecked(t.indexOf("cmdPrintX")));
+        t.UncheckGroupUpTo(t.indexOf(QStringLiteral("cmdPrintX")), 0);
+        QVERIFY(t.isChecked(t.indexOf(QStringLiteral("cmdPrintX")))); // beyond the index given
+        t.UncheckGroupUpTo(t.indexOf(QStringLiteral("cmdPrintX")), 99);
+        QVERIFY(!t.isChecked(t.indexOf(QStringLiteral("cmdPrintX"))));
     }
 
     void saveRightsReplacesInOneTransaction() {

@@ -320,12 +320,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("actId");
         QTest::addColumn<QStringList>("types");
         QTest::addColumn<bool>("result");
-        QTest::newRow("party in list") << 31 << QStringList{"PRTY", "CASH"} << true;
-        QTest::newRow("group type not in list") << 32 << QStringList{"PRTY", "CASH"} << false;
-        QTest::newRow("group id 0 does not count") << 33 << QStringList{"PRTY"} << false;
-        QTest::newRow("unknown account") << 99 << QStringList{"PRTY"} << false;
+        QTest::newRow("party in list")
+            << 31 << QStringList{QStringLiteral("PRTY"), QStringLiteral("CASH")} << true;
+        QTest::newRow("group type not in list")
+            << 32 << QStringList{QStringLiteral("PRTY"), QStringLiteral("CASH")} << false;
+        QTest::newRow("group id 0 does not count") << 33 << QStringList{QStringLiteral("PRTY")} << false;
+        QTest::newRow("unknown account") << 99 << QStringList{QStringLiteral("PRTY")} << false;
         QTest::newRow("empty list") << 31 << QStringList{} << false;
-        QTest::newRow("text is a value, not SQL") << 32 << QStringList{"X') OR 1=1 --"} << false;
+        QTest::newRow("text is a value, not SQL")
+            << 32 << QStringList{QStringLiteral("X') OR 1=1 --")} << false;
     }
     void isActOfGrpType() {
         QFETCH(int, actId);

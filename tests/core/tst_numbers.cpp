@@ -46,25 +46,25 @@ private Q_SLOTS:
         QTest::addColumn<QChar>("op");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("result");
-        QTest::newRow("0.1+0.2") << "0.1" << QChar('+') << "0.2"
+        QTest::newRow("0.1+0.2") << "0.1" << QChar(u'+') << "0.2"
                                  << "0.3";
-        QTest::newRow("subtract to negative") << "1.5" << QChar('-') << "2.25"
+        QTest::newRow("subtract to negative") << "1.5" << QChar(u'-') << "2.25"
                                               << "-0.75";
-        QTest::newRow("times whole") << "2.675" << QChar('*') << "3"
+        QTest::newRow("times whole") << "2.675" << QChar(u'*') << "3"
                                      << "8.025";
-        QTest::newRow("product rounds to 4 places") << "1.2345" << QChar('*') << "1.2345"
+        QTest::newRow("product rounds to 4 places") << "1.2345" << QChar(u'*') << "1.2345"
                                                     << "1.524";
-        QTest::newRow("half unit goes away from zero") << "0.0001" << QChar('*') << "0.5"
+        QTest::newRow("half unit goes away from zero") << "0.0001" << QChar(u'*') << "0.5"
                                                        << "0.0001";
-        QTest::newRow("negative half unit") << "-0.0001" << QChar('*') << "0.5"
+        QTest::newRow("negative half unit") << "-0.0001" << QChar(u'*') << "0.5"
                                             << "-0.0001";
-        QTest::newRow("10/3") << "10" << QChar('/') << "3"
+        QTest::newRow("10/3") << "10" << QChar(u'/') << "3"
                               << "3.3333";
-        QTest::newRow("2/3 rounds up") << "2" << QChar('/') << "3"
+        QTest::newRow("2/3 rounds up") << "2" << QChar(u'/') << "3"
                                        << "0.6667";
-        QTest::newRow("-2/3") << "-2" << QChar('/') << "3"
+        QTest::newRow("-2/3") << "-2" << QChar(u'/') << "3"
                               << "-0.6667";
-        QTest::newRow("large product") << "123456789.12" << QChar('*') << "1000"
+        QTest::newRow("large product") << "123456789.12" << QChar(u'*') << "1000"
                                        << "123456789120";
     }
     void currencyArithmetic() {

@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "core/Startup.h"
 #include "docservices/PendingLines.h"
+#include "platform/db/Values.h"
 
 #include <QFileInfo>
 
@@ -335,6 +336,44 @@ private Q_SLOTS:
              {line(1, kBolt, 5, "9", toChallan)}, 4);
         QCOMPARE(LnkMdl::PendingForOffer(1, 2, toChallan).value(kBolt).pending(), Currency(7));
         QCOMPARE(LnkMdl::PendingForOffer(1, 2, toBill).value(kBolt).pending(), Currency(12));
+    }
+
+    // A stored value that is not of its kind stops the reader with a DbError
+    // naming it, instead of reading as 0 or as no date.
+    void malformedStoredValueIsReported_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("reader");
+        QTest::newRow("offer date, read by a linked save")
+            << QStringLiteral("UPDATE LnkNew1 SET DocDate = 'soon' WHERE LnkNew1Id = ?") << 0;
+        QTest::newRow("offer number, read by the picker's list")
+            << QStringLiteral("UPDATE LnkNew1 SET DocNo = 'x7' WHERE LnkNew1Id = ?") << 1;
+        QTest::newRow("offered rate, read by the picker's lines")
+            << QStringLiteral("UPDATE LnkNew2 SET Rate = 'cheap' WHERE LnkNew1Id = ?") << 2;
+    }
+
+    void malformedStoredValueIsReported() {
+        QFETCH(QString, damage);
+        QFETCH(int, reader);
+        db::Connection& y2 = Globals::cnYear;
+        save(y2, doc(QStringLiteral("2"), 5, 131, QStringLiteral("BR/"), 31, d(2026, 5, 2), kVendor, 2),
+             {line(1, kBolt, 10, "3")});
+        const qint32 offer = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 131);
+        QVERIFY(offer > 0);
+        y2.execute(damage, {offer});
+        docservices::PendingLines picker;
+        try {
+            if (reader == 0) {
+                save(y2,
+                     doc(QStringLiteral("2"), 2, 331, QStringLiteral("PO/"), 80, d(2026, 5, 5), kVendor, 2),
+                     {line(1, kBolt, 4, "3", offer)}, kStepReqToPo);
+            } else {
+                picker.load(1, 2, kStepReqToPo, kVendor, d(2026, 5, 5));
+                if (reader == 2) picker.lines(offer);
+            }
+            QFAIL("The malformed value was read without an error.");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), db::kBadValue);
+        }
     }
 
     void linksRefuseOutsideATransaction() {

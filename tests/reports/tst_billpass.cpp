@@ -124,12 +124,19 @@ void TestBillPassRegister::runs_data() {
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("absent");
     QTest::addColumn<QString>("choice");
-    QTest::newRow("passed") << "OptPass" << QStringList{"B-1"} << QStringList{"B-2", "B-3", "B-4", "B-5"}
+    QTest::newRow("passed") << "OptPass" << QStringList{QStringLiteral("B-1")}
+                            << QStringList{QStringLiteral("B-2"), QStringLiteral("B-3"),
+                                           QStringLiteral("B-4"), QStringLiteral("B-5")}
                             << "1";
     QTest::newRow("pending: mark 2, empty and chapter heads")
-        << "OptPend" << QStringList{"B-2", "B-3", "B-4"} << QStringList{"B-1", "B-5"} << "2";
-    QTest::newRow("both") << "OptBoth" << QStringList{"B-1", "B-2", "B-3", "B-4"}
-                          << QStringList{"B-5", "SO-1", "OLD-1"} << "3";
+        << "OptPend" << QStringList{QStringLiteral("B-2"), QStringLiteral("B-3"), QStringLiteral("B-4")}
+        << QStringList{QStringLiteral("B-1"), QStringLiteral("B-5")} << "2";
+    QTest::newRow("both") << "OptBoth"
+                          << QStringList{QStringLiteral("B-1"), QStringLiteral("B-2"), QStringLiteral("B-3"),
+                                         QStringLiteral("B-4")}
+                          << QStringList{QStringLiteral("B-5"), QStringLiteral("SO-1"),
+                                         QStringLiteral("OLD-1")}
+                          << "3";
 }
 
 void TestBillPassRegister::runs() {

@@ -214,15 +214,25 @@ void TestExcise::er1Figures_data() {
     QTest::addColumn<QStringList>("bolts");   // 73181500 (products 13 and 15)
     // Nov-Dec: SB/1 (two products) and SB/2; SB/4 of October and the other company's bill left out.
     QTest::newRow("November to December")
-        << QDate(2025, 11, 20) << QDate(2025, 12, 1) << QStringList{"5", "5000", "12.5", "625", "2", "12.5"}
-        << QStringList{"140", "2000", "10", "230", "2", "4.6"};
+        << QDate(2025, 11, 20) << QDate(2025, 12, 1)
+        << QStringList{QStringLiteral("5"),   QStringLiteral("5000"), QStringLiteral("12.5"),
+                       QStringLiteral("625"), QStringLiteral("2"),    QStringLiteral("12.5")}
+        << QStringList{QStringLiteral("140"), QStringLiteral("2000"), QStringLiteral("10"),
+                       QStringLiteral("230"), QStringLiteral("2"),    QStringLiteral("4.6")};
     // Over the turn of the calendar year.
     QTest::newRow("December to January")
-        << QDate(2025, 12, 31) << QDate(2026, 1, 1) << QStringList{"2", "2000", "12.5", "250", "2", "5"}
-        << QStringList{"40", "800", "10", "80", "2", "1.6"};
+        << QDate(2025, 12, 31) << QDate(2026, 1, 1)
+        << QStringList{QStringLiteral("2"),   QStringLiteral("2000"), QStringLiteral("12.5"),
+                       QStringLiteral("250"), QStringLiteral("2"),    QStringLiteral("5")}
+        << QStringList{QStringLiteral("40"), QStringLiteral("800"), QStringLiteral("10"),
+                       QStringLiteral("80"), QStringLiteral("2"),   QStringLiteral("1.6")};
     QTest::newRow("whole year") << QDate(2025, 4, 1) << QDate(2026, 3, 31)
-                                << QStringList{"8", "8000", "12.5", "1000", "2", "20"}
-                                << QStringList{"140", "2000", "10", "230", "2", "4.6"};
+                                << QStringList{QStringLiteral("8"),    QStringLiteral("8000"),
+                                               QStringLiteral("12.5"), QStringLiteral("1000"),
+                                               QStringLiteral("2"),    QStringLiteral("20")}
+                                << QStringList{QStringLiteral("140"), QStringLiteral("2000"),
+                                               QStringLiteral("10"),  QStringLiteral("230"),
+                                               QStringLiteral("2"),   QStringLiteral("4.6")};
 }
 
 void TestExcise::er1Figures() {
@@ -250,7 +260,9 @@ void TestExcise::er1Figures() {
             QCOMPARE(figures(r), bolts);
         } else {
             // A head that sold nothing: zeros, and the unit of its last product.
-            QCOMPARE(figures(r), (QStringList{"0", "0", "0", "0", "0", "0"}));
+            QCOMPARE(figures(r),
+                     (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
             if (r.head == QLatin1String("72155090")) QCOMPARE(r.unit, QStringLiteral("Kgs"));
         }
     }
@@ -272,8 +284,8 @@ void TestExcise::er1HeadsTrimmedAndCut() {
     const QList<ER1Row> rows =
         reports::er1Rows(Globals::cnYear, Globals::cnMaster, 1, 1, QDate(2025, 11, 1), QDate(2025, 11, 30));
     QCOMPARE(rows.size(), 20);
-    const auto it =
-        std::find_if(rows.begin(), rows.end(), [](const ER1Row& r) { return r.head == "8482.20 AB"; });
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [](const ER1Row& r) { return r.head == QStringLiteral("8482.20 AB"); });
     QVERIFY(it != rows.end());
     QCOMPARE(it->totQty, C("5"));
     QCOMPARE(it->totAssVal, C("400"));
@@ -282,7 +294,7 @@ void TestExcise::er1HeadsTrimmedAndCut() {
     QCOMPARE(it->exRate, C("0"));
     QCOMPARE(it->unit, QStringLiteral("Kgs"));
     QVERIFY(std::any_of(rows.begin(), rows.end(),
-                        [](const ER1Row& r) { return r.head == "CH 8205 HAND TOOLS S"; }));
+                        [](const ER1Row& r) { return r.head == QStringLiteral("CH 8205 HAND TOOLS S"); }));
 }
 
 // ------------------------------------------------------------ invoice lists
@@ -347,13 +359,13 @@ void TestExcise::cenvatAccount() {
     // SB/4, PI/1 (two products), SB/1 (two), the stored invoice, PI/2; the
     // bills listed on the return (IsPay "2") and other companies do not touch the credit.
     QCOMPARE(seen, (QStringList{
-                       "Sales 0/125 4875.00 0/2.5 97.50",
-                       "Purchase 1950/0 6825.00 39/0 136.50",
-                       "Purchase 593.75/0 7418.75 11.88/0 148.38",
-                       "Sales 0/625 6793.75 0/12.5 135.88",
-                       "Sales 0/150 6643.75 0/3 132.88",
-                       "Purchase 625/0 7268.75 12.5/0 145.38",
-                       "Purchase 0/0 7268.75 0/0 145.38",
+                       QStringLiteral("Sales 0/125 4875.00 0/2.5 97.50"),
+                       QStringLiteral("Purchase 1950/0 6825.00 39/0 136.50"),
+                       QStringLiteral("Purchase 593.75/0 7418.75 11.88/0 148.38"),
+                       QStringLiteral("Sales 0/625 6793.75 0/12.5 135.88"),
+                       QStringLiteral("Sales 0/150 6643.75 0/3 132.88"),
+                       QStringLiteral("Purchase 625/0 7268.75 12.5/0 145.38"),
+                       QStringLiteral("Purchase 0/0 7268.75 0/0 145.38"),
                    }));
 
     // A part of the year: the balances run on from the opening given.
@@ -373,13 +385,17 @@ void TestExcise::cenvatReport_data() {
     QTest::addColumn<QString>("closing");
     // Opening at 6-11-2025: 5000 - 125 (SB/4) + 1950 + 593.75 (PI/1); cess 100 - 2.5 + 39 + 11.88.
     QTest::newRow("excise") << false << "rptCENVATEX.rpt"
-                            << "7418.75"
-                            << QStringList{"625.00", "6,793.75", "150.00", "6,643.75", "625.00", "7,268.75"}
-                            << QStringList{"625.00", "775.00"} << "7,268.75";
+                            << "7418.75" << QStringList{QStringLiteral("625.00"), QStringLiteral("6,793.75"),
+                                                        QStringLiteral("150.00"), QStringLiteral("6,643.75"),
+                                                        QStringLiteral("625.00"), QStringLiteral("7,268.75")}
+                            << QStringList{QStringLiteral("625.00"), QStringLiteral("775.00")} << "7,268.75";
     QTest::newRow("education cess") << true << "rptCENVATET.rpt"
                                     << "148.38"
-                                    << QStringList{"12.50", "135.88", "3.00", "132.88", "12.50", "145.38"}
-                                    << QStringList{"12.50", "15.50"} << "145.38";
+                                    << QStringList{QStringLiteral("12.50"), QStringLiteral("135.88"),
+                                                   QStringLiteral("3.00"),  QStringLiteral("132.88"),
+                                                   QStringLiteral("12.50"), QStringLiteral("145.38")}
+                                    << QStringList{QStringLiteral("12.50"), QStringLiteral("15.50")}
+                                    << "145.38";
 }
 
 void TestExcise::cenvatReport() {
@@ -571,13 +587,13 @@ void TestExcise::dailyStockRows() {
                     .join(QLatin1Char(' '));
     // date remark balance received issued available value rate duty after cess
     QCOMPARE(seen, (QStringList{
-                       "2025-04-10 DC/1 0 0 4 0 800 12.5 100 -4 2",
-                       "2025-05-02 GRN/7 -4 12.345 0 8.345 0 0 0 8.345 0",
+                       QStringLiteral("2025-04-10 DC/1 0 0 4 0 800 12.5 100 -4 2"),
+                       QStringLiteral("2025-05-02 GRN/7 -4 12.345 0 8.345 0 0 0 8.345 0"),
                        // A receipt and an issue of one day: the receipt first.
-                       "2025-06-20 RC/3 8.345 20 0 28.345 0 0 0 28.345 0",
-                       "2025-06-20 SB/5 28.345 0 10 28.345 1000 16 160 18.345 3.2",
+                       QStringLiteral("2025-06-20 RC/3 8.345 20 0 28.345 0 0 0 28.345 0"),
+                       QStringLiteral("2025-06-20 SB/5 28.345 0 10 28.345 1000 16 160 18.345 3.2"),
                        // An issue without a duty rate pays none.
-                       "2025-08-01 6 18.345 0 3 18.345 150 0 0 15.345 0",
+                       QStringLiteral("2025-08-01 6 18.345 0 3 18.345 150 0 0 15.345 0"),
                    }));
 
     // The work table keeps the quantities as stored, not as 4-byte numbers.

@@ -476,12 +476,17 @@ void TestPend::pendingPdf() {
     QCOMPARE(w.Cr.formulas(6).left(11), QStringLiteral("CompPhone='"));
     const QString text = pdfText(pdf, true);
     QVERIFY2(text.contains(QStringLiteral("Pending Buying Requisition Report")), qPrintable(text));
-    QVERIFY(!lineWith(text, {"BR/1", "06-04-2026", "DECCAN STEEL TRADERS"}).isEmpty());
+    QVERIFY(!lineWith(text, {QStringLiteral("BR/1"), QStringLiteral("06-04-2026"),
+                             QStringLiteral("DECCAN STEEL TRADERS")})
+                 .isEmpty());
     QVERIFY(text.contains(QStringLiteral("EN8 BRIGHT BAR 50 MM DIA")));
-    QVERIFY(!lineWith(text, {"RM-EN8-50", "250.000", "69.00"}).isEmpty());
-    QVERIFY(!lineWith(text, {"RM-MSPL-10", "1200.000", "58.00"}).isEmpty());
+    QVERIFY(!lineWith(text, {QStringLiteral("RM-EN8-50"), QStringLiteral("250.000"), QStringLiteral("69.00")})
+                 .isEmpty());
+    QVERIFY(
+        !lineWith(text, {QStringLiteral("RM-MSPL-10"), QStringLiteral("1200.000"), QStringLiteral("58.00")})
+             .isEmpty());
     QVERIFY(!text.contains(QStringLiteral("RM-EN8-32")));
-    QVERIFY(!lineWith(text, {"Document total", "1450.000"}).isEmpty());
+    QVERIFY(!lineWith(text, {QStringLiteral("Document total"), QStringLiteral("1450.000")}).isEmpty());
 
     // Single-document mode: the pickers take the year's bounds.
     w.chkSingle->click();
@@ -537,8 +542,10 @@ void TestPend::executedPdfAndClose() {
     QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("Executed Buying Requisition Report")), qPrintable(text));
-    QVERIFY(!lineWith(text, {"RM-EN8-32", "500.000", "68.50"}).isEmpty());
-    QVERIFY(!lineWith(text, {"RM-EN8-50", "500.000", "69.00"}).isEmpty());
+    QVERIFY(!lineWith(text, {QStringLiteral("RM-EN8-32"), QStringLiteral("500.000"), QStringLiteral("68.50")})
+                 .isEmpty());
+    QVERIFY(!lineWith(text, {QStringLiteral("RM-EN8-50"), QStringLiteral("500.000"), QStringLiteral("69.00")})
+                 .isEmpty());
     QVERIFY(!text.contains(QStringLiteral("RM-MSPL-10")));
     // Another party: nothing.
     w->TxtParty->setText(QStringLiteral("GBH01"));

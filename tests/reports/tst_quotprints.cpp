@@ -118,9 +118,10 @@ QStringList printedLine(const QuotLine& l, bool withCode) {
 
 void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent = {}) {
     for (const QStringList& row : rows)
-        QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+        QVERIFY2(!lineWith(text, row).isEmpty(),
+                 qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
     for (const QString& a : absent)
-        QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
+        QVERIFY2(!text.contains(a), qPrintable(a + QStringLiteral("\n") + text));
 }
 
 // A register into a PDF through the printer (the registers offer no file).

@@ -104,9 +104,10 @@ void choose(SORegister& w, const QString& name) {
 
 void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent) {
     for (const QStringList& row : rows)
-        QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+        QVERIFY2(!lineWith(text, row).isEmpty(),
+                 qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
     for (const QString& a : absent)
-        QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
+        QVERIFY2(!text.contains(a), qPrintable(a + QStringLiteral("\n") + text));
 }
 
 } // namespace
@@ -229,9 +230,9 @@ private Q_SLOTS:
         db::Connection cn;
         cn.create(dir.filePath(QStringLiteral("fig.sdb")), db::Key::fromPassword(QStringLiteral("x")));
         writeOrderFigures(cn, QList<OrderFigures>{orderFigures(a), orderFigures(b)});
-        const QList<QList<QVariant>> expected{{70, 7, "4", 100.0, 4.0, 110.5, 1},
-                                              {71, 7, "Open", 0.0, 0.0, 0.0, 0},
-                                              {80, 8, "2", 9.0, 2.0, 9.0, 1}};
+        const QList<QList<QVariant>> expected{{70, 7, QStringLiteral("4"), 100.0, 4.0, 110.5, 1},
+                                              {71, 7, QStringLiteral("Open"), 0.0, 0.0, 0.0, 0},
+                                              {80, 8, QStringLiteral("2"), 9.0, 2.0, 9.0, 1}};
         db::Recordset rs =
             cn.query(QStringLiteral("SELECT SPOrdDetId, SPOrdId, QtyText, LineVal, QtyVal, DocNet, DocCount "
                                     "FROM PrnLine ORDER BY SPOrdDetId"));
@@ -357,22 +358,30 @@ private Q_SLOTS:
         expectRows(
             text,
             {{Globals::strCompName},
-             {"Date Wise Purchase Order report - from 01-04-2026 to 15-06-2026"},
-             {"Date", "Doc. No.", "Party"},
-             {"Sr.", "Product", "Quantity", "Unit", "Rate", "Discount", "Value"},
-             {"10-04-2026", "PO/1", "DECCAN STEEL TRADERS"},
-             {"1", "EN8 BRIGHT BAR 32 MM DIA", "500", "Kgs", "68.50", "34,250.00"},
-             {"2", "EN8 BRIGHT BAR 50 MM DIA", "500", "Kgs", "69.00", "34,500.00"},
-             {"Line Total", "68,750.00"},
-             {"Net Amount", "81,391.00"},
-             {"15-04-2026", "PO/2", "GODAVARI BEARING HOUSE"},
-             {"3", "SPHERICAL ROLLER BEARING 22210 EK", "20", "Nos", "2,650.00", "2,650.00", "50,350.00"},
-             {"Make as per approved list"},
-             {"Line Total", "1,20,350.00"},
-             {"Net Amount", "1,54,217.00"},
-             {"Grand Total", "Documents:", "2", "Line Total:", "1,89,100.00", "Net:", "2,35,608.00"},
-             {"Page 1 of 1"}},
-            {"BR/1", "MS PLATE"});
+             {QStringLiteral("Date Wise Purchase Order report - from 01-04-2026 to 15-06-2026")},
+             {QStringLiteral("Date"), QStringLiteral("Doc. No."), QStringLiteral("Party")},
+             {QStringLiteral("Sr."), QStringLiteral("Product"), QStringLiteral("Quantity"),
+              QStringLiteral("Unit"), QStringLiteral("Rate"), QStringLiteral("Discount"),
+              QStringLiteral("Value")},
+             {QStringLiteral("10-04-2026"), QStringLiteral("PO/1"), QStringLiteral("DECCAN STEEL TRADERS")},
+             {QStringLiteral("1"), QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"), QStringLiteral("500"),
+              QStringLiteral("Kgs"), QStringLiteral("68.50"), QStringLiteral("34,250.00")},
+             {QStringLiteral("2"), QStringLiteral("EN8 BRIGHT BAR 50 MM DIA"), QStringLiteral("500"),
+              QStringLiteral("Kgs"), QStringLiteral("69.00"), QStringLiteral("34,500.00")},
+             {QStringLiteral("Line Total"), QStringLiteral("68,750.00")},
+             {QStringLiteral("Net Amount"), QStringLiteral("81,391.00")},
+             {QStringLiteral("15-04-2026"), QStringLiteral("PO/2"), QStringLiteral("GODAVARI BEARING HOUSE")},
+             {QStringLiteral("3"), QStringLiteral("SPHERICAL ROLLER BEARING 22210 EK"), QStringLiteral("20"),
+              QStringLiteral("Nos"), QStringLiteral("2,650.00"), QStringLiteral("2,650.00"),
+              QStringLiteral("50,350.00")},
+             {QStringLiteral("Make as per approved list")},
+             {QStringLiteral("Line Total"), QStringLiteral("1,20,350.00")},
+             {QStringLiteral("Net Amount"), QStringLiteral("1,54,217.00")},
+             {QStringLiteral("Grand Total"), QStringLiteral("Documents:"), QStringLiteral("2"),
+              QStringLiteral("Line Total:"), QStringLiteral("1,89,100.00"), QStringLiteral("Net:"),
+              QStringLiteral("2,35,608.00")},
+             {QStringLiteral("Page 1 of 1")}},
+            {QStringLiteral("BR/1"), QStringLiteral("MS PLATE")});
         QVERIFY(text.indexOf(QLatin1String("PO/1")) < text.indexOf(QLatin1String("PO/2")));
     }
 
@@ -413,15 +422,22 @@ private Q_SLOTS:
         const QString text = runToPdf(w, f.out(QStringLiteral("br-range.pdf")));
         QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
         expectRows(text,
-                   {{"Party Wise Buying Requisition report - from 01-05-2026 to 31-05-2026"},
-                    {"Party:", "GODAVARI BEARING HOUSE"},
-                    {"01-05-2026", "BR/2"},
-                    {"1", "BALL BEARING 6205 ZZ", "1", "Nos", "100.00", "100.00"},
-                    {"20-05-2026", "BR/1"},
-                    {"31-05-2026", "BR/3"},
-                    {"Total", "Documents:", "3", "Line Total:", "13,100.00", "Net:", "13,100.00"},
-                    {"Grand Total", "Documents:", "3", "Line Total:", "13,100.00", "Net:", "13,100.00"}},
-                   {"BR/4", "BR/5", "BR/6", "BR/7", "BR/8", "DECCAN", "EN8"});
+                   {{QStringLiteral("Party Wise Buying Requisition report - from 01-05-2026 to 31-05-2026")},
+                    {QStringLiteral("Party:"), QStringLiteral("GODAVARI BEARING HOUSE")},
+                    {QStringLiteral("01-05-2026"), QStringLiteral("BR/2")},
+                    {QStringLiteral("1"), QStringLiteral("BALL BEARING 6205 ZZ"), QStringLiteral("1"),
+                     QStringLiteral("Nos"), QStringLiteral("100.00"), QStringLiteral("100.00")},
+                    {QStringLiteral("20-05-2026"), QStringLiteral("BR/1")},
+                    {QStringLiteral("31-05-2026"), QStringLiteral("BR/3")},
+                    {QStringLiteral("Total"), QStringLiteral("Documents:"), QStringLiteral("3"),
+                     QStringLiteral("Line Total:"), QStringLiteral("13,100.00"), QStringLiteral("Net:"),
+                     QStringLiteral("13,100.00")},
+                    {QStringLiteral("Grand Total"), QStringLiteral("Documents:"), QStringLiteral("3"),
+                     QStringLiteral("Line Total:"), QStringLiteral("13,100.00"), QStringLiteral("Net:"),
+                     QStringLiteral("13,100.00")}},
+                   {QStringLiteral("BR/4"), QStringLiteral("BR/5"), QStringLiteral("BR/6"),
+                    QStringLiteral("BR/7"), QStringLiteral("BR/8"), QStringLiteral("DECCAN"),
+                    QStringLiteral("EN8")});
         QVERIFY(text.indexOf(QLatin1String("BR/2")) < text.indexOf(QLatin1String("BR/1")));
         QVERIFY(text.indexOf(QLatin1String("BR/1")) < text.indexOf(QLatin1String("BR/3")));
     }
@@ -432,26 +448,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("party");
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("all") << QString()
-                             << QList<QStringList>{{"Party:", "DECCAN STEEL TRADERS"},
-                                                   {"10-04-2026", "PO/1"},
-                                                   {"Total", "Documents:", "1", "Line Total:", "68,750.00",
-                                                    "Net:", "81,391.00"},
-                                                   {"Party:", "GODAVARI BEARING HOUSE"},
-                                                   {"15-04-2026", "PO/2",
-                                                    "Bearings for the GB-150 gear box line"},
-                                                   {"Total", "Documents:", "1", "Line Total:", "1,20,350.00",
-                                                    "Net:", "1,54,217.00"},
-                                                   {"Grand Total", "Documents:", "2",
-                                                    "Line Total:", "1,89,100.00", "Net:", "2,35,608.00"}}
-                             << QStringList{"06-04-2026", "MS PLATE"};
-        QTest::newRow("one party") << QStringLiteral("Godavari Bearing House")
-                                   << QList<QStringList>{{"Party:", "GODAVARI BEARING HOUSE"},
-                                                         {"2", "BALL BEARING 6308 2RS", "100", "Nos",
-                                                          "410.00", "41,000.00"},
-                                                         {"Grand Total", "Documents:", "1", "Line Total:",
-                                                          "1,20,350.00", "Net:", "1,54,217.00"}}
-                                   << QStringList{"DECCAN", "PO/1", "EN8"};
+        QTest::newRow("all")
+            << QString()
+            << QList<QStringList>{{QStringLiteral("Party:"), QStringLiteral("DECCAN STEEL TRADERS")},
+                                  {QStringLiteral("10-04-2026"), QStringLiteral("PO/1")},
+                                  {QStringLiteral("Total"), QStringLiteral("Documents:"), QStringLiteral("1"),
+                                   QStringLiteral("Line Total:"), QStringLiteral("68,750.00"),
+                                   QStringLiteral("Net:"), QStringLiteral("81,391.00")},
+                                  {QStringLiteral("Party:"), QStringLiteral("GODAVARI BEARING HOUSE")},
+                                  {QStringLiteral("15-04-2026"), QStringLiteral("PO/2"),
+                                   QStringLiteral("Bearings for the GB-150 gear box line")},
+                                  {QStringLiteral("Total"), QStringLiteral("Documents:"), QStringLiteral("1"),
+                                   QStringLiteral("Line Total:"), QStringLiteral("1,20,350.00"),
+                                   QStringLiteral("Net:"), QStringLiteral("1,54,217.00")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("Documents:"),
+                                   QStringLiteral("2"), QStringLiteral("Line Total:"),
+                                   QStringLiteral("1,89,100.00"), QStringLiteral("Net:"),
+                                   QStringLiteral("2,35,608.00")}}
+            << QStringList{QStringLiteral("06-04-2026"), QStringLiteral("MS PLATE")};
+        QTest::newRow("one party")
+            << QStringLiteral("Godavari Bearing House")
+            << QList<QStringList>{{QStringLiteral("Party:"), QStringLiteral("GODAVARI BEARING HOUSE")},
+                                  {QStringLiteral("2"), QStringLiteral("BALL BEARING 6308 2RS"),
+                                   QStringLiteral("100"), QStringLiteral("Nos"), QStringLiteral("410.00"),
+                                   QStringLiteral("41,000.00")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("Documents:"),
+                                   QStringLiteral("1"), QStringLiteral("Line Total:"),
+                                   QStringLiteral("1,20,350.00"), QStringLiteral("Net:"),
+                                   QStringLiteral("1,54,217.00")}}
+            << QStringList{QStringLiteral("DECCAN"), QStringLiteral("PO/1"), QStringLiteral("EN8")};
     }
     void purchaseOrdersByParty() {
         QFETCH(QString, party);
@@ -478,25 +503,41 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("requisitions, all")
             << 5 << QString()
-            << QList<QStringList>{{"Product Wise Buying Requisition report - from 01-04-2026 to 15-06-2026"},
-                                  {"Date", "Doc. No.", "Party", "Quantity", "Unit", "Rate", "Value"},
-                                  {"Product:", "EN8 BRIGHT BAR 32 MM DIA"},
-                                  {"06-04-2026", "BR/1", "DECCAN STEEL TRADERS", "500", "Kgs", "68.50",
-                                   "34,250.00"},
-                                  {"Product:", "MS PLATE 10 MM IS 2062"},
-                                  {"06-04-2026", "BR/1", "DECCAN STEEL TRADERS", "1200", "Kgs", "58.00",
-                                   "69,600.00"},
-                                  {"Total", "1200", "Kgs", "Lines:", "1", "69,600.00"},
-                                  {"Grand Total", "Lines:", "3", "1,55,600.00"}}
-            << QStringList{"PO/1", "PO/2", "BALL BEARING"};
+            << QList<QStringList>{{QStringLiteral("Product Wise Buying Requisition report - from 01-04-2026 "
+                                                  "to 15-06-2026")},
+                                  {QStringLiteral("Date"), QStringLiteral("Doc. No."),
+                                   QStringLiteral("Party"), QStringLiteral("Quantity"),
+                                   QStringLiteral("Unit"), QStringLiteral("Rate"), QStringLiteral("Value")},
+                                  {QStringLiteral("Product:"), QStringLiteral("EN8 BRIGHT BAR 32 MM DIA")},
+                                  {QStringLiteral("06-04-2026"), QStringLiteral("BR/1"),
+                                   QStringLiteral("DECCAN STEEL TRADERS"), QStringLiteral("500"),
+                                   QStringLiteral("Kgs"), QStringLiteral("68.50"),
+                                   QStringLiteral("34,250.00")},
+                                  {QStringLiteral("Product:"), QStringLiteral("MS PLATE 10 MM IS 2062")},
+                                  {QStringLiteral("06-04-2026"), QStringLiteral("BR/1"),
+                                   QStringLiteral("DECCAN STEEL TRADERS"), QStringLiteral("1200"),
+                                   QStringLiteral("Kgs"), QStringLiteral("58.00"),
+                                   QStringLiteral("69,600.00")},
+                                  {QStringLiteral("Total"), QStringLiteral("1200"), QStringLiteral("Kgs"),
+                                   QStringLiteral("Lines:"), QStringLiteral("1"),
+                                   QStringLiteral("69,600.00")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("Lines:"),
+                                   QStringLiteral("3"), QStringLiteral("1,55,600.00")}}
+            << QStringList{QStringLiteral("PO/1"), QStringLiteral("PO/2"), QStringLiteral("BALL BEARING")};
         QTest::newRow("orders, one product")
             << 2 << QStringLiteral("ball bearing 6205 zz")
-            << QList<QStringList>{{"Product:", "BALL BEARING 6205 ZZ"},
-                                  {"15-04-2026", "PO/2", "GODAVARI BEARING HOUSE", "200", "Nos", "145.00",
-                                   "29,000.00"},
-                                  {"Total", "200", "Nos", "Lines:", "1", "29,000.00"},
-                                  {"Grand Total", "Lines:", "1", "29,000.00"}}
-            << QStringList{"PO/1", "EN8", "6308", "SPHERICAL", "BR/1"};
+            << QList<QStringList>{{QStringLiteral("Product:"), QStringLiteral("BALL BEARING 6205 ZZ")},
+                                  {QStringLiteral("15-04-2026"), QStringLiteral("PO/2"),
+                                   QStringLiteral("GODAVARI BEARING HOUSE"), QStringLiteral("200"),
+                                   QStringLiteral("Nos"), QStringLiteral("145.00"),
+                                   QStringLiteral("29,000.00")},
+                                  {QStringLiteral("Total"), QStringLiteral("200"), QStringLiteral("Nos"),
+                                   QStringLiteral("Lines:"), QStringLiteral("1"),
+                                   QStringLiteral("29,000.00")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("Lines:"),
+                                   QStringLiteral("1"), QStringLiteral("29,000.00")}}
+            << QStringList{QStringLiteral("PO/1"), QStringLiteral("EN8"), QStringLiteral("6308"),
+                           QStringLiteral("SPHERICAL"), QStringLiteral("BR/1")};
     }
     void byProduct() {
         QFETCH(int, docId);
@@ -627,12 +668,16 @@ private Q_SLOTS:
         Globals::intDocId = 5;
         const QString text = runToPdf(w, f.out(QStringLiteral("kind.pdf")));
         QCOMPARE(w.windowTitle(), QStringLiteral("Purchase Order Report General"));
-        expectRows(text,
-                   {{"Date Wise Buying Requisition report - from 01-04-2026 to 15-06-2026"},
-                    {"06-04-2026", "BR/1", "DECCAN STEEL TRADERS"},
-                    {"3", "MS PLATE 10 MM IS 2062", "1200", "Kgs", "58.00", "69,600.00"},
-                    {"Grand Total", "Documents:", "1", "Line Total:", "1,55,600.00", "Net:", "1,55,600.00"}},
-                   {"PO/1", "PO/2"});
+        expectRows(
+            text,
+            {{QStringLiteral("Date Wise Buying Requisition report - from 01-04-2026 to 15-06-2026")},
+             {QStringLiteral("06-04-2026"), QStringLiteral("BR/1"), QStringLiteral("DECCAN STEEL TRADERS")},
+             {QStringLiteral("3"), QStringLiteral("MS PLATE 10 MM IS 2062"), QStringLiteral("1200"),
+              QStringLiteral("Kgs"), QStringLiteral("58.00"), QStringLiteral("69,600.00")},
+             {QStringLiteral("Grand Total"), QStringLiteral("Documents:"), QStringLiteral("1"),
+              QStringLiteral("Line Total:"), QStringLiteral("1,55,600.00"), QStringLiteral("Net:"),
+              QStringLiteral("1,55,600.00")}},
+            {QStringLiteral("PO/1"), QStringLiteral("PO/2")});
     }
 
     // A sales order register runs over its own definitions.
@@ -646,11 +691,13 @@ private Q_SLOTS:
         const QString text = runToPdf(w, f.out(QStringLiteral("so.pdf")));
         QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
         expectRows(text,
-                   {{"Party Wise Sales Order report - from 01-04-2026 to 15-06-2026"},
-                    {"Customer:", "GODAVARI BEARING HOUSE"},
-                    {"15-04-2026", "SO/2"},
-                    {"Grand Total", "Documents:", "1", "Line Total:", "1,20,350.00", "Net:", "1,54,217.00"}},
-                   {"PO/1", "BR/1"});
+                   {{QStringLiteral("Party Wise Sales Order report - from 01-04-2026 to 15-06-2026")},
+                    {QStringLiteral("Customer:"), QStringLiteral("GODAVARI BEARING HOUSE")},
+                    {QStringLiteral("15-04-2026"), QStringLiteral("SO/2")},
+                    {QStringLiteral("Grand Total"), QStringLiteral("Documents:"), QStringLiteral("1"),
+                     QStringLiteral("Line Total:"), QStringLiteral("1,20,350.00"), QStringLiteral("Net:"),
+                     QStringLiteral("1,54,217.00")}},
+                   {QStringLiteral("PO/1"), QStringLiteral("BR/1")});
     }
 
     // ------------------------------------------------------------ registration

@@ -272,8 +272,10 @@ private Q_SLOTS:
             labels << c.label;
             amounts << c.amount;
         }
-        QCOMPARE(labels, (QStringList{"Packing & Forwarding @ 1.00%", "Sub Total", "Excise Duty @ 12.50%",
-                                      "Education Cess @ 2.00%", "Sub Total", "VAT @ 12.50%", "Round Off"}));
+        QCOMPARE(labels, (QStringList{QStringLiteral("Packing & Forwarding @ 1.00%"),
+                                      QStringLiteral("Sub Total"), QStringLiteral("Excise Duty @ 12.50%"),
+                                      QStringLiteral("Education Cess @ 2.00%"), QStringLiteral("Sub Total"),
+                                      QStringLiteral("VAT @ 12.50%"), QStringLiteral("Round Off")}));
         QCOMPARE(amounts, (QList<Currency>{C("1230"), C("121580"), C("15197.5"), C("303.95"), C("137081.45"),
                                            C("17135.18"), C("0.37")}));
     }

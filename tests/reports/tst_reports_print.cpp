@@ -270,47 +270,56 @@ private Q_SLOTS:
         QTest::addColumn<QString>("net");
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("PO/1") << qint32(2) << QStringLiteral("81391")
-                              << QList<QStringList>{{"PO/1"},
-                                                    {"DECCAN STEEL TRADERS"},
-                                                    {"Shed No. 14, J Block, MIDC Bhosari"},
-                                                    {"Pune - 411026"},
-                                                    {"10-04-2026"},
-                                                    {"1", "EN8 BRIGHT BAR 32 MM DIA", "72155090", "500",
-                                                     "Kgs", "68.50", "34,250.00"},
-                                                    {"2", "EN8 BRIGHT BAR 50 MM DIA", "72155090", "500",
-                                                     "Kgs", "69.00", "34,500.00"},
-                                                    {"Total", "68,750.00"},
-                                                    {"Excise Duty @ 12.50%", "8,593.75"},
-                                                    {"Education Cess @ 2.00%", "171.88"},
-                                                    {"Sub Total", "77,515.63"},
-                                                    {"VAT @ 5.00%", "3,875.78"},
-                                                    {"Round Off", "-0.41"},
-                                                    {"NET AMOUNT", "₹ 81,391.00"},
-                                                    {"PAYMENT", "30 days from receipt of material"},
-                                                    {"TEST CERTIFICATE",
-                                                     "Mill test certificate with every lot"},
-                                                    {"Indent Ref No.", "IND/26/014"},
-                                                    {"Against requisition BR/1."},
-                                                    {"Page 1 of 1"}}
-                              << QStringList{"PO/2", "GODAVARI", "Packing"};
-        QTest::newRow("PO/2") << qint32(3) << QStringLiteral("154217")
-                              << QList<QStringList>{{"GODAVARI BEARING HOUSE"},
-                                                    {"3", "SPHERICAL ROLLER", "84825000", "20", "Nos",
-                                                     "2,650.00", "53,000.00", "2,650.00", "50,350.00"},
-                                                    {"BEARING 22210 EK"},
-                                                    {"Make as per approved list"},
-                                                    {"Total", "1,20,350.00"},
-                                                    {"Packing & Forwarding @ 1.00%", "1,230.00"},
-                                                    {"Sub Total", "1,21,580.00"},
-                                                    {"Excise Duty @ 12.50%", "15,197.50"},
-                                                    {"Sub Total", "1,37,081.45"},
-                                                    {"VAT @ 12.50%", "17,135.18"},
-                                                    {"Round Off", "0.37"},
-                                                    {"NET AMOUNT", "₹ 1,54,217.00"},
-                                                    {"WARRANTY", "12 months from date of supply"},
-                                                    {"Advance %", "10"}}
-                              << QStringList{"DECCAN", "Mill test certificate"};
+        QTest::newRow("PO/1")
+            << qint32(2) << QStringLiteral("81391")
+            << QList<QStringList>{{QStringLiteral("PO/1")},
+                                  {QStringLiteral("DECCAN STEEL TRADERS")},
+                                  {QStringLiteral("Shed No. 14, J Block, MIDC Bhosari")},
+                                  {QStringLiteral("Pune - 411026")},
+                                  {QStringLiteral("10-04-2026")},
+                                  {QStringLiteral("1"), QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"),
+                                   QStringLiteral("72155090"), QStringLiteral("500"), QStringLiteral("Kgs"),
+                                   QStringLiteral("68.50"), QStringLiteral("34,250.00")},
+                                  {QStringLiteral("2"), QStringLiteral("EN8 BRIGHT BAR 50 MM DIA"),
+                                   QStringLiteral("72155090"), QStringLiteral("500"), QStringLiteral("Kgs"),
+                                   QStringLiteral("69.00"), QStringLiteral("34,500.00")},
+                                  {QStringLiteral("Total"), QStringLiteral("68,750.00")},
+                                  {QStringLiteral("Excise Duty @ 12.50%"), QStringLiteral("8,593.75")},
+                                  {QStringLiteral("Education Cess @ 2.00%"), QStringLiteral("171.88")},
+                                  {QStringLiteral("Sub Total"), QStringLiteral("77,515.63")},
+                                  {QStringLiteral("VAT @ 5.00%"), QStringLiteral("3,875.78")},
+                                  {QStringLiteral("Round Off"), QStringLiteral("-0.41")},
+                                  {QStringLiteral("NET AMOUNT"), QStringLiteral("₹ 81,391.00")},
+                                  {QStringLiteral("PAYMENT"),
+                                   QStringLiteral("30 days from receipt of material")},
+                                  {QStringLiteral("TEST CERTIFICATE"),
+                                   QStringLiteral("Mill test certificate with every lot")},
+                                  {QStringLiteral("Indent Ref No."), QStringLiteral("IND/26/014")},
+                                  {QStringLiteral("Against requisition BR/1.")},
+                                  {QStringLiteral("Page 1 of 1")}}
+            << QStringList{QStringLiteral("PO/2"), QStringLiteral("GODAVARI"), QStringLiteral("Packing")};
+        QTest::newRow("PO/2")
+            << qint32(3) << QStringLiteral("154217")
+            << QList<QStringList>{{QStringLiteral("GODAVARI BEARING HOUSE")},
+                                  {QStringLiteral("3"), QStringLiteral("SPHERICAL ROLLER"),
+                                   QStringLiteral("84825000"), QStringLiteral("20"), QStringLiteral("Nos"),
+                                   QStringLiteral("2,650.00"), QStringLiteral("53,000.00"),
+                                   QStringLiteral("2,650.00"), QStringLiteral("50,350.00")},
+                                  {QStringLiteral("BEARING 22210 EK")},
+                                  {QStringLiteral("Make as per approved list")},
+                                  {QStringLiteral("Total"), QStringLiteral("1,20,350.00")},
+                                  {QStringLiteral("Packing & Forwarding @ 1.00%"),
+                                   QStringLiteral("1,230.00")},
+                                  {QStringLiteral("Sub Total"), QStringLiteral("1,21,580.00")},
+                                  {QStringLiteral("Excise Duty @ 12.50%"), QStringLiteral("15,197.50")},
+                                  {QStringLiteral("Sub Total"), QStringLiteral("1,37,081.45")},
+                                  {QStringLiteral("VAT @ 12.50%"), QStringLiteral("17,135.18")},
+                                  {QStringLiteral("Round Off"), QStringLiteral("0.37")},
+                                  {QStringLiteral("NET AMOUNT"), QStringLiteral("₹ 1,54,217.00")},
+                                  {QStringLiteral("WARRANTY"),
+                                   QStringLiteral("12 months from date of supply")},
+                                  {QStringLiteral("Advance %"), QStringLiteral("10")}}
+            << QStringList{QStringLiteral("DECCAN"), QStringLiteral("Mill test certificate")};
     }
     void orderToPdf() {
         QFETCH(qint32, id);
@@ -343,12 +352,13 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("For ") + kApostropheName));
         QVERIFY(text.contains(QLatin1String("Authorised Signatory")));
         for (const QStringList& row : rows)
-            QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+            QVERIFY2(!lineWith(text, row).isEmpty(),
+                     qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
         for (const QString& a : absent)
             QVERIFY2(!text.contains(a), qPrintable(a));
         // The words of the net amount, upper-cased, with " ONLY".
         const QString riw = (words.toUpper() + QStringLiteral(" ONLY")).simplified();
-        QVERIFY2(text.simplified().contains(riw), qPrintable(riw + "\n" + text));
+        QVERIFY2(text.simplified().contains(riw), qPrintable(riw + QStringLiteral("\n") + text));
     }
 
     // A long order runs over pages: the column headings stand at the top of
@@ -599,18 +609,26 @@ private Q_SLOTS:
         const QString text = pdfText(out);
         QVERIFY2(text.contains(kApostropheName), qPrintable(text));
         QVERIFY(text.contains(QLatin1String("PURCHASE ORDER SCHEDULE")));
-        const QList<QStringList> rows{{"GODAVARI BEARING HOUSE"},
-                                      {"Schedule No.", "7"},
-                                      {"Order No.", "PO/2"},
-                                      {"Period", "01-05-2026", "to", "30-06-2026"},
-                                      {"1", "BALL BEARING 6205 ZZ", "Monthly", "Nos", "200"},
-                                      {"May 2026", "01-05-2026", "31-05-2026", "120"},
-                                      {"June 2026", "01-06-2026", "30-06-2026", "80"},
-                                      {"2", "BALL BEARING 6308 2RS", "Annual", "Nos", "100"},
-                                      {"May 2026", "10-05-2026", "20-05-2026", "100"},
-                                      {"Deliver at stores gate 2"}};
+        const QList<QStringList> rows{
+            {QStringLiteral("GODAVARI BEARING HOUSE")},
+            {QStringLiteral("Schedule No."), QStringLiteral("7")},
+            {QStringLiteral("Order No."), QStringLiteral("PO/2")},
+            {QStringLiteral("Period"), QStringLiteral("01-05-2026"), QStringLiteral("to"),
+             QStringLiteral("30-06-2026")},
+            {QStringLiteral("1"), QStringLiteral("BALL BEARING 6205 ZZ"), QStringLiteral("Monthly"),
+             QStringLiteral("Nos"), QStringLiteral("200")},
+            {QStringLiteral("May 2026"), QStringLiteral("01-05-2026"), QStringLiteral("31-05-2026"),
+             QStringLiteral("120")},
+            {QStringLiteral("June 2026"), QStringLiteral("01-06-2026"), QStringLiteral("30-06-2026"),
+             QStringLiteral("80")},
+            {QStringLiteral("2"), QStringLiteral("BALL BEARING 6308 2RS"), QStringLiteral("Annual"),
+             QStringLiteral("Nos"), QStringLiteral("100")},
+            {QStringLiteral("May 2026"), QStringLiteral("10-05-2026"), QStringLiteral("20-05-2026"),
+             QStringLiteral("100")},
+            {QStringLiteral("Deliver at stores gate 2")}};
         for (const QStringList& row : rows)
-            QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+            QVERIFY2(!lineWith(text, row).isEmpty(),
+                     qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
         // The months of a line in date order, the lines in their order.
         QVERIFY(text.indexOf(QLatin1String("May 2026")) < text.indexOf(QLatin1String("June 2026")));
         QVERIFY(text.indexOf(QLatin1String("June 2026")) < text.indexOf(QLatin1String("6308")));
@@ -633,15 +651,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("count");
         QTest::newRow("terms") << QStringLiteral("RptTermMst") << QString()
-                               << QStringList{"Term Master Report", "PAYMENT", "PACKING & FORWARDING",
-                                              "VALIDITY"}
+                               << QStringList{QStringLiteral("Term Master Report"), QStringLiteral("PAYMENT"),
+                                              QStringLiteral("PACKING & FORWARDING"),
+                                              QStringLiteral("VALIDITY")}
                                << QStringLiteral("12");
         // The user-master window's Print: a new caption, the term list all the same.
         QTest::newRow("terms from the user master")
             << QStringLiteral("RptTermMst") << QStringLiteral("User Master Report")
-            << QStringList{"Term Master Report", "PAYMENT", "VALIDITY"} << QStringLiteral("12");
+            << QStringList{QStringLiteral("Term Master Report"), QStringLiteral("PAYMENT"),
+                           QStringLiteral("VALIDITY")}
+            << QStringLiteral("12");
         QTest::newRow("units") << QStringLiteral("RptUnitMst") << QString()
-                               << QStringList{"Unit Master Report", "Kgs", "KILOGRAMS", "Rolls", "ROLLS"}
+                               << QStringList{QStringLiteral("Unit Master Report"), QStringLiteral("Kgs"),
+                                              QStringLiteral("KILOGRAMS"), QStringLiteral("Rolls"),
+                                              QStringLiteral("ROLLS")}
                                << QStringLiteral("10");
     }
     void masterLists() {
@@ -664,7 +687,7 @@ private Q_SLOTS:
         const QString text = pdfText(out);
         QVERIFY2(text.contains(kApostropheName), qPrintable(text));
         for (const QString& e : expected)
-            QVERIFY2(text.contains(e), qPrintable(e + "\n" + text));
+            QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral("\n") + text));
         QVERIFY(!text.contains(QLatin1String("User Master Report")));
         QVERIFY(!lineWith(text, {QStringLiteral("Number of"), count}).isEmpty());
 

@@ -186,9 +186,10 @@ QString runToPdf(RptFrame& w, const QString& out) {
 
 void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent = {}) {
     for (const QStringList& row : rows)
-        QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+        QVERIFY2(!lineWith(text, row).isEmpty(),
+                 qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
     for (const QString& a : absent)
-        QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
+        QVERIFY2(!text.contains(a), qPrintable(a + QStringLiteral("\n") + text));
 }
 
 void choose(WIPRegister& w, const QString& name) {
@@ -298,9 +299,12 @@ private Q_SLOTS:
                 "ORDER BY SPId, SPDetId"),
             {r.runId});
         const QList<QVariantList> expected{
-            {"PI/1", 20.0, 15600.0, 1950.0, 58.5, 880.43, 18488.93, 24118.58, 0.42, 24119.0, 1, 24119.0},
-            {"PI/1", 500.0, 4750.0, 593.75, 17.82, 268.08, 5629.65, 24118.58, 0.42, 24119.0, 0, 0.0},
-            {"PI/2", 50.0, 11000.0, 0.0, 0.0, 0.0, 11000.0, 11000.0, 0.0, 11000.0, 1, 11000.0},
+            {QStringLiteral("PI/1"), 20.0, 15600.0, 1950.0, 58.5, 880.43, 18488.93, 24118.58, 0.42, 24119.0,
+             1, 24119.0},
+            {QStringLiteral("PI/1"), 500.0, 4750.0, 593.75, 17.82, 268.08, 5629.65, 24118.58, 0.42, 24119.0,
+             0, 0.0},
+            {QStringLiteral("PI/2"), 50.0, 11000.0, 0.0, 0.0, 0.0, 11000.0, 11000.0, 0.0, 11000.0, 1,
+             11000.0},
         };
         for (const QVariantList& row : expected) {
             QVERIFY(!rs.eof());
@@ -394,55 +398,93 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("general")
             << int(PurRegister::Datewise) << QString()
-            << QList<QStringList>{{"Date Wise Purchase Voucher Report - from 01/04/2025 to 10/02/2026"},
-                                  {"05-11-2025", "PI/1", "GODAVARI BEARING HOUSE", "GBH/2025/418",
-                                   "03-11-2025"},
-                                  {"TAPER ROLLER BEARING 32210", "20", "Nos", "780.00", "15,600.00",
-                                   "1,950.00", "58.50", "880.43", "18,488.93"},
-                                  {"HEX BOLT M12 X 50 GR 8.8", "500", "9.50", "4,750.00", "593.75", "17.82",
-                                   "268.08", "5,629.65"},
-                                  {"Bill Total", "20,350.00", "2,543.75", "76.32", "1,148.51", "24,118.58"},
-                                  {"Rounding", "0.42", "Net Amount", "24,119.00"},
-                                  {"12-12-2025", "PI/2", "VRUSHALI ENGINEERING WORKS", "VEW/54"},
-                                  {"GEAR BOX HOUSING CASTING CI FG260", "50", "220.00", "11,000.00",
-                                   "11,000.00"},
-                                  {"Net Amount", "11,000.00"},
-                                  {"Grand Total", "Bills:", "2", "31,350.00", "2,543.75", "76.32", "1,148.51",
-                                   "35,118.58"},
-                                  {"Rounding", "0.42", "Net Amount", "35,119.00"}}
+            << QList<QStringList>{{QStringLiteral(
+                                      "Date Wise Purchase Voucher Report - from 01/04/2025 to 10/02/2026")},
+                                  {QStringLiteral("05-11-2025"), QStringLiteral("PI/1"),
+                                   QStringLiteral("GODAVARI BEARING HOUSE"), QStringLiteral("GBH/2025/418"),
+                                   QStringLiteral("03-11-2025")},
+                                  {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("20"),
+                                   QStringLiteral("Nos"), QStringLiteral("780.00"),
+                                   QStringLiteral("15,600.00"), QStringLiteral("1,950.00"),
+                                   QStringLiteral("58.50"), QStringLiteral("880.43"),
+                                   QStringLiteral("18,488.93")},
+                                  {QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("500"),
+                                   QStringLiteral("9.50"), QStringLiteral("4,750.00"),
+                                   QStringLiteral("593.75"), QStringLiteral("17.82"),
+                                   QStringLiteral("268.08"), QStringLiteral("5,629.65")},
+                                  {QStringLiteral("Bill Total"), QStringLiteral("20,350.00"),
+                                   QStringLiteral("2,543.75"), QStringLiteral("76.32"),
+                                   QStringLiteral("1,148.51"), QStringLiteral("24,118.58")},
+                                  {QStringLiteral("Rounding"), QStringLiteral("0.42"),
+                                   QStringLiteral("Net Amount"), QStringLiteral("24,119.00")},
+                                  {QStringLiteral("12-12-2025"), QStringLiteral("PI/2"),
+                                   QStringLiteral("VRUSHALI ENGINEERING WORKS"), QStringLiteral("VEW/54")},
+                                  {QStringLiteral("GEAR BOX HOUSING CASTING CI FG260"), QStringLiteral("50"),
+                                   QStringLiteral("220.00"), QStringLiteral("11,000.00"),
+                                   QStringLiteral("11,000.00")},
+                                  {QStringLiteral("Net Amount"), QStringLiteral("11,000.00")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("Bills:"),
+                                   QStringLiteral("2"), QStringLiteral("31,350.00"),
+                                   QStringLiteral("2,543.75"), QStringLiteral("76.32"),
+                                   QStringLiteral("1,148.51"), QStringLiteral("35,118.58")},
+                                  {QStringLiteral("Rounding"), QStringLiteral("0.42"),
+                                   QStringLiteral("Net Amount"), QStringLiteral("35,119.00")}}
             << QStringList();
         QTest::newRow("party-wise, one party")
             << int(PurRegister::PartyWise) << QStringLiteral("  godavari bearing house ")
-            << QList<QStringList>{{"Party Wise Purchase Voucher Report"},
-                                  {"GODAVARI BEARING HOUSE", "Nashik"},
-                                  {"05-11-2025", "PI/1", "GBH/2025/418"},
-                                  {"Party Total", "Bills:", "1", "20,350.00", "2,543.75", "76.32", "1,148.51",
-                                   "24,118.58"},
-                                  {"Grand Total", "Bills:", "1", "20,350.00", "24,118.58"},
-                                  {"Net Amount", "24,119.00"}}
-            << QStringList{"VRUSHALI", "11,000.00", "35,119.00"};
+            << QList<QStringList>{{QStringLiteral("Party Wise Purchase Voucher Report")},
+                                  {QStringLiteral("GODAVARI BEARING HOUSE"), QStringLiteral("Nashik")},
+                                  {QStringLiteral("05-11-2025"), QStringLiteral("PI/1"),
+                                   QStringLiteral("GBH/2025/418")},
+                                  {QStringLiteral("Party Total"), QStringLiteral("Bills:"),
+                                   QStringLiteral("1"), QStringLiteral("20,350.00"),
+                                   QStringLiteral("2,543.75"), QStringLiteral("76.32"),
+                                   QStringLiteral("1,148.51"), QStringLiteral("24,118.58")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("Bills:"),
+                                   QStringLiteral("1"), QStringLiteral("20,350.00"),
+                                   QStringLiteral("24,118.58")},
+                                  {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")}}
+            << QStringList{QStringLiteral("VRUSHALI"), QStringLiteral("11,000.00"),
+                           QStringLiteral("35,119.00")};
         QTest::newRow("product-wise, all")
             << int(PurRegister::ProductWise) << QString()
-            << QList<QStringList>{{"Product Wise Purchase Voucher Report"},
-                                  {"GEAR BOX HOUSING CASTING CI FG260", "CS-HSG-101"},
-                                  {"12-12-2025", "PI/2", "VRUSHALI ENGINEERING WORKS", "50", "220.00",
-                                   "11,000.00"},
-                                  {"HEX BOLT M12 X 50 GR 8.8", "FS-HB-M12"},
-                                  {"Product Total", "500", "4,750.00", "593.75", "17.82", "268.08",
-                                   "5,629.65"},
-                                  {"Product Total", "20", "15,600.00", "1,950.00", "58.50", "880.43",
-                                   "18,488.93"},
-                                  {"Grand Total", "31,350.00", "2,543.75", "76.32", "1,148.51", "35,118.58"}}
+            << QList<QStringList>{{QStringLiteral("Product Wise Purchase Voucher Report")},
+                                  {QStringLiteral("GEAR BOX HOUSING CASTING CI FG260"),
+                                   QStringLiteral("CS-HSG-101")},
+                                  {QStringLiteral("12-12-2025"), QStringLiteral("PI/2"),
+                                   QStringLiteral("VRUSHALI ENGINEERING WORKS"), QStringLiteral("50"),
+                                   QStringLiteral("220.00"), QStringLiteral("11,000.00")},
+                                  {QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("FS-HB-M12")},
+                                  {QStringLiteral("Product Total"), QStringLiteral("500"),
+                                   QStringLiteral("4,750.00"), QStringLiteral("593.75"),
+                                   QStringLiteral("17.82"), QStringLiteral("268.08"),
+                                   QStringLiteral("5,629.65")},
+                                  {QStringLiteral("Product Total"), QStringLiteral("20"),
+                                   QStringLiteral("15,600.00"), QStringLiteral("1,950.00"),
+                                   QStringLiteral("58.50"), QStringLiteral("880.43"),
+                                   QStringLiteral("18,488.93")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("31,350.00"),
+                                   QStringLiteral("2,543.75"), QStringLiteral("76.32"),
+                                   QStringLiteral("1,148.51"), QStringLiteral("35,118.58")}}
             << QStringList();
         QTest::newRow("summary")
             << int(PurRegister::Summary) << QString()
-            << QList<QStringList>{{"Purchase Voucher Summary Report - from 01/04/2025 to 10/02/2026"},
-                                  {"05-11-2025", "PI/1", "GODAVARI BEARING HOUSE", "GBH/2025/418",
-                                   "20,350.00", "2,543.75", "76.32", "1,148.51", "0.42", "24,119.00"},
-                                  {"12-12-2025", "PI/2", "VRUSHALI", "VEW/54", "11,000.00", "11,000.00"},
-                                  {"Grand Total", "Bills:", "2", "31,350.00", "2,543.75", "76.32", "1,148.51",
-                                   "0.42", "35,119.00"}}
-            << QStringList{"TAPER ROLLER"};
+            << QList<QStringList>{{QStringLiteral(
+                                      "Purchase Voucher Summary Report - from 01/04/2025 to 10/02/2026")},
+                                  {QStringLiteral("05-11-2025"), QStringLiteral("PI/1"),
+                                   QStringLiteral("GODAVARI BEARING HOUSE"), QStringLiteral("GBH/2025/418"),
+                                   QStringLiteral("20,350.00"), QStringLiteral("2,543.75"),
+                                   QStringLiteral("76.32"), QStringLiteral("1,148.51"),
+                                   QStringLiteral("0.42"), QStringLiteral("24,119.00")},
+                                  {QStringLiteral("12-12-2025"), QStringLiteral("PI/2"),
+                                   QStringLiteral("VRUSHALI"), QStringLiteral("VEW/54"),
+                                   QStringLiteral("11,000.00"), QStringLiteral("11,000.00")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("Bills:"),
+                                   QStringLiteral("2"), QStringLiteral("31,350.00"),
+                                   QStringLiteral("2,543.75"), QStringLiteral("76.32"),
+                                   QStringLiteral("1,148.51"), QStringLiteral("0.42"),
+                                   QStringLiteral("35,119.00")}}
+            << QStringList{QStringLiteral("TAPER ROLLER")};
     }
     void registersPrinted() {
         QFETCH(int, window);
@@ -477,18 +519,26 @@ private Q_SLOTS:
         Prompts prompts;
         QString text = runToPdf(prd, y.out(QStringLiteral("prd.pdf")));
         expectRows(text,
-                   {{"20-01-2026", "PI/3", "GODAVARI BEARING HOUSE", "12.125", "80.00", "890.46", "111.31",
-                     "3.34", "50.26", "1,055.37"},
-                    {"Product Total", "12.125", "890.46", "111.31", "3.34", "50.26", "1,055.37"}},
-                   {"TAPER ROLLER"});
+                   {{QStringLiteral("20-01-2026"), QStringLiteral("PI/3"),
+                     QStringLiteral("GODAVARI BEARING HOUSE"), QStringLiteral("12.125"),
+                     QStringLiteral("80.00"), QStringLiteral("890.46"), QStringLiteral("111.31"),
+                     QStringLiteral("3.34"), QStringLiteral("50.26"), QStringLiteral("1,055.37")},
+                    {QStringLiteral("Product Total"), QStringLiteral("12.125"), QStringLiteral("890.46"),
+                     QStringLiteral("111.31"), QStringLiteral("3.34"), QStringLiteral("50.26"),
+                     QStringLiteral("1,055.37")}},
+                   {QStringLiteral("TAPER ROLLER")});
 
         RptWIPSummary sum;
         sum.show();
         text = runToPdf(sum, y.out(QStringLiteral("sum.pdf")));
-        expectRows(text, {{"20-01-2026", "PI/3", "GBH/2026/031", "2,891.46", "111.31", "3.34", "300.39",
-                           "35.25", "0.25", "3,342.00"},
-                          {"Grand Total", "Bills:", "3", "34,241.46", "2,655.06", "79.66", "1,448.90",
-                           "35.25", "0.67", "38,461.00"}});
+        expectRows(text, {{QStringLiteral("20-01-2026"), QStringLiteral("PI/3"),
+                           QStringLiteral("GBH/2026/031"), QStringLiteral("2,891.46"),
+                           QStringLiteral("111.31"), QStringLiteral("3.34"), QStringLiteral("300.39"),
+                           QStringLiteral("35.25"), QStringLiteral("0.25"), QStringLiteral("3,342.00")},
+                          {QStringLiteral("Grand Total"), QStringLiteral("Bills:"), QStringLiteral("3"),
+                           QStringLiteral("34,241.46"), QStringLiteral("2,655.06"), QStringLiteral("79.66"),
+                           QStringLiteral("1,448.90"), QStringLiteral("35.25"), QStringLiteral("0.67"),
+                           QStringLiteral("38,461.00")}});
     }
 
     void openedFromTheMenu_data() {
@@ -499,19 +549,24 @@ private Q_SLOTS:
         QTest::newRow("date wise") << "mnuSalRptDt2"
                                    << "RptWIPDatewise"
                                    << "Purchase Report - General"
-                                   << QStringList{"Grand Total", "Bills:", "2", "35,118.58"};
+                                   << QStringList{QStringLiteral("Grand Total"), QStringLiteral("Bills:"),
+                                                  QStringLiteral("2"), QStringLiteral("35,118.58")};
         QTest::newRow("party wise") << "mnuSalRptPrt2"
                                     << "RptWIPPrtyWse"
                                     << "Purchase Report - Party Wise"
-                                    << QStringList{"Grand Total", "Bills:", "2", "35,118.58"};
+                                    << QStringList{QStringLiteral("Grand Total"), QStringLiteral("Bills:"),
+                                                   QStringLiteral("2"), QStringLiteral("35,118.58")};
         QTest::newRow("product wise")
             << "mnuSalRptPrd2"
             << "RptWIPPrdWse"
-            << "Purchase Report - Product Wise" << QStringList{"Grand Total", "31,350.00", "35,118.58"};
+            << "Purchase Report - Product Wise"
+            << QStringList{QStringLiteral("Grand Total"), QStringLiteral("31,350.00"),
+                           QStringLiteral("35,118.58")};
         QTest::newRow("summary") << "mnuSalRptSum2"
                                  << "RptWIPSummary"
                                  << "Purchase Report - Summary"
-                                 << QStringList{"Grand Total", "Bills:", "2", "35,119.00"};
+                                 << QStringList{QStringLiteral("Grand Total"), QStringLiteral("Bills:"),
+                                                QStringLiteral("2"), QStringLiteral("35,119.00")};
     }
     void openedFromTheMenu() {
         QFETCH(QString, item);
@@ -636,35 +691,43 @@ private Q_SLOTS:
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::newRow("bill, original")
             << "optBill" << 0 << "RptSales165.rpt"
-            << QList<QStringList>{{"Original"},
-                                  {"INVOICE"},
-                                  {"GODAVARI BEARING HOUSE"},
-                                  {"Invoice No.", "PI/1"},
-                                  {"Date", "05-11-2025"},
-                                  {"Supplier's Bill No.", "GBH/2025/418"},
-                                  {"Bill Date", "03-11-2025"},
-                                  {"TAPER ROLLER BEARING 32210", "20", "Nos", "780.00", "15,600.00",
-                                   "1,950.00", "880.43", "18,488.93"},
-                                  {"HEX BOLT M12 X 50 GR 8.8", "500", "9.50", "4,750.00", "5,629.65"},
-                                  {"Total", "24,118.58"},
-                                  {"Rounding", "0.42"},
-                                  {"Net Amount", "24,119.00"},
-                                  {"Rupees Twenty Four Thousand One Hundred Nineteen only"}};
+            << QList<QStringList>{
+                   {QStringLiteral("Original")},
+                   {QStringLiteral("INVOICE")},
+                   {QStringLiteral("GODAVARI BEARING HOUSE")},
+                   {QStringLiteral("Invoice No."), QStringLiteral("PI/1")},
+                   {QStringLiteral("Date"), QStringLiteral("05-11-2025")},
+                   {QStringLiteral("Supplier's Bill No."), QStringLiteral("GBH/2025/418")},
+                   {QStringLiteral("Bill Date"), QStringLiteral("03-11-2025")},
+                   {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("20"), QStringLiteral("Nos"),
+                    QStringLiteral("780.00"), QStringLiteral("15,600.00"), QStringLiteral("1,950.00"),
+                    QStringLiteral("880.43"), QStringLiteral("18,488.93")},
+                   {QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("500"), QStringLiteral("9.50"),
+                    QStringLiteral("4,750.00"), QStringLiteral("5,629.65")},
+                   {QStringLiteral("Total"), QStringLiteral("24,118.58")},
+                   {QStringLiteral("Rounding"), QStringLiteral("0.42")},
+                   {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")},
+                   {QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen only")}};
         QTest::newRow("annexure, duplicate")
             << "optAnnex" << 1 << "RptSalesAnex.rpt"
-            << QList<QStringList>{
-                   {"Duplicate for Transport"},
-                   {"TAPER ROLLER BEARING 32210", "15,600.00", "1,950.00", "39.00", "19.50", "880.43"},
-                   {"HEX BOLT M12 X 50 GR 8.8", "4,750.00", "593.75", "11.88", "5.94", "268.08"},
-                   {"Total", "20,350.00", "2,543.75", "50.88", "25.44", "1,148.51"}};
+            << QList<QStringList>{{QStringLiteral("Duplicate for Transport")},
+                                  {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("15,600.00"),
+                                   QStringLiteral("1,950.00"), QStringLiteral("39.00"),
+                                   QStringLiteral("19.50"), QStringLiteral("880.43")},
+                                  {QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("4,750.00"),
+                                   QStringLiteral("593.75"), QStringLiteral("11.88"), QStringLiteral("5.94"),
+                                   QStringLiteral("268.08")},
+                                  {QStringLiteral("Total"), QStringLiteral("20,350.00"),
+                                   QStringLiteral("2,543.75"), QStringLiteral("50.88"),
+                                   QStringLiteral("25.44"), QStringLiteral("1,148.51")}};
         QTest::newRow("summary bill, extra copy")
             << "optSumBill" << 3 << "RptSalesBill.rpt"
-            << QList<QStringList>{{"Extra Copy"},
-                                  {"Assessable Value", "20,350.00"},
-                                  {"Excise Duty", "2,543.75"},
-                                  {"Sales Tax", "1,148.51"},
-                                  {"Net Amount", "24,119.00"},
-                                  {"Rupees Twenty Four Thousand One Hundred Nineteen only"}};
+            << QList<QStringList>{{QStringLiteral("Extra Copy")},
+                                  {QStringLiteral("Assessable Value"), QStringLiteral("20,350.00")},
+                                  {QStringLiteral("Excise Duty"), QStringLiteral("2,543.75")},
+                                  {QStringLiteral("Sales Tax"), QStringLiteral("1,148.51")},
+                                  {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")},
+                                  {QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen only")}};
     }
     void billPrinted() {
         QFETCH(QString, option);
@@ -686,8 +749,9 @@ private Q_SLOTS:
         const QString text = runToPdf(w, y.out(QStringLiteral("bill.pdf")));
         QCOMPARE(w.lastReportFile(), file);
         QVERIFY2(!text.isEmpty(), "nothing printed");
-        expectRows(text, rows, {"VRUSHALI", "GEAR BOX"});
-        QCOMPARE(w.Cr.formulas(10), QStringLiteral("RptHdng1='") + RptWIPSales::copyCaption(copy) + "'");
+        expectRows(text, rows, {QStringLiteral("VRUSHALI"), QStringLiteral("GEAR BOX")});
+        QCOMPARE(w.Cr.formulas(10),
+                 QStringLiteral("RptHdng1='") + RptWIPSales::copyCaption(copy) + QStringLiteral("'"));
         QCOMPARE(w.Cr.formulas(11),
                  QStringLiteral("RIW = 'Rupees Twenty Four Thousand One Hundred Nineteen only'"));
     }

@@ -426,12 +426,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QStringList>("arguments");
         const QString f = QStringLiteral("/tmp/x/Bill6X6.txt");
-        QTest::newRow("LPT1") << QStringLiteral("LPT1") << QStringList{"-o", "raw", f};
-        QTest::newRow("lpt1 with blanks") << QStringLiteral(" lpt1 ") << QStringList{"-o", "raw", f};
+        QTest::newRow("LPT1") << QStringLiteral("LPT1")
+                              << QStringList{QStringLiteral("-o"), QStringLiteral("raw"), f};
+        QTest::newRow("lpt1 with blanks")
+            << QStringLiteral(" lpt1 ") << QStringList{QStringLiteral("-o"), QStringLiteral("raw"), f};
         QTest::newRow("named queue") << QStringLiteral("Office_Epson")
-                                     << QStringList{"-d", "Office_Epson", "-o", "raw", f};
+                                     << QStringList{QStringLiteral("-d"), QStringLiteral("Office_Epson"),
+                                                    QStringLiteral("-o"), QStringLiteral("raw"), f};
         QTest::newRow("shell characters stay one argument")
-            << QStringLiteral("q;rm${IFS}x") << QStringList{"-d", "q;rm${IFS}x", "-o", "raw", f};
+            << QStringLiteral("q;rm${IFS}x")
+            << QStringList{QStringLiteral("-d"), QStringLiteral("q;rm${IFS}x"), QStringLiteral("-o"),
+                           QStringLiteral("raw"), f};
     }
     void rawJobArguments() {
         QFETCH(QString, printer);

@@ -83,13 +83,20 @@ void addFormats() {
                 "INSERT INTO FormList (FormListId, FormUsrName, DocId, ERPDocType) VALUES (?, ?, ?, ?)"),
             r);
     const QList<QVariantList> formats{
-        {1, 2, "W", "PO Standard", "rptPO.rpt", "Standard purchase order", "PURCHASE ORDER"},
-        {2, 2, "W", "PO Compact", "rptPOc.rpt", "Compact purchase order", "PURCHASE ORDER (C)"},
-        {3, 198, "W", "Quotation", "rptQuotRec.rpt", "Quotation received", "QUOTATION RECEIVED"},
-        {4, 198, "T", "Quot 6x6", "Bill6X6.txt", "Text 6 X 6", ""},
-        {5, 198, "T", "Quot 8x6", "Bill8X6.txt", "Text 8 X 6", ""},
-        {6, 164, "W", "Bad Path", "../evil.rpt", "A name with a separator", "DC"},
-        {7, 164, "W", "PO Standard", "dup.rpt", "Same name as format 1", "DUP"},
+        {1, 2, QStringLiteral("W"), QStringLiteral("PO Standard"), QStringLiteral("rptPO.rpt"),
+         QStringLiteral("Standard purchase order"), QStringLiteral("PURCHASE ORDER")},
+        {2, 2, QStringLiteral("W"), QStringLiteral("PO Compact"), QStringLiteral("rptPOc.rpt"),
+         QStringLiteral("Compact purchase order"), QStringLiteral("PURCHASE ORDER (C)")},
+        {3, 198, QStringLiteral("W"), QStringLiteral("Quotation"), QStringLiteral("rptQuotRec.rpt"),
+         QStringLiteral("Quotation received"), QStringLiteral("QUOTATION RECEIVED")},
+        {4, 198, QStringLiteral("T"), QStringLiteral("Quot 6x6"), QStringLiteral("Bill6X6.txt"),
+         QStringLiteral("Text 6 X 6"), QStringLiteral("")},
+        {5, 198, QStringLiteral("T"), QStringLiteral("Quot 8x6"), QStringLiteral("Bill8X6.txt"),
+         QStringLiteral("Text 8 X 6"), QStringLiteral("")},
+        {6, 164, QStringLiteral("W"), QStringLiteral("Bad Path"), QStringLiteral("../evil.rpt"),
+         QStringLiteral("A name with a separator"), QStringLiteral("DC")},
+        {7, 164, QStringLiteral("W"), QStringLiteral("PO Standard"), QStringLiteral("dup.rpt"),
+         QStringLiteral("Same name as format 1"), QStringLiteral("DUP")},
     };
     for (const QVariantList& r : formats)
         cn.execute(QStringLiteral(

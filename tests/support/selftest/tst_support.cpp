@@ -19,16 +19,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("output");
         QTest::newRow("a box with no answer fails at once and is answered safely")
             << "noAnswerQueued" << false
-            << QStringList{"box shown with no answer queued: \"Delete this order?\" (Delete)", "answered 7"};
+            << QStringList{QStringLiteral("box shown with no answer queued: \"Delete this order?\" (Delete)"),
+                           QStringLiteral("answered 7")};
         QTest::newRow("an answer left over")
-            << "answerLeftOver" << false << QStringList{"expected box never shown: Record Saved"};
+            << "answerLeftOver" << false
+            << QStringList{QStringLiteral("expected box never shown: Record Saved")};
         QTest::newRow("a box other than the expected one")
             << "wrongBox" << false
-            << QStringList{"unexpected box (waiting for \"Record Saved\"): \"Enter a vendor\""};
+            << QStringList{
+                   QStringLiteral("unexpected box (waiting for \"Record Saved\"): \"Enter a vendor\"")};
         QTest::newRow("a box after the queue ended")
-            << "boxAfterTheQueueEnded" << false << QStringList{"box shown with no answer queued: \"second\""};
+            << "boxAfterTheQueueEnded" << false
+            << QStringList{QStringLiteral("box shown with no answer queued: \"second\"")};
         QTest::newRow("nested queues hand back to the outer one")
-            << "nestedQueues" << true << QStringList{"PASS   : PromptProbe::nestedQueues()"};
+            << "nestedQueues" << true << QStringList{QStringLiteral("PASS   : PromptProbe::nestedQueues()")};
     }
     void promptQueue() {
         QFETCH(QString, function);
