@@ -131,6 +131,7 @@ private Q_SLOTS:
     void failedEditKeepsTheStoredInvoice();
     void editOfAnInvoiceDeletedMeanwhile();
     void linkedSaveRechecksPendingQuantity();
+    void sampleCompanyUsesThisLayout();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -428,6 +429,40 @@ void TestKmvStore::linkedSaveRechecksPendingQuantity() {
     QCOMPARE(second.title, QStringLiteral("Save Error"));
     QCOMPARE(allRows(), before);
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
+}
+
+void TestKmvStore::sampleCompanyUsesThisLayout() {
+    auto formFor = [](int newId, int oldId) {
+        return cnFormDef
+            .scalar(QStringLiteral("SELECT FormName FROM FormDef WHERE NewId = ? AND OldId = ? AND MenuName = 'mnuPur1'"),
+                    {newId, oldId})
+            .toString();
+    };
+    QCOMPARE(formFor(1, 2), QStringLiteral("frmPur170EX"));
+    m_folder->closeCompany();
+    m_folder->openCompany(2, 3);
+    QCOMPARE(formFor(2, 3), QStringLiteral("frmPur170KMV"));
+
+    InvoiceContext ctx = kCtx;
+    ctx.newId = 2;
+    ctx.oldId = 3;
+    const qint32 spId = one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PK/' AND DocNo = 1")).toInt();
+    const std::optional<KmvStored> s = LoadKmvInvoice(cnYear, cnMaster, ctx, spId);
+    QVERIFY(s);
+    // The company's masters are its own copy: the party and products are found.
+    QCOMPARE(s->partyName, QStringLiteral("GODAVARI BEARING HOUSE"));
+    QVERIFY(!s->inv.lines[0].prdName.isEmpty());
+    // 15600.00 + LST 780.00 and 4750.00 - 95.00 + 232.75: Gross 21267.75; packing 101.75,
+    // duty 2671.19, cess 53.42, octroi 481.88: 24575.99 rounds to 24576.00.
+    QCOMPARE(s->inv.footer.gross, C("21267.75"));
+    QCOMPARE(s->inv.footer.excVal, C("2671.19"));
+    QCOMPARE(s->inv.footer.box[BOctrVal], C("481.88"));
+    QCOMPARE(s->inv.footer.round, C("0.01"));
+    QCOMPARE(s->inv.footer.net, C("24576"));
+    QCOMPARE(cur(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ? AND ActId = 3"), {s->ids.file1Id})),
+             C("24576"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ETAmt = 53.42"), {spId}), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {s->ids.sf1Id}), 2);
 }
 
 QTEST_MAIN(TestKmvStore)

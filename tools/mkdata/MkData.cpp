@@ -538,6 +538,7 @@ void buildSample(const QString& folder) {
         applySeed(readSeed(QString::fromLatin1(seed)), files.target());
     files.commit();
     makeSampleInvoices(folder, key);
+    makeChargesCompany(folder, key);
     created.dismiss();
 }
 
