@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test headless.
+# Builds with warnings as errors and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh
+./scripts/build.sh -DBREVIX_WERROR=ON
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"

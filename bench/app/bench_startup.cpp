@@ -1,4 +1,10 @@
-// Start-up of the program on the sample folder up to an idle main window.
+// Start-up of the program on the sample folder:
+//  - the whole process, from starting the executable to the first paint of
+//    its main window (with BREVIX_EXIT_AFTER_PAINT set it prints when that
+//    was and ends), against a bare Qt main window program doing the same
+//    (and, for reference, the bare window with menus and a status message);
+//  - in this process, the steps up to an idle main window, the company
+//    selection, and a second load of the main window.
 #include "company/Register.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
@@ -12,13 +18,75 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Milliseconds from starting a program that prints "painted <CLOCK_MONOTONIC
+// ns>" at its first paint to that paint.
+double runToFirstPaint(const QString& program, const QString& home, const QStringList& args = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BREVIX_HOME"), home);
+    env.insert(QStringLiteral("BREVIX_EXIT_AFTER_PAINT"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        fprintf(stderr, "%s did not end cleanly after its first paint\n", qPrintable(program));
+        std::exit(1);
+    }
+    const QByteArray outText = p.readAllStandardOutput();
+    const int at = outText.indexOf("painted ");
+    if (at < 0) {
+        fprintf(stderr, "%s did not say when it painted\n", qPrintable(program));
+        std::exit(1);
+    }
+    const qint64 painted = outText.mid(at + 8).trimmed().split('\n').first().toLongLong();
+    return (painted - (qint64(start.tv_sec) * 1000000000LL + start.tv_nsec)) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void benchProcesses(const QString& home) {
+    const QString exe = QStringLiteral(BREVIX_EXE), bare = QStringLiteral(BREVIX_BARE_WINDOW);
+    runToFirstPaint(exe, home); // the files and libraries into the page cache
+    runToFirstPaint(bare, home);
+    std::vector<double> program, window, withText;
+    for (int i = 0; i < 15; ++i) {
+        program.push_back(runToFirstPaint(exe, home));
+        window.push_back(runToFirstPaint(bare, home));
+        withText.push_back(runToFirstPaint(bare, home, {QStringLiteral("--text")}));
+    }
+    const double a = median(program), b = median(window), c = median(withText);
+    printf("process_to_painted_main_window: %.1f ms\n", a);
+    printf("process_to_painted_bare_window: %.1f ms\n", b);
+    printf("process_to_painted_main_window ratio: %.2f\n", b > 0 ? a / b : 0);
+    // Reference: the bare window with a menu bar and a status message.
+    printf("process_to_painted_bare_window_with_text: %.1f ms\n", c);
+    printf("process_to_painted_main_window_vs_bare_with_text ratio: %.2f\n", c > 0 ? a / c : 0);
+    fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication a(argc, argv);
     QTemporaryDir dir;
     mkdata::buildSample(dir.path());
+    benchProcesses(dir.path());
     Paths::setProgramFolder(dir.path());
     ui::setPromptHandler([](const ui::Prompt&) { return ui::mb::OK; });
 

@@ -1,7 +1,13 @@
-// The pending-line picker over a company with 100,000 offered and 100,000
-// taken lines in three year files: the time to open a vendor's pending lines
-// (document list and the first document's lines) against one bare SQL query
-// that computes the same pending quantities. Prints "name: value unit" lines.
+// The pending-line picker over a company of three year files, at two sizes:
+// 100,000 offered + 100,000 taken lines, and 1,000,000 + 1,000,000, each with
+// 600 documents (6,000 offered lines) per vendor in the current year. For
+// each size: the first open of a vendor's pending lines (document list and
+// the first document's lines) after the year files were opened afresh, and a
+// warm open, against bare SQL prepared once: the documents and the first
+// one's pending lines (what the picker shows), and every pending line of the
+// vendor (also the check of the picker's figures). The data is built once
+// into a cache folder under the build folder and reused. Prints
+// "name: value unit" lines.
 
 #include "MkData.h"
 #include "core/Globals.h"
@@ -15,15 +21,21 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QTextStream>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-constexpr int kVendors = 50;
+constexpr int kDocsPerVendor = 600;
 constexpr int kLinesPerOffer = 10;
 constexpr int kLinesPerTake = 5;
 constexpr qint32 kStep = 1; // requisition -> purchase order
@@ -50,8 +62,38 @@ struct Offer {
     qint32 actId;
 };
 
+// Inserts by statements prepared once per year file.
+class Inserter {
+public:
+    explicit Inserter(db::Connection& cn) : m_cn(cn) {}
+    ~Inserter() {
+        for (sqlite3_stmt* st : std::as_const(m_stmts)) sqlite3_finalize(st);
+    }
+    void execute(const char* sql, const QVariantList& values) {
+        sqlite3_stmt*& st = m_stmts[sql];
+        if (!st && sqlite3_prepare_v2(m_cn.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(m_cn.handle())));
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate) {
+                const QByteArray t = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8()
+                                                                     : v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            }
+        }
+        if (sqlite3_step(st) != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(m_cn.handle())));
+        sqlite3_reset(st);
+    }
+
+private:
+    db::Connection& m_cn;
+    QHash<const char*, sqlite3_stmt*> m_stmts;
+};
+
 struct YearData {
-    db::Connection* cn;
+    Inserter* cn;
     int oldId;
     QDate from;
     qint32 next1 = 1, next2 = 1, nextT1 = 1, nextT2 = 1, nextT3 = 1;
@@ -60,13 +102,13 @@ struct YearData {
 
 void insertOffer(YearData& y, Offer& o, const Offer* copyOf) {
     o.id = y.next1++;
-    y.cn->execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
-                                 "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId) "
-                                 "VALUES (?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, '', ?, -1)"),
+    y.cn->execute("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
+                  "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId) "
+                  "VALUES (?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, '', ?, -1)",
                   {o.id, o.oldId, kStep, o.trnId, o.docNo, o.date, o.actId, copyOf ? 1 : 0});
     for (int l = 1; l <= kLinesPerOffer; ++l) {
         const int prd = 1 + (o.trnId + l) % kProducts;
-        y.cn->execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext) "
+        y.cn->execute(("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext) "
                                      "VALUES (?, ?, ?, ?, 100, 10, 1000, '')"),
                       {y.next2++, o.id, l, prd});
     }
@@ -76,25 +118,29 @@ void insertOffer(YearData& y, Offer& o, const Offer* copyOf) {
 // One target document taking kLinesPerTake lines of an offer present in the year.
 void insertTake(YearData& y, const Offer& o, qint32 trnId, const QDate& date) {
     const qint32 t1 = y.nextT1++;
-    y.cn->execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, DocId, DocPref, "
+    y.cn->execute(("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, DocId, DocPref, "
                                  "DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
                                  "VALUES (?, 1, ?, ?, 0, '2', ?, 2, 'PO/', ?, ?, 4, ?, 0, 0, -1)"),
                   {t1, y.oldId, kStep, trnId, trnId, date, o.actId});
     const qint32 t2 = y.nextT2++;
-    y.cn->execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+    y.cn->execute(("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
                                  "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, UserId) "
                                  "VALUES (?, ?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, -1)"),
                   {t2, t1, y.oldId, kStep, o.trnId, o.docNo, o.date, o.actId});
     for (int l = 1; l <= kLinesPerTake; ++l) {
         const int prd = 1 + (o.trnId + l) % kProducts;
-        y.cn->execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
+        y.cn->execute(("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
                                      "VALUES (?, ?, ?, 1, ?, 3, 10, 30)"),
                       {y.nextT3++, t2, t1, prd});
     }
 }
 
-// The sample folder with a third year and the link rows of the benchmark.
-void buildData(const QString& folder) {
+// Vendors of the current year such that each has kDocsPerVendor documents there.
+int vendorsFor(int offeredLines) { return qMax(1, offeredLines / kLinesPerOffer * 3 / 10 / kDocsPerVendor); }
+
+// The sample folder with a third year and `offeredLines` offered and as many
+// taken lines over the three years.
+void buildData(const QString& folder, int offeredLines) {
     mkdata::buildSample(folder);
     Paths::setProgramFolder(folder);
     Globals::strDbPass = Paths::configuredPassword(folder);
@@ -102,12 +148,13 @@ void buildData(const QString& folder) {
     {
         db::Connection sys;
         sys.open(Paths::programFile(QStringLiteral("VLSYSDB.MDB")), key);
-        const mkdata::Year y3{3, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("BENCH2027.sdb")};
+        const datafiles::Year y3{3, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("BENCH2027.sdb")};
         sys.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, 1, ?, ?, ?)"),
                     {y3.oldId, y3.from, y3.to, y3.dbName});
-        mkdata::createYearFile(folder, 1, y3);
+        datafiles::createYearFile(folder, 1, y3);
     }
     db::Connection files[3];
+    std::unique_ptr<Inserter> inserters[3];
     YearData years[3];
     const QDate starts[3] = {QDate(2025, 4, 1), QDate(2026, 4, 1), QDate(2027, 4, 1)};
     for (int i = 0; i < 3; ++i) {
@@ -120,43 +167,72 @@ void buildData(const QString& folder) {
         files[i].execute(QStringLiteral("DELETE FROM LnkTrn1"));
         files[i].execute(QStringLiteral("DELETE FROM LnkTrn2"));
         files[i].execute(QStringLiteral("DELETE FROM LnkTrn3"));
-        years[i].cn = &files[i];
+        inserters[i] = std::make_unique<Inserter>(files[i]);
+        years[i].cn = inserters[i].get();
         years[i].oldId = i + 1;
         years[i].from = starts[i];
         files[i].begin();
     }
-    // Own offers 3000, 3000, 2000; carried copies 1000 into year 2 and
-    // 500 + 500 into year 3: 10,000 offers of 10 lines.
-    const int own[3] = {3000, 3000, 2000};
+    const int offers = offeredLines / kLinesPerOffer;
+    const int vendors = vendorsFor(offeredLines);
+    // Own offers 30, 30 and 20 %; carried copies 10 % into year 2 and 5 + 5 %
+    // into year 3.
+    const int own[3] = {offers * 3 / 10, offers * 3 / 10, offers * 2 / 10};
     qint32 trn = 1;
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < own[i]; ++k, ++trn) {
-            Offer o{0, i, i + 1, trn, trn, years[i].from.addDays(k % 300), kFirstVendor + trn % kVendors};
+            Offer o{0, i, i + 1, trn, trn, years[i].from.addDays(k % 300), kFirstVendor + trn % vendors};
             insertOffer(years[i], o, nullptr);
         }
     const QList<Offer> y1 = years[0].offers, y2 = years[1].offers;
-    for (int k = 0; k < 1000; ++k) {
+    for (int k = 0; k < offers / 10; ++k) {
         Offer c = y1[k];
         insertOffer(years[1], c, &y1[k]);
     }
-    for (int k = 0; k < 500; ++k) {
+    for (int k = 0; k < offers / 20; ++k) {
         Offer c = y2[k];
         insertOffer(years[2], c, &y2[k]);
         Offer c1 = y1[k];
         insertOffer(years[2], c1, &y1[k]);
     }
-    // 20,000 taking documents of 5 lines: 100,000 taken lines over the three years.
-    qint32 target = 100000;
-    const int takes[3] = {7000, 7000, 6000};
+    // Taking documents of kLinesPerTake lines: 35, 35 and 30 % of the taken lines.
+    const int takeDocs = offeredLines / kLinesPerTake;
+    qint32 target = 10000000;
+    const int takes[3] = {takeDocs * 35 / 100, takeDocs * 35 / 100, takeDocs * 30 / 100};
     for (int i = 0; i < 3; ++i) {
         const QList<Offer>& present = years[i].offers;
         for (int k = 0; k < takes[i]; ++k) {
-            const Offer& o = present[(k * 7919) % present.size()];
+            const Offer& o = present[int((qint64(k) * 7919) % present.size())];
             const QDate date = std::max(o.date, years[i].from).addDays(1 + k % 20);
             insertTake(years[i], o, target++, date);
         }
     }
+    for (auto& in : inserters) in.reset();
     for (auto& f : files) f.commit();
+}
+
+// The data of one size from the cache folder, built there when missing or
+// made from another schema.
+QString cachedData(int offeredLines) {
+    QFile schema(QStringLiteral(BREVIX_YEAR_SCHEMA));
+    if (!schema.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read the year-file schema"));
+    const QByteArray stamp = QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha1).toHex().left(10);
+    const QString folder =
+        QStringLiteral(BREVIX_BENCH_CACHE "/picker-%1-%2").arg(offeredLines).arg(QString::fromLatin1(stamp));
+    if (QFile::exists(folder + QStringLiteral("/complete"))) return folder;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QElapsedTimer build;
+    build.start();
+    try {
+        buildData(folder, offeredLines);
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("building the data failed: ") + e.description());
+    }
+    QFile done(folder + QStringLiteral("/complete"));
+    done.open(QIODevice::WriteOnly);
+    out() << "picker_data_build_" << offeredLines << ": " << build.elapsed() << " ms\n";
+    return folder;
 }
 
 double median(std::vector<double> v) {
@@ -164,7 +240,14 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The same pending quantities from one hand-written query over the attached
+// The documents the picker lists, as one hand-written query.
+const char* kBareDocsSql = R"(
+SELECT n.LnkNew1Id, n.DocDate, n.DocPref, n.DocNo FROM main.LnkNew1 n
+WHERE n.AgQDefId = ?1 AND n.ActId = ?2 AND n.NewId = 1 AND substr(n.DocDate, 1, 10) <= ?3
+ORDER BY substr(n.DocDate, 1, 10), n.DocPref || n.DocNo
+)";
+
+// The same pending quantities (of every offer, or of offer ?4) from one hand-written query over the attached
 // year files: offered in the source's own year, taken in every year that
 // holds the source's offer, only lines above zero. The vendor's offers drive
 // the loops, as in the picker's own query.
@@ -172,7 +255,8 @@ const char* kBareSql = R"(
 WITH K AS (
   SELECT LnkNew1Id AS kId, NewId, OldId, AgQDefId, ActId, DocId, upper(trim(DocType)) AS DT,
          upper(trim(DocPref)) AS DP, DocNo, substr(DocDate, 1, 10) AS DD
-  FROM main.LnkNew1 WHERE AgQDefId = ?1 AND ActId = ?2 AND NewId = 1 AND substr(DocDate, 1, 10) <= ?3),
+  FROM main.LnkNew1 WHERE AgQDefId = ?1 AND ActId = ?2 AND NewId = 1 AND substr(DocDate, 1, 10) <= ?3
+    AND (?4 = 0 OR LnkNew1Id = ?4)),
 M AS (
   SELECT k.kId, 1 AS y, m.LnkNew1Id, m.TrnId, m.DocDate FROM K k CROSS JOIN y1.LnkNew1 m ON m.AgQDefId = k.AgQDefId AND m.ActId = k.ActId
     AND m.NewId = k.NewId AND m.OldId = k.OldId AND m.DocId = k.DocId AND m.DocNo = k.DocNo
@@ -209,24 +293,52 @@ SELECT kId, PrdId, total(q) AS pending FROM (
 GROUP BY kId, PrdId HAVING total(q) > 0
 )";
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid()) fail(QStringLiteral("no temporary folder"));
-
-    QElapsedTimer build;
-    build.start();
-    try {
-        buildData(dir.path());
-    } catch (const db::DbError& e) {
-        fail(QStringLiteral("building the data failed: ") + e.description());
+// A statement prepared once, run per vendor: rows of (offer, product, pending)
+// or, for the documents, (offer, 0, 0).
+class BareQuery {
+public:
+    BareQuery(db::Connection& cn, const char* sql) : m_cn(cn) {
+        if (sqlite3_prepare_v2(cn.handle(), sql, -1, &m_st, nullptr) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(cn.handle())));
     }
-    out() << "picker_data_build: " << build.elapsed() << " ms\n";
+    ~BareQuery() { sqlite3_finalize(m_st); }
+    QList<std::tuple<qint32, qint32, double>> run(qint32 vendor, const QDate& date, qint32 offer = 0) {
+        QList<std::tuple<qint32, qint32, double>> out;
+        const QByteArray day = date.toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_int(m_st, 1, kStep);
+        sqlite3_bind_int(m_st, 2, vendor);
+        sqlite3_bind_text(m_st, 3, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+        if (sqlite3_bind_parameter_count(m_st) >= 4) sqlite3_bind_int(m_st, 4, offer);
+        int rc;
+        const bool pending = sqlite3_column_count(m_st) == 3;
+        while ((rc = sqlite3_step(m_st)) == SQLITE_ROW)
+            out.append({sqlite3_column_int(m_st, 0), pending ? sqlite3_column_int(m_st, 1) : 0,
+                        pending ? sqlite3_column_double(m_st, 2) : 0});
+        if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(m_cn.handle())));
+        sqlite3_reset(m_st);
+        return out;
+    }
 
-    // The company and its third year, as company selection opens them.
+private:
+    db::Connection& m_cn;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+double openPicker(qint32 vendor, const QDate& date, int* docs = nullptr) {
+    QElapsedTimer t;
+    t.start();
+    frmPrdOrdSel p;
+    p.setPartyId(vendor);
+    p.PopListView(kStep, 1, 3, date, nullptr);
+    p.ChooseDocument();
+    if (docs) *docs = p.LvwLnkNew1()->rowCount();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void benchSize(int offeredLines, const QString& label) {
+    const QString folder = cachedData(offeredLines);
+    Paths::setProgramFolder(folder);
+    Globals::strDbPass = Paths::configuredPassword(folder);
     const db::Key key = Globals::dbKey();
     Globals::cnSysDb.open(Paths::programFile(QStringLiteral("VLSYSDB.MDB")), key);
     Globals::cnSysDb2.open(Paths::programFile(QStringLiteral("VLSYSDB.MDB")), key);
@@ -235,11 +347,14 @@ int main(int argc, char** argv) {
     Globals::intNewId = 1;
     Globals::intOldId = 3;
     const QDate date(2028, 3, 31);
+    const int vendors = vendorsFor(offeredLines);
 
-    QElapsedTimer t;
-    t.start();
-    docservices::YearFiles::forCompany(1, 3);
-    out() << "picker_year_files_open: " << double(t.nsecsElapsed()) / 1e6 << " ms\n";
+    // First opens: the year files opened afresh before each.
+    std::vector<double> cold;
+    for (int v = 0; v < qMin(vendors, 5); ++v) {
+        docservices::YearFiles::reset();
+        cold.push_back(openPicker(kFirstVendor + v, date));
+    }
 
     db::Connection bare;
     bare.open(Paths::programFile(QStringLiteral("BENCH2027.sdb")), key);
@@ -247,28 +362,29 @@ int main(int argc, char** argv) {
         const QString name = Globals::cnSysDb.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE OldId = ?"), {y}).toString();
         bare.attach(Paths::programFile(name), QStringLiteral("y%1").arg(y), key);
     }
+    BareQuery bareQuery(bare, kBareSql), bareDocs(bare, kBareDocsSql);
 
-    std::vector<double> picker, sql;
+    std::vector<double> warm, sql, shown;
     int lines = 0, docs = 0, mismatches = 0;
-    for (int v = 0; v < kVendors; ++v) {
+    const int rounds = qMin(vendors, 20);
+    for (int v = 0; v < rounds; ++v) {
         const qint32 vendor = kFirstVendor + v;
-        t.restart();
-        {
-            frmPrdOrdSel p;
-            p.setPartyId(vendor);
-            p.PopListView(kStep, 1, 3, date, nullptr);
-            p.ChooseDocument();
-            docs += p.LvwLnkNew1()->rowCount();
-        }
-        picker.push_back(double(t.nsecsElapsed()) / 1e6);
+        int listed = 0;
+        openPicker(vendor, date);
+        const double ms = openPicker(vendor, date, &listed);
+        warm.push_back(ms);
+        docs += listed;
 
+        // Bare: the documents and the first one's pending lines; and every
+        // pending line of the vendor.
+        QElapsedTimer t;
+        t.start();
+        const auto docRows = bareDocs.run(vendor, date);
+        if (!docRows.isEmpty()) bareQuery.run(vendor, date, std::get<0>(docRows.first()));
+        shown.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         QHash<QPair<qint32, qint32>, double> bareFigures;
-        {
-            db::Recordset rs = bare.query(QString::fromLatin1(kBareSql), {kStep, vendor, date});
-            for (; !rs.eof(); rs.next())
-                bareFigures.insert({rs.value(0).toInt(), rs.value(1).toInt()}, rs.value(2).toDouble());
-        }
+        for (const auto& [offer, prd, qty] : bareQuery.run(vendor, date)) bareFigures.insert({offer, prd}, qty);
         sql.push_back(double(t.nsecsElapsed()) / 1e6);
 
         // Both give the same figures.
@@ -285,13 +401,37 @@ int main(int argc, char** argv) {
     }
     if (mismatches) fail(QStringLiteral("the picker and the bare query disagree (%1)").arg(mismatches));
 
-    const double p = median(picker), s = median(sql);
-    out() << "picker_vendor_documents: " << docs / kVendors << " docs\n";
-    out() << "picker_vendor_pending_lines: " << lines / kVendors << " lines\n";
-    out() << "picker_open: " << p << " ms\n";
-    out() << "picker_bare_sql: " << s << " ms\n";
-    out() << "picker ratio: " << (s > 0 ? p / s : 0) << "\n";
+    const QByteArray n = label.toLatin1();
+    const double c = median(cold), w = median(warm), b = median(shown), s = median(sql);
+    out() << "picker_" << n << "_vendor_documents: " << docs / rounds << " docs\n";
+    out() << "picker_" << n << "_vendor_pending_lines: " << lines / rounds << " lines\n";
+    out() << "picker_" << n << "_first_open: " << c << " ms\n";
+    out() << "picker_" << n << "_warm_open: " << w << " ms\n";
+    out() << "picker_" << n << "_bare_sql_shown: " << b << " ms\n";
+    out() << "picker_" << n << "_bare_sql_all_vendor_pending: " << s << " ms\n";
+    out() << "picker_" << n << "_first_open ratio: " << (b > 0 ? c / b : 0) << "\n";
+    out() << "picker_" << n << "_warm_open ratio: " << (b > 0 ? w / b : 0) << "\n";
     out().flush();
+
     docservices::YearFiles::reset();
+    Globals::cnYear.close();
+    Globals::cnMaster.close();
+    Globals::cnSysDb2.close();
+    Globals::cnSysDb.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // "--small": the 100,000-line size only.
+    const bool small = app.arguments().contains(QStringLiteral("--small"));
+    try {
+        benchSize(100000, QStringLiteral("100k"));
+        if (!small) benchSize(1000000, QStringLiteral("1m"));
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("database error: ") + e.description());
+    }
     return 0;
 }

@@ -1,10 +1,13 @@
 // The purchase order with document-level charges on the sample company:
-//  - saving a 50-line order made from a requisition's offered lines (header,
-//    lines, extra fields, offer, link use with the pending re-check), against
-//    the same rows inserted by one plain transaction;
+//  - saving an order made from a requisition's offered lines, 50 and 1,000
+//    distinct products, for a vendor with 1,000 earlier requisitions (header,
+//    lines, extra fields, offers, link use with the pending re-check), against
+//    the same rows inserted by statements prepared once, in one transaction;
 //  - recomputing the charge chain after a keystroke in a charge box of a
 //    50-line order (the entry state, then the window with its rendering),
-//    against the bare sums and products in doubles.
+//    against the bare sums and products in doubles;
+//  - a digit typed into the grid's quantity editor and Enter, to the
+//    repainted totals, against a bare table and label repainting.
 // Prints "name: value unit" and "name ratio: value" lines.
 
 #include "MkData.h"
@@ -13,17 +16,23 @@
 #include "core/Paths.h"
 #include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
-#include "orders/KmvEntry.h"
+#include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
 #include "orders/frmPOKMV.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <vector>
@@ -33,7 +42,6 @@ using namespace orders;
 namespace {
 
 constexpr int kLines = 50;
-constexpr int kSaves = 40;
 constexpr int kKeystrokes = 400;
 constexpr qint32 kStep = 1; // requisition -> purchase order
 constexpr qint32 kVendor = 31;
@@ -80,92 +88,175 @@ void openCompany(const QString& folder) {
     mdlDate::setTodayForTests(QDate(2026, 5, 4));
 }
 
-// A requisition offer of 50 lines with quantities that last every save.
-qint32 addOffer() {
+constexpr qint32 kFirstBenchPrd = 1001;
+constexpr int kEarlierRequisitions = 1000;
+
+// Products kFirstBenchPrd.. as copies of product 1 with their taxes.
+void addProducts(int n) {
+    db::Connection& cn = Globals::cnMaster;
+    db::Transaction tx(cn);
+    for (int i = 0; i < n; ++i) {
+        const qint32 id = kFirstBenchPrd + i;
+        cn.execute(QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdSpec, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id, "
+                                  "PrdMinLevel, PrdMaxLevel, PrdReOrd, PrdTerifCls, UserId) "
+                                  "SELECT ?, NewId, ?, PrdSpec, ?, Prdtype, PrdGrpId, PrdUnit1Id, PrdMinLevel, PrdMaxLevel, "
+                                  "PrdReOrd, PrdTerifCls, UserId FROM PrdMst WHERE PrdId = 1"),
+                   {id, QStringLiteral("BENCH PART %1").arg(id), QStringLiteral("BP-%1").arg(id)});
+        cn.execute(QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
+                                  "SELECT NewId, ?, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal FROM PrdTax WHERE PrdId = 1"),
+                   {id});
+    }
+    tx.commit();
+}
+
+qint32 productOf(int i) { return kFirstBenchPrd + i; }
+
+// A requisition offer of `lines` distinct products with quantities that last
+// every save; returns its LnkNew1Id.
+qint32 addOffer(int lines, qint64 docNo, const QString& date) {
     db::Connection& cn = Globals::cnYear;
     db::Transaction tx(cn);
     const qint32 offer = cn.scalar(QStringLiteral("SELECT max(LnkNew1Id) + 1 FROM LnkNew1")).toInt();
     cn.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
                               "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId, LnkNew1FrDt, "
-                              "LnkNew1ToDt) VALUES (?, 1, 2, ?, 0, '2', 900, 0, 5, 'BR/', 90, '2026-04-20', 4, ?, 0, '', "
-                              "0, 1, '2026-04-20', '2026-04-20')"),
-               {offer, kStep, kVendor});
+                              "LnkNew1ToDt) VALUES (?, 1, 2, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, '', "
+                              "0, 1, ?, ?)"),
+               {offer, kStep, 100000 + docNo, docNo, date, kVendor, date, date});
     const qint32 first = cn.scalar(QStringLiteral("SELECT max(LnkNew2Id) + 1 FROM LnkNew2")).toInt();
-    for (int i = 0; i < kLines; ++i)
+    for (int i = 0; i < lines; ++i)
         cn.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext) "
                                   "VALUES (?, ?, ?, ?, 100000, ?, 0, '')"),
-                   {first + i, offer, i + 1, 1 + i % 27, 10.0 + i});
+                   {first + i, offer, i + 1, productOf(i), 10.0 + i % 50});
     tx.commit();
     return offer;
 }
 
-QList<PickedLine> picked(qint32 offer) {
-    QList<PickedLine> lines;
+// The vendor's history: earlier requisitions of ten lines each offered to
+// orders, every other one partly taken by an earlier order.
+void addEarlierRequisitions() {
+    db::Connection& cn = Globals::cnYear;
+    for (int k = 0; k < kEarlierRequisitions; ++k) {
+        const QString date = QDate(2026, 4, 1).addDays(k % 30).toString(Qt::ISODate);
+        const qint32 offer = addOffer(10, 5000 + k, date);
+        if (k % 2) continue;
+        db::Transaction tx(cn);
+        const qint32 t1 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn1Id), 0) + 1 FROM LnkTrn1")).toInt();
+        const qint32 t2 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn2Id), 0) + 1 FROM LnkTrn2")).toInt();
+        const qint32 t3 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn3Id), 0) + 1 FROM LnkTrn3")).toInt();
+        cn.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+                                  "DocDate, ActId) VALUES (?, 1, 2, ?, '2', ?, 2, 'OLD/', ?, '2026-05-01', ?)"),
+                   {t1, kStep, 200000 + k, k, kVendor});
+        cn.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, "
+                                  "DocPref, DocNo, DocDate, ActId) VALUES (?, ?, 1, 2, ?, '2', ?, 5, 'BR/', ?, ?, ?)"),
+                   {t2, t1, kStep, 100000 + 5000 + k, 5000 + k, date, kVendor});
+        for (int i = 0; i < 5; ++i)
+            cn.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                                      "VALUES (?, ?, ?, ?, ?, 7, 10, 70)"),
+                       {t3 + i, t2, t1, i + 1, productOf(i)});
+        Q_UNUSED(offer);
+        tx.commit();
+    }
+}
+
+QList<PickedLine> picked(qint32 offer, int lines) {
+    QList<PickedLine> out;
     const qint32 first = Globals::cnYear.scalar(QStringLiteral("SELECT min(LnkNew2Id) FROM LnkNew2 WHERE LnkNew1Id = ?"),
                                                 {offer})
                              .toInt();
-    for (int i = 0; i < kLines; ++i)
-        lines.append({1 + i % 27, Currency(3), Currency(10 + i), first + i, offer, true, i + 1});
-    return lines;
+    for (int i = 0; i < lines; ++i)
+        out.append({productOf(i), Currency(3), Currency(10 + i % 50), first + i, offer, true, i + 1});
+    return out;
 }
 
-// The rows a linked save writes, inserted with plain statements in one transaction.
-double bareSave(int round, qint32 offer) {
-    db::Connection& cn = Globals::cnYear;
-    QElapsedTimer t;
-    t.start();
-    db::Transaction tx(cn);
-    // Negative keys: the real saves keep taking the highest key plus one.
-    const qint64 id = -1000 * (round + 1);
-    cn.execute(QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, SttsId) "
-                              "VALUES (?, 'BARE', ?, 1, 2, 2, '2026-05-04', ?, '2')"),
-               {id, round, kVendor});
-    const qint64 offerId = id, useId = id;
-    cn.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) "
-                              "VALUES (?, 1, 2, 2, '2', ?, 2)"),
-               {offerId, id});
-    cn.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) "
-                              "VALUES (?, 1, 2, ?, '2', ?, 2)"),
-               {useId, kStep, id});
-    cn.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) "
-                              "VALUES (?, ?, 1, 2, ?, '2', 900, 5)"),
-               {useId, useId, kStep});
-    for (int i = 0; i < 4; ++i)
-        cn.execute(QStringLiteral("INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) "
-                                  "VALUES (?, ?, '2', ?, 'x')"),
-                   {id - 1 - i, id, i + 1});
-    for (int i = 0; i < kLines; ++i) {
-        const qint64 k = id - 1 - i;
-        cn.execute(QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) "
-                                  "VALUES (?, ?, ?, ?, 3, 1, 10)"),
-                   {k, id, i + 1, 1 + i % 27});
-        cn.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
-                                  "VALUES (?, ?, ?, ?, 3, 10, 30)"),
-                   {k, offerId, i + 1, 1 + i % 27});
-        cn.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
-                                  "VALUES (?, ?, ?, 1, ?, 3, 10, 30)"),
-                   {k, useId, useId, 1 + i % 27});
+// A statement prepared once and run with fresh values.
+class Prepared {
+public:
+    Prepared(db::Connection& cn, const char* sql) {
+        if (sqlite3_prepare_v2(cn.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("prepare failed: ") + QString::fromUtf8(sqlite3_errmsg(cn.handle())));
     }
-    Q_UNUSED(offer);
-    tx.commit();
-    return t.nsecsElapsed() / 1e6;
-}
+    ~Prepared() { sqlite3_finalize(m_stmt); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    void run(std::initializer_list<qint64> ints) {
+        int i = 1;
+        for (qint64 v : ints) sqlite3_bind_int64(m_stmt, i++, v);
+        if (sqlite3_step(m_stmt) != SQLITE_DONE) fail(QStringLiteral("bare insert failed"));
+        sqlite3_reset(m_stmt);
+    }
 
-void benchSave() {
-    const qint32 offer = addOffer();
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// The rows a linked save writes (header, extra fields, lines, one offer per
+// step of the order with its lines, the link use with one source and its
+// lines), inserted by statements prepared once, in one transaction.
+struct BareSave {
+    explicit BareSave(db::Connection& cn)
+        : cn(cn),
+          head(cn, "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, SttsId) "
+                   "VALUES (?1, 'BARE', ?2, 1, 2, 2, '2026-05-04', ?3, '2')"),
+          extra(cn, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (?1, ?2, '2', ?3, 'x')"),
+          line(cn, "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?1, ?2, ?3, ?4, 3, 1, 10)"),
+          offer(cn, "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, "
+                    "ActId) VALUES (?1, 1, 2, ?2, '2', ?3, 2, 'BARE', ?4, '2026-05-04', ?5)"),
+          offered(cn, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (?1, ?2, ?3, ?4, 3, 10, 30)"),
+          use(cn, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES (?1, 1, 2, ?2, '2', ?3, 2)"),
+          source(cn, "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) "
+                     "VALUES (?1, ?1, 1, 2, ?2, '2', 900, 5)"),
+          taken(cn, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                    "VALUES (?1, ?2, ?2, ?3, ?4, 3, 10, 30)") {
+        orderSteps = Globals::cnMaster
+                         .scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE NewId = 1 AND DocId1 = 2 "
+                                                "AND trim(DocType1) = '2'"))
+                         .toInt();
+        orderSteps = qMax(1, orderSteps);
+    }
+
+    double run(int round, int lines) {
+        QElapsedTimer t;
+        t.start();
+        db::Transaction tx(cn);
+        // Negative keys: the real saves keep taking the highest key plus one.
+        const qint64 id = -1000000LL * (round + 1);
+        head.run({id, round, kVendor});
+        for (int i = 0; i < 4; ++i) extra.run({id - 1 - i, id, i + 1});
+        for (int s = 0; s < orderSteps; ++s) offer.run({id - s, kStep + 1 + s, id, round, kVendor});
+        use.run({id, kStep, id});
+        source.run({id, kStep});
+        for (int i = 0; i < lines; ++i) {
+            const qint64 k = id - 1 - i;
+            line.run({k, id, i + 1, productOf(i)});
+            for (int s = 0; s < orderSteps; ++s) offered.run({k - s * 100000, id - s, i + 1, productOf(i)});
+            taken.run({k, id, i + 1, productOf(i)});
+        }
+        tx.commit();
+        return t.nsecsElapsed() / 1e6;
+    }
+
+    db::Connection& cn;
+    Prepared head, extra, line, offer, offered, use, source, taken;
+    int orderSteps = 1;
+};
+
+// Saves of an order whose `lines` lines take distinct products from one
+// requisition of a vendor with kEarlierRequisitions earlier ones.
+void benchSave(int lines, int saves) {
+    const qint32 offer = addOffer(lines, 90000 + lines, QStringLiteral("2026-04-20"));
     DbOrderLookups lookups(Globals::cnMaster, 1);
-    KmvEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
+    DocChargeEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
     entry.docDate = QDate(2026, 5, 4);
     entry.actId = kVendor;
     entry.newDocument();
     entry.setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, 1));
     for (int i = 0; i < entry.extras.size(); ++i) entry.extras[i].value = QStringLiteral("7");
-    entry.showGrid(picked(offer));
+    entry.showGrid(picked(offer, lines));
     entry.sttsId = kFromLinks;
-    if (entry.lines().size() != kLines) fail(QStringLiteral("the picked lines did not all arrive"));
+    if (entry.lines().size() != lines) fail(QStringLiteral("the picked lines did not all arrive"));
 
     SaveRequest req;
-    req.doc.header.docPref = QStringLiteral("BENCH");
+    req.doc.header.docPref = QStringLiteral("BENCH%1").arg(lines);
     req.doc.header.docDate = entry.docDate;
     req.doc.header.effDate = entry.docDate;
     req.doc.header.actId = kVendor;
@@ -178,19 +269,23 @@ void benchSave() {
     req.agQDefId = kStep;
     const OrderContext ctx{1, 2, 1, 0};
 
+    BareSave bareSave(Globals::cnYear);
     std::vector<double> save, bare;
-    for (int i = 0; i < kSaves; ++i) {
+    for (int i = 0; i < saves; ++i) {
         req.doc.header.docNo = i + 1;
         QElapsedTimer t;
         t.start();
         const SaveResult r = SaveOrder(Globals::cnYear, Globals::cnMaster, ctx, req);
         save.push_back(t.nsecsElapsed() / 1e6);
         if (!r.ok) fail(QStringLiteral("save failed: ") + r.message);
-        bare.push_back(bareSave(i, offer));
+        bare.push_back(bareSave.run(i + lines * 100, lines));
     }
-    report("save_linked_order_50_lines", median(save), "ms");
-    report("save_bare_rows_50_lines", median(bare), "ms");
-    ratio("save_linked_order_50_lines", median(save), median(bare));
+    const QByteArray name = "save_linked_order_" + QByteArray::number(lines) + "_products_" +
+                            QByteArray::number(kEarlierRequisitions) + "_earlier";
+    const QByteArray bareName = "save_bare_rows_" + QByteArray::number(lines) + "_lines";
+    report(name.constData(), median(save), "ms");
+    report(bareName.constData(), median(bare), "ms");
+    ratio(name.constData(), median(save), median(bare));
 }
 
 // The chain's arithmetic in doubles: sums of five columns and the sixteen charges.
@@ -210,11 +305,11 @@ double bareChain(const QList<OrderLine>& rows, double packRate) {
 
 void benchChain() {
     DbOrderLookups lookups(Globals::cnMaster, 1);
-    KmvEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
+    DocChargeEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
     entry.docDate = QDate(2026, 5, 4);
     entry.actId = kVendor;
     entry.newDocument();
-    entry.showGrid(picked(addOffer()));
+    entry.showGrid(picked(addOffer(kLines, 95001, QStringLiteral("2026-04-20")), kLines));
 
     std::vector<double> chain, bare;
     volatile double sink = 0;
@@ -239,7 +334,7 @@ void benchChain() {
     QCoreApplication::processEvents();
     w.ShowGrid([&] {
         docservices::ArrSelPrd arr;
-        for (const PickedLine& p : picked(addOffer()))
+        for (const PickedLine& p : picked(addOffer(kLines, 95002, QStringLiteral("2026-04-20")), kLines))
             arr.add({p.prdId, p.pendQty, p.rate, p.lnkNew2Id, p.lnkNew1Id, true, p.srNo});
         return arr;
     }());
@@ -260,18 +355,118 @@ void benchChain() {
     ratio("window_charge_keystroke_50_lines", median(window), median(bare));
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    using QObject::QObject;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// A digit typed into the quantity cell's editor of a 50-line order and Enter,
+// through the line and footer chain to the repainted totals, against a bare
+// table and label taking the same texts and repainting.
+void benchGridKeystroke() {
+    frmPOKMV w;
+    w.resize(1000, 700);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    w.cmdNew_Click();
+    QCoreApplication::processEvents();
+    w.ShowGrid([&] {
+        docservices::ArrSelPrd arr;
+        for (const PickedLine& p : picked(addOffer(kLines, 95003, QStringLiteral("2026-04-20")), kLines))
+            arr.add({p.prdId, p.pendQty, p.rate, p.lnkNew2Id, p.lnkNew1Id, true, p.srNo});
+        return arr;
+    }());
+    QCoreApplication::processEvents();
+    auto* fg = w.findChild<ui::FlexGrid*>(QStringLiteral("fg"));
+    auto* gross = w.findChild<QLabel*>(QStringLiteral("LblGross"));
+    if (!fg || !gross) fail(QStringLiteral("the order window has no grid or gross total"));
+    fg->setFocus();
+    PaintCounter grossPaints;
+    gross->installEventFilter(&grossPaints);
+    auto send = [](QWidget* to, int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(to, &release);
+    };
+    std::vector<double> typed;
+    int changed = 0;
+    grossPaints.paints = 0;
+    for (int i = 0; i < kKeystrokes / 4; ++i) {
+        fg->moveTo(1 + i % 10, ColQty);
+        QCoreApplication::processEvents();
+        const QString before = gross->text();
+        const QString digit = QString::number(1 + i % 9);
+        QElapsedTimer t;
+        t.start();
+        send(fg, Qt::Key_0 + 1 + i % 9, digit);
+        QWidget* editor = fg->activeEditor() ? fg->activeEditor() : fg;
+        send(editor, Qt::Key_Return, QStringLiteral("\r"));
+        QCoreApplication::processEvents(); // the repaint
+        typed.push_back(t.nsecsElapsed() / 1e6);
+        if (gross->text() != before) ++changed;
+    }
+    if (!changed) fail(QStringLiteral("the typed quantities never reached the totals"));
+    if (grossPaints.paints < changed) fail(QStringLiteral("the totals were not repainted after each keystroke"));
+
+    QWidget bareWindow;
+    bareWindow.resize(1000, 700);
+    QTableWidget table(kLines + 1, 30, &bareWindow);
+    table.resize(1000, 400);
+    QLabel label(&bareWindow);
+    label.move(0, 450);
+    PaintCounter labelPaints;
+    label.installEventFilter(&labelPaints);
+    bareWindow.show();
+    QCoreApplication::processEvents();
+    labelPaints.paints = 0;
+    std::vector<double> bare;
+    for (int i = 0; i < kKeystrokes / 4; ++i) {
+        QElapsedTimer t;
+        t.start();
+        table.setItem(1 + i % 10, ColQty, new QTableWidgetItem(QString::number(1 + i % 9)));
+        label.setText(QString::number(1000.5 + i, 'f', 2));
+        QCoreApplication::processEvents();
+        bare.push_back(t.nsecsElapsed() / 1e6);
+    }
+    if (labelPaints.paints < kKeystrokes / 4) fail(QStringLiteral("the bare label was not repainted"));
+    report("grid_keystroke_to_repainted_totals_50_lines", median(typed), "ms");
+    report("grid_keystroke_bare_table_repaint", median(bare), "ms");
+    ratio("grid_keystroke_to_repainted_totals_50_lines", median(typed), median(bare));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Repaints are delivered at once, so that processing the events includes them.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) fail(QStringLiteral("no temporary folder"));
+    // A message box means the benchmark went off its path.
+    ui::setPromptHandler([](const ui::Prompt& p) -> int {
+        if (p.text.startsWith(QStringLiteral("Do you want to add new"))) return ui::mb::Yes;
+        fail(QStringLiteral("unexpected message: ") + p.text);
+    });
     try {
         mkdata::buildSample(dir.path());
         openCompany(dir.path());
-        benchSave();
+        addProducts(1000);
+        addEarlierRequisitions();
+        benchSave(50, 40);
+        benchSave(1000, 9);
         benchChain();
+        benchGridKeystroke();
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }

@@ -180,7 +180,9 @@ CREATE TABLE LnkNew1 (
   LnkNew1ToDt TEXT
 );
 CREATE INDEX LnkNew1_Source ON LnkNew1 (TrnId, DocType);
-CREATE INDEX LnkNew1_Step ON LnkNew1 (AgQDefId, ActId, NewId, OldId, DocId);
+-- Covers the match of an offer by step, party, year, kind, number, prefix,
+-- family and date, and gives its TrnId, without reading the table.
+CREATE INDEX LnkNew1_Step ON LnkNew1 (AgQDefId, ActId, NewId, OldId, DocId, DocNo, DocPref, DocType, DocDate, TrnId);
 
 CREATE TABLE LnkNew2 (
   LnkNew2Id  INTEGER PRIMARY KEY,
@@ -192,7 +194,7 @@ CREATE TABLE LnkNew2 (
   Amt        REAL,
   LnkNew2Ext TEXT COLLATE NOCASE
 );
-CREATE INDEX LnkNew2_Offer ON LnkNew2 (LnkNew1Id, PrdId);
+CREATE INDEX LnkNew2_Offer ON LnkNew2 (LnkNew1Id, PrdId, Qty);
 
 -- Link uses: what a document made from links took.
 CREATE TABLE LnkTrn1 (
@@ -251,7 +253,7 @@ CREATE TABLE LnkTrn3 (
   Amt        REAL,
   LnkTrn3Ext TEXT COLLATE NOCASE
 );
-CREATE INDEX LnkTrn3_Source ON LnkTrn3 (LnkTrn2Id, PrdId);
+CREATE INDEX LnkTrn3_Source ON LnkTrn3 (LnkTrn2Id, PrdId, Qty);
 CREATE INDEX LnkTrn3_Use ON LnkTrn3 (LnkTrn1Id);
 
 -- Bill family: purchase invoices (170), sales bills (165), delivery challans (164),

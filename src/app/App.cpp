@@ -10,6 +10,7 @@
 #include "orders/Register.h"
 #include "invoices/Register.h"
 #include "reports/Register.h"
+#include "utilities/Register.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
     orders::registerWindows();
     invoices::registerWindows();
     reports::registerWindows();
+    utilities::registerWindows();
 
     MDIPur main;
     if (!main.load()) return 1;

@@ -3,7 +3,7 @@
 #include "company/Passwords.h"
 #include "core/Paths.h"
 
-#include "MkData.h"
+#include "platform/datafiles/DataFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
             cnSys.scalar(QStringLiteral("SELECT coalesce(max(NewId), 0) + 1 FROM NewMst")).toInt();
         const int oldId =
             cnSys.scalar(QStringLiteral("SELECT coalesce(max(OldId), 0) + 1 FROM OldMst")).toInt();
-        mkdata::Year year;
+        datafiles::Year year;
         year.oldId = oldId;
         year.from = yearStart(periodDay);
         year.to = yearEnd(periodDay);
@@ -56,9 +56,9 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
             year.dbName = QStringLiteral("Y%1_%2_%3.mdb").arg(newId).arg(year.from.year()).arg(n);
 
         QStringList ours{year.dbName};
-        for (mkdata::FileKind k : {mkdata::FileKind::Masters, mkdata::FileKind::Security,
-                                   mkdata::FileKind::FormDefs, mkdata::FileKind::Margins})
-            ours << mkdata::companyFileName(k, newId);
+        for (datafiles::FileKind k : {datafiles::FileKind::Masters, datafiles::FileKind::Security,
+                                   datafiles::FileKind::FormDefs, datafiles::FileKind::Margins})
+            ours << datafiles::companyFileName(k, newId);
         for (const QString& name : ours)
             if (QFileInfo::exists(Paths::inFolder(folder, name))) {
                 r.message =
@@ -69,7 +69,7 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
             }
         const QString hashed = superUserPassword ? Passwords::hash(superUserPassword->trimmed()) : QString();
 
-        mkdata::createCompanyFiles(folder, newId, {year});
+        datafiles::createCompanyFiles(folder, newId, {year});
         for (const QString& name : ours)
             made << Paths::inFolder(folder, name);
 

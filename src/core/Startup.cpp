@@ -34,6 +34,18 @@ bool LoadConfiguredPassword() {
     return true;
 }
 
+std::thread DeriveKeyInBackground(const QString& folder) {
+    const QString password = Paths::configuredPassword(folder.isEmpty() ? Paths::programFolder() : folder);
+    if (password.isEmpty()) return {};
+    return std::thread([password] {
+        try {
+            db::Key::fromPassword(password); // kept in the key cache
+        } catch (const db::DbError&) {
+            // The first file opened derives it again and reports the error.
+        }
+    });
+}
+
 void InitGlobals() {
     using namespace Globals;
     strSysDbPath = Paths::programFile(QStringLiteral("VLSYSDB.MDB"));
@@ -113,8 +125,15 @@ bool ChkSettings() {
     return true;
 }
 
+namespace {
+unsigned long long selectionSerial = 0;
+}
+
+unsigned long long SelectionSerial() { return selectionSerial; }
+
 void LoadCompInfo(int newId, db::Connection& cnSys) {
     using namespace Globals;
+    ++selectionSerial;
     db::Recordset rs = cnSys.query(QStringLiteral("Select * from NewMst where NewId = ?"), {newId});
     if (rs.eof()) {
         ui::MsgBox(QStringLiteral("Not found any company defined till now, Please create the firm and then proceed."),

@@ -4,10 +4,19 @@
 
 #include <QString>
 
+#include <thread>
+
 class QWidget;
 namespace db { class Connection; }
 
 namespace Startup {
+
+// Starts deriving the file key of the password configured in `folder` (the
+// program folder when empty) on a worker thread, so that the slow derivation
+// runs while Qt and the windows start; the first file opened waits for it.
+// Shows nothing (no configured password: no thread). The returned thread
+// must be joined.
+std::thread DeriveKeyInBackground(const QString& folder = {});
 
 // Sets the fixed paths, the entry status and the database password copies.
 // Touches no connection and no company, year or user value.
@@ -26,7 +35,11 @@ bool ChkSettings();
 bool OpenProgramDb(db::Connection& cn, const QString& fileName);
 
 // Fills the company letterhead from NewMst; a missing company keeps the old values.
+// Every company/year selection ends here, so it also advances SelectionSerial().
 void LoadCompInfo(int newId, db::Connection& cnSys);
+// Changes at each company/year selection: caches of the company's files
+// (its year list) compare it to know when to read again.
+unsigned long long SelectionSerial();
 
 // Nothing calls this: flips a per-code flag and colours the window's lblStts.
 void ToggleStatusFlag(QWidget* window, int code);

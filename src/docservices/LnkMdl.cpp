@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace LnkMdl {
 
 using docservices::YearFiles;
@@ -250,41 +252,48 @@ qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, i
 }
 
 void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines) {
+    // What the lines take, per offer (in order of first use) and product.
     struct Take {
-        qint32 offer;
         qint32 prd;
+        int srNo;
         Currency qty;
     };
-    QList<Take> takes;
+    QList<qint32> offerOrder;
+    QHash<qint32, QList<Take>> takes;
     for (const LinkLine& l : lines) {
         if (l.lnkNew1Id <= 0) continue;
         const Currency q = Currency::fromDouble(l.qty);
         if (q <= Currency()) throw LinkRefused(QStringLiteral("A linked line takes no quantity."));
-        bool merged = false;
-        for (Take& t : takes)
-            if (t.offer == l.lnkNew1Id && t.prd == l.prdId) {
-                t.qty += q;
-                merged = true;
-            }
-        if (!merged) takes.append({l.lnkNew1Id, l.prdId, q});
+        if (!takes.contains(l.lnkNew1Id)) offerOrder.append(l.lnkNew1Id);
+        QList<Take>& t = takes[l.lnkNew1Id];
+        auto it = std::find_if(t.begin(), t.end(), [&](const Take& x) { return x.prd == l.prdId; });
+        if (it == t.end())
+            t.append({l.prdId, l.srNo, q});
+        else
+            it->qty += q;
     }
-    QHash<qint32, OfferRow> offers;
-    for (const Take& t : takes) {
-        if (!offers.contains(t.offer)) {
-            const std::optional<OfferRow> o = readOffer(cnYear, t.offer);
-            if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(t.offer));
-            if (offerOfCancelledOrder(cnYear, *o))
-                throw LinkRefused(QStringLiteral("The offer %1 belongs to a cancelled order.").arg(t.offer));
-            if (doc.docDate.isValid() && o->key.docDate.isValid() && o->key.docDate > doc.docDate)
-                throw LinkRefused(QStringLiteral("The offer %1 is dated after the document.").arg(t.offer));
-            offers.insert(t.offer, *o);
-        }
-        const Currency left = PendQty(offers.value(t.offer).key, t.prd);
-        if (left < t.qty)
-            throw LinkRefused(QStringLiteral("Only %1 of product %2 is pending on offer %3.")
+    for (qint32 offer : offerOrder) {
+        const std::optional<OfferRow> o = readOffer(cnYear, offer);
+        if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(offer));
+        if (offerOfCancelledOrder(cnYear, *o))
+            throw LinkRefused(QStringLiteral("The offer %1 belongs to a cancelled order.").arg(offer));
+        if (doc.docDate.isValid() && o->key.docDate.isValid() && o->key.docDate > doc.docDate)
+            throw LinkRefused(QStringLiteral("The offer %1 is dated after the document.").arg(offer));
+        // Every product of the offer in one pass over the year files.
+        YearFiles& yf = YearFiles::forCompany(o->key.newId, Globals::intOldId);
+        const PendingByProduct pending = runPending(yf, keyOf(o->key)).value(0);
+        for (const Take& t : takes.value(offer)) {
+            const Currency left = pending.value(t.prd).pending();
+            if (left >= t.qty) continue;
+            const Shortfall s{offer, t.prd, t.srNo, t.qty, left};
+            throw LinkRefused(QStringLiteral("Line %1: only %2 of product %3 is pending on offer %4; the lines take %5.")
+                                  .arg(t.srNo)
                                   .arg(left.toString())
                                   .arg(t.prd)
-                                  .arg(t.offer));
+                                  .arg(offer)
+                                  .arg(t.qty.toString()),
+                              s);
+        }
     }
 }
 
@@ -376,12 +385,15 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
     }
 
     // Lines: the offered copy under every offer, then what the line took.
+    // Keys are read once and counted on: the transaction holds the write lock.
     QHash<qint32, qint32> sourceRows; // LnkNew1Id -> LnkTrn2Id
+    qint64 nextNew2 = r.offerIds.isEmpty() ? 0 : nextKey(cnYear, "LnkNew2", "LnkNew2Id");
+    qint64 nextTrn3 = writeUse ? nextKey(cnYear, "LnkTrn3", "LnkTrn3Id") : 0;
     for (const LinkLine& l : lines) {
         const Currency qty = Currency::fromDouble(l.qty);
         const double amt = (l.rate * qty).toDouble();
         for (qint32 offerId : r.offerIds) {
-            const qint64 id = nextKey(cnYear, "LnkNew2", "LnkNew2Id");
+            const qint64 id = nextNew2++;
             cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, "
                                           "LnkNew2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                            {id, offerId, l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt, l.ext});
@@ -401,7 +413,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
                             o->key.docNo, o->key.docDate, o->grpId, o->key.actId, o->docAmt, o->userId, QString()});
             sourceRows.insert(l.lnkNew1Id, trn2);
         }
-        const qint64 id3 = nextKey(cnYear, "LnkTrn3", "LnkTrn3Id");
+        const qint64 id3 = nextTrn3++;
         cnYear.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
                                       "LnkTrn3Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt,

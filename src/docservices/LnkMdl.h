@@ -97,15 +97,29 @@ struct SaveOptions {
     qint32 useStep = 0;  // the step the document was made through; 0 when entered directly
 };
 
+// A product that the document's lines take from one offer beyond what is
+// still pending on it.
+struct Shortfall {
+    qint32 lnkNew1Id = 0;
+    qint32 prdId = 0;
+    int srNo = 0;     // the document's first line taking the product from the offer
+    Currency wanted;  // what the document's lines take together
+    Currency pending; // what the offer still has pending (may be zero or negative)
+};
+
 // Refused link save: the caller rolls its transaction back and reports it
 // (ShowSaveError).
 class LinkRefused : public std::runtime_error {
 public:
     explicit LinkRefused(const QString& why) : std::runtime_error(why.toStdString()), m_why(why) {}
+    LinkRefused(const QString& why, const Shortfall& s) : LinkRefused(why) { m_shortfall = s; }
     const QString& why() const { return m_why; }
+    // Set when the refusal is a pending quantity too small for the lines.
+    const std::optional<Shortfall>& shortfall() const { return m_shortfall; }
 
 private:
     QString m_why;
+    std::optional<Shortfall> m_shortfall;
 };
 
 struct SaveResult {
@@ -126,6 +140,8 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
 // offer still exists in this year, is not a cancelled order, is dated on or
 // before the document, and its pending quantity for the product (summed over
 // every year of the company, without this document) covers what the lines take.
+// One pending query per source document. A short quantity throws LinkRefused
+// carrying the Shortfall of the first line found short.
 void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines);
 
 // Removes the document's offers and its link use (delete of the document).

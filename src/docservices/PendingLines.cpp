@@ -41,8 +41,10 @@ QHash<qint32, Product> products(int newId, const QList<qint32>& ids) {
 
 void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, const QDate& date) {
     m_docs.clear();
-    m_lines.clear();
-    m_offered.clear();
+    m_listed.clear();
+    m_offers.clear();
+    m_newId = newId;
+    m_oldId = oldId;
     YearFiles& yf = YearFiles::forCompany(newId, oldId);
     if (yf.years().isEmpty() || yf.mainOldId() != oldId) return;
     db::Connection& cn = yf.connection(0);
@@ -66,6 +68,7 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
         d.trnId = rs.value(5).toInt();
         if (d.docType == LnkMdl::kBill) d.dcNo = rs.value(6).toString();
         m_docs.append(d);
+        m_listed.insert(d.lnkNew1Id, true);
     }
     rs = db::Recordset();
     // By date, then by the text of prefix and number.
@@ -73,58 +76,54 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
         if (a.docDate != b.docDate) return a.docDate < b.docDate;
         return a.docNo < b.docNo;
     });
-    if (m_docs.isEmpty()) return;
+}
 
-    const QHash<qint32, LnkMdl::PendingByProduct> pending = LnkMdl::PendingForParty(newId, oldId, agQDefId, actId, date);
+const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
+    static const Offer none;
+    if (!m_listed.contains(lnkNew1Id)) return none;
+    auto cached = m_offers.constFind(lnkNew1Id);
+    if (cached != m_offers.constEnd()) return *cached;
 
-    // The first line (by SrNo) of every product of every listed offer.
-    QHash<qint32, QList<PendingLine>> firstLines;
+    YearFiles& yf = YearFiles::forCompany(m_newId, m_oldId);
+    const LnkMdl::PendingByProduct pending = LnkMdl::PendingForOffer(m_newId, m_oldId, lnkNew1Id);
+
+    // The first line (by SrNo) of every product of the offer.
+    Offer o;
     QList<qint32> prdIds;
-    rs = cn.query(QStringLiteral("SELECT n2.LnkNew1Id, n2.PrdId, n2.LnkNew2Id, n2.Rate, n2.SrNo FROM main.LnkNew1 n "
-                                 "JOIN main.LnkNew2 n2 ON n2.LnkNew1Id = n.LnkNew1Id "
-                                 "WHERE n.AgQDefId = ? AND n.ActId = ? AND n.NewId = ? AND substr(n.DocDate, 1, 10) <= ? "
-                                 "ORDER BY n2.LnkNew1Id, n2.PrdId, n2.SrNo, n2.LnkNew2Id"),
-                  {agQDefId, actId, newId, day});
-    qint32 lastOffer = 0, lastPrd = 0;
-    bool any = false;
+    db::Recordset rs = yf.connection(0).query(QStringLiteral("SELECT PrdId, LnkNew2Id, Rate, SrNo FROM main.LnkNew2 "
+                                                             "WHERE LnkNew1Id = ? ORDER BY PrdId, SrNo, LnkNew2Id"),
+                                              {lnkNew1Id});
+    qint32 lastPrd = 0;
     for (; !rs.eof(); rs.next()) {
-        const qint32 offer = rs.value(0).toInt();
-        const qint32 prd = rs.value(1).toInt();
-        m_offered.insert(offer, true);
-        if (any && offer == lastOffer && prd == lastPrd) continue;
-        any = true;
-        lastOffer = offer;
+        const qint32 prd = rs.value(0).toInt();
+        if (o.offered && prd == lastPrd) continue;
+        o.offered = true;
         lastPrd = prd;
-        const Currency left = pending.value(offer).value(prd).pending();
+        const Currency left = pending.value(prd).pending();
         if (left <= Currency()) continue;
         PendingLine l;
         l.prdId = prd;
         l.balance = left;
-        l.rate = Currency::fromVariant(rs.value(3)).round(2);
-        l.lnkNew2Id = rs.value(2).toInt();
-        l.lnkNew1Id = offer;
-        l.poSrNo = rs.value(4).toInt();
-        firstLines[offer].append(l);
+        l.rate = Currency::fromVariant(rs.value(2)).round(2);
+        l.lnkNew2Id = rs.value(1).toInt();
+        l.lnkNew1Id = lnkNew1Id;
+        l.poSrNo = rs.value(3).toInt();
+        o.lines.append(l);
         prdIds.append(prd);
     }
     rs = db::Recordset();
 
-    std::sort(prdIds.begin(), prdIds.end());
-    prdIds.erase(std::unique(prdIds.begin(), prdIds.end()), prdIds.end());
-    const QHash<qint32, Product> names = products(newId, prdIds);
-    for (auto it = firstLines.begin(); it != firstLines.end(); ++it) {
-        QList<PendingLine>& lines = it.value();
-        for (PendingLine& l : lines) {
-            const Product p = names.value(l.prdId);
-            l.prdCode = p.code;
-            l.prdName = p.name;
-        }
-        // The list orders its lines by the text of the offered line's id.
-        std::stable_sort(lines.begin(), lines.end(), [](const PendingLine& a, const PendingLine& b) {
-            return QString::number(a.lnkNew2Id) < QString::number(b.lnkNew2Id);
-        });
-        m_lines.insert(it.key(), lines);
+    const QHash<qint32, Product> names = products(m_newId, prdIds);
+    for (PendingLine& l : o.lines) {
+        const Product p = names.value(l.prdId);
+        l.prdCode = p.code;
+        l.prdName = p.name;
     }
+    // The list orders its lines by the text of the offered line's id.
+    std::stable_sort(o.lines.begin(), o.lines.end(), [](const PendingLine& a, const PendingLine& b) {
+        return QString::number(a.lnkNew2Id) < QString::number(b.lnkNew2Id);
+    });
+    return *m_offers.insert(lnkNew1Id, o);
 }
 
 } // namespace docservices

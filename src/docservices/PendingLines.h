@@ -1,7 +1,7 @@
 #pragma once
 // What the pending-line picker shows: the offers of a party for one link
 // step dated on or before the new document, and for each of them the
-// products still pending, read in one pass over the company's year files.
+// products still pending over the company's year files.
 
 #include "core/Currency.h"
 
@@ -34,20 +34,30 @@ struct PendingLine {
 
 class PendingLines {
 public:
-    // Reads the offers and their pending lines. Throws db::DbError when a
-    // year file cannot be read.
+    // Reads the offers; their lines are read when first asked for, so that
+    // opening the list costs the documents, not every pending line. Throws
+    // db::DbError when a year file cannot be read.
     void load(int newId, int oldId, qint32 agQDefId, qint32 actId, const QDate& date);
 
     const QList<PendingDoc>& docs() const { return m_docs; }
-    // Lines of one offer whose pending quantity is above zero, ordered by the
-    // text of their LnkNew2Id.
-    QList<PendingLine> lines(qint32 lnkNew1Id) const { return m_lines.value(lnkNew1Id); }
-    bool hasOfferedLines(qint32 lnkNew1Id) const { return m_offered.value(lnkNew1Id); }
+    // Lines of one listed offer whose pending quantity is above zero, ordered
+    // by the text of their LnkNew2Id. Throws db::DbError when a year file
+    // cannot be read.
+    QList<PendingLine> lines(qint32 lnkNew1Id) const { return offer(lnkNew1Id).lines; }
+    bool hasOfferedLines(qint32 lnkNew1Id) const { return offer(lnkNew1Id).offered; }
 
 private:
+    struct Offer {
+        bool offered = false;
+        QList<PendingLine> lines;
+    };
+    const Offer& offer(qint32 lnkNew1Id) const;
+
+    int m_newId = 0;
+    int m_oldId = 0;
     QList<PendingDoc> m_docs;
-    QHash<qint32, QList<PendingLine>> m_lines;
-    QHash<qint32, bool> m_offered;
+    QHash<qint32, bool> m_listed;
+    mutable QHash<qint32, Offer> m_offers;
 };
 
 } // namespace docservices

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "core/Startup.h"
 
 namespace docservices {
 
@@ -30,20 +31,28 @@ YearFiles& YearFiles::forCompany(int newId, int currentOldId) {
 }
 
 YearFiles& YearFiles::forCompany(int newId, int currentOldId, db::Connection& cnSys) {
-    const QList<Listed> listed = listYears(cnSys, newId);
     const QString folder = Paths::programFolder();
     const QByteArray key = Globals::dbKey().literal();
+    const unsigned long long selection = Startup::SelectionSerial();
     std::unique_ptr<YearFiles>& c = cache();
+    const bool same = c && c->m_newId == newId && c->m_askedOldId == currentOldId && c->m_folder == folder &&
+                      c->m_key == key;
+    if (same && c->m_selection == selection) return *c;
+
+    const QList<Listed> listed = listYears(cnSys, newId);
     bool mainOk = false;
     for (const Listed& l : listed) mainOk = mainOk || l.oldId == currentOldId;
     const int mainOldId = mainOk ? currentOldId : (listed.isEmpty() ? 0 : listed.first().oldId);
-    if (c && c->m_newId == newId && c->m_mainOldId == mainOldId && c->m_listed == listed && c->m_folder == folder &&
-        c->m_key == key)
+    if (same && c->m_mainOldId == mainOldId && c->m_listed == listed) {
+        c->m_selection = selection;
         return *c;
+    }
     c.reset();
     std::unique_ptr<YearFiles> fresh(new YearFiles);
     fresh->m_folder = folder;
     fresh->m_key = key;
+    fresh->m_askedOldId = currentOldId;
+    fresh->m_selection = selection;
     fresh->open(newId, mainOldId, listed);
     c = std::move(fresh);
     return *c;

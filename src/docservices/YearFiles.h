@@ -26,8 +26,11 @@ public:
     };
 
     // The year files of company `newId` with `currentOldId` as the main file
-    // (the first year when it is not one of the company's). Kept until the
-    // company's year list, the program folder or the key changes, or reset().
+    // (the first year when it is not one of the company's). The year list is
+    // read once per company/year selection (Startup::SelectionSerial); the
+    // files are kept until another company or year is asked for, the program
+    // folder or the key changes, the next selection finds a changed year
+    // list, or reset().
     // A year file that cannot be opened throws db::DbError: a pending quantity
     // that silently left out a year would offer more than is left.
     static YearFiles& forCompany(int newId, int currentOldId, db::Connection& cnSys);
@@ -61,7 +64,9 @@ private:
     void open(int newId, int currentOldId, const QList<Listed>& listed);
 
     int m_newId = 0;
+    int m_askedOldId = 0; // currentOldId as asked; m_mainOldId may differ
     int m_mainOldId = 0;
+    unsigned long long m_selection = 0;
     QString m_folder;
     QByteArray m_key;
     QList<Listed> m_listed;

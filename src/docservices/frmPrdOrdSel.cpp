@@ -168,13 +168,22 @@ void frmPrdOrdSel::fillLines(qint32 lnkNew1Id) {
     m_filling = true;
     m_lines->clear();
     m_shownOffer = lnkNew1Id;
-    if (!m_pending.hasOfferedLines(lnkNew1Id)) {
+    QList<docservices::PendingLine> lines;
+    bool offered = false;
+    try {
+        offered = m_pending.hasOfferedLines(lnkNew1Id);
+        lines = m_pending.lines(lnkNew1Id);
+    } catch (const db::DbError& e) {
+        ui::MsgBox(ui::lines({QStringLiteral("The pending quantities could not be read."), e.description()}),
+                   ui::mb::Critical, QStringLiteral("Validation Message"));
+        offered = false;
+    }
+    if (!offered) {
         m_lines->setEnabled(false);
         m_filling = false;
         return;
     }
     m_lines->setEnabled(true);
-    const QList<docservices::PendingLine> lines = m_pending.lines(lnkNew1Id);
     int n = 0;
     for (const docservices::PendingLine& l : lines) {
         QTreeWidgetItem* item = m_lines->addRow({QString::number(++n), l.prdCode, l.prdName, l.balance.toString(),

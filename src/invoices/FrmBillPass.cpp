@@ -38,10 +38,29 @@ const QString kGridFormat = QStringLiteral("Sr.|Bill Date           |Supplier Bi
 
 } // namespace
 
-FrmBillPass::FrmBillPass(QWidget* parent) : QWidget(parent) {
+// The pass marks of the listed bills, written in one transaction.
+class BillPassEntry : public docservices::DocEntry {
+public:
+    QList<PassMark> marks;
+
+    QString docName() const override { return QStringLiteral("Bill passing"); }
+    docservices::DocOutcome save(bool, qint32) override {
+        docservices::DocOutcome r;
+        try {
+            SavePassFlags(Globals::cnYear, marks);
+            r.ok = true;
+        } catch (const db::DbError& e) {
+            r.busy = docservices::IsBusyError(e);
+            r.message = QStringLiteral("The pass marks could not be saved; nothing was changed.\n") + e.description();
+            r.icon = ui::mb::Critical;
+        }
+        return r;
+    }
+};
+
+FrmBillPass::FrmBillPass(QWidget* parent) : DocWindow(parent), m_entry(std::make_unique<BillPassEntry>()) {
     setObjectName(QStringLiteral("FrmBillPass"));
     setWindowTitle(kCaption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     buildControls();
     SetGridKinds();
     PopCombos();
@@ -57,10 +76,7 @@ FrmBillPass::~FrmBillPass() {
 // ------------------------------------------------------------- layout
 
 void FrmBillPass::buildControls() {
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-    resize(Tw::size(11910, 6660));
+    setFormSize(11910, 6660);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
@@ -100,15 +116,7 @@ void FrmBillPass::buildControls() {
     CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 7440);
     CmdClose = button("CmdClose", QStringLiteral("C&lose"), 8640);
 
-    setTabOrder(DTPFrDate, DTPToDate);
-    setTabOrder(DTPToDate, TxtParty);
-    setTabOrder(TxtParty, CmbParty);
-    setTabOrder(CmbParty, CmdShow);
-    setTabOrder(CmdShow, Fg);
-    setTabOrder(Fg, CmdSave);
-    setTabOrder(CmdSave, CmdCancel);
-    setTabOrder(CmdCancel, CmdPrint);
-    setTabOrder(CmdPrint, CmdClose);
+    setTabChain({DTPFrDate, DTPToDate, TxtParty, CmbParty, CmdShow, Fg, CmdSave, CmdCancel, CmdPrint, CmdClose});
 }
 
 void FrmBillPass::SetGridKinds() {
@@ -159,6 +167,10 @@ void FrmBillPass::wireControls() {
     connect(CmdPrint, &QPushButton::clicked, this, &FrmBillPass::CmdPrint_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmBillPass::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &FrmBillPass::CmdClose_Click);
+
+    // The list takes the extra width and height; the buttons stay under it.
+    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+    for (QPushButton* b : {CmdShow, CmdSave, CmdCancel, CmdPrint, CmdClose}) growWith(b, docservices::MoveDown);
 }
 
 // ------------------------------------------------------------- states
@@ -209,27 +221,36 @@ void FrmBillPass::CmdShow_Click() {
     Fg->setFocus();
 }
 
-bool FrmBillPass::CmdSave_Click() {
+docservices::DocEntry& FrmBillPass::docEntry() { return *m_entry; }
+
+void FrmBillPass::closeEditors() { Fg->closeEditor(); }
+
+bool FrmBillPass::prepareSave() {
     if (Fg->isEditing()) Fg->closeEditor();
-    QList<PassMark> marks;
-    for (int r = 1; r < Fg->Rows(); ++r) {
-        const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
-        if (spId > 0) marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
-    }
-    try {
-        SavePassFlags(Globals::cnYear, marks);
-    } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The pass marks could not be saved; nothing was changed.\n") + e.description(),
-                   ui::mb::Critical);
-        return false;
-    }
     return true;
 }
 
-void FrmBillPass::CmdPrint_Click() {
-    Globals::intDocId = kPurchaseBill;
-    ModalWindow::show(QStringLiteral("RptBillPass"));
+void FrmBillPass::readControls() {
+    m_entry->marks.clear();
+    for (int r = 1; r < Fg->Rows(); ++r) {
+        const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
+        if (spId > 0) m_entry->marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
+    }
 }
+
+void FrmBillPass::saved(const docservices::DocOutcome&) {
+    const int n = int(m_entry->marks.size());
+    setStatus(n == 1 ? QStringLiteral("Pass mark of 1 bill saved.") : QStringLiteral("Pass marks of %1 bills saved.").arg(n));
+}
+
+bool FrmBillPass::CmdSave_Click() { return SaveDocument(); }
+
+bool FrmBillPass::printDocument(bool) {
+    Globals::intDocId = kPurchaseBill;
+    return ModalWindow::show(QStringLiteral("RptBillPass")) != nullptr;
+}
+
+void FrmBillPass::CmdPrint_Click() { cmdPrint_Click(); }
 
 void FrmBillPass::CmdCancel_Click() {
     ui::Validation::clearPending(this);
@@ -285,25 +306,16 @@ bool FrmBillPass::CmbPartyValidate() {
         return false;
     }
     if (p) {
-        if (bPartyAsked && CmbParty->findText(name.trimmed().toUpper(), Qt::MatchFixedString) < 0)
-            CmbParty->addItem(name.trimmed().toUpper(), p->actId);
+        if (bPartyAsked) listAddedParty(CmbParty, name, p->actId);
         bPartyAsked = false;
         TxtParty->setText(p->code);
         lngActId = p->actId;
         return true;
     }
-    const int answer = ui::MsgBox(QStringLiteral("There is no party with this name.\n Do you want to add new one?"),
-                                  ui::mb::YesNo | ui::mb::Question);
-    if (answer == ui::mb::Yes) {
-        bPartyAsked = true;
-        AddPartyFromDoc(name);
-    } else {
-        bPartyAsked = false;
-    }
+    bPartyAsked = AddPartyFromDoc(name, QStringLiteral("party"));
     return false;
 }
 
-void FrmBillPass::AddPartyFromDoc(const QString& name) { docservices::QuickCreateParty(name.trimmed()); }
 
 // ------------------------------------------------------------- grid
 

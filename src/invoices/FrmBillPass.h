@@ -3,9 +3,10 @@
 // one party) and marks each passed or not passed with a remark. The list and
 // the save are invoices::billpass; the window shows and passes keys.
 
+#include "docservices/DocWindow.h"
 #include "platform/ui/FlexGrid.h"
 
-#include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -15,7 +16,9 @@ namespace ui {
 class DatePicker;
 }
 
-class FrmBillPass : public QWidget, public ui::FlexGridHandler {
+class BillPassEntry;
+
+class FrmBillPass : public docservices::DocWindow, public ui::FlexGridHandler {
     Q_OBJECT
 public:
     explicit FrmBillPass(QWidget* parent = nullptr);
@@ -35,7 +38,21 @@ public:
     qint32 lngActId = 0; // TxtParty.Tag
     bool bPartyAsked = false;
 
+    // A list window: no single document to show.
+    bool ShowDocument(qint32) override { return false; }
+
 protected:
+    // docservices::DocWindow
+    docservices::DocEntry& docEntry() override;
+    void closeEditors() override;
+    void clearDocument() override { ClearForm(); }
+    bool prepareSave() override;
+    void readControls() override;
+    void saved(const docservices::DocOutcome& r) override;
+    void afterSave() override {}
+    bool hasDocument() const override { return true; }
+    bool printDocument(bool justSaved) override;
+
     bool gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) override;
     bool canEdit(ui::FlexGrid& grid, int row, int col) override;
     ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
@@ -50,7 +67,6 @@ private:
     void ClearForm();
     bool TxtPartyValidate();
     bool CmbPartyValidate();
-    void AddPartyFromDoc(const QString& name);
 
     ui::DatePicker* DTPFrDate = nullptr;
     ui::DatePicker* DTPToDate = nullptr;
@@ -62,4 +78,6 @@ private:
     QPushButton* CmdCancel = nullptr;
     QPushButton* CmdPrint = nullptr;
     QPushButton* CmdClose = nullptr;
+
+    std::unique_ptr<BillPassEntry> m_entry;
 };

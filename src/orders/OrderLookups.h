@@ -2,14 +2,14 @@
 // The masters the order entry reads: products, units, terms, tax and rate
 // lookups of one company, on its masters connection.
 
-#include "orders/KmvEntry.h"
+#include "orders/OrderEntry.h"
 #include "platform/db/Db.h"
 
 #include <QHash>
 
 namespace orders {
 
-class DbOrderLookups : public KmvLookups {
+class DbOrderLookups : public EntryLookups {
 public:
     DbOrderLookups(db::Connection& cnMaster, int newId) : m_cn(cnMaster), m_newId(newId) {}
 

@@ -1,7 +1,8 @@
 #include "orders/OrderStore.h"
 
+#include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
-#include "orders/KmvCalc.h"
+#include "orders/ChargeChain.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
@@ -270,6 +271,20 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
 
 // ------------------------------------------------------------- save
 
+QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines) {
+    if (!refusal.shortfall()) return refusal.why();
+    const LnkMdl::Shortfall& sf = *refusal.shortfall();
+    QString product = QStringLiteral("product %1").arg(sf.prdId);
+    for (const OrderLine& l : lines)
+        if (l.prdId == sf.prdId) {
+            product = l.prdName.trimmed().isEmpty() ? l.prdCode : QStringLiteral("%1 (%2)").arg(l.prdName, l.prdCode);
+            break;
+        }
+    const Currency pending = sf.pending < Currency() ? Currency() : sf.pending;
+    return QStringLiteral("Another user took from the same pending lines meanwhile: only %1 of %2 is still pending.")
+        .arg(pending.toString(), product);
+}
+
 QString RenumberedText(const SaveResult& r) {
     const QString pref = r.docPref.trimmed();
     auto no = [&](qint64 n) {
@@ -439,9 +454,10 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             r.title = QStringLiteral("Informative message");
             r.icon = ui::mb::Information;
         }
-    } catch (const LnkMdl::LinkRefused&) {
+    } catch (const LnkMdl::LinkRefused& e) {
         r = SaveResult{};
         r.message = LnkMdl::saveErrorText();
+        r.detail = RefusalText(e, req.doc.lines);
         r.title = QStringLiteral("Save Error");
         r.icon = ui::mb::Information;
     } catch (const std::exception& e) {
@@ -449,6 +465,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         r.message = dbErrorText(QStringLiteral("The order could not be saved; nothing was written."), e);
         r.title = QStringLiteral("Save Error");
         r.icon = ui::mb::Critical;
+        r.busy = docservices::IsBusyError(e);
     }
     return r;
 }
@@ -498,6 +515,7 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
         r.message = dbErrorText(QStringLiteral("The order could not be deleted; nothing was changed."), e);
         r.title = QStringLiteral("Delete Error");
         r.icon = ui::mb::Critical;
+        r.busy = docservices::IsBusyError(e);
     }
     return r;
 }

@@ -5,6 +5,7 @@
 // cancel / uncancel. Every read and write is restricted to the company, year
 // and the purchase-order kinds (2 active, 6 cancelled).
 
+#include "docservices/LnkMdl.h"
 #include "orders/OrderTables.h"
 #include "platform/db/Db.h"
 
@@ -78,6 +79,8 @@ struct StoreResult {
     QString message;
     QString title;
     int icon = 0;
+    bool busy = false; // another user held the file past the wait
+    QString detail;    // what the window adds below the message (which product, how much)
 };
 
 struct SaveRequest {
@@ -101,6 +104,8 @@ struct SaveResult : StoreResult {
 };
 
 SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, const SaveRequest& req);
+// What a link refusal says, with the product named from the order's lines.
+QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines);
 // The message a renumbered save shows.
 QString RenumberedText(const SaveResult& r);
 

@@ -11,6 +11,7 @@
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmActMst.h"
 #include "docservices/frmPrdOrdSel.h"
+#include "docservices/mdlLinkQry.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -98,9 +99,9 @@ private:
 
 } // namespace
 
-OrderWindow::OrderWindow(QWidget* parent) : QWidget(parent) {
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+OrderWindow::OrderWindow(QWidget* parent) : DocWindow(parent) {
     m_lookups = std::make_unique<DbOrderLookups>(Globals::cnMaster, Globals::intNewId);
+    m_doc = std::make_unique<OrderDocEntry>(Globals::cnYear, Globals::cnMaster, &OrderWindow::context);
 }
 
 OrderWindow::~OrderWindow() = default;
@@ -156,38 +157,11 @@ void OrderWindow::wireShared() {
     connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { head().docDate = d; });
 
     connect(cmdNew, &QPushButton::clicked, this, &OrderWindow::cmdNew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &OrderWindow::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &OrderWindow::cmdDelete_Click);
-    connect(cmdSearch, &QPushButton::clicked, this, &OrderWindow::cmdSearch_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &OrderWindow::cmdPrint_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &OrderWindow::cmdSave_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &OrderWindow::cmdSavePrint_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &OrderWindow::cmdCancel_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &OrderWindow::cmdClose_Click);
-    connect(cmdUp, &QPushButton::clicked, this, &OrderWindow::cmdUp_Click);
-    connect(cmdDown, &QPushButton::clicked, this, &OrderWindow::cmdDown_Click);
+    setDocButtons({cmdNew, cmdEdit, cmdDelete, cmdSearch, cmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose, cmdUp,
+                   cmdDown});
+    setNumberBox(TxtDocPrefix, TxtDocNo);
     connect(CmdLink, &QPushButton::clicked, this, &OrderWindow::CmdLink_Click);
-}
-
-void OrderWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_firstShow) return;
-    m_firstShow = false;
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sw->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-        sw->adjustSize();
-        Tw::move(sw, 30, 0);
-    }
-    if (Frm_lngTrnId > 0) {
-        if (ShowDocument(Frm_lngTrnId)) {
-            closeBrowse();
-            cmdEdit->setEnabled(true);
-            cmdDelete->setEnabled(true);
-            cmdPrint->setEnabled(true);
-        }
-        Frm_lngTrnId = 0;
-    }
-    TxtDocPrefix->setFocus();
+    growControls();
 }
 
 bool OrderWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -206,7 +180,7 @@ bool OrderWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-OrderContext OrderWindow::context() const {
+OrderContext OrderWindow::context() {
     return {Globals::intNewId, Globals::intOldId, Globals::intUserId, Globals::intLocId};
 }
 
@@ -214,37 +188,6 @@ void OrderWindow::showInfo(const QString& text, const QString& title) { ui::MsgB
 
 void OrderWindow::hideEditors() {
     for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->closeEditor();
-}
-
-void OrderWindow::lockWindow() {
-    hideEditors();
-    LibFun01::ClearLockCtrls(this);
-}
-
-void OrderWindow::toIdle() {
-    lockWindow();
-    clearWindow();
-    NewDocument();
-}
-
-void OrderWindow::proposeNumber() {
-    closeBrowse();
-    try {
-        TxtDocNo->setText(QString::number(ProposeDocNo(Globals::cnYear, context(), TxtDocPrefix->text())));
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-    }
-}
-
-void OrderWindow::reloadNumber() {
-    std::optional<StoredNumber> n;
-    try {
-        if (lngTrnId > 0) n = ReadNumber(Globals::cnYear, context(), lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-    }
-    TxtDocPrefix->setText(n ? n->docPref : QString());
-    TxtDocNo->setText(n ? QString::number(n->docNo) : QString());
 }
 
 bool OrderWindow::numberTyped() {
@@ -284,11 +227,7 @@ bool OrderWindow::numberTyped() {
     NewDocument();
     TxtDocPrefix->setText(prefix);
     TxtDocNo->setText(QString::number(no));
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, TxtDocPrefix, TxtDocNo, cmdNew, cmdEdit, cmdDelete,
-                                                      cmdSearch, cmdPrint})
-        w->setEnabled(false);
-    cmdSavePrint->setEnabled(true);
-    m_bAddNew = true;
+    setMode(docservices::DocMode::New);
     head().docDate = DTPOrder->date();
     DTPOrder->setFocus();
     return true;
@@ -310,7 +249,7 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
     if (!doc || !acceptsOrder(doc->header)) return false;
     hideEditors();
     const OrderHeader& h = doc->header;
-    showEntry(*doc);
+    orderEntry().showDocument(*doc);
     lngTrnId = h.spOrdId;
     TxtDocPrefix->setText(h.docPref);
     TxtDocNo->setText(QString::number(h.docNo));
@@ -329,8 +268,7 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
     m_lngLnkTrn1Id = h.lnkTrn1Id;
     renderAll();
     lngTemp = lngTrnId;
-    m_bAddNew = false;
-    m_editing = false;
+    setMode(docservices::DocMode::Idle);
     cmdPrint->setEnabled(true);
     for (ui::FlexGrid* g : {fg, fgTerm}) {
         g->setEnabled(true);
@@ -339,99 +277,21 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
     return true;
 }
 
-void OrderWindow::browse(bool up) {
-    if (m_bBrowse) {
-        if (up) {
-            if (m_browsePos + 1 >= m_browse.size()) {
-                showInfo(QStringLiteral("Last Order of the series"));
-                return;
-            }
-            ++m_browsePos;
-        } else {
-            if (m_browsePos <= 0) {
-                showInfo(QStringLiteral("First order of the series"));
-                return;
-            }
-            --m_browsePos;
-        }
-    } else {
-        try {
-            m_browse = BrowseList(Globals::cnYear, context(), TxtDocPrefix->text());
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(3, e);
-            return;
-        }
-        if (m_browse.isEmpty()) {
-            showInfo(QStringLiteral("No records"), QStringLiteral("Search Sales Order"));
-            clearWindow();
-            NewDocument();
-            return;
-        }
-        m_bBrowse = true;
-        m_browsePos = 0;
-        const QString typed = TxtDocNo->text().trimmed();
-        if (!typed.isEmpty()) {
-            for (int i = 0; i < m_browse.size(); ++i) {
-                if (m_browse[i].docNo != typed.toLongLong()) continue;
-                const int next = i + (up ? 1 : -1);
-                if (next >= 0 && next < m_browse.size()) m_browsePos = next;
-                break;
-            }
-        }
-    }
-    if (ShowDocument(m_browse[m_browsePos].spOrdId)) {
-        cmdEdit->setEnabled(true);
-        cmdDelete->setEnabled(true);
-    }
-}
-
-void OrderWindow::cmdUp_Click() { browse(true); }
-
-void OrderWindow::cmdDown_Click() { browse(false); }
-
-void OrderWindow::cmdSearch_Click() {
-    reloadNumber();
-    m_bAddNew = false;
+qint32 OrderWindow::searchDocument() {
     Globals::intDocId = kPurchaseOrder;
-    const qint32 chosen = docservices::SearchDocument(DocSearch::Kind::Order, kPurchaseOrder, this);
-    if (chosen > 0) lngTrnId = chosen;
-    if (lngTrnId > 0 && ShowDocument(lngTrnId)) {
-        closeBrowse();
-        cmdEdit->setEnabled(true);
-        cmdDelete->setEnabled(true);
-    }
+    return docservices::SearchDocument(DocSearch::Kind::Order, kPurchaseOrder, this);
 }
 
-void OrderWindow::cmdEdit_Click() {
-    if (lngTrnId <= 0) return;
-    if (head().sttsId.trimmed() == kFromLinks) {
-        showInfo(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                                "Instead Delete & Add New document."),
-                 QStringLiteral("Validation Message"));
-        return;
-    }
-    OrderUse use;
-    try {
-        use = ReadUse(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return;
-    }
-    if (use.forbidEdit) {
-        showInfo(QStringLiteral("In Link defination it is defined that it can not be Edited."),
-                 QStringLiteral("Validation Message"));
-        return;
-    }
-    if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
-    closeBrowse();
-    LibFun01::EnableCtrls(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, cmdNew, cmdEdit, cmdDelete, cmdSearch, cmdPrint,
-                                                      TxtDocPrefix, TxtDocNo, CmdLink})
-        w->setEnabled(false);
-    hideEditors();
+bool OrderWindow::mayEdit() {
+    if (head().sttsId.trimmed() != kFromLinks) return true;
+    showInfo(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                            "Instead Delete & Add New document."),
+             QStringLiteral("Validation Message"));
+    return false;
+}
+
+void OrderWindow::editStarted(const docservices::DocUse& use) {
     for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
-    m_bAddNew = false;
-    m_editing = true;
     if (use.used || use.scheduled)
         for (QWidget* w : std::initializer_list<QWidget*>{DTPOrder, TxtParty, CboParty, ChOpen}) w->setEnabled(false);
     reloadNumber();
@@ -442,88 +302,19 @@ void OrderWindow::cmdEdit_Click() {
         DTPEffective->setFocus();
 }
 
-void OrderWindow::cmdDelete_Click() {
-    if (lngTrnId <= 0) return;
-    if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
-    reloadNumber();
-    OrderUse use;
-    try {
-        use = ReadUse(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return;
-    }
-    if (use.scheduled) {
-        ui::MsgBox(QStringLiteral("Can't Delete. Schedule is defined for this order."), ui::mb::Critical,
-                   QStringLiteral("Validation Message"));
-        return;
-    }
-    if (use.forbidDelete) {
-        ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Deleted."), ui::mb::Critical,
-                   QStringLiteral("Validation Message"));
-        return;
-    }
-    if (ui::MsgBox(QStringLiteral("Are you sure to delete the Sales Order?"), ui::mb::YesNo | ui::mb::Question) !=
-        ui::mb::Yes)
-        return;
-    const StoreResult r = DeleteOrder(Globals::cnYear, Globals::cnMaster, context(), lngTrnId);
-    if (!r.ok) {
-        ui::MsgBox(r.message, r.icon, r.title);
-        return;
-    }
-    clearWindow();
-    lockWindow();
-    NewDocument();
-    if (m_bBrowse) {
-        try {
-            m_browse = BrowseList(Globals::cnYear, context(), TxtDocPrefix->text());
-        } catch (const db::DbError&) {
-            m_browse.clear();
-        }
-        if (m_browse.isEmpty())
-            closeBrowse();
-        else
-            m_browsePos = qBound(0, m_browsePos, int(m_browse.size()) - 1);
-    }
-}
-
-void OrderWindow::openPrintWindow(int docId) {
+bool OrderWindow::printDocument(bool justSaved) {
+    std::optional<int> kind = kPurchaseOrder;
+    if (!justSaved) kind = printKind();
+    if (!kind) return false;
     // A cancelled order prints as an order marked cancelled.
-    Globals::intDocId = docId == kCancelledOrder ? kPurchaseOrder : docId;
-    const int canceled = docId == kCancelledOrder ? 1 : 0;
+    Globals::intDocId = *kind == kCancelledOrder ? kPurchaseOrder : *kind;
+    const int canceled = *kind == kCancelledOrder ? 1 : 0;
     Globals::lngPrnTrnId = lngTrnId;
     Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
-    ModalWindow::show(QStringLiteral("RptSO"),
-                      [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); });
+    return ModalWindow::show(QStringLiteral("RptSO"),
+                             [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); }) != nullptr;
 }
 
-void OrderWindow::cmdPrint_Click() {
-    if (lngTrnId <= 0) return;
-    reloadNumber();
-    const std::optional<int> kind = printKind();
-    if (!kind) return;
-    openPrintWindow(*kind);
-}
-
-void OrderWindow::cmdCancel_Click() {
-    ui::Validation::clearPending(this);
-    lngTrnId = 0;
-    clearWindow();
-    lockWindow();
-    NewDocument();
-    closeBrowse();
-    m_bAddNew = false;
-    TxtDocPrefix->setFocus();
-}
-
-void OrderWindow::cmdClose_Click() {
-    ui::Validation::clearPending(this);
-    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return;
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sw->close();
-    else
-        close();
-}
 qint32 OrderWindow::partyId() const { return qint32(LibFun01::Val(ui::tag(TxtParty))); }
 
 void OrderWindow::setParty(qint32 actId) {
@@ -561,29 +352,20 @@ bool OrderWindow::CboPartyValidate() {
     }
     const std::optional<Account> a = findAccount(QStringLiteral("ActName"), name);
     if (a && kVendorTypes.contains(a->groupType)) {
-        if (m_bNewParty && CboParty->findText(name.trimmed().toUpper(), Qt::MatchFixedString) < 0)
-            CboParty->addItem(name.trimmed().toUpper());
+        if (m_bNewParty) listAddedParty(CboParty, name, QVariant());
         m_bNewParty = false;
         TxtParty->setText(a->code);
         setParty(a->actId);
         return true;
     }
-    const int answer = ui::MsgBox(QStringLiteral("There is no vendor with this name.\n Do you want to add new one?"),
-                                  ui::mb::YesNo | ui::mb::Question);
-    if (answer == ui::mb::Yes) {
-        m_bNewParty = true;
-        AddPartyFromDoc(name);
-    } else {
-        if (a) {
-            TxtParty->clear();
-            setParty(0);
-        }
-        m_bNewParty = false;
+    m_bNewParty = AddPartyFromDoc(name, QStringLiteral("vendor"));
+    if (!m_bNewParty && a) {
+        TxtParty->clear();
+        setParty(0);
     }
     return false;
 }
 
-void OrderWindow::AddPartyFromDoc(const QString& name) { docservices::QuickCreateParty(name.trimmed()); }
 
 void OrderWindow::CmdLink_Click() {
     if (partyId() <= 0) {
@@ -613,7 +395,9 @@ void OrderWindow::ShowGrid(const docservices::ArrSelPrd& lines) {
         picked.append({s.prdId, s.qty, s.rate, s.lnkNew2Id, s.lnkNew1Id, s.selected, s.poSrNo});
     hideEditors();
     head().docDate = DTPOrder->date();
-    takePicked(picked);
+    orderEntry().showGrid(picked);
+    renderGrid();
+    linesChanged(true);
 }
 
 void OrderWindow::focusCheck(const CheckResult& r) {
@@ -641,22 +425,16 @@ bool OrderWindow::ChkBeforeSave() {
     head().docDate = DTPOrder->date();
     head().actId = partyId();
     const CheckResult r =
-        checkEntry({TxtDocNo->text(), TxtJW->text(), TxtColor->text(), txtRemarks->toPlainText()});
+        orderEntry().checkBeforeSave({TxtDocNo->text(), TxtJW->text(), TxtColor->text(), txtRemarks->toPlainText()});
     if (r.ok) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     focusCheck(r);
     return false;
 }
 
-bool OrderWindow::SaveDocument() {
-    m_bSaved = false;
-    hideEditors();
-    if (!m_bAddNew && lngTrnId <= 0) return false;
-    if (!ChkBeforeSave()) return false;
-
+void OrderWindow::readControls() {
     SaveRequest req;
     OrderHeader& h = req.doc.header;
-    h.spOrdId = lngTrnId;
     h.docPref = TxtDocPrefix->text();
     h.docNo = TxtDocNo->text().trimmed().toLongLong();
     h.docDate = DTPOrder->date();
@@ -668,38 +446,16 @@ bool OrderWindow::SaveDocument() {
     h.openQty = ChOpen->isChecked();
     h.remarks = txtRemarks->toPlainText();
     fillSaveRequest(req);
-    req.isNew = m_bAddNew;
     req.agQDefId = m_lngAgQDefId;
+    m_doc->request = req;
+}
 
-    const SaveResult r = SaveOrder(Globals::cnYear, Globals::cnMaster, context(), req);
-    if (!r.ok) {
-        ui::MsgBox(r.message, r.icon, r.title);
-        return false;
-    }
-    if (r.renumbered) {
-        TxtDocNo->setText(QString::number(r.docNo));
-        ui::MsgBox(r.message, r.icon, r.title);
-    }
-    lngTrnId = r.spOrdId;
-    lngTemp = lngTrnId;
-    Globals::lngPrnTrnId = lngTrnId;
+void OrderWindow::saved(const docservices::DocOutcome&) {
+    if (m_doc->lastSave.renumbered) TxtDocNo->setText(QString::number(m_doc->lastSave.docNo));
     Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
-    m_bSaved = true;
-    return true;
 }
 
-void OrderWindow::cmdSave_Click() {
-    if (!SaveDocument()) return;
-    toIdle();
-    TxtDocPrefix->setFocus();
-}
 
-void OrderWindow::cmdSavePrint_Click() {
-    if (!SaveDocument()) return;
-    openPrintWindow(kPurchaseOrder);
-    toIdle();
-    TxtDocPrefix->setFocus();
-}
 
 // ------------------------------------------------------------- terms and extra fields
 
@@ -717,10 +473,10 @@ bool OrderWindow::refused(const CellResult& r) {
 QString OrderWindow::idText(qint32 id) { return id > 0 ? QString::number(id) : QString(); }
 
 void OrderWindow::renderTerms() {
-    const int rows = int(termsEntry().terms.size()) + 1;
+    const int rows = int(orderEntry().terms.size()) + 1;
     if (fgTerm->Rows() != rows) fgTerm->setRows(rows);
     for (int r = 1; r < rows; ++r) {
-        const TermRow& t = termsEntry().terms[r - 1];
+        const TermRow& t = orderEntry().terms[r - 1];
         fgTerm->setTextMatrix(r, 0, QString::number(r));
         fgTerm->setTextMatrix(r, 1, t.termName);
         fgTerm->setTextMatrix(r, 2, t.value);
@@ -729,12 +485,12 @@ void OrderWindow::renderTerms() {
 }
 
 void OrderWindow::renderExtras() {
-    const int n = int(termsEntry().extras.size());
+    const int n = int(orderEntry().extras.size());
     const int rows = qMax(n, 1) + 1;
     if (fgExtra->Rows() != rows) fgExtra->setRows(rows);
     for (int r = 1; r < rows; ++r) {
         const bool has = r - 1 < n;
-        const ExtraRow e = has ? termsEntry().extras[r - 1] : ExtraRow{};
+        const ExtraRow e = has ? orderEntry().extras[r - 1] : ExtraRow{};
         fgExtra->setTextMatrix(r, 0, has ? QString::number(r) : QString());
         fgExtra->setTextMatrix(r, 1, e.name);
         fgExtra->setTextMatrix(r, 2, e.value);
@@ -748,25 +504,476 @@ ui::GridCommitResult OrderWindow::commitTerm(ui::GridCommit& c) {
     const int r = c.row - 1;
     const bool empty = c.text.trimmed().isEmpty();
     if (c.col == 1) {
-        const int before = int(termsEntry().terms.size());
-        const CellResult res = termsEntry().commitTerm(r, c.text, c.byEnter);
+        const int before = int(orderEntry().terms.size());
+        const CellResult res = orderEntry().commitTerm(r, c.text, c.byEnter);
         if (refused(res)) return c.byEnter ? R::Refuse : R::Close;
         renderTerms();
-        if (int(termsEntry().terms.size()) < before) termsChanged();
+        if (int(orderEntry().terms.size()) < before) termsChanged();
         if (empty) return c.byEnter ? R::AcceptStay : R::Close;
         return c.byEnter ? R::Accept : R::AcceptStay;
     }
     if (c.col == 2 && !c.text.isEmpty()) {
-        termsEntry().commitTermValue(r, c.text);
+        orderEntry().commitTermValue(r, c.text);
         return R::Accept;
     }
     return R::Close;
 }
 
 ui::GridCommitResult OrderWindow::commitExtra(ui::GridCommit& c) {
-    const CellResult res = termsEntry().commitExtra(c.row - 1, c.text);
+    const CellResult res = orderEntry().commitExtra(c.row - 1, c.text);
     return refused(res) ? ui::GridCommitResult::Refuse : ui::GridCommitResult::AcceptStay;
 }
 
 void OrderWindow::installListTyping(QComboBox* combo) { combo->view()->installEventFilter(new ListTyping(combo)); }
 
+
+// ------------------------------------------------------------- shared layout
+
+void OrderWindow::start() {
+    buildControls();
+    SetGridKinds();
+    PopCombos();
+    wireControls();
+    toIdle();
+    try {
+        orderEntry().strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kPurchaseOrder);
+        readSettings();
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+}
+
+void OrderWindow::detachGrids() {
+    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
+        if (g) g->setHandler(nullptr);
+}
+
+QLabel* OrderWindow::figure(const char* name, int left, int top, int width) {
+    QLabel* l = label(name, QString(), left, top, width, 270);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
+void OrderWindow::buildButtonRow(int left, int top, const int (&widths)[9], int gap, const QString& cancelText) {
+    const struct {
+        QPushButton** target;
+        const char* name;
+        QString text;
+    } buttons[] = {{&cmdNew, "cmdNew", QStringLiteral("&New")},
+                   {&cmdEdit, "cmdEdit", QStringLiteral("&Edit")},
+                   {&cmdDelete, "cmdDelete", QStringLiteral("&Delete")},
+                   {&cmdSearch, "cmdSearch", QStringLiteral("Sea&rch")},
+                   {&cmdPrint, "cmdPrint", QStringLiteral("&Print")},
+                   {&cmdSave, "cmdSave", QStringLiteral("&Save")},
+                   {&cmdSavePrint, "cmdSavePrint", QStringLiteral("S&ave && Print")},
+                   {&cmdCancel, "cmdCancel", cancelText},
+                   {&cmdClose, "cmdClose", QStringLiteral("C&lose")}};
+    for (int i = 0; i < 9; ++i) {
+        *buttons[i].target = button(buttons[i].name, buttons[i].text, left, top, widths[i], 390);
+        left += widths[i] + gap;
+    }
+}
+
+QComboBox* OrderWindow::buildGridEditors(const char* taxListName, bool greenLists) {
+    // The grids' own text editors and the lists they adopt.
+    txtGrid = fg->textEditor();
+    txtGrid->setObjectName(QStringLiteral("txtGrid"));
+    txtValue = fgTerm->textEditor();
+    txtValue->setObjectName(QStringLiteral("txtValue"));
+    TxtExtra = fgExtra->textEditor();
+    TxtExtra->setObjectName(QStringLiteral("TxtExtra"));
+    auto list = [this, greenLists](const char* name, bool editable) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        c->setMaxVisibleItems(12);
+        if (greenLists) {
+            QPalette p = c->palette();
+            p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xC0));
+            c->setPalette(p);
+        }
+        return c;
+    };
+    CboPrd = list("CboPrd", true);
+    CboUnit = list("CboUnit", true);
+    QComboBox* taxList = list(taxListName, false);
+    CboTerm = list("CboTerm", true);
+    return taxList;
+}
+
+void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, int (*lineKind)(int), int firstKind,
+                               int lastKind) {
+    static const QString kTermFormat =
+        QStringLiteral("Sr.No|Terms                                  |Value                                    |   ");
+    static const QString kExtraFormat =
+        QStringLiteral("Sr. |Field Name                        |Field Value                              |Field Id|Valid");
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtExtra, CboPrd, CboUnit, CboTerm, taxList, txtGrid, txtValue, fg})
+        ui::setTag(w, ui::TagNoEnter);
+
+    const LineColumns& k = orderEntry().columns();
+    fg->setFormatString(lineFormat);
+    fg->setSerialColumn(k.srNo);
+    for (int c = k.unitId; c <= k.pendQty; ++c) fg->setColWidth(c, 0);
+    fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    fg->setColumnEditor(k.code, ui::GridEditor::Text);
+    fg->setColumnEditor(k.name, ui::GridEditor::Combo, CboPrd);
+    fg->setColumnEditor(k.unit, ui::GridEditor::Combo, CboUnit);
+    fg->setColumnEditor(k.taxType, ui::GridEditor::List, taxList);
+    fg->setColumnEditor(k.remark, ui::GridEditor::Text);
+    for (int c = firstKind; c <= lastKind; ++c) {
+        const int kind = lineKind(c);
+        if (kind == 1) fg->setColumnEditor(c, ui::GridEditor::Number);
+        if (kind == 3) fg->setColumnEditor(c, ui::GridEditor::None);
+    }
+    for (int c = lastKind + 1; c <= k.pendQty; ++c) fg->setColumnEditor(c, ui::GridEditor::None);
+    for (int c = k.qty; c <= k.total; ++c)
+        if (c != k.taxType) fg->setColAlignment(c, ui::GridAlign::Right);
+    fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
+
+    fgTerm->setFormatString(kTermFormat);
+    fgTerm->setSerialColumn(0);
+    fgTerm->setColWidth(3, 0);
+    fgTerm->setEnterWrap(ui::GridEnterWrap::SameRow);
+    fgTerm->setColumnEditor(1, ui::GridEditor::Combo, CboTerm);
+    fgTerm->setColumnEditor(2, ui::GridEditor::Text);
+    fgTerm->setColumnEditor(3, ui::GridEditor::None);
+    fgTerm->setRowHeightMin(Tw::fromPx(CboTerm->sizeHint().height()));
+
+    fgExtra->setFormatString(kExtraFormat);
+    fgExtra->setColWidth(3, 0);
+    fgExtra->setColWidth(4, 0);
+    fgExtra->setEnterWrap(ui::GridEnterWrap::SameRow);
+    fgExtra->setColumnEditor(1, ui::GridEditor::None);
+    fgExtra->setColumnEditor(2, ui::GridEditor::Text);
+    fgExtra->setRowHeightMin(Tw::fromPx(TxtExtra->sizeHint().height()));
+
+    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->setHandler(this);
+    installListTyping(CboPrd);
+    installListTyping(CboUnit);
+    installListTyping(CboTerm);
+}
+
+void OrderWindow::popMasters() {
+    CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
+    CboType->setCurrentIndex(-1);
+    auto fill = [](QComboBox* box, const QString& sql, const QVariantList& params) {
+        box->clear();
+        try {
+            for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
+                box->addItem(rs.value(1).toString(), rs.value(0));
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(2, e);
+        }
+        box->setCurrentIndex(-1);
+    };
+    fill(CboParty,
+         QStringLiteral("SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                        "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
+                        "ORDER BY a.ActName"),
+         {Globals::intNewId});
+    fill(CboPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"), {Globals::intNewId});
+    fill(CboTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
+    fill(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+}
+
+void OrderWindow::growControls() {
+    // The line grid takes the extra width and height and the remarks box the
+    // extra width. Below the line grid everything moves down, and what lies
+    // right of the terms grid (totals, charges) moves right, but buttons.
+    const QRect lines = fg->geometry();
+    const int termsRight = fgTerm->geometry().right();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == fg || w->isWindow() || w->geometry().top() < lines.bottom()) continue;
+        unsigned how = docservices::MoveDown;
+        if (w == txtRemarks)
+            how |= docservices::GrowWidth;
+        else if (w->geometry().left() > termsRight && !qobject_cast<QPushButton*>(w) &&
+                 w->objectName() != QLatin1String("lblCapRemarks"))
+            how |= docservices::MoveRight;
+        growWith(w, how);
+    }
+    growWith(fg, docservices::GrowWidth | docservices::GrowHeight);
+}
+
+// ------------------------------------------------------------- state
+
+void OrderWindow::clearWindow() {
+    hideEditors();
+    LibFun01::ClearCtrls(this);
+    OrderEntry& e = orderEntry();
+    e.clearLines();
+    e.clearTerms();
+    e.extras.clear();
+    e.openQty = false;
+    e.actId = 0;
+    e.docDate = DTPOrder->date();
+    clearOwn();
+    renderGrid();
+    renderTerms();
+    renderExtras();
+}
+
+void OrderWindow::NewDocument() {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdNew, cmdUp, cmdDown, cmdSearch, cmdCancel, cmdClose, TxtDocNo,
+                                                      TxtDocPrefix})
+        w->setEnabled(true);
+    hideEditors();
+    setWindowTitle(QStringLiteral("Purchase Order"));
+    CboParty->setCurrentIndex(-1);
+    CboParty->setEditText(QString());
+    TxtParty->setProperty(ui::TagProperty, QString());
+    orderEntry().actId = 0;
+    lngTrnId = 0;
+    m_lngLnkTrn1Id = 0;
+    setMode(docservices::DocMode::Idle);
+    m_lngAgQDefId = 0;
+    orderEntry().newDocument();
+    newOwn();
+    for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
+
+    try {
+        orderEntry().setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, Globals::intNewId));
+        TxtDocPrefix->setText(LatestPrefix(Globals::cnYear, context()));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+    renderExtras();
+}
+
+void OrderWindow::clearDocument() {
+    clearWindow();
+    NewDocument();
+}
+
+void OrderWindow::ChOpen_Click() {
+    hideEditors();
+    orderEntry().setOpenQuantity(ChOpen->isChecked());
+    renderGrid();
+    linesChanged(false);
+}
+
+// ------------------------------------------------------------- line grid
+
+void OrderWindow::renderRow(int row) {
+    const OrderEntry& e = orderEntry();
+    const int i = row - 1;
+    if (i < 0 || i >= e.rows.size()) return;
+    const OrderLine& l = e.rows[i];
+    const LineColumns& k = e.columns();
+    QStringList cells(k.count);
+    auto put = [&cells](int col, const QString& text) {
+        if (col >= 0) cells[col] = text;
+    };
+    put(k.srNo, QString::number(row));
+    if (l.hasProduct() || !l.prdCode.isEmpty() || !l.prdName.isEmpty()) {
+        put(k.code, l.prdCode);
+        put(k.name, l.prdName);
+        put(k.unit, l.unitName);
+    }
+    if (l.hasProduct()) {
+        put(k.qty, l.qtyText());
+        put(k.rate, Fmt(l.rate));
+        put(k.amount, Fmt(l.amount));
+        put(k.discRate, Fmt(l.discRate));
+        put(k.discVal, Fmt(l.discVal));
+        put(k.edRate, Fmt(l.edRate));
+        put(k.edVal, Fmt(l.edVal));
+        put(k.subTotal, Fmt(l.subTotal));
+        put(k.cessRate, Fmt(l.cessRate));
+        put(k.cessVal, Fmt(l.cessVal));
+        put(k.pack, Fmt(l.packVal));
+        put(k.taxType, l.taxType);
+        put(k.staxRate, Fmt(l.staxRate));
+        put(k.staxVal, Fmt(l.staxVal));
+        put(k.total, Fmt(l.total));
+        put(k.unitId, idText(l.unitId));
+        put(k.prdId, idText(l.prdId));
+        put(k.lnkNew2Id, idText(l.lnkNew2Id));
+        put(k.lnkNew1Id, idText(l.lnkNew1Id));
+        put(k.pendQty, l.lnkNew1Id > 0 ? l.pendQty.toString() : QString());
+    }
+    put(k.remark, l.remark);
+    for (int c = 0; c < k.count; ++c)
+        if (fg->TextMatrix(row, c) != cells[c]) fg->setTextMatrix(row, c, cells[c]);
+}
+
+void OrderWindow::renderGrid() {
+    const int rows = int(orderEntry().rows.size()) + 1;
+    if (fg->Rows() != rows) fg->setRows(rows);
+    for (int r = 1; r < rows; ++r) renderRow(r);
+}
+
+ui::GridEditor OrderWindow::editorKind(ui::FlexGrid& grid, int row, int col, ui::GridEditor columnKind) {
+    if (&grid != fgExtra) return columnKind;
+    if (col != 2) return ui::GridEditor::None;
+    switch (orderEntry().extraEditor(row - 1)) {
+    case TermsEntry::ExtraEditor::Text: return ui::GridEditor::Text;
+    case TermsEntry::ExtraEditor::Number:
+    case TermsEntry::ExtraEditor::Signed: return ui::GridEditor::Number;
+    case TermsEntry::ExtraEditor::None: break;
+    }
+    return ui::GridEditor::None;
+}
+
+bool OrderWindow::canEdit(ui::FlexGrid& grid, int row, int col) {
+    OrderEntry& e = orderEntry();
+    if (&grid == fg) {
+        QString message, title;
+        switch (e.gridKey(row - 1, col, &message, &title)) {
+        case GridGate::Ignore: return false;
+        case GridGate::Message:
+            ui::MsgBox(message, ui::mb::Information, title);
+            fg->setFocus();
+            return false;
+        case GridGate::AskPassword: return VLChkRgt::ChkEdtDelPass(Globals::intUserId);
+        default: return true;
+        }
+    }
+    if (&grid == fgTerm) {
+        if (col > 1 && (row - 1 >= e.terms.size() || !e.terms[row - 1].hasTerm())) {
+            ui::MsgBox(QStringLiteral("Please select the term first."), ui::mb::Information,
+                       QStringLiteral("Validation message"));
+            fgTerm->setFocus();
+            fgTerm->setCol(1);
+            return false;
+        }
+        return col == 1 || col == 2;
+    }
+    return true;
+}
+
+bool OrderWindow::acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind, const QKeyEvent& key) {
+    const QString text = key.text();
+    if (text.isEmpty()) return true;
+    const QChar c = text.at(0);
+    if (c == QLatin1Char('\'')) return false;
+    const bool numberKey = c.unicode() >= 46 && c.unicode() <= 57;
+    if (&grid == fgExtra && col == 2) {
+        switch (orderEntry().extraEditor(row - 1)) {
+        case TermsEntry::ExtraEditor::Number: return numberKey;
+        case TermsEntry::ExtraEditor::Signed: return c.unicode() >= 43 && c.unicode() <= 57;
+        default: return true;
+        }
+    }
+    if (kind == ui::GridEditor::Number) return numberKey;
+    return true;
+}
+
+void OrderWindow::prepareEditor(ui::FlexGrid& grid, int row, int col, QWidget* editor) {
+    auto* list = qobject_cast<QComboBox*>(editor);
+    if (!list) return;
+    const OrderEntry& e = orderEntry();
+    int select = -1;
+    if (&grid == fg && col == e.columns().name && row - 1 < e.rows.size() && e.rows[row - 1].hasProduct())
+        select = list->findData(e.rows[row - 1].prdId);
+    if (&grid == fgTerm && row - 1 < e.terms.size() && e.terms[row - 1].hasTerm())
+        select = list->findData(e.terms[row - 1].termId);
+    if (list->isEditable()) list->setCurrentIndex(select);
+    ui::dropList(list);
+}
+
+ui::GridCommitResult OrderWindow::commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) {
+    if (&grid == fg) return commitLine(commit);
+    if (&grid == fgTerm) return commitTerm(commit);
+    return commitExtra(commit);
+}
+
+ui::GridCommitResult OrderWindow::commitLine(ui::GridCommit& c) {
+    using R = ui::GridCommitResult;
+    OrderEntry& e = orderEntry();
+    const LineColumns& k = e.columns();
+    const int r = c.row - 1;
+    const bool empty = c.text.trimmed().isEmpty();
+    CellResult res;
+    if (c.col == k.code) {
+        res = e.commitText(r, k.code, c.text);
+        if (refused(res)) return R::Refuse;
+        renderGrid();
+        linesChanged(true);
+        if (empty) return R::Close;
+        return c.byEnter ? R::Accept : R::AcceptStay;
+    }
+    if (c.col == k.name) {
+        if (empty) {
+            e.clearProduct(r);
+            renderGrid();
+            linesChanged(true);
+            return R::Close;
+        }
+        res = e.commitProductName(r, c.text);
+        if (refused(res)) return R::Refuse;
+        renderGrid();
+        linesChanged(true);
+        c.text = e.rows[r].prdName;
+        return c.byEnter ? R::Accept : R::AcceptStay;
+    }
+    if (c.col == k.unit) {
+        res = e.commitUnit(r, c.text);
+        if (refused(res)) return R::Refuse;
+        renderRow(c.row);
+        return (c.byEnter && !empty) ? R::Accept : R::AcceptStay;
+    }
+    if (c.col == k.taxType) {
+        e.commitTaxType(r, c.text);
+        renderRow(c.row);
+        linesChanged(false);
+        return R::Accept;
+    }
+    if (c.col == k.remark) {
+        e.commitText(r, k.remark, c.text);
+        return R::Accept;
+    }
+    res = e.commitText(r, c.col, c.text);
+    if (!res.accepted) {
+        if (empty) return R::Close;
+        showRefusal(res);
+        return R::Refuse;
+    }
+    renderRow(c.row);
+    linesChanged(false);
+    c.text = fg->TextMatrix(c.row, c.col);
+    return empty ? R::AcceptStay : R::Accept;
+}
+
+ui::GridFocusOut OrderWindow::editorFocusOut(ui::FlexGrid& grid, int, int col) {
+    const LineColumns& k = orderEntry().columns();
+    if (&grid == fg && (col == k.name || col == k.unit)) return ui::GridFocusOut::Commit;
+    if (&grid == fgTerm && col == 1) return ui::GridFocusOut::Commit;
+    return ui::GridFocusOut::Cancel;
+}
+
+bool OrderWindow::rowCheck(ui::FlexGrid& grid, int row) {
+    CellResult r;
+    if (&grid == fg)
+        r = orderEntry().rowCheck(row - 1);
+    else if (&grid == fgTerm)
+        r = orderEntry().termRowCheck(row - 1);
+    return !refused(r);
+}
+
+QString OrderWindow::deleteQuestion(ui::FlexGrid& grid, int row, int col) {
+    const OrderEntry& e = orderEntry();
+    if (&grid != fg || (col != e.columns().code && col != e.columns().name)) return {};
+    if (row - 1 >= e.rows.size() || !e.rows[row - 1].hasProduct()) return {};
+    return QStringLiteral("Are you sure to delete the product?");
+}
+
+void OrderWindow::rowAboutToBeDeleted(ui::FlexGrid& grid, int row) {
+    if (&grid == fg) orderEntry().deleteRow(row - 1);
+}
+
+void OrderWindow::rowDeleted(ui::FlexGrid& grid, int) {
+    if (&grid != fg) return;
+    renderGrid();
+    linesChanged(false);
+}
+
+ui::GridCell OrderWindow::nextCell(ui::FlexGrid& grid, int, int col, ui::GridCell proposed, bool afterCommit) {
+    if (&grid == fg && afterCommit && col == orderEntry().columns().remark) return {};
+    if (&grid == fgExtra && afterCommit) return {};
+    return proposed;
+}
+
+QList<QWidget*> OrderWindow::lockedInEdit() const { return {CmdLink}; }

@@ -1,18 +1,18 @@
 #pragma once
-// What the two purchase-order entry windows share: the state of the order on
-// screen, the header, vendor, grid and button controls, and the routines that
-// number, browse, search, edit, delete, print and save an order. A window
-// builds the controls and supplies the hooks for what it keeps its own way:
-// its entry state, footer, display of a stored order and the save request.
+// What the two purchase-order entry windows share on top of the document
+// window: the header, vendor, grid and button controls, the three grids (lines,
+// terms, extra fields) over the order entry, numbering, the vendor boxes, links
+// and the order's save request. A window builds its layout and supplies the
+// hooks for what it keeps its own way: its entry, footer and print kind.
 
 #include "core/Currency.h"
+#include "docservices/DocWindow.h"
 #include "docservices/LinkTarget.h"
-#include "orders/KmvEntry.h"
+#include "orders/OrderDocEntry.h"
+#include "orders/OrderEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
 #include "platform/ui/FlexGrid.h"
-
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -29,65 +29,83 @@ namespace ui {
 class DatePicker;
 }
 
-class OrderWindow : public QWidget, public ui::FlexGridHandler, public docservices::ILinkTarget {
+class OrderWindow : public docservices::DocWindow, public ui::FlexGridHandler, public docservices::ILinkTarget {
     Q_OBJECT
 public:
     explicit OrderWindow(QWidget* parent = nullptr);
     ~OrderWindow() override;
 
-    // Public state of the window.
-    qint32 lngTrnId = 0;      // SPOrdId of the order on screen, 0 for none
-    qint32 lngTemp = 0;       // copy taken after display and save
-    qint32 Frm_lngTrnId = 0;  // when set before the window is first shown, that order is shown
-
     // Lines picked in the pending-line picker.
     void ShowGrid(const docservices::ArrSelPrd& lines) override;
 
-    bool bAddNew() const { return m_bAddNew; }
-    bool bBrowse() const { return m_bBrowse; }
-    bool bSaved() const { return m_bSaved; }
     bool bNewParty() const { return m_bNewParty; }
     qint32 lngAgQDefId() const { return m_lngAgQDefId; }
     qint32 lngLnkTrn1Id() const { return m_lngLnkTrn1Id; }
 
-    // Button handlers (public: the tests and the keyboard both press them).
     void cmdNew_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdSearch_Click();
-    void cmdPrint_Click();
-    void cmdSave_Click();
-    void cmdSavePrint_Click();
-    void cmdCancel_Click();
-    void cmdClose_Click();
-    void cmdUp_Click();
-    void cmdDown_Click();
     void CmdLink_Click();
 
-    // Writes the order on screen; true when it was written.
-    bool SaveDocument();
-    bool ChkBeforeSave();
+    bool ChkBeforeSave() override;
     // Shows a saved order of the company, year and kinds; false when none.
-    bool ShowDocument(qint32 spOrdId);
+    bool ShowDocument(qint32 spOrdId) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // ---- ui::FlexGridHandler over the three grids
+    ui::GridEditor editorKind(ui::FlexGrid& grid, int row, int col, ui::GridEditor columnKind) override;
+    bool canEdit(ui::FlexGrid& grid, int row, int col) override;
+    bool acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind, const QKeyEvent& key) override;
+    void prepareEditor(ui::FlexGrid& grid, int row, int col, QWidget* editor) override;
+    ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
+    ui::GridFocusOut editorFocusOut(ui::FlexGrid& grid, int row, int col) override;
+    bool rowCheck(ui::FlexGrid& grid, int row) override;
+    QString deleteQuestion(ui::FlexGrid& grid, int row, int col) override;
+    void rowAboutToBeDeleted(ui::FlexGrid& grid, int row) override;
+    void rowDeleted(ui::FlexGrid& grid, int row) override;
+    ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool afterCommit) override;
+
+    // ---- docservices::DocWindow
+    docservices::DocEntry& docEntry() override { return *m_doc; }
+    void closeEditors() override { hideEditors(); }
+    void clearDocument() override;
+    void readControls() override;
+    void saved(const docservices::DocOutcome& r) override;
+    bool printDocument(bool justSaved) override;
+    qint32 searchDocument() override;
+    bool mayEdit() override;
+    void editStarted(const docservices::DocUse& use) override;
+    QString deleteQuestion() const override { return QStringLiteral("Are you sure to delete the Sales Order?"); }
+    QString firstOfSeriesText() const override { return QStringLiteral("First order of the series"); }
+    QString lastOfSeriesText() const override { return QStringLiteral("Last Order of the series"); }
+    QString noRecordsTitle() const override { return QStringLiteral("Search Sales Order"); }
+    QList<QWidget*> lockedInEdit() const override;
+
     // ---- hooks
-    virtual orders::EntryHead& head() = 0;
-    virtual void clearWindow() = 0; // ClearCtrls with the entry state
-    virtual void NewDocument() = 0;
+    // Builds the window (layout, grid kinds, lists, wiring) and leaves it idle;
+    // the constructor of a window calls it once its entry exists.
+    void start();
+    virtual void buildControls() = 0;
+    virtual void SetGridKinds() = 0;
+    virtual void PopCombos() = 0;
+    virtual void wireControls() = 0;
+    // Settings read after the window is idle; throws db::DbError.
+    virtual void readSettings() {}
+    // The entry state of the order on screen.
+    virtual orders::OrderEntry& orderEntry() = 0;
+    const orders::OrderEntry& orderEntry() const { return const_cast<OrderWindow*>(this)->orderEntry(); }
+    orders::EntryHead& head() { return orderEntry(); }
+    // What the window clears and resets besides the shared controls.
+    virtual void clearOwn() {}
+    virtual void newOwn() {}
     virtual void renderAll() = 0;
-    // Takes the lines picked from links and shows them.
-    virtual void takePicked(const QList<orders::PickedLine>& picked) = 0;
-    virtual orders::CheckResult checkEntry(const orders::KmvEntry::HeaderInputs& inputs) = 0;
+    // The figures below the grids after the lines changed (`productChanged`:
+    // a product came or went).
+    virtual void linesChanged(bool productChanged) = 0;
     // Completes the request whose header holds the shared fields.
     virtual void fillSaveRequest(orders::SaveRequest& req) = 0;
     // The net written in words for the print window.
     virtual Currency netInWords() const = 0;
-    // Shows a loaded order in the entry state.
-    virtual void showEntry(const orders::OrderDoc& doc) = 0;
     // Whether a loaded order belongs on this window.
     virtual bool acceptsOrder(const orders::OrderHeader& h) const = 0;
     // The order type, the caption and what else the window shows of a header.
@@ -98,8 +116,6 @@ protected:
     virtual std::optional<int> printKind() = 0;
     // Keys of the window's own controls; true when eaten.
     virtual bool ownKey(QObject* watched, QKeyEvent* key);
-    // The entry state that keeps the terms and extra fields.
-    virtual orders::KmvEntry& termsEntry() = 0;
     // A term row went away: the figures below the grids follow.
     virtual void termsChanged() = 0;
 
@@ -107,29 +123,42 @@ protected:
     QLabel* label(const char* name, const QString& text, int left, int top, int width = 0, int height = 255);
     QLineEdit* edit(const char* name, int left, int top, int width, int height = 285);
     QPushButton* button(const char* name, const QString& text, int left, int top, int width, int height = 360);
+    // The nine buttons in a row from `left`: widths of New..Close, the gap between them.
+    void buildButtonRow(int left, int top, const int (&widths)[9], int gap, const QString& cancelText);
+    // The grids' floating editors and lists; returns the line tax-type list.
+    QComboBox* buildGridEditors(const char* taxListName, bool greenLists);
+    // Line grid, terms and extra-field grid kinds; `lineKind` gives a line
+    // column's kind (1 number, 3 locked) from `firstKind` to `lastKind`.
+    void setGridKinds(const QString& lineFormat, QComboBox* taxList, int (*lineKind)(int), int firstKind, int lastKind);
+    // Order types, vendors, products, terms and units.
+    void popMasters();
+    // The controls that follow an enlarged window.
+    void growControls();
 
     // ---- shared routines
     void wireShared(); // key filters, validation and buttons of the shared controls
-    void lockWindow(); // ClearLockCtrls
-    void toIdle();     // ClearLockCtrls, ClearCtrls, NewDocument
-    orders::OrderContext context() const;
-    void proposeNumber();
+    void detachGrids(); // no grid calls the window any more
+    // A framed figure box for totals.
+    QLabel* figure(const char* name, int left, int top, int width);
+    static orders::OrderContext context();
+    void clearWindow(); // ClearCtrls with the entry state
+    void NewDocument();
     bool numberTyped();
-    void reloadNumber();
-    void closeBrowse() { m_bBrowse = false; }
-    void browse(bool up);
     void hideEditors();
+    void ChOpen_Click();
     void showInfo(const QString& text, const QString& title = {});
     void openPrintWindow(int docId);
 
     bool TxtPartyValidate();
     bool CboPartyValidate();
-    void AddPartyFromDoc(const QString& name);
     void setParty(qint32 actId);
     qint32 partyId() const;
     void focusCheck(const orders::CheckResult& r);
 
-    // ---- terms and extra fields
+    // ---- grids
+    void renderRow(int row);
+    void renderGrid();
+    ui::GridCommitResult commitLine(ui::GridCommit& c);
     void renderTerms();
     void renderExtras();
     ui::GridCommitResult commitTerm(ui::GridCommit& c);
@@ -140,17 +169,11 @@ protected:
     static QString idText(qint32 id);
 
     std::unique_ptr<orders::DbOrderLookups> m_lookups;
+    std::unique_ptr<orders::OrderDocEntry> m_doc;
 
-    bool m_bAddNew = false;
-    bool m_bBrowse = false;
-    bool m_bSaved = false;
     bool m_bNewParty = false;
-    bool m_editing = false; // a saved order is being edited
     qint32 m_lngAgQDefId = 0;
     qint32 m_lngLnkTrn1Id = 0;
-    QList<orders::BrowseRow> m_browse;
-    int m_browsePos = -1;
-    bool m_firstShow = true;
 
     // controls both windows have
     QLabel* lblOrder = nullptr;

@@ -1,5 +1,6 @@
 #include "orders/SchStore.h"
 
+#include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
 #include "platform/ui/MsgBox.h"
 
@@ -364,6 +365,7 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
     } catch (const std::exception& e) {
         refuse(errorText(QStringLiteral("The schedule could not be saved; nothing was written."), e),
                QStringLiteral("Save Error"), ui::mb::Critical);
+        r.busy = docservices::IsBusyError(e);
     }
     return r;
 }
@@ -396,6 +398,7 @@ StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint
         r.message = errorText(QStringLiteral("The schedule could not be deleted; nothing was changed."), e);
         r.title = QStringLiteral("Delete Error");
         r.icon = ui::mb::Critical;
+        r.busy = docservices::IsBusyError(e);
     }
     return r;
 }

@@ -41,51 +41,29 @@ const QString kLineFormat = QStringLiteral(
     "|Unit         |Qty        |Rate          |Amount        |Disc Rate   |DiscVal   |E.D.%     "
     "|ED Val          |SubTotal        |Edu Cess %|Edu Cess Val |Packing Charges|Tax Type|S.Tax%    "
     "|STax Val      |Total Amount    |   |   |   |   |   |   |   |Remark                            ");
-const QString kTermFormat =
-    QStringLiteral("Sr.No|Terms                                  |Value                                    |   ");
-const QString kExtraFormat =
-    QStringLiteral("Sr. |Field Name                        |Field Value                              |Field Id|Valid");
 
 } // namespace
 
 frmPO::frmPO(QWidget* parent) : OrderWindow(parent) {
     setObjectName(QStringLiteral("frmPO"));
     setWindowTitle(kCaption);
-    m_entry = std::make_unique<PoEntry>(*m_lookups);
-    buildControls();
-    SetGridKinds();
-    PopCombos();
-    wireControls();
-    lockWindow();
-    clearWindow();
-    NewDocument();
-    try {
-        m_entry->side.strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kPurchaseOrder);
-        m_entry->dutyFollows = PoDutyFollows(Globals::cnFormDef, Globals::intNewId, Globals::intLocId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
+    m_entry = std::make_unique<LineTaxEntry>(*m_lookups);
+    start();
 }
 
-frmPO::~frmPO() {
-    // The grids go after this part of the window: no call may reach it.
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        if (g) g->setHandler(nullptr);
+void frmPO::readSettings() {
+    m_entry->dutyFollows = PoDutyFollows(Globals::cnFormDef, Globals::intNewId, Globals::intLocId);
 }
+
+// The grids go after this part of the window: no call may reach it.
+frmPO::~frmPO() { detachGrids(); }
 
 // ------------------------------------------------------------- layout
 
 void frmPO::buildControls() {
-    // The original's 8-point face, so the twips layout holds its texts.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-    resize(Tw::size(11900, 7275));
-    auto figure = [&](const char* name, int left, int top, int width) {
-        QLabel* l = label(name, QString(), left, top, width, 270);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
+    setFormSize(11900, 7275);
+    auto figure = [this](const char* name, int left, int top, int width) {
+        QLabel* l = OrderWindow::figure(name, left, top, width);
         l->setAutoFillBackground(true);
         QPalette p = l->palette();
         p.setColor(QPalette::Window, QColor(0xE0, 0xFF, 0xFF));
@@ -192,123 +170,28 @@ void frmPO::buildControls() {
     TxtETRate->setAlignment(Qt::AlignRight);
     TxtETVal->setAlignment(Qt::AlignRight);
 
-    // Button row.
-    const struct {
-        QPushButton** target;
-        const char* name;
-        const char* text;
-        int width;
-    } buttons[] = {{&cmdNew, "cmdNew", "&New", 1150},           {&cmdEdit, "cmdEdit", "&Edit", 1150},
-                   {&cmdDelete, "cmdDelete", "&Delete", 1150},  {&cmdSearch, "cmdSearch", "Sea&rch", 1150},
-                   {&cmdPrint, "cmdPrint", "&Print", 1150},     {&cmdSave, "cmdSave", "&Save", 1150},
-                   {&cmdSavePrint, "cmdSavePrint", "S&ave && Print", 1500},
-                   {&cmdCancel, "cmdCancel", "&Cancel", 1150},  {&cmdClose, "cmdClose", "C&lose", 1150}};
-    int left = 90;
-    for (const auto& b : buttons) {
-        *b.target = button(b.name, QString::fromLatin1(b.text), left, 6450, b.width, 390);
-        left += b.width + 120;
-    }
-
-    // The floating editors: the grids' own text editors and the lists they adopt.
-    txtGrid = fg->textEditor();
-    txtGrid->setObjectName(QStringLiteral("txtGrid"));
-    txtValue = fgTerm->textEditor();
-    txtValue->setObjectName(QStringLiteral("txtValue"));
-    TxtExtra = fgExtra->textEditor();
-    TxtExtra->setObjectName(QStringLiteral("TxtExtra"));
-    auto list = [this](const char* name, bool editable) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        c->setMaxVisibleItems(12);
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xC0));
-        c->setPalette(p);
-        return c;
-    };
-    CboPrd = list("CboPrd", true);
-    CboUnit = list("CboUnit", true);
-    CboTax = list("CboTax", false);
-    CboTerm = list("CboTerm", true);
+    const int widths[9] = {1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
+    buildButtonRow(90, 6450, widths, 120, QStringLiteral("&Cancel"));
+    CboTax = buildGridEditors("CboTax", true);
 
     // Tab order: header, vendor, link, lines, terms, extras, remarks, buttons.
     QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder, CboType, DTPEffective, ChOpen,     TxtParty,
                           CboParty,     CmdLink,  TxtJW,    TxtColor, fg,          fgTerm,     fgExtra,
                           txtRemarks,   cmdNew,   cmdEdit,  cmdDelete, cmdSearch,  cmdPrint,   cmdSave,
                           cmdSavePrint, cmdCancel, cmdClose};
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    setTabChain(order);
 }
 
 void frmPO::SetGridKinds() {
     for (QLabel* l : {lblTotQty, lblTotAmt, lblTotDisc, lblTotED, lblTotStax, LblNetAmt, LblNetAmt1})
         ui::setTag(l, ui::TagVal);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtExtra, CboPrd, CboUnit, CboTerm, CboTax, txtGrid, txtValue, fg})
-        ui::setTag(w, ui::TagNoEnter);
-
-    fg->setFormatString(kLineFormat);
-    fg->setSerialColumn(po::ColSrNo);
-    for (int c = po::ColUnitId; c <= po::ColPendQty; ++c) fg->setColWidth(c, 0);
-    fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fg->setColumnEditor(po::ColCode, ui::GridEditor::Text);
-    fg->setColumnEditor(po::ColName, ui::GridEditor::Combo, CboPrd);
-    fg->setColumnEditor(po::ColUnit, ui::GridEditor::Combo, CboUnit);
-    fg->setColumnEditor(po::ColTaxType, ui::GridEditor::List, CboTax);
-    fg->setColumnEditor(po::ColRemark, ui::GridEditor::Text);
-    for (int c = po::ColQty; c <= po::ColPendQty; ++c) {
-        const int kind = po::ColumnKind(c);
-        if (kind == 1) fg->setColumnEditor(c, ui::GridEditor::Number);
-        if (kind == 3) fg->setColumnEditor(c, ui::GridEditor::None);
-    }
-    for (int c = po::ColQty; c <= po::ColTotal; ++c)
-        if (c != po::ColTaxType) fg->setColAlignment(c, ui::GridAlign::Right);
-    fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
-
-    fgTerm->setFormatString(kTermFormat);
-    fgTerm->setSerialColumn(0);
-    fgTerm->setColWidth(3, 0);
-    fgTerm->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fgTerm->setColumnEditor(1, ui::GridEditor::Combo, CboTerm);
-    fgTerm->setColumnEditor(2, ui::GridEditor::Text);
-    fgTerm->setColumnEditor(3, ui::GridEditor::None);
-    fgTerm->setRowHeightMin(Tw::fromPx(CboTerm->sizeHint().height()));
-
-    fgExtra->setFormatString(kExtraFormat);
-    fgExtra->setColWidth(3, 0);
-    fgExtra->setColWidth(4, 0);
-    fgExtra->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fgExtra->setColumnEditor(1, ui::GridEditor::None);
-    fgExtra->setColumnEditor(2, ui::GridEditor::Text);
-    fgExtra->setRowHeightMin(Tw::fromPx(TxtExtra->sizeHint().height()));
-
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->setHandler(this);
-    installListTyping(CboPrd);
-    installListTyping(CboUnit);
-    installListTyping(CboTerm);
+    setGridKinds(kLineFormat, CboTax, &linetax::ColumnKind, linetax::ColQty, linetax::ColPendQty);
 }
 
 void frmPO::PopCombos() {
-    CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
-    CboType->setCurrentIndex(-1);
     CboTax->addItems({QStringLiteral("LST"), QStringLiteral("CST")});
     CboTax->setCurrentIndex(0);
-    auto fill = [](QComboBox* box, const QString& sql, const QVariantList& params) {
-        box->clear();
-        try {
-            for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
-                box->addItem(rs.value(1).toString(), rs.value(0));
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(2, e);
-        }
-        box->setCurrentIndex(-1);
-    };
-    fill(CboParty,
-         QStringLiteral("SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                        "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
-                        "ORDER BY a.ActName"),
-         {Globals::intNewId});
-    fill(CboPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"), {Globals::intNewId});
-    fill(CboTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
-    fill(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+    popMasters();
 }
 
 void frmPO::wireControls() {
@@ -325,7 +208,7 @@ void frmPO::wireControls() {
 // ------------------------------------------------------------- footer
 
 void frmPO::renderFooter() {
-    const po::Totals& t = m_entry->totals;
+    const linetax::Totals& t = m_entry->totals;
     const bool any = m_entry->entryRow() > 0;
     auto put = [](QLabel* l, const QString& text) {
         if (l->text() != text) l->setText(text);
@@ -350,61 +233,15 @@ void frmPO::renderAll() {
     renderFooter();
 }
 
-void frmPO::ChOpen_Click() {
-    hideEditors();
-    m_entry->setOpenQuantity(ChOpen->isChecked());
-    renderGrid();
-    renderFooter();
-}
+void frmPO::linesChanged(bool) { renderFooter(); }
 
 // ------------------------------------------------------------- state
 
-void frmPO::clearWindow() {
-    hideEditors();
-    LibFun01::ClearCtrls(this);
-    m_entry->clearLines();
-    m_entry->side.clearTerms();
-    m_entry->side.extras.clear();
-    m_entry->openQty = false;
-    m_entry->actId = 0;
-    m_entry->docDate = DTPOrder->date();
-    renderGrid();
-    renderTerms();
-    renderExtras();
-    renderFooter();
-}
+void frmPO::clearOwn() { renderFooter(); }
 
-void frmPO::NewDocument() {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdNew, cmdUp, cmdDown, cmdSearch, cmdCancel, cmdClose, TxtDocNo,
-                                                      TxtDocPrefix})
-        w->setEnabled(true);
-    hideEditors();
-    setWindowTitle(kCaption);
-    CboParty->setCurrentIndex(-1);
-    CboParty->setEditText(QString());
-    TxtParty->setProperty(ui::TagProperty, QString());
-    m_entry->actId = 0;
-    lngTrnId = 0;
-    m_lngLnkTrn1Id = 0;
-    m_bAddNew = false;
-    m_editing = false;
-    m_lngAgQDefId = 0;
-    m_entry->newDocument();
-    TxtETRate->setText(QStringLiteral("0.00"));
-    for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
-
-    try {
-        m_entry->side.setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, Globals::intNewId));
-        TxtDocPrefix->setText(LatestPrefix(Globals::cnYear, context()));
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
-    renderExtras();
-}
+void frmPO::newOwn() { TxtETRate->setText(QStringLiteral("0.00")); }
 
 // ------------------------------------------------------------- hooks
-
-void frmPO::showEntry(const OrderDoc& doc) { m_entry->showDocument(doc); }
 
 // Only active orders show here; a cancelled order's number counts as taken
 // when a new order is saved under it.

@@ -46,52 +46,27 @@ const QString kLineFormat = QStringLiteral(
     "Sr.No|Item Code                |Descrprion                                                    |Unit         "
     "|Qty        |Rate          |Amount        |Disc Rate   |DiscVal   |E.D.%     |ED Val   |SubTotal      "
     "|Tax Type|S.Tax%    |STax Val   |Total Amount    |   |   |   |   |   |   |   |Remark                            ");
-const QString kTermFormat =
-    QStringLiteral("Sr.No|Terms                                  |Value                                    |   ");
-const QString kExtraFormat =
-    QStringLiteral("Sr. |Field Name                        |Field Value                              |Field Id|Valid");
 
 } // namespace
 
 frmPOKMV::frmPOKMV(QWidget* parent) : OrderWindow(parent) {
     setObjectName(QStringLiteral("frmPOKMV"));
     setWindowTitle(kCaption);
-    m_entry = std::make_unique<KmvEntry>(*m_lookups, [](const Currency& net) {
+    m_entry = std::make_unique<DocChargeEntry>(*m_lookups, [](const Currency& net) {
         return LibFun01::RoundAmt(Globals::cnSysDb, Globals::intNewId, net, -1);
     });
-    buildControls();
-    SetGridKinds();
-    PopCombos();
-    wireControls();
-    lockWindow();
-    clearWindow();
-    NewDocument();
-    try {
-        m_entry->strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kPurchaseOrder);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
+    start();
 }
 
-frmPOKMV::~frmPOKMV() {
-    // The grids go after this part of the window: no call may reach it.
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        if (g) g->setHandler(nullptr);
-}
+// The grids go after this part of the window: no call may reach it.
+frmPOKMV::~frmPOKMV() { detachGrids(); }
 
 // ------------------------------------------------------------- layout
 
 void frmPOKMV::buildControls() {
-    // The original's 8-point face, so the twips layout holds its texts.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-    resize(Tw::size(11850, 7285));
-    auto figure = [&](const char* name, int left, int top, int width) {
-        QLabel* l = label(name, QString(), left, top, width, 270);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
+    setFormSize(11850, 7285);
+    auto figure = [this](const char* name, int left, int top, int width) {
+        QLabel* l = OrderWindow::figure(name, left, top, width);
         ui::setTag(l, ui::TagVal);
         return l;
     };
@@ -230,41 +205,9 @@ void frmPOKMV::buildControls() {
 
     cmdCanPO = button("cmdCanPO", QStringLiteral("Cancel P&O"), 5340, 6000, 1500, 330);
 
-    // Button row.
-    const struct {
-        QPushButton** target;
-        const char* name;
-        const char* text;
-        int width;
-    } buttons[] = {{&cmdNew, "cmdNew", "&New", 1000},           {&cmdEdit, "cmdEdit", "&Edit", 1000},
-                   {&cmdDelete, "cmdDelete", "&Delete", 1000},  {&cmdSearch, "cmdSearch", "Sea&rch", 1000},
-                   {&cmdPrint, "cmdPrint", "&Print", 1000},     {&cmdSave, "cmdSave", "&Save", 1000},
-                   {&cmdSavePrint, "cmdSavePrint", "S&ave && Print", 1400},
-                   {&cmdCancel, "cmdCancel", "&Clear", 1000},   {&cmdClose, "cmdClose", "C&lose", 1000}};
-    int left = 180;
-    for (const auto& b : buttons) {
-        *b.target = button(b.name, QString::fromLatin1(b.text), left, 6390, b.width, 390);
-        left += b.width + 30;
-    }
-
-    // The floating editors: the grids' own text editors and the lists they adopt.
-    txtGrid = fg->textEditor();
-    txtGrid->setObjectName(QStringLiteral("txtGrid"));
-    txtValue = fgTerm->textEditor();
-    txtValue->setObjectName(QStringLiteral("txtValue"));
-    TxtExtra = fgExtra->textEditor();
-    TxtExtra->setObjectName(QStringLiteral("TxtExtra"));
-    auto list = [this](const char* name, bool editable) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        c->setMaxVisibleItems(12);
-        return c;
-    };
-    CboPrd = list("CboPrd", true);
-    CboUnit = list("CboUnit", true);
-    CboTaxType = list("CboTaxType", false);
-    CboTerm = list("CboTerm", true);
+    const int widths[9] = {1000, 1000, 1000, 1000, 1000, 1000, 1400, 1000, 1000};
+    buildButtonRow(180, 6390, widths, 30, QStringLiteral("&Clear"));
+    CboTaxType = buildGridEditors("CboTaxType", false);
 
     // Tab order: header, vendor, lines, terms, remarks, extras, charges, buttons.
     QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder,  CboType, DTPEffective, ChOpen, txtDutyRate,
@@ -276,7 +219,7 @@ void frmPOKMV::buildControls() {
     }
     order << cmdCanPO << cmdNew << cmdEdit << cmdDelete << cmdSearch << cmdPrint << cmdSave << cmdSavePrint
           << cmdCancel << cmdClose;
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    setTabChain(order);
     TxtRound->setFocusPolicy(Qt::NoFocus);
 }
 
@@ -284,76 +227,15 @@ void frmPOKMV::SetGridKinds() {
     for (QLabel* l : {lblTotQty, lblTotAmt, lblTotDisc, LblTotED, lblTotStax, LblGross, LblNetAmt, LblRndNet, lblSubTot1,
                       lblSubTot2})
         ui::setTag(l, ui::TagVal);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtExtra, CboPrd, CboUnit, CboTerm, txtGrid, txtValue, CboTaxType, fg})
-        ui::setTag(w, ui::TagNoEnter);
-
-    fg->setFormatString(kLineFormat);
-    fg->setSerialColumn(ColSrNo);
-    for (int c = ColUnitId; c <= ColPendQty; ++c) fg->setColWidth(c, 0);
-    fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fg->setColumnEditor(ColCode, ui::GridEditor::Text);
-    fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
-    fg->setColumnEditor(ColUnit, ui::GridEditor::Combo, CboUnit);
-    fg->setColumnEditor(ColTaxType, ui::GridEditor::List, CboTaxType);
-    fg->setColumnEditor(ColRemark, ui::GridEditor::Text);
-    for (int c = ColQty; c <= ColSTaxVal; ++c) {
-        const int kind = KmvEntry::columnKind(c);
-        if (kind == 1) fg->setColumnEditor(c, ui::GridEditor::Number);
-        if (kind == 3) fg->setColumnEditor(c, ui::GridEditor::None);
-    }
-    for (int c = ColTotal; c <= ColPendQty; ++c) fg->setColumnEditor(c, ui::GridEditor::None);
-    for (int c = ColQty; c <= ColTotal; ++c)
-        if (c != ColTaxType) fg->setColAlignment(c, ui::GridAlign::Right);
-    fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
-
-    fgTerm->setFormatString(kTermFormat);
-    fgTerm->setSerialColumn(0);
-    fgTerm->setColWidth(3, 0);
-    fgTerm->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fgTerm->setColumnEditor(1, ui::GridEditor::Combo, CboTerm);
-    fgTerm->setColumnEditor(2, ui::GridEditor::Text);
-    fgTerm->setColumnEditor(3, ui::GridEditor::None);
-    fgTerm->setRowHeightMin(Tw::fromPx(CboTerm->sizeHint().height()));
-
-    fgExtra->setFormatString(kExtraFormat);
-    fgExtra->setColWidth(3, 0);
-    fgExtra->setColWidth(4, 0);
-    fgExtra->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fgExtra->setColumnEditor(1, ui::GridEditor::None);
-    fgExtra->setColumnEditor(2, ui::GridEditor::Text);
-    fgExtra->setRowHeightMin(Tw::fromPx(TxtExtra->sizeHint().height()));
-
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->setHandler(this);
-    installListTyping(CboPrd);
-    installListTyping(CboUnit);
-    installListTyping(CboTerm);
+    setGridKinds(kLineFormat, CboTaxType, &DocChargeEntry::columnKind, ColQty, ColSTaxVal);
 }
 
 void frmPOKMV::PopCombos() {
-    CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
-    CboType->setCurrentIndex(-1);
     for (QComboBox* c : {CboTax, CboTaxType}) {
         for (int t = 1; t <= 4; ++t) c->addItem(DocTaxName(DocTax(t)), t);
         c->setCurrentIndex(0);
     }
-    auto fill = [](QComboBox* box, const QString& sql, const QVariantList& params) {
-        box->clear();
-        try {
-            for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
-                box->addItem(rs.value(1).toString(), rs.value(0));
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(2, e);
-        }
-        box->setCurrentIndex(-1);
-    };
-    fill(CboParty,
-         QStringLiteral("SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                        "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
-                        "ORDER BY a.ActName"),
-         {Globals::intNewId});
-    fill(CboPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"), {Globals::intNewId});
-    fill(CboTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
-    fill(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+    popMasters();
 }
 
 void frmPOKMV::wireControls() {
@@ -376,57 +258,20 @@ void frmPOKMV::wireControls() {
 
 // ------------------------------------------------------------- state
 
-void frmPOKMV::clearWindow() {
-    hideEditors();
-    LibFun01::ClearCtrls(this);
-    m_entry->clearLines();
-    m_entry->clearTerms();
-    m_entry->extras.clear();
+void frmPOKMV::clearOwn() {
     m_entry->clearFooter();
-    m_entry->openQty = false;
-    m_entry->actId = 0;
-    m_entry->docDate = DTPOrder->date();
-    renderGrid();
-    renderTerms();
-    renderExtras();
     for (QLineEdit* b : m_box) b->clear();
     txtDutyRate->clear();
     TxtRound->clear();
 }
 
-void frmPOKMV::NewDocument() {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdNew, cmdUp, cmdDown, cmdSearch, cmdCancel, cmdClose, TxtDocNo,
-                                                      TxtDocPrefix})
-        w->setEnabled(true);
-    hideEditors();
-    setWindowTitle(kCaption);
-    CboParty->setCurrentIndex(-1);
-    CboParty->setEditText(QString());
-    TxtParty->setProperty(ui::TagProperty, QString());
-    m_entry->actId = 0;
+void frmPOKMV::newOwn() {
     for (int b = PackRate; b < ChargeBoxCount; b += 2) m_box[b]->setText(QStringLiteral("0.00"));
-    lngTrnId = 0;
-    m_lngLnkTrn1Id = 0;
-    m_bAddNew = false;
-    m_editing = false;
-    m_lngAgQDefId = 0;
-    m_entry->newDocument();
     CboTax->setCurrentIndex(0);
     m_entry->docTax = DocTax::VAT;
-    for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
-
-    try {
-        m_entry->setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, Globals::intNewId));
-        TxtDocPrefix->setText(LatestPrefix(Globals::cnYear, context()));
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-    }
-    renderExtras();
 }
 
 // ------------------------------------------------------------- hooks
-
-void frmPOKMV::showEntry(const OrderDoc& doc) { m_entry->showDocument(doc); }
 
 bool frmPOKMV::acceptsOrder(const OrderHeader&) const { return true; }
 

@@ -119,8 +119,4 @@ bool frmPOKMV::docTaxLeft() {
     return true;
 }
 
-void frmPOKMV::ChOpen_Click() {
-    m_entry->setOpenQuantity(ChOpen->isChecked());
-    renderGrid();
-    renderFooter(kAllFields);
-}
+void frmPOKMV::linesChanged(bool productChanged) { renderFooter(kAllFields, productChanged); }

@@ -1,4 +1,4 @@
-// Lines from links, checks before save and the save request of the order
+// The save request of the order
 // window with document-level charges.
 
 #include "orders/frmPOKMV.h"
@@ -6,14 +6,6 @@
 #include <QComboBox>
 
 using namespace orders;
-
-void frmPOKMV::takePicked(const QList<PickedLine>& picked) {
-    m_entry->showGrid(picked);
-    renderGrid();
-    renderFooter(~0u, true);
-}
-
-CheckResult frmPOKMV::checkEntry(const KmvEntry::HeaderInputs& inputs) { return m_entry->checkBeforeSave(inputs); }
 
 void frmPOKMV::fillSaveRequest(SaveRequest& req) {
     OrderHeader& h = req.doc.header;

@@ -52,6 +52,8 @@ OrderContext context() {
     return OrderContext{Globals::intNewId, Globals::intOldId, Globals::intUserId, Globals::intLocId};
 }
 
+QString numberText(const QString& text) { return text.trimmed(); }
+
 QString qtyText(const Currency& c) {
     QString s = c.toString(4);
     if (s.contains(QLatin1Char('.'))) {
@@ -65,10 +67,9 @@ Currency qtyOf(const QString& text) { return Currency::fromString(text.trimmed()
 
 } // namespace
 
-frmPOSch::frmPOSch(QWidget* parent) : QWidget(parent) {
+frmPOSch::frmPOSch(QWidget* parent) : DocWindow(parent), m_doc(Globals::cnYear, Globals::cnMaster, &context) {
     setObjectName(QStringLiteral("frmPOSch"));
     setWindowTitle(kCaption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     buildControls();
     SetGridKinds();
     PopCombos();
@@ -84,10 +85,7 @@ frmPOSch::~frmPOSch() {
 // ------------------------------------------------------------- layout
 
 void frmPOSch::buildControls() {
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
-    resize(Tw::size(11850, 6960));
+    setFormSize(11850, 6960);
     auto label = [this](const char* name, const QString& text, int left, int top, int width = 1000) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
@@ -172,16 +170,7 @@ void frmPOSch::buildControls() {
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), 8550);
     cmdClose = button("cmdClose", QStringLiteral("C&lose"), 9585);
 
-    setTabOrder(txtShedule, DTPShedule);
-    setTabOrder(DTPShedule, CmdSO);
-    setTabOrder(CmdSO, txtCustomer);
-    setTabOrder(txtCustomer, cboCustomer);
-    setTabOrder(cboCustomer, DTPFrDt);
-    setTabOrder(DTPFrDt, DTPToDt);
-    setTabOrder(DTPToDt, fg);
-    setTabOrder(fg, fgSch);
-    setTabOrder(fgSch, txtRemarks);
-    setTabOrder(txtRemarks, cmdNew);
+    setTabChain({txtShedule, DTPShedule, CmdSO, txtCustomer, cboCustomer, DTPFrDt, DTPToDt, fg, fgSch, txtRemarks, cmdNew});
 }
 
 void frmPOSch::SetGridKinds() {
@@ -250,26 +239,15 @@ void frmPOSch::wireControls() {
     connect(fg, &ui::FlexGrid::gotFocus, this, [this] { showRowSchedule(fg->Row()); });
 
     connect(cmdNew, &QPushButton::clicked, this, &frmPOSch::cmdNew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPOSch::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPOSch::cmdDelete_Click);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmPOSch::cmdSearch_Click);
-    connect(CmdPrint, &QPushButton::clicked, this, &frmPOSch::CmdPrint_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmPOSch::cmdSave_Click);
-    connect(cmdSavePrint, &QPushButton::clicked, this, &frmPOSch::cmdSavePrint_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPOSch::cmdCancel_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmPOSch::cmdClose_Click);
+    setDocButtons({cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose});
+    // The grids take the extra width and height; the remarks follow on the right.
+    growWith(fg, docservices::GrowWidth | docservices::GrowHeight);
+    growWith(fgSch, docservices::MoveDown);
+    growWith(findChild<QWidget*>(QStringLiteral("lblRemarks")), docservices::MoveDown);
+    growWith(txtRemarks, docservices::MoveDown | docservices::GrowWidth);
+    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose})
+        growWith(b, docservices::MoveDown);
     connect(CmdSO, &QPushButton::clicked, this, &frmPOSch::CmdSO_Click);
-}
-
-void frmPOSch::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_shownOnce) return;
-    m_shownOnce = true;
-    if (Frm_lngTrnId > 0) {
-        lngTrnId = Frm_lngTrnId;
-        ShowDocument(lngTrnId);
-        Frm_lngTrnId = 0;
-    }
 }
 
 // ------------------------------------------------------------- states
@@ -281,16 +259,17 @@ void frmPOSch::NewDocument() {
     m_ordDate = QDate();
     cboCustomer->setEditText(QString());
     lngTrnId = 0;
-    m_bNewDoc = false;
-    m_bEditing = false;
+    setMode(docservices::DocMode::Idle);
     m_shownPrdRow = 0;
     m_entries.clear();
 }
 
-void frmPOSch::toIdle() {
+void frmPOSch::closeEditors() {
     for (ui::FlexGrid* g : {fg, fgSch}) g->closeEditor();
+}
+
+void frmPOSch::clearDocument() {
     LibFun01::ClearCtrls(this);
-    LibFun01::ClearLockCtrls(this);
     NewDocument();
     for (ui::FlexGrid* g : {fg, fgSch}) {
         g->renumber();
@@ -307,7 +286,7 @@ void frmPOSch::toView() {
     for (ui::FlexGrid* g : {fg, fgSch}) g->setReadOnlyView(true);
 }
 
-bool frmPOSch::editable() const { return m_bNewDoc || m_bEditing; }
+bool frmPOSch::editable() const { return m_bAddNew || m_editing; }
 
 void frmPOSch::cmdNew_Click() {
     LibFun01::EnableCtrls(this);
@@ -318,36 +297,20 @@ void frmPOSch::cmdNew_Click() {
         g->setReadOnlyView(false);
     }
     try {
-        txtShedule->setText(QString::number(ProposeSchNo(Globals::cnYear)));
+        txtShedule->setText(QString::number(m_doc.proposeNumber(QString())));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(2, e);
     }
-    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint}) b->setEnabled(false);
+    setMode(docservices::DocMode::New);
     DTPSoNo->setEnabled(false);
-    m_bNewDoc = true;
     txtShedule->setFocus();
     txtShedule->selectAll();
-}
-
-void frmPOSch::cmdCancel_Click() {
-    ui::Validation::clearPending(this);
-    toIdle();
-    cmdNew->setFocus();
-}
-
-void frmPOSch::cmdClose_Click() {
-    ui::Validation::clearPending(this);
-    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return;
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sw->close();
-    else
-        close();
 }
 
 // ------------------------------------------------------------- header
 
 bool frmPOSch::numberLeft() {
-    if (!m_bNewDoc) return true;
+    if (!m_bAddNew) return true;
     const QString t = txtShedule->text().trimmed();
     if (t.isEmpty()) return true;
     try {
@@ -368,7 +331,7 @@ bool frmPOSch::scheduleDateLeft() {
 }
 
 void frmPOSch::CmdSO_Click() {
-    if (!m_bNewDoc) return;
+    if (!m_bAddNew) return;
     const qint32 chosen = docservices::SearchDocument(DocSearch::Kind::OpenOrder, kPurchaseOrder, this);
     if (chosen > 0) PickOrder(chosen);
 }
@@ -658,8 +621,7 @@ bool frmPOSch::ChkBeforeSave() {
     return false;
 }
 
-bool frmPOSch::SaveDocument() {
-    m_bSaved = false;
+bool frmPOSch::prepareSave() {
     if (!editable()) return false;
     // A row typed in the schedule grid is stored before anything is checked.
     fgSch->commitEditor();
@@ -669,26 +631,14 @@ bool frmPOSch::SaveDocument() {
         fgSch->setFocus();
         return false;
     }
-    if (!ChkBeforeSave()) return false;
-    const SchResult r = SaveSchedule(Globals::cnYear, Globals::cnMaster, context(), readDoc(), m_bNewDoc);
-    if (!r.ok) {
-        ui::MsgBox(r.message, r.icon, r.title);
-        return false;
-    }
-    if (r.renumbered) ui::MsgBox(r.message, r.icon, r.title);
-    m_bSaved = true;
-    lngTrnId = r.spOrdSchId;
-    lngTemp = r.spOrdSchId;
-    Globals::lngPrnTrnId = r.spOrdSchId;
-    toIdle();
-    cmdNew->setFocus();
     return true;
 }
 
-void frmPOSch::cmdSave_Click() { SaveDocument(); }
+void frmPOSch::readControls() { m_doc.doc = readDoc(); }
 
-void frmPOSch::cmdSavePrint_Click() {
-    if (SaveDocument()) openPrintWindow();
+void frmPOSch::saved(const docservices::DocOutcome&) {
+    toIdle();
+    cmdNew->setFocus();
 }
 
 // ------------------------------------------------------------- browse, edit, delete, print
@@ -731,57 +681,33 @@ bool frmPOSch::ShowDocument(qint32 spOrdSchId) {
     return true;
 }
 
-void frmPOSch::cmdSearch_Click() {
-    m_bNewDoc = false;
+qint32 frmPOSch::searchDocument() {
     Globals::intDocId = kPurchaseOrder;
-    const qint32 chosen = docservices::SearchDocument(DocSearch::Kind::Schedule, kPurchaseOrder, this);
-    if (chosen > 0) lngTrnId = chosen;
-    if (lngTrnId > 0) ShowDocument(lngTrnId);
+    return docservices::SearchDocument(DocSearch::Kind::Schedule, kPurchaseOrder, this);
 }
 
-void frmPOSch::cmdEdit_Click() {
-    if (lngTrnId <= 0) return;
-    if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
-    bool used = false;
-    try {
-        used = ScheduleUsed(Globals::cnYear, lngTrnId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-        return;
-    }
-    LibFun01::EnableCtrls(this);
-    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint}) b->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{CmdSO, DTPSoNo, txtShedule}) w->setEnabled(false);
+void frmPOSch::editStarted(const docservices::DocUse& use) {
     // A schedule a later document took from keeps its date.
-    if (used)
+    if (use.used)
         for (QWidget* w : std::initializer_list<QWidget*>{DTPShedule, txtCustomer, cboCustomer}) w->setEnabled(false);
     for (ui::FlexGrid* g : {fg, fgSch}) g->setReadOnlyView(false);
-    m_bNewDoc = false;
-    m_bEditing = true;
-    (used ? static_cast<QWidget*>(DTPFrDt) : static_cast<QWidget*>(DTPShedule))->setFocus();
+    (use.used ? static_cast<QWidget*>(DTPFrDt) : static_cast<QWidget*>(DTPShedule))->setFocus();
 }
 
-void frmPOSch::cmdDelete_Click() {
-    if (lngTrnId <= 0) return;
-    if (ui::MsgBox(QStringLiteral("Are you sure to delete this order schedule?"),
-                   ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
-        return;
-    const StoreResult r = DeleteSchedule(Globals::cnYear, context(), lngTrnId);
-    if (!r.ok) {
-        ui::MsgBox(r.message, r.icon, r.title);
-        return;
-    }
-    toIdle();
-    cmdNew->setFocus();
-}
+QList<QWidget*> frmPOSch::lockedInEdit() const { return {CmdSO, DTPSoNo, txtShedule}; }
 
-void frmPOSch::CmdPrint_Click() {
-    if (lngTrnId <= 0) return;
-    Globals::lngPrnTrnId = lngTrnId;
-    openPrintWindow();
-}
+QString frmPOSch::deleteQuestion() const { return QStringLiteral("Are you sure to delete this order schedule?"); }
 
-void frmPOSch::openPrintWindow() {
+int frmPOSch::deleteQuestionButtons() const { return ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2; }
+
+void frmPOSch::afterDelete() { cmdNew->setFocus(); }
+
+QWidget* frmPOSch::startFocus() const { return cmdNew; }
+
+QString frmPOSch::shownNumber() const { return numberText(txtShedule->text()); }
+
+bool frmPOSch::printDocument(bool justSaved) {
+    if (!justSaved) Globals::lngPrnTrnId = lngTrnId;
     Globals::intDocId = kPurchaseOrder;
-    ModalWindow::show(QStringLiteral("RptSOSch"));
+    return ModalWindow::show(QStringLiteral("RptSOSch")) != nullptr;
 }

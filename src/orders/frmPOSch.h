@@ -4,10 +4,10 @@
 // `fgSch` the month rows of the current product. The rules and the store are
 // orders::sch (SchRules, SchStore); the window shows and passes keys.
 
+#include "docservices/DocWindow.h"
+#include "orders/OrderDocEntry.h"
 #include "orders/SchRules.h"
 #include "platform/ui/FlexGrid.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -22,39 +22,45 @@ class DatePicker;
 class DropSuspender;
 }
 
-class frmPOSch : public QWidget, public ui::FlexGridHandler {
+class frmPOSch : public docservices::DocWindow, public ui::FlexGridHandler {
     Q_OBJECT
 public:
     explicit frmPOSch(QWidget* parent = nullptr);
     ~frmPOSch() override;
 
-    qint32 lngTrnId = 0;     // SPOrdSchId on screen
-    qint32 lngTemp = 0;      // copy after display and save
-    qint32 Frm_lngTrnId = 0; // shown when set before the window is first shown
-
-    bool bNewDoc() const { return m_bNewDoc; }
-    bool bSaved() const { return m_bSaved; }
+    // lngTrnId is the SPOrdSchId on screen.
+    bool bNewDoc() const { return m_bAddNew; }
     const orders::sch::SchEntries& entries() const { return m_entries; }
 
     void cmdNew_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdSearch_Click();
-    void CmdPrint_Click();
-    void cmdSave_Click();
-    void cmdSavePrint_Click();
-    void cmdCancel_Click();
-    void cmdClose_Click();
+    void CmdPrint_Click() { cmdPrint_Click(); }
     void CmdSO_Click();
 
     // Fills the window from the order picked (order list or tests); false
     // when the order cannot be scheduled (the reason was shown).
     bool PickOrder(qint32 spOrdId);
-    bool SaveDocument();
-    bool ShowDocument(qint32 spOrdSchId);
+    bool ShowDocument(qint32 spOrdSchId) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // docservices::DocWindow
+    docservices::DocEntry& docEntry() override { return m_doc; }
+    void closeEditors() override;
+    void clearDocument() override;
+    bool prepareSave() override;
+    bool ChkBeforeSave() override;
+    void readControls() override;
+    void saved(const docservices::DocOutcome& r) override;
+    void afterSave() override {}
+    void afterDelete() override;
+    QWidget* startFocus() const override;
+    bool printDocument(bool justSaved) override;
+    qint32 searchDocument() override;
+    void editStarted(const docservices::DocUse& use) override;
+    QString deleteQuestion() const override;
+    int deleteQuestionButtons() const override;
+    bool deleteNeedsPassword() const override { return false; }
+    QList<QWidget*> lockedInEdit() const override;
+    QString shownNumber() const override;
 
     // ui::FlexGridHandler
     bool gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) override;
@@ -74,10 +80,8 @@ private:
     void SetGridKinds();
     void PopCombos();
     void NewDocument();
-    void toIdle();
     void toView();
     bool editable() const;
-    bool ChkBeforeSave();
     bool ChkSchRow(int row);
     bool ChkGridRow(int row);
     bool numberLeft();
@@ -87,7 +91,6 @@ private:
     bool rowHasProduct(int row) const;
     orders::sch::SchRowText schRow(int row) const;
     orders::sch::SchDoc readDoc() const;
-    void openPrintWindow();
 
     QLabel* lblShedule = nullptr;
     QLineEdit* txtShedule = nullptr;
@@ -114,14 +117,11 @@ private:
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdClose = nullptr;
 
+    orders::SchDocEntry m_doc;
     orders::sch::SchEntries m_entries;
     qint32 m_spOrdId = 0; // txtSoNo.Tag
     qint32 m_actId = 0;   // txtCustomer.Tag
     QDate m_ordDate;
-    bool m_bNewDoc = false;
-    bool m_bEditing = false;
-    bool m_bSaved = false;
-    bool m_shownOnce = false;
     int m_shownPrdRow = 0; // product row whose rows fgSch shows
     // The month editor takes typed names; its list opens with F4 only.
     std::unique_ptr<ui::DropSuspender> m_monthNoDrop;

@@ -6,7 +6,12 @@
 #include "Prompts.h"
 #include "SampleCompany.h"
 #include "TestMain.h"
+#include "core/Startup.h"
 #include "docservices/PendingLines.h"
+
+#include <QFileInfo>
+
+#include <optional>
 
 using namespace linktest;
 using LnkMdl::LinkRefused;
@@ -75,6 +80,97 @@ private Q_SLOTS:
         LnkMdl::DeleteLinks(y2, doc(QStringLiteral("2"), 2, 301, QString(), 0, QDate(), kVendor, 2));
         tx.commit();
         QCOMPARE(pend(kBolt), 20.0);
+    }
+
+    // The re-check of a save against an offer carried into the second year,
+    // whose pending quantities come from both year files (bolts 100 offered,
+    // 30 taken in year 1, 20 in year 2: 50 left; nuts 40 left). `takes` lists
+    // the lines as "product x quantity".
+    void recheckRefusesWhatIsNotPending_data() {
+        QTest::addColumn<QString>("takes");
+        QTest::addColumn<bool>("withdrawn");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("shortPrd");
+        QTest::addColumn<int>("shortSrNo");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("pending");
+        QTest::newRow("all that is left") << "13x50 14x40" << false << true << 0 << 0 << "" << "";
+        QTest::newRow("short by a little") << "13x50.0001" << false << false << 13 << 1 << "50.0001" << "50";
+        QTest::newRow("two lines of one product") << "14x1 13x30 13x20.5" << false << false << 13 << 2 << "50.5" << "50";
+        QTest::newRow("two lines that fit") << "13x30 13x20" << false << true << 0 << 0 << "" << "";
+        QTest::newRow("second product short") << "13x10 14x41" << false << false << 14 << 2 << "41" << "40";
+        QTest::newRow("product never offered") << "15x1" << false << false << 15 << 1 << "1" << "0";
+        QTest::newRow("offer withdrawn") << "13x1" << true << false << 0 << 0 << "" << "";
+    }
+
+    void recheckRefusesWhatIsNotPending() {
+        QFETCH(QString, takes);
+        QFETCH(bool, withdrawn);
+        QFETCH(bool, accepted);
+        QFETCH(int, shortPrd);
+        QFETCH(int, shortSrNo);
+        QFETCH(QString, wanted);
+        QFETCH(QString, pending);
+
+        db::Connection y1;
+        openYear(y1, 1);
+        db::Connection& y2 = Globals::cnYear;
+        save(y1, doc(QStringLiteral("2"), 5, 101, QStringLiteral("BR/"), 7, d(2026, 2, 10), kVendor, 1),
+             {line(1, kBolt, 100, "10"), line(2, kNut, 40, "2.5")});
+        const qint32 offer1 = offerOf(y1, kStepReqToPo, QStringLiteral("2"), 101);
+        save(y1, doc(QStringLiteral("2"), 2, 201, QStringLiteral("PO/"), 50, d(2026, 3, 1), kVendor, 1),
+             {line(1, kBolt, 30, "10", offer1)}, kStepReqToPo);
+        const qint32 offer2 = carry(y1, offer1, y2);
+        save(y2, doc(QStringLiteral("2"), 2, 301, QStringLiteral("PO/"), 51, d(2026, 4, 20), kVendor, 2),
+             {line(1, kBolt, 20, "10", offer2)}, kStepReqToPo);
+        if (withdrawn) {
+            db::Transaction tx(y2);
+            LnkMdl::DeleteLinks(y2, doc(QStringLiteral("2"), 5, 101, QString(), 0, QDate(), kVendor, 1));
+            y2.execute(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer2});
+            y2.execute(QStringLiteral("DELETE FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer2});
+            tx.commit();
+        }
+
+        QList<LnkMdl::LinkLine> lines;
+        for (const QString& t : takes.split(QLatin1Char(' '))) {
+            const QStringList pq = t.split(QLatin1Char('x'));
+            lines << line(int(lines.size()) + 1, pq[0].toInt(), pq[1].toDouble(), "10", offer2);
+        }
+        const auto po = doc(QStringLiteral("2"), 2, 302, QStringLiteral("PO/"), 52, d(2026, 4, 25), kVendor, 2);
+        const int uses = count(y2, "LnkTrn1"), taken = count(y2, "LnkTrn3");
+        std::optional<LnkMdl::Shortfall> shortfall;
+        bool refused = false;
+        try {
+            save(y2, po, lines, kStepReqToPo);
+        } catch (const LinkRefused& e) {
+            refused = true;
+            shortfall = e.shortfall();
+        }
+        QCOMPARE(!refused, accepted);
+        if (accepted) {
+            QCOMPARE(count(y2, "LnkTrn3"), taken + int(lines.size()));
+            return;
+        }
+        QCOMPARE(count(y2, "LnkTrn1"), uses);
+        QCOMPARE(count(y2, "LnkTrn3"), taken);
+        QCOMPARE(shortfall.has_value(), shortPrd != 0);
+        if (!shortfall) return;
+        QCOMPARE(shortfall->lnkNew1Id, offer2);
+        QCOMPARE(shortfall->prdId, shortPrd);
+        QCOMPARE(shortfall->srNo, shortSrNo);
+        QCOMPARE(shortfall->wanted, *Currency::fromString(wanted));
+        QCOMPARE(shortfall->pending, *Currency::fromString(pending));
+    }
+
+    // The year list is read again at the next company/year selection, not before.
+    void yearListFollowsSelection() {
+        QCOMPARE(docservices::YearFiles::forCompany(1, 2).years().size(), 2);
+        QVERIFY(QFile::copy(yearPath(1), QFileInfo(yearPath(1)).absolutePath() + QStringLiteral("/Y3COPY.mdb")));
+        Globals::cnSysDb.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) "
+                                                "VALUES (3, 1, '2027-04-01', '2028-03-31', 'Y3COPY.mdb')"));
+        QCOMPARE(docservices::YearFiles::forCompany(1, 2).years().size(), 2);
+        Startup::LoadCompInfo(1, Globals::cnSysDb);
+        QCOMPARE(docservices::YearFiles::forCompany(1, 2).years().size(), 3);
     }
 
     void takeDatedBeforeSourceIsNotCountedAndRefused() {

@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "SampleCompany.h"
 #include "TestMain.h"
+#include "docservices/PendingLines.h"
 #include "docservices/ReportList.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
@@ -172,6 +173,36 @@ private Q_SLOTS:
         auto p = openPicker(target);
         choose(*p, 0);
         QCOMPARE(column(p->LvwLnkNew2(), 3), (QStringList{QStringLiteral("500"), QStringLiteral("750"), QStringLiteral("1200")}));
+    }
+
+    // A document's lines are read when it is shown; their pending quantities
+    // agree with the whole party's, also for an offer carried from the first
+    // year and partly taken there.
+    void shownLinesAgreeWithThePartysPending() {
+        addRequisitions();
+        db::Connection y1;
+        openYear(y1, 1);
+        save(y1, doc(QStringLiteral("2"), 5, 71, QStringLiteral("BR/"), 7, day(2026, 2, 10), 31, 1),
+             {line(1, 13, 100, "10"), line(2, 14, 40, "2")});
+        const qint32 first = offerOf(y1, 1, QStringLiteral("2"), 71);
+        save(y1, doc(QStringLiteral("2"), 2, 72, QStringLiteral("PO/"), 50, day(2026, 3, 1), 31, 1),
+             {line(1, 13, 30, "10", first)}, 1);
+        const qint32 carried = carry(y1, first, Globals::cnYear);
+
+        docservices::PendingLines model;
+        model.load(1, 2, 1, 31, day(2026, 4, 30));
+        const auto party = LnkMdl::PendingForParty(1, 2, 1, 31, day(2026, 4, 30));
+        int shown = 0;
+        for (const docservices::PendingDoc& d : model.docs())
+            for (const docservices::PendingLine& l : model.lines(d.lnkNew1Id)) {
+                QCOMPARE(l.balance, party.value(d.lnkNew1Id).value(l.prdId).pending());
+                ++shown;
+            }
+        QCOMPARE(shown, 6); // BR/1 two, BR/3 two, the carried BR/7 two
+        QHash<qint32, Currency> carriedLines;
+        for (const docservices::PendingLine& l : model.lines(carried)) carriedLines.insert(l.prdId, l.balance);
+        QCOMPARE(carriedLines, (QHash<qint32, Currency>{{13, Currency(70)}, {14, Currency(40)}}));
+        QVERIFY(model.lines(9999).isEmpty()); // not listed
     }
 
     void linesOrderByTheTextOfTheirId() {

@@ -16,7 +16,7 @@
 
 #include <sodium.h>
 
-using mkdata::FileKind;
+using datafiles::FileKind;
 
 namespace {
 
@@ -38,7 +38,7 @@ QSet<QString> menusOf(db::Connection& sec, int userId) {
     QSet<QString> menus;
     db::Recordset rs = sec.query(QStringLiteral("SELECT MenuName FROM UserRights WHERE UserId = ? AND NewId = 1 "
                                                 "AND SecCd = ? AND Rights = '1'"),
-                                 {userId, mkdata::rightsSection()});
+                                 {userId, datafiles::rightsSection()});
     for (; !rs.eof(); rs.next()) menus.insert(rs.value(0).toString());
     return menus;
 }
@@ -82,13 +82,13 @@ private Q_SLOTS:
     void everyFileOpensWithTheConfiguredKeyAndHoldsItsSchema_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("kind");
-        for (FileKind k : mkdata::allKinds()) {
-            if (!mkdata::templateName(k).isEmpty())
-                QTest::newRow(qPrintable(mkdata::templateName(k))) << mkdata::templateName(k) << int(k);
-            if (!mkdata::installedName(k).isEmpty())
-                QTest::newRow(qPrintable(mkdata::installedName(k))) << mkdata::installedName(k) << int(k);
-            if (!mkdata::companyFileName(k, 1).isEmpty())
-                QTest::newRow(qPrintable(mkdata::companyFileName(k, 1))) << mkdata::companyFileName(k, 1) << int(k);
+        for (FileKind k : datafiles::allKinds()) {
+            if (!datafiles::templateName(k).isEmpty())
+                QTest::newRow(qPrintable(datafiles::templateName(k))) << datafiles::templateName(k) << int(k);
+            if (!datafiles::installedName(k).isEmpty())
+                QTest::newRow(qPrintable(datafiles::installedName(k))) << datafiles::installedName(k) << int(k);
+            if (!datafiles::companyFileName(k, 1).isEmpty())
+                QTest::newRow(qPrintable(datafiles::companyFileName(k, 1))) << datafiles::companyFileName(k, 1) << int(k);
         }
         QTest::newRow("Y1_2025.mdb") << QStringLiteral("Y1_2025.mdb") << int(FileKind::Year);
         QTest::newRow("Y1_2026.mdb") << QStringLiteral("Y1_2026.mdb") << int(FileKind::Year);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, wrong.open(file(name), db::Key::fromPassword(QStringLiteral("wrong"))));
 
         db::Connection cn = open(name);
-        QStringList expected = mkdata::tableNames(FileKind(kind));
+        QStringList expected = datafiles::tableNames(FileKind(kind));
         QStringList actual = tablesIn(cn);
         expected.sort(Qt::CaseInsensitive);
         actual.sort(Qt::CaseInsensitive);
@@ -366,9 +366,9 @@ private Q_SLOTS:
     void companyFilesForANewCompany() {
         QTemporaryDir dir;
         const QString folder = dir.path();
-        mkdata::buildTemplates(folder);
-        const mkdata::Year y{7, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y3_2026.mdb")};
-        mkdata::createCompanyFiles(folder, 3, {y});
+        datafiles::buildTemplates(folder);
+        const datafiles::Year y{7, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y3_2026.mdb")};
+        datafiles::createCompanyFiles(folder, 3, {y});
         const db::Key key = sampleKey(folder);
         for (const char* n : {"M3.sdb", "S3.sdb", "X3.sdb", "F3.sdb", "Y3_2026.mdb"}) {
             db::Connection cn;
@@ -388,7 +388,7 @@ private Q_SLOTS:
 
         // A later year adds its file and its entry-form rows, nothing else.
         const int settings = x.scalar(QStringLiteral("SELECT count(*) FROM DocSet")).toInt();
-        mkdata::createYearFile(folder, 3, {8, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("Y3_2027.mdb")});
+        datafiles::createYearFile(folder, 3, {8, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("Y3_2027.mdb")});
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Y3_2027.mdb"))));
         QCOMPARE(x.scalar(QStringLiteral("SELECT count(*) FROM FormDef WHERE OldId = 8")).toInt(), 2);
         QCOMPARE(x.scalar(QStringLiteral("SELECT count(*) FROM FormDef")).toInt(), 4);
@@ -398,12 +398,12 @@ private Q_SLOTS:
         m.execute(QStringLiteral("INSERT INTO TermMst (TermId, TermName) VALUES (?, ?)"), {1, QStringLiteral("KEEP")});
         m.close();
         x.close();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, mkdata::createCompanyFiles(folder, 3, {y}));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::createCompanyFiles(folder, 3, {y}));
         db::Connection again;
         again.open(QDir(folder).filePath(QStringLiteral("M3.sdb")), key);
         QCOMPARE(again.scalar(QStringLiteral("SELECT TermName FROM TermMst")).toString(), QStringLiteral("KEEP"));
-        const mkdata::Year clash{9, QDate(2028, 4, 1), QDate(2029, 3, 31), QStringLiteral("Y3_2026.mdb")};
-        QVERIFY_THROWS_EXCEPTION(db::DbError, mkdata::createCompanyFiles(folder, 4, {clash}));
+        const datafiles::Year clash{9, QDate(2028, 4, 1), QDate(2029, 3, 31), QStringLiteral("Y3_2026.mdb")};
+        QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::createCompanyFiles(folder, 4, {clash}));
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("M4.sdb"))));
     }
 
@@ -417,9 +417,9 @@ private Q_SLOTS:
     void badYearFileNamesAreRefused() {
         QFETCH(QString, name);
         QTemporaryDir dir;
-        mkdata::buildTemplates(dir.path());
+        datafiles::buildTemplates(dir.path());
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 mkdata::createCompanyFiles(dir.path(), 5, {{1, QDate(2026, 4, 1), QDate(2027, 3, 31), name}}));
+                                 datafiles::createCompanyFiles(dir.path(), 5, {{1, QDate(2026, 4, 1), QDate(2027, 3, 31), name}}));
         QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("M5.sdb"))));
     }
 
@@ -436,11 +436,11 @@ private Q_SLOTS:
         sys.execute(QStringLiteral("UPDATE NewMst SET NewName = ? WHERE NewId = 1"), {QStringLiteral("RENAMED")});
         sys.close();
 
-        mkdata::buildTemplates(dir.path());
+        datafiles::buildTemplates(dir.path());
         sys.open(QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB")), db::Key::fromPassword(QStringLiteral("another7")));
         QCOMPARE(sys.scalar(QStringLiteral("SELECT NewName FROM NewMst")).toString(), QStringLiteral("RENAMED"));
         db::Connection tpl;
-        tpl.open(QDir(dir.path()).filePath(mkdata::templateName(FileKind::System)),
+        tpl.open(QDir(dir.path()).filePath(datafiles::templateName(FileKind::System)),
                  db::Key::fromPassword(QStringLiteral("another7")));
         QCOMPARE(tpl.scalar(QStringLiteral("SELECT count(*) FROM NewMst")).toInt(), 0);
     }
@@ -501,8 +501,8 @@ private Q_SLOTS:
         QStringList names = QDir(f.path()).entryList(QDir::Files);
         names.sort();
         QStringList expected{QStringLiteral("brevix.ini"), QStringLiteral("Settings.mdb")};
-        for (FileKind k : mkdata::allKinds())
-            if (!mkdata::templateName(k).isEmpty()) expected << mkdata::templateName(k);
+        for (FileKind k : datafiles::allKinds())
+            if (!datafiles::templateName(k).isEmpty()) expected << datafiles::templateName(k);
         expected.sort();
         QCOMPARE(names, expected);
         QCOMPARE(Globals::strSettingsDbPath, f.file(QStringLiteral("Settings.mdb")));

@@ -15,7 +15,7 @@
 #include "docservices/mdlTextPrint.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
-#include "orders/PoEntry.h"
+#include "orders/LineTaxEntry.h"
 #include "orders/Register.h"
 #include "orders/frmPO.h"
 #include "platform/ui/FlexGrid.h"
@@ -65,32 +65,32 @@ void TestFrmPO::cleanup() { finish(); }
 // PO/3 with two lines: duty, cess, packing and sales tax on each.
 qint32 TestFrmPO::saveSampleOrder() {
     DbOrderLookups masters(Globals::cnMaster, 1);
-    PoEntry e(masters);
+    LineTaxEntry e(masters);
     e.docDate = QDate(2026, 5, 4);
     e.actId = 32;
     e.dutyFollows = true;
-    e.side.setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, 1));
+    e.setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, 1));
     auto set = [&](int row, int col, const char* text) {
         if (!e.commitText(row, col, QString::fromLatin1(text)).accepted) qFatal("cell %d refused", col);
     };
-    set(0, po::ColCode, "BR-6205");
-    set(0, po::ColQty, "100");
-    set(0, po::ColRate, "145");
-    set(0, po::ColEDRate, "16");
-    set(0, po::ColCessRate, "2");
-    set(0, po::ColSTaxRate, "4");
-    set(1, po::ColCode, "BR-6308");
-    set(1, po::ColQty, "10");
-    set(1, po::ColRate, "410");
-    set(1, po::ColEDRate, "0");
-    set(1, po::ColPack, "50");
+    set(0, linetax::ColCode, "BR-6205");
+    set(0, linetax::ColQty, "100");
+    set(0, linetax::ColRate, "145");
+    set(0, linetax::ColEDRate, "16");
+    set(0, linetax::ColCessRate, "2");
+    set(0, linetax::ColSTaxRate, "4");
+    set(1, linetax::ColCode, "BR-6308");
+    set(1, linetax::ColQty, "10");
+    set(1, linetax::ColRate, "410");
+    set(1, linetax::ColEDRate, "0");
+    set(1, linetax::ColPack, "50");
     e.commitTaxType(1, QStringLiteral("CST"));
-    set(1, po::ColSTaxRate, "2");
-    set(1, po::ColRemark, "Packed in crates");
-    e.side.commitTerm(0, QStringLiteral("PAYMENT"), true);
-    e.side.commitTermValue(0, QStringLiteral("30 days"));
+    set(1, linetax::ColSTaxRate, "2");
+    set(1, linetax::ColRemark, "Packed in crates");
+    e.commitTerm(0, QStringLiteral("PAYMENT"), true);
+    e.commitTermValue(0, QStringLiteral("30 days"));
     const QStringList values{QStringLiteral("IND/3"), QStringLiteral("GB-1"), QStringLiteral("7"), QStringLiteral("0")};
-    for (int i = 0; i < e.side.extras.size() && i < values.size(); ++i) e.side.extras[i].value = values[i];
+    for (int i = 0; i < e.extras.size() && i < values.size(); ++i) e.extras[i].value = values[i];
     OrderHeader h;
     h.docPref = QStringLiteral("PO/");
     h.docNo = 3;
@@ -148,49 +148,49 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
     // Line 1 by code; then quantity, rate, duty, cess and sales-tax percents.
     type(QStringLiteral("BR-6205"));
     enter();
-    QCOMPARE(fg->TextMatrix(1, po::ColName), QStringLiteral("BALL BEARING 6205 ZZ"));
-    QCOMPARE(fg->TextMatrix(1, po::ColTaxType), QStringLiteral("LST"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColName), QStringLiteral("BALL BEARING 6205 ZZ"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColTaxType), QStringLiteral("LST"));
     QCOMPARE(fg->Rows(), 3); // a new numbered entry row
     QCOMPARE(fg->TextMatrix(2, 0), QStringLiteral("2"));
     enter();
     enter();
-    QCOMPARE(fg->Col(), int(po::ColQty));
+    QCOMPARE(fg->Col(), int(linetax::ColQty));
     type(QStringLiteral("100"));
     enter();
     type(QStringLiteral("145"));
     enter();
-    QCOMPARE(fg->TextMatrix(1, po::ColAmount), QStringLiteral("14500.00"));
-    while (fg->Col() != int(po::ColEDRate)) enter();
+    QCOMPARE(fg->TextMatrix(1, linetax::ColAmount), QStringLiteral("14500.00"));
+    while (fg->Col() != int(linetax::ColEDRate)) enter();
     type(QStringLiteral("16"));
     enter();
-    QCOMPARE(fg->TextMatrix(1, po::ColEDVal), QStringLiteral("2320.00"));
-    while (fg->Col() != int(po::ColCessRate)) enter();
+    QCOMPARE(fg->TextMatrix(1, linetax::ColEDVal), QStringLiteral("2320.00"));
+    while (fg->Col() != int(linetax::ColCessRate)) enter();
     type(QStringLiteral("2"));
     enter();
-    QCOMPARE(fg->TextMatrix(1, po::ColCessVal), QStringLiteral("46.40"));
-    while (fg->Col() != int(po::ColSTaxRate)) enter();
+    QCOMPARE(fg->TextMatrix(1, linetax::ColCessVal), QStringLiteral("46.40"));
+    while (fg->Col() != int(linetax::ColSTaxRate)) enter();
     type(QStringLiteral("4"));
     enter();
-    QCOMPARE(fg->TextMatrix(1, po::ColSTaxVal), QStringLiteral("674.66"));
-    QCOMPARE(fg->TextMatrix(1, po::ColTotal), QStringLiteral("17494.66"));
-    while (fg->Col() != int(po::ColRemark)) enter();
+    QCOMPARE(fg->TextMatrix(1, linetax::ColSTaxVal), QStringLiteral("674.66"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColTotal), QStringLiteral("17494.66"));
+    while (fg->Col() != int(linetax::ColRemark)) enter();
     type(QStringLiteral("Sealed"));
     enter();
     QCOMPARE(child<QLabel>("lblECess")->text(), QStringLiteral("46.40"));
     QCOMPARE(child<QLabel>("LblNetAmt")->text(), QStringLiteral("17541.06")); // total and cess
 
     // A quantity of 0 is refused: the editor stays open with the text.
-    fg->moveTo(1, po::ColQty);
+    fg->moveTo(1, linetax::ColQty);
     type(QStringLiteral("0"));
     enter();
     QVERIFY(fg->isEditing());
-    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("100"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColQty), QStringLiteral("100"));
     press(Qt::Key_Backspace);
     type(QStringLiteral("100"));
     enter();
     QVERIFY(!fg->isEditing());
     // The quantity commits by the chain's own rule: sales tax on SubTotal + packing.
-    QCOMPARE(fg->TextMatrix(1, po::ColSTaxVal), QStringLiteral("672.80"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColSTaxVal), QStringLiteral("672.80"));
 
     // The extra fields, one value a row.
     press(Qt::Key_Tab);
@@ -239,10 +239,10 @@ void TestFrmPO::showsASavedOrderAndTakesAPicture() {
     QCOMPARE(child<QComboBox>("CboType")->currentText(), QStringLiteral("BO"));
     auto* fg = child<ui::FlexGrid>("fg");
     QCOMPARE(fg->Rows(), 4);
-    QCOMPARE(fg->TextMatrix(1, po::ColCessVal), QStringLiteral("46.40"));
-    QCOMPARE(fg->TextMatrix(2, po::ColPack), QStringLiteral("50.00"));
-    QCOMPARE(fg->TextMatrix(2, po::ColTaxType), QStringLiteral("CST"));
-    QCOMPARE(fg->TextMatrix(2, po::ColRemark), QStringLiteral("Packed in crates"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColCessVal), QStringLiteral("46.40"));
+    QCOMPARE(fg->TextMatrix(2, linetax::ColPack), QStringLiteral("50.00"));
+    QCOMPARE(fg->TextMatrix(2, linetax::ColTaxType), QStringLiteral("CST"));
+    QCOMPARE(fg->TextMatrix(2, linetax::ColRemark), QStringLiteral("Packed in crates"));
     QCOMPARE(child<QLabel>("lblPack")->text(), QStringLiteral("50.00"));
     QCOMPARE(child<QLabel>("LblNetAmt")->text(), child<QLabel>("LblNetAmt1")->text());
     QCOMPARE(child<ui::FlexGrid>("fgTerm")->TextMatrix(1, 2), QStringLiteral("30 days"));
@@ -252,7 +252,7 @@ void TestFrmPO::showsASavedOrderAndTakesAPicture() {
 
     // Viewing: the grid takes no keys.
     fg->setFocus();
-    fg->moveTo(1, po::ColQty);
+    fg->moveTo(1, linetax::ColQty);
     settle();
     type(QStringLiteral("7"));
     QVERIFY(!fg->isEditing());
@@ -285,35 +285,35 @@ void TestFrmPO::openQuantityAndGridKeys() {
     QVERIFY(m_w->bAddNew());
     auto* fg = child<ui::FlexGrid>("fg");
     fg->setFocus();
-    fg->moveTo(1, po::ColRate);
+    fg->moveTo(1, linetax::ColRate);
     settle();
     prompts.expect(QStringLiteral("Please select the product first."));
     type(QStringLiteral("5"));
     QVERIFY(prompts.allConsumed());
     QVERIFY(!fg->isEditing());
 
-    fg->moveTo(1, po::ColCode);
+    fg->moveTo(1, linetax::ColCode);
     type(QStringLiteral("BR-6205"));
     enter();
-    fg->moveTo(1, po::ColQty);
+    fg->moveTo(1, linetax::ColQty);
     type(QStringLiteral("2.5"));
     enter();
-    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("2.5"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColQty), QStringLiteral("2.5"));
     QCOMPARE(child<QLabel>("lblTotQty")->text(), QStringLiteral("2.5"));
 
     // Ticking Open Quantity turns the line open; clearing it gives quantity 1.
     child<QCheckBox>("ChOpen")->click();
     settle();
-    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("Open"));
-    QCOMPARE(fg->TextMatrix(1, po::ColAmount), QStringLiteral("0.00"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColQty), QStringLiteral("Open"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColAmount), QStringLiteral("0.00"));
     fg->setFocus();
-    fg->moveTo(1, po::ColQty);
+    fg->moveTo(1, linetax::ColQty);
     type(QStringLiteral("3"));
     QVERIFY(!fg->isEditing());
     child<QCheckBox>("ChOpen")->click();
     settle();
-    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("1"));
-    QCOMPARE(fg->TextMatrix(1, po::ColAmount), fg->TextMatrix(1, po::ColRate));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColQty), QStringLiteral("1"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColAmount), fg->TextMatrix(1, linetax::ColRate));
 }
 
 void TestFrmPO::loadFromLinkAndSave() {
@@ -353,17 +353,17 @@ void TestFrmPO::loadFromLinkAndSave() {
     QVERIFY(QTest::qWaitForWindowActive(m_w));
     auto* fg = child<ui::FlexGrid>("fg");
     QCOMPARE(fg->Rows(), 4);
-    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("250"));
-    QCOMPARE(fg->TextMatrix(1, po::ColTaxType), QStringLiteral("LST"));
-    QCOMPARE(fg->TextMatrix(1, po::ColSubTotal), fg->TextMatrix(1, po::ColAmount));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColQty), QStringLiteral("250"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColTaxType), QStringLiteral("LST"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColSubTotal), fg->TextMatrix(1, linetax::ColAmount));
 
     // Linked lines: no code typed, no more than is pending.
     fg->setFocus();
-    fg->moveTo(1, po::ColCode);
+    fg->moveTo(1, linetax::ColCode);
     settle();
     type(QStringLiteral("x"));
     QVERIFY(!fg->isEditing());
-    fg->moveTo(1, po::ColQty);
+    fg->moveTo(1, linetax::ColQty);
     settle();
     prompts.expect(QStringLiteral("Quantity can not more than balance quantity."));
     type(QStringLiteral("300"));
@@ -372,7 +372,7 @@ void TestFrmPO::loadFromLinkAndSave() {
     for (int i = 0; i < 3; ++i) press(Qt::Key_Backspace);
     type(QStringLiteral("200"));
     enter();
-    QCOMPARE(fg->TextMatrix(1, po::ColQty), QStringLiteral("200"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColQty), QStringLiteral("200"));
 
     auto* fgExtra = child<ui::FlexGrid>("fgExtra");
     fgExtra->setFocus();
@@ -404,11 +404,11 @@ void TestFrmPO::editThenDelete() {
     QVERIFY(child<QPushButton>("cmdSave")->isEnabled());
     auto* fg = child<ui::FlexGrid>("fg");
     fg->setFocus();
-    fg->moveTo(2, po::ColPack);
+    fg->moveTo(2, linetax::ColPack);
     settle();
     type(QStringLiteral("80"));
     enter();
-    QCOMPARE(fg->TextMatrix(2, po::ColPack), QStringLiteral("80.00"));
+    QCOMPARE(fg->TextMatrix(2, linetax::ColPack), QStringLiteral("80.00"));
     m_w->cmdSave_Click();
     settle();
     QVERIFY(m_w->bSaved());

@@ -11,7 +11,7 @@
 #include "docservices/YearFiles.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
-#include "orders/PoEntry.h"
+#include "orders/LineTaxEntry.h"
 
 #include <QTest>
 
@@ -31,7 +31,7 @@ int count(const QString& sql, const QVariantList& params = {}) { return one(sql,
 
 struct Order {
     DbOrderLookups masters{cnMaster, 1};
-    PoEntry entry{masters};
+    LineTaxEntry entry{masters};
     OrderHeader header;
 
     Order() {
@@ -48,7 +48,7 @@ struct Order {
         entry.actId = header.actId;
         entry.dutyFollows = true;
         entry.newDocument();
-        entry.side.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
+        entry.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
     }
     // Cells committed as the grid does; every one must be accepted.
     void set(int row, int col, const QString& text) {
@@ -57,7 +57,7 @@ struct Order {
     }
     int add(const QString& code) {
         const int row = entry.entryRow();
-        set(row, po::ColCode, code);
+        set(row, linetax::ColCode, code);
         return row;
     }
     SaveResult save(bool isNew = true, qint32 step = 0) {
@@ -107,30 +107,30 @@ void TestPoStore::savedAndReadBack() {
     // 100 x 145.00, duty 16 %, cess 2 % of the duty, sales tax 4 % on
     // SubTotal + cess: 14500 + 2320 + 674.66 = 17494.66, cess 46.40.
     int r = o.add(QStringLiteral("br-6205 "));
-    o.set(r, po::ColQty, QStringLiteral("100"));
-    o.set(r, po::ColRate, QStringLiteral("145"));
-    o.set(r, po::ColEDRate, QStringLiteral("16"));
-    o.set(r, po::ColCessRate, QStringLiteral("2"));
-    o.set(r, po::ColSTaxRate, QStringLiteral("4"));
-    o.set(r, po::ColRemark, QStringLiteral("Sealed both sides"));
+    o.set(r, linetax::ColQty, QStringLiteral("100"));
+    o.set(r, linetax::ColRate, QStringLiteral("145"));
+    o.set(r, linetax::ColEDRate, QStringLiteral("16"));
+    o.set(r, linetax::ColCessRate, QStringLiteral("2"));
+    o.set(r, linetax::ColSTaxRate, QStringLiteral("4"));
+    o.set(r, linetax::ColRemark, QStringLiteral("Sealed both sides"));
     // 10 x 410.00 less 5 %, no duty, packing 50, CST 2 %: 3895 + 50 + 78.90.
     r = o.add(QStringLiteral("BR-6308"));
-    o.set(r, po::ColQty, QStringLiteral("10"));
-    o.set(r, po::ColRate, QStringLiteral("410"));
-    o.set(r, po::ColDiscRate, QStringLiteral("5"));
-    o.set(r, po::ColEDRate, QStringLiteral("0"));
-    o.set(r, po::ColCessRate, QStringLiteral("0"));
-    o.set(r, po::ColPack, QStringLiteral("50"));
+    o.set(r, linetax::ColQty, QStringLiteral("10"));
+    o.set(r, linetax::ColRate, QStringLiteral("410"));
+    o.set(r, linetax::ColDiscRate, QStringLiteral("5"));
+    o.set(r, linetax::ColEDRate, QStringLiteral("0"));
+    o.set(r, linetax::ColCessRate, QStringLiteral("0"));
+    o.set(r, linetax::ColPack, QStringLiteral("50"));
     o.entry.commitTaxType(r, QStringLiteral("CST"));
-    o.set(r, po::ColSTaxRate, QStringLiteral("2"));
+    o.set(r, linetax::ColSTaxRate, QStringLiteral("2"));
     QCOMPARE(o.entry.entryRow(), 2);
     QCOMPARE(Fmt(o.entry.rows[0].total), QStringLiteral("17494.66"));
     QCOMPARE(Fmt(o.entry.rows[1].total), QStringLiteral("4023.90"));
     QCOMPARE(Fmt(o.entry.totals.net), QStringLiteral("21564.96"));
-    QVERIFY(o.entry.side.commitTerm(0, QStringLiteral("payment"), true).accepted);
-    o.entry.side.commitTermValue(0, QStringLiteral("30 days"));
-    o.entry.side.extras[2].value = QStringLiteral("21");
-    const po::EduTax et = o.entry.eduTax;
+    QVERIFY(o.entry.commitTerm(0, QStringLiteral("payment"), true).accepted);
+    o.entry.commitTermValue(0, QStringLiteral("30 days"));
+    o.entry.extras[2].value = QStringLiteral("21");
+    const linetax::EduTax et = o.entry.eduTax;
 
     const SaveResult s = o.save();
     QVERIFY2(s.ok, qPrintable(s.message));
@@ -195,8 +195,8 @@ void TestPoStore::savedAndReadBack() {
     QCOMPARE(shown.entry.totals.net, o.entry.totals.net);
     QCOMPARE(shown.entry.eduTax.rate, et.rate);
     QCOMPARE(shown.entry.eduTax.value, et.value);
-    QCOMPARE(shown.entry.side.terms.size(), 2); // the term and the entry row
-    QCOMPARE(shown.entry.side.extras[2].value, QStringLiteral("21"));
+    QCOMPARE(shown.entry.terms.size(), 2); // the term and the entry row
+    QCOMPARE(shown.entry.extras[2].value, QStringLiteral("21"));
 }
 
 void TestPoStore::openQuantityOrder() {
@@ -205,8 +205,8 @@ void TestPoStore::openQuantityOrder() {
     const int r = o.add(QStringLiteral("RM-EN8-32"));
     QVERIFY(o.entry.rows[r].open);
     QCOMPARE(o.entry.rows[r].amount, Currency());
-    QCOMPARE(o.entry.gridKey(r, po::ColQty, nullptr, nullptr), GridGate::Ignore);
-    QCOMPARE(o.entry.gridKey(r, po::ColSTaxVal, nullptr, nullptr), GridGate::Ignore);
+    QCOMPARE(o.entry.gridKey(r, linetax::ColQty, nullptr, nullptr), GridGate::Ignore);
+    QCOMPARE(o.entry.gridKey(r, linetax::ColSTaxVal, nullptr, nullptr), GridGate::Ignore);
     const SaveResult s = o.save();
     QVERIFY2(s.ok, qPrintable(s.message));
     QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ?"), {s.spOrdId}).toDouble(), -1.0);
@@ -226,7 +226,7 @@ void TestPoStore::numberTakenByACancelledOrder() {
     Order o;
     o.header.docPref = QStringLiteral(" t/");
     const int r = o.add(QStringLiteral("BR-6205"));
-    o.set(r, po::ColQty, QStringLiteral("3"));
+    o.set(r, linetax::ColQty, QStringLiteral("3"));
     const SaveResult s = o.save();
     QVERIFY2(s.ok, qPrintable(s.message));
     QVERIFY(s.renumbered);
@@ -250,11 +250,11 @@ void TestPoStore::linkedOrderAndRecheck() {
     QCOMPARE(first.subTotal, first.amount);
     QCOMPARE(first.lnkNew2Id, 2);
     o.entry.sttsId = kFromLinks;
-    QCOMPARE(o.entry.gridKey(1, po::ColCode, nullptr, nullptr), GridGate::Ignore);
-    QCOMPARE(o.entry.gridKey(1, po::ColRate, nullptr, nullptr), GridGate::AskPassword);
-    QCOMPARE(o.entry.commitText(1, po::ColQty, QStringLiteral("1201")).message,
+    QCOMPARE(o.entry.gridKey(1, linetax::ColCode, nullptr, nullptr), GridGate::Ignore);
+    QCOMPARE(o.entry.gridKey(1, linetax::ColRate, nullptr, nullptr), GridGate::AskPassword);
+    QCOMPARE(o.entry.commitText(1, linetax::ColQty, QStringLiteral("1201")).message,
              QStringLiteral("Quantity can not more than balance quantity."));
-    o.set(1, po::ColQty, QStringLiteral("1000"));
+    o.set(1, linetax::ColQty, QStringLiteral("1000"));
 
     // Another order takes 100 of the first line meanwhile: the save re-checks.
     Order other;
@@ -263,7 +263,7 @@ void TestPoStore::linkedOrderAndRecheck() {
     other.entry.actId = 31;
     other.entry.showGrid({{2, C("250"), C("69"), 2, 1, true, 2}});
     other.entry.sttsId = kFromLinks;
-    other.set(0, po::ColQty, QStringLiteral("100"));
+    other.set(0, linetax::ColQty, QStringLiteral("100"));
     QVERIFY(other.save(true, 1).ok);
     const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
     SaveResult s = o.save(true, 1);
@@ -272,7 +272,7 @@ void TestPoStore::linkedOrderAndRecheck() {
     QCOMPARE(s.title, QStringLiteral("Save Error"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
 
-    o.set(0, po::ColQty, QStringLiteral("150"));
+    o.set(0, linetax::ColQty, QStringLiteral("150"));
     s = o.save(true, 1);
     QVERIFY2(s.ok, qPrintable(s.message));
     QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toString(), QStringLiteral("2"));
@@ -289,9 +289,9 @@ void TestPoStore::failedSaveRollsBack() {
                                   "SELECT RAISE(ABORT, 'disk is full'); END"));
     Order o;
     const int r = o.add(QStringLiteral("BR-6205"));
-    o.set(r, po::ColQty, QStringLiteral("2"));
-    QVERIFY(o.entry.side.commitTerm(0, QStringLiteral("payment"), true).accepted);
-    o.entry.side.commitTermValue(0, QStringLiteral("30 days"));
+    o.set(r, linetax::ColQty, QStringLiteral("2"));
+    QVERIFY(o.entry.commitTerm(0, QStringLiteral("payment"), true).accepted);
+    o.entry.commitTermValue(0, QStringLiteral("30 days"));
     const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
     const int lines = count(QStringLiteral("SELECT count(*) FROM SPOrdDet"));
     const int offers = count(QStringLiteral("SELECT count(*) FROM LnkNew1"));

@@ -9,7 +9,7 @@
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
-#include "orders/KmvEntry.h"
+#include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
 
@@ -34,7 +34,7 @@ int count(const QString& sql, const QVariantList& params = {}) { return one(sql,
 // An order entered as the window does: products by code with their quantities.
 struct Order {
     DbOrderLookups masters{cnMaster, 1};
-    KmvEntry entry{masters, [](const Currency& net) {
+    DocChargeEntry entry{masters, [](const Currency& net) {
                        return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1);
                    }};
     OrderHeader header;
@@ -376,6 +376,9 @@ void TestOrderStore::linkedSaveRechecksPendingQuantity() {
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
     QCOMPARE(r.title, QStringLiteral("Save Error"));
+    // The window adds which product and how much is still pending.
+    QCOMPARE(r.detail, QStringLiteral("Another user took from the same pending lines meanwhile: only 150 of "
+                                      "EN8 BRIGHT BAR 50 MM DIA (RM-EN8-50) is still pending."));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), before);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId > 4")), 0);
     QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("150"));

@@ -170,6 +170,9 @@ private Q_SLOTS:
             << QStringLiteral("{ActMst.ActName} = 'x'' or 1=1 --'") << QStringLiteral("t4.\"ActName\" = ?")
             << QVariantList{QStringLiteral("x' or 1=1 --")};
         QTest::newRow("negative decimal") << QStringLiteral("{SP.Amt} >= -2.5") << QStringLiteral("t1.\"Amt\" >= ?") << QVariantList{-2.5};
+        QTest::newRow("reasonable nesting")
+            << QString(QString(40, QLatin1Char('(')) + QStringLiteral("not UCase(Trim({SP.Name})) = 'A'") + QString(40, QLatin1Char(')')))
+            << QStringLiteral("(NOT upper(coalesce(trim(coalesce(t1.\"Name\", '')), '')) = ?)") << QVariantList{QStringLiteral("A")};
         QTest::newRow("year and month")
             << QStringLiteral("Year({EX1.EXDocDate}) = 2026 and Month({EX1.EXDocDate}) >= 4")
             << QStringLiteral("(CAST(substr(t5.\"EXDocDate\", 1, 4) AS INTEGER) = ? AND CAST(substr(t5.\"EXDocDate\", 6, 2) AS INTEGER) >= ?)")
@@ -212,6 +215,18 @@ private Q_SLOTS:
         QTest::newRow("not a condition") << QStringLiteral("5") << QStringLiteral("a condition expected");
         QTest::newRow("field without table") << QStringLiteral("{DocId} = 5") << QStringLiteral("{Table.Column}");
         QTest::newRow("trailing value") << QStringLiteral("{SP.DocId} = 5 6") << QStringLiteral("the end of the formula expected");
+        // Nesting is bounded before it can exhaust the stack.
+        QTest::newRow("brackets thousands deep")
+            << QString(QString(5000, QLatin1Char('(')) + QStringLiteral("{SP.DocId} = 1") + QString(5000, QLatin1Char(')')))
+            << QStringLiteral("nest more than 200 deep");
+        QTest::newRow("not thousands deep") << QString(QStringLiteral("not ").repeated(5000) + QStringLiteral("{SP.DocId} = 1"))
+                                            << QStringLiteral("nest more than 200 deep");
+        QTest::newRow("functions thousands deep")
+            << QString(QStringLiteral("UCase(").repeated(3000) + QStringLiteral("{SP.Name}") + QString(3000, QLatin1Char(')')) +
+                       QStringLiteral(" = 'A'"))
+            << QStringLiteral("nest more than 200 deep");
+        QTest::newRow("unclosed brackets thousands deep") << QString(QString(100000, QLatin1Char('(')))
+                                                          << QStringLiteral("nest more than 200 deep");
     }
     void selectionRefused() {
         QFETCH(QString, formula);
@@ -525,6 +540,7 @@ private Q_SLOTS:
         QTest::newRow("missing report file") << 6 << report::err::ReportFile << QStringLiteral("nothere.rpt");
         QTest::newRow("unknown column") << 7 << report::err::Data << QStringLiteral("NoSuchColumn");
         QTest::newRow("file destination without a name") << 8 << report::err::Settings << QStringLiteral("No file name");
+        QTest::newRow("selection nested too deep") << 9 << report::err::Selection << QStringLiteral("nest more than 200 deep");
     }
     void faultsLeaveNoFile() {
         QFETCH(int, fault);
@@ -560,6 +576,7 @@ private Q_SLOTS:
         case 6: cr.setReportFileName(fx.dir.filePath(QStringLiteral("nothere.rpt"))); break;
         case 7: cr.setSelectionFormula(QStringLiteral("{SP.NoSuchColumn} = 1")); break;
         case 8: cr.setPrintFileName(QString()); break;
+        case 9: cr.setSelectionFormula(QString(4000, QLatin1Char('(')) + kRange + QString(4000, QLatin1Char(')'))); break;
         }
         QCOMPARE(cr.run(), code);
         QCOMPARE(cr.lastErrorNumber(), code);
@@ -672,6 +689,128 @@ private Q_SLOTS:
         QCOMPARE(cr.run(), report::err::None);
         QVERIFY(!(cr.previewWindow()->windowState() & Qt::WindowMaximized));
         cr.previewWindow()->close();
+    }
+
+    // The file and the printer lay each page out as they draw it; the preview
+    // keeps every page. Both give the same pages: texts, page numbers, group,
+    // page and report totals, a subreport and grown fields across page breaks.
+    void streamedPagesEqualHeldPages_data() {
+        QTest::addColumn<QString>("definition");
+        QTest::newRow("register: groups, page numbers, page and report totals") << QStringLiteral("register.json");
+        QTest::newRow("quotation: a subreport with grown lines over pages") << QStringLiteral("quotation.json");
+    }
+    void streamedPagesEqualHeldPages() {
+        QFETCH(QString, definition);
+        Fixture fx;
+        {
+            db::Connection y;
+            y.open(fx.year, db::Key::fromPassword(kPassword));
+            db::Transaction t(y);
+            for (int i = 0; i < 140; ++i) y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, ?)"), {100 + i, 10 + i});
+            for (int i = 0; i < 50; ++i)
+                y.execute(QStringLiteral("INSERT INTO SPTerm VALUES (1, ?, ?)"),
+                          {10 + i, QStringLiteral("Term %1: the goods are inspected at our works and rejected material is "
+                                                  "returned at the supplier's cost within fifteen days of receipt").arg(i)});
+            t.commit();
+        }
+        Engine cr;
+        auto settings = [&] {
+            if (definition == QLatin1String("register.json")) {
+                fx.registerSettings(cr, kRange);
+                return;
+            }
+            cr.setReportFileName(defPath("quotation.json"));
+            cr.setSelectionFormula(QStringLiteral("{SP.SPId} = {SPDet.SPId} and {SP.NewId} = 1"));
+            cr.setPassword(QStringLiteral("\n") + kPassword);
+            cr.setFormulas(1, QStringLiteral("CompName= '") + kCompany + QLatin1Char('\''));
+            cr.setDataFiles(0, fx.year);
+            cr.setDataFiles(1, fx.year);
+            cr.setDataFiles(2, fx.master);
+            cr.setSubreportToChange(QStringLiteral("SubRptTerm"));
+            cr.setPassword(QStringLiteral("\n") + kPassword);
+            cr.setDataFiles(0, fx.year);
+        };
+        auto printTo = [](const report::Renderer& doc, const QString& path, QString* error) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            doc.setUpPrinter(printer);
+            return doc.print(printer, error);
+        };
+
+        settings();
+        cr.setDestination(Engine::ToWindow);
+        QCOMPARE(cr.run(), report::err::None);
+        QPointer<report::PreviewWindow> w = cr.previewWindow();
+        QVERIFY(w);
+        const int heldPages = w->pageCount();
+        QVERIFY2(heldPages >= 3, qPrintable(QString::number(heldPages)));
+        const QString heldPdf = fx.dir.filePath(QStringLiteral("held.pdf")), heldPrint = fx.dir.filePath(QStringLiteral("held-print.pdf"));
+        QString error;
+        QVERIFY2(w->exportPdf(heldPdf, &error), qPrintable(error));
+        QVERIFY2(printTo(w->pages(), heldPrint, &error), qPrintable(error));
+        w->close();
+
+        const QString streamPdf = fx.dir.filePath(QStringLiteral("streamed.pdf"));
+        settings();
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(streamPdf);
+        QCOMPARE(cr.run(), report::err::None);
+        QCOMPARE(cr.lastRenderer()->pageCount(), heldPages);
+
+        const QString streamPrint = fx.dir.filePath(QStringLiteral("streamed-print.pdf"));
+        int pagesInHandler = 0;
+        Engine::setPrintHandler([&](const report::Renderer& doc, const QString&, QString* why) {
+            pagesInHandler = doc.pageCount();
+            return printTo(doc, streamPrint, why);
+        });
+        settings();
+        cr.setDestination(Engine::ToPrinter);
+        QCOMPARE(cr.run(), report::err::None);
+        QCOMPARE(pagesInHandler, heldPages);
+
+        const QString held = pdfText(heldPdf);
+        QCOMPARE(held.count(QLatin1Char('\f')), heldPages);
+        QCOMPARE(pdfText(streamPdf), held);
+        QCOMPARE(pdfText(streamPrint), pdfText(heldPrint));
+        if (definition == QLatin1String("register.json")) {
+            QVERIFY2(held.contains(QStringLiteral("Page %1 of %1").arg(heldPages)), qPrintable(held));
+            QVERIFY(!lineWith(held, {QStringLiteral("Grand Total"), QStringLiteral("12,533.50")}).isEmpty());
+        } else {
+            QVERIFY2(held.contains(QLatin1String("Term 49: the goods")), qPrintable(held));
+            QVERIFY(held.contains(QLatin1String("within fifteen days of receipt")));
+        }
+    }
+
+    // A page range on the printer from a run that lays pages out as it prints.
+    void printerPageRange() {
+        Fixture fx;
+        {
+            db::Connection y;
+            y.open(fx.year, db::Key::fromPassword(kPassword));
+            db::Transaction t(y);
+            for (int i = 0; i < 140; ++i) y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
+            t.commit();
+        }
+        const QString out = fx.dir.filePath(QStringLiteral("range.pdf"));
+        int pages = 0;
+        Engine::setPrintHandler([&](const report::Renderer& doc, const QString&, QString* error) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            doc.setUpPrinter(printer);
+            pages = doc.pageCount();
+            return doc.print(printer, error, 2, 2);
+        });
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setDestination(Engine::ToPrinter);
+        QCOMPARE(cr.run(), report::err::None);
+        QVERIFY(pages >= 3);
+        const QString text = pdfText(out);
+        QCOMPARE(text.count(QLatin1Char('\f')), 1);
+        QVERIFY2(text.contains(QStringLiteral("Page 2 of %1").arg(pages)), qPrintable(text));
+        QVERIFY(!text.contains(kCompany)); // the letterhead is on page 1 only
     }
 
     void resetClearsEverySetting() {

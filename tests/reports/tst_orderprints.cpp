@@ -13,10 +13,10 @@
 #include "core/mdlDate.h"
 #include "docservices/YearFiles.h"
 #include "docservices/mdlTextPrint.h"
-#include "orders/KmvEntry.h"
+#include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
-#include "orders/PoEntry.h"
+#include "orders/LineTaxEntry.h"
 #include "platform/ui/DatePicker.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptSO.h"
@@ -96,36 +96,36 @@ LineShown shown(const OrderLine& l, const Currency& value, bool perLine) {
 // sales tax of both kinds on its lines.
 Expected savePerLineOrder() {
     DbOrderLookups masters{cnMaster, 1};
-    PoEntry entry{masters};
+    LineTaxEntry entry{masters};
     const OrderHeader h = header(QStringLiteral("TPL/"), 32);
     entry.docDate = h.docDate;
     entry.actId = h.actId;
     entry.dutyFollows = true;
     entry.newDocument();
-    entry.side.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
+    entry.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
     auto set = [&](int row, int col, const char* text) {
         const CellResult r = entry.commitText(row, col, QString::fromLatin1(text));
         if (!r.accepted) qFatal("cell %d refused: %s", col, qPrintable(r.message));
     };
     int r = entry.entryRow();
-    set(r, po::ColCode, "BR-6205");
-    set(r, po::ColQty, "100");
-    set(r, po::ColRate, "145");
-    set(r, po::ColDiscRate, "5");
-    set(r, po::ColEDRate, "16");
-    set(r, po::ColCessRate, "2");
-    set(r, po::ColPack, "120");
-    set(r, po::ColSTaxRate, "4");
-    set(r, po::ColRemark, "Sealed both sides");
+    set(r, linetax::ColCode, "BR-6205");
+    set(r, linetax::ColQty, "100");
+    set(r, linetax::ColRate, "145");
+    set(r, linetax::ColDiscRate, "5");
+    set(r, linetax::ColEDRate, "16");
+    set(r, linetax::ColCessRate, "2");
+    set(r, linetax::ColPack, "120");
+    set(r, linetax::ColSTaxRate, "4");
+    set(r, linetax::ColRemark, "Sealed both sides");
     r = entry.entryRow();
-    set(r, po::ColCode, "BR-6308");
-    set(r, po::ColQty, "10");
-    set(r, po::ColRate, "410.75");
-    set(r, po::ColEDRate, "12.5");
-    set(r, po::ColCessRate, "3");
-    set(r, po::ColPack, "50");
+    set(r, linetax::ColCode, "BR-6308");
+    set(r, linetax::ColQty, "10");
+    set(r, linetax::ColRate, "410.75");
+    set(r, linetax::ColEDRate, "12.5");
+    set(r, linetax::ColCessRate, "3");
+    set(r, linetax::ColPack, "50");
     entry.commitTaxType(r, QStringLiteral("CST"));
-    set(r, po::ColSTaxRate, "2");
+    set(r, linetax::ColSTaxRate, "2");
     entry.calcTotals();
 
     SaveRequest req;
@@ -146,7 +146,7 @@ Expected savePerLineOrder() {
 // sales tax, then every charge box, the duty, the document tax and rounding.
 Expected saveDocumentLevelOrder() {
     DbOrderLookups masters{cnMaster, 1};
-    KmvEntry entry{masters, [](const Currency& net) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1); }};
+    DocChargeEntry entry{masters, [](const Currency& net) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1); }};
     const OrderHeader h = header(QStringLiteral("DLC/"), 31);
     entry.docDate = h.docDate;
     entry.actId = h.actId;

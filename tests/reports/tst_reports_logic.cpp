@@ -5,6 +5,7 @@
 #include "core/Currency.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptCalc.h"
+#include "ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,10 +196,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
         const QString locked = dir.filePath(QStringLiteral("locked"));
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-        if (QFileInfo(locked).isWritable()) QSKIP("running with rights that write anywhere");
+        testsupport::ReadOnlyFolder readOnly(locked); // holds even for root
         const OutputFile out = resolveOutputFile(QStringLiteral("po1"), locked);
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!out.ok);
         QVERIFY2(out.message.contains(QLatin1String("cannot be written")), qPrintable(out.message));
     }

@@ -48,8 +48,8 @@ ProgramFolder::ProgramFolder(Contents contents) {
     const QDir from(sampleFolder());
     QStringList names = from.entryList(QDir::Files);
     if (contents == TemplatesOnly) {
-        QStringList keep{QStringLiteral("brevix.ini"), mkdata::installedName(mkdata::FileKind::TemplateList)};
-        for (mkdata::FileKind k : mkdata::allKinds()) keep << mkdata::templateName(k);
+        QStringList keep{QStringLiteral("brevix.ini"), datafiles::installedName(datafiles::FileKind::TemplateList)};
+        for (datafiles::FileKind k : datafiles::allKinds()) keep << datafiles::templateName(k);
         keep.removeAll(QString());
         names = keep;
     }

@@ -1,6 +1,11 @@
 #pragma once
 // Answers message boxes in tests from a strict queue: a box that nobody
-// expected fails the test, and so does an expected box that never came.
+// expected fails the test at once, and so does an expected box that never came.
+//
+// Every test program starts with no answers at all: a box shown while no
+// Prompts object is alive fails the test with its text instead of waiting for
+// a click that never comes. Prompts objects nest; the inner one answers until
+// it ends, then the outer one again.
 
 #include "platform/ui/MsgBox.h"
 
@@ -11,8 +16,10 @@ namespace testsupport {
 
 class Prompts {
 public:
-    Prompts();  // installs itself as the prompt handler
-    ~Prompts(); // uninstalls; records a failure when expected boxes are left
+    Prompts();  // answers the boxes from now on
+    ~Prompts(); // hands back to the outer Prompts (or to none); fails the test when expected boxes are left
+    Prompts(const Prompts&) = delete;
+    Prompts& operator=(const Prompts&) = delete;
 
     // Expects a box whose text contains `textPart` and answers it.
     Prompts& expect(const QString& textPart, int answer = ui::mb::OK);
@@ -34,6 +41,12 @@ private:
     QList<ui::Prompt> m_shown;
     QStringList m_unexpected;
     int m_answerAll = 0;
+    Prompts* m_outer = nullptr;
 };
+
+// Makes every box shown while no Prompts object is alive fail the running
+// test (or stop the program outside a test function). Every test program
+// does this when its application object is made.
+void failUnansweredPrompts();
 
 } // namespace testsupport

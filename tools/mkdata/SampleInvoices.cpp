@@ -1,6 +1,7 @@
 #include "SampleInvoices.h"
 
 #include "MkData.h"
+#include "platform/datafiles/DataFiles.h"
 #include "invoices/InvoiceStore.h"
 #include "invoices/KmvStore.h"
 #include "invoices/Tds.h"
@@ -230,12 +231,12 @@ void makeChargesCompany(const QString& folder, const db::Key& key) {
 void makeSampleInvoices(const QString& folder, const db::Key& key) {
     const QDir dir(folder);
     db::Connection cnSys, cnMaster, cnFormDef, cnYear;
-    cnSys.open(dir.filePath(installedName(FileKind::System)), key);
+    cnSys.open(dir.filePath(datafiles::installedName(datafiles::FileKind::System)), key);
     const QString yearFile =
         cnSys.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"), {kCompany, kYear})
             .toString();
-    cnMaster.open(dir.filePath(companyFileName(FileKind::Masters, kCompany)), key);
-    cnFormDef.open(dir.filePath(companyFileName(FileKind::FormDefs, kCompany)), key);
+    cnMaster.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::Masters, kCompany)), key);
+    cnFormDef.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::FormDefs, kCompany)), key);
     cnYear.open(dir.filePath(yearFile), key);
 
     invoices::InvoiceContext ctx;

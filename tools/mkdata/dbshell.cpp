@@ -2,8 +2,6 @@
 // Opens a database file of an installation with the key of the brevix.ini beside
 // it and runs each SQL argument, or the statements read from stdin, printing the
 // rows tab-separated.
-#include "MkData.h"
-
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>

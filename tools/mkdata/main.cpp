@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         if (mode == QLatin1String("--templates")) {
-            mkdata::buildTemplates(folder);
+            datafiles::buildTemplates(folder);
         } else if (mode == QLatin1String("--sample")) {
-            const QString sys = QDir(folder).filePath(mkdata::installedName(mkdata::FileKind::System));
+            const QString sys = QDir(folder).filePath(datafiles::installedName(datafiles::FileKind::System));
             if (QFileInfo::exists(sys) && !force) {
                 err << "mkdata: " << sys << " exists; add --force to replace the sample.\n";
                 return 1;

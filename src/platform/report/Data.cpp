@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -91,6 +92,39 @@ void readRow(const db::Recordset& rs, Row& row) {
     for (int i = 0; i < n; ++i) row[size_t(i)] = rs.value(i);
 }
 
+namespace {
+
+// Columns of the main body that change where pages break; *rowHeights is
+// set when a row's content changes band heights (growing fields, subreports).
+std::vector<bool> layoutColumns(const Definition& def, bool* rowHeights) {
+    std::vector<bool> used(def.columns.size(), false);
+    *rowHeights = false;
+    auto mark = [&](int c) {
+        if (c >= 0 && size_t(c) < used.size()) used[size_t(c)] = true;
+    };
+    auto section = [&](const Section& s) {
+        for (const Element& e : s.elements) {
+            if (e.kind == ElementKind::Field && e.canGrow) {
+                mark(e.column);
+                *rowHeights = true;
+            }
+            if (e.kind == ElementKind::Subreport && e.subreport >= 0) {
+                for (const auto& link : def.subreports[size_t(e.subreport)]->link) mark(link.second);
+                *rowHeights = true;
+            }
+        }
+    };
+    for (const Section* s : {&def.reportHeader, &def.pageHeader, &def.detail, &def.pageFooter, &def.reportFooter}) section(*s);
+    for (const Group& g : def.groups) {
+        mark(g.column);
+        section(g.header);
+        section(g.footer);
+    }
+    return used;
+}
+
+} // namespace
+
 QString ReportData::schemaFor(const QString& given, QString* error) {
     QString path = given.trimmed();
     if (!QFileInfo(path).isFile() && path.contains(QLatin1Char('\\'))) path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -118,10 +152,12 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     const size_t n = body.tables.size();
     std::vector<bool> used(n, false);
     SqlCondition cond;
+    std::vector<bool> inCondition(n, false);
     const TableResolver resolver = [&](const QString& ref) {
         const int t = body.tableIndex(ref);
         if (t < 0) return QString();
         used[size_t(t)] = true;
+        inCondition[size_t(t)] = true;
         return QStringLiteral("t%1").arg(t);
     };
     QString parseError;
@@ -144,11 +180,48 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     }
     auto col = [](const ColumnRef& c) { return QStringLiteral("t%1.\"%2\"").arg(c.table).arg(c.column); };
 
-    QStringList select;
-    for (const ColumnRef& c : body.columns) select << col(c);
-    if (select.isEmpty()) select << QStringLiteral("1");
+    // Tables that only look values up (left-joined, named by no condition,
+    // sort or group, and no other join) are joined after the sort: SQLite
+    // sorts its rows in memory, and their texts (names of parties and
+    // products) would otherwise be most of what it holds.
+    std::vector<bool> late(n, false);
+    if (bodyIndex < 0) {
+        std::vector<bool> pinned(n, false);
+        for (size_t t = 0; t < n; ++t) pinned[t] = inCondition[t];
+        for (const SortDef& srt : body.sort) pinned[size_t(srt.field.table)] = true;
+        for (const Group& g : body.groups) pinned[size_t(body.columns[size_t(g.column)].table)] = true;
+        for (size_t t = 0; t < n; ++t)
+            if (used[t]) {
+                pinned[t] = true; // the first table of the query
+                break;
+            }
+        for (const JoinDef& j : body.joins)
+            for (const auto& [a, b] : j.on)
+                for (int t : {a.table, b.table})
+                    if (t != j.table) pinned[size_t(t)] = true;
+        for (const JoinDef& j : body.joins) {
+            const size_t t = size_t(j.table);
+            bool selfOnly = true; // each pair ties this table to another
+            for (const auto& [a, b] : j.on) selfOnly = selfOnly && (a.table == j.table) != (b.table == j.table);
+            late[t] = used[t] && j.left && !pinned[t] && selfOnly && !j.on.empty();
+        }
+    }
+    const bool split = std::find(late.begin(), late.end(), true) != late.end();
 
-    QString from;
+    bool rowHeights = false;
+    const std::vector<bool> layout = bodyIndex < 0 ? layoutColumns(*m_def, &rowHeights) : std::vector<bool>();
+    // Column i of the row as the query selects it, in full or for a page count.
+    auto layoutItem = [&](size_t i, const QString& expr) {
+        if (i < layout.size() && layout[i]) return expr;
+        // Where rows of equal sort keys differ in height, both queries must
+        // read the same columns so that SQLite plans them alike and returns
+        // such rows in the same order; a one-byte value still spares the sort.
+        if (rowHeights) return QStringLiteral("(%1 IS NULL)").arg(expr);
+        return QStringLiteral("NULL");
+    };
+
+    QString from, lateJoins;
+    QStringList keys; // inner columns the late joins read
     for (size_t t = 0; t < n; ++t) {
         if (!used[t]) continue;
         const TableDef& td = body.tables[t];
@@ -168,7 +241,16 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
         const JoinDef* join = nullptr;
         for (const JoinDef& j : body.joins)
             if (size_t(j.table) == t) join = &j;
-        if (from.isEmpty()) {
+        if (late[t]) {
+            QStringList on;
+            for (const auto& [a, b] : join->on) {
+                const ColumnRef& own = a.table == int(t) ? a : b;
+                const ColumnRef& other = a.table == int(t) ? b : a;
+                on << QStringLiteral("%1 = k.j%2").arg(col(own)).arg(keys.size());
+                keys << col(other) + QStringLiteral(" AS j%1").arg(keys.size());
+            }
+            lateJoins += QStringLiteral(" LEFT JOIN %1 ON %2").arg(ref, on.join(QStringLiteral(" AND ")));
+        } else if (from.isEmpty()) {
             from = ref;
         } else if (join) {
             QStringList on;
@@ -183,12 +265,47 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     QStringList order;
     for (const Group& g : body.groups)
         order << col(body.columns[size_t(g.column)]) + (g.descending ? QStringLiteral(" DESC") : QString());
-    for (const SortDef& s : body.sort) order << col(s.field) + (s.descending ? QStringLiteral(" DESC") : QString());
+    for (const SortDef& srt : body.sort) order << col(srt.field) + (srt.descending ? QStringLiteral(" DESC") : QString());
 
-    out->sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), from);
-    if (!cond.sql.isEmpty()) out->sql += QStringLiteral(" WHERE ") + cond.sql;
-    if (!order.isEmpty()) out->sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    QString rest = QStringLiteral(" FROM ") + from;
+    if (!cond.sql.isEmpty()) rest += QStringLiteral(" WHERE ") + cond.sql;
+    if (!order.isEmpty()) rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     out->params = cond.params;
+
+    QStringList select, layoutSelect;
+    if (!split) {
+        for (size_t i = 0; i < body.columns.size(); ++i) {
+            select << col(body.columns[i]);
+            layoutSelect << layoutItem(i, select.last());
+        }
+        if (select.isEmpty()) select << QStringLiteral("1");
+        if (layoutSelect.isEmpty()) layoutSelect << QStringLiteral("1");
+        out->sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + rest;
+        out->layoutSql = QStringLiteral("SELECT ") + layoutSelect.join(QStringLiteral(", ")) + rest;
+        return true;
+    }
+    // Sorted rows of the other tables first (LIMIT keeps SQLite from merging
+    // the two levels, so the outer level reads them in their sorted order),
+    // then the looked-up values.
+    QStringList inner = keys, layoutInner = keys;
+    for (size_t i = 0; i < body.columns.size(); ++i) {
+        const ColumnRef& c = body.columns[i];
+        if (late[size_t(c.table)]) {
+            select << col(c);
+            layoutSelect << (i < layout.size() && layout[i] ? col(c) : QStringLiteral("NULL"));
+        } else {
+            inner << col(c) + QStringLiteral(" AS c%1").arg(i);
+            layoutInner << layoutItem(i, col(c)) + QStringLiteral(" AS c%1").arg(i);
+            select << QStringLiteral("k.c%1").arg(i);
+            layoutSelect << select.last();
+        }
+    }
+    auto query = [&](const QStringList& outer, const QStringList& in) {
+        return QStringLiteral("SELECT %1 FROM (SELECT %2%3 LIMIT -1) AS k%4")
+            .arg(outer.join(QStringLiteral(", ")), in.join(QStringLiteral(", ")), rest, lateJoins);
+    };
+    out->sql = query(select, inner);
+    out->layoutSql = query(layoutSelect, layoutInner);
     return true;
 }
 
@@ -208,9 +325,9 @@ bool ReportData::prepare(const Definition& def, const BodySettings& main, const 
     return true;
 }
 
-bool ReportData::runMain(RowSink& sink, QString* error) {
+bool ReportData::runMain(RowSink& sink, QString* error, bool layoutOnly) {
     try {
-        db::Recordset rs = m_cn.query(m_main.sql, m_main.params);
+        db::Recordset rs = m_cn.query(layoutOnly ? m_main.layoutSql : m_main.sql, m_main.params);
         GroupWalker walker(*m_def, sink);
         while (!rs.eof()) {
             readRow(rs, walker.buffer());
@@ -222,6 +339,31 @@ bool ReportData::runMain(RowSink& sink, QString* error) {
     } catch (const db::DbError& e) {
         *error = QStringLiteral("The report data cannot be read: %1").arg(e.description());
         return false;
+    }
+}
+
+bool ReportData::beginRead(QString* error) {
+    if (m_reading || m_cn.inTransaction()) return true;
+    try {
+        m_cn.execute(QStringLiteral("BEGIN"));
+        m_reading = true;
+        return true;
+    } catch (const db::DbError& e) {
+        *error = QStringLiteral("The report data cannot be read: %1").arg(e.description());
+        return false;
+    }
+}
+
+void ReportData::endRead() {
+    if (!m_reading) return;
+    m_reading = false;
+    try {
+        m_cn.execute(QStringLiteral("COMMIT"));
+    } catch (const db::DbError&) {
+        try {
+            m_cn.rollback();
+        } catch (const db::DbError&) {
+        }
     }
 }
 

@@ -69,6 +69,10 @@ struct BodySettings {
 struct BuiltQuery {
     QString sql;
     QVariantList params;
+    // The same rows in the same order with only the columns that decide the
+    // page breaks (group fields, growing fields, subreport links); the others
+    // are NULL. Counting pages with it reads and sorts far less.
+    QString layoutSql;
 };
 
 class ReportData {
@@ -85,8 +89,13 @@ public:
     const BuiltQuery& query(int body) const { return body < 0 ? m_main : m_subQueries[size_t(body)]; }
     db::Connection& connection() { return m_cn; }
 
-    // Streams the main query through a walker into the sink.
-    bool runMain(RowSink& sink, QString* error);
+    // Streams the main query through a walker into the sink; layoutOnly
+    // reads only the columns that decide the page breaks.
+    bool runMain(RowSink& sink, QString* error, bool layoutOnly = false);
+    // Holds one read snapshot of the data files over several runs of the
+    // main query (a page count, then the pages) until endRead().
+    bool beginRead(QString* error);
+    void endRead();
     // Reads every subreport's rows once.
     bool loadSubreports(QString* error);
     // Rows of a subreport for one row of its parent, in the subreport's order.
@@ -103,6 +112,7 @@ private:
     QHash<QString, QString> m_schemas; // canonical path -> schema
     QMap<int, QString> m_mainFiles;
     bool m_selectionFailed = false;
+    bool m_reading = false;
     BuiltQuery m_main;
     std::vector<BuiltQuery> m_subQueries;
     std::vector<std::vector<Row>> m_subRows;

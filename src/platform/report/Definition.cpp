@@ -277,7 +277,8 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
     const bool textual = e.kind != ElementKind::Line && e.kind != ElementKind::Box && e.kind != ElementKind::Subreport;
     if (textual) {
         if (e.w <= 0) e.w = std::max(1.0, m_def.page.printableWidth() - e.x);
-        if (e.h <= 0) e.h = FontFace::get(e.font)->lineHeight(e.font.size);
+        e.face = FontFace::get(e.font);
+        if (e.h <= 0) e.h = e.face->lineHeight(e.font.size);
     }
     if (e.kind == ElementKind::Box && (e.w <= 0 || e.h <= 0))
         return fail(where, QStringLiteral("a box needs a width w and a height h"));

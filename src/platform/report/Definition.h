@@ -15,6 +15,8 @@
 
 namespace report {
 
+class FontFace;
+
 enum class Align { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
@@ -45,6 +47,7 @@ struct Element {
     Align align = Align::Left;
     VAlign valign = VAlign::Middle;
     FontSpec font;
+    FontFace* face = nullptr; // text elements: the face of `font`, resolved when the definition is read
 
     int column = -1;      // field, total: index in the body's select list
     TotalFn fn = TotalFn::Sum;

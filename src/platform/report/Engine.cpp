@@ -211,13 +211,28 @@ int Engine::runUnguarded() {
         return fail(err::DataFile, e.description());
     }
 
-    ReportData data;
-    if (!data.prepare(*def, main, subs, key, &error))
-        return fail(data.selectionFailed() ? err::Selection : err::DataFile, error);
+    auto data = std::make_shared<ReportData>();
+    if (!data->prepare(*def, main, subs, key, &error))
+        return fail(data->selectionFailed() ? err::Selection : err::DataFile, error);
 
+    // The preview keeps every page; the printer and the file take each page
+    // as it is laid out, so a long report needs no more memory than a short one.
     auto renderer = std::make_shared<Renderer>();
-    if (!renderer->layout(input, data, &error)) return fail(err::Data, error);
-    m_lastRenderer = renderer;
+    if (m_destination == ToWindow) {
+        if (!renderer->layout(input, *data, &error)) return fail(err::Data, error);
+        m_lastRenderer = renderer;
+    } else if (!renderer->stream(input, data, &error)) {
+        return fail(err::Data, error);
+    }
+    data.reset();
+    // Ends a streamed output: the data files close; a run that failed on its data leaves no pages behind.
+    auto done = [&](bool ok, const QString& why, const QString& fallback) {
+        const bool dataFault = !ok && renderer->dataFailed();
+        renderer->release();
+        if (!dataFault) m_lastRenderer = renderer;
+        if (ok) return int(err::None);
+        return fail(dataFault ? err::Data : err::Output, why.isEmpty() ? fallback : why);
+    };
 
     switch (m_destination) {
     case ToWindow: {
@@ -236,11 +251,12 @@ int Engine::runUnguarded() {
     case ToPrinter: {
         const PrintHandler& handler = printHandler();
         const bool ok = handler ? handler(*renderer, m_printerName, &error) : defaultPrint(*renderer, m_printerName, &error);
-        return ok ? int(err::None) : fail(err::Output, error.isEmpty() ? QStringLiteral("The report could not be printed.") : error);
+        return done(ok, error, QStringLiteral("The report could not be printed."));
     }
-    default:
-        if (!renderer->writePdfFile(m_printFile.trimmed(), &error)) return fail(err::Output, error);
-        return err::None;
+    default: {
+        const bool ok = renderer->writePdfFile(m_printFile.trimmed(), &error);
+        return done(ok, error, QStringLiteral("The report could not be written."));
+    }
     }
 }
 

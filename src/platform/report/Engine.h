@@ -1,10 +1,11 @@
 #pragma once
 // The report engine a report window drives: it takes the settings one by
 // one, then run() reads the definition file, opens the data files with the
-// password, selects the records, fills the formula fields by name, lays the
-// pages out once and shows them in a preview window, prints them, or writes
-// them to a PDF file. A fault never throws out of run(): it returns an error
-// number and lastError() holds the text to show.
+// password, selects the records, fills the formula fields by name, and
+// shows the pages in a preview window (which keeps them all), prints them or
+// writes them to a PDF file (both draw each page as it is laid out, so
+// memory does not grow with the report). A fault never throws out of run():
+// it returns an error number and lastError() holds the text to show.
 
 #include "platform/report/PreviewWindow.h"
 
@@ -96,7 +97,8 @@ public:
 
     // The preview window of the last run to the screen, while it is open.
     PreviewWindow* previewWindow() const { return m_preview.data(); }
-    // Pages of the last successful run.
+    // Pages of the last successful run. After a printer or file run it
+    // keeps only the page count: its data files are closed.
     std::shared_ptr<const Renderer> lastRenderer() const { return m_lastRenderer; }
 
     static void setPrintHandler(PrintHandler handler);

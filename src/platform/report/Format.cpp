@@ -102,6 +102,34 @@ QString formatScaled(qint64 scaled, const NumberFormat& f) {
     quint64 q = a / div;
     if ((a % div) * 2 >= div && div > 1) ++q; // half away from zero
     const quint64 unit = quint64(kPow10[d]);
+    if (f.decimals <= 16 && f.group >= 0 && f.secondaryGroup >= 0) {
+        // Written backwards into one buffer: at most 20 digits, their commas, 16 decimals, a sign.
+        char buf[80];
+        char* const end = buf + sizeof buf;
+        char* p = end;
+        for (int extra = d; extra < f.decimals; ++extra) *--p = '0';
+        if (d > 0) {
+            quint64 frac = q % unit;
+            for (int i = 0; i < d; ++i, frac /= 10) *--p = char('0' + frac % 10);
+            *--p = '.';
+        }
+        quint64 whole = q / unit;
+        int inGroup = 0, step = f.group;
+        do {
+            if (step > 0 && inGroup == step) {
+                *--p = ',';
+                inGroup = 0;
+                step = f.secondaryGroup > 0 ? f.secondaryGroup : f.group;
+            }
+            *--p = char('0' + whole % 10);
+            whole /= 10;
+            ++inGroup;
+        } while (whole);
+        if (negative && q != 0) *--p = '-';
+        const QLatin1String figure(p, end - p);
+        if (f.prefix.isEmpty() && f.suffix.isEmpty()) return QString(figure);
+        return f.prefix + figure + f.suffix;
+    }
     QString digits = QString::number(q / unit);
     QString out = grouped(digits, f);
     if (d > 0) out += QLatin1Char('.') + QString::number(q % unit).rightJustified(d, QLatin1Char('0'));
@@ -160,13 +188,16 @@ QString ValueFormat::operator()(const QVariant& v) const {
     }
     QString s = v.toString();
     if (m_date) {
+        if (s == m_lastDate && !m_lastDate.isEmpty()) return m_lastDateShown;
         const QDate d = isoDate(s);
         if (d.isValid()) {
             if (s.size() > 10 && (m_pattern.contains(QLatin1Char('h')) || m_pattern.contains(QLatin1Char('H')))) {
                 const QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (dt.isValid()) return dt.toString(m_pattern);
             }
-            return d.toString(m_pattern);
+            m_lastDate = s;
+            m_lastDateShown = d.toString(m_pattern);
+            return m_lastDateShown;
         }
     } else if (m_num.valid) {
         // Figures kept as text still show as figures.

@@ -41,6 +41,8 @@ private:
     NumberFormat m_num;
     bool m_date = false;
     bool m_blankWhenZero = false;
+    // The last stored date shown: report rows come sorted, so dates repeat.
+    mutable QString m_lastDate, m_lastDateShown;
 };
 
 // A value shown with a format given as text (compiled on each call).

@@ -40,6 +40,10 @@ QString typeName(Type t) {
     return {};
 }
 
+// Brackets, "not" and function calls nest at most this deep: the parser
+// recurses once per level, and a formula must not be able to exhaust the stack.
+constexpr int kMaxNesting = 200;
+
 bool isIdent(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(s).hasMatch();
@@ -86,11 +90,21 @@ private:
     bool function(const Token& name, Node* n);
     bool integerArg(int* out, const char* what);
     bool asCondition(Node* n, int pos);
+    // Enters one nesting level; false (with the error set) past the bound.
+    bool enter(int pos) {
+        if (++m_depth <= kMaxNesting) return true;
+        return fail(pos, QStringLiteral("brackets, \"not\" and functions nest more than %1 deep").arg(kMaxNesting));
+    }
+    struct Level {
+        int& depth;
+        ~Level() { --depth; }
+    };
 
     const QString& m_text;
     const TableResolver& m_resolver;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;
     QString m_error;
 };
 
@@ -248,6 +262,8 @@ bool Parser::andExpr(Node* n) {
 
 bool Parser::notExpr(Node* n) {
     if (isKeyword(peek(), "not")) {
+        Level level{m_depth};
+        if (!enter(peek().pos)) return false;
         take();
         const int pos = peek().pos;
         Node inner;
@@ -436,6 +452,8 @@ bool Parser::value(Node* n) {
         n->literal = true;
         return true;
     case Tok::LParen: {
+        Level level{m_depth};
+        if (!enter(t.pos)) return false;
         take();
         if (!orExpr(n)) return false;
         if (!expect(Tok::RParen, "\")\"")) return false;
@@ -456,6 +474,8 @@ bool Parser::value(Node* n) {
         if (isKeyword(t, "and") || isKeyword(t, "or") || isKeyword(t, "not") || isKeyword(t, "in"))
             return fail(t.pos, QStringLiteral("a value expected before \"%1\"").arg(t.text));
         if (peek(1).kind != Tok::LParen) return fail(t.pos, QStringLiteral("\"%1\" is not understood").arg(t.text));
+        Level level{m_depth};
+        if (!enter(t.pos)) return false;
         take();
         return function(t, n);
     }

@@ -24,6 +24,14 @@ bool isNumber(const QVariant& v) {
 }
 
 QString flatten(QString s, bool keepBreaks) {
+    // Most texts hold no control character: leave them unshared-copied.
+    bool clean = true;
+    for (QChar c : std::as_const(s))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            clean = false;
+            break;
+        }
+    if (clean) return s;
     for (QChar& c : s) {
         if (c == QLatin1Char('\n') && keepBreaks) continue;
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
@@ -34,7 +42,7 @@ QString flatten(QString s, bool keepBreaks) {
 
 // The longest start of a text that fits the width.
 QString fitWidth(const QString& s, const Element& e) {
-    const FontFace* face = FontFace::get(e.font);
+    const FontFace* face = e.face;
     if (face->width(s, e.font.size) <= e.w + 0.01) return s;
     int lo = 0, hi = int(s.size());
     while (lo < hi) {
@@ -47,7 +55,7 @@ QString fitWidth(const QString& s, const Element& e) {
 
 // Word wrap to the element's width; hard line breaks are kept.
 QString wrap(const QString& s, const Element& e) {
-    const FontFace* face = FontFace::get(e.font);
+    const FontFace* face = e.face;
     const double size = e.font.size;
     QStringList out;
     for (const QString& para : s.split(QLatin1Char('\n'))) {
@@ -111,8 +119,29 @@ private:
     bool m_started = false;
 };
 
-Layouter::Layouter(Document& doc, const ReportData& data, const QHash<QString, QVariant>& formulas, const QDateTime& printed)
-    : m_doc(doc), m_def(*doc.definition), m_data(data) {
+bool needsPageCount(const Definition& def) {
+    auto inSection = [](const Section& s) {
+        for (const Element& e : s.elements)
+            if (e.kind == ElementKind::PageNumber && e.text.contains(QLatin1String("{pages}"))) return true;
+        return false;
+    };
+    auto inBody = [&](const Body& b) {
+        if (inSection(b.reportHeader) || inSection(b.pageHeader) || inSection(b.detail) || inSection(b.pageFooter) ||
+            inSection(b.reportFooter))
+            return true;
+        for (const Group& g : b.groups)
+            if (inSection(g.header) || inSection(g.footer)) return true;
+        return false;
+    };
+    if (inBody(def)) return true;
+    for (const auto& sub : def.subreports)
+        if (inBody(*sub)) return true;
+    return false;
+}
+
+Layouter::Layouter(Document& doc, const ReportData& data, const QHash<QString, QVariant>& formulas, const QDateTime& printed,
+                   PageSink* sink, bool countOnly)
+    : m_doc(doc), m_def(*doc.definition), m_data(data), m_sink(sink), m_countOnly(countOnly) {
     m_doc.page = m_def.page;
     m_pageTotals = makeAccumulators(m_def.pageTotals);
     static const QRegularExpression ref(QStringLiteral("\\{@([A-Za-z_][A-Za-z0-9_]*)\\}"));
@@ -162,31 +191,40 @@ Layouter::Pending Layouter::build(const Section& s, const Body& body, const Row*
     Pending p{&s, row, totals, &body, x, Band{}};
     p.band.section = &s;
     p.band.x = float(m_def.page.left + x);
-    p.band.firstText = m_doc.texts.size();
+    p.band.firstText = m_staging.size();
     double height = s.height;
     for (const Element& e : s.elements) {
         if (e.slot < 0) continue;
         QString t;
         if (e.kind == ElementKind::Field) {
-            if (row && size_t(e.column) < row->size()) t = fieldText(e, (*row)[size_t(e.column)]);
+            // A count needs only the texts that make a band taller.
+            if (row && size_t(e.column) < row->size() && (e.canGrow || !m_countOnly)) t = fieldText(e, (*row)[size_t(e.column)]);
             if (e.canGrow && !t.isEmpty()) {
                 const double lines = double(t.count(QLatin1Char('\n')) + 1);
                 const double below = std::max(0.0, s.height - (e.y + e.h));
-                height = std::max(height, e.y + lines * FontFace::get(e.font)->lineHeight(e.font.size) + below);
+                height = std::max(height, e.y + lines * e.face->lineHeight(e.font.size) + below);
             }
-        } else if (e.kind == ElementKind::Total && totals && size_t(e.accumulator) < totals->size()) {
+        } else if (e.kind == ElementKind::Total && totals && size_t(e.accumulator) < totals->size() && !m_countOnly) {
             const Accumulator& a = (*totals)[size_t(e.accumulator)];
             t = e.fn == TotalFn::Sum ? e.fmt.scaled(a.sum) : e.fmt.integer(a.count);
         }
-        m_doc.texts.append(t);
+        m_staging.append(t);
     }
     p.band.height = float(height);
     return p;
 }
 
+// Moves a built band, with its texts, onto the current page.
+void Layouter::store(Pending& p) {
+    const quint32 from = p.band.firstText;
+    p.band.firstText = m_doc.texts.size();
+    for (int i = 0; i < p.section->slotCount; ++i) m_doc.texts.append(m_staging.at(from + quint32(i)));
+    m_doc.bands.push_back(p.band);
+}
+
 void Layouter::commit(Pending& p) {
     p.band.y = float(m_cursor);
-    m_doc.bands.push_back(p.band);
+    store(p);
     m_cursor += p.band.height;
     if (!p.section->hasSubreport) return;
     for (const Element& e : p.section->elements)
@@ -194,6 +232,7 @@ void Layouter::commit(Pending& p) {
 }
 
 void Layouter::placeBlock(std::vector<Pending>& block) {
+    ++m_blockDepth;
     double total = 0;
     for (const Pending& p : block) total += p.band.height;
     // Group headers keep with their first detail line.
@@ -205,6 +244,7 @@ void Layouter::placeBlock(std::vector<Pending>& block) {
         for (size_t g = 0; g < m_def.groups.size(); ++g)
             if (p.section == &m_def.groups[g].header) m_openGroups = int(g) + 1;
     }
+    if (--m_blockDepth == 0) m_staging.clear();
 }
 
 void Layouter::place(const Section& s, const Body& body, const Row* row, const std::vector<Accumulator>* totals, double x) {
@@ -221,8 +261,9 @@ void Layouter::ensureStarted(const Row* row) {
 }
 
 void Layouter::newPage() {
-    const bool first = m_doc.pages.empty();
+    const bool first = m_pageIndex == 0;
     if (!first) finishPage();
+    ++m_pageIndex;
     Page page;
     page.firstBand = quint32(m_doc.bands.size());
     m_doc.pages.push_back(page);
@@ -238,13 +279,13 @@ void Layouter::newPage() {
             commit(p);
         } else {
             p.band.y = float(m_cursor);
-            m_doc.bands.push_back(p.band);
+            store(p);
             m_cursor += p.band.height;
         }
     };
-    const size_t pagesBefore = m_doc.pages.size();
+    const int pagesBefore = m_pageIndex;
     if (first) direct(m_def.reportHeader, true);
-    if (m_doc.pages.size() != pagesBefore) return; // a long report-header subreport went on to later pages
+    if (m_pageIndex != pagesBefore) return; // a long report-header subreport went on to later pages
     direct(m_def.pageHeader, false);
     for (int g = 0; g < m_openGroups && size_t(g) < m_def.groups.size(); ++g)
         if (m_def.groups[size_t(g)].repeatHeader) direct(m_def.groups[size_t(g)].header, false);
@@ -257,9 +298,14 @@ void Layouter::finishPage() {
     if (m_def.pageFooter.present) {
         Pending p = build(m_def.pageFooter, m_def, m_currentRow ? m_currentRow : &m_emptyRow, &m_pageTotals, 0);
         p.band.y = float(m_def.page.height - m_def.page.bottom - m_def.pageFooter.height);
-        m_doc.bands.push_back(p.band);
+        store(p);
     }
     page.bandCount = quint32(m_doc.bands.size()) - page.firstBand;
+    if (!m_sink) return;
+    m_sink->page(m_doc, page, m_pageIndex - 1);
+    m_doc.pages.clear();
+    m_doc.bands.clear();
+    m_doc.texts.clear();
 }
 
 void Layouter::rowWithHeaders(int firstHeader, const Row& row) {
@@ -305,7 +351,14 @@ void Layouter::runSubreport(const Element& e, const Row* parentRow, double x) {
     walker.finish();
 }
 
-QString elementText(const Document& doc, const Band& band, const Element& e, int pageIndex) {
+QString pageNumberText(const Element& e, int pageIndex, int pageCount) {
+    QString t = e.text;
+    t.replace(QLatin1String("{page}"), QString::number(pageIndex + 1));
+    t.replace(QLatin1String("{pages}"), QString::number(pageCount));
+    return t;
+}
+
+QString elementText(const Document& doc, const Band& band, const Element& e, int pageIndex, int pageCount) {
     switch (e.kind) {
     case ElementKind::Text:
     case ElementKind::Formula:
@@ -314,12 +367,8 @@ QString elementText(const Document& doc, const Band& band, const Element& e, int
     case ElementKind::Field:
     case ElementKind::Total:
         return e.slot >= 0 ? doc.texts.at(band.firstText + quint32(e.slot)).toString() : QString();
-    case ElementKind::PageNumber: {
-        QString t = e.text;
-        t.replace(QLatin1String("{page}"), QString::number(pageIndex + 1));
-        t.replace(QLatin1String("{pages}"), QString::number(doc.pageCount()));
-        return t;
-    }
+    case ElementKind::PageNumber:
+        return pageNumberText(e, pageIndex, pageCount);
     default:
         return {};
     }

@@ -4,41 +4,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace report {
 
 namespace {
 
-// Points with two decimals, without the cost of a general float formatter.
-void num(QByteArray& out, double v) {
+// Points with two decimals, without the cost of a general float formatter;
+// returns the end of what was written (at most 24 characters).
+char* numTo(char* p, double v) {
     qint64 c = qint64(std::llround(v * 100.0));
     if (c < 0) {
-        out += '-';
+        *p++ = '-';
         c = -c;
     }
-    char buf[24];
+    char digits[24];
     int n = 0;
     qint64 whole = c / 100;
     const int frac = int(c % 100);
     do {
-        buf[n++] = char('0' + whole % 10);
+        digits[n++] = char('0' + whole % 10);
         whole /= 10;
     } while (whole);
-    while (n) out += buf[--n];
+    while (n) *p++ = digits[--n];
     if (frac) {
-        out += '.';
-        out += char('0' + frac / 10);
-        if (frac % 10) out += char('0' + frac % 10);
+        *p++ = '.';
+        *p++ = char('0' + frac / 10);
+        if (frac % 10) *p++ = char('0' + frac % 10);
     }
+    return p;
+}
+
+void num(QByteArray& out, double v) {
+    char buf[24];
+    out.append(buf, numTo(buf, v) - buf);
+}
+
+char* hex4To(char* p, quint32 v) {
+    static const char digits[] = "0123456789ABCDEF";
+    p[0] = digits[(v >> 12) & 15];
+    p[1] = digits[(v >> 8) & 15];
+    p[2] = digits[(v >> 4) & 15];
+    p[3] = digits[v & 15];
+    return p + 4;
 }
 
 void hex4(QByteArray& out, quint32 v) {
-    static const char digits[] = "0123456789ABCDEF";
-    out += digits[(v >> 12) & 15];
-    out += digits[(v >> 8) & 15];
-    out += digits[(v >> 4) & 15];
-    out += digits[v & 15];
+    char buf[4];
+    out.append(buf, hex4To(buf, v) - buf);
 }
 
 QByteArray deflate(const QByteArray& data, int level) {
@@ -232,7 +246,7 @@ void PdfWriter::endText() {
     }
 }
 
-void PdfWriter::endPage() {
+void PdfWriter::endPage(int lateContents) {
     endText();
     const int contents = newObject();
     writeStream(contents, m_content);
@@ -242,14 +256,24 @@ void PdfWriter::endPage() {
     num(d, m_pageWidth);
     d += ' ';
     num(d, m_pageHeight);
-    d += "] /Resources " + QByteArray::number(m_resources) + " 0 R /Contents " + QByteArray::number(contents) +
-         " 0 R >>\nendobj\n";
+    d += "] /Resources " + QByteArray::number(m_resources) + " 0 R /Contents ";
+    if (lateContents > 0)
+        d += '[' + QByteArray::number(contents) + " 0 R " + QByteArray::number(lateContents) + " 0 R]";
+    else
+        d += QByteArray::number(contents) + " 0 R";
+    d += " >>\nendobj\n";
     write(d);
     m_pages.push_back(page);
 }
 
+void PdfWriter::writeLate(int object) {
+    endText();
+    writeStream(object, m_content);
+}
+
 PdfWriter::FontUse& PdfWriter::fontFor(FontFace* face) {
-    if (FontUse* f = m_fontByFace.value(face)) return *f;
+    if (m_lastUse && m_lastUse->face == face) return *m_lastUse;
+    if (FontUse* f = m_fontByFace.value(face)) return *(m_lastUse = f);
     auto f = std::make_unique<FontUse>();
     f->face = face;
     f->resource = int(m_fonts.size()) + 1;
@@ -262,6 +286,7 @@ PdfWriter::FontUse& PdfWriter::fontFor(FontFace* face) {
     FontUse* raw = f.get();
     m_fontByFace.insert(face, raw);
     m_fonts.push_back(std::move(f));
+    m_lastUse = raw;
     return *raw;
 }
 
@@ -280,16 +305,33 @@ void PdfWriter::useFont(FontUse& f, double size) {
 }
 
 void PdfWriter::glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* codes, size_t n) {
-    m_content += '<';
+    // One append per run of glyphs.
+    const qsizetype at = m_content.size();
+    m_content.resize(at + qsizetype(n) * 4 + 6);
+    char* p = m_content.data() + at;
+    *p++ = '<';
     for (size_t i = 0; i < n; ++i) {
         const quint16 g = glyphs[i];
-        hex4(m_content, g);
+        p = hex4To(p, g);
         if (g < f.used.size()) {
             f.used[g] = true;
             if (codes && codes[i] && !f.unicode[g]) f.unicode[g] = codes[i];
         }
     }
-    m_content += "> Tj\n";
+    std::memcpy(p, "> Tj\n", 5);
+    m_content.resize(p + 5 - m_content.constData());
+}
+
+// "1 0 0 1 x y Tm " for a text that starts at (x, baseline).
+void PdfWriter::moveTo(double x, double baseline) {
+    char buf[64];
+    char* p = buf;
+    std::memcpy(p, "1 0 0 1 ", 8);
+    p = numTo(p + 8, x);
+    *p++ = ' ';
+    p = numTo(p, m_pageHeight - baseline);
+    std::memcpy(p, " Tm ", 4);
+    m_content.append(buf, p + 4 - buf);
 }
 
 void PdfWriter::text(FontFace* face, double size, double x, double baseline, QStringView s, const FontSpec& font) {
@@ -298,11 +340,7 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
     if (face->simpleGlyphs(s, &m_glyphs, &units)) {
         FontUse& f = fontFor(face);
         useFont(f, size);
-        m_content += "1 0 0 1 ";
-        num(m_content, x);
-        m_content += ' ';
-        num(m_content, m_pageHeight - baseline);
-        m_content += " Tm ";
+        moveTo(x, baseline);
         // The characters are the glyphs' text (one to one on this path).
         for (size_t i = 0; i < m_glyphs.size(); ++i) {
             const quint16 g = m_glyphs[i];
@@ -316,11 +354,7 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
         FontUse& f = fontFor(run.face);
         useFont(f, size);
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
-            m_content += "1 0 0 1 ";
-            num(m_content, x + run.x[i] * size);
-            m_content += ' ';
-            num(m_content, m_pageHeight - baseline);
-            m_content += " Tm ";
+            moveTo(x + run.x[i] * size, baseline);
             glyphsOut(f, &run.glyphs[i], &run.code[i], 1);
         }
     }

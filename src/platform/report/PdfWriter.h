@@ -22,7 +22,16 @@ public:
     PdfWriter& operator=(const PdfWriter&) = delete;
 
     void beginPage(double width, double height);
-    void endPage();
+    // `lateContents`: an object number from reserveObject() whose stream,
+    // written later with writeLate(), is drawn over the page.
+    void endPage(int lateContents = 0);
+
+    // Content drawn on a page after the page itself was written (a page
+    // count known only at the end): reserve its object with the page, draw
+    // between beginLate() and writeLate(), before finish().
+    int reserveObject() { return newObject(); }
+    void beginLate(double width, double height) { beginPage(width, height); }
+    void writeLate(int object);
 
     void text(FontFace* face, double size, double x, double baseline, QStringView text, const FontSpec& font);
     void line(double x1, double y1, double x2, double y2, double width);
@@ -49,6 +58,7 @@ private:
     void useFont(FontUse& f, double size);
     void endText();
     void glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* codes, size_t n);
+    void moveTo(double x, double baseline);
     bool writeFont(FontUse& f, QString* error);
 
     QIODevice* m_out;
@@ -65,6 +75,7 @@ private:
     double m_curSize = 0;
     std::vector<std::unique_ptr<FontUse>> m_fonts;
     QHash<FontFace*, FontUse*> m_fontByFace;
+    FontUse* m_lastUse = nullptr;
     std::vector<quint16> m_glyphs;
     QString m_fontError;
 };

@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <limits>
+
 namespace report {
 
 PainterCanvas::PainterCanvas(QPainter& p) : m_p(p) {
@@ -78,21 +80,179 @@ void PainterCanvas::box(double x, double y, double w, double h, double width, do
     }
 }
 
-bool Renderer::layout(const RunInput& input, ReportData& data, QString* error) {
+struct Renderer::Source {
+    RunInput input;
+    std::shared_ptr<ReportData> data;
+};
+
+namespace {
+
+// Stops a streamed pass early (an output failed, or the pages asked for are drawn).
+struct StopPass {};
+
+class VisitSink : public PageSink {
+public:
+    using Visit = std::function<bool(const Document&, const Page&, int, int)>;
+    VisitSink(const Visit& visit, int total) : m_visit(visit), m_total(total) {}
+    void page(const Document& doc, const Page& page, int index) override {
+        if (!m_visit(doc, page, index, m_total)) throw StopPass();
+    }
+
+private:
+    const Visit& m_visit;
+    int m_total;
+};
+
+class DropSink : public PageSink {
+public:
+    void page(const Document&, const Page&, int) override {}
+};
+
+std::shared_ptr<Document> emptyDocument(const RunInput& input) {
     auto doc = std::make_shared<Document>();
     doc->definition = input.definition;
     doc->title = input.definition->title;
+    doc->page = input.definition->page;
+    return doc;
+}
+
+} // namespace
+
+bool Renderer::layout(const RunInput& input, ReportData& data, QString* error) {
+    auto doc = emptyDocument(input);
     if (!data.loadSubreports(error)) return false;
     Layouter layouter(*doc, data, input.formulas, input.printed);
     if (!data.runMain(layouter, error)) return false;
     m_doc = std::move(doc);
+    m_source.reset();
+    m_pageCount = -1;
     return true;
 }
 
-void Renderer::drawPage(int pageIndex, Canvas& canvas) const {
-    if (!m_doc || pageIndex < 0 || pageIndex >= m_doc->pageCount()) return;
-    const Document& doc = *m_doc;
-    const Page& page = doc.pages[size_t(pageIndex)];
+bool Renderer::stream(const RunInput& input, std::shared_ptr<ReportData> data, QString* error) {
+    if (!data->loadSubreports(error)) return false;
+    m_doc = emptyDocument(input);
+    m_source = std::make_shared<Source>(Source{input, std::move(data)});
+    m_pageCount = -1;
+    return true;
+}
+
+void Renderer::release() const {
+    if (!m_source) return;
+    if (m_pageCount < 0) {
+        QString ignored;
+        count(&ignored);
+    }
+    m_source.reset();
+}
+
+int Renderer::pageCount() const {
+    if (m_pageCount >= 0) return m_pageCount;
+    if (m_source) {
+        QString ignored;
+        return count(&ignored) ? m_pageCount : 0;
+    }
+    return m_doc ? m_doc->pageCount() : 0;
+}
+
+bool Renderer::count(QString* error) const {
+    if (!m_source) {
+        *error = QStringLiteral("There is no report to lay out.");
+        return false;
+    }
+    const RunInput& in = m_source->input;
+    Document doc = *emptyDocument(in);
+    DropSink sink;
+    Layouter layouter(doc, *m_source->data, in.formulas, in.printed, &sink, true);
+    if (!m_source->data->runMain(layouter, error, true)) return false;
+    m_pageCount = layouter.pagesLaidOut();
+    return true;
+}
+
+bool Renderer::run(PageSink* sink, int* pages, QString* error) const {
+    const RunInput& in = m_source->input;
+    Document doc = *emptyDocument(in);
+    Layouter layouter(doc, *m_source->data, in.formulas, in.printed, sink);
+    if (!m_source->data->runMain(layouter, error)) return false;
+    *pages = layouter.pagesLaidOut();
+    return true;
+}
+
+bool Renderer::eachPage(const std::function<bool(const Document&, const Page&, int, int)>& visit, QString* error,
+                        bool countFirst) const {
+    if (!m_source) {
+        if (!m_doc) {
+            *error = QStringLiteral("There is no report to draw.");
+            return false;
+        }
+        const int total = m_doc->pageCount();
+        for (int p = 0; p < total; ++p)
+            if (!visit(*m_doc, m_doc->pages[size_t(p)], p, total)) return true;
+        return true;
+    }
+    // Both passes read one snapshot of the data files, so the count holds for the pages drawn.
+    ReportData& data = *m_source->data;
+    m_dataFailed = false;
+    if (!data.beginRead(error)) {
+        m_dataFailed = true;
+        return false;
+    }
+    bool ok = true;
+    // Counted again in this snapshot even when known: the data may have changed since.
+    if (countFirst && needsPageCount(*m_source->input.definition)) ok = count(error);
+    if (ok) {
+        VisitSink sink(visit, m_pageCount);
+        try {
+            int pages = 0;
+            ok = run(&sink, &pages, error);
+            if (ok) m_pageCount = pages;
+        } catch (const StopPass&) {
+        }
+    }
+    data.endRead();
+    m_dataFailed = !ok;
+    return ok;
+}
+
+namespace {
+
+// A page-number element that prints the page count, drawn once the count is known.
+struct LateText {
+    const Element* element;
+    double x, y;
+};
+
+void drawText(const Element& e, double x, double y, QStringView text, Canvas& canvas) {
+    if (text.isEmpty()) return;
+    FontFace* face = e.face;
+    const double size = e.font.size;
+    const double lh = face->lineHeight(size);
+    const bool multiLine = text.contains(QLatin1Char('\n'));
+    double top = y;
+    if (!multiLine) {
+        if (e.valign == VAlign::Middle) top = y + (e.h - lh) / 2;
+        else if (e.valign == VAlign::Bottom) top = y + e.h - lh;
+    }
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype end = multiLine ? text.indexOf(QLatin1Char('\n'), from) : -1;
+        if (end < 0) end = text.size();
+        const QStringView line = text.mid(from, end - from);
+        from = end + 1;
+        double w = 0;
+        if (e.align != Align::Left || e.font.underline) w = face->width(line, size);
+        double lx = x;
+        if (e.align == Align::Right) lx = x + e.w - w;
+        else if (e.align == Align::Center) lx = x + (e.w - w) / 2;
+        const double baseline = top + face->ascent() * size;
+        canvas.text(face, e.font, lx, baseline, line);
+        if (e.font.underline && !line.isEmpty())
+            canvas.line(lx, baseline + size * 0.12, lx + w, baseline + size * 0.12, std::max(0.4, size / 18));
+        top += lh;
+    }
+}
+
+// Draws a page; with `late`, page numbers that print the page count are left to it.
+void drawPageOf(const Document& doc, const Page& page, int pageIndex, int pageCount, Canvas& canvas, std::vector<LateText>* late) {
     for (quint32 b = page.firstBand; b < page.firstBand + page.bandCount; ++b) {
         const Band& band = doc.bands[b];
         for (const Element& e : band.section->elements) {
@@ -106,34 +266,36 @@ void Renderer::drawPage(int pageIndex, Canvas& canvas) const {
                 continue;
             case ElementKind::Subreport:
                 continue;
+            case ElementKind::PageNumber:
+                if (late && e.text.contains(QLatin1String("{pages}"))) {
+                    late->push_back({&e, x, y});
+                    continue;
+                }
+                break;
             default:
                 break;
             }
-            const QString text = elementText(doc, band, e, pageIndex);
-            if (text.isEmpty()) continue;
-            FontFace* face = FontFace::get(e.font);
-            const double size = e.font.size;
-            const double lh = face->lineHeight(size);
-            const QStringList lines = text.split(QLatin1Char('\n'));
-            double top = y;
-            if (lines.size() == 1) {
-                if (e.valign == VAlign::Middle) top = y + (e.h - lh) / 2;
-                else if (e.valign == VAlign::Bottom) top = y + e.h - lh;
-            }
-            for (const QString& line : lines) {
-                double w = 0;
-                if (e.align != Align::Left || e.font.underline) w = face->width(line, size);
-                double lx = x;
-                if (e.align == Align::Right) lx = x + e.w - w;
-                else if (e.align == Align::Center) lx = x + (e.w - w) / 2;
-                const double baseline = top + face->ascent() * size;
-                canvas.text(face, e.font, lx, baseline, line);
-                if (e.font.underline && !line.isEmpty())
-                    canvas.line(lx, baseline + size * 0.12, lx + w, baseline + size * 0.12, std::max(0.4, size / 18));
-                top += lh;
+            // Field and total texts are read in place; others are made per page.
+            if (e.kind == ElementKind::Field || e.kind == ElementKind::Total) {
+                if (e.slot >= 0) drawText(e, x, y, doc.texts.at(band.firstText + quint32(e.slot)), canvas);
+            } else if (e.staticIndex >= 0 && size_t(e.staticIndex) < doc.statics.size()) {
+                drawText(e, x, y, doc.statics[size_t(e.staticIndex)], canvas);
+            } else {
+                drawText(e, x, y, elementText(doc, band, e, pageIndex, pageCount), canvas);
             }
         }
     }
+}
+
+} // namespace
+
+void drawDocumentPage(const Document& doc, const Page& page, int pageIndex, int pageCount, Canvas& canvas) {
+    drawPageOf(doc, page, pageIndex, pageCount, canvas, nullptr);
+}
+
+void Renderer::drawPage(int pageIndex, Canvas& canvas) const {
+    if (!m_doc || pageIndex < 0 || pageIndex >= m_doc->pageCount()) return;
+    drawDocumentPage(*m_doc, m_doc->pages[size_t(pageIndex)], pageIndex, m_doc->pageCount(), canvas);
 }
 
 void Renderer::paintPage(QPainter& painter, int page, double scale) const {
@@ -163,10 +325,31 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
             w.box(x, y, wd, h, width, fill);
         }
     } canvas(pdf);
-    for (int p = 0; p < m_doc->pageCount(); ++p) {
-        pdf.beginPage(m_doc->page.width, m_doc->page.height);
-        drawPage(p, canvas);
-        pdf.endPage();
+    // A streamed run whose pages print the page count is laid out once: the
+    // page numbers go into a small stream of each page written at the end.
+    const bool deferCount = m_source && needsPageCount(*m_source->input.definition);
+    struct LatePage {
+        int index, object;
+        std::vector<LateText> texts;
+    };
+    std::vector<LatePage> late;
+    std::vector<LateText> texts;
+    const bool laidOut = eachPage(
+        [&](const Document& doc, const Page& page, int index, int total) {
+            pdf.beginPage(doc.page.width, doc.page.height);
+            texts.clear();
+            drawPageOf(doc, page, index, total, canvas, deferCount ? &texts : nullptr);
+            const int object = texts.empty() ? 0 : pdf.reserveObject();
+            pdf.endPage(object);
+            if (object) late.push_back({index, object, texts});
+            return true;
+        },
+        error, !deferCount);
+    if (!laidOut) return false;
+    for (const LatePage& p : late) {
+        pdf.beginLate(m_doc->page.width, m_doc->page.height);
+        for (const LateText& t : p.texts) drawText(*t.element, t.x, t.y, pageNumberText(*t.element, p.index, m_pageCount), canvas);
+        pdf.writeLate(p.object);
     }
     return pdf.finish(error);
 }
@@ -200,25 +383,43 @@ void Renderer::setUpPrinter(QPrinter& printer) const {
 }
 
 bool Renderer::print(QPrinter& printer, QString* error, int fromPage, int toPage) const {
-    if (!m_doc || m_doc->pageCount() == 0) {
+    const int first = fromPage > 0 ? fromPage - 1 : 0;
+    const int last = toPage > 0 ? toPage - 1 : std::numeric_limits<int>::max();
+    QPainter painter;
+    bool begun = false;
+    QString failure;
+    const double scale = printer.resolution() / 72.0;
+    const bool laidOut = eachPage(
+        [&](const Document& doc, const Page& page, int index, int total) {
+            if (index < first) return true;
+            if (index > last) return false;
+            if (!begun) {
+                if (!painter.begin(&printer)) {
+                    failure = QStringLiteral("The printer %1 cannot be used.").arg(printer.printerName());
+                    return false;
+                }
+                begun = true;
+            } else if (!printer.newPage()) {
+                failure = QStringLiteral("The printer %1 stopped at page %2.").arg(printer.printerName()).arg(index + 1);
+                return false;
+            }
+            painter.save();
+            painter.scale(scale, scale);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            PainterCanvas canvas(painter);
+            drawDocumentPage(doc, page, index, total, canvas);
+            painter.restore();
+            return index < last;
+        },
+        error);
+    if (!failure.isEmpty() || !laidOut) {
+        if (begun) painter.end();
+        if (!failure.isEmpty()) *error = failure;
+        return false;
+    }
+    if (!begun) {
         *error = QStringLiteral("There is no report to print.");
         return false;
-    }
-    const int first = fromPage > 0 ? fromPage - 1 : 0;
-    const int last = toPage > 0 ? std::min(toPage, m_doc->pageCount()) - 1 : m_doc->pageCount() - 1;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        *error = QStringLiteral("The printer %1 cannot be used.").arg(printer.printerName());
-        return false;
-    }
-    const double scale = printer.resolution() / 72.0;
-    for (int p = first; p <= last; ++p) {
-        if (p > first && !printer.newPage()) {
-            painter.end();
-            *error = QStringLiteral("The printer %1 stopped at page %2.").arg(printer.printerName()).arg(p + 1);
-            return false;
-        }
-        paintPage(painter, p, scale);
     }
     if (!painter.end()) {
         *error = QStringLiteral("The printer %1 did not take the report.").arg(printer.printerName());

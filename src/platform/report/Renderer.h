@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -46,20 +47,36 @@ struct RunInput {
     QDateTime printed;
 };
 
+// A report run drawn on every output: a PDF file, a printer, the preview.
+// layout() lays every page out once and keeps them (the preview pages to and
+// fro). stream() keeps only the run's data: each output then lays the pages
+// out again as it draws them, one page in memory at a time. When the
+// definition prints the page count, the printer gets a first pass that
+// counts the pages; a PDF file draws the page count on each page at its end.
 class Renderer {
 public:
     Renderer() = default;
     explicit Renderer(std::shared_ptr<const Document> doc) : m_doc(std::move(doc)) {}
 
-    // Lays out the run's rows (the data must be prepared). False with a message on a data fault.
+    // Lays out the run's rows and keeps every page (the data must be
+    // prepared). False with a message on a data fault.
     bool layout(const RunInput& input, ReportData& data, QString* error);
+    // Takes the prepared data for outputs that lay the pages out as they draw them.
+    bool stream(const RunInput& input, std::shared_ptr<ReportData> data, QString* error);
+    bool streamed() const { return m_source != nullptr; }
+    // True when the last output of a streamed run failed on its data rather than on the output.
+    bool dataFailed() const { return m_dataFailed; }
+    // Ends a streamed run: its data files are closed; the page count stays.
+    void release() const;
 
     const Document& document() const { return *m_doc; }
     std::shared_ptr<const Document> documentPtr() const { return m_doc; }
-    int pageCount() const { return m_doc ? m_doc->pageCount() : 0; }
+    // A streamed run not drawn yet counts its pages here (0 when its data fails).
+    int pageCount() const;
 
+    // Held pages only.
     void drawPage(int page, Canvas& canvas) const;
-    // Paints one page with the painter's origin at the paper's corner;
+    // Paints one held page with the painter's origin at the paper's corner;
     // `scale` is device units per point.
     void paintPage(QPainter& painter, int page, double scale) const;
 
@@ -72,7 +89,22 @@ public:
     void setUpPrinter(QPrinter& printer) const;
 
 private:
+    struct Source;
+    // Lays the streamed run out, handing each page to the sink; counts first when needed.
+    bool run(PageSink* sink, int* pageCount, QString* error) const;
+    bool count(QString* error) const;
+    // Visits the pages of either kind of run; total is the page count, -1
+    // when countFirst is false and the count is not known yet.
+    bool eachPage(const std::function<bool(const Document&, const Page&, int index, int total)>& visit, QString* error,
+                  bool countFirst = true) const;
+
     std::shared_ptr<const Document> m_doc;
+    mutable std::shared_ptr<Source> m_source;
+    mutable int m_pageCount = -1; // streamed runs: -1 until known
+    mutable bool m_dataFailed = false;
 };
+
+// Draws one page of a document.
+void drawDocumentPage(const Document& doc, const Page& page, int index, int pageCount, Canvas& canvas);
 
 } // namespace report

@@ -1,6 +1,6 @@
-#include "orders/PoCalc.h"
+#include "orders/LineTaxCalc.h"
 
-namespace orders::po {
+namespace orders::linetax {
 
 namespace {
 
@@ -190,18 +190,18 @@ CellResult ValidColTaxVal(OrderLine& l, const Currency& value) {
 
 CellResult ValidNumberCol(OrderLine& l, int col, const Currency& v, bool linked, bool dutyFollows) {
     switch (col) {
-    case ColQty: return po::ValidColQty(l, v, linked, dutyFollows);
-    case ColRate: return po::ValidColRate(l, v, dutyFollows);
-    case ColAmount: return po::ValidColAmount(l, v, dutyFollows);
-    case ColDiscRate: return po::ValidColDiscRate(l, v, dutyFollows);
-    case ColDiscVal: return po::ValidColDiscVal(l, v, dutyFollows);
-    case ColEDRate: return po::ValidColEDRate(l, v, dutyFollows);
-    case ColEDVal: return po::ValidColEDVal(l, v, dutyFollows);
+    case ColQty: return linetax::ValidColQty(l, v, linked, dutyFollows);
+    case ColRate: return linetax::ValidColRate(l, v, dutyFollows);
+    case ColAmount: return linetax::ValidColAmount(l, v, dutyFollows);
+    case ColDiscRate: return linetax::ValidColDiscRate(l, v, dutyFollows);
+    case ColDiscVal: return linetax::ValidColDiscVal(l, v, dutyFollows);
+    case ColEDRate: return linetax::ValidColEDRate(l, v, dutyFollows);
+    case ColEDVal: return linetax::ValidColEDVal(l, v, dutyFollows);
     case ColCessRate: return ValidColCessRate(l, v, dutyFollows);
     case ColCessVal: return ValidColCessVal(l, v, dutyFollows);
-    case ColPack: return po::ValidColPackVal(l, v);
-    case ColSTaxRate: return po::ValidColTaxRate(l, v);
-    case ColSTaxVal: return po::ValidColTaxVal(l, v);
+    case ColPack: return linetax::ValidColPackVal(l, v);
+    case ColSTaxRate: return linetax::ValidColTaxRate(l, v);
+    case ColSTaxVal: return linetax::ValidColTaxVal(l, v);
     default: return CellResult::accept();
     }
 }
@@ -264,4 +264,4 @@ void ApplyEduTax(EduTax& et, const Currency& dutyTotal) {
     et.value = PercentOf(dutyTotal, et.rate);
 }
 
-} // namespace orders::po
+} // namespace orders::linetax

@@ -1,4 +1,4 @@
-#include "orders/KmvEntry.h"
+#include "orders/DocChargeEntry.h"
 
 #include <stdexcept>
 
@@ -19,27 +19,23 @@ CellResult tooLarge() {
 
 } // namespace
 
-KmvEntry::KmvEntry(KmvLookups& lookups, Rounder roundNet) : m_lookups(lookups), m_round(std::move(roundNet)) {
+DocChargeEntry::DocChargeEntry(EntryLookups& lookups, Rounder roundNet)
+    : OrderEntry(lookups), m_lookups(lookups), m_round(std::move(roundNet)) {
     clearLines();
     clearTerms();
 }
 
 // ------------------------------------------------------------- resets
 
-void KmvEntry::clearLines() {
+void DocChargeEntry::clearLines() {
     rows.clear();
     rows.append(OrderLine{});
     renumber();
 }
 
-void KmvEntry::clearTerms() {
-    terms.clear();
-    terms.append(TermRow{});
-}
+void DocChargeEntry::clearFooter() { footer = Footer{}; }
 
-void KmvEntry::clearFooter() { footer = Footer{}; }
-
-void KmvEntry::newDocument() {
+void DocChargeEntry::newDocument() {
     for (int b = PackRate; b < ChargeBoxCount; b += 2) footer.box[b] = Currency();
     chain.reset();
     sttsId = kEnteredDirectly;
@@ -48,12 +44,7 @@ void KmvEntry::newDocument() {
     docTax = DocTax::VAT;
 }
 
-void KmvEntry::setExtraDefinitions(const QList<ExtraRow>& definitions) {
-    extras = definitions;
-    for (ExtraRow& e : extras) e.value.clear();
-}
-
-void KmvEntry::showDocument(const OrderDoc& doc) {
+void DocChargeEntry::showDocument(const OrderDoc& doc) {
     rows = doc.lines;
     rows.append(OrderLine{});
     rows.last().srNo = int(rows.size());
@@ -72,22 +63,18 @@ void KmvEntry::showDocument(const OrderDoc& doc) {
     actId = doc.header.actId;
 }
 
-void KmvEntry::renumber() {
-    for (int i = 0; i < rows.size(); ++i) rows[i].srNo = i + 1;
-}
-
-void KmvEntry::ensureEntryRow() {
+void DocChargeEntry::ensureEntryRow() {
     if (rows.isEmpty() || rows.last().hasProduct()) {
         rows.append(OrderLine{});
         rows.last().srNo = int(rows.size());
     }
 }
 
-qint32 KmvEntry::firstProduct() const { return rows.isEmpty() ? 0 : rows.first().prdId; }
+qint32 DocChargeEntry::firstProduct() const { return rows.isEmpty() ? 0 : rows.first().prdId; }
 
 // ------------------------------------------------------------- line grid
 
-int KmvEntry::columnKind(int col) {
+int DocChargeEntry::columnKind(int col) {
     switch (col) {
     case ColCode: case ColRemark: return 0;
     case ColQty: case ColRate: case ColAmount: case ColDiscRate: case ColDiscVal: case ColSTaxRate: case ColSTaxVal:
@@ -97,7 +84,7 @@ int KmvEntry::columnKind(int col) {
     }
 }
 
-GridGate KmvEntry::gridKey(int row, int col, QString* message, QString* title) {
+GridGate DocChargeEntry::gridKey(int row, int col, QString* message, QString* title) {
     if (row < 0 || row >= rows.size()) return GridGate::Ignore;
     const OrderLine& l = rows[row];
     if (openQty && col == ColQty) return GridGate::Ignore;
@@ -121,7 +108,7 @@ GridGate KmvEntry::gridKey(int row, int col, QString* message, QString* title) {
     }
 }
 
-CellResult KmvEntry::commitText(int row, int col, const QString& text) {
+CellResult DocChargeEntry::commitText(int row, int col, const QString& text) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     if (col == ColCode) return productByCode(row, text);
     if (col == ColRemark) {
@@ -146,7 +133,7 @@ CellResult KmvEntry::commitText(int row, int col, const QString& text) {
     return r;
 }
 
-CellResult KmvEntry::productByCode(int row, const QString& code) {
+CellResult DocChargeEntry::productByCode(int row, const QString& code) {
     if (code.trimmed().isEmpty()) {
         clearProduct(row);
         return CellResult::accept();
@@ -159,7 +146,7 @@ CellResult KmvEntry::productByCode(int row, const QString& code) {
     return CellResult::accept();
 }
 
-CellResult KmvEntry::commitProductName(int row, const QString& name) {
+CellResult DocChargeEntry::commitProductName(int row, const QString& name) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     if (name.trimmed().isEmpty()) {
         clearProduct(row);
@@ -172,20 +159,7 @@ CellResult KmvEntry::commitProductName(int row, const QString& name) {
     return CellResult::accept();
 }
 
-void KmvEntry::clearProduct(int row) {
-    if (row < 0 || row >= rows.size()) return;
-    OrderLine& l = rows[row];
-    l.prdId = 0;
-    l.prdCode.clear();
-    l.prdName.clear();
-    if (row != entryRow()) {
-        deleteRow(row);
-        return;
-    }
-    calcTotals();
-}
-
-void KmvEntry::fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName) {
+void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName) {
     OrderLine& l = rows[row];
     const Currency baseBefore = l.amount - l.discVal;
     const Currency subBefore = l.subTotal;
@@ -232,7 +206,7 @@ void KmvEntry::fillFromProduct(int row, const ProductInfo& p, bool byName, const
     ensureEntryRow();
 }
 
-CellResult KmvEntry::commitUnit(int row, const QString& name) {
+CellResult DocChargeEntry::commitUnit(int row, const QString& name) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     OrderLine& l = rows[row];
     if (name.trimmed().isEmpty()) {
@@ -247,7 +221,7 @@ CellResult KmvEntry::commitUnit(int row, const QString& name) {
     return CellResult::accept();
 }
 
-void KmvEntry::commitTaxType(int row, const QString& type) {
+void DocChargeEntry::commitTaxType(int row, const QString& type) {
     if (row < 0 || row >= rows.size()) return;
     OrderLine& l = rows[row];
     l.taxType = type;
@@ -262,17 +236,9 @@ void KmvEntry::commitTaxType(int row, const QString& type) {
     calcTotals();
 }
 
-CellResult LineRowCheck(const QList<OrderLine>& rows, int row) {
-    if (row < 0 || row >= rows.size()) return CellResult::accept();
-    const OrderLine& l = rows[row];
-    if (l.hasProduct() && !l.qtyGiven())
-        return CellResult::refuse(QStringLiteral("Quantity should not be zero."), kValidationLower);
-    return CellResult::accept();
-}
+CellResult DocChargeEntry::rowCheck(int row) const { return LineRowCheck(rows, row); }
 
-CellResult KmvEntry::rowCheck(int row) const { return LineRowCheck(rows, row); }
-
-void KmvEntry::deleteRow(int row) {
+void DocChargeEntry::deleteRow(int row) {
     if (row < 0 || row >= rows.size()) return;
     rows.removeAt(row);
     if (rows.isEmpty()) rows.append(OrderLine{});
@@ -281,7 +247,7 @@ void KmvEntry::deleteRow(int row) {
     calcTotals();
 }
 
-bool KmvEntry::ChkDupProduct(qint32 prdId, int row, QString* message) const {
+bool DocChargeEntry::ChkDupProduct(qint32 prdId, int row, QString* message) const {
     for (int i = 0; i < rows.size(); ++i) {
         if (i != row && rows[i].prdId == prdId) {
             if (message) *message = QStringLiteral("This product is already selected!");
@@ -293,7 +259,7 @@ bool KmvEntry::ChkDupProduct(qint32 prdId, int row, QString* message) const {
 
 // ------------------------------------------------------------- links
 
-bool KmvEntry::showGrid(const QList<PickedLine>& picked) {
+bool DocChargeEntry::showGrid(const QList<PickedLine>& picked) {
     rows.clear();
     bool took = false;
     for (const PickedLine& p : picked) {
@@ -340,19 +306,19 @@ bool KmvEntry::showGrid(const QList<PickedLine>& picked) {
 
 // ------------------------------------------------------------- header inputs
 
-void KmvEntry::setOpenQuantity(bool open) {
+void DocChargeEntry::setOpenQuantity(bool open) {
     openQty = open;
     chain.editFld = -1;
     for (int i = 0; i < filledRows(); ++i) SetLineOpen(rows[i], open);
     calcTotals();
 }
 
-void KmvEntry::applyDutyToLines() {
+void DocChargeEntry::applyDutyToLines() {
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].hasProduct()) ApplyDutyRate(rows[i], footer.dutyRate);
 }
 
-void KmvEntry::dutyRateChanged(const Currency& rate) {
+void DocChargeEntry::dutyRateChanged(const Currency& rate) {
     footer.dutyRate = rate;
     if (footer.gross.isZero()) return;
     applyDutyToLines();
@@ -360,12 +326,12 @@ void KmvEntry::dutyRateChanged(const Currency& rate) {
     calcTotals();
 }
 
-void KmvEntry::dutyRateLeft() {
+void DocChargeEntry::dutyRateLeft() {
     calcTotals();
     footer.dutyRate = R2(footer.dutyRate);
 }
 
-void KmvEntry::docTaxChanged(DocTax tax) {
+void DocChargeEntry::docTaxChanged(DocTax tax) {
     docTax = tax;
     chain.editFld = -1;
     if (tax != DocTax::None) {
@@ -377,7 +343,7 @@ void KmvEntry::docTaxChanged(DocTax tax) {
 
 // ------------------------------------------------------------- charge boxes
 
-quint32 KmvEntry::boxChanged(int box, const Currency& value, bool leaving) {
+quint32 DocChargeEntry::boxChanged(int box, const Currency& value, bool leaving) {
     if (box < 0 || box >= ChargeBoxCount) return 0;
     footer.box[box] = value;
     quint32 written = 0;
@@ -389,128 +355,49 @@ quint32 KmvEntry::boxChanged(int box, const Currency& value, bool leaving) {
     return written;
 }
 
-bool KmvEntry::boxTakesKeys(int box) const {
+bool DocChargeEntry::boxTakesKeys(int box) const {
     if (box % 2 == 0) return true;
     return !BoxBase(footer, box).isZero();
 }
 
-quint32 KmvEntry::calcTotals() { return CalcTotals(rows, footer, chain, m_round); }
+quint32 DocChargeEntry::calcTotals() { return CalcTotals(rows, footer, chain, m_round); }
 
-// ------------------------------------------------------------- terms
-
-int KmvEntry::termColumnKind(int col) {
-    switch (col) {
-    case 1: return 2;
-    case 2: return 0;
-    default: return 3;
-    }
+const LineColumns& DocChargeEntry::columns() const {
+    static const LineColumns c = [] {
+        LineColumns k;
+        k.count = LineColCount;
+        k.srNo = ColSrNo;
+        k.code = ColCode;
+        k.name = ColName;
+        k.unit = ColUnit;
+        k.qty = ColQty;
+        k.rate = ColRate;
+        k.amount = ColAmount;
+        k.discRate = ColDiscRate;
+        k.discVal = ColDiscVal;
+        k.edRate = ColEDRate;
+        k.edVal = ColEDVal;
+        k.subTotal = ColSubTotal;
+        k.taxType = ColTaxType;
+        k.staxRate = ColSTaxRate;
+        k.staxVal = ColSTaxVal;
+        k.total = ColTotal;
+        k.unitId = ColUnitId;
+        k.prdId = ColPrdId;
+        k.lnkNew2Id = ColLnkNew2Id;
+        k.lnkNew1Id = ColLnkNew1Id;
+        k.pendQty = ColPendQty;
+        k.remark = ColRemark;
+        return k;
+    }();
+    return c;
 }
 
-CellResult KmvEntry::commitTerm(int row, const QString& name, bool byEnter) {
-    if (row < 0 || row >= terms.size()) return CellResult::refuse();
-    if (name.trimmed().isEmpty()) {
-        terms[row].termId = 0;
-        terms[row].termName.clear();
-        if (!byEnter && row != terms.size() - 1) deleteTermRow(row);
-        return CellResult::accept();
-    }
-    const std::optional<NamedId> t = m_lookups.termByName(name);
-    if (!t) return CellResult::refuse(twoLines(QStringLiteral("The following term not found in master. "), name), kInformative);
-    terms[row].termId = t->id;
-    terms[row].termName = name;
-    if (terms.last().hasTerm()) terms.append(TermRow{});
-    return CellResult::accept();
-}
-
-void KmvEntry::commitTermValue(int row, const QString& value) {
-    if (row < 0 || row >= terms.size() || value.isEmpty()) return;
-    terms[row].value = value;
-}
-
-CellResult KmvEntry::termRowCheck(int row) const {
-    if (row < 0 || row >= terms.size()) return CellResult::accept();
-    if (terms[row].hasTerm() && terms[row].value.trimmed().isEmpty())
-        return CellResult::refuse(QStringLiteral("Value should not be blank."), kValidationLower);
-    return CellResult::accept();
-}
-
-void KmvEntry::deleteTermRow(int row) {
+void DocChargeEntry::deleteTermRow(int row) {
     if (row < 0 || row >= terms.size()) return;
-    terms.removeAt(row);
-    if (terms.isEmpty()) terms.append(TermRow{});
+    TermsEntry::deleteTermRow(row);
     chain.editFld = -1;
     calcTotals();
-}
-
-// ------------------------------------------------------------- extras
-
-KmvEntry::ExtraEditor KmvEntry::extraEditor(int row) const {
-    if (row < 0 || row >= extras.size()) return ExtraEditor::None;
-    const QString code = extras[row].valid.trimmed();
-    if (code == QLatin1String("0") || code == QLatin1String("1")) return ExtraEditor::Text;
-    if (code == QLatin1String("2") || code == QLatin1String("3")) return ExtraEditor::Number;
-    if (code == QLatin1String("4")) return ExtraEditor::Signed;
-    return ExtraEditor::None;
-}
-
-CellResult KmvEntry::commitExtra(int row, const QString& value) {
-    if (row < 0 || row >= extras.size()) return CellResult::refuse();
-    const QString code = extras[row].valid.trimmed();
-    Currency n;
-    try {
-        n = Num(value);
-    } catch (const std::exception&) {
-        return CellResult::refuse(QStringLiteral("The number is too large."), kExtraTitle);
-    }
-    if (code == QLatin1String("1") && value.trimmed().isEmpty())
-        return CellResult::refuse(QStringLiteral("Blank Value is not allowded."), kExtraTitle);
-    if (code == QLatin1String("2") && n < Currency())
-        return CellResult::refuse(QStringLiteral("Value less than zero is not allowded."), kExtraTitle);
-    if (code == QLatin1String("3") && n <= Currency())
-        return CellResult::refuse(QStringLiteral("Value less than or equal to zero or blank is not allowded."), kExtraTitle);
-    extras[row].value = value;
-    return CellResult::accept();
-}
-
-// ------------------------------------------------------------- before save
-
-CheckResult KmvEntry::checkBeforeSave(const HeaderInputs& h) const {
-    auto fail = [](const QString& m, FocusTarget f, const QString& title = kValidation, int row = -1) {
-        return CheckResult{false, m, title, f, row};
-    };
-    if (h.docNo.trimmed().isEmpty()) return fail(QStringLiteral("Enter Order No."), FocusTarget::DocNo);
-    if (actId <= 0) return fail(QStringLiteral("Select Vendor name."), FocusTarget::Party);
-    if (strict) {
-        if (h.jobWork.trimmed().isEmpty()) return fail(QStringLiteral("Enter JobWork"), FocusTarget::JobWork);
-        if (h.color.trimmed().isEmpty()) return fail(QStringLiteral("Enter Color"), FocusTarget::Color);
-        if (h.remarks.trimmed().isEmpty()) return fail(QStringLiteral("Enter Remark of the document."), FocusTarget::Remarks);
-    }
-    if (rows.size() <= 1) return fail(QStringLiteral("Enter atleast one product."), FocusTarget::Grid);
-    for (int i = 0; i < filledRows(); ++i) {
-        const OrderLine& l = rows[i];
-        if (!l.qtyGiven())
-            return fail(QStringLiteral("Quantity should not be zero."), FocusTarget::Grid, kValidationLower, i);
-        if (strict && l.unitId == 0)
-            return fail(QStringLiteral("Select Unit of the product."), FocusTarget::Grid, kValidation, i);
-    }
-    for (int i = 0; i < extras.size(); ++i) {
-        const QString code = extras[i].valid.trimmed();
-        const QString v = extras[i].value.trimmed();
-        Currency n;
-        try {
-            n = Num(v);
-        } catch (const std::exception&) {
-            return fail(QStringLiteral("The number is too large."), FocusTarget::Extra, kValidation, i);
-        }
-        if (code == QLatin1String("1") && v.isEmpty())
-            return fail(QStringLiteral("Blank Value is not allowded."), FocusTarget::Extra, kValidation, i);
-        if (code == QLatin1String("2") && n < Currency())
-            return fail(QStringLiteral("Value less than zero is not allowded."), FocusTarget::Extra, kValidation, i);
-        if (code == QLatin1String("3") && n <= Currency())
-            return fail(QStringLiteral("Value can not be Less than or equal to zero or blank."), FocusTarget::Extra,
-                        kValidation, i);
-    }
-    return {};
 }
 
 } // namespace orders

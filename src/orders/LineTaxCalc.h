@@ -2,14 +2,14 @@
 // Line computation and totals of the purchase order with taxes per line: each
 // line carries its discount, excise duty, education cess on the duty, packing
 // charge and sales tax. Figures are rounded to two places after every step
-// (the KmvCalc helpers Num, R2, MulDiv2, PercentOf, RateOf are shared).
+// (the ChargeChain helpers Num, R2, MulDiv2, PercentOf, RateOf are shared).
 // A line's total never holds its cess; the net adds every line's total and
 // every line's cess, so the cess counts once.
 
-#include "orders/KmvCalc.h"
+#include "orders/ChargeChain.h"
 #include "orders/OrderTables.h"
 
-namespace orders::po {
+namespace orders::linetax {
 
 enum Col {
     ColSrNo = 0, ColCode, ColName, ColUnit, ColQty, ColRate, ColAmount, ColDiscRate, ColDiscVal, ColEDRate,
@@ -73,4 +73,4 @@ struct EduTax {
 };
 void ApplyEduTax(EduTax& et, const Currency& dutyTotal);
 
-} // namespace orders::po
+} // namespace orders::linetax

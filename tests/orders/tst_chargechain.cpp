@@ -1,6 +1,6 @@
 // Line computation and charge chain of the order with document-level charges.
 
-#include "orders/KmvCalc.h"
+#include "orders/ChargeChain.h"
 
 #include <QTest>
 
@@ -38,7 +38,7 @@ const NetRounder kWholeUp = [](const Currency& net) {
 
 } // namespace
 
-class TestKmvCalc : public QObject {
+class TestChargeChain : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void numbers_data();
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void overflowIsAnError();
 };
 
-void TestKmvCalc::numbers_data() {
+void TestChargeChain::numbers_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");
     QTest::newRow("plain") << "12.5" << "12.5";
@@ -72,13 +72,13 @@ void TestKmvCalc::numbers_data() {
     QTest::newRow("trailing point") << "7." << "7";
 }
 
-void TestKmvCalc::numbers() {
+void TestChargeChain::numbers() {
     QFETCH(QString, text);
     QFETCH(QString, value);
     QCOMPARE(Num(text).toString(), value);
 }
 
-void TestKmvCalc::exactRounding() {
+void TestChargeChain::exactRounding() {
     // Half away from zero on the exact value, never through four places.
     QCOMPARE(MulDiv2(C("0.5"), C("2.01"), Currency(1)).toString(2), QStringLiteral("1.01"));
     QCOMPARE(MulDiv2(C("0.495"), C("0.01"), Currency(1)).toString(2), QStringLiteral("0.00"));
@@ -92,7 +92,7 @@ void TestKmvCalc::exactRounding() {
 
 // One routine on a line of quantity 4 at rate 50 (amount 200), discount 10 %,
 // duty 10 %, sales tax 5 %, unless the case sets another start.
-void TestKmvCalc::lineRoutines_data() {
+void TestChargeChain::lineRoutines_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("start"); // "open", "amount0", "linked10", "fulldisc" or ""
     QTest::addColumn<QString>("value");
@@ -132,7 +132,7 @@ void TestKmvCalc::lineRoutines_data() {
     QTest::newRow("remark column accepted") << int(ColRemark) << "" << "x" << true << "" << unchanged;
 }
 
-void TestKmvCalc::lineRoutines() {
+void TestChargeChain::lineRoutines() {
     QFETCH(int, col);
     QFETCH(QString, start);
     QFETCH(QString, value);
@@ -161,7 +161,7 @@ void TestKmvCalc::lineRoutines() {
     QCOMPARE(got.join(QLatin1Char('|')), expect);
 }
 
-void TestKmvCalc::openQuantity() {
+void TestChargeChain::openQuantity() {
     OrderLine l = line("3", "40", "10", "4");
     l.edRate = C("12");
     LineTail(l);
@@ -180,7 +180,7 @@ void TestKmvCalc::openQuantity() {
     QCOMPARE(l.total, C("37.44"));
 }
 
-void TestKmvCalc::chainFromRates() {
+void TestChargeChain::chainFromRates() {
     // Quantity 5 at 100 with 4 % line tax: amount 500, total 520.
     QList<OrderLine> r = rows({line("5", "100", "0", "4")});
     Footer f;
@@ -212,7 +212,7 @@ void TestKmvCalc::chainFromRates() {
 // (amount 500, gross 520). The start footer is the one the rates give
 // (packing 2 %, discount 5 %, duty 16 %, cess 2 %, discount on gross 1 %,
 // sales tax 4 %, octroi 1 %, add other 1 % and 2 %), then one box is typed.
-void TestKmvCalc::chainBlocks_data() {
+void TestChargeChain::chainBlocks_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("packing"); // when set, the packing value is forced first
@@ -251,7 +251,7 @@ void TestKmvCalc::chainBlocks_data() {
                                          << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 5.81 5.81 0.00 615.91";
 }
 
-void TestKmvCalc::chainBlocks() {
+void TestChargeChain::chainBlocks() {
     QFETCH(int, code);
     QFETCH(QString, typed);
     QFETCH(QString, packing);
@@ -284,7 +284,7 @@ void TestKmvCalc::chainBlocks() {
     QCOMPARE(got.join(QLatin1Char(' ')), expect);
 }
 
-void TestKmvCalc::chainRemembersWrittenBoxes() {
+void TestChargeChain::chainRemembersWrittenBoxes() {
     QList<OrderLine> r = rows({line("10", "100")});
     Footer f;
     f.box[PackRate] = C("10");
@@ -307,7 +307,7 @@ void TestKmvCalc::chainRemembersWrittenBoxes() {
     QCOMPARE(f.subTot1, C("2050"));
 }
 
-void TestKmvCalc::boxChangeGate_data() {
+void TestChargeChain::boxChangeGate_data() {
     QTest::addColumn<int>("box");
     QTest::addColumn<int>("editFld");
     QTest::addColumn<QString>("gross");
@@ -322,7 +322,7 @@ void TestKmvCalc::boxChangeGate_data() {
     QTest::newRow("zero base when leaving") << int(DiscRate) << int(DiscRate) << "0" << "5" << "-1" << true << true;
 }
 
-void TestKmvCalc::boxChangeGate() {
+void TestChargeChain::boxChangeGate() {
     QFETCH(int, box);
     QFETCH(int, editFld);
     QFETCH(QString, gross);
@@ -339,7 +339,7 @@ void TestKmvCalc::boxChangeGate() {
     QCOMPARE(st.lastVal[box], runs ? Num(value) : Num(last));
 }
 
-void TestKmvCalc::storedFooter() {
+void TestChargeChain::storedFooter() {
     // A shown order keeps its stored charges; only the sums are rebuilt.
     QList<OrderLine> r = rows({line("2", "100", "0", "5"), line("1", "390")});
     Footer f;
@@ -360,11 +360,11 @@ void TestKmvCalc::storedFooter() {
     QCOMPARE(f.totQty.toString(), QStringLiteral("3"));
 }
 
-void TestKmvCalc::overflowIsAnError() {
+void TestChargeChain::overflowIsAnError() {
     OrderLine l = line("1", "10000");
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, ValidColQty(l, Num(QStringLiteral("900000000000")), false));
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, Num(QStringLiteral("99999999999999999999")));
 }
 
-QTEST_GUILESS_MAIN(TestKmvCalc)
-#include "tst_kmvcalc.moc"
+QTEST_GUILESS_MAIN(TestChargeChain)
+#include "tst_chargechain.moc"

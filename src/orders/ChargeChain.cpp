@@ -1,4 +1,4 @@
-#include "orders/KmvCalc.h"
+#include "orders/ChargeChain.h"
 
 #include "core/LibFun01.h"
 

@@ -1,4 +1,4 @@
-#include "orders/PoEntry.h"
+#include "orders/LineTaxEntry.h"
 
 #include <stdexcept>
 
@@ -23,40 +23,40 @@ int taxIdOfType(const QString& type) {
 
 } // namespace
 
-PoEntry::PoEntry(KmvLookups& lookups)
-    : side(lookups, [](const Currency& net) { return net; }), m_lookups(lookups) {
+LineTaxEntry::LineTaxEntry(EntryLookups& lookups)
+    : OrderEntry(lookups), m_lookups(lookups) {
     clearLines();
 }
 
-void PoEntry::clearLines() {
+void LineTaxEntry::clearLines() {
     rows.clear();
     rows.append(OrderLine{});
     renumber();
-    totals = po::Totals{};
+    totals = linetax::Totals{};
 }
 
-void PoEntry::newDocument() {
+void LineTaxEntry::newDocument() {
     sttsId = kEnteredDirectly;
     linked = false;
     linkRows = false;
-    eduTax = po::EduTax{};
+    eduTax = linetax::EduTax{};
 }
 
-void PoEntry::showDocument(const OrderDoc& doc) {
+void LineTaxEntry::showDocument(const OrderDoc& doc) {
     rows = doc.lines;
-    for (OrderLine& l : rows) po::DisplayLine(l);
+    for (OrderLine& l : rows) linetax::DisplayLine(l);
     rows.append(OrderLine{});
     renumber();
-    side.terms = doc.terms;
-    side.terms.append(TermRow{});
-    side.extras = doc.extras;
+    terms = doc.terms;
+    terms.append(TermRow{});
+    extras = doc.extras;
     openQty = doc.header.openQty;
     sttsId = doc.header.sttsId;
     linked = sttsId == kFromLinks;
     linkRows = false;
     docDate = doc.header.docDate;
     actId = doc.header.actId;
-    eduTax = po::EduTax{};
+    eduTax = linetax::EduTax{};
     eduTax.rate = doc.footer.box[ETRate];
     eduTax.value = doc.footer.box[ETVal];
     eduTax.mode = 1; // show the stored pair as it is
@@ -64,48 +64,44 @@ void PoEntry::showDocument(const OrderDoc& doc) {
     eduTax.mode = -1;
 }
 
-void PoEntry::renumber() {
-    for (int i = 0; i < rows.size(); ++i) rows[i].srNo = i + 1;
-}
-
-void PoEntry::ensureEntryRow() {
+void LineTaxEntry::ensureEntryRow() {
     if (rows.isEmpty() || rows.last().hasProduct()) rows.append(OrderLine{});
     renumber();
 }
 
 // ------------------------------------------------------------- grid
 
-GridGate PoEntry::gridKey(int row, int col, QString* message, QString* title) {
+GridGate LineTaxEntry::gridKey(int row, int col, QString* message, QString* title) {
     if (row < 0 || row >= rows.size()) return GridGate::Ignore;
     const OrderLine& l = rows[row];
-    if (openQty && col == po::ColQty) return GridGate::Ignore;
-    if (linked && (col == po::ColCode || col == po::ColName || col == po::ColAmount)) return GridGate::Ignore;
-    if (po::ColumnKind(col) == 3) return GridGate::Ignore;
+    if (openQty && col == linetax::ColQty) return GridGate::Ignore;
+    if (linked && (col == linetax::ColCode || col == linetax::ColName || col == linetax::ColAmount)) return GridGate::Ignore;
+    if (linetax::ColumnKind(col) == 3) return GridGate::Ignore;
     auto refuse = [&](const QString& m, const QString& t) {
         if (message) *message = m;
         if (title) *title = t;
         return GridGate::Message;
     };
-    if (col > po::ColName && !l.hasProduct())
+    if (col > linetax::ColName && !l.hasProduct())
         return refuse(QStringLiteral("Please select the product first."), kValidationLower);
-    if (col > po::ColQty && !l.qtyGiven()) return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
-    if (col > po::ColTaxType && l.taxType.trimmed().isEmpty())
+    if (col > linetax::ColQty && !l.qtyGiven()) return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
+    if (col > linetax::ColTaxType && l.taxType.trimmed().isEmpty())
         return refuse(QStringLiteral("Please select Tax Type"), kValidation);
     eduTax.mode = -1;
-    if (l.open && (col == po::ColAmount || col == po::ColDiscVal || col == po::ColEDVal || col == po::ColCessVal ||
-                   col == po::ColSTaxVal))
+    if (l.open && (col == linetax::ColAmount || col == linetax::ColDiscVal || col == linetax::ColEDVal || col == linetax::ColCessVal ||
+                   col == linetax::ColSTaxVal))
         return GridGate::Ignore;
-    if (linked && col == po::ColRate) return GridGate::AskPassword;
-    switch (po::ColumnKind(col)) {
+    if (linked && col == linetax::ColRate) return GridGate::AskPassword;
+    switch (linetax::ColumnKind(col)) {
     case 2: return GridGate::OpenList;
     case 1: return GridGate::OpenNumber;
     default: return GridGate::OpenText;
     }
 }
 
-CellResult PoEntry::commitText(int row, int col, const QString& text) {
+CellResult LineTaxEntry::commitText(int row, int col, const QString& text) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    if (col == po::ColCode) {
+    if (col == linetax::ColCode) {
         if (text.trimmed().isEmpty()) {
             clearProduct(row);
             return CellResult::accept();
@@ -117,15 +113,15 @@ CellResult PoEntry::commitText(int row, int col, const QString& text) {
         rows[row].prdCode = text;
         return CellResult::accept();
     }
-    if (col == po::ColRemark) {
+    if (col == linetax::ColRemark) {
         rows[row].remark = text;
         return CellResult::accept();
     }
-    if (po::ColumnKind(col) != 1) return CellResult::accept();
+    if (linetax::ColumnKind(col) != 1) return CellResult::accept();
     OrderLine line = rows[row];
     CellResult r;
     try {
-        r = po::ValidNumberCol(line, col, Num(text), sttsId == kFromLinks, dutyFollows);
+        r = linetax::ValidNumberCol(line, col, Num(text), sttsId == kFromLinks, dutyFollows);
         if (!r.accepted) return r;
         const OrderLine before = rows[row];
         rows[row] = line;
@@ -142,7 +138,7 @@ CellResult PoEntry::commitText(int row, int col, const QString& text) {
     return r;
 }
 
-CellResult PoEntry::commitProductName(int row, const QString& name) {
+CellResult LineTaxEntry::commitProductName(int row, const QString& name) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     if (name.trimmed().isEmpty()) {
         clearProduct(row);
@@ -158,20 +154,7 @@ CellResult PoEntry::commitProductName(int row, const QString& name) {
     return CellResult::accept();
 }
 
-void PoEntry::clearProduct(int row) {
-    if (row < 0 || row >= rows.size()) return;
-    OrderLine& l = rows[row];
-    l.prdId = 0;
-    l.prdCode.clear();
-    l.prdName.clear();
-    if (row != entryRow()) {
-        deleteRow(row);
-        return;
-    }
-    calcTotals();
-}
-
-void PoEntry::fillFromProduct(int row, const ProductInfo& p) {
+void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
     OrderLine& l = rows[row];
     l.prdId = p.prdId;
     l.prdCode = p.code;
@@ -181,7 +164,7 @@ void PoEntry::fillFromProduct(int row, const ProductInfo& p) {
     l.rate = R2(m_lookups.prdRate(docDate, p.prdId, actId));
     l.taxType = QStringLiteral("LST");
     if (openQty) {
-        po::SetLineOpen(l, true);
+        linetax::SetLineOpen(l, true);
         l.edRate = R2(m_lookups.prdTax(p.prdId, docDate, Currency(), 1));
         l.staxRate = R2(m_lookups.prdTax(p.prdId, docDate, Currency(), 2));
         l.cessRate = R2(m_lookups.prdTax(p.prdId, docDate, Currency(), 7));
@@ -191,12 +174,12 @@ void PoEntry::fillFromProduct(int row, const ProductInfo& p) {
         l.amount = R2(l.rate);
         l.discVal = PercentOf(l.amount, l.discRate);
         l.edRate = R2(m_lookups.prdTax(p.prdId, docDate, l.amount - l.discVal, 1));
-        po::SubTotalStep(l);
+        linetax::SubTotalStep(l);
         l.cessRate = R2(m_lookups.prdTax(p.prdId, docDate, l.subTotal, 7));
-        po::DutyStep(l, dutyFollows);
-        po::SubTotalStep(l);
+        linetax::DutyStep(l, dutyFollows);
+        linetax::SubTotalStep(l);
         l.staxRate = R2(m_lookups.prdTax(p.prdId, docDate, l.subTotal, 2));
-        po::RuleA(l);
+        linetax::RuleA(l);
     }
     ensureEntryRow();
     calcTotals();
@@ -206,7 +189,7 @@ void PoEntry::fillFromProduct(int row, const ProductInfo& p) {
     calcTotals();
 }
 
-CellResult PoEntry::commitUnit(int row, const QString& name) {
+CellResult LineTaxEntry::commitUnit(int row, const QString& name) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     OrderLine& l = rows[row];
     if (name.trimmed().isEmpty()) {
@@ -221,19 +204,19 @@ CellResult PoEntry::commitUnit(int row, const QString& name) {
     return CellResult::accept();
 }
 
-void PoEntry::commitTaxType(int row, const QString& type) {
+void LineTaxEntry::commitTaxType(int row, const QString& type) {
     if (row < 0 || row >= rows.size()) return;
     OrderLine& l = rows[row];
     l.taxType = type.trimmed().toUpper();
     const int taxId = taxIdOfType(type);
     if (!taxId) return;
-    po::ApplyTaxRate(l, m_lookups.prdTax(l.prdId, docDate, l.subTotal, taxId));
+    linetax::ApplyTaxRate(l, m_lookups.prdTax(l.prdId, docDate, l.subTotal, taxId));
     calcTotals();
 }
 
-CellResult PoEntry::rowCheck(int row) const { return LineRowCheck(rows, row); }
+CellResult LineTaxEntry::rowCheck(int row) const { return LineRowCheck(rows, row); }
 
-void PoEntry::deleteRow(int row) {
+void LineTaxEntry::deleteRow(int row) {
     if (row < 0 || row >= rows.size()) return;
     rows.removeAt(row);
     if (rows.isEmpty()) rows.append(OrderLine{});
@@ -243,7 +226,7 @@ void PoEntry::deleteRow(int row) {
 
 // ------------------------------------------------------------- links
 
-bool PoEntry::showGrid(const QList<PickedLine>& picked) {
+bool LineTaxEntry::showGrid(const QList<PickedLine>& picked) {
     QList<OrderLine> taken;
     for (const PickedLine& p : picked) {
         if (!p.picked) continue;
@@ -260,9 +243,9 @@ bool PoEntry::showGrid(const QList<PickedLine>& picked) {
         l.rate = R2(p.rate).isZero() ? Currency(1) : R2(p.rate);
         l.amount = MulDiv2(l.qty, l.rate, Currency(1));
         l.taxType = QStringLiteral("LST");
-        po::SubTotalStep(l);
+        linetax::SubTotalStep(l);
         l.staxRate = R2(m_lookups.prdTax(l.prdId, docDate, l.subTotal, 2));
-        po::RuleA(l);
+        linetax::RuleA(l);
         l.lnkNew2Id = p.lnkNew2Id;
         l.lnkNew1Id = p.lnkNew1Id;
         taken.append(l);
@@ -277,26 +260,20 @@ bool PoEntry::showGrid(const QList<PickedLine>& picked) {
     return true;
 }
 
-void PoEntry::setOpenQuantity(bool open) {
+void LineTaxEntry::setOpenQuantity(bool open) {
     openQty = open;
     eduTax.mode = -1;
     for (int i = 0; i < entryRow(); ++i)
-        if (rows[i].hasProduct()) po::SetLineOpen(rows[i], open);
+        if (rows[i].hasProduct()) linetax::SetLineOpen(rows[i], open);
     calcTotals();
 }
 
-void PoEntry::calcTotals() {
-    totals = po::SumLines(lines());
-    po::ApplyEduTax(eduTax, totals.duty);
+void LineTaxEntry::calcTotals() {
+    totals = linetax::SumLines(lines());
+    linetax::ApplyEduTax(eduTax, totals.duty);
 }
 
-CheckResult PoEntry::checkBeforeSave(const KmvEntry::HeaderInputs& header) {
-    side.rows = rows;
-    side.actId = actId;
-    return side.checkBeforeSave(header);
-}
-
-OrderDoc PoEntry::document(const OrderHeader& header) const {
+OrderDoc LineTaxEntry::document(const OrderHeader& header) const {
     OrderDoc doc;
     doc.header = header;
     doc.header.openQty = openQty;
@@ -304,12 +281,46 @@ OrderDoc PoEntry::document(const OrderHeader& header) const {
     doc.header.staxType = DocTax::None;
     doc.lines = lines();
     for (int i = 0; i < doc.lines.size(); ++i) doc.lines[i].srNo = i + 1;
-    doc.terms = side.filledTerms();
-    doc.extras = side.extras;
+    doc.terms = filledTerms();
+    doc.extras = extras;
     doc.footer.net = totals.net;
     doc.footer.box[ETRate] = eduTax.rate;
     doc.footer.box[ETVal] = eduTax.value;
     return doc;
+}
+
+const LineColumns& LineTaxEntry::columns() const {
+    static const LineColumns c = [] {
+        LineColumns k;
+        k.count = linetax::ColCount;
+        k.srNo = linetax::ColSrNo;
+        k.code = linetax::ColCode;
+        k.name = linetax::ColName;
+        k.unit = linetax::ColUnit;
+        k.qty = linetax::ColQty;
+        k.rate = linetax::ColRate;
+        k.amount = linetax::ColAmount;
+        k.discRate = linetax::ColDiscRate;
+        k.discVal = linetax::ColDiscVal;
+        k.edRate = linetax::ColEDRate;
+        k.edVal = linetax::ColEDVal;
+        k.subTotal = linetax::ColSubTotal;
+        k.cessRate = linetax::ColCessRate;
+        k.cessVal = linetax::ColCessVal;
+        k.pack = linetax::ColPack;
+        k.taxType = linetax::ColTaxType;
+        k.staxRate = linetax::ColSTaxRate;
+        k.staxVal = linetax::ColSTaxVal;
+        k.total = linetax::ColTotal;
+        k.unitId = linetax::ColUnitId;
+        k.prdId = linetax::ColPrdId;
+        k.lnkNew2Id = linetax::ColLnkNew2Id;
+        k.lnkNew1Id = linetax::ColLnkNew1Id;
+        k.pendQty = linetax::ColPendQty;
+        k.remark = linetax::ColRemark;
+        return k;
+    }();
+    return c;
 }
 
 } // namespace orders

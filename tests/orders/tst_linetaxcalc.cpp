@@ -1,6 +1,6 @@
 // Line computation and totals of the order with taxes per line.
 
-#include "orders/PoCalc.h"
+#include "orders/LineTaxCalc.h"
 
 #include <QTest>
 
@@ -25,7 +25,7 @@ OrderLine baseLine() {
     l.taxType = QStringLiteral("LST");
     l.staxRate = C("4");
     l.pendQty = C("2");
-    po::LineChain(l, true);
+    linetax::LineChain(l, true);
     return l;
 }
 
@@ -39,7 +39,7 @@ QString figures(const OrderLine& l) {
 
 } // namespace
 
-class TestPoCalc : public QObject {
+class TestLineTaxCalc : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void baseFigures();
@@ -52,7 +52,7 @@ private Q_SLOTS:
     void educationTax();
 };
 
-void TestPoCalc::baseFigures() {
+void TestLineTaxCalc::baseFigures() {
     QCOMPARE(figures(baseLine()), QStringLiteral("2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|2.00|0.64|50.00|4.00|11.28|293.28"));
 }
 
@@ -60,7 +60,7 @@ void TestPoCalc::baseFigures() {
 // Quantity switch); the last step's answer and the line after all steps are
 // checked. Figures: Qty|Rate|Amount|DiscRate|DiscVal|E.D.%|ED Val|SubTotal|
 // Cess%|Cess Val|Packing|S.Tax%|STax Val|Total.
-void TestPoCalc::columnRoutines_data() {
+void TestLineTaxCalc::columnRoutines_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("follows");
     QTest::addColumn<bool>("linked");
@@ -117,7 +117,7 @@ void TestPoCalc::columnRoutines_data() {
         << "1|100.00|100.00|10.00|10.00|16.00|14.40|104.40|2.00|0.58|50.00|4.00|6.18|160.58";
 }
 
-void TestPoCalc::columnRoutines() {
+void TestLineTaxCalc::columnRoutines() {
     QFETCH(QString, steps);
     QFETCH(bool, follows);
     QFETCH(bool, linked);
@@ -129,13 +129,13 @@ void TestPoCalc::columnRoutines() {
     CellResult r;
     for (const QString& step : steps.split(QLatin1Char(';'))) {
         if (step == QLatin1String("open") || step == QLatin1String("fixed")) {
-            po::SetLineOpen(l, step == QLatin1String("open"));
+            linetax::SetLineOpen(l, step == QLatin1String("open"));
             r = CellResult::accept();
             continue;
         }
         const QStringList kv = step.split(QLatin1Char('='));
         OrderLine work = l;
-        r = po::ValidNumberCol(work, kv[0].toInt(), Num(kv[1]), linked, follows);
+        r = linetax::ValidNumberCol(work, kv[0].toInt(), Num(kv[1]), linked, follows);
         if (r.accepted) l = work;
     }
     QCOMPARE(r.accepted, accepted);
@@ -143,10 +143,10 @@ void TestPoCalc::columnRoutines() {
     QCOMPARE(figures(l), expected);
 }
 
-void TestPoCalc::columnKinds() {
+void TestLineTaxCalc::columnKinds() {
     const QList<int> numbers{4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 16, 17};
-    for (int c = 0; c < po::ColCount; ++c) {
-        const int kind = po::ColumnKind(c);
+    for (int c = 0; c < linetax::ColCount; ++c) {
+        const int kind = linetax::ColumnKind(c);
         if (c == 1 || c == 26) QCOMPARE(kind, 0);
         else if (c == 2 || c == 3 || c == 15) QCOMPARE(kind, 2);
         else if (numbers.contains(c)) QCOMPARE(kind, 1);
@@ -154,16 +154,16 @@ void TestPoCalc::columnKinds() {
     }
 }
 
-void TestPoCalc::totals() {
+void TestLineTaxCalc::totals() {
     OrderLine a = baseLine();                      // total 293.28, cess 0.64
     OrderLine b = baseLine();
-    QVERIFY(po::ValidColQty(b, C("10"), false, true).accepted); // 1000.00, ED 160, cess 3.20
+    QVERIFY(linetax::ValidColQty(b, C("10"), false, true).accepted); // 1000.00, ED 160, cess 3.20
     OrderLine open = baseLine();
-    po::SetLineOpen(open, true); // counts 0 everywhere but its cess and packing
+    linetax::SetLineOpen(open, true); // counts 0 everywhere but its cess and packing
     open.cessVal = Currency();
     open.packVal = Currency();
     a.qty = C("2.5");
-    const po::Totals t = po::SumLines({a, b, open});
+    const linetax::Totals t = linetax::SumLines({a, b, open});
     QCOMPARE(t.qty.toString(), QStringLiteral("12.5"));
     QCOMPARE(Fmt(t.amount), QStringLiteral("1200.00"));
     QCOMPARE(Fmt(t.duty), QStringLiteral("192.00"));
@@ -173,7 +173,7 @@ void TestPoCalc::totals() {
     QCOMPARE(Fmt(t.net), Fmt(a.total + b.total + C("3.84")));
 }
 
-void TestPoCalc::displayOfStoredLine() {
+void TestLineTaxCalc::displayOfStoredLine() {
     // Stored: qty 3 at 10, discount 2, duty 4.48, packing 5, tax 1.50.
     OrderLine l;
     l.prdId = 1;
@@ -184,16 +184,16 @@ void TestPoCalc::displayOfStoredLine() {
     l.cessVal = C("0.09");
     l.packVal = C("5");
     l.staxVal = C("1.50");
-    po::DisplayLine(l);
+    linetax::DisplayLine(l);
     QCOMPARE(Fmt(l.amount), QStringLiteral("30.00"));
     QCOMPARE(Fmt(l.subTotal), QStringLiteral("32.48"));
     QCOMPARE(Fmt(l.total), QStringLiteral("38.98")); // packing inside, cess outside
     l.open = true;
-    po::DisplayLine(l);
+    linetax::DisplayLine(l);
     QCOMPARE(Fmt(l.amount) + Fmt(l.subTotal) + Fmt(l.total), QStringLiteral("0.000.000.00"));
 }
 
-void TestPoCalc::educationTax_data() {
+void TestLineTaxCalc::educationTax_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("value");
@@ -206,18 +206,18 @@ void TestPoCalc::educationTax_data() {
     QTest::newRow("value typed on no duty keeps rate") << 1 << "9" << "5" << "0" << "9.00" << "5.00";
 }
 
-void TestPoCalc::educationTax() {
+void TestLineTaxCalc::educationTax() {
     QFETCH(int, mode);
     QFETCH(QString, rate);
     QFETCH(QString, value);
     QFETCH(QString, duty);
-    po::EduTax et{mode, Num(rate), Num(value)};
-    po::ApplyEduTax(et, Num(duty));
+    linetax::EduTax et{mode, Num(rate), Num(value)};
+    linetax::ApplyEduTax(et, Num(duty));
     QFETCH(QString, expRate);
     QFETCH(QString, expValue);
     QCOMPARE(Fmt(et.rate), expRate);
     QCOMPARE(Fmt(et.value), expValue);
 }
 
-QTEST_APPLESS_MAIN(TestPoCalc)
-#include "tst_pocalc.moc"
+QTEST_APPLESS_MAIN(TestLineTaxCalc)
+#include "tst_linetaxcalc.moc"

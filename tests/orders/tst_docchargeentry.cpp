@@ -1,6 +1,6 @@
 // Entry rules of the order with document-level charges, on stub masters.
 
-#include "orders/KmvEntry.h"
+#include "orders/DocChargeEntry.h"
 
 #include <QHash>
 #include <QTest>
@@ -11,7 +11,7 @@ namespace {
 
 Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
 
-class StubMasters : public KmvLookups {
+class StubMasters : public EntryLookups {
 public:
     QList<ProductInfo> products{{1, QStringLiteral("A1"), QStringLiteral("Alpha"), 1, QStringLiteral("KG")},
                                 {2, QStringLiteral("B2"), QStringLiteral("Beta"), 2, QStringLiteral("NOS")},
@@ -56,7 +56,7 @@ public:
 
 struct Fixture {
     StubMasters masters;
-    KmvEntry entry{masters, [](const Currency& net) { return net; }};
+    DocChargeEntry entry{masters, [](const Currency& net) { return net; }};
     Fixture() {
         masters.rates = {{1, C("100")}, {2, C("40")}, {3, C("10")}};
         masters.taxes = {{{1, 1}, C("16")}, {{1, 2}, C("4")}, {{1, 3}, C("2")}, {{1, 7}, C("2")},
@@ -80,7 +80,7 @@ struct Fixture {
 
 } // namespace
 
-class TestKmvEntry : public QObject {
+class TestDocChargeEntry : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void productByCodeFillsTheRow();
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void duplicateProduct();
 };
 
-void TestKmvEntry::productByCodeFillsTheRow() {
+void TestDocChargeEntry::productByCodeFillsTheRow() {
     Fixture f;
     f.add(" a1 ");
     QCOMPARE(f.entry.rows.size(), 2);
@@ -132,7 +132,7 @@ void TestKmvEntry::productByCodeFillsTheRow() {
     QVERIFY(!f.entry.rows[1].hasProduct());
 }
 
-void TestKmvEntry::laterLinesTakeRatesOfTheFirstProduct() {
+void TestDocChargeEntry::laterLinesTakeRatesOfTheFirstProduct() {
     Fixture f;
     f.add("A1");
     f.add("B2");
@@ -149,7 +149,7 @@ void TestKmvEntry::laterLinesTakeRatesOfTheFirstProduct() {
     QCOMPARE(f.entry.rows[2].unitId, 0);
 }
 
-void TestKmvEntry::productOnOpenQuantityOrder() {
+void TestDocChargeEntry::productOnOpenQuantityOrder() {
     Fixture f;
     f.entry.openQty = true;
     f.add("B2");
@@ -161,7 +161,7 @@ void TestKmvEntry::productOnOpenQuantityOrder() {
     QVERIFY(f.entry.footer.net.isZero());
 }
 
-void TestKmvEntry::unknownProductAndEmptyCode() {
+void TestDocChargeEntry::unknownProductAndEmptyCode() {
     Fixture f;
     const CellResult r = f.entry.commitText(0, ColCode, QStringLiteral("ZZ"));
     QVERIFY(!r.accepted);
@@ -181,7 +181,7 @@ void TestKmvEntry::unknownProductAndEmptyCode() {
     QCOMPARE(f.entry.rows.size(), 2);
 }
 
-void TestKmvEntry::productByName() {
+void TestDocChargeEntry::productByName() {
     Fixture f;
     CellResult r = f.entry.commitProductName(0, QStringLiteral("nothing"));
     QVERIFY(!r.accepted);
@@ -198,7 +198,7 @@ void TestKmvEntry::productByName() {
     QVERIFY(f.entry.footer.gross.isZero());
 }
 
-void TestKmvEntry::unitsAndLineTaxType() {
+void TestDocChargeEntry::unitsAndLineTaxType() {
     Fixture f;
     f.add("A1", "10");
     CellResult r = f.entry.commitUnit(0, QStringLiteral("kg "));
@@ -220,7 +220,7 @@ void TestKmvEntry::unitsAndLineTaxType() {
     QCOMPARE(Fmt(f.entry.rows[0].staxVal), QStringLiteral("20.00"));
 }
 
-void TestKmvEntry::gridKeyGate_data() {
+void TestDocChargeEntry::gridKeyGate_data() {
     QTest::addColumn<QString>("state"); // "", "open", "linked", "notax", "openline"
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
@@ -248,7 +248,7 @@ void TestKmvEntry::gridKeyGate_data() {
     QTest::newRow("linked quantity") << "linked" << 0 << int(ColQty) << number << "";
 }
 
-void TestKmvEntry::gridKeyGate() {
+void TestDocChargeEntry::gridKeyGate() {
     QFETCH(QString, state);
     QFETCH(int, row);
     QFETCH(int, col);
@@ -267,7 +267,7 @@ void TestKmvEntry::gridKeyGate() {
     if (gate == int(GridGate::OpenNumber) || gate == int(GridGate::OpenText)) QCOMPARE(f.entry.chain.editFld, -1);
 }
 
-void TestKmvEntry::rowCheckAndDelete() {
+void TestDocChargeEntry::rowCheckAndDelete() {
     Fixture f;
     f.add("A1", "2");
     f.add("B2", "5");
@@ -290,7 +290,7 @@ void TestKmvEntry::rowCheckAndDelete() {
     QCOMPARE(f.entry.chain.editFld, -1);
 }
 
-void TestKmvEntry::linesFromLinks() {
+void TestDocChargeEntry::linesFromLinks() {
     Fixture f;
     f.add("C3"); // typed lines are replaced
     f.masters.taxes[{1, 2}] = C("4");
@@ -326,7 +326,7 @@ void TestKmvEntry::linesFromLinks() {
     QVERIFY(f.entry.commitText(0, ColQty, QStringLiteral("4")).accepted);
 }
 
-void TestKmvEntry::noPickedLineEmptiesTheGrid() {
+void TestDocChargeEntry::noPickedLineEmptiesTheGrid() {
     Fixture f;
     f.add("A1");
     QVERIFY(!f.entry.showGrid({{1, C("4"), C("25"), 501, 90, false, 1}}));
@@ -335,7 +335,7 @@ void TestKmvEntry::noPickedLineEmptiesTheGrid() {
     QVERIFY(f.entry.footer.gross.isZero());
 }
 
-void TestKmvEntry::dutyRateAppliesToEveryLine() {
+void TestDocChargeEntry::dutyRateAppliesToEveryLine() {
     Fixture f;
     f.masters.rates = {{3, C("1000")}, {2, C("500")}};
     f.add("C3");
@@ -352,7 +352,7 @@ void TestKmvEntry::dutyRateAppliesToEveryLine() {
     QVERIFY(g.entry.footer.dutyVal.isZero());
 }
 
-void TestKmvEntry::documentSalesTax_data() {
+void TestDocChargeEntry::documentSalesTax_data() {
     QTest::addColumn<int>("tax");
     QTest::addColumn<QString>("rate");
     QTest::newRow("VAT takes tax 1") << int(DocTax::VAT) << "16.00";
@@ -361,7 +361,7 @@ void TestKmvEntry::documentSalesTax_data() {
     QTest::newRow("RST takes tax 4") << int(DocTax::RST) << "0.00";
 }
 
-void TestKmvEntry::documentSalesTax() {
+void TestDocChargeEntry::documentSalesTax() {
     QFETCH(int, tax);
     QFETCH(QString, rate);
     Fixture f;
@@ -373,7 +373,7 @@ void TestKmvEntry::documentSalesTax() {
     QCOMPARE(f.entry.chain.lastVal[STaxRate], Num(rate));
 }
 
-void TestKmvEntry::openQuantitySwitch() {
+void TestDocChargeEntry::openQuantitySwitch() {
     Fixture f;
     f.add("A1", "3");
     f.add("B2", "2");
@@ -391,7 +391,7 @@ void TestKmvEntry::openQuantitySwitch() {
     QCOMPARE(Fmt(f.entry.rows[1].total), QStringLiteral("45.00"));
 }
 
-void TestKmvEntry::chargeBoxesWhileTyping() {
+void TestDocChargeEntry::chargeBoxesWhileTyping() {
     Fixture f;
     f.masters.taxes.clear();
     f.masters.rates = {{3, C("10")}};
@@ -422,7 +422,7 @@ void TestKmvEntry::chargeBoxesWhileTyping() {
     QCOMPARE(Fmt(f.entry.footer.subTot1), QStringLiteral("1090.00"));
 }
 
-void TestKmvEntry::valueBoxesNeedABase() {
+void TestDocChargeEntry::valueBoxesNeedABase() {
     Fixture f;
     QVERIFY(!f.entry.boxTakesKeys(DiscVal));
     QVERIFY(f.entry.boxTakesKeys(DiscRate));
@@ -437,7 +437,7 @@ void TestKmvEntry::valueBoxesNeedABase() {
     QCOMPARE(f.entry.boxTakesKeys(ETVal), !f.entry.footer.dutyVal.isZero());
 }
 
-void TestKmvEntry::termsGrid() {
+void TestDocChargeEntry::termsGrid() {
     Fixture f;
     QCOMPARE(f.entry.terms.size(), 1);
     CellResult r = f.entry.commitTerm(0, QStringLiteral("delivery "), true);
@@ -466,13 +466,13 @@ void TestKmvEntry::termsGrid() {
     QCOMPARE(f.entry.filledTerms().size(), 1);
 }
 
-void TestKmvEntry::extraFields_data() {
+void TestDocChargeEntry::extraFields_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("editor");
     QTest::addColumn<QString>("message");
-    const int text = int(KmvEntry::ExtraEditor::Text), number = int(KmvEntry::ExtraEditor::Number),
-              none = int(KmvEntry::ExtraEditor::None), sign = int(KmvEntry::ExtraEditor::Signed);
+    const int text = int(DocChargeEntry::ExtraEditor::Text), number = int(DocChargeEntry::ExtraEditor::Number),
+              none = int(DocChargeEntry::ExtraEditor::None), sign = int(DocChargeEntry::ExtraEditor::Signed);
     QTest::newRow("0 anything") << "0" << "" << text << "";
     QTest::newRow("1 blank") << "1" << " " << text << "Blank Value is not allowded.";
     QTest::newRow("1 filled") << "1" << "red" << text << "";
@@ -489,7 +489,7 @@ void TestKmvEntry::extraFields_data() {
     QTest::newRow("5 read-only") << "5" << "x" << none << "";
 }
 
-void TestKmvEntry::extraFields() {
+void TestDocChargeEntry::extraFields() {
     QFETCH(QString, code);
     QFETCH(QString, value);
     QFETCH(int, editor);
@@ -505,7 +505,7 @@ void TestKmvEntry::extraFields() {
     QCOMPARE(f.entry.extras[0].value, message.isEmpty() ? value : QString());
 }
 
-void TestKmvEntry::checksBeforeSave_data() {
+void TestDocChargeEntry::checksBeforeSave_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focus");
@@ -525,7 +525,7 @@ void TestKmvEntry::checksBeforeSave_data() {
                                   << int(FocusTarget::Extra) << 1;
 }
 
-void TestKmvEntry::checksBeforeSave() {
+void TestDocChargeEntry::checksBeforeSave() {
     QFETCH(QString, setup);
     QFETCH(QString, message);
     QFETCH(int, focus);
@@ -536,7 +536,7 @@ void TestKmvEntry::checksBeforeSave() {
     f.entry.setExtraDefinitions({{1, QStringLiteral("Lot"), {}, QStringLiteral("0")},
                                  {2, QStringLiteral("Weight"), {}, QStringLiteral("3")}});
     f.entry.extras[1].value = QStringLiteral("5");
-    KmvEntry::HeaderInputs h{QStringLiteral("7"), {}, {}, {}};
+    DocChargeEntry::HeaderInputs h{QStringLiteral("7"), {}, {}, {}};
     if (setup.contains(QLatin1String("nono"))) h.docNo = QStringLiteral("  ");
     if (setup.contains(QLatin1String("novendor"))) f.entry.actId = 0;
     if (setup.contains(QLatin1String("strict"))) f.entry.strict = true;
@@ -553,7 +553,7 @@ void TestKmvEntry::checksBeforeSave() {
     QCOMPARE(r.row, row);
 }
 
-void TestKmvEntry::duplicateProduct() {
+void TestDocChargeEntry::duplicateProduct() {
     Fixture f;
     f.add("A1");
     f.add("B2");
@@ -563,5 +563,5 @@ void TestKmvEntry::duplicateProduct() {
     QVERIFY(!f.entry.ChkDupProduct(1, 0));
 }
 
-QTEST_GUILESS_MAIN(TestKmvEntry)
-#include "tst_kmventry.moc"
+QTEST_GUILESS_MAIN(TestDocChargeEntry)
+#include "tst_docchargeentry.moc"

@@ -1,0 +1,80 @@
+#pragma once
+// What a document window asks of its document type, without widgets: the
+// stored documents of its series, whether one may be edited or deleted, the
+// delete, the checks before save and the save itself. Each document type
+// implements it over its own store; the window keeps only its layout.
+
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace docservices {
+
+// A stored document of the series, for the browse arrows.
+struct DocRef {
+    qint32 id = 0;
+    qint64 docNo = 0;
+};
+
+// A stored document's number.
+struct DocNumber {
+    QString prefix;
+    qint64 no = 0;
+};
+
+// How a stored document is used by later ones.
+struct DocUse {
+    bool used = false;      // a later document took from it
+    bool scheduled = false; // a schedule hangs on it
+    QString editRefusal;    // not empty: it may not be edited, and why
+    QString deleteRefusal;  // not empty: it may not be deleted, and why
+};
+
+// The outcome of a check, a save or a delete. A failed save or delete rolled
+// its transaction back; `message` (with title and icon) says why.
+struct DocOutcome {
+    bool ok = false;
+    QString message;
+    QString title;
+    int icon = 0;
+    bool busy = false;  // another user held the file past the wait
+    qint32 id = 0;      // the document written
+    QString number;     // its number as the user reads it ("PO/12")
+    QString notice;     // shown after a save that went through (renumbered ...)
+    QString noticeTitle;
+    int noticeIcon = 0;
+};
+
+class DocEntry {
+public:
+    virtual ~DocEntry() = default;
+
+    // "Purchase Order": what the status bar calls a saved document.
+    virtual QString docName() const = 0;
+    // The next free number of the prefix's series. Throws db::DbError.
+    virtual qint64 proposeNumber(const QString& prefix) { Q_UNUSED(prefix); return 1; }
+    // The number of a stored document; none when it is gone. Throws db::DbError.
+    virtual std::optional<DocNumber> storedNumber(qint32 id) { Q_UNUSED(id); return std::nullopt; }
+    // Stored documents of the prefix's series in number order. Throws db::DbError.
+    virtual QList<DocRef> browseList(const QString& prefix) { Q_UNUSED(prefix); return {}; }
+    // Throws db::DbError.
+    virtual DocUse use(qint32 id) { Q_UNUSED(id); return {}; }
+    virtual DocOutcome remove(qint32 id) { Q_UNUSED(id); return {}; }
+    // The checks before save on the entry's state; ok when it may be written.
+    virtual DocOutcome check() {
+        DocOutcome ok;
+        ok.ok = true;
+        return ok;
+    }
+    // Writes the entry's state: new when isNew, else the document `id`.
+    virtual DocOutcome save(bool isNew, qint32 id) = 0;
+};
+
+// True for the error of a file that another user kept locked past the wait.
+bool IsBusyError(const std::exception& e);
+// What the user reads then.
+QString BusyText();
+
+} // namespace docservices

@@ -1,0 +1,480 @@
+#include "docservices/DocWindow.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/LibFun01Forms.h"
+#include "docservices/frmActMst.h"
+#include "platform/db/Db.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace docservices {
+
+namespace {
+
+constexpr int kStatusMs = 10000;
+
+// The access key of a button caption ("Sea&rch" -> R), 0 for none.
+int accessKey(const QString& caption) {
+    const QKeySequence k = QKeySequence::mnemonic(caption);
+    return k.isEmpty() ? 0 : k[0].key();
+}
+
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+// Sees every key before the main window's shortcuts do.
+class AccessKeys : public QObject {
+public:
+    explicit AccessKeys(DocWindow* w) : QObject(w), m_window(w) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_window->accessKeyEvent(watched, event); }
+
+private:
+    DocWindow* m_window;
+};
+
+DocWindow::DocWindow(QWidget* parent) : QWidget(parent) {
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    qApp->installEventFilter(new AccessKeys(this));
+}
+
+DocWindow::~DocWindow() = default;
+
+// ------------------------------------------------------------- set-up
+
+void DocWindow::setDocButtons(const DocButtons& b) {
+    m_buttons = b;
+    auto wire = [this](QPushButton* button, void (DocWindow::*slot)()) {
+        if (button) connect(button, &QPushButton::clicked, this, slot);
+    };
+    wire(b.cmdEdit, &DocWindow::cmdEdit_Click);
+    wire(b.cmdDelete, &DocWindow::cmdDelete_Click);
+    wire(b.cmdSearch, &DocWindow::cmdSearch_Click);
+    wire(b.cmdSave, &DocWindow::cmdSave_Click);
+    wire(b.cmdSavePrint, &DocWindow::cmdSavePrint_Click);
+    wire(b.cmdCancel, &DocWindow::cmdCancel_Click);
+    wire(b.cmdClose, &DocWindow::cmdClose_Click);
+    wire(b.cmdUp, &DocWindow::cmdUp_Click);
+    wire(b.cmdDown, &DocWindow::cmdDown_Click);
+    wire(b.cmdPrint, &DocWindow::cmdPrint_Click);
+}
+
+void DocWindow::setNumberBox(QLineEdit* prefix, QLineEdit* number) {
+    m_prefix = prefix;
+    m_number = number;
+}
+
+void DocWindow::growWith(QWidget* w, unsigned how) { m_followers.append({w, how, w->geometry()}); }
+
+void DocWindow::setStatus(const QString& text) {
+    m_status = text;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* main = qobject_cast<QMainWindow*>(w)) {
+            main->statusBar()->showMessage(text, kStatusMs);
+            break;
+        }
+}
+
+void DocWindow::setFormSize(int widthTw, int heightTw) {
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    resize(ui::Twips::size(widthTw, heightTw));
+    // The laid-out size is the smallest; the controls that follow a larger
+    // window are placed against it.
+    m_baseSize = size();
+    setMinimumSize(m_baseSize);
+}
+
+void DocWindow::setTabChain(const QList<QWidget*>& order) {
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// ------------------------------------------------------------- party boxes
+
+bool DocWindow::AddPartyFromDoc(const QString& name, const QString& noun) {
+    const QString q = QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun);
+    if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return false;
+    QuickCreateParty(name.trimmed());
+    return true;
+}
+
+void DocWindow::listAddedParty(QComboBox* list, const QString& name, const QVariant& data) {
+    const QString upper = name.trimmed().toUpper();
+    if (list->findText(upper, Qt::MatchFixedString) < 0) list->addItem(upper, data);
+}
+
+// ------------------------------------------------------------- modes
+
+void DocWindow::setMode(DocMode m) {
+    m_mode = m;
+    const DocButtons& b = m_buttons;
+    switch (m) {
+    case DocMode::Idle:
+        m_bAddNew = false;
+        m_editing = false;
+        break;
+    case DocMode::New:
+    case DocMode::Edit: {
+        // Typing a document: only save, cancel and close stay usable.
+        QList<QWidget*> off{b.cmdUp, b.cmdDown, b.cmdNew, b.cmdEdit, b.cmdDelete, b.cmdSearch, b.cmdPrint};
+        off << m_prefix << m_number;
+        if (m == DocMode::Edit) off << lockedInEdit();
+        for (QWidget* w : off)
+            if (w) w->setEnabled(false);
+        if (m == DocMode::New && b.cmdSavePrint) b.cmdSavePrint->setEnabled(true);
+        m_bAddNew = m == DocMode::New;
+        m_editing = m == DocMode::Edit;
+        break;
+    }
+    }
+}
+
+void DocWindow::setDocumentShown() {
+    for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete, m_buttons.cmdPrint})
+        if (b) b->setEnabled(true);
+}
+
+void DocWindow::lockWindow() {
+    closeEditors();
+    LibFun01::ClearLockCtrls(this);
+}
+
+void DocWindow::toIdle() {
+    lockWindow();
+    clearDocument();
+    setMode(DocMode::Idle);
+}
+
+void DocWindow::afterSave() {
+    toIdle();
+    if (QWidget* w = startFocus()) w->setFocus();
+}
+
+QWidget* DocWindow::startFocus() const { return m_prefix; }
+
+QString DocWindow::shownNumber() const {
+    if (!m_number) return {};
+    const QString pref = m_prefix ? m_prefix->text().trimmed() : QString();
+    const QString no = m_number->text().trimmed();
+    if (pref.isEmpty() || no.isEmpty()) return no;
+    return pref.endsWith(QLatin1Char('/')) ? pref + no : pref + QLatin1Char('/') + no;
+}
+
+void DocWindow::reloadNumber() {
+    if (!m_number) return;
+    std::optional<DocNumber> n;
+    try {
+        if (lngTrnId > 0) n = docEntry().storedNumber(lngTrnId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+    }
+    if (m_prefix) m_prefix->setText(n ? n->prefix : QString());
+    m_number->setText(n ? QString::number(n->no) : QString());
+}
+
+void DocWindow::proposeNumber() {
+    if (!m_number) return;
+    closeBrowse();
+    try {
+        m_number->setText(QString::number(docEntry().proposeNumber(m_prefix ? m_prefix->text() : QString())));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+    }
+}
+
+// ------------------------------------------------------------- browse and search
+
+void DocWindow::browse(bool up) {
+    if (m_bBrowse) {
+        if (up) {
+            if (m_browsePos + 1 >= m_browse.size()) {
+                ui::MsgBox(lastOfSeriesText(), ui::mb::Information);
+                return;
+            }
+            ++m_browsePos;
+        } else {
+            if (m_browsePos <= 0) {
+                ui::MsgBox(firstOfSeriesText(), ui::mb::Information);
+                return;
+            }
+            --m_browsePos;
+        }
+    } else {
+        try {
+            m_browse = docEntry().browseList(m_prefix ? m_prefix->text() : QString());
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(3, e);
+            return;
+        }
+        if (m_browse.isEmpty()) {
+            ui::MsgBox(QStringLiteral("No records"), ui::mb::Information, noRecordsTitle());
+            clearDocument();
+            return;
+        }
+        m_bBrowse = true;
+        m_browsePos = 0;
+        const QString typed = m_number ? m_number->text().trimmed() : QString();
+        if (!typed.isEmpty()) {
+            for (int i = 0; i < m_browse.size(); ++i) {
+                if (m_browse[i].docNo != typed.toLongLong()) continue;
+                const int next = i + (up ? 1 : -1);
+                if (next >= 0 && next < m_browse.size()) m_browsePos = next;
+                break;
+            }
+        }
+    }
+    if (ShowDocument(m_browse[m_browsePos].id))
+        for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete})
+            if (b) b->setEnabled(true);
+}
+
+void DocWindow::refreshBrowse() {
+    if (!m_bBrowse) return;
+    try {
+        m_browse = docEntry().browseList(m_prefix ? m_prefix->text() : QString());
+    } catch (const db::DbError&) {
+        m_browse.clear();
+    }
+    if (m_browse.isEmpty())
+        closeBrowse();
+    else
+        m_browsePos = qBound(0, m_browsePos, int(m_browse.size()) - 1);
+}
+
+void DocWindow::cmdSearch_Click() {
+    reloadNumber();
+    m_bAddNew = false;
+    const qint32 chosen = searchDocument();
+    if (chosen > 0) lngTrnId = chosen;
+    if (lngTrnId > 0 && ShowDocument(lngTrnId)) {
+        closeBrowse();
+        for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete})
+            if (b) b->setEnabled(true);
+    }
+}
+
+// ------------------------------------------------------------- edit and delete
+
+std::optional<DocUse> DocWindow::readUse(bool forDelete) {
+    DocUse use;
+    try {
+        use = docEntry().use(lngTrnId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return std::nullopt;
+    }
+    const QString& refusal = forDelete ? use.deleteRefusal : use.editRefusal;
+    if (refusal.isEmpty()) return use;
+    ui::MsgBox(refusal, forDelete ? ui::mb::Critical : ui::mb::Information, QStringLiteral("Validation Message"));
+    return std::nullopt;
+}
+
+void DocWindow::cmdEdit_Click() {
+    if (lngTrnId <= 0 || !mayEdit()) return;
+    const std::optional<DocUse> use = readUse(false);
+    if (!use) return;
+    if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
+    closeBrowse();
+    LibFun01::EnableCtrls(this);
+    closeEditors();
+    setMode(DocMode::Edit);
+    editStarted(*use);
+}
+
+int DocWindow::deleteQuestionButtons() const { return ui::mb::YesNo | ui::mb::Question; }
+
+void DocWindow::cmdDelete_Click() {
+    if (lngTrnId <= 0) return;
+    if (deleteNeedsPassword() && !VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
+    reloadNumber();
+    if (!readUse(true)) return;
+    if (ui::MsgBox(deleteQuestion(), deleteQuestionButtons()) != ui::mb::Yes) return;
+    DocOutcome r;
+    {
+        BusyCursor busy;
+        r = docEntry().remove(lngTrnId);
+    }
+    if (!r.ok) {
+        showSaveRefusal(r);
+        return;
+    }
+    toIdle();
+    refreshBrowse();
+    afterDelete();
+}
+
+// ------------------------------------------------------------- save
+
+bool DocWindow::ChkBeforeSave() {
+    const DocOutcome r = docEntry().check();
+    if (r.ok) return true;
+    ui::MsgBox(r.message, r.icon ? r.icon : ui::mb::Information, r.title);
+    return false;
+}
+
+DocOutcome DocWindow::writeWaiting() {
+    BusyCursor busy;
+    return docEntry().save(m_bAddNew, lngTrnId);
+}
+
+void DocWindow::showSaveRefusal(const DocOutcome& r) {
+    if (r.busy)
+        ui::MsgBox(BusyText(), ui::mb::Exclamation, r.title.isEmpty() ? QStringLiteral("Save Error") : r.title);
+    else
+        ui::MsgBox(r.message, r.icon, r.title);
+}
+
+bool DocWindow::prepareSave() {
+    closeEditors();
+    return m_bAddNew || lngTrnId > 0;
+}
+
+bool DocWindow::SaveDocument() {
+    m_bSaved = false;
+    if (!prepareSave()) return false;
+    if (!ChkBeforeSave()) return false;
+    readControls();
+    const DocOutcome r = writeWaiting();
+    if (!r.ok) {
+        showSaveRefusal(r);
+        return false;
+    }
+    if (r.id > 0) {
+        lngTrnId = r.id;
+        lngTemp = r.id;
+        Globals::lngPrnTrnId = r.id;
+    }
+    m_bSaved = true;
+    const QString number = r.number.isEmpty() ? shownNumber() : r.number;
+    setStatus(number.isEmpty() ? QStringLiteral("%1 saved.").arg(docEntry().docName())
+                               : QStringLiteral("%1 No. %2 saved.").arg(docEntry().docName(), number));
+    saved(r);
+    if (!r.notice.isEmpty()) ui::MsgBox(r.notice, r.noticeIcon, r.noticeTitle);
+    return true;
+}
+
+void DocWindow::cmdSave_Click() {
+    if (SaveDocument()) afterSave();
+}
+
+void DocWindow::cmdSavePrint_Click() {
+    if (!SaveDocument()) return;
+    const QString savedLine = m_status;
+    if (printDocument(true)) setStatus(savedLine + QStringLiteral(" Sent to print."));
+    afterSave();
+}
+
+void DocWindow::cmdPrint_Click() {
+    if (!hasDocument()) return;
+    reloadNumber();
+    const QString number = shownNumber();
+    if (!printDocument(false)) return;
+    setStatus(number.isEmpty() ? QStringLiteral("%1 sent to print.").arg(docEntry().docName())
+                               : QStringLiteral("%1 No. %2 sent to print.").arg(docEntry().docName(), number));
+}
+
+// ------------------------------------------------------------- cancel and close
+
+void DocWindow::cmdCancel_Click() {
+    ui::Validation::clearPending(this);
+    lngTrnId = 0;
+    lockWindow();
+    clearDocument();
+    closeBrowse();
+    setMode(DocMode::Idle);
+    if (QWidget* w = startFocus()) w->setFocus();
+}
+
+void DocWindow::cmdClose_Click() {
+    ui::Validation::clearPending(this);
+    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return;
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sw->close();
+    else
+        close();
+}
+
+// ------------------------------------------------------------- window
+
+void DocWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_firstShow) return;
+    m_firstShow = false;
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sw->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        sw->adjustSize();
+        sw->setMinimumSize(sw->size());
+        ui::Twips::move(sw, 30, 0);
+    }
+    if (Frm_lngTrnId > 0) {
+        if (ShowDocument(Frm_lngTrnId)) {
+            closeBrowse();
+            setDocumentShown();
+        }
+        Frm_lngTrnId = 0;
+    }
+    if (m_prefix) m_prefix->setFocus();
+}
+
+void DocWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!m_baseSize.isValid()) return;
+    const int dw = qMax(0, width() - m_baseSize.width());
+    const int dh = qMax(0, height() - m_baseSize.height());
+    for (const Follower& f : m_followers) {
+        if (!f.widget) continue;
+        QRect g = f.base;
+        if (f.how & MoveRight) g.translate(dw, 0);
+        if (f.how & MoveDown) g.translate(0, dh);
+        if (f.how & GrowWidth) g.setWidth(g.width() + dw);
+        if (f.how & GrowHeight) g.setHeight(g.height() + dh);
+        f.widget->setGeometry(g);
+    }
+}
+
+QPushButton* DocWindow::accessKeyButton(const QKeyEvent* key) const {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        if (b->isVisible() && accessKey(b->text()) == key->key() && b->window() == window()) return b;
+    return nullptr;
+}
+
+bool DocWindow::accessKeyEvent(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    // Keys typed in this window (not in a dialog it opened).
+    if (!w || (w != this && !isAncestorOf(w))) return false;
+    QPushButton* b = accessKeyButton(static_cast<QKeyEvent*>(event));
+    if (!b) return false;
+    if (t == QEvent::ShortcutOverride) {
+        // The window's own key: the menu bar does not get it as a shortcut.
+        event->accept();
+        return true;
+    }
+    if (b->isEnabled()) b->animateClick();
+    return true;
+}
+
+} // namespace docservices

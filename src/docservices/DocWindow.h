@@ -1,0 +1,200 @@
+#pragma once
+// The base of every document entry window. It owns the modes (new, browse,
+// edit, saved) and which buttons each mode leaves usable, the number box, the
+// browse arrows, search, edit and delete behind the edit/delete password and
+// the document's use, the hand-over to the print window, the save hand-off
+// (busy cursor while another user holds the file, the messages of a refused
+// save) and the status-bar line after a save or a print. It also lets the
+// window's access keys win over the main menu while the window is active, and
+// grows the window's grids and remark boxes when the window is enlarged.
+// A window supplies its layout, its DocEntry and its own rules.
+
+#include "docservices/DocEntry.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace docservices {
+
+enum class DocMode {
+    Idle, // nothing on screen or a document shown: New, Search, browse
+    New,  // a new document being typed
+    Edit, // a stored document being changed
+};
+
+// The standard buttons; a window without one leaves it null.
+struct DocButtons {
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdSavePrint = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdUp = nullptr;
+    QPushButton* cmdDown = nullptr;
+};
+
+// How a control follows an enlarged window.
+enum Grow : unsigned {
+    GrowWidth = 1,  // wider by the extra width
+    GrowHeight = 2, // taller by the extra height
+    MoveRight = 4,  // right by the extra width
+    MoveDown = 8,   // down by the extra height
+};
+
+class DocWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit DocWindow(QWidget* parent = nullptr);
+    ~DocWindow() override;
+
+    qint32 lngTrnId = 0;     // the stored document on screen, 0 for none
+    qint32 lngTemp = 0;      // copy taken after display and save
+    qint32 Frm_lngTrnId = 0; // when set before the window is first shown, that document is shown
+
+    bool bAddNew() const { return m_bAddNew; }
+    bool bBrowse() const { return m_bBrowse; }
+    bool bSaved() const { return m_bSaved; }
+    DocMode mode() const { return m_mode; }
+    // The last status-bar line this window wrote.
+    QString statusText() const { return m_status; }
+
+    void cmdEdit_Click();
+    void cmdPrint_Click();
+    void cmdDelete_Click();
+    void cmdSearch_Click();
+    void cmdSave_Click();
+    void cmdSavePrint_Click();
+    void cmdCancel_Click();
+    void cmdClose_Click();
+    void cmdUp_Click() { browse(true); }
+    void cmdDown_Click() { browse(false); }
+
+    // Checks and writes the document on screen; true when it was written.
+    bool SaveDocument();
+    // Shows a stored document; false when there is none to show here.
+    virtual bool ShowDocument(qint32 id) = 0;
+
+protected:
+    // ---- what the window supplies
+    virtual DocEntry& docEntry() = 0;
+    virtual void closeEditors() {}
+    // Before the checks of a save: editors committed or closed; false when
+    // nothing may be saved now.
+    virtual bool prepareSave();
+    // Clears the controls and the entry for a new document (ClearCtrls + NewDocument).
+    virtual void clearDocument() = 0;
+    // The checks before save that need the window (focus); true to go on.
+    virtual bool ChkBeforeSave();
+    // Copies what the user typed into the entry, after the checks.
+    virtual void readControls() {}
+    // After a save went through, before the window goes idle.
+    virtual void saved(const DocOutcome& r) { Q_UNUSED(r); }
+    // The window after a save (cmdSave): idle again, focus where the user starts.
+    virtual void afterSave();
+    // After a delete went through and the window is idle.
+    virtual void afterDelete() {}
+    // Where the user starts typing when the window is idle.
+    virtual QWidget* startFocus() const;
+    // A document to print is on screen (or, for a list window, always).
+    virtual bool hasDocument() const { return lngTrnId > 0; }
+    // Opens the print window for the document on screen, or for the one just
+    // saved; false when nothing was printed.
+    virtual bool printDocument(bool justSaved) { Q_UNUSED(justSaved); return false; }
+    // The search list's choice, 0 for none.
+    virtual qint32 searchDocument() { return 0; }
+    // Whether the document on screen may be edited at all; shows why not.
+    virtual bool mayEdit() { return true; }
+    // Edit mode has begun: the window locks what the use forbids and sets the focus.
+    virtual void editStarted(const DocUse& use) { Q_UNUSED(use); }
+    // The delete question, and whether delete asks the edit/delete password.
+    virtual QString deleteQuestion() const { return QStringLiteral("Are you sure to delete?"); }
+    virtual int deleteQuestionButtons() const;
+    virtual bool deleteNeedsPassword() const { return true; }
+    // Texts of the browse arrows.
+    virtual QString firstOfSeriesText() const { return {}; }
+    virtual QString lastOfSeriesText() const { return {}; }
+    virtual QString noRecordsTitle() const { return {}; }
+    // Controls that edit mode also locks, besides the number box and buttons.
+    virtual QList<QWidget*> lockedInEdit() const { return {}; }
+    // The stored number shown again in the number box (after search, print, delete).
+    void reloadNumber();
+    // The next free number of the prefix in the box.
+    void proposeNumber();
+
+    // ---- set up by the window's constructor
+    void setDocButtons(const DocButtons& b);
+    void setNumberBox(QLineEdit* prefix, QLineEdit* number);
+    // A control that follows an enlarged window, from where it is now (after setFormSize).
+    void growWith(QWidget* w, unsigned how);
+    void setStatus(const QString& text); // status-bar line and statusText()
+    // The 8-point face the twips layouts are drawn for, and the window's size.
+    void setFormSize(int widthTw, int heightTw);
+    // Tab order through the controls in this order.
+    void setTabChain(const QList<QWidget*>& order);
+
+    // ---- party boxes
+    // A party name the masters do not know: asks whether to add one and opens
+    // the account form with it (AddPartyFromDoc); true when the user said yes.
+    bool AddPartyFromDoc(const QString& name, const QString& noun);
+    // A party added from this window joins the list under its upper-cased name.
+    static void listAddedParty(QComboBox* list, const QString& name, const QVariant& data);
+
+    // ---- shared routines
+    void setMode(DocMode m);       // the mode and its button table
+    void setDocumentShown();       // a stored document is on screen: edit, delete, print usable
+    void lockWindow();             // ClearLockCtrls
+    void toIdle();                 // ClearLockCtrls, clear, new document
+    void closeBrowse() { m_bBrowse = false; }
+    void browse(bool up);
+    void refreshBrowse(); // after a delete
+    // The number on screen as the user reads it ("PO/12").
+    virtual QString shownNumber() const;
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    DocButtons m_buttons;
+    QLineEdit* m_prefix = nullptr;
+    QLineEdit* m_number = nullptr;
+    bool m_bAddNew = false;
+    bool m_bBrowse = false;
+    bool m_bSaved = false;
+    bool m_editing = false;
+    DocMode m_mode = DocMode::Idle;
+    QList<DocRef> m_browse;
+    int m_browsePos = -1;
+
+private:
+    friend class AccessKeys;
+    QPushButton* accessKeyButton(const QKeyEvent* key) const;
+    // The document's use; none, after its box, when it refuses the edit or delete.
+    std::optional<DocUse> readUse(bool forDelete);
+    bool accessKeyEvent(QObject* watched, QEvent* event);
+    void showSaveRefusal(const DocOutcome& r);
+    DocOutcome writeWaiting(); // the save, with a busy cursor while it waits
+
+    struct Follower {
+        QPointer<QWidget> widget;
+        unsigned how = 0;
+        QRect base;
+    };
+    QList<Follower> m_followers;
+    QSize m_baseSize;
+    bool m_firstShow = true;
+    QString m_status;
+};
+
+} // namespace docservices

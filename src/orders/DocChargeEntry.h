@@ -1,0 +1,92 @@
+#pragma once
+// The entry state of the purchase order with document-level charges, without
+// widgets: the line grid's rows, the terms and extra-field rows, the footer
+// with its charge chain, and every rule that changes them (column routines,
+// product entry, lines taken from links, duty rate, document sales tax, open
+// quantity, row checks and the checks before save). The window shows this
+// state and passes the user's keys and commits to it.
+
+#include "orders/OrderEntry.h"
+
+namespace orders {
+
+class DocChargeEntry : public OrderEntry {
+public:
+    using Rounder = NetRounder;
+
+    DocChargeEntry(EntryLookups& lookups, Rounder roundNet);
+
+    // ---- state the window shows
+    Footer footer;
+    ChainState chain;
+    DocTax docTax = DocTax::VAT;
+
+    // ---- resets
+    void clearLines() override;  // one empty row numbered 1
+    void clearFooter(); // every figure 0 (the cleared labels and boxes)
+    // The reset for a new order: rates 0, the chain state reset, document
+    // tax "VAT", link state cleared. Lines, terms and extras are kept.
+    void newDocument() override;
+    // A saved order for display: rows, terms, extras and the stored footer.
+    void showDocument(const OrderDoc& doc) override;
+
+    // ---- the line grid
+    static int columnKind(int col); // 0 text, 1 number, 2 list, 3 locked
+    const LineColumns& columns() const override;
+    // The key gate of a cell (`row` from 0); Enter is the grid's own.
+    GridGate gridKey(int row, int col, QString* message, QString* title) override;
+    // Enter (or leaving) on the text editor of a cell. Accepted: the row
+    // holds the committed value and the totals are worked out again.
+    CellResult commitText(int row, int col, const QString& text) override;
+    // A product chosen by name in the product list (Enter).
+    CellResult commitProductName(int row, const QString& name) override;
+    // The unit list committed.
+    CellResult commitUnit(int row, const QString& name) override;
+    // The line tax type list committed.
+    void commitTaxType(int row, const QString& type) override;
+    // The row check: a product line needs "Open" or a quantity above zero.
+    CellResult rowCheck(int row) const override;
+    // Removes a row (the rows below move up) and works the footer out again.
+    void deleteRow(int row) override;
+    // Another row than `row` holds the product.
+    bool ChkDupProduct(qint32 prdId, int row, QString* message = nullptr) const;
+
+    // ---- lines from links
+    // Replaces the lines by the ticked picked lines; true when it took any.
+    bool showGrid(const QList<PickedLine>& picked) override;
+
+    // ---- header inputs that change the lines
+    // Open Quantity changed by the user.
+    void setOpenQuantity(bool open) override;
+    // The duty rate box changed (each change); leaving it only recomputes.
+    void dutyRateChanged(const Currency& rate);
+    void dutyRateLeft();
+    // The document sales-tax type chosen.
+    void docTaxChanged(DocTax tax);
+
+    // ---- charge boxes
+    void boxKey(int box) { BoxKey(chain, box); }
+    // The user changed a box's text (leaving = the validation). Returns the
+    // footer fields written, 0 when nothing ran.
+    quint32 boxChanged(int box, const Currency& value, bool leaving);
+    bool boxTakesKeys(int box) const; // value boxes take no keys while their base is 0
+
+    // ---- chain
+    quint32 calcTotals();
+    void recalc() override { calcTotals(); }
+
+    // A term row went away: the chain works the footer out again.
+    void deleteTermRow(int row) override;
+
+private:
+    void fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName);
+    void applyDutyToLines();
+    void ensureEntryRow();
+    qint32 firstProduct() const;
+    CellResult productByCode(int row, const QString& code);
+
+    EntryLookups& m_lookups;
+    Rounder m_round;
+};
+
+} // namespace orders

@@ -1,0 +1,57 @@
+#pragma once
+// The entry state of the purchase order with taxes per line, without
+// widgets: the line grid's rows with their per-line taxes, the totals, the
+// hidden education tax, and the rules that change them. The terms, the extra
+// fields and the checks before save are every order's (OrderEntry).
+
+#include "orders/LineTaxCalc.h"
+#include "orders/OrderEntry.h"
+
+namespace orders {
+
+class LineTaxEntry : public OrderEntry {
+public:
+    explicit LineTaxEntry(EntryLookups& lookups);
+
+    // ---- state the window shows
+    linetax::Totals totals;
+    linetax::EduTax eduTax;
+    bool dutyFollows = true; // the document setting "0": duty and cess follow their percents
+
+    void clearLines() override; // one empty row numbered 1
+    // The reset for a new order: link state, education tax. Lines are kept.
+    void newDocument() override;
+    void showDocument(const OrderDoc& doc) override;
+
+
+    // ---- the line grid
+    const LineColumns& columns() const override;
+    GridGate gridKey(int row, int col, QString* message, QString* title) override;
+    CellResult commitText(int row, int col, const QString& text) override;
+    CellResult commitProductName(int row, const QString& name) override;
+    CellResult commitUnit(int row, const QString& name) override;
+    void commitTaxType(int row, const QString& type) override;
+    CellResult rowCheck(int row) const override;
+    void deleteRow(int row) override;
+
+    // ---- lines from links; true when it took any
+    bool showGrid(const QList<PickedLine>& picked) override;
+
+    // Open Quantity changed by the user.
+    void setOpenQuantity(bool open) override;
+
+    void calcTotals();
+    void recalc() override { calcTotals(); }
+
+    // The order to save: lines, filled terms, extras, the net and the
+    // education tax in the footer.
+    OrderDoc document(const OrderHeader& header) const;
+
+private:
+    void fillFromProduct(int row, const ProductInfo& p);
+    void ensureEntryRow();
+
+    EntryLookups& m_lookups;
+};
+
+} // namespace orders

@@ -1,0 +1,112 @@
+#include "orders/OrderDocEntry.h"
+
+#include "platform/db/Db.h"
+
+namespace orders {
+
+using docservices::DocOutcome;
+using docservices::DocUse;
+
+DocOutcome Outcome(const StoreResult& r) {
+    DocOutcome o;
+    o.ok = r.ok;
+    o.busy = r.busy;
+    if (!r.ok) {
+        o.message = r.detail.isEmpty() ? r.message : r.message + QLatin1Char('\n') + r.detail;
+        o.title = r.title;
+        o.icon = r.icon;
+    }
+    return o;
+}
+
+namespace {
+
+QString numberText(const QString& pref, qint64 no) {
+    const QString p = pref.trimmed();
+    if (p.isEmpty()) return QString::number(no);
+    return p.endsWith(QLatin1Char('/')) ? p + QString::number(no) : p + QLatin1Char('/') + QString::number(no);
+}
+
+} // namespace
+
+// ------------------------------------------------------------- order
+
+OrderDocEntry::OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
+    : m_year(cnYear), m_master(cnMaster), m_context(context) {}
+
+qint64 OrderDocEntry::proposeNumber(const QString& prefix) { return ProposeDocNo(m_year, m_context(), prefix); }
+
+std::optional<docservices::DocNumber> OrderDocEntry::storedNumber(qint32 id) {
+    const std::optional<StoredNumber> n = ReadNumber(m_year, m_context(), id);
+    if (!n) return std::nullopt;
+    return docservices::DocNumber{n->docPref, n->docNo};
+}
+
+QList<docservices::DocRef> OrderDocEntry::browseList(const QString& prefix) {
+    QList<docservices::DocRef> refs;
+    for (const BrowseRow& b : BrowseList(m_year, m_context(), prefix)) refs.append({b.spOrdId, b.docNo});
+    return refs;
+}
+
+DocUse OrderDocEntry::use(qint32 id) {
+    const OrderUse u = ReadUse(m_year, m_master, m_context(), id);
+    DocUse d;
+    d.used = u.used;
+    d.scheduled = u.scheduled;
+    if (u.forbidEdit) d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
+    if (u.scheduled)
+        d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
+    else if (u.forbidDelete)
+        d.deleteRefusal = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
+    return d;
+}
+
+DocOutcome OrderDocEntry::remove(qint32 id) { return Outcome(DeleteOrder(m_year, m_master, m_context(), id)); }
+
+DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
+    request.isNew = isNew;
+    request.doc.header.spOrdId = id;
+    lastSave = SaveOrder(m_year, m_master, m_context(), request);
+    DocOutcome o = Outcome(lastSave);
+    if (!lastSave.ok) return o;
+    o.id = lastSave.spOrdId;
+    o.number = numberText(lastSave.docPref, lastSave.docNo);
+    if (lastSave.renumbered) {
+        o.notice = lastSave.message;
+        o.noticeTitle = lastSave.title;
+        o.noticeIcon = lastSave.icon;
+    }
+    return o;
+}
+
+// ------------------------------------------------------------- schedule
+
+SchDocEntry::SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
+    : m_year(cnYear), m_master(cnMaster), m_context(context) {}
+
+qint64 SchDocEntry::proposeNumber(const QString&) { return sch::ProposeSchNo(m_year); }
+
+DocUse SchDocEntry::use(qint32 id) {
+    DocUse d;
+    d.used = sch::ScheduleUsed(m_year, id);
+    return d;
+}
+
+DocOutcome SchDocEntry::remove(qint32 id) { return Outcome(sch::DeleteSchedule(m_year, m_context(), id)); }
+
+DocOutcome SchDocEntry::save(bool isNew, qint32 id) {
+    doc.header.spOrdSchId = id;
+    const sch::SchResult r = sch::SaveSchedule(m_year, m_master, m_context(), doc, isNew);
+    DocOutcome o = Outcome(r);
+    if (!r.ok) return o;
+    o.id = r.spOrdSchId;
+    o.number = QString::number(r.schNo);
+    if (r.renumbered) {
+        o.notice = r.message;
+        o.noticeTitle = r.title;
+        o.noticeIcon = r.icon;
+    }
+    return o;
+}
+
+} // namespace orders

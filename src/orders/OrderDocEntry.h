@@ -1,0 +1,60 @@
+#pragma once
+// The purchase order and its delivery schedule as the document window sees
+// them: the series for the browse arrows, the use that forbids an edit or a
+// delete, the delete and the save, over OrderStore and SchStore.
+
+#include "docservices/DocEntry.h"
+#include "orders/OrderStore.h"
+#include "orders/SchStore.h"
+
+namespace db {
+class Connection;
+}
+
+namespace orders {
+
+// The outcome of a store call as the window reads it.
+docservices::DocOutcome Outcome(const StoreResult& r);
+
+class OrderDocEntry : public docservices::DocEntry {
+public:
+    OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)());
+
+    // What the window fills in before a save.
+    SaveRequest request;
+    // The last save's result (number taken, link use written).
+    SaveResult lastSave;
+
+    QString docName() const override { return QStringLiteral("Purchase Order"); }
+    qint64 proposeNumber(const QString& prefix) override;
+    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
+    QList<docservices::DocRef> browseList(const QString& prefix) override;
+    docservices::DocUse use(qint32 id) override;
+    docservices::DocOutcome remove(qint32 id) override;
+    docservices::DocOutcome save(bool isNew, qint32 id) override;
+
+private:
+    db::Connection& m_year;
+    db::Connection& m_master;
+    OrderContext (*m_context)();
+};
+
+class SchDocEntry : public docservices::DocEntry {
+public:
+    SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)());
+
+    sch::SchDoc doc; // what the window fills in before a save
+
+    QString docName() const override { return QStringLiteral("Purchase Order Schedule"); }
+    qint64 proposeNumber(const QString& prefix) override;
+    docservices::DocUse use(qint32 id) override;
+    docservices::DocOutcome remove(qint32 id) override;
+    docservices::DocOutcome save(bool isNew, qint32 id) override;
+
+private:
+    db::Connection& m_year;
+    db::Connection& m_master;
+    OrderContext (*m_context)();
+};
+
+} // namespace orders

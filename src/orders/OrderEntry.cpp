@@ -1,0 +1,177 @@
+#include "orders/OrderEntry.h"
+
+namespace orders {
+
+namespace {
+
+const QString kValidation = QStringLiteral("Validation Message");
+const QString kValidationLower = QStringLiteral("Validation message");
+const QString kInformative = QStringLiteral("Informative message");
+const QString kExtraTitle = QStringLiteral("Validaiton Message");
+
+QString twoLines(const QString& a, const QString& b) { return a + QLatin1Char('\n') + b; }
+
+} // namespace
+
+CellResult LineRowCheck(const QList<OrderLine>& rows, int row) {
+    if (row < 0 || row >= rows.size()) return CellResult::accept();
+    const OrderLine& l = rows[row];
+    if (l.hasProduct() && !l.qtyGiven())
+        return CellResult::refuse(QStringLiteral("Quantity should not be zero."), kValidationLower);
+    return CellResult::accept();
+}
+
+TermsEntry::TermsEntry(EntryLookups& lookups) : m_termLookups(lookups) { clearTerms(); }
+
+void TermsEntry::clearTerms() {
+    terms.clear();
+    terms.append(TermRow{});
+}
+
+void TermsEntry::setExtraDefinitions(const QList<ExtraRow>& definitions) {
+    extras = definitions;
+    for (ExtraRow& e : extras) e.value.clear();
+}
+
+// ------------------------------------------------------------- terms
+
+int TermsEntry::termColumnKind(int col) {
+    switch (col) {
+    case 1: return 2;
+    case 2: return 0;
+    default: return 3;
+    }
+}
+
+CellResult TermsEntry::commitTerm(int row, const QString& name, bool byEnter) {
+    if (row < 0 || row >= terms.size()) return CellResult::refuse();
+    if (name.trimmed().isEmpty()) {
+        terms[row].termId = 0;
+        terms[row].termName.clear();
+        if (!byEnter && row != terms.size() - 1) deleteTermRow(row);
+        return CellResult::accept();
+    }
+    const std::optional<NamedId> t = m_termLookups.termByName(name);
+    if (!t) return CellResult::refuse(twoLines(QStringLiteral("The following term not found in master. "), name), kInformative);
+    terms[row].termId = t->id;
+    terms[row].termName = name;
+    if (terms.last().hasTerm()) terms.append(TermRow{});
+    return CellResult::accept();
+}
+
+void TermsEntry::commitTermValue(int row, const QString& value) {
+    if (row < 0 || row >= terms.size() || value.isEmpty()) return;
+    terms[row].value = value;
+}
+
+CellResult TermsEntry::termRowCheck(int row) const {
+    if (row < 0 || row >= terms.size()) return CellResult::accept();
+    if (terms[row].hasTerm() && terms[row].value.trimmed().isEmpty())
+        return CellResult::refuse(QStringLiteral("Value should not be blank."), kValidationLower);
+    return CellResult::accept();
+}
+
+void TermsEntry::deleteTermRow(int row) {
+    if (row < 0 || row >= terms.size()) return;
+    terms.removeAt(row);
+    if (terms.isEmpty()) terms.append(TermRow{});
+}
+
+// ------------------------------------------------------------- extras
+
+TermsEntry::ExtraEditor TermsEntry::extraEditor(int row) const {
+    if (row < 0 || row >= extras.size()) return ExtraEditor::None;
+    const QString code = extras[row].valid.trimmed();
+    if (code == QLatin1String("0") || code == QLatin1String("1")) return ExtraEditor::Text;
+    if (code == QLatin1String("2") || code == QLatin1String("3")) return ExtraEditor::Number;
+    if (code == QLatin1String("4")) return ExtraEditor::Signed;
+    return ExtraEditor::None;
+}
+
+CellResult TermsEntry::commitExtra(int row, const QString& value) {
+    if (row < 0 || row >= extras.size()) return CellResult::refuse();
+    const QString code = extras[row].valid.trimmed();
+    Currency n;
+    try {
+        n = Num(value);
+    } catch (const std::exception&) {
+        return CellResult::refuse(QStringLiteral("The number is too large."), kExtraTitle);
+    }
+    if (code == QLatin1String("1") && value.trimmed().isEmpty())
+        return CellResult::refuse(QStringLiteral("Blank Value is not allowded."), kExtraTitle);
+    if (code == QLatin1String("2") && n < Currency())
+        return CellResult::refuse(QStringLiteral("Value less than zero is not allowded."), kExtraTitle);
+    if (code == QLatin1String("3") && n <= Currency())
+        return CellResult::refuse(QStringLiteral("Value less than or equal to zero or blank is not allowded."), kExtraTitle);
+    extras[row].value = value;
+    return CellResult::accept();
+}
+
+// ------------------------------------------------------------- lines
+
+void OrderEntry::renumber() {
+    for (int i = 0; i < rows.size(); ++i) rows[i].srNo = i + 1;
+}
+
+void OrderEntry::clearProduct(int row) {
+    if (row < 0 || row >= rows.size()) return;
+    OrderLine& l = rows[row];
+    l.prdId = 0;
+    l.prdCode.clear();
+    l.prdName.clear();
+    if (row != entryRow()) {
+        deleteRow(row);
+        return;
+    }
+    recalc();
+}
+
+// ------------------------------------------------------------- before save
+
+CheckResult OrderEntry::checkBeforeSave(const HeaderInputs& h) const {
+    auto fail = [](const QString& m, FocusTarget f, const QString& title = kValidation, int row = -1) {
+        return CheckResult{false, m, title, f, row};
+    };
+    if (h.docNo.trimmed().isEmpty()) return fail(QStringLiteral("Enter Order No."), FocusTarget::DocNo);
+    if (actId <= 0) return fail(QStringLiteral("Select Vendor name."), FocusTarget::Party);
+    if (strict) {
+        if (h.jobWork.trimmed().isEmpty()) return fail(QStringLiteral("Enter JobWork"), FocusTarget::JobWork);
+        if (h.color.trimmed().isEmpty()) return fail(QStringLiteral("Enter Color"), FocusTarget::Color);
+        if (h.remarks.trimmed().isEmpty()) return fail(QStringLiteral("Enter Remark of the document."), FocusTarget::Remarks);
+    }
+    if (rows.size() <= 1) return fail(QStringLiteral("Enter atleast one product."), FocusTarget::Grid);
+    for (int i = 0; i < filledRows(); ++i) {
+        const OrderLine& l = rows[i];
+        if (!l.qtyGiven())
+            return fail(QStringLiteral("Quantity should not be zero."), FocusTarget::Grid, kValidationLower, i);
+        if (strict && l.unitId == 0)
+            return fail(QStringLiteral("Select Unit of the product."), FocusTarget::Grid, kValidation, i);
+    }
+    return checkExtras();
+}
+
+CheckResult TermsEntry::checkExtras() const {
+    auto fail = [](const QString& m, FocusTarget f, const QString& title = kValidation, int row = -1) {
+        return CheckResult{false, m, title, f, row};
+    };
+    for (int i = 0; i < extras.size(); ++i) {
+        const QString code = extras[i].valid.trimmed();
+        const QString v = extras[i].value.trimmed();
+        Currency n;
+        try {
+            n = Num(v);
+        } catch (const std::exception&) {
+            return fail(QStringLiteral("The number is too large."), FocusTarget::Extra, kValidation, i);
+        }
+        if (code == QLatin1String("1") && v.isEmpty())
+            return fail(QStringLiteral("Blank Value is not allowded."), FocusTarget::Extra, kValidation, i);
+        if (code == QLatin1String("2") && n < Currency())
+            return fail(QStringLiteral("Value less than zero is not allowded."), FocusTarget::Extra, kValidation, i);
+        if (code == QLatin1String("3") && n <= Currency())
+            return fail(QStringLiteral("Value can not be Less than or equal to zero or blank."), FocusTarget::Extra,
+                        kValidation, i);
+    }
+    return {};
+}
+
+} // namespace orders

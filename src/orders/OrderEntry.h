@@ -1,0 +1,190 @@
+#pragma once
+// What both purchase-order entries share, without widgets: the header state,
+// the terms and extra-field rows (TermsEntry), the line rows with the
+// routines a line grid calls (OrderEntry), and the checks before save. The
+// order with document-level charges (DocChargeEntry) and the order with taxes
+// per line (LineTaxEntry) each supply their own line rules and columns.
+
+#include "orders/ChargeChain.h"
+#include "orders/OrderTables.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace orders {
+
+struct ProductInfo {
+    qint32 prdId = 0;
+    QString code;
+    QString name;
+    qint32 unitId = 0;
+    QString unitName;
+};
+
+struct NamedId {
+    qint32 id = 0;
+    QString name;
+};
+
+// What the entry asks of the masters. Names and codes are matched trimmed and
+// upper-cased within the current company.
+class EntryLookups {
+public:
+    virtual ~EntryLookups() = default;
+    virtual std::optional<ProductInfo> productByCode(const QString& code) = 0;
+    virtual std::optional<ProductInfo> productByName(const QString& name) = 0;
+    virtual std::optional<ProductInfo> productById(qint32 prdId) = 0;
+    // Tax rate of a product as a percentage (rate mode 1).
+    virtual Currency prdTax(qint32 prdId, const QDate& date, const Currency& base, int taxId) = 0;
+    // The vendor's rate of the product (rate kind 2).
+    virtual Currency prdRate(const QDate& date, qint32 prdId, qint32 actId) = 0;
+    virtual std::optional<NamedId> unitByName(const QString& name) = 0;
+    virtual std::optional<NamedId> termByName(const QString& name) = 0;
+};
+
+// A line offered by an earlier document and ticked in the picker.
+struct PickedLine {
+    qint32 prdId = 0;
+    Currency pendQty;
+    Currency rate;
+    qint32 lnkNew2Id = 0;
+    qint32 lnkNew1Id = 0;
+    bool picked = false;
+    int srNo = 0;
+};
+
+// Where a refused check wants the focus.
+enum class FocusTarget { None, DocNo, Party, JobWork, Color, Remarks, Grid, Extra };
+
+struct CheckResult {
+    bool ok = true;
+    QString message;
+    QString title;
+    FocusTarget focus = FocusTarget::None;
+    int row = -1; // grid row index (0 = first line) for Grid and Extra
+};
+
+// What a key typed on a line-grid cell leads to.
+enum class GridGate {
+    Ignore,       // the key does nothing
+    Message,      // show the message; no editor
+    AskPassword,  // the rate of a linked line: the edit/delete password first
+    OpenText,     // the text editor
+    OpenNumber,   // the text editor as a number editor
+    OpenList,     // the column's list
+};
+
+// The header state both order entries keep: how the order came about, its
+// date and vendor.
+struct EntryHead {
+    bool openQty = false;
+    QString sttsId = kEnteredDirectly;
+    bool linked = false;
+    bool linkRows = false;
+    QDate docDate;
+    qint32 actId = 0;
+};
+
+// The header boxes the checks before save read.
+struct OrderHeaderInputs {
+    QString docNo;
+    QString jobWork;
+    QString color;
+    QString remarks;
+};
+
+// A line with a product needs a quantity before the cursor leaves its row.
+CellResult LineRowCheck(const QList<OrderLine>& rows, int row);
+
+// The terms and extra-field rows of an order.
+class TermsEntry {
+public:
+    explicit TermsEntry(EntryLookups& lookups);
+    virtual ~TermsEntry() = default;
+
+    QList<TermRow> terms; // the last is the empty entry row
+    QList<ExtraRow> extras;
+
+    void clearTerms(); // one empty row numbered 1
+    // Extra-field rows from the company's definitions, values empty.
+    void setExtraDefinitions(const QList<ExtraRow>& definitions);
+    QList<TermRow> filledTerms() const { return terms.mid(0, qMax(0, int(terms.size()) - 1)); }
+
+    static int termColumnKind(int col); // 1 list, 2 text, 3 locked
+    CellResult commitTerm(int row, const QString& name, bool byEnter);
+    void commitTermValue(int row, const QString& value);
+    CellResult termRowCheck(int row) const;
+    virtual void deleteTermRow(int row);
+
+    // The editor of a value by its check code: Text, Number, or none.
+    enum class ExtraEditor { None, Text, Number, Signed };
+    ExtraEditor extraEditor(int row) const;
+    CellResult commitExtra(int row, const QString& value);
+    // The extra-field values against their check codes.
+    CheckResult checkExtras() const;
+
+private:
+    EntryLookups& m_termLookups;
+};
+
+// Where the line grid shows each field of a line; -1 where it has no column.
+struct LineColumns {
+    int count = 0;
+    int srNo = 0, code = -1, name = -1, unit = -1, qty = -1, rate = -1, amount = -1, discRate = -1, discVal = -1,
+        edRate = -1, edVal = -1, subTotal = -1, cessRate = -1, cessVal = -1, pack = -1, taxType = -1, staxRate = -1,
+        staxVal = -1, total = -1, unitId = -1, prdId = -1, lnkNew2Id = -1, lnkNew1Id = -1, pendQty = -1, remark = -1;
+};
+
+// An order's state: header, terms and extras, and the line rows with the
+// routines the line grid calls (`row` from 0).
+class OrderEntry : public EntryHead, public TermsEntry {
+public:
+    using HeaderInputs = OrderHeaderInputs;
+
+    explicit OrderEntry(EntryLookups& lookups) : TermsEntry(lookups) {}
+
+    QList<OrderLine> rows; // grid rows 1..n; the last is the empty entry row
+    bool strict = false;   // the document kind is checked strictly (job work, colour, remark, units)
+
+    int entryRow() const { return int(rows.size()) - 1; }
+    int filledRows() const { return int(rows.size()) - 1; }
+    // Product lines, without the entry row.
+    QList<OrderLine> lines() const { return rows.mid(0, filledRows()); }
+
+    virtual void clearLines() = 0; // one empty row numbered 1
+    // The reset for a new order; lines, terms and extras are kept.
+    virtual void newDocument() = 0;
+    // A saved order for display.
+    virtual void showDocument(const OrderDoc& doc) = 0;
+
+    virtual const LineColumns& columns() const = 0;
+    // The key gate of a cell; Enter is the grid's own.
+    virtual GridGate gridKey(int row, int col, QString* message, QString* title) = 0;
+    // Enter (or leaving) on the text editor of a cell.
+    virtual CellResult commitText(int row, int col, const QString& text) = 0;
+    // A product chosen by name in the product list.
+    virtual CellResult commitProductName(int row, const QString& name) = 0;
+    // The product list left empty: the product goes and the row too unless last.
+    void clearProduct(int row);
+    virtual CellResult commitUnit(int row, const QString& name) = 0;
+    virtual void commitTaxType(int row, const QString& type) = 0;
+    virtual CellResult rowCheck(int row) const { return LineRowCheck(rows, row); }
+    // Removes a row (the rows below move up) and works the totals out again.
+    virtual void deleteRow(int row) = 0;
+    // Replaces the lines by the ticked picked lines; true when it took any.
+    virtual bool showGrid(const QList<PickedLine>& picked) = 0;
+    // Open Quantity changed by the user.
+    virtual void setOpenQuantity(bool open) = 0;
+
+    CheckResult checkBeforeSave(const HeaderInputs& header) const;
+
+protected:
+    // The totals worked out again after the lines changed.
+    virtual void recalc() = 0;
+    void renumber(); // serial numbers 1..n
+};
+
+} // namespace orders

@@ -1,0 +1,248 @@
+#include "platform/datafiles/DataFiles.h"
+
+#include "platform/datafiles/Seed.h"
+#include "platform/db/Db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+
+#include <sodium.h>
+
+namespace datafiles {
+
+namespace {
+
+// The password an installation ships with; brevix.ini may say otherwise.
+const char* const kShippedPassword = "qv5871mkp";
+const char* const kIniName = "brevix.ini";
+
+struct KindInfo {
+    FileKind kind;
+    const char* schema;    // resource under :/schema
+    const char* tpl;       // template name, "" when the kind has none
+    const char* installed; // name of the one file of the kind per folder, "" when per company or year
+    const char* prefix;    // company file prefix, "" when not per company
+};
+
+const KindInfo kKinds[] = {
+    {FileKind::System, "system.sql", "VLSYSDB.tpl", "VLSYSDB.MDB", ""},
+    {FileKind::DataSettings, "datset.sql", "VLDATSet1.tpl", "VLDATSet1.mdb", ""},
+    {FileKind::TemplateList, "settings.sql", "", "Settings.mdb", ""},
+    {FileKind::Work, "work.sql", "DataWork.tpl", "DataWork.mdb", ""},
+    {FileKind::Masters, "master.sql", "Masters.tpl", "", "M"},
+    {FileKind::Security, "security.sql", "Security.tpl", "", "S"},
+    {FileKind::FormDefs, "formdef.sql", "FormDefs.tpl", "", "X"},
+    {FileKind::Margins, "margins.sql", "Margins.tpl", "", "F"},
+    {FileKind::Year, "year.sql", "YearData.tpl", "", ""},
+};
+
+const KindInfo& info(FileKind kind) {
+    for (const KindInfo& k : kKinds)
+        if (k.kind == kind) return k;
+    throw db::DbError(-1, QStringLiteral("Unknown kind of database file."));
+}
+
+bool isBareName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String("..")) &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
+}
+
+// Creates a keyed file with the schema of its kind, lets `fill` write rows in one
+// transaction, and only then gives the file its name.
+template <typename Fill>
+void makeFile(const QString& path, FileKind kind, const db::Key& key, Fill fill) {
+    const QString part = path + QStringLiteral(".part");
+    removeFile(part);
+    try {
+        db::Connection cn;
+        cn.create(part, key);
+        quickWrites(cn);
+        db::Transaction t(cn);
+        cn.executeScript(schemaSql(kind));
+        fill(cn);
+        t.commit();
+        cn.close();
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    removeFile(path);
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        fail(QStringLiteral("The file %1 cannot be written.").arg(path), path);
+    }
+}
+
+void checkYears(const QList<Year>& years) {
+    QSet<QString> names;
+    QSet<int> ids;
+    for (const Year& y : years) {
+        if (y.oldId <= 0) fail(QStringLiteral("A financial year needs an id above 0."));
+        if (!y.from.isValid() || !y.to.isValid() || y.to < y.from)
+            fail(QStringLiteral("A financial year needs a first day on or before its last day."));
+        if (!isBareName(y.dbName)) fail(QStringLiteral("The year file name %1 is not a bare file name.").arg(y.dbName));
+        if (names.contains(y.dbName.toLower()) || ids.contains(y.oldId))
+            fail(QStringLiteral("Two financial years share a file or an id."));
+        names.insert(y.dbName.toLower());
+        ids.insert(y.oldId);
+    }
+}
+
+} // namespace
+
+const QList<FileKind>& allKinds() {
+    static const QList<FileKind> kinds = [] {
+        QList<FileKind> l;
+        for (const KindInfo& k : kKinds) l << k.kind;
+        return l;
+    }();
+    return kinds;
+}
+
+QString templateName(FileKind kind) { return QString::fromLatin1(info(kind).tpl); }
+
+QString installedName(FileKind kind) { return QString::fromLatin1(info(kind).installed); }
+
+QString companyFileName(FileKind kind, int newId) {
+    const KindInfo& k = info(kind);
+    if (!*k.prefix) return {};
+    return QString::fromLatin1(k.prefix) + QString::number(newId) + QStringLiteral(".sdb");
+}
+
+QString schemaSql(FileKind kind) { return readResource(QStringLiteral(":/schema/") + QLatin1String(info(kind).schema)); }
+
+QStringList tableNames(FileKind kind) {
+    static QMutex mutex;
+    static QHash<int, QStringList> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(int(kind));
+    if (it != cache.constEnd()) return *it;
+    static const QRegularExpression re(QStringLiteral("CREATE\\s+TABLE\\s+(\\w+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    auto m = re.globalMatch(schemaSql(kind));
+    while (m.hasNext()) names << m.next().captured(1);
+    cache.insert(int(kind), names);
+    return names;
+}
+
+bool kindOfTable(const QString& table, FileKind* kind) {
+    for (FileKind k : allKinds())
+        for (const QString& t : tableNames(k))
+            if (t.compare(table, Qt::CaseInsensitive) == 0) {
+                if (kind) *kind = k;
+                return true;
+            }
+    return false;
+}
+
+QString rightsSection() { return QStringLiteral("BREVIX-ERP (Purchase) 2.1"); }
+
+QString ensureIni(const QString& folder) {
+    const QString path = inFolder(folder, QString::fromLatin1(kIniName));
+    if (!QFileInfo::exists(path)) {
+        QSettings s(path, QSettings::IniFormat);
+        s.setValue(QStringLiteral("Database/Password"), QString::fromLatin1(kShippedPassword));
+        s.sync();
+        if (s.status() != QSettings::NoError) fail(QStringLiteral("The file %1 cannot be written.").arg(path), path);
+    }
+    QSettings s(path, QSettings::IniFormat);
+    const QString pw = s.value(QStringLiteral("Database/Password")).toString();
+    if (pw.isEmpty()) fail(QStringLiteral("The file %1 names no database password.").arg(path), path);
+    return pw;
+}
+
+QString hashPassword(const QString& password) {
+    // Hashing is slow on purpose; the same password hashed again in one run reuses
+    // its (salted) hash, which keeps repeated sample builds quick.
+    static QMutex mutex;
+    static QHash<QString, QString> done;
+    QMutexLocker lock(&mutex);
+    auto it = done.constFind(password);
+    if (it != done.constEnd()) return *it;
+    if (sodium_init() < 0) fail(QStringLiteral("The cryptographic library could not start."));
+    const QByteArray pw = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pw.constData(), pw.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        fail(QStringLiteral("A password could not be hashed (out of memory)."));
+    const QString hash = QString::fromLatin1(out);
+    done.insert(password, hash);
+    return hash;
+}
+
+void buildTemplates(const QString& folder) {
+    if (!QDir().mkpath(folder)) fail(QStringLiteral("The folder %1 cannot be made.").arg(folder), folder);
+    const db::Key key = db::Key::fromPassword(ensureIni(folder));
+
+    for (FileKind kind : allKinds()) {
+        if (kind == FileKind::TemplateList) continue;
+        makeFile(inFolder(folder, templateName(kind)), kind, key, [&](db::Connection& cn) {
+            if (kind != FileKind::DataSettings) return;
+            SeedTarget t;
+            t.files[FileKind::DataSettings] = &cn;
+            applySeed(readSeed(QStringLiteral("datset.json")), t);
+        });
+    }
+
+    makeFile(inFolder(folder, installedName(FileKind::TemplateList)), FileKind::TemplateList, key,
+             [&](db::Connection& cn) {
+                 for (FileKind k : {FileKind::System, FileKind::DataSettings, FileKind::Work})
+                     cn.execute(QStringLiteral("INSERT INTO Files (MdlId, FileType, Ext1, FrFile, ToFile) "
+                                               "VALUES (?, ?, ?, ?, ?)"),
+                                {16, QStringLiteral("1"), QStringLiteral("0"), templateName(k), installedName(k)});
+             });
+}
+
+void createYearFile(const QString& folder, int newId, const Year& year) {
+    checkYears({year});
+    const db::Key key = db::Key::fromPassword(ensureIni(folder));
+    const QString target = inFolder(folder, year.dbName);
+    CreatedFiles created;
+    copyFile(inFolder(folder, templateName(FileKind::Year)), target);
+    created.add(target);
+
+    db::Connection cn;
+    cn.open(inFolder(folder, companyFileName(FileKind::FormDefs, newId)), key);
+    db::Transaction t(cn);
+    SeedTarget st;
+    st.newId = newId;
+    st.allYears = {year};
+    st.onlyPerYear = true;
+    st.files[FileKind::FormDefs] = &cn;
+    applySeed(readSeed(QStringLiteral("company.json")), st);
+    t.commit();
+    created.dismiss();
+}
+
+void createCompanyFiles(const QString& folder, int newId, const QList<Year>& years) {
+    if (newId <= 0) fail(QStringLiteral("A company needs an id above 0."));
+    if (years.isEmpty()) fail(QStringLiteral("A company needs a financial year."));
+    checkYears(years);
+    const db::Key key = db::Key::fromPassword(ensureIni(folder));
+
+    CreatedFiles created;
+    for (FileKind k : {FileKind::Masters, FileKind::Security, FileKind::FormDefs, FileKind::Margins}) {
+        const QString target = inFolder(folder, companyFileName(k, newId));
+        copyFile(inFolder(folder, templateName(k)), target);
+        created.add(target);
+    }
+    for (const Year& y : years) {
+        const QString target = inFolder(folder, y.dbName);
+        copyFile(inFolder(folder, templateName(FileKind::Year)), target);
+        created.add(target);
+    }
+
+    OpenFiles files(folder, newId, years, key, false);
+    applySeed(readSeed(QStringLiteral("company.json")), files.target());
+    files.commit();
+    created.dismiss();
+}
+
+} // namespace datafiles

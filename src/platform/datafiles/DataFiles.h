@@ -1,0 +1,89 @@
+#pragma once
+// The database files of an installation: their kinds and names, the template
+// files made from the schema and the rows every installation ships (both
+// embedded in this library), and a company's own files and year files copied
+// from those templates.
+//
+// Every file is a keyed database opened with the password of the folder's
+// brevix.ini. The functions throw db::DbError when a file cannot be made;
+// a function that fails leaves no half-made file of its own behind.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace datafiles {
+
+// The kinds of database file an installation holds.
+enum class FileKind {
+    System,       // VLSYSDB.MDB: companies, years, super-user password
+    DataSettings, // VLDATSet1.mdb: document kinds, printable documents, formats
+    TemplateList, // Settings.mdb: files copied from their templates at start-up
+    Work,         // DataWork.mdb: report work tables
+    Masters,      // M<company>.sdb
+    Security,     // S<company>.sdb
+    FormDefs,     // X<company>.sdb
+    Margins,      // F<company>.sdb
+    Year,         // the file named in OldMst.DbName
+};
+
+const QList<FileKind>& allKinds();
+
+// Bare name of the template a file of this kind is copied from ("Masters.tpl");
+// empty for the template list, which has no template.
+QString templateName(FileKind kind);
+
+// Bare name of the installation file of a kind that exists once per folder
+// ("VLSYSDB.MDB"); empty for the per-company and per-year kinds.
+QString installedName(FileKind kind);
+
+// Bare name of a company's own file ("M3.sdb" for Masters of company 3); empty
+// for the kinds that are not per company.
+QString companyFileName(FileKind kind, int newId);
+
+// The CREATE statements of a kind, and the tables they make.
+QString schemaSql(FileKind kind);
+QStringList tableNames(FileKind kind);
+
+// The kind whose schema makes a table (case-insensitive); false when none does.
+bool kindOfTable(const QString& table, FileKind* kind);
+
+// The database password of the folder: read from brevix.ini, which is written
+// with the shipped default when it is missing.
+QString ensureIni(const QString& folder);
+
+// A libsodium crypto_pwhash_str hash (interactive limits) of a password.
+QString hashPassword(const QString& password);
+
+// The caption of the main window: the section key of the rights rows.
+QString rightsSection();
+
+// Writes brevix.ini (when missing), Settings.mdb with its Files rows (module 16,
+// type '1', Ext1 "0": copy VLSYSDB.MDB, VLDATSet1.mdb and DataWork.mdb from their
+// templates when missing) and every template file: the empty schema of its kind,
+// and for the data-settings template its shipped rows. Existing template files
+// and Settings.mdb are replaced; installation and company files are not touched.
+void buildTemplates(const QString& folder);
+
+// A financial year of a company, as OldMst holds it.
+struct Year {
+    int oldId = 0;
+    QDate from;
+    QDate to;
+    QString dbName; // bare file name of the year database
+};
+
+// Creates the company's own files M/S/X/F<newId>.sdb from the templates in the
+// folder and writes the rows every company ships with: the fixed account groups
+// and accounts (ids up to 30), link steps, mandatory-field switches, document
+// settings, entry-form choices, print formats, printer set-up and margins; then
+// one year file per year (createYearFile). The templates must exist (buildTemplates)
+// and none of the files may exist yet. NewMst and OldMst rows are the caller's.
+void createCompanyFiles(const QString& folder, int newId, const QList<Year>& years);
+
+// Creates the empty year database of a company's year from its template and
+// writes the company's entry-form choices for that year into X<newId>.sdb.
+void createYearFile(const QString& folder, int newId, const Year& year);
+
+} // namespace datafiles

@@ -1,0 +1,204 @@
+#include "utilities/Import.h"
+
+#include "core/Globals.h"
+#include "core/Paths.h"
+#include "platform/db/Values.h"
+#include "utilities/ImportKit.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace utilities {
+
+namespace {
+
+const QString kDateForm = QStringLiteral("dd-MMM-yyyy");
+
+} // namespace
+
+void ImportSource::open(const QString& folder, int newId, int oldId, const db::Key& key) {
+    close();
+    const QString sysPath = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
+    if (folder.isEmpty() || sysPath.isEmpty() || !QFileInfo::exists(sysPath))
+        throw db::DbError(0, QStringLiteral("The folder %1 holds no system database (VLSYSDB.MDB).").arg(folder));
+    db::Connection sys, master;
+    sys.open(sysPath, key);
+    const QVariant name = sys.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
+    if (name.isNull())
+        throw db::DbError(0, QStringLiteral("The folder %1 holds no company %2.").arg(folder).arg(newId));
+    master.open(Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId)), key);
+
+    QString caption = name.toString();
+    db::Recordset year =
+        sys.query(QStringLiteral("SELECT OldFrDt, OldToDt FROM OldMst WHERE OldId = ?"), {oldId});
+    if (!year.eof())
+        caption += QStringLiteral("  \n (From ") + db::readDate(year, 0).toString(kDateForm) +
+                   QStringLiteral("  To ") + db::readDate(year, 1).toString(kDateForm) + QLatin1Char(')');
+
+    m_sysDb = std::move(sys);
+    m_master = std::move(master);
+    m_folder = folder;
+    m_newId = newId;
+    m_oldId = oldId;
+    m_key = key;
+    m_caption = caption;
+}
+
+void ImportSource::close() {
+    m_master.close();
+    m_sysDb.close();
+    m_newId = m_oldId = 0;
+    m_caption.clear();
+}
+
+ImportTarget ImportTarget::current() {
+    using namespace Globals;
+    ImportTarget t;
+    t.master = &cnMaster;
+    t.year = &cnYear;
+    t.newId = intNewId;
+    t.oldId = intOldId;
+    t.userId = intUserId;
+    t.locId = intLocId;
+    t.yearFrom = dtYearFrDt;
+    t.yearTo = dtYearToDt;
+    t.companyName = strCompName;
+    t.sttsId = strSttsId.isEmpty() ? QStringLiteral("1") : strSttsId;
+    t.engnDat = strEngnDat;
+    return t;
+}
+
+ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool masters, bool transactions,
+                        const QString& logPath, const ImportProgress& progress) {
+    ImportOutcome out;
+    if (!source.isOpen()) {
+        out.error = QStringLiteral("No Company to import data.");
+        return out;
+    }
+    detail::ImportLog log;
+    if (!log.create(logPath)) {
+        out.error = QStringLiteral("The import log %1 cannot be written: %2").arg(logPath, log.errorString());
+        return out;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    log.line(QStringLiteral("Import/Merge                Date : ") + now.date().toString(kDateForm) +
+             QStringLiteral("  Time : ") + now.time().toString(QStringLiteral("HH:mm")));
+    log.line(QStringLiteral("Merged From (Source) : ") + source.caption());
+    log.line(QStringLiteral("Current Company (Destination) : ") + target.companyName);
+    log.line(QStringLiteral("Current Financial year : From ") + target.yearFrom.toString(kDateForm) +
+             QStringLiteral("  To ") + target.yearTo.toString(kDateForm));
+    log.line();
+
+    detail::Run run{source, target, progress, log, out.counts, {}};
+    run.bar(ImportBar::Rows, ImportBarOp::Show);
+    if (transactions) masters = true; // challans never come without the masters they name
+    try {
+        detail::ChallanPlan plan;
+        if (transactions) {
+            run.step = QStringLiteral("delivery challans");
+            plan = detail::PlanChallans(run);
+        }
+        if (masters) {
+            detail::MergeMasters(run);
+            log.line();
+        }
+        if (transactions) {
+            run.step = QStringLiteral("delivery challans");
+            detail::CopyChallans(run, plan);
+        }
+        out.ok = true;
+    } catch (const db::DbError& e) {
+        out.error = QStringLiteral("The import stopped at the %1: %2").arg(run.step, e.description());
+        log.line(out.error);
+        log.line(QStringLiteral("Nothing of this step was merged; the steps logged above were merged."));
+    }
+    run.bar(ImportBar::Stages, ImportBarOp::Hide);
+    run.bar(ImportBar::Rows, ImportBarOp::Hide);
+    if (!log.close() && out.ok) {
+        out.ok = false;
+        out.error = QStringLiteral("The import log %1 could not be written completely: %2")
+                        .arg(logPath, log.errorString());
+    }
+    return out;
+}
+
+namespace detail {
+
+QString nameKey(const QVariant& name) {
+    QString s = name.toString();
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
+    return db::fold(s.mid(b, e - b));
+}
+
+QVariant asText(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
+SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVariantList& params) {
+    SourceRows r;
+    db::Recordset rs = cn.query(sql, params);
+    for (int i = 0; i < rs.fieldCount(); ++i) r.m_names << rs.fieldName(i);
+    for (; !rs.eof(); rs.next()) {
+        QVariantList row;
+        row.reserve(r.m_names.size());
+        for (int i = 0; i < r.m_names.size(); ++i) row << rs.value(i);
+        r.m_rows << row;
+    }
+    return r;
+}
+
+QVariant SourceRows::value(int row, const QString& column) const {
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(column, Qt::CaseInsensitive) == 0) return m_rows.at(row).at(i);
+    throw db::DbError(0, QStringLiteral("The source file has no column %1.").arg(column));
+}
+
+bool ImportLog::create(const QString& path) {
+    m_file.setFileName(path);
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void ImportLog::line(const QString& text) {
+    if (!m_file.isOpen()) return;
+    const QByteArray bytes = text.toLocal8Bit() + "\r\n";
+    if (m_file.write(bytes) != bytes.size()) m_failed = true;
+}
+
+bool ImportLog::close() {
+    if (!m_file.isOpen()) return !m_failed;
+    if (!m_file.flush()) m_failed = true;
+    m_file.close();
+    return !m_failed;
+}
+
+void Run::count(const QString& label, qint64 n) const {
+    const QString text = label + QString::number(n);
+    log.line(text);
+    counts << text;
+}
+
+QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& sourceId) {
+    return src
+        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %3").arg(p.name, p.table, p.key),
+                {sourceId})
+        .toString();
+}
+
+qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name, int newId) {
+    const QString where = p.perCompany ? QStringLiteral("NewId = ? AND ") : QString();
+    QVariantList params;
+    if (p.perCompany) params << newId;
+    params << nameKey(name);
+    const QVariant id = cur.scalar(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3fold(trim(%4)) = ? ORDER BY %1").arg(p.key, p.table, where, p.name),
+        params);
+    return id.isNull() ? 0 : db::readId(id, p.table + QLatin1Char('.') + p.key);
+}
+
+qint64 translate(Run& run, const ParentTable& p, const QVariant& sourceId) {
+    return currentId(*run.t.master, p, sourceName(run.src.master(), p, sourceId), run.t.newId);
+}
+
+} // namespace detail
+
+} // namespace utilities

@@ -1,0 +1,210 @@
+// The copy of the source year's delivery challans with their stock rows.
+
+#include "core/Paths.h"
+#include "platform/db/Values.h"
+#include "utilities/ImportKit.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace utilities::detail {
+
+namespace {
+
+constexpr int kChallan = 164;
+constexpr int kPostingModule = 19;
+constexpr int kStockEngine = 2;
+
+const ParentTable kAccount{QStringLiteral("ActMst"), QStringLiteral("ActId"), QStringLiteral("ActName"), true};
+const ParentTable kNatRmv{QStringLiteral("NatRmvMst"), QStringLiteral("NatRmvId"), QStringLiteral("NatOfRmv")};
+const ParentTable kCategory{QStringLiteral("CngeeCat"), QStringLiteral("CatId"), QStringLiteral("Category")};
+const ParentTable kProduct{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QStringLiteral("PrdName"), true};
+const ParentTable kUnit{QStringLiteral("UnitMst"), QStringLiteral("UnitId"), QStringLiteral("UnitName")};
+const ParentTable kPacking{QStringLiteral("PackMst"), QStringLiteral("TypeId"), QStringLiteral("PackType")};
+
+QStringList names(std::initializer_list<const char*> list) {
+    QStringList out;
+    for (const char* s : list) out << QString::fromLatin1(s);
+    return out;
+}
+
+// Header columns copied as the source stores them, and as text.
+const QStringList kHeaderStored =
+    names({"DocNo", "DocDate", "SManId", "GdnId", "DueDays", "DCDate", "PODate", "DispDocDate", "BillDate",
+           "DiscRate", "DiscVal", "STaxType", "STaxRate", "STaxVal", "SurRate", "SurVal", "TOTRate", "TOTVal",
+           "AddOthRate", "AddOthVal", "LessOthRate", "LessOthVal", "RoundUp", "AmtRct", "IssDate", "RemvDate",
+           "File1Id", "LRDate", "FreightVal", "LinkId", "DCGRN", "UpStk", "PackChrgRate", "PackChrgVal", "ExcRate",
+           "ExcVal", "TransIns"});
+const QStringList kHeaderText =
+    names({"DocPref", "IdMark1", "IdMark2", "DCNo", "PONo", "DispThrough", "DispDocNo", "Destination",
+           "TermsDelevary", "BillNo", "IssTime", "RemvTime", "DocRmk", "VehNo", "LRNo", "FreightType", "TPTName"});
+const QStringList kLineStored = names({"Qty", "RetlCode", "Rate", "MRPRate", "Disc1Rate", "Disc1Val", "Disc2Rate",
+                                       "Disc2Val", "ExRate", "ExPUnit", "Qty1", "Qty2", "Qty3", "Qty4", "ArtNo"});
+const QStringList kLineText = names({"RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5"});
+
+QString placeholders(qsizetype n) {
+    QStringList q;
+    for (qsizetype i = 0; i < n; ++i) q << QStringLiteral("?");
+    return q.join(QStringLiteral(", "));
+}
+
+void insertRow(db::Connection& cn, const QString& table, const QStringList& columns, const QVariantList& values) {
+    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
+               values);
+}
+
+qint64 groupOf(db::Connection& master, qint64 actId) {
+    const QVariant g = master.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId});
+    return g.isNull() ? 0 : db::readId(g, QStringLiteral("ActMst.ActGrpId"));
+}
+
+bool isBlank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+} // namespace
+
+ChallanPlan PlanChallans(Run& run) {
+    ChallanPlan plan;
+    db::Recordset year = run.src.sysDb().query(
+        QStringLiteral("SELECT OldFrDt, OldToDt, DbName FROM OldMst WHERE NewId = ? AND OldId = ?"),
+        {run.src.newId(), run.src.oldId()});
+    if (year.eof()) return plan;
+    if (db::readDate(year, 0) != run.t.yearFrom || db::readDate(year, 1) != run.t.yearTo) {
+        plan.kind = ChallanPlan::Mismatch;
+        return plan;
+    }
+    // The name comes from the other company's files: only a plain file of the chosen folder is opened.
+    const QString dbName = year.value(2).toString().trimmed();
+    if (!Paths::isBareName(dbName))
+        throw db::DbError(0, QStringLiteral("The source year's file name \"%1\" is not a plain file name of the "
+                                            "chosen folder; it is refused.")
+                                 .arg(dbName));
+    const QString path = Paths::inFolder(run.src.folder(), dbName);
+    if (!QFileInfo::exists(path))
+        throw db::DbError(0, QStringLiteral("The source year's file %1 is missing.").arg(path));
+    plan.year.open(path, run.src.key());
+    plan.kind = ChallanPlan::Copy;
+    return plan;
+}
+
+void CopyChallans(Run& run, ChallanPlan& plan) {
+    if (plan.kind == ChallanPlan::Mismatch) {
+        run.log.line(QStringLiteral("Financial year of selected company and current company not matching."));
+        run.log.line(QStringLiteral("No Transaction is merged."));
+        run.counts << QStringLiteral("Financial year of selected company and current company not matching.")
+                   << QStringLiteral("No Transaction is merged.");
+        return;
+    }
+    qint64 copied = 0;
+    if (plan.kind == ChallanPlan::Copy) {
+        const ImportTarget& t = run.t;
+        db::Connection& cur = *t.year;
+        db::Connection& master = *t.master;
+
+        // Everything of the source is read before the first write: the source
+        // year may be the current year's own file.
+        const SourceRows heads = SourceRows::read(
+            plan.year, QStringLiteral("SELECT * FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? ORDER BY SPId"),
+            {run.src.newId(), run.src.oldId(), kChallan});
+        QList<SourceRows> lines;
+        for (int h = 0; h < heads.size(); ++h) {
+            const QVariant docNo = heads.value(h, QStringLiteral("DocNo"));
+            if (isBlank(docNo) || !db::readId(docNo, QStringLiteral("SP.DocNo")))
+                throw db::DbError(0, QStringLiteral("The source challan %1 (prefix \"%2\") has no number.")
+                                         .arg(heads.value(h, QStringLiteral("SPId")).toString(),
+                                              heads.value(h, QStringLiteral("DocPref")).toString()));
+            lines << SourceRows::read(plan.year,
+                                      QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
+                                      {heads.value(h, QStringLiteral("SPId"))});
+        }
+
+        db::Transaction tr(cur);
+        const QString lookup = QStringLiteral(
+            "SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocNo = ? AND fold(trim(DocPref)) = ? AND DocId = ?");
+        for (int h = 0; h < heads.size(); ++h) {
+            auto v = [&](const QString& column) { return heads.value(h, column); };
+            if (cur.exists(lookup, {t.newId, t.oldId, v(QStringLiteral("DocNo")),
+                                    nameKey(v(QStringLiteral("DocPref"))), kChallan}))
+                continue;
+
+            const qint64 act1 = translate(run, kAccount, v(QStringLiteral("Act1Id")));
+            const qint64 act2 = translate(run, kAccount, v(QStringLiteral("Act2Id")));
+            const qint64 spId = db::nextKey(cur, QStringLiteral("SP"), QStringLiteral("SPId"));
+            QStringList columns = names({"SPId", "DocId", "NewId", "OldId", "LocId", "SttsId", "Act1Id", "Grp1Id",
+                                         "Act2Id", "Grp2Id", "CNTId", "CustId", "NatRmvId", "CatId", "UserId"});
+            QVariantList values{spId,
+                                v(QStringLiteral("DocId")),
+                                t.newId,
+                                t.oldId,
+                                t.locId,
+                                t.sttsId,
+                                act1,
+                                groupOf(master, act1),
+                                act2,
+                                groupOf(master, act2),
+                                translate(run, kAccount, v(QStringLiteral("CNTId"))),
+                                translate(run, kAccount, v(QStringLiteral("CustId"))),
+                                translate(run, kNatRmv, v(QStringLiteral("NatRmvId"))),
+                                translate(run, kCategory, v(QStringLiteral("CatId"))),
+                                t.userId};
+            for (const QString& c : kHeaderStored) {
+                columns << c;
+                values << v(c);
+            }
+            for (const QString& c : kHeaderText) {
+                columns << c;
+                values << asText(v(c));
+            }
+            insertRow(cur, QStringLiteral("SP"), columns, values);
+
+            const qint64 sf1Id = db::nextKey(cur, QStringLiteral("SF1"), QStringLiteral("SF1Id"));
+            insertRow(cur, QStringLiteral("SF1"),
+                      names({"SF1Id", "DocId", "NewId", "OldId", "LocId", "SManId", "GdnId", "SttsId", "DocPrefix",
+                             "DocNo", "DocDate", "PartyId", "LinkId", "UserId"}),
+                      {sf1Id, kChallan, t.newId, t.oldId, t.locId, v(QStringLiteral("SManId")),
+                       v(QStringLiteral("GdnId")), t.sttsId.toInt(), asText(v(QStringLiteral("DocPref"))),
+                       v(QStringLiteral("DocNo")), v(QStringLiteral("DocDate")), act1, v(QStringLiteral("LinkId")),
+                       t.userId});
+
+            const SourceRows& det = lines.at(h);
+            for (int i = 0; i < det.size(); ++i) {
+                const int srNo = i + 1;
+                const qint64 prd = translate(run, kProduct, det.value(i, QStringLiteral("PrdId")));
+                const qint64 unit = translate(run, kUnit, det.value(i, QStringLiteral("UnitId")));
+                QStringList lc = names({"SPDetId", "SPId", "SrNo", "PrdId", "UnitId", "PackId"});
+                QVariantList lv{db::nextKey(cur, QStringLiteral("SPDet"), QStringLiteral("SPDetId")),
+                                spId,
+                                srNo,
+                                prd,
+                                unit,
+                                translate(run, kPacking, det.value(i, QStringLiteral("PackId")))};
+                for (const QString& c : kLineStored) {
+                    lc << c;
+                    lv << det.value(i, c);
+                }
+                for (const QString& c : kLineText) {
+                    lc << c;
+                    lv << asText(det.value(i, c));
+                }
+                insertRow(cur, QStringLiteral("SPDet"), lc, lv);
+                insertRow(cur, QStringLiteral("SF2"), names({"SF2Id", "SF1Id", "SrNo", "PrdId", "Qty", "UnitId", "Rate"}),
+                          {db::nextKey(cur, QStringLiteral("SF2"), QStringLiteral("SF2Id")), sf1Id, srNo, prd,
+                           det.value(i, QStringLiteral("Qty")), unit, det.value(i, QStringLiteral("Rate"))});
+            }
+
+            const QVariant date = v(QStringLiteral("DocDate"));
+            insertRow(cur, QStringLiteral("MdlsDefM"),
+                      names({"MdlDefMId", "MdlId", "MdlEntType", "MdlFrDate", "MdlToDate", "MdlFrTrnId",
+                             "MdlToTrnId", "EngnId", "EngnDat", "EngnEntType", "EngnFrTrnId", "EngnToTrnId"}),
+                      {db::nextKey(cur, QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId")), kPostingModule,
+                       QStringLiteral("1"), date, date, spId, spId, kStockEngine, t.engnDat, QStringLiteral("1"),
+                       sf1Id, sf1Id});
+            ++copied;
+        }
+        tr.commit();
+        plan.year.close();
+    }
+    run.count(QStringLiteral("DC164 Merged : "), copied);
+}
+
+} // namespace utilities::detail

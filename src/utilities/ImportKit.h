@@ -1,0 +1,92 @@
+#pragma once
+// Shared pieces of the import steps: source rows read whole, the name key,
+// the translation of a parent id by name, the log and the progress.
+
+#include "utilities/Import.h"
+
+#include <QFile>
+#include <QList>
+#include <QVariant>
+#include <QVariantList>
+
+namespace utilities::detail {
+
+// Leading and trailing blanks removed, letter case folded: the merge key.
+QString nameKey(const QVariant& name);
+// A stored value written as text: Null becomes empty text.
+QVariant asText(const QVariant& value);
+
+// Rows of a source query held in memory, so that no read of a source file is
+// open while the current files commit (the source may be the same file).
+class SourceRows {
+public:
+    static SourceRows read(db::Connection& cn, const QString& sql, const QVariantList& params = {});
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // The column's value in row `row`; a column the source lacks is a DbError.
+    QVariant value(int row, const QString& column) const;
+
+private:
+    QStringList m_names;
+    QList<QVariantList> m_rows;
+};
+
+// The import log: lines ended by a carriage return and a line feed, in the
+// system's 8-bit code page.
+class ImportLog {
+public:
+    bool create(const QString& path); // replaces an earlier log
+    void line(const QString& text = {});
+    bool close(); // false when a write failed
+    QString errorString() const { return m_file.errorString(); }
+
+private:
+    QFile m_file;
+    bool m_failed = false;
+};
+
+struct Run {
+    ImportSource& src;
+    const ImportTarget& t;
+    ImportProgress progress;
+    ImportLog& log;
+    QStringList& counts;
+    QString step; // the step in progress, named in a failure
+
+    void bar(ImportBar b, ImportBarOp op, int n = 0) const {
+        if (progress) progress(b, op, n);
+    }
+    // Writes a count line to the log and keeps it for the summary.
+    void count(const QString& label, qint64 n) const;
+};
+
+// A parent master: its table, key column, name column and whether its rows
+// belong to a company (NewId).
+struct ParentTable {
+    QString table, key, name;
+    bool perCompany = false;
+};
+
+// The name of a source row's parent, read in the source by id (empty text
+// when the source holds no such row).
+QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& sourceId);
+// The id of the current company's row of that name (trimmed, any case); 0 when none.
+qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name, int newId);
+// Both steps: a source parent id translated by name into the current company.
+qint64 translate(Run& run, const ParentTable& p, const QVariant& sourceId);
+
+// The steps. Each is one transaction on its current file; a DbError leaves
+// the step rolled back.
+void MergeMasters(Run& run);
+void MergeProducts(Run& run);
+
+// The challan copy, planned before anything is written: the source year's row
+// read and, when the periods match, its file checked and opened.
+struct ChallanPlan {
+    enum Kind { NoYear, Mismatch, Copy } kind = NoYear;
+    db::Connection year;
+};
+ChallanPlan PlanChallans(Run& run);
+void CopyChallans(Run& run, ChallanPlan& plan);
+
+} // namespace utilities::detail

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace utilities {
+// Adds the utility windows to the window registry.
+void registerWindows();
+} // namespace utilities

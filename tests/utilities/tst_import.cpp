@@ -1,0 +1,629 @@
+// The import of another company's masters, products and delivery challans,
+// from a second program folder built by mkdata (company 2, years 3 and 4)
+// into the sample company 1, year 2 (2026-27).
+
+#include "Fixture.h"
+#include "MkData.h"
+#include "Modal.h"
+#include "Prompts.h"
+
+#include "company/CompanyTreeView.h"
+#include "core/Globals.h"
+#include "core/Paths.h"
+#include "utilities/Import.h"
+#include "utilities/frmImport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace utilities;
+using Globals::cnMaster;
+using Globals::cnYear;
+
+namespace {
+
+constexpr int kSrcCompany = 2;
+constexpr int kSrcYear = 3;     // 2026-27, the current year's period
+constexpr int kOddYear = 4;     // same first day, another last day
+constexpr int kDestCompany = 1; // the sample company
+constexpr int kDestYear = 2;
+
+void exec(db::Connection& cn, const char* sql, const QVariantList& params = {}) {
+    cn.execute(QString::fromUtf8(sql), params);
+}
+
+// A second program folder: the sample folder plus company 2 with masters that
+// partly repeat the sample's names, and challans in its year 3.
+void fillSource(const QString& folder) {
+    mkdata::buildSample(folder);
+    const QList<mkdata::Year> years{{kSrcYear, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y2_2026.mdb")},
+                                    {kOddYear, QDate(2026, 4, 1), QDate(2027, 3, 30), QStringLiteral("Y2_odd.mdb")}};
+    mkdata::createCompanyFiles(folder, kSrcCompany, years);
+    const db::Key key = db::Key::fromPassword(Paths::configuredPassword(folder));
+    db::Connection sys, m, y;
+    sys.open(Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB")), key);
+    exec(sys, "INSERT INTO NewMst (NewId, NewName) VALUES (2, 'GIRNAR EXPORTS')");
+    for (const mkdata::Year& yr : years)
+        sys.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, 2, ?, ?, ?)"),
+                    {yr.oldId, yr.from.toString(Qt::ISODate), yr.to.toString(Qt::ISODate), yr.dbName});
+
+    m.open(Paths::inFolder(folder, QStringLiteral("M2.sdb")), key);
+    exec(m, "INSERT INTO CountryMst VALUES (1, 'IN', ' india '), (2, 'NP', 'NEPAL')");
+    exec(m, "INSERT INTO StateMst VALUES (1, 'BA', 'BAGMATI', 2), (2, 'MH', 'Maharashtra', 1), "
+            "(3, 'XX', 'NOWHERE', 99)");
+    exec(m, "INSERT INTO CityMst VALUES (1, 'KTM', 'KATHMANDU', 1)");
+    exec(m, "INSERT INTO ActGrpMst VALUES (31, 2, 3, 'EXPORT PARTIES', 'PRTY', 'EXP'), "
+            "(32, 2, 3, 'sundry creditors - job work ', 'PRTY', 'X')");
+    exec(m, "INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, ActGrpId, ActUsrCode1, ActUsrCode2, MStts) "
+            "VALUES (31, 2, 3, 'HIMALAYAN TRADERS', 'PRTY', 31, 'HT01', 0, 0), "
+            "(32, 2, 3, ' deccan steel traders', 'PRTY', 4, 'ZZ', 0, 0), "
+            "(33, 2, 3, 'Himalayan Traders ', 'PRTY', 31, 'HT02', 0, 0)");
+    exec(m, "INSERT INTO TermMst VALUES (1, 'PAYMENT'), (2, 'PORT OF LOADING')");
+    exec(m, "INSERT INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NUMBERS', 'Nos'), (2, 'BUNDLES', 'Bdl')");
+    exec(m, "INSERT INTO PrdFld VALUES (1, 2, 'COLOUR', 'C')");
+    exec(m, "INSERT INTO PrdGrpMn VALUES (1, 2, 'EXPORT GOODS', 'EXG', '')");
+    exec(m, "INSERT INTO PrdGrpMst VALUES (1, 2, 'PUMPS', 1, 'PMP', ''), (2, 2, ' Steel ', 1, 'ST', '')");
+    exec(m, "INSERT INTO PrdMst1 VALUES (1, 2, 'STAINLESS')");
+    exec(m, "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id, PrdMinLevel, PrdId1) "
+            "VALUES (1, 2, 'PUMP MODEL A', 'PA', '3', 1, 2, 5, 1), "
+            "(2, 2, 'PUMP MODEL B', 'PB', '3', 1, 99, NULL, 0), "
+            "(3, 2, 'en8 bright bar 32 mm dia ', 'X', '3', 2, 1, 0, 0), "
+            "(4, 2, 'STEEL STRIP', 'SS', '3', 2, 1, 0, 0)");
+    exec(m, "INSERT INTO PrdSource VALUES (1, '2026-04-01', 1, 31, 'HT-PA'), (2, '2026-04-02', 1, 77, 'NONE'), "
+            "(3, '2026-04-03', 3, 31, 'SKIPPED')");
+    exec(m, "INSERT INTO PrtyWRate (PrtyWRateId, NewId, PrdId, RateType, ActId, RateDate, PurRate, SalRate) "
+            "VALUES (1, 2, 1, '2', 31, '2026-04-01', 120.5, 150)");
+    exec(m, "INSERT INTO PrdDetFld VALUES (1, 1, 1, 'BLUE')");
+    exec(m, "INSERT INTO LocMst (LocId, NewId, LocCode, LocName, LocCityId, LocStateId, LocCountryId) "
+            "VALUES (1, 2, 'KTM', 'KATHMANDU DEPOT', 1, 1, 2), (2, 2, 'XX', 'SECOND DEPOT', 0, 0, 0)");
+    exec(m, "INSERT INTO StoreMst VALUES (1, 2, 'S1', 'EXPORT STORES', '', 1), (2, 2, 'S2', 'export stores', '', 2)");
+    exec(m, "INSERT INTO GdnMst VALUES (1, 2, 'G1', 'PORT GODOWN', '', 1)");
+    exec(m, "INSERT INTO CngeeCat VALUES (1, 'EXPORTER'), (2, 'OEM')");
+    exec(m, "INSERT INTO NatRmvMst VALUES (1, 'STOCK TRANSFER'), (2, 'EXPORT UNDER LUT')");
+    exec(m, "INSERT INTO PackMst VALUES (1, 'LOOSE'), (2, 'CRATE')");
+    exec(m, "INSERT INTO SpFldMst VALUES (1, 2, '1', 164, 'Container No.', '1'), (2, 2, '2', 1, 'CONTAINER NO.', '0')");
+
+    y.open(Paths::inFolder(folder, QStringLiteral("Y2_2026.mdb")), key);
+    // Challan DC/1: party HIMALAYAN TRADERS, lines stored out of number order.
+    exec(y, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, Act2Id, CatId, NatRmvId, "
+            "SManId, GdnId, SttsId, VehNo, DocRmk, DiscVal) VALUES "
+            "(10, 'DC/', 1, 2, 3, 164, '2026-05-02', 31, 77, 1, 2, 5, 7, '2', 'MH15 AB 1234', NULL, 12.5), "
+            "(11, ' dc/ ', 7, 2, 3, 164, '2026-05-03', 31, 0, 0, 0, 0, 0, '1', '', '', 0), "
+            "(12, 'SB/', 1, 2, 3, 165, '2026-05-03', 31, 0, 0, 0, 0, 0, '1', '', '', 0)");
+    exec(y, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId, PrdExt3) VALUES "
+            "(20, 10, 5, 1, 4, 2, 100, 2, 'first'), (21, 10, 9, 3, 2.5, 1, 80, 1, NULL), "
+            "(22, 10, 2, 99, 1, 55, 10, 9, 'third')");
+}
+
+// The source folder is built once; each test works on its own copy.
+QString builtSource() {
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        fillSource(dir->path());
+    }
+    return dir->path();
+}
+
+int count(db::Connection& cn, const QString& sql, const QVariantList& params = {}) {
+    return cn.scalar(sql, params).toInt();
+}
+QVariant one(db::Connection& cn, const QString& sql, const QVariantList& params = {}) {
+    return cn.scalar(sql, params);
+}
+
+QStringList logLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromLocal8Bit(f.readAll());
+    if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+// Row counts of every table the import writes, to show that nothing moved.
+QList<int> footprint() {
+    QList<int> n;
+    for (const char* t : {"CountryMst", "StateMst", "CityMst", "ActGrpMst", "ActMst", "TermMst", "UnitMst", "PrdFld",
+                          "PrdGrpMn", "PrdGrpMst", "PrdMst1", "PrdMst", "PrdSource", "PrtyWRate", "PrdDetFld",
+                          "LocMst", "StoreMst", "GdnMst", "CngeeCat", "NatRmvMst", "PackMst", "SpFldMst"})
+        n << count(cnMaster, QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(t));
+    for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM"})
+        n << count(cnYear, QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(t));
+    return n;
+}
+
+struct Event {
+    ImportBar bar;
+    ImportBarOp op;
+    int n;
+};
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::ProgramFolder> m_dest;
+    std::unique_ptr<QTemporaryDir> m_srcDir;
+    QString m_src;
+
+    QString logPath() const { return m_dest->path() + QStringLiteral("/KImport.log"); }
+    db::Connection srcFile(const QString& name) {
+        db::Connection cn;
+        cn.open(Paths::inFolder(m_src, name), Globals::dbKey());
+        return cn;
+    }
+    ImportOutcome run(bool masters, bool transactions, int oldId = kSrcYear, QList<Event>* events = nullptr,
+                      const QString& folder = {}) {
+        ImportSource source;
+        source.open(folder.isEmpty() ? m_src : folder, folder.isEmpty() ? kSrcCompany : kDestCompany, oldId,
+                    Globals::dbKey());
+        ImportProgress progress;
+        if (events) progress = [events](ImportBar b, ImportBarOp op, int n) { events->append({b, op, n}); };
+        return RunImport(source, ImportTarget::current(), masters, transactions, logPath(), progress);
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_dest = std::make_unique<testsupport::ProgramFolder>();
+        m_dest->openCompany(kDestCompany, kDestYear);
+        Globals::intUserId = 1;
+        Globals::strSttsId = QStringLiteral("1");
+        Globals::strEngnDat = QStringLiteral("FY042003.MDB");
+        // A challan of the current year that a source challan repeats.
+        exec(cnYear, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate) "
+                     "VALUES (900, 'DC/', 7, 1, 2, 164, '2026-05-01')");
+        m_srcDir = std::make_unique<QTemporaryDir>();
+        m_src = m_srcDir->path();
+        for (const QString& f : QDir(builtSource()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(builtSource() + QLatin1Char('/') + f, m_src + QLatin1Char('/') + f));
+    }
+    void cleanup() {
+        m_dest.reset();
+        m_srcDir.reset();
+    }
+
+    void mergesByNameAndTranslatesParents() {
+        const int actsBefore = count(cnMaster, QStringLiteral("SELECT max(ActId) FROM ActMst"));
+        QList<Event> events;
+        const ImportOutcome out = run(true, false, kSrcYear, &events);
+        QVERIFY2(out.ok, qPrintable(out.error));
+
+        // Names present in any case or with blanks are skipped; new ones come with their parents by name.
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM CountryMst WHERE fold(CountryName) = 'india'")), 1);
+        const int nepal = count(cnMaster, QStringLiteral("SELECT CountryId FROM CountryMst WHERE CountryName = 'NEPAL'"));
+        QVERIFY(nepal > 1);
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT CountryId FROM StateMst WHERE StateName = 'BAGMATI'")), nepal);
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT CountryId FROM StateMst WHERE StateName = 'NOWHERE'")).toInt(), 0);
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM StateMst WHERE fold(StateName) = 'maharashtra'")), 1);
+
+        const int grp = count(cnMaster, QStringLiteral("SELECT ActGrpId FROM ActGrpMst WHERE ActGrpName = 'EXPORT PARTIES'"));
+        QVERIFY(grp >= 31);
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT NewId || '/' || OldId FROM ActGrpMst WHERE ActGrpId = ?"), {grp})
+                     .toString(),
+                 QStringLiteral("1/2"));
+        db::Recordset act = cnMaster.query(
+            QStringLiteral("SELECT ActId, ActGrpId, ActUsrCode1, NewId FROM ActMst WHERE fold(trim(ActName)) = 'himalayan traders'"));
+        QVERIFY(!act.eof());
+        QCOMPARE(act[0].toInt(), actsBefore + 1);
+        QCOMPARE(act[1].toInt(), grp);
+        QCOMPARE(act[2].toString(), QStringLiteral("HT01")); // the first of two equal names
+        QCOMPARE(act[3].toInt(), 1);
+        act.next();
+        QVERIFY(act.eof());
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActName = 'DECCAN STEEL TRADERS'"))
+                     .toString(),
+                 QStringLiteral("DST01")); // present: not changed
+
+        // Products: the new ones with group, main group, part, unit, sources, rates and fields.
+        db::Recordset pa = cnMaster.query(QStringLiteral(
+            "SELECT p.PrdId, g.PrdGrpName, mn.PrdGrpMnName, u.UnitName, p1.PrdName1, p.PrdMinLevel, p.NewId "
+            "FROM PrdMst p LEFT JOIN PrdGrpMst g ON g.PrdGrpId = p.PrdGrpId LEFT JOIN PrdGrpMn mn ON mn.PrdGrpMnId = "
+            "g.PrdGrpMnId LEFT JOIN UnitMst u ON u.UnitId = p.PrdUnit1Id LEFT JOIN PrdMst1 p1 ON p1.PrdId1 = p.PrdId1 "
+            "WHERE p.PrdName = 'PUMP MODEL A'"));
+        QVERIFY(!pa.eof());
+        const int pumpA = pa[0].toInt();
+        QCOMPARE(pa[1].toString(), QStringLiteral("PUMPS"));
+        QCOMPARE(pa[2].toString(), QStringLiteral("EXPORT GOODS"));
+        QCOMPARE(pa[3].toString(), QStringLiteral("BUNDLES"));
+        QCOMPARE(pa[4].toString(), QStringLiteral("STAINLESS"));
+        QCOMPARE(pa[5].toDouble(), 5.0);
+        QCOMPARE(pa[6].toInt(), 1);
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT PrdUnit1Id || '/' || PrdGrpId FROM PrdMst WHERE PrdName = 'PUMP MODEL B'"))
+                     .toString(),
+                 QStringLiteral("1/%1").arg(count(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {pumpA})));
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE PrdGrpName = 'PUMPS'")), 1);
+        // The group " Steel " matches the sample's STEEL by its trimmed name: no new group.
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE fold(trim(PrdGrpName)) = 'steel'")), 1);
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdName = 'STEEL STRIP'")).toInt(), 1);
+
+        db::Recordset src = cnMaster.query(
+            QStringLiteral("SELECT ActId, SupplCode FROM PrdSource WHERE PrdId = ? ORDER BY PrdSourceId"), {pumpA});
+        QCOMPARE(src[0].toInt(), actsBefore + 1);
+        QCOMPARE(src[1].toString(), QStringLiteral("HT-PA"));
+        src.next();
+        QCOMPARE(src[0].toInt(), 0); // supplier not found by name
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdSource WHERE SupplCode = 'SKIPPED'")), 0);
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT RateType || '/' || ActId || '/' || PurRate || '/' || NewId FROM "
+                                              "PrtyWRate WHERE PrdId = ?"),
+                     {pumpA})
+                     .toString(),
+                 QStringLiteral("2/%1/120.5/1").arg(actsBefore + 1));
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT f.PrdFldName || '=' || d.PrdFldVal FROM PrdDetFld d JOIN PrdFld f "
+                                              "ON f.PrdFldId = d.PrdFldId WHERE d.PrdId = ?"),
+                     {pumpA})
+                     .toString(),
+                 QStringLiteral("COLOUR=BLUE"));
+
+        // Places: parents by name, 0 when not found; stores of one name in two locations once.
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT c.CityName || '/' || s.StateName || '/' || n.CountryName FROM LocMst l "
+                                              "JOIN CityMst c ON c.CityId = l.LocCityId JOIN StateMst s ON s.StateId = "
+                                              "l.LocStateId JOIN CountryMst n ON n.CountryId = l.LocCountryId WHERE "
+                                              "l.LocName = 'KATHMANDU DEPOT'"))
+                     .toString(),
+                 QStringLiteral("KATHMANDU/BAGMATI/NEPAL"));
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT LocCityId + LocStateId + LocCountryId FROM LocMst WHERE LocName = 'SECOND DEPOT'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM StoreMst WHERE fold(StoreName) = 'export stores'")), 1);
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT l.LocName FROM GdnMst g JOIN LocMst l ON l.LocId = g.LocId WHERE "
+                                              "g.GdnName = 'PORT GODOWN'"))
+                     .toString(),
+                 QStringLiteral("KATHMANDU DEPOT"));
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM SpFldMst WHERE SpFldNewId = 1 AND fold(SpFldName) = 'container no.'")), 1);
+
+        const QStringList log = logLines(logPath());
+        for (const QString& l :
+             {QStringLiteral("Countries Merged : 1"), QStringLiteral("States Merged : 2"), QStringLiteral("Cities Merged : 1"),
+              QStringLiteral("Account Groups Merged : 1"), QStringLiteral("Accounts Merged : 1"), QStringLiteral("Terms Merged : 1"),
+              QStringLiteral("Units Merged : 1"), QStringLiteral("Product Fields Merged : 1"),
+              QStringLiteral("Product Main Groups Merged : 1"), QStringLiteral("Product Sub Groups Merged : 1"),
+              QStringLiteral("Product Part1 Merged : 1"), QStringLiteral("Product Part2 Merged : 0"),
+              QStringLiteral("Products Merged : 3"), QStringLiteral("Locations Merged : 2"), QStringLiteral("Stores Merged : 1"),
+              QStringLiteral("Godowns Merged : 1"), QStringLiteral("Consignor Catgories Merged : 1"),
+              QStringLiteral("No. of Nature of Removal Merged : 1"), QStringLiteral("Packing Methods Merged : 1"),
+              QStringLiteral("Sp Fields Merged : 1")})
+            QVERIFY2(log.contains(l), qPrintable(l));
+        QCOMPARE(out.counts.size(), 23);
+        QVERIFY(!log.join(QLatin1Char('|')).contains(QStringLiteral("DC164")));
+
+        // The stage bar of each new product: 0, 1 (a new group), 2 ... 10; 0, 2 ... 10 when the group exists.
+        QList<QList<int>> stages;
+        bool open = false;
+        for (const Event& e : events) {
+            if (e.bar != ImportBar::Stages) continue;
+            if (e.op == ImportBarOp::Show) stages.append(QList<int>());
+            if (e.op == ImportBarOp::Show || e.op == ImportBarOp::Hide) open = e.op == ImportBarOp::Show;
+            if (e.op == ImportBarOp::Value && open) stages.last() << e.n;
+        }
+        const QList<int> existingGroup{0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QCOMPARE(stages, (QList<QList<int>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, existingGroup, existingGroup}));
+    }
+
+    void copiesChallansWithStockRows() {
+        const int spBefore = count(cnYear, QStringLiteral("SELECT max(SPId) FROM SP"));
+        const ImportOutcome out = run(true, true);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : 1")));
+
+        db::Recordset sp = cnYear.query(QStringLiteral(
+            "SELECT SPId, DocPref, DocNo, DocDate, NewId, OldId, SttsId, UserId, SManId, GdnId, Act1Id, Grp1Id, Act2Id, "
+            "CatId, NatRmvId, VehNo, DocRmk, DiscVal FROM SP WHERE DocPref = 'DC/' AND DocNo = 1 AND DocId = 164"));
+        QVERIFY(!sp.eof());
+        const int spId = sp[0].toInt();
+        QCOMPARE(spId, spBefore + 1);
+        QCOMPARE(sp[3].toString(), QStringLiteral("2026-05-02"));
+        QCOMPARE(sp[4].toInt(), 1);
+        QCOMPARE(sp[5].toInt(), 2);
+        QCOMPARE(sp[6].toString(), QStringLiteral("1"));
+        QCOMPARE(sp[7].toInt(), 1);
+        QCOMPARE(sp[8].toInt(), 5); // kept, not translated
+        QCOMPARE(sp[9].toInt(), 7);
+        const int himalayan =
+            count(cnMaster, QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = 'HIMALAYAN TRADERS'"));
+        QCOMPARE(sp[10].toInt(), himalayan);
+        QCOMPARE(sp[11].toInt(), count(cnMaster, QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {himalayan}));
+        QCOMPARE(sp[12].toInt(), 0); // account 77 is not in the source
+        QCOMPARE(sp[13].toInt(), count(cnMaster, QStringLiteral("SELECT CatId FROM CngeeCat WHERE Category = 'EXPORTER'")));
+        QCOMPARE(sp[14].toInt(),
+                 count(cnMaster, QStringLiteral("SELECT NatRmvId FROM NatRmvMst WHERE NatOfRmv = 'EXPORT UNDER LUT'")));
+        QCOMPARE(sp[15].toString(), QStringLiteral("MH15 AB 1234"));
+        QVERIFY(!sp[16].isNull() && sp[16].toString().isEmpty()); // text column: Null becomes ""
+        QCOMPARE(sp[17].toDouble(), 12.5);
+
+        // Lines numbered 1, 2, 3 in source order, ids translated, 0 when not found.
+        const int pumpA = count(cnMaster, QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdName = 'PUMP MODEL A'"));
+        const int bundles = count(cnMaster, QStringLiteral("SELECT UnitId FROM UnitMst WHERE UnitName = 'BUNDLES'"));
+        const int crate = count(cnMaster, QStringLiteral("SELECT TypeId FROM PackMst WHERE PackType = 'CRATE'"));
+        db::Recordset det = cnYear.query(
+            QStringLiteral("SELECT SrNo, PrdId, UnitId, PackId, Qty, Rate, PrdExt3 FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
+        const QList<QList<QVariant>> want{{1, pumpA, bundles, crate, 4.0, 100.0, QStringLiteral("first")},
+                                          {2, 1, 1, 1, 2.5, 80.0, QString()},
+                                          {3, 0, 0, 0, 1.0, 10.0, QStringLiteral("third")}};
+        for (const QList<QVariant>& w : want) {
+            QVERIFY(!det.eof());
+            for (int c = 0; c < w.size(); ++c) QCOMPARE(det[c].toString(), w[c].toString());
+            det.next();
+        }
+        QVERIFY(det.eof());
+
+        db::Recordset sf1 = cnYear.query(
+            QStringLiteral("SELECT SF1Id, DocPrefix, DocNo, PartyId, DocId, SttsId FROM SF1 WHERE SF1Id = (SELECT max(SF1Id) FROM SF1)"));
+        const int sf1Id = sf1[0].toInt();
+        QCOMPARE(sf1[1].toString(), QStringLiteral("DC/"));
+        QCOMPARE(sf1[3].toInt(), himalayan);
+        QCOMPARE(sf1[4].toInt(), 164);
+        QCOMPARE(sf1[5].toInt(), 1);
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {sf1Id}), 3);
+        QCOMPARE(one(cnYear, QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ',') FROM (SELECT * FROM SF2 WHERE SF1Id = ? ORDER BY SrNo)"),
+                     {sf1Id})
+                     .toString(),
+                 QStringLiteral("%1:4.0,1:2.5,0:1.0").arg(pumpA));
+        QCOMPARE(one(cnYear, QStringLiteral("SELECT MdlId || '/' || EngnId || '/' || MdlFrTrnId || '/' || EngnFrTrnId || '/' || "
+                                            "MdlFrDate || '/' || EngnDat FROM MdlsDefM WHERE MdlToTrnId = ?"),
+                     {spId})
+                     .toString(),
+                 QStringLiteral("19/2/%1/%2/2026-05-02/FY042003.MDB").arg(spId).arg(sf1Id));
+
+        // " dc/ " 7 is the current year's DC/7; the sales bill is no challan.
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SP WHERE DocNo = 7 AND DocId = 164")), 1);
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SP WHERE DocPref = 'SB/'")), 0);
+    }
+
+    void secondRunAddsNothing() {
+        QVERIFY(run(true, true).ok);
+        const QList<int> after = footprint();
+        const ImportOutcome again = run(true, true);
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QCOMPARE(footprint(), after);
+        for (const QString& l : again.counts) QVERIFY2(l.endsWith(QStringLiteral(" : 0")), qPrintable(l));
+        QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : 0")));
+    }
+
+    // The current company and year of the program's own folder: the source
+    // files are the current files themselves, which must not lock each other.
+    void ownCompanyAddsNothing() {
+        const QList<int> before = footprint();
+        const ImportOutcome out = run(true, true, kDestYear, nullptr, m_dest->path());
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(footprint(), before);
+        QCOMPARE(out.counts.size(), 24);
+        for (const QString& l : out.counts) QVERIFY2(l.endsWith(QStringLiteral(" : 0")), qPrintable(l));
+    }
+
+    void logHeaderAndNothingTicked() {
+        QFile old(logPath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an earlier run\r\nwith more lines\r\nthan\r\nthis\r\none\r\nhas\r\n");
+        old.close();
+
+        const ImportOutcome out = run(false, false);
+        QVERIFY(out.ok);
+        const QStringList log = logLines(logPath());
+        QCOMPARE(log.size(), 5);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Import/Merge {16}Date : \\d\\d-[A-Z][a-z]{2}-\\d{4}  Time : \\d\\d:\\d\\d$"))
+                     .match(log[0])
+                     .hasMatch(),
+                 qPrintable(log[0]));
+        // The source's period follows a bare line feed inside the line.
+        QCOMPARE(log[1], QStringLiteral("Merged From (Source) : GIRNAR EXPORTS  \n (From 01-Apr-2026  To 31-Mar-2027)"));
+        QCOMPARE(log[2], QStringLiteral("Current Company (Destination) : ") + Globals::strCompName);
+        QCOMPARE(log[3], QStringLiteral("Current Financial year : From 01-Apr-2026  To 31-Mar-2027"));
+        QCOMPARE(log[4], QString());
+    }
+
+    void unwritableLogStopsBeforeMerging() {
+        const QList<int> before = footprint();
+        ImportSource source;
+        source.open(m_src, kSrcCompany, kSrcYear, Globals::dbKey());
+        const ImportOutcome out = RunImport(source, ImportTarget::current(), true, true,
+                                            m_dest->path() + QStringLiteral("/no such folder/KImport.log"));
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(QStringLiteral("cannot be written")), qPrintable(out.error));
+        QCOMPARE(footprint(), before);
+    }
+
+    void yearOfAnotherPeriodCopiesNoChallan() {
+        const int spBefore = count(cnYear, QStringLiteral("SELECT count(*) FROM SP"));
+        const ImportOutcome out = run(true, true, kOddYear);
+        QVERIFY(out.ok);
+        const QStringList log = logLines(logPath());
+        QCOMPARE(log.mid(log.size() - 2),
+                 (QStringList{QStringLiteral("Financial year of selected company and current company not matching."),
+                              QStringLiteral("No Transaction is merged.")}));
+        QVERIFY(log.contains(QStringLiteral("Products Merged : 3"))); // the masters stay merged
+        QVERIFY(!log.join(QLatin1Char('|')).contains(QStringLiteral("DC164")));
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SP")), spBefore);
+    }
+
+    void hostileYearFileNameIsRefused_data() {
+        QTest::addColumn<QString>("dbName");
+        QTest::newRow("parent") << QStringLiteral("../x");
+        QTest::newRow("subfolder") << QStringLiteral("a/b");
+        QTest::newRow("backslash") << QStringLiteral("..\\Y2_2026.mdb");
+        QTest::newRow("absolute") << QStringLiteral("/tmp/Y2_2026.mdb");
+        QTest::newRow("dots inside") << QStringLiteral("Y2..2026.mdb");
+    }
+    void hostileYearFileNameIsRefused() {
+        QFETCH(QString, dbName);
+        {
+            db::Connection sys = srcFile(QStringLiteral("VLSYSDB.MDB"));
+            sys.execute(QStringLiteral("UPDATE OldMst SET DbName = ? WHERE OldId = ?"), {dbName, kSrcYear});
+        }
+        const QList<int> before = footprint();
+        const ImportOutcome out = run(true, true);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(QStringLiteral("refused")), qPrintable(out.error));
+        QCOMPARE(footprint(), before); // refused before anything was written
+        const QStringList log = logLines(logPath());
+        QCOMPARE(log.size(), 7);
+        QCOMPARE(log[5], out.error);
+    }
+
+    // A step that fails is rolled back whole; the steps before it stay, the
+    // steps after it do not run, and the log says where it stopped.
+    void failureMidwayRollsTheStepBack_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("lastCountLine");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("product names a missing group")
+            << QStringLiteral("M2.sdb")
+            << QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdGrpId) VALUES (9, 2, 'ZZ LAST', 42)")
+            << QStringLiteral("Product Fields Merged : 1") << QStringLiteral("products");
+        QTest::newRow("challan without number")
+            << QStringLiteral("Y2_2026.mdb")
+            << QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES (99, 'DC/', NULL, 2, 3, 164)")
+            << QStringLiteral("Sp Fields Merged : 1") << QStringLiteral("delivery challans");
+    }
+    void failureMidwayRollsTheStepBack() {
+        QFETCH(QString, file);
+        QFETCH(QString, damage);
+        QFETCH(QString, lastCountLine);
+        QFETCH(QString, step);
+        {
+            db::Connection cn = srcFile(file);
+            cn.execute(damage);
+        }
+        const int spBefore = count(cnYear, QStringLiteral("SELECT count(*) FROM SP"));
+        const int sf1Before = count(cnYear, QStringLiteral("SELECT count(*) FROM SF1"));
+        const ImportOutcome out = run(true, true);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(step), qPrintable(out.error));
+
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM CountryMst WHERE CountryName = 'NEPAL'")), 1);
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SP")), spBefore);
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SF1")), sf1Before);
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId > 900")), 0);
+        const bool productsFailed = step == QLatin1String("products");
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdMst WHERE PrdName LIKE 'PUMP MODEL%'")),
+                 productsFailed ? 0 : 2);
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE PrdGrpName = 'PUMPS'")),
+                 productsFailed ? 0 : 1);
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM LocMst WHERE LocName = 'KATHMANDU DEPOT'")),
+                 productsFailed ? 0 : 1);
+
+        const QStringList log = logLines(logPath());
+        const qsizetype at = log.indexOf(lastCountLine);
+        QVERIFY2(at > 0, qPrintable(log.join(QLatin1Char('|'))));
+        const QString stop = log.at(at + (productsFailed ? 1 : 2)); // after the masters: an empty line
+        QCOMPARE(stop, out.error);
+        QVERIFY(!log.join(QLatin1Char('|')).contains(QStringLiteral("DC164")));
+    }
+
+    // The window: Ok without a source, the check boxes, a missing database,
+    // the picker, and a run that ends with its summary and closes the window.
+    void windowWithoutSource() {
+        QFile old(logPath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept\r\n");
+        old.close();
+
+        frmImport w;
+        auto* ok = w.findChild<QPushButton*>(QStringLiteral("CmdOk"));
+        auto* trans = w.findChild<QCheckBox*>(QStringLiteral("chTrans"));
+        auto* masters = w.findChild<QCheckBox*>(QStringLiteral("ChMaster"));
+        QVERIFY(ok && trans && masters);
+        QVERIFY(!masters->isChecked() && !trans->isChecked());
+        QVERIFY(w.findChild<QProgressBar*>(QStringLiteral("PrgBar1"))->isHidden());
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("No Company to import data."));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QCOMPARE(p.shown().at(0).title, QStringLiteral("validation Message"));
+        }
+        QCOMPARE(logLines(logPath()), QStringList{QStringLiteral("kept")});
+
+        trans->click();
+        QVERIFY(masters->isChecked());
+        masters->click();
+        trans->click();
+        QVERIFY(!masters->isChecked()); // clearing Transactions leaves Masters alone
+
+        // A folder without a system database.
+        QTemporaryDir empty;
+        w.selectFolder(empty.path());
+        QCOMPARE(w.sourceFolder(), QDir(empty.path()).absolutePath());
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("Database files not found in the Selected path."));
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdSelComp")), Qt::LeftButton);
+        }
+        // "Select from Current Location" takes the program folder whatever Dir1 shows.
+        auto* current = w.findChild<QCheckBox*>(QStringLiteral("ChCurrent"));
+        current->click();
+        QCOMPARE(QDir(w.sourceFolder()).absolutePath(), QDir(m_dest->path()).absolutePath());
+        QVERIFY(!w.findChild<QWidget*>(QStringLiteral("Dir1"))->isEnabled());
+
+        // Esc is Cancel.
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        current->setFocus();
+        QTest::keyClick(current, Qt::Key_Escape);
+        QTRY_VERIFY(!w.isVisible());
+    }
+
+    void windowPicksAndRuns() {
+        auto* w = new frmImport;
+        QPointer<frmImport> alive(w);
+        w->show();
+        w->selectFolder(m_src);
+        testsupport::onNextModal([](QWidget* picker) {
+            auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+            QVERIFY(tree);
+            QTreeWidgetItem* year = company::findNode(tree, company::yearKey(kSrcYear));
+            QVERIFY(year);
+            tree->setCurrentItem(year);
+            QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CmdSelComp")), Qt::LeftButton);
+        QCOMPARE(w->source().newId(), kSrcCompany);
+        QCOMPARE(w->source().oldId(), kSrcYear);
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblCompName"))->text(),
+                 QStringLiteral("GIRNAR EXPORTS  \n (From 01-Apr-2026  To 31-Mar-2027)"));
+        QVERIFY(!w->findChild<QCheckBox*>(QStringLiteral("ChCurrent"))->isEnabled());
+        QVERIFY(w->findChild<QPushButton*>(QStringLiteral("CmdSelComp"))->isEnabled());
+
+        w->findChild<QCheckBox*>(QStringLiteral("chTrans"))->click();
+        w->findChild<QCheckBox*>(QStringLiteral("ChMaster"))->click(); // Transactions still brings the masters
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("Products Merged : 3"));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
+            QVERIFY(p.lastText().contains(QStringLiteral("DC164 Merged : 1")));
+        }
+        QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : 1")));
+        QTRY_VERIFY(alive.isNull() || !alive->isVisible());
+        delete alive.data();
+    }
+
+    void windowReportsAFailedRun() {
+        {
+            db::Connection sys = srcFile(QStringLiteral("VLSYSDB.MDB"));
+            sys.execute(QStringLiteral("UPDATE OldMst SET DbName = '../x' WHERE OldId = ?"), {kSrcYear});
+        }
+        frmImport w;
+        QVERIFY(w.useSource(m_src, kSrcCompany, kSrcYear));
+        w.findChild<QCheckBox*>(QStringLiteral("chTrans"))->click();
+        testsupport::Prompts p;
+        p.expect(QStringLiteral("refused"));
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdOk")), Qt::LeftButton);
+        QCOMPARE(p.shown().at(0).flags & 0xF0, ui::mb::Critical);
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
