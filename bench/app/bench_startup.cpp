@@ -34,7 +34,8 @@ double runToFirstPaint(const QString& program, const QString& home, const QStrin
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BREVIX_HOME"), home);
     env.insert(QStringLiteral("BREVIX_EXIT_AFTER_PAINT"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setStandardErrorFile(QProcess::nullDevice());
     timespec start{};
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     printf("company_selection_in_startup: %.1f ms\n", sel.nsecsElapsed() / 1e6);
     printf("startup_with_company_selected: %.1f ms\n", t.nsecsElapsed() / 1e6);
-    for (QWidget* open : w->openWindows()) open->close();
+    for (QWidget* open : w->openWindows())
+        open->close();
 
     // The same load again in this process: the key is already derived.
     delete w;

@@ -19,11 +19,11 @@
 #include "docservices/frmPrdOrdSel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTextStream>
 
 #include <sqlcipher/sqlite3.h>
@@ -67,7 +67,8 @@ class Inserter {
 public:
     explicit Inserter(db::Connection& cn) : m_cn(cn) {}
     ~Inserter() {
-        for (sqlite3_stmt* st : std::as_const(m_stmts)) sqlite3_finalize(st);
+        for (sqlite3_stmt* st : std::as_const(m_stmts))
+            sqlite3_finalize(st);
     }
     void execute(const char* sql, const QVariantList& values) {
         sqlite3_stmt*& st = m_stmts[sql];
@@ -76,8 +77,9 @@ public:
         for (int i = 0; i < values.size(); ++i) {
             const QVariant& v = values[i];
             if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate) {
-                const QByteArray t = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8()
-                                                                     : v.toString().toUtf8();
+                const QByteArray t = v.typeId() == QMetaType::QDate
+                                         ? v.toDate().toString(Qt::ISODate).toUtf8()
+                                         : v.toString().toUtf8();
                 sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             } else {
                 sqlite3_bind_int64(st, i + 1, v.toLongLong());
@@ -102,14 +104,15 @@ struct YearData {
 
 void insertOffer(YearData& y, Offer& o, const Offer* copyOf) {
     o.id = y.next1++;
-    y.cn->execute("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
-                  "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId) "
-                  "VALUES (?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, '', ?, -1)",
-                  {o.id, o.oldId, kStep, o.trnId, o.docNo, o.date, o.actId, copyOf ? 1 : 0});
+    y.cn->execute(
+        "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
+        "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId) "
+        "VALUES (?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, '', ?, -1)",
+        {o.id, o.oldId, kStep, o.trnId, o.docNo, o.date, o.actId, copyOf ? 1 : 0});
     for (int l = 1; l <= kLinesPerOffer; ++l) {
         const int prd = 1 + (o.trnId + l) % kProducts;
         y.cn->execute(("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext) "
-                                     "VALUES (?, ?, ?, ?, 100, 10, 1000, '')"),
+                       "VALUES (?, ?, ?, ?, 100, 10, 1000, '')"),
                       {y.next2++, o.id, l, prd});
     }
     y.offers.append(o);
@@ -118,25 +121,29 @@ void insertOffer(YearData& y, Offer& o, const Offer* copyOf) {
 // One target document taking kLinesPerTake lines of an offer present in the year.
 void insertTake(YearData& y, const Offer& o, qint32 trnId, const QDate& date) {
     const qint32 t1 = y.nextT1++;
-    y.cn->execute(("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, DocId, DocPref, "
-                                 "DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
-                                 "VALUES (?, 1, ?, ?, 0, '2', ?, 2, 'PO/', ?, ?, 4, ?, 0, 0, -1)"),
-                  {t1, y.oldId, kStep, trnId, trnId, date, o.actId});
+    y.cn->execute(
+        ("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, DocId, DocPref, "
+         "DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
+         "VALUES (?, 1, ?, ?, 0, '2', ?, 2, 'PO/', ?, ?, 4, ?, 0, 0, -1)"),
+        {t1, y.oldId, kStep, trnId, trnId, date, o.actId});
     const qint32 t2 = y.nextT2++;
-    y.cn->execute(("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
-                                 "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, UserId) "
-                                 "VALUES (?, ?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, -1)"),
-                  {t2, t1, y.oldId, kStep, o.trnId, o.docNo, o.date, o.actId});
+    y.cn->execute(
+        ("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+         "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, UserId) "
+         "VALUES (?, ?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, -1)"),
+        {t2, t1, y.oldId, kStep, o.trnId, o.docNo, o.date, o.actId});
     for (int l = 1; l <= kLinesPerTake; ++l) {
         const int prd = 1 + (o.trnId + l) % kProducts;
         y.cn->execute(("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
-                                     "VALUES (?, ?, ?, 1, ?, 3, 10, 30)"),
+                       "VALUES (?, ?, ?, 1, ?, 3, 10, 30)"),
                       {y.nextT3++, t2, t1, prd});
     }
 }
 
 // Vendors of the current year such that each has kDocsPerVendor documents there.
-int vendorsFor(int offeredLines) { return qMax(1, offeredLines / kLinesPerOffer * 3 / 10 / kDocsPerVendor); }
+int vendorsFor(int offeredLines) {
+    return qMax(1, offeredLines / kLinesPerOffer * 3 / 10 / kDocsPerVendor);
+}
 
 // The sample folder with a third year and `offeredLines` offered and as many
 // taken lines over the three years.
@@ -149,7 +156,8 @@ void buildData(const QString& folder, int offeredLines) {
         db::Connection sys;
         sys.open(Paths::programFile(QStringLiteral("VLSYSDB.MDB")), key);
         const datafiles::Year y3{3, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("BENCH2027.sdb")};
-        sys.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, 1, ?, ?, ?)"),
+        sys.execute(QStringLiteral(
+                        "INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, 1, ?, ?, ?)"),
                     {y3.oldId, y3.from, y3.to, y3.dbName});
         datafiles::createYearFile(folder, 1, y3);
     }
@@ -160,7 +168,8 @@ void buildData(const QString& folder, int offeredLines) {
     for (int i = 0; i < 3; ++i) {
         db::Connection sys;
         sys.open(Paths::programFile(QStringLiteral("VLSYSDB.MDB")), key);
-        const QString name = sys.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE OldId = ?"), {i + 1}).toString();
+        const QString name =
+            sys.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE OldId = ?"), {i + 1}).toString();
         files[i].open(Paths::programFile(name), key);
         files[i].execute(QStringLiteral("DELETE FROM LnkNew1"));
         files[i].execute(QStringLiteral("DELETE FROM LnkNew2"));
@@ -207,8 +216,10 @@ void buildData(const QString& folder, int offeredLines) {
             insertTake(years[i], o, target++, date);
         }
     }
-    for (auto& in : inserters) in.reset();
-    for (auto& f : files) f.commit();
+    for (auto& in : inserters)
+        in.reset();
+    for (auto& f : files)
+        f.commit();
 }
 
 // The data of one size from the cache folder, built there when missing or
@@ -216,7 +227,8 @@ void buildData(const QString& folder, int offeredLines) {
 QString cachedData(int offeredLines) {
     QFile schema(QStringLiteral(BREVIX_YEAR_SCHEMA));
     if (!schema.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read the year-file schema"));
-    const QByteArray stamp = QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha1).toHex().left(10);
+    const QByteArray stamp =
+        QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha1).toHex().left(10);
     const QString folder =
         QStringLiteral(BREVIX_BENCH_CACHE "/picker-%1-%2").arg(offeredLines).arg(QString::fromLatin1(stamp));
     if (QFile::exists(folder + QStringLiteral("/complete"))) return folder;
@@ -359,7 +371,9 @@ void benchSize(int offeredLines, const QString& label) {
     db::Connection bare;
     bare.open(Paths::programFile(QStringLiteral("BENCH2027.sdb")), key);
     for (int y = 1; y <= 2; ++y) {
-        const QString name = Globals::cnSysDb.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE OldId = ?"), {y}).toString();
+        const QString name =
+            Globals::cnSysDb.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE OldId = ?"), {y})
+                .toString();
         bare.attach(Paths::programFile(name), QStringLiteral("y%1").arg(y), key);
     }
     BareQuery bareQuery(bare, kBareSql), bareDocs(bare, kBareDocsSql);
@@ -384,7 +398,8 @@ void benchSize(int offeredLines, const QString& label) {
         shown.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         QHash<QPair<qint32, qint32>, double> bareFigures;
-        for (const auto& [offer, prd, qty] : bareQuery.run(vendor, date)) bareFigures.insert({offer, prd}, qty);
+        for (const auto& [offer, prd, qty] : bareQuery.run(vendor, date))
+            bareFigures.insert({offer, prd}, qty);
         sql.push_back(double(t.nsecsElapsed()) / 1e6);
 
         // Both give the same figures.
@@ -394,7 +409,8 @@ void benchSize(int offeredLines, const QString& label) {
         for (const docservices::PendingDoc& d : model.docs())
             for (const docservices::PendingLine& l : model.lines(d.lnkNew1Id)) {
                 ++modelLines;
-                if (qAbs(bareFigures.value({l.lnkNew1Id, l.prdId}) - l.balance.toDouble()) > 1e-9) ++mismatches;
+                if (qAbs(bareFigures.value({l.lnkNew1Id, l.prdId}) - l.balance.toDouble()) > 1e-9)
+                    ++mismatches;
             }
         if (modelLines != bareFigures.size()) ++mismatches;
         lines += modelLines;

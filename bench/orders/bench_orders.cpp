@@ -97,19 +97,25 @@ void addProducts(int n) {
     db::Transaction tx(cn);
     for (int i = 0; i < n; ++i) {
         const qint32 id = kFirstBenchPrd + i;
-        cn.execute(QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdSpec, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id, "
-                                  "PrdMinLevel, PrdMaxLevel, PrdReOrd, PrdTerifCls, UserId) "
-                                  "SELECT ?, NewId, ?, PrdSpec, ?, Prdtype, PrdGrpId, PrdUnit1Id, PrdMinLevel, PrdMaxLevel, "
-                                  "PrdReOrd, PrdTerifCls, UserId FROM PrdMst WHERE PrdId = 1"),
-                   {id, QStringLiteral("BENCH PART %1").arg(id), QStringLiteral("BP-%1").arg(id)});
-        cn.execute(QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
-                                  "SELECT NewId, ?, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal FROM PrdTax WHERE PrdId = 1"),
-                   {id});
+        cn.execute(
+            QStringLiteral(
+                "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdSpec, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id, "
+                "PrdMinLevel, PrdMaxLevel, PrdReOrd, PrdTerifCls, UserId) "
+                "SELECT ?, NewId, ?, PrdSpec, ?, Prdtype, PrdGrpId, PrdUnit1Id, PrdMinLevel, PrdMaxLevel, "
+                "PrdReOrd, PrdTerifCls, UserId FROM PrdMst WHERE PrdId = 1"),
+            {id, QStringLiteral("BENCH PART %1").arg(id), QStringLiteral("BP-%1").arg(id)});
+        cn.execute(
+            QStringLiteral(
+                "INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
+                "SELECT NewId, ?, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal FROM PrdTax WHERE PrdId = 1"),
+            {id});
     }
     tx.commit();
 }
 
-qint32 productOf(int i) { return kFirstBenchPrd + i; }
+qint32 productOf(int i) {
+    return kFirstBenchPrd + i;
+}
 
 // A requisition offer of `lines` distinct products with quantities that last
 // every save; returns its LnkNew1Id.
@@ -117,15 +123,18 @@ qint32 addOffer(int lines, qint64 docNo, const QString& date) {
     db::Connection& cn = Globals::cnYear;
     db::Transaction tx(cn);
     const qint32 offer = cn.scalar(QStringLiteral("SELECT max(LnkNew1Id) + 1 FROM LnkNew1")).toInt();
-    cn.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
-                              "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId, LnkNew1FrDt, "
-                              "LnkNew1ToDt) VALUES (?, 1, 2, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, '', "
-                              "0, 1, ?, ?)"),
-               {offer, kStep, 100000 + docNo, docNo, date, kVendor, date, date});
+    cn.execute(
+        QStringLiteral(
+            "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
+            "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId, LnkNew1FrDt, "
+            "LnkNew1ToDt) VALUES (?, 1, 2, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, '', "
+            "0, 1, ?, ?)"),
+        {offer, kStep, 100000 + docNo, docNo, date, kVendor, date, date});
     const qint32 first = cn.scalar(QStringLiteral("SELECT max(LnkNew2Id) + 1 FROM LnkNew2")).toInt();
     for (int i = 0; i < lines; ++i)
-        cn.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext) "
-                                  "VALUES (?, ?, ?, ?, 100000, ?, 0, '')"),
+        cn.execute(QStringLiteral(
+                       "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext) "
+                       "VALUES (?, ?, ?, ?, 100000, ?, 0, '')"),
                    {first + i, offer, i + 1, productOf(i), 10.0 + i % 50});
     tx.commit();
     return offer;
@@ -140,19 +149,28 @@ void addEarlierRequisitions() {
         const qint32 offer = addOffer(10, 5000 + k, date);
         if (k % 2) continue;
         db::Transaction tx(cn);
-        const qint32 t1 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn1Id), 0) + 1 FROM LnkTrn1")).toInt();
-        const qint32 t2 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn2Id), 0) + 1 FROM LnkTrn2")).toInt();
-        const qint32 t3 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn3Id), 0) + 1 FROM LnkTrn3")).toInt();
-        cn.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
-                                  "DocDate, ActId) VALUES (?, 1, 2, ?, '2', ?, 2, 'OLD/', ?, '2026-05-01', ?)"),
-                   {t1, kStep, 200000 + k, k, kVendor});
-        cn.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, "
-                                  "DocPref, DocNo, DocDate, ActId) VALUES (?, ?, 1, 2, ?, '2', ?, 5, 'BR/', ?, ?, ?)"),
-                   {t2, t1, kStep, 100000 + 5000 + k, 5000 + k, date, kVendor});
+        const qint32 t1 =
+            cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn1Id), 0) + 1 FROM LnkTrn1")).toInt();
+        const qint32 t2 =
+            cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn2Id), 0) + 1 FROM LnkTrn2")).toInt();
+        const qint32 t3 =
+            cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn3Id), 0) + 1 FROM LnkTrn3")).toInt();
+        cn.execute(
+            QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, "
+                           "DocPref, DocNo, "
+                           "DocDate, ActId) VALUES (?, 1, 2, ?, '2', ?, 2, 'OLD/', ?, '2026-05-01', ?)"),
+            {t1, kStep, 200000 + k, k, kVendor});
+        cn.execute(
+            QStringLiteral(
+                "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, "
+                "DocPref, DocNo, DocDate, ActId) VALUES (?, ?, 1, 2, ?, '2', ?, 5, 'BR/', ?, ?, ?)"),
+            {t2, t1, kStep, 100000 + 5000 + k, 5000 + k, date, kVendor});
         for (int i = 0; i < 5; ++i)
-            cn.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
-                                      "VALUES (?, ?, ?, ?, ?, 7, 10, 70)"),
-                       {t3 + i, t2, t1, i + 1, productOf(i)});
+            cn.execute(
+                QStringLiteral(
+                    "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                    "VALUES (?, ?, ?, ?, ?, 7, 10, 70)"),
+                {t3 + i, t2, t1, i + 1, productOf(i)});
         Q_UNUSED(offer);
         tx.commit();
     }
@@ -160,9 +178,10 @@ void addEarlierRequisitions() {
 
 QList<PickedLine> picked(qint32 offer, int lines) {
     QList<PickedLine> out;
-    const qint32 first = Globals::cnYear.scalar(QStringLiteral("SELECT min(LnkNew2Id) FROM LnkNew2 WHERE LnkNew1Id = ?"),
-                                                {offer})
-                             .toInt();
+    const qint32 first =
+        Globals::cnYear
+            .scalar(QStringLiteral("SELECT min(LnkNew2Id) FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer})
+            .toInt();
     for (int i = 0; i < lines; ++i)
         out.append({productOf(i), Currency(3), Currency(10 + i % 50), first + i, offer, true, i + 1});
     return out;
@@ -180,7 +199,8 @@ public:
     Prepared& operator=(const Prepared&) = delete;
     void run(std::initializer_list<qint64> ints) {
         int i = 1;
-        for (qint64 v : ints) sqlite3_bind_int64(m_stmt, i++, v);
+        for (qint64 v : ints)
+            sqlite3_bind_int64(m_stmt, i++, v);
         if (sqlite3_step(m_stmt) != SQLITE_DONE) fail(QStringLiteral("bare insert failed"));
         sqlite3_reset(m_stmt);
     }
@@ -197,14 +217,20 @@ struct BareSave {
         : cn(cn),
           head(cn, "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, SttsId) "
                    "VALUES (?1, 'BARE', ?2, 1, 2, 2, '2026-05-04', ?3, '2')"),
-          extra(cn, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (?1, ?2, '2', ?3, 'x')"),
-          line(cn, "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?1, ?2, ?3, ?4, 3, 1, 10)"),
-          offer(cn, "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, "
+          extra(cn, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (?1, "
+                    "?2, '2', ?3, 'x')"),
+          line(cn, "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?1, "
+                   "?2, ?3, ?4, 3, 1, 10)"),
+          offer(cn, "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, "
+                    "DocNo, DocDate, "
                     "ActId) VALUES (?1, 1, 2, ?2, '2', ?3, 2, 'BARE', ?4, '2026-05-04', ?5)"),
-          offered(cn, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (?1, ?2, ?3, ?4, 3, 10, 30)"),
-          use(cn, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES (?1, 1, 2, ?2, '2', ?3, 2)"),
-          source(cn, "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) "
-                     "VALUES (?1, ?1, 1, 2, ?2, '2', 900, 5)"),
+          offered(cn, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (?1, "
+                      "?2, ?3, ?4, 3, 10, 30)"),
+          use(cn, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES "
+                  "(?1, 1, 2, ?2, '2', ?3, 2)"),
+          source(cn,
+                 "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) "
+                 "VALUES (?1, ?1, 1, 2, ?2, '2', 900, 5)"),
           taken(cn, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
                     "VALUES (?1, ?2, ?2, ?3, ?4, 3, 10, 30)") {
         orderSteps = Globals::cnMaster
@@ -221,14 +247,17 @@ struct BareSave {
         // Negative keys: the real saves keep taking the highest key plus one.
         const qint64 id = -1000000LL * (round + 1);
         head.run({id, round, kVendor});
-        for (int i = 0; i < 4; ++i) extra.run({id - 1 - i, id, i + 1});
-        for (int s = 0; s < orderSteps; ++s) offer.run({id - s, kStep + 1 + s, id, round, kVendor});
+        for (int i = 0; i < 4; ++i)
+            extra.run({id - 1 - i, id, i + 1});
+        for (int s = 0; s < orderSteps; ++s)
+            offer.run({id - s, kStep + 1 + s, id, round, kVendor});
         use.run({id, kStep, id});
         source.run({id, kStep});
         for (int i = 0; i < lines; ++i) {
             const qint64 k = id - 1 - i;
             line.run({k, id, i + 1, productOf(i)});
-            for (int s = 0; s < orderSteps; ++s) offered.run({k - s * 100000, id - s, i + 1, productOf(i)});
+            for (int s = 0; s < orderSteps; ++s)
+                offered.run({k - s * 100000, id - s, i + 1, productOf(i)});
             taken.run({k, id, i + 1, productOf(i)});
         }
         tx.commit();
@@ -245,12 +274,14 @@ struct BareSave {
 void benchSave(int lines, int saves) {
     const qint32 offer = addOffer(lines, 90000 + lines, QStringLiteral("2026-04-20"));
     DbOrderLookups lookups(Globals::cnMaster, 1);
-    DocChargeEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
+    DocChargeEntry entry(lookups,
+                         [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
     entry.docDate = QDate(2026, 5, 4);
     entry.actId = kVendor;
     entry.newDocument();
     entry.setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, 1));
-    for (int i = 0; i < entry.extras.size(); ++i) entry.extras[i].value = QStringLiteral("7");
+    for (int i = 0; i < entry.extras.size(); ++i)
+        entry.extras[i].value = QStringLiteral("7");
     entry.showGrid(picked(offer, lines));
     entry.sttsId = kFromLinks;
     if (entry.lines().size() != lines) fail(QStringLiteral("the picked lines did not all arrive"));
@@ -298,14 +329,16 @@ double bareChain(const QList<OrderLine>& rows, double packRate) {
         stax += l.staxVal.toDouble();
         gross += l.total.toDouble();
     }
-    const double pack = amt * packRate / 100, sub1 = gross + pack - disc, duty = sub1 * 0.16, cess = duty * 0.02;
+    const double pack = amt * packRate / 100, sub1 = gross + pack - disc, duty = sub1 * 0.16,
+                 cess = duty * 0.02;
     const double sub2 = sub1 + duty + cess;
     return qty + sub2 * 1.04 + stax;
 }
 
 void benchChain() {
     DbOrderLookups lookups(Globals::cnMaster, 1);
-    DocChargeEntry entry(lookups, [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
+    DocChargeEntry entry(lookups,
+                         [](const Currency& n) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, n, -1); });
     entry.docDate = QDate(2026, 5, 4);
     entry.actId = kVendor;
     entry.newDocument();
@@ -416,7 +449,8 @@ void benchGridKeystroke() {
         if (gross->text() != before) ++changed;
     }
     if (!changed) fail(QStringLiteral("the typed quantities never reached the totals"));
-    if (grossPaints.paints < changed) fail(QStringLiteral("the totals were not repainted after each keystroke"));
+    if (grossPaints.paints < changed)
+        fail(QStringLiteral("the totals were not repainted after each keystroke"));
 
     QWidget bareWindow;
     bareWindow.resize(1000, 700);

@@ -37,8 +37,9 @@ namespace {
 const QString kPassword = QStringLiteral("bench-pw");
 constexpr int kLinesPerDoc = 5, kParties = 200, kProducts = 1000;
 
-const QString kSelection = QStringLiteral("{Sp.docdate} >= date( 2026,04,01) and {Sp.docdate} <= date( 2027,03, 31)  and "
-                                          "{SP.NewId} = 1 and {SP.OldId} = 1 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}");
+const QString kSelection =
+    QStringLiteral("{Sp.docdate} >= date( 2026,04,01) and {Sp.docdate} <= date( 2027,03, 31)  and "
+                   "{SP.NewId} = 1 and {SP.OldId} = 1 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}");
 
 [[noreturn]] void die(const QString& what) {
     std::fprintf(stderr, "%s\n", qPrintable(what));
@@ -48,13 +49,16 @@ const QString kSelection = QStringLiteral("{Sp.docdate} >= date( 2026,04,01) and
 void makeMaster(const QString& master) {
     db::Connection m;
     m.create(master, db::Key::fromPassword(kPassword));
-    m.executeScript(QStringLiteral("CREATE TABLE ActMst (ActId INTEGER PRIMARY KEY, NewId INTEGER, ActName TEXT);"
-                                   "CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, PrdName TEXT);"));
+    m.executeScript(
+        QStringLiteral("CREATE TABLE ActMst (ActId INTEGER PRIMARY KEY, NewId INTEGER, ActName TEXT);"
+                       "CREATE TABLE PrdMst (PrdId INTEGER PRIMARY KEY, PrdName TEXT);"));
     db::Transaction t(m);
     for (int i = 1; i <= kParties; ++i)
-        m.execute(QStringLiteral("INSERT INTO ActMst VALUES (?, 1, ?)"), {i, QStringLiteral("Vendor %1 Engineering Pvt. Ltd.").arg(i)});
+        m.execute(QStringLiteral("INSERT INTO ActMst VALUES (?, 1, ?)"),
+                  {i, QStringLiteral("Vendor %1 Engineering Pvt. Ltd.").arg(i)});
     for (int i = 1; i <= kProducts; ++i)
-        m.execute(QStringLiteral("INSERT INTO PrdMst VALUES (?, ?)"), {i, QStringLiteral("Product item %1 size %2 mm").arg(i).arg(i % 40)});
+        m.execute(QStringLiteral("INSERT INTO PrdMst VALUES (?, ?)"),
+                  {i, QStringLiteral("Product item %1 size %2 mm").arg(i).arg(i % 40)});
     t.commit();
 }
 
@@ -62,18 +66,22 @@ void makeMaster(const QString& master) {
 void makeYear(const QString& year, int lines) {
     db::Connection y;
     y.create(year, db::Key::fromPassword(kPassword));
-    y.executeScript(QStringLiteral(
-        "CREATE TABLE SP (SPId INTEGER PRIMARY KEY, NewId INTEGER, OldId INTEGER, DocId INTEGER, DocNo INTEGER, DocDate TEXT,"
-        " ActId INTEGER, TermsDelevary TEXT);"
-        "CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL);"
-        "CREATE INDEX SPDetSP ON SPDet (SPId);"));
+    y.executeScript(QStringLiteral("CREATE TABLE SP (SPId INTEGER PRIMARY KEY, NewId INTEGER, OldId INTEGER, "
+                                   "DocId INTEGER, DocNo INTEGER, DocDate TEXT,"
+                                   " ActId INTEGER, TermsDelevary TEXT);"
+                                   "CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, PrdId "
+                                   "INTEGER, Qty REAL, Rate REAL, Amt REAL);"
+                                   "CREATE INDEX SPDetSP ON SPDet (SPId);"));
     db::Transaction t(y);
-    y.execute(QStringLiteral("WITH RECURSIVE n(d) AS (SELECT 1 UNION ALL SELECT d + 1 FROM n WHERE d < ?) "
-                             "INSERT INTO SP SELECT d, 1, 1, 170, 1000 + d, date('2026-04-01', '+' || (d % 365) || ' days'), "
-                             "1 + (d * 7) % ?, '1' FROM n"),
-              {lines / kLinesPerDoc, kParties});
+    y.execute(
+        QStringLiteral(
+            "WITH RECURSIVE n(d) AS (SELECT 1 UNION ALL SELECT d + 1 FROM n WHERE d < ?) "
+            "INSERT INTO SP SELECT d, 1, 1, 170, 1000 + d, date('2026-04-01', '+' || (d % 365) || ' days'), "
+            "1 + (d * 7) % ?, '1' FROM n"),
+        {lines / kLinesPerDoc, kParties});
     y.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                             "INSERT INTO SPDet SELECT i, (i - 1) / ? + 1, 1 + (i * 13) % ?, 1 + i % 17, 10.5 + (i % 97) * 1.25, "
+                             "INSERT INTO SPDet SELECT i, (i - 1) / ? + 1, 1 + (i * 13) % ?, 1 + i % 17, "
+                             "10.5 + (i % 97) * 1.25, "
                              "(1 + i % 17) * (10.5 + (i % 97) * 1.25) FROM n"),
               {lines, kLinesPerDoc, kProducts});
     t.commit();
@@ -93,12 +101,14 @@ void setUp(report::Engine& cr, const QString& definition, const QString& year, c
 
 // CPU time of this process so far, in ms: on a busy machine it tells more than the wall clock.
 double cpuMs(const rusage& ru) {
-    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 +
+           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
 }
 
 // Child: one run to a PDF file; prints "ms peakKB pages bytes cpuMs".
 int runOnce(const QStringList& args) {
-    const QString definition = args.value(0), year = args.value(1), master = args.value(2), out = args.value(3);
+    const QString definition = args.value(0), year = args.value(1), master = args.value(2),
+                  out = args.value(3);
     db::Key::fromPassword(kPassword); // derived once per process, as at start-up
     report::Engine cr;
     setUp(cr, definition, year, master);
@@ -112,8 +122,8 @@ int runOnce(const QStringList& args) {
     const qint64 ms = t.elapsed();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%lld %ld %d %lld %.0f\n", ms, ru.ru_maxrss, cr.lastRenderer()->pageCount(), QFileInfo(out).size(),
-                cpuMs(ru) - cpuMs(before));
+    std::printf("%lld %ld %d %lld %.0f\n", ms, ru.ru_maxrss, cr.lastRenderer()->pageCount(),
+                QFileInfo(out).size(), cpuMs(ru) - cpuMs(before));
     return 0;
 }
 
@@ -138,7 +148,8 @@ int queryOnce(const QStringList& args) {
     qint64 count = 0;
     QVariant sinkValue;
     while (!rs.eof()) {
-        for (int i = 0; i < n; ++i) sinkValue = rs.value(i);
+        for (int i = 0; i < n; ++i)
+            sinkValue = rs.value(i);
         ++count;
         rs.next();
     }
@@ -161,7 +172,8 @@ Run child(const QString& self, const QStringList& args, const QString& mode = QS
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(self, QStringList{mode} + args);
     if (!p.waitForFinished(-1) || p.exitCode() != 0) die(QStringLiteral("a benchmark run failed"));
-    const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList f =
+        QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (f.size() != 5) die(QStringLiteral("a benchmark run printed no result"));
     return {f[0].toDouble(), f[1].toDouble() / 1024.0, f[2].toInt(), f[3].toLongLong(), f[4].toDouble()};
 }
@@ -197,7 +209,8 @@ public:
 };
 
 // The data step alone, and the bare query it runs.
-void dataStepBench(const QString& definition, const QString& year, const QString& master, int lines, int runs) {
+void dataStepBench(const QString& definition, const QString& year, const QString& master, int lines,
+                   int runs) {
     QString error;
     auto def = report::Definition::load(definition, &error);
     if (!def) die(error);
@@ -223,7 +236,8 @@ void dataStepBench(const QString& definition, const QString& year, const QString
         qint64 count = 0;
         QVariant sinkValue;
         while (!rs.eof()) {
-            for (int i = 0; i < n; ++i) sinkValue = rs.value(i);
+            for (int i = 0; i < n; ++i)
+                sinkValue = rs.value(i);
             ++count;
             rs.next();
         }
@@ -251,12 +265,14 @@ int main(int argc, char** argv) {
     const QString kept = qEnvironmentVariable("BENCH_REPORT_DATA");
     const QDir data(kept.isEmpty() ? dir.path() : kept);
     const QString master = data.filePath(QStringLiteral("M1.sdb"));
-    const QString year100k = data.filePath(QStringLiteral("Year100k.sdb")), year1m = data.filePath(QStringLiteral("Year1m.sdb"));
+    const QString year100k = data.filePath(QStringLiteral("Year100k.sdb")),
+                  year1m = data.filePath(QStringLiteral("Year1m.sdb"));
     const QString definition = QStringLiteral(BENCH_REPORT_DIR "/register.json");
     if (!QFile::exists(year1m)) {
         QElapsedTimer made;
         made.start();
-        for (const QString& f : {master, year100k, year1m}) QFile::remove(f);
+        for (const QString& f : {master, year100k, year1m})
+            QFile::remove(f);
         makeMaster(master);
         makeYear(year100k, 100000);
         makeYear(year1m, 1000000);

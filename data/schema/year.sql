@@ -395,6 +395,15 @@ CREATE TABLE SPDet (
 CREATE INDEX SPDet_Bill ON SPDet (SPId, SrNo);
 CREATE INDEX SPDet_Prd ON SPDet (PrdId);
 
+-- Terms of a quotation received (kind 198), in grid order by key.
+CREATE TABLE SPTerm (
+  SPTermId INTEGER PRIMARY KEY,
+  SPId     INTEGER,
+  TermId   INTEGER,
+  TermVal  TEXT COLLATE NOCASE
+);
+CREATE INDEX SPTerm_Bill ON SPTerm (SPId);
+
 -- Tax deducted at source of an invoice.
 CREATE TABLE SP1 (
   SP1Id  INTEGER PRIMARY KEY,

@@ -1,14 +1,14 @@
 #include "App.h"
 
+#include "company/Register.h"
 #include "core/AppIcon.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Register.h"
 #include "core/Startup.h"
-#include "company/Register.h"
 #include "docservices/Register.h"
-#include "orders/Register.h"
 #include "invoices/Register.h"
+#include "orders/Register.h"
 #include "reports/Register.h"
 #include "utilities/Register.h"
 

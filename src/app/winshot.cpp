@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     const QString prefix = args.takeFirst();
     // Boxes are printed and answered with their first button.
     ui::setPromptHandler([](const ui::Prompt& p) {
-        printf("box [%s]: %s\n", qPrintable(p.title), qPrintable(QString(p.text).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        printf("box [%s]: %s\n", qPrintable(p.title),
+               qPrintable(QString(p.text).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
         const int buttons = p.flags & 7;
         return buttons == ui::mb::YesNo || buttons == ui::mb::YesNoCancel ? ui::mb::Yes : ui::mb::OK;
     });
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
                     // Separate windows over the main window get their own pictures.
                     int k = 0;
                     for (QWidget* top : QApplication::topLevelWidgets()) {
-                        if (top == &w || !top->isVisible() || !top->isWindow() || top->inherits("QMenu")) continue;
+                        if (top == &w || !top->isVisible() || !top->isWindow() || top->inherits("QMenu"))
+                            continue;
                         const QString f2 = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(n).arg(++k);
                         top->grab().save(f2);
                         printf("%s (%s)\n", qPrintable(f2), qPrintable(top->windowTitle()));

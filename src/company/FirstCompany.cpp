@@ -57,7 +57,7 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
 
         QStringList ours{year.dbName};
         for (datafiles::FileKind k : {datafiles::FileKind::Masters, datafiles::FileKind::Security,
-                                   datafiles::FileKind::FormDefs, datafiles::FileKind::Margins})
+                                      datafiles::FileKind::FormDefs, datafiles::FileKind::Margins})
             ours << datafiles::companyFileName(k, newId);
         for (const QString& name : ours)
             if (QFileInfo::exists(Paths::inFolder(folder, name))) {

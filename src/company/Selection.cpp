@@ -85,9 +85,7 @@ int EnsureDutiesGroup(db::Connection& cnMaster, int newId, int oldId) {
 
     int id = 24;
     if (cnMaster.exists(QStringLiteral("SELECT 1 FROM ActGrpMst WHERE ActGrpId = ?"), {id}))
-        id = qMax(
-            31,
-            int(db::nextKey(cnMaster, QStringLiteral("ActGrpMst"), QStringLiteral("ActGrpId"))));
+        id = qMax(31, int(db::nextKey(cnMaster, QStringLiteral("ActGrpMst"), QStringLiteral("ActGrpId"))));
     cnMaster.execute(
         QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewID, OldId, ActGrpName, ActGrpType, ActGrpCode) "
                        "VALUES (?, ?, ?, ?, ?, ?)"),
@@ -145,28 +143,32 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
             db::Connection* cn;
             QString path;
             QStringList tables;
-        } files[] = {
-            {&master, masterPath, {QStringLiteral("ActGrpMst"), QStringLiteral("ActMst"), QStringLiteral("PrdMst")}},
-            {&yearCn,
-             yearPath,
-             {QStringLiteral("SP"), QStringLiteral("SPOA"), QStringLiteral("SPOrd"), QStringLiteral("SPOrdSch"),
-              QStringLiteral("SF1"), QStringLiteral("OPBal"), QStringLiteral("File1")}},
-            {&fmt, fmtPath, {QStringLiteral("Frmt1")}},
-            {&form, formPath, {QStringLiteral("FormDef")}},
-            {&sec, secPath, {QStringLiteral("UserMst")}},
-            {&work, Globals::strWorkDbPath, {QStringLiteral("TrnTmp")}}};
+        } files[] = {{&master,
+                      masterPath,
+                      {QStringLiteral("ActGrpMst"), QStringLiteral("ActMst"), QStringLiteral("PrdMst")}},
+                     {&yearCn,
+                      yearPath,
+                      {QStringLiteral("SP"), QStringLiteral("SPOA"), QStringLiteral("SPOrd"),
+                       QStringLiteral("SPOrdSch"), QStringLiteral("SF1"), QStringLiteral("OPBal"),
+                       QStringLiteral("File1")}},
+                     {&fmt, fmtPath, {QStringLiteral("Frmt1")}},
+                     {&form, formPath, {QStringLiteral("FormDef")}},
+                     {&sec, secPath, {QStringLiteral("UserMst")}},
+                     {&work, Globals::strWorkDbPath, {QStringLiteral("TrnTmp")}}};
         for (const auto& f : files) {
             const QString fileName = QFileInfo(f.path).fileName();
             try {
                 f.cn->open(f.path, key);
                 for (const QString& table : f.tables)
                     if (!f.cn->hasTable(table))
-                        return fail(notOpened +
-                                    QStringLiteral("\n\nThe file \"%1\" is empty or damaged: it has no table %2.")
-                                        .arg(fileName, table));
+                        return fail(
+                            notOpened +
+                            QStringLiteral("\n\nThe file \"%1\" is empty or damaged: it has no table %2.")
+                                .arg(fileName, table));
             } catch (const db::DbError& e) {
-                return fail(notOpened + QStringLiteral("\n\nThe file \"%1\" is missing or cannot be opened: %2")
-                                            .arg(fileName, e.description()));
+                return fail(notOpened +
+                            QStringLiteral("\n\nThe file \"%1\" is missing or cannot be opened: %2")
+                                .arg(fileName, e.description()));
             }
         }
 

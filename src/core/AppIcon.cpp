@@ -24,7 +24,8 @@ QPixmap emblem(int size) {
 
 QIcon icon() {
     QIcon i;
-    for (int s : {16, 24, 32, 48, 64, 128}) i.addPixmap(emblem(s));
+    for (int s : {16, 24, 32, 48, 64, 128})
+        i.addPixmap(emblem(s));
     return i;
 }
 

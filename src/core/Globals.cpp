@@ -2,6 +2,8 @@
 
 namespace Globals {
 
-db::Key dbKey() { return db::Key::fromPassword(strDbPass); }
+db::Key dbKey() {
+    return db::Key::fromPassword(strDbPass);
+}
 
 } // namespace Globals

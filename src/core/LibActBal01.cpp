@@ -1,8 +1,8 @@
 #include "core/LibActBal01.h"
 
 #include "core/Currency.h"
-#include "platform/db/Values.h"
 #include "core/LibFun01.h"
+#include "platform/db/Values.h"
 
 namespace LibActBal01 {
 

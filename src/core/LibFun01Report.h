@@ -1,6 +1,8 @@
 #pragma once
 
-namespace report { class Engine; }
+namespace report {
+class Engine;
+}
 
 namespace LibFun01 {
 // Before a report runs: every control of the preview window on, and the

@@ -1,9 +1,9 @@
 #include "core/LibFun03.h"
 
 #include "core/Currency.h"
-#include "platform/db/Values.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QList>

@@ -36,7 +36,8 @@ protected:
         QFont f(QStringLiteral("DejaVu Sans"), 40, QFont::Bold);
         p.setFont(f);
         p.setPen(QColor(152, 48, 152));
-        p.drawText(QRect(r.left(), r.center().y() - 70, r.width(), 80), Qt::AlignCenter, QStringLiteral("BREVIX-ERP"));
+        p.drawText(QRect(r.left(), r.center().y() - 70, r.width(), 80), Qt::AlignCenter,
+                   QStringLiteral("BREVIX-ERP"));
         f.setPointSize(18);
         f.setBold(false);
         p.setFont(f);
@@ -84,7 +85,9 @@ MDIPur::~MDIPur() {
     ui::setPromptParent(nullptr);
 }
 
-MDIPur* MDIPur::instance() { return g_instance; }
+MDIPur* MDIPur::instance() {
+    return g_instance;
+}
 
 bool MDIPur::isRightsControlled(const QString& name) {
     if (name.isEmpty()) return false;
@@ -132,7 +135,8 @@ void MDIPur::buildMenus() {
         connect(a, &QAction::triggered, this, [this, window] { openWindow(window); });
     };
     auto report = [this](QAction* a, const QString& window, int docId, const QString& caption = {}) {
-        connect(a, &QAction::triggered, this, [this, window, docId, caption] { openReport(window, docId, caption); });
+        connect(a, &QAction::triggered, this,
+                [this, window, docId, caption] { openReport(window, docId, caption); });
     };
 
     QMenu* mMain = top("mnuMain0", QStringLiteral("&Main  "));
@@ -157,28 +161,36 @@ void MDIPur::buildMenus() {
     open(addItem(mEnt, "mnuPOSch1", QStringLiteral("Purchase Order S&chedule")), QStringLiteral("frmPOSch"));
     open(addItem(mEnt, "mnuBuyReq1", QStringLiteral("&Buying Requisition")), QStringLiteral("frmBR"));
     mEnt->addSeparator();
-    open(addItem(mEnt, "mnuPurBillPass1", QStringLiteral("Purchase &Bill Passing Entry")), QStringLiteral("FrmBillPass"));
+    open(addItem(mEnt, "mnuPurBillPass1", QStringLiteral("Purchase &Bill Passing Entry")),
+         QStringLiteral("FrmBillPass"));
     mEnt->addSeparator();
     connect(addItem(mEnt, "mnuPur1", QStringLiteral("&Purchase Bill")), &QAction::triggered, this,
             [this] { OpenEntryForm(QStringLiteral("mnuPur1")); });
 
     QMenu* mRpt = top("mnuRpt0", QStringLiteral("&Reports"));
     QMenu* mQtn = sub(mRpt, "mnuQTNRpt1", QStringLiteral("&Quotation Reports"));
-    report(addItem(mQtn, "mnuQTNPrty2", QStringLiteral("Quotation &Party Wise")), QStringLiteral("RptQuotPrtyWse"), 198);
-    report(addItem(mQtn, "mnuQTNPrd2", QStringLiteral("Quotation P&roduct Wise")), QStringLiteral("RptQuotPrdWse"), 198);
+    report(addItem(mQtn, "mnuQTNPrty2", QStringLiteral("Quotation &Party Wise")),
+           QStringLiteral("RptQuotPrtyWse"), 198);
+    report(addItem(mQtn, "mnuQTNPrd2", QStringLiteral("Quotation P&roduct Wise")),
+           QStringLiteral("RptQuotPrdWse"), 198);
     QMenu* mPO = sub(mRpt, "mnuPORpts1", QStringLiteral("Purchase &Order Reports"));
-    report(addItem(mPO, "mnuPODT2", QStringLiteral("Purchase Order Report- &Date Wise")), QStringLiteral("RptSODatewise"), 2);
-    report(addItem(mPO, "mnuPOPrt2", QStringLiteral("Purchase Order Report - &Party Wise")), QStringLiteral("RptSOPrtyWse"), 2);
-    report(addItem(mPO, "mnuPOPrd2", QStringLiteral("Purchase Order Report - P&roduct Wise")), QStringLiteral("RptSOPrdWse"), 2);
+    report(addItem(mPO, "mnuPODT2", QStringLiteral("Purchase Order Report- &Date Wise")),
+           QStringLiteral("RptSODatewise"), 2);
+    report(addItem(mPO, "mnuPOPrt2", QStringLiteral("Purchase Order Report - &Party Wise")),
+           QStringLiteral("RptSOPrtyWse"), 2);
+    report(addItem(mPO, "mnuPOPrd2", QStringLiteral("Purchase Order Report - P&roduct Wise")),
+           QStringLiteral("RptSOPrdWse"), 2);
     QMenu* mBR = sub(mRpt, "mnuBRrpt1", QStringLiteral("&Buying Requisition Report"));
     report(addItem(mBR, "mnuBRDt2", QStringLiteral("&Date Wise")), QStringLiteral("RptSODatewise"), 5);
     report(addItem(mBR, "mnuBRPrty2", QStringLiteral("&Party Wise")), QStringLiteral("RptSOPrtyWse"), 5);
     report(addItem(mBR, "mnuBRPrd2", QStringLiteral("P&roduct Wise")), QStringLiteral("RptSOPrdWse"), 5);
     mRpt->addSeparator();
     open(addItem(mRpt, "mnuPendRpt2", QStringLiteral("&Pending Reports")), QStringLiteral("RptPendLink"));
-    open(addItem(mRpt, "mnuPendSing1", QStringLiteral("Pending Report - &Single document")), QStringLiteral("RptPendLinkDoc"));
+    open(addItem(mRpt, "mnuPendSing1", QStringLiteral("Pending Report - &Single document")),
+         QStringLiteral("RptPendLinkDoc"));
     mRpt->addSeparator();
-    open(addItem(mRpt, "mnuExRpts2", QStringLiteral("&Executed/Adjusted Reports")), QStringLiteral("RptNonPendLink"));
+    open(addItem(mRpt, "mnuExRpts2", QStringLiteral("&Executed/Adjusted Reports")),
+         QStringLiteral("RptNonPendLink"));
     open(addItem(mRpt, "mnuExecSing2", QStringLiteral("Executed/Adjusted Report - Si&ngle doc")),
          QStringLiteral("RptNonPendLinkDoc"));
     mRpt->addSeparator();
@@ -190,14 +202,14 @@ void MDIPur::buildMenus() {
     });
     mRpt->addSeparator();
     QMenu* mPur = sub(mRpt, "mnuSalRpts1", QStringLiteral("&Purchase Reports"));
-    report(addItem(mPur, "mnuSalRptDt2", QStringLiteral("Purchase Report - &Date Wise")), QStringLiteral("RptWIPDatewise"),
-           170, QStringLiteral("Purchase Report - General"));
-    report(addItem(mPur, "mnuSalRptPrt2", QStringLiteral("Purchase Report - &Party Wise")), QStringLiteral("RptWIPPrtyWse"),
-           170, QStringLiteral("Purchase Report - Party Wise"));
+    report(addItem(mPur, "mnuSalRptDt2", QStringLiteral("Purchase Report - &Date Wise")),
+           QStringLiteral("RptWIPDatewise"), 170, QStringLiteral("Purchase Report - General"));
+    report(addItem(mPur, "mnuSalRptPrt2", QStringLiteral("Purchase Report - &Party Wise")),
+           QStringLiteral("RptWIPPrtyWse"), 170, QStringLiteral("Purchase Report - Party Wise"));
     report(addItem(mPur, "mnuSalRptPrd2", QStringLiteral("Purchase Report - P&roduct Wise")),
            QStringLiteral("RptWIPPrdWse"), 170, QStringLiteral("Purchase Report - Product Wise"));
-    report(addItem(mPur, "mnuSalRptSum2", QStringLiteral("Purchase Report - &Summary")), QStringLiteral("RptWIPSummary"),
-           170, QStringLiteral("Purchase Report - Summary"));
+    report(addItem(mPur, "mnuSalRptSum2", QStringLiteral("Purchase Report - &Summary")),
+           QStringLiteral("RptWIPSummary"), 170, QStringLiteral("Purchase Report - Summary"));
 
     m_windowMenu = top("mnuWind", QStringLiteral("&Window"));
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MDIPur::refreshWindowMenu);
@@ -205,7 +217,8 @@ void MDIPur::buildMenus() {
     QMenu* mUtil = top("mnuUtil0", QStringLiteral("&Utilities"));
     open(addItem(mUtil, "mnuDocPrnFrmtDef1", QStringLiteral("&Document Print Format Definition")),
          QStringLiteral("frmPrntFrmt"));
-    open(addItem(mUtil, "mnuMrgSet1", QStringLiteral("&Document Print Margin Setting")), QStringLiteral("frmPrnFrmt"));
+    open(addItem(mUtil, "mnuMrgSet1", QStringLiteral("&Document Print Margin Setting")),
+         QStringLiteral("frmPrnFrmt"));
     open(addItem(mUtil, "mnuImpDat1", QStringLiteral("&Import Date")), QStringLiteral("frmImport"));
 
     QMenu* mAbout = top("mnuAbout", QStringLiteral("A&bout"));
@@ -277,9 +290,8 @@ void MDIPur::trackWindow(const QString& name, QWidget* w) {
     m_open.removeIf([](const Open& o) { return o.widget.isNull(); });
     m_open.append({name, w});
     w->installEventFilter(this);
-    connect(w, &QObject::destroyed, this, [this] {
-        m_open.removeIf([](const Open& o) { return o.widget.isNull(); });
-    });
+    connect(w, &QObject::destroyed, this,
+            [this] { m_open.removeIf([](const Open& o) { return o.widget.isNull(); }); });
 }
 
 bool MDIPur::eventFilter(QObject* watched, QEvent* event) {
@@ -319,8 +331,8 @@ QWidget* MDIPur::openWindow(const QString& name, const std::function<void(QWidge
         // A window placed and sized by its load keeps that place inside the frame.
         const bool placed = w->testAttribute(Qt::WA_Moved);
         const QPoint pos = w->pos();
-        const QSize inner = w->testAttribute(Qt::WA_Resized) ? w->size()
-                                                              : w->sizeHint().expandedTo(w->minimumSizeHint());
+        const QSize inner =
+            w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->minimumSizeHint());
         QMdiSubWindow* sw = m_mdi->addSubWindow(w);
         sw->setAttribute(Qt::WA_DeleteOnClose);
         sw->setWindowIcon(windowIcon());
@@ -388,9 +400,10 @@ void MDIPur::OpenEntryForm(const QString& menuName) {
             QStringLiteral("Select FormName from FormDef where NewId = ? and OldId = ? and MenuName = ?"),
             {Globals::intNewId, Globals::intOldId, menuName});
         if (rs.eof()) {
-            ui::MsgBox(QStringLiteral("You have not defined which entry form you want to work on."
-                                      "Please go to menu 'Utilities\\Entry Form Setting' then start working."),
-                       ui::mb::Information, QStringLiteral("Informative message"));
+            ui::MsgBox(
+                QStringLiteral("You have not defined which entry form you want to work on."
+                               "Please go to menu 'Utilities\\Entry Form Setting' then start working."),
+                ui::mb::Information, QStringLiteral("Informative message"));
             return;
         }
         formName = rs[0].toString();
@@ -400,8 +413,8 @@ void MDIPur::OpenEntryForm(const QString& menuName) {
                                  QStringLiteral("Velmora internal error"));
         return;
     }
-    static const QStringList known{QStringLiteral("frmPO"), QStringLiteral("frmPOKMV"), QStringLiteral("frmPur170EX"),
-                                   QStringLiteral("frmPur170KMV")};
+    static const QStringList known{QStringLiteral("frmPO"), QStringLiteral("frmPOKMV"),
+                                   QStringLiteral("frmPur170EX"), QStringLiteral("frmPur170KMV")};
     if (known.contains(formName)) openWindow(formName);
 }
 
@@ -452,7 +465,8 @@ void MDIPur::mnuExit_Click() {
                    QStringLiteral("Confirmation question.")) != ui::mb::Yes)
         return;
     m_mdi->closeAllSubWindows();
-    for (QWidget* w : openWindows()) w->close();
+    for (QWidget* w : openWindows())
+        w->close();
     close();
     QApplication::quit();
 }
@@ -472,12 +486,14 @@ void MDIPur::underTesting(int which) {
     else if (which < 36)
         ui::MsgBox(QStringLiteral("This is under development"), ui::mb::Information);
     else
-        ui::MsgBox(QStringLiteral("This is under testing."), ui::mb::Information, QStringLiteral("Velmora message"));
+        ui::MsgBox(QStringLiteral("This is under testing."), ui::mb::Information,
+                   QStringLiteral("Velmora message"));
 }
 
 void MDIPur::closeEvent(QCloseEvent* e) {
     // Closing by the close box asks nothing; every window goes with the frame.
-    for (QWidget* w : openWindows()) w->close();
+    for (QWidget* w : openWindows())
+        w->close();
     m_mdi->closeAllSubWindows();
     e->accept();
 }

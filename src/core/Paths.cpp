@@ -18,11 +18,14 @@ QString programFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
-void setProgramFolder(const QString& folder) { g_folder = folder.isEmpty() ? QString() : QDir(folder).absolutePath(); }
+void setProgramFolder(const QString& folder) {
+    g_folder = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
+}
 
 bool isBareName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')))
         return false;
     if (name.contains(QLatin1String(".."))) return false;
     return !name.contains(QChar(0));
@@ -30,7 +33,8 @@ bool isBareName(const QString& name) {
 
 QString inFolder(const QString& folder, const QString& name) {
     QString bare = name;
-    while (bare.startsWith(QLatin1Char('\\')) || bare.startsWith(QLatin1Char('/'))) bare.remove(0, 1);
+    while (bare.startsWith(QLatin1Char('\\')) || bare.startsWith(QLatin1Char('/')))
+        bare.remove(0, 1);
     if (!isBareName(bare)) return {};
     QDir dir(folder);
     const QString exact = dir.filePath(bare);

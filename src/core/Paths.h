@@ -16,7 +16,9 @@ bool isBareName(const QString& name);
 // matching an existing file case-insensitively. Returns an empty string for a
 // name that is not bare.
 QString inFolder(const QString& folder, const QString& name);
-inline QString programFile(const QString& name) { return inFolder(programFolder(), name); }
+inline QString programFile(const QString& name) {
+    return inFolder(programFolder(), name);
+}
 
 // The database password from brevix.ini ([Database] Password=); empty when missing.
 QString configuredPassword(const QString& folder);

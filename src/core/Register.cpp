@@ -6,7 +6,8 @@
 namespace core {
 
 void registerWindows() {
-    WindowRegistry::add(QStringLiteral("frmAbout"), WindowRegistry::Kind::Separate, [] { return new frmAbout; });
+    WindowRegistry::add(QStringLiteral("frmAbout"), WindowRegistry::Kind::Separate,
+                        [] { return new frmAbout; });
 }
 
 } // namespace core

@@ -25,10 +25,11 @@ void criticalFile(const QString& name, const QString& detail) {
 bool LoadConfiguredPassword() {
     g_password = Paths::configuredPassword(Paths::programFolder());
     if (g_password.isEmpty()) {
-        ui::MsgBox(QStringLiteral("The database password is not configured.\n\n"
-                                  "Set Password= in the [Database] section of brevix.ini in the program folder:\n") +
-                       Paths::programFolder(),
-                   ui::mb::Critical, QStringLiteral("Critical message"));
+        ui::MsgBox(
+            QStringLiteral("The database password is not configured.\n\n"
+                           "Set Password= in the [Database] section of brevix.ini in the program folder:\n") +
+                Paths::programFolder(),
+            ui::mb::Critical, QStringLiteral("Critical message"));
         return false;
     }
     return true;
@@ -91,9 +92,10 @@ bool ChkSettings() {
     }
     cn.close();
     if (rows.isEmpty()) {
-        ui::MsgBox(QStringLiteral("Software has encountered a sever error of settings!\r\n"
-                                  "Either you install the software once more or contact the vendor of software."),
-                   ui::mb::Critical, QStringLiteral("Critical message"));
+        ui::MsgBox(
+            QStringLiteral("Software has encountered a sever error of settings!\r\n"
+                           "Either you install the software once more or contact the vendor of software."),
+            ui::mb::Critical, QStringLiteral("Critical message"));
         return false;
     }
     const QString folder = Paths::programFolder();
@@ -102,8 +104,9 @@ bool ChkSettings() {
         const QString to = Paths::inFolder(folder, r.toFile);
         const QString from = Paths::inFolder(folder, r.frFile);
         if (to.isEmpty() || from.isEmpty()) {
-            ui::MsgBox(QStringLiteral("The template list names a file outside the program folder (\"%1\" from \"%2\"). "
-                                      "Only bare file names are allowed.\n\nThe program will now end.")
+            ui::MsgBox(QStringLiteral(
+                           "The template list names a file outside the program folder (\"%1\" from \"%2\"). "
+                           "Only bare file names are allowed.\n\nThe program will now end.")
                            .arg(r.toFile, r.frFile),
                        ui::mb::Critical, QStringLiteral("Critical message"));
             return false;
@@ -129,14 +132,17 @@ namespace {
 unsigned long long selectionSerial = 0;
 }
 
-unsigned long long SelectionSerial() { return selectionSerial; }
+unsigned long long SelectionSerial() {
+    return selectionSerial;
+}
 
 void LoadCompInfo(int newId, db::Connection& cnSys) {
     using namespace Globals;
     ++selectionSerial;
     db::Recordset rs = cnSys.query(QStringLiteral("Select * from NewMst where NewId = ?"), {newId});
     if (rs.eof()) {
-        ui::MsgBox(QStringLiteral("Not found any company defined till now, Please create the firm and then proceed."),
+        ui::MsgBox(QStringLiteral(
+                       "Not found any company defined till now, Please create the firm and then proceed."),
                    ui::mb::Critical, QStringLiteral("First message"));
         return;
     }

@@ -7,7 +7,9 @@
 #include <thread>
 
 class QWidget;
-namespace db { class Connection; }
+namespace db {
+class Connection;
+}
 
 namespace Startup {
 

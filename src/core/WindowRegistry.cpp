@@ -15,14 +15,22 @@ QHash<QString, Entry>& entries() {
 }
 } // namespace
 
-void add(const QString& name, Kind kind, Factory factory) { entries().insert(name, {kind, std::move(factory)}); }
-bool has(const QString& name) { return entries().contains(name); }
-Kind kindOf(const QString& name) { return entries().value(name, {Kind::Child, {}}).kind; }
+void add(const QString& name, Kind kind, Factory factory) {
+    entries().insert(name, {kind, std::move(factory)});
+}
+bool has(const QString& name) {
+    return entries().contains(name);
+}
+Kind kindOf(const QString& name) {
+    return entries().value(name, {Kind::Child, {}}).kind;
+}
 QWidget* create(const QString& name) {
     auto it = entries().constFind(name);
     if (it == entries().constEnd() || !it->factory) return nullptr;
     return it->factory();
 }
-void clear() { entries().clear(); }
+void clear() {
+    entries().clear();
+}
 
 } // namespace WindowRegistry

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About"));
@@ -23,15 +22,15 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     text->setObjectName(QStringLiteral("lblAbout"));
     text->setWordWrap(true);
     text->setTextFormat(Qt::RichText);
-    text->setText(QStringLiteral(
-        "<h2>BREVIX-ERP (Purchase) 2.1</h2>"
-        "<p>The purchase module of the BREVIX-ERP suite for manufacturing firms.</p>"
-        "<p>Requisitions, quotations received, purchase orders and their delivery schedules, "
-        "purchase invoices with stock, excise register, accounts and TDS postings, and the "
-        "passing of purchase bills; with registers, excise returns and document printing.</p>"
-        "<p>&copy; Velmora Software. All rights reserved.</p>"
-        "<p>This program is protected by copyright law. Unauthorised reproduction or "
-        "distribution of it, or of any part of it, is prohibited.</p>"));
+    text->setText(
+        QStringLiteral("<h2>BREVIX-ERP (Purchase) 2.1</h2>"
+                       "<p>The purchase module of the BREVIX-ERP suite for manufacturing firms.</p>"
+                       "<p>Requisitions, quotations received, purchase orders and their delivery schedules, "
+                       "purchase invoices with stock, excise register, accounts and TDS postings, and the "
+                       "passing of purchase bills; with registers, excise returns and document printing.</p>"
+                       "<p>&copy; Velmora Software. All rights reserved.</p>"
+                       "<p>This program is protected by copyright law. Unauthorised reproduction or "
+                       "distribution of it, or of any part of it, is prohibited.</p>"));
 
     auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("cmdOk"));

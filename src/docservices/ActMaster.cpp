@@ -7,11 +7,12 @@ namespace ActMaster {
 
 const QStringList& detailColumns() {
     static const QStringList cols{
-        QStringLiteral("MAdd1"),   QStringLiteral("MAdd2"),   QStringLiteral("MCity"),  QStringLiteral("MPin"),
-        QStringLiteral("MState"),  QStringLiteral("MCountry"), QStringLiteral("MPhoneR"), QStringLiteral("MPhoneO"),
-        QStringLiteral("MMobile"), QStringLiteral("MEmail"),  QStringLiteral("MURL"),   QStringLiteral("CSTNo"),
-        QStringLiteral("BSTNo"),   QStringLiteral("ExRegNo"), QStringLiteral("EccNo"),  QStringLiteral("ExRng"),
-        QStringLiteral("ExDiv"),   QStringLiteral("ExCom")};
+        QStringLiteral("MAdd1"),   QStringLiteral("MAdd2"),   QStringLiteral("MCity"),
+        QStringLiteral("MPin"),    QStringLiteral("MState"),  QStringLiteral("MCountry"),
+        QStringLiteral("MPhoneR"), QStringLiteral("MPhoneO"), QStringLiteral("MMobile"),
+        QStringLiteral("MEmail"),  QStringLiteral("MURL"),    QStringLiteral("CSTNo"),
+        QStringLiteral("BSTNo"),   QStringLiteral("ExRegNo"), QStringLiteral("EccNo"),
+        QStringLiteral("ExRng"),   QStringLiteral("ExDiv"),   QStringLiteral("ExCom")};
     return cols;
 }
 
@@ -21,8 +22,8 @@ const QList<int>& detailWidths() {
 }
 
 const QStringList& mTypeWords() {
-    static const QStringList w{QStringLiteral("Manufacturer"), QStringLiteral("Importer"), QStringLiteral("Supplier"),
-                               QStringLiteral("None")};
+    static const QStringList w{QStringLiteral("Manufacturer"), QStringLiteral("Importer"),
+                               QStringLiteral("Supplier"), QStringLiteral("None")};
     return w;
 }
 
@@ -34,7 +35,9 @@ QString mTypeText(const QVariant& mType) {
     return mType.toString();
 }
 
-int mTypeOf(const QString& word) { return int(mTypeWords().indexOf(word)) + 1; }
+int mTypeOf(const QString& word) {
+    return int(mTypeWords().indexOf(word)) + 1;
+}
 
 qint32 ProposeId(db::Connection& cn) {
     const qint32 next = qint32(db::nextKey(cn, QStringLiteral("ActMst"), QStringLiteral("ActId")));
@@ -48,19 +51,25 @@ Check Validate(db::Connection& cn, int newId, const Account& a) {
                   {db::fold(a.name), newId, a.actId}))
         return Check::NameTaken;
     if (!a.code.isEmpty() &&
-        cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE fold(ActUsrCode1) = ? AND NewId = ? AND ActId <> ?"),
-                  {db::fold(a.code), newId, a.actId}))
+        cn.exists(
+            QStringLiteral("SELECT 1 FROM ActMst WHERE fold(ActUsrCode1) = ? AND NewId = ? AND ActId <> ?"),
+            {db::fold(a.code), newId, a.actId}))
         return Check::CodeTaken;
     return Check::Ok;
 }
 
 QString checkMessage(Check c) {
     switch (c) {
-    case Check::NoName: return QStringLiteral("Please enter Account name");
-    case Check::NoGroup: return QStringLiteral("Please select account group.");
-    case Check::NameTaken: return QStringLiteral("This account name already exists.");
-    case Check::CodeTaken: return QStringLiteral("This code already exists.");
-    case Check::Ok: break;
+    case Check::NoName:
+        return QStringLiteral("Please enter Account name");
+    case Check::NoGroup:
+        return QStringLiteral("Please select account group.");
+    case Check::NameTaken:
+        return QStringLiteral("This account name already exists.");
+    case Check::CodeTaken:
+        return QStringLiteral("This code already exists.");
+    case Check::Ok:
+        break;
     }
     return {};
 }
@@ -81,8 +90,9 @@ SaveResult Save(db::Connection& cn, int newId, int oldId, Account& a, bool isNew
                                   "VALUES (?, ?, ?, ?, ?, ?)"),
                    {a.actId, a.name, a.grpId, newId, oldId, a.code});
     } else {
-        cn.execute(QStringLiteral("UPDATE ActMst SET ActName = ?, ActGrpId = ?, NewId = ?, OldId = ?, ActUsrCode1 = ? "
-                                  "WHERE ActId = ?"),
+        cn.execute(QStringLiteral(
+                       "UPDATE ActMst SET ActName = ?, ActGrpId = ?, NewId = ?, OldId = ?, ActUsrCode1 = ? "
+                       "WHERE ActId = ?"),
                    {a.name, a.grpId, newId, oldId, a.code, a.actId});
     }
 
@@ -107,7 +117,8 @@ SaveResult Save(db::Connection& cn, int newId, int oldId, Account& a, bool isNew
 }
 
 std::optional<Account> Load(db::Connection& cn, qint32 actId) {
-    db::Recordset rs = cn.query(QStringLiteral("SELECT ActName, ActUsrCode1, ActGrpId FROM ActMst WHERE ActId = ?"), {actId});
+    db::Recordset rs = cn.query(
+        QStringLiteral("SELECT ActName, ActUsrCode1, ActGrpId FROM ActMst WHERE ActId = ?"), {actId});
     if (rs.eof()) return std::nullopt;
     Account a;
     a.actId = actId;
@@ -116,15 +127,18 @@ std::optional<Account> Load(db::Connection& cn, qint32 actId) {
     a.grpId = rs.value(2).toInt();
     rs = db::Recordset();
     const QStringList& cols = detailColumns();
-    db::Recordset d = cn.query(QStringLiteral("SELECT %1, MType FROM ActDet WHERE ActId = ?").arg(cols.join(QStringLiteral(", "))),
-                               {actId});
-    for (int i = 0; i < cols.size(); ++i) a.details << (d.eof() ? QString() : d.value(i).toString());
+    db::Recordset d = cn.query(
+        QStringLiteral("SELECT %1, MType FROM ActDet WHERE ActId = ?").arg(cols.join(QStringLiteral(", "))),
+        {actId});
+    for (int i = 0; i < cols.size(); ++i)
+        a.details << (d.eof() ? QString() : d.value(i).toString());
     if (!d.eof()) a.mType = mTypeText(d.value(int(cols.size())));
     return a;
 }
 
 QString GroupType(db::Connection& cn, qint32 grpId) {
-    return cn.scalar(QStringLiteral("SELECT ActGrpType FROM ActGrpMst WHERE ActGrpId = ?"), {grpId}).toString();
+    return cn.scalar(QStringLiteral("SELECT ActGrpType FROM ActGrpMst WHERE ActGrpId = ?"), {grpId})
+        .toString();
 }
 
 bool groupHasDetails(const QString& groupType) {
@@ -136,9 +150,9 @@ bool groupHasDetails(const QString& groupType) {
 bool IsInUse(int newId, int currentOldId, qint32 actId) {
     // Table and column pairs that name an account.
     static const char* const uses[][2] = {
-        {"SP", "Act1Id"},     {"SP", "Act2Id"},     {"SP", "CustId"},    {"SP", "CNTId"},
-        {"SPOrd", "ActId"},   {"SPOrd", "CNTId"},   {"LnkNew1", "ActId"}, {"LnkTrn1", "ActId"},
-        {"LnkTrn2", "ActId"}, {"File1", "ActId"},   {"File2", "ActId"},  {"OPBal", "ActId"},
+        {"SP", "Act1Id"},     {"SP", "Act2Id"},   {"SP", "CustId"},     {"SP", "CNTId"},
+        {"SPOrd", "ActId"},   {"SPOrd", "CNTId"}, {"LnkNew1", "ActId"}, {"LnkTrn1", "ActId"},
+        {"LnkTrn2", "ActId"}, {"File1", "ActId"}, {"File2", "ActId"},   {"OPBal", "ActId"},
         {"EX1", "EXActId"},   {"SF1", "PartyId"},
     };
     docservices::YearFiles& yf = docservices::YearFiles::forCompany(newId, currentOldId);
@@ -154,8 +168,11 @@ bool IsInUse(int newId, int currentOldId, qint32 actId) {
         if (parts.isEmpty()) continue;
         // One statement of EXISTS tests per connection; SQLite stops at the first hit of each.
         QStringList tests;
-        for (const QString& p : parts) tests << QStringLiteral("EXISTS (%1)").arg(p);
-        if (yf.connection(c).scalar(QStringLiteral("SELECT %1").arg(tests.join(QStringLiteral(" OR "))), params).toInt())
+        for (const QString& p : parts)
+            tests << QStringLiteral("EXISTS (%1)").arg(p);
+        if (yf.connection(c)
+                .scalar(QStringLiteral("SELECT %1").arg(tests.join(QStringLiteral(" OR "))), params)
+                .toInt())
             return true;
     }
     return false;
@@ -163,7 +180,8 @@ bool IsInUse(int newId, int currentOldId, qint32 actId) {
 
 DeleteResult Delete(db::Connection& cn, qint32 actId) {
     db::Transaction tx(cn);
-    if (!cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE ActId = ?"), {actId})) return DeleteResult::Gone;
+    if (!cn.exists(QStringLiteral("SELECT 1 FROM ActMst WHERE ActId = ?"), {actId}))
+        return DeleteResult::Gone;
     cn.execute(QStringLiteral("DELETE FROM ActDet WHERE ActId = ?"), {actId});
     cn.execute(QStringLiteral("DELETE FROM ActMst WHERE ActId = ?"), {actId});
     tx.commit();

@@ -46,7 +46,8 @@ enum class SaveResult { Saved, Refused, Gone };
 // whose id another user took meanwhile gets the next free id (a.actId) and is
 // checked again (`refusal` tells why when Refused). An edited account that
 // another user deleted is Gone and nothing is written.
-SaveResult Save(db::Connection& cnMaster, int newId, int oldId, Account& a, bool isNew, Check* refusal = nullptr);
+SaveResult Save(db::Connection& cnMaster, int newId, int oldId, Account& a, bool isNew,
+                Check* refusal = nullptr);
 
 std::optional<Account> Load(db::Connection& cnMaster, qint32 actId);
 QString GroupType(db::Connection& cnMaster, qint32 grpId);

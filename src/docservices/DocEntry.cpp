@@ -11,8 +11,9 @@ bool IsBusyError(const std::exception& e) {
 }
 
 QString BusyText() {
-    return QStringLiteral("Another user is saving to the same file at this moment and did not finish in time.\n"
-                          "Nothing was written. Please try again.");
+    return QStringLiteral(
+        "Another user is saving to the same file at this moment and did not finish in time.\n"
+        "Nothing was written. Please try again.");
 }
 
 } // namespace docservices

@@ -39,10 +39,10 @@ struct DocOutcome {
     QString message;
     QString title;
     int icon = 0;
-    bool busy = false;  // another user held the file past the wait
-    qint32 id = 0;      // the document written
-    QString number;     // its number as the user reads it ("PO/12")
-    QString notice;     // shown after a save that went through (renumbered ...)
+    bool busy = false; // another user held the file past the wait
+    qint32 id = 0;     // the document written
+    QString number;    // its number as the user reads it ("PO/12")
+    QString notice;    // shown after a save that went through (renumbered ...)
     QString noticeTitle;
     int noticeIcon = 0;
 };
@@ -54,14 +54,29 @@ public:
     // "Purchase Order": what the status bar calls a saved document.
     virtual QString docName() const = 0;
     // The next free number of the prefix's series. Throws db::DbError.
-    virtual qint64 proposeNumber(const QString& prefix) { Q_UNUSED(prefix); return 1; }
+    virtual qint64 proposeNumber(const QString& prefix) {
+        Q_UNUSED(prefix);
+        return 1;
+    }
     // The number of a stored document; none when it is gone. Throws db::DbError.
-    virtual std::optional<DocNumber> storedNumber(qint32 id) { Q_UNUSED(id); return std::nullopt; }
+    virtual std::optional<DocNumber> storedNumber(qint32 id) {
+        Q_UNUSED(id);
+        return std::nullopt;
+    }
     // Stored documents of the prefix's series in number order. Throws db::DbError.
-    virtual QList<DocRef> browseList(const QString& prefix) { Q_UNUSED(prefix); return {}; }
+    virtual QList<DocRef> browseList(const QString& prefix) {
+        Q_UNUSED(prefix);
+        return {};
+    }
     // Throws db::DbError.
-    virtual DocUse use(qint32 id) { Q_UNUSED(id); return {}; }
-    virtual DocOutcome remove(qint32 id) { Q_UNUSED(id); return {}; }
+    virtual DocUse use(qint32 id) {
+        Q_UNUSED(id);
+        return {};
+    }
+    virtual DocOutcome remove(qint32 id) {
+        Q_UNUSED(id);
+        return {};
+    }
     // The checks before save on the entry's state; ok when it may be written.
     virtual DocOutcome check() {
         DocOutcome ok;

@@ -19,7 +19,7 @@ enum class Kind {
 
 struct Row {
     qint32 id = 0;
-    QString docNo;  // as the list shows it
+    QString docNo; // as the list shows it
     QDate docDate;
     QString status; // "Canceled" for a cancelled order
     QString party;

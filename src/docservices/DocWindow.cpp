@@ -46,7 +46,9 @@ public:
     explicit AccessKeys(DocWindow* w) : QObject(w), m_window(w) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_window->accessKeyEvent(watched, event); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return m_window->accessKeyEvent(watched, event);
+    }
 
 private:
     DocWindow* m_window;
@@ -83,7 +85,9 @@ void DocWindow::setNumberBox(QLineEdit* prefix, QLineEdit* number) {
     m_number = number;
 }
 
-void DocWindow::growWith(QWidget* w, unsigned how) { m_followers.append({w, how, w->geometry()}); }
+void DocWindow::growWith(QWidget* w, unsigned how) {
+    m_followers.append({w, how, w->geometry()});
+}
 
 void DocWindow::setStatus(const QString& text) {
     m_status = text;
@@ -106,13 +110,15 @@ void DocWindow::setFormSize(int widthTw, int heightTw) {
 }
 
 void DocWindow::setTabChain(const QList<QWidget*>& order) {
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 // ------------------------------------------------------------- party boxes
 
 bool DocWindow::AddPartyFromDoc(const QString& name, const QString& noun) {
-    const QString q = QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun);
+    const QString q =
+        QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun);
     if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return false;
     QuickCreateParty(name.trimmed());
     return true;
@@ -170,7 +176,9 @@ void DocWindow::afterSave() {
     if (QWidget* w = startFocus()) w->setFocus();
 }
 
-QWidget* DocWindow::startFocus() const { return m_prefix; }
+QWidget* DocWindow::startFocus() const {
+    return m_prefix;
+}
 
 QString DocWindow::shownNumber() const {
     if (!m_number) return {};
@@ -285,7 +293,8 @@ std::optional<DocUse> DocWindow::readUse(bool forDelete) {
     }
     const QString& refusal = forDelete ? use.deleteRefusal : use.editRefusal;
     if (refusal.isEmpty()) return use;
-    ui::MsgBox(refusal, forDelete ? ui::mb::Critical : ui::mb::Information, QStringLiteral("Validation Message"));
+    ui::MsgBox(refusal, forDelete ? ui::mb::Critical : ui::mb::Information,
+               QStringLiteral("Validation Message"));
     return std::nullopt;
 }
 
@@ -301,7 +310,9 @@ void DocWindow::cmdEdit_Click() {
     editStarted(*use);
 }
 
-int DocWindow::deleteQuestionButtons() const { return ui::mb::YesNo | ui::mb::Question; }
+int DocWindow::deleteQuestionButtons() const {
+    return ui::mb::YesNo | ui::mb::Question;
+}
 
 void DocWindow::cmdDelete_Click() {
     if (lngTrnId <= 0) return;
@@ -339,7 +350,8 @@ DocOutcome DocWindow::writeWaiting() {
 
 void DocWindow::showSaveRefusal(const DocOutcome& r) {
     if (r.busy)
-        ui::MsgBox(BusyText(), ui::mb::Exclamation, r.title.isEmpty() ? QStringLiteral("Save Error") : r.title);
+        ui::MsgBox(BusyText(), ui::mb::Exclamation,
+                   r.title.isEmpty() ? QStringLiteral("Save Error") : r.title);
     else
         ui::MsgBox(r.message, r.icon, r.title);
 }
@@ -389,8 +401,9 @@ void DocWindow::cmdPrint_Click() {
     reloadNumber();
     const QString number = shownNumber();
     if (!printDocument(false)) return;
-    setStatus(number.isEmpty() ? QStringLiteral("%1 sent to print.").arg(docEntry().docName())
-                               : QStringLiteral("%1 No. %2 sent to print.").arg(docEntry().docName(), number));
+    setStatus(number.isEmpty()
+                  ? QStringLiteral("%1 sent to print.").arg(docEntry().docName())
+                  : QStringLiteral("%1 No. %2 sent to print.").arg(docEntry().docName(), number));
 }
 
 // ------------------------------------------------------------- cancel and close
@@ -407,7 +420,8 @@ void DocWindow::cmdCancel_Click() {
 
 void DocWindow::cmdClose_Click() {
     ui::Validation::clearPending(this);
-    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return;
+    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
+        return;
     if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sw->close();
     else

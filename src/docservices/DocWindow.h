@@ -112,7 +112,10 @@ protected:
     virtual bool hasDocument() const { return lngTrnId > 0; }
     // Opens the print window for the document on screen, or for the one just
     // saved; false when nothing was printed.
-    virtual bool printDocument(bool justSaved) { Q_UNUSED(justSaved); return false; }
+    virtual bool printDocument(bool justSaved) {
+        Q_UNUSED(justSaved);
+        return false;
+    }
     // The search list's choice, 0 for none.
     virtual qint32 searchDocument() { return 0; }
     // Whether the document on screen may be edited at all; shows why not.
@@ -153,10 +156,10 @@ protected:
     static void listAddedParty(QComboBox* list, const QString& name, const QVariant& data);
 
     // ---- shared routines
-    void setMode(DocMode m);       // the mode and its button table
-    void setDocumentShown();       // a stored document is on screen: edit, delete, print usable
-    void lockWindow();             // ClearLockCtrls
-    void toIdle();                 // ClearLockCtrls, clear, new document
+    void setMode(DocMode m); // the mode and its button table
+    void setDocumentShown(); // a stored document is on screen: edit, delete, print usable
+    void lockWindow();       // ClearLockCtrls
+    void toIdle();           // ClearLockCtrls, clear, new document
     void closeBrowse() { m_bBrowse = false; }
     void browse(bool up);
     void refreshBrowse(); // after a delete

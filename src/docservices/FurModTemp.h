@@ -16,8 +16,8 @@ QString GetERPDocType(int docId);
 
 // Always 0, 0 and 100: stand-ins kept for the module's callers elsewhere.
 double StubZero5(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&);
-double StubZero7(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
-                 const QVariant&);
+double StubZero7(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                 const QVariant&, const QVariant&);
 double GetHundred(const QVariant&);
 
 // 1 "Pure Gold" ... 14 "Fancy Payal"; any other code "Not".
@@ -43,7 +43,8 @@ double GetOpWtPrd(qint64 prdId, db::Connection& cn, int statusKind, int measure,
 double GetOpWtCat(const QString& prdList, db::Connection& cn, int statusKind, int measure);
 double GetOpWtGrp(const QString& prdList, db::Connection& cn, int statusKind, int measure);
 // Balance of an account before a date, debit positive.
-double GetActBalance(qint64 actId, const QDate& date, db::Connection& cn, int newId, int oldId, const QString& sttsId);
+double GetActBalance(qint64 actId, const QDate& date, db::Connection& cn, int newId, int oldId,
+                     const QString& sttsId);
 double GetInWtPeriod(int scope, qint64 id, const QDate& from, const QDate& to, db::Connection& cnMasters,
                      db::Connection& cnYear, int statusKind, int measure, int newId);
 double GetOutWtPeriod(int scope, qint64 id, const QDate& from, const QDate& to, db::Connection& cnMasters,

@@ -11,13 +11,13 @@ namespace docservices {
 
 // One row of the picker's ArrSelPrd: a line picked once, ticked or not.
 struct SelPrd {
-    qint32 prdId = 0;     // column 0
-    Currency qty;         // 1: the pending quantity when first ticked
-    Currency rate;        // 2: as the list shows it (two decimals)
-    qint32 lnkNew2Id = 0; // 3: the offered line
-    qint32 lnkNew1Id = 0; // 4: the offer
-    bool selected = false;// 5: "1" while ticked
-    int poSrNo = 0;       // 6: the line's position in its source
+    qint32 prdId = 0;      // column 0
+    Currency qty;          // 1: the pending quantity when first ticked
+    Currency rate;         // 2: as the list shows it (two decimals)
+    qint32 lnkNew2Id = 0;  // 3: the offered line
+    qint32 lnkNew1Id = 0;  // 4: the offer
+    bool selected = false; // 5: "1" while ticked
+    int poSrNo = 0;        // 6: the line's position in its source
 };
 
 class ArrSelPrd {

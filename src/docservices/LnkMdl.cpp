@@ -15,11 +15,14 @@ using docservices::YearFiles;
 
 namespace {
 
-QString fam(const QString& docType) { return docType.trimmed().toUpper(); }
+QString fam(const QString& docType) {
+    return docType.trimmed().toUpper();
+}
 
 // Highest key of the table plus one, read inside the caller's transaction.
 qint64 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    const QVariant v =
+        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
     return v.isNull() ? 1 : v.toLongLong() + 1;
 }
 
@@ -40,9 +43,13 @@ LinkStep stepFrom(const db::Recordset& rs) {
 const QString kStepColumns =
     QStringLiteral("AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, BaseEdit, AgQDefExt1");
 
-QDate dayOf(const QVariant& v) { return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd")); }
+QDate dayOf(const QVariant& v) {
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
 
-Currency qtyOf(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
+Currency qtyOf(const QVariant& v) {
+    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
+}
 
 // A LnkNew1 row with the fields a link use copies from it.
 struct OfferRow {
@@ -57,10 +64,11 @@ struct OfferRow {
 };
 
 std::optional<OfferRow> readOffer(db::Connection& cn, qint32 lnkNew1Id) {
-    db::Recordset rs = cn.query(QStringLiteral("SELECT LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
-                                               "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, UserId "
-                                               "FROM LnkNew1 WHERE LnkNew1Id = ?"),
-                                {lnkNew1Id});
+    db::Recordset rs =
+        cn.query(QStringLiteral("SELECT LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+                                "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, UserId "
+                                "FROM LnkNew1 WHERE LnkNew1Id = ?"),
+                 {lnkNew1Id});
     if (rs.eof()) return std::nullopt;
     OfferRow o;
     o.id = rs.value("LnkNew1Id").toInt();
@@ -122,19 +130,21 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
         const QString prdCond3 = onlyPrd ? QStringLiteral(" AND t3.PrdId = ?") : QString();
         for (const YearFiles::Year& y : years) {
             const QString s = y.schema;
-            parts << QStringLiteral("SELECT k.kId AS kId, n2.PrdId AS PrdId, n2.Qty AS o, 0 AS t FROM K k JOIN %1.LnkNew2 n2 "
+            parts << QStringLiteral("SELECT k.kId AS kId, n2.PrdId AS PrdId, n2.Qty AS o, 0 AS t FROM K k "
+                                    "JOIN %1.LnkNew2 n2 "
                                     "ON n2.LnkNew1Id = (SELECT max(m.LnkNew1Id) FROM %1.LnkNew1 m WHERE %2) "
                                     "WHERE k.OldId = ?%3")
                          .arg(s, kMatch, prdCond);
             params << y.oldId;
             if (onlyPrd) params << onlyPrd;
             // The few offers asked for drive the loops (CROSS JOIN keeps this order).
-            parts << QStringLiteral("SELECT k.kId, t3.PrdId, 0, t3.Qty FROM K k CROSS JOIN %1.LnkNew1 m "
-                                    "CROSS JOIN %1.LnkTrn2 t2 CROSS JOIN %1.LnkTrn1 t1 CROSS JOIN %1.LnkTrn3 t3 "
-                                    "WHERE %2 AND t2.TrnId = m.TrnId AND t2.AgQDefId = m.AgQDefId "
-                                    "AND upper(trim(ifnull(t2.DocType, ''))) = k.DT AND t1.LnkTrn1Id = t2.LnkTrn1Id "
-                                    "AND substr(t1.DocDate, 1, 10) >= substr(m.DocDate, 1, 10) "
-                                    "AND t3.LnkTrn2Id = t2.LnkTrn2Id%3")
+            parts << QStringLiteral(
+                         "SELECT k.kId, t3.PrdId, 0, t3.Qty FROM K k CROSS JOIN %1.LnkNew1 m "
+                         "CROSS JOIN %1.LnkTrn2 t2 CROSS JOIN %1.LnkTrn1 t1 CROSS JOIN %1.LnkTrn3 t3 "
+                         "WHERE %2 AND t2.TrnId = m.TrnId AND t2.AgQDefId = m.AgQDefId "
+                         "AND upper(trim(ifnull(t2.DocType, ''))) = k.DT AND t1.LnkTrn1Id = t2.LnkTrn1Id "
+                         "AND substr(t1.DocDate, 1, 10) >= substr(m.DocDate, 1, 10) "
+                         "AND t3.LnkTrn2Id = t2.LnkTrn2Id%3")
                          .arg(s, kMatch, prdCond3);
             if (onlyPrd) params << onlyPrd;
         }
@@ -152,15 +162,16 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
 }
 
 KeySource keyOf(const OfferKey& k) {
-    return {QStringLiteral("SELECT 0 AS kId, ? AS NewId, ? AS OldId, ? AS AgQDefId, ? AS ActId, ? AS DocId, ? AS DT, "
-                           "? AS DP, ? AS DocNo, ? AS DD"),
-            {k.newId, k.oldId, k.agQDefId, k.actId, k.docId, fam(k.docType), k.docPref.trimmed().toUpper(), k.docNo,
-             k.docDate.toString(QStringLiteral("yyyy-MM-dd"))}};
+    return {QStringLiteral(
+                "SELECT 0 AS kId, ? AS NewId, ? AS OldId, ? AS AgQDefId, ? AS ActId, ? AS DocId, ? AS DT, "
+                "? AS DP, ? AS DocNo, ? AS DD"),
+            {k.newId, k.oldId, k.agQDefId, k.actId, k.docId, fam(k.docType), k.docPref.trimmed().toUpper(),
+             k.docNo, k.docDate.toString(QStringLiteral("yyyy-MM-dd"))}};
 }
 
-const QString kKeyColumns =
-    QStringLiteral("LnkNew1Id AS kId, NewId, OldId, AgQDefId, ActId, DocId, upper(trim(ifnull(DocType, ''))) AS DT, "
-                   "upper(trim(ifnull(DocPref, ''))) AS DP, DocNo, substr(DocDate, 1, 10) AS DD");
+const QString kKeyColumns = QStringLiteral(
+    "LnkNew1Id AS kId, NewId, OldId, AgQDefId, ActId, DocId, upper(trim(ifnull(DocType, ''))) AS DT, "
+    "upper(trim(ifnull(DocPref, ''))) AS DP, DocNo, substr(DocDate, 1, 10) AS DD");
 
 } // namespace
 
@@ -168,11 +179,13 @@ const QString kKeyColumns =
 
 QList<LinkStep> StepsFromSource(db::Connection& cnMaster, int newId, const QString& docType1, int docId1) {
     QList<LinkStep> out;
-    db::Recordset rs = cnMaster.query(QStringLiteral("SELECT %1 FROM AgQDef WHERE NewId = ? AND DocId1 = ? "
-                                                     "AND upper(trim(ifnull(DocType1, ''))) = ? ORDER BY AgQDefId")
-                                          .arg(kStepColumns),
-                                      {newId, docId1, fam(docType1)});
-    for (; !rs.eof(); rs.next()) out.append(stepFrom(rs));
+    db::Recordset rs =
+        cnMaster.query(QStringLiteral("SELECT %1 FROM AgQDef WHERE NewId = ? AND DocId1 = ? "
+                                      "AND upper(trim(ifnull(DocType1, ''))) = ? ORDER BY AgQDefId")
+                           .arg(kStepColumns),
+                       {newId, docId1, fam(docType1)});
+    for (; !rs.eof(); rs.next())
+        out.append(stepFrom(rs));
     return out;
 }
 
@@ -183,13 +196,14 @@ QList<LinkStep> StepsToTarget(db::Connection& cnMaster, int newId, const QString
                                                      "ORDER BY LinkName, AgQDefId")
                                           .arg(kStepColumns),
                                       {newId, docId2, fam(docType2)});
-    for (; !rs.eof(); rs.next()) out.append(stepFrom(rs));
+    for (; !rs.eof(); rs.next())
+        out.append(stepFrom(rs));
     return out;
 }
 
 std::optional<LinkStep> StepById(db::Connection& cnMaster, qint32 agQDefId) {
-    db::Recordset rs =
-        cnMaster.query(QStringLiteral("SELECT %1 FROM AgQDef WHERE AgQDefId = ?").arg(kStepColumns), {agQDefId});
+    db::Recordset rs = cnMaster.query(
+        QStringLiteral("SELECT %1 FROM AgQDef WHERE AgQDefId = ?").arg(kStepColumns), {agQDefId});
     if (rs.eof()) return std::nullopt;
     return stepFrom(rs);
 }
@@ -231,17 +245,22 @@ QString SourceKindName(int docId) {
 }
 
 int LinkSteps(db::Connection& cnFormDef, int newId, int docId, const QString& docType) {
-    const QVariant v = cnFormDef.scalar(QStringLiteral("SELECT Steps FROM LinkStepSN WHERE NewId = ? AND DocId = ? "
-                                                       "AND upper(trim(ifnull(DocType, ''))) = ?"),
-                                        {newId, docId, fam(docType)});
+    const QVariant v =
+        cnFormDef.scalar(QStringLiteral("SELECT Steps FROM LinkStepSN WHERE NewId = ? AND DocId = ? "
+                                        "AND upper(trim(ifnull(DocType, ''))) = ?"),
+                         {newId, docId, fam(docType)});
     return v.toInt();
 }
 
 // ------------------------------------------------------------------- save
 
-QString saveErrorText() { return QStringLiteral("Can't Save. Some problem occured while saving."); }
+QString saveErrorText() {
+    return QStringLiteral("Can't Save. Some problem occured while saving.");
+}
 
-void ShowSaveError() { ui::MsgBox(saveErrorText(), ui::mb::Information, QStringLiteral("Save Error")); }
+void ShowSaveError() {
+    ui::MsgBox(saveErrorText(), ui::mb::Information, QStringLiteral("Save Error"));
+}
 
 qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId) {
     return cnYear
@@ -286,29 +305,34 @@ void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine
             const Currency left = pending.value(t.prd).pending();
             if (left >= t.qty) continue;
             const Shortfall s{offer, t.prd, t.srNo, t.qty, left};
-            throw LinkRefused(QStringLiteral("Line %1: only %2 of product %3 is pending on offer %4; the lines take %5.")
-                                  .arg(t.srNo)
-                                  .arg(left.toString())
-                                  .arg(t.prd)
-                                  .arg(offer)
-                                  .arg(t.qty.toString()),
-                              s);
+            throw LinkRefused(
+                QStringLiteral("Line %1: only %2 of product %3 is pending on offer %4; the lines take %5.")
+                    .arg(t.srNo)
+                    .arg(left.toString())
+                    .arg(t.prd)
+                    .arg(offer)
+                    .arg(t.qty.toString()),
+                s);
         }
     }
 }
 
 void RemoveOffers(db::Connection& cnYear, const LinkDoc& doc) {
     const QVariantList p{doc.trnId, fam(doc.docType), doc.newId, doc.oldId};
-    const QString which = QStringLiteral("TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?");
-    cnYear.execute(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id IN (SELECT LnkNew1Id FROM LnkNew1 WHERE %1)").arg(which),
-                   p);
+    const QString which =
+        QStringLiteral("TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?");
+    cnYear.execute(
+        QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id IN (SELECT LnkNew1Id FROM LnkNew1 WHERE %1)")
+            .arg(which),
+        p);
     cnYear.execute(QStringLiteral("DELETE FROM LnkNew1 WHERE %1").arg(which), p);
 }
 
 SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const LinkDoc& doc,
                      const QList<LinkLine>& lines, const SaveOptions& options) {
     if (!cnYear.inTransaction())
-        throw db::DbError(-1, QStringLiteral("Link records are written only inside the document's transaction."),
+        throw db::DbError(-1,
+                          QStringLiteral("Link records are written only inside the document's transaction."),
                           QStringLiteral("SaveLinks"));
     SaveResult r;
     const QDate today = mdlDate::today();
@@ -318,7 +342,8 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
 
     // Offers: one per step whose source is the document's kind, keeping its id.
     if (options.offer) {
-        const QList<LinkStep> steps = StepsFromSource(cnMaster, doc.newId, doc.sourceFamily(), doc.sourceKind());
+        const QList<LinkStep> steps =
+            StepsFromSource(cnMaster, doc.newId, doc.sourceFamily(), doc.sourceKind());
         QSet<qint32> stepIds;
         for (const LinkStep& s : steps) {
             stepIds.insert(s.agQDefId);
@@ -326,34 +351,38 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
                 QStringLiteral("SELECT min(LnkNew1Id) FROM LnkNew1 WHERE AgQDefId = ? AND TrnId = ? "
                                "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?"),
                 {s.agQDefId, doc.trnId, docType, doc.newId, doc.oldId});
-            const QVariantList fields{doc.newId,   doc.oldId, s.agQDefId, doc.locId, docType,           doc.trnId,
-                                      doc.sf1Id,   doc.docId, doc.docPref, doc.docNo, doc.docDate,      doc.grpId,
-                                      doc.actId,   doc.docAmt.toDouble(), QString(), 0, doc.userId, frDt, toDt};
+            const QVariantList fields{
+                doc.newId, doc.oldId,   s.agQDefId, doc.locId,   docType,   doc.trnId, doc.sf1Id,
+                doc.docId, doc.docPref, doc.docNo,  doc.docDate, doc.grpId, doc.actId, doc.docAmt.toDouble(),
+                QString(), 0,           doc.userId, frDt,        toDt};
             qint32 id;
             if (existing.isNull()) {
                 id = qint32(nextKey(cnYear, "LnkNew1", "LnkNew1Id"));
-                cnYear.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, "
-                                              "TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
-                                              "LnkNew1Ext, Carried, UserId, LnkNew1FrDt, LnkNew1ToDt) "
-                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                               QVariantList{id} + fields);
+                cnYear.execute(
+                    QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, "
+                                   "TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
+                                   "LnkNew1Ext, Carried, UserId, LnkNew1FrDt, LnkNew1ToDt) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    QVariantList{id} + fields);
             } else {
                 id = existing.toInt();
-                cnYear.execute(QStringLiteral("UPDATE LnkNew1 SET NewId = ?, OldId = ?, AgQDefId = ?, LocId = ?, "
-                                              "DocType = ?, TrnId = ?, SF1Id = ?, DocId = ?, DocPref = ?, DocNo = ?, "
-                                              "DocDate = ?, GrpId = ?, ActId = ?, DocAmt = ?, LnkNew1Ext = ?, "
-                                              "Carried = ?, UserId = ?, LnkNew1FrDt = ?, LnkNew1ToDt = ? "
-                                              "WHERE LnkNew1Id = ?"),
-                               fields + QVariantList{id});
+                cnYear.execute(
+                    QStringLiteral("UPDATE LnkNew1 SET NewId = ?, OldId = ?, AgQDefId = ?, LocId = ?, "
+                                   "DocType = ?, TrnId = ?, SF1Id = ?, DocId = ?, DocPref = ?, DocNo = ?, "
+                                   "DocDate = ?, GrpId = ?, ActId = ?, DocAmt = ?, LnkNew1Ext = ?, "
+                                   "Carried = ?, UserId = ?, LnkNew1FrDt = ?, LnkNew1ToDt = ? "
+                                   "WHERE LnkNew1Id = ?"),
+                    fields + QVariantList{id});
             }
             cnYear.execute(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {id});
             r.offerIds.append(id);
         }
         // Offers under steps no longer defined for the kind go with the old lines.
-        db::Recordset stale = cnYear.query(QStringLiteral("SELECT LnkNew1Id, AgQDefId FROM LnkNew1 WHERE TrnId = ? "
-                                                          "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? "
-                                                          "AND OldId = ?"),
-                                           {doc.trnId, docType, doc.newId, doc.oldId});
+        db::Recordset stale =
+            cnYear.query(QStringLiteral("SELECT LnkNew1Id, AgQDefId FROM LnkNew1 WHERE TrnId = ? "
+                                        "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? "
+                                        "AND OldId = ?"),
+                         {doc.trnId, docType, doc.newId, doc.oldId});
         QList<qint32> staleIds;
         for (; !stale.eof(); stale.next())
             if (!stepIds.contains(stale.value(1).toInt()) || !r.offerIds.contains(stale.value(0).toInt()))
@@ -375,12 +404,14 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
             CheckTakes(cnYear, doc, lines);
             writeUse = true;
             r.lnkTrn1Id = qint32(nextKey(cnYear, "LnkTrn1", "LnkTrn1Id"));
-            cnYear.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, "
-                                          "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkTrn1Ext, Carried, "
-                                          "UserId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {r.lnkTrn1Id, doc.newId, doc.oldId, options.useStep, doc.locId, docType, doc.trnId, doc.docId,
-                            doc.docPref, doc.docNo, doc.docDate, doc.grpId, doc.actId, doc.docAmt.toDouble(), QString(),
-                            0, doc.userId});
+            cnYear.execute(
+                QStringLiteral(
+                    "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, "
+                    "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkTrn1Ext, Carried, "
+                    "UserId) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.lnkTrn1Id, doc.newId, doc.oldId, options.useStep, doc.locId, docType, doc.trnId, doc.docId,
+                 doc.docPref, doc.docNo, doc.docDate, doc.grpId, doc.actId, doc.docAmt.toDouble(), QString(),
+                 0, doc.userId});
         }
     }
 
@@ -394,9 +425,10 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
         const double amt = (l.rate * qty).toDouble();
         for (qint32 offerId : r.offerIds) {
             const qint64 id = nextNew2++;
-            cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, "
-                                          "LnkNew2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {id, offerId, l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt, l.ext});
+            cnYear.execute(
+                QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, "
+                               "LnkNew2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {id, offerId, l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt, l.ext});
         }
         if (!writeUse || l.lnkNew1Id <= 0) continue;
         qint32 trn2 = sourceRows.value(l.lnkNew1Id);
@@ -404,20 +436,23 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
             const std::optional<OfferRow> o = readOffer(cnYear, l.lnkNew1Id);
             if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(l.lnkNew1Id));
             trn2 = qint32(nextKey(cnYear, "LnkTrn2", "LnkTrn2Id"));
-            cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, "
-                                          "DocType, TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
-                                          "UserId, LnkTrn2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                          "?, ?)"),
-                           {trn2, r.lnkTrn1Id, doc.newId, doc.oldId, o->key.agQDefId, o->locId, fam(o->key.docType),
-                            o->trnId, fam(o->key.docType) == kBill ? o->sf1Id : 0, o->key.docId, o->key.docPref,
-                            o->key.docNo, o->key.docDate, o->grpId, o->key.actId, o->docAmt, o->userId, QString()});
+            cnYear.execute(
+                QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, "
+                               "DocType, TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
+                               "UserId, LnkTrn2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?)"),
+                {trn2, r.lnkTrn1Id, doc.newId, doc.oldId, o->key.agQDefId, o->locId, fam(o->key.docType),
+                 o->trnId, fam(o->key.docType) == kBill ? o->sf1Id : 0, o->key.docId, o->key.docPref,
+                 o->key.docNo, o->key.docDate, o->grpId, o->key.actId, o->docAmt, o->userId, QString()});
             sourceRows.insert(l.lnkNew1Id, trn2);
         }
         const qint64 id3 = nextTrn3++;
-        cnYear.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
-                                      "LnkTrn3Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt,
-                        l.ext});
+        cnYear.execute(
+            QStringLiteral(
+                "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
+                "LnkTrn3Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt,
+             l.ext});
     }
     return r;
 }
@@ -425,17 +460,21 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
 void DeleteLinks(db::Connection& cnYear, const LinkDoc& doc) {
     RemoveOffers(cnYear, doc);
     const QVariantList p{doc.trnId, fam(doc.docType), doc.newId, doc.oldId};
-    const QString uses = QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId = ? "
-                                        "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?");
+    const QString uses =
+        QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId = ? "
+                       "AND upper(trim(ifnull(DocType, ''))) = ? AND NewId = ? AND OldId = ?");
     cnYear.execute(QStringLiteral("DELETE FROM LnkTrn3 WHERE LnkTrn1Id IN (%1)").arg(uses), p);
     cnYear.execute(QStringLiteral("DELETE FROM LnkTrn2 WHERE LnkTrn1Id IN (%1)").arg(uses), p);
     cnYear.execute(QStringLiteral("DELETE FROM LnkTrn1 WHERE LnkTrn1Id IN (%1)").arg(uses), p);
 }
 
-void SetOffersDocId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId, int docId) {
-    cnYear.execute(QStringLiteral("UPDATE LnkNew1 SET DocId = ? WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
-                                  "AND NewId = ? AND OldId = ?"),
-                   {docId, trnId, fam(docType), newId, oldId});
+void SetOffersDocId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId,
+                    int docId) {
+    cnYear.execute(
+        QStringLiteral(
+            "UPDATE LnkNew1 SET DocId = ? WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
+            "AND NewId = ? AND OldId = ?"),
+        {docId, trnId, fam(docType), newId, oldId});
 }
 
 // ------------------------------------------------------------------ pending
@@ -446,8 +485,9 @@ Currency PendQty(const OfferKey& key, qint32 prdId) {
     return r.value(0).value(prdId).pending();
 }
 
-double GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId, const QString& docPref,
-                  qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId, db::Connection& cnSys) {
+double GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId,
+                  const QString& docPref, qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId,
+                  db::Connection& cnSys) {
     const OfferKey key{agQDefId, newId, oldId, docType, docId, docPref, docNo, docDate, actId};
     YearFiles& yf = YearFiles::forCompany(newId, Globals::intOldId, cnSys);
     return runPending(yf, keyOf(key), prdId).value(0).value(prdId).pending().toDouble();
@@ -458,31 +498,36 @@ QHash<qint32, PendingByProduct> PendingForParty(int newId, int currentOldId, qin
     YearFiles& yf = YearFiles::forCompany(newId, currentOldId);
     if (yf.years().isEmpty() || yf.mainOldId() != currentOldId) return {};
     const KeySource keys{
-        QStringLiteral("SELECT %1 FROM main.LnkNew1 WHERE AgQDefId = ? AND ActId = ? AND NewId = ? "
-                       "AND substr(DocDate, 1, 10) <= ? "
-                       "AND NOT (upper(trim(ifnull(DocType, ''))) = '2' AND DocId = ?) "
-                       "AND NOT (upper(trim(ifnull(DocType, ''))) = '3' AND EXISTS (SELECT 1 FROM main.SPOrdSch s "
-                       "JOIN main.SPOrd o ON o.SPOrdId = s.SPOrdId WHERE s.SPOrdSchId = LnkNew1.TrnId AND o.DocId = ?))")
+        QStringLiteral(
+            "SELECT %1 FROM main.LnkNew1 WHERE AgQDefId = ? AND ActId = ? AND NewId = ? "
+            "AND substr(DocDate, 1, 10) <= ? "
+            "AND NOT (upper(trim(ifnull(DocType, ''))) = '2' AND DocId = ?) "
+            "AND NOT (upper(trim(ifnull(DocType, ''))) = '3' AND EXISTS (SELECT 1 FROM main.SPOrdSch s "
+            "JOIN main.SPOrd o ON o.SPOrdId = s.SPOrdId WHERE s.SPOrdSchId = LnkNew1.TrnId AND o.DocId = ?))")
             .arg(kKeyColumns),
-        {agQDefId, actId, newId, date.toString(QStringLiteral("yyyy-MM-dd")), kCancelledOrder, kCancelledOrder}};
+        {agQDefId, actId, newId, date.toString(QStringLiteral("yyyy-MM-dd")), kCancelledOrder,
+         kCancelledOrder}};
     QHash<qint32, PendingByProduct> out;
     const QHash<qint64, PendingByProduct> r = runPending(yf, keys);
-    for (auto it = r.begin(); it != r.end(); ++it) out.insert(qint32(it.key()), it.value());
+    for (auto it = r.begin(); it != r.end(); ++it)
+        out.insert(qint32(it.key()), it.value());
     return out;
 }
 
 PendingByProduct PendingForOffer(int newId, int currentOldId, qint32 lnkNew1Id) {
     YearFiles& yf = YearFiles::forCompany(newId, currentOldId);
     if (yf.years().isEmpty() || yf.mainOldId() != currentOldId) return {};
-    const KeySource keys{QStringLiteral("SELECT %1 FROM main.LnkNew1 WHERE LnkNew1Id = ?").arg(kKeyColumns), {lnkNew1Id}};
+    const KeySource keys{QStringLiteral("SELECT %1 FROM main.LnkNew1 WHERE LnkNew1Id = ?").arg(kKeyColumns),
+                         {lnkNew1Id}};
     return runPending(yf, keys).value(lnkNew1Id);
 }
 
 // --------------------------------------------------------------- edit rules
 
 bool IsUsed(db::Connection& cnYear, const QString& docType, qint32 trnId) {
-    return cnYear.exists(QStringLiteral("SELECT 1 FROM LnkTrn2 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ?"),
-                         {trnId, fam(docType)});
+    return cnYear.exists(
+        QStringLiteral("SELECT 1 FROM LnkTrn2 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ?"),
+        {trnId, fam(docType)});
 }
 
 namespace {
@@ -505,16 +550,16 @@ bool StepsForbidEdit(db::Connection& cnMaster, int newId, const QString& docType
 bool ChkDelete(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,
                qint32 trnId) {
     if (!IsUsed(cnYear, docType, trnId) || !StepsForbidDelete(cnMaster, newId, docType, docId)) return true;
-    ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Deleted."), ui::mb::Critical,
-               QStringLiteral("Validation Message"));
+    ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Deleted."),
+               ui::mb::Critical, QStringLiteral("Validation Message"));
     return false;
 }
 
 bool ChkEdit(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,
              qint32 trnId) {
     if (!IsUsed(cnYear, docType, trnId) || !StepsForbidEdit(cnMaster, newId, docType, docId)) return true;
-    ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Edited."), ui::mb::Information,
-               QStringLiteral("Validation Message"));
+    ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Edited."),
+               ui::mb::Information, QStringLiteral("Validation Message"));
     return false;
 }
 
@@ -527,9 +572,10 @@ bool ChkEditLinked(const QString& sttsId) {
 }
 
 bool ChkCancel(db::Connection& cnYear, int newId, int oldId, qint32 spOrdId) {
-    if (!cnYear.exists(QStringLiteral("SELECT 1 FROM LnkTrn2 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
-                                      "AND NewId = ? AND OldId = ?"),
-                       {spOrdId, kOrder, newId, oldId}))
+    if (!cnYear.exists(
+            QStringLiteral("SELECT 1 FROM LnkTrn2 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
+                           "AND NewId = ? AND OldId = ?"),
+            {spOrdId, kOrder, newId, oldId}))
         return true;
     ui::MsgBox(QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled."),
                ui::mb::OKOnly, QStringLiteral("Informative message"));
@@ -537,16 +583,18 @@ bool ChkCancel(db::Connection& cnYear, int newId, int oldId, qint32 spOrdId) {
 }
 
 bool OnlyFromLink(db::Connection& cnMaster, int newId, const QString& docType2, int docId2) {
-    const QVariant ext = cnMaster.scalar(QStringLiteral("SELECT AgQDefExt1 FROM AgQDef WHERE NewId = ? AND DocId2 = ? "
-                                                        "AND upper(trim(ifnull(DocType2, ''))) = ? ORDER BY AgQDefId"),
-                                         {newId, docId2, fam(docType2)});
+    const QVariant ext =
+        cnMaster.scalar(QStringLiteral("SELECT AgQDefExt1 FROM AgQDef WHERE NewId = ? AND DocId2 = ? "
+                                       "AND upper(trim(ifnull(DocType2, ''))) = ? ORDER BY AgQDefId"),
+                        {newId, docId2, fam(docType2)});
     return ext.toString().startsWith(QLatin1Char('2'));
 }
 
 void ShowOnlyFromLinkMessage() {
-    ui::MsgBox(QStringLiteral("As per BOM settings this document should be made from link only. Please click button "
-                              "'Load from link'"),
-               ui::mb::Information, QStringLiteral("Control message"));
+    ui::MsgBox(
+        QStringLiteral("As per BOM settings this document should be made from link only. Please click button "
+                       "'Load from link'"),
+        ui::mb::Information, QStringLiteral("Control message"));
 }
 
 } // namespace LnkMdl

@@ -36,8 +36,8 @@ struct LinkStep {
     QString docType2; // target family
     int docId2 = 0;   // target kind
     QString linkName;
-    QString baseEdit;  // "1" no delete, "2" no edit, "4" neither
-    QString ext1;      // AgQDefExt1
+    QString baseEdit; // "1" no delete, "2" no edit, "4" neither
+    QString ext1;     // AgQDefExt1
 };
 
 // Steps whose source is the family and kind, and steps into a target kind
@@ -55,9 +55,9 @@ int LinkSteps(db::Connection& cnFormDef, int newId, int docId, const QString& do
 
 // One document as its link rows describe it.
 struct LinkDoc {
-    QString docType;      // family written in the rows ("3" for a schedule)
-    qint32 trnId = 0;     // SPId, SPOrdId or SPOrdSchId
-    int docId = 0;        // kind written in the rows (6 for a cancelled order)
+    QString docType;  // family written in the rows ("3" for a schedule)
+    qint32 trnId = 0; // SPId, SPOrdId or SPOrdSchId
+    int docId = 0;    // kind written in the rows (6 for a cancelled order)
     // The family and kind whose steps the document offers to; empty / 0 mean
     // docType / docId. A schedule offers to the purchase order's steps ("2", 2).
     QString stepDocType;
@@ -93,8 +93,8 @@ struct LinkLine {
 };
 
 struct SaveOptions {
-    bool offer = true;   // false: the document offers nothing (open-quantity order); its offers go
-    qint32 useStep = 0;  // the step the document was made through; 0 when entered directly
+    bool offer = true;  // false: the document offers nothing (open-quantity order); its offers go
+    qint32 useStep = 0; // the step the document was made through; 0 when entered directly
 };
 
 // A product that the document's lines take from one offer beyond what is
@@ -149,7 +149,8 @@ void DeleteLinks(db::Connection& cnYear, const LinkDoc& doc);
 // Removes only the offers (open-quantity order).
 void RemoveOffers(db::Connection& cnYear, const LinkDoc& doc);
 // Cancel / uncancel of a purchase order: the kind carried by its offers.
-void SetOffersDocId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId, int docId);
+void SetOffersDocId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId,
+                    int docId);
 
 // The LnkTrn1 row of a document made from links; 0 when none.
 qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId);
@@ -178,8 +179,9 @@ struct OfferKey {
 // May be zero or negative. Year files come from the company's cached set;
 // a year that cannot be read throws db::DbError.
 Currency PendQty(const OfferKey& key, qint32 prdId);
-double GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId, const QString& docPref,
-                  qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId, db::Connection& cnSys);
+double GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId,
+                  const QString& docPref, qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId,
+                  db::Connection& cnSys);
 
 struct Pending {
     Currency offered;
@@ -202,26 +204,26 @@ PendingByProduct PendingForOffer(int newId, int currentOldId, qint32 lnkNew1Id);
 // knows gives 0. Dates are compared by calendar day.
 
 // SF1/SF2 between two dates: receipts (kind 180) for "REC", issues (179, 181) for "ISS".
-double GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                     int newId, int oldId);
+double GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                     const QString& kind, int newId, int oldId);
 // PSF1/PSF2 (production): receipts 179 and 181, issues 180.
-double GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                     int newId, int oldId);
+double GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                     const QString& kind, int newId, int oldId);
 // SF1/SF2 of one party (SF1.PartyId) over the inward or outward kinds.
-double GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                       qint32 partyId, int newId, int oldId);
+double GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                       const QString& kind, qint32 partyId, int newId, int oldId);
 // The same over the shorter kind lists.
-double GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                         int newId, int oldId, qint32 partyId);
+double GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                         const QString& kind, int newId, int oldId, qint32 partyId);
 // Production stock (OpStkPdn plus PSF receipts less issues) before `from`
 // ("OP") or up to `to` ("CL").
-double GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                      int newId, int oldId);
+double GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                      const QString& kind, int newId, int oldId);
 // A party's stock (OpStkPrty plus its inward less outward movements of the
 // year) before `from` ("OP"; on the year's first day the opening alone) or up
 // to `to` ("CL").
-double GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                        int newId, int oldId, qint32 partyId);
+double GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                        const QString& kind, int newId, int oldId, qint32 partyId);
 
 // ---- edit rules of a used source document
 

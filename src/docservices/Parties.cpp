@@ -6,13 +6,15 @@ namespace {
 
 QString typeList() {
     QStringList q;
-    for (qsizetype i = 0; i < partyGroupTypes().size(); ++i) q << QStringLiteral("?");
+    for (qsizetype i = 0; i < partyGroupTypes().size(); ++i)
+        q << QStringLiteral("?");
     return q.join(QStringLiteral(", "));
 }
 
 QVariantList typeParams() {
     QVariantList p;
-    for (const QString& t : partyGroupTypes()) p << t;
+    for (const QString& t : partyGroupTypes())
+        p << t;
     return p;
 }
 
@@ -34,29 +36,34 @@ std::optional<Party> first(db::Connection& cn, const QString& cond, int newId, c
 } // namespace
 
 const QStringList& partyGroupTypes() {
-    static const QStringList types{QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
+    static const QStringList types{QStringLiteral("ASST"),  QStringLiteral("LIAB"), QStringLiteral("EMPY"),
                                    QStringLiteral("EMPLY"), QStringLiteral("PRTY"), QStringLiteral("CASH")};
     return types;
 }
 
-bool isPartyGroupType(const QString& groupType) { return partyGroupTypes().contains(groupType.trimmed().toUpper()); }
+bool isPartyGroupType(const QString& groupType) {
+    return partyGroupTypes().contains(groupType.trimmed().toUpper());
+}
 
 QList<Party> List(db::Connection& cn, int newId) {
     QList<Party> out;
     db::Recordset rs = cn.query(kSelect.arg(typeList()) + QStringLiteral(" ORDER BY a.ActName, a.ActId"),
                                 QVariantList{newId} + typeParams());
-    for (; !rs.eof(); rs.next()) out.append(partyFrom(rs));
+    for (; !rs.eof(); rs.next())
+        out.append(partyFrom(rs));
     return out;
 }
 
 std::optional<Party> ByCode(db::Connection& cn, int newId, const QString& code) {
     if (code.trimmed().isEmpty()) return std::nullopt;
-    return first(cn, QStringLiteral(" AND fold(trim(ifnull(a.ActUsrCode1, ''))) = ?"), newId, db::fold(code.trimmed()));
+    return first(cn, QStringLiteral(" AND fold(trim(ifnull(a.ActUsrCode1, ''))) = ?"), newId,
+                 db::fold(code.trimmed()));
 }
 
 std::optional<Party> ByName(db::Connection& cn, int newId, const QString& name) {
     if (name.trimmed().isEmpty()) return std::nullopt;
-    return first(cn, QStringLiteral(" AND fold(trim(ifnull(a.ActName, ''))) = ?"), newId, db::fold(name.trimmed()));
+    return first(cn, QStringLiteral(" AND fold(trim(ifnull(a.ActName, ''))) = ?"), newId,
+                 db::fold(name.trimmed()));
 }
 
 std::optional<Party> ById(db::Connection& cn, int newId, qint32 actId) {

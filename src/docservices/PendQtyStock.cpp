@@ -13,22 +13,25 @@ namespace {
 const QList<int> kPartyIn{1,   3,   6,   8,   9,   11,  13,  52,  78,  80,  83,  86,  88,  90,  92,  94,
                           96,  101, 103, 107, 109, 111, 113, 115, 117, 119, 121, 123, 125, 126, 127, 132,
                           134, 142, 150, 151, 153, 166, 167, 168, 169, 170, 172, 177, 180, 182, 197};
-const QList<int> kPartyOut{2,   4,   5,   7,   10,  12,  14,  53,  72,  73,  79,  81,  82,  87,  89,  91,
-                           93,  95,  97,  100, 102, 104, 105, 106, 108, 110, 112, 114, 116, 118, 120, 122,
-                           124, 128, 129, 130, 131, 133, 135, 141, 146, 148, 149, 152, 156, 157, 158, 159,
-                           161, 162, 163, 164, 165, 171, 173, 178, 179, 181, 186, 196};
+const QList<int> kPartyOut{2,   4,   5,   7,   10,  12,  14,  53,  72,  73,  79,  81,  82,  87,  89,
+                           91,  93,  95,  97,  100, 102, 104, 105, 106, 108, 110, 112, 114, 116, 118,
+                           120, 122, 124, 128, 129, 130, 131, 133, 135, 141, 146, 148, 149, 152, 156,
+                           157, 158, 159, 161, 162, 163, 164, 165, 171, 173, 178, 179, 181, 186, 196};
 
 QList<int> without(QList<int> list, const QList<int>& drop) {
-    for (int k : drop) list.removeAll(k);
+    for (int k : drop)
+        list.removeAll(k);
     return list;
 }
 
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString day(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 // Sum of line quantities of a movement pair over kinds, dates and an optional party.
 double moved(db::Connection& cn, const char* head, const char* key, const char* lines, qint32 prdId,
-             const QList<int>& kinds, const QDate& from, const QString& fromOp, const QDate& to, int newId, int oldId,
-             qint32 partyId = 0) {
+             const QList<int>& kinds, const QDate& from, const QString& fromOp, const QDate& to, int newId,
+             int oldId, qint32 partyId = 0) {
     QVariantList p{prdId, newId, oldId};
     QString sql = QStringLiteral("SELECT total(l.Qty) FROM %1 h JOIN %3 l ON l.%2 = h.%2 WHERE l.PrdId = ? "
                                  "AND h.NewId = ? AND h.OldId = ?")
@@ -54,76 +57,82 @@ double moved(db::Connection& cn, const char* head, const char* key, const char* 
     return cn.scalar(sql, p).toDouble();
 }
 
-double sfMoved(db::Connection& cn, qint32 prd, const QList<int>& kinds, const QDate& from, const QDate& to, int newId,
-               int oldId, qint32 party = 0) {
+double sfMoved(db::Connection& cn, qint32 prd, const QList<int>& kinds, const QDate& from, const QDate& to,
+               int newId, int oldId, qint32 party = 0) {
     return moved(cn, "SF1", "SF1Id", "SF2", prd, kinds, from, QStringLiteral(">="), to, newId, oldId, party);
 }
 
-double psfMoved(db::Connection& cn, qint32 prd, const QList<int>& kinds, const QDate& from, const QString& fromOp,
-                const QDate& to, int newId, int oldId) {
+double psfMoved(db::Connection& cn, qint32 prd, const QList<int>& kinds, const QDate& from,
+                const QString& fromOp, const QDate& to, int newId, int oldId) {
     return moved(cn, "PSF1", "PSF1Id", "PSF2", prd, kinds, from, fromOp, to, newId, oldId);
 }
 
-bool is(const QString& kind, const char* word) { return kind.trimmed().compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+bool is(const QString& kind, const char* word) {
+    return kind.trimmed().compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
-double GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                     int newId, int oldId) {
+double GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                     const QString& kind, int newId, int oldId) {
     if (is(kind, "REC")) return sfMoved(cn, prdId, {180}, from, to, newId, oldId);
     if (is(kind, "ISS")) return sfMoved(cn, prdId, {179, 181}, from, to, newId, oldId);
     return 0;
 }
 
-double GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                     int newId, int oldId) {
+double GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                     const QString& kind, int newId, int oldId) {
     if (is(kind, "REC")) return psfMoved(cn, prdId, {179, 181}, from, QStringLiteral(">="), to, newId, oldId);
     if (is(kind, "ISS")) return psfMoved(cn, prdId, {180}, from, QStringLiteral(">="), to, newId, oldId);
     return 0;
 }
 
-double GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                       qint32 partyId, int newId, int oldId) {
+double GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                       const QString& kind, qint32 partyId, int newId, int oldId) {
     if (is(kind, "REC")) return sfMoved(cn, prdId, kPartyIn, from, to, newId, oldId, partyId);
     if (is(kind, "ISS")) return sfMoved(cn, prdId, kPartyOut, from, to, newId, oldId, partyId);
     return 0;
 }
 
-double GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                         int newId, int oldId, qint32 partyId) {
+double GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                         const QString& kind, int newId, int oldId, qint32 partyId) {
     if (is(kind, "REC"))
         return sfMoved(cn, prdId, without(kPartyIn, {153, 182, 197}), from, to, newId, oldId, partyId);
     if (is(kind, "ISS"))
-        return sfMoved(cn, prdId, without(kPartyOut, {162, 163, 165, 186, 196}), from, to, newId, oldId, partyId);
+        return sfMoved(cn, prdId, without(kPartyOut, {162, 163, 165, 186, 196}), from, to, newId, oldId,
+                       partyId);
     return 0;
 }
 
-double GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                      int newId, int oldId) {
+double GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                      const QString& kind, int newId, int oldId) {
     const bool op = is(kind, "OP");
     if (!op && !is(kind, "CL")) return 0;
-    const double opening = cn.scalar(QStringLiteral("SELECT total(Qty) FROM OpStkPdn WHERE PrdId = ? AND NewId = ? "
-                                                    "AND OldId = ?"),
-                                     {prdId, newId, oldId})
-                               .toDouble();
+    const double opening =
+        cn.scalar(QStringLiteral("SELECT total(Qty) FROM OpStkPdn WHERE PrdId = ? AND NewId = ? "
+                                 "AND OldId = ?"),
+                  {prdId, newId, oldId})
+            .toDouble();
     // "OP": movements before the from date; "CL": up to the to date.
     const QDate upTo = op ? from.addDays(-1) : to;
     return opening + psfMoved(cn, prdId, {179, 181}, QDate(), QString(), upTo, newId, oldId) -
            psfMoved(cn, prdId, {180}, QDate(), QString(), upTo, newId, oldId);
 }
 
-double GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn, const QString& kind,
-                        int newId, int oldId, qint32 partyId) {
+double GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                        const QString& kind, int newId, int oldId, qint32 partyId) {
     const bool op = is(kind, "OP");
     if (!op && !is(kind, "CL")) return 0;
-    const double opening = cn.scalar(QStringLiteral("SELECT total(Qty) FROM OpStkPrty WHERE PrdId = ? AND PartyId = ? "
-                                                    "AND NewId = ? AND OldId = ?"),
-                                     {prdId, partyId, newId, oldId})
-                               .toDouble();
+    const double opening =
+        cn.scalar(QStringLiteral("SELECT total(Qty) FROM OpStkPrty WHERE PrdId = ? AND PartyId = ? "
+                                 "AND NewId = ? AND OldId = ?"),
+                  {prdId, partyId, newId, oldId})
+            .toDouble();
     const QDate yearStart = Globals::dtYearFrDt;
     if (op && from == yearStart) return opening;
     const QDate upTo = op ? from.addDays(-1) : to;
-    return opening + sfMoved(cn, prdId, kPartyIn + QList<int>{200, 202}, yearStart, upTo, newId, oldId, partyId) -
+    return opening +
+           sfMoved(cn, prdId, kPartyIn + QList<int>{200, 202}, yearStart, upTo, newId, oldId, partyId) -
            sfMoved(cn, prdId, kPartyOut + QList<int>{201}, yearStart, upTo, newId, oldId, partyId);
 }
 

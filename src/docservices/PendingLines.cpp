@@ -10,7 +10,9 @@ namespace docservices {
 
 namespace {
 
-QString number(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+QString number(const QVariant& v) {
+    return v.isNull() ? QString() : QString::number(v.toLongLong());
+}
 
 struct Product {
     QString code;
@@ -28,11 +30,13 @@ QHash<qint32, Product> products(int newId, const QList<qint32>& ids) {
             marks << QStringLiteral("?");
             params << ids[j];
         }
-        db::Recordset rs = Globals::cnMaster.query(QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE NewId = ? "
-                                                                  "AND PrdId IN (%1)")
-                                                       .arg(marks.join(QStringLiteral(", "))),
-                                                   params);
-        for (; !rs.eof(); rs.next()) out.insert(rs.value(0).toInt(), {rs.value(1).toString(), rs.value(2).toString()});
+        db::Recordset rs = Globals::cnMaster.query(
+            QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE NewId = ? "
+                           "AND PrdId IN (%1)")
+                .arg(marks.join(QStringLiteral(", "))),
+            params);
+        for (; !rs.eof(); rs.next())
+            out.insert(rs.value(0).toInt(), {rs.value(1).toString(), rs.value(2).toString()});
     }
     return out;
 }
@@ -52,12 +56,14 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
 
     // The offers, as LnkMdl::PendingForParty selects them.
     db::Recordset rs = cn.query(
-        QStringLiteral("SELECT n.LnkNew1Id, n.DocDate, n.DocPref, n.DocNo, n.DocType, n.TrnId, sp.DCNo FROM main.LnkNew1 n "
-                       "LEFT JOIN main.SP sp ON sp.SPId = n.TrnId AND trim(n.DocType) = '1' "
-                       "WHERE n.AgQDefId = ? AND n.ActId = ? AND n.NewId = ? AND substr(n.DocDate, 1, 10) <= ? "
-                       "AND NOT (upper(trim(ifnull(n.DocType, ''))) = '2' AND n.DocId = ?) "
-                       "AND NOT (upper(trim(ifnull(n.DocType, ''))) = '3' AND EXISTS (SELECT 1 FROM main.SPOrdSch s "
-                       "JOIN main.SPOrd o ON o.SPOrdId = s.SPOrdId WHERE s.SPOrdSchId = n.TrnId AND o.DocId = ?))"),
+        QStringLiteral(
+            "SELECT n.LnkNew1Id, n.DocDate, n.DocPref, n.DocNo, n.DocType, n.TrnId, sp.DCNo FROM "
+            "main.LnkNew1 n "
+            "LEFT JOIN main.SP sp ON sp.SPId = n.TrnId AND trim(n.DocType) = '1' "
+            "WHERE n.AgQDefId = ? AND n.ActId = ? AND n.NewId = ? AND substr(n.DocDate, 1, 10) <= ? "
+            "AND NOT (upper(trim(ifnull(n.DocType, ''))) = '2' AND n.DocId = ?) "
+            "AND NOT (upper(trim(ifnull(n.DocType, ''))) = '3' AND EXISTS (SELECT 1 FROM main.SPOrdSch s "
+            "JOIN main.SPOrd o ON o.SPOrdId = s.SPOrdId WHERE s.SPOrdSchId = n.TrnId AND o.DocId = ?))"),
         {agQDefId, actId, newId, day, LnkMdl::kCancelledOrder, LnkMdl::kCancelledOrder});
     for (; !rs.eof(); rs.next()) {
         PendingDoc d;
@@ -90,9 +96,10 @@ const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
     // The first line (by SrNo) of every product of the offer.
     Offer o;
     QList<qint32> prdIds;
-    db::Recordset rs = yf.connection(0).query(QStringLiteral("SELECT PrdId, LnkNew2Id, Rate, SrNo FROM main.LnkNew2 "
-                                                             "WHERE LnkNew1Id = ? ORDER BY PrdId, SrNo, LnkNew2Id"),
-                                              {lnkNew1Id});
+    db::Recordset rs =
+        yf.connection(0).query(QStringLiteral("SELECT PrdId, LnkNew2Id, Rate, SrNo FROM main.LnkNew2 "
+                                              "WHERE LnkNew1Id = ? ORDER BY PrdId, SrNo, LnkNew2Id"),
+                               {lnkNew1Id});
     qint32 lastPrd = 0;
     for (; !rs.eof(); rs.next()) {
         const qint32 prd = rs.value(0).toInt();

@@ -80,7 +80,9 @@ void PickDialog::cmdDoc_Click(int index) {
     }
 }
 
-void PickDialog::reject() { cmdDoc_Click(1); }
+void PickDialog::reject() {
+    cmdDoc_Click(1);
+}
 
 void PickDialog::closeEvent(QCloseEvent* e) {
     // The close box is Cancel.

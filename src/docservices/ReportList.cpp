@@ -13,7 +13,8 @@ namespace {
 class GridLines : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         painter->save();
         painter->setPen(QColor(0xd0, 0xd0, 0xd0));
@@ -43,7 +44,8 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
 void ReportList::setColumns(const QList<Column>& columns) {
     setColumnCount(int(columns.size()));
     QStringList captions;
-    for (const Column& c : columns) captions << c.caption;
+    for (const Column& c : columns)
+        captions << c.caption;
     setHeaderLabels(captions);
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].twips <= 0)
@@ -61,7 +63,8 @@ QTreeWidgetItem* ReportList::addRow(const QStringList& texts) {
 void ReportList::addRows(const QList<QStringList>& rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
-    for (const QStringList& texts : rows) items.append(new QTreeWidgetItem(texts));
+    for (const QStringList& texts : rows)
+        items.append(new QTreeWidgetItem(texts));
     addTopLevelItems(items);
 }
 
@@ -70,7 +73,9 @@ QString ReportList::text(int row, int col) const {
     return item ? item->text(col) : QString();
 }
 
-int ReportList::currentRow() const { return currentItem() ? indexOfTopLevelItem(currentItem()) : -1; }
+int ReportList::currentRow() const {
+    return currentItem() ? indexOfTopLevelItem(currentItem()) : -1;
+}
 
 void ReportList::setCurrentRow(int row) {
     if (QTreeWidgetItem* item = topLevelItem(row)) setCurrentItem(item);

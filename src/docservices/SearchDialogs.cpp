@@ -10,14 +10,18 @@ namespace docservices {
 
 namespace {
 // Columns: "Doc No", "Doc Date", the middle ones, "Doc Id", "DateAsc".
-int idColumn(const QStringList& middle) { return int(2 + middle.size()); }
+int idColumn(const QStringList& middle) {
+    return int(2 + middle.size());
+}
 } // namespace
 
 DocSearchDialog::DocSearchDialog(QWidget* parent, DocSearch::Kind kind, const QList<int>& widths,
                                  const QStringList& middleColumns)
     : PickDialog(parent, idColumn(middleColumns)), m_kind(kind) {
-    QList<ReportList::Column> cols{{QStringLiteral("Doc No"), widths.value(0)}, {QStringLiteral("Doc Date"), widths.value(1)}};
-    for (int i = 0; i < middleColumns.size(); ++i) cols.append({middleColumns[i], widths.value(2 + i)});
+    QList<ReportList::Column> cols{{QStringLiteral("Doc No"), widths.value(0)},
+                                   {QStringLiteral("Doc Date"), widths.value(1)}};
+    for (int i = 0; i < middleColumns.size(); ++i)
+        cols.append({middleColumns[i], widths.value(2 + i)});
     cols.append({QStringLiteral("Doc Id"), 0});
     cols.append({QStringLiteral("DateAsc"), 0});
     lvwDoc()->setColumns(cols);
@@ -33,8 +37,8 @@ void DocSearchDialog::showEvent(QShowEvent* e) {
 void DocSearchDialog::Fill() {
     m_filled = true;
     resetList();
-    const QList<DocSearch::Row> rows =
-        DocSearch::Rows(m_kind, Globals::cnYear, Globals::cnMaster, Globals::intNewId, Globals::intOldId, Globals::intDocId);
+    const QList<DocSearch::Row> rows = DocSearch::Rows(
+        m_kind, Globals::cnYear, Globals::cnMaster, Globals::intNewId, Globals::intOldId, Globals::intDocId);
     for (const DocSearch::Row& r : rows) {
         QStringList texts{r.docNo, r.docDate.toString(QStringLiteral("dd/MMM/yyyy"))};
         if (m_kind == DocSearch::Kind::Order) texts << r.status;
@@ -50,10 +54,18 @@ qint32 SearchDocument(DocSearch::Kind kind, int docId, QWidget* parent) {
     Globals::lngSrchId = 0;
     std::unique_ptr<DocSearchDialog> dlg;
     switch (kind) {
-    case DocSearch::Kind::Order: dlg.reset(new frmSearchSO(parent)); break;
-    case DocSearch::Kind::Document: dlg.reset(new frmSearchDoc(parent)); break;
-    case DocSearch::Kind::OpenOrder: dlg.reset(new frmSrchOrder(parent)); break;
-    case DocSearch::Kind::Schedule: dlg.reset(new frmSearchSch(parent)); break;
+    case DocSearch::Kind::Order:
+        dlg.reset(new frmSearchSO(parent));
+        break;
+    case DocSearch::Kind::Document:
+        dlg.reset(new frmSearchDoc(parent));
+        break;
+    case DocSearch::Kind::OpenOrder:
+        dlg.reset(new frmSrchOrder(parent));
+        break;
+    case DocSearch::Kind::Schedule:
+        dlg.reset(new frmSearchSch(parent));
+        break;
     }
     dlg->exec();
     return Globals::lngSrchId;

@@ -15,7 +15,8 @@ public:
     void Fill();
 
 protected:
-    DocSearchDialog(QWidget* parent, DocSearch::Kind kind, const QList<int>& widths, const QStringList& middleColumns);
+    DocSearchDialog(QWidget* parent, DocSearch::Kind kind, const QList<int>& widths,
+                    const QStringList& middleColumns);
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -17,13 +17,16 @@ YearFiles::~YearFiles() = default;
 
 QList<YearFiles::Listed> YearFiles::listYears(db::Connection& cnSys, int newId) {
     QList<Listed> out;
-    db::Recordset rs = cnSys.query(QStringLiteral("SELECT OldId, DbName FROM OldMst WHERE NewId = ? ORDER BY OldId"),
-                                   {newId});
-    for (; !rs.eof(); rs.next()) out.append({rs.value(0).toInt(), rs.value(1).toString().trimmed()});
+    db::Recordset rs = cnSys.query(
+        QStringLiteral("SELECT OldId, DbName FROM OldMst WHERE NewId = ? ORDER BY OldId"), {newId});
+    for (; !rs.eof(); rs.next())
+        out.append({rs.value(0).toInt(), rs.value(1).toString().trimmed()});
     return out;
 }
 
-void YearFiles::reset() { cache().reset(); }
+void YearFiles::reset() {
+    cache().reset();
+}
 
 YearFiles& YearFiles::forCompany(int newId, int currentOldId) {
     db::Connection& cn = Globals::cnSysDb2.isOpen() ? Globals::cnSysDb2 : Globals::cnSysDb;
@@ -41,7 +44,8 @@ YearFiles& YearFiles::forCompany(int newId, int currentOldId, db::Connection& cn
 
     const QList<Listed> listed = listYears(cnSys, newId);
     bool mainOk = false;
-    for (const Listed& l : listed) mainOk = mainOk || l.oldId == currentOldId;
+    for (const Listed& l : listed)
+        mainOk = mainOk || l.oldId == currentOldId;
     const int mainOldId = mainOk ? currentOldId : (listed.isEmpty() ? 0 : listed.first().oldId);
     if (same && c->m_mainOldId == mainOldId && c->m_listed == listed) {
         c->m_selection = selection;
@@ -67,8 +71,9 @@ void YearFiles::open(int newId, int mainOldId, const QList<Listed>& listed) {
     auto pathOf = [](const Listed& l) {
         const QString p = Paths::programFile(l.dbName);
         if (p.isEmpty())
-            throw db::DbError(-1, QStringLiteral("The year file name \"%1\" is not a plain file name.").arg(l.dbName),
-                              QStringLiteral("OldMst"));
+            throw db::DbError(
+                -1, QStringLiteral("The year file name \"%1\" is not a plain file name.").arg(l.dbName),
+                QStringLiteral("OldMst"));
         return p;
     };
     QString mainPath;

@@ -32,13 +32,14 @@ void info(const QString& text, QWidget* focus) {
 }
 
 // Boxes of the detail frame, in the order of ActMaster::detailColumns().
-const char* const kDetailBoxes[] = {"TxtAdd1",   "TxtAdd2",   "TxtCity",    "TxtPin",     "TXtState",  "TxtCountry",
-                                    "TxtPhoneR", "TxtPhoneO", "TxtMobile",  "TxtEmail",   "TxtMURL",   "TXtCSTNo",
-                                    "TxtBSTNo",  "TxtExRegNo", "TxtEccNo",  "TxtExRng",   "TxtExDiv",  "TxtExCom"};
-const char* const kDetailCaptions[] = {"Address1", "Address2", "City",          "Pin",          "State",  "Country",
-                                       "Phone-R",  "Phone-O",  "Mobile",        "Email",        "URL",    "CST No.",
-                                       "BST No.",  "Exsice Reg No.", "ECC No", "Exsice Range", "Exsice Division",
-                                       "ExCom"};
+const char* const kDetailBoxes[] = {"TxtAdd1",    "TxtAdd2",   "TxtCity",   "TxtPin",     "TXtState",
+                                    "TxtCountry", "TxtPhoneR", "TxtPhoneO", "TxtMobile",  "TxtEmail",
+                                    "TxtMURL",    "TXtCSTNo",  "TxtBSTNo",  "TxtExRegNo", "TxtEccNo",
+                                    "TxtExRng",   "TxtExDiv",  "TxtExCom"};
+const char* const kDetailCaptions[] = {
+    "Address1",        "Address2", "City", "Pin",     "State",   "Country",        "Phone-R", "Phone-O",
+    "Mobile",          "Email",    "URL",  "CST No.", "BST No.", "Exsice Reg No.", "ECC No",  "Exsice Range",
+    "Exsice Division", "ExCom"};
 
 } // namespace
 
@@ -169,18 +170,20 @@ void frmActMst::FillLists() {
     db::Recordset rs = m_cn.query(QStringLiteral("SELECT ActGrpId, ActGrpName FROM ActGrpMst WHERE NewId = ? "
                                                  "ORDER BY ActGrpName, ActGrpId"),
                                   {Globals::intNewId});
-    for (; !rs.eof(); rs.next()) groups.append({rs.value(1).toString(), rs.value(0).toInt()});
+    for (; !rs.eof(); rs.next())
+        groups.append({rs.value(1).toString(), rs.value(0).toInt()});
     rs = db::Recordset();
     if (groups.isEmpty()) {
-        ui::MsgBox(QStringLiteral("There is no group defined. First add some group then proceed"), ui::mb::Information,
-                   QStringLiteral("Information message"));
+        ui::MsgBox(QStringLiteral("There is no group defined. First add some group then proceed"),
+                   ui::mb::Information, QStringLiteral("Information message"));
         return;
     }
     // A sorted list: by name as the list compares texts.
     std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
         return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
     });
-    for (const auto& g : groups) m_grp->addItem(g.first, g.second);
+    for (const auto& g : groups)
+        m_grp->addItem(g.first, g.second);
     m_grp->setCurrentIndex(-1);
     m_type->addItems(ActMaster::mTypeWords());
     m_type->setCurrentIndex(-1);
@@ -209,7 +212,8 @@ void frmActMst::ClearForm() {
     m_name->clear();
     m_name->setReadOnly(false);
     m_code->clear();
-    for (QLineEdit* b : m_details) b->clear();
+    for (QLineEdit* b : m_details)
+        b->clear();
     m_lblId->clear();
     m_grp->setCurrentIndex(-1);
     enableHeader(false);
@@ -250,7 +254,7 @@ bool frmActMst::ChkBeforeSave() {
     a.grpId = m_grp->currentIndex() >= 0 ? m_grp->currentData().toInt() : 0;
     const ActMaster::Check c = ActMaster::Validate(m_cn, Globals::intNewId, a);
     if (c == ActMaster::Check::Ok) return true;
-    QWidget* focus = c == ActMaster::Check::NoGroup ? static_cast<QWidget*>(m_grp)
+    QWidget* focus = c == ActMaster::Check::NoGroup     ? static_cast<QWidget*>(m_grp)
                      : c == ActMaster::Check::CodeTaken ? static_cast<QWidget*>(m_code)
                                                         : static_cast<QWidget*>(m_name);
     info(ActMaster::checkMessage(c), focus);
@@ -263,15 +267,16 @@ void frmActMst::saveAccount() {
     a.name = m_name->text();
     a.code = m_code->text();
     a.grpId = m_grp->currentData().toInt();
-    for (QLineEdit* b : m_details) a.details << b->text();
+    for (QLineEdit* b : m_details)
+        a.details << b->text();
     a.mType = m_type->currentText();
     ActMaster::Check refusal = ActMaster::Check::Ok;
     ActMaster::SaveResult r;
     try {
         r = ActMaster::Save(m_cn, Globals::intNewId, Globals::intOldId, a, m_new, &refusal);
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QStringLiteral("The account could not be saved."), e.description()}), ui::mb::Critical,
-                   QStringLiteral("Save Error"));
+        ui::MsgBox(ui::lines({QStringLiteral("The account could not be saved."), e.description()}),
+                   ui::mb::Critical, QStringLiteral("Save Error"));
         return;
     }
     m_lblId->setText(QString::number(a.actId));
@@ -306,9 +311,11 @@ void frmActMst::ShowAccount() {
     m_name->setText(a->name);
     m_code->setText(a->code);
     const QString grpName =
-        m_cn.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {a->grpId}).toString();
+        m_cn.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {a->grpId})
+            .toString();
     selectGroupByName(grpName);
-    for (int i = 0; i < m_details.size(); ++i) m_details[i]->setText(a->details.value(i));
+    for (int i = 0; i < m_details.size(); ++i)
+        m_details[i]->setText(a->details.value(i));
     const int t = m_type->findText(a->mType);
     if (t >= 0 || a->mType.isEmpty()) {
         m_type->setCurrentIndex(t);
@@ -354,19 +361,21 @@ void frmActMst::cmdDel_Click() {
     }
     try {
         if (ActMaster::IsInUse(Globals::intNewId, Globals::intOldId, id)) {
-            ui::MsgBox(QStringLiteral(" There are some transactions posted to this account, therefore it can't be delete"));
+            ui::MsgBox(QStringLiteral(
+                " There are some transactions posted to this account, therefore it can't be delete"));
             return;
         }
         if (ui::MsgBox(QStringLiteral("Are you sure you want to delete?"),
-                       ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2, QStringLiteral("Warning")) != ui::mb::Yes)
+                       ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2,
+                       QStringLiteral("Warning")) != ui::mb::Yes)
             return;
         if (ActMaster::Delete(m_cn, id) == ActMaster::DeleteResult::Gone)
             ui::MsgBox(ui::lines({QStringLiteral("Some body else has deleted this record."),
                                   QStringLiteral("Please search again.")}));
     } catch (const db::DbError& e) {
         // Nothing is deleted when a year file cannot be read or the delete fails.
-        ui::MsgBox(ui::lines({QStringLiteral("The account could not be deleted."), e.description()}), ui::mb::Critical,
-                   QStringLiteral("Delete Error"));
+        ui::MsgBox(ui::lines({QStringLiteral("The account could not be deleted."), e.description()}),
+                   ui::mb::Critical, QStringLiteral("Delete Error"));
         return;
     }
     ClearForm();
@@ -377,7 +386,9 @@ void frmActMst::cmdCancel_Click() {
     m_cmdNew->setFocus();
 }
 
-void frmActMst::cmdClose_Click() { close(); }
+void frmActMst::cmdClose_Click() {
+    close();
+}
 
 frmActMstRp::frmActMstRp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmActMstRp"));
@@ -387,7 +398,8 @@ frmActMstRp::frmActMstRp(QWidget* parent) : QWidget(parent) {
     frame->setObjectName(QStringLiteral("fraOutPut"));
     auto* opts = new QVBoxLayout(frame);
     const char* names[] = {"optScreen", "optPrinter", "optFile"};
-    const QString captions[] = {QStringLiteral("&Screen"), QStringLiteral("&Printer"), QStringLiteral("&File")};
+    const QString captions[] = {QStringLiteral("&Screen"), QStringLiteral("&Printer"),
+                                QStringLiteral("&File")};
     for (int i = 0; i < 3; ++i) {
         auto* o = new QRadioButton(captions[i], frame);
         o->setObjectName(QString::fromLatin1(names[i]));
@@ -421,9 +433,10 @@ frmActMst* QuickCreateParty(const QString& typedName) {
     w->txtActName()->setText(typedName.toUpper());
     w->txtActName()->setReadOnly(true);
     // The parties' group; with no such group the list stays unchosen and the save asks for one.
-    const QString group = LibFun01::GetFieldVal(Globals::cnMaster,
-                                                QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {4})
-                              .toString();
+    const QString group =
+        LibFun01::GetFieldVal(Globals::cnMaster,
+                              QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = ?"), {4})
+            .toString();
     w->selectGroupByName(group);
     w->CmdNew_Click();
     return w;

@@ -66,7 +66,8 @@ frmPrdOrdSel::frmPrdOrdSel(QWidget* parent) : QDialog(parent) {
     m_done->setObjectName(QStringLiteral("CmdDone"));
     m_close = new QPushButton(QStringLiteral("&Close"), this);
     m_close->setObjectName(QStringLiteral("CmdClose"));
-    for (QPushButton* b : {m_reset, m_done, m_close}) b->setAutoDefault(false);
+    for (QPushButton* b : {m_reset, m_done, m_close})
+        b->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(lblCust);
@@ -132,8 +133,9 @@ void frmPrdOrdSel::PopListView(qint32 VLAgQDefId, int VLNewId, int VLOldId, cons
     m_shownOffer = 0;
     m_docs->clear();
     m_lines->clear();
-    m_custName->setText(Globals::cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {m_partyId})
-                            .toString());
+    m_custName->setText(
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {m_partyId})
+            .toString());
     try {
         m_pending.load(VLNewId, VLOldId, VLAgQDefId, m_partyId, VLDate);
     } catch (const db::DbError& e) {
@@ -143,7 +145,8 @@ void frmPrdOrdSel::PopListView(qint32 VLAgQDefId, int VLNewId, int VLOldId, cons
         return;
     }
     if (m_pending.docs().isEmpty()) {
-        ui::MsgBox(QStringLiteral("No record found."), ui::mb::Information, QStringLiteral("Validation Message"));
+        ui::MsgBox(QStringLiteral("No record found."), ui::mb::Information,
+                   QStringLiteral("Validation Message"));
         lockAll();
         return;
     }
@@ -186,10 +189,10 @@ void frmPrdOrdSel::fillLines(qint32 lnkNew1Id) {
     m_lines->setEnabled(true);
     int n = 0;
     for (const docservices::PendingLine& l : lines) {
-        QTreeWidgetItem* item = m_lines->addRow({QString::number(++n), l.prdCode, l.prdName, l.balance.toString(),
-                                                 l.rate.toString(2), QString::number(l.prdId),
-                                                 QString::number(l.lnkNew2Id), QString::number(l.lnkNew1Id),
-                                                 QString::number(l.poSrNo)});
+        QTreeWidgetItem* item =
+            m_lines->addRow({QString::number(++n), l.prdCode, l.prdName, l.balance.toString(),
+                             l.rate.toString(2), QString::number(l.prdId), QString::number(l.lnkNew2Id),
+                             QString::number(l.lnkNew1Id), QString::number(l.poSrNo)});
         bool ticked = m_selAll->isChecked();
         const int picked = m_sel.find(l.lnkNew2Id, l.lnkNew1Id);
         if (picked >= 0) ticked = m_sel.rows().at(picked).selected;
@@ -224,7 +227,8 @@ void frmPrdOrdSel::RecordTicks() {
 }
 
 void frmPrdOrdSel::setLineTicked(int row, bool on) {
-    if (QTreeWidgetItem* item = m_lines->row(row)) item->setCheckState(LSrNo, on ? Qt::Checked : Qt::Unchecked);
+    if (QTreeWidgetItem* item = m_lines->row(row))
+        item->setCheckState(LSrNo, on ? Qt::Checked : Qt::Unchecked);
 }
 
 bool frmPrdOrdSel::lineTicked(int row) const {
@@ -234,7 +238,8 @@ bool frmPrdOrdSel::lineTicked(int row) const {
 
 void frmPrdOrdSel::ChSelAll_Click() {
     m_filling = true;
-    for (int i = 0; i < m_lines->rowCount(); ++i) setLineTicked(i, m_selAll->isChecked());
+    for (int i = 0; i < m_lines->rowCount(); ++i)
+        setLineTicked(i, m_selAll->isChecked());
     m_filling = false;
     RecordTicks();
 }
@@ -242,7 +247,8 @@ void frmPrdOrdSel::ChSelAll_Click() {
 void frmPrdOrdSel::CmdReset_Click() {
     m_sel.clear();
     m_filling = true;
-    for (int i = 0; i < m_lines->rowCount(); ++i) setLineTicked(i, false);
+    for (int i = 0; i < m_lines->rowCount(); ++i)
+        setLineTicked(i, false);
     m_filling = false;
 }
 
@@ -252,11 +258,14 @@ void frmPrdOrdSel::CmdDone_Click() {
     accept();
 }
 
-void frmPrdOrdSel::CmdClose_Click() { reject(); }
+void frmPrdOrdSel::CmdClose_Click() {
+    reject();
+}
 
 namespace docservices {
 
-qint32 LoadFromLink(ILinkTarget* caller, int docType, int docId, qint32 actId, const QDate& date, QWidget* parent) {
+qint32 LoadFromLink(ILinkTarget* caller, int docType, int docId, qint32 actId, const QDate& date,
+                    QWidget* parent) {
     const qint32 step = ChooseLink(docType, docId, parent);
     if (step <= 0) return 0;
     frmPrdOrdSel picker(parent);

@@ -44,13 +44,16 @@ frmSrchAct::frmSrchAct(frmActMst* master, QWidget* parent) : QDialog(parent), m_
 
 void frmSrchAct::PopActList() {
     m_list->clear();
-    m_list->setColumns({{QStringLiteral("Act Name"), 4000}, {QStringLiteral("Code"), 1500}, {QStringLiteral("ActId"), 0}});
+    m_list->setColumns(
+        {{QStringLiteral("Act Name"), 4000}, {QStringLiteral("Code"), 1500}, {QStringLiteral("ActId"), 0}});
     if (Globals::cnMaster.isOpen()) {
-        db::Recordset rs = Globals::cnMaster.query(QStringLiteral("SELECT ActId, ActName, ActUsrCode1 FROM ActMst WHERE NewId = ? "
-                                                     "AND ActGrpId <> 0 ORDER BY ActName, ActId"),
-                                      {Globals::intNewId});
+        db::Recordset rs = Globals::cnMaster.query(
+            QStringLiteral("SELECT ActId, ActName, ActUsrCode1 FROM ActMst WHERE NewId = ? "
+                           "AND ActGrpId <> 0 ORDER BY ActName, ActId"),
+            {Globals::intNewId});
         for (; !rs.eof(); rs.next())
-            m_list->addRow({rs.value(1).toString().trimmed(), rs.value(2).toString(), QString::number(rs.value(0).toInt())});
+            m_list->addRow({rs.value(1).toString().trimmed(), rs.value(2).toString(),
+                            QString::number(rs.value(0).toInt())});
     }
     const bool any = m_list->rowCount() > 0;
     m_list->setEnabled(any);

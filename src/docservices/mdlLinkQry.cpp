@@ -13,9 +13,13 @@ namespace mdlLinkQry {
 
 namespace {
 
-QString fam(const QString& docType) { return docType.trimmed().toUpper(); }
+QString fam(const QString& docType) {
+    return docType.trimmed().toUpper();
+}
 
-Currency num(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
+Currency num(const QVariant& v) {
+    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
+}
 
 // A document a link use took from, with the step it was taken under.
 struct Source {
@@ -27,8 +31,9 @@ struct Source {
 // The first link use of a document; its LnkTrn1Id or 0.
 qint32 linkUseOf(db::Connection& cn, qint32 trnId, const QString& docType) {
     return cn
-        .scalar(QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
-                               "ORDER BY LnkTrn1Id LIMIT 1"),
+        .scalar(QStringLiteral(
+                    "SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId = ? AND upper(trim(ifnull(DocType, ''))) = ? "
+                    "ORDER BY LnkTrn1Id LIMIT 1"),
                 {trnId, fam(docType)})
         .toInt();
 }
@@ -102,29 +107,33 @@ double GetDocValue(db::Connection& cn, qint32 spId) {
         cn.query(QStringLiteral("SELECT Qty, Rate, Disc1Val, Disc2Val FROM SPDet WHERE SPId = ?"), {spId});
     for (; !lines.eof(); lines.next())
         total += num(lines.value(0)) * num(lines.value(1)) - num(lines.value(2)) - num(lines.value(3));
-    db::Recordset h = cn.query(QStringLiteral("SELECT STaxVal, DiscVal, SurVal, TOTVal, PackChrgVal, ExcVal, ETVal, "
-                                              "AddOthVal, LessOthVal, RoundUp FROM SP WHERE SPId = ?"),
-                               {spId});
+    db::Recordset h =
+        cn.query(QStringLiteral("SELECT STaxVal, DiscVal, SurVal, TOTVal, PackChrgVal, ExcVal, ETVal, "
+                                "AddOthVal, LessOthVal, RoundUp FROM SP WHERE SPId = ?"),
+                 {spId});
     if (!h.eof()) {
         // LessOthVal is added, as the excise invoice adds it to its net amount.
         total += num(h.value(0)) - num(h.value(1));
-        for (int i = 2; i < 10; ++i) total += num(h.value(i));
+        for (int i = 2; i < 10; ++i)
+            total += num(h.value(i));
     }
     return total.toDouble();
 }
 
 double SumDocValue(db::Connection& cn, int newId, int oldId, int docId, int mode) {
     QList<qint32> ids;
-    db::Recordset rs = cn.query(QStringLiteral("SELECT SPId, TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
-                                               "AND DocId = ? ORDER BY SPId"),
-                                {newId, oldId, docId});
+    db::Recordset rs =
+        cn.query(QStringLiteral("SELECT SPId, TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
+                                "AND DocId = ? ORDER BY SPId"),
+                 {newId, oldId, docId});
     for (; !rs.eof(); rs.next()) {
         const bool passed = rs.value(1).toString().startsWith(QLatin1Char('1'));
         if (passed == (mode == 1)) ids.append(rs.value(0).toInt());
     }
     rs = db::Recordset();
     Currency sum;
-    for (qint32 id : ids) sum += Currency::fromDouble(GetDocValue(cn, id));
+    for (qint32 id : ids)
+        sum += Currency::fromDouble(GetDocValue(cn, id));
     return sum.toDouble();
 }
 
@@ -144,7 +153,8 @@ QString GetDocMdlName(int docId, const QString& docType) {
 
 int GetDocIdByName(const QString& docName, int mdlId) {
     return Globals::cnDatSet
-        .scalar(QStringLiteral("SELECT DocId FROM DocIdDef WHERE MdlId = ? AND upper(trim(ifnull(DocName, ''))) = ?"),
+        .scalar(QStringLiteral(
+                    "SELECT DocId FROM DocIdDef WHERE MdlId = ? AND upper(trim(ifnull(DocName, ''))) = ?"),
                 {mdlId, docName.trimmed().toUpper()})
         .toInt();
 }
@@ -154,8 +164,9 @@ double GetCenvatBal(const QDate& date, const QString& kind) {
     const QString k = kind.trimmed().toUpper();
     Currency opening;
     QDate from = Globals::dtYearFrDt;
-    db::Recordset op = cn.query(QStringLiteral("SELECT ExAmt, ETAmt, OpDate FROM ExOpBal WHERE NewId = ? AND OldId = ?"),
-                                {Globals::intNewId, Globals::intOldId});
+    db::Recordset op =
+        cn.query(QStringLiteral("SELECT ExAmt, ETAmt, OpDate FROM ExOpBal WHERE NewId = ? AND OldId = ?"),
+                 {Globals::intNewId, Globals::intOldId});
     if (!op.eof()) {
         opening = num(op.value(k == QLatin1String("ET") ? 1 : 0));
         from = QDate::fromString(op.value(2).toString().left(10), QStringLiteral("yyyy-MM-dd"));
@@ -165,23 +176,28 @@ double GetCenvatBal(const QDate& date, const QString& kind) {
     const QString col = k == QLatin1String("EX") ? QStringLiteral("ExAmt") : QStringLiteral("ETAmt");
     const QString fromText = from.toString(QStringLiteral("yyyy-MM-dd"));
     const QString toText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    const Currency paid = num(cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 165 AND IsPay = '1' "
-                                                       "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
-                                            .arg(col),
-                                        {fromText, toText}));
-    const Currency taken = num(cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 170 "
-                                                        "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
-                                             .arg(col),
-                                         {fromText, toText}));
+    const Currency paid =
+        num(cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 165 AND IsPay = '1' "
+                                     "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
+                          .arg(col),
+                      {fromText, toText}));
+    const Currency taken =
+        num(cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 170 "
+                                     "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
+                          .arg(col),
+                      {fromText, toText}));
     return (opening - paid + taken).toDouble();
 }
 
-double GetCenvatBal(db::Connection&, const QDate& date, const QString& kind) { return GetCenvatBal(date, kind); }
+double GetCenvatBal(db::Connection&, const QDate& date, const QString& kind) {
+    return GetCenvatBal(date, kind);
+}
 
 QStringList GetPrnFrmtERP(int docId, int formatKind, int docType) {
-    db::Recordset rs = Globals::cnFormDef.query(QStringLiteral("SELECT FrmtName, RptHdng FROM PrnFrmt WHERE NewId = ? "
-                                                               "AND OldId = ? AND DocId = ? AND trim(ERPDocType) = ?"),
-                                                {Globals::intNewId, formatKind, docId, QString::number(docType)});
+    db::Recordset rs =
+        Globals::cnFormDef.query(QStringLiteral("SELECT FrmtName, RptHdng FROM PrnFrmt WHERE NewId = ? "
+                                                "AND OldId = ? AND DocId = ? AND trim(ERPDocType) = ?"),
+                                 {Globals::intNewId, formatKind, docId, QString::number(docType)});
     QStringList out{QString(), QString()};
     if (!rs.eof()) {
         out[0] = rs.value(0).toString();
@@ -194,12 +210,15 @@ QStringList GetPrnFrmtERP(int docId, int formatKind, int docType) {
     return out;
 }
 
-QString GetOneText(const QVariant&, const QVariant&, const QVariant&) { return QStringLiteral("1"); }
+QString GetOneText(const QVariant&, const QVariant&, const QVariant&) {
+    return QStringLiteral("1");
+}
 
 bool IsDocValidStrict(int newId, const QString& docType, int docId) {
-    const QVariant v = Globals::cnMaster.scalar(QStringLiteral("SELECT DocValid FROM DocValid WHERE NewId = ? "
-                                                               "AND trim(DocType) = ? AND DocId = ?"),
-                                                {newId, docType.trimmed(), docId});
+    const QVariant v =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT DocValid FROM DocValid WHERE NewId = ? "
+                                                "AND trim(DocType) = ? AND DocId = ?"),
+                                 {newId, docType.trimmed(), docId});
     return v.toString().startsWith(QLatin1Char('1'));
 }
 

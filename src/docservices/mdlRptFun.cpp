@@ -17,8 +17,12 @@ namespace mdlRptFun {
 
 namespace {
 
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-double num(const QVariant& v, const QString& where) { return db::readMoney(v, where).toDouble(); }
+QString day(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+double num(const QVariant& v, const QString& where) {
+    return db::readMoney(v, where).toDouble();
+}
 
 // " IN (?, ?)" with the kinds appended to params; a list with no kind matches nothing.
 QString inKinds(const QString& kinds, QVariantList& params) {
@@ -41,19 +45,22 @@ double generalRate(const QDate& date, qint32 prdId, int newId, const QString& ra
 }
 
 void parameterError() {
-    ui::MsgBox(QStringLiteral("Enter parameters properly."), ui::mb::Information, QStringLiteral("Validation Message"));
+    ui::MsgBox(QStringLiteral("Enter parameters properly."), ui::mb::Information,
+               QStringLiteral("Validation Message"));
 }
 
-double lastBillRate(db::Connection& cn, int newId, int oldId, const QString& kinds, qint32 prdId, const QDate& date) {
+double lastBillRate(db::Connection& cn, int newId, int oldId, const QString& kinds, qint32 prdId,
+                    const QDate& date) {
     QVariantList p{newId, oldId, prdId, day(date)};
     const QString in = inKinds(kinds, p);
-    return num(cn.scalar(QStringLiteral("SELECT d.Rate FROM SP s JOIN SPDet d ON d.SPId = s.SPId WHERE s.NewId = ? "
-                                        "AND s.OldId = ? AND d.PrdId = ? AND substr(s.DocDate, 1, 10) <= ? "
-                                        "AND s.DocId%1 ORDER BY substr(s.DocDate, 1, 10) DESC, s.SPId DESC, "
-                                        "d.SPDetId DESC LIMIT 1")
-                             .arg(in),
-                         p),
-               QStringLiteral("SPDet.Rate"));
+    return num(
+        cn.scalar(QStringLiteral("SELECT d.Rate FROM SP s JOIN SPDet d ON d.SPId = s.SPId WHERE s.NewId = ? "
+                                 "AND s.OldId = ? AND d.PrdId = ? AND substr(s.DocDate, 1, 10) <= ? "
+                                 "AND s.DocId%1 ORDER BY substr(s.DocDate, 1, 10) DESC, s.SPId DESC, "
+                                 "d.SPDetId DESC LIMIT 1")
+                      .arg(in),
+                  p),
+        QStringLiteral("SPDet.Rate"));
 }
 
 } // namespace
@@ -65,7 +72,8 @@ double GetPrdRate(const QDate& date, qint32 prdId, qint32 partyId, int kind) {
 
 QString GetPrinterName(int newId) {
     const QString stored =
-        Globals::cnFormDef.scalar(QStringLiteral("SELECT PrintName FROM PrintSet WHERE NewId = ?"), {newId}).toString();
+        Globals::cnFormDef.scalar(QStringLiteral("SELECT PrintName FROM PrintSet WHERE NewId = ?"), {newId})
+            .toString();
     const QString wanted = stored.trimmed().toUpper();
     if (wanted.isEmpty()) return {};
     if (wanted == QLatin1String("LPT1")) return stored;
@@ -79,8 +87,9 @@ void GetLocalFolder(int newId) {
     const QString title = QStringLiteral("Informative message");
     QString folder;
     try {
-        folder = Globals::cnFormDef.scalar(QStringLiteral("SELECT LocFldr FROM PrintSet WHERE NewId = ?"), {newId})
-                     .toString();
+        folder =
+            Globals::cnFormDef.scalar(QStringLiteral("SELECT LocFldr FROM PrintSet WHERE NewId = ?"), {newId})
+                .toString();
     } catch (const db::DbError& e) {
         LibFun01::ShowTaggedError(tag, e, title, ui::mb::Information);
     }
@@ -92,72 +101,78 @@ void GetLocalFolder(int newId) {
     const QString name = folder.trimmed();
     if (!Paths::isBareName(name)) {
         // Output goes only to a folder inside the program folder.
-        LibFun01::ShowTaggedError(tag,
-                                  db::DbError(-1, QStringLiteral("The print folder \"%1\" is not a folder name.").arg(name),
-                                              QStringLiteral("PrintSet.LocFldr")),
-                                  title, ui::mb::Information);
+        LibFun01::ShowTaggedError(
+            tag,
+            db::DbError(-1, QStringLiteral("The print folder \"%1\" is not a folder name.").arg(name),
+                        QStringLiteral("PrintSet.LocFldr")),
+            title, ui::mb::Information);
         Globals::strLocFldr = root;
         return;
     }
     Globals::strLocFldr = QDir(root).filePath(name);
     if (!QFileInfo(Globals::strLocFldr).isDir() && !QDir(root).mkdir(name))
-        LibFun01::ShowTaggedError(tag,
-                                  db::DbError(75, QStringLiteral("Path/File access error"), Globals::strLocFldr), title,
-                                  ui::mb::Information);
+        LibFun01::ShowTaggedError(
+            tag, db::DbError(75, QStringLiteral("Path/File access error"), Globals::strLocFldr), title,
+            ui::mb::Information);
 }
 
 QStringList GetPrnFrmt(int docId, int formatKind) {
     QStringList out{QString(), QString(), QString()};
-    db::Recordset rs = Globals::cnFormDef.query(QStringLiteral("SELECT FrmtName, RptHdng FROM PrnFrmt WHERE NewId = ? "
-                                                               "AND OldId = ? AND DocId = ?"),
-                                                {Globals::intNewId, formatKind, docId});
+    db::Recordset rs =
+        Globals::cnFormDef.query(QStringLiteral("SELECT FrmtName, RptHdng FROM PrnFrmt WHERE NewId = ? "
+                                                "AND OldId = ? AND DocId = ?"),
+                                 {Globals::intNewId, formatKind, docId});
     if (!rs.eof()) {
         out[0] = rs.value(0).toString();
         out[1] = rs.value(1).toString();
     }
     rs = db::Recordset();
     if (formatKind == 1 && !fileInProgramFolder(out[0])) {
-        ui::MsgBox(QStringLiteral("The file ") + out[0] + QStringLiteral(" does not exists"), ui::mb::Information,
-                   QStringLiteral("Informative message"));
+        ui::MsgBox(QStringLiteral("The file ") + out[0] + QStringLiteral(" does not exists"),
+                   ui::mb::Information, QStringLiteral("Informative message"));
         out[0].clear();
     }
     return out;
 }
 
 QString GetRptFile(int docId) {
-    const QString name = Globals::cnFormDef
-                             .scalar(QStringLiteral("SELECT FrmtName FROM PrnFrmt WHERE NewId = ? AND OldId = 1 "
-                                                    "AND DocId = ?"),
-                                     {Globals::intNewId, docId})
-                             .toString();
+    const QString name =
+        Globals::cnFormDef
+            .scalar(QStringLiteral("SELECT FrmtName FROM PrnFrmt WHERE NewId = ? AND OldId = 1 "
+                                   "AND DocId = ?"),
+                    {Globals::intNewId, docId})
+            .toString();
     return fileInProgramFolder(name) ? name : QString();
 }
 
-double GetLastDocRate(db::Connection& cn, int newId, int oldId, const QString& kinds, qint32 prdId, const QDate& date) {
+double GetLastDocRate(db::Connection& cn, int newId, int oldId, const QString& kinds, qint32 prdId,
+                      const QDate& date) {
     return lastBillRate(cn, newId, oldId, kinds, prdId, date);
 }
 
-double GetSrcRate(db::Connection& cn, int newId, int oldId, const QDate& date, qint32 prdId, const QString& kinds,
-                  const QString& source, const QString& rateName) {
+double GetSrcRate(db::Connection& cn, int newId, int oldId, const QDate& date, qint32 prdId,
+                  const QString& kinds, const QString& source, const QString& rateName) {
     if (source == QLatin1String("Tns")) return lastBillRate(cn, newId, oldId, kinds, prdId, date);
     if (source == QLatin1String("Mst")) return generalRate(date, prdId, newId, rateName);
     parameterError();
     return 0;
 }
 
-double GetSrcRate2(db::Connection& cn, const QDate& date, qint32 prdId, const QString& kinds, const QString& source,
-                   const QString& rateName) {
+double GetSrcRate2(db::Connection& cn, const QDate& date, qint32 prdId, const QString& kinds,
+                   const QString& source, const QString& rateName) {
     const QString s = source.trimmed().toUpper();
-    if (s == QLatin1String("TNS")) return lastBillRate(cn, Globals::intNewId, Globals::intOldId, kinds, prdId, date);
+    if (s == QLatin1String("TNS"))
+        return lastBillRate(cn, Globals::intNewId, Globals::intOldId, kinds, prdId, date);
     if (s == QLatin1String("MST")) return generalRate(date, prdId, Globals::intNewId, rateName);
     if (s == QLatin1String("PO")) {
         QVariantList p{Globals::intNewId, Globals::intOldId, prdId, day(date)};
         const QString in = inKinds(kinds, p);
-        return num(cn.scalar(QStringLiteral("SELECT d.Rate FROM SPOrd o JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId "
-                                            "WHERE o.NewId = ? AND o.OldId = ? AND d.PrdId = ? "
-                                            "AND substr(o.DocDate, 1, 10) <= ? AND o.DocId%1 "
-                                            "ORDER BY substr(o.DocDate, 1, 10) DESC, o.SPOrdId DESC, d.SPOrdDetId DESC "
-                                            "LIMIT 1")
+        return num(cn.scalar(QStringLiteral(
+                                 "SELECT d.Rate FROM SPOrd o JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId "
+                                 "WHERE o.NewId = ? AND o.OldId = ? AND d.PrdId = ? "
+                                 "AND substr(o.DocDate, 1, 10) <= ? AND o.DocId%1 "
+                                 "ORDER BY substr(o.DocDate, 1, 10) DESC, o.SPOrdId DESC, d.SPOrdDetId DESC "
+                                 "LIMIT 1")
                                  .arg(in),
                              p),
                    QStringLiteral("SPOrdDet.Rate"));
@@ -166,13 +181,15 @@ double GetSrcRate2(db::Connection& cn, const QDate& date, qint32 prdId, const QS
     return 0;
 }
 
-double GetPrtyMarkRate(db::Connection& cn, int newId, qint32 prdId, qint32 partyId, const QDate& date, int kind) {
+double GetPrtyMarkRate(db::Connection& cn, int newId, qint32 prdId, qint32 partyId, const QDate& date,
+                       int kind) {
     if (kind != 1 && kind != 2) return 0;
-    const QVariant v = cn.scalar(QStringLiteral("SELECT %1 FROM PrtyWRate WHERE NewId = ? AND PrdId = ? AND ActId = ? "
-                                                "AND substr(RateDate, 1, 10) <= ? "
-                                                "ORDER BY substr(RateDate, 1, 10) DESC, PrtyWRateId DESC LIMIT 1")
-                                     .arg(kind == 1 ? QStringLiteral("MarkRate") : QStringLiteral("DiscRate")),
-                                 {newId, prdId, partyId, day(date)});
+    const QVariant v =
+        cn.scalar(QStringLiteral("SELECT %1 FROM PrtyWRate WHERE NewId = ? AND PrdId = ? AND ActId = ? "
+                                 "AND substr(RateDate, 1, 10) <= ? "
+                                 "ORDER BY substr(RateDate, 1, 10) DESC, PrtyWRateId DESC LIMIT 1")
+                      .arg(kind == 1 ? QStringLiteral("MarkRate") : QStringLiteral("DiscRate")),
+                  {newId, prdId, partyId, day(date)});
     return num(v, kind == 1 ? QStringLiteral("PrtyWRate.MarkRate") : QStringLiteral("PrtyWRate.DiscRate"));
 }
 

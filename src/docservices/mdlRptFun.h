@@ -30,11 +30,13 @@ QStringList GetPrnFrmt(int docId, int formatKind);
 
 // ---- lookups kept for other callers
 QString GetRptFile(int docId);
-double GetLastDocRate(db::Connection& cn, int newId, int oldId, const QString& kinds, qint32 prdId, const QDate& date);
-double GetSrcRate(db::Connection& cn, int newId, int oldId, const QDate& date, qint32 prdId, const QString& kinds,
-                  const QString& source, const QString& rateName);
-double GetSrcRate2(db::Connection& cn, const QDate& date, qint32 prdId, const QString& kinds, const QString& source,
-                   const QString& rateName);
-double GetPrtyMarkRate(db::Connection& cn, int newId, qint32 prdId, qint32 partyId, const QDate& date, int kind);
+double GetLastDocRate(db::Connection& cn, int newId, int oldId, const QString& kinds, qint32 prdId,
+                      const QDate& date);
+double GetSrcRate(db::Connection& cn, int newId, int oldId, const QDate& date, qint32 prdId,
+                  const QString& kinds, const QString& source, const QString& rateName);
+double GetSrcRate2(db::Connection& cn, const QDate& date, qint32 prdId, const QString& kinds,
+                   const QString& source, const QString& rateName);
+double GetPrtyMarkRate(db::Connection& cn, int newId, qint32 prdId, qint32 partyId, const QDate& date,
+                       int kind);
 
 } // namespace mdlRptFun

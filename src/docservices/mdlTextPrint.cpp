@@ -6,21 +6,34 @@ namespace mdlTextPrint {
 
 namespace {
 
-QString blanks(qsizetype n) { return n > 0 ? QString(n, QLatin1Char(' ')) : QString(); }
+QString blanks(qsizetype n) {
+    return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
+}
 
-QString repeated(const QString& fill, qsizetype n) { return n > 0 ? fill.repeated(n) : QString(); }
+QString repeated(const QString& fill, qsizetype n) {
+    return n > 0 ? fill.repeated(n) : QString();
+}
 
-bool isTensPlace(int place) { return place == 2 || place == 5 || place == 7 || place == 9 || place == 11 || place == 13; }
+bool isTensPlace(int place) {
+    return place == 2 || place == 5 || place == 7 || place == 9 || place == 11 || place == 13;
+}
 
 QString scaleWord(int place) {
     switch (place) {
-    case 3: return QStringLiteral(" hundred ");
-    case 4: return QStringLiteral(" thousand ");
-    case 6: return QStringLiteral(" lakh ");
-    case 8: return QStringLiteral(" crore ");
-    case 10: return QStringLiteral(" arab ");
-    case 12: return QStringLiteral(" kharab ");
-    default: return {};
+    case 3:
+        return QStringLiteral(" hundred ");
+    case 4:
+        return QStringLiteral(" thousand ");
+    case 6:
+        return QStringLiteral(" lakh ");
+    case 8:
+        return QStringLiteral(" crore ");
+    case 10:
+        return QStringLiteral(" arab ");
+    case 12:
+        return QStringLiteral(" kharab ");
+    default:
+        return {};
     }
 }
 
@@ -66,38 +79,67 @@ QString digitsOnly(const QString& text) {
 QString GetTensWords(int number, int place) {
     if (isTensPlace(place)) {
         switch (number) {
-        case 2: return QStringLiteral("twenty-");
-        case 3: return QStringLiteral("thirty-");
-        case 4: return QStringLiteral("fourty-");
-        case 5: return QStringLiteral("fifty-");
-        case 6: return QStringLiteral("sixty-");
-        case 7: return QStringLiteral("seventy-");
-        case 8: return QStringLiteral("eighty-");
-        case 9: return QStringLiteral("ninety-");
-        case 10: return QStringLiteral("ten");
-        case 11: return QStringLiteral("eleven");
-        case 12: return QStringLiteral("twelve");
-        case 13: return QStringLiteral("thirteen");
-        case 14: return QStringLiteral("fourteen");
-        case 15: return QStringLiteral("fifteen");
-        case 16: return QStringLiteral("sixteen");
-        case 17: return QStringLiteral("seventeen");
-        case 18: return QStringLiteral("eighteen");
-        case 19: return QStringLiteral("nineteen");
-        default: return {};
+        case 2:
+            return QStringLiteral("twenty-");
+        case 3:
+            return QStringLiteral("thirty-");
+        case 4:
+            return QStringLiteral("fourty-");
+        case 5:
+            return QStringLiteral("fifty-");
+        case 6:
+            return QStringLiteral("sixty-");
+        case 7:
+            return QStringLiteral("seventy-");
+        case 8:
+            return QStringLiteral("eighty-");
+        case 9:
+            return QStringLiteral("ninety-");
+        case 10:
+            return QStringLiteral("ten");
+        case 11:
+            return QStringLiteral("eleven");
+        case 12:
+            return QStringLiteral("twelve");
+        case 13:
+            return QStringLiteral("thirteen");
+        case 14:
+            return QStringLiteral("fourteen");
+        case 15:
+            return QStringLiteral("fifteen");
+        case 16:
+            return QStringLiteral("sixteen");
+        case 17:
+            return QStringLiteral("seventeen");
+        case 18:
+            return QStringLiteral("eighteen");
+        case 19:
+            return QStringLiteral("nineteen");
+        default:
+            return {};
         }
     }
     switch (number) {
-    case 1: return QStringLiteral("one");
-    case 2: return QStringLiteral("two");
-    case 3: return QStringLiteral("three");
-    case 4: return QStringLiteral("four");
-    case 5: return QStringLiteral("five");
-    case 6: return QStringLiteral("six");
-    case 7: return QStringLiteral("seven");
-    case 8: return QStringLiteral("eight");
-    case 9: return QStringLiteral("nine");
-    default: return {};
+    case 1:
+        return QStringLiteral("one");
+    case 2:
+        return QStringLiteral("two");
+    case 3:
+        return QStringLiteral("three");
+    case 4:
+        return QStringLiteral("four");
+    case 5:
+        return QStringLiteral("five");
+    case 6:
+        return QStringLiteral("six");
+    case 7:
+        return QStringLiteral("seven");
+    case 8:
+        return QStringLiteral("eight");
+    case 9:
+        return QStringLiteral("nine");
+    default:
+        return {};
     }
 }
 
@@ -115,7 +157,7 @@ QString GetIndWords(const QString& text) {
 }
 
 QString GetIntlWords(const QString& text) {
-    static const char* const groupWords[] = {"",          " Thousand ",    " Million ",    " Billion ",
+    static const char* const groupWords[] = {"",           " Thousand ",    " Million ",     " Billion ",
                                              " Trillion ", " Quadrillion ", " Quintillion ", " Sixtillion "};
     const QString digits = digitsOnly(text);
     QString result;
@@ -131,7 +173,8 @@ QString GetIntlWords(const QString& text) {
 }
 
 QString GetAmtInWords(const Currency& amount, int mode) {
-    if (mode != ModeIndian && mode != ModeInternational) return QStringLiteral("Conversion Value is incorrect");
+    if (mode != ModeIndian && mode != ModeInternational)
+        return QStringLiteral("Conversion Value is incorrect");
     const qint64 raw = amount.raw();
     // The magnitude of the most negative raw value does not fit; it is far
     // beyond every amount a document holds, so it is read as one unit less.
@@ -141,8 +184,9 @@ QString GetAmtInWords(const Currency& amount, int mode) {
     const qint64 paise = Currency::fromRaw(fraction).roundHalfEven(2).raw() / 100; // 0 .. 100
 
     const QString rupeeDigits = QString::number(rupees);
-    const QString paiseWords = (paise > 0 && paise < 100) ? GetIndWords(QStringLiteral("%1").arg(paise, 2, 10, QLatin1Char('0')))
-                                                           : QString();
+    const QString paiseWords = (paise > 0 && paise < 100)
+                                   ? GetIndWords(QStringLiteral("%1").arg(paise, 2, 10, QLatin1Char('0')))
+                                   : QString();
     QString result;
     if (mode == ModeIndian) {
         const QString rupeeWords = GetIndWords(rupeeDigits);
@@ -175,8 +219,10 @@ void alignmentError() {
 QString PadText(int width, const QString& text, int alignment) {
     const qsizetype n = width - text.size();
     switch (alignment) {
-    case AlignLeft: return text + blanks(n);
-    case AlignRight: return blanks(n) + text;
+    case AlignLeft:
+        return text + blanks(n);
+    case AlignRight:
+        return blanks(n) + text;
     case AlignCenter: {
         const qsizetype m = n > 0 ? n / 2 : 0;
         return blanks(m) + text + blanks(m);
@@ -207,9 +253,12 @@ QString PadTextDbl(int width, const QString& text, int alignment) {
     const qsizetype c = (t.size() + 1) / 2;
     const qsizetype n = width - c;
     switch (alignment) {
-    case AlignLeft: return t + blanks(2 * n);
-    case AlignRight: return blanks(2 * n) + t;
-    default: return blanks(n) + t + blanks(n);
+    case AlignLeft:
+        return t + blanks(2 * n);
+    case AlignRight:
+        return blanks(2 * n) + t;
+    default:
+        return blanks(n) + t + blanks(n);
     }
 }
 

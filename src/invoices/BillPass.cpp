@@ -8,11 +8,14 @@ QString PassTextOf(const QString& terms) {
     return terms.startsWith(QLatin1Char('1')) ? kPassed : kNotPassed;
 }
 
-QString RemarkOf(const QString& terms) { return terms.mid(2); }
+QString RemarkOf(const QString& terms) {
+    return terms.mid(2);
+}
 
 QString MarkedTerms(const QString& oldTerms, const QString& passText, const QString& remark) {
     QString head = oldTerms.left(2);
-    while (head.size() < 2) head += QLatin1Char(' ');
+    while (head.size() < 2)
+        head += QLatin1Char(' ');
     const QString status = passText.trimmed().toUpper();
     if (status == kPassed)
         head[0] = QLatin1Char('1');
@@ -22,9 +25,10 @@ QString MarkedTerms(const QString& oldTerms, const QString& passText, const QStr
 }
 
 QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
-    QString sql = QStringLiteral("SELECT SPId, BillDate, BillNo, DCNo, TermsDelevary FROM SP "
-                                 "WHERE NewId = ? AND OldId = ? AND DocId = ? AND substr(BillDate, 1, 10) >= ? "
-                                 "AND substr(BillDate, 1, 10) <= ?");
+    QString sql =
+        QStringLiteral("SELECT SPId, BillDate, BillNo, DCNo, TermsDelevary FROM SP "
+                       "WHERE NewId = ? AND OldId = ? AND DocId = ? AND substr(BillDate, 1, 10) >= ? "
+                       "AND substr(BillDate, 1, 10) <= ?");
     QVariantList params{filter.newId, filter.oldId, kPurchaseBill, filter.from.toString(Qt::ISODate),
                         filter.to.toString(Qt::ISODate)};
     if (filter.actId != 0) {
@@ -45,7 +49,8 @@ QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
         r.remark = RemarkOf(terms);
         rows << r;
     }
-    for (BillRow& r : rows) r.amount = mdlLinkQry::GetDocValue(cnYear, r.spId);
+    for (BillRow& r : rows)
+        r.amount = mdlLinkQry::GetDocValue(cnYear, r.spId);
     return rows;
 }
 
@@ -54,7 +59,8 @@ int SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks) {
     int written = 0;
     for (const PassMark& m : marks) {
         if (m.spId <= 0) continue;
-        db::Recordset rs = cnYear.query(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {m.spId});
+        db::Recordset rs =
+            cnYear.query(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {m.spId});
         if (rs.eof()) continue;
         const QString terms = MarkedTerms(rs.value(0).toString(), m.passText, m.remark);
         cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = ?"), {terms, m.spId});

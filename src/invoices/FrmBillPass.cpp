@@ -1,13 +1,13 @@
 #include "invoices/FrmBillPass.h"
 
-#include "core/ModalWindow.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
 #include "core/MDIPur.h"
+#include "core/ModalWindow.h"
 #include "core/QAUtil01.h"
-#include "core/mdlDate.h"
 #include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
 #include "docservices/Parties.h"
 #include "docservices/frmActMst.h"
 #include "invoices/BillPass.h"
@@ -33,8 +33,9 @@ namespace Tw = ui::Twips;
 namespace {
 
 const QString kCaption = QStringLiteral("Bill Passing Entry");
-const QString kGridFormat = QStringLiteral("Sr.|Bill Date           |Supplier Bill No      |Amount             "
-                                           "|GRN No           |Passed (Y/N)|Remarks                          |SpId");
+const QString kGridFormat =
+    QStringLiteral("Sr.|Bill Date           |Supplier Bill No      |Amount             "
+                   "|GRN No           |Passed (Y/N)|Remarks                          |SpId");
 
 } // namespace
 
@@ -51,7 +52,8 @@ public:
             r.ok = true;
         } catch (const db::DbError& e) {
             r.busy = docservices::IsBusyError(e);
-            r.message = QStringLiteral("The pass marks could not be saved; nothing was changed.\n") + e.description();
+            r.message =
+                QStringLiteral("The pass marks could not be saved; nothing was changed.\n") + e.description();
             r.icon = ui::mb::Critical;
         }
         return r;
@@ -116,7 +118,8 @@ void FrmBillPass::buildControls() {
     CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 7440);
     CmdClose = button("CmdClose", QStringLiteral("C&lose"), 8640);
 
-    setTabChain({DTPFrDate, DTPToDate, TxtParty, CmbParty, CmdShow, Fg, CmdSave, CmdCancel, CmdPrint, CmdClose});
+    setTabChain(
+        {DTPFrDate, DTPToDate, TxtParty, CmbParty, CmdShow, Fg, CmdSave, CmdCancel, CmdPrint, CmdClose});
 }
 
 void FrmBillPass::SetGridKinds() {
@@ -170,7 +173,8 @@ void FrmBillPass::wireControls() {
 
     // The list takes the extra width and height; the buttons stay under it.
     growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
-    for (QPushButton* b : {CmdShow, CmdSave, CmdCancel, CmdPrint, CmdClose}) growWith(b, docservices::MoveDown);
+    for (QPushButton* b : {CmdShow, CmdSave, CmdCancel, CmdPrint, CmdClose})
+        growWith(b, docservices::MoveDown);
 }
 
 // ------------------------------------------------------------- states
@@ -192,7 +196,8 @@ void FrmBillPass::ClearForm() {
     CmbParty->setEditText(QString());
     Fg->setRows(1);
     Fg->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CmbParty, CmdShow}) w->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CmbParty, CmdShow})
+        w->setEnabled(true);
 }
 
 void FrmBillPass::CmdShow_Click() {
@@ -216,14 +221,19 @@ void FrmBillPass::CmdShow_Click() {
     }
     for (QWidget* w : std::initializer_list<QWidget*>{DTPFrDate, DTPToDate, TxtParty, CmbParty, CmdShow})
         w->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{CmdSave, CmdPrint, Fg}) w->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{CmdSave, CmdPrint, Fg})
+        w->setEnabled(true);
     if (Fg->Rows() > 1) Fg->moveTo(1, ColDate);
     Fg->setFocus();
 }
 
-docservices::DocEntry& FrmBillPass::docEntry() { return *m_entry; }
+docservices::DocEntry& FrmBillPass::docEntry() {
+    return *m_entry;
+}
 
-void FrmBillPass::closeEditors() { Fg->closeEditor(); }
+void FrmBillPass::closeEditors() {
+    Fg->closeEditor();
+}
 
 bool FrmBillPass::prepareSave() {
     if (Fg->isEditing()) Fg->closeEditor();
@@ -234,23 +244,29 @@ void FrmBillPass::readControls() {
     m_entry->marks.clear();
     for (int r = 1; r < Fg->Rows(); ++r) {
         const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
-        if (spId > 0) m_entry->marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
+        if (spId > 0)
+            m_entry->marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
     }
 }
 
 void FrmBillPass::saved(const docservices::DocOutcome&) {
     const int n = int(m_entry->marks.size());
-    setStatus(n == 1 ? QStringLiteral("Pass mark of 1 bill saved.") : QStringLiteral("Pass marks of %1 bills saved.").arg(n));
+    setStatus(n == 1 ? QStringLiteral("Pass mark of 1 bill saved.")
+                     : QStringLiteral("Pass marks of %1 bills saved.").arg(n));
 }
 
-bool FrmBillPass::CmdSave_Click() { return SaveDocument(); }
+bool FrmBillPass::CmdSave_Click() {
+    return SaveDocument();
+}
 
 bool FrmBillPass::printDocument(bool) {
     Globals::intDocId = kPurchaseBill;
     return ModalWindow::show(QStringLiteral("RptBillPass")) != nullptr;
 }
 
-void FrmBillPass::CmdPrint_Click() { cmdPrint_Click(); }
+void FrmBillPass::CmdPrint_Click() {
+    cmdPrint_Click();
+}
 
 void FrmBillPass::CmdCancel_Click() {
     ui::Validation::clearPending(this);
@@ -260,8 +276,8 @@ void FrmBillPass::CmdCancel_Click() {
 
 void FrmBillPass::CmdClose_Click() {
     ui::Validation::clearPending(this);
-    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) !=
-        ui::mb::Yes)
+    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"),
+                   ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
         return;
     if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sw->close();
@@ -316,7 +332,6 @@ bool FrmBillPass::CmbPartyValidate() {
     return false;
 }
 
-
 // ------------------------------------------------------------- grid
 
 bool FrmBillPass::gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) {
@@ -348,7 +363,9 @@ ui::GridCommitResult FrmBillPass::commitCell(ui::FlexGrid& grid, ui::GridCommit&
     return ui::GridCommitResult::Accept;
 }
 
-ui::GridFocusOut FrmBillPass::editorFocusOut(ui::FlexGrid&, int, int) { return ui::GridFocusOut::Cancel; }
+ui::GridFocusOut FrmBillPass::editorFocusOut(ui::FlexGrid&, int, int) {
+    return ui::GridFocusOut::Cancel;
+}
 
 ui::GridCell FrmBillPass::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool) {
     if (&grid != Fg) return proposed;

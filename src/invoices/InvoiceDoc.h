@@ -37,20 +37,20 @@ constexpr int kTdsGrpId = 24;
 enum class BillType { None = 0, Input = 1, Service = 2, Labour = 3, CapitalGoods = 4 };
 
 struct InvoiceLine {
-    int srNo = 0;        // "Sr."
-    qint32 prdId = 0;    // -1: "As per DC detail"
+    int srNo = 0;     // "Sr."
+    qint32 prdId = 0; // -1: "As per DC detail"
     Currency qty;
     qint32 unitId = 0;
     Currency rate;
-    Currency nos;        // ArtNo
+    Currency nos; // ArtNo
     qint32 packId = 0;
     Currency discRate, discVal;
     Currency packRate, packVal;
-    Currency exRate, duty;         // "Ex Rate", "Total Duty"
-    Currency ecessRate, ecessVal;  // education cess
+    Currency exRate, duty;          // "Ex Rate", "Total Duty"
+    Currency ecessRate, ecessVal;   // education cess
     Currency hecessRate, hecessVal; // higher-education cess
     Currency taxRate, taxVal;
-    Currency amount;     // ">Amount": duty, cesses and tax included
+    Currency amount; // ">Amount": duty, cesses and tax included
     QString remark;
     // The source line's serial number: taken from a link, or the stored
     // PrdExt4 of a displayed line; empty for a line typed by hand.
@@ -84,21 +84,26 @@ struct InvoiceHeader {
     qint32 spId = 0; // the stored invoice for an edit
     QString docPref; // as typed
     qint64 docNo = 0;
-    QDate docDate;   // date of receipt
-    QString dueDays; // as typed
+    QDate docDate;       // date of receipt
+    QString dueDays;     // as typed
     qint32 actId = 0;    // party
     qint32 purActId = 0; // "Purchase account"
     qint32 exGoodId = 0; // excisable goods, 0 when none
     QString jobName, color;
-    QString dcNo;  QDate dcDate;
-    QString grnNo; QDate grnDate;
-    QString lrNo;  QDate lrDate; // charges layout
+    QString dcNo;
+    QDate dcDate;
+    QString grnNo;
+    QDate grnDate;
+    QString lrNo;
+    QDate lrDate;      // charges layout
     qint32 grnTag = 0; // DCGRN
-    QString orderNo; QDate orderDate;
-    QString billNo;  QDate billDate;
+    QString orderNo;
+    QDate orderDate;
+    QString billNo;
+    QDate billDate;
     QString chapterHead; // TermsDelevary
     QString destination, transport, vehicleNo, narration;
-    int staxType = 8;    // "15 EC Form"
+    int staxType = 8; // "15 EC Form"
     BillType billType = BillType::None;
     bool noStock = false; // "Don't Update Stock"
     QString sttsId = kEnteredDirectly;

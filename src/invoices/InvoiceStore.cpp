@@ -26,12 +26,17 @@ constexpr int kVoucherEngine = 1;
 constexpr int kStockEngine = 2;
 
 qint32 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    const QVariant v =
+        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
     return v.isNull() ? 1 : qint32(v.toLongLong() + 1);
 }
 
-double dbl(const Currency& c) { return c.toDouble(); }
-double dbl2(const Currency& c) { return c.round(2).toDouble(); }
+double dbl(const Currency& c) {
+    return c.toDouble();
+}
+double dbl2(const Currency& c) {
+    return c.round(2).toDouble();
+}
 
 // A refusal found inside the transaction: rolled back and shown as given.
 struct Refused {
@@ -68,9 +73,10 @@ struct StoredInvoice {
 };
 
 std::optional<StoredInvoice> readStored(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT DocPref, DocNo, SttsId, Ext1 FROM SP WHERE SPId = ? "
-                                                   "AND NewId = ? AND OldId = ? AND DocId = ?"),
-                                    {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
+    db::Recordset rs =
+        cnYear.query(QStringLiteral("SELECT DocPref, DocNo, SttsId, Ext1 FROM SP WHERE SPId = ? "
+                                    "AND NewId = ? AND OldId = ? AND DocId = ?"),
+                     {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
     if (rs.eof()) return std::nullopt;
     return StoredInvoice{rs.value(0).toString(), rs.value(1).toLongLong(), rs.value(2).toString().trimmed(),
                          rs.value(3).toString()};
@@ -86,20 +92,23 @@ qint64 maxDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString
 
 bool rowExists(db::Connection& cn, const char* table, const char* key, qint32 id) {
     if (id <= 0) return false;
-    return cn.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)), {id});
+    return cn.exists(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)), {id});
 }
 
 // Adds the row under a new key when `id` finds none, then sets the columns.
 // Returns the row's key.
 qint32 upsert(db::Connection& cn, const char* table, const char* key, qint32 id, const QStringList& cols,
-              const QVariantList& vals, const QStringList& insertOnlyCols = {}, const QVariantList& insertOnlyVals = {}) {
+              const QVariantList& vals, const QStringList& insertOnlyCols = {},
+              const QVariantList& insertOnlyVals = {}) {
     if (!rowExists(cn, table, key, id)) {
         id = nextKey(cn, table, key);
         const QStringList all = QStringList{QString::fromLatin1(key)} + insertOnlyCols + cols;
         const QStringList marks(all.size(), QStringLiteral("?"));
-        cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(QLatin1String(table), all.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                   QVariantList{id} + insertOnlyVals + vals);
+        cn.execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(QLatin1String(table), all.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            QVariantList{id} + insertOnlyVals + vals);
         return id;
     }
     cn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
@@ -113,7 +122,8 @@ void deleteJournal(db::Connection& cnYear, PostingIds& ids) {
         cnYear.execute(QStringLiteral("DELETE FROM File1 WHERE File1Id = ?"), {ids.tdsFile1Id});
         cnYear.execute(QStringLiteral("DELETE FROM File2 WHERE File1Id = ?"), {ids.tdsFile1Id});
     }
-    if (ids.systemId > 0) cnYear.execute(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {ids.systemId});
+    if (ids.systemId > 0)
+        cnYear.execute(QStringLiteral("DELETE FROM System WHERE SystemId = ?"), {ids.systemId});
     ids.tdsFile1Id = 0;
     ids.systemId = 0;
 }
@@ -166,7 +176,8 @@ void commonHeader(Columns& c, const SaveState& s) {
     c.add("NewId", s.ctx.newId);
     c.add("OldId", s.ctx.oldId);
     c.add("LocId", s.ctx.locId);
-    for (const char* zero : {"SManId", "GdnId", "CNTId", "CustId", "CatId", "AmtRct", "File1Id", "FreightVal", "LinkId"})
+    for (const char* zero :
+         {"SManId", "GdnId", "CNTId", "CustId", "CatId", "AmtRct", "File1Id", "FreightVal", "LinkId"})
         c.add(zero, 0);
     c.add("DocId", kPurchaseInvoice);
     c.add("DocDate", h.docDate);
@@ -209,8 +220,9 @@ void commonHeader(Columns& c, const SaveState& s) {
 void exciseHeader(Columns& c, const SaveState& s, const QString& storedExt1) {
     const InvoiceHeader& h = s.req.doc.header;
     const InvoiceFooter& f = s.req.doc.footer;
-    for (const char* zero : {"DiscRate", "DiscVal", "STaxRate", "STaxVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
-                             "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal"})
+    for (const char* zero :
+         {"DiscRate", "DiscVal", "STaxRate", "STaxVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
+          "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal"})
         c.add(zero, 0);
     c.add("DCNo", h.dcNo);
     c.add("DCDate", h.dcDate);
@@ -275,8 +287,9 @@ void writeHeader(db::Connection& cnYear, SaveState& s, const QString& storedExt1
                            .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                        QVariantList{s.spId, s.pref, s.no} + c.values);
     } else {
-        cnYear.execute(QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?").arg(c.names.join(QStringLiteral(" = ?, "))),
-                       c.values + QVariantList{s.spId});
+        cnYear.execute(
+            QStringLiteral("UPDATE SP SET %1 = ? WHERE SPId = ?").arg(c.names.join(QStringLiteral(" = ?, "))),
+            c.values + QVariantList{s.spId});
     }
 }
 
@@ -285,9 +298,9 @@ void writeTdsFigures(db::Connection& cnYear, const SaveState& s) {
     const qint32 id =
         cnYear.scalar(QStringLiteral("SELECT min(SP1Id) FROM SP1 WHERE SPId = ?"), {s.spId}).toInt();
     upsert(cnYear, "SP1", "SP1Id", id,
-           {QStringLiteral("SPId"), QStringLiteral("F1Rate"), QStringLiteral("F1Val"), QStringLiteral("F2Rate"),
-            QStringLiteral("F2Val"), QStringLiteral("F3Rate"), QStringLiteral("F3Val"), QStringLiteral("F4Rate"),
-            QStringLiteral("F4Val")},
+           {QStringLiteral("SPId"), QStringLiteral("F1Rate"), QStringLiteral("F1Val"),
+            QStringLiteral("F2Rate"), QStringLiteral("F2Val"), QStringLiteral("F3Rate"),
+            QStringLiteral("F3Val"), QStringLiteral("F4Rate"), QStringLiteral("F4Val")},
            {s.spId, dbl2(t.tdsRate), dbl2(t.tdsVal), dbl2(t.ecessRate), dbl2(t.ecessVal), dbl2(t.hecessRate),
             dbl2(t.hecessVal), dbl2(t.surRate), dbl2(t.surVal)});
 }
@@ -307,16 +320,17 @@ void writeStockHeader(db::Connection& cnYear, SaveState& s) {
                           QStringLiteral("SManId"), QStringLiteral("GdnId"), QStringLiteral("SttsId"),
                           QStringLiteral("DocId"), QStringLiteral("DocDate"), QStringLiteral("PartyId"),
                           QStringLiteral("UserId")},
-                         {s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, 0, s.ctx.sttsId, kPurchaseInvoice, h.docDate,
-                          h.actId, s.ctx.userId},
+                         {s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, 0, s.ctx.sttsId, kPurchaseInvoice,
+                          h.docDate, h.actId, s.ctx.userId},
                          {QStringLiteral("DocPrefix"), QStringLiteral("DocNo")}, {s.pref, s.no});
 }
 
 QString lineSourceSrNo(db::Connection& cnYear, const SaveState& s, const InvoiceLine& l) {
     if (s.req.isNew && s.linkSteps > 1 && l.lnkNew1Id > 0) {
-        db::Recordset o = cnYear.query(QStringLiteral("SELECT TrnId, DocType FROM LnkNew1 WHERE LnkNew1Id = ?"),
-                                       {l.lnkNew1Id});
-        if (o.eof()) throw LnkMdl::LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(l.lnkNew1Id));
+        db::Recordset o = cnYear.query(
+            QStringLiteral("SELECT TrnId, DocType FROM LnkNew1 WHERE LnkNew1Id = ?"), {l.lnkNew1Id});
+        if (o.eof())
+            throw LnkMdl::LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(l.lnkNew1Id));
         const int sr = mdlLinkQry::GetLinkSrNo(cnYear, s.linkSteps, l.prdId, o.value(0).toInt(),
                                                o.value(1).toString().trimmed());
         return QString::number(sr);
@@ -343,7 +357,8 @@ void commonLine(Columns& c, db::Connection& cnYear, const SaveState& s, const In
     c.add("STax1Val", dbl(l.taxVal));
     c.add("PrdExt4", lineSourceSrNo(cnYear, s, l));
     c.add("SPDetExt", QStringLiteral(" "));
-    for (const char* zero : {"Qty1", "Qty2", "Qty3", "Qty4"}) c.add(zero, 0);
+    for (const char* zero : {"Qty1", "Qty2", "Qty3", "Qty4"})
+        c.add(zero, 0);
     c.add("RgEntNo", QString());
     c.add("RgPgNo", QString());
 }
@@ -361,11 +376,13 @@ void exciseLine(Columns& c, const InvoiceLine& l) {
     c.add("PackChrgRate", dbl(l.packRate));
     c.add("PackChrgVal", dbl(l.packVal));
     c.add("PrdExt3", l.remark);
-    c.add("PrdExt5", QString::number(l.taxTypeCode).left(1) +
-                         (l.exciseSt.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0")) +
-                         l.ext5Rest);
+    c.add("PrdExt5",
+          QString::number(l.taxTypeCode).left(1) +
+              (l.exciseSt.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0")) +
+              l.ext5Rest);
     c.add("DRemark", QStringLiteral(" "));
-    for (const char* zero : {"Qty5", "Unit2Id", "Add1Val"}) c.add(zero, 0);
+    for (const char* zero : {"Qty5", "Unit2Id", "Add1Val"})
+        c.add(zero, 0);
     c.add("Add1Rate", 1);
 }
 
@@ -390,13 +407,16 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
 
     // Excise rows of products no longer on the invoice go; the others are kept.
     QSet<qint32> products;
-    for (const InvoiceLine& l : lines) products.insert(l.prdId);
+    for (const InvoiceLine& l : lines)
+        products.insert(l.prdId);
     QList<qint32> gone;
-    for (db::Recordset rs = cnYear.query(QStringLiteral("SELECT EX1Id, ExPrdId FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"),
-                                         {s.spId, kPurchaseInvoice});
+    for (db::Recordset rs =
+             cnYear.query(QStringLiteral("SELECT EX1Id, ExPrdId FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"),
+                          {s.spId, kPurchaseInvoice});
          !rs.eof(); rs.next())
         if (!products.contains(rs.value(1).toInt())) gone.append(rs.value(0).toInt());
-    for (qint32 id : gone) cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE EX1Id = ?"), {id});
+    for (qint32 id : gone)
+        cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE EX1Id = ?"), {id});
 
     const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
     for (const InvoiceLine& l : lines) {
@@ -414,20 +434,24 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
         if (!h.noStock)
             cnYear.execute(QStringLiteral("INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {nextKey(cnYear, "SF2", "SF2Id"), s.ids.sf1Id, l.srNo, l.prdId, dbl(l.qty), l.unitId,
-                            dbl(l.rate)});
+                           {nextKey(cnYear, "SF2", "SF2Id"), s.ids.sf1Id, l.srNo, l.prdId, dbl(l.qty),
+                            l.unitId, dbl(l.rate)});
 
         // One register row per product: a later line of the same product overwrites the figures.
-        const qint32 ex1 = cnYear
-                               .scalar(QStringLiteral("SELECT min(EX1Id) FROM EX1 WHERE ExTrnId = ? AND ExPrdId = ? "
-                                                      "AND ExDocId = ?"),
-                                       {s.spId, l.prdId, kPurchaseInvoice})
-                               .toInt();
+        const qint32 ex1 =
+            cnYear
+                .scalar(QStringLiteral("SELECT min(EX1Id) FROM EX1 WHERE ExTrnId = ? AND ExPrdId = ? "
+                                       "AND ExDocId = ?"),
+                        {s.spId, l.prdId, kPurchaseInvoice})
+                .toInt();
         const QVariant exSrNo =
-            ex1 > 0 ? QVariant()
-                    : QVariant(cnYear.scalar(QStringLiteral("SELECT ifnull(max(ExSrNo), 0) + 1 FROM EX1 WHERE ExDocId = ?"),
-                                             {kPurchaseInvoice})
-                                   .toLongLong());
+            ex1 > 0
+                ? QVariant()
+                : QVariant(cnYear
+                               .scalar(QStringLiteral(
+                                           "SELECT ifnull(max(ExSrNo), 0) + 1 FROM EX1 WHERE ExDocId = ?"),
+                                       {kPurchaseInvoice})
+                               .toLongLong());
         Columns ex;
         ex.add("ExDocDate", h.docDate);
         ex.add("EXActId", h.actId);
@@ -450,12 +474,12 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
         ex.add("IsPay", QString());
         ex.add("ExExt", QString());
         upsert(cnYear, "EX1", "EX1Id", ex1, ex.names, ex.values,
-               {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("LocId"), QStringLiteral("CostId"),
-                QStringLiteral("DocType"), QStringLiteral("ExSrNo"), QStringLiteral("ExDocId"),
-                QStringLiteral("ExTrnId"), QStringLiteral("ExDocPref"), QStringLiteral("ExDocNo"),
-                QStringLiteral("ExPrdId")},
-               {s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, docType, exSrNo, kPurchaseInvoice, s.spId, s.pref, s.no,
-                l.prdId});
+               {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("LocId"),
+                QStringLiteral("CostId"), QStringLiteral("DocType"), QStringLiteral("ExSrNo"),
+                QStringLiteral("ExDocId"), QStringLiteral("ExTrnId"), QStringLiteral("ExDocPref"),
+                QStringLiteral("ExDocNo"), QStringLiteral("ExPrdId")},
+               {s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, docType, exSrNo, kPurchaseInvoice, s.spId, s.pref,
+                s.no, l.prdId});
     }
 }
 
@@ -494,23 +518,25 @@ void writeLinks(db::Connection& cnYear, db::Connection& cnMaster, SaveState& s) 
 void writeVoucher(db::Connection& cnYear, SaveState& s) {
     const InvoiceHeader& h = s.req.doc.header;
     const double net = dbl(s.req.doc.footer.net);
-    s.ids.file1Id =
-        upsert(cnYear, "File1", "File1Id", s.ids.file1Id,
-               {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("SttsId"), QStringLiteral("SManId"),
-                QStringLiteral("LocId"), QStringLiteral("DocDate"), QStringLiteral("DocTime"), QStringLiteral("DocId"),
-                QStringLiteral("GrpId"), QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
-                QStringLiteral("DocRmk"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"),
-                QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("LinkId"), QStringLiteral("UserId")},
-               {s.ctx.newId, s.ctx.oldId, s.ctx.sttsId, 0, s.ctx.locId, h.docDate, QStringLiteral("00:00"),
-                QString::number(kPurchaseInvoice), s.grp1Id, h.actId, QStringLiteral("2"), net, QString(), QString(),
-                s.today, 0, 0, 0, s.ctx.userId},
-               {QStringLiteral("DocPref"), QStringLiteral("DocNo")}, {s.pref, s.no});
+    s.ids.file1Id = upsert(cnYear, "File1", "File1Id", s.ids.file1Id,
+                           {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("SttsId"),
+                            QStringLiteral("SManId"), QStringLiteral("LocId"), QStringLiteral("DocDate"),
+                            QStringLiteral("DocTime"), QStringLiteral("DocId"), QStringLiteral("GrpId"),
+                            QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
+                            QStringLiteral("DocRmk"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"),
+                            QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("LinkId"),
+                            QStringLiteral("UserId")},
+                           {s.ctx.newId, s.ctx.oldId, s.ctx.sttsId, 0, s.ctx.locId, h.docDate,
+                            QStringLiteral("00:00"), QString::number(kPurchaseInvoice), s.grp1Id, h.actId,
+                            QStringLiteral("2"), net, QString(), QString(), s.today, 0, 0, 0, s.ctx.userId},
+                           {QStringLiteral("DocPref"), QStringLiteral("DocNo")}, {s.pref, s.no});
     const qint32 line =
-        cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.file1Id}).toInt();
+        cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.file1Id})
+            .toInt();
     upsert(cnYear, "File2", "File2Id", line,
-           {QStringLiteral("File1Id"), QStringLiteral("GrpId"), QStringLiteral("ActId"), QStringLiteral("ActEffect"),
-            QStringLiteral("Amt"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"),
-            QStringLiteral("DocRmk")},
+           {QStringLiteral("File1Id"), QStringLiteral("GrpId"), QStringLiteral("ActId"),
+            QStringLiteral("ActEffect"), QStringLiteral("Amt"), QStringLiteral("ChqNo"),
+            QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"), QStringLiteral("DocRmk")},
            {s.ids.file1Id, s.grp2Id, s.purActId, QStringLiteral("1"), net, QString(), s.today, 0, QString()});
 }
 
@@ -535,37 +561,40 @@ void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
     }
     const qint64 docNo =
         cnYear
-            .scalar(QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
-                                   "AND DocPref = 'Auto'"),
-                    {s.ctx.newId, s.ctx.oldId})
+            .scalar(
+                QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
+                               "AND DocPref = 'Auto'"),
+                {s.ctx.newId, s.ctx.oldId})
             .toLongLong();
     const QTime now = QTime::currentTime();
     s.ids.tdsFile1Id =
         upsert(cnYear, "File1", "File1Id", s.ids.tdsFile1Id,
-               {QStringLiteral("SttsId"), QStringLiteral("SManId"), QStringLiteral("LocId"), QStringLiteral("DocPref"),
-                QStringLiteral("DocNo"), QStringLiteral("DocDate"), QStringLiteral("DocTime"), QStringLiteral("DocId"),
-                QStringLiteral("GrpId"), QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
+               {QStringLiteral("SttsId"), QStringLiteral("SManId"), QStringLiteral("LocId"),
+                QStringLiteral("DocPref"), QStringLiteral("DocNo"), QStringLiteral("DocDate"),
+                QStringLiteral("DocTime"), QStringLiteral("DocId"), QStringLiteral("GrpId"),
+                QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
                 QStringLiteral("DocRmk"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"),
                 QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("UserId")},
                {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), docNo, h.docDate,
-                QStringLiteral("%1:%2").arg(now.hour()).arg(now.minute()), QString::number(kJournalVoucher), s.grp1Id,
-                h.actId, QStringLiteral("1"), dbl(amount), JournalRemark(s.pref, s.no, h.docDate), QString(), s.today,
-                0, 0, s.ctx.userId},
+                QStringLiteral("%1:%2").arg(now.hour()).arg(now.minute()), QString::number(kJournalVoucher),
+                s.grp1Id, h.actId, QStringLiteral("1"), dbl(amount), JournalRemark(s.pref, s.no, h.docDate),
+                QString(), s.today, 0, 0, s.ctx.userId},
                {QStringLiteral("NewId"), QStringLiteral("OldId")}, {s.ctx.newId, s.ctx.oldId});
     const qint32 line =
-        cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.tdsFile1Id}).toInt();
+        cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.tdsFile1Id})
+            .toInt();
     upsert(cnYear, "File2", "File2Id", line,
-           {QStringLiteral("File1Id"), QStringLiteral("GrpId"), QStringLiteral("ActId"), QStringLiteral("ActEffect"),
-            QStringLiteral("Amt"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"),
-            QStringLiteral("DocRmk")},
+           {QStringLiteral("File1Id"), QStringLiteral("GrpId"), QStringLiteral("ActId"),
+            QStringLiteral("ActEffect"), QStringLiteral("Amt"), QStringLiteral("ChqNo"),
+            QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"), QStringLiteral("DocRmk")},
            {s.ids.tdsFile1Id, kTdsGrpId, kTdsActId, QStringLiteral("2"), dbl(amount), QString(), s.today, 0,
             QString()});
     s.ids.systemId = upsert(cnYear, "System", "SystemId", s.ids.systemId,
                             {QStringLiteral("ScrType"), QStringLiteral("ScrId"), QStringLiteral("ScrDocId"),
                              QStringLiteral("DstType"), QStringLiteral("DstId"), QStringLiteral("DstDocId"),
                              QStringLiteral("SysExt")},
-                            {QStringLiteral("1"), s.spId, kPurchaseInvoice, QStringLiteral("3"), s.ids.tdsFile1Id,
-                             kJournalVoucher, QString()});
+                            {QStringLiteral("1"), s.spId, kPurchaseInvoice, QStringLiteral("3"),
+                             s.ids.tdsFile1Id, kJournalVoucher, QString()});
 }
 
 StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
@@ -589,9 +618,10 @@ StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
 PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
     PostingIds ids;
     auto link = [&](int engine, qint32& mdlId, qint32& target) {
-        db::Recordset rs = cnYear.query(QStringLiteral("SELECT MdlDefMId, EngnFrTrnId FROM MdlsDefM WHERE MdlId = ? "
-                                                       "AND MdlFrTrnId = ? AND EngnId = ? ORDER BY MdlDefMId LIMIT 1"),
-                                        {kPurchaseModule, spId, engine});
+        db::Recordset rs =
+            cnYear.query(QStringLiteral("SELECT MdlDefMId, EngnFrTrnId FROM MdlsDefM WHERE MdlId = ? "
+                                        "AND MdlFrTrnId = ? AND EngnId = ? ORDER BY MdlDefMId LIMIT 1"),
+                         {kPurchaseModule, spId, engine});
         if (rs.eof()) return;
         mdlId = rs.value(0).toInt();
         target = rs.value(1).toInt();
@@ -599,10 +629,11 @@ PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qin
     link(kVoucherEngine, ids.mdlDefMId1, ids.file1Id);
     link(kStockEngine, ids.mdlDefMId2, ids.sf1Id);
     ids.lnkTrn1Id = LnkMdl::LinkUseId(cnYear, kBillFamily, spId, ctx.newId, ctx.oldId);
-    db::Recordset sys = cnYear.query(QStringLiteral("SELECT SystemId, DstId FROM System WHERE ScrType = '1' AND ScrDocId = ? "
-                                                    "AND ScrId = ? AND DstType = '3' AND DstDocId = ? "
-                                                    "ORDER BY SystemId LIMIT 1"),
-                                     {kPurchaseInvoice, spId, kJournalVoucher});
+    db::Recordset sys =
+        cnYear.query(QStringLiteral("SELECT SystemId, DstId FROM System WHERE ScrType = '1' AND ScrDocId = ? "
+                                    "AND ScrId = ? AND DstType = '3' AND DstDocId = ? "
+                                    "ORDER BY SystemId LIMIT 1"),
+                     {kPurchaseInvoice, spId, kJournalVoucher});
     if (!sys.eof()) {
         ids.systemId = sys.value(0).toInt();
         ids.tdsFile1Id = sys.value(1).toInt();
@@ -615,8 +646,9 @@ qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QSt
 }
 
 QString LockedText(qint32 spId) {
-    return QStringLiteral("Someone else on network is working on same bill OR same data. Please save this bill after "
-                          "some time. Id:\n") +
+    return QStringLiteral(
+               "Someone else on network is working on same bill OR same data. Please save this bill after "
+               "some time. Id:\n") +
            QString::number(spId);
 }
 
@@ -635,8 +667,9 @@ InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const Invoi
 StoreResult CheckEdit(const QString& sttsId, const InvoiceUse& use) {
     StoreResult r;
     if (sttsId.trimmed() == kFromLinks) {
-        r.message = QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                                   "Instead Delete & Add New document.");
+        r.message =
+            QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                           "Instead Delete & Add New document.");
         r.title = kValidation;
         r.icon = ui::mb::Information;
         return r;
@@ -672,10 +705,10 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
     // Without a party, a purchase account or a line the postings would point
     // nowhere; the window's checks say the same before it calls the save.
     const bool charges = req.layout == InvoiceLayout::Charges;
-    const QString missing = h.actId <= 0                ? QStringLiteral("Please select the Account.")
+    const QString missing = h.actId <= 0                  ? QStringLiteral("Please select the Account.")
                             : !charges && h.purActId <= 0 ? QStringLiteral("Please select purchase accout.")
                             : req.doc.lines.isEmpty() ? QStringLiteral("Please select at least one product.")
-                                                  : QString();
+                                                      : QString();
     if (!missing.isEmpty()) {
         r.message = missing;
         r.title = QStringLiteral("Validation message");
@@ -695,10 +728,11 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             s.pref = h.docPref;
             s.no = h.docNo;
             // The number again, inside the transaction: another user may have taken it.
-            if (cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1 "
-                                             "AND DocNo = ?")
-                                  .arg(kSamePrefix),
-                              {ctx.newId, ctx.oldId, kPurchaseInvoice, s.pref, s.no})) {
+            if (cnYear.exists(
+                    QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1 "
+                                   "AND DocNo = ?")
+                        .arg(kSamePrefix),
+                    {ctx.newId, ctx.oldId, kPurchaseInvoice, s.pref, s.no})) {
                 s.no = maxDocNo(cnYear, ctx, s.pref) + 1;
                 r.renumbered = true;
             }
@@ -717,7 +751,8 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
         }
 
         auto groupOf = [&](qint32 actId) {
-            return cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId}).toInt();
+            return cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId})
+                .toInt();
         };
         s.grp1Id = groupOf(h.actId);
         if (charges) {
@@ -733,7 +768,8 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
         writeStockHeader(cnYear, s);
         if (!req.isNew) {
             cnYear.execute(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {s.spId});
-            if (s.ids.sf1Id > 0) cnYear.execute(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {s.ids.sf1Id});
+            if (s.ids.sf1Id > 0)
+                cnYear.execute(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {s.ids.sf1Id});
         }
         writeLines(cnYear, s);
         writeLinks(cnYear, cnMaster, s);
@@ -767,7 +803,8 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
 
 // ------------------------------------------------------------- delete
 
-StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId) {
+StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
+                          qint32 spId) {
     StoreResult r;
     try {
         db::Transaction tx(cnYear);
@@ -792,9 +829,11 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
             cnYear.execute(QStringLiteral("DELETE FROM File2 WHERE File1Id = ?"), {ids.file1Id});
             cnYear.execute(QStringLiteral("DELETE FROM File1 WHERE File1Id = ?"), {ids.file1Id});
         }
-        cnYear.execute(QStringLiteral("DELETE FROM MdlsDefM WHERE MdlId = ? AND MdlFrTrnId = ? AND EngnId IN (1, 2)"),
-                       {kPurchaseModule, spId});
-        cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"), {spId, kPurchaseInvoice});
+        cnYear.execute(
+            QStringLiteral("DELETE FROM MdlsDefM WHERE MdlId = ? AND MdlFrTrnId = ? AND EngnId IN (1, 2)"),
+            {kPurchaseModule, spId});
+        cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"),
+                       {spId, kPurchaseInvoice});
         LnkMdl::DeleteLinks(cnYear, linkDoc(ctx, spId));
         deleteJournal(cnYear, ids);
         tx.commit();

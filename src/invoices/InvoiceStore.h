@@ -17,7 +17,7 @@ struct InvoiceContext {
     int oldId = 0;
     int userId = 0;
     int locId = 0;
-    QString engnDat;                    // MdlsDefM.EngnDat
+    QString engnDat;                   // MdlsDefM.EngnDat
     QString sttsId = kEnteredDirectly; // SF1 and voucher SttsId
 };
 
@@ -65,7 +65,7 @@ struct SaveResult : StoreResult {
     qint64 docNo = 0;
     bool renumbered = false; // the typed number was taken meanwhile
     PostingIds ids;
-    QString amountInWords;   // of the net, for the print hand-over
+    QString amountInWords; // of the net, for the print hand-over
 };
 
 SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
@@ -89,7 +89,8 @@ StoreResult CheckDelete(const InvoiceUse& use);
 // links, excise register rows, link offer, link use (its sources' quantities
 // become pending again) and TDS journal, after checking the link rules again
 // inside the transaction.
-StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId);
+StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
+                          qint32 spId);
 
 // The message a save shows when another user holds the rows it needs.
 QString LockedText(qint32 spId);

@@ -11,12 +11,22 @@ const Currency kHalf = Currency::fromRaw(Currency::Scale / 2);
 const QString kValidationMessage = QStringLiteral("Validation Message");
 const QString kValidationLower = QStringLiteral("Validation message");
 
-Currency R2(const Currency& v) { return v.round(2); }
-Currency mulDiv2(const Currency& a, const Currency& b, const Currency& c) { return Currency::mulDiv(a, b, c, 2); }
-Currency pct(const Currency& base, const Currency& rate) { return mulDiv2(base, rate, kHundred); }
-Currency rateOf(const Currency& value, const Currency& base) { return mulDiv2(value, kHundred, base); }
+Currency R2(const Currency& v) {
+    return v.round(2);
+}
+Currency mulDiv2(const Currency& a, const Currency& b, const Currency& c) {
+    return Currency::mulDiv(a, b, c, 2);
+}
+Currency pct(const Currency& base, const Currency& rate) {
+    return mulDiv2(base, rate, kHundred);
+}
+Currency rateOf(const Currency& value, const Currency& base) {
+    return mulDiv2(value, kHundred, base);
+}
 
-KmvResult amountIsZero() { return KmvResult::refuse(QStringLiteral("Amount is zero."), QStringLiteral("validation Message")); }
+KmvResult amountIsZero() {
+    return KmvResult::refuse(QStringLiteral("Amount is zero."), QStringLiteral("validation Message"));
+}
 
 } // namespace
 
@@ -44,7 +54,8 @@ KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
     case KColQty:
         if (value <= kZero) return KmvResult::refuse();
         if (linked() && l.balance < value)
-            return KmvResult::refuse(QStringLiteral("Quantity can not more than balance quantity."), kValidationMessage);
+            return KmvResult::refuse(QStringLiteral("Quantity can not more than balance quantity."),
+                                     kValidationMessage);
         l.qty = value;
         KmvLineChain(l, 1);
         break;
@@ -116,9 +127,11 @@ void KmvInvoice::commitTaxType(int row, const QString& name, const TaxLookup& lo
 void KmvInvoice::deleteLine(int row) {
     if (row < 0 || row >= lines.size()) return;
     QList<int> serials;
-    for (const KmvLine& l : std::as_const(lines)) serials << l.srNo;
+    for (const KmvLine& l : std::as_const(lines))
+        serials << l.srNo;
     lines.removeAt(row);
-    for (int i = 0; i < lines.size(); ++i) lines[i].srNo = serials[i];
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i].srNo = serials[i];
     chain.editFld = -1;
     chain.editBox = -1;
     recalc();
@@ -139,41 +152,70 @@ KmvResult KmvInvoice::checkRow(int row) const {
 
 int KmvEditCode(KmvBox box) {
     switch (box) {
-    case BDiscRate: return 0;
-    case BDiscVal: return 1;
-    case BSTaxRate: return 2;
-    case BSTaxVal: return 3;
-    case BSurRate: return 4;
-    case BSurVal: return 5;
-    case BPackRate: case BLORate: return 6;
-    case BPackVal: case BLOVal: return 7;
-    case BTOTRate: return 8;
-    case BTOTVal: return 9;
-    case BETRate: case BOctrRate: case BAORate: return 10;
-    case BETVal: case BOctrVal: case BAOVal: return 11;
-    case BAdd2Rate: return 14;
-    case BAdd2Val: return 15;
-    case KmvBoxCount: break;
+    case BDiscRate:
+        return 0;
+    case BDiscVal:
+        return 1;
+    case BSTaxRate:
+        return 2;
+    case BSTaxVal:
+        return 3;
+    case BSurRate:
+        return 4;
+    case BSurVal:
+        return 5;
+    case BPackRate:
+    case BLORate:
+        return 6;
+    case BPackVal:
+    case BLOVal:
+        return 7;
+    case BTOTRate:
+        return 8;
+    case BTOTVal:
+        return 9;
+    case BETRate:
+    case BOctrRate:
+    case BAORate:
+        return 10;
+    case BETVal:
+    case BOctrVal:
+    case BAOVal:
+        return 11;
+    case BAdd2Rate:
+        return 14;
+    case BAdd2Val:
+        return 15;
+    case KmvBoxCount:
+        break;
     }
     return -1;
 }
 
 QString KmvTaxName(KmvTax tax) {
     switch (tax) {
-    case KmvTax::VAT: return QStringLiteral("VAT");
-    case KmvTax::CST: return QStringLiteral("CST");
-    case KmvTax::LST: return QStringLiteral("LST");
-    case KmvTax::RST: return QStringLiteral("RST");
+    case KmvTax::VAT:
+        return QStringLiteral("VAT");
+    case KmvTax::CST:
+        return QStringLiteral("CST");
+    case KmvTax::LST:
+        return QStringLiteral("LST");
+    case KmvTax::RST:
+        return QStringLiteral("RST");
     }
     return {};
 }
 
 int KmvTaxId(KmvTax tax) {
     switch (tax) {
-    case KmvTax::VAT: return 1;
-    case KmvTax::CST: return 3;
-    case KmvTax::LST: return 2;
-    case KmvTax::RST: return 4;
+    case KmvTax::VAT:
+        return 1;
+    case KmvTax::CST:
+        return 3;
+    case KmvTax::LST:
+        return 2;
+    case KmvTax::RST:
+        return 4;
     }
     return 0;
 }
@@ -311,7 +353,8 @@ void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st)
     if (code == 14) Add2();
     if (code == 15 && f.subTot2 > kZero) RSub2(BAdd2Rate);
 
-    const Currency net = R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BTOTVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val]);
+    const Currency net =
+        R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BTOTVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val]);
     std::tie(f.net, f.round) = KmvRoundNet(net);
 }
 
@@ -326,7 +369,8 @@ void KmvStoredFooter(const QList<KmvLine>& lines, KmvFooter& f) {
     const auto& b = f.box;
     f.subTot1 = R2(f.gross - b[BDiscVal] + b[BPackVal]);
     f.subTot2 = R2(f.subTot1 + f.excVal + b[BETVal] - b[BLOVal]);
-    f.net = R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val] + b[BTOTVal] + f.round);
+    f.net = R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val] + b[BTOTVal] +
+               f.round);
 }
 
 // ------------------------------------------------------------- boxes
@@ -334,12 +378,25 @@ void KmvStoredFooter(const QList<KmvLine>& lines, KmvFooter& f) {
 bool KmvInvoice::boxTakesKey(KmvBox box, bool enter) const {
     const bool cst = footer.tax == KmvTax::CST;
     switch (box) {
-    case BDiscVal: case BPackVal: case BLOVal: return enter || !footer.gross.isZero();
-    case BSTaxVal: case BOctrVal: case BAOVal: case BAdd2Val: return enter || !footer.subTot2.isZero();
-    case BSurRate: case BTOTRate: return !cst;
-    case BSurVal: case BTOTVal: return !cst && !footer.subTot2.isZero();
-    case BETVal: return !footer.excVal.isZero();
-    default: return true;
+    case BDiscVal:
+    case BPackVal:
+    case BLOVal:
+        return enter || !footer.gross.isZero();
+    case BSTaxVal:
+    case BOctrVal:
+    case BAOVal:
+    case BAdd2Val:
+        return enter || !footer.subTot2.isZero();
+    case BSurRate:
+    case BTOTRate:
+        return !cst;
+    case BSurVal:
+    case BTOTVal:
+        return !cst && !footer.subTot2.isZero();
+    case BETVal:
+        return !footer.excVal.isZero();
+    default:
+        return true;
     }
 }
 
@@ -352,9 +409,21 @@ bool KmvInvoice::boxChanged(KmvBox box, const Currency& value) {
     footer.box[box] = value;
     Currency base;
     switch (box) {
-    case BETRate: case BETVal: base = footer.excVal; break;
-    case BOctrRate: case BOctrVal: case BAORate: case BAOVal: case BAdd2Rate: case BAdd2Val: base = footer.subTot2; break;
-    default: base = footer.gross; break;
+    case BETRate:
+    case BETVal:
+        base = footer.excVal;
+        break;
+    case BOctrRate:
+    case BOctrVal:
+    case BAORate:
+    case BAOVal:
+    case BAdd2Rate:
+    case BAdd2Val:
+        base = footer.subTot2;
+        break;
+    default:
+        base = footer.gross;
+        break;
     }
     if (base.isZero()) return false;
     if (value == chain.lastVal[box] || chain.editFld != KmvEditCode(box)) return false;
@@ -440,8 +509,8 @@ KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo,
     c.docDate = header.docDate;
     const QString fmt = QStringLiteral("dd-MM-yyyy");
     if (c.docDate < yearFrom) {
-        c.notice = QStringLiteral("Date is ealier than the selected financial year. ") + yearFrom.toString(fmt) +
-                   QStringLiteral(" will be assigned.");
+        c.notice = QStringLiteral("Date is ealier than the selected financial year. ") +
+                   yearFrom.toString(fmt) + QStringLiteral(" will be assigned.");
         c.docDate = yearFrom;
     } else if (c.docDate > yearTo) {
         c.notice = QStringLiteral("Date is after the selected financial year. ") + yearTo.toString(fmt) +
@@ -459,7 +528,8 @@ KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo,
     };
     const InvoiceHeader& h = header;
     if (h.actId <= 0) return fail(QStringLiteral("Please select the Account."), kValidationLower, "TxtParty");
-    if (h.docNo <= 0) return fail(QStringLiteral("Please enter the document number."), kValidationLower, "TxtDocNo");
+    if (h.docNo <= 0)
+        return fail(QStringLiteral("Please enter the document number."), kValidationLower, "TxtDocNo");
     if (strict) {
         const struct {
             bool missing;
@@ -480,19 +550,25 @@ KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo,
         for (const auto& f : fields)
             if (f.missing) return fail(QString::fromLatin1(f.message), kValidationMessage, f.focus);
     }
-    if (lines.isEmpty()) return fail(QStringLiteral("Please select at least one product."), kValidationLower, "Fg");
+    if (lines.isEmpty())
+        return fail(QStringLiteral("Please select at least one product."), kValidationLower, "Fg");
     for (int i = 0; i < lines.size(); ++i) {
         const KmvLine& l = lines[i];
-        if (strict && l.nos.isZero()) return fail(QStringLiteral("Enter Packing Nos."), kValidationMessage, "Fg", i);
-        if (strict && l.packId == 0) return fail(QStringLiteral("Enter Packing Method."), kValidationMessage, "Fg", i);
-        if (strict && l.edVal.isZero()) return fail(QStringLiteral("Enter Excise Rate."), kValidationMessage, "Fg", i);
-        if (l.total <= kZero) return fail(QStringLiteral("Total Amount can not be zero."), kValidationMessage, "Fg", i);
+        if (strict && l.nos.isZero())
+            return fail(QStringLiteral("Enter Packing Nos."), kValidationMessage, "Fg", i);
+        if (strict && l.packId == 0)
+            return fail(QStringLiteral("Enter Packing Method."), kValidationMessage, "Fg", i);
+        if (strict && l.edVal.isZero())
+            return fail(QStringLiteral("Enter Excise Rate."), kValidationMessage, "Fg", i);
+        if (l.total <= kZero)
+            return fail(QStringLiteral("Total Amount can not be zero."), kValidationMessage, "Fg", i);
     }
-    if (footer.gross <= kZero) return fail(QStringLiteral("The gross value of voucher is zero."), kValidationLower, "Fg");
+    if (footer.gross <= kZero)
+        return fail(QStringLiteral("The gross value of voucher is zero."), kValidationLower, "Fg");
     if (footer.net <= kZero) return fail(QStringLiteral("The net value is zero."), kValidationLower, "Fg");
     if (dueDate.isValid() && dueDate < c.docDate)
-        return fail(QStringLiteral("The due date should be greather than or equal to document date"), kValidationLower,
-                    "DTPDueDate");
+        return fail(QStringLiteral("The due date should be greather than or equal to document date"),
+                    kValidationLower, "DTPDueDate");
     c.ok = true;
     return c;
 }

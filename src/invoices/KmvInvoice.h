@@ -21,9 +21,33 @@ namespace invoices {
 
 // Grid columns of the line grid (Fg).
 enum KmvCol {
-    KColSrNo = 0, KColCode, KColName, KColNos, KColPack, KColUnit, KColQty, KColRate, KColAmount, KColDiscRate,
-    KColDiscVal, KColEDRate, KColEDVal, KColSubTotal, KColTaxType, KColSTaxRate, KColSTaxVal, KColTotal, KColRemark,
-    KColPrdId, KColPackId, KColLnkNew2Id, KColLnkNew1Id, KColBalance, KColRateTaken, KColUnitId, KColSrcSrNo,
+    KColSrNo = 0,
+    KColCode,
+    KColName,
+    KColNos,
+    KColPack,
+    KColUnit,
+    KColQty,
+    KColRate,
+    KColAmount,
+    KColDiscRate,
+    KColDiscVal,
+    KColEDRate,
+    KColEDVal,
+    KColSubTotal,
+    KColTaxType,
+    KColSTaxRate,
+    KColSTaxVal,
+    KColTotal,
+    KColRemark,
+    KColPrdId,
+    KColPackId,
+    KColLnkNew2Id,
+    KColLnkNew1Id,
+    KColBalance,
+    KColRateTaken,
+    KColUnitId,
+    KColSrcSrNo,
     KmvColCount
 };
 
@@ -42,8 +66,8 @@ struct KmvLine {
     Currency balance;   // what a linked line may take at most
     Currency rateTaken; // the source's rate, or the stored rate of a displayed line
     qint32 unitId = 0;
-    QString srcSrNo;    // the line's serial number in its source document
-    QString ext3Rest;   // PrdExt3 beyond its first character, as stored
+    QString srcSrNo;  // the line's serial number in its source document
+    QString ext3Rest; // PrdExt3 beyond its first character, as stored
 
     bool hasProduct() const { return prdId != 0; }
 };
@@ -55,7 +79,9 @@ struct KmvResult {
     QString message;
     QString title;
     static KmvResult accept() { return {}; }
-    static KmvResult refuse(const QString& message = {}, const QString& title = {}) { return {false, message, title}; }
+    static KmvResult refuse(const QString& message = {}, const QString& title = {}) {
+        return {false, message, title};
+    }
 };
 
 // Steps `from`..6 of the line chain: 1 Amount, 2 DiscVal, 3 ED Val,
@@ -70,8 +96,26 @@ using TaxLookup = std::function<Currency(qint32 prdId, const Currency& base, int
 
 // The twenty charge boxes.
 enum KmvBox {
-    BDiscRate = 0, BDiscVal, BSTaxRate, BSTaxVal, BSurRate, BSurVal, BPackRate, BPackVal, BTOTRate, BTOTVal,
-    BETRate, BETVal, BLORate, BLOVal, BOctrRate, BOctrVal, BAORate, BAOVal, BAdd2Rate, BAdd2Val,
+    BDiscRate = 0,
+    BDiscVal,
+    BSTaxRate,
+    BSTaxVal,
+    BSurRate,
+    BSurVal,
+    BPackRate,
+    BPackVal,
+    BTOTRate,
+    BTOTVal,
+    BETRate,
+    BETVal,
+    BLORate,
+    BLOVal,
+    BOctrRate,
+    BOctrVal,
+    BAORate,
+    BAOVal,
+    BAdd2Rate,
+    BAdd2Val,
     KmvBoxCount
 };
 
@@ -120,16 +164,16 @@ struct KmvCheck {
     bool ok = false;
     QString message;
     QString title;
-    QString focus;   // control name
-    int row = -1;    // grid line, from 0
-    QString notice;  // shown first when the receipt date was moved into the year
-    QDate docDate;   // the receipt date the save uses
+    QString focus;  // control name
+    int row = -1;   // grid line, from 0
+    QString notice; // shown first when the receipt date was moved into the year
+    QDate docDate;  // the receipt date the save uses
 };
 
 class KmvInvoice {
 public:
     InvoiceHeader header;
-    QDate dueDate; // DTPDueDate
+    QDate dueDate;        // DTPDueDate
     QList<KmvLine> lines; // filled lines only; the grid adds its entry row
     KmvFooter footer;
     KmvChainState chain;

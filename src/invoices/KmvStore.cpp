@@ -4,15 +4,22 @@ namespace invoices {
 
 namespace {
 
-Currency cur(const QVariant& v) { return Currency::fromVariant(v); }
-Currency R2(const Currency& v) { return v.round(2); }
-QDate date(const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
+Currency cur(const QVariant& v) {
+    return Currency::fromVariant(v);
+}
+Currency R2(const Currency& v) {
+    return v.round(2);
+}
+QDate date(const QVariant& v) {
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
 
 // The leading whole number of a text ("30 days" 30); 0 when none.
 int leadingNumber(const QString& text) {
     const QString t = text.trimmed();
     int i = 0;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+        ++i;
     return t.left(i).toInt();
 }
 
@@ -37,11 +44,12 @@ SaveResult SaveKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::
     return SaveInvoice(cnYear, cnMaster, cnFormDef, ctx, req);
 }
 
-std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
-                                        qint32 spId) {
-    db::Recordset sp = cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
-                                                   "AND DocId = ?"),
-                                    {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
+std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster,
+                                        const InvoiceContext& ctx, qint32 spId) {
+    db::Recordset sp =
+        cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
+                                    "AND DocId = ?"),
+                     {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
     if (sp.eof()) return std::nullopt;
 
     KmvStored out;
@@ -83,24 +91,31 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
         KmvBox box;
         const char* column;
     } boxes[] = {
-        {BDiscRate, "DiscRate"},   {BDiscVal, "DiscVal"},     {BSTaxRate, "STaxRate"},     {BSTaxVal, "STaxVal"},
-        {BSurRate, "SurRate"},     {BSurVal, "SurVal"},       {BPackRate, "PackChrgRate"}, {BPackVal, "PackChrgVal"},
-        {BTOTRate, "TOTRate"},     {BTOTVal, "TOTVal"},       {BETRate, "ETRate"},         {BETVal, "ETVal"},
-        {BLORate, "LessOthRate"},  {BLOVal, "LessOthVal"},    {BOctrRate, "OctrRate"},     {BOctrVal, "OctrVal"},
-        {BAORate, "AddOthRate"},   {BAOVal, "AddOthVal"},     {BAdd2Rate, "AORate2"},      {BAdd2Val, "AOVal2"},
+        {BDiscRate, "DiscRate"},     {BDiscVal, "DiscVal"},     {BSTaxRate, "STaxRate"},
+        {BSTaxVal, "STaxVal"},       {BSurRate, "SurRate"},     {BSurVal, "SurVal"},
+        {BPackRate, "PackChrgRate"}, {BPackVal, "PackChrgVal"}, {BTOTRate, "TOTRate"},
+        {BTOTVal, "TOTVal"},         {BETRate, "ETRate"},       {BETVal, "ETVal"},
+        {BLORate, "LessOthRate"},    {BLOVal, "LessOthVal"},    {BOctrRate, "OctrRate"},
+        {BOctrVal, "OctrVal"},       {BAORate, "AddOthRate"},   {BAOVal, "AddOthVal"},
+        {BAdd2Rate, "AORate2"},      {BAdd2Val, "AOVal2"},
     };
-    for (const auto& x : boxes) b[x.box] = R2(cur(sp[x.column]));
+    for (const auto& x : boxes)
+        b[x.box] = R2(cur(sp[x.column]));
     f.dutyRate = R2(cur(sp["ExcRate"]));
     f.excVal = R2(cur(sp["ExcVal"]));
     f.round = R2(cur(sp["RoundUp"]));
     f.transIns = R2(cur(sp["TransIns"]));
     sp = db::Recordset();
 
-    out.partyCode = masterText(cnMaster, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), h.actId);
-    out.partyName = masterText(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), h.actId);
-    out.exGoodName = masterText(cnMaster, QStringLiteral("SELECT ExGoodName FROM ExGood WHERE ExGoodId = ?"), h.exGoodId);
+    out.partyCode =
+        masterText(cnMaster, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), h.actId);
+    out.partyName =
+        masterText(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), h.actId);
+    out.exGoodName =
+        masterText(cnMaster, QStringLiteral("SELECT ExGoodName FROM ExGood WHERE ExGoodId = ?"), h.exGoodId);
 
-    for (db::Recordset d = cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {spId});
+    for (db::Recordset d = cnYear.query(
+             QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {spId});
          !d.eof(); d.next()) {
         KmvLine l;
         l.srNo = d["SrNo"].toInt();
@@ -108,14 +123,18 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
         if (l.prdId == -1) {
             l.prdName = QStringLiteral("As per DC detail");
         } else {
-            l.prdCode = masterText(cnMaster, QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), l.prdId);
-            l.prdName = masterText(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), l.prdId);
+            l.prdCode =
+                masterText(cnMaster, QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), l.prdId);
+            l.prdName =
+                masterText(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), l.prdId);
         }
         l.packId = d["PackId"].toInt();
         l.nos = cur(d["ArtNo"]);
-        l.packName = masterText(cnMaster, QStringLiteral("SELECT PackType FROM PackMst WHERE TypeId = ?"), l.packId);
+        l.packName =
+            masterText(cnMaster, QStringLiteral("SELECT PackType FROM PackMst WHERE TypeId = ?"), l.packId);
         l.unitId = d["UnitId"].toInt();
-        l.unitName = masterText(cnMaster, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), l.unitId);
+        l.unitName =
+            masterText(cnMaster, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), l.unitId);
         l.qty = cur(d["Qty"]);
         l.rate = R2(cur(d["Rate"]));
         l.rateTaken = l.rate;

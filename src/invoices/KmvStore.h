@@ -26,7 +26,7 @@ struct KmvStored {
 };
 
 // The invoice of the current company and year; nullopt when there is none.
-std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
-                                        qint32 spId);
+std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster,
+                                        const InvoiceContext& ctx, qint32 spId);
 
 } // namespace invoices

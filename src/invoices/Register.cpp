@@ -6,7 +6,8 @@
 namespace invoices {
 
 void registerWindows() {
-    WindowRegistry::add(QStringLiteral("FrmBillPass"), WindowRegistry::Kind::Child, [] { return new FrmBillPass; });
+    WindowRegistry::add(QStringLiteral("FrmBillPass"), WindowRegistry::Kind::Child,
+                        [] { return new FrmBillPass; });
 }
 
 } // namespace invoices

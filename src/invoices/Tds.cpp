@@ -6,11 +6,15 @@ namespace invoices {
 
 namespace {
 
-Currency percent(const Currency& base, const Currency& rate) { return Currency::mulDiv(base, rate, Currency(100), 2); }
+Currency percent(const Currency& base, const Currency& rate) {
+    return Currency::mulDiv(base, rate, Currency(100), 2);
+}
 
 } // namespace
 
-bool CarriesTds(BillType type) { return type == BillType::Service || type == BillType::Labour; }
+bool CarriesTds(BillType type) {
+    return type == BillType::Service || type == BillType::Labour;
+}
 
 TdsFigures ComputeTds(BillType type, const Currency& net, const TdsFigures& rates) {
     if (!CarriesTds(type)) return {};
@@ -24,8 +28,9 @@ TdsFigures ComputeTds(BillType type, const Currency& net, const TdsFigures& rate
 }
 
 QString JournalRemark(const QString& docPref, qint64 docNo, const QDate& docDate) {
-    return QStringLiteral("This is auto entry passed from purchase voucher number ") + docPref + QString::number(docNo) +
-           QStringLiteral(" dated ") + QLocale::c().toString(docDate, QStringLiteral("dd-MMM-yyyy")) +
+    return QStringLiteral("This is auto entry passed from purchase voucher number ") + docPref +
+           QString::number(docNo) + QStringLiteral(" dated ") +
+           QLocale::c().toString(docDate, QStringLiteral("dd-MMM-yyyy")) +
            QStringLiteral(" for TDS deductions");
 }
 

@@ -23,22 +23,32 @@ QString OrderLine::qtyText() const {
 
 int TaxIdOf(DocTax tax) {
     switch (tax) {
-    case DocTax::VAT: return 1;
-    case DocTax::CST: return 3;
-    case DocTax::LST: return 2;
-    case DocTax::RST: return 4;
-    case DocTax::None: break;
+    case DocTax::VAT:
+        return 1;
+    case DocTax::CST:
+        return 3;
+    case DocTax::LST:
+        return 2;
+    case DocTax::RST:
+        return 4;
+    case DocTax::None:
+        break;
     }
     return 0;
 }
 
 QString DocTaxName(DocTax tax) {
     switch (tax) {
-    case DocTax::VAT: return QStringLiteral("VAT");
-    case DocTax::CST: return QStringLiteral("CST");
-    case DocTax::LST: return QStringLiteral("LST");
-    case DocTax::RST: return QStringLiteral("RST");
-    case DocTax::None: break;
+    case DocTax::VAT:
+        return QStringLiteral("VAT");
+    case DocTax::CST:
+        return QStringLiteral("CST");
+    case DocTax::LST:
+        return QStringLiteral("LST");
+    case DocTax::RST:
+        return QStringLiteral("RST");
+    case DocTax::None:
+        break;
     }
     return {};
 }
@@ -63,10 +73,12 @@ Currency Num(const QString& text) {
     QString num;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) num += s[i++];
     bool any = false;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) num += s[i++], any = true;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+        num += s[i++], any = true;
     if (i < s.size() && s[i] == u'.') {
         num += s[i++];
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) num += s[i++], any = true;
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+            num += s[i++], any = true;
     }
     if (!any) return {};
     if (num.endsWith(u'.')) num.chop(1);
@@ -76,17 +88,25 @@ Currency Num(const QString& text) {
     return *c;
 }
 
-Currency R2(const Currency& value) { return value.round(2); }
+Currency R2(const Currency& value) {
+    return value.round(2);
+}
 
 Currency MulDiv2(const Currency& a, const Currency& b, const Currency& c) {
     return Currency::mulDiv(a, b, c, 2);
 }
 
-Currency PercentOf(const Currency& base, const Currency& rate) { return MulDiv2(base, rate, kHundred); }
+Currency PercentOf(const Currency& base, const Currency& rate) {
+    return MulDiv2(base, rate, kHundred);
+}
 
-Currency RateOf(const Currency& value, const Currency& base) { return MulDiv2(value, kHundred, base); }
+Currency RateOf(const Currency& value, const Currency& base) {
+    return MulDiv2(value, kHundred, base);
+}
 
-QString Fmt(const Currency& value) { return LibFun01::FormatNum(value, 0); }
+QString Fmt(const Currency& value) {
+    return LibFun01::FormatNum(value, 0);
+}
 
 // ------------------------------------------------------------- lines
 
@@ -102,7 +122,9 @@ namespace {
 const QString kAmountZero = QStringLiteral("Amount is zero.");
 const QString kAmountZeroTitle = QStringLiteral("validation Message");
 
-Currency lineQty(const OrderLine& line) { return line.open ? kZero : line.qty; }
+Currency lineQty(const OrderLine& line) {
+    return line.open ? kZero : line.qty;
+}
 
 } // namespace
 
@@ -206,16 +228,26 @@ CellResult ValidColTaxVal(OrderLine& line, const Currency& value) {
 
 CellResult ValidNumberCol(OrderLine& line, int col, const Currency& value, bool linked) {
     switch (col) {
-    case ColQty: return ValidColQty(line, value, linked);
-    case ColRate: return ValidColRate(line, value);
-    case ColAmount: return ValidColAmount(line, value);
-    case ColDiscRate: return ValidColDiscRate(line, value);
-    case ColDiscVal: return ValidColDiscVal(line, value);
-    case ColEDRate: return ValidColEDRate(line, value);
-    case ColEDVal: return ValidColEDVal(line, value);
-    case ColSTaxRate: return ValidColTaxRate(line, value);
-    case ColSTaxVal: return ValidColTaxVal(line, value);
-    default: return CellResult::accept();
+    case ColQty:
+        return ValidColQty(line, value, linked);
+    case ColRate:
+        return ValidColRate(line, value);
+    case ColAmount:
+        return ValidColAmount(line, value);
+    case ColDiscRate:
+        return ValidColDiscRate(line, value);
+    case ColDiscVal:
+        return ValidColDiscVal(line, value);
+    case ColEDRate:
+        return ValidColEDRate(line, value);
+    case ColEDVal:
+        return ValidColEDVal(line, value);
+    case ColSTaxRate:
+        return ValidColTaxRate(line, value);
+    case ColSTaxVal:
+        return ValidColTaxVal(line, value);
+    default:
+        return CellResult::accept();
     }
 }
 
@@ -248,14 +280,25 @@ void ChainState::reset() {
 Currency BoxBase(const Footer& footer, int box) {
     switch (box) {
     case ETRate:
-    case ETVal: return footer.dutyVal;
-    case STaxRate: case STaxVal: case OctrRate: case OctrVal:
-    case AORate: case AOVal: case Add2Rate: case Add2Val: return footer.subTot2;
-    default: return footer.gross;
+    case ETVal:
+        return footer.dutyVal;
+    case STaxRate:
+    case STaxVal:
+    case OctrRate:
+    case OctrVal:
+    case AORate:
+    case AOVal:
+    case Add2Rate:
+    case Add2Val:
+        return footer.subTot2;
+    default:
+        return footer.gross;
     }
 }
 
-void BoxKey(ChainState& state, int box) { state.editFld = box; }
+void BoxKey(ChainState& state, int box) {
+    state.editFld = box;
+}
 
 bool BoxChanged(ChainState& state, const Footer& footer, int box, const Currency& value, bool leaving) {
     if (box < 0 || box >= ChargeBoxCount) return false;
@@ -383,13 +426,20 @@ quint32 CalcTotals(const QList<OrderLine>& rows, Footer& f, ChainState& st, cons
             tail();
         }
         break;
-    case STaxRate: case OctrRate: case AORate: case Add2Rate:
+    case STaxRate:
+    case OctrRate:
+    case AORate:
+    case Add2Rate:
         onSub2(st.editFld);
         break;
-    case STaxVal: case OctrVal: case AOVal: case Add2Val:
+    case STaxVal:
+    case OctrVal:
+    case AOVal:
+    case Add2Val:
         if (f.subTot2 > kZero) rateBack(st.editFld - 1, f.subTot2);
         break;
-    default: break;
+    default:
+        break;
     }
 
     f.net = R2(f.subTot2 + b[STaxVal] + b[OctrVal] + b[AOVal] + b[Add2Val]);

@@ -32,9 +32,30 @@ QString Fmt(const Currency& value);
 // ---- line grid columns
 
 enum LineCol {
-    ColSrNo = 0, ColCode, ColName, ColUnit, ColQty, ColRate, ColAmount, ColDiscRate, ColDiscVal,
-    ColEDRate, ColEDVal, ColSubTotal, ColTaxType, ColSTaxRate, ColSTaxVal, ColTotal,
-    ColUnitId, ColPrdId, ColLnkNew2Id, ColLnkNew1Id, ColSpare20, ColSpare21, ColPendQty, ColRemark,
+    ColSrNo = 0,
+    ColCode,
+    ColName,
+    ColUnit,
+    ColQty,
+    ColRate,
+    ColAmount,
+    ColDiscRate,
+    ColDiscVal,
+    ColEDRate,
+    ColEDVal,
+    ColSubTotal,
+    ColTaxType,
+    ColSTaxRate,
+    ColSTaxVal,
+    ColTotal,
+    ColUnitId,
+    ColPrdId,
+    ColLnkNew2Id,
+    ColLnkNew1Id,
+    ColSpare20,
+    ColSpare21,
+    ColPendQty,
+    ColRemark,
     LineColCount
 };
 
@@ -78,11 +99,21 @@ void ApplyDutyRate(OrderLine& line, const Currency& rate);
 
 // Footer fields a recalculation wrote (bits 0..15 are the charge boxes).
 enum FooterField : quint32 {
-    FTotQty = 1u << 16, FTotAmt = 1u << 17, FTotDisc = 1u << 18, FTotStax = 1u << 19, FGross = 1u << 20,
-    FSubTot1 = 1u << 21, FDutyVal = 1u << 22, FSubTot2 = 1u << 23, FNet = 1u << 24, FRndNet = 1u << 25,
+    FTotQty = 1u << 16,
+    FTotAmt = 1u << 17,
+    FTotDisc = 1u << 18,
+    FTotStax = 1u << 19,
+    FGross = 1u << 20,
+    FSubTot1 = 1u << 21,
+    FDutyVal = 1u << 22,
+    FSubTot2 = 1u << 23,
+    FNet = 1u << 24,
+    FRndNet = 1u << 25,
     FRound = 1u << 26,
 };
-constexpr quint32 BoxBit(int box) { return 1u << box; }
+constexpr quint32 BoxBit(int box) {
+    return 1u << box;
+}
 
 // The edited-field code and the value each box last started a recalculation
 // with (or was written with by the chain); -1 for all after a reset.
@@ -108,7 +139,8 @@ using NetRounder = std::function<Currency(const Currency& net)>;
 // Sums the lines into the totals and runs the block of the current edited
 // field, then the net, the rounded net and the rounding difference. Returns
 // the fields written.
-quint32 CalcTotals(const QList<OrderLine>& rows, Footer& footer, ChainState& state, const NetRounder& roundNet);
+quint32 CalcTotals(const QList<OrderLine>& rows, Footer& footer, ChainState& state,
+                   const NetRounder& roundNet);
 
 // The footer of a saved order from its stored charges, without the chain:
 // totals from the lines, SubTotal I and II, net and rounded net (net plus the

@@ -11,7 +11,9 @@ const QString kValidationLower = QStringLiteral("Validation message");
 const QString kInformative = QStringLiteral("Informative message");
 const QString kExtraTitle = QStringLiteral("Validaiton Message");
 
-QString twoLines(const QString& a, const QString& b) { return a + QLatin1Char('\n') + b; }
+QString twoLines(const QString& a, const QString& b) {
+    return a + QLatin1Char('\n') + b;
+}
 
 CellResult tooLarge() {
     return CellResult::refuse(QStringLiteral("The number is too large."), kValidation);
@@ -33,10 +35,13 @@ void DocChargeEntry::clearLines() {
     renumber();
 }
 
-void DocChargeEntry::clearFooter() { footer = Footer{}; }
+void DocChargeEntry::clearFooter() {
+    footer = Footer{};
+}
 
 void DocChargeEntry::newDocument() {
-    for (int b = PackRate; b < ChargeBoxCount; b += 2) footer.box[b] = Currency();
+    for (int b = PackRate; b < ChargeBoxCount; b += 2)
+        footer.box[b] = Currency();
     chain.reset();
     sttsId = kEnteredDirectly;
     linked = false;
@@ -70,17 +75,31 @@ void DocChargeEntry::ensureEntryRow() {
     }
 }
 
-qint32 DocChargeEntry::firstProduct() const { return rows.isEmpty() ? 0 : rows.first().prdId; }
+qint32 DocChargeEntry::firstProduct() const {
+    return rows.isEmpty() ? 0 : rows.first().prdId;
+}
 
 // ------------------------------------------------------------- line grid
 
 int DocChargeEntry::columnKind(int col) {
     switch (col) {
-    case ColCode: case ColRemark: return 0;
-    case ColQty: case ColRate: case ColAmount: case ColDiscRate: case ColDiscVal: case ColSTaxRate: case ColSTaxVal:
+    case ColCode:
+    case ColRemark:
+        return 0;
+    case ColQty:
+    case ColRate:
+    case ColAmount:
+    case ColDiscRate:
+    case ColDiscVal:
+    case ColSTaxRate:
+    case ColSTaxVal:
         return 1;
-    case ColName: case ColUnit: case ColTaxType: return 2;
-    default: return 3;
+    case ColName:
+    case ColUnit:
+    case ColTaxType:
+        return 2;
+    default:
+        return 3;
     }
 }
 
@@ -95,16 +114,23 @@ GridGate DocChargeEntry::gridKey(int row, int col, QString* message, QString* ti
         if (title) *title = t;
         return GridGate::Message;
     };
-    if (col > ColName && !l.hasProduct()) return refuse(QStringLiteral("Please select the product first."), kValidationLower);
-    if (col > ColQty && !l.qtyGiven()) return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
-    if (col > ColTaxType && l.taxType.trimmed().isEmpty()) return refuse(QStringLiteral("Please select Tax Type"), kValidation);
+    if (col > ColName && !l.hasProduct())
+        return refuse(QStringLiteral("Please select the product first."), kValidationLower);
+    if (col > ColQty && !l.qtyGiven())
+        return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
+    if (col > ColTaxType && l.taxType.trimmed().isEmpty())
+        return refuse(QStringLiteral("Please select Tax Type"), kValidation);
     chain.editFld = -1;
-    if (l.open && (col == ColAmount || col == ColDiscVal || col == ColEDVal || col == ColSTaxVal)) return GridGate::Ignore;
+    if (l.open && (col == ColAmount || col == ColDiscVal || col == ColEDVal || col == ColSTaxVal))
+        return GridGate::Ignore;
     if (linked && col == ColRate) return GridGate::AskPassword;
     switch (columnKind(col)) {
-    case 2: return GridGate::OpenList;
-    case 1: return GridGate::OpenNumber;
-    default: return GridGate::OpenText;
+    case 2:
+        return GridGate::OpenList;
+    case 1:
+        return GridGate::OpenNumber;
+    default:
+        return GridGate::OpenText;
     }
 }
 
@@ -154,7 +180,8 @@ CellResult DocChargeEntry::commitProductName(int row, const QString& name) {
     }
     const std::optional<ProductInfo> p = m_lookups.productByName(name);
     if (!p || p->prdId < 1)
-        return CellResult::refuse(twoLines(QStringLiteral("The following product not found in master."), name), kInformative);
+        return CellResult::refuse(
+            twoLines(QStringLiteral("The following product not found in master."), name), kInformative);
     fillFromProduct(row, *p, true, name);
     return CellResult::accept();
 }
@@ -215,7 +242,9 @@ CellResult DocChargeEntry::commitUnit(int row, const QString& name) {
         return CellResult::accept();
     }
     const std::optional<NamedId> u = m_lookups.unitByName(name);
-    if (!u) return CellResult::refuse(twoLines(QStringLiteral("The following Unit not found in master."), name), kInformative);
+    if (!u)
+        return CellResult::refuse(twoLines(QStringLiteral("The following Unit not found in master."), name),
+                                  kInformative);
     l.unitName = name;
     l.unitId = u->id;
     return CellResult::accept();
@@ -227,8 +256,10 @@ void DocChargeEntry::commitTaxType(int row, const QString& type) {
     l.taxType = type;
     const QString t = type.trimmed().toUpper();
     int taxId = 0;
-    if (t == QLatin1String("LST")) taxId = 2;
-    else if (t == QLatin1String("CST")) taxId = 3;
+    if (t == QLatin1String("LST"))
+        taxId = 2;
+    else if (t == QLatin1String("CST"))
+        taxId = 3;
     if (!taxId) return;
     l.staxRate = R2(m_lookups.prdTax(l.prdId, docDate, l.subTotal, taxId));
     l.staxVal = PercentOf(l.subTotal, l.staxRate);
@@ -236,7 +267,9 @@ void DocChargeEntry::commitTaxType(int row, const QString& type) {
     calcTotals();
 }
 
-CellResult DocChargeEntry::rowCheck(int row) const { return LineRowCheck(rows, row); }
+CellResult DocChargeEntry::rowCheck(int row) const {
+    return LineRowCheck(rows, row);
+}
 
 void DocChargeEntry::deleteRow(int row) {
     if (row < 0 || row >= rows.size()) return;
@@ -309,7 +342,8 @@ bool DocChargeEntry::showGrid(const QList<PickedLine>& picked) {
 void DocChargeEntry::setOpenQuantity(bool open) {
     openQty = open;
     chain.editFld = -1;
-    for (int i = 0; i < filledRows(); ++i) SetLineOpen(rows[i], open);
+    for (int i = 0; i < filledRows(); ++i)
+        SetLineOpen(rows[i], open);
     calcTotals();
 }
 
@@ -360,7 +394,9 @@ bool DocChargeEntry::boxTakesKeys(int box) const {
     return !BoxBase(footer, box).isZero();
 }
 
-quint32 DocChargeEntry::calcTotals() { return CalcTotals(rows, footer, chain, m_round); }
+quint32 DocChargeEntry::calcTotals() {
+    return CalcTotals(rows, footer, chain, m_round);
+}
 
 const LineColumns& DocChargeEntry::columns() const {
     static const LineColumns c = [] {

@@ -22,8 +22,8 @@ public:
     DocTax docTax = DocTax::VAT;
 
     // ---- resets
-    void clearLines() override;  // one empty row numbered 1
-    void clearFooter(); // every figure 0 (the cleared labels and boxes)
+    void clearLines() override; // one empty row numbered 1
+    void clearFooter();         // every figure 0 (the cleared labels and boxes)
     // The reset for a new order: rates 0, the chain state reset, document
     // tax "VAT", link state cleared. Lines, terms and extras are kept.
     void newDocument() override;

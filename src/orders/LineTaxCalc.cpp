@@ -10,22 +10,44 @@ const Currency kOne(1);
 const QString kAmountZero = QStringLiteral("Amount is zero.");
 const QString kAmountZeroTitle = QStringLiteral("validation Message");
 
-Currency lineQty(const OrderLine& line) { return line.open ? kZero : line.qty; }
+Currency lineQty(const OrderLine& line) {
+    return line.open ? kZero : line.qty;
+}
 
-CellResult amountZero() { return CellResult::refuse(kAmountZero, kAmountZeroTitle); }
+CellResult amountZero() {
+    return CellResult::refuse(kAmountZero, kAmountZeroTitle);
+}
 
-void total(OrderLine& l) { l.total = R2(l.amount - l.discVal + l.edVal + l.packVal + l.staxVal); }
+void total(OrderLine& l) {
+    l.total = R2(l.amount - l.discVal + l.edVal + l.packVal + l.staxVal);
+}
 
 } // namespace
 
 int ColumnKind(int col) {
     switch (col) {
-    case ColCode: case ColRemark: return 0;
-    case ColQty: case ColRate: case ColAmount: case ColDiscRate: case ColDiscVal: case ColEDRate: case ColEDVal:
-    case ColCessRate: case ColCessVal: case ColPack: case ColSTaxRate: case ColSTaxVal:
+    case ColCode:
+    case ColRemark:
+        return 0;
+    case ColQty:
+    case ColRate:
+    case ColAmount:
+    case ColDiscRate:
+    case ColDiscVal:
+    case ColEDRate:
+    case ColEDVal:
+    case ColCessRate:
+    case ColCessVal:
+    case ColPack:
+    case ColSTaxRate:
+    case ColSTaxVal:
         return 1;
-    case ColName: case ColUnit: case ColTaxType: return 2;
-    default: return 3;
+    case ColName:
+    case ColUnit:
+    case ColTaxType:
+        return 2;
+    default:
+        return 3;
     }
 }
 
@@ -37,7 +59,9 @@ void DutyStep(OrderLine& l, bool dutyFollows) {
     l.cessVal = PercentOf(l.edVal, l.cessRate);
 }
 
-void SubTotalStep(OrderLine& l) { l.subTotal = R2(l.amount - l.discVal + l.edVal); }
+void SubTotalStep(OrderLine& l) {
+    l.subTotal = R2(l.amount - l.discVal + l.edVal);
+}
 
 void RuleA(OrderLine& l) {
     l.staxVal = PercentOf(l.subTotal + l.packVal, l.staxRate);
@@ -190,19 +214,32 @@ CellResult ValidColTaxVal(OrderLine& l, const Currency& value) {
 
 CellResult ValidNumberCol(OrderLine& l, int col, const Currency& v, bool linked, bool dutyFollows) {
     switch (col) {
-    case ColQty: return linetax::ValidColQty(l, v, linked, dutyFollows);
-    case ColRate: return linetax::ValidColRate(l, v, dutyFollows);
-    case ColAmount: return linetax::ValidColAmount(l, v, dutyFollows);
-    case ColDiscRate: return linetax::ValidColDiscRate(l, v, dutyFollows);
-    case ColDiscVal: return linetax::ValidColDiscVal(l, v, dutyFollows);
-    case ColEDRate: return linetax::ValidColEDRate(l, v, dutyFollows);
-    case ColEDVal: return linetax::ValidColEDVal(l, v, dutyFollows);
-    case ColCessRate: return ValidColCessRate(l, v, dutyFollows);
-    case ColCessVal: return ValidColCessVal(l, v, dutyFollows);
-    case ColPack: return linetax::ValidColPackVal(l, v);
-    case ColSTaxRate: return linetax::ValidColTaxRate(l, v);
-    case ColSTaxVal: return linetax::ValidColTaxVal(l, v);
-    default: return CellResult::accept();
+    case ColQty:
+        return linetax::ValidColQty(l, v, linked, dutyFollows);
+    case ColRate:
+        return linetax::ValidColRate(l, v, dutyFollows);
+    case ColAmount:
+        return linetax::ValidColAmount(l, v, dutyFollows);
+    case ColDiscRate:
+        return linetax::ValidColDiscRate(l, v, dutyFollows);
+    case ColDiscVal:
+        return linetax::ValidColDiscVal(l, v, dutyFollows);
+    case ColEDRate:
+        return linetax::ValidColEDRate(l, v, dutyFollows);
+    case ColEDVal:
+        return linetax::ValidColEDVal(l, v, dutyFollows);
+    case ColCessRate:
+        return ValidColCessRate(l, v, dutyFollows);
+    case ColCessVal:
+        return ValidColCessVal(l, v, dutyFollows);
+    case ColPack:
+        return linetax::ValidColPackVal(l, v);
+    case ColSTaxRate:
+        return linetax::ValidColTaxRate(l, v);
+    case ColSTaxVal:
+        return linetax::ValidColTaxVal(l, v);
+    default:
+        return CellResult::accept();
     }
 }
 

@@ -12,9 +12,33 @@
 namespace orders::linetax {
 
 enum Col {
-    ColSrNo = 0, ColCode, ColName, ColUnit, ColQty, ColRate, ColAmount, ColDiscRate, ColDiscVal, ColEDRate,
-    ColEDVal, ColSubTotal, ColCessRate, ColCessVal, ColPack, ColTaxType, ColSTaxRate, ColSTaxVal, ColTotal,
-    ColUnitId, ColPrdId, ColLnkNew2Id, ColLnkNew1Id, ColSpare23, ColSpare24, ColPendQty, ColRemark,
+    ColSrNo = 0,
+    ColCode,
+    ColName,
+    ColUnit,
+    ColQty,
+    ColRate,
+    ColAmount,
+    ColDiscRate,
+    ColDiscVal,
+    ColEDRate,
+    ColEDVal,
+    ColSubTotal,
+    ColCessRate,
+    ColCessVal,
+    ColPack,
+    ColTaxType,
+    ColSTaxRate,
+    ColSTaxVal,
+    ColTotal,
+    ColUnitId,
+    ColPrdId,
+    ColLnkNew2Id,
+    ColLnkNew1Id,
+    ColSpare23,
+    ColSpare24,
+    ColPendQty,
+    ColRemark,
     ColCount
 };
 
@@ -59,9 +83,9 @@ void SetLineOpen(OrderLine& line, bool open);
 void DisplayLine(OrderLine& line);
 
 struct Totals {
-    Currency qty;  // plain sum
+    Currency qty; // plain sum
     Currency amount, disc, duty, cess, pack, stax;
-    Currency net;  // line totals plus cess
+    Currency net; // line totals plus cess
 };
 Totals SumLines(const QList<OrderLine>& rows);
 

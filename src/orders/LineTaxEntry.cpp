@@ -10,9 +10,13 @@ const QString kValidation = QStringLiteral("Validation Message");
 const QString kValidationLower = QStringLiteral("Validation message");
 const QString kInformative = QStringLiteral("Informative message");
 
-QString twoLines(const QString& a, const QString& b) { return a + QLatin1Char('\n') + b; }
+QString twoLines(const QString& a, const QString& b) {
+    return a + QLatin1Char('\n') + b;
+}
 
-CellResult tooLarge() { return CellResult::refuse(QStringLiteral("The number is too large."), kValidation); }
+CellResult tooLarge() {
+    return CellResult::refuse(QStringLiteral("The number is too large."), kValidation);
+}
 
 int taxIdOfType(const QString& type) {
     const QString t = type.trimmed().toUpper();
@@ -23,8 +27,7 @@ int taxIdOfType(const QString& type) {
 
 } // namespace
 
-LineTaxEntry::LineTaxEntry(EntryLookups& lookups)
-    : OrderEntry(lookups), m_lookups(lookups) {
+LineTaxEntry::LineTaxEntry(EntryLookups& lookups) : OrderEntry(lookups), m_lookups(lookups) {
     clearLines();
 }
 
@@ -44,7 +47,8 @@ void LineTaxEntry::newDocument() {
 
 void LineTaxEntry::showDocument(const OrderDoc& doc) {
     rows = doc.lines;
-    for (OrderLine& l : rows) linetax::DisplayLine(l);
+    for (OrderLine& l : rows)
+        linetax::DisplayLine(l);
     rows.append(OrderLine{});
     renumber();
     terms = doc.terms;
@@ -75,7 +79,8 @@ GridGate LineTaxEntry::gridKey(int row, int col, QString* message, QString* titl
     if (row < 0 || row >= rows.size()) return GridGate::Ignore;
     const OrderLine& l = rows[row];
     if (openQty && col == linetax::ColQty) return GridGate::Ignore;
-    if (linked && (col == linetax::ColCode || col == linetax::ColName || col == linetax::ColAmount)) return GridGate::Ignore;
+    if (linked && (col == linetax::ColCode || col == linetax::ColName || col == linetax::ColAmount))
+        return GridGate::Ignore;
     if (linetax::ColumnKind(col) == 3) return GridGate::Ignore;
     auto refuse = [&](const QString& m, const QString& t) {
         if (message) *message = m;
@@ -84,18 +89,22 @@ GridGate LineTaxEntry::gridKey(int row, int col, QString* message, QString* titl
     };
     if (col > linetax::ColName && !l.hasProduct())
         return refuse(QStringLiteral("Please select the product first."), kValidationLower);
-    if (col > linetax::ColQty && !l.qtyGiven()) return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
+    if (col > linetax::ColQty && !l.qtyGiven())
+        return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
     if (col > linetax::ColTaxType && l.taxType.trimmed().isEmpty())
         return refuse(QStringLiteral("Please select Tax Type"), kValidation);
     eduTax.mode = -1;
-    if (l.open && (col == linetax::ColAmount || col == linetax::ColDiscVal || col == linetax::ColEDVal || col == linetax::ColCessVal ||
-                   col == linetax::ColSTaxVal))
+    if (l.open && (col == linetax::ColAmount || col == linetax::ColDiscVal || col == linetax::ColEDVal ||
+                   col == linetax::ColCessVal || col == linetax::ColSTaxVal))
         return GridGate::Ignore;
     if (linked && col == linetax::ColRate) return GridGate::AskPassword;
     switch (linetax::ColumnKind(col)) {
-    case 2: return GridGate::OpenList;
-    case 1: return GridGate::OpenNumber;
-    default: return GridGate::OpenText;
+    case 2:
+        return GridGate::OpenList;
+    case 1:
+        return GridGate::OpenNumber;
+    default:
+        return GridGate::OpenText;
     }
 }
 
@@ -108,7 +117,8 @@ CellResult LineTaxEntry::commitText(int row, int col, const QString& text) {
         }
         const std::optional<ProductInfo> p = m_lookups.productByCode(text);
         if (!p || p->prdId < 1)
-            return CellResult::refuse(QStringLiteral("There is no product with this code!"), kValidationLower);
+            return CellResult::refuse(QStringLiteral("There is no product with this code!"),
+                                      kValidationLower);
         fillFromProduct(row, *p);
         rows[row].prdCode = text;
         return CellResult::accept();
@@ -146,8 +156,8 @@ CellResult LineTaxEntry::commitProductName(int row, const QString& name) {
     }
     const std::optional<ProductInfo> p = m_lookups.productByName(name);
     if (!p || p->prdId < 1)
-        return CellResult::refuse(twoLines(QStringLiteral("The following product not found in master."), name),
-                                  kInformative);
+        return CellResult::refuse(
+            twoLines(QStringLiteral("The following product not found in master."), name), kInformative);
     fillFromProduct(row, *p);
     rows[row].prdName = name;
     rows[row].prdCode = p->code;
@@ -198,7 +208,9 @@ CellResult LineTaxEntry::commitUnit(int row, const QString& name) {
         return CellResult::accept();
     }
     const std::optional<NamedId> u = m_lookups.unitByName(name);
-    if (!u) return CellResult::refuse(twoLines(QStringLiteral("The following Unit not found in master."), name), kInformative);
+    if (!u)
+        return CellResult::refuse(twoLines(QStringLiteral("The following Unit not found in master."), name),
+                                  kInformative);
     l.unitName = u->name.isEmpty() ? name : u->name;
     l.unitId = u->id;
     return CellResult::accept();
@@ -214,7 +226,9 @@ void LineTaxEntry::commitTaxType(int row, const QString& type) {
     calcTotals();
 }
 
-CellResult LineTaxEntry::rowCheck(int row) const { return LineRowCheck(rows, row); }
+CellResult LineTaxEntry::rowCheck(int row) const {
+    return LineRowCheck(rows, row);
+}
 
 void LineTaxEntry::deleteRow(int row) {
     if (row < 0 || row >= rows.size()) return;
@@ -280,7 +294,8 @@ OrderDoc LineTaxEntry::document(const OrderHeader& header) const {
     doc.header.sttsId = sttsId;
     doc.header.staxType = DocTax::None;
     doc.lines = lines();
-    for (int i = 0; i < doc.lines.size(); ++i) doc.lines[i].srNo = i + 1;
+    for (int i = 0; i < doc.lines.size(); ++i)
+        doc.lines[i].srNo = i + 1;
     doc.terms = filledTerms();
     doc.extras = extras;
     doc.footer.net = totals.net;

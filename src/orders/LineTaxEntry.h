@@ -23,7 +23,6 @@ public:
     void newDocument() override;
     void showDocument(const OrderDoc& doc) override;
 
-
     // ---- the line grid
     const LineColumns& columns() const override;
     GridGate gridKey(int row, int col, QString* message, QString* title) override;

@@ -24,7 +24,8 @@ namespace {
 QString numberText(const QString& pref, qint64 no) {
     const QString p = pref.trimmed();
     if (p.isEmpty()) return QString::number(no);
-    return p.endsWith(QLatin1Char('/')) ? p + QString::number(no) : p + QLatin1Char('/') + QString::number(no);
+    return p.endsWith(QLatin1Char('/')) ? p + QString::number(no)
+                                        : p + QLatin1Char('/') + QString::number(no);
 }
 
 } // namespace
@@ -34,7 +35,9 @@ QString numberText(const QString& pref, qint64 no) {
 OrderDocEntry::OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
     : m_year(cnYear), m_master(cnMaster), m_context(context) {}
 
-qint64 OrderDocEntry::proposeNumber(const QString& prefix) { return ProposeDocNo(m_year, m_context(), prefix); }
+qint64 OrderDocEntry::proposeNumber(const QString& prefix) {
+    return ProposeDocNo(m_year, m_context(), prefix);
+}
 
 std::optional<docservices::DocNumber> OrderDocEntry::storedNumber(qint32 id) {
     const std::optional<StoredNumber> n = ReadNumber(m_year, m_context(), id);
@@ -44,7 +47,8 @@ std::optional<docservices::DocNumber> OrderDocEntry::storedNumber(qint32 id) {
 
 QList<docservices::DocRef> OrderDocEntry::browseList(const QString& prefix) {
     QList<docservices::DocRef> refs;
-    for (const BrowseRow& b : BrowseList(m_year, m_context(), prefix)) refs.append({b.spOrdId, b.docNo});
+    for (const BrowseRow& b : BrowseList(m_year, m_context(), prefix))
+        refs.append({b.spOrdId, b.docNo});
     return refs;
 }
 
@@ -53,7 +57,8 @@ DocUse OrderDocEntry::use(qint32 id) {
     DocUse d;
     d.used = u.used;
     d.scheduled = u.scheduled;
-    if (u.forbidEdit) d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
+    if (u.forbidEdit)
+        d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
     if (u.scheduled)
         d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
     else if (u.forbidDelete)
@@ -61,7 +66,9 @@ DocUse OrderDocEntry::use(qint32 id) {
     return d;
 }
 
-DocOutcome OrderDocEntry::remove(qint32 id) { return Outcome(DeleteOrder(m_year, m_master, m_context(), id)); }
+DocOutcome OrderDocEntry::remove(qint32 id) {
+    return Outcome(DeleteOrder(m_year, m_master, m_context(), id));
+}
 
 DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
     request.isNew = isNew;
@@ -84,7 +91,9 @@ DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
 SchDocEntry::SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
     : m_year(cnYear), m_master(cnMaster), m_context(context) {}
 
-qint64 SchDocEntry::proposeNumber(const QString&) { return sch::ProposeSchNo(m_year); }
+qint64 SchDocEntry::proposeNumber(const QString&) {
+    return sch::ProposeSchNo(m_year);
+}
 
 DocUse SchDocEntry::use(qint32 id) {
     DocUse d;
@@ -92,7 +101,9 @@ DocUse SchDocEntry::use(qint32 id) {
     return d;
 }
 
-DocOutcome SchDocEntry::remove(qint32 id) { return Outcome(sch::DeleteSchedule(m_year, m_context(), id)); }
+DocOutcome SchDocEntry::remove(qint32 id) {
+    return Outcome(sch::DeleteSchedule(m_year, m_context(), id));
+}
 
 DocOutcome SchDocEntry::save(bool isNew, qint32 id) {
     doc.header.spOrdSchId = id;

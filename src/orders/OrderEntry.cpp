@@ -9,7 +9,9 @@ const QString kValidationLower = QStringLiteral("Validation message");
 const QString kInformative = QStringLiteral("Informative message");
 const QString kExtraTitle = QStringLiteral("Validaiton Message");
 
-QString twoLines(const QString& a, const QString& b) { return a + QLatin1Char('\n') + b; }
+QString twoLines(const QString& a, const QString& b) {
+    return a + QLatin1Char('\n') + b;
+}
 
 } // namespace
 
@@ -21,7 +23,9 @@ CellResult LineRowCheck(const QList<OrderLine>& rows, int row) {
     return CellResult::accept();
 }
 
-TermsEntry::TermsEntry(EntryLookups& lookups) : m_termLookups(lookups) { clearTerms(); }
+TermsEntry::TermsEntry(EntryLookups& lookups) : m_termLookups(lookups) {
+    clearTerms();
+}
 
 void TermsEntry::clearTerms() {
     terms.clear();
@@ -30,16 +34,20 @@ void TermsEntry::clearTerms() {
 
 void TermsEntry::setExtraDefinitions(const QList<ExtraRow>& definitions) {
     extras = definitions;
-    for (ExtraRow& e : extras) e.value.clear();
+    for (ExtraRow& e : extras)
+        e.value.clear();
 }
 
 // ------------------------------------------------------------- terms
 
 int TermsEntry::termColumnKind(int col) {
     switch (col) {
-    case 1: return 2;
-    case 2: return 0;
-    default: return 3;
+    case 1:
+        return 2;
+    case 2:
+        return 0;
+    default:
+        return 3;
     }
 }
 
@@ -52,7 +60,9 @@ CellResult TermsEntry::commitTerm(int row, const QString& name, bool byEnter) {
         return CellResult::accept();
     }
     const std::optional<NamedId> t = m_termLookups.termByName(name);
-    if (!t) return CellResult::refuse(twoLines(QStringLiteral("The following term not found in master. "), name), kInformative);
+    if (!t)
+        return CellResult::refuse(twoLines(QStringLiteral("The following term not found in master. "), name),
+                                  kInformative);
     terms[row].termId = t->id;
     terms[row].termName = name;
     if (terms.last().hasTerm()) terms.append(TermRow{});
@@ -102,7 +112,8 @@ CellResult TermsEntry::commitExtra(int row, const QString& value) {
     if (code == QLatin1String("2") && n < Currency())
         return CellResult::refuse(QStringLiteral("Value less than zero is not allowded."), kExtraTitle);
     if (code == QLatin1String("3") && n <= Currency())
-        return CellResult::refuse(QStringLiteral("Value less than or equal to zero or blank is not allowded."), kExtraTitle);
+        return CellResult::refuse(
+            QStringLiteral("Value less than or equal to zero or blank is not allowded."), kExtraTitle);
     extras[row].value = value;
     return CellResult::accept();
 }
@@ -110,7 +121,8 @@ CellResult TermsEntry::commitExtra(int row, const QString& value) {
 // ------------------------------------------------------------- lines
 
 void OrderEntry::renumber() {
-    for (int i = 0; i < rows.size(); ++i) rows[i].srNo = i + 1;
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].srNo = i + 1;
 }
 
 void OrderEntry::clearProduct(int row) {
@@ -137,13 +149,15 @@ CheckResult OrderEntry::checkBeforeSave(const HeaderInputs& h) const {
     if (strict) {
         if (h.jobWork.trimmed().isEmpty()) return fail(QStringLiteral("Enter JobWork"), FocusTarget::JobWork);
         if (h.color.trimmed().isEmpty()) return fail(QStringLiteral("Enter Color"), FocusTarget::Color);
-        if (h.remarks.trimmed().isEmpty()) return fail(QStringLiteral("Enter Remark of the document."), FocusTarget::Remarks);
+        if (h.remarks.trimmed().isEmpty())
+            return fail(QStringLiteral("Enter Remark of the document."), FocusTarget::Remarks);
     }
     if (rows.size() <= 1) return fail(QStringLiteral("Enter atleast one product."), FocusTarget::Grid);
     for (int i = 0; i < filledRows(); ++i) {
         const OrderLine& l = rows[i];
         if (!l.qtyGiven())
-            return fail(QStringLiteral("Quantity should not be zero."), FocusTarget::Grid, kValidationLower, i);
+            return fail(QStringLiteral("Quantity should not be zero."), FocusTarget::Grid, kValidationLower,
+                        i);
         if (strict && l.unitId == 0)
             return fail(QStringLiteral("Select Unit of the product."), FocusTarget::Grid, kValidation, i);
     }
@@ -166,10 +180,11 @@ CheckResult TermsEntry::checkExtras() const {
         if (code == QLatin1String("1") && v.isEmpty())
             return fail(QStringLiteral("Blank Value is not allowded."), FocusTarget::Extra, kValidation, i);
         if (code == QLatin1String("2") && n < Currency())
-            return fail(QStringLiteral("Value less than zero is not allowded."), FocusTarget::Extra, kValidation, i);
-        if (code == QLatin1String("3") && n <= Currency())
-            return fail(QStringLiteral("Value can not be Less than or equal to zero or blank."), FocusTarget::Extra,
+            return fail(QStringLiteral("Value less than zero is not allowded."), FocusTarget::Extra,
                         kValidation, i);
+        if (code == QLatin1String("3") && n <= Currency())
+            return fail(QStringLiteral("Value can not be Less than or equal to zero or blank."),
+                        FocusTarget::Extra, kValidation, i);
     }
     return {};
 }

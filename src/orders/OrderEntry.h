@@ -69,12 +69,12 @@ struct CheckResult {
 
 // What a key typed on a line-grid cell leads to.
 enum class GridGate {
-    Ignore,       // the key does nothing
-    Message,      // show the message; no editor
-    AskPassword,  // the rate of a linked line: the edit/delete password first
-    OpenText,     // the text editor
-    OpenNumber,   // the text editor as a number editor
-    OpenList,     // the column's list
+    Ignore,      // the key does nothing
+    Message,     // show the message; no editor
+    AskPassword, // the rate of a linked line: the edit/delete password first
+    OpenText,    // the text editor
+    OpenNumber,  // the text editor as a number editor
+    OpenList,    // the column's list
 };
 
 // The header state both order entries keep: how the order came about, its
@@ -133,9 +133,10 @@ private:
 // Where the line grid shows each field of a line; -1 where it has no column.
 struct LineColumns {
     int count = 0;
-    int srNo = 0, code = -1, name = -1, unit = -1, qty = -1, rate = -1, amount = -1, discRate = -1, discVal = -1,
-        edRate = -1, edVal = -1, subTotal = -1, cessRate = -1, cessVal = -1, pack = -1, taxType = -1, staxRate = -1,
-        staxVal = -1, total = -1, unitId = -1, prdId = -1, lnkNew2Id = -1, lnkNew1Id = -1, pendQty = -1, remark = -1;
+    int srNo = 0, code = -1, name = -1, unit = -1, qty = -1, rate = -1, amount = -1, discRate = -1,
+        discVal = -1, edRate = -1, edVal = -1, subTotal = -1, cessRate = -1, cessVal = -1, pack = -1,
+        taxType = -1, staxRate = -1, staxVal = -1, total = -1, unitId = -1, prdId = -1, lnkNew2Id = -1,
+        lnkNew1Id = -1, pendQty = -1, remark = -1;
 };
 
 // An order's state: header, terms and extras, and the line rows with the

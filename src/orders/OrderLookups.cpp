@@ -17,15 +17,14 @@ Currency money(double v) {
 
 // The lookups read through the library: an error shows its box and gives the
 // neutral answer, as a failed single-value read does.
-template <typename F, typename T>
-T trapped(F&& read, T neutral) {
+template <typename F, typename T> T trapped(F&& read, T neutral) {
     try {
         return read();
     } catch (const std::exception& e) {
         const LibFun01::ErrorInfo i = LibFun01::errorInfo(e);
         LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
-                                 QString::number(i.number) + QLatin1Char(' ') + i.description + QLatin1Char(' ') +
-                                     i.source,
+                                 QString::number(i.number) + QLatin1Char(' ') + i.description +
+                                     QLatin1Char(' ') + i.source,
                                  QStringLiteral("Velmora internal error (LibFun01/01)"));
         return neutral;
     }
@@ -34,21 +33,24 @@ T trapped(F&& read, T neutral) {
 } // namespace
 
 std::optional<ProductInfo> DbOrderLookups::product(const QString& where, const QVariant& value) {
-    return trapped([&]() -> std::optional<ProductInfo> {
-    db::Recordset rs = m_cn.query(QStringLiteral("SELECT p.PrdId, p.PrdCode, p.PrdName, p.PrdUnit1Id, u.UnitSName "
-                                                 "FROM PrdMst p LEFT JOIN UnitMst u ON u.UnitId = p.PrdUnit1Id "
-                                                 "WHERE p.NewId = ? AND %1 ORDER BY p.PrdId")
-                                      .arg(where),
-                                  {m_newId, value});
-    if (rs.eof()) return std::nullopt;
-    ProductInfo p;
-    p.prdId = rs.value(0).toInt();
-    p.code = rs.value(1).toString();
-    p.name = rs.value(2).toString();
-    p.unitId = rs.value(3).toInt();
-    p.unitName = rs.value(4).toString();
-    return p;
-    }, std::optional<ProductInfo>());
+    return trapped(
+        [&]() -> std::optional<ProductInfo> {
+            db::Recordset rs =
+                m_cn.query(QStringLiteral("SELECT p.PrdId, p.PrdCode, p.PrdName, p.PrdUnit1Id, u.UnitSName "
+                                          "FROM PrdMst p LEFT JOIN UnitMst u ON u.UnitId = p.PrdUnit1Id "
+                                          "WHERE p.NewId = ? AND %1 ORDER BY p.PrdId")
+                               .arg(where),
+                           {m_newId, value});
+            if (rs.eof()) return std::nullopt;
+            ProductInfo p;
+            p.prdId = rs.value(0).toInt();
+            p.code = rs.value(1).toString();
+            p.name = rs.value(2).toString();
+            p.unitId = rs.value(3).toInt();
+            p.unitName = rs.value(4).toString();
+            return p;
+        },
+        std::optional<ProductInfo>());
 }
 
 std::optional<ProductInfo> DbOrderLookups::productByCode(const QString& code) {
@@ -65,38 +67,49 @@ std::optional<ProductInfo> DbOrderLookups::productById(qint32 prdId) {
 
 Currency DbOrderLookups::prdTax(qint32 prdId, const QDate& date, const Currency& base, int taxId) {
     if (prdId <= 0) return {};
-    return trapped([&] {
-        return money(mdlPrdTax::GetPrdTax(m_cn, prdId, m_newId, date, base.toDouble(), taxId, mdlPrdTax::RatePercent));
-    }, Currency());
+    return trapped(
+        [&] {
+            return money(mdlPrdTax::GetPrdTax(m_cn, prdId, m_newId, date, base.toDouble(), taxId,
+                                              mdlPrdTax::RatePercent));
+        },
+        Currency());
 }
 
 Currency DbOrderLookups::prdRate(const QDate& date, qint32 prdId, qint32 actId) {
     qint32 party = actId;
-    return trapped([&] { return money(mdlPrdTax::FindPrdRate(m_cn, m_newId, date, prdId, party, 2)); }, Currency());
+    return trapped([&] { return money(mdlPrdTax::FindPrdRate(m_cn, m_newId, date, prdId, party, 2)); },
+                   Currency());
 }
 
 std::optional<NamedId> DbOrderLookups::unitByName(const QString& name) {
-    const QVariant id = trapped([&] {
-        return m_cn.scalar(QStringLiteral("SELECT UnitId FROM UnitMst WHERE upper(trim(UnitSName)) = upper(trim(?)) "
-                                          "ORDER BY UnitId"),
-                           {name});
-    }, QVariant());
+    const QVariant id = trapped(
+        [&] {
+            return m_cn.scalar(
+                QStringLiteral("SELECT UnitId FROM UnitMst WHERE upper(trim(UnitSName)) = upper(trim(?)) "
+                               "ORDER BY UnitId"),
+                {name});
+        },
+        QVariant());
     if (id.isNull()) return std::nullopt;
     return NamedId{id.toInt(), name};
 }
 
 std::optional<NamedId> DbOrderLookups::termByName(const QString& name) {
-    const QVariant id = trapped([&] {
-        return m_cn.scalar(QStringLiteral("SELECT TermId FROM TermMst WHERE upper(trim(TermName)) = upper(trim(?)) "
-                                          "ORDER BY TermId"),
-                           {name});
-    }, QVariant());
+    const QVariant id = trapped(
+        [&] {
+            return m_cn.scalar(
+                QStringLiteral("SELECT TermId FROM TermMst WHERE upper(trim(TermName)) = upper(trim(?)) "
+                               "ORDER BY TermId"),
+                {name});
+        },
+        QVariant());
     if (id.isNull()) return std::nullopt;
     return NamedId{id.toInt(), name};
 }
 
 QString DbOrderLookups::unitName(qint32 unitId) {
-    return LibFun01::GetFieldVal(m_cn, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {unitId})
+    return LibFun01::GetFieldVal(m_cn, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"),
+                                 {unitId})
         .toString();
 }
 

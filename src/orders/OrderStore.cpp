@@ -17,7 +17,8 @@ const QString kOrderKinds = QStringLiteral("DocId IN (2, 6)");
 const QString kSamePrefix = QStringLiteral("upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
 
 qint64 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    const QVariant v =
+        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
     return v.isNull() ? 1 : v.toLongLong() + 1;
 }
 
@@ -30,9 +31,13 @@ Currency cur(const QVariant& v) {
     }
 }
 
-QDate day(const QVariant& v) { return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd")); }
+QDate day(const QVariant& v) {
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
 
-double dbl(const Currency& c) { return c.toDouble(); }
+double dbl(const Currency& c) {
+    return c.toDouble();
+}
 
 QString dbErrorText(const QString& what, const std::exception& e) {
     QString detail;
@@ -70,9 +75,10 @@ QString LatestPrefix(db::Connection& cnYear, const OrderContext& ctx) {
 
 qint32 FindOrder(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix, qint64 docNo) {
     return cnYear
-        .scalar(QStringLiteral("SELECT o.SPOrdId FROM SPOrd o WHERE o.NewId = ? AND o.OldId = ? AND %1 AND %2 "
-                               "AND o.DocNo = ? AND EXISTS (SELECT 1 FROM SPOrdDet d WHERE d.SPOrdId = o.SPOrdId) "
-                               "ORDER BY o.SPOrdId LIMIT 1")
+        .scalar(QStringLiteral(
+                    "SELECT o.SPOrdId FROM SPOrd o WHERE o.NewId = ? AND o.OldId = ? AND %1 AND %2 "
+                    "AND o.DocNo = ? AND EXISTS (SELECT 1 FROM SPOrdDet d WHERE d.SPOrdId = o.SPOrdId) "
+                    "ORDER BY o.SPOrdId LIMIT 1")
                     .arg(kOrderKinds, kSamePrefix),
                 {ctx.newId, ctx.oldId, prefix, docNo})
         .toInt();
@@ -80,7 +86,8 @@ qint32 FindOrder(db::Connection& cnYear, const OrderContext& ctx, const QString&
 
 std::optional<StoredNumber> ReadNumber(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId) {
     db::Recordset rs = cnYear.query(
-        QStringLiteral("SELECT DocPref, DocNo, DocId FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
+        QStringLiteral(
+            "SELECT DocPref, DocNo, DocId FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
             .arg(kOrderKinds),
         {spOrdId, ctx.newId, ctx.oldId});
     if (rs.eof()) return std::nullopt;
@@ -88,8 +95,9 @@ std::optional<StoredNumber> ReadNumber(db::Connection& cnYear, const OrderContex
 }
 
 QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix) {
-    QString sql = QStringLiteral("SELECT o.SPOrdId, o.DocNo FROM SPOrd o WHERE o.NewId = ? AND o.OldId = ? "
-                                 "AND o.DocId = 2 AND EXISTS (SELECT 1 FROM SPOrdDet d WHERE d.SPOrdId = o.SPOrdId)");
+    QString sql =
+        QStringLiteral("SELECT o.SPOrdId, o.DocNo FROM SPOrd o WHERE o.NewId = ? AND o.OldId = ? "
+                       "AND o.DocId = 2 AND EXISTS (SELECT 1 FROM SPOrdDet d WHERE d.SPOrdId = o.SPOrdId)");
     QVariantList params{ctx.newId, ctx.oldId};
     if (!prefix.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND ") + kSamePrefix;
@@ -106,10 +114,11 @@ QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, con
 
 QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId) {
     QList<ExtraRow> out;
-    db::Recordset rs = cnMaster.query(QStringLiteral("SELECT SPFldId, SpFldName, SpFldValid FROM SpFldMst "
-                                                     "WHERE SpFldNewId = ? AND SpFldDocId = 2 "
-                                                     "AND trim(ifnull(SpFldDocType, '')) = '2' ORDER BY SPFldId"),
-                                      {newId});
+    db::Recordset rs =
+        cnMaster.query(QStringLiteral("SELECT SPFldId, SpFldName, SpFldValid FROM SpFldMst "
+                                      "WHERE SpFldNewId = ? AND SpFldDocId = 2 "
+                                      "AND trim(ifnull(SpFldDocType, '')) = '2' ORDER BY SPFldId"),
+                       {newId});
     for (; !rs.eof(); rs.next()) {
         ExtraRow e;
         e.fldId = rs.value(0).toInt();
@@ -125,11 +134,12 @@ QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId) {
 std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                                   qint32 spOrdId) {
     db::Recordset h = cnYear.query(
-        QStringLiteral("SELECT SPOrdId, DocId, DocPref, DocNo, DocDate, EffDate, ActId, IdMark1, IdMark2, OrdType, "
-                       "STaxType, PackChrgRate, PackChrgVal, DiscRate, DiscVal, ExcRate, ExcVal, ETRate, ETVal, "
-                       "STaxRate, STaxVal, AddOthRate, AddOthVal, LessOthRate, LessOthVal, OctrRate, OctrVal, "
-                       "AORate2, AOVal2, RoundUp, DocRmk, SttsId, OrdIsOpen FROM SPOrd "
-                       "WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
+        QStringLiteral(
+            "SELECT SPOrdId, DocId, DocPref, DocNo, DocDate, EffDate, ActId, IdMark1, IdMark2, OrdType, "
+            "STaxType, PackChrgRate, PackChrgVal, DiscRate, DiscVal, ExcRate, ExcVal, ETRate, ETVal, "
+            "STaxRate, STaxVal, AddOthRate, AddOthVal, LessOthRate, LessOthVal, OctrRate, OctrVal, "
+            "AORate2, AOVal2, RoundUp, DocRmk, SttsId, OrdIsOpen FROM SPOrd "
+            "WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
             .arg(kOrderKinds),
         {spOrdId, ctx.newId, ctx.oldId});
     if (h.eof()) return std::nullopt;
@@ -146,9 +156,9 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     hd.jobWork = h["IdMark1"].toString();
     hd.color = h["IdMark2"].toString();
     const QString ordType = h["OrdType"].toString().trimmed();
-    hd.ordType = ordType == QLatin1String("1") ? QStringLiteral("BO")
+    hd.ordType = ordType == QLatin1String("1")   ? QStringLiteral("BO")
                  : ordType == QLatin1String("2") ? QStringLiteral("SC")
-                                                  : QString();
+                                                 : QString();
     const int tax = int(Num(h["STaxType"].toString()).trunc().raw() / Currency::Scale);
     hd.staxType = (tax >= 1 && tax <= 4) ? DocTax(tax) : DocTax::None;
     hd.remarks = h["DocRmk"].toString();
@@ -156,18 +166,19 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     hd.openQty = h["OrdIsOpen"].toString().trimmed() == QLatin1String("1");
 
     Footer& f = doc.footer;
-    const char* boxCols[ChargeBoxCount] = {"PackChrgRate", "PackChrgVal", "DiscRate",   "DiscVal",
+    const char* boxCols[ChargeBoxCount] = {"PackChrgRate", "PackChrgVal", "DiscRate",    "DiscVal",
                                            "ETRate",       "ETVal",       "LessOthRate", "LessOthVal",
                                            "STaxRate",     "STaxVal",     "OctrRate",    "OctrVal",
                                            "AddOthRate",   "AddOthVal",   "AORate2",     "AOVal2"};
-    for (int b = 0; b < ChargeBoxCount; ++b) f.box[b] = R2(cur(h[boxCols[b]]));
+    for (int b = 0; b < ChargeBoxCount; ++b)
+        f.box[b] = R2(cur(h[boxCols[b]]));
     f.dutyRate = R2(cur(h["ExcRate"]));
     f.dutyVal = R2(cur(h["ExcVal"]));
     f.round = R2(cur(h["RoundUp"]));
     h = db::Recordset();
 
-    db::Recordset party = cnMaster.query(QStringLiteral("SELECT ActUsrCode1, ActName FROM ActMst WHERE ActId = ?"),
-                                         {hd.actId});
+    db::Recordset party =
+        cnMaster.query(QStringLiteral("SELECT ActUsrCode1, ActName FROM ActMst WHERE ActId = ?"), {hd.actId});
     if (!party.eof()) {
         hd.actCode = party.value(0).toString();
         hd.actName = party.value(1).toString();
@@ -178,26 +189,29 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     };
     QHash<qint32, Prd> products;
     QHash<qint32, QString> units;
-    db::Recordset d = cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, EDRate, "
-                                                  "EDVal, STax1Rate, STax1Val, PrdExt3, DRemark, ExRate, ExPUnit, "
-                                                  "PackChrgVal FROM SPOrdDet "
-                                                  "WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
-                                   {spOrdId});
+    db::Recordset d =
+        cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, EDRate, "
+                                    "EDVal, STax1Rate, STax1Val, PrdExt3, DRemark, ExRate, ExPUnit, "
+                                    "PackChrgVal FROM SPOrdDet "
+                                    "WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
+                     {spOrdId});
     for (; !d.eof(); d.next()) {
         OrderLine l;
         l.srNo = d["SrNo"].toInt();
         l.prdId = d["PrdId"].toInt();
         if (!products.contains(l.prdId)) {
-            db::Recordset p = cnMaster.query(QStringLiteral("SELECT PrdCode, PrdName FROM PrdMst WHERE PrdId = ?"), {l.prdId});
+            db::Recordset p = cnMaster.query(
+                QStringLiteral("SELECT PrdCode, PrdName FROM PrdMst WHERE PrdId = ?"), {l.prdId});
             products.insert(l.prdId, p.eof() ? Prd{} : Prd{p.value(0).toString(), p.value(1).toString()});
         }
         l.prdCode = products.value(l.prdId).code;
         l.prdName = products.value(l.prdId).name;
         l.unitId = d["UnitId"].toInt();
         if (!units.contains(l.unitId))
-            units.insert(l.unitId,
-                         cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {l.unitId})
-                             .toString());
+            units.insert(
+                l.unitId,
+                cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {l.unitId})
+                    .toString());
         l.unitName = units.value(l.unitId);
         const Currency rate = cur(d["Rate"]);
         l.rate = R2(rate);
@@ -230,26 +244,30 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     // An order without lines does not show.
     if (doc.lines.isEmpty()) return std::nullopt;
 
-    for (db::Recordset t = cnYear.query(QStringLiteral("SELECT TermId, TermVal FROM SPOrdTerm WHERE SPOrdId = ? "
-                                                       "ORDER BY SPOrdTermId"),
-                                        {spOrdId});
+    for (db::Recordset t =
+             cnYear.query(QStringLiteral("SELECT TermId, TermVal FROM SPOrdTerm WHERE SPOrdId = ? "
+                                         "ORDER BY SPOrdTermId"),
+                          {spOrdId});
          !t.eof(); t.next()) {
         TermRow row;
         row.termId = t.value(0).toInt();
         row.value = t.value(1).toString();
         row.termName =
-            cnMaster.scalar(QStringLiteral("SELECT TermName FROM TermMst WHERE TermId = ?"), {row.termId}).toString();
+            cnMaster.scalar(QStringLiteral("SELECT TermName FROM TermMst WHERE TermId = ?"), {row.termId})
+                .toString();
         doc.terms.append(row);
     }
 
     QHash<qint32, QString> values;
-    for (db::Recordset x = cnYear.query(QStringLiteral("SELECT SPFldId, SpFldVal FROM SpFldDet WHERE SPId = ? "
-                                                       "AND trim(ifnull(SpFldDocType, '')) = '2' ORDER BY SpFldDetId"),
-                                        {spOrdId});
+    for (db::Recordset x =
+             cnYear.query(QStringLiteral("SELECT SPFldId, SpFldVal FROM SpFldDet WHERE SPId = ? "
+                                         "AND trim(ifnull(SpFldDocType, '')) = '2' ORDER BY SpFldDetId"),
+                          {spOrdId});
          !x.eof(); x.next())
         values.insert(x.value(0).toInt(), x.value(1).toString());
     doc.extras = ExtraDefinitions(cnMaster, ctx.newId);
-    for (ExtraRow& e : doc.extras) e.value = values.value(e.fldId);
+    for (ExtraRow& e : doc.extras)
+        e.value = values.value(e.fldId);
 
     hd.lnkTrn1Id = LnkMdl::LinkUseId(cnYear, kOrderFamily, spOrdId, ctx.newId, ctx.oldId);
     RebuildStoredFooter(doc.lines, f);
@@ -277,11 +295,13 @@ QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& 
     QString product = QStringLiteral("product %1").arg(sf.prdId);
     for (const OrderLine& l : lines)
         if (l.prdId == sf.prdId) {
-            product = l.prdName.trimmed().isEmpty() ? l.prdCode : QStringLiteral("%1 (%2)").arg(l.prdName, l.prdCode);
+            product = l.prdName.trimmed().isEmpty() ? l.prdCode
+                                                    : QStringLiteral("%1 (%2)").arg(l.prdName, l.prdCode);
             break;
         }
     const Currency pending = sf.pending < Currency() ? Currency() : sf.pending;
-    return QStringLiteral("Another user took from the same pending lines meanwhile: only %1 of %2 is still pending.")
+    return QStringLiteral(
+               "Another user took from the same pending lines meanwhile: only %1 of %2 is still pending.")
         .arg(pending.toString(), product);
 }
 
@@ -289,13 +309,16 @@ QString RenumberedText(const SaveResult& r) {
     const QString pref = r.docPref.trimmed();
     auto no = [&](qint64 n) {
         if (pref.isEmpty()) return QString::number(n);
-        return pref.endsWith(QLatin1Char('/')) ? pref + QString::number(n) : pref + QLatin1Char('/') + QString::number(n);
+        return pref.endsWith(QLatin1Char('/')) ? pref + QString::number(n)
+                                               : pref + QLatin1Char('/') + QString::number(n);
     };
-    return QStringLiteral("Order No. %1 has been taken by another order meanwhile.\nThis order is saved as Order No. %2.")
+    return QStringLiteral("Order No. %1 has been taken by another order meanwhile.\nThis order is saved as "
+                          "Order No. %2.")
         .arg(no(r.typedNo), no(r.docNo));
 }
 
-SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, const SaveRequest& req) {
+SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                     const SaveRequest& req) {
     SaveResult r;
     const OrderHeader& h = req.doc.header;
     const Footer& f = req.doc.footer;
@@ -311,10 +334,11 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             no = h.docNo;
             r.typedNo = no;
             // The number again, inside the transaction: active and cancelled orders keep theirs.
-            if (cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND %1 AND %2 "
-                                             "AND DocNo = ?")
-                                  .arg(kOrderKinds, kSamePrefix),
-                              {ctx.newId, ctx.oldId, pref, no})) {
+            if (cnYear.exists(
+                    QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND %1 AND %2 "
+                                   "AND DocNo = ?")
+                        .arg(kOrderKinds, kSamePrefix),
+                    {ctx.newId, ctx.oldId, pref, no})) {
                 no = maxDocNo(cnYear, ctx, pref) + 1;
                 r.renumbered = true;
             }
@@ -329,23 +353,24 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             pref = stored->docPref;
             no = stored->docNo;
         }
-        if (takesLinks && req.agQDefId <= 0) throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));
+        if (takesLinks && req.agQDefId <= 0)
+            throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));
 
         const qint32 grpId =
             cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {h.actId}).toInt();
 
-        QStringList cols{QStringLiteral("NewId"),   QStringLiteral("OldId"),    QStringLiteral("LocId"),
-                         QStringLiteral("SManId"),  QStringLiteral("DocId"),    QStringLiteral("DocDate"),
-                         QStringLiteral("GrpId"),   QStringLiteral("ActId"),    QStringLiteral("CNTId"),
-                         QStringLiteral("IdMark1"), QStringLiteral("IdMark2"),  QStringLiteral("EffDate"),
+        QStringList cols{QStringLiteral("NewId"),   QStringLiteral("OldId"),   QStringLiteral("LocId"),
+                         QStringLiteral("SManId"),  QStringLiteral("DocId"),   QStringLiteral("DocDate"),
+                         QStringLiteral("GrpId"),   QStringLiteral("ActId"),   QStringLiteral("CNTId"),
+                         QStringLiteral("IdMark1"), QStringLiteral("IdMark2"), QStringLiteral("EffDate"),
                          QStringLiteral("STaxType")};
-        QVariantList vals{ctx.newId, ctx.oldId, ctx.locId, 0,       kPurchaseOrder, h.docDate, grpId,
-                          h.actId,   0,         h.jobWork, h.color, h.effDate};
+        QVariantList vals{ctx.newId, ctx.oldId, ctx.locId, 0,         kPurchaseOrder, h.docDate,
+                          grpId,     h.actId,   0,         h.jobWork, h.color,        h.effDate};
         if (req.perLineTax)
             vals << QString();
         else
             vals << (h.staxType == DocTax::None ? QVariant() : QVariant(int(h.staxType)));
-        const char* boxCols[ChargeBoxCount] = {"PackChrgRate", "PackChrgVal", "DiscRate",   "DiscVal",
+        const char* boxCols[ChargeBoxCount] = {"PackChrgRate", "PackChrgVal", "DiscRate",    "DiscVal",
                                                "ETRate",       "ETVal",       "LessOthRate", "LessOthVal",
                                                "STaxRate",     "STaxVal",     "OctrRate",    "OctrVal",
                                                "AddOthRate",   "AddOthVal",   "AORate2",     "AOVal2"};
@@ -354,12 +379,13 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             vals << dbl(f.box[b]);
         }
         cols << QStringLiteral("ExcRate") << QStringLiteral("ExcVal") << QStringLiteral("TransIns")
-             << QStringLiteral("LORate2") << QStringLiteral("LOVal2") << QStringLiteral("Ext1") << QStringLiteral("Ext2")
-             << QStringLiteral("Ext3") << QStringLiteral("RoundUp") << QStringLiteral("LinkId") << QStringLiteral("DocAmt")
-             << QStringLiteral("DocRmk") << QStringLiteral("SttsId") << QStringLiteral("UserId")
-             << QStringLiteral("OrdIsOpen");
-        vals << dbl(f.dutyRate) << dbl(f.dutyVal) << 0 << 0 << 0 << QString() << 0 << QString() << dbl(f.round) << 0 << 0
-             << h.remarks << h.sttsId << ctx.userId << (h.openQty ? QStringLiteral("1") : QStringLiteral("2"));
+             << QStringLiteral("LORate2") << QStringLiteral("LOVal2") << QStringLiteral("Ext1")
+             << QStringLiteral("Ext2") << QStringLiteral("Ext3") << QStringLiteral("RoundUp")
+             << QStringLiteral("LinkId") << QStringLiteral("DocAmt") << QStringLiteral("DocRmk")
+             << QStringLiteral("SttsId") << QStringLiteral("UserId") << QStringLiteral("OrdIsOpen");
+        vals << dbl(f.dutyRate) << dbl(f.dutyVal) << 0 << 0 << 0 << QString() << 0 << QString()
+             << dbl(f.round) << 0 << 0 << h.remarks << h.sttsId << ctx.userId
+             << (h.openQty ? QStringLiteral("1") : QStringLiteral("2"));
         // With no order type chosen the column is left as it is.
         const QString ordType = h.ordType.trimmed().toUpper();
         if (ordType == QLatin1String("BO") || ordType == QLatin1String("SC")) {
@@ -373,12 +399,15 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                                .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                            QVariantList{id, pref, no} + vals);
         } else {
-            cnYear.execute(QStringLiteral("UPDATE SPOrd SET %1 = ? WHERE SPOrdId = ?").arg(cols.join(QStringLiteral(" = ?, "))),
+            cnYear.execute(QStringLiteral("UPDATE SPOrd SET %1 = ? WHERE SPOrdId = ?")
+                               .arg(cols.join(QStringLiteral(" = ?, "))),
                            vals + QVariantList{id});
             cnYear.execute(QStringLiteral("DELETE FROM SPOrdDet WHERE SPOrdId = ?"), {id});
             cnYear.execute(QStringLiteral("DELETE FROM SPOrdTerm WHERE SPOrdId = ?"), {id});
-            cnYear.execute(QStringLiteral("DELETE FROM SpFldDet WHERE trim(ifnull(SpFldDocType, '')) = '2' AND SPId = ?"),
-                           {id});
+            cnYear.execute(
+                QStringLiteral(
+                    "DELETE FROM SpFldDet WHERE trim(ifnull(SpFldDocType, '')) = '2' AND SPId = ?"),
+                {id});
         }
 
         const QList<OrderLine>& lines = req.doc.lines;
@@ -390,15 +419,17 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             const QString ext3 = type == QLatin1String("LST")   ? QStringLiteral("2")
                                  : type == QLatin1String("CST") ? QStringLiteral("3")
                                                                 : QStringLiteral("0");
-            cnYear.execute(QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate, "
-                                          "EDRate, EDVal, STax1Rate, STax1Val, Disc1Rate, Disc1Val, Disc2Rate, Disc2Val, "
-                                          "ExRate, ExPUnit, RgEntNo, RgPgNo, DRemark, PrdExt3, Qty1, PrdAmt, "
-                                          "PackChrgRate, PackChrgVal) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, '', ?, ?, ?, 0, 0, 0, ?)"),
-                           {detId++, id, i + 1, l.prdId, l.open ? -1.0 : dbl(l.qty), l.unitId, dbl(l.rate),
-                            dbl(l.edRate), dbl(l.edVal), dbl(l.staxRate), dbl(l.staxVal), dbl(l.discRate),
-                            dbl(l.discVal), dbl(l.cessRate), dbl(l.cessVal), req.perLineTax ? l.remark : QString(),
-                            l.remark, ext3, dbl(l.packVal)});
+            cnYear.execute(
+                QStringLiteral(
+                    "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate, "
+                    "EDRate, EDVal, STax1Rate, STax1Val, Disc1Rate, Disc1Val, Disc2Rate, Disc2Val, "
+                    "ExRate, ExPUnit, RgEntNo, RgPgNo, DRemark, PrdExt3, Qty1, PrdAmt, "
+                    "PackChrgRate, PackChrgVal) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, '', ?, ?, ?, 0, 0, 0, ?)"),
+                {detId++, id, i + 1, l.prdId, l.open ? -1.0 : dbl(l.qty), l.unitId, dbl(l.rate),
+                 dbl(l.edRate), dbl(l.edVal), dbl(l.staxRate), dbl(l.staxVal), dbl(l.discRate),
+                 dbl(l.discVal), dbl(l.cessRate), dbl(l.cessVal), req.perLineTax ? l.remark : QString(),
+                 l.remark, ext3, dbl(l.packVal)});
             LnkMdl::LinkLine ll;
             ll.srNo = i + 1;
             ll.prdId = l.prdId;
@@ -413,14 +444,17 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         qint64 termId = nextKey(cnYear, "SPOrdTerm", "SPOrdTermId");
         for (const TermRow& t : req.doc.terms) {
             if (!t.hasTerm()) continue;
-            cnYear.execute(QStringLiteral("INSERT INTO SPOrdTerm (SPOrdTermId, SPOrdId, TermId, TermVal) VALUES (?, ?, ?, ?)"),
-                           {termId++, id, t.termId, t.value});
+            cnYear.execute(
+                QStringLiteral(
+                    "INSERT INTO SPOrdTerm (SPOrdTermId, SPOrdId, TermId, TermVal) VALUES (?, ?, ?, ?)"),
+                {termId++, id, t.termId, t.value});
         }
         qint64 fldId = nextKey(cnYear, "SpFldDet", "SpFldDetId");
         for (const ExtraRow& e : req.doc.extras)
-            cnYear.execute(QStringLiteral("INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) "
-                                          "VALUES (?, ?, '2', ?, ?)"),
-                           {fldId++, id, e.fldId, e.value});
+            cnYear.execute(
+                QStringLiteral("INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) "
+                               "VALUES (?, ?, '2', ?, ?)"),
+                {fldId++, id, e.fldId, e.value});
 
         LnkMdl::LinkDoc ld;
         ld.docType = kOrderFamily;
@@ -472,7 +506,8 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
 
 // ------------------------------------------------------------- delete
 
-StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId) {
+StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                        qint32 spOrdId) {
     StoreResult r;
     const QString validation = QStringLiteral("Validation Message");
     try {
@@ -499,8 +534,9 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
         cnYear.execute(QStringLiteral("DELETE FROM SPOrd WHERE SPOrdId = ?"), {spOrdId});
         cnYear.execute(QStringLiteral("DELETE FROM SPOrdDet WHERE SPOrdId = ?"), {spOrdId});
         cnYear.execute(QStringLiteral("DELETE FROM SPOrdTerm WHERE SPOrdId = ?"), {spOrdId});
-        cnYear.execute(QStringLiteral("DELETE FROM SpFldDet WHERE trim(ifnull(SpFldDocType, '')) = '2' AND SPId = ?"),
-                       {spOrdId});
+        cnYear.execute(
+            QStringLiteral("DELETE FROM SpFldDet WHERE trim(ifnull(SpFldDocType, '')) = '2' AND SPId = ?"),
+            {spOrdId});
         LnkMdl::LinkDoc ld;
         ld.docType = kOrderFamily;
         ld.trnId = spOrdId;
@@ -532,18 +568,21 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
             return r;
         }
         if (LnkMdl::IsUsed(cnYear, kOrderFamily, spOrdId)) {
-            r.message = QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled.");
+            r.message =
+                QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled.");
             r.title = QStringLiteral("Informative message");
             r.icon = ui::mb::OKOnly;
             return r;
         }
         const int newDocId = stored->docId == kPurchaseOrder ? kCancelledOrder : kPurchaseOrder;
         if (newDocId == kPurchaseOrder &&
-            cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = 2 AND %1 "
-                                         "AND DocNo = ? AND SPOrdId <> ?")
-                              .arg(kSamePrefix),
-                          {ctx.newId, ctx.oldId, stored->docPref, stored->docNo, spOrdId})) {
-            r.message = QStringLiteral("Can't uncancel this order: an active order already has the same number.");
+            cnYear.exists(
+                QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = 2 AND %1 "
+                               "AND DocNo = ? AND SPOrdId <> ?")
+                    .arg(kSamePrefix),
+                {ctx.newId, ctx.oldId, stored->docPref, stored->docNo, spOrdId})) {
+            r.message =
+                QStringLiteral("Can't uncancel this order: an active order already has the same number.");
             r.title = QStringLiteral("Validation Message");
             r.icon = ui::mb::Information;
             return r;
@@ -559,7 +598,8 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
         r.icon = ui::mb::Information;
     } catch (const std::exception& e) {
         r = CancelResult{};
-        r.message = dbErrorText(QStringLiteral("The order could not be cancelled or uncancelled; nothing was changed."), e);
+        r.message = dbErrorText(
+            QStringLiteral("The order could not be cancelled or uncancelled; nothing was changed."), e);
         r.title = QStringLiteral("Informative message");
         r.icon = ui::mb::Critical;
     }

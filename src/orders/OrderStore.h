@@ -84,8 +84,8 @@ struct StoreResult {
 };
 
 struct SaveRequest {
-    OrderDoc doc;       // header, product lines, terms (with terms), extra fields, footer
-    bool isNew = true;  // insert (new number), else update doc.header.spOrdId
+    OrderDoc doc;        // header, product lines, terms (with terms), extra fields, footer
+    bool isNew = true;   // insert (new number), else update doc.header.spOrdId
     qint32 agQDefId = 0; // the link step the lines were taken through
     // The layout with taxes per line: lines keep their cess, packing charge
     // and remark (RgPgNo too), the header its education tax (footer boxes
@@ -103,7 +103,8 @@ struct SaveResult : StoreResult {
     qint32 lnkTrn1Id = 0;
 };
 
-SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, const SaveRequest& req);
+SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                     const SaveRequest& req);
 // What a link refusal says, with the product named from the order's lines.
 QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines);
 // The message a renumbered save shows.
@@ -112,7 +113,8 @@ QString RenumberedText(const SaveResult& r);
 // Deletes the order with its lines, terms, extra fields, link offer and link
 // use, after checking again inside the transaction that no schedule and no
 // link rule forbids it.
-StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId);
+StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                        qint32 spOrdId);
 
 // Cancels an active order (kind 2 to 6) or uncancels a cancelled one, with
 // its link offers. Refused when a later document took from it, and an

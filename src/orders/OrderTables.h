@@ -53,8 +53,22 @@ struct OrderLine {
 
 // The sixteen charge boxes, each with its edited-field code.
 enum ChargeBox {
-    PackRate = 0, PackVal, DiscRate, DiscVal, ETRate, ETVal, LORate, LOVal,
-    STaxRate, STaxVal, OctrRate, OctrVal, AORate, AOVal, Add2Rate, Add2Val,
+    PackRate = 0,
+    PackVal,
+    DiscRate,
+    DiscVal,
+    ETRate,
+    ETVal,
+    LORate,
+    LOVal,
+    STaxRate,
+    STaxVal,
+    OctrRate,
+    OctrVal,
+    AORate,
+    AOVal,
+    Add2Rate,
+    Add2Val,
     ChargeBoxCount
 };
 
@@ -64,13 +78,13 @@ struct Footer {
     Currency dutyRate; // header box "Duty Rate"
     Currency totQty;   // plain sum of the quantities
     Currency totAmt, totDisc, totStax;
-    Currency gross;    // sum of the lines' Total Amount
-    Currency subTot1;  // hidden "SubTotal I"
-    Currency dutyVal;  // "ED Val :"
-    Currency subTot2;  // "Sub Total :"
+    Currency gross;   // sum of the lines' Total Amount
+    Currency subTot1; // hidden "SubTotal I"
+    Currency dutyVal; // "ED Val :"
+    Currency subTot2; // "Sub Total :"
     Currency net;
     Currency rndNet;
-    Currency round;    // rounded net less net
+    Currency round; // rounded net less net
 };
 
 // Document sales-tax type of the footer list (item data) and the tax id it is

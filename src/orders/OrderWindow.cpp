@@ -1,11 +1,11 @@
 #include "orders/OrderWindow.h"
 
 #include "company/VLChkRgt.h"
-#include "core/ModalWindow.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
 #include "core/MDIPur.h"
+#include "core/ModalWindow.h"
 #include "core/QAUtil01.h"
 #include "core/WindowRegistry.h"
 #include "docservices/SearchDialogs.h"
@@ -51,9 +51,10 @@ struct Account {
 std::optional<Account> findAccount(const QString& column, const QString& value) {
     try {
         db::Recordset rs = Globals::cnMaster.query(
-            QStringLiteral("SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
-                           "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                           "WHERE a.NewId = ? AND upper(trim(a.%1)) = upper(trim(?)) ORDER BY a.ActId LIMIT 1")
+            QStringLiteral(
+                "SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
+                "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                "WHERE a.NewId = ? AND upper(trim(a.%1)) = upper(trim(?)) ORDER BY a.ActId LIMIT 1")
                 .arg(column),
             {Globals::intNewId, value});
         if (rs.eof()) return std::nullopt;
@@ -106,7 +107,9 @@ OrderWindow::OrderWindow(QWidget* parent) : DocWindow(parent) {
 
 OrderWindow::~OrderWindow() = default;
 
-bool OrderWindow::ownKey(QObject*, QKeyEvent*) { return false; }
+bool OrderWindow::ownKey(QObject*, QKeyEvent*) {
+    return false;
+}
 
 // ------------------------------------------------------------- layout
 
@@ -124,7 +127,8 @@ QLineEdit* OrderWindow::edit(const char* name, int left, int top, int width, int
     return e;
 }
 
-QPushButton* OrderWindow::button(const char* name, const QString& text, int left, int top, int width, int height) {
+QPushButton* OrderWindow::button(const char* name, const QString& text, int left, int top, int width,
+                                 int height) {
     return Tw::button(this, name, text, left, top, width, height);
 }
 
@@ -144,7 +148,8 @@ void OrderWindow::wireShared() {
     ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
     ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
     ui::KeyFilter::install(CboParty, ui::KeyFilter::NoApostrophe);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty}) w->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty})
+        w->installEventFilter(this);
 
     ui::Validation* v = ui::Validation::of(this);
     v->add(TxtDocPrefix, [this] {
@@ -157,8 +162,8 @@ void OrderWindow::wireShared() {
     connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { head().docDate = d; });
 
     connect(cmdNew, &QPushButton::clicked, this, &OrderWindow::cmdNew_Click);
-    setDocButtons({cmdNew, cmdEdit, cmdDelete, cmdSearch, cmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose, cmdUp,
-                   cmdDown});
+    setDocButtons({cmdNew, cmdEdit, cmdDelete, cmdSearch, cmdPrint, cmdSave, cmdSavePrint, cmdCancel,
+                   cmdClose, cmdUp, cmdDown});
     setNumberBox(TxtDocPrefix, TxtDocNo);
     connect(CmdLink, &QPushButton::clicked, this, &OrderWindow::CmdLink_Click);
     growControls();
@@ -184,10 +189,13 @@ OrderContext OrderWindow::context() {
     return {Globals::intNewId, Globals::intOldId, Globals::intUserId, Globals::intLocId};
 }
 
-void OrderWindow::showInfo(const QString& text, const QString& title) { ui::MsgBox(text, ui::mb::Information, title); }
+void OrderWindow::showInfo(const QString& text, const QString& title) {
+    ui::MsgBox(text, ui::mb::Information, title);
+}
 
 void OrderWindow::hideEditors() {
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->closeEditor();
+    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
+        g->closeEditor();
 }
 
 bool OrderWindow::numberTyped() {
@@ -291,9 +299,11 @@ bool OrderWindow::mayEdit() {
 }
 
 void OrderWindow::editStarted(const docservices::DocUse& use) {
-    for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
+    for (ui::FlexGrid* g : {fg, fgTerm})
+        g->setReadOnlyView(false);
     if (use.used || use.scheduled)
-        for (QWidget* w : std::initializer_list<QWidget*>{DTPOrder, TxtParty, CboParty, ChOpen}) w->setEnabled(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{DTPOrder, TxtParty, CboParty, ChOpen})
+            w->setEnabled(false);
     reloadNumber();
     head().docDate = DTPOrder->date();
     if (DTPOrder->isEnabled())
@@ -315,7 +325,9 @@ bool OrderWindow::printDocument(bool justSaved) {
                              [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); }) != nullptr;
 }
 
-qint32 OrderWindow::partyId() const { return qint32(LibFun01::Val(ui::tag(TxtParty))); }
+qint32 OrderWindow::partyId() const {
+    return qint32(LibFun01::Val(ui::tag(TxtParty)));
+}
 
 void OrderWindow::setParty(qint32 actId) {
     ui::setTag(TxtParty, actId > 0 ? QString::number(actId) : QString());
@@ -366,7 +378,6 @@ bool OrderWindow::CboPartyValidate() {
     return false;
 }
 
-
 void OrderWindow::CmdLink_Click() {
     if (partyId() <= 0) {
         showInfo(QStringLiteral("Select name of customer."), QStringLiteral("Validation Message"));
@@ -374,8 +385,8 @@ void OrderWindow::CmdLink_Click() {
         return;
     }
     head().docDate = DTPOrder->date();
-    const qint32 step =
-        docservices::LoadFromLink(this, kOrderFamily.toInt(), kPurchaseOrder, partyId(), DTPOrder->date(), this);
+    const qint32 step = docservices::LoadFromLink(this, kOrderFamily.toInt(), kPurchaseOrder, partyId(),
+                                                  DTPOrder->date(), this);
     if (step > 0) m_lngAgQDefId = step;
     if (head().linkRows) {
         ChOpen->setChecked(false);
@@ -384,7 +395,8 @@ void OrderWindow::CmdLink_Click() {
         setWindowTitle(QStringLiteral("Purchase Order  (Linked)"));
         head().sttsId = kFromLinks;
         head().linked = true;
-        for (QWidget* w : std::initializer_list<QWidget*>{DTPOrder, TxtParty, CboParty}) w->setEnabled(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{DTPOrder, TxtParty, CboParty})
+            w->setEnabled(false);
     }
     TxtJW->setFocus();
 }
@@ -402,11 +414,21 @@ void OrderWindow::ShowGrid(const docservices::ArrSelPrd& lines) {
 
 void OrderWindow::focusCheck(const CheckResult& r) {
     switch (r.focus) {
-    case FocusTarget::DocNo: TxtDocNo->setFocus(); break;
-    case FocusTarget::Party: TxtParty->setFocus(); break;
-    case FocusTarget::JobWork: TxtJW->setFocus(); break;
-    case FocusTarget::Color: TxtColor->setFocus(); break;
-    case FocusTarget::Remarks: txtRemarks->setFocus(); break;
+    case FocusTarget::DocNo:
+        TxtDocNo->setFocus();
+        break;
+    case FocusTarget::Party:
+        TxtParty->setFocus();
+        break;
+    case FocusTarget::JobWork:
+        TxtJW->setFocus();
+        break;
+    case FocusTarget::Color:
+        TxtColor->setFocus();
+        break;
+    case FocusTarget::Remarks:
+        txtRemarks->setFocus();
+        break;
     case FocusTarget::Grid:
         if (r.row >= 0) fg->moveTo(r.row + 1, qMax(fg->Col(), 1));
         fg->setFocus();
@@ -415,7 +437,8 @@ void OrderWindow::focusCheck(const CheckResult& r) {
         if (r.row >= 0) fgExtra->moveTo(r.row + 1, 2);
         fgExtra->setFocus();
         break;
-    case FocusTarget::None: break;
+    case FocusTarget::None:
+        break;
     }
 }
 
@@ -424,8 +447,8 @@ bool OrderWindow::ChkBeforeSave() {
     if (fitted.isValid() && fitted != DTPOrder->date()) DTPOrder->setDate(fitted);
     head().docDate = DTPOrder->date();
     head().actId = partyId();
-    const CheckResult r =
-        orderEntry().checkBeforeSave({TxtDocNo->text(), TxtJW->text(), TxtColor->text(), txtRemarks->toPlainText()});
+    const CheckResult r = orderEntry().checkBeforeSave(
+        {TxtDocNo->text(), TxtJW->text(), TxtColor->text(), txtRemarks->toPlainText()});
     if (r.ok) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     focusCheck(r);
@@ -455,8 +478,6 @@ void OrderWindow::saved(const docservices::DocOutcome&) {
     Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
 }
 
-
-
 // ------------------------------------------------------------- terms and extra fields
 
 void OrderWindow::showRefusal(const CellResult& r) {
@@ -470,7 +491,9 @@ bool OrderWindow::refused(const CellResult& r) {
     return true;
 }
 
-QString OrderWindow::idText(qint32 id) { return id > 0 ? QString::number(id) : QString(); }
+QString OrderWindow::idText(qint32 id) {
+    return id > 0 ? QString::number(id) : QString();
+}
 
 void OrderWindow::renderTerms() {
     const int rows = int(orderEntry().terms.size()) + 1;
@@ -524,8 +547,9 @@ ui::GridCommitResult OrderWindow::commitExtra(ui::GridCommit& c) {
     return refused(res) ? ui::GridCommitResult::Refuse : ui::GridCommitResult::AcceptStay;
 }
 
-void OrderWindow::installListTyping(QComboBox* combo) { combo->view()->installEventFilter(new ListTyping(combo)); }
-
+void OrderWindow::installListTyping(QComboBox* combo) {
+    combo->view()->installEventFilter(new ListTyping(combo));
+}
 
 // ------------------------------------------------------------- shared layout
 
@@ -556,7 +580,8 @@ QLabel* OrderWindow::figure(const char* name, int left, int top, int width) {
     return l;
 }
 
-void OrderWindow::buildButtonRow(int left, int top, const int (&widths)[9], int gap, const QString& cancelText) {
+void OrderWindow::buildButtonRow(int left, int top, const int (&widths)[9], int gap,
+                                 const QString& cancelText) {
     const struct {
         QPushButton** target;
         const char* name;
@@ -603,19 +628,21 @@ QComboBox* OrderWindow::buildGridEditors(const char* taxListName, bool greenList
     return taxList;
 }
 
-void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, int (*lineKind)(int), int firstKind,
-                               int lastKind) {
-    static const QString kTermFormat =
-        QStringLiteral("Sr.No|Terms                                  |Value                                    |   ");
-    static const QString kExtraFormat =
-        QStringLiteral("Sr. |Field Name                        |Field Value                              |Field Id|Valid");
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtExtra, CboPrd, CboUnit, CboTerm, taxList, txtGrid, txtValue, fg})
+void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, int (*lineKind)(int),
+                               int firstKind, int lastKind) {
+    static const QString kTermFormat = QStringLiteral(
+        "Sr.No|Terms                                  |Value                                    |   ");
+    static const QString kExtraFormat = QStringLiteral(
+        "Sr. |Field Name                        |Field Value                              |Field Id|Valid");
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TxtExtra, CboPrd, CboUnit, CboTerm, taxList, txtGrid, txtValue, fg})
         ui::setTag(w, ui::TagNoEnter);
 
     const LineColumns& k = orderEntry().columns();
     fg->setFormatString(lineFormat);
     fg->setSerialColumn(k.srNo);
-    for (int c = k.unitId; c <= k.pendQty; ++c) fg->setColWidth(c, 0);
+    for (int c = k.unitId; c <= k.pendQty; ++c)
+        fg->setColWidth(c, 0);
     fg->setEnterWrap(ui::GridEnterWrap::SameRow);
     fg->setColumnEditor(k.code, ui::GridEditor::Text);
     fg->setColumnEditor(k.name, ui::GridEditor::Combo, CboPrd);
@@ -627,7 +654,8 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
         if (kind == 1) fg->setColumnEditor(c, ui::GridEditor::Number);
         if (kind == 3) fg->setColumnEditor(c, ui::GridEditor::None);
     }
-    for (int c = lastKind + 1; c <= k.pendQty; ++c) fg->setColumnEditor(c, ui::GridEditor::None);
+    for (int c = lastKind + 1; c <= k.pendQty; ++c)
+        fg->setColumnEditor(c, ui::GridEditor::None);
     for (int c = k.qty; c <= k.total; ++c)
         if (c != k.taxType) fg->setColAlignment(c, ui::GridAlign::Right);
     fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
@@ -649,7 +677,8 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
     fgExtra->setColumnEditor(2, ui::GridEditor::Text);
     fgExtra->setRowHeightMin(Tw::fromPx(TxtExtra->sizeHint().height()));
 
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra}) g->setHandler(this);
+    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
+        g->setHandler(this);
     installListTyping(CboPrd);
     installListTyping(CboUnit);
     installListTyping(CboTerm);
@@ -669,11 +698,13 @@ void OrderWindow::popMasters() {
         box->setCurrentIndex(-1);
     };
     fill(CboParty,
-         QStringLiteral("SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                        "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
-                        "ORDER BY a.ActName"),
+         QStringLiteral(
+             "SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+             "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
+             "ORDER BY a.ActName"),
          {Globals::intNewId});
-    fill(CboPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"), {Globals::intNewId});
+    fill(CboPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+         {Globals::intNewId});
     fill(CboTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
     fill(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
 }
@@ -716,8 +747,8 @@ void OrderWindow::clearWindow() {
 }
 
 void OrderWindow::NewDocument() {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdNew, cmdUp, cmdDown, cmdSearch, cmdCancel, cmdClose, TxtDocNo,
-                                                      TxtDocPrefix})
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdNew, cmdUp, cmdDown, cmdSearch, cmdCancel, cmdClose,
+                                                      TxtDocNo, TxtDocPrefix})
         w->setEnabled(true);
     hideEditors();
     setWindowTitle(QStringLiteral("Purchase Order"));
@@ -731,7 +762,8 @@ void OrderWindow::NewDocument() {
     m_lngAgQDefId = 0;
     orderEntry().newDocument();
     newOwn();
-    for (ui::FlexGrid* g : {fg, fgTerm}) g->setReadOnlyView(false);
+    for (ui::FlexGrid* g : {fg, fgTerm})
+        g->setReadOnlyView(false);
 
     try {
         orderEntry().setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, Globals::intNewId));
@@ -802,17 +834,21 @@ void OrderWindow::renderRow(int row) {
 void OrderWindow::renderGrid() {
     const int rows = int(orderEntry().rows.size()) + 1;
     if (fg->Rows() != rows) fg->setRows(rows);
-    for (int r = 1; r < rows; ++r) renderRow(r);
+    for (int r = 1; r < rows; ++r)
+        renderRow(r);
 }
 
 ui::GridEditor OrderWindow::editorKind(ui::FlexGrid& grid, int row, int col, ui::GridEditor columnKind) {
     if (&grid != fgExtra) return columnKind;
     if (col != 2) return ui::GridEditor::None;
     switch (orderEntry().extraEditor(row - 1)) {
-    case TermsEntry::ExtraEditor::Text: return ui::GridEditor::Text;
+    case TermsEntry::ExtraEditor::Text:
+        return ui::GridEditor::Text;
     case TermsEntry::ExtraEditor::Number:
-    case TermsEntry::ExtraEditor::Signed: return ui::GridEditor::Number;
-    case TermsEntry::ExtraEditor::None: break;
+    case TermsEntry::ExtraEditor::Signed:
+        return ui::GridEditor::Number;
+    case TermsEntry::ExtraEditor::None:
+        break;
     }
     return ui::GridEditor::None;
 }
@@ -822,13 +858,16 @@ bool OrderWindow::canEdit(ui::FlexGrid& grid, int row, int col) {
     if (&grid == fg) {
         QString message, title;
         switch (e.gridKey(row - 1, col, &message, &title)) {
-        case GridGate::Ignore: return false;
+        case GridGate::Ignore:
+            return false;
         case GridGate::Message:
             ui::MsgBox(message, ui::mb::Information, title);
             fg->setFocus();
             return false;
-        case GridGate::AskPassword: return VLChkRgt::ChkEdtDelPass(Globals::intUserId);
-        default: return true;
+        case GridGate::AskPassword:
+            return VLChkRgt::ChkEdtDelPass(Globals::intUserId);
+        default:
+            return true;
         }
     }
     if (&grid == fgTerm) {
@@ -844,7 +883,8 @@ bool OrderWindow::canEdit(ui::FlexGrid& grid, int row, int col) {
     return true;
 }
 
-bool OrderWindow::acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind, const QKeyEvent& key) {
+bool OrderWindow::acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind,
+                                  const QKeyEvent& key) {
     const QString text = key.text();
     if (text.isEmpty()) return true;
     const QChar c = text.at(0);
@@ -852,9 +892,12 @@ bool OrderWindow::acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::Grid
     const bool numberKey = c.unicode() >= 46 && c.unicode() <= 57;
     if (&grid == fgExtra && col == 2) {
         switch (orderEntry().extraEditor(row - 1)) {
-        case TermsEntry::ExtraEditor::Number: return numberKey;
-        case TermsEntry::ExtraEditor::Signed: return c.unicode() >= 43 && c.unicode() <= 57;
-        default: return true;
+        case TermsEntry::ExtraEditor::Number:
+            return numberKey;
+        case TermsEntry::ExtraEditor::Signed:
+            return c.unicode() >= 43 && c.unicode() <= 57;
+        default:
+            return true;
         }
     }
     if (kind == ui::GridEditor::Number) return numberKey;
@@ -970,10 +1013,13 @@ void OrderWindow::rowDeleted(ui::FlexGrid& grid, int) {
     linesChanged(false);
 }
 
-ui::GridCell OrderWindow::nextCell(ui::FlexGrid& grid, int, int col, ui::GridCell proposed, bool afterCommit) {
+ui::GridCell OrderWindow::nextCell(ui::FlexGrid& grid, int, int col, ui::GridCell proposed,
+                                   bool afterCommit) {
     if (&grid == fg && afterCommit && col == orderEntry().columns().remark) return {};
     if (&grid == fgExtra && afterCommit) return {};
     return proposed;
 }
 
-QList<QWidget*> OrderWindow::lockedInEdit() const { return {CmdLink}; }
+QList<QWidget*> OrderWindow::lockedInEdit() const {
+    return {CmdLink};
+}

@@ -29,7 +29,9 @@ namespace ui {
 class DatePicker;
 }
 
-class OrderWindow : public docservices::DocWindow, public ui::FlexGridHandler, public docservices::ILinkTarget {
+class OrderWindow : public docservices::DocWindow,
+                    public ui::FlexGridHandler,
+                    public docservices::ILinkTarget {
     Q_OBJECT
 public:
     explicit OrderWindow(QWidget* parent = nullptr);
@@ -55,7 +57,8 @@ protected:
     // ---- ui::FlexGridHandler over the three grids
     ui::GridEditor editorKind(ui::FlexGrid& grid, int row, int col, ui::GridEditor columnKind) override;
     bool canEdit(ui::FlexGrid& grid, int row, int col) override;
-    bool acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind, const QKeyEvent& key) override;
+    bool acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind,
+                         const QKeyEvent& key) override;
     void prepareEditor(ui::FlexGrid& grid, int row, int col, QWidget* editor) override;
     ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
     ui::GridFocusOut editorFocusOut(ui::FlexGrid& grid, int row, int col) override;
@@ -63,7 +66,8 @@ protected:
     QString deleteQuestion(ui::FlexGrid& grid, int row, int col) override;
     void rowAboutToBeDeleted(ui::FlexGrid& grid, int row) override;
     void rowDeleted(ui::FlexGrid& grid, int row) override;
-    ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool afterCommit) override;
+    ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
+                          bool afterCommit) override;
 
     // ---- docservices::DocWindow
     docservices::DocEntry& docEntry() override { return *m_doc; }
@@ -75,7 +79,9 @@ protected:
     qint32 searchDocument() override;
     bool mayEdit() override;
     void editStarted(const docservices::DocUse& use) override;
-    QString deleteQuestion() const override { return QStringLiteral("Are you sure to delete the Sales Order?"); }
+    QString deleteQuestion() const override {
+        return QStringLiteral("Are you sure to delete the Sales Order?");
+    }
     QString firstOfSeriesText() const override { return QStringLiteral("First order of the series"); }
     QString lastOfSeriesText() const override { return QStringLiteral("Last Order of the series"); }
     QString noRecordsTitle() const override { return QStringLiteral("Search Sales Order"); }
@@ -122,21 +128,23 @@ protected:
     // ---- layout: a control named and placed in twips
     QLabel* label(const char* name, const QString& text, int left, int top, int width = 0, int height = 255);
     QLineEdit* edit(const char* name, int left, int top, int width, int height = 285);
-    QPushButton* button(const char* name, const QString& text, int left, int top, int width, int height = 360);
+    QPushButton* button(const char* name, const QString& text, int left, int top, int width,
+                        int height = 360);
     // The nine buttons in a row from `left`: widths of New..Close, the gap between them.
     void buildButtonRow(int left, int top, const int (&widths)[9], int gap, const QString& cancelText);
     // The grids' floating editors and lists; returns the line tax-type list.
     QComboBox* buildGridEditors(const char* taxListName, bool greenLists);
     // Line grid, terms and extra-field grid kinds; `lineKind` gives a line
     // column's kind (1 number, 3 locked) from `firstKind` to `lastKind`.
-    void setGridKinds(const QString& lineFormat, QComboBox* taxList, int (*lineKind)(int), int firstKind, int lastKind);
+    void setGridKinds(const QString& lineFormat, QComboBox* taxList, int (*lineKind)(int), int firstKind,
+                      int lastKind);
     // Order types, vendors, products, terms and units.
     void popMasters();
     // The controls that follow an enlarged window.
     void growControls();
 
     // ---- shared routines
-    void wireShared(); // key filters, validation and buttons of the shared controls
+    void wireShared();  // key filters, validation and buttons of the shared controls
     void detachGrids(); // no grid calls the window any more
     // A framed figure box for totals.
     QLabel* figure(const char* name, int left, int top, int width);

@@ -8,8 +8,9 @@ namespace orders::sch {
 
 namespace {
 
-const std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
-                                             "July",    "August",   "September", "October", "November", "December"};
+const std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
 const std::array<const char*, 4> kTypes = {"Annual", "Monthly", "Weekly", "Daily"};
 
 const QString kValidation = QStringLiteral("Validation Message");
@@ -24,7 +25,9 @@ Refusal refuse(int step, const char* text, const QString& title) {
     return r;
 }
 
-QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+QString ymd(const QDate& d) {
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
 
 } // namespace
 
@@ -52,7 +55,9 @@ QString SchTypeName(const QString& code) {
     return ok && n >= 1 && n <= 4 ? QString::fromLatin1(kTypes[size_t(n - 1)]) : QString();
 }
 
-QString DateText(const QDate& d) { return d.isValid() ? QLocale::c().toString(d, kDateFormat) : QString(); }
+QString DateText(const QDate& d) {
+    return d.isValid() ? QLocale::c().toString(d, kDateFormat) : QString();
+}
 
 QDate ParseDate(const QString& text) {
     const QString t = text.trimmed();
@@ -68,9 +73,12 @@ Refusal CheckSchRow(const SchRowText& row) {
     const QDate to = ParseDate(row.toText);
     if (!fr.isValid()) return refuse(1, "Enter From Date.", kValidation);
     if (!to.isValid()) return refuse(2, "Enter To Date.", kValidation);
-    if (fr.month() != row.month) return refuse(3, "'Month of From Date' is not matching with Month selected.", kValidation);
-    if (to.month() != row.month) return refuse(4, "'Month of To Date' is not matching with Month selected.", kValidation);
-    if (to.year() != fr.year()) return refuse(5, "'Year of To Date' is not matching with 'Year of From Date'.", kValidation);
+    if (fr.month() != row.month)
+        return refuse(3, "'Month of From Date' is not matching with Month selected.", kValidation);
+    if (to.month() != row.month)
+        return refuse(4, "'Month of To Date' is not matching with Month selected.", kValidation);
+    if (to.year() != fr.year())
+        return refuse(5, "'Year of To Date' is not matching with 'Year of From Date'.", kValidation);
     const std::optional<Currency> qty = Currency::fromString(row.qtyText.trimmed());
     if (!qty || *qty == Currency()) return refuse(6, "Quantity can not be zero.", kValidationLower);
     if (ymd(fr) > ymd(to)) return refuse(7, "From Date can not be greater than to date.", kValidation);
@@ -158,9 +166,11 @@ SaveCheck CheckBeforeSave(const SchDoc& doc) {
         return c;
     };
     if (h.schNo.trimmed().isEmpty()) return fail(1, "Enter Order No.", kValidation, SaveFocus::Number);
-    if (h.actId <= 0 || h.spOrdId <= 0) return fail(2, "Select Customer name.", kValidation, SaveFocus::Vendor);
+    if (h.actId <= 0 || h.spOrdId <= 0)
+        return fail(2, "Select Customer name.", kValidation, SaveFocus::Vendor);
     if (ymd(h.schDate) < ymd(h.ordDate))
-        return fail(3, "Schedule date should not be smaller than order date.", kValidation, SaveFocus::SchDate);
+        return fail(3, "Schedule date should not be smaller than order date.", kValidation,
+                    SaveFocus::SchDate);
     if (ymd(h.frDt) < ymd(h.ordDate))
         return fail(4, "From date should not be smaller than order date.", kValidation, SaveFocus::FrDt);
     if (ymd(h.toDt) < ymd(h.frDt))

@@ -30,8 +30,8 @@ QDate ParseDate(const QString& text);
 struct Refusal {
     QString message;
     QString title;
-    int step = 0;      // which check refused (1 ...), 0 when passed
-    int row = 0;       // product row for a quantity refusal
+    int step = 0; // which check refused (1 ...), 0 when passed
+    int row = 0;  // product row for a quantity refusal
     bool ok() const { return message.isEmpty(); }
 };
 
@@ -101,13 +101,13 @@ struct SchLine {
 
 struct SchHeader {
     qint32 spOrdSchId = 0;
-    QString schNo;   // as typed
+    QString schNo; // as typed
     QDate schDate;
     QDate frDt;
     QDate toDt;
     QString remarks;
     qint32 spOrdId = 0;
-    QString ordNo;   // prefix and number, shown only
+    QString ordNo; // prefix and number, shown only
     QDate ordDate;
     qint32 actId = 0;
     QString actCode; // shown only

@@ -13,13 +13,18 @@ namespace {
 const QString kEmptyPref = QStringLiteral("trim(ifnull(SchPref, '')) = ''");
 
 qint64 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v = cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+    const QVariant v =
+        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
     return v.isNull() ? 1 : v.toLongLong() + 1;
 }
 
-QDate day(const QVariant& v) { return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd")); }
+QDate day(const QVariant& v) {
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
 
-Currency cur(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
+Currency cur(const QVariant& v) {
+    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
+}
 
 QString errorText(const QString& what, const std::exception& e) {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
@@ -40,10 +45,11 @@ struct OrderRow {
 };
 
 std::optional<OrderRow> readOrder(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId) {
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT SPOrdId, DocId, DocPref, DocNo, DocDate, GrpId, ActId, "
-                                                   "trim(ifnull(OrdIsOpen, '')) FROM SPOrd WHERE SPOrdId = ? "
-                                                   "AND NewId = ? AND OldId = ? AND DocId IN (2, 6)"),
-                                    {spOrdId, ctx.newId, ctx.oldId});
+    db::Recordset rs =
+        cnYear.query(QStringLiteral("SELECT SPOrdId, DocId, DocPref, DocNo, DocDate, GrpId, ActId, "
+                                    "trim(ifnull(OrdIsOpen, '')) FROM SPOrd WHERE SPOrdId = ? "
+                                    "AND NewId = ? AND OldId = ? AND DocId IN (2, 6)"),
+                     {spOrdId, ctx.newId, ctx.oldId});
     if (rs.eof()) return std::nullopt;
     OrderRow o;
     o.spOrdId = rs.value(0).toInt();
@@ -70,17 +76,18 @@ struct Product {
 };
 
 Product product(db::Connection& cnMaster, int newId, qint32 prdId) {
-    db::Recordset rs =
-        cnMaster.query(QStringLiteral("SELECT PrdCode, PrdName FROM PrdMst WHERE PrdId = ? AND NewId = ?"), {prdId, newId});
+    db::Recordset rs = cnMaster.query(
+        QStringLiteral("SELECT PrdCode, PrdName FROM PrdMst WHERE PrdId = ? AND NewId = ?"), {prdId, newId});
     if (rs.eof()) return {};
     return {rs.value(0).toString(), rs.value(1).toString()};
 }
 
 // The schedule row of the company and year.
 std::optional<qint32> scheduleOrder(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdSchId) {
-    const QVariant v = cnYear.scalar(QStringLiteral("SELECT s.SPOrdId FROM SPOrdSch s JOIN SPOrd o ON o.SPOrdId = s.SPOrdId "
-                                                    "WHERE s.SPOrdSchId = ? AND s.DocId = 2 AND o.NewId = ? AND o.OldId = ?"),
-                                     {spOrdSchId, ctx.newId, ctx.oldId});
+    const QVariant v = cnYear.scalar(
+        QStringLiteral("SELECT s.SPOrdId FROM SPOrdSch s JOIN SPOrd o ON o.SPOrdId = s.SPOrdId "
+                       "WHERE s.SPOrdSchId = ? AND s.DocId = 2 AND o.NewId = ? AND o.OldId = ?"),
+        {spOrdSchId, ctx.newId, ctx.oldId});
     if (v.isNull()) return std::nullopt;
     return v.toInt();
 }
@@ -103,10 +110,12 @@ LnkMdl::LinkDoc linkDoc(const OrderContext& ctx, qint32 spOrdSchId) {
 QHash<qint32, Currency> takenByProduct(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdSchId) {
     QHash<qint32, Currency> taken;
     QList<qint32> offers;
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? "
-                                                   "AND trim(ifnull(DocType, '')) = '3' AND NewId = ? AND OldId = ?"),
-                                    {spOrdSchId, ctx.newId, ctx.oldId});
-    for (; !rs.eof(); rs.next()) offers.append(rs.value(0).toInt());
+    db::Recordset rs =
+        cnYear.query(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? "
+                                    "AND trim(ifnull(DocType, '')) = '3' AND NewId = ? AND OldId = ?"),
+                     {spOrdSchId, ctx.newId, ctx.oldId});
+    for (; !rs.eof(); rs.next())
+        offers.append(rs.value(0).toInt());
     rs = db::Recordset();
     for (qint32 id : offers) {
         const LnkMdl::PendingByProduct p = LnkMdl::PendingForOffer(ctx.newId, ctx.oldId, id);
@@ -121,7 +130,9 @@ QHash<qint32, Currency> takenByProduct(db::Connection& cnYear, const OrderContex
 // ------------------------------------------------------------- numbering
 
 qint64 ProposeSchNo(db::Connection& cnYear) {
-    return cnYear.scalar(QStringLiteral("SELECT max(SchNo) FROM SPOrdSch WHERE DocId = 2 AND %1").arg(kEmptyPref))
+    return cnYear
+               .scalar(
+                   QStringLiteral("SELECT max(SchNo) FROM SPOrdSch WHERE DocId = 2 AND %1").arg(kEmptyPref))
                .toLongLong() +
            1;
 }
@@ -134,7 +145,8 @@ bool SchNoUsed(db::Connection& cnYear, const OrderContext& ctx, qint64 schNo) {
 
 // ------------------------------------------------------------- order pick
 
-OrderPick PickOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId) {
+OrderPick PickOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                    qint32 spOrdId) {
     OrderPick p;
     const std::optional<OrderRow> o = readOrder(cnYear, ctx, spOrdId);
     if (!o) {
@@ -155,9 +167,11 @@ OrderPick PickOrder(db::Connection& cnYear, db::Connection& cnMaster, const Orde
     p.header.actId = o->actId;
     fillVendor(cnMaster, p.header);
     QList<QPair<qint32, Currency>> rows;
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT PrdId, Rate FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
-                                    {spOrdId});
-    for (; !rs.eof(); rs.next()) rows.append({rs.value(0).toInt(), cur(rs.value(1))});
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT PrdId, Rate FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
+        {spOrdId});
+    for (; !rs.eof(); rs.next())
+        rows.append({rs.value(0).toInt(), cur(rs.value(1))});
     rs = db::Recordset();
     int k = 0;
     for (const auto& [prdId, rate] : rows) {
@@ -183,9 +197,10 @@ std::optional<SchDoc> LoadSchedule(db::Connection& cnYear, db::Connection& cnMas
     SchDoc doc;
     SchHeader& h = doc.header;
     {
-        db::Recordset rs = cnYear.query(QStringLiteral("SELECT SPOrdSchId, SchNo, SchDate, SchFrDt, SchToDt, SchRmk, SPOrdId "
-                                                       "FROM SPOrdSch WHERE SPOrdSchId = ?"),
-                                        {spOrdSchId});
+        db::Recordset rs = cnYear.query(
+            QStringLiteral("SELECT SPOrdSchId, SchNo, SchDate, SchFrDt, SchToDt, SchRmk, SPOrdId "
+                           "FROM SPOrdSch WHERE SPOrdSchId = ?"),
+            {spOrdSchId});
         if (rs.eof()) return std::nullopt;
         h.spOrdSchId = rs.value(0).toInt();
         h.schNo = rs.value(1).toString();
@@ -206,9 +221,10 @@ std::optional<SchDoc> LoadSchedule(db::Connection& cnYear, db::Connection& cnMas
         SchLine line;
     };
     QList<Line> lines;
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT SPOrdSchDId, SrNo, DetPrdId, SchType, PrdQty, PrdRate FROM SPOrdSchD "
-                                                   "WHERE SPOrdSchId = ? ORDER BY SrNo, SPOrdSchDId"),
-                                    {spOrdSchId});
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT SPOrdSchDId, SrNo, DetPrdId, SchType, PrdQty, PrdRate FROM SPOrdSchD "
+                       "WHERE SPOrdSchId = ? ORDER BY SrNo, SPOrdSchDId"),
+        {spOrdSchId});
     for (; !rs.eof(); rs.next()) {
         Line l;
         l.detId = rs.value(0).toInt();
@@ -256,8 +272,8 @@ QString RenumberedText(const SchResult& r) {
         .arg(r.schNo);
 }
 
-SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, const SchDoc& doc,
-                       bool isNew) {
+SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                       const SchDoc& doc, bool isNew) {
     SchResult r;
     const SchHeader& h = doc.header;
     auto refuse = [&r](const QString& text, const QString& title, int icon) {
@@ -271,8 +287,9 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
         db::Transaction tx(cnYear);
         const std::optional<OrderRow> order = readOrder(cnYear, ctx, h.spOrdId);
         if (!order)
-            return refuse(QStringLiteral("The order of this schedule was not found in this company and year."),
-                          QStringLiteral("Validation Message"), ui::mb::Exclamation);
+            return refuse(
+                QStringLiteral("The order of this schedule was not found in this company and year."),
+                QStringLiteral("Validation Message"), ui::mb::Exclamation);
         if (order->docId == kCancelledOrder)
             return refuse(QStringLiteral("This order is cancelled. A schedule can not be made for it."),
                           QStringLiteral("Validation Message"), ui::mb::Exclamation);
@@ -282,20 +299,23 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
         if (isNew) {
             id = qint32(nextKey(cnYear, "SPOrdSch", "SPOrdSchId"));
             r.typedNo = no;
-            if (cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE DocId = 2 AND %1 AND SchNo = ?").arg(kEmptyPref),
+            if (cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE DocId = 2 AND %1 AND SchNo = ?")
+                                  .arg(kEmptyPref),
                               {no})) {
                 no = ProposeSchNo(cnYear);
                 r.renumbered = true;
             }
-            cnYear.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId, SchDate, "
-                                          "SchFrDt, SchToDt, SchRmk, SchExt) VALUES (?, '', ?, ?, 2, ?, ?, ?, ?, '')"),
-                           {id, no, h.spOrdId, h.schDate, h.frDt, h.toDt, h.remarks});
+            cnYear.execute(
+                QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId, SchDate, "
+                               "SchFrDt, SchToDt, SchRmk, SchExt) VALUES (?, '', ?, ?, 2, ?, ?, ?, ?, '')"),
+                {id, no, h.spOrdId, h.schDate, h.frDt, h.toDt, h.remarks});
         } else {
             id = h.spOrdSchId;
             if (!scheduleOrder(cnYear, ctx, id))
                 return refuse(QStringLiteral("Can't save. Somebody else has deleted this record."), QString(),
                               ui::mb::Exclamation);
-            no = cnYear.scalar(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id}).toLongLong();
+            no = cnYear.scalar(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id})
+                     .toLongLong();
             // Quantities later documents already took cannot be scheduled away.
             if (ScheduleUsed(cnYear, id)) {
                 QHash<qint32, Currency> planned;
@@ -308,15 +328,18 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                 for (auto it = taken.begin(); it != taken.end(); ++it) {
                     if (!(it.value() > Currency()) || planned.value(it.key()) >= it.value()) continue;
                     const QString code = codes.value(it.key());
-                    return refuse(QStringLiteral("Quantity of product %1 can not be less than %2, "
-                                                 "which later documents have already taken.")
-                                      .arg(code.isEmpty() ? QString::number(it.key()) : code, it.value().toString(2)),
-                                  QStringLiteral("Validation Message"), ui::mb::Information);
+                    return refuse(
+                        QStringLiteral("Quantity of product %1 can not be less than %2, "
+                                       "which later documents have already taken.")
+                            .arg(code.isEmpty() ? QString::number(it.key()) : code, it.value().toString(2)),
+                        QStringLiteral("Validation Message"), ui::mb::Information);
                 }
             }
-            cnYear.execute(QStringLiteral("UPDATE SPOrdSch SET SPOrdId = ?, DocId = 2, SchDate = ?, SchFrDt = ?, SchToDt = ?, "
-                                          "SchRmk = ?, SchExt = '' WHERE SPOrdSchId = ?"),
-                           {h.spOrdId, h.schDate, h.frDt, h.toDt, h.remarks, id});
+            cnYear.execute(
+                QStringLiteral(
+                    "UPDATE SPOrdSch SET SPOrdId = ?, DocId = 2, SchDate = ?, SchFrDt = ?, SchToDt = ?, "
+                    "SchRmk = ?, SchExt = '' WHERE SPOrdSchId = ?"),
+                {h.spOrdId, h.schDate, h.frDt, h.toDt, h.remarks, id});
             cnYear.execute(QStringLiteral("DELETE FROM SPOrdSchD WHERE SPOrdSchId = ?"), {id});
             cnYear.execute(QStringLiteral("DELETE FROM PrdSch WHERE SPOrdSchId = ?"), {id});
         }
@@ -327,14 +350,18 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
         for (int i = 0; i < doc.lines.size(); ++i) {
             const SchLine& l = doc.lines[i];
             const QString type = SchTypeCode(l.schType);
-            cnYear.execute(QStringLiteral("INSERT INTO SPOrdSchD (SPOrdSchDId, SPOrdSchId, SrNo, DetPrdId, SchType, PrdQty, "
-                                          "PrdRate, PrdDRmk, PrdDExt) VALUES (?, ?, ?, ?, ?, ?, ?, '', '')"),
-                           {detId, id, l.srNo, l.prdId, type.isEmpty() ? QVariant() : QVariant(type), l.qty.toDouble(),
-                            l.rate.toDouble()});
+            cnYear.execute(
+                QStringLiteral(
+                    "INSERT INTO SPOrdSchD (SPOrdSchDId, SPOrdSchId, SrNo, DetPrdId, SchType, PrdQty, "
+                    "PrdRate, PrdDRmk, PrdDExt) VALUES (?, ?, ?, ?, ?, ?, ?, '', '')"),
+                {detId, id, l.srNo, l.prdId, type.isEmpty() ? QVariant() : QVariant(type), l.qty.toDouble(),
+                 l.rate.toDouble()});
             for (const SchEntry& e : doc.entries.ofRow(l.srNo))
-                cnYear.execute(QStringLiteral("INSERT INTO PrdSch (PrdSchId, SPOrdSchDId, SPOrdSchId, SchPrdId, SchMonth, "
-                                              "SchFrDt, SchToDt, SchQty, PrdSchRmk) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '1')"),
-                               {entId++, detId, id, l.prdId, e.month, e.frDt, e.toDt, e.qty.toDouble()});
+                cnYear.execute(
+                    QStringLiteral(
+                        "INSERT INTO PrdSch (PrdSchId, SPOrdSchDId, SPOrdSchId, SchPrdId, SchMonth, "
+                        "SchFrDt, SchToDt, SchQty, PrdSchRmk) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '1')"),
+                    {entId++, detId, id, l.prdId, e.month, e.frDt, e.toDt, e.qty.toDouble()});
             ++detId;
             LnkMdl::LinkLine ll;
             ll.srNo = i + 1;
@@ -382,7 +409,8 @@ StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint
             return r;
         }
         if (ScheduleUsed(cnYear, spOrdSchId)) {
-            r.message = QStringLiteral("Can't Delete. Later documents have already taken products of this schedule.");
+            r.message =
+                QStringLiteral("Can't Delete. Later documents have already taken products of this schedule.");
             r.title = QStringLiteral("Validation Message");
             r.icon = ui::mb::Critical;
             return r;

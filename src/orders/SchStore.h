@@ -18,7 +18,9 @@ namespace orders::sch {
 qint64 ProposeSchNo(db::Connection& cnYear);
 // A schedule of an order of the company and year already has the number.
 bool SchNoUsed(db::Connection& cnYear, const OrderContext& ctx, qint64 schNo);
-inline QString numberUsedText() { return QStringLiteral("This No already exist."); }
+inline QString numberUsedText() {
+    return QStringLiteral("This No already exist.");
+}
 
 // The open-quantity purchase order picked for a schedule: header fields and
 // one product row per order line (total quantity 1, the line's rate).
@@ -28,7 +30,8 @@ struct OrderPick {
     SchHeader header;
     QList<SchLine> lines;
 };
-OrderPick PickOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId);
+OrderPick PickOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                    qint32 spOrdId);
 
 // The schedule with its order, product rows and entries; nullopt when it is
 // not a schedule of an order of the company and year, or has no product rows.
@@ -49,8 +52,8 @@ struct SchResult : StoreResult {
 // with its product rows, entries and its offer under every link step whose
 // source is the purchase order. On failure nothing is written and the
 // result's message says why.
-SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, const SchDoc& doc,
-                       bool isNew);
+SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                       const SchDoc& doc, bool isNew);
 QString RenumberedText(const SchResult& r);
 
 // Deletes the schedule with its rows and its offers. Refused when a later

@@ -56,7 +56,9 @@ void frmPO::readSettings() {
 }
 
 // The grids go after this part of the window: no call may reach it.
-frmPO::~frmPO() { detachGrids(); }
+frmPO::~frmPO() {
+    detachGrids();
+}
 
 // ------------------------------------------------------------- layout
 
@@ -132,13 +134,16 @@ void frmPO::buildControls() {
                   {&lblTotDisc, "lblTotDisc", "Discount", 7380}, {&lblTotED, "lblTotED", "Excise Duty", 8460},
                   {&lblECess, "lblECess", "Edu Cess", 9540},     {&lblPack, "lblPack", "Packg Chrgs", 10620}};
     for (const auto& t : totals) {
-        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3260, 1060, 210)
+        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3260, 1060,
+              210)
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *t.target = figure(t.name, t.left, 3480, 1060);
     }
-    label("lblCapStax", QStringLiteral("STaxVal"), 5220, 3780, 1060, 180)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("lblCapStax", QStringLiteral("STaxVal"), 5220, 3780, 1060, 180)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTotStax = figure("lblTotStax", 5220, 3960, 1060);
-    label("lblCapNet", QStringLiteral("Net Amount"), 10380, 3780, 1300, 180)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("lblCapNet", QStringLiteral("Net Amount"), 10380, 3780, 1300, 180)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LblNetAmt = figure("LblNetAmt", 10380, 3960, 1300);
     {
         QFont f = LblNetAmt->font();
@@ -166,7 +171,8 @@ void frmPO::buildControls() {
     TxtETVal = edit("TxtETVal", 7440, 4320, 1000);
     QLabel* netCap = label("lblCapNet1", QStringLiteral("Net Amount"), 5220, 4860, 600);
     LblNetAmt1 = label("LblNetAmt1", QString(), 5820, 4860, 1300);
-    for (QWidget* w : std::initializer_list<QWidget*>{etCap, TxtETRate, TxtETVal, netCap, LblNetAmt1}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{etCap, TxtETRate, TxtETVal, netCap, LblNetAmt1})
+        w->hide();
     TxtETRate->setAlignment(Qt::AlignRight);
     TxtETVal->setAlignment(Qt::AlignRight);
 
@@ -175,10 +181,10 @@ void frmPO::buildControls() {
     CboTax = buildGridEditors("CboTax", true);
 
     // Tab order: header, vendor, link, lines, terms, extras, remarks, buttons.
-    QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder, CboType, DTPEffective, ChOpen,     TxtParty,
-                          CboParty,     CmdLink,  TxtJW,    TxtColor, fg,          fgTerm,     fgExtra,
-                          txtRemarks,   cmdNew,   cmdEdit,  cmdDelete, cmdSearch,  cmdPrint,   cmdSave,
-                          cmdSavePrint, cmdCancel, cmdClose};
+    QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder,   CboType,      DTPEffective, ChOpen,
+                          TxtParty,     CboParty, CmdLink,    TxtJW,        TxtColor,     fg,
+                          fgTerm,       fgExtra,  txtRemarks, cmdNew,       cmdEdit,      cmdDelete,
+                          cmdSearch,    cmdPrint, cmdSave,    cmdSavePrint, cmdCancel,    cmdClose};
     setTabChain(order);
 }
 
@@ -198,7 +204,8 @@ void frmPO::wireControls() {
     wireShared();
     ui::Validation* v = ui::Validation::of(this);
     v->add(DTPOrder, [this] {
-        const QDate fitted = LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPOrder->date());
+        const QDate fitted =
+            LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPOrder->date());
         if (fitted.isValid() && fitted != DTPOrder->date()) DTPOrder->setDate(fitted);
         return true;
     });
@@ -233,28 +240,41 @@ void frmPO::renderAll() {
     renderFooter();
 }
 
-void frmPO::linesChanged(bool) { renderFooter(); }
+void frmPO::linesChanged(bool) {
+    renderFooter();
+}
 
 // ------------------------------------------------------------- state
 
-void frmPO::clearOwn() { renderFooter(); }
+void frmPO::clearOwn() {
+    renderFooter();
+}
 
-void frmPO::newOwn() { TxtETRate->setText(QStringLiteral("0.00")); }
+void frmPO::newOwn() {
+    TxtETRate->setText(QStringLiteral("0.00"));
+}
 
 // ------------------------------------------------------------- hooks
 
 // Only active orders show here; a cancelled order's number counts as taken
 // when a new order is saved under it.
-bool frmPO::acceptsOrder(const OrderHeader& h) const { return h.docId == kPurchaseOrder; }
+bool frmPO::acceptsOrder(const OrderHeader& h) const {
+    return h.docId == kPurchaseOrder;
+}
 
-bool frmPO::offersNewOverHiddenOrder() const { return true; }
+bool frmPO::offersNewOverHiddenOrder() const {
+    return true;
+}
 
 void frmPO::showHeader(const OrderHeader& h) {
     if (!h.ordType.isEmpty()) CboType->setCurrentIndex(CboType->findText(h.ordType));
     setWindowTitle(m_entry->linked ? kLinkedCaption : kCaption);
 }
 
-std::optional<int> frmPO::printKind() { return kPurchaseOrder; }
+std::optional<int> frmPO::printKind() {
+    return kPurchaseOrder;
+}
 
-Currency frmPO::netInWords() const { return m_entry->totals.net; }
-
+Currency frmPO::netInWords() const {
+    return m_entry->totals.net;
+}

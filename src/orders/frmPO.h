@@ -4,8 +4,8 @@
 // window shows and passes keys to the entry state (LineTaxEntry); numbering,
 // reading and writing of orders are OrderStore's.
 
-#include "orders/OrderWindow.h"
 #include "orders/LineTaxEntry.h"
+#include "orders/OrderWindow.h"
 
 class frmPO : public OrderWindow {
     Q_OBJECT

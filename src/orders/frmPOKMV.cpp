@@ -43,9 +43,11 @@ const char* const kBoxNames[ChargeBoxCount] = {"txtPackRate", "txtPackVal", "Txt
                                                "TxtAORate",   "TxtAOVal",   "TxtAdd2Rate", "TxtAdd2Val"};
 
 const QString kLineFormat = QStringLiteral(
-    "Sr.No|Item Code                |Descrprion                                                    |Unit         "
+    "Sr.No|Item Code                |Descrprion                                                    |Unit     "
+    "    "
     "|Qty        |Rate          |Amount        |Disc Rate   |DiscVal   |E.D.%     |ED Val   |SubTotal      "
-    "|Tax Type|S.Tax%    |STax Val   |Total Amount    |   |   |   |   |   |   |   |Remark                            ");
+    "|Tax Type|S.Tax%    |STax Val   |Total Amount    |   |   |   |   |   |   |   |Remark                    "
+    "        ");
 
 } // namespace
 
@@ -59,7 +61,9 @@ frmPOKMV::frmPOKMV(QWidget* parent) : OrderWindow(parent) {
 }
 
 // The grids go after this part of the window: no call may reach it.
-frmPOKMV::~frmPOKMV() { detachGrids(); }
+frmPOKMV::~frmPOKMV() {
+    detachGrids();
+}
 
 // ------------------------------------------------------------- layout
 
@@ -125,7 +129,8 @@ void frmPOKMV::buildControls() {
     Tw::place(fg, 270, 1050, 11235, 2205);
 
     // Column totals under the grid.
-    label("lblCapTotal", QStringLiteral("Total :"), 5250, 3450, 570)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("lblCapTotal", QStringLiteral("Total :"), 5250, 3450, 570)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblSubTot1 = label("lblSubTot1", QString(), 4050, 3240, 900);
     lblSubTot1->hide();
     ui::setTag(lblSubTot1, ui::TagVal);
@@ -134,11 +139,14 @@ void frmPOKMV::buildControls() {
         const char* name;
         const char* caption;
         int left;
-    } totals[] = {{&lblTotQty, "lblTotQty", "Quantity", 5850},     {&lblTotAmt, "lblTotAmt", "Amount", 6960},
-                  {&lblTotDisc, "lblTotDisc", "Discount", 8070},   {&lblTotStax, "lblTotStax", "STaxVal", 9180},
+    } totals[] = {{&lblTotQty, "lblTotQty", "Quantity", 5850},
+                  {&lblTotAmt, "lblTotAmt", "Amount", 6960},
+                  {&lblTotDisc, "lblTotDisc", "Discount", 8070},
+                  {&lblTotStax, "lblTotStax", "STaxVal", 9180},
                   {&LblGross, "LblGross", "Gross", 10290}};
     for (const auto& t : totals) {
-        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3270, 1080, 195)
+        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3270, 1080,
+              195)
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *t.target = figure(t.name, t.left, 3450, 1080);
     }
@@ -159,25 +167,29 @@ void frmPOKMV::buildControls() {
     Tw::place(fgExtra, 180, 4920, 5055, 1185);
 
     // Charges: rate and value boxes, 300 twips apart from top 3750.
-    const char* captions[8] = {"Packing & Forwarding :", "Discount :",   "Education Cess :", "Discount on Gross :",
-                               nullptr,                  "Octroi :",     "Add Other 1 :",    "Add Other 2 :"};
+    const char* captions[8] = {"Packing & Forwarding :", "Discount :",   "Education Cess :",
+                               "Discount on Gross :",    nullptr,        "Octroi :",
+                               "Add Other 1 :",          "Add Other 2 :"};
     for (int i = 0; i < 8; ++i) {
         const int top = 3750 + 300 * i;
         if (captions[i])
-            label((QByteArray("lblCapCharge") + QByteArray::number(i)).constData(), QString::fromLatin1(captions[i]),
-                  6840, top + 15, 2000)
+            label((QByteArray("lblCapCharge") + QByteArray::number(i)).constData(),
+                  QString::fromLatin1(captions[i]), 6840, top + 15, 2000)
                 ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_box[2 * i] = edit(kBoxNames[2 * i], 8880, top, 1125);
         m_box[2 * i + 1] = edit(kBoxNames[2 * i + 1], 10050, top, 1350);
     }
-    for (QLineEdit* b : m_box) b->setAlignment(Qt::AlignRight);
+    for (QLineEdit* b : m_box)
+        b->setAlignment(Qt::AlignRight);
     CboTax = new QComboBox(this);
     CboTax->setObjectName(QStringLiteral("CboTax"));
     Tw::place(CboTax, 7890, 3750 + 300 * 4, 960, 285);
 
-    label("lblCapED", QStringLiteral("ED Val :"), 5250, 4875, 820)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("lblCapED", QStringLiteral("ED Val :"), 5250, 4875, 820)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LblTotED = figure("LblTotED", 6090, 4860, 1000);
-    label("lblCapSubTot2", QStringLiteral("Sub Total :"), 5250, 5175, 820)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("lblCapSubTot2", QStringLiteral("Sub Total :"), 5250, 5175, 820)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblSubTot2 = figure("lblSubTot2", 6090, 5160, 1000);
     LblRound = label("LblRound", QStringLiteral("Round"), 6000, 5475, 550);
     TxtRound = edit("TxtRound", 6600, 5460, 900);
@@ -185,7 +197,8 @@ void frmPOKMV::buildControls() {
     LblRound->hide();
     TxtRound->hide();
 
-    label("lblCapNet", QStringLiteral("Net :"), 9300, 6195, 700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("lblCapNet", QStringLiteral("Net :"), 9300, 6195, 700)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LblNetAmt = figure("LblNetAmt", 10050, 6180, 1350);
     LblRndNet = label("LblRndNet", QString(), 10080, 6450, 1680, 405);
     LblRndNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -210,9 +223,9 @@ void frmPOKMV::buildControls() {
     CboTaxType = buildGridEditors("CboTaxType", false);
 
     // Tab order: header, vendor, lines, terms, remarks, extras, charges, buttons.
-    QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder,  CboType, DTPEffective, ChOpen, txtDutyRate,
-                          TxtParty,     CboParty, CmdLink,   TxtJW,   TxtColor,     fg,     fgTerm,
-                          txtRemarks,   fgExtra};
+    QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder,   CboType, DTPEffective, ChOpen,
+                          txtDutyRate,  TxtParty, CboParty,   CmdLink, TxtJW,        TxtColor,
+                          fg,           fgTerm,   txtRemarks, fgExtra};
     for (int i = 0; i < 8; ++i) {
         if (i == 4) order << CboTax;
         order << m_box[2 * i] << m_box[2 * i + 1];
@@ -224,15 +237,16 @@ void frmPOKMV::buildControls() {
 }
 
 void frmPOKMV::SetGridKinds() {
-    for (QLabel* l : {lblTotQty, lblTotAmt, lblTotDisc, LblTotED, lblTotStax, LblGross, LblNetAmt, LblRndNet, lblSubTot1,
-                      lblSubTot2})
+    for (QLabel* l : {lblTotQty, lblTotAmt, lblTotDisc, LblTotED, lblTotStax, LblGross, LblNetAmt, LblRndNet,
+                      lblSubTot1, lblSubTot2})
         ui::setTag(l, ui::TagVal);
     setGridKinds(kLineFormat, CboTaxType, &DocChargeEntry::columnKind, ColQty, ColSTaxVal);
 }
 
 void frmPOKMV::PopCombos() {
     for (QComboBox* c : {CboTax, CboTaxType}) {
-        for (int t = 1; t <= 4; ++t) c->addItem(DocTaxName(DocTax(t)), t);
+        for (int t = 1; t <= 4; ++t)
+            c->addItem(DocTaxName(DocTax(t)), t);
         c->setCurrentIndex(0);
     }
     popMasters();
@@ -241,9 +255,11 @@ void frmPOKMV::PopCombos() {
 void frmPOKMV::wireControls() {
     wireShared();
     ui::KeyFilter::install(txtDutyRate, ui::KeyFilter::Amount);
-    for (QLineEdit* b : m_box) ui::KeyFilter::install(b, ui::KeyFilter::Amount);
+    for (QLineEdit* b : m_box)
+        ui::KeyFilter::install(b, ui::KeyFilter::Amount);
     txtDutyRate->installEventFilter(this);
-    for (QLineEdit* b : m_box) b->installEventFilter(this);
+    for (QLineEdit* b : m_box)
+        b->installEventFilter(this);
     ui::Validation* v = ui::Validation::of(this);
     v->add(txtDutyRate, [this] { return dutyRateLeft(); });
     v->add(CboTax, [this] { return docTaxLeft(); });
@@ -260,22 +276,28 @@ void frmPOKMV::wireControls() {
 
 void frmPOKMV::clearOwn() {
     m_entry->clearFooter();
-    for (QLineEdit* b : m_box) b->clear();
+    for (QLineEdit* b : m_box)
+        b->clear();
     txtDutyRate->clear();
     TxtRound->clear();
 }
 
 void frmPOKMV::newOwn() {
-    for (int b = PackRate; b < ChargeBoxCount; b += 2) m_box[b]->setText(QStringLiteral("0.00"));
+    for (int b = PackRate; b < ChargeBoxCount; b += 2)
+        m_box[b]->setText(QStringLiteral("0.00"));
     CboTax->setCurrentIndex(0);
     m_entry->docTax = DocTax::VAT;
 }
 
 // ------------------------------------------------------------- hooks
 
-bool frmPOKMV::acceptsOrder(const OrderHeader&) const { return true; }
+bool frmPOKMV::acceptsOrder(const OrderHeader&) const {
+    return true;
+}
 
-bool frmPOKMV::offersNewOverHiddenOrder() const { return false; }
+bool frmPOKMV::offersNewOverHiddenOrder() const {
+    return false;
+}
 
 void frmPOKMV::showHeader(const OrderHeader& h) {
     CboType->setCurrentIndex(CboType->findText(h.ordType));
@@ -283,7 +305,8 @@ void frmPOKMV::showHeader(const OrderHeader& h) {
         if (CboTax->itemData(i).toInt() == int(h.staxType)) CboTax->setCurrentIndex(i);
     if (h.staxType == DocTax::None) CboTax->setCurrentIndex(-1);
     const bool cancelled = h.docId == kCancelledOrder;
-    setWindowTitle((m_entry->linked ? kLinkedCaption : kCaption) + (cancelled ? kCancelledSuffix : QString()));
+    setWindowTitle((m_entry->linked ? kLinkedCaption : kCaption) +
+                   (cancelled ? kCancelledSuffix : QString()));
     cmdCanPO->setText(cancelled ? QStringLiteral("&Uncancel PO") : QStringLiteral("Cancel P&O"));
     Globals::intDocId = h.docId;
 }
@@ -300,7 +323,9 @@ std::optional<int> frmPOKMV::printKind() {
     return n->docId;
 }
 
-Currency frmPOKMV::netInWords() const { return m_entry->footer.rndNet; }
+Currency frmPOKMV::netInWords() const {
+    return m_entry->footer.rndNet;
+}
 
 bool frmPOKMV::ownKey(QObject* watched, QKeyEvent* key) {
     for (int b = 0; b < ChargeBoxCount; ++b)
@@ -313,8 +338,9 @@ bool frmPOKMV::ownKey(QObject* watched, QKeyEvent* key) {
 void frmPOKMV::cmdCanPO_Click() {
     const int kind = Globals::intDocId;
     if (kind == kPurchaseOrder || kind == kCancelledOrder) {
-        const QString q = kind == kPurchaseOrder ? QStringLiteral("Are you sure you want to CANCEL this PO?")
-                                                 : QStringLiteral("Are you sure you want to UN-CANCEL this PO?");
+        const QString q = kind == kPurchaseOrder
+                              ? QStringLiteral("Are you sure you want to CANCEL this PO?")
+                              : QStringLiteral("Are you sure you want to UN-CANCEL this PO?");
         if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2,
                        QStringLiteral("Confirmation question")) != ui::mb::Yes)
             return;
@@ -325,5 +351,3 @@ void frmPOKMV::cmdCanPO_Click() {
     toIdle();
     TxtDocPrefix->setFocus();
 }
-
-

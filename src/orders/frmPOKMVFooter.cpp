@@ -20,7 +20,8 @@ namespace {
 constexpr quint32 kAllFields = ~0u;
 
 void tooLarge() {
-    ui::MsgBox(QStringLiteral("The number is too large."), ui::mb::Information, QStringLiteral("Validation Message"));
+    ui::MsgBox(QStringLiteral("The number is too large."), ui::mb::Information,
+               QStringLiteral("Validation Message"));
 }
 
 } // namespace
@@ -119,4 +120,6 @@ bool frmPOKMV::docTaxLeft() {
     return true;
 }
 
-void frmPOKMV::linesChanged(bool productChanged) { renderFooter(kAllFields, productChanged); }
+void frmPOKMV::linesChanged(bool productChanged) {
+    renderFooter(kAllFields, productChanged);
+}

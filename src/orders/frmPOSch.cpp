@@ -1,11 +1,11 @@
 #include "orders/frmPOSch.h"
 
 #include "company/VLChkRgt.h"
-#include "core/ModalWindow.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
 #include "core/MDIPur.h"
+#include "core/ModalWindow.h"
 #include "core/WindowRegistry.h"
 #include "docservices/SearchDialogs.h"
 #include "orders/SchStore.h"
@@ -34,12 +34,12 @@ namespace Tw = ui::Twips;
 namespace {
 
 const QString kCaption = QStringLiteral("Purchase Order Shedule");
-const QString kProductFormat =
-    QStringLiteral("Sr.No|Item Code              |Descrprion                                                          "
-                   "|Schedule Type    |Total Quantity|   |   ");
-const QString kScheduleFormat = QStringLiteral(
-    "Sr.No|Month                                  |From                        |To                       |Qty          "
-    "         |   |   ");
+const QString kProductFormat = QStringLiteral(
+    "Sr.No|Item Code              |Descrprion                                                          "
+    "|Schedule Type    |Total Quantity|   |   ");
+const QString kScheduleFormat = QStringLiteral("Sr.No|Month                                  |From           "
+                                               "             |To                       |Qty          "
+                                               "         |   |   ");
 const QString kValidation = QStringLiteral("Validation Message");
 const QString kValidationLower = QStringLiteral("Validation message");
 
@@ -52,18 +52,23 @@ OrderContext context() {
     return OrderContext{Globals::intNewId, Globals::intOldId, Globals::intUserId, Globals::intLocId};
 }
 
-QString numberText(const QString& text) { return text.trimmed(); }
+QString numberText(const QString& text) {
+    return text.trimmed();
+}
 
 QString qtyText(const Currency& c) {
     QString s = c.toString(4);
     if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
     return s;
 }
 
-Currency qtyOf(const QString& text) { return Currency::fromString(text.trimmed()).value_or(Currency()); }
+Currency qtyOf(const QString& text) {
+    return Currency::fromString(text.trimmed()).value_or(Currency());
+}
 
 } // namespace
 
@@ -170,7 +175,8 @@ void frmPOSch::buildControls() {
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), 8550);
     cmdClose = button("cmdClose", QStringLiteral("C&lose"), 9585);
 
-    setTabChain({txtShedule, DTPShedule, CmdSO, txtCustomer, cboCustomer, DTPFrDt, DTPToDt, fg, fgSch, txtRemarks, cmdNew});
+    setTabChain({txtShedule, DTPShedule, CmdSO, txtCustomer, cboCustomer, DTPFrDt, DTPToDt, fg, fgSch,
+                 txtRemarks, cmdNew});
 }
 
 void frmPOSch::SetGridKinds() {
@@ -179,7 +185,8 @@ void frmPOSch::SetGridKinds() {
     fg->setSerialColumn(0);
     fg->setColWidth(FgRate, 0);
     fg->setColWidth(FgPrd, 0);
-    for (int c : {FgCode, FgName, FgQty, FgRate, FgPrd}) fg->setColumnEditor(c, ui::GridEditor::None);
+    for (int c : {FgCode, FgName, FgQty, FgRate, FgPrd})
+        fg->setColumnEditor(c, ui::GridEditor::None);
     fg->setColumnEditor(FgType, ui::GridEditor::List, CboSch);
     fg->setEnterWrap(ui::GridEnterWrap::SameRow);
     fg->setHandler(this);
@@ -188,7 +195,8 @@ void frmPOSch::SetGridKinds() {
     fgSch->setSerialColumn(0);
     // Fixed widths so that Qty stays in view in the grid's width.
     const int widths[] = {600, 1800, 1500, 1500, 1300};
-    for (int c = 0; c < 5; ++c) fgSch->setColWidth(c, widths[c]);
+    for (int c = 0; c < 5; ++c)
+        fgSch->setColWidth(c, widths[c]);
     fgSch->setColWidth(SchMonthNo, 0);
     fgSch->setColWidth(SchEntryId, 0);
     fgSch->setColumnEditor(SchMonthCol, ui::GridEditor::Combo, CboMonth);
@@ -207,14 +215,17 @@ void frmPOSch::SetGridKinds() {
     fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
 
     for (QWidget* w : std::initializer_list<QWidget*>{fg, fgSch, CboSch, CboMonth, fgSch->textEditor(),
-                                                     fgSch->dateEditor(), fg->textEditor()})
+                                                      fgSch->dateEditor(), fg->textEditor()})
         ui::setTag(w, ui::TagNoEnter);
 }
 
 void frmPOSch::PopCombos() {
-    for (int m = 1; m <= 12; ++m) CboMonth->addItem(MonthName(m), m);
-    for (const char* t : {"Annual", "Monthly", "Weekly", "Daily"}) CboSch->addItem(QString::fromLatin1(t));
-    for (QComboBox* c : {CboMonth, CboSch}) c->setCurrentIndex(-1);
+    for (int m = 1; m <= 12; ++m)
+        CboMonth->addItem(MonthName(m), m);
+    for (const char* t : {"Annual", "Monthly", "Weekly", "Daily"})
+        CboSch->addItem(QString::fromLatin1(t));
+    for (QComboBox* c : {CboMonth, CboSch})
+        c->setCurrentIndex(-1);
 }
 
 void frmPOSch::wireControls() {
@@ -239,13 +250,15 @@ void frmPOSch::wireControls() {
     connect(fg, &ui::FlexGrid::gotFocus, this, [this] { showRowSchedule(fg->Row()); });
 
     connect(cmdNew, &QPushButton::clicked, this, &frmPOSch::cmdNew_Click);
-    setDocButtons({cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose});
+    setDocButtons(
+        {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose});
     // The grids take the extra width and height; the remarks follow on the right.
     growWith(fg, docservices::GrowWidth | docservices::GrowHeight);
     growWith(fgSch, docservices::MoveDown);
     growWith(findChild<QWidget*>(QStringLiteral("lblRemarks")), docservices::MoveDown);
     growWith(txtRemarks, docservices::MoveDown | docservices::GrowWidth);
-    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose})
+    for (QPushButton* b :
+         {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose})
         growWith(b, docservices::MoveDown);
     connect(CmdSO, &QPushButton::clicked, this, &frmPOSch::CmdSO_Click);
 }
@@ -253,7 +266,8 @@ void frmPOSch::wireControls() {
 // ------------------------------------------------------------- states
 
 void frmPOSch::NewDocument() {
-    for (ui::FlexGrid* g : {fg, fgSch}) g->closeEditor();
+    for (ui::FlexGrid* g : {fg, fgSch})
+        g->closeEditor();
     m_spOrdId = 0;
     m_actId = 0;
     m_ordDate = QDate();
@@ -265,7 +279,8 @@ void frmPOSch::NewDocument() {
 }
 
 void frmPOSch::closeEditors() {
-    for (ui::FlexGrid* g : {fg, fgSch}) g->closeEditor();
+    for (ui::FlexGrid* g : {fg, fgSch})
+        g->closeEditor();
 }
 
 void frmPOSch::clearDocument() {
@@ -275,18 +290,24 @@ void frmPOSch::clearDocument() {
         g->renumber();
         g->setReadOnlyView(true);
     }
-    for (QPushButton* b : {cmdNew, cmdSearch, cmdCancel, cmdClose}) b->setEnabled(true);
+    for (QPushButton* b : {cmdNew, cmdSearch, cmdCancel, cmdClose})
+        b->setEnabled(true);
 }
 
 void frmPOSch::toView() {
-    for (QPushButton* b : {cmdNew, cmdSearch, cmdEdit, cmdDelete, CmdPrint, cmdCancel, cmdClose}) b->setEnabled(true);
-    for (QPushButton* b : {cmdSave, cmdSavePrint}) b->setEnabled(false);
+    for (QPushButton* b : {cmdNew, cmdSearch, cmdEdit, cmdDelete, CmdPrint, cmdCancel, cmdClose})
+        b->setEnabled(true);
+    for (QPushButton* b : {cmdSave, cmdSavePrint})
+        b->setEnabled(false);
     fg->setEnabled(true);
     fgSch->setEnabled(true);
-    for (ui::FlexGrid* g : {fg, fgSch}) g->setReadOnlyView(true);
+    for (ui::FlexGrid* g : {fg, fgSch})
+        g->setReadOnlyView(true);
 }
 
-bool frmPOSch::editable() const { return m_bAddNew || m_editing; }
+bool frmPOSch::editable() const {
+    return m_bAddNew || m_editing;
+}
 
 void frmPOSch::cmdNew_Click() {
     LibFun01::EnableCtrls(this);
@@ -325,7 +346,8 @@ bool frmPOSch::numberLeft() {
 }
 
 bool frmPOSch::scheduleDateLeft() {
-    const QDate fitted = LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPShedule->date());
+    const QDate fitted =
+        LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPShedule->date());
     if (fitted.isValid() && fitted != DTPShedule->date()) DTPShedule->setDate(fitted);
     return true;
 }
@@ -374,7 +396,9 @@ bool frmPOSch::rowHasProduct(int row) const {
     return row >= 1 && row < fg->Rows() && fg->TextMatrix(row, FgPrd).toInt() > 0;
 }
 
-int frmPOSch::currentProductRow() const { return m_shownPrdRow; }
+int frmPOSch::currentProductRow() const {
+    return m_shownPrdRow;
+}
 
 SchRowText frmPOSch::schRow(int row) const {
     SchRowText r;
@@ -394,8 +418,8 @@ void frmPOSch::showRowSchedule(int prdRow) {
     if (m_shownPrdRow) {
         const int srNo = fg->TextMatrix(prdRow, 0).toInt();
         for (const SchEntry& e : m_entries.ofRow(srNo))
-            fgSch->AddItem(QStringList{QString(), e.monthName, DateText(e.frDt), DateText(e.toDt), qtyText(e.qty),
-                                       QString::number(e.month), QString::number(e.id)}
+            fgSch->AddItem(QStringList{QString(), e.monthName, DateText(e.frDt), DateText(e.toDt),
+                                       qtyText(e.qty), QString::number(e.month), QString::number(e.id)}
                                .join(QLatin1Char('\t')));
     }
     fgSch->AddItem(QString());
@@ -422,7 +446,8 @@ bool frmPOSch::ChkSchRow(int row) {
         const qint32 id = m_entries.store(r, srNo);
         fgSch->setTextMatrix(row, SchEntryId, QString::number(id));
     }
-    if (!m_entries.ofRow(srNo).isEmpty()) fg->setTextMatrix(m_shownPrdRow, FgQty, qtyText(m_entries.total(srNo)));
+    if (!m_entries.ofRow(srNo).isEmpty())
+        fg->setTextMatrix(m_shownPrdRow, FgQty, qtyText(m_entries.total(srNo)));
     return true;
 }
 
@@ -452,7 +477,8 @@ bool frmPOSch::canEdit(ui::FlexGrid& grid, int row, int col) {
     if (&grid == fg) {
         if (col != FgType) return false;
         if (!rowHasProduct(row)) {
-            ui::MsgBox(QStringLiteral("Please select the product first."), ui::mb::Information, kValidationLower);
+            ui::MsgBox(QStringLiteral("Please select the product first."), ui::mb::Information,
+                       kValidationLower);
             return false;
         }
         return true;
@@ -466,7 +492,8 @@ bool frmPOSch::canEdit(ui::FlexGrid& grid, int row, int col) {
     return col >= SchMonthCol && col <= SchQty;
 }
 
-bool frmPOSch::acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind, const QKeyEvent& key) {
+bool frmPOSch::acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind,
+                               const QKeyEvent& key) {
     return ui::FlexGridHandler::acceptEditorKey(grid, row, col, kind, key);
 }
 
@@ -503,14 +530,15 @@ ui::GridCommitResult frmPOSch::commitCell(ui::FlexGrid& grid, ui::GridCommit& c)
                 fgSch->renumber();
                 return R::Close;
             }
-            for (int col = SchMonthCol; col <= SchEntryId; ++col) fgSch->setTextMatrix(c.row, col, QString());
+            for (int col = SchMonthCol; col <= SchEntryId; ++col)
+                fgSch->setTextMatrix(c.row, col, QString());
             c.text.clear();
             return R::Accept;
         }
         const int month = MonthNumber(text);
         if (month == 0) {
-            ui::MsgBox(QStringLiteral("The following month not found.") + QLatin1Char('\n') + c.text, ui::mb::Information,
-                       QStringLiteral("Informative message"));
+            ui::MsgBox(QStringLiteral("The following month not found.") + QLatin1Char('\n') + c.text,
+                       ui::mb::Information, QStringLiteral("Informative message"));
             return R::Refuse;
         }
         fgSch->setTextMatrix(c.row, SchMonthNo, QString::number(month));
@@ -524,7 +552,8 @@ ui::GridCommitResult frmPOSch::commitCell(ui::FlexGrid& grid, ui::GridCommit& c)
     case SchTo: {
         if (!c.byEnter) return R::Close;
         QList<SchRowText> above;
-        for (int r = 1; r < c.row; ++r) above.append(schRow(r));
+        for (int r = 1; r < c.row; ++r)
+            above.append(schRow(r));
         if (DayAlreadyScheduled(c.date, above)) {
             ui::MsgBox(alreadyDefinedText(), ui::mb::Information, kValidation);
             return R::Refuse;
@@ -544,7 +573,8 @@ ui::GridCommitResult frmPOSch::commitCell(ui::FlexGrid& grid, ui::GridCommit& c)
     }
 }
 
-ui::GridCell frmPOSch::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool afterCommit) {
+ui::GridCell frmPOSch::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
+                                bool afterCommit) {
     if (&grid == fgSch && col == SchQty) return {row, SchMonthCol};
     if (&grid == fg && col >= FgType) return {row, FgCode};
     Q_UNUSED(afterCommit);
@@ -607,16 +637,27 @@ bool frmPOSch::ChkBeforeSave() {
     if (c.ok()) return true;
     ui::MsgBox(c.message, ui::mb::Information, c.title);
     switch (c.focus) {
-    case SaveFocus::Number: txtShedule->setFocus(); break;
-    case SaveFocus::Vendor: txtCustomer->setFocus(); break;
-    case SaveFocus::SchDate: DTPShedule->setFocus(); break;
-    case SaveFocus::FrDt: DTPFrDt->setFocus(); break;
-    case SaveFocus::ToDt: DTPToDt->setFocus(); break;
+    case SaveFocus::Number:
+        txtShedule->setFocus();
+        break;
+    case SaveFocus::Vendor:
+        txtCustomer->setFocus();
+        break;
+    case SaveFocus::SchDate:
+        DTPShedule->setFocus();
+        break;
+    case SaveFocus::FrDt:
+        DTPFrDt->setFocus();
+        break;
+    case SaveFocus::ToDt:
+        DTPToDt->setFocus();
+        break;
     case SaveFocus::Grid:
         if (c.row > 0) fg->moveTo(c.row, FgType);
         fg->setFocus();
         break;
-    case SaveFocus::None: break;
+    case SaveFocus::None:
+        break;
     }
     return false;
 }
@@ -634,7 +675,9 @@ bool frmPOSch::prepareSave() {
     return true;
 }
 
-void frmPOSch::readControls() { m_doc.doc = readDoc(); }
+void frmPOSch::readControls() {
+    m_doc.doc = readDoc();
+}
 
 void frmPOSch::saved(const docservices::DocOutcome&) {
     toIdle();
@@ -689,22 +732,36 @@ qint32 frmPOSch::searchDocument() {
 void frmPOSch::editStarted(const docservices::DocUse& use) {
     // A schedule a later document took from keeps its date.
     if (use.used)
-        for (QWidget* w : std::initializer_list<QWidget*>{DTPShedule, txtCustomer, cboCustomer}) w->setEnabled(false);
-    for (ui::FlexGrid* g : {fg, fgSch}) g->setReadOnlyView(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{DTPShedule, txtCustomer, cboCustomer})
+            w->setEnabled(false);
+    for (ui::FlexGrid* g : {fg, fgSch})
+        g->setReadOnlyView(false);
     (use.used ? static_cast<QWidget*>(DTPFrDt) : static_cast<QWidget*>(DTPShedule))->setFocus();
 }
 
-QList<QWidget*> frmPOSch::lockedInEdit() const { return {CmdSO, DTPSoNo, txtShedule}; }
+QList<QWidget*> frmPOSch::lockedInEdit() const {
+    return {CmdSO, DTPSoNo, txtShedule};
+}
 
-QString frmPOSch::deleteQuestion() const { return QStringLiteral("Are you sure to delete this order schedule?"); }
+QString frmPOSch::deleteQuestion() const {
+    return QStringLiteral("Are you sure to delete this order schedule?");
+}
 
-int frmPOSch::deleteQuestionButtons() const { return ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2; }
+int frmPOSch::deleteQuestionButtons() const {
+    return ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2;
+}
 
-void frmPOSch::afterDelete() { cmdNew->setFocus(); }
+void frmPOSch::afterDelete() {
+    cmdNew->setFocus();
+}
 
-QWidget* frmPOSch::startFocus() const { return cmdNew; }
+QWidget* frmPOSch::startFocus() const {
+    return cmdNew;
+}
 
-QString frmPOSch::shownNumber() const { return numberText(txtShedule->text()); }
+QString frmPOSch::shownNumber() const {
+    return numberText(txtShedule->text());
+}
 
 bool frmPOSch::printDocument(bool justSaved) {
     if (!justSaved) Globals::lngPrnTrnId = lngTrnId;

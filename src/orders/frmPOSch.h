@@ -20,7 +20,7 @@ class QPushButton;
 namespace ui {
 class DatePicker;
 class DropSuspender;
-}
+} // namespace ui
 
 class frmPOSch : public docservices::DocWindow, public ui::FlexGridHandler {
     Q_OBJECT
@@ -65,14 +65,16 @@ protected:
     // ui::FlexGridHandler
     bool gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) override;
     bool canEdit(ui::FlexGrid& grid, int row, int col) override;
-    bool acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind, const QKeyEvent& key) override;
+    bool acceptEditorKey(ui::FlexGrid& grid, int row, int col, ui::GridEditor kind,
+                         const QKeyEvent& key) override;
     void prepareEditor(ui::FlexGrid& grid, int row, int col, QWidget* editor) override;
     ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
     bool rowCheck(ui::FlexGrid& grid, int row) override;
     QString deleteQuestion(ui::FlexGrid& grid, int row, int col) override;
     void rowAboutToBeDeleted(ui::FlexGrid& grid, int row) override;
     void rowDeleted(ui::FlexGrid& grid, int row) override;
-    ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool afterCommit) override;
+    ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
+                          bool afterCommit) override;
 
 private:
     void buildControls();

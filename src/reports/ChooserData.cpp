@@ -6,7 +6,8 @@ namespace {
 
 QList<NamedId> read(db::Recordset rs) {
     QList<NamedId> out;
-    for (; !rs.eof(); rs.next()) out.append({rs.value(0).toLongLong(), rs.value(1).toString()});
+    for (; !rs.eof(); rs.next())
+        out.append({rs.value(0).toLongLong(), rs.value(1).toString()});
     return out;
 }
 
@@ -22,29 +23,37 @@ qint64 find(db::Recordset rs, const QString& name) {
 
 } // namespace
 
-QString nameKey(const QString& name) { return name.trimmed().toUpper(); }
+QString nameKey(const QString& name) {
+    return name.trimmed().toUpper();
+}
 
 QList<NamedId> partyList(db::Connection& cnMaster, int newId) {
-    return read(cnMaster.query(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE ActMst.NewId = ? "
-                                              "AND ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                                              "AND ActGrpType IN (?, ?, ?, ?, ?) ORDER BY ActName, ActId"),
-                               {newId, QStringLiteral("ASST"), QStringLiteral("EMPLY"), QStringLiteral("PRTY"),
-                                QStringLiteral("CASH"), QStringLiteral("LIAB")}));
+    return read(
+        cnMaster.query(QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE ActMst.NewId = ? "
+                                      "AND ActMst.ActGrpId = ActGrpMst.ActGrpId "
+                                      "AND ActGrpType IN (?, ?, ?, ?, ?) ORDER BY ActName, ActId"),
+                       {newId, QStringLiteral("ASST"), QStringLiteral("EMPLY"), QStringLiteral("PRTY"),
+                        QStringLiteral("CASH"), QStringLiteral("LIAB")}));
 }
 
 QList<NamedId> productList(db::Connection& cnMaster, int newId) {
-    return read(cnMaster.query(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName, PrdId"),
-                               {newId}));
+    return read(cnMaster.query(
+        QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName, PrdId"),
+        {newId}));
 }
 
 qint64 findPartyId(db::Connection& cnMaster, int newId, const QString& name) {
-    return find(cnMaster.query(QStringLiteral("SELECT ActId, ActName FROM ActMst WHERE NewId = ? ORDER BY ActId"), {newId}),
-                name);
+    return find(
+        cnMaster.query(QStringLiteral("SELECT ActId, ActName FROM ActMst WHERE NewId = ? ORDER BY ActId"),
+                       {newId}),
+        name);
 }
 
 qint64 findProductId(db::Connection& cnMaster, int newId, const QString& name) {
-    return find(cnMaster.query(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdId"), {newId}),
-                name);
+    return find(
+        cnMaster.query(QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdId"),
+                       {newId}),
+        name);
 }
 
 } // namespace reports

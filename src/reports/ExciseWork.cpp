@@ -8,10 +8,18 @@ namespace {
 
 const QString kDay = QStringLiteral("yyyy-MM-dd");
 
-Currency cur(const QVariant& v) { return Currency::fromVariant(v); }
-double dbl(const Currency& c) { return c.toDouble(); }
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-QString day(const QDate& d) { return d.toString(kDay); }
+Currency cur(const QVariant& v) {
+    return Currency::fromVariant(v);
+}
+double dbl(const Currency& c) {
+    return c.toDouble();
+}
+QString text(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+QString day(const QDate& d) {
+    return d.toString(kDay);
+}
 
 // "PI/" + 12 -> "PI/12"; a whole number never shows decimals.
 QString docNumber(const QVariant& pref, const QVariant& no) {
@@ -71,13 +79,16 @@ qint64 DStockRun::fill(db::Connection& cnWork, db::Connection& cnYear, int newId
     const QList<DStockRow> rows = dailyStockRows(cnYear, newId, oldId, productId);
     db::Transaction t(cnWork);
     if (m_lastRun != 0) cnWork.execute(QStringLiteral("DELETE FROM TmpDStock WHERE TmpId = ?"), {m_lastRun});
-    const qint64 runId = cnWork.scalar(QStringLiteral("SELECT ifnull(max(TmpId), 0) + 1 FROM TmpDStock")).toLongLong();
+    const qint64 runId =
+        cnWork.scalar(QStringLiteral("SELECT ifnull(max(TmpId), 0) + 1 FROM TmpDStock")).toLongLong();
     int done = 0;
     for (const DStockRow& r : rows) {
-        cnWork.execute(QStringLiteral("INSERT INTO TmpDStock (TmpId, PrdId, DocDate, Balance, Qty1, Qty2, TQty1, Amt1, "
-                                      "ExRate, ExAmt, TQty2, Amt2, Remark, SrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {runId, r.prdId, r.docDate, dbl(r.balance), dbl(r.qty1), dbl(r.qty2), dbl(r.tQty1),
-                        dbl(r.amt1), dbl(r.exRate), dbl(r.exAmt), dbl(r.tQty2), dbl(r.amt2), r.remark, done + 1});
+        cnWork.execute(
+            QStringLiteral("INSERT INTO TmpDStock (TmpId, PrdId, DocDate, Balance, Qty1, Qty2, TQty1, Amt1, "
+                           "ExRate, ExAmt, TQty2, Amt2, Remark, SrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?)"),
+            {runId, r.prdId, r.docDate, dbl(r.balance), dbl(r.qty1), dbl(r.qty2), dbl(r.tQty1), dbl(r.amt1),
+             dbl(r.exRate), dbl(r.exAmt), dbl(r.tQty2), dbl(r.amt2), r.remark, done + 1});
         if (progress) progress(++done, int(rows.size()));
     }
     t.commit();
@@ -97,18 +108,23 @@ QString dailyStockSelection(qint64 runId, const QDate& from, const QDate& to) {
     auto dt = [](const QDate& d) {
         return QStringLiteral("DateTime(%1,%2,%3)").arg(d.year()).arg(d.month()).arg(d.day());
     };
-    return QStringLiteral("{TmpDStock.TmpId} = %1 and {TmpDStock.DocDate} >= %2 and {TmpDStock.DocDate} <= %3 ")
+    return QStringLiteral(
+               "{TmpDStock.TmpId} = %1 and {TmpDStock.DocDate} >= %2 and {TmpDStock.DocDate} <= %3 ")
         .arg(runId)
         .arg(dt(from), dt(to));
 }
 
 // ------------------------------------------------------------------ ER-1
 
-QDate monthStart(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+QDate monthStart(const QDate& d) {
+    return QDate(d.year(), d.month(), 1);
+}
+QDate monthEnd(const QDate& d) {
+    return QDate(d.year(), d.month(), d.daysInMonth());
+}
 
-QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, const QDate& from,
-                      const QDate& to) {
+QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
+                      const QDate& from, const QDate& to) {
     const QString fromMonth = from.toString(QStringLiteral("yyyy-MM"));
     const QString toMonth = to.toString(QStringLiteral("yyyy-MM"));
     QList<ER1Row> out;
@@ -131,14 +147,17 @@ QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newI
         for (; !prd.eof(); prd.next()) {
             const qint64 prdId = prd.value(0).toLongLong();
             if (row.unit.isEmpty() && !prd.value(1).isNull())
-                row.unit = text(cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"),
-                                                {prd.value(1)}))
-                               .left(10);
+                row.unit =
+                    text(cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"),
+                                         {prd.value(1)}))
+                        .left(10);
             const QVariantList where{newId, oldId, exkind::SalesBill, prdId, fromMonth, toMonth};
-            const QString cond = QStringLiteral(" FROM EX1 WHERE NewId = ? AND OldId = ? AND ExDocId = ? AND ExPrdId = ? "
-                                                "AND substr(ExDocDate, 1, 7) >= ? AND substr(ExDocDate, 1, 7) <= ?");
+            const QString cond =
+                QStringLiteral(" FROM EX1 WHERE NewId = ? AND OldId = ? AND ExDocId = ? AND ExPrdId = ? "
+                               "AND substr(ExDocDate, 1, 7) >= ? AND substr(ExDocDate, 1, 7) <= ?");
             db::Recordset sums = cnYear.query(
-                QStringLiteral("SELECT total(ExAmt), total(ETAmt), total(ExQty), total(AssVal), count(*)") + cond,
+                QStringLiteral("SELECT total(ExAmt), total(ETAmt), total(ExQty), total(AssVal), count(*)") +
+                    cond,
                 where);
             row.exVal += cur(sums.value(0));
             row.etVal += cur(sums.value(1));
@@ -164,12 +183,14 @@ qint64 ER1Run::fill(db::Connection& cnYear, db::Connection& cnMaster, int newId,
     const QList<ER1Row> rows = er1Rows(cnYear, cnMaster, newId, oldId, from, to);
     db::Transaction t(cnYear);
     if (m_lastRun != 0) cnYear.execute(QStringLiteral("DELETE FROM ER1 WHERE ER1Id = ?"), {m_lastRun});
-    const qint64 runId = cnYear.scalar(QStringLiteral("SELECT ifnull(max(ER1Id), 0) + 1 FROM ER1")).toLongLong();
+    const qint64 runId =
+        cnYear.scalar(QStringLiteral("SELECT ifnull(max(ER1Id), 0) + 1 FROM ER1")).toLongLong();
     for (const ER1Row& r : rows)
-        cnYear.execute(QStringLiteral("INSERT INTO ER1 (ER1Id, FrDate, ToDate, ChptHdNo, Unit, TotQty, TotAssVal, "
-                                      "ExRate, ExVal, ETRate, ETVal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {runId, day(from), day(to), r.head, r.unit, dbl(r.totQty), dbl(r.totAssVal), dbl(r.exRate),
-                        dbl(r.exVal), dbl(r.etRate), dbl(r.etVal)});
+        cnYear.execute(
+            QStringLiteral("INSERT INTO ER1 (ER1Id, FrDate, ToDate, ChptHdNo, Unit, TotQty, TotAssVal, "
+                           "ExRate, ExVal, ETRate, ETVal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {runId, day(from), day(to), r.head, r.unit, dbl(r.totQty), dbl(r.totAssVal), dbl(r.exRate),
+             dbl(r.exVal), dbl(r.etRate), dbl(r.etVal)});
     t.commit();
     m_lastRun = runId;
     return runId;
@@ -208,14 +229,15 @@ QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QStrin
 
 // ------------------------------------------------------ CENVAT account
 
-QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
-                                 const Currency& openEX, const Currency& openET) {
+QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from,
+                                 const QDate& to, const Currency& openEX, const Currency& openET) {
     QList<CenvatEntry> out;
     db::Recordset rs = cnYear.query(
-        QStringLiteral("SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo FROM EX1 WHERE NewId = ? AND OldId = ? "
-                       "AND (ExDocId = ? OR (ExDocId = ? AND IsPay = '1')) "
-                       "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
-                       "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
+        QStringLiteral(
+            "SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo FROM EX1 WHERE NewId = ? AND OldId = ? "
+            "AND (ExDocId = ? OR (ExDocId = ? AND IsPay = '1')) "
+            "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
+            "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
         {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
     Currency balEX = openEX, balET = openET;
     for (; !rs.eof(); rs.next()) {
@@ -243,15 +265,18 @@ QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, c
 
 void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entries) {
     db::Transaction t(figures);
-    figures.execute(QStringLiteral("CREATE TABLE CvtEntry (EX1Id INTEGER PRIMARY KEY, SeqNo INTEGER, DocNo TEXT, Kind TEXT, "
-                                   "CrEX REAL, DrEX REAL, BalEX REAL, CrET REAL, DrET REAL, BalET REAL)"));
+    figures.execute(QStringLiteral(
+        "CREATE TABLE CvtEntry (EX1Id INTEGER PRIMARY KEY, SeqNo INTEGER, DocNo TEXT, Kind TEXT, "
+        "CrEX REAL, DrEX REAL, BalEX REAL, CrET REAL, DrET REAL, BalET REAL)"));
     for (const CenvatEntry& e : entries)
         figures.execute(QStringLiteral("INSERT INTO CvtEntry VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {e.ex1Id, e.seqNo, e.docNo, e.kind, dbl(e.crEX), dbl(e.drEX), dbl(e.balEX), dbl(e.crET), dbl(e.drET),
-                         dbl(e.balET)});
+                        {e.ex1Id, e.seqNo, e.docNo, e.kind, dbl(e.crEX), dbl(e.drEX), dbl(e.balEX),
+                         dbl(e.crET), dbl(e.drET), dbl(e.balET)});
     t.commit();
 }
 
-QString balanceText(const Currency& value) { return value.toString(2); }
+QString balanceText(const Currency& value) {
+    return value.toString(2);
+}
 
 } // namespace reports

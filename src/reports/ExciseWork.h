@@ -90,8 +90,8 @@ QDate monthEnd(const QDate& d);
 // range. Rates: those of the head's last product (by PrdId) that has a sale in
 // the months, 0 when none has; unit: that of the head's last product that
 // names one.
-QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, const QDate& from,
-                      const QDate& to);
+QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
+                      const QDate& from, const QDate& to);
 
 class ER1Run {
 public:
@@ -127,8 +127,8 @@ struct CenvatEntry {
 
 // The credit movements of the company and year from `from` to `to` (both
 // days), by date and register order, with running balances from the openings.
-QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
-                                 const Currency& openEX, const Currency& openET);
+QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from,
+                                 const QDate& to, const Currency& openEX, const Currency& openET);
 
 // Writes the table CvtEntry of a figures file.
 void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entries);

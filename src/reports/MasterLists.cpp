@@ -36,10 +36,14 @@ RptTermMst::RptTermMst(QWidget* parent) : RptFrame(listLayout(QStringLiteral("Te
     setWindowModality(Qt::ApplicationModal);
 }
 
-void RptTermMst::RunReport() { runList(*this, QStringLiteral("RptTermMst.rpt")); }
+void RptTermMst::RunReport() {
+    runList(*this, QStringLiteral("RptTermMst.rpt"));
+}
 
 RptUnitMst::RptUnitMst(QWidget* parent) : RptFrame(listLayout(QStringLiteral("Unit Master Report")), parent) {
     setObjectName(QStringLiteral("RptUnitMst"));
 }
 
-void RptUnitMst::RunReport() { runList(*this, QStringLiteral("RptUnitMst.rpt")); }
+void RptUnitMst::RunReport() {
+    runList(*this, QStringLiteral("RptUnitMst.rpt"));
+}

@@ -16,11 +16,19 @@ const QString kSchedule = QStringLiteral("3");
 
 // Quantities are summed REALs: kept at four decimals so that a fully taken
 // line reads exactly 0.
-double qty4(double v) { return std::round(v * 10000.0) / 10000.0; }
+double qty4(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
 
-qint64 num(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-QString key(const QString& s) { return s.trimmed().toUpper(); }
+qint64 num(const QVariant& v) {
+    return v.isNull() ? 0 : v.toLongLong();
+}
+QString text(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+QString key(const QString& s) {
+    return s.trimmed().toUpper();
+}
 
 QString docNoText(const QVariant& pref, const QVariant& no) {
     return text(pref) + QString::number(qint64(std::llround(no.toDouble())));
@@ -40,10 +48,11 @@ struct Offer {
 
 QList<Offer> readOffers(db::Connection& cn, const QString& where, const QVariantList& params) {
     QList<Offer> out;
-    db::Recordset rs = cn.query(QStringLiteral("SELECT LnkNew1Id, AgQDefId, OldId, DocType, TrnId, DocPref, DocNo, "
-                                               "DocDate, ActId FROM LnkNew1 WHERE ") +
-                                    where + QStringLiteral(" ORDER BY DocDate, DocPref, DocNo, LnkNew1Id"),
-                                params);
+    db::Recordset rs =
+        cn.query(QStringLiteral("SELECT LnkNew1Id, AgQDefId, OldId, DocType, TrnId, DocPref, DocNo, "
+                                "DocDate, ActId FROM LnkNew1 WHERE ") +
+                     where + QStringLiteral(" ORDER BY DocDate, DocPref, DocNo, LnkNew1Id"),
+                 params);
     for (; !rs.eof(); rs.next()) {
         Offer o;
         o.lnkNew1Id = num(rs.value(0));
@@ -71,9 +80,9 @@ Header readHeader(db::Connection& cn, const QString& schema, const QString& fami
     Header h;
     const QString s = schema + QLatin1Char('.');
     if (family == kBill) {
-        db::Recordset rs = cn.query(QStringLiteral("SELECT IdMark1, IdMark2, CustId, Act1Id FROM %1SP WHERE SPId = ?")
-                                        .arg(s),
-                                    {trnId});
+        db::Recordset rs = cn.query(
+            QStringLiteral("SELECT IdMark1, IdMark2, CustId, Act1Id FROM %1SP WHERE SPId = ?").arg(s),
+            {trnId});
         if (!rs.eof()) {
             h.idMark1 = text(rs.value(0));
             h.idMark2 = text(rs.value(1));
@@ -84,7 +93,8 @@ Header readHeader(db::Connection& cn, const QString& schema, const QString& fami
     }
     qint64 orderId = trnId;
     if (family == kSchedule) {
-        orderId = num(cn.scalar(QStringLiteral("SELECT SPOrdId FROM %1SPOrdSch WHERE SPOrdSchId = ?").arg(s), {trnId}));
+        orderId = num(
+            cn.scalar(QStringLiteral("SELECT SPOrdId FROM %1SPOrdSch WHERE SPOrdSchId = ?").arg(s), {trnId}));
     } else if (family != kOrder) {
         return h;
     }
@@ -95,10 +105,13 @@ Header readHeader(db::Connection& cn, const QString& schema, const QString& fami
         h.idMark1 = text(rs.value(0));
         h.idMark2 = text(rs.value(1));
         const qint64 docId = num(rs.value(2));
-        if (docId == 1) h.actId = num(rs.value(3));
-        else if (docId == 2 || family == kOrder) h.actId = num(rs.value(4));
+        if (docId == 1)
+            h.actId = num(rs.value(3));
+        else if (docId == 2 || family == kOrder)
+            h.actId = num(rs.value(4));
         // A schedule of another kind: the customer in the pending report, no party in the executed one.
-        else if (family == kSchedule && figure == LinkFigure::Pending) h.actId = num(rs.value(3));
+        else if (family == kSchedule && figure == LinkFigure::Pending)
+            h.actId = num(rs.value(3));
     }
     return h;
 }
@@ -114,12 +127,13 @@ qint64 runIdIn(db::Connection& cnWork) {
 }
 
 qint64 writeDocRow(db::Connection& cnWork, qint64 runId, const QString& mark1, const QString& mark2,
-                   const QVariant& actId, const QVariant& custId, const QString& ordNo, const QVariant& docDate,
-                   qint64 lnkNew1Id) {
+                   const QVariant& actId, const QVariant& custId, const QString& ordNo,
+                   const QVariant& docDate, qint64 lnkNew1Id) {
     const qint64 trnId = num(cnWork.scalar(QStringLiteral("SELECT MAX(TrnId) FROM TrnTmp"))) + 1;
-    cnWork.execute(QStringLiteral("INSERT INTO TrnTmp (TmpId, TrnId, IdMark1, IdMark2, ActId, CustId, OrdNo, DocDate, "
-                                  "LnkNew1Id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {runId, trnId, mark1, mark2, actId, custId, ordNo, docDate, lnkNew1Id});
+    cnWork.execute(
+        QStringLiteral("INSERT INTO TrnTmp (TmpId, TrnId, IdMark1, IdMark2, ActId, CustId, OrdNo, DocDate, "
+                       "LnkNew1Id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {runId, trnId, mark1, mark2, actId, custId, ordNo, docDate, lnkNew1Id});
     return trnId;
 }
 
@@ -130,21 +144,25 @@ int writeLines(db::Connection& cnWork, db::Connection& cnYear, qint64 runId, qin
     {
         db::Recordset rs =
             productId != 0
-                ? cnYear.query(QStringLiteral("SELECT DISTINCT PrdId FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ?"),
-                               {productId, o.lnkNew1Id})
+                ? cnYear.query(
+                      QStringLiteral("SELECT DISTINCT PrdId FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ?"),
+                      {productId, o.lnkNew1Id})
                 : cnYear.query(QStringLiteral("SELECT PrdId FROM LnkNew2 WHERE LnkNew1Id = ? "
                                               "GROUP BY PrdId ORDER BY MIN(SrNo)"),
                                {o.lnkNew1Id});
-        for (; !rs.eof(); rs.next()) products.append(num(rs.value(0)));
+        for (; !rs.eof(); rs.next())
+            products.append(num(rs.value(0)));
     }
     int written = 0;
     for (qint64 prd : std::as_const(products)) {
-        const double offered = qty4(
-            cnYear.scalar(QStringLiteral("SELECT SUM(Qty) FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ?"),
-                          {prd, o.lnkNew1Id})
-                .toDouble());
+        const double offered =
+            qty4(cnYear
+                     .scalar(QStringLiteral("SELECT SUM(Qty) FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ?"),
+                             {prd, o.lnkNew1Id})
+                     .toDouble());
         QString takenSql = QStringLiteral(
-            "SELECT SUM(LnkTrn3.Qty) FROM LnkTrn2, LnkTrn3, LnkTrn1 WHERE LnkTrn2.LnkTrn2Id = LnkTrn3.LnkTrn2Id "
+            "SELECT SUM(LnkTrn3.Qty) FROM LnkTrn2, LnkTrn3, LnkTrn1 WHERE LnkTrn2.LnkTrn2Id = "
+            "LnkTrn3.LnkTrn2Id "
             "AND LnkTrn2.LnkTrn1Id = LnkTrn1.LnkTrn1Id AND LnkTrn2.TrnId = ? "
             "AND UPPER(TRIM(LnkTrn2.DocType)) = ? AND LnkTrn3.PrdId = ? AND LnkTrn2.AgQDefId = ?");
         QVariantList params{o.trnId, key(o.docType), prd, o.agQDefId};
@@ -162,7 +180,8 @@ int writeLines(db::Connection& cnWork, db::Connection& cnYear, qint64 runId, qin
             figureQty = taken;
         }
         const QVariant rate = cnYear.scalar(
-            QStringLiteral("SELECT Rate FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ? ORDER BY SrNo, LnkNew2Id"),
+            QStringLiteral(
+                "SELECT Rate FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ? ORDER BY SrNo, LnkNew2Id"),
             {prd, o.lnkNew1Id});
         const qint64 detId = num(cnWork.scalar(QStringLiteral("SELECT MAX(TrnDetTmpId) FROM TrnDetTmp"))) + 1;
         cnWork.execute(QStringLiteral("INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty, Rate) "
@@ -241,15 +260,17 @@ FillResult PendRun::fill(db::Connection& cnWork, db::Connection& cnYear, const L
             if (progress) progress(++done, r.offers);
             continue;
         }
-        if (!cn && (!sel.jobWork.trimmed().isEmpty() || !sel.colour.trimmed().isEmpty()) && o.docType != kBill) {
+        if (!cn && (!sel.jobWork.trimmed().isEmpty() || !sel.colour.trimmed().isEmpty()) &&
+            o.docType != kBill) {
             if (progress) progress(++done, r.offers);
             continue;
         }
         const Header h = cn ? readHeader(*cn, schema, o.docType, o.trnId, figure) : Header{};
-        const qint64 workTrnId = writeDocRow(cnWork, r.runId, h.idMark1, h.idMark2, h.actId, QVariant(), ordNoOf(o),
-                                             o.docDate, o.lnkNew1Id);
+        const qint64 workTrnId = writeDocRow(cnWork, r.runId, h.idMark1, h.idMark2, h.actId, QVariant(),
+                                             ordNoOf(o), o.docDate, o.lnkNew1Id);
         ++r.documents;
-        r.lines += writeLines(cnWork, cnYear, r.runId, workTrnId, o, sel.productId, figure, &sel.from, &sel.to);
+        r.lines +=
+            writeLines(cnWork, cnYear, r.runId, workTrnId, o, sel.productId, figure, &sel.from, &sel.to);
         if (progress) progress(++done, r.offers);
     }
     t.commit();
@@ -263,16 +284,16 @@ FillResult PendRun::fillDocument(db::Connection& cnWork, db::Connection& cnYear,
     FillResult r;
     db::Transaction t(cnWork);
     r.runId = runIdIn(cnWork);
-    const QList<Offer> offers = readOffers(
-        cnYear, QStringLiteral("AgQDefId = ? AND UPPER(TRIM(DocType)) = ? AND TrnId = ?"),
-        {sel.agQDefId, key(sel.family), sel.trnId});
+    const QList<Offer> offers =
+        readOffers(cnYear, QStringLiteral("AgQDefId = ? AND UPPER(TRIM(DocType)) = ? AND TrnId = ?"),
+                   {sel.agQDefId, key(sel.family), sel.trnId});
     r.offers = int(offers.size());
     for (const Offer& o : offers) {
         const bool pending = figure == LinkFigure::Pending;
-        const qint64 workTrnId =
-            writeDocRow(cnWork, r.runId, sel.jobWork, QString(), pending ? QVariant(o.actId) : QVariant(sel.party),
-                        pending ? QVariant(sel.party) : QVariant(), docNoText(o.docPref, o.docNo), o.docDate,
-                        o.lnkNew1Id);
+        const qint64 workTrnId = writeDocRow(cnWork, r.runId, sel.jobWork, QString(),
+                                             pending ? QVariant(o.actId) : QVariant(sel.party),
+                                             pending ? QVariant(sel.party) : QVariant(),
+                                             docNoText(o.docPref, o.docNo), o.docDate, o.lnkNew1Id);
         ++r.documents;
         r.lines += writeLines(cnWork, cnYear, r.runId, workTrnId, o, 0, figure, nullptr, nullptr);
     }
@@ -282,7 +303,8 @@ FillResult PendRun::fillDocument(db::Connection& cnWork, db::Connection& cnYear,
 }
 
 QString linkSelectionFormula(qint64 runId) {
-    return QStringLiteral("{TrnTmp.TmpId} = %1 and {TrnDetTmp.TmpId} = %1 And {TrnTmp.TrnId} = {TrnDetTmp.TrnId}")
+    return QStringLiteral(
+               "{TrnTmp.TmpId} = %1 and {TrnDetTmp.TmpId} = %1 And {TrnTmp.TrnId} = {TrnDetTmp.TrnId}")
         .arg(runId);
 }
 
@@ -294,7 +316,8 @@ QString linkHeading(LinkFigure figure, const QString& kindName, const QDate& fro
 
 QString linkDocHeading(LinkFigure figure, const QString& kindName) {
     return QStringLiteral("RptHdng=' %1 %2 Report of Document'")
-        .arg(figure == LinkFigure::Pending ? QStringLiteral("Pending") : QStringLiteral("Executed"), kindName);
+        .arg(figure == LinkFigure::Pending ? QStringLiteral("Pending") : QStringLiteral("Executed"),
+             kindName);
 }
 
 bool marksMatch(db::Connection& cn, const QString& schema, const QString& family, qint64 trnId,
@@ -305,7 +328,8 @@ bool marksMatch(db::Connection& cn, const QString& schema, const QString& family
     const QString s = schema + QLatin1Char('.');
     qint64 orderId = trnId;
     if (family == kSchedule) {
-        orderId = num(cn.scalar(QStringLiteral("SELECT SPOrdId FROM %1SPOrdSch WHERE SPOrdSchId = ?").arg(s), {trnId}));
+        orderId = num(
+            cn.scalar(QStringLiteral("SELECT SPOrdId FROM %1SPOrdSch WHERE SPOrdSchId = ?").arg(s), {trnId}));
         if (orderId == 0) return false;
     } else if (family != kOrder) {
         return false;
@@ -325,7 +349,8 @@ bool marksMatch(db::Connection& cn, const QString& schema, const QString& family
 
 qint32 findLinkStep(db::Connection& cnMaster, int newId, const QString& name) {
     return qint32(num(cnMaster.scalar(
-        QStringLiteral("SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND UPPER(TRIM(LinkName)) = ? ORDER BY AgQDefId"),
+        QStringLiteral(
+            "SELECT AgQDefId FROM AgQDef WHERE NewId = ? AND UPPER(TRIM(LinkName)) = ? ORDER BY AgQDefId"),
         {newId, key(name)})));
 }
 
@@ -333,11 +358,13 @@ BaseDoc findBaseDoc(db::Connection& cnYear, int newId, int oldId, const QString&
                     const QString& typed) {
     BaseDoc d;
     const QString f = family.trimmed();
-    const QString number = QStringLiteral("UPPER(TRIM(IFNULL(DocPref, '') || CAST(CAST(DocNo AS INTEGER) AS TEXT)))");
+    const QString number =
+        QStringLiteral("UPPER(TRIM(IFNULL(DocPref, '') || CAST(CAST(DocNo AS INTEGER) AS TEXT)))");
     if (f == kBill) {
         db::Recordset rs = cnYear.query(
-            QStringLiteral("SELECT SPId, IdMark1, CustId, Act1Id FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
-                           "AND %1 = ? ORDER BY SPId")
+            QStringLiteral(
+                "SELECT SPId, IdMark1, CustId, Act1Id FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                "AND %1 = ? ORDER BY SPId")
                 .arg(number),
             {newId, oldId, docId, key(typed)});
         if (rs.eof()) return d;

@@ -43,7 +43,7 @@ struct LinkSelection {
 // One base document by its id (single-document reports).
 struct DocSelection {
     qint32 agQDefId = 0;
-    QString family;  // source family of the step
+    QString family;   // source family of the step
     qint64 trnId = 0; // SPId / SPOrdId of the document
     qint64 party = 0; // pending: its customer (CustId); executed: its party (ActId)
     QString jobWork;  // its IdMark1
@@ -74,8 +74,8 @@ public:
     void clear(db::Connection& cnWork);
 
     // The range reports. The previous run's rows are deleted first.
-    FillResult fill(db::Connection& cnWork, db::Connection& cnYear, const LinkSelection& sel, LinkFigure figure,
-                    const FillProgress& progress = {}, const YearReader& years = {});
+    FillResult fill(db::Connection& cnWork, db::Connection& cnYear, const LinkSelection& sel,
+                    LinkFigure figure, const FillProgress& progress = {}, const YearReader& years = {});
     // The single-document reports.
     FillResult fillDocument(db::Connection& cnWork, db::Connection& cnYear, const DocSelection& sel,
                             LinkFigure figure);

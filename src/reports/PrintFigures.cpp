@@ -10,45 +10,67 @@ namespace reports {
 
 // ------------------------------------------------------------ the figures file
 
-FigureFile::~FigureFile() { m_cn.close(); }
+FigureFile::~FigureFile() {
+    m_cn.close();
+}
 
 db::Connection& FigureFile::create(const db::Key& key) {
     m_cn.close();
     m_dir.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("brevix-print-XXXXXX")));
-    if (!m_dir->isValid()) throw db::DbError(-1, QStringLiteral("No temporary folder can be made for the print figures."));
+    if (!m_dir->isValid())
+        throw db::DbError(-1, QStringLiteral("No temporary folder can be made for the print figures."));
     m_path = m_dir->filePath(QStringLiteral("PrnFig.sdb"));
     m_cn.create(m_path, key);
     return m_cn;
 }
 
-void FigureFile::close() { m_cn.close(); }
+void FigureFile::close() {
+    m_cn.close();
+}
 
 // ------------------------------------------------------------- helpers
 
 namespace {
 
-Currency money(const QVariant& v) { return Currency::fromVariant(v); }
-QString text(const db::Recordset& rs, const char* column) { return rs.value(QString::fromLatin1(column)).toString(); }
-Currency money(const db::Recordset& rs, const char* column) { return money(rs.value(QString::fromLatin1(column))); }
+Currency money(const QVariant& v) {
+    return Currency::fromVariant(v);
+}
+QString text(const db::Recordset& rs, const char* column) {
+    return rs.value(QString::fromLatin1(column)).toString();
+}
+Currency money(const db::Recordset& rs, const char* column) {
+    return money(rs.value(QString::fromLatin1(column)));
+}
 
-QString docNumber(const QString& pref, qint64 no) { return pref.trimmed() + QString::number(no); }
+QString docNumber(const QString& pref, qint64 no) {
+    return pref.trimmed() + QString::number(no);
+}
 
 // A plain decimal: "500", "2.5", "0.125".
-QString plainQty(const Currency& qty) { return qty.toString(); }
+QString plainQty(const Currency& qty) {
+    return qty.toString();
+}
 
 } // namespace
 
 QString salesTaxName(int staxType) {
     switch (staxType) {
-    case 1: return QStringLiteral("VAT");
-    case 2: return QStringLiteral("CST");
-    case 3: return QStringLiteral("LST");
-    case 4: return QStringLiteral("RST");
-    default: return QStringLiteral("Sales Tax");
+    case 1:
+        return QStringLiteral("VAT");
+    case 2:
+        return QStringLiteral("CST");
+    case 3:
+        return QStringLiteral("LST");
+    case 4:
+        return QStringLiteral("RST");
+    default:
+        return QStringLiteral("Sales Tax");
     }
 }
 
-QString percentText(const Currency& rate) { return rate.toString(2) + QLatin1Char('%'); }
+QString percentText(const Currency& rate) {
+    return rate.toString(2) + QLatin1Char('%');
+}
 
 QString addressLines(const QString& add1, const QString& add2, const QString& city, const QString& pin,
                      const QString& state) {
@@ -56,7 +78,8 @@ QString addressLines(const QString& add1, const QString& add2, const QString& ci
     for (const QString& s : {add1, add2})
         if (!s.trimmed().isEmpty()) lines << s.trimmed();
     QString place = city.trimmed();
-    if (!pin.trimmed().isEmpty()) place += (place.isEmpty() ? QString() : QStringLiteral(" - ")) + pin.trimmed();
+    if (!pin.trimmed().isEmpty())
+        place += (place.isEmpty() ? QString() : QStringLiteral(" - ")) + pin.trimmed();
     if (!place.isEmpty()) lines << place;
     if (!state.trimmed().isEmpty()) lines << state.trimmed();
     return lines.join(QLatin1Char('\n'));
@@ -79,15 +102,17 @@ bool savedWithTaxesPerLine(const QVariant& staxType, const QList<OrderLineInput>
 namespace {
 
 // Rounded to two places as the windows round every figure.
-Currency r2(const Currency& v) { return v.round(2); }
+Currency r2(const Currency& v) {
+    return v.round(2);
+}
 
 // The line's own taxes and charges, as a text and as their sum.
 void lineTaxes(const OrderInput& in, const OrderLineInput& l, bool open, OrderLineFigures& lf) {
     QStringList parts;
     auto add = [&](const QString& label, const Currency& rate, const Currency& amount) {
         if (amount.isZero()) return;
-        parts << (rate.isZero() ? label : label + QStringLiteral(" @ ") + percentText(rate)) + QStringLiteral(": ") +
-                     moneyText(amount);
+        parts << (rate.isZero() ? label : label + QStringLiteral(" @ ") + percentText(rate)) +
+                     QStringLiteral(": ") + moneyText(amount);
         lf.tax += amount;
     };
     const QString staxLabel = l.taxKind.isEmpty() ? QStringLiteral("Sales Tax") : l.taxKind;
@@ -145,7 +170,8 @@ OrderFigures orderFigures(const OrderInput& in) {
     f.subTotal1 = r2(f.gross + in.packVal - in.discVal);
     add(rated(QStringLiteral("Packing & Forwarding"), in.packRate), in.packVal);
     add(rated(QStringLiteral("Less: Discount"), in.discRate), -in.discVal);
-    if (!in.packVal.isZero() || !in.discVal.isZero()) f.charges.append({QStringLiteral("Sub Total"), f.subTotal1});
+    if (!in.packVal.isZero() || !in.discVal.isZero())
+        f.charges.append({QStringLiteral("Sub Total"), f.subTotal1});
 
     f.subTotal2 = r2(f.subTotal1 + in.excVal + in.etVal - in.loVal);
     add(rated(QStringLiteral("Excise Duty"), in.excRate), in.excVal);
@@ -197,7 +223,8 @@ void readHeader(const db::Recordset& h, OrderInput& in) {
 // The line columns every order query selects, in this order.
 const QString kLineColumns = QStringLiteral(
     "SPOrdDet.SPOrdDetId, SPOrdDet.PrdId, SPOrdDet.Qty, SPOrdDet.Rate, SPOrdDet.Disc1Val, SPOrdDet.Disc2Val, "
-    "SPOrdDet.STax1Val, SPOrdDet.DRemark, SPOrdDet.STax1Rate, SPOrdDet.EDRate, SPOrdDet.EDVal, SPOrdDet.ExRate, "
+    "SPOrdDet.STax1Val, SPOrdDet.DRemark, SPOrdDet.STax1Rate, SPOrdDet.EDRate, SPOrdDet.EDVal, "
+    "SPOrdDet.ExRate, "
     "SPOrdDet.ExPUnit, SPOrdDet.PackChrgVal, SPOrdDet.PrdExt3");
 constexpr int kLineColumnCount = 15;
 
@@ -226,10 +253,11 @@ OrderLineInput readLine(const db::Recordset& d, const QString& productName) {
 
 } // namespace
 
-std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId, int newId,
-                                    int oldId) {
-    db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ?"),
-                                   {spOrdId, newId, oldId});
+std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId,
+                                    int newId, int oldId) {
+    db::Recordset h =
+        cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ?"),
+                     {spOrdId, newId, oldId});
     if (h.eof()) return std::nullopt;
     OrderInput in;
     readHeader(h, in);
@@ -238,8 +266,8 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
     const QVariant staxType = h.value(QStringLiteral("STaxType"));
     h = db::Recordset();
 
-    db::Recordset a = cnMaster.query(QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin, MState FROM ActDet WHERE ActId = ?"),
-                                     {actId});
+    db::Recordset a = cnMaster.query(
+        QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin, MState FROM ActDet WHERE ActId = ?"), {actId});
     if (!a.eof()) {
         in.add1 = text(a, "MAdd1");
         in.add2 = text(a, "MAdd2");
@@ -248,25 +276,28 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
         in.state = text(a, "MState");
     }
 
-    db::Recordset d = cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
-                                       QStringLiteral(" FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
-                                   {spOrdId});
+    db::Recordset d =
+        cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
+                         QStringLiteral(" FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
+                     {spOrdId});
     for (; !d.eof(); d.next())
         in.lines.append(readLine(
-            d, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {d.value(1)}).toString()));
+            d, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {d.value(1)})
+                   .toString()));
     in.perLineTax = savedWithTaxesPerLine(staxType, in.lines);
     return in;
 }
 
-QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, int docId,
-                             const QDate& from, const QDate& to) {
+QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
+                             int docId, const QDate& from, const QDate& to) {
     const QVariantList filter{newId, oldId, docId, from, to};
     QList<OrderInput> docs;
     QList<QVariant> staxTypes;
     QHash<qint64, qsizetype> at; // SPOrdId -> index in docs
-    db::Recordset h = cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = ? "
-                                                  "AND DocDate >= ? AND DocDate <= ? ORDER BY DocDate, DocNo, SPOrdId"),
-                                   filter);
+    db::Recordset h =
+        cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                                    "AND DocDate >= ? AND DocDate <= ? ORDER BY DocDate, DocNo, SPOrdId"),
+                     filter);
     for (; !h.eof(); h.next()) {
         OrderInput in;
         readHeader(h, in);
@@ -279,9 +310,11 @@ QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, i
     QHash<qint64, QString> names; // PrdId -> PrdName
     db::Recordset d = cnYear.query(
         QStringLiteral("SELECT ") + kLineColumns +
-            QStringLiteral(", SPOrdDet.SPOrdId FROM SPOrdDet, SPOrd WHERE SPOrd.SPOrdId = SPOrdDet.SPOrdId AND SPOrd.NewId = ? "
-                       "AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND SPOrd.DocDate <= ? "
-                       "ORDER BY SPOrdDet.SPOrdId, SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
+            QStringLiteral(
+                ", SPOrdDet.SPOrdId FROM SPOrdDet, SPOrd WHERE SPOrd.SPOrdId = SPOrdDet.SPOrdId AND "
+                "SPOrd.NewId = ? "
+                "AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND SPOrd.DocDate <= ? "
+                "ORDER BY SPOrdDet.SPOrdId, SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
         filter);
     for (; !d.eof(); d.next()) {
         const auto doc = at.constFind(d.value(kLineColumnCount).toLongLong());
@@ -290,24 +323,30 @@ QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, i
         auto name = names.constFind(prdId);
         if (name == names.cend())
             name = names.insert(
-                prdId, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId}).toString());
+                prdId, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
+                           .toString());
         docs[*doc].lines.append(readLine(d, *name));
     }
-    for (qsizetype i = 0; i < docs.size(); ++i) docs[i].perLineTax = savedWithTaxesPerLine(staxTypes[i], docs[i].lines);
+    for (qsizetype i = 0; i < docs.size(); ++i)
+        docs[i].perLineTax = savedWithTaxesPerLine(staxTypes[i], docs[i].lines);
     return docs;
 }
 
 namespace {
 
-double dbl(const Currency& c) { return c.toDouble(); }
+double dbl(const Currency& c) {
+    return c.toDouble();
+}
 
 void createOrderTables(db::Connection& cn) {
-    cn.execute(QStringLiteral("CREATE TABLE PrnDoc (SPOrdId INTEGER, DocNoText TEXT, VendorAddr TEXT, AmtTotal REAL, "
-                              "DiscTotal REAL, Gross REAL, SubTot1 REAL, SubTot2 REAL, NetAmt REAL, RoundUp REAL, "
-                              "RndNet REAL)"));
-    cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPOrdDetId INTEGER, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
-                              "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
-                              "Tax REAL, TaxText TEXT, DescText TEXT)"));
+    cn.execute(QStringLiteral(
+        "CREATE TABLE PrnDoc (SPOrdId INTEGER, DocNoText TEXT, VendorAddr TEXT, AmtTotal REAL, "
+        "DiscTotal REAL, Gross REAL, SubTot1 REAL, SubTot2 REAL, NetAmt REAL, RoundUp REAL, "
+        "RndNet REAL)"));
+    cn.execute(QStringLiteral(
+        "CREATE TABLE PrnLine (SPOrdDetId INTEGER, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
+        "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
+        "Tax REAL, TaxText TEXT, DescText TEXT)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
@@ -325,17 +364,21 @@ void insertOrder(db::Connection& cn, const OrderFigures& f) {
     }
     int srNo = 0;
     for (const ChargeLine& c : f.charges)
-        cn.execute(QStringLiteral("INSERT INTO PrnChrg VALUES (?, ?, ?, ?)"), {f.spOrdId, ++srNo, c.label, dbl(c.amount)});
+        cn.execute(QStringLiteral("INSERT INTO PrnChrg VALUES (?, ?, ?, ?)"),
+                   {f.spOrdId, ++srNo, c.label, dbl(c.amount)});
 }
 
 } // namespace
 
-void writeOrderFigures(db::Connection& cn, const OrderFigures& f) { writeOrderFigures(cn, QList<OrderFigures>{f}); }
+void writeOrderFigures(db::Connection& cn, const OrderFigures& f) {
+    writeOrderFigures(cn, QList<OrderFigures>{f});
+}
 
 void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents) {
     db::Transaction t(cn);
     createOrderTables(cn);
-    for (const OrderFigures& f : documents) insertOrder(cn, f);
+    for (const OrderFigures& f : documents)
+        insertOrder(cn, f);
     t.commit();
 }
 
@@ -352,9 +395,10 @@ QString billRemark(const QString& terms) {
 
 QList<BillFigures> readBills(db::Connection& cnYear, int newId, int oldId, int docId) {
     QList<BillFigures> bills;
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT SPId, TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
-                                                   "AND DocId = ? ORDER BY SPId"),
-                                    {newId, oldId, docId});
+    db::Recordset rs =
+        cnYear.query(QStringLiteral("SELECT SPId, TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
+                                    "AND DocId = ? ORDER BY SPId"),
+                     {newId, oldId, docId});
     for (; !rs.eof(); rs.next()) {
         BillFigures b;
         b.spId = rs.value(0).toLongLong();
@@ -364,7 +408,8 @@ QList<BillFigures> readBills(db::Connection& cnYear, int newId, int oldId, int d
         bills.append(b);
     }
     rs = db::Recordset();
-    for (BillFigures& b : bills) b.amount = Currency::fromDouble(mdlLinkQry::GetDocValue(cnYear, qint32(b.spId)));
+    for (BillFigures& b : bills)
+        b.amount = Currency::fromDouble(mdlLinkQry::GetDocValue(cnYear, qint32(b.spId)));
     return bills;
 }
 
@@ -372,7 +417,8 @@ void writeBillFigures(db::Connection& cn, const QList<BillFigures>& bills) {
     db::Transaction t(cn);
     cn.execute(QStringLiteral("CREATE TABLE PrnBill (SPId INTEGER, Status TEXT, BillAmt REAL, Remark TEXT)"));
     for (const BillFigures& b : bills)
-        cn.execute(QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?)"), {b.spId, b.status, dbl(b.amount), b.remark});
+        cn.execute(QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?)"),
+                   {b.spId, b.status, dbl(b.amount), b.remark});
     t.commit();
 }
 
@@ -387,38 +433,45 @@ QString scheduleTypeName(const QString& code) {
     return {};
 }
 
-std::optional<ScheduleFigures> readScheduleFigures(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdSchId,
-                                                   int newId, int oldId) {
-    db::Recordset h = cnYear.query(QStringLiteral("SELECT SPOrdSch.SchPref, SPOrdSch.SchNo, SPOrd.SPOrdId, SPOrd.DocPref, "
-                                                  "SPOrd.DocNo, SPOrd.ActId FROM SPOrdSch, SPOrd "
-                                                  "WHERE SPOrdSch.SPOrdSchId = ? AND SPOrd.SPOrdId = SPOrdSch.SPOrdId "
-                                                  "AND SPOrd.NewId = ? AND SPOrd.OldId = ?"),
-                                   {spOrdSchId, newId, oldId});
+std::optional<ScheduleFigures> readScheduleFigures(db::Connection& cnYear, db::Connection& cnMaster,
+                                                   qint64 spOrdSchId, int newId, int oldId) {
+    db::Recordset h =
+        cnYear.query(QStringLiteral("SELECT SPOrdSch.SchPref, SPOrdSch.SchNo, SPOrd.SPOrdId, SPOrd.DocPref, "
+                                    "SPOrd.DocNo, SPOrd.ActId FROM SPOrdSch, SPOrd "
+                                    "WHERE SPOrdSch.SPOrdSchId = ? AND SPOrd.SPOrdId = SPOrdSch.SPOrdId "
+                                    "AND SPOrd.NewId = ? AND SPOrd.OldId = ?"),
+                     {spOrdSchId, newId, oldId});
     if (h.eof()) return std::nullopt;
     ScheduleFigures f;
     f.spOrdSchId = spOrdSchId;
     f.schNoText = docNumber(h.value(0).toString(), h.value(1).toLongLong());
     const qint64 spOrdId = h.value(2).toLongLong();
     f.orderNoText = docNumber(h.value(3).toString(), h.value(4).toLongLong());
-    db::Recordset a = cnMaster.query(QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin, MState FROM ActDet WHERE ActId = ?"),
-                                     {h.value(5)});
+    db::Recordset a = cnMaster.query(
+        QStringLiteral("SELECT MAdd1, MAdd2, MCity, MPin, MState FROM ActDet WHERE ActId = ?"), {h.value(5)});
     if (!a.eof())
-        f.vendorAddress = addressLines(text(a, "MAdd1"), text(a, "MAdd2"), text(a, "MCity"), text(a, "MPin"), text(a, "MState"));
+        f.vendorAddress = addressLines(text(a, "MAdd1"), text(a, "MAdd2"), text(a, "MCity"), text(a, "MPin"),
+                                       text(a, "MState"));
 
-    db::Recordset d = cnYear.query(QStringLiteral("SELECT SPOrdSchDId, DetPrdId, SchType FROM SPOrdSchD WHERE SPOrdSchId = ? "
-                                                  "ORDER BY SrNo, SPOrdSchDId"),
-                                   {spOrdSchId});
+    db::Recordset d = cnYear.query(
+        QStringLiteral("SELECT SPOrdSchDId, DetPrdId, SchType FROM SPOrdSchD WHERE SPOrdSchId = ? "
+                       "ORDER BY SrNo, SPOrdSchDId"),
+        {spOrdSchId});
     for (; !d.eof(); d.next()) {
         ScheduleLineFigures l;
         l.spOrdSchDId = d.value(0).toLongLong();
         l.typeText = scheduleTypeName(d.value(2).toString());
         // The unit of the order's line of that product, else the product's first unit.
-        QVariant unitId = cnYear.scalar(QStringLiteral("SELECT UnitId FROM SPOrdDet WHERE SPOrdId = ? AND PrdId = ? "
-                                                       "ORDER BY SrNo LIMIT 1"),
-                                        {spOrdId, d.value(1)});
+        QVariant unitId =
+            cnYear.scalar(QStringLiteral("SELECT UnitId FROM SPOrdDet WHERE SPOrdId = ? AND PrdId = ? "
+                                         "ORDER BY SrNo LIMIT 1"),
+                          {spOrdId, d.value(1)});
         if (unitId.isNull() || unitId.toLongLong() <= 0)
-            unitId = cnMaster.scalar(QStringLiteral("SELECT PrdUnit1Id FROM PrdMst WHERE PrdId = ?"), {d.value(1)});
-        l.unitText = cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {unitId}).toString();
+            unitId = cnMaster.scalar(QStringLiteral("SELECT PrdUnit1Id FROM PrdMst WHERE PrdId = ?"),
+                                     {d.value(1)});
+        l.unitText =
+            cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), {unitId})
+                .toString();
         f.lines.append(l);
     }
     return f;
@@ -426,12 +479,14 @@ std::optional<ScheduleFigures> readScheduleFigures(db::Connection& cnYear, db::C
 
 void writeScheduleFigures(db::Connection& cn, const ScheduleFigures& f) {
     db::Transaction t(cn);
-    cn.execute(QStringLiteral("CREATE TABLE PrnSch (SPOrdSchId INTEGER, SchNoText TEXT, OrderNoText TEXT, VendorAddr TEXT)"));
+    cn.execute(QStringLiteral(
+        "CREATE TABLE PrnSch (SPOrdSchId INTEGER, SchNoText TEXT, OrderNoText TEXT, VendorAddr TEXT)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnSchLine (SPOrdSchDId INTEGER, TypeText TEXT, UnitText TEXT)"));
     cn.execute(QStringLiteral("INSERT INTO PrnSch VALUES (?, ?, ?, ?)"),
                {f.spOrdSchId, f.schNoText, f.orderNoText, f.vendorAddress});
     for (const ScheduleLineFigures& l : f.lines)
-        cn.execute(QStringLiteral("INSERT INTO PrnSchLine VALUES (?, ?, ?)"), {l.spOrdSchDId, l.typeText, l.unitText});
+        cn.execute(QStringLiteral("INSERT INTO PrnSchLine VALUES (?, ?, ?)"),
+                   {l.spOrdSchDId, l.typeText, l.unitText});
     t.commit();
 }
 

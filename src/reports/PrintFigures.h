@@ -68,8 +68,8 @@ struct OrderInput {
     // cess, packing and sales tax, and the header's charges are not part of
     // the net (its education tax is a hidden figure of that window).
     bool perLineTax = false;
-    Currency packRate, packVal, discRate, discVal, excRate, excVal, etRate, etVal, loRate, loVal, staxRate, staxVal,
-        octrRate, octrVal, ao1Rate, ao1Val, ao2Rate, ao2Val, roundUp;
+    Currency packRate, packVal, discRate, discVal, excRate, excVal, etRate, etVal, loRate, loVal, staxRate,
+        staxVal, octrRate, octrVal, ao1Rate, ao1Val, ao2Rate, ao2Val, roundUp;
     QList<OrderLineInput> lines;
     // The vendor's address parts (ActDet).
     QString add1, add2, city, pin, state;
@@ -77,15 +77,15 @@ struct OrderInput {
 
 struct OrderLineFigures {
     qint64 spOrdDetId = 0;
-    bool open = false;    // open quantity: "Open", no amount
-    QString qtyText;      // "500", "2.5" or "Open"
-    Currency qty;         // the quantity; 0 for an open one
-    QString itemText;     // product name, the remark on a line of its own
-    Currency amount;      // qty x rate
-    Currency disc;        // the line discount
-    Currency tax;         // the line's taxes and charges that its value holds
-    QString taxText;      // those taxes one by one: "LST @ 12.50%: 568.75"
-    Currency value;       // amount - discount + tax
+    bool open = false; // open quantity: "Open", no amount
+    QString qtyText;   // "500", "2.5" or "Open"
+    Currency qty;      // the quantity; 0 for an open one
+    QString itemText;  // product name, the remark on a line of its own
+    Currency amount;   // qty x rate
+    Currency disc;     // the line discount
+    Currency tax;      // the line's taxes and charges that its value holds
+    QString taxText;   // those taxes one by one: "LST @ 12.50%: 568.75"
+    Currency value;    // amount - discount + tax
 };
 
 struct ChargeLine {
@@ -95,7 +95,7 @@ struct ChargeLine {
 
 struct OrderFigures {
     qint64 spOrdId = 0;
-    QString docNoText;   // prefix and number: "PO/12"
+    QString docNoText;     // prefix and number: "PO/12"
     QString vendorAddress; // its non-empty lines joined by line breaks
     QList<OrderLineFigures> lines;
     Currency amountTotal, discTotal, gross, subTotal1, subTotal2, net, roundUp, roundedNet;
@@ -122,14 +122,14 @@ bool savedWithTaxesPerLine(const QVariant& staxType, const QList<OrderLineInput>
 
 // Reads an order-family document of the company and year (any kind) with its
 // lines and its vendor's address; nullopt when there is none. Throws db::DbError.
-std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId, int newId,
-                                    int oldId);
+std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId,
+                                    int newId, int oldId);
 
 // Every order-family document of the company, year and kind dated from
 // `from` to `to` (both included), in date and number order, with its lines;
 // the vendor's address is left empty. Throws db::DbError.
-QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, int docId,
-                             const QDate& from, const QDate& to);
+QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
+                             int docId, const QDate& from, const QDate& to);
 
 // Writes PrnDoc, PrnLine and PrnChrg. PrnLine holds Amt (qty x rate), Disc,
 // Tax, TaxText, LineVal and DescText (the item text with TaxText below it);
@@ -152,7 +152,7 @@ QString moneyText(const Currency& value);
 
 struct BillFigures {
     qint64 spId = 0;
-    QString status; // "Passed" or "Pending"
+    QString status;  // "Passed" or "Pending"
     Currency amount; // the bill's net value
     QString remark;
 };
@@ -179,8 +179,8 @@ struct ScheduleLineFigures {
 
 struct ScheduleFigures {
     qint64 spOrdSchId = 0;
-    QString schNoText;     // prefix and number
-    QString orderNoText;   // the scheduled order's prefix and number
+    QString schNoText;   // prefix and number
+    QString orderNoText; // the scheduled order's prefix and number
     QString vendorAddress;
     QList<ScheduleLineFigures> lines;
 };
@@ -189,8 +189,8 @@ struct ScheduleFigures {
 QString scheduleTypeName(const QString& code);
 
 // A schedule whose order is of the company and year; nullopt when there is none.
-std::optional<ScheduleFigures> readScheduleFigures(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdSchId,
-                                                   int newId, int oldId);
+std::optional<ScheduleFigures> readScheduleFigures(db::Connection& cnYear, db::Connection& cnMaster,
+                                                   qint64 spOrdSchId, int newId, int oldId);
 // Writes PrnSch and PrnSchLine.
 void writeScheduleFigures(db::Connection& figures, const ScheduleFigures& f);
 

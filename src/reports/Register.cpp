@@ -1,7 +1,7 @@
 #include "reports/Register.h"
 
-#include "core/ModalWindow.h"
 #include "core/MDIPur.h"
+#include "core/ModalWindow.h"
 #include "core/WindowRegistry.h"
 #include "reports/RptBillPass.h"
 #include "reports/RptCENVAT.h"
@@ -9,6 +9,9 @@
 #include "reports/RptER1.h"
 #include "reports/RptPendLink.h"
 #include "reports/RptPendLinkDoc.h"
+#include "reports/RptQuotBill.h"
+#include "reports/RptQuotPrdWse.h"
+#include "reports/RptQuotPrtyWse.h"
 #include "reports/RptSO.h"
 #include "reports/RptSODatewise.h"
 #include "reports/RptSOPrdWse.h"
@@ -37,7 +40,8 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptNonPendLink"), Kind::Child, [] { return new RptNonPendLink; });
     WindowRegistry::add(QStringLiteral("RptPendLinkDoc"), Kind::Child, [] { return new RptPendLinkDoc; });
     WindowRegistry::add(QStringLiteral("RptBillPass"), Kind::Separate, [] { return new RptBillPass; });
-    WindowRegistry::add(QStringLiteral("RptNonPendLinkDoc"), Kind::Child, [] { return new RptNonPendLinkDoc; });
+    WindowRegistry::add(QStringLiteral("RptNonPendLinkDoc"), Kind::Child,
+                        [] { return new RptNonPendLinkDoc; });
     WindowRegistry::add(QStringLiteral("RptCENVAT"), Kind::Separate, [] { return new RptCENVAT; });
     WindowRegistry::add(QStringLiteral("RptER1"), Kind::Separate, [] { return new RptER1; });
     WindowRegistry::add(QStringLiteral("RptDailyStock"), Kind::Child, [] { return new RptDailyStock; });
@@ -46,6 +50,9 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptWIPPrdWse"), Kind::Child, [] { return new RptWIPPrdWse; });
     WindowRegistry::add(QStringLiteral("RptWIPSummary"), Kind::Child, [] { return new RptWIPSummary; });
     WindowRegistry::add(QStringLiteral("RptWIPSales"), Kind::Separate, [] { return new RptWIPSales; });
+    WindowRegistry::add(QStringLiteral("RptQuotBill"), Kind::Separate, [] { return new RptQuotBill; });
+    WindowRegistry::add(QStringLiteral("RptQuotPrtyWse"), Kind::Child, [] { return new RptQuotPrtyWse; });
+    WindowRegistry::add(QStringLiteral("RptQuotPrdWse"), Kind::Child, [] { return new RptQuotPrdWse; });
 }
 
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {

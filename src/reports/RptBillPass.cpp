@@ -56,7 +56,8 @@ RptBillPass::~RptBillPass() = default;
 
 QString RptBillPass::plainNumber(double value) {
     QString s = QString::number(value, 'f', 4);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
     if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
     return s;
@@ -93,8 +94,9 @@ bool RptBillPass::setOwnFormulas() {
         return false;
     }
     const QString fmt = QStringLiteral("dd/MM/yyyy");
-    Cr.setFormulas(7, QStringLiteral("RptHdng = 'Bill Passing Register From ") + DTPFrDt->date().toString(fmt) +
-                          QStringLiteral(" to ") + DTPToDt->date().toString(fmt) + QLatin1Char('\''));
+    Cr.setFormulas(7, QStringLiteral("RptHdng = 'Bill Passing Register From ") +
+                          DTPFrDt->date().toString(fmt) + QStringLiteral(" to ") +
+                          DTPToDt->date().toString(fmt) + QLatin1Char('\''));
     Cr.setFormulas(8, QStringLiteral("SumPass = ") + plainNumber(pass));
     Cr.setFormulas(9, QStringLiteral("SumPend = ") + plainNumber(pend));
     const char* choice = OptPass->isChecked() ? "1" : (OptPend->isChecked() ? "2" : "3");
@@ -106,7 +108,8 @@ bool RptBillPass::setDataFiles() {
     using namespace Globals;
     auto figures = std::make_unique<reports::FigureFile>();
     try {
-        reports::writeBillFigures(figures->create(dbKey()), reports::readBills(cnYear, intNewId, intOldId, kPurchaseBill));
+        reports::writeBillFigures(figures->create(dbKey()),
+                                  reports::readBills(cnYear, intNewId, intOldId, kPurchaseBill));
         figures->close();
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("The amounts of the bills cannot be worked out: %1").arg(e.description()),

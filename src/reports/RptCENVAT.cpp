@@ -63,8 +63,9 @@ RptCENVAT::RptCENVAT(QWidget* parent) : RptFrame(cenvatLayout(), parent) {
 RptCENVAT::~RptCENVAT() = default;
 
 QString RptCENVAT::selectionFormula() const {
-    return QStringLiteral("{EX1.EXDocDate} >= ") + padded(DTPFrDt->date()) + QStringLiteral(" and {EX1.EXDocdate} <= ") +
-           padded(DTPToDt->date()) + QStringLiteral("  and {EX1.NewId} = ") + QString::number(Globals::intNewId) +
+    return QStringLiteral("{EX1.EXDocDate} >= ") + padded(DTPFrDt->date()) +
+           QStringLiteral(" and {EX1.EXDocdate} <= ") + padded(DTPToDt->date()) +
+           QStringLiteral("  and {EX1.NewId} = ") + QString::number(Globals::intNewId) +
            QStringLiteral(" and {EX1.OldId} = ") + QString::number(Globals::intOldId);
 }
 
@@ -88,8 +89,10 @@ void RptCENVAT::RunReport() {
         salNos = GetSalNos();
         openEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("EX")));
         openET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("ET")));
-        const QList<CenvatEntry> entries = cenvatEntries(cnYear, intNewId, intOldId, from, to, openEX, openET);
-        close = entries.isEmpty() ? (duty ? openEX : openET) : (duty ? entries.last().balEX : entries.last().balET);
+        const QList<CenvatEntry> entries =
+            cenvatEntries(cnYear, intNewId, intOldId, from, to, openEX, openET);
+        close = entries.isEmpty() ? (duty ? openEX : openET)
+                                  : (duty ? entries.last().balEX : entries.last().balET);
         writeCenvatEntries(figures->create(dbKey()), entries);
         figures->close();
     } catch (const db::DbError& e) {
@@ -111,7 +114,8 @@ void RptCENVAT::RunReport() {
                           to.toString(day) + QLatin1Char('\''));
     Cr.setFormulas(9, QStringLiteral("SalNo = '") + salNos.left(255) + QStringLiteral(")'"));
     Cr.setFormulas(10, QStringLiteral("ClBal= '") + balanceText(close) + QLatin1Char('\''));
-    for (int i = 0; i <= 3; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    for (int i = 0; i <= 3; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(4, strYearDbPath);
     Cr.setDataFiles(5, strYearDbPath);
     m_figures = std::move(figures);

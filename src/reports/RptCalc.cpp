@@ -49,7 +49,9 @@ QDate fitInYear(const QDate& date, const QDate& yearFrom, const QDate& yearTo) {
     return date;
 }
 
-QDate defaultFromDate(const QDate& yearFrom) { return yearFrom; }
+QDate defaultFromDate(const QDate& yearFrom) {
+    return yearFrom;
+}
 
 QDate defaultToDate(const QDate& today, const QDate& yearFrom, const QDate& yearTo) {
     return today >= yearFrom && today <= yearTo ? today : yearTo;
@@ -77,13 +79,19 @@ QString formulaText(const QString& name, const QString& value, bool blank) {
 }
 
 QStringList companyFormulas(const Letterhead& c, PhoneForm phone) {
-    QStringList f{formulaText(QStringLiteral("CompName"), c.name), formulaText(QStringLiteral("CompAdd1"), c.add1),
-                  formulaText(QStringLiteral("CompAdd2"), c.add2), formulaText(QStringLiteral("CompCity"), c.city),
-                  formulaText(QStringLiteral("CompPin"), c.pin)};
+    QStringList f{
+        formulaText(QStringLiteral("CompName"), c.name), formulaText(QStringLiteral("CompAdd1"), c.add1),
+        formulaText(QStringLiteral("CompAdd2"), c.add2), formulaText(QStringLiteral("CompCity"), c.city),
+        formulaText(QStringLiteral("CompPin"), c.pin)};
     switch (phone) {
-    case PhoneForm::None: break;
-    case PhoneForm::A: f << formulaText(QStringLiteral("CompPhone1"), c.phone); break;
-    case PhoneForm::B: f << formulaText(QStringLiteral("CompPhone"), c.phone); break;
+    case PhoneForm::None:
+        break;
+    case PhoneForm::A:
+        f << formulaText(QStringLiteral("CompPhone1"), c.phone);
+        break;
+    case PhoneForm::B:
+        f << formulaText(QStringLiteral("CompPhone"), c.phone);
+        break;
     case PhoneForm::C:
         f << formulaText(QStringLiteral("CompPhone"), c.phone + QStringLiteral(" / ") + c.phone2, false);
         break;
@@ -93,9 +101,12 @@ QStringList companyFormulas(const Letterhead& c, PhoneForm phone) {
 
 QString selectedFormula(const QString& base, ChooserKind kind, qint64 id) {
     switch (kind) {
-    case ChooserKind::Party: return base + QStringLiteral(" and {ActMst.ActId} = ") + QString::number(id);
-    case ChooserKind::Product: return base + QStringLiteral(" and {PrdMst.PrdId} = ") + QString::number(id);
-    case ChooserKind::None: break;
+    case ChooserKind::Party:
+        return base + QStringLiteral(" and {ActMst.ActId} = ") + QString::number(id);
+    case ChooserKind::Product:
+        return base + QStringLiteral(" and {PrdMst.PrdId} = ") + QString::number(id);
+    case ChooserKind::None:
+        break;
     }
     return base;
 }
@@ -112,10 +123,12 @@ OutputFile resolveOutputFile(const QString& typed, const QString& defaultFolder)
     if (QDir::isRelativePath(name)) name = QDir(defaultFolder).filePath(name);
     QFileInfo fi(QDir::cleanPath(name));
     if (fi.isDir() || typed.trimmed().endsWith(QLatin1Char('/'))) {
-        out.message = QStringLiteral("%1 is a folder. Please enter correct file name.").arg(QDir::toNativeSeparators(fi.filePath()));
+        out.message = QStringLiteral("%1 is a folder. Please enter correct file name.")
+                          .arg(QDir::toNativeSeparators(fi.filePath()));
         return out;
     }
-    if (!fi.fileName().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) fi.setFile(fi.filePath() + QStringLiteral(".pdf"));
+    if (!fi.fileName().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        fi.setFile(fi.filePath() + QStringLiteral(".pdf"));
     const QFileInfo folder(fi.absolutePath());
     if (!folder.isDir()) {
         out.message = QStringLiteral("The folder %1 does not exist. Please enter correct file name.")

@@ -38,7 +38,9 @@ RptFrame::Layout stockLayout() {
     return l;
 }
 
-QString key(const QString& s) { return s.trimmed().toUpper(); }
+QString key(const QString& s) {
+    return s.trimmed().toUpper();
+}
 
 QString dateTimeLiteral(const QDate& d) {
     return QStringLiteral("DateTime(%1,%2,%3)").arg(d.year()).arg(d.month()).arg(d.day());
@@ -104,7 +106,9 @@ RptDailyStock::RptDailyStock(QWidget* parent) : RptFrame(stockLayout(), parent) 
     PopCombos();
 }
 
-RptDailyStock::~RptDailyStock() { clearRun(); }
+RptDailyStock::~RptDailyStock() {
+    clearRun();
+}
 
 void RptDailyStock::setBSales(bool sales) {
     m_sales = sales;
@@ -112,9 +116,12 @@ void RptDailyStock::setBSales(bool sales) {
     txtPrdCode->setVisible(!sales);
     cboProduct->setVisible(!sales);
     frmSP->setVisible(sales);
-    if (sales) optSales->setChecked(true);
-    else ui::setTag(txtPrdCode, QString());
-    setWindowTitle(sales ? QStringLiteral("Excise Duty and Education Cess") : QStringLiteral("Daily Stock Account"));
+    if (sales)
+        optSales->setChecked(true);
+    else
+        ui::setTag(txtPrdCode, QString());
+    setWindowTitle(sales ? QStringLiteral("Excise Duty and Education Cess")
+                         : QStringLiteral("Daily Stock Account"));
 }
 
 void RptDailyStock::showDbError(const db::DbError& e) {
@@ -126,7 +133,8 @@ void RptDailyStock::PopCombos() {
     try {
         ui::DropSuspender quiet(cboProduct);
         cboProduct->clear();
-        for (const NamedId& p : productList(Globals::cnMaster, Globals::intNewId)) cboProduct->addItem(p.name, p.id);
+        for (const NamedId& p : productList(Globals::cnMaster, Globals::intNewId))
+            cboProduct->addItem(p.name, p.id);
         cboProduct->setCurrentIndex(-1);
         cboProduct->setEditText(QString());
     } catch (const db::DbError& e) {
@@ -145,13 +153,15 @@ bool RptDailyStock::validateProductName() {
     try {
         m_productId = findProductId(Globals::cnMaster, Globals::intNewId, name);
         if (m_productId == 0) {
-            ui::MsgBox(QStringLiteral("There is no product with this name."), ui::mb::Information, kValidation);
+            ui::MsgBox(QStringLiteral("There is no product with this name."), ui::mb::Information,
+                       kValidation);
             ui::setTag(txtPrdCode, QString());
             return false;
         }
         ui::setTag(txtPrdCode, QString::number(m_productId));
         txtPrdCode->setText(
-            Globals::cnMaster.scalar(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), {m_productId})
+            Globals::cnMaster
+                .scalar(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), {m_productId})
                 .toString());
     } catch (const db::DbError& e) {
         showDbError(e);
@@ -165,19 +175,22 @@ bool RptDailyStock::validateProductCode() {
     if (code.trimmed().isEmpty()) return true;
     try {
         m_productId = Globals::cnMaster
-                          .scalar(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = ? AND upper(trim(PrdCode)) = ? "
-                                                 "ORDER BY PrdId"),
+                          .scalar(QStringLiteral(
+                                      "SELECT PrdId FROM PrdMst WHERE NewId = ? AND upper(trim(PrdCode)) = ? "
+                                      "ORDER BY PrdId"),
                                   {Globals::intNewId, key(code)})
                           .toLongLong();
         if (m_productId == 0) {
-            ui::MsgBox(QStringLiteral("There is no product with this code."), ui::mb::Information, kValidation);
+            ui::MsgBox(QStringLiteral("There is no product with this code."), ui::mb::Information,
+                       kValidation);
             ui::setTag(txtPrdCode, QString());
             return false;
         }
         ui::setTag(txtPrdCode, QString::number(m_productId));
         ui::DropSuspender quiet(cboProduct);
         cboProduct->setEditText(
-            Globals::cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {m_productId})
+            Globals::cnMaster
+                .scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {m_productId})
                 .toString());
     } catch (const db::DbError& e) {
         showDbError(e);
@@ -236,15 +249,17 @@ QString RptDailyStock::salesSelection() const {
     return (optPurchase->isChecked() ? QStringLiteral("({SP.DocId} = 170) ")
                                      : QStringLiteral("({SP.DocId} = 161 or {SP.DocId} = 165) ")) +
            QStringLiteral(" and {SP.DocDate} >= ") + dateTimeLiteral(DTPFrDt->date()) +
-           QStringLiteral(" and {SP.DocDate} <= ") + dateTimeLiteral(DTPToDt->date()) + QStringLiteral(" and {SP.NewId} = ") +
-           QString::number(Globals::intNewId) + QStringLiteral(" and {SP.OldId} = ") + QString::number(Globals::intOldId);
+           QStringLiteral(" and {SP.DocDate} <= ") + dateTimeLiteral(DTPToDt->date()) +
+           QStringLiteral(" and {SP.NewId} = ") + QString::number(Globals::intNewId) +
+           QStringLiteral(" and {SP.OldId} = ") + QString::number(Globals::intOldId);
 }
 
 QString RptDailyStock::salesHeading() const {
     const QString fmt = QStringLiteral("dd-MMM-yyyy");
     return QStringLiteral("RptHdng = 'Excise duty and education cess report for ") +
-           (optPurchase->isChecked() ? QStringLiteral("Purchase") : QStringLiteral("Sales")) + QStringLiteral(" from ") +
-           DTPFrDt->date().toString(fmt) + QStringLiteral(" to ") + DTPToDt->date().toString(fmt) + QLatin1Char('\'');
+           (optPurchase->isChecked() ? QStringLiteral("Purchase") : QStringLiteral("Sales")) +
+           QStringLiteral(" from ") + DTPFrDt->date().toString(fmt) + QStringLiteral(" to ") +
+           DTPToDt->date().toString(fmt) + QLatin1Char('\'');
 }
 
 void RptDailyStock::RunReport() {
@@ -277,8 +292,8 @@ void RptDailyStock::RunReport() {
         Cr.setDataFiles(2, strMasterDbPath);
     } else {
         const QString fmt = QStringLiteral("dd-MM-yyyy");
-        Cr.setFormulas(6, QStringLiteral("RptHdng = 'From ") + DTPFrDt->date().toString(fmt) + QStringLiteral(" To ") +
-                              DTPToDt->date().toString(fmt) + QLatin1Char('\''));
+        Cr.setFormulas(6, QStringLiteral("RptHdng = 'From ") + DTPFrDt->date().toString(fmt) +
+                              QStringLiteral(" To ") + DTPToDt->date().toString(fmt) + QLatin1Char('\''));
         Cr.setDataFiles(0, strWorkDbPath);
         Cr.setDataFiles(1, strMasterDbPath);
     }

@@ -35,8 +35,8 @@ QString padded(const QDate& d) {
 }
 
 void showError(const db::DbError& e) {
-    ui::MsgBox(QStringLiteral("%1 %2 %3").arg(e.description()).arg(e.number()).arg(e.source()), ui::mb::Exclamation,
-               QStringLiteral("Informative message"));
+    ui::MsgBox(QStringLiteral("%1 %2 %3").arg(e.description()).arg(e.number()).arg(e.source()),
+               ui::mb::Exclamation, QStringLiteral("Informative message"));
 }
 
 } // namespace
@@ -46,14 +46,20 @@ RptER1::RptER1(QWidget* parent) : RptFrame(er1Layout(), parent) {
     DTPFrDt->setDate(monthStart(DTPFrDt->date()));
 }
 
-RptER1::~RptER1() { clearRun(); }
+RptER1::~RptER1() {
+    clearRun();
+}
 
-QDate RptER1::fromDay() const { return monthStart(DTPFrDt->date()); }
-QDate RptER1::toDay() const { return monthEnd(DTPToDt->date()); }
+QDate RptER1::fromDay() const {
+    return monthStart(DTPFrDt->date());
+}
+QDate RptER1::toDay() const {
+    return monthEnd(DTPToDt->date());
+}
 
 QString RptER1::GetSalNos() {
-    m_salNos = salesBillList(Globals::cnYear, Globals::intNewId, Globals::intOldId, QStringLiteral("2"), fromDay(),
-                             toDay());
+    m_salNos = salesBillList(Globals::cnYear, Globals::intNewId, Globals::intOldId, QStringLiteral("2"),
+                             fromDay(), toDay());
     return m_salNos;
 }
 
@@ -73,7 +79,8 @@ void RptER1::RunReport() {
         salNos = GetSalNos();
         openEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("EX")));
         openET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("ET")));
-        const QList<CenvatEntry> entries = cenvatEntries(cnYear, intNewId, intOldId, from, to, openEX, openET);
+        const QList<CenvatEntry> entries =
+            cenvatEntries(cnYear, intNewId, intOldId, from, to, openEX, openET);
         closeEX = entries.isEmpty() ? openEX : entries.last().balEX;
         closeET = entries.isEmpty() ? openET : entries.last().balET;
         writeCenvatEntries(figures->create(dbKey()), entries);
@@ -98,8 +105,9 @@ void RptER1::RunReport() {
     Cr.setDataFiles(0, strYearDbPath);
 
     Cr.setSubreportToChange(QStringLiteral("RptCENVATDet.rpt"));
-    Cr.replaceSelection(QStringLiteral("{EX1.EXDocDate} >= ") + padded(from) + QStringLiteral(" and {EX1.EXDocDate} <= ") +
-                        padded(to) + QStringLiteral(" and {EX1.NewId} = ") + QString::number(intNewId) +
+    Cr.replaceSelection(QStringLiteral("{EX1.EXDocDate} >= ") + padded(from) +
+                        QStringLiteral(" and {EX1.EXDocDate} <= ") + padded(to) +
+                        QStringLiteral(" and {EX1.NewId} = ") + QString::number(intNewId) +
                         QStringLiteral(" and {EX1.OldId} = ") + QString::number(intOldId));
     setCrPassword();
     Cr.setFormulas(0, QStringLiteral("OpBalEX= '") + balanceText(openEX) + QLatin1Char('\''));

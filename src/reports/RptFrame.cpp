@@ -69,7 +69,8 @@ RptFrame::RptFrame(const Layout& layout, QWidget* parent) : QWidget(parent), m_l
         ui::Validation* v = ui::Validation::of(this);
         for (ui::DatePicker* p : {DTPFrDt, DTPToDt})
             v->add(p, [p] {
-                const QDate fitted = LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, p->date());
+                const QDate fitted =
+                    LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, p->date());
                 if (fitted != p->date()) p->setDate(fitted);
                 return true;
             });
@@ -147,8 +148,8 @@ void RptFrame::destinationChanged() {
 void RptFrame::browseFile() {
     QString start = txtFileName->text().trimmed();
     if (start.isEmpty()) start = defaultOutputFolder();
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Report file"), start, QStringLiteral("PDF files (*.pdf)"));
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Report file"), start,
+                                                        QStringLiteral("PDF files (*.pdf)"));
     if (!chosen.isEmpty()) txtFileName->setText(QDir::toNativeSeparators(chosen));
 }
 
@@ -196,11 +197,13 @@ void RptFrame::PopCombos() {
         names = m_layout.chooser == ChooserKind::Party ? partyList(Globals::cnMaster, Globals::intNewId)
                                                        : productList(Globals::cnMaster, Globals::intNewId);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical, windowTitle());
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
+                   windowTitle());
     }
     ui::DropSuspender quiet(CmbSelected);
     CmbSelected->clear();
-    for (const NamedId& n : std::as_const(names)) CmbSelected->addItem(n.name, n.id);
+    for (const NamedId& n : std::as_const(names))
+        CmbSelected->addItem(n.name, n.id);
     CmbSelected->setCurrentIndex(-1);
     CmbSelected->setEditText(QString());
     CmbSelected->setEnabled(false);
@@ -218,16 +221,20 @@ bool RptFrame::validateChooser() {
         id = parties ? findPartyId(Globals::cnMaster, Globals::intNewId, text)
                      : findProductId(Globals::cnMaster, Globals::intNewId, text);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical, windowTitle());
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
+                   windowTitle());
     }
     ui::setTag(CmbSelected, id > 0 ? QString::number(id) : QString());
     if (id > 0) return true;
-    ui::MsgBox(parties ? QStringLiteral("Party Name does not found") : QStringLiteral("Product Name doesn't found"),
+    ui::MsgBox(parties ? QStringLiteral("Party Name does not found")
+                       : QStringLiteral("Product Name doesn't found"),
                ui::mb::Information, kValidationMessage);
     return false;
 }
 
-qint64 RptFrame::chosenId() const { return CmbSelected ? ui::tag(CmbSelected).trimmed().toLongLong() : 0; }
+qint64 RptFrame::chosenId() const {
+    return CmbSelected ? ui::tag(CmbSelected).trimmed().toLongLong() : 0;
+}
 
 QString RptFrame::chooserFormula(const QString& base) const {
     if (!CmbSelected || !OptSelected->isChecked()) return base;
@@ -252,7 +259,8 @@ bool RptFrame::ChkBeforeRun() {
     c.selected = c.present && OptSelected->isChecked();
     c.id = chosenId();
     switch (checkRun(m_layout.form, d, c)) {
-    case RunFault::None: return true;
+    case RunFault::None:
+        return true;
     case RunFault::FromOutOfYear:
     case RunFault::ToBeforeYear:
         ui::MsgBox(QStringLiteral("Out of financial year."), ui::mb::Information, kValidationMessage);
@@ -310,14 +318,17 @@ bool RptFrame::SetCrDest() {
 
 void RptFrame::SetCompFormulas(PhoneForm phone) {
     const QStringList f = companyFormulas(Letterhead::fromGlobals(), phone);
-    for (int i = 0; i < f.size(); ++i) Cr.setFormulas(i + 1, f[i]);
+    for (int i = 0; i < f.size(); ++i)
+        Cr.setFormulas(i + 1, f[i]);
 }
 
 void RptFrame::setReportFile(const QString& name) {
     Cr.setReportFileName(QDir(Paths::programFolder()).filePath(name));
 }
 
-void RptFrame::setCrPassword() { Cr.setPassword(QStringLiteral("\n") + Globals::strDbPass); }
+void RptFrame::setCrPassword() {
+    Cr.setPassword(QStringLiteral("\n") + Globals::strDbPass);
+}
 
 bool RptFrame::startReport() {
     if (Cr.setAction(1) == report::err::None) return true;

@@ -30,7 +30,8 @@ const QString kValidation = QStringLiteral("Validation Message");
 
 RptFrame::Layout pendLayout(LinkFigure figure) {
     RptFrame::Layout l;
-    l.caption = figure == LinkFigure::Pending ? QStringLiteral("Pending Report") : QStringLiteral("Non Pending Report");
+    l.caption = figure == LinkFigure::Pending ? QStringLiteral("Pending Report")
+                                              : QStringLiteral("Non Pending Report");
     l.dateFormat = QStringLiteral("dd/MM/yyyy");
     l.left = 1500;
     l.top = 500;
@@ -39,24 +40,35 @@ RptFrame::Layout pendLayout(LinkFigure figure) {
     return l;
 }
 
-qint64 tagId(const QWidget* w) { return ui::tag(w).trimmed().toLongLong(); }
-QString key(const QString& s) { return s.trimmed().toUpper(); }
-qint64 num(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+qint64 tagId(const QWidget* w) {
+    return ui::tag(w).trimmed().toLongLong();
+}
+QString key(const QString& s) {
+    return s.trimmed().toUpper();
+}
+qint64 num(const QVariant& v) {
+    return v.isNull() ? 0 : v.toLongLong();
+}
 
-const char* const kGroupTest = "SELECT ActGrpMst.ActGrpId FROM ActMst, ActGrpMst WHERE ActMst.ActGrpId = "
-                               "ActGrpMst.ActGrpId AND ActId = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPY', 'PRTY', "
-                               "'CASH')";
+const char* const kGroupTest =
+    "SELECT ActGrpMst.ActGrpId FROM ActMst, ActGrpMst WHERE ActMst.ActGrpId = "
+    "ActGrpMst.ActGrpId AND ActId = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPY', 'PRTY', "
+    "'CASH')";
 
 } // namespace
 
 RptPendLink::RptPendLink(QWidget* parent) : RptPendLink(LinkFigure::Pending, parent) {}
 
-RptPendLink::RptPendLink(LinkFigure figure, QWidget* parent) : RptFrame(pendLayout(figure), parent), m_figure(figure) {
-    setObjectName(figure == LinkFigure::Pending ? QStringLiteral("RptPendLink") : QStringLiteral("RptNonPendLink"));
+RptPendLink::RptPendLink(LinkFigure figure, QWidget* parent)
+    : RptFrame(pendLayout(figure), parent), m_figure(figure) {
+    setObjectName(figure == LinkFigure::Pending ? QStringLiteral("RptPendLink")
+                                                : QStringLiteral("RptNonPendLink"));
     build();
 }
 
-RptPendLink::~RptPendLink() { clearRun(); }
+RptPendLink::~RptPendLink() {
+    clearRun();
+}
 
 void RptPendLink::build() {
     const bool pending = m_figure == LinkFigure::Pending;
@@ -78,7 +90,8 @@ void RptPendLink::build() {
     lblPend->setObjectName(QStringLiteral("lblPend"));
     lblBaseMdl = new QLabel(this);
     lblBaseMdl->setObjectName(QStringLiteral("lblBaseMdl"));
-    for (QLabel* l : {lblPend, lblBaseMdl}) l->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
+    for (QLabel* l : {lblPend, lblBaseMdl})
+        l->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
     top->addWidget(lblLink, 0, 0);
     top->addWidget(CboLink, 0, 1, 1, 3);
     top->addWidget(lblPend, 1, 0);
@@ -138,8 +151,8 @@ void RptPendLink::build() {
     };
     QRadioButton* all = nullptr;
     Frame3 = chooser(QStringLiteral("Party / Account"), QStringLiteral("Frame3"), &all, &OptSelect, &TxtParty,
-                     &CboParty, QStringLiteral("OptAll"), QStringLiteral("OptSelect"), QStringLiteral("TxtParty"),
-                     QStringLiteral("CboParty"));
+                     &CboParty, QStringLiteral("OptAll"), QStringLiteral("OptSelect"),
+                     QStringLiteral("TxtParty"), QStringLiteral("CboParty"));
     OptAll = all;
     Frame1 = chooser(QStringLiteral("Product"), QStringLiteral("Frame1"), &OptAllPrd, &OptSelPrd, &txtPrdCode,
                      &cboProduct, QStringLiteral("OptAllPrd"), QStringLiteral("OptSelPrd"),
@@ -186,7 +199,8 @@ void RptPendLink::build() {
     v->add(CboParty, [this] { return validatePartyName(); });
     v->add(txtPrdCode, [this] { return validateProductCode(); });
     v->add(cboProduct, [this] { return validateProductName(); });
-    for (QComboBox* c : {CboLink, CboParty, cboProduct}) ui::dropListOnFocus(c);
+    for (QComboBox* c : {CboLink, CboParty, cboProduct})
+        ui::dropListOnFocus(c);
     for (QLineEdit* e : {TxtParty, txtPrdCode, TxtDocNo})
         if (e) ui::selectAllOnFocus(e);
 
@@ -212,22 +226,24 @@ void RptPendLink::PopCombos() {
     using namespace Globals;
     try {
         CboLink->clear();
-        for (db::Recordset rs = cnMaster.query(QStringLiteral("SELECT LinkName FROM AgQDef WHERE NewId = ?"),
-                                               {intNewId});
+        for (db::Recordset rs =
+                 cnMaster.query(QStringLiteral("SELECT LinkName FROM AgQDef WHERE NewId = ?"), {intNewId});
              !rs.eof(); rs.next())
             CboLink->addItem(rs.value(0).toString());
         CboLink->setCurrentIndex(-1);
         CboParty->clear();
         for (db::Recordset rs = cnMaster.query(
-                 QStringLiteral("SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE ActMst.NewId = ? AND "
-                                "ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', "
-                                "'PRTY', 'CASH') ORDER BY ActName"),
+                 QStringLiteral(
+                     "SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE ActMst.NewId = ? AND "
+                     "ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', "
+                     "'PRTY', 'CASH') ORDER BY ActName"),
                  {intNewId});
              !rs.eof(); rs.next())
             CboParty->addItem(rs.value(1).toString());
         CboParty->setCurrentIndex(-1);
         cboProduct->clear();
-        for (const NamedId& p : productList(cnMaster, intNewId)) cboProduct->addItem(p.name);
+        for (const NamedId& p : productList(cnMaster, intNewId))
+            cboProduct->addItem(p.name);
         cboProduct->setCurrentIndex(-1);
     } catch (const std::exception& e) {
         dbError(e);
@@ -267,7 +283,8 @@ bool RptPendLink::validatePartyCode() {
     if (code.trimmed().isEmpty()) return true; // an earlier choice stays
     try {
         const qint64 id = num(cnMaster.scalar(
-            QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActUsrCode1)) = ? ORDER BY ActId"),
+            QStringLiteral(
+                "SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActUsrCode1)) = ? ORDER BY ActId"),
             {intNewId, key(code)}));
         if (id == 0) {
             ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
@@ -280,8 +297,8 @@ bool RptPendLink::validatePartyCode() {
             return false;
         }
         ui::setTag(TxtParty, QString::number(id));
-        CboParty->setEditText(cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {id})
-                                  .toString());
+        CboParty->setEditText(
+            cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {id}).toString());
     } catch (const std::exception& e) {
         dbError(e);
         return false;
@@ -299,7 +316,8 @@ bool RptPendLink::validatePartyName() {
     }
     try {
         const qint64 id = num(cnMaster.scalar(
-            QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActName)) = ? ORDER BY ActId"),
+            QStringLiteral(
+                "SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActName)) = ? ORDER BY ActId"),
             {intNewId, key(name)}));
         if (id <= 0) {
             ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::Information, kValidation);
@@ -312,7 +330,8 @@ bool RptPendLink::validatePartyName() {
             return false;
         }
         TxtParty->setText(
-            cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {id}).toString());
+            cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {id})
+                .toString());
         ui::setTag(TxtParty, QString::number(id));
     } catch (const std::exception& e) {
         dbError(e);
@@ -327,10 +346,12 @@ bool RptPendLink::validateProductCode() {
     if (code.trimmed().isEmpty()) return true; // an earlier choice stays
     try {
         const qint64 id = num(cnMaster.scalar(
-            QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = ? AND UPPER(TRIM(PrdCode)) = ? ORDER BY PrdId"),
+            QStringLiteral(
+                "SELECT PrdId FROM PrdMst WHERE NewId = ? AND UPPER(TRIM(PrdCode)) = ? ORDER BY PrdId"),
             {intNewId, key(code)}));
         if (id == 0) {
-            ui::MsgBox(QStringLiteral("There is no product with this code."), ui::mb::Information, kValidation);
+            ui::MsgBox(QStringLiteral("There is no product with this code."), ui::mb::Information,
+                       kValidation);
             ui::setTag(txtPrdCode, QString());
             return false;
         }
@@ -355,7 +376,8 @@ bool RptPendLink::validateProductName() {
     try {
         const qint64 id = findProductId(cnMaster, intNewId, name);
         if (id == 0) {
-            ui::MsgBox(QStringLiteral("There is no product with this name."), ui::mb::Information, kValidation);
+            ui::MsgBox(QStringLiteral("There is no product with this name."), ui::mb::Information,
+                       kValidation);
             ui::setTag(txtPrdCode, QString());
             return false;
         }
@@ -373,8 +395,8 @@ void RptPendLink::singleClicked() {
     const bool single = chkSingle->isChecked();
     TxtDocNo->setEnabled(single);
     if (!single) TxtDocNo->clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{DTPFrDt, DTPToDt, TxtJW, TxtColor, Frame3, Frame1, OptAll,
-                                                      OptSelect, OptAllPrd, OptSelPrd})
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPFrDt, DTPToDt, TxtJW, TxtColor, Frame3, Frame1,
+                                                      OptAll, OptSelect, OptAllPrd, OptSelPrd})
         w->setEnabled(!single);
     if (!single) {
         // The boxes of a chosen "Select" come back with their frame.
@@ -387,9 +409,10 @@ void RptPendLink::singleClicked() {
 
 bool RptPendLink::ChkBeforeRun() {
     if (chkSingle && chkSingle->isChecked() && TxtDocNo->text().isEmpty()) {
-        ui::MsgBox(QStringLiteral("You have selected single document report and you had not given the document "
-                                  "number.Please enter the document number."),
-                   ui::mb::Information, QStringLiteral("Validation message"));
+        ui::MsgBox(
+            QStringLiteral("You have selected single document report and you had not given the document "
+                           "number.Please enter the document number."),
+            ui::mb::Information, QStringLiteral("Validation message"));
         TxtDocNo->setFocus();
         return false;
     }
@@ -459,15 +482,17 @@ void RptPendLink::RunReport() {
         PrgBar1->setValue(0);
         PrgBar1->hide();
         ui::MsgBox(QStringLiteral("The report cannot be prepared: %1")
-                       .arg(dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).description()
-                                                                 : QString::fromLocal8Bit(e.what())),
+                       .arg(dynamic_cast<const db::DbError*>(&e)
+                                ? static_cast<const db::DbError&>(e).description()
+                                : QString::fromLocal8Bit(e.what())),
                    ui::mb::Critical, windowTitle());
         return;
     }
     PrgBar1->setValue(0);
     PrgBar1->hide();
     if (m_figure == LinkFigure::Pending && filled.offers == 0)
-        ui::MsgBox(QStringLiteral("Nothing is pending."), ui::mb::Information, QStringLiteral("Noting is pending"));
+        ui::MsgBox(QStringLiteral("Nothing is pending."), ui::mb::Information,
+                   QStringLiteral("Noting is pending"));
 
     if (!SetCrDest()) return;
     Cr.setWindowState(2);

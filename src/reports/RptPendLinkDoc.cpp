@@ -65,7 +65,8 @@ RptPendLinkDoc::RptPendLinkDoc(LinkFigure figure, QWidget* parent)
     lblPend->setObjectName(QStringLiteral("lblPend"));
     lblBaseMdl = new QLabel(this);
     lblBaseMdl->setObjectName(QStringLiteral("lblBaseMdl"));
-    for (QLabel* l : {lblPend, lblBaseMdl}) l->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
+    for (QLabel* l : {lblPend, lblBaseMdl})
+        l->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
     lblDocNo = new QLabel(QStringLiteral("Document Number"), this);
     lblDocNo->setObjectName(QStringLiteral("lblDocNo"));
     TxtDocNo = new QLineEdit(this);
@@ -96,13 +97,15 @@ RptPendLinkDoc::RptPendLinkDoc(LinkFigure figure, QWidget* parent)
     PopCombos();
 }
 
-RptPendLinkDoc::~RptPendLinkDoc() { clearRun(); }
+RptPendLinkDoc::~RptPendLinkDoc() {
+    clearRun();
+}
 
 void RptPendLinkDoc::PopCombos() {
     try {
         CboLink->clear();
-        for (db::Recordset rs = Globals::cnMaster.query(QStringLiteral("SELECT LinkName FROM AgQDef WHERE NewId = ?"),
-                                                        {Globals::intNewId});
+        for (db::Recordset rs = Globals::cnMaster.query(
+                 QStringLiteral("SELECT LinkName FROM AgQDef WHERE NewId = ?"), {Globals::intNewId});
              !rs.eof(); rs.next())
             CboLink->addItem(rs.value(0).toString());
         CboLink->setCurrentIndex(-1);
@@ -123,8 +126,8 @@ bool RptPendLinkDoc::validateLink() {
             ui::MsgBox(QStringLiteral("Link Name not found."), ui::mb::Information, kValidation);
             return false;
         }
-        db::Recordset rs =
-            Globals::cnMaster.query(QStringLiteral("SELECT DocId1, DocType1 FROM AgQDef WHERE AgQDefId = ?"), {id});
+        db::Recordset rs = Globals::cnMaster.query(
+            QStringLiteral("SELECT DocId1, DocType1 FROM AgQDef WHERE AgQDefId = ?"), {id});
         const int docId1 = rs.eof() || rs.value(0).isNull() ? 0 : rs.value(0).toInt();
         m_family = rs.eof() || rs.value(1).isNull() ? QString() : rs.value(1).toString();
         ui::setTag(CboLink, QString::number(id));

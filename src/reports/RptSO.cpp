@@ -36,23 +36,31 @@ RptSO::RptSO(QWidget* parent) : RptFrame(soLayout(), parent) {
 
 QString RptSO::captionFor(int docId) {
     switch (docId) {
-    case 2: return QStringLiteral("Purchase Order Report");
-    case 5: return QStringLiteral("Buying Requisition Report");
-    default: return QStringLiteral("Sales Order Report");
+    case 2:
+        return QStringLiteral("Purchase Order Report");
+    case 5:
+        return QStringLiteral("Buying Requisition Report");
+    default:
+        return QStringLiteral("Sales Order Report");
     }
 }
 
 QString RptSO::headingFormula(int docId) {
     switch (docId) {
-    case 1: return QStringLiteral("RptHdng = 'SALES ORDER'");
-    case 2: return QStringLiteral("RptHdng = 'PURCHASE ORDER'");
-    case 5: return QStringLiteral("RptHdng = 'BUYING REQUISITION'");
-    default: return {};
+    case 1:
+        return QStringLiteral("RptHdng = 'SALES ORDER'");
+    case 2:
+        return QStringLiteral("RptHdng = 'PURCHASE ORDER'");
+    case 5:
+        return QStringLiteral("RptHdng = 'BUYING REQUISITION'");
+    default:
+        return {};
     }
 }
 
 bool RptSO::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) setWindowTitle(captionFor(Globals::intDocId));
+    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
+        setWindowTitle(captionFor(Globals::intDocId));
     return RptFrame::event(e);
 }
 
@@ -61,19 +69,21 @@ void RptSO::RunReport() {
     const int docId = intDocId;
     const qint32 id = lngPrnTrnId;
     const QString idText = QString::number(id);
-    const QString selection =
-        QStringLiteral("{SPOrd.SPOrdId} = ") + idText + QStringLiteral(" and {SPOrd.SPOrdId} = {SPOrdDet.SPOrdId}");
+    const QString selection = QStringLiteral("{SPOrd.SPOrdId} = ") + idText +
+                              QStringLiteral(" and {SPOrd.SPOrdId} = {SPOrdDet.SPOrdId}");
 
     QString file;
     try {
         file = mdlLinkQry::GetPrnFrmtERP(docId, 1, 2).value(0).trimmed();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical, windowTitle());
+        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
+                   windowTitle());
         return;
     }
     // A print format names a file of the program folder, nothing else.
     if (file.isEmpty() || !Paths::isBareName(file)) {
-        ui::MsgBox(QStringLiteral("Please set Report File"), ui::mb::Information, QStringLiteral("Validation Message"));
+        ui::MsgBox(QStringLiteral("Please set Report File"), ui::mb::Information,
+                   QStringLiteral("Validation Message"));
         return;
     }
     setReportFile(file);
@@ -112,7 +122,8 @@ void RptSO::RunReport() {
 
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);
-    for (int i = 2; i <= 6; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    for (int i = 2; i <= 6; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(7, strSysDbPath);
     Cr.setDataFiles(kFiguresFile, figures.path());
 

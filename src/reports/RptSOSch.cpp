@@ -33,22 +33,29 @@ RptSOSch::RptSOSch(QWidget* parent) : RptFrame(schLayout(), parent) {
 
 QString RptSOSch::captionFor(int docId) {
     switch (docId) {
-    case 1: return QStringLiteral("Sales Order Schedule Report");
-    case 2: return QStringLiteral("Purchase Order Schedule Report");
-    default: return QStringLiteral("Sales Order Report");
+    case 1:
+        return QStringLiteral("Sales Order Schedule Report");
+    case 2:
+        return QStringLiteral("Purchase Order Schedule Report");
+    default:
+        return QStringLiteral("Sales Order Report");
     }
 }
 
 QString RptSOSch::headingFormula(int docId) {
     switch (docId) {
-    case 1: return QStringLiteral("RptHdng = 'SALES ORDER SCHEDULE'");
-    case 2: return QStringLiteral("RptHdng = 'PURCHASE ORDER SCHEDULE'");
-    default: return {};
+    case 1:
+        return QStringLiteral("RptHdng = 'SALES ORDER SCHEDULE'");
+    case 2:
+        return QStringLiteral("RptHdng = 'PURCHASE ORDER SCHEDULE'");
+    default:
+        return {};
     }
 }
 
 bool RptSOSch::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) setWindowTitle(captionFor(Globals::intDocId));
+    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
+        setWindowTitle(captionFor(Globals::intDocId));
     return RptFrame::event(e);
 }
 
@@ -61,7 +68,8 @@ void RptSOSch::RunReport() {
                               QStringLiteral(" and {SPOrdSch.SPOrdSchId} = {SPOrdSchD.SPOrdSchId}");
     // Only sales-order and purchase-order schedules have a print format.
     if (docId != 1 && docId != 2) {
-        ui::MsgBox(QStringLiteral("Please set Report File"), ui::mb::Information, QStringLiteral("Validation Message"));
+        ui::MsgBox(QStringLiteral("Please set Report File"), ui::mb::Information,
+                   QStringLiteral("Validation Message"));
         return;
     }
     setReportFile(QStringLiteral("rptSOSch.rpt"));
@@ -72,7 +80,8 @@ void RptSOSch::RunReport() {
 
     FigureFile figures;
     try {
-        const std::optional<ScheduleFigures> f = readScheduleFigures(cnYear, cnMaster, id, intNewId, intOldId);
+        const std::optional<ScheduleFigures> f =
+            readScheduleFigures(cnYear, cnMaster, id, intNewId, intOldId);
         if (!f) {
             ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information,
                        QStringLiteral("Validation Message"));
@@ -81,8 +90,9 @@ void RptSOSch::RunReport() {
         writeScheduleFigures(figures.create(dbKey()), *f);
         figures.close();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The figures of the document cannot be worked out: %1").arg(e.description()),
-                   ui::mb::Critical, windowTitle());
+        ui::MsgBox(
+            QStringLiteral("The figures of the document cannot be worked out: %1").arg(e.description()),
+            ui::mb::Critical, windowTitle());
         return;
     }
 
@@ -90,7 +100,8 @@ void RptSOSch::RunReport() {
     Cr.setFormulas(6, formulaText(QStringLiteral("CompState"), strCompState));
     Cr.setFormulas(7, formulaText(QStringLiteral("CompPhone"), strCompPhone, false));
     Cr.setFormulas(8, headingFormula(docId));
-    for (int i = 0; i <= 3; ++i) Cr.setDataFiles(i, strYearDbPath);
+    for (int i = 0; i <= 3; ++i)
+        Cr.setDataFiles(i, strYearDbPath);
     Cr.setDataFiles(4, strMasterDbPath);
     Cr.setDataFiles(5, strMasterDbPath);
     Cr.setDataFiles(kFiguresFile, figures.path());

@@ -12,7 +12,9 @@ namespace reports {
 
 namespace {
 
-int windowIndex(PurRegister w) { return static_cast<int>(w); }
+int windowIndex(PurRegister w) {
+    return static_cast<int>(w);
+}
 
 bool oneOf(int docId, std::initializer_list<int> kinds) {
     for (int k : kinds)
@@ -20,8 +22,12 @@ bool oneOf(int docId, std::initializer_list<int> kinds) {
     return false;
 }
 
-double dbl(const Currency& c) { return c.toDouble(); }
-Currency cur(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromVariant(v); }
+double dbl(const Currency& c) {
+    return c.toDouble();
+}
+Currency cur(const QVariant& v) {
+    return v.isNull() ? Currency() : Currency::fromVariant(v);
+}
 
 } // namespace
 
@@ -51,27 +57,46 @@ QString purRegisterFile(PurRegister window, int docId) {
 
 QString purKindName(PurRegister window, int docId) {
     switch (docId) {
-    case 125: return QStringLiteral("GRN - Non-Returnable");
-    case 126: return QStringLiteral("GRN - Returnable");
-    case 127: return QStringLiteral("GRN - Resale");
-    case 128: return QStringLiteral("GDN - Sales");
-    case 130: return QStringLiteral("GDN - Processing");
-    case 131: return QStringLiteral("GDN - ReSale");
-    case 152: return QStringLiteral("GDN - Line-Rejection");
-    case 156: return QStringLiteral("GDN - Rejection");
-    case 157: return QStringLiteral("GDN - Chargable");
-    case 158: return QStringLiteral("GDN - Returnable");
-    case 159: return QStringLiteral("GDN - On Loan");
-    case 164: return QStringLiteral("Delivery Challan");
-    case 165: return QStringLiteral("Sales Invoice");
-    case 166: return QStringLiteral("GRN - Vendor Return");
-    case 167: return QStringLiteral("GRN - On Loan");
-    case 168: return QStringLiteral("GRN - Sales Return");
-    case 169: return QStringLiteral("GRN - Non-Master");
-    case 170: return QStringLiteral("Purchase Voucher");
+    case 125:
+        return QStringLiteral("GRN - Non-Returnable");
+    case 126:
+        return QStringLiteral("GRN - Returnable");
+    case 127:
+        return QStringLiteral("GRN - Resale");
+    case 128:
+        return QStringLiteral("GDN - Sales");
+    case 130:
+        return QStringLiteral("GDN - Processing");
+    case 131:
+        return QStringLiteral("GDN - ReSale");
+    case 152:
+        return QStringLiteral("GDN - Line-Rejection");
+    case 156:
+        return QStringLiteral("GDN - Rejection");
+    case 157:
+        return QStringLiteral("GDN - Chargable");
+    case 158:
+        return QStringLiteral("GDN - Returnable");
+    case 159:
+        return QStringLiteral("GDN - On Loan");
+    case 164:
+        return QStringLiteral("Delivery Challan");
+    case 165:
+        return QStringLiteral("Sales Invoice");
+    case 166:
+        return QStringLiteral("GRN - Vendor Return");
+    case 167:
+        return QStringLiteral("GRN - On Loan");
+    case 168:
+        return QStringLiteral("GRN - Sales Return");
+    case 169:
+        return QStringLiteral("GRN - Non-Master");
+    case 170:
+        return QStringLiteral("Purchase Voucher");
     case 172:
-        return window == PurRegister::PartyWise || window == PurRegister::Summary ? QStringLiteral("GRN - For process")
-                                                                                  : QString();
+        return window == PurRegister::PartyWise || window == PurRegister::Summary
+                   ? QStringLiteral("GRN - For process")
+                   : QString();
     case 173:
         if (window == PurRegister::PartyWise) return QStringLiteral("DDN - Process Return");
         if (window == PurRegister::Summary) return QStringLiteral("GDN - Process Return");
@@ -80,37 +105,46 @@ QString purKindName(PurRegister window, int docId) {
         return window == PurRegister::PartyWise ? QString() : QStringLiteral("Issue To Production");
     case 180:
         return window == PurRegister::PartyWise ? QString() : QStringLiteral("Receive From Production");
-    default: return {};
+    default:
+        return {};
     }
 }
 
 QString purTitleFormula(PurRegister window, int docId, const QDate& from, const QDate& to) {
     const QString format = QStringLiteral("dd/MM/yyyy");
     const QString name = purKindName(window, docId);
-    const QString range = QStringLiteral(" - from ") + from.toString(format) + QStringLiteral(" to ") + to.toString(format);
+    const QString range =
+        QStringLiteral(" - from ") + from.toString(format) + QStringLiteral(" to ") + to.toString(format);
     switch (window) {
     case PurRegister::Datewise:
-        return QStringLiteral("RptTitle = 'Date Wise ") + name + QStringLiteral(" Report") + range + QLatin1Char('\'');
+        return QStringLiteral("RptTitle = 'Date Wise ") + name + QStringLiteral(" Report") + range +
+               QLatin1Char('\'');
     case PurRegister::PartyWise:
-        return QStringLiteral("RptTitle = 'Party Wise ") + name + QStringLiteral(" Report") + range + QLatin1Char('\'');
+        return QStringLiteral("RptTitle = 'Party Wise ") + name + QStringLiteral(" Report") + range +
+               QLatin1Char('\'');
     case PurRegister::ProductWise:
-        return QStringLiteral("RptTitle = 'Product Wise ") + name + QStringLiteral(" Report") + range + QLatin1Char('\'');
+        return QStringLiteral("RptTitle = 'Product Wise ") + name + QStringLiteral(" Report") + range +
+               QLatin1Char('\'');
     case PurRegister::Summary:
-        return QStringLiteral("RptTitle = ' ") + name + QStringLiteral(" Summary Report") + range + QLatin1Char('\'');
+        return QStringLiteral("RptTitle = ' ") + name + QStringLiteral(" Summary Report") + range +
+               QLatin1Char('\'');
     }
     return {};
 }
 
-QString purBaseFormula(PurRegister window, const QDate& from, const QDate& to, int newId, int oldId, int docId) {
+QString purBaseFormula(PurRegister window, const QDate& from, const QDate& to, int newId, int oldId,
+                       int docId) {
     if (window == PurRegister::Datewise || window == PurRegister::Summary)
-        return QStringLiteral("{Sp.docdate} >= ") + GetCrDate(from) + QStringLiteral(" and {Sp.docdate} <= ") +
-               GetCrDate(to) + QStringLiteral(" ") + QStringLiteral(" and {SP.NewId} = ") + QString::number(newId) +
-               QStringLiteral(" and {SP.OldId} = ") + QString::number(oldId) + QStringLiteral(" and {SP.DocId} = ") +
-               QString::number(docId) + QStringLiteral(" and {SP.SPId} = {SPDet.SPId}");
+        return QStringLiteral("{Sp.docdate} >= ") + GetCrDate(from) +
+               QStringLiteral(" and {Sp.docdate} <= ") + GetCrDate(to) + QStringLiteral(" ") +
+               QStringLiteral(" and {SP.NewId} = ") + QString::number(newId) +
+               QStringLiteral(" and {SP.OldId} = ") + QString::number(oldId) +
+               QStringLiteral(" and {SP.DocId} = ") + QString::number(docId) +
+               QStringLiteral(" and {SP.SPId} = {SPDet.SPId}");
     return QStringLiteral("{Sp.DocDate} >= ") + GetCrDate(from) + QStringLiteral("and {Sp.DocDate} <= ") +
-           GetCrDate(to) + QStringLiteral(" and {SP.SPId} = {SPDet.SPId} and {SP.DocId} = ") + QString::number(docId) +
-           QStringLiteral(" and {SP.NewId} = ") + QString::number(newId) + QStringLiteral(" and {SP.OldId} = ") +
-           QString::number(oldId);
+           GetCrDate(to) + QStringLiteral(" and {SP.SPId} = {SPDet.SPId} and {SP.DocId} = ") +
+           QString::number(docId) + QStringLiteral(" and {SP.NewId} = ") + QString::number(newId) +
+           QStringLiteral(" and {SP.OldId} = ") + QString::number(oldId);
 }
 
 QString purRunFormula(qint64 runId) {
@@ -143,14 +177,17 @@ struct Line {
 QList<Bill> readBills(db::Connection& cnYear, const PurRegSelection& sel) {
     db::Recordset rs =
         sel.spId != 0
-            ? cnYear.query(QStringLiteral("SELECT SPId, DocPref, DocNo, SurVal, LessOthVal, TransIns, RoundUp FROM SP "
-                                          "WHERE SPId = ? AND NewId = ? AND OldId = ?"),
-                           {sel.spId, sel.newId, sel.oldId})
-            : cnYear.query(QStringLiteral("SELECT SPId, DocPref, DocNo, SurVal, LessOthVal, TransIns, RoundUp FROM SP "
-                                          "WHERE NewId = ? AND OldId = ? AND DocId = ? AND DocDate >= ? AND DocDate <= ? "
-                                          "ORDER BY DocDate, DocPref, DocNo, SPId"),
-                           {sel.newId, sel.oldId, sel.docId, sel.from.toString(Qt::ISODate),
-                            sel.to.toString(Qt::ISODate)});
+            ? cnYear.query(
+                  QStringLiteral("SELECT SPId, DocPref, DocNo, SurVal, LessOthVal, TransIns, RoundUp FROM SP "
+                                 "WHERE SPId = ? AND NewId = ? AND OldId = ?"),
+                  {sel.spId, sel.newId, sel.oldId})
+            : cnYear.query(
+                  QStringLiteral(
+                      "SELECT SPId, DocPref, DocNo, SurVal, LessOthVal, TransIns, RoundUp FROM SP "
+                      "WHERE NewId = ? AND OldId = ? AND DocId = ? AND DocDate >= ? AND DocDate <= ? "
+                      "ORDER BY DocDate, DocPref, DocNo, SPId"),
+                  {sel.newId, sel.oldId, sel.docId, sel.from.toString(Qt::ISODate),
+                   sel.to.toString(Qt::ISODate)});
     QList<Bill> bills;
     for (; !rs.eof(); rs.next()) {
         Bill b;
@@ -165,9 +202,10 @@ QList<Bill> readBills(db::Connection& cnYear, const PurRegSelection& sel) {
 }
 
 QList<Line> readLines(db::Connection& cnYear, qint64 spId) {
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT SPDetId, Qty, Rate, Disc1Val, PackChrgVal, EDVal, EcessVal, "
-                                                   "HECessVal, STax1Val FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
-                                    {spId});
+    db::Recordset rs =
+        cnYear.query(QStringLiteral("SELECT SPDetId, Qty, Rate, Disc1Val, PackChrgVal, EDVal, EcessVal, "
+                                    "HECessVal, STax1Val FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
+                     {spId});
     QList<Line> lines;
     for (; !rs.eof(); rs.next()) {
         Line l;
@@ -209,14 +247,16 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
         for (int i = 0; i < lines.size(); ++i) {
             const PurLineFigures& f = figures[i];
             const bool first = i == 0;
-            cnWork.execute(QStringLiteral("INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, "
-                                          "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, DocCount, NetOnce, "
-                                          "ChrgOnce, RoundOnce) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                          "?, ?)"),
-                           {r.runId, b.spId, lines[i].spDetId, b.docNoText, lines[i].qty, dbl(f.amount),
-                            dbl(f.assessable), dbl(lines[i].in.duty), dbl(f.cess), dbl(lines[i].in.taxVal),
-                            dbl(f.lineAmount), dbl(total), dbl(b.charges), dbl(b.roundUp), dbl(net), first ? 1 : 0,
-                            first ? dbl(net) : 0.0, first ? dbl(b.charges) : 0.0, first ? dbl(b.roundUp) : 0.0});
+            cnWork.execute(
+                QStringLiteral(
+                    "INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, "
+                    "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, DocCount, NetOnce, "
+                    "ChrgOnce, RoundOnce) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?)"),
+                {r.runId, b.spId, lines[i].spDetId, b.docNoText, lines[i].qty, dbl(f.amount),
+                 dbl(f.assessable), dbl(lines[i].in.duty), dbl(f.cess), dbl(lines[i].in.taxVal),
+                 dbl(f.lineAmount), dbl(total), dbl(b.charges), dbl(b.roundUp), dbl(net), first ? 1 : 0,
+                 first ? dbl(net) : 0.0, first ? dbl(b.charges) : 0.0, first ? dbl(b.roundUp) : 0.0});
             ++r.lines;
         }
         ++r.bills;

@@ -28,7 +28,8 @@ QString purKindName(PurRegister window, int docId);
 QString purTitleFormula(PurRegister window, int docId, const QDate& from, const QDate& to);
 // The selection formula of the window: the date range, the company, the year,
 // the kind and the join of header and lines.
-QString purBaseFormula(PurRegister window, const QDate& from, const QDate& to, int newId, int oldId, int docId);
+QString purBaseFormula(PurRegister window, const QDate& from, const QDate& to, int newId, int oldId,
+                       int docId);
 // The restriction to the rows of one run, appended to a selection formula.
 QString purRunFormula(qint64 runId);
 
@@ -39,9 +40,9 @@ struct PurLineInput {
 };
 
 struct PurLineFigures {
-    Currency amount;  // quantity x rate, to two decimals
+    Currency amount;     // quantity x rate, to two decimals
     Currency assessable; // amount - discount + packing
-    Currency cess;    // both cesses
+    Currency cess;       // both cesses
     Currency lineAmount; // assessable + duty + cesses + tax
 };
 

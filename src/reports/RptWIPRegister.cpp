@@ -75,7 +75,8 @@ void WIPRegister::RunReport() {
         showError(QStringLiteral("The register could not be prepared: ") + e.description(), e.number());
         return;
     }
-    const QString base = purBaseFormula(m_kind, from, to, intNewId, intOldId, docId) + purRunFormula(m_run.lastRunId());
+    const QString base =
+        purBaseFormula(m_kind, from, to, intNewId, intOldId, docId) + purRunFormula(m_run.lastRunId());
     Cr.setSelectionFormula(chooserFormula(base));
     setReportFile(file);
     setCrPassword();
@@ -83,7 +84,8 @@ void WIPRegister::RunReport() {
     Cr.setFormulas(7, purTitleFormula(m_kind, docId, from, to));
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);
-    for (int i = 2; i <= 5; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    for (int i = 2; i <= 5; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
     if (m_kind != PurRegister::Summary) {
         const bool masters = docId == 165 || docId == 170;
         Cr.setDataFiles(6, masters ? strMasterDbPath : QString());

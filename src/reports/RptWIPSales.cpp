@@ -39,10 +39,14 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
 
 QString RptWIPSales::copyCaption(int index) {
     switch (index) {
-    case 1: return QStringLiteral("Duplicate for Transport");
-    case 2: return QStringLiteral("Triplicate for Accessee");
-    case 3: return QStringLiteral("Extra Copy");
-    default: return QStringLiteral("Original");
+    case 1:
+        return QStringLiteral("Duplicate for Transport");
+    case 2:
+        return QStringLiteral("Triplicate for Accessee");
+    case 3:
+        return QStringLiteral("Extra Copy");
+    default:
+        return QStringLiteral("Original");
     }
 }
 
@@ -65,7 +69,8 @@ RptWIPSales::RptWIPSales(QWidget* parent) : RptFrame(salesLayout(), parent) {
     optBill = option(fraPrint, QStringLiteral("optBill"), QStringLiteral("Print &Bill"));
     optAnnex = option(fraPrint, QStringLiteral("optAnnex"), QStringLiteral("Print &Annexture"));
     optSumBill = option(fraPrint, QStringLiteral("optSumBill"), QStringLiteral("Print Summary &Bill"));
-    for (QRadioButton* b : {optBill, optAnnex, optSumBill}) prints->addWidget(b);
+    for (QRadioButton* b : {optBill, optAnnex, optSumBill})
+        prints->addWidget(b);
     row->addWidget(fraRptType);
     row->addWidget(fraPrint);
     body()->addLayout(row);
@@ -131,7 +136,8 @@ void RptWIPSales::RunReport() {
 
     Cr.setWindowState(2);
     Cr.setSelectionFormula(QStringLiteral("{Sp.SPId} = ") + QString::number(id) +
-                           QStringLiteral(" and {SP.SPId} = {SPDet.SPId}") + purRunFormula(m_run.lastRunId()));
+                           QStringLiteral(" and {SP.SPId} = {SPDet.SPId}") +
+                           purRunFormula(m_run.lastRunId()));
     setReportFile(m_file);
     setCrPassword();
 
@@ -145,7 +151,8 @@ void RptWIPSales::RunReport() {
 
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);
-    for (int i = 2; i <= 10; ++i) Cr.setDataFiles(i, strMasterDbPath);
+    for (int i = 2; i <= 10; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(11, strSysDbPath);
     Cr.setDataFiles(kWorkFile, strWorkDbPath);
 

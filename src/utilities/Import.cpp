@@ -20,7 +20,8 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
     close();
     const QString sysPath = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
     if (folder.isEmpty() || sysPath.isEmpty() || !QFileInfo::exists(sysPath))
-        throw db::DbError(0, QStringLiteral("The folder %1 holds no system database (VLSYSDB.MDB).").arg(folder));
+        throw db::DbError(
+            0, QStringLiteral("The folder %1 holds no system database (VLSYSDB.MDB).").arg(folder));
     db::Connection sys, master;
     sys.open(sysPath, key);
     const QVariant name = sys.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
@@ -127,21 +128,27 @@ namespace detail {
 QString nameKey(const QVariant& name) {
     QString s = name.toString();
     qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
+    while (b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
     return db::fold(s.mid(b, e - b));
 }
 
-QVariant asText(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+QVariant asText(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
 
 SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVariantList& params) {
     SourceRows r;
     db::Recordset rs = cn.query(sql, params);
-    for (int i = 0; i < rs.fieldCount(); ++i) r.m_names << rs.fieldName(i);
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        r.m_names << rs.fieldName(i);
     for (; !rs.eof(); rs.next()) {
         QVariantList row;
         row.reserve(r.m_names.size());
-        for (int i = 0; i < r.m_names.size(); ++i) row << rs.value(i);
+        for (int i = 0; i < r.m_names.size(); ++i)
+            row << rs.value(i);
         r.m_rows << row;
     }
     return r;
@@ -189,9 +196,9 @@ qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name,
     QVariantList params;
     if (p.perCompany) params << newId;
     params << nameKey(name);
-    const QVariant id = cur.scalar(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3fold(trim(%4)) = ? ORDER BY %1").arg(p.key, p.table, where, p.name),
-        params);
+    const QVariant id = cur.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3fold(trim(%4)) = ? ORDER BY %1")
+                                       .arg(p.key, p.table, where, p.name),
+                                   params);
     return id.isNull() ? 0 : db::readId(id, p.table + QLatin1Char('.') + p.key);
 }
 

@@ -15,40 +15,48 @@ constexpr int kChallan = 164;
 constexpr int kPostingModule = 19;
 constexpr int kStockEngine = 2;
 
-const ParentTable kAccount{QStringLiteral("ActMst"), QStringLiteral("ActId"), QStringLiteral("ActName"), true};
-const ParentTable kNatRmv{QStringLiteral("NatRmvMst"), QStringLiteral("NatRmvId"), QStringLiteral("NatOfRmv")};
+const ParentTable kAccount{QStringLiteral("ActMst"), QStringLiteral("ActId"), QStringLiteral("ActName"),
+                           true};
+const ParentTable kNatRmv{QStringLiteral("NatRmvMst"), QStringLiteral("NatRmvId"),
+                          QStringLiteral("NatOfRmv")};
 const ParentTable kCategory{QStringLiteral("CngeeCat"), QStringLiteral("CatId"), QStringLiteral("Category")};
-const ParentTable kProduct{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QStringLiteral("PrdName"), true};
+const ParentTable kProduct{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QStringLiteral("PrdName"),
+                           true};
 const ParentTable kUnit{QStringLiteral("UnitMst"), QStringLiteral("UnitId"), QStringLiteral("UnitName")};
 const ParentTable kPacking{QStringLiteral("PackMst"), QStringLiteral("TypeId"), QStringLiteral("PackType")};
 
 QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
-    for (const char* s : list) out << QString::fromLatin1(s);
+    for (const char* s : list)
+        out << QString::fromLatin1(s);
     return out;
 }
 
 // Header columns copied as the source stores them, and as text.
 const QStringList kHeaderStored =
-    names({"DocNo", "DocDate", "SManId", "GdnId", "DueDays", "DCDate", "PODate", "DispDocDate", "BillDate",
-           "DiscRate", "DiscVal", "STaxType", "STaxRate", "STaxVal", "SurRate", "SurVal", "TOTRate", "TOTVal",
-           "AddOthRate", "AddOthVal", "LessOthRate", "LessOthVal", "RoundUp", "AmtRct", "IssDate", "RemvDate",
-           "File1Id", "LRDate", "FreightVal", "LinkId", "DCGRN", "UpStk", "PackChrgRate", "PackChrgVal", "ExcRate",
-           "ExcVal", "TransIns"});
-const QStringList kHeaderText =
-    names({"DocPref", "IdMark1", "IdMark2", "DCNo", "PONo", "DispThrough", "DispDocNo", "Destination",
-           "TermsDelevary", "BillNo", "IssTime", "RemvTime", "DocRmk", "VehNo", "LRNo", "FreightType", "TPTName"});
-const QStringList kLineStored = names({"Qty", "RetlCode", "Rate", "MRPRate", "Disc1Rate", "Disc1Val", "Disc2Rate",
-                                       "Disc2Val", "ExRate", "ExPUnit", "Qty1", "Qty2", "Qty3", "Qty4", "ArtNo"});
+    names({"DocNo",       "DocDate",  "SManId",   "GdnId",   "DueDays",      "DCDate",      "PODate",
+           "DispDocDate", "BillDate", "DiscRate", "DiscVal", "STaxType",     "STaxRate",    "STaxVal",
+           "SurRate",     "SurVal",   "TOTRate",  "TOTVal",  "AddOthRate",   "AddOthVal",   "LessOthRate",
+           "LessOthVal",  "RoundUp",  "AmtRct",   "IssDate", "RemvDate",     "File1Id",     "LRDate",
+           "FreightVal",  "LinkId",   "DCGRN",    "UpStk",   "PackChrgRate", "PackChrgVal", "ExcRate",
+           "ExcVal",      "TransIns"});
+const QStringList kHeaderText = names({"DocPref", "IdMark1", "IdMark2", "DCNo", "PONo", "DispThrough",
+                                       "DispDocNo", "Destination", "TermsDelevary", "BillNo", "IssTime",
+                                       "RemvTime", "DocRmk", "VehNo", "LRNo", "FreightType", "TPTName"});
+const QStringList kLineStored =
+    names({"Qty", "RetlCode", "Rate", "MRPRate", "Disc1Rate", "Disc1Val", "Disc2Rate", "Disc2Val", "ExRate",
+           "ExPUnit", "Qty1", "Qty2", "Qty3", "Qty4", "ArtNo"});
 const QStringList kLineText = names({"RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5"});
 
 QString placeholders(qsizetype n) {
     QStringList q;
-    for (qsizetype i = 0; i < n; ++i) q << QStringLiteral("?");
+    for (qsizetype i = 0; i < n; ++i)
+        q << QStringLiteral("?");
     return q.join(QStringLiteral(", "));
 }
 
-void insertRow(db::Connection& cn, const QString& table, const QStringList& columns, const QVariantList& values) {
+void insertRow(db::Connection& cn, const QString& table, const QStringList& columns,
+               const QVariantList& values) {
     cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
                values);
@@ -59,7 +67,9 @@ qint64 groupOf(db::Connection& master, qint64 actId) {
     return g.isNull() ? 0 : db::readId(g, QStringLiteral("ActMst.ActGrpId"));
 }
 
-bool isBlank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+bool isBlank(const QVariant& v) {
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
 
 } // namespace
 
@@ -76,9 +86,10 @@ ChallanPlan PlanChallans(Run& run) {
     // The name comes from the other company's files: only a plain file of the chosen folder is opened.
     const QString dbName = year.value(2).toString().trimmed();
     if (!Paths::isBareName(dbName))
-        throw db::DbError(0, QStringLiteral("The source year's file name \"%1\" is not a plain file name of the "
-                                            "chosen folder; it is refused.")
-                                 .arg(dbName));
+        throw db::DbError(0,
+                          QStringLiteral("The source year's file name \"%1\" is not a plain file name of the "
+                                         "chosen folder; it is refused.")
+                              .arg(dbName));
     const QString path = Paths::inFolder(run.src.folder(), dbName);
     if (!QFileInfo::exists(path))
         throw db::DbError(0, QStringLiteral("The source year's file %1 is missing.").arg(path));
@@ -104,7 +115,8 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
         // Everything of the source is read before the first write: the source
         // year may be the current year's own file.
         const SourceRows heads = SourceRows::read(
-            plan.year, QStringLiteral("SELECT * FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? ORDER BY SPId"),
+            plan.year,
+            QStringLiteral("SELECT * FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? ORDER BY SPId"),
             {run.src.newId(), run.src.oldId(), kChallan});
         QList<SourceRows> lines;
         for (int h = 0; h < heads.size(); ++h) {
@@ -119,8 +131,8 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
         }
 
         db::Transaction tr(cur);
-        const QString lookup = QStringLiteral(
-            "SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocNo = ? AND fold(trim(DocPref)) = ? AND DocId = ?");
+        const QString lookup = QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocNo = ? "
+                                              "AND fold(trim(DocPref)) = ? AND DocId = ?");
         for (int h = 0; h < heads.size(); ++h) {
             auto v = [&](const QString& column) { return heads.value(h, column); };
             if (cur.exists(lookup, {t.newId, t.oldId, v(QStringLiteral("DocNo")),
@@ -130,8 +142,9 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
             const qint64 act1 = translate(run, kAccount, v(QStringLiteral("Act1Id")));
             const qint64 act2 = translate(run, kAccount, v(QStringLiteral("Act2Id")));
             const qint64 spId = db::nextKey(cur, QStringLiteral("SP"), QStringLiteral("SPId"));
-            QStringList columns = names({"SPId", "DocId", "NewId", "OldId", "LocId", "SttsId", "Act1Id", "Grp1Id",
-                                         "Act2Id", "Grp2Id", "CNTId", "CustId", "NatRmvId", "CatId", "UserId"});
+            QStringList columns =
+                names({"SPId", "DocId", "NewId", "OldId", "LocId", "SttsId", "Act1Id", "Grp1Id", "Act2Id",
+                       "Grp2Id", "CNTId", "CustId", "NatRmvId", "CatId", "UserId"});
             QVariantList values{spId,
                                 v(QStringLiteral("DocId")),
                                 t.newId,
@@ -159,12 +172,12 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
 
             const qint64 sf1Id = db::nextKey(cur, QStringLiteral("SF1"), QStringLiteral("SF1Id"));
             insertRow(cur, QStringLiteral("SF1"),
-                      names({"SF1Id", "DocId", "NewId", "OldId", "LocId", "SManId", "GdnId", "SttsId", "DocPrefix",
-                             "DocNo", "DocDate", "PartyId", "LinkId", "UserId"}),
+                      names({"SF1Id", "DocId", "NewId", "OldId", "LocId", "SManId", "GdnId", "SttsId",
+                             "DocPrefix", "DocNo", "DocDate", "PartyId", "LinkId", "UserId"}),
                       {sf1Id, kChallan, t.newId, t.oldId, t.locId, v(QStringLiteral("SManId")),
                        v(QStringLiteral("GdnId")), t.sttsId.toInt(), asText(v(QStringLiteral("DocPref"))),
-                       v(QStringLiteral("DocNo")), v(QStringLiteral("DocDate")), act1, v(QStringLiteral("LinkId")),
-                       t.userId});
+                       v(QStringLiteral("DocNo")), v(QStringLiteral("DocDate")), act1,
+                       v(QStringLiteral("LinkId")), t.userId});
 
             const SourceRows& det = lines.at(h);
             for (int i = 0; i < det.size(); ++i) {
@@ -187,7 +200,8 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                     lv << asText(det.value(i, c));
                 }
                 insertRow(cur, QStringLiteral("SPDet"), lc, lv);
-                insertRow(cur, QStringLiteral("SF2"), names({"SF2Id", "SF1Id", "SrNo", "PrdId", "Qty", "UnitId", "Rate"}),
+                insertRow(cur, QStringLiteral("SF2"),
+                          names({"SF2Id", "SF1Id", "SrNo", "PrdId", "Qty", "UnitId", "Rate"}),
                           {db::nextKey(cur, QStringLiteral("SF2"), QStringLiteral("SF2Id")), sf1Id, srNo, prd,
                            det.value(i, QStringLiteral("Qty")), unit, det.value(i, QStringLiteral("Rate"))});
             }
@@ -196,9 +210,9 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
             insertRow(cur, QStringLiteral("MdlsDefM"),
                       names({"MdlDefMId", "MdlId", "MdlEntType", "MdlFrDate", "MdlToDate", "MdlFrTrnId",
                              "MdlToTrnId", "EngnId", "EngnDat", "EngnEntType", "EngnFrTrnId", "EngnToTrnId"}),
-                      {db::nextKey(cur, QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId")), kPostingModule,
-                       QStringLiteral("1"), date, date, spId, spId, kStockEngine, t.engnDat, QStringLiteral("1"),
-                       sf1Id, sf1Id});
+                      {db::nextKey(cur, QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId")),
+                       kPostingModule, QStringLiteral("1"), date, date, spId, spId, kStockEngine, t.engnDat,
+                       QStringLiteral("1"), sf1Id, sf1Id});
             ++copied;
         }
         tr.commit();

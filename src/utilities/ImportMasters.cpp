@@ -13,11 +13,11 @@ struct ParentColumn {
 
 // One master merge. Table and column names are fixed here; only values are bound.
 struct MasterDef {
-    QString step;       // named in a failure
-    QString label;      // the count line
+    QString step;  // named in a failure
+    QString label; // the count line
     QString table, key, name;
-    QString companyColumn; // empty for a table shared by every company
-    QString sourceFilter;  // a further fixed condition on the source rows
+    QString companyColumn;     // empty for a table shared by every company
+    QString sourceFilter;      // a further fixed condition on the source rows
     QStringList textColumns;   // written as text (Null as empty text)
     QStringList storedColumns; // written as the source stores them
     bool writesOldId = false;
@@ -25,22 +25,28 @@ struct MasterDef {
     QList<ParentColumn> parents;
 };
 
-const ParentTable kCountry{QStringLiteral("CountryMst"), QStringLiteral("CountryId"), QStringLiteral("CountryName")};
+const ParentTable kCountry{QStringLiteral("CountryMst"), QStringLiteral("CountryId"),
+                           QStringLiteral("CountryName")};
 const ParentTable kState{QStringLiteral("StateMst"), QStringLiteral("StateId"), QStringLiteral("StateName")};
 const ParentTable kCity{QStringLiteral("CityMst"), QStringLiteral("CityId"), QStringLiteral("CityName")};
-const ParentTable kActGrp{QStringLiteral("ActGrpMst"), QStringLiteral("ActGrpId"), QStringLiteral("ActGrpName"),
-                          true};
-const ParentTable kAccount{QStringLiteral("ActMst"), QStringLiteral("ActId"), QStringLiteral("ActName"), true};
-const ParentTable kLocation{QStringLiteral("LocMst"), QStringLiteral("LocId"), QStringLiteral("LocName"), true};
+const ParentTable kActGrp{QStringLiteral("ActGrpMst"), QStringLiteral("ActGrpId"),
+                          QStringLiteral("ActGrpName"), true};
+const ParentTable kAccount{QStringLiteral("ActMst"), QStringLiteral("ActId"), QStringLiteral("ActName"),
+                           true};
+const ParentTable kLocation{QStringLiteral("LocMst"), QStringLiteral("LocId"), QStringLiteral("LocName"),
+                            true};
 const ParentTable kUnit{QStringLiteral("UnitMst"), QStringLiteral("UnitId"), QStringLiteral("UnitName")};
-const ParentTable kPrdFld{QStringLiteral("PrdFld"), QStringLiteral("PrdFldId"), QStringLiteral("PrdFldName"), true};
+const ParentTable kPrdFld{QStringLiteral("PrdFld"), QStringLiteral("PrdFldId"), QStringLiteral("PrdFldName"),
+                          true};
 const ParentTable kMainGroup{QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMnId"),
                              QStringLiteral("PrdGrpMnName"), true};
-const ParentTable kGroup{QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"), QStringLiteral("PrdGrpName"), true};
+const ParentTable kGroup{QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"),
+                         QStringLiteral("PrdGrpName"), true};
 
 QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
-    for (const char* s : list) out << QString::fromLatin1(s);
+    for (const char* s : list)
+        out << QString::fromLatin1(s);
     return out;
 }
 
@@ -65,13 +71,13 @@ QList<MasterDef> mastersBeforeProducts() {
                              names({"StateCode", "StateName"}));
     state.parents = {{QStringLiteral("CountryId"), kCountry}};
     list << state;
-    MasterDef city =
-        simple("cities", "Cities Merged : ", "CityMst", "CityId", "CityName", names({"CityCode", "CityName"}));
+    MasterDef city = simple("cities", "Cities Merged : ", "CityMst", "CityId", "CityName",
+                            names({"CityCode", "CityName"}));
     city.parents = {{QStringLiteral("StateId"), kState}};
     list << city;
     // Groups and accounts up to 30 are every company's fixed entries.
-    MasterDef grp = simple("account groups", "Account Groups Merged : ", "ActGrpMst", "ActGrpId", "ActGrpName",
-                           names({"ActGrpName", "ActGrpType", "ActGrpCode"}));
+    MasterDef grp = simple("account groups", "Account Groups Merged : ", "ActGrpMst", "ActGrpId",
+                           "ActGrpName", names({"ActGrpName", "ActGrpType", "ActGrpCode"}));
     grp.companyColumn = QStringLiteral("NewId");
     grp.sourceFilter = QStringLiteral("ActGrpId > 30");
     grp.writesOldId = true;
@@ -86,7 +92,8 @@ QList<MasterDef> mastersBeforeProducts() {
     act.parents = {{QStringLiteral("ActGrpId"), kActGrp}};
     list << act;
     list << simple("terms", "Terms Merged : ", "TermMst", "TermId", "TermName", names({"TermName"}));
-    list << simple("units", "Units Merged : ", "UnitMst", "UnitId", "UnitName", names({"UnitName", "UnitSName"}));
+    list << simple("units", "Units Merged : ", "UnitMst", "UnitId", "UnitName",
+                   names({"UnitName", "UnitSName"}));
     MasterDef fld = simple("product fields", "Product Fields Merged : ", "PrdFld", "PrdFldId", "PrdFldName",
                            names({"PrdFldName", "PrdFldValId"}));
     fld.companyColumn = QStringLiteral("NewId");
@@ -110,15 +117,15 @@ QList<MasterDef> mastersAfterProducts() {
     store.companyColumn = QStringLiteral("NewId");
     store.parents = {{QStringLiteral("LocId"), kLocation}};
     list << store;
-    MasterDef gdn =
-        simple("godowns", "Godowns Merged : ", "GdnMst", "GdnId", "GdnName", names({"GdnCode", "GdnName", "GdnRmk"}));
+    MasterDef gdn = simple("godowns", "Godowns Merged : ", "GdnMst", "GdnId", "GdnName",
+                           names({"GdnCode", "GdnName", "GdnRmk"}));
     gdn.companyColumn = QStringLiteral("NewId");
     gdn.parents = {{QStringLiteral("LocId"), kLocation}};
     list << gdn;
     list << simple("consignee categories", "Consignor Catgories Merged : ", "CngeeCat", "CatId", "Category",
                    names({"Category"}));
-    list << simple("natures of removal", "No. of Nature of Removal Merged : ", "NatRmvMst", "NatRmvId", "NatOfRmv",
-                   names({"NatOfRmv"}));
+    list << simple("natures of removal", "No. of Nature of Removal Merged : ", "NatRmvMst", "NatRmvId",
+                   "NatOfRmv", names({"NatOfRmv"}));
     list << simple("packing methods", "Packing Methods Merged : ", "PackMst", "TypeId", "PackType",
                    names({"PackType"}));
     MasterDef sp = simple("document extra fields", "Sp Fields Merged : ", "SpFldMst", "SPFldId", "SpFldName",
@@ -131,11 +138,13 @@ QList<MasterDef> mastersAfterProducts() {
 
 QString placeholders(qsizetype n) {
     QStringList q;
-    for (qsizetype i = 0; i < n; ++i) q << QStringLiteral("?");
+    for (qsizetype i = 0; i < n; ++i)
+        q << QStringLiteral("?");
     return q.join(QStringLiteral(", "));
 }
 
-void insertRow(db::Connection& cn, const QString& table, const QStringList& columns, const QVariantList& values) {
+void insertRow(db::Connection& cn, const QString& table, const QStringList& columns,
+               const QVariantList& values) {
     cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
                values);
@@ -163,7 +172,8 @@ void mergeMaster(Run& run, const MasterDef& d) {
 
     const QString lookup =
         QStringLiteral("SELECT 1 FROM %1 WHERE %2fold(trim(%3)) = ?")
-            .arg(d.table, d.companyColumn.isEmpty() ? QString() : d.companyColumn + QStringLiteral(" = ? AND "),
+            .arg(d.table,
+                 d.companyColumn.isEmpty() ? QString() : d.companyColumn + QStringLiteral(" = ? AND "),
                  d.name);
     for (int r = 0; r < rows.size(); ++r) {
         QVariantList key;
@@ -241,19 +251,22 @@ qint64 ProductMerge::group(const QVariant& sourceId, const QString& product) {
     const SourceRows src =
         SourceRows::read(m_src, QStringLiteral("SELECT * FROM PrdGrpMst WHERE PrdGrpId = ?"), {sourceId});
     if (src.isEmpty())
-        throw db::DbError(0, QStringLiteral("The product \"%1\" names group %2, which the source company does not hold.")
-                                 .arg(product, sourceId.toString()));
+        throw db::DbError(
+            0, QStringLiteral("The product \"%1\" names group %2, which the source company does not hold.")
+                   .arg(product, sourceId.toString()));
     // Found by its trimmed name in any case, like every other master, so that
     // a name with surrounding blanks is not added once per product.
-    if (const qint64 found = currentId(m_cur, kGroup, src.value(0, QStringLiteral("PrdGrpName")).toString(),
-                                       m_run.t.newId))
+    if (const qint64 found =
+            currentId(m_cur, kGroup, src.value(0, QStringLiteral("PrdGrpName")).toString(), m_run.t.newId))
         return found;
     const qint64 mn = mainGroup(src.value(0, QStringLiteral("PrdGrpMnId")));
     stage(1);
     const qint64 id = db::nextKey(m_cur, kGroup.table, kGroup.key);
-    insertRow(m_cur, kGroup.table, names({"PrdGrpId", "NewId", "PrdGrpName", "PrdGrpMnId", "PrdGrpCode", "PrdGrpRmk"}),
+    insertRow(m_cur, kGroup.table,
+              names({"PrdGrpId", "NewId", "PrdGrpName", "PrdGrpMnId", "PrdGrpCode", "PrdGrpRmk"}),
               {id, m_run.t.newId, asText(src.value(0, QStringLiteral("PrdGrpName"))), mn,
-               asText(src.value(0, QStringLiteral("PrdGrpCode"))), asText(src.value(0, QStringLiteral("PrdGrpRmk")))});
+               asText(src.value(0, QStringLiteral("PrdGrpCode"))),
+               asText(src.value(0, QStringLiteral("PrdGrpRmk")))});
     ++m_groups;
     return id;
 }
@@ -261,12 +274,13 @@ qint64 ProductMerge::group(const QVariant& sourceId, const QString& product) {
 qint64 ProductMerge::part(const QVariant& sourceId, int list) {
     if (list < 1 || list > 5 || sourceId.isNull() || sourceId.toLongLong() <= 0) return 0;
     const QString n = QString::number(list);
-    const ParentTable table{QStringLiteral("PrdMst") + n, QStringLiteral("PrdId") + n, QStringLiteral("PrdName") + n,
-                            true};
+    const ParentTable table{QStringLiteral("PrdMst") + n, QStringLiteral("PrdId") + n,
+                            QStringLiteral("PrdName") + n, true};
     const QString name = sourceName(m_src, table, sourceId);
     if (const qint64 found = currentId(m_cur, table, name, m_run.t.newId)) return found;
     const qint64 id = db::nextKey(m_cur, table.table, table.key);
-    insertRow(m_cur, table.table, {table.key, table.name, QStringLiteral("NewId")}, {id, name, m_run.t.newId});
+    insertRow(m_cur, table.table, {table.key, table.name, QStringLiteral("NewId")},
+              {id, name, m_run.t.newId});
     ++m_parts[list - 1];
     return id;
 }
@@ -290,19 +304,38 @@ void ProductMerge::addProduct(const SourceRows& rows, int r) {
     if (unit == 0) unit = 1;
     const qint64 id = db::nextKey(m_cur, QStringLiteral("PrdMst"), QStringLiteral("PrdId"));
     insertRow(m_cur, QStringLiteral("PrdMst"),
-              names({"PrdId", "NewId", "PrdName", "PrdCode", "Prdtype", "PrdUnit1Id", "PrdGrpId", "PrdMinLevel",
-                     "PrdMaxLevel", "PrdReOrd", "PrdTerifCls", "PrdIdMark", "PrdChaptHead", "PrdNoCtrl", "PrdExt1",
-                     "PrdExt2", "PrdId1", "PrdId2", "PrdId3", "PrdId4", "PrdId5"}),
-              {id, m_run.t.newId, asText(v("PrdName")), asText(v("PrdCode")), asText(v("Prdtype")), unit, grp,
-               v("PrdMinLevel"), v("PrdMaxLevel"), v("PrdReOrd"), asText(v("PrdTerifCls")), asText(v("PrdIdMark")),
-               asText(v("PrdChaptHead")), asText(v("PrdNoCtrl")), asText(v("PrdExt1")), asText(v("PrdExt2")),
-               parts[0], parts[1], parts[2], parts[3], parts[4]});
+              names({"PrdId",        "NewId",       "PrdName",     "PrdCode",  "Prdtype",     "PrdUnit1Id",
+                     "PrdGrpId",     "PrdMinLevel", "PrdMaxLevel", "PrdReOrd", "PrdTerifCls", "PrdIdMark",
+                     "PrdChaptHead", "PrdNoCtrl",   "PrdExt1",     "PrdExt2",  "PrdId1",      "PrdId2",
+                     "PrdId3",       "PrdId4",      "PrdId5"}),
+              {id,
+               m_run.t.newId,
+               asText(v("PrdName")),
+               asText(v("PrdCode")),
+               asText(v("Prdtype")),
+               unit,
+               grp,
+               v("PrdMinLevel"),
+               v("PrdMaxLevel"),
+               v("PrdReOrd"),
+               asText(v("PrdTerifCls")),
+               asText(v("PrdIdMark")),
+               asText(v("PrdChaptHead")),
+               asText(v("PrdNoCtrl")),
+               asText(v("PrdExt1")),
+               asText(v("PrdExt2")),
+               parts[0],
+               parts[1],
+               parts[2],
+               parts[3],
+               parts[4]});
 
     // The product is new, so its sources, rates and field values are all new.
     const SourceRows sources = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdSource WHERE PrdId = ? ORDER BY PrdSourceId"), {srcId});
     for (int i = 0; i < sources.size(); ++i)
-        insertRow(m_cur, QStringLiteral("PrdSource"), names({"PrdSourceId", "PrdSourceDt", "PrdId", "ActId", "SupplCode"}),
+        insertRow(m_cur, QStringLiteral("PrdSource"),
+                  names({"PrdSourceId", "PrdSourceDt", "PrdId", "ActId", "SupplCode"}),
                   {db::nextKey(m_cur, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId")),
                    sources.value(i, QStringLiteral("PrdSourceDt")), id,
                    translate(m_run, kAccount, sources.value(i, QStringLiteral("ActId"))),
@@ -312,18 +345,21 @@ void ProductMerge::addProduct(const SourceRows& rows, int r) {
     const SourceRows rates = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrtyWRate WHERE PrdId = ? ORDER BY PrtyWRateId"), {srcId});
     for (int i = 0; i < rates.size(); ++i)
-        insertRow(m_cur, QStringLiteral("PrtyWRate"),
-                  names({"PrtyWRateId", "NewId", "PrdId", "RateType", "RateDate", "ActId", "PurRate", "SalRate"}),
-                  {db::nextKey(m_cur, QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId")), m_run.t.newId, id,
-                   asText(rates.value(i, QStringLiteral("RateType"))), rates.value(i, QStringLiteral("RateDate")),
-                   translate(m_run, kAccount, rates.value(i, QStringLiteral("ActId"))),
-                   rates.value(i, QStringLiteral("PurRate")), rates.value(i, QStringLiteral("SalRate"))});
+        insertRow(
+            m_cur, QStringLiteral("PrtyWRate"),
+            names({"PrtyWRateId", "NewId", "PrdId", "RateType", "RateDate", "ActId", "PurRate", "SalRate"}),
+            {db::nextKey(m_cur, QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId")), m_run.t.newId,
+             id, asText(rates.value(i, QStringLiteral("RateType"))),
+             rates.value(i, QStringLiteral("RateDate")),
+             translate(m_run, kAccount, rates.value(i, QStringLiteral("ActId"))),
+             rates.value(i, QStringLiteral("PurRate")), rates.value(i, QStringLiteral("SalRate"))});
     stage(9);
 
     const SourceRows fields = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdDetFld WHERE PrdId = ? ORDER BY PrdDetFldId"), {srcId});
     for (int i = 0; i < fields.size(); ++i)
-        insertRow(m_cur, QStringLiteral("PrdDetFld"), names({"PrdDetFldId", "PrdId", "PrdFldId", "PrdFldVal"}),
+        insertRow(m_cur, QStringLiteral("PrdDetFld"),
+                  names({"PrdDetFldId", "PrdId", "PrdFldId", "PrdFldVal"}),
                   {db::nextKey(m_cur, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId")), id,
                    translate(m_run, kPrdFld, fields.value(i, QStringLiteral("PrdFldId"))),
                    asText(fields.value(i, QStringLiteral("PrdFldVal")))});
@@ -348,16 +384,19 @@ void ProductMerge::run() {
     tr.commit();
     m_run.count(QStringLiteral("Product Main Groups Merged : "), m_mainGroups);
     m_run.count(QStringLiteral("Product Sub Groups Merged : "), m_groups);
-    for (int i = 0; i < 5; ++i) m_run.count(QStringLiteral("Product Part%1 Merged : ").arg(i + 1), m_parts[i]);
+    for (int i = 0; i < 5; ++i)
+        m_run.count(QStringLiteral("Product Part%1 Merged : ").arg(i + 1), m_parts[i]);
     m_run.count(QStringLiteral("Products Merged : "), m_products);
 }
 
 } // namespace
 
 void MergeMasters(Run& run) {
-    for (const MasterDef& d : mastersBeforeProducts()) mergeMaster(run, d);
+    for (const MasterDef& d : mastersBeforeProducts())
+        mergeMaster(run, d);
     MergeProducts(run);
-    for (const MasterDef& d : mastersAfterProducts()) mergeMaster(run, d);
+    for (const MasterDef& d : mastersAfterProducts())
+        mergeMaster(run, d);
 }
 
 void MergeProducts(Run& run) {

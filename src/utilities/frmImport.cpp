@@ -21,9 +21,9 @@
 #include <QPushButton>
 #include <QTreeView>
 
+using ui::Twips::place;
 using utilities::ImportBar;
 using utilities::ImportBarOp;
-using ui::Twips::place;
 
 namespace {
 
@@ -62,7 +62,8 @@ frmImport::frmImport(QWidget* parent) : QWidget(parent) {
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     place(Drive1, 210, 210, 4575, 315);
-    for (const QFileInfo& d : QDir::drives()) Drive1->addItem(d.absoluteFilePath());
+    for (const QFileInfo& d : QDir::drives())
+        Drive1->addItem(d.absoluteFilePath());
 
     m_dirs = new QFileSystemModel(this);
     m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -70,12 +71,15 @@ frmImport::frmImport(QWidget* parent) : QWidget(parent) {
     Dir1 = new QTreeView(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setModel(m_dirs);
-    for (int c = 1; c < m_dirs->columnCount(); ++c) Dir1->hideColumn(c);
+    for (int c = 1; c < m_dirs->columnCount(); ++c)
+        Dir1->hideColumn(c);
     Dir1->header()->hide();
     place(Dir1, 210, 540, 4575, 2115);
 
-    ChCurrent = checkBox(this, "ChCurrent", QStringLiteral("Select from Current Location"), 210, 2730, 3315, 285);
-    CmdSelComp = ui::Twips::button(this, "CmdSelComp", QStringLiteral("Selec&t Company ..."), 3240, 3120, 1575, 345);
+    ChCurrent =
+        checkBox(this, "ChCurrent", QStringLiteral("Select from Current Location"), 210, 2730, 3315, 285);
+    CmdSelComp =
+        ui::Twips::button(this, "CmdSelComp", QStringLiteral("Selec&t Company ..."), 3240, 3120, 1575, 345);
     // Wider when its font needs it, keeping its right edge.
     if (const int extra = CmdSelComp->sizeHint().width() - CmdSelComp->width(); extra > 0)
         CmdSelComp->setGeometry(CmdSelComp->x() - extra, CmdSelComp->y(), CmdSelComp->width() + extra,
@@ -169,8 +173,9 @@ bool frmImport::useSource(const QString& folder, int newId, int oldId) {
     try {
         src.open(folder, newId, oldId, Globals::dbKey());
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The files of the chosen company cannot be opened:\n%1").arg(e.description()),
-                   ui::mb::Critical, QStringLiteral("Validation Message"));
+        ui::MsgBox(
+            QStringLiteral("The files of the chosen company cannot be opened:\n%1").arg(e.description()),
+            ui::mb::Critical, QStringLiteral("Validation Message"));
         return false;
     }
     m_src = std::move(src);
@@ -185,10 +190,18 @@ bool frmImport::useSource(const QString& folder, int newId, int oldId) {
 void frmImport::showProgress(ImportBar bar, ImportBarOp op, int n) {
     QProgressBar* b = bar == ImportBar::Rows ? PrgBar1 : PrgBar2;
     switch (op) {
-    case ImportBarOp::Show: b->show(); break;
-    case ImportBarOp::Hide: b->hide(); break;
-    case ImportBarOp::Maximum: b->setMaximum(qMax(1, n)); break;
-    case ImportBarOp::Value: b->setValue(qMin(n, b->maximum())); break;
+    case ImportBarOp::Show:
+        b->show();
+        break;
+    case ImportBarOp::Hide:
+        b->hide();
+        break;
+    case ImportBarOp::Maximum:
+        b->setMaximum(qMax(1, n));
+        break;
+    case ImportBarOp::Value:
+        b->setValue(qMin(n, b->maximum()));
+        break;
     }
 }
 
@@ -223,4 +236,6 @@ void frmImport::CmdOk_Click() {
     formkit::closeWindow(this);
 }
 
-void frmImport::CmdCancel_Click() { formkit::closeWindow(this); }
+void frmImport::CmdCancel_Click() {
+    formkit::closeWindow(this);
+}

@@ -53,8 +53,9 @@ void makeTemplateFolder(const QString& folder, const QList<FileRow>& rows) {
     writeIni(folder);
     db::Connection cn;
     cn.create(folder + QStringLiteral("/Settings.mdb"), db::Key::fromPassword(kPw));
-    cn.execute(QStringLiteral("CREATE TABLE Files (FilesId INTEGER PRIMARY KEY, MdlId INTEGER, FileType TEXT, "
-                              "Ext1 TEXT, FrFile TEXT, ToFile TEXT)"));
+    cn.execute(
+        QStringLiteral("CREATE TABLE Files (FilesId INTEGER PRIMARY KEY, MdlId INTEGER, FileType TEXT, "
+                       "Ext1 TEXT, FrFile TEXT, ToFile TEXT)"));
     int id = 0;
     for (const FileRow& r : rows)
         cn.execute(QStringLiteral("INSERT INTO Files VALUES (?, ?, ?, ?, ?, ?)"),
@@ -183,13 +184,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no rows for this module") << 17 << "tSys.tpl" << "VLSYSDB.MDB"
-                                                 << "Software has encountered a sever error of settings!\r\n"
-                                                    "Either you install the software once more or contact the vendor "
-                                                    "of software.";
-        QTest::newRow("missing template") << 16 << "gone.tpl" << "VLSYSDB.MDB" << "\"gone.tpl\"";
-        QTest::newRow("target outside the folder") << 16 << "tSys.tpl" << "../escape.mdb" << "bare file names";
-        QTest::newRow("template outside the folder") << 16 << "/etc/passwd" << "x.mdb" << "bare file names";
+        QTest::newRow("no rows for this module")
+            << 17 << "tSys.tpl"
+            << "VLSYSDB.MDB"
+            << "Software has encountered a sever error of settings!\r\n"
+               "Either you install the software once more or contact the vendor "
+               "of software.";
+        QTest::newRow("missing template") << 16 << "gone.tpl"
+                                          << "VLSYSDB.MDB"
+                                          << "\"gone.tpl\"";
+        QTest::newRow("target outside the folder") << 16 << "tSys.tpl"
+                                                   << "../escape.mdb"
+                                                   << "bare file names";
+        QTest::newRow("template outside the folder") << 16 << "/etc/passwd"
+                                                     << "x.mdb"
+                                                     << "bare file names";
     }
     void templateCheckFailures() {
         QFETCH(int, mdl);
@@ -223,11 +232,12 @@ private Q_SLOTS:
         writeIni(dir.path());
         startIn(dir.path());
         const QString p = dir.filePath(QStringLiteral("sys.db"));
-        makeDb(p, QStringLiteral("CREATE TABLE NewMst (NewId INTEGER, NewName TEXT, NewAdd1 TEXT, NewAdd2 TEXT, "
-                                 "NewCity TEXT, NewZip TEXT, NewState TEXT, NewPhone TEXT, EccNo TEXT, CSTNo TEXT, "
-                                 "SSTNo TEXT);"
-                                 "INSERT INTO NewMst VALUES (3, 'D''Souza Forge', 'Plot 4', NULL, 'Pune', '411018', "
-                                 "'Maharashtra', '020-2712', 'AAB', 'C1', 'S1');"));
+        makeDb(p, QStringLiteral(
+                      "CREATE TABLE NewMst (NewId INTEGER, NewName TEXT, NewAdd1 TEXT, NewAdd2 TEXT, "
+                      "NewCity TEXT, NewZip TEXT, NewState TEXT, NewPhone TEXT, EccNo TEXT, CSTNo TEXT, "
+                      "SSTNo TEXT);"
+                      "INSERT INTO NewMst VALUES (3, 'D''Souza Forge', 'Plot 4', NULL, 'Pune', '411018', "
+                      "'Maharashtra', '020-2712', 'AAB', 'C1', 'S1');"));
         db::Connection cn;
         cn.open(p, db::Key::fromPassword(kPw));
         Globals::strCompExtra = QStringLiteral("stale");
@@ -265,34 +275,58 @@ private Q_SLOTS:
     void menuTreeIsCompleteAndRightsItemsAreMarked() {
         MDIPur w;
         QCOMPARE(w.windowTitle(), QStringLiteral("BREVIX-ERP (Purchase) 2.1"));
-        struct Item { const char* name; const char* caption; bool rights; };
-        const Item items[] = {
-            {"mnuMain0", "&Main  ", false}, {"mnuLogIn", "Log &In", false}, {"mnuLogOut", "Log &Out", false},
-            {"mnuChPWD1", "&Change Password", true}, {"mnuUsrMst1", "&User Master", true},
-            {"mnuUsrRights1", "User &Rights", true}, {"mnuSelComp", "&Select Company", false},
-            {"mnuExit", "E&xit", false}, {"mnuEnt0", "&Entries", false}, {"mnuQTNRec1", "&Quotation Received", true},
-            {"mnuPurOrd1", "Purchase &Order", true}, {"mnuPOSch1", "Purchase Order S&chedule", true},
-            {"mnuBuyReq1", "&Buying Requisition", true}, {"mnuPurBillPass1", "Purchase &Bill Passing Entry", true},
-            {"mnuPur1", "&Purchase Bill", true}, {"mnuRpt0", "&Reports", false},
-            {"mnuQTNRpt1", "&Quotation Reports", true}, {"mnuQTNPrty2", "Quotation &Party Wise", true},
-            {"mnuQTNPrd2", "Quotation P&roduct Wise", true}, {"mnuPORpts1", "Purchase &Order Reports", true},
-            {"mnuPODT2", "Purchase Order Report- &Date Wise", true},
-            {"mnuPOPrt2", "Purchase Order Report - &Party Wise", true},
-            {"mnuPOPrd2", "Purchase Order Report - P&roduct Wise", true},
-            {"mnuBRrpt1", "&Buying Requisition Report", true}, {"mnuBRDt2", "&Date Wise", true},
-            {"mnuBRPrty2", "&Party Wise", true}, {"mnuBRPrd2", "P&roduct Wise", true},
-            {"mnuPendRpt2", "&Pending Reports", true}, {"mnuPendSing1", "Pending Report - &Single document", true},
-            {"mnuExRpts2", "&Executed/Adjusted Reports", true},
-            {"mnuExecSing2", "Executed/Adjusted Report - Si&ngle doc", true}, {"mnuExRpts1", "Excise", true},
-            {"mnuCENVAT2", "&CENVAT Register", true}, {"mnuER12", "&ER - 1 Report", true},
-            {"mnuRG2", "&RG - 1 Report", true}, {"mnuSalRpts1", "&Purchase Reports", true},
-            {"mnuSalRptDt2", "Purchase Report - &Date Wise", true},
-            {"mnuSalRptPrt2", "Purchase Report - &Party Wise", true},
-            {"mnuSalRptPrd2", "Purchase Report - P&roduct Wise", true},
-            {"mnuSalRptSum2", "Purchase Report - &Summary", true}, {"mnuWind", "&Window", false},
-            {"mnuUtil0", "&Utilities", false}, {"mnuDocPrnFrmtDef1", "&Document Print Format Definition", true},
-            {"mnuMrgSet1", "&Document Print Margin Setting", true}, {"mnuImpDat1", "&Import Date", true},
-            {"mnuAbout", "A&bout", false}, {"mnuAbt", "&About", false}};
+        struct Item {
+            const char* name;
+            const char* caption;
+            bool rights;
+        };
+        const Item items[] = {{"mnuMain0", "&Main  ", false},
+                              {"mnuLogIn", "Log &In", false},
+                              {"mnuLogOut", "Log &Out", false},
+                              {"mnuChPWD1", "&Change Password", true},
+                              {"mnuUsrMst1", "&User Master", true},
+                              {"mnuUsrRights1", "User &Rights", true},
+                              {"mnuSelComp", "&Select Company", false},
+                              {"mnuExit", "E&xit", false},
+                              {"mnuEnt0", "&Entries", false},
+                              {"mnuQTNRec1", "&Quotation Received", true},
+                              {"mnuPurOrd1", "Purchase &Order", true},
+                              {"mnuPOSch1", "Purchase Order S&chedule", true},
+                              {"mnuBuyReq1", "&Buying Requisition", true},
+                              {"mnuPurBillPass1", "Purchase &Bill Passing Entry", true},
+                              {"mnuPur1", "&Purchase Bill", true},
+                              {"mnuRpt0", "&Reports", false},
+                              {"mnuQTNRpt1", "&Quotation Reports", true},
+                              {"mnuQTNPrty2", "Quotation &Party Wise", true},
+                              {"mnuQTNPrd2", "Quotation P&roduct Wise", true},
+                              {"mnuPORpts1", "Purchase &Order Reports", true},
+                              {"mnuPODT2", "Purchase Order Report- &Date Wise", true},
+                              {"mnuPOPrt2", "Purchase Order Report - &Party Wise", true},
+                              {"mnuPOPrd2", "Purchase Order Report - P&roduct Wise", true},
+                              {"mnuBRrpt1", "&Buying Requisition Report", true},
+                              {"mnuBRDt2", "&Date Wise", true},
+                              {"mnuBRPrty2", "&Party Wise", true},
+                              {"mnuBRPrd2", "P&roduct Wise", true},
+                              {"mnuPendRpt2", "&Pending Reports", true},
+                              {"mnuPendSing1", "Pending Report - &Single document", true},
+                              {"mnuExRpts2", "&Executed/Adjusted Reports", true},
+                              {"mnuExecSing2", "Executed/Adjusted Report - Si&ngle doc", true},
+                              {"mnuExRpts1", "Excise", true},
+                              {"mnuCENVAT2", "&CENVAT Register", true},
+                              {"mnuER12", "&ER - 1 Report", true},
+                              {"mnuRG2", "&RG - 1 Report", true},
+                              {"mnuSalRpts1", "&Purchase Reports", true},
+                              {"mnuSalRptDt2", "Purchase Report - &Date Wise", true},
+                              {"mnuSalRptPrt2", "Purchase Report - &Party Wise", true},
+                              {"mnuSalRptPrd2", "Purchase Report - P&roduct Wise", true},
+                              {"mnuSalRptSum2", "Purchase Report - &Summary", true},
+                              {"mnuWind", "&Window", false},
+                              {"mnuUtil0", "&Utilities", false},
+                              {"mnuDocPrnFrmtDef1", "&Document Print Format Definition", true},
+                              {"mnuMrgSet1", "&Document Print Margin Setting", true},
+                              {"mnuImpDat1", "&Import Date", true},
+                              {"mnuAbout", "A&bout", false},
+                              {"mnuAbt", "&About", false}};
         QCOMPARE(w.menuActions().size(), int(std::size(items)));
         int i = 0;
         for (const Item& it : items) {
@@ -335,7 +369,8 @@ private Q_SLOTS:
 
     void frameDiesWithOpenWindows() {
         WindowRegistry::add(QStringLiteral("frmX"), WindowRegistry::Kind::Child, [] { return new QWidget; });
-        WindowRegistry::add(QStringLiteral("frmY"), WindowRegistry::Kind::Separate, [] { return new QWidget; });
+        WindowRegistry::add(QStringLiteral("frmY"), WindowRegistry::Kind::Separate,
+                            [] { return new QWidget; });
         auto* w = new MDIPur;
         w->openWindow(QStringLiteral("frmX"));
         w->openWindow(QStringLiteral("frmY"));
@@ -367,7 +402,8 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("Purchase Order\rPending Report\r\rVelmora Detector has detected"));
         VLFrmChk::ChkOpenForms(QStringLiteral("MDIPur"));
         QVERIFY(Globals::bFormsOpen);
-        QCOMPARE(Globals::arrOpenForms, QStringList({QStringLiteral("Purchase Order"), QStringLiteral("Pending Report")}));
+        QCOMPARE(Globals::arrOpenForms,
+                 QStringList({QStringLiteral("Purchase Order"), QStringLiteral("Pending Report")}));
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Some forms are opened."));
         WindowRegistry::clear();
     }
@@ -402,7 +438,8 @@ private Q_SLOTS:
         QWidget* entry = w.openWindow(QStringLiteral("frmEntry"));
         {
             Prompts prompts;
-            prompts.expect(QStringLiteral("log out?"), ui::mb::Yes).expect(QStringLiteral("Velmora Detector"));
+            prompts.expect(QStringLiteral("log out?"), ui::mb::Yes)
+                .expect(QStringLiteral("Velmora Detector"));
             w.mnuLogOut_Click();
             QCOMPARE(Globals::intUserId, 4);
             QCOMPARE(Globals::intNewId, 1);

@@ -194,7 +194,8 @@ private Q_SLOTS:
         QVERIFY(sel);
         QCOMPARE(main().panelText(3), QStringLiteral("User: Not log in"));
         auto* tree = sel->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
-        QCOMPARE(tree->topLevelItemCount(), 2); // the sample company and the one with charges at document level
+        QCOMPARE(tree->topLevelItemCount(),
+                 2); // the sample company and the one with charges at document level
         QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
         QCOMPARE(tree->topLevelItem(0)->child(0)->text(0),
                  QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
@@ -332,7 +333,8 @@ private Q_SLOTS:
         Prompts p;
         p.expect(QStringLiteral("Some critical error occured while opening the company."));
         pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
-        QVERIFY2(p.lastText().contains(QStringLiteral("\"Y1_2025.mdb\" is empty or damaged")), qPrintable(p.lastText()));
+        QVERIFY2(p.lastText().contains(QStringLiteral("\"Y1_2025.mdb\" is empty or damaged")),
+                 qPrintable(p.lastText()));
         QCOMPARE(Globals::intOldId, 2);
         QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
         if (!keyed) QCOMPARE(QFileInfo(year).size(), 0); // nothing was written into it

@@ -205,7 +205,8 @@ private Q_SLOTS:
         QTest::newRow("name in another case beyond ASCII")
             << 0 << QString() << QStringLiteral("CAFÉ MÜLLER") << QString() << "User Name already exist";
         QTest::newRow("short name in another case beyond ASCII")
-            << 0 << QString() << QStringLiteral("New") << QStringLiteral("ÉMÜ") << "User Short Name already exist";
+            << 0 << QString() << QStringLiteral("New") << QStringLiteral("ÉMÜ")
+            << "User Short Name already exist";
     }
     void userUniqueness() {
         QFETCH(int, userId);

@@ -31,16 +31,22 @@ void execute(ProgramFolder& f, const QString& file, const QString& sql) {
 Fault trigger(const QString& file, const QString& table) {
     const QString name = QStringLiteral("injected_") + table;
     return {[=](ProgramFolder& f) {
-                execute(f, file,
-                        QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN SELECT RAISE(ABORT, 'injected'); END;")
-                            .arg(name, table));
+                execute(
+                    f, file,
+                    QStringLiteral(
+                        "CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN SELECT RAISE(ABORT, 'injected'); END;")
+                        .arg(name, table));
             },
             [=](ProgramFolder& f) { execute(f, file, QStringLiteral("DROP TRIGGER %1;").arg(name)); }};
 }
 
 Fault missing(const QString& file) {
-    return {[=](ProgramFolder& f) { QVERIFY(QFile::rename(f.file(file), f.file(file) + QStringLiteral(".away"))); },
-            [=](ProgramFolder& f) { QVERIFY(QFile::rename(f.file(file) + QStringLiteral(".away"), f.file(file))); }};
+    return {[=](ProgramFolder& f) {
+                QVERIFY(QFile::rename(f.file(file), f.file(file) + QStringLiteral(".away")));
+            },
+            [=](ProgramFolder& f) {
+                QVERIFY(QFile::rename(f.file(file) + QStringLiteral(".away"), f.file(file)));
+            }};
 }
 
 int count(db::Connection& cn, const char* table) {
@@ -58,9 +64,12 @@ private Q_SLOTS:
         QTest::addColumn<Fault>("fault");
         // In the order the creation meets them.
         QTest::newRow("a template is missing") << missing(QStringLiteral("Margins.tpl"));
-        QTest::newRow("the last shipped rows are refused") << trigger(QStringLiteral("Margins.tpl"), QStringLiteral("Frmt1"));
-        QTest::newRow("the year row is refused") << trigger(QStringLiteral("VLSYSDB.MDB"), QStringLiteral("OldMst"));
-        QTest::newRow("the password is refused") << trigger(QStringLiteral("VLSYSDB.MDB"), QStringLiteral("VLCompSettings"));
+        QTest::newRow("the last shipped rows are refused")
+            << trigger(QStringLiteral("Margins.tpl"), QStringLiteral("Frmt1"));
+        QTest::newRow("the year row is refused")
+            << trigger(QStringLiteral("VLSYSDB.MDB"), QStringLiteral("OldMst"));
+        QTest::newRow("the password is refused")
+            << trigger(QStringLiteral("VLSYSDB.MDB"), QStringLiteral("VLCompSettings"));
     }
     void failureLeavesNothingHalfMade() {
         QFETCH(Fault, fault);
@@ -74,16 +83,19 @@ private Q_SLOTS:
         sys.open(f.file(QStringLiteral("VLSYSDB.MDB")), Globals::dbKey());
         const company::CompValues values{{QStringLiteral("NewName"), QStringLiteral("Godavari Tools")}};
         const QDate period(2026, 5, 10);
-        const company::CreateOutcome failed = company::CreateFirstCompany(sys, values, period, QStringLiteral("boss"));
+        const company::CreateOutcome failed =
+            company::CreateFirstCompany(sys, values, period, QStringLiteral("boss"));
         QVERIFY(!failed.ok);
-        QVERIFY2(failed.message.startsWith(QLatin1String("The company could not be created.")), qPrintable(failed.message));
+        QVERIFY2(failed.message.startsWith(QLatin1String("The company could not be created.")),
+                 qPrintable(failed.message));
         QCOMPARE(QDir(f.path()).entryList(QDir::Files, QDir::Name), before);
         QCOMPARE(count(sys, "NewMst"), 0);
         QCOMPARE(count(sys, "OldMst"), 0);
         QCOMPARE(count(sys, "VLCompSettings"), 0);
 
         fault.remove(f);
-        const company::CreateOutcome made = company::CreateFirstCompany(sys, values, period, QStringLiteral("boss"));
+        const company::CreateOutcome made =
+            company::CreateFirstCompany(sys, values, period, QStringLiteral("boss"));
         QVERIFY2(made.ok, qPrintable(made.message));
         QCOMPARE(made.newId, 1);
         QCOMPARE(made.oldId, 1);

@@ -515,7 +515,10 @@ private Q_SLOTS:
         QCOMPARE(QAUtil01::AddProduct(QStringLiteral("Café Müller"), 1, {}, db.cn()), 31);
         QCOMPARE(QAUtil01::AddProduct(QStringLiteral(" CAFÉ MÜLLER"), 1, {}, db.cn()), 32);
         QCOMPARE(count(db.cn(), QStringLiteral("PrdMst1")), 1);
-        QCOMPARE(db.cn().scalar(QStringLiteral("SELECT count(DISTINCT PrdId1) FROM PrdMst WHERE PrdId > 30")).toInt(), 1);
+        QCOMPARE(db.cn()
+                     .scalar(QStringLiteral("SELECT count(DISTINCT PrdId1) FROM PrdMst WHERE PrdId > 30"))
+                     .toInt(),
+                 1);
         QCOMPARE(prompts.count(), 0);
     }
 

@@ -42,7 +42,8 @@ class TestDb : public QObject {
     }
     static QList<int> ids(Connection& cn) {
         QList<int> out;
-        for (db::Recordset rs = cn.query(QStringLiteral("SELECT Id FROM T ORDER BY Id")); !rs.eof(); rs.next())
+        for (db::Recordset rs = cn.query(QStringLiteral("SELECT Id FROM T ORDER BY Id")); !rs.eof();
+             rs.next())
             out << rs.value(0).toInt();
         return out;
     }
@@ -73,7 +74,8 @@ private Q_SLOTS:
 
     void missingOrForeignFileIsAnError() {
         Connection cn;
-        QVERIFY_THROWS_EXCEPTION(DbError, cn.open(file("nothere.db"), Key::fromPassword(QStringLiteral("pw"))));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 cn.open(file("nothere.db"), Key::fromPassword(QStringLiteral("pw"))));
         QVERIFY(!QFile::exists(file("nothere.db")));
         QFile junk(file("junk.db"));
         QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -88,7 +90,8 @@ private Q_SLOTS:
         cn.execute(QStringLiteral("CREATE TABLE x (Id INTEGER, Name TEXT, Amt REAL)"));
         const QString nasty = QStringLiteral("O'Brien's \"shop\" '); drop table x; --");
         cn.execute(QStringLiteral("INSERT INTO x VALUES (?, ?, ?)"), {1, nasty, QVariant()});
-        cn.execute(QStringLiteral("INSERT INTO x VALUES (?, ?, ?)"), {2, QStringLiteral("Rs. \u20b9 5"), 12.5});
+        cn.execute(QStringLiteral("INSERT INTO x VALUES (?, ?, ?)"),
+                   {2, QStringLiteral("Rs. \u20b9 5"), 12.5});
         QCOMPARE(cn.scalar(QStringLiteral("SELECT Name FROM x WHERE Name = ?"), {nasty}).toString(), nasty);
         db::Recordset rs = cn.query(QStringLiteral("SELECT Id, Name, Amt FROM x ORDER BY Id"));
         QVERIFY(!rs.eof());
@@ -155,10 +158,10 @@ private Q_SLOTS:
     void nextKeyIsHighestPlusOne() {
         QFETCH(QString, table);
         QFETCH(qint64, next);
-        Connection cn = scratch("next.db",
-                                "CREATE TABLE Empty (Id INTEGER);"
-                                "CREATE TABLE Whole (Id INTEGER); INSERT INTO Whole VALUES (41), (3);"
-                                "CREATE TABLE Real (Id REAL); INSERT INTO Real VALUES (7.0), (2.0);");
+        Connection cn =
+            scratch("next.db", "CREATE TABLE Empty (Id INTEGER);"
+                               "CREATE TABLE Whole (Id INTEGER); INSERT INTO Whole VALUES (41), (3);"
+                               "CREATE TABLE Real (Id REAL); INSERT INTO Real VALUES (7.0), (2.0);");
         QCOMPARE(db::nextKey(cn, table, QStringLiteral("Id")), next);
     }
 
@@ -172,39 +175,63 @@ private Q_SLOTS:
             QVERIFY2(e.description().contains(QStringLiteral("T.Id")), qPrintable(e.description()));
             QVERIFY(e.description().contains(QStringLiteral("x12")));
         }
-        QVERIFY_THROWS_EXCEPTION(DbError, db::nextKey(cn, QStringLiteral("T; DROP TABLE T"), QStringLiteral("Id")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 db::nextKey(cn, QStringLiteral("T; DROP TABLE T"), QStringLiteral("Id")));
     }
 
     // One stored value per row: what each reader gives, or the error number.
     void readersTakeGoodValuesAndReportBadOnes_data() {
         QTest::addColumn<QString>("reader");
-        QTest::addColumn<QString>("stored"); // SQL literal
+        QTest::addColumn<QString>("stored");    // SQL literal
         QTest::addColumn<QVariant>("expected"); // QVariant() with an error
         QTest::addColumn<int>("error");
         const QVariant none;
-        QTest::newRow("money null") << "money" << "NULL" << QVariant::fromValue(Currency()) << 0;
-        QTest::newRow("money real") << "money" << "2.675" << QVariant::fromValue(Currency::fromRaw(26750)) << 0;
-        QTest::newRow("money integer") << "money" << "-12" << QVariant::fromValue(Currency(-12)) << 0;
-        QTest::newRow("money text") << "money" << "' 12.5 '" << QVariant::fromValue(Currency::fromRaw(125000)) << 0;
-        QTest::newRow("money blank text") << "money" << "''" << QVariant::fromValue(Currency()) << 0;
-        QTest::newRow("money beyond range") << "money" << "1e30" << none << db::kOutOfRange;
-        QTest::newRow("money long text beyond range") << "money" << "'99999999999999999999'" << none << db::kOutOfRange;
-        QTest::newRow("money malformed text") << "money" << "'12kg'" << none << db::kBadValue;
-        QTest::newRow("money blob") << "money" << "x'01'" << none << db::kBadValue;
-        QTest::newRow("date") << "date" << "'2024-05-17'" << QVariant(QDate(2024, 5, 17)) << 0;
-        QTest::newRow("date with time") << "date" << "'2024-05-17 10:30:00'" << QVariant(QDate(2024, 5, 17)) << 0;
-        QTest::newRow("date null") << "date" << "NULL" << QVariant(QDate()) << 0;
-        QTest::newRow("date day first") << "date" << "'17/05/2024'" << none << db::kBadValue;
-        QTest::newRow("date impossible day") << "date" << "'2023-02-29'" << none << db::kBadValue;
-        QTest::newRow("date trailing junk") << "date" << "'2024-05-17x'" << none << db::kBadValue;
-        QTest::newRow("date number") << "date" << "45000" << none << db::kBadValue;
-        QTest::newRow("id") << "id" << "41" << QVariant(qint64(41)) << 0;
-        QTest::newRow("id whole real") << "id" << "7.0" << QVariant(qint64(7)) << 0;
-        QTest::newRow("id text") << "id" << "' 12 '" << QVariant(qint64(12)) << 0;
-        QTest::newRow("id null") << "id" << "NULL" << QVariant(qint64(0)) << 0;
-        QTest::newRow("id fraction") << "id" << "7.5" << none << db::kBadValue;
-        QTest::newRow("id beyond range") << "id" << "1e19" << none << db::kOutOfRange;
-        QTest::newRow("id malformed") << "id" << "'A12'" << none << db::kBadValue;
+        QTest::newRow("money null") << "money"
+                                    << "NULL" << QVariant::fromValue(Currency()) << 0;
+        QTest::newRow("money real") << "money"
+                                    << "2.675" << QVariant::fromValue(Currency::fromRaw(26750)) << 0;
+        QTest::newRow("money integer") << "money"
+                                       << "-12" << QVariant::fromValue(Currency(-12)) << 0;
+        QTest::newRow("money text") << "money"
+                                    << "' 12.5 '" << QVariant::fromValue(Currency::fromRaw(125000)) << 0;
+        QTest::newRow("money blank text") << "money"
+                                          << "''" << QVariant::fromValue(Currency()) << 0;
+        QTest::newRow("money beyond range") << "money"
+                                            << "1e30" << none << db::kOutOfRange;
+        QTest::newRow("money long text beyond range") << "money"
+                                                      << "'99999999999999999999'" << none << db::kOutOfRange;
+        QTest::newRow("money malformed text") << "money"
+                                              << "'12kg'" << none << db::kBadValue;
+        QTest::newRow("money blob") << "money"
+                                    << "x'01'" << none << db::kBadValue;
+        QTest::newRow("date") << "date"
+                              << "'2024-05-17'" << QVariant(QDate(2024, 5, 17)) << 0;
+        QTest::newRow("date with time") << "date"
+                                        << "'2024-05-17 10:30:00'" << QVariant(QDate(2024, 5, 17)) << 0;
+        QTest::newRow("date null") << "date"
+                                   << "NULL" << QVariant(QDate()) << 0;
+        QTest::newRow("date day first") << "date"
+                                        << "'17/05/2024'" << none << db::kBadValue;
+        QTest::newRow("date impossible day") << "date"
+                                             << "'2023-02-29'" << none << db::kBadValue;
+        QTest::newRow("date trailing junk") << "date"
+                                            << "'2024-05-17x'" << none << db::kBadValue;
+        QTest::newRow("date number") << "date"
+                                     << "45000" << none << db::kBadValue;
+        QTest::newRow("id") << "id"
+                            << "41" << QVariant(qint64(41)) << 0;
+        QTest::newRow("id whole real") << "id"
+                                       << "7.0" << QVariant(qint64(7)) << 0;
+        QTest::newRow("id text") << "id"
+                                 << "' 12 '" << QVariant(qint64(12)) << 0;
+        QTest::newRow("id null") << "id"
+                                 << "NULL" << QVariant(qint64(0)) << 0;
+        QTest::newRow("id fraction") << "id"
+                                     << "7.5" << none << db::kBadValue;
+        QTest::newRow("id beyond range") << "id"
+                                         << "1e19" << none << db::kOutOfRange;
+        QTest::newRow("id malformed") << "id"
+                                      << "'A12'" << none << db::kBadValue;
     }
     void readersTakeGoodValuesAndReportBadOnes() {
         QFETCH(QString, reader);
@@ -275,10 +302,12 @@ private Q_SLOTS:
         Connection cn = scratch("cache.db", "CREATE TABLE T (Id INTEGER PRIMARY KEY, Name TEXT);");
         const int before = cn.cachedStatements();
         const QString insert = QStringLiteral("INSERT INTO T (Id, Name) VALUES (?, ?)");
-        for (int i = 1; i <= 50; ++i) cn.execute(insert, {i, QStringLiteral("n%1").arg(i)});
+        for (int i = 1; i <= 50; ++i)
+            cn.execute(insert, {i, QStringLiteral("n%1").arg(i)});
         QCOMPARE(cn.cachedStatements(), before + 1);
         // Bindings do not leak from one use to the next.
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT Name FROM T WHERE Id = ?"), {7}).toString(), QStringLiteral("n7"));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT Name FROM T WHERE Id = ?"), {7}).toString(),
+                 QStringLiteral("n7"));
         QVERIFY(cn.scalar(QStringLiteral("SELECT Name FROM T WHERE Id = ?"), {QVariant()}).isNull());
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 50);
         // A cached statement follows a change of the table.
@@ -311,7 +340,8 @@ private Q_SLOTS:
     }
 
     void sameQueryOpenTwiceIteratesIndependently() {
-        Connection cn = scratch("twice.db", "CREATE TABLE T (Id INTEGER); INSERT INTO T VALUES (1), (2), (3);");
+        Connection cn =
+            scratch("twice.db", "CREATE TABLE T (Id INTEGER); INSERT INTO T VALUES (1), (2), (3);");
         const QString sql = QStringLiteral("SELECT Id FROM T WHERE Id >= ? ORDER BY Id");
         QList<QPair<int, int>> pairs;
         for (db::Recordset a = cn.query(sql, {1}); !a.eof(); a.next())
@@ -336,8 +366,12 @@ private Q_SLOTS:
                                     QStringLiteral("Cafe\u0301 Mu\u0308ller")}; // decomposed accents
         for (const QString& s : spellings) {
             QCOMPARE(db::fold(s), db::fold(QStringLiteral("Café Müller")));
-            QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM N WHERE fold(Name) = fold(?)"), {s}).toInt(), 1);
-            QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM N WHERE fold(Name) = ?"), {db::fold(s)}).toInt(), 1);
+            QCOMPARE(
+                cn.scalar(QStringLiteral("SELECT count(*) FROM N WHERE fold(Name) = fold(?)"), {s}).toInt(),
+                1);
+            QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM N WHERE fold(Name) = ?"), {db::fold(s)})
+                         .toInt(),
+                     1);
         }
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM N WHERE fold(Name) = fold(?)"),
                            {QStringLiteral("Cafe Muller")})
@@ -356,7 +390,8 @@ private Q_SLOTS:
             cn.execute(QStringLiteral("CREATE TABLE Big (Id INTEGER, Pad TEXT)"));
             db::Transaction t(cn);
             for (int i = 0; i < 400; ++i)
-                cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"), {i, QString(200, QLatin1Char('x'))});
+                cn.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?)"),
+                           {i, QString(200, QLatin1Char('x'))});
             t.commit();
         }
         {
@@ -393,7 +428,11 @@ private Q_SLOTS:
 
     void wrongKeyOfAnAttachedFileIsNoDamage() {
         const Key key = Key::fromPassword(QStringLiteral("pw"));
-        { Connection other; other.create(file("otherkey.db"), Key::fromPassword(QStringLiteral("else"))); other.execute(QStringLiteral("CREATE TABLE X (A)")); }
+        {
+            Connection other;
+            other.create(file("otherkey.db"), Key::fromPassword(QStringLiteral("else")));
+            other.execute(QStringLiteral("CREATE TABLE X (A)"));
+        }
         Connection cn = scratch("main.db", "CREATE TABLE T (Id INTEGER);");
         QVERIFY_THROWS_EXCEPTION(DbError, cn.attach(file("otherkey.db"), QStringLiteral("o"), key));
         QVERIFY(!cn.isDamaged());

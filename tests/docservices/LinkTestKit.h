@@ -14,12 +14,15 @@ namespace linktest {
 
 // The sample company's year file of `oldId`.
 inline QString yearPath(int oldId) {
-    const QString name = Globals::cnSysDb2.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE OldId = ?"), {oldId})
-                             .toString();
+    const QString name =
+        Globals::cnSysDb2.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE OldId = ?"), {oldId})
+            .toString();
     return Paths::programFile(name);
 }
 
-inline void openYear(db::Connection& cn, int oldId) { cn.open(yearPath(oldId), Globals::dbKey()); }
+inline void openYear(db::Connection& cn, int oldId) {
+    cn.open(yearPath(oldId), Globals::dbKey());
+}
 
 // A document of the order family (or another family) for the link rows.
 inline LnkMdl::LinkDoc doc(const QString& docType, int docId, qint32 trnId, const QString& pref, qint64 no,
@@ -50,8 +53,8 @@ inline LnkMdl::LinkLine line(int srNo, qint32 prdId, double qty, const char* rat
 }
 
 // Saves the document's link records in a transaction of their own.
-inline LnkMdl::SaveResult save(db::Connection& cnYear, const LnkMdl::LinkDoc& d, const QList<LnkMdl::LinkLine>& lines,
-                               qint32 useStep = 0, bool offer = true) {
+inline LnkMdl::SaveResult save(db::Connection& cnYear, const LnkMdl::LinkDoc& d,
+                               const QList<LnkMdl::LinkLine>& lines, qint32 useStep = 0, bool offer = true) {
     db::Transaction tx(cnYear);
     LnkMdl::SaveResult r = LnkMdl::SaveLinks(cnYear, Globals::cnMaster, d, lines, {offer, useStep});
     tx.commit();
@@ -61,8 +64,9 @@ inline LnkMdl::SaveResult save(db::Connection& cnYear, const LnkMdl::LinkDoc& d,
 // The offer of a document under a step, in the given year file.
 inline qint32 offerOf(db::Connection& cnYear, qint32 step, const QString& docType, qint32 trnId) {
     return cnYear
-        .scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? AND DocType = ? AND TrnId = ?"),
-                {step, docType, trnId})
+        .scalar(
+            QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? AND DocType = ? AND TrnId = ?"),
+            {step, docType, trnId})
         .toInt();
 }
 
@@ -74,20 +78,25 @@ inline int count(db::Connection& cn, const char* table) {
 // carry does.
 inline qint32 carry(db::Connection& from, qint32 lnkNew1Id, db::Connection& to) {
     const qint32 id = to.scalar(QStringLiteral("SELECT ifnull(max(LnkNew1Id), 0) + 1 FROM LnkNew1")).toInt();
-    db::Recordset h = from.query(QStringLiteral("SELECT NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, DocPref, "
-                                                "DocNo, DocDate, GrpId, ActId, DocAmt, UserId FROM LnkNew1 "
-                                                "WHERE LnkNew1Id = ?"),
-                                 {lnkNew1Id});
+    db::Recordset h = from.query(
+        QStringLiteral("SELECT NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, DocPref, "
+                       "DocNo, DocDate, GrpId, ActId, DocAmt, UserId FROM LnkNew1 "
+                       "WHERE LnkNew1Id = ?"),
+        {lnkNew1Id});
     QVariantList v{id};
-    for (int i = 0; i < 15; ++i) v << h.value(i);
-    to.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
-                              "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, UserId, Carried) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-               v);
-    db::Recordset l = from.query(QStringLiteral("SELECT SrNo, PrdId, Qty, Rate, Amt FROM LnkNew2 WHERE LnkNew1Id = ?"),
-                                 {lnkNew1Id});
+    for (int i = 0; i < 15; ++i)
+        v << h.value(i);
+    to.execute(
+        QStringLiteral(
+            "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
+            "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, UserId, Carried) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+        v);
+    db::Recordset l = from.query(
+        QStringLiteral("SELECT SrNo, PrdId, Qty, Rate, Amt FROM LnkNew2 WHERE LnkNew1Id = ?"), {lnkNew1Id});
     for (; !l.eof(); l.next()) {
-        const qint32 id2 = to.scalar(QStringLiteral("SELECT ifnull(max(LnkNew2Id), 0) + 1 FROM LnkNew2")).toInt();
+        const qint32 id2 =
+            to.scalar(QStringLiteral("SELECT ifnull(max(LnkNew2Id), 0) + 1 FROM LnkNew2")).toInt();
         to.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {id2, id, l.value(0), l.value(1), l.value(2), l.value(3), l.value(4)});

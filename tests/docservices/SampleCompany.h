@@ -32,7 +32,8 @@ private:
 
 inline QStringList column(const docservices::ReportList* list, int col) {
     QStringList out;
-    for (int i = 0; i < list->rowCount(); ++i) out << list->text(i, col);
+    for (int i = 0; i < list->rowCount(); ++i)
+        out << list->text(i, col);
     return out;
 }
 

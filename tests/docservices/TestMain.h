@@ -19,5 +19,6 @@ struct Registrar {
 
 } // namespace docservicestest
 
-#define DOCSERVICES_TEST(Class)                                                                                       \
-    static docservicestest::Registrar registrar_##Class(#Class, [] { return std::unique_ptr<QObject>(new Class); });
+#define DOCSERVICES_TEST(Class)                                                                              \
+    static docservicestest::Registrar registrar_##Class(#Class,                                              \
+                                                        [] { return std::unique_ptr<QObject>(new Class); });

@@ -20,10 +20,13 @@
 
 namespace {
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
+QPushButton* button(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
 
 int accounts(const QString& name) {
-    return Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActName = ?"), {name}).toInt();
+    return Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActName = ?"), {name})
+        .toInt();
 }
 
 } // namespace
@@ -51,7 +54,8 @@ private Q_SLOTS:
     void proposedIds() {
         db::Connection& m = Globals::cnMaster;
         QCOMPARE(ActMaster::ProposeId(m), 43); // the sample's highest is 42
-        m.execute(QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId) VALUES (45, 7, 'ELSEWHERE', 4)"));
+        m.execute(QStringLiteral(
+            "INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId) VALUES (45, 7, 'ELSEWHERE', 4)"));
         QCOMPARE(ActMaster::ProposeId(m), 46);
         m.execute(QStringLiteral("DELETE FROM ActMst WHERE ActId > 29"));
         QCOMPARE(ActMaster::ProposeId(m), 31);
@@ -66,15 +70,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("group");
         QTest::addColumn<int>("check");
         using C = ActMaster::Check;
-        QTest::newRow("no name") << 50 << "" << "" << 4 << int(C::NoName);
-        QTest::newRow("no group") << 50 << "X" << "" << 0 << int(C::NoGroup);
-        QTest::newRow("name in other case") << 50 << "deccan steel traders" << "" << 4 << int(C::NameTaken);
-        QTest::newRow("own name on edit") << 31 << "DECCAN STEEL TRADERS" << "DST01" << 4 << int(C::Ok);
-        QTest::newRow("name of another company") << 50 << "ELSEWHERE LTD" << "" << 4 << int(C::Ok);
-        QTest::newRow("name not trimmed") << 50 << "DECCAN STEEL TRADERS " << "" << 4 << int(C::Ok);
-        QTest::newRow("code taken") << 50 << "NEW" << "dst01" << 4 << int(C::CodeTaken);
-        QTest::newRow("empty code again") << 50 << "NEW" << "" << 4 << int(C::Ok);
-        QTest::newRow("apostrophe") << 50 << "D'COSTA" << "D'1" << 4 << int(C::Ok);
+        QTest::newRow("no name") << 50 << ""
+                                 << "" << 4 << int(C::NoName);
+        QTest::newRow("no group") << 50 << "X"
+                                  << "" << 0 << int(C::NoGroup);
+        QTest::newRow("name in other case") << 50 << "deccan steel traders"
+                                            << "" << 4 << int(C::NameTaken);
+        QTest::newRow("own name on edit") << 31 << "DECCAN STEEL TRADERS"
+                                          << "DST01" << 4 << int(C::Ok);
+        QTest::newRow("name of another company") << 50 << "ELSEWHERE LTD"
+                                                 << "" << 4 << int(C::Ok);
+        QTest::newRow("name not trimmed") << 50 << "DECCAN STEEL TRADERS "
+                                          << "" << 4 << int(C::Ok);
+        QTest::newRow("code taken") << 50 << "NEW"
+                                    << "dst01" << 4 << int(C::CodeTaken);
+        QTest::newRow("empty code again") << 50 << "NEW"
+                                          << "" << 4 << int(C::Ok);
+        QTest::newRow("apostrophe") << 50 << "D'COSTA"
+                                    << "D'1" << 4 << int(C::Ok);
     }
     void checks() {
         QFETCH(qint32, id);
@@ -82,8 +95,9 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(int, group);
         QFETCH(int, check);
-        Globals::cnMaster.execute(QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId) VALUES (90, 2, "
-                                                 "'ELSEWHERE LTD', 4)"));
+        Globals::cnMaster.execute(
+            QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId) VALUES (90, 2, "
+                           "'ELSEWHERE LTD', 4)"));
         ActMaster::Account a;
         a.actId = id;
         a.name = name;
@@ -111,9 +125,10 @@ private Q_SLOTS:
         QCOMPARE(w.lblId()->text(), QString()); // cleared
         QVERIFY(!button(&w, "cmdSave")->isEnabled());
         {
-            db::Recordset d = Globals::cnMaster.query(QStringLiteral("SELECT a.ActName, a.ActGrpId, a.OldId, d.MAdd1, d.CSTNo, "
-                                                                     "d.BSTNo, d.MType FROM ActMst a JOIN ActDet d "
-                                                                     "ON d.ActId = a.ActId WHERE a.ActId = 43"));
+            db::Recordset d = Globals::cnMaster.query(
+                QStringLiteral("SELECT a.ActName, a.ActGrpId, a.OldId, d.MAdd1, d.CSTNo, "
+                               "d.BSTNo, d.MType FROM ActMst a JOIN ActDet d "
+                               "ON d.ActId = a.ActId WHERE a.ActId = 43"));
             QVERIFY(!d.eof());
             QCOMPARE(d.value(0).toString(), QStringLiteral("NASHIK TOOLS"));
             QCOMPARE(d.value(1).toInt(), 2);
@@ -134,7 +149,8 @@ private Q_SLOTS:
         button(&w, "cmdEdit")->click();
         w.txtActCode()->setText(QStringLiteral("NT01"));
         button(&w, "cmdSave")->click();
-        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = 43")).toString(),
+        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = 43"))
+                     .toString(),
                  QStringLiteral("NT01"));
         QCOMPARE(accounts(QStringLiteral("NASHIK TOOLS")), 1);
     }
@@ -145,7 +161,9 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("This account name already exists."));
         addAccount(w, QStringLiteral("Deccan Steel Traders"), QStringLiteral("SUNDRY CREDITORS"));
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Validation message"));
-        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId = 43")).toInt(), 0);
+        QCOMPARE(
+            Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId = 43")).toInt(),
+            0);
         QVERIFY(button(&w, "cmdSave")->isEnabled()); // the entry stays
     }
 
@@ -178,20 +196,27 @@ private Q_SLOTS:
         late.name = QStringLiteral("café müller");
         late.grpId = 4;
         ActMaster::Check refusal = ActMaster::Check::Ok;
-        QCOMPARE(int(ActMaster::Save(Globals::cnMaster, 1, 1, late, true, &refusal)), int(ActMaster::SaveResult::Refused));
+        QCOMPARE(int(ActMaster::Save(Globals::cnMaster, 1, 1, late, true, &refusal)),
+                 int(ActMaster::SaveResult::Refused));
         QCOMPARE(int(refusal), int(ActMaster::Check::NameTaken));
-        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId = ?"), {id + 1}).toInt(), 0);
+        QCOMPARE(
+            Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId = ?"), {id + 1})
+                .toInt(),
+            0);
     }
 
     void idTakenMeanwhileGetsTheNextOne() {
         frmActMst w;
         button(&w, "cmdNew")->click();
         QCOMPARE(w.lblId()->text(), QStringLiteral("43"));
-        Globals::cnMaster.execute(QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId) VALUES (43, 1, 'OTHER USER', 4)"));
+        Globals::cnMaster.execute(QStringLiteral(
+            "INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId) VALUES (43, 1, 'OTHER USER', 4)"));
         w.txtActName()->setText(QStringLiteral("MINE"));
         w.selectGroupByName(QStringLiteral("SUNDRY CREDITORS"));
         button(&w, "cmdSave")->click();
-        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = 'MINE'")).toInt(), 44);
+        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = 'MINE'"))
+                     .toInt(),
+                 44);
     }
 
     void reservedAccounts() {
@@ -200,7 +225,8 @@ private Q_SLOTS:
         button(&w, "cmdSearch")->click();
         QCOMPARE(w.txtActName()->text(), QStringLiteral("TDS"));
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("Upto 30 are reserved accounts")).expect(QStringLiteral("Upto 30 are reserved accounts"));
+        prompts.expect(QStringLiteral("Upto 30 are reserved accounts"))
+            .expect(QStringLiteral("Upto 30 are reserved accounts"));
         button(&w, "cmdEdit")->click();
         button(&w, "cmdDel")->click();
         QVERIFY(!w.txtActName()->isEnabled());
@@ -227,7 +253,8 @@ private Q_SLOTS:
         w.runSearch = [](frmActMst* m) { m->lblId()->setText(QStringLiteral("36")); };
         button(&w, "cmdSearch")->click();
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral(" There are some transactions posted to this account, therefore it can't be delete"));
+        prompts.expect(QStringLiteral(
+            " There are some transactions posted to this account, therefore it can't be delete"));
         button(&w, "cmdDel")->click();
         QCOMPARE(accounts(QStringLiteral("PRECITOOL CUTTING SYSTEMS")), 1);
     }
@@ -250,7 +277,9 @@ private Q_SLOTS:
             button(&w, "cmdDel")->click();
         }
         QCOMPARE(accounts(QStringLiteral("PRECITOOL CUTTING SYSTEMS")), 0);
-        QCOMPARE(Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActDet WHERE ActId = 36")).toInt(), 0);
+        QCOMPARE(
+            Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ActDet WHERE ActId = 36")).toInt(),
+            0);
         QCOMPARE(w.lblId()->text(), QString());
     }
 
@@ -290,11 +319,13 @@ private Q_SLOTS:
     void searchWindow() {
         frmActMst w;
         w.txtActName()->setText(QStringLiteral("KEEP"));
-        Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActName = '  SPACED NAME  ' WHERE ActId = 38"));
+        Globals::cnMaster.execute(
+            QStringLiteral("UPDATE ActMst SET ActName = '  SPACED NAME  ' WHERE ActId = 38"));
         Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 0 WHERE ActId = 37"));
         frmSrchAct s(&w);
         QStringList names;
-        for (int i = 0; i < s.lvS()->rowCount(); ++i) names << s.lvS()->text(i, 0);
+        for (int i = 0; i < s.lvS()->rowCount(); ++i)
+            names << s.lvS()->text(i, 0);
         QVERIFY(names.contains(QStringLiteral("SPACED NAME")));
         QVERIFY(!names.contains(QStringLiteral("SAI ENGINEERING STORES")));
         // "Code" sorts by its text.

@@ -20,10 +20,11 @@ namespace {
 
 void order(qint32 id, int newId, int oldId, int docId, const char* pref, int no, const char* date, qint32 act,
            const char* open = "2") {
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, "
-                                           "OrdIsOpen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {id, newId, oldId, docId, QString::fromLatin1(pref), no, QString::fromLatin1(date), act,
-                             QString::fromLatin1(open)});
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, "
+                       "OrdIsOpen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, newId, oldId, docId, QString::fromLatin1(pref), no, QString::fromLatin1(date), act,
+         QString::fromLatin1(open)});
 }
 
 } // namespace
@@ -46,7 +47,8 @@ private Q_SLOTS:
         dlg.Fill();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Search for Order"));
         QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PO/1"), QStringLiteral("PO/2")}));
-        QCOMPARE(column(dlg.lvwDoc(), 1), (QStringList{QStringLiteral("10/Apr/2026"), QStringLiteral("15/Apr/2026")}));
+        QCOMPARE(column(dlg.lvwDoc(), 1),
+                 (QStringList{QStringLiteral("10/Apr/2026"), QStringLiteral("15/Apr/2026")}));
         QCOMPARE(column(dlg.lvwDoc(), 2), (QStringList{QString(), QStringLiteral("Canceled")}));
         // Ok without touching the list gives the first row.
         dlg.cmdDoc_Click(0);
@@ -64,14 +66,15 @@ private Q_SLOTS:
         Globals::intDocId = 2;
         frmSearchSO dlg;
         dlg.show();
-        QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PO/1"), QStringLiteral("PO/2"), QStringLiteral("PO/9"),
-                                                       QStringLiteral("PO/10")}));
+        QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PO/1"), QStringLiteral("PO/2"),
+                                                       QStringLiteral("PO/9"), QStringLiteral("PO/10")}));
         // "Doc Date" sorts by calendar day, "Doc No" by its text.
         dlg.lvwDoc()->sortByColumn(1);
-        QCOMPARE(column(dlg.lvwDoc(), 1).mid(2), (QStringList{QStringLiteral("05/Jan/2027"), QStringLiteral("01/Feb/2027")}));
+        QCOMPARE(column(dlg.lvwDoc(), 1).mid(2),
+                 (QStringList{QStringLiteral("05/Jan/2027"), QStringLiteral("01/Feb/2027")}));
         dlg.lvwDoc()->sortByColumn(0);
-        QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PO/1"), QStringLiteral("PO/10"), QStringLiteral("PO/2"),
-                                                       QStringLiteral("PO/9")}));
+        QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PO/1"), QStringLiteral("PO/10"),
+                                                       QStringLiteral("PO/2"), QStringLiteral("PO/9")}));
         // A chosen row then the close box: nothing chosen.
         dlg.lvwDoc()->setCurrentRow(3);
         QCOMPARE(dlg.lngSelId(), 30);
@@ -90,9 +93,10 @@ private Q_SLOTS:
     }
 
     void billsWithTheirParty() {
-        Globals::cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate, Act1Id) VALUES "
-                                               "(5, 1, 2, 170, 'PI', 2, '2026-05-02', 32), (6, 1, 2, 170, 'PI', 1, '2026-05-01', 999), "
-                                               "(7, 1, 2, 198, 'Q', 1, '2026-05-01', 31)"));
+        Globals::cnYear.execute(QStringLiteral(
+            "INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate, Act1Id) VALUES "
+            "(5, 1, 2, 170, 'PI', 2, '2026-05-02', 32), (6, 1, 2, 170, 'PI', 1, '2026-05-01', 999), "
+            "(7, 1, 2, 198, 'Q', 1, '2026-05-01', 31)"));
         Globals::intDocId = 170;
         frmSearchDoc dlg;
         dlg.Fill();
@@ -105,14 +109,16 @@ private Q_SLOTS:
     void schedulesThroughTheirOrder() {
         order(50, 1, 2, 2, "PO/", 12, "2026-06-01", 32, "1");
         order(51, 1, 1, 2, "PO/", 13, "2026-01-01", 32, "1");
-        Globals::cnYear.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId, SchDate) VALUES "
-                                               "(1, '', 2, 50, 2, '2026-06-05'), (2, '', 1, 50, 2, '2026-06-02'), "
-                                               "(3, '', 3, 51, 2, '2026-01-05')"));
+        Globals::cnYear.execute(QStringLiteral(
+            "INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId, SchDate) VALUES "
+            "(1, '', 2, 50, 2, '2026-06-05'), (2, '', 1, 50, 2, '2026-06-02'), "
+            "(3, '', 3, 51, 2, '2026-01-05')"));
         Globals::intDocId = 2;
         frmSearchSch dlg;
         dlg.Fill();
         QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-        QCOMPARE(column(dlg.lvwDoc(), 1), (QStringList{QStringLiteral("02/Jun/2026"), QStringLiteral("05/Jun/2026")}));
+        QCOMPARE(column(dlg.lvwDoc(), 1),
+                 (QStringList{QStringLiteral("02/Jun/2026"), QStringLiteral("05/Jun/2026")}));
     }
 
     void nothingToList() {

@@ -17,7 +17,9 @@ using namespace linktest;
 using LnkMdl::LinkRefused;
 
 namespace {
-const QDate d(int y, int m, int day) { return QDate(y, m, day); }
+const QDate d(int y, int m, int day) {
+    return QDate(y, m, day);
+}
 constexpr qint32 kStepReqToPo = 1; // requisition (2, 5) -> purchase order (2, 2)
 constexpr qint32 kVendor = 33;
 constexpr qint32 kBolt = 13, kNut = 14, kScrew = 15;
@@ -39,7 +41,8 @@ private Q_SLOTS:
         openYear(y1, 1);
         db::Connection& y2 = Globals::cnYear;
 
-        const auto req = doc(QStringLiteral("2"), 5, 101, QStringLiteral("br/ "), 7, d(2026, 2, 10), kVendor, 1);
+        const auto req =
+            doc(QStringLiteral("2"), 5, 101, QStringLiteral("br/ "), 7, d(2026, 2, 10), kVendor, 1);
         save(y1, req, {line(1, kBolt, 100, "10"), line(2, kNut, 40, "2.5")});
         const qint32 offer1 = offerOf(y1, kStepReqToPo, QStringLiteral("2"), 101);
         QVERIFY(offer1 > 0);
@@ -63,17 +66,22 @@ private Q_SLOTS:
         // Taking more than is left is refused inside the save, and nothing is written.
         const int uses = count(y2, "LnkTrn1");
         const int takes = count(y2, "LnkTrn3");
-        const auto po3 = doc(QStringLiteral("2"), 2, 302, QStringLiteral("PO/"), 52, d(2026, 4, 25), kVendor, 2);
-        QVERIFY_THROWS_EXCEPTION(LinkRefused, save(y2, po3, {line(1, kBolt, 50.5, "10", offer2)}, kStepReqToPo));
+        const auto po3 =
+            doc(QStringLiteral("2"), 2, 302, QStringLiteral("PO/"), 52, d(2026, 4, 25), kVendor, 2);
+        QVERIFY_THROWS_EXCEPTION(LinkRefused,
+                                 save(y2, po3, {line(1, kBolt, 50.5, "10", offer2)}, kStepReqToPo));
         QCOMPARE(count(y2, "LnkTrn1"), uses);
         QCOMPARE(count(y2, "LnkTrn3"), takes);
         // Two lines of the same product add up against what is left.
-        QVERIFY_THROWS_EXCEPTION(LinkRefused, save(y2, po3, {line(1, kBolt, 30, "10", offer2), line(2, kBolt, 25, "10", offer2)},
-                                                   kStepReqToPo));
+        QVERIFY_THROWS_EXCEPTION(
+            LinkRefused, save(y2, po3, {line(1, kBolt, 30, "10", offer2), line(2, kBolt, 25, "10", offer2)},
+                              kStepReqToPo));
         save(y2, po3, {line(1, kBolt, 30, "10", offer2), line(2, kBolt, 20, "10", offer2)}, kStepReqToPo);
         QCOMPARE(pend(kBolt), 0.0);
-        QVERIFY(LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, d(2026, 5, 1)).value(offer2).value(kBolt).pending() ==
-                Currency());
+        QVERIFY(LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, d(2026, 5, 1))
+                    .value(offer2)
+                    .value(kBolt)
+                    .pending() == Currency());
 
         // Deleting a taking document gives its quantity back.
         db::Transaction tx(y2);
@@ -94,13 +102,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("shortSrNo");
         QTest::addColumn<QString>("wanted");
         QTest::addColumn<QString>("pending");
-        QTest::newRow("all that is left") << "13x50 14x40" << false << true << 0 << 0 << "" << "";
-        QTest::newRow("short by a little") << "13x50.0001" << false << false << 13 << 1 << "50.0001" << "50";
-        QTest::newRow("two lines of one product") << "14x1 13x30 13x20.5" << false << false << 13 << 2 << "50.5" << "50";
-        QTest::newRow("two lines that fit") << "13x30 13x20" << false << true << 0 << 0 << "" << "";
-        QTest::newRow("second product short") << "13x10 14x41" << false << false << 14 << 2 << "41" << "40";
-        QTest::newRow("product never offered") << "15x1" << false << false << 15 << 1 << "1" << "0";
-        QTest::newRow("offer withdrawn") << "13x1" << true << false << 0 << 0 << "" << "";
+        QTest::newRow("all that is left") << "13x50 14x40" << false << true << 0 << 0 << ""
+                                          << "";
+        QTest::newRow("short by a little") << "13x50.0001" << false << false << 13 << 1 << "50.0001"
+                                           << "50";
+        QTest::newRow("two lines of one product")
+            << "14x1 13x30 13x20.5" << false << false << 13 << 2 << "50.5"
+            << "50";
+        QTest::newRow("two lines that fit") << "13x30 13x20" << false << true << 0 << 0 << ""
+                                            << "";
+        QTest::newRow("second product short") << "13x10 14x41" << false << false << 14 << 2 << "41"
+                                              << "40";
+        QTest::newRow("product never offered") << "15x1" << false << false << 15 << 1 << "1"
+                                               << "0";
+        QTest::newRow("offer withdrawn") << "13x1" << true << false << 0 << 0 << ""
+                                         << "";
     }
 
     void recheckRefusesWhatIsNotPending() {
@@ -136,7 +152,8 @@ private Q_SLOTS:
             const QStringList pq = t.split(QLatin1Char('x'));
             lines << line(int(lines.size()) + 1, pq[0].toInt(), pq[1].toDouble(), "10", offer2);
         }
-        const auto po = doc(QStringLiteral("2"), 2, 302, QStringLiteral("PO/"), 52, d(2026, 4, 25), kVendor, 2);
+        const auto po =
+            doc(QStringLiteral("2"), 2, 302, QStringLiteral("PO/"), 52, d(2026, 4, 25), kVendor, 2);
         const int uses = count(y2, "LnkTrn1"), taken = count(y2, "LnkTrn3");
         std::optional<LnkMdl::Shortfall> shortfall;
         bool refused = false;
@@ -165,7 +182,8 @@ private Q_SLOTS:
     // The year list is read again at the next company/year selection, not before.
     void yearListFollowsSelection() {
         QCOMPARE(docservices::YearFiles::forCompany(1, 2).years().size(), 2);
-        QVERIFY(QFile::copy(yearPath(1), QFileInfo(yearPath(1)).absolutePath() + QStringLiteral("/Y3COPY.mdb")));
+        QVERIFY(
+            QFile::copy(yearPath(1), QFileInfo(yearPath(1)).absolutePath() + QStringLiteral("/Y3COPY.mdb")));
         Globals::cnSysDb.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) "
                                                 "VALUES (3, 1, '2027-04-01', '2028-03-31', 'Y3COPY.mdb')"));
         QCOMPARE(docservices::YearFiles::forCompany(1, 2).years().size(), 2);
@@ -175,19 +193,24 @@ private Q_SLOTS:
 
     void takeDatedBeforeSourceIsNotCountedAndRefused() {
         db::Connection& y2 = Globals::cnYear;
-        const auto req = doc(QStringLiteral("2"), 5, 111, QStringLiteral("BR/"), 8, d(2026, 6, 10), kVendor, 2);
+        const auto req =
+            doc(QStringLiteral("2"), 5, 111, QStringLiteral("BR/"), 8, d(2026, 6, 10), kVendor, 2);
         save(y2, req, {line(1, kScrew, 10, "4")});
         const qint32 offer = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 111);
         // An order dated before the requisition cannot take from it ...
-        QVERIFY_THROWS_EXCEPTION(LinkRefused,
-                                 save(y2, doc(QStringLiteral("2"), 2, 311, QStringLiteral("PO/"), 60, d(2026, 6, 9), kVendor, 2),
-                                      {line(1, kScrew, 4, "4", offer)}, kStepReqToPo));
+        QVERIFY_THROWS_EXCEPTION(
+            LinkRefused,
+            save(y2, doc(QStringLiteral("2"), 2, 311, QStringLiteral("PO/"), 60, d(2026, 6, 9), kVendor, 2),
+                 {line(1, kScrew, 4, "4", offer)}, kStepReqToPo));
         // ... and a use recorded with such a date leaves the pending quantity alone.
-        y2.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocDate) "
-                                  "VALUES (90, 1, 2, 1, '2', 399, 2, '2026-06-01')"));
-        y2.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId) "
-                                  "VALUES (90, 90, 1, 2, 1, '2', 111)"));
-        y2.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, PrdId, Qty) VALUES (90, 90, 90, ?, 7)"),
+        y2.execute(QStringLiteral(
+            "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocDate) "
+            "VALUES (90, 1, 2, 1, '2', 399, 2, '2026-06-01')"));
+        y2.execute(QStringLiteral(
+            "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId) "
+            "VALUES (90, 90, 1, 2, 1, '2', 111)"));
+        y2.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, PrdId, Qty) VALUES "
+                                  "(90, 90, 90, ?, 7)"),
                    {kScrew});
         QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(kScrew).pending(), Currency(10));
     }
@@ -197,7 +220,8 @@ private Q_SLOTS:
         // The sample's order PO/2 (SPOrdId 3) offers to invoices through step 2; cancel it.
         const qint32 offer = offerOf(y2, 2, QStringLiteral("2"), 3);
         QVERIFY(offer > 0);
-        const qint32 prd = y2.scalar(QStringLiteral("SELECT PrdId FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer}).toInt();
+        const qint32 prd =
+            y2.scalar(QStringLiteral("SELECT PrdId FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer}).toInt();
         {
             db::Transaction tx(y2);
             LnkMdl::SetOffersDocId(y2, QStringLiteral("2"), 3, 1, 2, 6);
@@ -217,17 +241,22 @@ private Q_SLOTS:
     // Lines taken from A, B and A: one source row per offer, the third line under A's.
     void useRowsFollowTheirSources() {
         db::Connection& y2 = Globals::cnYear;
-        save(y2, doc(QStringLiteral("2"), 5, 121, QStringLiteral("BR/"), 21, d(2026, 5, 2), kVendor, 2), {line(1, kBolt, 10, "3")});
-        save(y2, doc(QStringLiteral("2"), 5, 122, QStringLiteral("BR/"), 22, d(2026, 5, 3), kVendor, 2), {line(1, kNut, 10, "1")});
+        save(y2, doc(QStringLiteral("2"), 5, 121, QStringLiteral("BR/"), 21, d(2026, 5, 2), kVendor, 2),
+             {line(1, kBolt, 10, "3")});
+        save(y2, doc(QStringLiteral("2"), 5, 122, QStringLiteral("BR/"), 22, d(2026, 5, 3), kVendor, 2),
+             {line(1, kNut, 10, "1")});
         const qint32 a = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 121);
         const qint32 b = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 122);
-        const auto po = doc(QStringLiteral("2"), 2, 321, QStringLiteral("PO/"), 70, d(2026, 5, 5), kVendor, 2);
+        const auto po =
+            doc(QStringLiteral("2"), 2, 321, QStringLiteral("PO/"), 70, d(2026, 5, 5), kVendor, 2);
         const LnkMdl::SaveResult r =
-            save(y2, po, {line(1, kBolt, 4, "3", a), line(2, kNut, 5, "1", b), line(3, kBolt, 6, "3", a)}, kStepReqToPo);
+            save(y2, po, {line(1, kBolt, 4, "3", a), line(2, kNut, 5, "1", b), line(3, kBolt, 6, "3", a)},
+                 kStepReqToPo);
         QVERIFY(r.lnkTrn1Id > 0);
-        db::Recordset src = y2.query(QStringLiteral("SELECT LnkTrn2Id, TrnId, DocPref, DocNo FROM LnkTrn2 WHERE LnkTrn1Id = ? "
-                                                    "ORDER BY LnkTrn2Id"),
-                                     {r.lnkTrn1Id});
+        db::Recordset src = y2.query(
+            QStringLiteral("SELECT LnkTrn2Id, TrnId, DocPref, DocNo FROM LnkTrn2 WHERE LnkTrn1Id = ? "
+                           "ORDER BY LnkTrn2Id"),
+            {r.lnkTrn1Id});
         QList<qint32> rows;
         QList<qint32> trns;
         for (; !src.eof(); src.next()) {
@@ -235,20 +264,27 @@ private Q_SLOTS:
             trns << src.value(1).toInt();
         }
         QCOMPARE(trns, (QList<qint32>{121, 122}));
-        db::Recordset lines = y2.query(QStringLiteral("SELECT LnkTrn2Id, PrdId, Qty, Amt FROM LnkTrn3 WHERE LnkTrn1Id = ? "
-                                                      "ORDER BY LnkTrn3Id"),
-                                       {r.lnkTrn1Id});
+        db::Recordset lines =
+            y2.query(QStringLiteral("SELECT LnkTrn2Id, PrdId, Qty, Amt FROM LnkTrn3 WHERE LnkTrn1Id = ? "
+                                    "ORDER BY LnkTrn3Id"),
+                     {r.lnkTrn1Id});
         QList<qint32> under;
-        for (; !lines.eof(); lines.next()) under << lines.value(0).toInt();
+        for (; !lines.eof(); lines.next())
+            under << lines.value(0).toInt();
         QCOMPARE(under, (QList<qint32>{rows[0], rows[1], rows[0]}));
         // The order offers its own lines on to invoices (step 2), amounts Rate x Qty.
         const qint32 own = offerOf(y2, 2, QStringLiteral("2"), 321);
-        QCOMPARE(y2.scalar(QStringLiteral("SELECT total(Amt) FROM LnkNew2 WHERE LnkNew1Id = ?"), {own}).toDouble(), 35.0);
+        QCOMPARE(
+            y2.scalar(QStringLiteral("SELECT total(Amt) FROM LnkNew2 WHERE LnkNew1Id = ?"), {own}).toDouble(),
+            35.0);
         // A second save of the linked order rewrites its offer but not its use.
         save(y2, po, {line(1, kBolt, 4, "3", a)}, kStepReqToPo);
         QCOMPARE(offerOf(y2, 2, QStringLiteral("2"), 321), own);
-        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {r.lnkTrn1Id}).toInt(), 3);
-        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {own}).toInt(), 1);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {r.lnkTrn1Id})
+                     .toInt(),
+                 3);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {own}).toInt(),
+                 1);
     }
 
     void offersFollowTheDocument() {
@@ -261,21 +297,26 @@ private Q_SLOTS:
         po.docAmt = Currency(99);
         save(y2, po, {line(1, kNut, 8, "1")});
         QCOMPARE(offerOf(y2, 2, QStringLiteral("2"), 331), id);
-        QCOMPARE(y2.scalar(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE LnkNew1Id = ?"), {id}).toDouble(), 99.0);
-        QCOMPARE(y2.scalar(QStringLiteral("SELECT group_concat(PrdId) FROM LnkNew2 WHERE LnkNew1Id = ?"), {id}).toString(),
-                 QStringLiteral("14"));
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE LnkNew1Id = ?"), {id}).toDouble(),
+                 99.0);
+        QCOMPARE(
+            y2.scalar(QStringLiteral("SELECT group_concat(PrdId) FROM LnkNew2 WHERE LnkNew1Id = ?"), {id})
+                .toString(),
+            QStringLiteral("14"));
         // An open-quantity order offers nothing.
         save(y2, po, {line(1, kNut, -1, "1")}, 0, false);
         QCOMPARE(offerOf(y2, 2, QStringLiteral("2"), 331), 0);
-        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {id}).toInt(), 0);
+        QCOMPARE(y2.scalar(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {id}).toInt(),
+                 0);
         // A schedule offers itself under the purchase order's steps, with family "3".
         auto sch = doc(QStringLiteral("3"), 2, 41, QString(), 1, d(2026, 5, 7), kVendor, 2);
         sch.stepDocType = QStringLiteral("2");
         sch.frDt = d(2026, 6, 1);
         sch.toDt = d(2026, 6, 30);
         save(y2, sch, {line(1, kNut, 300, "1")});
-        db::Recordset o = y2.query(QStringLiteral("SELECT AgQDefId, LnkNew1FrDt, LnkNew1ToDt FROM LnkNew1 WHERE DocType = '3' "
-                                                  "AND TrnId = 41"));
+        db::Recordset o = y2.query(
+            QStringLiteral("SELECT AgQDefId, LnkNew1FrDt, LnkNew1ToDt FROM LnkNew1 WHERE DocType = '3' "
+                           "AND TrnId = 41"));
         QVERIFY(!o.eof());
         QCOMPARE(o.value(0).toInt(), 2);
         QCOMPARE(o.value(1).toString(), QStringLiteral("2026-06-01"));
@@ -285,7 +326,8 @@ private Q_SLOTS:
     // A sales order offers to a challan (step 4) and a bill (step 5); each keeps its own pending quantity.
     void eachStepKeepsItsOwnPending() {
         db::Connection& y2 = Globals::cnYear;
-        save(y2, doc(QStringLiteral("2"), 1, 141, QStringLiteral("SO/"), 1, d(2026, 5, 1), 41, 2), {line(1, kBolt, 12, "9")});
+        save(y2, doc(QStringLiteral("2"), 1, 141, QStringLiteral("SO/"), 1, d(2026, 5, 1), 41, 2),
+             {line(1, kBolt, 12, "9")});
         const qint32 toChallan = offerOf(y2, 4, QStringLiteral("2"), 141);
         const qint32 toBill = offerOf(y2, 5, QStringLiteral("2"), 141);
         QVERIFY(toChallan > 0 && toBill > 0 && toChallan != toBill);
@@ -296,32 +338,34 @@ private Q_SLOTS:
     }
 
     void linksRefuseOutsideATransaction() {
-        QVERIFY_THROWS_EXCEPTION(db::DbError, LnkMdl::SaveLinks(Globals::cnYear, Globals::cnMaster,
-                                                                doc(QStringLiteral("2"), 5, 1, {}, 1, d(2026, 5, 1), 31, 2),
-                                                                {}, {}));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError,
+            LnkMdl::SaveLinks(Globals::cnYear, Globals::cnMaster,
+                              doc(QStringLiteral("2"), 5, 1, {}, 1, d(2026, 5, 1), 31, 2), {}, {}));
     }
 
     void missingYearFileStopsThePendingQuantity() {
         const QString path = yearPath(1);
         QVERIFY(QFile::remove(path));
         docservices::YearFiles::reset();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1,
-                                                                 d(2026, 4, 6), 31, 1, Globals::cnSysDb2));
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1,
+                                                    d(2026, 4, 6), 31, 1, Globals::cnSysDb2));
     }
 
     void sampleRequisition() {
         // BR/1 offered 500, 750 and 1200; PO/1 took 500 and 500.
         auto pend = [](qint32 prd) {
-            return LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, d(2026, 4, 6), 31, prd,
-                                      Globals::cnSysDb2);
+            return LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1,
+                                      d(2026, 4, 6), 31, prd, Globals::cnSysDb2);
         };
         QCOMPARE(pend(1), 0.0);
         QCOMPARE(pend(2), 250.0);
         QCOMPARE(pend(4), 1200.0);
         QCOMPARE(pend(9), 0.0);
         // The offer is found by its own date and earlier only.
-        QCOMPARE(LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, d(2026, 4, 5), 31, 4,
-                                    Globals::cnSysDb2),
+        QCOMPARE(LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, d(2026, 4, 5),
+                                    31, 4, Globals::cnSysDb2),
                  0.0);
     }
 
@@ -339,20 +383,24 @@ private Q_SLOTS:
         QFETCH(QString, baseEdit);
         QFETCH(bool, deleteAllowed);
         QFETCH(bool, editAllowed);
-        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = ? WHERE AgQDefId = 1"), {baseEdit});
+        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = ? WHERE AgQDefId = 1"),
+                                  {baseEdit});
         db::Connection& y2 = Globals::cnYear;
         // The sample requisition (SPOrdId 1) was used by PO/1; the sample order PO/2 (3) was not.
         QVERIFY(LnkMdl::IsUsed(y2, QStringLiteral("2"), 1));
         QVERIFY(!LnkMdl::IsUsed(y2, QStringLiteral("2"), 3));
         {
             testsupport::Prompts prompts;
-            if (!deleteAllowed) prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Deleted."));
+            if (!deleteAllowed)
+                prompts.expect(
+                    QStringLiteral("In Link defination it is defined that it can not be Deleted."));
             QCOMPARE(LnkMdl::ChkDelete(y2, Globals::cnMaster, 1, QStringLiteral("2"), 5, 1), deleteAllowed);
             if (!deleteAllowed) QCOMPARE(prompts.shown().first().flags & 0x70, ui::mb::Critical);
         }
         {
             testsupport::Prompts prompts;
-            if (!editAllowed) prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Edited."));
+            if (!editAllowed)
+                prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Edited."));
             QCOMPARE(LnkMdl::ChkEdit(y2, Globals::cnMaster, 1, QStringLiteral("2"), 5, 1), editAllowed);
         }
         // An unused requisition is never held back.
@@ -375,12 +423,14 @@ private Q_SLOTS:
 
     void onlyFromLink() {
         QVERIFY(!LnkMdl::OnlyFromLink(Globals::cnMaster, 1, QStringLiteral("1"), 170));
-        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET AgQDefExt1 = '2000000000' WHERE AgQDefId = 2"));
+        Globals::cnMaster.execute(
+            QStringLiteral("UPDATE AgQDef SET AgQDefExt1 = '2000000000' WHERE AgQDefId = 2"));
         QVERIFY(LnkMdl::OnlyFromLink(Globals::cnMaster, 1, QStringLiteral("1"), 170));
     }
 
     void stepsAndNames() {
-        const QList<LnkMdl::LinkStep> into = LnkMdl::StepsToTarget(Globals::cnMaster, 1, QStringLiteral("1"), 170);
+        const QList<LnkMdl::LinkStep> into =
+            LnkMdl::StepsToTarget(Globals::cnMaster, 1, QStringLiteral("1"), 170);
         QCOMPARE(into.size(), 2);
         QCOMPARE(into[0].linkName, QStringLiteral("Delivery Challan to Purchase Invoice"));
         QCOMPARE(LnkMdl::SourceKindName(5), QStringLiteral("Buying Requisition"));

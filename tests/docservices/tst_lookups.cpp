@@ -17,33 +17,41 @@
 using namespace linktest;
 
 namespace {
-QDate day(int y, int m, int d) { return QDate(y, m, d); }
+QDate day(int y, int m, int d) {
+    return QDate(y, m, d);
+}
 constexpr qint32 kPrd = 27; // a product with no sample taxes or rates of its own
 
 void tax(qint32 prd, int taxId, const char* date, double rate, double value) {
-    Globals::cnMaster.execute(QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
-                                             "VALUES (1, ?, ?, ?, ?, ?)"),
-                              {prd, taxId, date ? QVariant(QString::fromLatin1(date)) : QVariant(), rate, value});
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
+                       "VALUES (1, ?, ?, ?, ?, ?)"),
+        {prd, taxId, date ? QVariant(QString::fromLatin1(date)) : QVariant(), rate, value});
 }
 
-void rate(qint32 id, qint32 prd, const char* type, qint32 act, const char* date, double pur, double sal, double mrp) {
-    Globals::cnMaster.execute(QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewId, PrdId, RateType, ActId, RateDate, "
-                                             "PurRate, SalRate, MRP, MarkRate, DiscRate) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                              {id, prd, QString::fromLatin1(type), act, QString::fromLatin1(date), pur, sal, mrp, pur / 10,
-                               sal / 10});
+void rate(qint32 id, qint32 prd, const char* type, qint32 act, const char* date, double pur, double sal,
+          double mrp) {
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewId, PrdId, RateType, ActId, RateDate, "
+                       "PurRate, SalRate, MRP, MarkRate, DiscRate) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, prd, QString::fromLatin1(type), act, QString::fromLatin1(date), pur, sal, mrp, pur / 10,
+         sal / 10});
 }
 
-void bill(qint32 spId, int docId, const char* date, qint32 party, const QString& terms, double stax, double round) {
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate, Act1Id, "
-                                           "TermsDelevary, STaxVal, DiscVal, LessOthVal, RoundUp) "
-                                           "VALUES (?, 1, 2, ?, 'PI/', ?, ?, ?, ?, ?, 2, 3, ?)"),
-                            {spId, docId, spId, QString::fromLatin1(date), party, terms, stax, round});
+void bill(qint32 spId, int docId, const char* date, qint32 party, const QString& terms, double stax,
+          double round) {
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate, Act1Id, "
+                       "TermsDelevary, STaxVal, DiscVal, LessOthVal, RoundUp) "
+                       "VALUES (?, 1, 2, ?, 'PI/', ?, ?, ?, ?, ?, 2, 3, ?)"),
+        {spId, docId, spId, QString::fromLatin1(date), party, terms, stax, round});
 }
 
 void billLine(qint32 spId, int srNo, qint32 prd, double qty, double rate, double disc1) {
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, Disc1Val, Disc2Val, MRPRate, "
-                                           "PrdExt5, EDRate) VALUES (?, ?, ?, ?, ?, ?, 1, ?, '12x', 10)"),
-                            {spId, srNo, prd, qty, rate, disc1, rate * 2});
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, Disc1Val, Disc2Val, MRPRate, "
+                       "PrdExt5, EDRate) VALUES (?, ?, ?, ?, ?, ?, 1, ?, '12x', 10)"),
+        {spId, srNo, prd, qty, rate, disc1, rate * 2});
 }
 
 } // namespace
@@ -135,19 +143,23 @@ private Q_SLOTS:
     void printerAndFolder() {
         // The sample's printer is the parallel port.
         QCOMPARE(mdlRptFun::GetPrinterName(1), QStringLiteral("LPT1"));
-        Globals::cnFormDef.execute(QStringLiteral("UPDATE PrintSet SET PrintName = ' lpt1 ' WHERE NewId = 1"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("UPDATE PrintSet SET PrintName = ' lpt1 ' WHERE NewId = 1"));
         QCOMPARE(mdlRptFun::GetPrinterName(1), QStringLiteral(" lpt1 "));
-        Globals::cnFormDef.execute(QStringLiteral("UPDATE PrintSet SET PrintName = 'No Such Printer' WHERE NewId = 1"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("UPDATE PrintSet SET PrintName = 'No Such Printer' WHERE NewId = 1"));
         QCOMPARE(mdlRptFun::GetPrinterName(1), QString());
 
         mdlRptFun::GetLocalFolder(1);
         QCOMPARE(Globals::strLocFldr, Paths::programFolder());
-        Globals::cnFormDef.execute(QStringLiteral("UPDATE PrintSet SET LocFldr = 'TextPrints' WHERE NewId = 1"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("UPDATE PrintSet SET LocFldr = 'TextPrints' WHERE NewId = 1"));
         mdlRptFun::GetLocalFolder(1);
         QCOMPARE(Globals::strLocFldr, QDir(Paths::programFolder()).filePath(QStringLiteral("TextPrints")));
         QVERIFY(QFileInfo(Globals::strLocFldr).isDir());
         // A folder outside the program folder is refused.
-        Globals::cnFormDef.execute(QStringLiteral("UPDATE PrintSet SET LocFldr = '../elsewhere' WHERE NewId = 1"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("UPDATE PrintSet SET LocFldr = '../elsewhere' WHERE NewId = 1"));
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("(Get local folder) "));
         mdlRptFun::GetLocalFolder(1);
@@ -159,7 +171,8 @@ private Q_SLOTS:
         {
             testsupport::Prompts prompts;
             prompts.expect(QStringLiteral("The file rptPO.rpt does not exists"));
-            QCOMPARE(mdlRptFun::GetPrnFrmt(2, 1), (QStringList{QString(), QStringLiteral("PURCHASE ORDER"), QString()}));
+            QCOMPARE(mdlRptFun::GetPrnFrmt(2, 1),
+                     (QStringList{QString(), QStringLiteral("PURCHASE ORDER"), QString()}));
         }
         QFile f(QDir(Paths::programFolder()).filePath(QStringLiteral("rptPO.rpt")));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -173,7 +186,8 @@ private Q_SLOTS:
             prompts.expect(QStringLiteral("The file  does not exists"));
             QCOMPARE(mdlRptFun::GetPrnFrmt(77, 1).value(0), QString());
         }
-        QCOMPARE(mdlLinkQry::GetPrnFrmtERP(2, 1, 2), (QStringList{QStringLiteral("rptPO.rpt"), QStringLiteral("PURCHASE ORDER")}));
+        QCOMPARE(mdlLinkQry::GetPrnFrmtERP(2, 1, 2),
+                 (QStringList{QStringLiteral("rptPO.rpt"), QStringLiteral("PURCHASE ORDER")}));
         QCOMPARE(mdlLinkQry::GetPrnFrmtERP(2, 1, 1), (QStringList{QString(), QString()}));
         // A text format whose file is missing comes back without a name.
         Globals::cnFormDef.execute(QStringLiteral("UPDATE PrnFrmt SET ERPDocType = '1' WHERE PrnFrmtId = 8"));
@@ -187,7 +201,8 @@ private Q_SLOTS:
         QCOMPARE(mdlLinkQry::GetDocIdByName(QStringLiteral(" purchase invoice "), 19), 170);
         QCOMPARE(mdlLinkQry::GetDocIdByName(QStringLiteral("Purchase Invoice"), 18), 0);
         QVERIFY(!mdlLinkQry::IsDocValidStrict(1, QStringLiteral("2"), 2));
-        Globals::cnMaster.execute(QStringLiteral("UPDATE DocValid SET DocValid = '10' WHERE DocType = '2' AND DocId = 2"));
+        Globals::cnMaster.execute(
+            QStringLiteral("UPDATE DocValid SET DocValid = '10' WHERE DocType = '2' AND DocId = 2"));
         QVERIFY(mdlLinkQry::IsDocValidStrict(1, QStringLiteral("2"), 2));
         QCOMPARE(mdlLinkQry::GetOneText(), QStringLiteral("1"));
     }
@@ -198,8 +213,9 @@ private Q_SLOTS:
         db::Connection& y2 = Globals::cnYear;
         // The sample's PO/1 (SPOrdId 2) took products 1 and 2 from BR/1; it offers to invoices (step 2).
         const qint32 poOffer = offerOf(y2, 2, QStringLiteral("2"), 2);
-        Globals::cnMaster.execute(QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, "
-                                                 "LinkName, BaseEdit) VALUES (9, 1, '2', 2, '1', 164, 'PO to DC', '0')"));
+        Globals::cnMaster.execute(
+            QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, "
+                           "LinkName, BaseEdit) VALUES (9, 1, '2', 2, '1', 164, 'PO to DC', '0')"));
         const qint32 poToDc = offerOf(y2, 9, QStringLiteral("2"), 2);
         QCOMPARE(poToDc, 0); // PO/1 was saved before the step existed
         // A challan made from PO/1 through step 2's offer.
@@ -209,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(mdlLinkQry::GetLinkNewId(2, 701, QStringLiteral("1")), poOffer);
         // Three steps: from the challan back past PO/1 to BR/1's line of product 2.
         QCOMPARE(mdlLinkQry::GetLinkSrNo(3, 2, 701, QStringLiteral("1")), 2);
-        QCOMPARE(mdlLinkQry::GetLinkNewId(3, 701, QStringLiteral("1")), offerOf(y2, 1, QStringLiteral("2"), 1));
+        QCOMPARE(mdlLinkQry::GetLinkNewId(3, 701, QStringLiteral("1")),
+                 offerOf(y2, 1, QStringLiteral("2"), 1));
         // A product the chain did not carry, one step, and a document entered directly.
         QCOMPARE(mdlLinkQry::GetLinkSrNo(2, 4, 701, QStringLiteral("1")), 0);
         QCOMPARE(mdlLinkQry::GetLinkSrNo(1, 2, 701, QStringLiteral("1")), 0);
@@ -231,13 +248,16 @@ private Q_SLOTS:
         QCOMPARE(mdlLinkQry::SumDocValue(Globals::cnYear, 1, 2, 170, 1), 336.6);
         QCOMPARE(mdlLinkQry::SumDocValue(Globals::cnYear, 1, 2, 170, 2), 12.0);
         // The latest bill line of a product, and the rate lookups over bills.
-        QCOMPARE(mdlRptFun::GetLastDocRate(Globals::cnYear, 1, 2, QStringLiteral("170,165"), 2, day(2026, 6, 1)), 100.0);
-        QCOMPARE(mdlRptFun::GetLastDocRate(Globals::cnYear, 1, 2, QStringLiteral("165"), 2, day(2026, 6, 1)), 0.0);
+        QCOMPARE(
+            mdlRptFun::GetLastDocRate(Globals::cnYear, 1, 2, QStringLiteral("170,165"), 2, day(2026, 6, 1)),
+            100.0);
+        QCOMPARE(mdlRptFun::GetLastDocRate(Globals::cnYear, 1, 2, QStringLiteral("165"), 2, day(2026, 6, 1)),
+                 0.0);
         QCOMPARE(mdlRptFun::GetSrcRate(Globals::cnYear, 1, 2, day(2026, 6, 1), 1, QStringLiteral("170"),
                                        QStringLiteral("Tns"), QString()),
                  12.5);
-        QCOMPARE(mdlRptFun::GetSrcRate2(Globals::cnYear, day(2026, 6, 1), 1, QStringLiteral("2"), QStringLiteral(" po "),
-                                        QString()),
+        QCOMPARE(mdlRptFun::GetSrcRate2(Globals::cnYear, day(2026, 6, 1), 1, QStringLiteral("2"),
+                                        QStringLiteral(" po "), QString()),
                  68.5);
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("Enter parameters properly."));
@@ -245,13 +265,17 @@ private Q_SLOTS:
                                        QStringLiteral("TNS"), QString()),
                  0.0);
         QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 170, 1, 2, 1, 2, 0, QString(), false), 12.5);
-        QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 170, 1, 2, 1, 11, 0, QString(), false), 12.0);
+        QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 170, 1, 2, 1, 11, 0, QString(), false),
+                 12.0);
         QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 170, 1, 2, 1, 2, 32, QString(), false), 0.0);
         QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 0, 1, 2, 2, 8, 0, QString(), false), 25.0);
         // No kind given: the comma list of kinds chooses the bills.
-        QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 0, 1, 2, 1, 2, 0, QStringLiteral("165, 170,"), false),
+        QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 0, 1, 2, 1, 2, 0,
+                                             QStringLiteral("165, 170,"), false),
                  12.5);
-        QCOMPARE(mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 0, 1, 2, 1, 2, 0, QStringLiteral("165"), false), 0.0);
+        QCOMPARE(
+            mdlPrdTax::GetLastSpLineVal(Globals::cnYear, 1, 0, 1, 2, 1, 2, 0, QStringLiteral("165"), false),
+            0.0);
         // Unit cost: (10 x 12.5 - 5) / 10 plus the net charges 18 - 2 - 3 over 12 units.
         QCOMPARE(mdlPrdTax::GetDocUnitCost(801, 1, Globals::cnYear, {}, {}, 1, 2), 13.0833);
         QCOMPARE(mdlPrdTax::GetDocUnitCost(801, 1, Globals::cnYear, {}, {}, 1, 1), 13.75);
@@ -261,14 +285,15 @@ private Q_SLOTS:
     void cenvatBalance() {
         // Opening 45230 (EX) and 904.6 (ET) on 2026-04-01.
         auto ex = [](const char* date, int docId, double amt, double et, const char* pay) {
-            Globals::cnYear.execute(QStringLiteral("INSERT INTO EX1 (NewId, OldId, ExDocId, ExDocDate, ExAmt, ETAmt, IsPay) "
-                                                   "VALUES (1, 2, ?, ?, ?, ?, ?)"),
-                                    {docId, QString::fromLatin1(date), amt, et, QString::fromLatin1(pay)});
+            Globals::cnYear.execute(
+                QStringLiteral("INSERT INTO EX1 (NewId, OldId, ExDocId, ExDocDate, ExAmt, ETAmt, IsPay) "
+                               "VALUES (1, 2, ?, ?, ?, ?, ?)"),
+                {docId, QString::fromLatin1(date), amt, et, QString::fromLatin1(pay)});
         };
         ex("2026-03-31", 170, 1000, 20, "0"); // before the opening date
         ex("2026-04-10", 170, 500, 10, "0");
         ex("2026-04-12", 165, 300, 6, "1");
-        ex("2026-04-13", 165, 999, 9, "0"); // not paid
+        ex("2026-04-13", 165, 999, 9, "0");  // not paid
         ex("2026-04-20", 170, 700, 14, "0"); // on the date asked: not yet counted
         QCOMPARE(mdlLinkQry::GetCenvatBal(day(2026, 4, 20), QStringLiteral("EX")), 45230.0 + 500 - 300);
         QCOMPARE(mdlLinkQry::GetCenvatBal(day(2026, 4, 20), QStringLiteral(" et ")), 904.6 + 10 - 6);
@@ -284,7 +309,8 @@ private Q_SLOTS:
                                  "(62, 2, 'OTHER COMPANY', 4, 'OC1')"));
         const QList<Parties::Party> list = Parties::List(m, 1);
         QStringList names;
-        for (const auto& p : list) names << p.name;
+        for (const auto& p : list)
+            names << p.name;
         // Both spellings of the employee group are listed and accepted; customers (CUST) are not parties.
         QVERIFY(names.contains(QStringLiteral("D'SOUZA & SONS")));
         QVERIFY(names.contains(QStringLiteral("RAO BROS")));

@@ -38,7 +38,9 @@ public:
     QList<docservices::SelPrd> picked;
 };
 
-const QDate day(int y, int m, int d) { return QDate(y, m, d); }
+const QDate day(int y, int m, int d) {
+    return QDate(y, m, d);
+}
 
 } // namespace
 
@@ -52,11 +54,14 @@ class TestPicker : public QObject {
         db::Connection& y2 = Globals::cnYear;
         save(y2, doc(QStringLiteral("2"), 5, 51, QStringLiteral("BR/"), 3, day(2026, 4, 20), 31, 2),
              {line(1, 13, 10, "3.5"), line(2, 14, 5, "1.25")});
-        save(y2, doc(QStringLiteral("2"), 5, 52, QStringLiteral("BR/"), 4, day(2026, 5, 10), 31, 2), {line(1, 13, 1, "1")});
-        save(y2, doc(QStringLiteral("2"), 5, 53, QStringLiteral("BR/"), 5, day(2026, 4, 21), 32, 2), {line(1, 13, 1, "1")});
+        save(y2, doc(QStringLiteral("2"), 5, 52, QStringLiteral("BR/"), 4, day(2026, 5, 10), 31, 2),
+             {line(1, 13, 1, "1")});
+        save(y2, doc(QStringLiteral("2"), 5, 53, QStringLiteral("BR/"), 5, day(2026, 4, 21), 32, 2),
+             {line(1, 13, 1, "1")});
     }
 
-    std::unique_ptr<frmPrdOrdSel> openPicker(TargetWindow& target, qint32 party = 31, QDate date = day(2026, 4, 30)) {
+    std::unique_ptr<frmPrdOrdSel> openPicker(TargetWindow& target, qint32 party = 31,
+                                             QDate date = day(2026, 4, 30)) {
         auto p = std::make_unique<frmPrdOrdSel>();
         p->setPartyId(party);
         p->PopListView(1, 1, 2, date, &target);
@@ -79,12 +84,14 @@ private Q_SLOTS:
         QCOMPARE(p->lblCustName()->text(), QStringLiteral("DECCAN STEEL TRADERS"));
         // BR/4 is dated after the order, BR/5 belongs to another vendor.
         QCOMPARE(column(p->LvwLnkNew1(), 2), (QStringList{QStringLiteral("BR/1"), QStringLiteral("BR/3")}));
-        QCOMPARE(column(p->LvwLnkNew1(), 1), (QStringList{QStringLiteral("06/04/2026"), QStringLiteral("20/04/2026")}));
+        QCOMPARE(column(p->LvwLnkNew1(), 1),
+                 (QStringList{QStringLiteral("06/04/2026"), QStringLiteral("20/04/2026")}));
         QCOMPARE(column(p->LvwLnkNew1(), 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 
         // BR/1: product 1 was taken whole by PO/1, product 2 in part.
         choose(*p, 0);
-        QCOMPARE(column(p->LvwLnkNew2(), 1), (QStringList{QStringLiteral("RM-EN8-50"), QStringLiteral("RM-MSPL-10")}));
+        QCOMPARE(column(p->LvwLnkNew2(), 1),
+                 (QStringList{QStringLiteral("RM-EN8-50"), QStringLiteral("RM-MSPL-10")}));
         QCOMPARE(column(p->LvwLnkNew2(), 3), (QStringList{QStringLiteral("250"), QStringLiteral("1200")}));
         QCOMPARE(column(p->LvwLnkNew2(), 4), (QStringList{QStringLiteral("69.00"), QStringLiteral("58.00")}));
         QCOMPARE(column(p->LvwLnkNew2(), 8), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
@@ -99,7 +106,8 @@ private Q_SLOTS:
         p->setLineTicked(1, true);
         choose(*p, 1);
         // BR/3's lines 10 (nuts) and 9 (bolts) list "10" first.
-        QCOMPARE(column(p->LvwLnkNew2(), 1), (QStringList{QStringLiteral("FS-HN-M12"), QStringLiteral("FS-HB-M12")}));
+        QCOMPARE(column(p->LvwLnkNew2(), 1),
+                 (QStringList{QStringLiteral("FS-HN-M12"), QStringLiteral("FS-HB-M12")}));
         p->setLineTicked(1, true);
         // Back to BR/1: its ticks come back.
         choose(*p, 0);
@@ -172,7 +180,8 @@ private Q_SLOTS:
         tx.commit();
         auto p = openPicker(target);
         choose(*p, 0);
-        QCOMPARE(column(p->LvwLnkNew2(), 3), (QStringList{QStringLiteral("500"), QStringLiteral("750"), QStringLiteral("1200")}));
+        QCOMPARE(column(p->LvwLnkNew2(), 3),
+                 (QStringList{QStringLiteral("500"), QStringLiteral("750"), QStringLiteral("1200")}));
     }
 
     // A document's lines are read when it is shown; their pending quantities
@@ -200,15 +209,17 @@ private Q_SLOTS:
             }
         QCOMPARE(shown, 6); // BR/1 two, BR/3 two, the carried BR/7 two
         QHash<qint32, Currency> carriedLines;
-        for (const docservices::PendingLine& l : model.lines(carried)) carriedLines.insert(l.prdId, l.balance);
+        for (const docservices::PendingLine& l : model.lines(carried))
+            carriedLines.insert(l.prdId, l.balance);
         QCOMPARE(carriedLines, (QHash<qint32, Currency>{{13, Currency(70)}, {14, Currency(40)}}));
         QVERIFY(model.lines(9999).isEmpty()); // not listed
     }
 
     void linesOrderByTheTextOfTheirId() {
         db::Connection& y2 = Globals::cnYear;
-        y2.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
-                                  "DocDate, ActId) VALUES (40, 1, 2, 1, '2', 61, 5, 'BR/', 9, '2026-04-08', 31)"));
+        y2.execute(QStringLiteral(
+            "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
+            "DocDate, ActId) VALUES (40, 1, 2, 1, '2', 61, 5, 'BR/', 9, '2026-04-08', 31)"));
         y2.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES "
                                   "(99, 40, 1, 5, 3, 1), (100, 40, 2, 6, 4, 1)"));
         TargetWindow target;
@@ -219,13 +230,17 @@ private Q_SLOTS:
     }
 
     void chooserListsStepsIntoTheKind() {
-        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET LinkName = 'B Requisition' WHERE AgQDefId = 1"));
-        Globals::cnMaster.execute(QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, "
-                                                 "LinkName, BaseEdit) VALUES (8, 1, '2', 2, '2', 2, 'A Order', '0')"));
+        Globals::cnMaster.execute(
+            QStringLiteral("UPDATE AgQDef SET LinkName = 'B Requisition' WHERE AgQDefId = 1"));
+        Globals::cnMaster.execute(
+            QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, "
+                           "LinkName, BaseEdit) VALUES (8, 1, '2', 2, '2', 2, 'A Order', '0')"));
         frmSearchLink dlg;
         dlg.PopLinks(2, 2);
-        QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("A Order"), QStringLiteral("B Requisition")}));
-        QCOMPARE(column(dlg.lvwDoc(), 1), (QStringList{QStringLiteral("Purchase Order"), QStringLiteral("Buying Requisition")}));
+        QCOMPARE(column(dlg.lvwDoc(), 0),
+                 (QStringList{QStringLiteral("A Order"), QStringLiteral("B Requisition")}));
+        QCOMPARE(column(dlg.lvwDoc(), 1),
+                 (QStringList{QStringLiteral("Purchase Order"), QStringLiteral("Buying Requisition")}));
         dlg.cmdDoc_Click(0);
         QCOMPARE(Globals::lngSrchId, 8);
 

@@ -32,7 +32,9 @@ CREATE TABLE PrdCat (PrdCatId INTEGER PRIMARY KEY);
 CREATE TABLE PrdGrp (PrdGrpId INTEGER PRIMARY KEY);
 )";
 
-QDate day(int y, int m, int d) { return QDate(y, m, d); }
+QDate day(int y, int m, int d) {
+    return QDate(y, m, d);
+}
 
 } // namespace
 
@@ -43,23 +45,30 @@ class TestStockRoutines : public QObject {
     db::Connection m_cn;
     int m_next = 1;
 
-    void move(const char* head, int docId, const char* date, int prd, double qty, int party = 0, int newId = 1) {
+    void move(const char* head, int docId, const char* date, int prd, double qty, int party = 0,
+              int newId = 1) {
         const int id = m_next++;
         if (QByteArray(head) == "SF1") {
-            m_cn.execute(QStringLiteral("INSERT INTO SF1 (SF1Id, NewId, OldId, DocId, DocDate, PartyId) VALUES (?, ?, 2, ?, ?, ?)"),
+            m_cn.execute(QStringLiteral("INSERT INTO SF1 (SF1Id, NewId, OldId, DocId, DocDate, PartyId) "
+                                        "VALUES (?, ?, 2, ?, ?, ?)"),
                          {id, newId, docId, QString::fromLatin1(date), party});
-            m_cn.execute(QStringLiteral("INSERT INTO SF2 (SF1Id, PrdId, Qty) VALUES (?, ?, ?)"), {id, prd, qty});
+            m_cn.execute(QStringLiteral("INSERT INTO SF2 (SF1Id, PrdId, Qty) VALUES (?, ?, ?)"),
+                         {id, prd, qty});
         } else {
-            m_cn.execute(QStringLiteral("INSERT INTO PSF1 (PSF1Id, NewId, OldId, DocId, DocDate) VALUES (?, ?, 2, ?, ?)"),
-                         {id, newId, docId, QString::fromLatin1(date)});
-            m_cn.execute(QStringLiteral("INSERT INTO PSF2 (PSF1Id, PrdId, Qty) VALUES (?, ?, ?)"), {id, prd, qty});
+            m_cn.execute(
+                QStringLiteral(
+                    "INSERT INTO PSF1 (PSF1Id, NewId, OldId, DocId, DocDate) VALUES (?, ?, 2, ?, ?)"),
+                {id, newId, docId, QString::fromLatin1(date)});
+            m_cn.execute(QStringLiteral("INSERT INTO PSF2 (PSF1Id, PrdId, Qty) VALUES (?, ?, ?)"),
+                         {id, prd, qty});
         }
     }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        m_cn.create(m_dir.filePath(QStringLiteral("stock.sdb")), db::Key::fromPassword(QStringLiteral("test")));
+        m_cn.create(m_dir.filePath(QStringLiteral("stock.sdb")),
+                    db::Key::fromPassword(QStringLiteral("test")));
         m_cn.executeScript(QString::fromLatin1(kSchema));
         Globals::dtYearFrDt = day(2026, 4, 1);
         Globals::intNewId = 1;
@@ -69,12 +78,12 @@ private Q_SLOTS:
         move("SF1", 179, "2026-04-15", 5, 3);
         move("SF1", 181, "2026-04-16", 5, 4);
         move("SF1", 180, "2026-04-10", 5, 1000, 0, 2); // another company
-        move("SF1", 153, "2026-04-05", 6, 7, 31);     // inward, but not in the shorter list
+        move("SF1", 153, "2026-04-05", 6, 7, 31);      // inward, but not in the shorter list
         move("SF1", 170, "2026-04-06", 6, 11, 31);
-        move("SF1", 170, "2026-04-06", 6, 13, 32);    // another party
-        move("SF1", 165, "2026-04-07", 6, 2, 31);     // outward, not in the shorter list
+        move("SF1", 170, "2026-04-06", 6, 13, 32); // another party
+        move("SF1", 165, "2026-04-07", 6, 2, 31);  // outward, not in the shorter list
         move("SF1", 164, "2026-04-08", 6, 1, 31);
-        move("SF1", 200, "2026-04-09", 6, 5, 31);     // party stock only
+        move("SF1", 200, "2026-04-09", 6, 5, 31); // party stock only
         move("SF1", 201, "2026-04-09", 6, 6, 31);
         move("PSF1", 179, "2026-04-02", 7, 50);
         move("PSF1", 181, "2026-04-20", 7, 5);
@@ -104,13 +113,25 @@ private Q_SLOTS:
 
     void balances() {
         // Production: 100 opening, +50 on 2 April, +5 -8 on 20 April.
-        QCOMPARE(LnkMdl::GetPdnStockBal(day(2026, 4, 20), day(2026, 4, 30), 7, m_cn, QStringLiteral("OP"), 1, 2), 150.0);
-        QCOMPARE(LnkMdl::GetPdnStockBal(day(2026, 4, 1), day(2026, 4, 20), 7, m_cn, QStringLiteral("CL"), 1, 2), 147.0);
+        QCOMPARE(
+            LnkMdl::GetPdnStockBal(day(2026, 4, 20), day(2026, 4, 30), 7, m_cn, QStringLiteral("OP"), 1, 2),
+            150.0);
+        QCOMPARE(
+            LnkMdl::GetPdnStockBal(day(2026, 4, 1), day(2026, 4, 20), 7, m_cn, QStringLiteral("CL"), 1, 2),
+            147.0);
         // Party 31: opening 9; in 7 + 11 + 5, out 2 + 1 + 6 by 9 April.
-        QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 30), 6, m_cn, QStringLiteral("OP"), 1, 2, 31), 9.0);
-        QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 7), day(2026, 4, 30), 6, m_cn, QStringLiteral("OP"), 1, 2, 31), 27.0);
-        QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 9), 6, m_cn, QStringLiteral("CL"), 1, 2, 31), 23.0);
-        QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 9), 9, m_cn, QStringLiteral("CL"), 1, 2, 31), 0.0);
+        QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 30), 6, m_cn, QStringLiteral("OP"), 1,
+                                          2, 31),
+                 9.0);
+        QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 7), day(2026, 4, 30), 6, m_cn, QStringLiteral("OP"), 1,
+                                          2, 31),
+                 27.0);
+        QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 9), 6, m_cn, QStringLiteral("CL"), 1,
+                                          2, 31),
+                 23.0);
+        QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 9), 9, m_cn, QStringLiteral("CL"), 1,
+                                          2, 31),
+                 0.0);
     }
 
     void weights() {
@@ -120,26 +141,34 @@ private Q_SLOTS:
         QCOMPARE(FurModTemp::GetPrdIdList(1, 1, m_cn), QStringLiteral("12,15,"));
         QCOMPARE(FurModTemp::GetPrdIdList(2, 4, m_cn), QStringLiteral("12,16,"));
         QCOMPARE(FurModTemp::GetPrdIdList(2, 8, m_cn), QString());
-        m_cn.execute(QStringLiteral("INSERT INTO Trn4 VALUES (12, 10, 9, 2, '1', 1), (15, 20, 18, 4, '3', 1), "
-                                    "(12, 100, 90, 20, '2', 1), (12, 1000, 900, 200, '1', 2)"));
+        m_cn.execute(
+            QStringLiteral("INSERT INTO Trn4 VALUES (12, 10, 9, 2, '1', 1), (15, 20, 18, 4, '3', 1), "
+                           "(12, 100, 90, 20, '2', 1), (12, 1000, 900, 200, '1', 2)"));
         QCOMPARE(FurModTemp::GetOpWtPrd(12, m_cn, 1, 1, 1), 10.0);
-        QCOMPARE(FurModTemp::GetOpWtPrd(12, m_cn, 9, 2, 1), 99.0); // any status
+        QCOMPARE(FurModTemp::GetOpWtPrd(12, m_cn, 9, 2, 1), 99.0);                   // any status
         QCOMPARE(FurModTemp::GetOpWtCat(QStringLiteral("12,15,"), m_cn, 4, 3), 6.0); // status 1 or 3
         QCOMPARE(FurModTemp::GetOpWtGrp(QString(), m_cn, 5, 1), 0.0);                // product 0
-        m_cn.execute(QStringLiteral("INSERT INTO Trn1 (Trn1Id, TrnCode, SttsId, DocDate, NewId) VALUES "
-                                    "(1, 7, '1', '2026-04-10', 1), (2, 1, '1', '2026-04-12', 1), (3, 25, '3', '2026-04-20', 1)"));
-        m_cn.execute(QStringLiteral("INSERT INTO Trn1Det VALUES (1, 12, 5, 4, 1), (2, 12, 2, 1.5, 1), (3, 15, 7, 6, 3)"));
-        QCOMPARE(FurModTemp::GetInWtPeriod(1, 1, day(2026, 4, 1), day(2026, 4, 30), m_cn, m_cn, 5, 1, 1), 12.0);
-        QCOMPARE(FurModTemp::GetInWtPeriod(3, 12, day(2026, 4, 11), day(2026, 4, 30), m_cn, m_cn, 5, 1, 1), 0.0);
-        QCOMPARE(FurModTemp::GetOutWtPeriod(3, 12, day(2026, 4, 1), day(2026, 4, 30), m_cn, m_cn, 1, 2, 1), 1.5);
+        m_cn.execute(QStringLiteral(
+            "INSERT INTO Trn1 (Trn1Id, TrnCode, SttsId, DocDate, NewId) VALUES "
+            "(1, 7, '1', '2026-04-10', 1), (2, 1, '1', '2026-04-12', 1), (3, 25, '3', '2026-04-20', 1)"));
+        m_cn.execute(QStringLiteral(
+            "INSERT INTO Trn1Det VALUES (1, 12, 5, 4, 1), (2, 12, 2, 1.5, 1), (3, 15, 7, 6, 3)"));
+        QCOMPARE(FurModTemp::GetInWtPeriod(1, 1, day(2026, 4, 1), day(2026, 4, 30), m_cn, m_cn, 5, 1, 1),
+                 12.0);
+        QCOMPARE(FurModTemp::GetInWtPeriod(3, 12, day(2026, 4, 11), day(2026, 4, 30), m_cn, m_cn, 5, 1, 1),
+                 0.0);
+        QCOMPARE(FurModTemp::GetOutWtPeriod(3, 12, day(2026, 4, 1), day(2026, 4, 30), m_cn, m_cn, 1, 2, 1),
+                 1.5);
         // Product 12, status 1, gross: opening 10, in 5, out 2.
         QCOMPARE(FurModTemp::GetStockWt(3, 12, day(2026, 4, 30), m_cn, m_cn, 1, 1, 1), 13.0);
         QCOMPARE(FurModTemp::GetStockWt(3, 12, day(2026, 4, 11), m_cn, m_cn, 1, 1, 1), 15.0);
-        QCOMPARE(FurModTemp::GetStockWt(3, 12, day(2026, 4, 11), m_cn, m_cn, 1, 7, 1), 0.0); // no such measure
+        QCOMPARE(FurModTemp::GetStockWt(3, 12, day(2026, 4, 11), m_cn, m_cn, 1, 7, 1),
+                 0.0); // no such measure
     }
 
     void billSeries() {
-        m_cn.execute(QStringLiteral("INSERT INTO TblNo VALUES (1, 5, '2026-04-01'), (2, 5, '2026-10-01'), (3, 6, '2027-01-01')"));
+        m_cn.execute(QStringLiteral(
+            "INSERT INTO TblNo VALUES (1, 5, '2026-04-01'), (2, 5, '2026-10-01'), (3, 6, '2027-01-01')"));
         m_cn.execute(QStringLiteral("INSERT INTO Trn1 (Trn1Id, TrnCode, SttsId, DocNo, BillNoId) VALUES "
                                     "(10, 5, '1', 41, 1), (11, 5, '1', 7, 2), (12, 5, '2', 90, 2)"));
         QCOMPARE(FurModTemp::GetBillNoId(m_cn, 5, day(2026, 9, 30)), 1);
@@ -155,11 +184,13 @@ private Q_SLOTS:
     }
 
     void accountBalance() {
-        m_cn.execute(QStringLiteral("INSERT INTO ActOpBal VALUES (50, 1, 2, '1', 100), (50, 1, 2, '2', 999)"));
+        m_cn.execute(
+            QStringLiteral("INSERT INTO ActOpBal VALUES (50, 1, 2, '1', 100), (50, 1, 2, '2', 999)"));
         m_cn.execute(QStringLiteral("INSERT INTO ActOBDet VALUES (50, 1, 2, '1', -30)"));
-        m_cn.execute(QStringLiteral("INSERT INTO Trn1 (Trn1Id, SttsId, DocDate, DocAmt, ActDrId, ActCrId, NewId, OldId) VALUES "
-                                    "(20, '1', '2026-05-01', 40, 50, 51, 1, 2), (21, '1', '2026-05-02', 15, 51, 50, 1, 2), "
-                                    "(22, '1', '2026-05-03', 500, 50, 51, 1, 2)"));
+        m_cn.execute(QStringLiteral(
+            "INSERT INTO Trn1 (Trn1Id, SttsId, DocDate, DocAmt, ActDrId, ActCrId, NewId, OldId) VALUES "
+            "(20, '1', '2026-05-01', 40, 50, 51, 1, 2), (21, '1', '2026-05-02', 15, 51, 50, 1, 2), "
+            "(22, '1', '2026-05-03', 500, 50, 51, 1, 2)"));
         QCOMPARE(FurModTemp::GetActBalance(50, day(2026, 5, 3), m_cn, 1, 2, QStringLiteral("1")), 95.0);
         QCOMPARE(FurModTemp::GetActBalance(50, day(2026, 5, 1), m_cn, 1, 2, QStringLiteral("1")), 70.0);
     }

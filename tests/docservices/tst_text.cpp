@@ -10,9 +10,13 @@
 using namespace mdlTextPrint;
 
 namespace {
-Currency money(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency money(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 // Blanks written as '_' so that a case reads blank for blank.
-QString blanks(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('_'), QLatin1Char(' ')); }
+QString blanks(const char* text) {
+    return QString::fromLatin1(text).replace(QLatin1Char('_'), QLatin1Char(' '));
+}
 } // namespace
 
 class TestText : public QObject {
@@ -35,18 +39,21 @@ private Q_SLOTS:
         row("twenty thousand keeps thousand", "20000", 0, "_twenty-_thousand__Rupees");
         row("fifteen thousand", "15000", 0, "_fifteen_thousand__Rupees");
         row("one lakh", "100000", 0, "_one_lakh__Rupees");
-        row("lakh and thousand with paise", "105000.50", 0, "_one_lakh__five_thousand__Rupees_and__fifty-_Paise");
+        row("lakh and thousand with paise", "105000.50", 0,
+            "_one_lakh__five_thousand__Rupees_and__fifty-_Paise");
         row("every group", "1234567.89", 0,
             "_twelve_lakh__thirty-_four_thousand__five_hundred__sixty-_seven_Rupees_and__eighty-_nine_Paise");
         row("one crore", "10000000", 0, "_one_crore__Rupees");
         row("largest crore amount", "999999999.99", 0,
-            "_ninety-_nine_crore__ninety-_nine_lakh__ninety-_nine_thousand__nine_hundred__ninety-_nine_Rupees_and__"
+            "_ninety-_nine_crore__ninety-_nine_lakh__ninety-_nine_thousand__nine_hundred__ninety-_nine_"
+            "Rupees_and__"
             "ninety-_nine_Paise");
         row("one arab", "1000000000", 0, "_one_arab__Rupees");
         row("twenty arab", "20000000000", 0, "_twenty-_arab__Rupees");
         row("kharab", "305000000000", 0, "_three_kharab__five_arab__Rupees");
         row("thirteen digits", "9999999999999", 0,
-            "_ninety-_nine_kharab__ninety-_nine_arab__ninety-_nine_crore__ninety-_nine_lakh__ninety-_nine_thousand__"
+            "_ninety-_nine_kharab__ninety-_nine_arab__ninety-_nine_crore__ninety-_nine_lakh__ninety-_nine_"
+            "thousand__"
             "nine_hundred__ninety-_nine_Rupees");
         row("beyond kharab counts kharabs", "123400000000000", 0,
             "_one_thousand__two_hundred__thirty-_four_kharab__Rupees");

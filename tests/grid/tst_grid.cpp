@@ -330,7 +330,8 @@ private Q_SLOTS:
         QTest::newRow("letter replaces text")
             << int(kCode) << "B12" << int(Qt::Key_A) << true << "a" << false << "";
         QTest::newRow("digit on number") << int(kQty) << "" << int(Qt::Key_5) << true << "5" << false << "";
-        QTest::newRow("point on number") << int(kRate) << "" << int(Qt::Key_Period) << true << "." << false << "";
+        QTest::newRow("point on number")
+            << int(kRate) << "" << int(Qt::Key_Period) << true << "." << false << "";
         QTest::newRow("letter on number refused")
             << int(kQty) << "3" << int(Qt::Key_X) << false << "" << false << "\"x\" is not a number";
         QTest::newRow("slash on number refused")
@@ -347,7 +348,8 @@ private Q_SLOTS:
             << int(kCode) << "" << int(Qt::Key_Backspace) << false << "" << false << "";
         QTest::newRow("F2 takes the cell")
             << int(kRemark) << "late" << int(Qt::Key_F2) << true << "late" << true << "";
-        QTest::newRow("locked column") << int(kTotal) << "10.00" << int(Qt::Key_5) << false << "" << false << "";
+        QTest::newRow("locked column")
+            << int(kTotal) << "10.00" << int(Qt::Key_5) << false << "" << false << "";
     }
 
     void typingOpensEditor() {
@@ -420,18 +422,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("message"); // empty: accepted
         const QString notNumber = QStringLiteral("is not a number");
-        QTest::newRow("number") << false << 4 << "12.5" << "";
+        QTest::newRow("number") << false << 4 << "12.5"
+                                << "";
         QTest::newRow("slash") << false << 4 << "12/5" << notNumber;
         QTest::newRow("two points") << false << 4 << "1.2.3" << notNumber;
-        QTest::newRow("minus where not allowed") << false << 4 << "-45" << "negative number is not allowed";
-        QTest::newRow("minus where allowed") << true << 4 << "-45" << "";
+        QTest::newRow("minus where not allowed") << false << 4 << "-45"
+                                                 << "negative number is not allowed";
+        QTest::newRow("minus where allowed") << true << 4 << "-45"
+                                             << "";
         QTest::newRow("minus inside") << true << 4 << "4-5" << notNumber;
-        QTest::newRow("3-place quantity") << false << 3 << "1.234" << "";
-        QTest::newRow("beyond 3 places") << false << 3 << "1.23456" << "at most 3 decimal places";
-        QTest::newRow("whole-number column") << false << 0 << "7.5" << "only whole numbers";
-        QTest::newRow("empty") << false << 4 << "" << "";
+        QTest::newRow("3-place quantity") << false << 3 << "1.234"
+                                          << "";
+        QTest::newRow("beyond 3 places") << false << 3 << "1.23456"
+                                         << "at most 3 decimal places";
+        QTest::newRow("whole-number column") << false << 0 << "7.5"
+                                             << "only whole numbers";
+        QTest::newRow("empty") << false << 4 << ""
+                               << "";
         QTest::newRow("blanks around") << false << 4 << "  7 " << notNumber;
-        QTest::newRow("beyond money range") << false << 4 << "1000000000000000" << "must not be greater than";
+        QTest::newRow("beyond money range") << false << 4 << "1000000000000000"
+                                            << "must not be greater than";
     }
     void numberCellTakesOnlyNumbers() {
         QFETCH(bool, negatives);

@@ -49,7 +49,8 @@ void TestBillPass::listsThePeriod_data() {
     QTest::addColumn<QList<int>>("spIds");
     QTest::newRow("whole quarter, every party, by bill date")
         << QDate(2026, 4, 1) << QDate(2026, 6, 30) << 0 << QList<int>{9002, 9003, 9001, 9004};
-    QTest::newRow("bounds are inclusive") << QDate(2026, 4, 20) << QDate(2026, 5, 10) << 0 << QList<int>{9003, 9001};
+    QTest::newRow("bounds are inclusive")
+        << QDate(2026, 4, 20) << QDate(2026, 5, 10) << 0 << QList<int>{9003, 9001};
     QTest::newRow("one party") << QDate(2026, 4, 1) << QDate(2027, 3, 31) << int(kSupplier)
                                << QList<int>{9002, 9001, 9005};
     QTest::newRow("other party") << QDate(2026, 4, 1) << QDate(2027, 3, 31) << int(kOtherSupplier)
@@ -64,12 +65,14 @@ void TestBillPass::listsThePeriod() {
     QFETCH(int, actId);
     QFETCH(QList<int>, spIds);
     QList<int> got;
-    for (const BillRow& r : ListBills(Globals::cnYear, BillFilter{1, 2, from, to, actId})) got << r.spId;
+    for (const BillRow& r : ListBills(Globals::cnYear, BillFilter{1, 2, from, to, actId}))
+        got << r.spId;
     QCOMPARE(got, spIds);
 }
 
 void TestBillPass::listedRowContents() {
-    const QList<BillRow> rows = ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 7, 31), 0});
+    const QList<BillRow> rows =
+        ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 7, 31), 0});
     QCOMPARE(rows.size(), 5);
     const BillRow& b1 = rows[0]; // 9002 "1xchecked"
     QCOMPARE(b1.billDate, QDate(2026, 4, 1));
@@ -88,9 +91,9 @@ void TestBillPass::listedRowContents() {
 
 void TestBillPass::savesAndReadsBack() {
     const QList<PassMark> marks{
-        {9001, QStringLiteral("NO"), QStringLiteral("apter 84")},   // listed and saved unchanged
-        {9002, QStringLiteral("NO"), QStringLiteral("returned")},   // unpassed
-        {9003, QStringLiteral("PASSED"), QStringLiteral("ok")},     // no terms before
+        {9001, QStringLiteral("NO"), QStringLiteral("apter 84")}, // listed and saved unchanged
+        {9002, QStringLiteral("NO"), QStringLiteral("returned")}, // unpassed
+        {9003, QStringLiteral("PASSED"), QStringLiteral("ok")},   // no terms before
         {9004, QStringLiteral("PASSED"), QString(60, QLatin1Char('r'))},
     };
     QCOMPARE(SavePassFlags(Globals::cnYear, marks), 4);
@@ -99,11 +102,13 @@ void TestBillPass::savesAndReadsBack() {
     QCOMPARE(termsOf(9003), QStringLiteral("1 ok"));
     QCOMPARE(termsOf(9004), QStringLiteral("1 ") + QString(47, QLatin1Char('r')));
     // The rest of the bill is left alone.
-    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {9003}).toString(),
-             QStringLiteral("kept"));
+    QCOMPARE(
+        Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {9003}).toString(),
+        QStringLiteral("kept"));
     QCOMPARE(termsOf(9005), QStringLiteral("10"));
 
-    const QList<BillRow> rows = ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 6, 30), 0});
+    const QList<BillRow> rows =
+        ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 6, 30), 0});
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0].passText, QStringLiteral("NO"));
     QCOMPARE(rows[0].remark, QStringLiteral("returned"));
@@ -113,7 +118,8 @@ void TestBillPass::savesAndReadsBack() {
 
     // Saving again what was read back changes nothing.
     QList<PassMark> again;
-    for (const BillRow& r : rows) again << PassMark{r.spId, r.passText, r.remark};
+    for (const BillRow& r : rows)
+        again << PassMark{r.spId, r.passText, r.remark};
     SavePassFlags(Globals::cnYear, again);
     QCOMPARE(termsOf(9002), QStringLiteral("2xreturned"));
     QCOMPARE(termsOf(9003), QStringLiteral("1 ok"));
@@ -134,8 +140,9 @@ void TestBillPass::skipsADeletedBill() {
 
 void TestBillPass::failedSaveChangesNothing() {
     // The third bill cannot be written: the two before it must not stay changed.
-    Globals::cnYear.execute(QStringLiteral("CREATE TRIGGER TestRefuse BEFORE UPDATE ON SP WHEN NEW.SPId = 9004 "
-                                           "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
+    Globals::cnYear.execute(
+        QStringLiteral("CREATE TRIGGER TestRefuse BEFORE UPDATE ON SP WHEN NEW.SPId = 9004 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
     const QList<PassMark> marks{{9001, QStringLiteral("PASSED"), QStringLiteral("x")},
                                 {9002, QStringLiteral("NO"), QStringLiteral("y")},
                                 {9004, QStringLiteral("PASSED"), QStringLiteral("z")}};

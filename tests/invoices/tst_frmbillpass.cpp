@@ -27,7 +27,8 @@ using namespace billpassdata;
 namespace {
 
 void settle() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
 }
 
 QString focusName() {
@@ -36,7 +37,8 @@ QString focusName() {
 }
 
 QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     return QApplication::focusWidget();
 }
 
@@ -56,7 +58,9 @@ void type(const QString& text) {
     }
 }
 
-void enter() { press(Qt::Key_Return); }
+void enter() {
+    press(Qt::Key_Return);
+}
 
 } // namespace
 
@@ -74,8 +78,7 @@ private Q_SLOTS:
     void printOpensTheRegister();
 
 private:
-    template <typename T>
-    T* child(const char* name) {
+    template <typename T> T* child(const char* name) {
         T* c = m_w->findChild<T*>(QString::fromLatin1(name));
         if (!c) qFatal("no control %s", name);
         return c;
@@ -141,10 +144,12 @@ void TestFrmBillPass::passesBillsWithTheKeyboard() {
     show();
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->Rows(), 5);
-    const QStringList first{QStringLiteral("1"),     QStringLiteral("01/Apr/2026"), QStringLiteral("B-1"),
-                            QStringLiteral("50.25"), QStringLiteral("GRN/9002"),    QStringLiteral("PASSED"),
-                            QStringLiteral("checked"), QStringLiteral("9002")};
-    for (int c = 0; c < first.size(); ++c) QCOMPARE(fg->TextMatrix(1, c), first[c]);
+    const QStringList first{QStringLiteral("1"),        QStringLiteral("01/Apr/2026"),
+                            QStringLiteral("B-1"),      QStringLiteral("50.25"),
+                            QStringLiteral("GRN/9002"), QStringLiteral("PASSED"),
+                            QStringLiteral("checked"),  QStringLiteral("9002")};
+    for (int c = 0; c < first.size(); ++c)
+        QCOMPARE(fg->TextMatrix(1, c), first[c]);
     QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColPassed), QStringLiteral("NO")); // chapter head
     QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColRemark), QStringLiteral("apter 84"));
     QCOMPARE(fg->ColWidth(FrmBillPass::ColSpId), 0);
@@ -269,14 +274,29 @@ void TestFrmBillPass::partyChoice_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QList<int>>("listed");
-    QTest::newRow("no party: every bill") << "" << "" << "" << QList<int>{9002, 9003, 9001, 9004};
-    QTest::newRow("by code") << "OTS" << "" << "" << QList<int>{9003, 9004};
-    QTest::newRow("by code, any case") << "bts" << "" << "" << QList<int>{9002, 9001};
-    QTest::newRow("by name") << "" << "Other Test Supplier" << "" << QList<int>{9003, 9004};
-    QTest::newRow("employee group EMPY by code") << "SE1" << "" << "" << QList<int>{};
-    QTest::newRow("employee group EMPLY by name") << "" << "Staff Emply" << "" << QList<int>{};
-    QTest::newRow("unknown code") << "NOPE" << "" << "There is no party with this code." << QList<int>{};
-    QTest::newRow("unknown name") << "" << "Nobody Known"
+    QTest::newRow("no party: every bill") << ""
+                                          << ""
+                                          << "" << QList<int>{9002, 9003, 9001, 9004};
+    QTest::newRow("by code") << "OTS"
+                             << ""
+                             << "" << QList<int>{9003, 9004};
+    QTest::newRow("by code, any case") << "bts"
+                                       << ""
+                                       << "" << QList<int>{9002, 9001};
+    QTest::newRow("by name") << ""
+                             << "Other Test Supplier"
+                             << "" << QList<int>{9003, 9004};
+    QTest::newRow("employee group EMPY by code") << "SE1"
+                                                 << ""
+                                                 << "" << QList<int>{};
+    QTest::newRow("employee group EMPLY by name") << ""
+                                                  << "Staff Emply"
+                                                  << "" << QList<int>{};
+    QTest::newRow("unknown code") << "NOPE"
+                                  << ""
+                                  << "There is no party with this code." << QList<int>{};
+    QTest::newRow("unknown name") << ""
+                                  << "Nobody Known"
                                   << "There is no party with this name.\n Do you want to add new one?"
                                   << QList<int>{};
 }
@@ -287,7 +307,8 @@ void TestFrmBillPass::partyChoice() {
     QFETCH(QString, message);
     QFETCH(QList<int>, listed);
     testsupport::Prompts prompts;
-    if (!message.isEmpty()) prompts.expect(message, message.contains(QLatin1Char('?')) ? ui::mb::No : ui::mb::OK);
+    if (!message.isEmpty())
+        prompts.expect(message, message.contains(QLatin1Char('?')) ? ui::mb::No : ui::mb::OK);
     QVERIFY(open());
     child<ui::DatePicker>("DTPFrDate")->setDate(QDate(2026, 4, 1));
     child<ui::DatePicker>("DTPToDate")->setDate(QDate(2026, 6, 30));
@@ -317,7 +338,8 @@ void TestFrmBillPass::partyChoice() {
     settle();
     auto* fg = child<ui::FlexGrid>("Fg");
     QList<int> got;
-    for (int r = 1; r < fg->Rows(); ++r) got << fg->TextMatrix(r, FrmBillPass::ColSpId).toInt();
+    for (int r = 1; r < fg->Rows(); ++r)
+        got << fg->TextMatrix(r, FrmBillPass::ColSpId).toInt();
     QCOMPARE(got, listed);
 }
 
@@ -330,8 +352,9 @@ void TestFrmBillPass::failedSaveKeepsTheList() {
     type(QStringLiteral("n"));
     fg->moveTo(4, 5);
     type(QStringLiteral("y"));
-    Globals::cnYear.execute(QStringLiteral("CREATE TRIGGER TestRefuse BEFORE UPDATE ON SP WHEN NEW.SPId = 9004 "
-                                           "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
+    Globals::cnYear.execute(
+        QStringLiteral("CREATE TRIGGER TestRefuse BEFORE UPDATE ON SP WHEN NEW.SPId = 9004 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
     prompts.expect(QStringLiteral("could not be saved"));
     QVERIFY(!m_w->CmdSave_Click());
     QVERIFY(prompts.allConsumed());

@@ -24,17 +24,26 @@ using Globals::cnYear;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
-Currency cur(const QVariant& v) { return Currency::fromDouble(v.toDouble()); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+Currency cur(const QVariant& v) {
+    return Currency::fromDouble(v.toDouble());
+}
 
 const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")};
 
 // PO/1 of the sample offers 500 of product 1 (offered line 4) and 500 of
 // product 2 (line 5) to invoices through step 2.
-const LnkMdl::OfferKey kOrder1{2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10), 31};
+const LnkMdl::OfferKey kOrder1{2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10),
+                               31};
 
-QVariant one(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params); }
-int count(const QString& sql, const QVariantList& params = {}) { return one(sql, params).toInt(); }
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return cnYear.scalar(sql, params);
+}
+int count(const QString& sql, const QVariantList& params = {}) {
+    return one(sql, params).toInt();
+}
 
 InvoiceLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* exRate, const char* duty,
                  const char* amount) {
@@ -124,13 +133,16 @@ QMap<QString, int> postings(qint32 spId, const PostingIds& ids) {
     n[QStringLiteral("SP1")] = count(QStringLiteral("SELECT count(*) FROM SP1 WHERE SPId = ?"), {spId});
     n[QStringLiteral("SF1")] = count(QStringLiteral("SELECT count(*) FROM SF1 WHERE SF1Id = ?"), {ids.sf1Id});
     n[QStringLiteral("SF2")] = count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {ids.sf1Id});
-    n[QStringLiteral("EX1")] = count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"), {spId});
+    n[QStringLiteral("EX1")] =
+        count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"), {spId});
     n[QStringLiteral("File1")] = count(QStringLiteral("SELECT count(*) FROM File1 WHERE File1Id IN (?, ?)"),
                                        {ids.file1Id, ids.tdsFile1Id});
     n[QStringLiteral("File2")] = count(QStringLiteral("SELECT count(*) FROM File2 WHERE File1Id IN (?, ?)"),
                                        {ids.file1Id, ids.tdsFile1Id});
-    n[QStringLiteral("MdlsDefM")] = count(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {spId});
-    n[QStringLiteral("System")] = count(QStringLiteral("SELECT count(*) FROM System WHERE ScrId = ?"), {spId});
+    n[QStringLiteral("MdlsDefM")] =
+        count(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {spId});
+    n[QStringLiteral("System")] =
+        count(QStringLiteral("SELECT count(*) FROM System WHERE ScrId = ?"), {spId});
     n[QStringLiteral("LnkNew1")] =
         count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '1' AND TrnId = ?"), {spId});
     n[QStringLiteral("LnkTrn1")] =
@@ -140,18 +152,19 @@ QMap<QString, int> postings(qint32 spId, const PostingIds& ids) {
 
 int allRows() {
     int n = 0;
-    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System", "LnkNew1",
-                          "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
+    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System",
+                          "LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
         n += count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)));
     return n;
 }
 
 // Invoices offer themselves through a step out of the purchase invoice.
 void addReturnStep(const QString& baseEdit = QStringLiteral("0")) {
-    cnMaster.execute(QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
-                                    "BaseEdit, AgQDefExt1) VALUES (8, 1, '1', 170, '1', 171, "
-                                    "'Purchase Invoice to Purchase Return', ?, '1000000000')"),
-                     {baseEdit});
+    cnMaster.execute(
+        QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
+                       "BaseEdit, AgQDefExt1) VALUES (8, 1, '1', 170, '1', 171, "
+                       "'Purchase Invoice to Purchase Return', ?, '1000000000')"),
+        {baseEdit});
 }
 
 // Lines taken from PO/1.
@@ -225,17 +238,21 @@ void TestInvoiceStore::tdsFigures_data() {
     QTest::addColumn<QStringList>("rates"); // TDS, surcharge, E.Cess, H.E.Cess
     QTest::addColumn<QStringList>("values");
     const QStringList rates{"2", "10", "2", "1"};
-    QTest::newRow("service") << int(BillType::Service) << "535" << rates << QStringList{"10.70", "1.07", "0.24", "0.12"};
+    QTest::newRow("service") << int(BillType::Service) << "535" << rates
+                             << QStringList{"10.70", "1.07", "0.24", "0.12"};
     QTest::newRow("labour, TDS only") << int(BillType::Labour) << "1000" << QStringList{"10", "0", "0", "0"}
                                       << QStringList{"100", "0", "0", "0"};
     QTest::newRow("half paisa goes up") << int(BillType::Service) << "10.5" << QStringList{"5", "0", "0", "0"}
                                         << QStringList{"0.53", "0", "0", "0"};
     QTest::newRow("cesses on TDS plus surcharge")
-        << int(BillType::Labour) << "20000" << QStringList{"2", "10", "2", "1"} << QStringList{"400", "40", "8.8", "4.4"};
-    QTest::newRow("input empties") << int(BillType::Input) << "535" << rates << QStringList{"0", "0", "0", "0"};
-    QTest::newRow("capital goods empties") << int(BillType::CapitalGoods) << "535" << rates
-                                           << QStringList{"0", "0", "0", "0"};
-    QTest::newRow("no type empties") << int(BillType::None) << "535" << rates << QStringList{"0", "0", "0", "0"};
+        << int(BillType::Labour) << "20000" << QStringList{"2", "10", "2", "1"}
+        << QStringList{"400", "40", "8.8", "4.4"};
+    QTest::newRow("input empties") << int(BillType::Input) << "535" << rates
+                                   << QStringList{"0", "0", "0", "0"};
+    QTest::newRow("capital goods empties")
+        << int(BillType::CapitalGoods) << "535" << rates << QStringList{"0", "0", "0", "0"};
+    QTest::newRow("no type empties") << int(BillType::None) << "535" << rates
+                                     << QStringList{"0", "0", "0", "0"};
 }
 
 void TestInvoiceStore::tdsFigures() {
@@ -290,9 +307,10 @@ void TestInvoiceStore::saveWritesEveryPosting() {
     QCOMPARE(sp["IssTime"].toString(), QStringLiteral("00:00"));
     sp = db::Recordset();
 
-    db::Recordset det = cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, EDVal, ExPUnit, EcessVal, STax1Val, "
-                                                    "PrdExt3, PrdExt5, PackId, ArtNo, Add1Rate FROM SPDet "
-                                                    "WHERE SPId = 1 ORDER BY SrNo"));
+    db::Recordset det =
+        cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, EDVal, ExPUnit, EcessVal, STax1Val, "
+                                    "PrdExt3, PrdExt5, PackId, ArtNo, Add1Rate FROM SPDet "
+                                    "WHERE SPId = 1 ORDER BY SrNo"));
     QCOMPARE(cur(det["ExPUnit"]), C("10"));
     QCOMPARE(cur(det["EcessVal"]), C("2"));
     QCOMPARE(cur(det["STax1Val"]), C("44.12"));
@@ -300,14 +318,15 @@ void TestInvoiceStore::saveWritesEveryPosting() {
     QCOMPARE(det["PrdExt5"].toString(), QStringLiteral("20")); // VAT, Excise
     QCOMPARE(det["Add1Rate"].toInt(), 1);
     det.next();
-    QCOMPARE(cur(det["ExPUnit"]), C("4.1667")); // 12.50 / 3
+    QCOMPARE(cur(det["ExPUnit"]), C("4.1667"));                // 12.50 / 3
     QCOMPARE(det["PrdExt5"].toString(), QStringLiteral("01")); // no tax type, ST
     QCOMPARE(det["PackId"].toInt(), 2);
     QCOMPARE(cur(det["ArtNo"]), C("3"));
     det = db::Recordset();
 
     // TDS figures, two decimals
-    db::Recordset sp1 = cnYear.query(QStringLiteral("SELECT F1Rate, F1Val, F2Val, F3Val, F4Val FROM SP1 WHERE SPId = 1"));
+    db::Recordset sp1 =
+        cnYear.query(QStringLiteral("SELECT F1Rate, F1Val, F2Val, F3Val, F4Val FROM SP1 WHERE SPId = 1"));
     QCOMPARE(cur(sp1[0]), C("10"));
     QCOMPARE(cur(sp1[1]), C("126"));
     QCOMPARE(cur(sp1[2]), C("2.52"));
@@ -318,8 +337,9 @@ void TestInvoiceStore::saveWritesEveryPosting() {
     // Stock
     const PostingIds& ids = r.ids;
     QVERIFY(ids.sf1Id > 0);
-    db::Recordset sf1 = cnYear.query(QStringLiteral("SELECT DocPrefix, DocNo, DocId, PartyId, DocDate FROM SF1 WHERE SF1Id = ?"),
-                                     {ids.sf1Id});
+    db::Recordset sf1 = cnYear.query(
+        QStringLiteral("SELECT DocPrefix, DocNo, DocId, PartyId, DocDate FROM SF1 WHERE SF1Id = ?"),
+        {ids.sf1Id});
     QCOMPARE(sf1[0].toString(), QStringLiteral("PI"));
     QCOMPARE(sf1[1].toInt(), 12);
     QCOMPARE(sf1[2].toInt(), 170);
@@ -332,8 +352,9 @@ void TestInvoiceStore::saveWritesEveryPosting() {
              QStringLiteral("1:10.0@100.0 2:3.0@33.33"));
 
     // Excise register: one row per product, numbered on
-    db::Recordset ex = cnYear.query(QStringLiteral("SELECT DocType, ExSrNo, ExPrdId, AssVal, ExAmt, ETAmt, HEAmt, "
-                                                   "ExDocPref, ExDocNo FROM EX1 WHERE ExTrnId = 1 ORDER BY ExSrNo"));
+    db::Recordset ex =
+        cnYear.query(QStringLiteral("SELECT DocType, ExSrNo, ExPrdId, AssVal, ExAmt, ETAmt, HEAmt, "
+                                    "ExDocPref, ExDocNo FROM EX1 WHERE ExTrnId = 1 ORDER BY ExSrNo"));
     QCOMPARE(ex[0].toString(), QStringLiteral("PURC"));
     QCOMPARE(ex[1].toInt(), 1);
     QCOMPARE(cur(ex[3]), C("1147.12"));
@@ -348,16 +369,18 @@ void TestInvoiceStore::saveWritesEveryPosting() {
     ex = db::Recordset();
 
     // Voucher: party credited, purchase account debited, both with the net
-    db::Recordset v = cnYear.query(QStringLiteral("SELECT DocId, ActId, GrpId, ActEffect, DocAmt, DocTime, DocPref, DocNo "
-                                                  "FROM File1 WHERE File1Id = ?"),
-                                   {ids.file1Id});
+    db::Recordset v =
+        cnYear.query(QStringLiteral("SELECT DocId, ActId, GrpId, ActEffect, DocAmt, DocTime, DocPref, DocNo "
+                                    "FROM File1 WHERE File1Id = ?"),
+                     {ids.file1Id});
     QCOMPARE(v[0].toString(), QStringLiteral("170"));
     QCOMPARE(v[1].toInt(), 31);
     QCOMPARE(v[2].toInt(), 4);
     QCOMPARE(v[3].toString(), QStringLiteral("2"));
     QCOMPARE(cur(v[4]), C("1260"));
     QCOMPARE(v[5].toString(), QStringLiteral("00:00"));
-    v = cnYear.query(QStringLiteral("SELECT ActId, GrpId, ActEffect, Amt FROM File2 WHERE File1Id = ?"), {ids.file1Id});
+    v = cnYear.query(QStringLiteral("SELECT ActId, GrpId, ActEffect, Amt FROM File2 WHERE File1Id = ?"),
+                     {ids.file1Id});
     QCOMPARE(v[0].toInt(), 4);
     QCOMPARE(v[1].toInt(), 7);
     QCOMPARE(v[2].toString(), QStringLiteral("1"));
@@ -365,47 +388,55 @@ void TestInvoiceStore::saveWritesEveryPosting() {
     v = db::Recordset();
 
     // Posting links
-    QCOMPARE(one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND MdlFrTrnId = 1 AND EngnId = 1"))
+    QCOMPARE(one(QStringLiteral(
+                     "SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND MdlFrTrnId = 1 AND EngnId = 1"))
                  .toInt(),
              ids.file1Id);
-    QCOMPARE(one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND MdlFrTrnId = 1 AND EngnId = 2"))
+    QCOMPARE(one(QStringLiteral(
+                     "SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND MdlFrTrnId = 1 AND EngnId = 2"))
                  .toInt(),
              ids.sf1Id);
-    QCOMPARE(one(QStringLiteral("SELECT EngnDat FROM MdlsDefM WHERE MdlDefMId = ?"), {ids.mdlDefMId1}).toString(),
-             QStringLiteral("ENG"));
+    QCOMPARE(
+        one(QStringLiteral("SELECT EngnDat FROM MdlsDefM WHERE MdlDefMId = ?"), {ids.mdlDefMId1}).toString(),
+        QStringLiteral("ENG"));
 
     // TDS journal: party debited, TDS credited with 129.78, tied to the bill
     QVERIFY(ids.tdsFile1Id > 0);
-    db::Recordset j = cnYear.query(QStringLiteral("SELECT DocPref, DocNo, DocId, ActId, ActEffect, DocAmt, DocRmk FROM File1 "
-                                                  "WHERE File1Id = ?"),
-                                   {ids.tdsFile1Id});
+    db::Recordset j = cnYear.query(
+        QStringLiteral("SELECT DocPref, DocNo, DocId, ActId, ActEffect, DocAmt, DocRmk FROM File1 "
+                       "WHERE File1Id = ?"),
+        {ids.tdsFile1Id});
     QCOMPARE(j[0].toString(), QStringLiteral("Auto"));
     QCOMPARE(j[1].toInt(), 1);
     QCOMPARE(j[2].toString(), QStringLiteral("69"));
     QCOMPARE(j[3].toInt(), 31);
     QCOMPARE(j[4].toString(), QStringLiteral("1"));
     QCOMPARE(cur(j[5]), C("129.78"));
-    QCOMPARE(j[6].toString(),
-             QStringLiteral("This is auto entry passed from purchase voucher number PI12 dated 05-May-2026 for TDS deductions"));
-    j = cnYear.query(QStringLiteral("SELECT ActId, GrpId, ActEffect, Amt FROM File2 WHERE File1Id = ?"), {ids.tdsFile1Id});
+    QCOMPARE(j[6].toString(), QStringLiteral("This is auto entry passed from purchase voucher number PI12 "
+                                             "dated 05-May-2026 for TDS deductions"));
+    j = cnYear.query(QStringLiteral("SELECT ActId, GrpId, ActEffect, Amt FROM File2 WHERE File1Id = ?"),
+                     {ids.tdsFile1Id});
     QCOMPARE(j[0].toInt(), 29);
     QCOMPARE(j[1].toInt(), 24);
     QCOMPARE(j[2].toString(), QStringLiteral("2"));
     QCOMPARE(cur(j[3]), C("129.78"));
     j = db::Recordset();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System WHERE ScrType = '1' AND ScrId = 1 AND ScrDocId = 170 "
-                                  "AND DstType = '3' AND DstId = ? AND DstDocId = 69"),
+    QCOMPARE(count(QStringLiteral(
+                       "SELECT count(*) FROM System WHERE ScrType = '1' AND ScrId = 1 AND ScrDocId = 170 "
+                       "AND DstType = '3' AND DstId = ? AND DstDocId = 69"),
                    {ids.tdsFile1Id}),
              1);
 
     // Offer to later documents, with the stock header and the net
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE AgQDefId = 8 AND DocType = '1' AND TrnId = 1 "
-                                  "AND SF1Id = ? AND DocAmt = 1260"),
+    QCOMPARE(count(QStringLiteral(
+                       "SELECT count(*) FROM LnkNew1 WHERE AgQDefId = 8 AND DocType = '1' AND TrnId = 1 "
+                       "AND SF1Id = ? AND DocAmt = 1260"),
                    {ids.sf1Id}),
              1);
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(SrNo || ':' || Amt, ' ') FROM (SELECT n2.* FROM LnkNew2 n2 "
-                                "JOIN LnkNew1 n1 ON n1.LnkNew1Id = n2.LnkNew1Id WHERE n1.TrnId = 1 AND n1.DocType = '1' "
-                                "ORDER BY n2.SrNo)"))
+    QCOMPARE(one(QStringLiteral(
+                     "SELECT group_concat(SrNo || ':' || Amt, ' ') FROM (SELECT n2.* FROM LnkNew2 n2 "
+                     "JOIN LnkNew1 n1 ON n1.LnkNew1Id = n2.LnkNew1Id WHERE n1.TrnId = 1 AND n1.DocType = '1' "
+                     "ORDER BY n2.SrNo)"))
                  .toString(),
              QStringLiteral("1:1000.0 2:99.99"));
     QCOMPARE(ids.lnkTrn1Id, 0);
@@ -470,10 +501,12 @@ void TestInvoiceStore::tdsJournalFollowsTheBill() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE File1Id = ?"), {journal}), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File2 WHERE File1Id = ?"), {journal}), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System")), 0);
-    QCOMPARE(one(QStringLiteral("SELECT F1Rate + F1Val + F2Val + F3Val + F4Val FROM SP1 WHERE SPId = ?"), {first.spId})
+    QCOMPARE(one(QStringLiteral("SELECT F1Rate + F1Val + F2Val + F3Val + F4Val FROM SP1 WHERE SPId = ?"),
+                 {first.spId})
                  .toDouble(),
              0.0);
-    QCOMPARE(one(QStringLiteral("SELECT Ext1 FROM SP WHERE SPId = ?"), {first.spId}).toString(), QStringLiteral("1"));
+    QCOMPARE(one(QStringLiteral("SELECT Ext1 FROM SP WHERE SPId = ?"), {first.spId}).toString(),
+             QStringLiteral("1"));
     // The voucher stays one pair of rows
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1")), 1);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File2")), 1);
@@ -485,7 +518,8 @@ void TestInvoiceStore::editRepostsAndKeepsRegisterRows() {
     const SaveResult first = save(d);
     QVERIFY(first.ok);
     cnYear.execute(QStringLiteral("UPDATE SP SET Ext1 = '2XYZ' WHERE SPId = ?"), {first.spId});
-    const int ex1Kept = one(QStringLiteral("SELECT EX1Id FROM EX1 WHERE ExTrnId = ? AND ExPrdId = 1"), {first.spId}).toInt();
+    const int ex1Kept =
+        one(QStringLiteral("SELECT EX1Id FROM EX1 WHERE ExTrnId = ? AND ExPrdId = 1"), {first.spId}).toInt();
 
     // Product 2 replaced by product 4, quantities changed, stock not posted.
     d.header.spId = first.spId;
@@ -502,11 +536,15 @@ void TestInvoiceStore::editRepostsAndKeepsRegisterRows() {
     QCOMPARE(r.ids.sf1Id, 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF1 WHERE SF1Id = ?"), {first.ids.sf1Id}), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2")), 0);
-    QCOMPARE(one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlDefMId = ?"), {first.ids.mdlDefMId2}).toInt(), 0);
+    QCOMPARE(
+        one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlDefMId = ?"), {first.ids.mdlDefMId2})
+            .toInt(),
+        0);
     QCOMPARE(one(QStringLiteral("SELECT UpStk || Ext1 FROM SP WHERE SPId = ?"), {first.spId}).toString(),
              QStringLiteral("22XYZ"));
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? "
-                                "ORDER BY SrNo)"),
+    QCOMPARE(one(QStringLiteral(
+                     "SELECT group_concat(PrdId || ':' || Qty, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? "
+                     "ORDER BY SrNo)"),
                  {first.spId})
                  .toString(),
              QStringLiteral("1:12.0 4:5.0"));
@@ -518,8 +556,10 @@ void TestInvoiceStore::editRepostsAndKeepsRegisterRows() {
              QStringLiteral("1#1:12.0 4#2:5.0"));
     QCOMPARE(one(QStringLiteral("SELECT EX1Id FROM EX1 WHERE ExPrdId = 1")).toInt(), ex1Kept);
     // Voucher and offer follow the new net
-    QCOMPARE(cur(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {first.ids.file1Id})), C("1300"));
-    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? AND DocType = '1'"), {first.spId})),
+    QCOMPARE(cur(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {first.ids.file1Id})),
+             C("1300"));
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? AND DocType = '1'"),
+                     {first.spId})),
              C("1300"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2")), 2 + 8);
 
@@ -530,8 +570,10 @@ void TestInvoiceStore::editRepostsAndKeepsRegisterRows() {
     QVERIFY(r.ids.sf1Id > 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF1")), 1);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {r.ids.sf1Id}), 2);
-    QCOMPARE(one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlDefMId = ?"), {first.ids.mdlDefMId2}).toInt(),
-             r.ids.sf1Id);
+    QCOMPARE(
+        one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlDefMId = ?"), {first.ids.mdlDefMId2})
+            .toInt(),
+        r.ids.sf1Id);
 }
 
 void TestInvoiceStore::deleteRemovesEveryPosting() {
@@ -546,7 +588,8 @@ void TestInvoiceStore::deleteRemovesEveryPosting() {
     const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, r.spId);
     QVERIFY2(del.ok, qPrintable(del.message));
     const QMap<QString, int> left = postings(r.spId, r.ids);
-    for (auto it = left.cbegin(); it != left.cend(); ++it) QVERIFY2(it.value() == 0, qPrintable(it.key()));
+    for (auto it = left.cbegin(); it != left.cend(); ++it)
+        QVERIFY2(it.value() == 0, qPrintable(it.key()));
     QCOMPARE(allRows(), before);
 
     const StoreResult again = DeleteInvoice(cnYear, cnMaster, kCtx, r.spId);
@@ -559,16 +602,20 @@ void TestInvoiceStore::linkedSaveAndDeleteMoveThePendingQuantity() {
     const SaveResult r = save(linkedInvoice("200", "500"), true, 2);
     QVERIFY2(r.ok, qPrintable(r.message));
     QVERIFY(r.ids.lnkTrn1Id > 0);
-    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {r.spId}).toString(), QStringLiteral("2"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND DocType = '2' AND TrnId = 2"),
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {r.spId}).toString(),
+             QStringLiteral("2"));
+    QCOMPARE(count(QStringLiteral(
+                       "SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND DocType = '2' AND TrnId = 2"),
                    {r.ids.lnkTrn1Id}),
              1);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}), 2);
     // One link step: the serial number the line brought from its source
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdExt4, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo)"),
-                 {r.spId})
-                 .toString(),
-             QStringLiteral("7 8"));
+    QCOMPARE(
+        one(QStringLiteral(
+                "SELECT group_concat(PrdExt4, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo)"),
+            {r.spId})
+            .toString(),
+        QStringLiteral("7 8"));
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("300"));
     QCOMPARE(LnkMdl::PendQty(kOrder1, 2), C("0"));
 
@@ -609,9 +656,10 @@ void TestInvoiceStore::linkedSaveRefusedWhenQuantityTakenMeanwhile() {
 
 void TestInvoiceStore::linesFromTwoSourcesInterleaved() {
     // A second order of the same party offers 100 of product 3.
-    cnYear.execute(QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
-                                  "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
-                                  "VALUES (50, 1, 2, 2, 0, '2', 99, 0, 2, 'PO/', 9, '2026-04-20', 4, 31, 7000, 0, 1)"));
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+        "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
+        "VALUES (50, 1, 2, 2, 0, '2', 99, 0, 2, 'PO/', 9, '2026-04-20', 4, 31, 7000, 0, 1)"));
     cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
                                   "VALUES (50, 50, 1, 3, 100, 70, 7000)"));
     InvoiceDoc d = linkedInvoice("10", "20");
@@ -622,11 +670,13 @@ void TestInvoiceStore::linesFromTwoSourcesInterleaved() {
     d.lines[2].srNo = 3;
     const SaveResult r = save(d, true, 2);
     QVERIFY2(r.ok, qPrintable(r.message));
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(t2.TrnId || ':' || t3.SrNo, ' ') FROM (SELECT * FROM LnkTrn3 "
-                                "WHERE LnkTrn1Id = ? ORDER BY LnkTrn3Id) t3 JOIN LnkTrn2 t2 ON t2.LnkTrn2Id = t3.LnkTrn2Id"),
-                 {r.ids.lnkTrn1Id})
-                 .toString(),
-             QStringLiteral("2:1 99:2 2:3"));
+    QCOMPARE(
+        one(QStringLiteral(
+                "SELECT group_concat(t2.TrnId || ':' || t3.SrNo, ' ') FROM (SELECT * FROM LnkTrn3 "
+                "WHERE LnkTrn1Id = ? ORDER BY LnkTrn3Id) t3 JOIN LnkTrn2 t2 ON t2.LnkTrn2Id = t3.LnkTrn2Id"),
+            {r.ids.lnkTrn1Id})
+            .toString(),
+        QStringLiteral("2:1 99:2 2:3"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}), 2);
 }
 
@@ -640,7 +690,8 @@ void TestInvoiceStore::sameProductSharesOneRegisterRow() {
                  {r.spId})
                  .toString(),
              QStringLiteral("1:3.0:112.49"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ? AND PrdId = 1"), {r.ids.sf1Id}), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ? AND PrdId = 1"), {r.ids.sf1Id}),
+             2);
 }
 
 void TestInvoiceStore::sourceSerialFromTheChainStart_data() {
@@ -654,20 +705,24 @@ void TestInvoiceStore::sourceSerialFromTheChainStart_data() {
 void TestInvoiceStore::sourceSerialFromTheChainStart() {
     QFETCH(int, steps);
     QFETCH(QString, serials);
-    cnFormDef.execute(QStringLiteral("UPDATE LinkStepSN SET Steps = ? WHERE NewId = 1 AND DocId = 170 AND DocType = '1'"),
-                      {steps});
+    cnFormDef.execute(
+        QStringLiteral("UPDATE LinkStepSN SET Steps = ? WHERE NewId = 1 AND DocId = 170 AND DocType = '1'"),
+        {steps});
     const SaveResult r = save(linkedInvoice("10", "10"), true, 2);
     QVERIFY2(r.ok, qPrintable(r.message));
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdExt4, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo)"),
-                 {r.spId})
-                 .toString(),
-             serials);
+    QCOMPARE(
+        one(QStringLiteral(
+                "SELECT group_concat(PrdExt4, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo)"),
+            {r.spId})
+            .toString(),
+        serials);
 }
 
 void TestInvoiceStore::failureMidwayLeavesNothing_data() {
     QTest::addColumn<QString>("table");
     // Each table is written at a later step of the save.
-    for (const char* t : {"SP1", "SF2", "EX1", "LnkNew2", "File2", "MdlsDefM", "System"}) QTest::newRow(t) << t;
+    for (const char* t : {"SP1", "SF2", "EX1", "LnkNew2", "File2", "MdlsDefM", "System"})
+        QTest::newRow(t) << t;
 }
 
 void TestInvoiceStore::failureMidwayLeavesNothing() {
@@ -692,7 +747,8 @@ void TestInvoiceStore::failureMidwayLeavesNothing() {
 void TestInvoiceStore::failedEditKeepsTheStoredInvoice() {
     const SaveResult first = save(handInvoice());
     QVERIFY(first.ok);
-    const QString stored = one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString();
+    const QString stored =
+        one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString();
     cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE UPDATE ON main.File2 "
                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
     InvoiceDoc d = handInvoice();
@@ -700,7 +756,8 @@ void TestInvoiceStore::failedEditKeepsTheStoredInvoice() {
     d.lines.removeLast();
     d.header.noStock = true;
     QVERIFY(!save(d, false).ok);
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString(), stored);
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString(),
+             stored);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {first.ids.sf1Id}), 2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1")), 2);
     QCOMPARE(one(QStringLiteral("SELECT UpStk FROM SP")).toString(), QStringLiteral("1"));
@@ -720,9 +777,10 @@ void TestInvoiceStore::lockedByAnotherUser() {
     d.header.narration = QStringLiteral("mine");
     SaveResult r = save(d, false);
     QVERIFY(!r.ok);
-    QCOMPARE(r.message, QStringLiteral("Someone else on network is working on same bill OR same data. Please save this "
-                                       "bill after some time. Id:\n%1")
-                            .arg(first.spId));
+    QCOMPARE(r.message,
+             QStringLiteral("Someone else on network is working on same bill OR same data. Please save this "
+                            "bill after some time. Id:\n%1")
+                 .arg(first.spId));
     QCOMPARE(r.title, QStringLiteral("Help message - Save bill after some time"));
     QCOMPARE(r.icon, int(ui::mb::Information));
 
@@ -734,7 +792,8 @@ void TestInvoiceStore::lockedByAnotherUser() {
     cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(db::kBusyTimeoutMs));
     r = save(d, false);
     QVERIFY(r.ok);
-    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {first.spId}).toString(), QStringLiteral("mine"));
+    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {first.spId}).toString(),
+             QStringLiteral("mine"));
 }
 
 void TestInvoiceStore::editOfAnInvoiceDeletedMeanwhile() {
@@ -773,9 +832,11 @@ void TestInvoiceStore::editAndDeleteRules() {
     const SaveResult r = save(handInvoice());
     QVERIFY(r.ok);
     if (drawnOn)
-        cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
-                                      "DocId) VALUES (900, 900, 1, 2, 8, '1', ?, 170)"),
-                       {r.spId});
+        cnYear.execute(
+            QStringLiteral(
+                "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                "DocId) VALUES (900, 900, 1, 2, 8, '1', ?, 170)"),
+            {r.spId});
     const InvoiceUse use = ReadUse(cnYear, cnMaster, kCtx, r.spId);
     QCOMPARE(use.used, drawnOn);
     QCOMPARE(CheckEdit(QStringLiteral("1"), use).ok, canEdit);
@@ -806,27 +867,33 @@ void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
     year1.oldId = 1;
     // Bearings: 15600.00 + duty 1950.00 + cesses 39.00 and 19.50 + VAT 880.43 = 18488.93,
     // 4750.00 + 593.75 + 11.88 + 5.94 + 268.08 = 5629.65; 24118.58 rounds to 24119.
-    db::Recordset b = cnYear.query(QStringLiteral("SELECT SPId, RoundUp, UpStk FROM SP WHERE DocPref = 'PI/' AND DocNo = 1 "
-                                                  "AND DocId = 170"));
+    db::Recordset b =
+        cnYear.query(QStringLiteral("SELECT SPId, RoundUp, UpStk FROM SP WHERE DocPref = 'PI/' AND DocNo = 1 "
+                                    "AND DocId = 170"));
     QVERIFY(!b.eof());
     const qint32 bearings = b[0].toInt();
     QCOMPARE(cur(b[1]), C("0.42"));
     QCOMPARE(b[2].toString(), QStringLiteral("1"));
     b = db::Recordset();
     const PostingIds bi = ReadPostingIds(cnYear, year1, bearings);
-    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {bi.file1Id})), C("24119"));
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {bi.file1Id})),
+             C("24119"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {bi.sf1Id}), 2);
-    QCOMPARE(cur(one(QStringLiteral("SELECT sum(AssVal) FROM EX1 WHERE ExTrnId = ?"), {bearings})), C("24118.58"));
+    QCOMPARE(cur(one(QStringLiteral("SELECT sum(AssVal) FROM EX1 WHERE ExTrnId = ?"), {bearings})),
+             C("24118.58"));
     QCOMPARE(bi.tdsFile1Id, 0);
 
     // Machining labour, stock not posted, TDS 2 % of 11000 with both cesses: 226.60.
     const qint32 labour =
-        one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PI/' AND DocNo = 2 AND DocId = 170")).toInt();
+        one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PI/' AND DocNo = 2 AND DocId = 170"))
+            .toInt();
     const PostingIds li = ReadPostingIds(cnYear, year1, labour);
     QCOMPARE(li.sf1Id, 0);
     QVERIFY(li.mdlDefMId2 > 0);
-    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {li.tdsFile1Id})), C("226.6"));
-    QCOMPARE(one(QStringLiteral("SELECT Ext1 FROM SP WHERE SPId = ?"), {labour}).toString(), QStringLiteral("3"));
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {li.tdsFile1Id})),
+             C("226.6"));
+    QCOMPARE(one(QStringLiteral("SELECT Ext1 FROM SP WHERE SPId = ?"), {labour}).toString(),
+             QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestInvoiceStore)

@@ -30,7 +30,8 @@ KmvLine figures(const QString& amount, const QString& total) {
 }
 
 // A product line worked out by the chain from its rates.
-KmvLine chained(const char* qty, const char* rate, const char* disc = "0", const char* ed = "0", const char* tax = "0") {
+KmvLine chained(const char* qty, const char* rate, const char* disc = "0", const char* ed = "0",
+                const char* tax = "0") {
     KmvLine l;
     l.srNo = 1;
     l.prdId = 1;
@@ -107,7 +108,7 @@ private Q_SLOTS:
 // ---------------------------------------------------------------- lines
 
 void TestKmvInvoice::lineCells_data() {
-    QTest::addColumn<QStringList>("line");   // the line's starting figures
+    QTest::addColumn<QStringList>("line"); // the line's starting figures
     QTest::addColumn<bool>("linked");
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("typed");
@@ -115,48 +116,54 @@ void TestKmvInvoice::lineCells_data() {
     QTest::addColumn<QStringList>("after");
 
     const QStringList base{"qty=10", "rate=0"};
-    QTest::newRow("rate 12.5 on qty 10") << base << false << int(KColRate) << "12.5" << ""
-                                         << QStringList{"rate=12.50", "amount=125.00", "total=125.00"};
-    QTest::newRow("qty as typed") << QStringList{"qty=1", "rate=4"} << false << int(KColQty) << "7.50" << ""
-                                  << QStringList{"qty=7.5", "amount=30.00"};
-    QTest::newRow("amount gives the rate") << QStringList{"qty=3", "rate=10"} << false << int(KColAmount) << "100"
-                                           << "" << QStringList{"rate=33.33", "amount=100.00", "total=100.00"};
+    QTest::newRow("rate 12.5 on qty 10") << base << false << int(KColRate) << "12.5"
+                                         << "" << QStringList{"rate=12.50", "amount=125.00", "total=125.00"};
+    QTest::newRow("qty as typed") << QStringList{"qty=1", "rate=4"} << false << int(KColQty) << "7.50"
+                                  << "" << QStringList{"qty=7.5", "amount=30.00"};
+    QTest::newRow("amount gives the rate")
+        << QStringList{"qty=3", "rate=10"} << false << int(KColAmount) << "100"
+        << "" << QStringList{"rate=33.33", "amount=100.00", "total=100.00"};
     QTest::newRow("discount value works its rate back")
-        << QStringList{"qty=2", "rate=100"} << false << int(KColDiscVal) << "5" << ""
-        << QStringList{"discRate=2.50", "discVal=5.00", "subTotal=195.00", "total=195.00"};
+        << QStringList{"qty=2", "rate=100"} << false << int(KColDiscVal) << "5"
+        << "" << QStringList{"discRate=2.50", "discVal=5.00", "subTotal=195.00", "total=195.00"};
     // 10 x 100 = 1000.00; discount 10 % 100.00; duty 16 % of 900.00 = 144.00 (not in the
     // total); tax 4 % of 900.00 = 36.00; total 936.00.
     QTest::newRow("whole chain from the quantity")
-        << QStringList{"qty=1", "rate=100", "discRate=10", "edRate=16", "staxRate=4"} << false << int(KColQty) << "10"
-        << "" << QStringList{"amount=1000.00", "discVal=100.00", "edVal=144.00", "subTotal=900.00", "staxVal=36.00",
-                             "total=936.00"};
+        << QStringList{"qty=1", "rate=100", "discRate=10", "edRate=16", "staxRate=4"} << false << int(KColQty)
+        << "10"
+        << "" << QStringList{"amount=1000.00",  "discVal=100.00", "edVal=144.00",
+                             "subTotal=900.00", "staxVal=36.00",  "total=936.00"};
     // 3 x 33.33 = 99.99, 10 % is 9.999 -> 10.00, duty on 89.99 at 16 % = 14.3984 -> 14.40.
     QTest::newRow("each step reads the rounded figure")
-        << QStringList{"qty=3", "rate=33.33", "edRate=16"} << false << int(KColDiscRate) << "10" << ""
-        << QStringList{"discVal=10.00", "edVal=14.40", "subTotal=89.99", "total=89.99"};
-    QTest::newRow("tax rate on the subtotal") << QStringList{"qty=4", "rate=25", "discRate=10"} << false
-                                              << int(KColSTaxRate) << "12.5" << ""
-                                              << QStringList{"staxRate=12.50", "staxVal=11.25", "total=101.25"};
-    QTest::newRow("tax value works its rate back") << QStringList{"qty=4", "rate=25"} << false << int(KColSTaxVal) << "5"
-                                                   << "" << QStringList{"staxRate=5.00", "staxVal=5.00", "total=105.00"};
+        << QStringList{"qty=3", "rate=33.33", "edRate=16"} << false << int(KColDiscRate) << "10"
+        << "" << QStringList{"discVal=10.00", "edVal=14.40", "subTotal=89.99", "total=89.99"};
+    QTest::newRow("tax rate on the subtotal")
+        << QStringList{"qty=4", "rate=25", "discRate=10"} << false << int(KColSTaxRate) << "12.5"
+        << "" << QStringList{"staxRate=12.50", "staxVal=11.25", "total=101.25"};
+    QTest::newRow("tax value works its rate back")
+        << QStringList{"qty=4", "rate=25"} << false << int(KColSTaxVal) << "5"
+        << "" << QStringList{"staxRate=5.00", "staxVal=5.00", "total=105.00"};
     QTest::newRow("tax value on a line discounted to nothing keeps the rate")
-        << QStringList{"qty=1", "rate=50", "discRate=100", "staxRate=4"} << false << int(KColSTaxVal) << "3" << ""
-        << QStringList{"staxRate=4.00", "staxVal=3.00", "total=3.00"};
+        << QStringList{"qty=1", "rate=50", "discRate=100", "staxRate=4"} << false << int(KColSTaxVal) << "3"
+        << "" << QStringList{"staxRate=4.00", "staxVal=3.00", "total=3.00"};
     QTest::newRow("quantity above the balance of a linked line")
         << QStringList{"qty=5", "rate=10", "balance=10"} << true << int(KColQty) << "12"
         << "Quantity can not more than balance quantity." << QStringList{"qty=5", "amount=50.00"};
-    QTest::newRow("balance quantity itself") << QStringList{"qty=5", "rate=10", "balance=10"} << true << int(KColQty)
-                                             << "10" << "" << QStringList{"qty=10", "amount=100.00"};
-    QTest::newRow("zero quantity") << QStringList{"qty=5", "rate=10"} << false << int(KColQty) << "0" << "-"
-                                   << QStringList{"qty=5"};
-    QTest::newRow("zero rate") << QStringList{"qty=5", "rate=10"} << false << int(KColRate) << "0" << "-"
-                               << QStringList{"rate=10.00"};
-    QTest::newRow("zero amount") << QStringList{"qty=5", "rate=10"} << false << int(KColAmount) << "0" << "-"
-                                 << QStringList{"amount=50.00"};
-    QTest::newRow("discount value on no amount") << QStringList{"qty=0", "rate=0"} << false << int(KColDiscVal) << "5"
-                                                 << "Amount is zero." << QStringList{"discVal=0"};
-    QTest::newRow("tax value on no amount") << QStringList{"qty=0", "rate=0"} << false << int(KColSTaxVal) << "1"
-                                            << "Amount is zero." << QStringList{"staxVal=0"};
+    QTest::newRow("balance quantity itself")
+        << QStringList{"qty=5", "rate=10", "balance=10"} << true << int(KColQty) << "10"
+        << "" << QStringList{"qty=10", "amount=100.00"};
+    QTest::newRow("zero quantity") << QStringList{"qty=5", "rate=10"} << false << int(KColQty) << "0"
+                                   << "-" << QStringList{"qty=5"};
+    QTest::newRow("zero rate") << QStringList{"qty=5", "rate=10"} << false << int(KColRate) << "0"
+                               << "-" << QStringList{"rate=10.00"};
+    QTest::newRow("zero amount") << QStringList{"qty=5", "rate=10"} << false << int(KColAmount) << "0"
+                                 << "-" << QStringList{"amount=50.00"};
+    QTest::newRow("discount value on no amount")
+        << QStringList{"qty=0", "rate=0"} << false << int(KColDiscVal) << "5"
+        << "Amount is zero." << QStringList{"discVal=0"};
+    QTest::newRow("tax value on no amount")
+        << QStringList{"qty=0", "rate=0"} << false << int(KColSTaxVal) << "1"
+        << "Amount is zero." << QStringList{"staxVal=0"};
 }
 
 namespace {
@@ -186,7 +193,8 @@ void TestKmvInvoice::lineCells() {
     KmvLine l;
     l.srNo = 1;
     l.prdId = 1;
-    for (const auto& [name, value] : pairs(line)) lineField(l, name) = C(value);
+    for (const auto& [name, value] : pairs(line))
+        lineField(l, name) = C(value);
     KmvLineChain(l);
     inv.lines = {l};
     if (linked) inv.header.sttsId = kFromLinks;
@@ -194,7 +202,8 @@ void TestKmvInvoice::lineCells() {
     const KmvResult r = inv.commitCell(0, col, C(typed));
     QCOMPARE(r.accepted, message.isEmpty());
     if (!r.accepted) QCOMPARE(r.message, message == QLatin1String("-") ? QString() : message);
-    for (const auto& [name, value] : pairs(after)) QCOMPARE(lineField(inv.lines[0], name), C(value));
+    for (const auto& [name, value] : pairs(after))
+        QCOMPARE(lineField(inv.lines[0], name), C(value));
     if (r.accepted) {
         // Every accepted change ends with the footer taken from the lines.
         QCOMPARE(inv.footer.amount, inv.lines[0].amount);
@@ -209,11 +218,21 @@ void TestKmvInvoice::rowTaxType_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("value");
     // Subtotal 180.00 (200.00 less 10 %).
-    QTest::newRow("LST") << "LST" << 2 << "12.5" << "12.50" << "22.50";
-    QTest::newRow("cst, any case") << " cst" << 3 << "2" << "2.00" << "3.60";
-    QTest::newRow("CST with no rate for the product") << "CST" << 3 << "0" << "0.00" << "0.00";
-    QTest::newRow("VAT keeps the line's rate") << "VAT" << 0 << "9" << "4.00" << "7.20";
-    QTest::newRow("RST keeps the line's rate") << "RST" << 0 << "9" << "4.00" << "7.20";
+    QTest::newRow("LST") << "LST" << 2 << "12.5"
+                         << "12.50"
+                         << "22.50";
+    QTest::newRow("cst, any case") << " cst" << 3 << "2"
+                                   << "2.00"
+                                   << "3.60";
+    QTest::newRow("CST with no rate for the product") << "CST" << 3 << "0"
+                                                      << "0.00"
+                                                      << "0.00";
+    QTest::newRow("VAT keeps the line's rate") << "VAT" << 0 << "9"
+                                               << "4.00"
+                                               << "7.20";
+    QTest::newRow("RST keeps the line's rate") << "RST" << 0 << "9"
+                                               << "4.00"
+                                               << "7.20";
 }
 
 void TestKmvInvoice::rowTaxType() {
@@ -248,7 +267,8 @@ void TestKmvInvoice::rowTaxType() {
 void TestKmvInvoice::deletingALineKeepsSerialsAndRecomputesAll() {
     KmvInvoice inv;
     inv.lines = {chained("1", "100"), chained("1", "200"), chained("1", "300")};
-    for (int i = 0; i < 3; ++i) inv.lines[i].srNo = i + 1;
+    for (int i = 0; i < 3; ++i)
+        inv.lines[i].srNo = i + 1;
     inv.footer.box[BDiscRate] = C("10");
     inv.recalc();
     QCOMPARE(inv.footer.box[BDiscVal], C("60"));
@@ -275,17 +295,33 @@ void TestKmvInvoice::leavingARow_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("remark");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no amount") << false << 0 << qint32(1) << "0" << "" << "Amount should not be less than or zero.";
-    QTest::newRow("linked, rate changed, no remark") << true << 0 << qint32(1) << "48" << ""
+    QTest::newRow("no amount") << false << 0 << qint32(1) << "0"
+                               << ""
+                               << "Amount should not be less than or zero.";
+    QTest::newRow("linked, rate changed, no remark") << true << 0 << qint32(1) << "48"
+                                                     << ""
                                                      << "Please enter the remark.";
-    QTest::newRow("linked, rate changed, blank remark") << true << 0 << qint32(1) << "48" << "  "
+    QTest::newRow("linked, rate changed, blank remark") << true << 0 << qint32(1) << "48"
+                                                        << "  "
                                                         << "Please enter the remark.";
-    QTest::newRow("linked, rate changed, remark given") << true << 0 << qint32(1) << "48" << "short supply" << "";
-    QTest::newRow("GRN invoice, rate changed") << false << 4 << qint32(1) << "48" << "" << "Please enter the remark.";
-    QTest::newRow("linked, rate as taken") << true << 0 << qint32(1) << "50" << "" << "";
-    QTest::newRow("entered directly, rate changed") << false << 0 << qint32(1) << "48" << "" << "";
-    QTest::newRow("as per DC detail") << true << 0 << qint32(-1) << "48" << "" << "Please enter the remark.";
-    QTest::newRow("no product") << true << 0 << qint32(0) << "0" << "" << "";
+    QTest::newRow("linked, rate changed, remark given") << true << 0 << qint32(1) << "48"
+                                                        << "short supply"
+                                                        << "";
+    QTest::newRow("GRN invoice, rate changed") << false << 4 << qint32(1) << "48"
+                                               << ""
+                                               << "Please enter the remark.";
+    QTest::newRow("linked, rate as taken") << true << 0 << qint32(1) << "50"
+                                           << ""
+                                           << "";
+    QTest::newRow("entered directly, rate changed") << false << 0 << qint32(1) << "48"
+                                                    << ""
+                                                    << "";
+    QTest::newRow("as per DC detail") << true << 0 << qint32(-1) << "48"
+                                      << ""
+                                      << "Please enter the remark.";
+    QTest::newRow("no product") << true << 0 << qint32(0) << "0"
+                                << ""
+                                << "";
 }
 
 void TestKmvInvoice::leavingARow() {
@@ -313,16 +349,18 @@ void TestKmvInvoice::leavingARow() {
 // ---------------------------------------------------------------- footer
 
 void TestKmvInvoice::footerChain_data() {
-    QTest::addColumn<QStringList>("lines");  // amount/total per line
-    QTest::addColumn<QStringList>("rates");  // boxes set before, worked out from the rates (code -1)
+    QTest::addColumn<QStringList>("lines"); // amount/total per line
+    QTest::addColumn<QStringList>("rates"); // boxes set before, worked out from the rates (code -1)
     QTest::addColumn<QString>("duty");
-    QTest::addColumn<QStringList>("typed");  // box=value typed afterwards, in order
+    QTest::addColumn<QStringList>("typed"); // box=value typed afterwards, in order
     QTest::addColumn<QStringList>("expect");
 
-    QTest::newRow("from the rates")
-        << QStringList{"100/105"} << QStringList{"packRate=2", "discRate=10", "etRate=2"} << "16" << QStringList{}
-        << QStringList{"packVal=2.00", "discVal=10.50", "sub1=96.50", "exc=15.44", "etVal=0.31", "sub2=112.25",
-                       "net=112.00", "round=-0.25"};
+    QTest::newRow("from the rates") << QStringList{"100/105"}
+                                    << QStringList{"packRate=2", "discRate=10", "etRate=2"} << "16"
+                                    << QStringList{}
+                                    << QStringList{"packVal=2.00", "discVal=10.50", "sub1=96.50",
+                                                   "exc=15.44",    "etVal=0.31",    "sub2=112.25",
+                                                   "net=112.00",   "round=-0.25"};
     // 10 x 100 / (105 - 5), not / 105.
     QTest::newRow("discount value: rate on gross less packing")
         << QStringList{"100/105"} << QStringList{"packRate=5"} << "0" << QStringList{"discVal=10"}
@@ -331,14 +369,16 @@ void TestKmvInvoice::footerChain_data() {
         << QStringList{"1000/1000"} << QStringList{"loRate=1", "staxRate=4", "surRate=10"} << "10"
         << QStringList{"packRate=2"}
         // pack 20.00, sub1 1020.00, duty 102.00, LO 10.00, sub2 1112.00, tax 44.48, surcharge 4.45
-        << QStringList{"packVal=20.00", "sub1=1020.00", "exc=102.00", "loVal=10.00", "sub2=1112.00", "staxVal=44.48",
-                       "surVal=4.45", "net=1161.00", "round=0.07"};
+        << QStringList{"packVal=20.00", "sub1=1020.00", "exc=102.00",  "loVal=10.00", "sub2=1112.00",
+                       "staxVal=44.48", "surVal=4.45",  "net=1161.00", "round=0.07"};
     QTest::newRow("packing value: both rates worked back")
         << QStringList{"1000/1000"} << QStringList{"loRate=1"} << "0" << QStringList{"packVal=25"}
-        << QStringList{"packRate=2.50", "sub1=1025.00", "loVal=10.00", "loRate=1.00", "sub2=1015.00", "net=1015.00"};
+        << QStringList{"packRate=2.50", "sub1=1025.00", "loVal=10.00",
+                       "loRate=1.00",   "sub2=1015.00", "net=1015.00"};
     QTest::newRow("less other value while packing equals gross keeps the rate")
         << QStringList{"100/100"} << QStringList{"packRate=100", "loRate=3"} << "0" << QStringList{"loVal=20"}
-        << QStringList{"packVal=100.00", "loRate=3.00", "loVal=20", "sub1=200.00", "sub2=180.00", "net=180.00"};
+        << QStringList{"packVal=100.00", "loRate=3.00", "loVal=20",
+                       "sub1=200.00",    "sub2=180.00", "net=180.00"};
     QTest::newRow("less other value worked back on gross")
         << QStringList{"400/400"} << QStringList{} << "0" << QStringList{"loVal=10"}
         << QStringList{"loRate=2.50", "sub2=390.00", "net=390.00"};
@@ -350,13 +390,15 @@ void TestKmvInvoice::footerChain_data() {
     // rate (22.06) and its rate worked back again (2.00); net 1125.06 rounds down.
     QTest::newRow("cess value runs the octroi and add-other blocks too")
         << QStringList{"1000/1000"} << QStringList{"octrRate=2"} << "10" << QStringList{"etVal=3"}
-        << QStringList{"etRate=3.00", "sub2=1103.00", "octrVal=22.06", "octrRate=2.00", "net=1125.00",
-                       "round=-0.06"};
+        << QStringList{"etRate=3.00",   "sub2=1103.00", "octrVal=22.06",
+                       "octrRate=2.00", "net=1125.00",  "round=-0.06"};
     QTest::newRow("octroi rate shares the cess code")
-        << QStringList{"1000/1000"} << QStringList{"etRate=2", "aoRate=1"} << "10" << QStringList{"octrRate=3"}
-        << QStringList{"etVal=2.00", "sub2=1102.00", "octrVal=33.06", "aoVal=11.02", "net=1146.00", "round=-0.08"};
-    QTest::newRow("add other 1 value") << QStringList{"500/500"} << QStringList{} << "0" << QStringList{"aoVal=40"}
-                                       << QStringList{"aoRate=8.00", "aoVal=40", "net=540.00"};
+        << QStringList{"1000/1000"} << QStringList{"etRate=2", "aoRate=1"} << "10"
+        << QStringList{"octrRate=3"} << QStringList{"etVal=2.00",  "sub2=1102.00", "octrVal=33.06",
+                                                    "aoVal=11.02", "net=1146.00",  "round=-0.08"};
+    QTest::newRow("add other 1 value")
+        << QStringList{"500/500"} << QStringList{} << "0" << QStringList{"aoVal=40"}
+        << QStringList{"aoRate=8.00", "aoVal=40", "net=540.00"};
     QTest::newRow("sales tax rate and surcharge")
         << QStringList{"1000/1000"} << QStringList{"surRate=10"} << "0" << QStringList{"staxRate=4"}
         << QStringList{"staxVal=40.00", "surVal=4.00", "net=1044.00"};
@@ -374,7 +416,8 @@ void TestKmvInvoice::footerChain_data() {
         << QStringList{"add2Rate=4.00", "net=260.00"};
     QTest::newRow("discount rate on gross with line tax")
         << QStringList{"100/104", "50/52"} << QStringList{} << "0" << QStringList{"discRate=5"}
-        << QStringList{"amount=150.00", "gross=156.00", "discVal=7.80", "sub1=148.20", "net=148.00", "round=-0.20"};
+        << QStringList{"amount=150.00", "gross=156.00", "discVal=7.80",
+                       "sub1=148.20",   "net=148.00",   "round=-0.20"};
 }
 
 void TestKmvInvoice::footerChain() {
@@ -385,8 +428,10 @@ void TestKmvInvoice::footerChain() {
     QFETCH(QStringList, expect);
 
     KmvInvoice inv;
-    for (const QString& l : lines) inv.lines << figures(l.section(u'/', 0, 0), l.section(u'/', 1, 1));
-    for (const auto& [name, value] : pairs(rates)) inv.footer.box[boxNames()[name]] = C(value);
+    for (const QString& l : lines)
+        inv.lines << figures(l.section(u'/', 0, 0), l.section(u'/', 1, 1));
+    for (const auto& [name, value] : pairs(rates))
+        inv.footer.box[boxNames()[name]] = C(value);
     inv.footer.dutyRate = C(duty);
     inv.recalc();
     for (const auto& [name, value] : pairs(typed)) {
@@ -396,7 +441,8 @@ void TestKmvInvoice::footerChain() {
     }
     for (const auto& [name, value] : pairs(expect)) {
         if (footerValue(inv.footer, name) != C(value))
-            QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3").arg(name, footerValue(inv.footer, name).toString(2), value)));
+            QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
+                                 .arg(name, footerValue(inv.footer, name).toString(2), value)));
     }
 }
 
@@ -404,11 +450,21 @@ void TestKmvInvoice::roundingToTheRupee_data() {
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("rounded");
     QTest::addColumn<QString>("off");
-    QTest::newRow("half goes up") << "234.50" << "235" << "0.50";
-    QTest::newRow("below half goes down") << "234.49" << "234" << "-0.49";
-    QTest::newRow("a half rupee") << "0.50" << "1" << "0.50";
-    QTest::newRow("whole") << "100.00" << "100" << "0";
-    QTest::newRow("just under a rupee") << "99.99" << "100" << "0.01";
+    QTest::newRow("half goes up") << "234.50"
+                                  << "235"
+                                  << "0.50";
+    QTest::newRow("below half goes down") << "234.49"
+                                          << "234"
+                                          << "-0.49";
+    QTest::newRow("a half rupee") << "0.50"
+                                  << "1"
+                                  << "0.50";
+    QTest::newRow("whole") << "100.00"
+                           << "100"
+                           << "0";
+    QTest::newRow("just under a rupee") << "99.99"
+                                        << "100"
+                                        << "0.01";
 }
 
 void TestKmvInvoice::roundingToTheRupee() {
@@ -503,12 +559,13 @@ void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
     QCOMPARE(r.message, QStringLiteral("By Selecting this option will make TOT & SurCharge zero."));
     QCOMPARE(r.title, QStringLiteral("Validation Message"));
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(std::get<0>(asked[0]), 12);     // the first line's product
+    QCOMPARE(std::get<0>(asked[0]), 12);        // the first line's product
     QCOMPARE(std::get<1>(asked[0]), C("1500")); // on SubTotal II
     QCOMPARE(std::get<2>(asked[0]), 3);
     QCOMPARE(inv.footer.box[BSTaxRate], C("2"));
     QCOMPARE(inv.footer.box[BSTaxVal], C("30"));
-    for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal}) QCOMPARE(inv.footer.box[b], Currency());
+    for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal})
+        QCOMPARE(inv.footer.box[b], Currency());
     QCOMPARE(inv.footer.net, C("1530"));
     for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal}) {
         QVERIFY(!inv.boxTakesKey(b, false));
@@ -548,7 +605,7 @@ void TestKmvInvoice::dutyRateWaitsForGross() {
     QCOMPARE(inv.footer.excVal, C("118.75"));
     inv.dutyRateLeft(C("12.345"));
     QCOMPARE(inv.footer.dutyRate, C("12.35"));
-    QCOMPARE(inv.lines[1].edVal, C("6.18")); // 6.175
+    QCOMPARE(inv.lines[1].edVal, C("6.18"));  // 6.175
     QCOMPARE(inv.footer.excVal, C("117.33")); // 117.3250
 }
 
@@ -593,26 +650,44 @@ void TestKmvInvoice::checksBeforeSave_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("row");
 
-    QTest::newRow("complete") << "" << true << "" << "" << -1;
-    QTest::newRow("no party") << "party" << false << "Please select the Account." << "TxtParty" << -1;
-    QTest::newRow("no number") << "number" << false << "Please enter the document number." << "TxtDocNo" << -1;
-    QTest::newRow("strict: GRN") << "grn" << true << "Enter DC No." << "TxtGRNNo" << -1;
-    QTest::newRow("relaxed: GRN") << "grn" << false << "" << "" << -1;
-    QTest::newRow("strict: order") << "order" << true << "Enter Order No." << "TxtOrderNo" << -1;
-    QTest::newRow("strict: LR") << "lr" << true << "Enter LR No." << "txtLRNo" << -1;
-    QTest::newRow("strict: vehicle") << "vehicle" << true << "Enter Vehicle No." << "txtVehNo" << -1;
+    QTest::newRow("complete") << "" << true << ""
+                              << "" << -1;
+    QTest::newRow("no party") << "party" << false << "Please select the Account."
+                              << "TxtParty" << -1;
+    QTest::newRow("no number") << "number" << false << "Please enter the document number."
+                               << "TxtDocNo" << -1;
+    QTest::newRow("strict: GRN") << "grn" << true << "Enter DC No."
+                                 << "TxtGRNNo" << -1;
+    QTest::newRow("relaxed: GRN") << "grn" << false << ""
+                                  << "" << -1;
+    QTest::newRow("strict: order") << "order" << true << "Enter Order No."
+                                   << "TxtOrderNo" << -1;
+    QTest::newRow("strict: LR") << "lr" << true << "Enter LR No."
+                                << "txtLRNo" << -1;
+    QTest::newRow("strict: vehicle") << "vehicle" << true << "Enter Vehicle No."
+                                     << "txtVehNo" << -1;
     QTest::newRow("strict: duty rate before goods and remark")
-        << "duty+goods+remark" << true << "Enter Excise Duty Rate." << "txtDutyRate" << -1;
-    QTest::newRow("strict: goods") << "goods" << true << "Select Excisable Goods." << "CboExGood" << -1;
-    QTest::newRow("strict: remark") << "remark" << true << "Enter document remark." << "txtRmk" << -1;
-    QTest::newRow("no line") << "lines" << false << "Please select at least one product." << "Fg" << -1;
-    QTest::newRow("strict: packing nos of line 2") << "nos" << true << "Enter Packing Nos." << "Fg" << 1;
-    QTest::newRow("strict: packing method") << "pack" << true << "Enter Packing Method." << "Fg" << 1;
-    QTest::newRow("relaxed: packing method") << "pack" << false << "" << "" << -1;
-    QTest::newRow("line total zero") << "total" << false << "Total Amount can not be zero." << "Fg" << 1;
+        << "duty+goods+remark" << true << "Enter Excise Duty Rate."
+        << "txtDutyRate" << -1;
+    QTest::newRow("strict: goods") << "goods" << true << "Select Excisable Goods."
+                                   << "CboExGood" << -1;
+    QTest::newRow("strict: remark") << "remark" << true << "Enter document remark."
+                                    << "txtRmk" << -1;
+    QTest::newRow("no line") << "lines" << false << "Please select at least one product."
+                             << "Fg" << -1;
+    QTest::newRow("strict: packing nos of line 2") << "nos" << true << "Enter Packing Nos."
+                                                   << "Fg" << 1;
+    QTest::newRow("strict: packing method") << "pack" << true << "Enter Packing Method."
+                                            << "Fg" << 1;
+    QTest::newRow("relaxed: packing method") << "pack" << false << ""
+                                             << "" << -1;
+    QTest::newRow("line total zero") << "total" << false << "Total Amount can not be zero."
+                                     << "Fg" << 1;
     QTest::newRow("due date before the date")
-        << "due" << false << "The due date should be greather than or equal to document date" << "DTPDueDate" << -1;
-    QTest::newRow("due date on the date") << "due=date" << false << "" << "" << -1;
+        << "due" << false << "The due date should be greather than or equal to document date"
+        << "DTPDueDate" << -1;
+    QTest::newRow("due date on the date") << "due=date" << false << ""
+                                          << "" << -1;
 }
 
 void TestKmvInvoice::checksBeforeSave() {
@@ -655,7 +730,8 @@ void TestKmvInvoice::receiptDateMovedIntoTheYearOnly() {
     KmvCheck c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), false);
     QVERIFY(c.ok);
     QCOMPARE(c.docDate, QDate(2027, 3, 31));
-    QCOMPARE(c.notice, QStringLiteral("Date is after the selected financial year. 31-03-2027 will be assigned."));
+    QCOMPARE(c.notice,
+             QStringLiteral("Date is after the selected financial year. 31-03-2027 will be assigned."));
     // The party's bill date is not the check's to change, nor is anything in the model.
     QCOMPARE(inv.header.billDate, QDate(2027, 4, 1));
     QCOMPARE(inv.header.docDate, QDate(2027, 4, 3));
@@ -665,7 +741,8 @@ void TestKmvInvoice::receiptDateMovedIntoTheYearOnly() {
     c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), false);
     QVERIFY(!c.ok);
     QCOMPARE(c.docDate, QDate(2026, 4, 1));
-    QVERIFY(c.notice.startsWith(QStringLiteral("Date is ealier than the selected financial year. 01-04-2026")));
+    QVERIFY(
+        c.notice.startsWith(QStringLiteral("Date is ealier than the selected financial year. 01-04-2026")));
     QCOMPARE(inv.header.docDate, QDate(2026, 3, 30));
 
     // The due date is compared with the date the save will use.

@@ -22,17 +22,26 @@ using Globals::cnYear;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
-Currency cur(const QVariant& v) { return Currency::fromDouble(v.toDouble()); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+Currency cur(const QVariant& v) {
+    return Currency::fromDouble(v.toDouble());
+}
 
 const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")};
 
 // PO/1 of the sample offers 500 of product 1 (offered line 4) and 500 of
 // product 2 (line 5) to invoices through step 2.
-const LnkMdl::OfferKey kOrder1{2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10), 31};
+const LnkMdl::OfferKey kOrder1{2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10),
+                               31};
 
-QVariant one(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params); }
-int count(const QString& sql, const QVariantList& params = {}) { return one(sql, params).toInt(); }
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return cnYear.scalar(sql, params);
+}
+int count(const QString& sql, const QVariantList& params = {}) {
+    return one(sql, params).toInt();
+}
 
 KmvLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* disc, const char* type,
              const char* taxRate) {
@@ -101,15 +110,16 @@ SaveResult save(const KmvInvoice& inv, bool isNew = true, qint32 step = 0) {
 
 // Invoices offer their lines on through a step out of the purchase invoice.
 void addReturnStep() {
-    cnMaster.execute(QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
-                                    "BaseEdit, AgQDefExt1) VALUES (8, 1, '1', 170, '1', 171, "
-                                    "'Purchase Invoice to Purchase Return', '0', '1000000000')"));
+    cnMaster.execute(
+        QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
+                       "BaseEdit, AgQDefExt1) VALUES (8, 1, '1', 170, '1', 171, "
+                       "'Purchase Invoice to Purchase Return', '0', '1000000000')"));
 }
 
 int allRows() {
     int n = 0;
-    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System", "LnkNew1",
-                          "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
+    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System",
+                          "LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
         n += count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)));
     return n;
 }
@@ -187,16 +197,19 @@ void TestKmvStore::saveWritesTheChargesLayout() {
     QCOMPARE(sp["BillNo"].toString(), QStringLiteral("DST/881"));
     QCOMPARE(sp["STaxType"].toInt(), 1);
     const QList<QPair<const char*, const char*>> figures{
-        {"PackChrgRate", "1"}, {"PackChrgVal", "11"}, {"ExcRate", "16"},    {"ExcVal", "182.85"}, {"ETRate", "2"},
-        {"ETVal", "3.66"},     {"OctrRate", "3"},     {"OctrVal", "39.88"}, {"AORate2", "1"},     {"AOVal2", "13.29"},
-        {"LORate2", "0"},      {"LOVal2", "0"},       {"DiscVal", "0"},     {"STaxVal", "0"},     {"RoundUp", "-0.47"},
-        {"TransIns", "12.5"},  {"Ext2", "0"}};
-    for (const auto& [col, value] : figures) QCOMPARE(cur(sp[col]), C(value));
+        {"PackChrgRate", "1"}, {"PackChrgVal", "11"}, {"ExcRate", "16"},    {"ExcVal", "182.85"},
+        {"ETRate", "2"},       {"ETVal", "3.66"},     {"OctrRate", "3"},    {"OctrVal", "39.88"},
+        {"AORate2", "1"},      {"AOVal2", "13.29"},   {"LORate2", "0"},     {"LOVal2", "0"},
+        {"DiscVal", "0"},      {"STaxVal", "0"},      {"RoundUp", "-0.47"}, {"TransIns", "12.5"},
+        {"Ext2", "0"}};
+    for (const auto& [col, value] : figures)
+        QCOMPARE(cur(sp[col]), C(value));
     QCOMPARE(sp["Ext1"].toString(), QStringLiteral(" "));
     QCOMPARE(sp["Ext3"].toString(), QStringLiteral(" "));
     sp = db::Recordset();
 
-    db::Recordset det = cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {r.spId});
+    db::Recordset det =
+        cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {r.spId});
     QCOMPARE(det["PrdExt3"].toString(), QStringLiteral("2"));
     QCOMPARE(det["DRemark"].toString(), QStringLiteral("mill cert"));
     QCOMPARE(cur(det["EDRate"]), C("16"));
@@ -220,19 +233,21 @@ void TestKmvStore::saveWritesTheChargesLayout() {
              QStringLiteral("1:10.0@100.0 2:3.0@33.33"));
 
     // Every register row carries the document's cess; the assessable value is quantity x rate.
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(AssVal || '/' || ExAmt || '/' || ETRate || '/' || ETAmt || '/' || "
-                                "ifnull(HEAmt, '-'), ' ') FROM (SELECT * FROM EX1 WHERE ExTrnId = ? ORDER BY ExSrNo)"),
+    QCOMPARE(one(QStringLiteral(
+                     "SELECT group_concat(AssVal || '/' || ExAmt || '/' || ETRate || '/' || ETAmt || '/' || "
+                     "ifnull(HEAmt, '-'), ' ') FROM (SELECT * FROM EX1 WHERE ExTrnId = ? ORDER BY ExSrNo)"),
                  {r.spId})
                  .toString(),
              QStringLiteral("1000.0/160.0/2.0/3.66/- 99.99/14.4/2.0/3.66/-"));
 
     // The party is credited and the fixed purchase account debited with the net.
-    db::Recordset v = cnYear.query(QStringLiteral("SELECT ActId, ActEffect, DocAmt FROM File1 WHERE File1Id = ?"),
-                                   {r.ids.file1Id});
+    db::Recordset v = cnYear.query(
+        QStringLiteral("SELECT ActId, ActEffect, DocAmt FROM File1 WHERE File1Id = ?"), {r.ids.file1Id});
     QCOMPARE(v[0].toInt(), 31);
     QCOMPARE(v[1].toString(), QStringLiteral("2"));
     QCOMPARE(cur(v[2]), C("1382"));
-    v = cnYear.query(QStringLiteral("SELECT GrpId, ActId, ActEffect, Amt FROM File2 WHERE File1Id = ?"), {r.ids.file1Id});
+    v = cnYear.query(QStringLiteral("SELECT GrpId, ActId, ActEffect, Amt FROM File2 WHERE File1Id = ?"),
+                     {r.ids.file1Id});
     QCOMPARE(v[0].toInt(), 7);
     QCOMPARE(v[1].toInt(), 3);
     QCOMPARE(v[2].toString(), QStringLiteral("1"));
@@ -282,7 +297,8 @@ void TestKmvStore::storedInvoiceShowsAsSaved() {
         QCOMPARE(b.rateTaken, a.rate);
         QVERIFY(!b.prdCode.isEmpty());
     }
-    for (int b = 0; b < KmvBoxCount; ++b) QCOMPARE(inv.footer.box[b], saved.footer.box[b]);
+    for (int b = 0; b < KmvBoxCount; ++b)
+        QCOMPARE(inv.footer.box[b], saved.footer.box[b]);
     QCOMPARE(inv.footer.subTot1, C("1142.79"));
     QCOMPARE(inv.footer.excVal, C("182.85"));
     QCOMPARE(inv.footer.subTot2, C("1329.3"));
@@ -308,7 +324,8 @@ void TestKmvStore::storedInvoiceShowsAsSaved() {
 void TestKmvStore::editRepostsInPlace() {
     const SaveResult first = save(handInvoice());
     QVERIFY(first.ok);
-    cnYear.execute(QStringLiteral("UPDATE SPDet SET PrdExt3 = '2AB' WHERE SPId = ? AND SrNo = 1"), {first.spId});
+    cnYear.execute(QStringLiteral("UPDATE SPDet SET PrdExt3 = '2AB' WHERE SPId = ? AND SrNo = 1"),
+                   {first.spId});
 
     KmvInvoice inv = LoadKmvInvoice(cnYear, cnMaster, kCtx, first.spId)->inv;
     inv.commitCell(0, KColQty, C("20"));
@@ -319,7 +336,8 @@ void TestKmvStore::editRepostsInPlace() {
     QCOMPARE(r.ids.file1Id, first.ids.file1Id);
     QCOMPARE(r.ids.sf1Id, first.ids.sf1Id);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {r.spId}), 1);
-    QCOMPARE(one(QStringLiteral("SELECT PrdExt3 FROM SPDet WHERE SPId = ?"), {r.spId}).toString(), QStringLiteral("2AB"));
+    QCOMPARE(one(QStringLiteral("SELECT PrdExt3 FROM SPDet WHERE SPId = ?"), {r.spId}).toString(),
+             QStringLiteral("2AB"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ?"), {r.spId}), 1);
     QCOMPARE(cur(one(QStringLiteral("SELECT Qty FROM SF2 WHERE SF1Id = ?"), {r.ids.sf1Id})), C("20"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1")), 1);
@@ -341,7 +359,8 @@ void TestKmvStore::deleteRemovesEveryPosting() {
 
 void TestKmvStore::failureMidwayLeavesNothing_data() {
     QTest::addColumn<QString>("table");
-    for (const char* t : {"SPDet", "SF2", "EX1", "LnkNew2", "File2", "MdlsDefM"}) QTest::newRow(t) << t;
+    for (const char* t : {"SPDet", "SF2", "EX1", "LnkNew2", "File2", "MdlsDefM"})
+        QTest::newRow(t) << t;
 }
 
 void TestKmvStore::failureMidwayLeavesNothing() {
@@ -375,7 +394,8 @@ void TestKmvStore::failureMidwayLeavesNothing() {
 void TestKmvStore::failedEditKeepsTheStoredInvoice() {
     const SaveResult first = save(handInvoice());
     QVERIFY(first.ok);
-    const QString lines = one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString();
+    const QString lines =
+        one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString();
     // The voucher line is updated after the lines were written again.
     cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE UPDATE ON main.File2 "
                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
@@ -385,7 +405,8 @@ void TestKmvStore::failedEditKeepsTheStoredInvoice() {
     const SaveResult r = save(inv, false);
     QVERIFY(!r.ok);
     QCOMPARE(r.title, QStringLiteral("Informative message"));
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString(), lines);
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet")).toString(),
+             lines);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {first.ids.sf1Id}), 2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1")), 2);
     QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1"))), C("1382"));
@@ -434,19 +455,22 @@ void TestKmvStore::linkedSaveRechecksPendingQuantity() {
 void TestKmvStore::sampleCompanyUsesThisLayout() {
     auto formFor = [](int newId, int oldId) {
         return cnFormDef
-            .scalar(QStringLiteral("SELECT FormName FROM FormDef WHERE NewId = ? AND OldId = ? AND MenuName = 'mnuPur1'"),
-                    {newId, oldId})
+            .scalar(
+                QStringLiteral(
+                    "SELECT FormName FROM FormDef WHERE NewId = ? AND OldId = ? AND MenuName = 'mnuPur1'"),
+                {newId, oldId})
             .toString();
     };
     QCOMPARE(formFor(1, 2), QStringLiteral("frmPur170EX"));
     m_folder->closeCompany();
-    m_folder->openCompany(2, 3);
-    QCOMPARE(formFor(2, 3), QStringLiteral("frmPur170KMV"));
+    m_folder->openCompany(6, 6);
+    QCOMPARE(formFor(6, 6), QStringLiteral("frmPur170KMV"));
 
     InvoiceContext ctx = kCtx;
-    ctx.newId = 2;
-    ctx.oldId = 3;
-    const qint32 spId = one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PK/' AND DocNo = 1")).toInt();
+    ctx.newId = 6;
+    ctx.oldId = 6;
+    const qint32 spId =
+        one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PK/' AND DocNo = 1")).toInt();
     const std::optional<KmvStored> s = LoadKmvInvoice(cnYear, cnMaster, ctx, spId);
     QVERIFY(s);
     // The company's masters are its own copy: the party and products are found.
@@ -459,9 +483,11 @@ void TestKmvStore::sampleCompanyUsesThisLayout() {
     QCOMPARE(s->inv.footer.box[BOctrVal], C("481.88"));
     QCOMPARE(s->inv.footer.round, C("0.01"));
     QCOMPARE(s->inv.footer.net, C("24576"));
-    QCOMPARE(cur(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ? AND ActId = 3"), {s->ids.file1Id})),
-             C("24576"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ETAmt = 53.42"), {spId}), 2);
+    QCOMPARE(
+        cur(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ? AND ActId = 3"), {s->ids.file1Id})),
+        C("24576"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ETAmt = 53.42"), {spId}),
+             2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {s->ids.sf1Id}), 2);
 }
 

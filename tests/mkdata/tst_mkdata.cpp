@@ -20,12 +20,16 @@ using datafiles::FileKind;
 
 namespace {
 
-db::Key sampleKey(const QString& folder) { return db::Key::fromPassword(Paths::configuredPassword(folder)); }
+db::Key sampleKey(const QString& folder) {
+    return db::Key::fromPassword(Paths::configuredPassword(folder));
+}
 
 QStringList tablesIn(db::Connection& cn) {
     QStringList names;
-    db::Recordset rs = cn.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    for (; !rs.eof(); rs.next()) names << rs.value(0).toString();
+    db::Recordset rs =
+        cn.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (; !rs.eof(); rs.next())
+        names << rs.value(0).toString();
     return names;
 }
 
@@ -36,10 +40,12 @@ bool verifies(const QString& hash, const QString& password) {
 
 QSet<QString> menusOf(db::Connection& sec, int userId) {
     QSet<QString> menus;
-    db::Recordset rs = sec.query(QStringLiteral("SELECT MenuName FROM UserRights WHERE UserId = ? AND NewId = 1 "
-                                                "AND SecCd = ? AND Rights = '1'"),
-                                 {userId, datafiles::rightsSection()});
-    for (; !rs.eof(); rs.next()) menus.insert(rs.value(0).toString());
+    db::Recordset rs =
+        sec.query(QStringLiteral("SELECT MenuName FROM UserRights WHERE UserId = ? AND NewId = 1 "
+                                 "AND SecCd = ? AND Rights = '1'"),
+                  {userId, datafiles::rightsSection()});
+    for (; !rs.eof(); rs.next())
+        menus.insert(rs.value(0).toString());
     return menus;
 }
 
@@ -86,9 +92,11 @@ private Q_SLOTS:
             if (!datafiles::templateName(k).isEmpty())
                 QTest::newRow(qPrintable(datafiles::templateName(k))) << datafiles::templateName(k) << int(k);
             if (!datafiles::installedName(k).isEmpty())
-                QTest::newRow(qPrintable(datafiles::installedName(k))) << datafiles::installedName(k) << int(k);
+                QTest::newRow(qPrintable(datafiles::installedName(k)))
+                    << datafiles::installedName(k) << int(k);
             if (!datafiles::companyFileName(k, 1).isEmpty())
-                QTest::newRow(qPrintable(datafiles::companyFileName(k, 1))) << datafiles::companyFileName(k, 1) << int(k);
+                QTest::newRow(qPrintable(datafiles::companyFileName(k, 1)))
+                    << datafiles::companyFileName(k, 1) << int(k);
         }
         QTest::newRow("Y1_2025.mdb") << QStringLiteral("Y1_2025.mdb") << int(FileKind::Year);
         QTest::newRow("Y1_2026.mdb") << QStringLiteral("Y1_2026.mdb") << int(FileKind::Year);
@@ -102,7 +110,8 @@ private Q_SLOTS:
         raw.close();
 
         db::Connection wrong;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, wrong.open(file(name), db::Key::fromPassword(QStringLiteral("wrong"))));
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 wrong.open(file(name), db::Key::fromPassword(QStringLiteral("wrong"))));
 
         db::Connection cn = open(name);
         QStringList expected = datafiles::tableNames(FileKind(kind));
@@ -134,10 +143,11 @@ private Q_SLOTS:
         QCOMPARE(sys.scalar(QStringLiteral("SELECT count(*) FROM NewMst")).toInt(), 2);
         QCOMPARE(sys.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = 1")).toString(),
                  QStringLiteral("001626122111012105101201111112200020000000010101"));
-        QCOMPARE(sys.scalar(QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = 1")).toString(), QString());
+        QCOMPARE(sys.scalar(QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = 1")).toString(),
+                 QString());
 
-        db::Recordset rs =
-            sys.query(QStringLiteral("SELECT OldId, OldFrDt, OldToDt, DbName FROM OldMst WHERE NewId = 1 ORDER BY OldFrDt"));
+        db::Recordset rs = sys.query(QStringLiteral(
+            "SELECT OldId, OldFrDt, OldToDt, DbName FROM OldMst WHERE NewId = 1 ORDER BY OldFrDt"));
         const QList<QStringList> expected{
             {QStringLiteral("1"), QStringLiteral("2025-04-01"), QStringLiteral("2026-03-31")},
             {QStringLiteral("2"), QStringLiteral("2026-04-01"), QStringLiteral("2027-03-31")}};
@@ -167,7 +177,9 @@ private Q_SLOTS:
                                                    {QStringLiteral("meena"), QStringLiteral("meena123")}};
         for (const auto& [name, pw] : users) {
             const QString hash =
-                sec.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserName = ? AND NewId = 1"), {name}).toString();
+                sec.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserName = ? AND NewId = 1"),
+                           {name})
+                    .toString();
             QVERIFY2(!hash.contains(pw), "a password is stored as typed");
             QVERIFY2(verifies(hash, pw), qPrintable(name));
             QVERIFY(!verifies(hash, QStringLiteral("admin")));
@@ -178,12 +190,13 @@ private Q_SLOTS:
     void rightsNameMenuItemsPerUser() {
         db::Connection sec = open(QStringLiteral("S1.sdb"));
         const QSet<QString> ravi = menusOf(sec, 1), meena = menusOf(sec, 2);
-        for (const char* m : {"M", "mnuMain0", "mnuEnt0", "mnuPurOrd1", "mnuPur1", "mnuBuyReq1", "mnuPendRpt2",
-                              "mnuDocPrnFrmtDef1"})
+        for (const char* m : {"M", "mnuMain0", "mnuEnt0", "mnuPurOrd1", "mnuPur1", "mnuBuyReq1",
+                              "mnuPendRpt2", "mnuDocPrnFrmtDef1"})
             QVERIFY2(ravi.contains(QLatin1String(m)), m);
         QVERIFY(!ravi.contains(QStringLiteral("mnuUsrMst1")));
         QVERIFY(!ravi.contains(QStringLiteral("mnuUsrRights1")));
-        for (const char* m : {"mnuPurOrd1", "mnuPur1", "mnuQTNRec1", "mnuPOSch1", "mnuBuyReq1", "mnuPurBillPass1"})
+        for (const char* m :
+             {"mnuPurOrd1", "mnuPur1", "mnuQTNRec1", "mnuPOSch1", "mnuBuyReq1", "mnuPurBillPass1"})
             QVERIFY2(meena.contains(QLatin1String(m)), m);
         for (const QString& m : meena)
             QVERIFY2(!m.startsWith(QLatin1String("mnuRpt")) && !m.endsWith(QLatin1Char('2')) &&
@@ -191,8 +204,10 @@ private Q_SLOTS:
                      qPrintable(m));
         // Every named item is a rights-controlled menu of the main window (or the tree's root).
         for (const QString& m : ravi + meena)
-            QVERIFY2(m == QLatin1String("M") || (m.startsWith(QLatin1String("mnu")) && m.back().isDigit()), qPrintable(m));
-        QCOMPARE(sec.scalar(QStringLiteral("SELECT count(*) FROM UserRights GROUP BY UserRightsId HAVING count(*) > 1")),
+            QVERIFY2(m == QLatin1String("M") || (m.startsWith(QLatin1String("mnu")) && m.back().isDigit()),
+                     qPrintable(m));
+        QCOMPARE(sec.scalar(QStringLiteral(
+                     "SELECT count(*) FROM UserRights GROUP BY UserRightsId HAVING count(*) > 1")),
                  QVariant());
     }
 
@@ -205,38 +220,51 @@ private Q_SLOTS:
             int d2;
             const char* baseEdit;
         };
-        for (const Step& s : {Step{"2", 5, "2", 2, "4"}, Step{"2", 2, "1", 170, "4"}, Step{"1", 164, "1", 170, "1"}}) {
-            const QVariant be = m.scalar(QStringLiteral("SELECT BaseEdit FROM AgQDef WHERE NewId = 1 AND DocType1 = ? "
-                                                        "AND DocId1 = ? AND DocType2 = ? AND DocId2 = ?"),
-                                         {QLatin1String(s.t1), s.d1, QLatin1String(s.t2), s.d2});
+        for (const Step& s :
+             {Step{"2", 5, "2", 2, "4"}, Step{"2", 2, "1", 170, "4"}, Step{"1", 164, "1", 170, "1"}}) {
+            const QVariant be =
+                m.scalar(QStringLiteral("SELECT BaseEdit FROM AgQDef WHERE NewId = 1 AND DocType1 = ? "
+                                        "AND DocId1 = ? AND DocType2 = ? AND DocId2 = ?"),
+                         {QLatin1String(s.t1), s.d1, QLatin1String(s.t2), s.d2});
             QCOMPARE(be.toString(), QLatin1String(s.baseEdit));
         }
         // The quotation received takes part in no link.
-        QCOMPARE(m.scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE DocId1 = 198 OR DocId2 = 198")).toInt(), 0);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE DocId1 = 198 OR DocId2 = 198"))
+                     .toInt(),
+                 0);
         // No step may be taken only from a link: the invoice can be entered directly.
-        QCOMPARE(m.scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE substr(AgQDefExt1, 1, 1) = '2'")).toInt(), 0);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE substr(AgQDefExt1, 1, 1) = '2'"))
+                     .toInt(),
+                 0);
 
         db::Connection x = open(QStringLiteral("X1.sdb"));
         for (int year : {1, 2}) {
-            QCOMPARE(x.scalar(QStringLiteral("SELECT FormName FROM FormDef WHERE NewId = 1 AND OldId = ? AND MenuName = ?"),
-                              {year, QStringLiteral("mnuPurOrd1")})
-                         .toString(),
-                     QStringLiteral("frmPOKMV"));
-            QCOMPARE(x.scalar(QStringLiteral("SELECT FormName FROM FormDef WHERE NewId = 1 AND OldId = ? AND MenuName = ?"),
-                              {year, QStringLiteral("mnuPur1")})
-                         .toString(),
-                     QStringLiteral("frmPur170EX"));
+            QCOMPARE(
+                x.scalar(QStringLiteral(
+                             "SELECT FormName FROM FormDef WHERE NewId = 1 AND OldId = ? AND MenuName = ?"),
+                         {year, QStringLiteral("mnuPurOrd1")})
+                    .toString(),
+                QStringLiteral("frmPOKMV"));
+            QCOMPARE(
+                x.scalar(QStringLiteral(
+                             "SELECT FormName FROM FormDef WHERE NewId = 1 AND OldId = ? AND MenuName = ?"),
+                         {year, QStringLiteral("mnuPur1")})
+                    .toString(),
+                QStringLiteral("frmPur170EX"));
         }
         QCOMPARE(x.scalar(QStringLiteral("SELECT count(DISTINCT FormDefId) FROM FormDef")).toInt(), 4);
         for (int docId : {170, 164, 165})
-            QCOMPARE(x.scalar(QStringLiteral("SELECT Steps FROM LinkStepSN WHERE NewId = 1 AND DocId = ? AND DocType = '1'"),
-                              {docId})
-                         .toInt(),
-                     1);
-        QCOMPARE(x.scalar(QStringLiteral("SELECT substr(Set1, 9, 1) FROM DocSet WHERE NewId = 1 AND DocId = 2 "
-                                         "AND ERPDocType = '2' AND LocId = 0"))
-                     .toString(),
-                 QStringLiteral("0"));
+            QCOMPARE(
+                x.scalar(QStringLiteral(
+                             "SELECT Steps FROM LinkStepSN WHERE NewId = 1 AND DocId = ? AND DocType = '1'"),
+                         {docId})
+                    .toInt(),
+                1);
+        QCOMPARE(
+            x.scalar(QStringLiteral("SELECT substr(Set1, 9, 1) FROM DocSet WHERE NewId = 1 AND DocId = 2 "
+                                    "AND ERPDocType = '2' AND LocId = 0"))
+                .toString(),
+            QStringLiteral("0"));
         QCOMPARE(x.scalar(QStringLiteral("SELECT PrintName FROM PrintSet WHERE NewId = 1")).toString(),
                  QStringLiteral("LPT1"));
     }
@@ -244,28 +272,37 @@ private Q_SLOTS:
     void printFormatsPointAtTheShippedLists() {
         db::Connection x = open(QStringLiteral("X1.sdb"));
         db::Connection ds = open(QStringLiteral("VLDATSet1.mdb"));
-        QCOMPARE(x.scalar(QStringLiteral("SELECT FrmtName FROM PrnFrmt WHERE NewId = 1 AND OldId = 1 AND DocId = 2 "
-                                         "AND ERPDocType = '2'"))
+        QCOMPARE(x.scalar(QStringLiteral(
+                              "SELECT FrmtName FROM PrnFrmt WHERE NewId = 1 AND OldId = 1 AND DocId = 2 "
+                              "AND ERPDocType = '2'"))
                      .toString(),
                  QStringLiteral("rptPO.rpt"));
-        db::Recordset rs = x.query(QStringLiteral("SELECT DocId, FrmtName, FrmtListId, FormListId FROM PrnFrmt"));
+        db::Recordset rs =
+            x.query(QStringLiteral("SELECT DocId, FrmtName, FrmtListId, FormListId FROM PrnFrmt"));
         int n = 0;
         for (; !rs.eof(); rs.next(), ++n) {
             QVERIFY(Paths::isBareName(rs.value(1).toString()));
-            QCOMPARE(ds.scalar(QStringLiteral("SELECT FrmtName FROM FrmtList WHERE FrmtListId = ? AND DocId = ?"),
-                               {rs.value(2), rs.value(0)}),
-                     rs.value(1));
-            QCOMPARE(ds.scalar(QStringLiteral("SELECT DocId FROM FormList WHERE FormListId = ?"), {rs.value(3)}),
-                     rs.value(0));
+            QCOMPARE(
+                ds.scalar(QStringLiteral("SELECT FrmtName FROM FrmtList WHERE FrmtListId = ? AND DocId = ?"),
+                          {rs.value(2), rs.value(0)}),
+                rs.value(1));
+            QCOMPARE(
+                ds.scalar(QStringLiteral("SELECT DocId FROM FormList WHERE FormListId = ?"), {rs.value(3)}),
+                rs.value(0));
         }
         QVERIFY(n >= 5);
         // The kinds the system names, with their families and kind words.
-        QCOMPARE(ds.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = 164 AND ERPDocType = '1'")).toString(),
-                 QStringLiteral("DLCH"));
-        QCOMPARE(ds.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = 170 AND ERPDocType = '1'")).toString(),
-                 QStringLiteral("PURC"));
+        QCOMPARE(
+            ds.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = 164 AND ERPDocType = '1'"))
+                .toString(),
+            QStringLiteral("DLCH"));
+        QCOMPARE(
+            ds.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = 170 AND ERPDocType = '1'"))
+                .toString(),
+            QStringLiteral("PURC"));
         for (int docId : {1, 2, 5, 6, 69, 164, 165, 170, 198})
-            QVERIFY2(ds.exists(QStringLiteral("SELECT 1 FROM DocIdDef WHERE DocId = ?"), {docId}), qPrintable(QString::number(docId)));
+            QVERIFY2(ds.exists(QStringLiteral("SELECT 1 FROM DocIdDef WHERE DocId = ?"), {docId}),
+                     qPrintable(QString::number(docId)));
     }
 
     void fixedAccountsAndPartiesAreConsistent() {
@@ -275,9 +312,12 @@ private Q_SLOTS:
             int grp;
         };
         for (const Fixed& f : {Fixed{2, 6}, Fixed{3, 7}, Fixed{29, 24}})
-            QCOMPARE(m.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ? AND NewId = 1"), {f.act}).toInt(),
-                     f.grp);
-        QCOMPARE(m.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = 29")).toString(), QStringLiteral("TDS"));
+            QCOMPARE(
+                m.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ? AND NewId = 1"), {f.act})
+                    .toInt(),
+                f.grp);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = 29")).toString(),
+                 QStringLiteral("TDS"));
         QCOMPARE(m.scalar(QStringLiteral("SELECT ActGrpName FROM ActGrpMst WHERE ActGrpId = 24")).toString(),
                  QStringLiteral("DUTIES & TAXES"));
         QCOMPARE(m.scalar(QStringLiteral("SELECT ActGrpType FROM ActGrpMst WHERE ActGrpId = 7")).toString(),
@@ -286,11 +326,12 @@ private Q_SLOTS:
         QCOMPARE(m.scalar(QStringLiteral("SELECT ActGrpType FROM ActGrpMst WHERE ActGrpId = 4")).toString(),
                  QStringLiteral("PRTY"));
         // Every vendor is offered by the party lists and has its details.
-        const int vendors = m.scalar(QStringLiteral(
-                                         "SELECT count(*) FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
-                                         "WHERE ActMst.NewId = 1 AND ActMst.ActId > 30 "
-                                         "AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH')"))
-                                .toInt();
+        const int vendors =
+            m.scalar(QStringLiteral(
+                         "SELECT count(*) FROM ActMst JOIN ActGrpMst ON ActMst.ActGrpId = ActGrpMst.ActGrpId "
+                         "WHERE ActMst.NewId = 1 AND ActMst.ActId > 30 "
+                         "AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH')"))
+                .toInt();
         QVERIFY(vendors >= 8);
         QCOMPARE(m.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId > 30 AND ActId NOT IN "
                                          "(SELECT ActId FROM ActDet)"))
@@ -303,24 +344,63 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("orphans");
         const QString m = QStringLiteral("M1.sdb");
-        QTest::newRow("account group") << m << QStringLiteral("SELECT ActId FROM ActMst WHERE ActGrpId NOT IN (SELECT ActGrpId FROM ActGrpMst)");
-        QTest::newRow("account details") << m << QStringLiteral("SELECT ActId FROM ActDet WHERE ActId NOT IN (SELECT ActId FROM ActMst)");
-        QTest::newRow("product unit") << m << QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdUnit1Id NOT IN (SELECT UnitId FROM UnitMst)");
-        QTest::newRow("product group") << m << QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdGrpId NOT IN (SELECT PrdGrpId FROM PrdGrpMst)");
-        QTest::newRow("main group") << m << QStringLiteral("SELECT PrdGrpId FROM PrdGrpMst WHERE PrdGrpMnId NOT IN (SELECT PrdGrpMnId FROM PrdGrpMn)");
-        QTest::newRow("tax product") << m << QStringLiteral("SELECT PrdId FROM PrdTax WHERE PrdId NOT IN (SELECT PrdId FROM PrdMst)");
-        QTest::newRow("rate product") << m << QStringLiteral("SELECT PrtyWRateId FROM PrtyWRate WHERE PrdId NOT IN (SELECT PrdId FROM PrdMst)");
-        QTest::newRow("rate party") << m << QStringLiteral("SELECT PrtyWRateId FROM PrtyWRate WHERE RateType = '2' AND ActId NOT IN (SELECT ActId FROM ActMst)");
-        QTest::newRow("product without tax") << m << QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdId NOT IN (SELECT PrdId FROM PrdTax WHERE TaxId = 1)");
-        QTest::newRow("product without rate") << m << QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdId NOT IN (SELECT PrdId FROM PrtyWRate WHERE RateType = '1')");
-        QTest::newRow("chapter head") << m << QStringLiteral("SELECT PrdId FROM PrdMst WHERE length(PrdChaptHead) <> 8");
-        QTest::newRow("unit short name") << m << QStringLiteral("SELECT UnitId FROM UnitMst WHERE coalesce(UnitSName, '') = ''");
+        QTest::newRow("account group")
+            << m
+            << QStringLiteral(
+                   "SELECT ActId FROM ActMst WHERE ActGrpId NOT IN (SELECT ActGrpId FROM ActGrpMst)");
+        QTest::newRow("account details")
+            << m << QStringLiteral("SELECT ActId FROM ActDet WHERE ActId NOT IN (SELECT ActId FROM ActMst)");
+        QTest::newRow("product unit")
+            << m
+            << QStringLiteral(
+                   "SELECT PrdId FROM PrdMst WHERE PrdUnit1Id NOT IN (SELECT UnitId FROM UnitMst)");
+        QTest::newRow("product group")
+            << m
+            << QStringLiteral(
+                   "SELECT PrdId FROM PrdMst WHERE PrdGrpId NOT IN (SELECT PrdGrpId FROM PrdGrpMst)");
+        QTest::newRow("main group") << m
+                                    << QStringLiteral("SELECT PrdGrpId FROM PrdGrpMst WHERE PrdGrpMnId NOT "
+                                                      "IN (SELECT PrdGrpMnId FROM PrdGrpMn)");
+        QTest::newRow("tax product")
+            << m << QStringLiteral("SELECT PrdId FROM PrdTax WHERE PrdId NOT IN (SELECT PrdId FROM PrdMst)");
+        QTest::newRow("rate product")
+            << m
+            << QStringLiteral(
+                   "SELECT PrtyWRateId FROM PrtyWRate WHERE PrdId NOT IN (SELECT PrdId FROM PrdMst)");
+        QTest::newRow("rate party") << m
+                                    << QStringLiteral("SELECT PrtyWRateId FROM PrtyWRate WHERE RateType = "
+                                                      "'2' AND ActId NOT IN (SELECT ActId FROM ActMst)");
+        QTest::newRow("product without tax")
+            << m
+            << QStringLiteral(
+                   "SELECT PrdId FROM PrdMst WHERE PrdId NOT IN (SELECT PrdId FROM PrdTax WHERE TaxId = 1)");
+        QTest::newRow("product without rate")
+            << m
+            << QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdId NOT IN (SELECT PrdId FROM PrtyWRate "
+                              "WHERE RateType = '1')");
+        QTest::newRow("chapter head")
+            << m << QStringLiteral("SELECT PrdId FROM PrdMst WHERE length(PrdChaptHead) <> 8");
+        QTest::newRow("unit short name")
+            << m << QStringLiteral("SELECT UnitId FROM UnitMst WHERE coalesce(UnitSName, '') = ''");
         const QString y = QStringLiteral("Y1_2026.mdb");
-        QTest::newRow("order lines") << y << QStringLiteral("SELECT SPOrdDetId FROM SPOrdDet WHERE SPOrdId NOT IN (SELECT SPOrdId FROM SPOrd)");
-        QTest::newRow("offer source") << y << QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '2' AND TrnId NOT IN (SELECT SPOrdId FROM SPOrd)");
-        QTest::newRow("offer lines") << y << QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id NOT IN (SELECT LnkNew1Id FROM LnkNew1)");
-        QTest::newRow("use target") << y << QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId NOT IN (SELECT SPOrdId FROM SPOrd WHERE SttsId = '2')");
-        QTest::newRow("use lines") << y << QStringLiteral("SELECT LnkTrn3Id FROM LnkTrn3 WHERE LnkTrn2Id NOT IN (SELECT LnkTrn2Id FROM LnkTrn2)");
+        QTest::newRow("order lines")
+            << y
+            << QStringLiteral(
+                   "SELECT SPOrdDetId FROM SPOrdDet WHERE SPOrdId NOT IN (SELECT SPOrdId FROM SPOrd)");
+        QTest::newRow("offer source") << y
+                                      << QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '2' "
+                                                        "AND TrnId NOT IN (SELECT SPOrdId FROM SPOrd)");
+        QTest::newRow("offer lines")
+            << y
+            << QStringLiteral(
+                   "SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id NOT IN (SELECT LnkNew1Id FROM LnkNew1)");
+        QTest::newRow("use target") << y
+                                    << QStringLiteral("SELECT LnkTrn1Id FROM LnkTrn1 WHERE TrnId NOT IN "
+                                                      "(SELECT SPOrdId FROM SPOrd WHERE SttsId = '2')");
+        QTest::newRow("use lines")
+            << y
+            << QStringLiteral(
+                   "SELECT LnkTrn3Id FROM LnkTrn3 WHERE LnkTrn2Id NOT IN (SELECT LnkTrn2Id FROM LnkTrn2)");
     }
     void mastersReferToExistingRows() {
         QFETCH(QString, file);
@@ -332,35 +412,43 @@ private Q_SLOTS:
     void documentsOfferWhatTheyHoldAndPendingFollowsTheUse() {
         db::Connection y = open(QStringLiteral("Y1_2026.mdb"));
         // Each offer's lines mirror its document's lines.
-        QCOMPARE(y.scalar(QStringLiteral(
-                     "SELECT count(*) FROM LnkNew1 n WHERE (SELECT sum(Qty) FROM LnkNew2 WHERE LnkNew1Id = n.LnkNew1Id) "
-                     "<> (SELECT sum(Qty) FROM SPOrdDet WHERE SPOrdId = n.TrnId)")).toInt(),
+        QCOMPARE(y.scalar(QStringLiteral("SELECT count(*) FROM LnkNew1 n WHERE (SELECT sum(Qty) FROM LnkNew2 "
+                                         "WHERE LnkNew1Id = n.LnkNew1Id) "
+                                         "<> (SELECT sum(Qty) FROM SPOrdDet WHERE SPOrdId = n.TrnId)"))
+                     .toInt(),
                  0);
         // Pending quantities of the requisition's offer to the purchase order, per product.
         const QString pending = QStringLiteral(
             "SELECT (SELECT sum(Qty) FROM LnkNew2 WHERE LnkNew1Id = n.LnkNew1Id AND PrdId = ?) - "
             "coalesce((SELECT sum(t3.Qty) FROM LnkTrn3 t3 JOIN LnkTrn2 t2 ON t3.LnkTrn2Id = t2.LnkTrn2Id "
-            "JOIN LnkTrn1 t1 ON t2.LnkTrn1Id = t1.LnkTrn1Id WHERE t2.AgQDefId = n.AgQDefId AND t2.TrnId = n.TrnId "
+            "JOIN LnkTrn1 t1 ON t2.LnkTrn1Id = t1.LnkTrn1Id WHERE t2.AgQDefId = n.AgQDefId AND t2.TrnId = "
+            "n.TrnId "
             "AND t2.DocType = n.DocType AND t1.DocDate >= n.DocDate AND t3.PrdId = ?), 0) "
             "FROM LnkNew1 n WHERE n.DocId = 5 AND n.AgQDefId = 1");
         QCOMPARE(y.scalar(pending, {1, 1}).toDouble(), 0.0);
         QCOMPARE(y.scalar(pending, {2, 2}).toDouble(), 250.0);
         QCOMPARE(y.scalar(pending, {4, 4}).toDouble(), 1200.0);
         // Document numbers are unique per company, year, kind and prefix.
-        QCOMPARE(y.scalar(QStringLiteral("SELECT count(*) FROM SPOrd GROUP BY NewId, OldId, DocId, upper(trim(DocPref)), "
-                                         "DocNo HAVING count(*) > 1")),
+        QCOMPARE(y.scalar(QStringLiteral(
+                     "SELECT count(*) FROM SPOrd GROUP BY NewId, OldId, DocId, upper(trim(DocPref)), "
+                     "DocNo HAVING count(*) > 1")),
                  QVariant());
-        QCOMPARE(y.scalar(QStringLiteral("SELECT count(*) FROM SPOrd WHERE OldId <> 2 OR NewId <> 1")).toInt(), 0);
+        QCOMPARE(
+            y.scalar(QStringLiteral("SELECT count(*) FROM SPOrd WHERE OldId <> 2 OR NewId <> 1")).toInt(), 0);
         db::Connection y1 = open(QStringLiteral("Y1_2025.mdb"));
         QCOMPARE(y1.scalar(QStringLiteral("SELECT count(*) FROM SPOrd")).toInt(), 0);
     }
 
     void textComparesWithoutLetterCase() {
         db::Connection m = open(QStringLiteral("M1.sdb"));
-        QCOMPARE(m.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = ?"), {QStringLiteral("deccan steel traders")})
+        QCOMPARE(m.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = ?"),
+                          {QStringLiteral("deccan steel traders")})
                      .toInt(),
                  31);
-        QCOMPARE(m.scalar(QStringLiteral("SELECT UnitId FROM UnitMst WHERE UnitSName = ?"), {QStringLiteral("KGS")}).toInt(), 2);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT UnitId FROM UnitMst WHERE UnitSName = ?"),
+                          {QStringLiteral("KGS")})
+                     .toInt(),
+                 2);
     }
 
     void companyFilesForANewCompany() {
@@ -382,26 +470,32 @@ private Q_SLOTS:
         QCOMPARE(m.scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE NewId = 3")).toInt(),
                  m.scalar(QStringLiteral("SELECT count(*) FROM AgQDef")).toInt());
         QCOMPARE(m.scalar(QStringLiteral("SELECT count(*) FROM PrdMst")).toInt(), 0);
-        QCOMPARE(x.scalar(QStringLiteral("SELECT FormName FROM FormDef WHERE NewId = 3 AND OldId = 7 AND MenuName = 'mnuPur1'"))
-                     .toString(),
-                 QStringLiteral("frmPur170EX"));
+        QCOMPARE(
+            x
+                .scalar(QStringLiteral(
+                    "SELECT FormName FROM FormDef WHERE NewId = 3 AND OldId = 7 AND MenuName = 'mnuPur1'"))
+                .toString(),
+            QStringLiteral("frmPur170EX"));
 
         // A later year adds its file and its entry-form rows, nothing else.
         const int settings = x.scalar(QStringLiteral("SELECT count(*) FROM DocSet")).toInt();
-        datafiles::createYearFile(folder, 3, {8, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("Y3_2027.mdb")});
+        datafiles::createYearFile(folder, 3,
+                                  {8, QDate(2027, 4, 1), QDate(2028, 3, 31), QStringLiteral("Y3_2027.mdb")});
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Y3_2027.mdb"))));
         QCOMPARE(x.scalar(QStringLiteral("SELECT count(*) FROM FormDef WHERE OldId = 8")).toInt(), 2);
         QCOMPARE(x.scalar(QStringLiteral("SELECT count(*) FROM FormDef")).toInt(), 4);
         QCOMPARE(x.scalar(QStringLiteral("SELECT count(*) FROM DocSet")).toInt(), settings);
 
         // Existing files are never overwritten, and a refused call leaves nothing of its own.
-        m.execute(QStringLiteral("INSERT INTO TermMst (TermId, TermName) VALUES (?, ?)"), {1, QStringLiteral("KEEP")});
+        m.execute(QStringLiteral("INSERT INTO TermMst (TermId, TermName) VALUES (?, ?)"),
+                  {1, QStringLiteral("KEEP")});
         m.close();
         x.close();
         QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::createCompanyFiles(folder, 3, {y}));
         db::Connection again;
         again.open(QDir(folder).filePath(QStringLiteral("M3.sdb")), key);
-        QCOMPARE(again.scalar(QStringLiteral("SELECT TermName FROM TermMst")).toString(), QStringLiteral("KEEP"));
+        QCOMPARE(again.scalar(QStringLiteral("SELECT TermName FROM TermMst")).toString(),
+                 QStringLiteral("KEEP"));
         const datafiles::Year clash{9, QDate(2028, 4, 1), QDate(2029, 3, 31), QStringLiteral("Y3_2026.mdb")};
         QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::createCompanyFiles(folder, 4, {clash}));
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("M4.sdb"))));
@@ -418,8 +512,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QTemporaryDir dir;
         datafiles::buildTemplates(dir.path());
-        QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 datafiles::createCompanyFiles(dir.path(), 5, {{1, QDate(2026, 4, 1), QDate(2027, 3, 31), name}}));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError,
+            datafiles::createCompanyFiles(dir.path(), 5, {{1, QDate(2026, 4, 1), QDate(2027, 3, 31), name}}));
         QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("M5.sdb"))));
     }
 
@@ -432,13 +527,17 @@ private Q_SLOTS:
         mkdata::buildSample(dir.path());
         QCOMPARE(Paths::configuredPassword(dir.path()), QStringLiteral("another7"));
         db::Connection sys;
-        sys.open(QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB")), db::Key::fromPassword(QStringLiteral("another7")));
-        sys.execute(QStringLiteral("UPDATE NewMst SET NewName = ? WHERE NewId = 1"), {QStringLiteral("RENAMED")});
+        sys.open(QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB")),
+                 db::Key::fromPassword(QStringLiteral("another7")));
+        sys.execute(QStringLiteral("UPDATE NewMst SET NewName = ? WHERE NewId = 1"),
+                    {QStringLiteral("RENAMED")});
         sys.close();
 
         datafiles::buildTemplates(dir.path());
-        sys.open(QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB")), db::Key::fromPassword(QStringLiteral("another7")));
-        QCOMPARE(sys.scalar(QStringLiteral("SELECT NewName FROM NewMst")).toString(), QStringLiteral("RENAMED"));
+        sys.open(QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB")),
+                 db::Key::fromPassword(QStringLiteral("another7")));
+        QCOMPARE(sys.scalar(QStringLiteral("SELECT NewName FROM NewMst")).toString(),
+                 QStringLiteral("RENAMED"));
         db::Connection tpl;
         tpl.open(QDir(dir.path()).filePath(datafiles::templateName(FileKind::System)),
                  db::Key::fromPassword(QStringLiteral("another7")));
@@ -452,15 +551,18 @@ private Q_SLOTS:
         const QDateTime before = QFileInfo(sys).lastModified();
         QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), dir.path()}), 1);
         QCOMPARE(QFileInfo(sys).lastModified(), before);
-        QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), dir.path(), QStringLiteral("--force")}), 0);
+        QCOMPARE(runTool(QStringLiteral("mkdata"),
+                         {QStringLiteral("--sample"), dir.path(), QStringLiteral("--force")}),
+                 0);
         QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--bogus"), dir.path()}), 2);
 
         QByteArray out;
         QCOMPARE(runTool(QStringLiteral("dbshell"),
                          {sys, QStringLiteral("SELECT OldId, DbName FROM OldMst ORDER BY OldId")}, &out),
                  0);
-        QCOMPARE(out, QByteArray("1\tY1_2025.mdb\n2\tY1_2026.mdb\n3\tY2_2026.mdb\n"));
-        QCOMPARE(runTool(QStringLiteral("dbshell"), {sys, QStringLiteral("SELECT nosuchcolumn FROM OldMst")}), 1);
+        QCOMPARE(out, QByteArray("1\tY1_2025.mdb\n2\tY1_2026.mdb\n6\tY6_2026.mdb\n"));
+        QCOMPARE(runTool(QStringLiteral("dbshell"), {sys, QStringLiteral("SELECT nosuchcolumn FROM OldMst")}),
+                 1);
     }
 
     void fixtureGivesEachTestItsOwnFolderAndTheCompanyConnections() {
@@ -478,9 +580,9 @@ private Q_SLOTS:
             QCOMPARE(Globals::dtYearToDt, QDate(2027, 3, 31));
             QCOMPARE(Globals::strYearDbPath, a.file(QStringLiteral("Y1_2026.mdb")));
             QVERIFY(Globals::strCompName.startsWith(QLatin1String("SAHYADRI")));
-            for (db::Connection* cn : {&Globals::cnSysDb, &Globals::cnSysDb2, &Globals::cnDatSet, &Globals::cnMaster,
-                                       &Globals::cnYear, &Globals::cnFmt, &Globals::cnFormDef, &Globals::cnSecurity,
-                                       &Globals::cnWork})
+            for (db::Connection* cn : {&Globals::cnSysDb, &Globals::cnSysDb2, &Globals::cnDatSet,
+                                       &Globals::cnMaster, &Globals::cnYear, &Globals::cnFmt,
+                                       &Globals::cnFormDef, &Globals::cnSecurity, &Globals::cnWork})
                 QVERIFY(cn->isOpen());
             QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT count(*) FROM SPOrd")).toInt(), 3);
             Globals::cnYear.execute(QStringLiteral("DELETE FROM SPOrd"));

@@ -17,7 +17,8 @@
 namespace ordertest {
 
 inline void settle() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
 }
 
 inline QString focusName() {
@@ -27,7 +28,8 @@ inline QString focusName() {
 
 // Where a key typed now goes: an open list, else the focused control.
 inline QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     return QApplication::focusWidget();
 }
 
@@ -49,7 +51,9 @@ inline void type(const QString& text) {
     }
 }
 
-inline void enter() { press(Qt::Key_Return); }
+inline void enter() {
+    press(Qt::Key_Return);
+}
 
 inline int count(const QString& sql, const QVariantList& params = {}) {
     return Globals::cnYear.scalar(sql, params).toInt();
@@ -57,8 +61,7 @@ inline int count(const QString& sql, const QVariantList& params = {}) {
 
 // The window under test on the sample company (year 2, user 1, today 4 May
 // 2026); a test class takes it as its second base.
-template <typename W>
-class WindowSession {
+template <typename W> class WindowSession {
 protected:
     void start() {
         mdlDate::setTodayForTests(QDate(2026, 5, 4));
@@ -88,8 +91,7 @@ protected:
         return true;
     }
 
-    template <typename T>
-    T* child(const char* name) {
+    template <typename T> T* child(const char* name) {
         T* c = m_w->template findChild<T*>(QString::fromLatin1(name));
         if (!c) qFatal("no control %s", name);
         return c;

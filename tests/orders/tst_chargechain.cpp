@@ -8,7 +8,9 @@ using namespace orders;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 // A line with its figures given as the grid holds them.
 OrderLine line(const char* qty, const char* rate, const char* discRate = "0", const char* staxRate = "0") {
@@ -60,16 +62,26 @@ private Q_SLOTS:
 void TestChargeChain::numbers_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");
-    QTest::newRow("plain") << "12.5" << "12.5";
-    QTest::newRow("blanks") << " 1 2 " << "12";
-    QTest::newRow("unit after") << "12kg" << "12";
-    QTest::newRow("slash stops") << "1/2" << "1";
-    QTest::newRow("second point stops") << "1.2.3" << "1.2";
-    QTest::newRow("point only") << "." << "0";
-    QTest::newRow("empty") << "" << "0";
-    QTest::newRow("letters") << "abc" << "0";
-    QTest::newRow("minus") << "-5" << "-5";
-    QTest::newRow("trailing point") << "7." << "7";
+    QTest::newRow("plain") << "12.5"
+                           << "12.5";
+    QTest::newRow("blanks") << " 1 2 "
+                            << "12";
+    QTest::newRow("unit after") << "12kg"
+                                << "12";
+    QTest::newRow("slash stops") << "1/2"
+                                 << "1";
+    QTest::newRow("second point stops") << "1.2.3"
+                                        << "1.2";
+    QTest::newRow("point only") << "."
+                                << "0";
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("letters") << "abc"
+                             << "0";
+    QTest::newRow("minus") << "-5"
+                           << "-5";
+    QTest::newRow("trailing point") << "7."
+                                    << "7";
 }
 
 void TestChargeChain::numbers() {
@@ -102,34 +114,69 @@ void TestChargeChain::lineRoutines_data() {
     QTest::addColumn<QString>("expect");
 
     const QString unchanged = QStringLiteral("4|50.00|200.00|10.00|20.00|18.00|180.00|5.00|9.00|189.00");
-    QTest::newRow("qty") << int(ColQty) << "" << "5" << true << "" << "5|50.00|250.00|10.00|25.00|22.50|225.00|5.00|11.25|236.25";
-    QTest::newRow("qty as typed") << int(ColQty) << "" << "2.50" << true << "" << "2.5|50.00|125.00|10.00|12.50|11.25|112.50|5.00|5.63|118.13";
-    QTest::newRow("qty zero refused silently") << int(ColQty) << "" << "0" << false << "" << unchanged;
-    QTest::newRow("linked above balance") << int(ColQty) << "linked10" << "12" << false
-                                          << "Quantity can not more than balance quantity." << unchanged;
-    QTest::newRow("linked at balance") << int(ColQty) << "linked10" << "10" << true << ""
+    QTest::newRow("qty") << int(ColQty) << ""
+                         << "5" << true << ""
+                         << "5|50.00|250.00|10.00|25.00|22.50|225.00|5.00|11.25|236.25";
+    QTest::newRow("qty as typed") << int(ColQty) << ""
+                                  << "2.50" << true << ""
+                                  << "2.5|50.00|125.00|10.00|12.50|11.25|112.50|5.00|5.63|118.13";
+    QTest::newRow("qty zero refused silently") << int(ColQty) << ""
+                                               << "0" << false << "" << unchanged;
+    QTest::newRow("linked above balance")
+        << int(ColQty) << "linked10"
+        << "12" << false << "Quantity can not more than balance quantity." << unchanged;
+    QTest::newRow("linked at balance") << int(ColQty) << "linked10"
+                                       << "10" << true << ""
                                        << "10|50.00|500.00|10.00|50.00|45.00|450.00|5.00|22.50|472.50";
-    QTest::newRow("rate") << int(ColRate) << "" << "62.5" << true << "" << "4|62.50|250.00|10.00|25.00|22.50|225.00|5.00|11.25|236.25";
-    QTest::newRow("rate zero") << int(ColRate) << "" << "0" << false << "" << unchanged;
-    QTest::newRow("rate on open line") << int(ColRate) << "open" << "30" << true << "" << "Open|30.00|0.00|10.00|0.00|0.00|0.00|5.00|0.00|0.00";
-    QTest::newRow("amount gives rate") << int(ColAmount) << "" << "250" << true << "" << "4|62.50|250.00|10.00|25.00|22.50|225.00|5.00|11.25|236.25";
-    QTest::newRow("amount rate rounded") << int(ColAmount) << "" << "100" << true << "" << "4|25.00|100.00|10.00|10.00|9.00|90.00|5.00|4.50|94.50";
-    QTest::newRow("amount zero") << int(ColAmount) << "" << "0" << false << "" << unchanged;
-    QTest::newRow("disc rate") << int(ColDiscRate) << "" << "20" << true << "" << "4|50.00|200.00|20.00|40.00|16.00|160.00|5.00|8.00|168.00";
-    QTest::newRow("disc rate zero") << int(ColDiscRate) << "" << "0" << true << "" << "4|50.00|200.00|0.00|0.00|20.00|200.00|5.00|10.00|210.00";
-    QTest::newRow("disc value") << int(ColDiscVal) << "" << "30" << true << "" << "4|50.00|200.00|15.00|30.00|17.00|170.00|5.00|8.50|178.50";
-    QTest::newRow("disc value on zero amount") << int(ColDiscVal) << "amount0" << "5" << false << "Amount is zero."
+    QTest::newRow("rate") << int(ColRate) << ""
+                          << "62.5" << true << ""
+                          << "4|62.50|250.00|10.00|25.00|22.50|225.00|5.00|11.25|236.25";
+    QTest::newRow("rate zero") << int(ColRate) << ""
+                               << "0" << false << "" << unchanged;
+    QTest::newRow("rate on open line") << int(ColRate) << "open"
+                                       << "30" << true << ""
+                                       << "Open|30.00|0.00|10.00|0.00|0.00|0.00|5.00|0.00|0.00";
+    QTest::newRow("amount gives rate") << int(ColAmount) << ""
+                                       << "250" << true << ""
+                                       << "4|62.50|250.00|10.00|25.00|22.50|225.00|5.00|11.25|236.25";
+    QTest::newRow("amount rate rounded") << int(ColAmount) << ""
+                                         << "100" << true << ""
+                                         << "4|25.00|100.00|10.00|10.00|9.00|90.00|5.00|4.50|94.50";
+    QTest::newRow("amount zero") << int(ColAmount) << ""
+                                 << "0" << false << "" << unchanged;
+    QTest::newRow("disc rate") << int(ColDiscRate) << ""
+                               << "20" << true << ""
+                               << "4|50.00|200.00|20.00|40.00|16.00|160.00|5.00|8.00|168.00";
+    QTest::newRow("disc rate zero") << int(ColDiscRate) << ""
+                                    << "0" << true << ""
+                                    << "4|50.00|200.00|0.00|0.00|20.00|200.00|5.00|10.00|210.00";
+    QTest::newRow("disc value") << int(ColDiscVal) << ""
+                                << "30" << true << ""
+                                << "4|50.00|200.00|15.00|30.00|17.00|170.00|5.00|8.50|178.50";
+    QTest::newRow("disc value on zero amount") << int(ColDiscVal) << "amount0"
+                                               << "5" << false << "Amount is zero."
                                                << "4|0.00|0.00|10.00|0.00|0.00|0.00|5.00|0.00|0.00";
-    QTest::newRow("disc value zero on zero amount") << int(ColDiscVal) << "amount0" << "0" << true << ""
+    QTest::newRow("disc value zero on zero amount") << int(ColDiscVal) << "amount0"
+                                                    << "0" << true << ""
                                                     << "4|0.00|0.00|10.00|0.00|0.00|0.00|5.00|0.00|0.00";
-    QTest::newRow("tax rate") << int(ColSTaxRate) << "" << "12.5" << true << "" << "4|50.00|200.00|10.00|20.00|18.00|180.00|12.50|22.50|202.50";
-    QTest::newRow("tax value") << int(ColSTaxVal) << "" << "18" << true << "" << "4|50.00|200.00|10.00|20.00|18.00|180.00|10.00|18.00|198.00";
-    QTest::newRow("tax value fully discounted keeps rate") << int(ColSTaxVal) << "fulldisc" << "3" << true << ""
-                                                           << "4|50.00|200.00|100.00|200.00|0.00|0.00|5.00|3.00|3.00";
-    QTest::newRow("tax value on zero amount") << int(ColSTaxVal) << "amount0" << "1" << false << "Amount is zero."
+    QTest::newRow("tax rate") << int(ColSTaxRate) << ""
+                              << "12.5" << true << ""
+                              << "4|50.00|200.00|10.00|20.00|18.00|180.00|12.50|22.50|202.50";
+    QTest::newRow("tax value") << int(ColSTaxVal) << ""
+                               << "18" << true << ""
+                               << "4|50.00|200.00|10.00|20.00|18.00|180.00|10.00|18.00|198.00";
+    QTest::newRow("tax value fully discounted keeps rate")
+        << int(ColSTaxVal) << "fulldisc"
+        << "3" << true << ""
+        << "4|50.00|200.00|100.00|200.00|0.00|0.00|5.00|3.00|3.00";
+    QTest::newRow("tax value on zero amount") << int(ColSTaxVal) << "amount0"
+                                              << "1" << false << "Amount is zero."
                                               << "4|0.00|0.00|10.00|0.00|0.00|0.00|5.00|0.00|0.00";
-    QTest::newRow("duty value gives rate") << int(ColEDVal) << "" << "36" << true << "" << "4|50.00|200.00|10.00|20.00|36.00|180.00|5.00|9.00|189.00";
-    QTest::newRow("remark column accepted") << int(ColRemark) << "" << "x" << true << "" << unchanged;
+    QTest::newRow("duty value gives rate") << int(ColEDVal) << ""
+                                           << "36" << true << ""
+                                           << "4|50.00|200.00|10.00|20.00|36.00|180.00|5.00|9.00|189.00";
+    QTest::newRow("remark column accepted") << int(ColRemark) << ""
+                                            << "x" << true << "" << unchanged;
 }
 
 void TestChargeChain::lineRoutines() {
@@ -156,8 +203,8 @@ void TestChargeChain::lineRoutines() {
     const CellResult r = ValidNumberCol(l, col, Num(value), start == QLatin1String("linked10"));
     QCOMPARE(r.accepted, accepted);
     QCOMPARE(r.message, message);
-    const QStringList got{l.qtyText(), Fmt(l.rate),   Fmt(l.amount),  Fmt(l.discRate), Fmt(l.discVal),
-                          Fmt(l.edVal), Fmt(l.subTotal), Fmt(l.staxRate), Fmt(l.staxVal), Fmt(l.total)};
+    const QStringList got{l.qtyText(),  Fmt(l.rate),     Fmt(l.amount),   Fmt(l.discRate), Fmt(l.discVal),
+                          Fmt(l.edVal), Fmt(l.subTotal), Fmt(l.staxRate), Fmt(l.staxVal),  Fmt(l.total)};
     QCOMPARE(got.join(QLatin1Char('|')), expect);
 }
 
@@ -167,7 +214,8 @@ void TestChargeChain::openQuantity() {
     LineTail(l);
     SetLineOpen(l, true);
     QCOMPARE(l.qtyText(), QStringLiteral("Open"));
-    QVERIFY(l.amount.isZero() && l.total.isZero() && l.subTotal.isZero() && l.discVal.isZero() && l.edVal.isZero());
+    QVERIFY(l.amount.isZero() && l.total.isZero() && l.subTotal.isZero() && l.discVal.isZero() &&
+            l.edVal.isZero());
     QCOMPARE(l.rate, C("40"));
     SetLineOpen(l, false);
     // Quantity 1 and every figure from the rate.
@@ -204,8 +252,10 @@ void TestChargeChain::chainFromRates() {
     QCOMPARE(Fmt(f.rndNet), QStringLiteral("610.00"));
     QCOMPARE(f.round, C("0.3"));
     QCOMPARE(f.totQty.toString(), QStringLiteral("5"));
-    for (int b : {PackVal, DiscVal, ETVal, LOVal, STaxVal, OctrVal, AOVal, Add2Val}) QVERIFY(written & BoxBit(b));
-    for (int b : {PackRate, DiscRate, ETRate, LORate, STaxRate}) QVERIFY(!(written & BoxBit(b)));
+    for (int b : {PackVal, DiscVal, ETVal, LOVal, STaxVal, OctrVal, AOVal, Add2Val})
+        QVERIFY(written & BoxBit(b));
+    for (int b : {PackRate, DiscRate, ETRate, LORate, STaxRate})
+        QVERIFY(!(written & BoxBit(b)));
 }
 
 // Each edited-field code on one order: quantity 5 at 100, line tax 4 %
@@ -216,39 +266,70 @@ void TestChargeChain::chainBlocks_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("packing"); // when set, the packing value is forced first
-    // packRate packVal discRate discVal etRate etVal loRate loVal sub1 duty sub2 staxRate staxVal octrVal aoVal add2Val net
+    // packRate packVal discRate discVal etRate etVal loRate loVal sub1 duty sub2 staxRate staxVal octrVal
+    // aoVal add2Val net
     QTest::addColumn<QString>("expect");
 
-    const QString base = QStringLiteral("2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 5.81 5.81 5.81 621.72");
-    QTest::newRow("-1 from rates") << -1 << "" << "" << base;
-    QTest::newRow("0 packing rate") << 0 << "3" << ""
-                                    << "3.00 15.00 5.00 26.00 2.00 1.63 1.00 5.20 509.00 81.44 586.87 4.00 23.47 5.87 5.87 5.87 627.95";
-    QTest::newRow("1 packing value") << 1 << "50" << ""
-                                     << "10.00 50.00 5.00 26.00 2.00 1.74 1.00 5.20 544.00 87.04 627.58 4.00 25.10 6.28 6.28 6.28 671.52";
-    QTest::newRow("2 discount rate") << 2 << "10" << ""
-                                     << "2.00 10.00 10.00 52.00 2.00 1.53 1.00 5.20 478.00 76.48 550.81 4.00 22.03 5.51 5.51 5.51 589.37";
-    QTest::newRow("3 discount value over gross less packing") << 3 << "50" << "20"
-                                                              << "2.00 20.00 10.00 50.00 2.00 1.57 1.00 5.20 490.00 78.40 564.77 4.00 22.59 5.65 5.65 5.65 604.31";
-    QTest::newRow("4 cess rate") << 4 << "3" << ""
-                                 << "2.00 10.00 5.00 26.00 3.00 2.42 1.00 5.20 504.00 80.64 581.86 4.00 23.27 5.82 5.82 5.82 622.59";
-    QTest::newRow("5 cess value") << 5 << "4.03" << ""
-                                  << "2.00 10.00 5.00 26.00 5.00 4.03 1.00 5.20 504.00 80.64 583.47 4.00 23.34 5.83 5.83 5.83 624.30";
-    QTest::newRow("6 discount on gross rate") << 6 << "2" << ""
-                                              << "2.00 10.00 5.00 26.00 2.00 1.61 2.00 10.40 504.00 80.64 575.85 4.00 23.03 5.76 5.76 5.76 616.16";
-    QTest::newRow("7 discount on gross value") << 7 << "13" << ""
-                                               << "2.00 10.00 5.00 26.00 2.00 1.61 2.50 13.00 504.00 80.64 573.25 4.00 22.93 5.73 5.73 5.73 613.37";
-    QTest::newRow("7 with packing equal to gross changes nothing") << 7 << "13" << "520"
-                                                                   << "2.00 520.00 5.00 26.00 2.00 1.61 1.00 13.00 504.00 80.64 581.05 4.00 23.24 5.81 5.81 5.81 621.72";
-    QTest::newRow("8 sales tax rate only") << 8 << "5" << ""
-                                           << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 5.00 29.05 5.81 5.81 5.81 627.53";
-    QTest::newRow("9 sales tax value") << 9 << "29.05" << ""
-                                       << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 5.00 29.05 5.81 5.81 5.81 627.53";
-    QTest::newRow("11 octroi value") << 11 << "11.62" << ""
-                                     << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 11.62 5.81 5.81 627.53";
-    QTest::newRow("13 add other 1 value") << 13 << "0" << ""
-                                          << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 5.81 0.00 5.81 615.91";
-    QTest::newRow("14 add other 2 rate") << 14 << "0" << ""
-                                         << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 5.81 5.81 0.00 615.91";
+    const QString base = QStringLiteral(
+        "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 5.81 5.81 5.81 621.72");
+    QTest::newRow("-1 from rates") << -1 << ""
+                                   << "" << base;
+    QTest::newRow("0 packing rate")
+        << 0 << "3"
+        << ""
+        << "3.00 15.00 5.00 26.00 2.00 1.63 1.00 5.20 509.00 81.44 586.87 4.00 23.47 5.87 5.87 5.87 627.95";
+    QTest::newRow("1 packing value")
+        << 1 << "50"
+        << ""
+        << "10.00 50.00 5.00 26.00 2.00 1.74 1.00 5.20 544.00 87.04 627.58 4.00 25.10 6.28 6.28 6.28 671.52";
+    QTest::newRow("2 discount rate")
+        << 2 << "10"
+        << ""
+        << "2.00 10.00 10.00 52.00 2.00 1.53 1.00 5.20 478.00 76.48 550.81 4.00 22.03 5.51 5.51 5.51 589.37";
+    QTest::newRow("3 discount value over gross less packing")
+        << 3 << "50"
+        << "20"
+        << "2.00 20.00 10.00 50.00 2.00 1.57 1.00 5.20 490.00 78.40 564.77 4.00 22.59 5.65 5.65 5.65 604.31";
+    QTest::newRow("4 cess rate")
+        << 4 << "3"
+        << ""
+        << "2.00 10.00 5.00 26.00 3.00 2.42 1.00 5.20 504.00 80.64 581.86 4.00 23.27 5.82 5.82 5.82 622.59";
+    QTest::newRow("5 cess value")
+        << 5 << "4.03"
+        << ""
+        << "2.00 10.00 5.00 26.00 5.00 4.03 1.00 5.20 504.00 80.64 583.47 4.00 23.34 5.83 5.83 5.83 624.30";
+    QTest::newRow("6 discount on gross rate")
+        << 6 << "2"
+        << ""
+        << "2.00 10.00 5.00 26.00 2.00 1.61 2.00 10.40 504.00 80.64 575.85 4.00 23.03 5.76 5.76 5.76 616.16";
+    QTest::newRow("7 discount on gross value")
+        << 7 << "13"
+        << ""
+        << "2.00 10.00 5.00 26.00 2.00 1.61 2.50 13.00 504.00 80.64 573.25 4.00 22.93 5.73 5.73 5.73 613.37";
+    QTest::newRow("7 with packing equal to gross changes nothing")
+        << 7 << "13"
+        << "520"
+        << "2.00 520.00 5.00 26.00 2.00 1.61 1.00 13.00 504.00 80.64 581.05 4.00 23.24 5.81 5.81 5.81 621.72";
+    QTest::newRow("8 sales tax rate only")
+        << 8 << "5"
+        << ""
+        << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 5.00 29.05 5.81 5.81 5.81 627.53";
+    QTest::newRow("9 sales tax value")
+        << 9 << "29.05"
+        << ""
+        << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 5.00 29.05 5.81 5.81 5.81 627.53";
+    QTest::newRow("11 octroi value")
+        << 11 << "11.62"
+        << ""
+        << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 11.62 5.81 5.81 627.53";
+    QTest::newRow("13 add other 1 value")
+        << 13 << "0"
+        << ""
+        << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 5.81 0.00 5.81 615.91";
+    QTest::newRow("14 add other 2 rate")
+        << 14 << "0"
+        << ""
+        << "2.00 10.00 5.00 26.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 5.81 5.81 0.00 615.91";
 }
 
 void TestChargeChain::chainBlocks() {
@@ -276,11 +357,12 @@ void TestChargeChain::chainBlocks() {
         st.editFld = code;
         CalcTotals(r, f, st, kNoRounding);
     }
-    const QStringList got{Fmt(f.box[PackRate]), Fmt(f.box[PackVal]), Fmt(f.box[DiscRate]), Fmt(f.box[DiscVal]),
-                          Fmt(f.box[ETRate]),   Fmt(f.box[ETVal]),   Fmt(f.box[LORate]),   Fmt(f.box[LOVal]),
-                          Fmt(f.subTot1),       Fmt(f.dutyVal),      Fmt(f.subTot2),       Fmt(f.box[STaxRate]),
-                          Fmt(f.box[STaxVal]),  Fmt(f.box[OctrVal]), Fmt(f.box[AOVal]),    Fmt(f.box[Add2Val]),
-                          Fmt(f.net)};
+    const QStringList got{Fmt(f.box[PackRate]), Fmt(f.box[PackVal]), Fmt(f.box[DiscRate]),
+                          Fmt(f.box[DiscVal]),  Fmt(f.box[ETRate]),  Fmt(f.box[ETVal]),
+                          Fmt(f.box[LORate]),   Fmt(f.box[LOVal]),   Fmt(f.subTot1),
+                          Fmt(f.dutyVal),       Fmt(f.subTot2),      Fmt(f.box[STaxRate]),
+                          Fmt(f.box[STaxVal]),  Fmt(f.box[OctrVal]), Fmt(f.box[AOVal]),
+                          Fmt(f.box[Add2Val]),  Fmt(f.net)};
     QCOMPARE(got.join(QLatin1Char(' ')), expect);
 }
 
@@ -315,11 +397,21 @@ void TestChargeChain::boxChangeGate_data() {
     QTest::addColumn<QString>("last");
     QTest::addColumn<bool>("leaving");
     QTest::addColumn<bool>("runs");
-    QTest::newRow("change of the edited box") << int(PackRate) << int(PackRate) << "1000" << "10" << "-1" << false << true;
-    QTest::newRow("same value as remembered") << int(PackRate) << int(PackRate) << "1000" << "10" << "10" << false << false;
-    QTest::newRow("another box is the edited one") << int(PackRate) << int(DiscRate) << "1000" << "10" << "-1" << false << false;
-    QTest::newRow("zero base on change") << int(DiscRate) << int(DiscRate) << "0" << "5" << "-1" << false << false;
-    QTest::newRow("zero base when leaving") << int(DiscRate) << int(DiscRate) << "0" << "5" << "-1" << true << true;
+    QTest::newRow("change of the edited box") << int(PackRate) << int(PackRate) << "1000"
+                                              << "10"
+                                              << "-1" << false << true;
+    QTest::newRow("same value as remembered") << int(PackRate) << int(PackRate) << "1000"
+                                              << "10"
+                                              << "10" << false << false;
+    QTest::newRow("another box is the edited one") << int(PackRate) << int(DiscRate) << "1000"
+                                                   << "10"
+                                                   << "-1" << false << false;
+    QTest::newRow("zero base on change") << int(DiscRate) << int(DiscRate) << "0"
+                                         << "5"
+                                         << "-1" << false << false;
+    QTest::newRow("zero base when leaving") << int(DiscRate) << int(DiscRate) << "0"
+                                            << "5"
+                                            << "-1" << true << true;
 }
 
 void TestChargeChain::boxChangeGate() {

@@ -9,7 +9,9 @@ using namespace orders;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 class StubMasters : public EntryLookups {
 public:
@@ -27,7 +29,9 @@ public:
             if (pred(p)) return p;
         return std::nullopt;
     }
-    static bool same(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
+    static bool same(const QString& a, const QString& b) {
+        return a.trimmed().toUpper() == b.trimmed().toUpper();
+    }
     std::optional<ProductInfo> productByCode(const QString& c) override {
         return find([&](const ProductInfo& p) { return same(p.code, c); });
     }
@@ -59,7 +63,7 @@ struct Fixture {
     DocChargeEntry entry{masters, [](const Currency& net) { return net; }};
     Fixture() {
         masters.rates = {{1, C("100")}, {2, C("40")}, {3, C("10")}};
-        masters.taxes = {{{1, 1}, C("16")}, {{1, 2}, C("4")}, {{1, 3}, C("2")}, {{1, 7}, C("2")},
+        masters.taxes = {{{1, 1}, C("16")}, {{1, 2}, C("4")},    {{1, 3}, C("2")}, {{1, 7}, C("2")},
                          {{2, 1}, C("8")},  {{2, 2}, C("12.5")}, {{2, 7}, C("3")}, {{3, 2}, C("5")}};
         entry.docDate = QDate(2026, 5, 1);
         entry.actId = 40;
@@ -72,7 +76,8 @@ struct Fixture {
         QCOMPARE(entry.gridKey(row, ColCode, &m, &t), GridGate::OpenText);
         QVERIFY(entry.commitText(row, ColCode, QString::fromLatin1(code)).accepted);
         if (qty) {
-            QCOMPARE(entry.gridKey(row, ColQty, &m, &t), entry.openQty ? GridGate::Ignore : GridGate::OpenNumber);
+            QCOMPARE(entry.gridKey(row, ColQty, &m, &t),
+                     entry.openQty ? GridGate::Ignore : GridGate::OpenNumber);
             QVERIFY(entry.commitText(row, ColQty, QString::fromLatin1(qty)).accepted);
         }
     }
@@ -226,18 +231,22 @@ void TestDocChargeEntry::gridKeyGate_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("gate");
     QTest::addColumn<QString>("message");
-    const int ignore = int(GridGate::Ignore), message = int(GridGate::Message), text = int(GridGate::OpenText),
-              number = int(GridGate::OpenNumber), list = int(GridGate::OpenList), pass = int(GridGate::AskPassword);
+    const int ignore = int(GridGate::Ignore), message = int(GridGate::Message),
+              text = int(GridGate::OpenText), number = int(GridGate::OpenNumber),
+              list = int(GridGate::OpenList), pass = int(GridGate::AskPassword);
     QTest::newRow("code") << "" << 0 << int(ColCode) << text << "";
     QTest::newRow("name list") << "" << 0 << int(ColName) << list << "";
     QTest::newRow("rate") << "" << 0 << int(ColRate) << number << "";
     QTest::newRow("locked subtotal") << "" << 0 << int(ColSubTotal) << ignore << "";
     QTest::newRow("locked duty") << "" << 0 << int(ColEDRate) << ignore << "";
     QTest::newRow("remark") << "" << 0 << int(ColRemark) << text << "";
-    QTest::newRow("rate without product") << "" << 1 << int(ColRate) << message << "Please select the product first.";
-    QTest::newRow("unit without product") << "" << 1 << int(ColUnit) << message << "Please select the product first.";
+    QTest::newRow("rate without product")
+        << "" << 1 << int(ColRate) << message << "Please select the product first.";
+    QTest::newRow("unit without product")
+        << "" << 1 << int(ColUnit) << message << "Please select the product first.";
     QTest::newRow("code without product") << "" << 1 << int(ColCode) << text << "";
-    QTest::newRow("tax rate without tax type") << "notax" << 0 << int(ColSTaxRate) << message << "Please select Tax Type";
+    QTest::newRow("tax rate without tax type")
+        << "notax" << 0 << int(ColSTaxRate) << message << "Please select Tax Type";
     QTest::newRow("open order quantity") << "open" << 0 << int(ColQty) << ignore << "";
     QTest::newRow("open line amount") << "openline" << 0 << int(ColAmount) << ignore << "";
     QTest::newRow("open line rate") << "openline" << 0 << int(ColRate) << number << "";
@@ -264,7 +273,8 @@ void TestDocChargeEntry::gridKeyGate() {
     QString m, t;
     QCOMPARE(int(f.entry.gridKey(row, col, &m, &t)), gate);
     QCOMPARE(m, message);
-    if (gate == int(GridGate::OpenNumber) || gate == int(GridGate::OpenText)) QCOMPARE(f.entry.chain.editFld, -1);
+    if (gate == int(GridGate::OpenNumber) || gate == int(GridGate::OpenText))
+        QCOMPARE(f.entry.chain.editFld, -1);
 }
 
 void TestDocChargeEntry::rowCheckAndDelete() {
@@ -471,22 +481,35 @@ void TestDocChargeEntry::extraFields_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("editor");
     QTest::addColumn<QString>("message");
-    const int text = int(DocChargeEntry::ExtraEditor::Text), number = int(DocChargeEntry::ExtraEditor::Number),
+    const int text = int(DocChargeEntry::ExtraEditor::Text),
+              number = int(DocChargeEntry::ExtraEditor::Number),
               none = int(DocChargeEntry::ExtraEditor::None), sign = int(DocChargeEntry::ExtraEditor::Signed);
-    QTest::newRow("0 anything") << "0" << "" << text << "";
-    QTest::newRow("1 blank") << "1" << " " << text << "Blank Value is not allowded.";
-    QTest::newRow("1 filled") << "1" << "red" << text << "";
-    QTest::newRow("2 minus one") << "2" << "-1" << number << "Value less than zero is not allowded.";
-    QTest::newRow("2 zero") << "2" << "0" << number << "";
-    QTest::newRow("3 zero") << "3" << "0" << number << "Value less than or equal to zero or blank is not allowded.";
-    QTest::newRow("3 minus five") << "3" << "-5" << number
+    QTest::newRow("0 anything") << "0"
+                                << "" << text << "";
+    QTest::newRow("1 blank") << "1"
+                             << " " << text << "Blank Value is not allowded.";
+    QTest::newRow("1 filled") << "1"
+                              << "red" << text << "";
+    QTest::newRow("2 minus one") << "2"
+                                 << "-1" << number << "Value less than zero is not allowded.";
+    QTest::newRow("2 zero") << "2"
+                            << "0" << number << "";
+    QTest::newRow("3 zero") << "3"
+                            << "0" << number << "Value less than or equal to zero or blank is not allowded.";
+    QTest::newRow("3 minus five") << "3"
+                                  << "-5" << number
                                   << "Value less than or equal to zero or blank is not allowded.";
-    QTest::newRow("3 blank") << "3" << "" << number << "Value less than or equal to zero or blank is not allowded.";
-    QTest::newRow("3 with a blank before") << " 3" << "0" << number
-                                           << "Value less than or equal to zero or blank is not allowded.";
-    QTest::newRow("3 positive") << "3" << "2.5" << number << "";
-    QTest::newRow("4 signed") << "4" << "-3" << sign << "";
-    QTest::newRow("5 read-only") << "5" << "x" << none << "";
+    QTest::newRow("3 blank") << "3"
+                             << "" << number << "Value less than or equal to zero or blank is not allowded.";
+    QTest::newRow("3 with a blank before")
+        << " 3"
+        << "0" << number << "Value less than or equal to zero or blank is not allowded.";
+    QTest::newRow("3 positive") << "3"
+                                << "2.5" << number << "";
+    QTest::newRow("4 signed") << "4"
+                              << "-3" << sign << "";
+    QTest::newRow("5 read-only") << "5"
+                                 << "x" << none << "";
 }
 
 void TestDocChargeEntry::extraFields() {
@@ -510,18 +533,27 @@ void TestDocChargeEntry::checksBeforeSave_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focus");
     QTest::addColumn<int>("row");
-    QTest::newRow("all good") << "" << "" << int(FocusTarget::None) << -1;
-    QTest::newRow("no number") << "nono" << "Enter Order No." << int(FocusTarget::DocNo) << -1;
-    QTest::newRow("no vendor") << "novendor" << "Select Vendor name." << int(FocusTarget::Party) << -1;
-    QTest::newRow("strict job work") << "strict" << "Enter JobWork" << int(FocusTarget::JobWork) << -1;
-    QTest::newRow("strict colour") << "strict jw" << "Enter Color" << int(FocusTarget::Color) << -1;
-    QTest::newRow("strict remarks") << "strict jw color" << "Enter Remark of the document." << int(FocusTarget::Remarks)
-                                    << -1;
-    QTest::newRow("strict unit of second line") << "strict jw color remarks" << "Select Unit of the product."
-                                                << int(FocusTarget::Grid) << 1;
-    QTest::newRow("no line") << "nolines" << "Enter atleast one product." << int(FocusTarget::Grid) << -1;
-    QTest::newRow("zero quantity") << "zeroqty" << "Quantity should not be zero." << int(FocusTarget::Grid) << 0;
-    QTest::newRow("extra code 3") << "extra" << "Value can not be Less than or equal to zero or blank."
+    QTest::newRow("all good") << ""
+                              << "" << int(FocusTarget::None) << -1;
+    QTest::newRow("no number") << "nono"
+                               << "Enter Order No." << int(FocusTarget::DocNo) << -1;
+    QTest::newRow("no vendor") << "novendor"
+                               << "Select Vendor name." << int(FocusTarget::Party) << -1;
+    QTest::newRow("strict job work") << "strict"
+                                     << "Enter JobWork" << int(FocusTarget::JobWork) << -1;
+    QTest::newRow("strict colour") << "strict jw"
+                                   << "Enter Color" << int(FocusTarget::Color) << -1;
+    QTest::newRow("strict remarks") << "strict jw color"
+                                    << "Enter Remark of the document." << int(FocusTarget::Remarks) << -1;
+    QTest::newRow("strict unit of second line")
+        << "strict jw color remarks"
+        << "Select Unit of the product." << int(FocusTarget::Grid) << 1;
+    QTest::newRow("no line") << "nolines"
+                             << "Enter atleast one product." << int(FocusTarget::Grid) << -1;
+    QTest::newRow("zero quantity") << "zeroqty"
+                                   << "Quantity should not be zero." << int(FocusTarget::Grid) << 0;
+    QTest::newRow("extra code 3") << "extra"
+                                  << "Value can not be Less than or equal to zero or blank."
                                   << int(FocusTarget::Extra) << 1;
 }
 

@@ -160,15 +160,18 @@ void TestDocWindow::savedAndPrintedOrderIsNamedInTheStatusBar() {
     QVERIFY(w->ShowDocument(id));
     w->cmdEdit_Click();
     QCOMPARE(w->mode(), docservices::DocMode::Edit);
-    const QString number = Globals::cnYear
-                               .scalar(QStringLiteral("SELECT CASE WHEN trim(ifnull(DocPref, '')) = '' THEN '' "
-                                                      "ELSE trim(DocPref) END || '|' || DocNo FROM SPOrd "
-                                                      "WHERE SPOrdId = ?"),
-                                       {id})
-                               .toString();
+    const QString number =
+        Globals::cnYear
+            .scalar(QStringLiteral("SELECT CASE WHEN trim(ifnull(DocPref, '')) = '' THEN '' "
+                                   "ELSE trim(DocPref) END || '|' || DocNo FROM SPOrd "
+                                   "WHERE SPOrdId = ?"),
+                    {id})
+            .toString();
     const QString pref = number.section(QLatin1Char('|'), 0, 0);
     const QString no = number.section(QLatin1Char('|'), 1, 1);
-    const QString shown = pref.isEmpty() ? no : pref.endsWith(QLatin1Char('/')) ? pref + no : pref + QLatin1Char('/') + no;
+    const QString shown = pref.isEmpty()                    ? no
+                          : pref.endsWith(QLatin1Char('/')) ? pref + no
+                                                            : pref + QLatin1Char('/') + no;
 
     QVERIFY2(w->SaveDocument(), qPrintable(prompts.lastText()));
     const QString expected = QStringLiteral("Purchase Order No. %1 saved.").arg(shown);
@@ -191,21 +194,24 @@ void TestDocWindow::savedAndPrintedOrderIsNamedInTheStatusBar() {
     QVERIFY(printWindow);
     delete printWindow.data();
     QCOMPARE(Globals::lngPrnTrnId, id);
-    QCOMPARE(f.main.statusBar()->currentMessage(), QStringLiteral("Purchase Order No. %1 sent to print.").arg(shown));
+    QCOMPARE(f.main.statusBar()->currentMessage(),
+             QStringLiteral("Purchase Order No. %1 sent to print.").arg(shown));
 }
 
 void TestDocWindow::saveWaitsUnderABusyCursor() {
     ProbeWindow w;
     w.typeNew();
     w.entry.answer.busy = true;
-    w.entry.answer.message = QStringLiteral("The order could not be saved; nothing was written.\n5 database is locked");
+    w.entry.answer.message =
+        QStringLiteral("The order could not be saved; nothing was written.\n5 database is locked");
     w.entry.answer.title = QStringLiteral("Save Error");
     testsupport::Prompts prompts;
     prompts.expect(QStringLiteral("Please try again"));
     QVERIFY(!w.SaveDocument());
     QCOMPARE(w.entry.cursorWhileSaving, Qt::WaitCursor);
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY2(!prompts.lastText().contains(QStringLiteral("database is locked")), qPrintable(prompts.lastText()));
+    QVERIFY2(!prompts.lastText().contains(QStringLiteral("database is locked")),
+             qPrintable(prompts.lastText()));
     QVERIFY(w.bAddNew()); // still typing: nothing lost
     QVERIFY(w.statusText().isEmpty());
 }
@@ -252,17 +258,27 @@ void TestDocWindow::saveBlockedByAnotherUserSaysSo() {
     other.rollback();
     testsupport::Prompts prompts;
     QVERIFY2(m_w->SaveDocument(), qPrintable(prompts.lastText()));
-    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(), remark);
+    QCOMPARE(
+        Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(),
+        remark);
 }
 
 void TestDocWindow::gridsGrowWithTheWindow_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("grid");
     QTest::addColumn<QString>("below"); // a button under the grid
-    QTest::newRow("frmPO") << "frmPO" << "fg" << "cmdSave";
-    QTest::newRow("frmPOKMV") << "frmPOKMV" << "fg" << "cmdSave";
-    QTest::newRow("frmPOSch") << "frmPOSch" << "fg" << "cmdSave";
-    QTest::newRow("FrmBillPass") << "FrmBillPass" << "Fg" << "CmdSave";
+    QTest::newRow("frmPO") << "frmPO"
+                           << "fg"
+                           << "cmdSave";
+    QTest::newRow("frmPOKMV") << "frmPOKMV"
+                              << "fg"
+                              << "cmdSave";
+    QTest::newRow("frmPOSch") << "frmPOSch"
+                              << "fg"
+                              << "cmdSave";
+    QTest::newRow("FrmBillPass") << "FrmBillPass"
+                                 << "Fg"
+                                 << "CmdSave";
 }
 
 void TestDocWindow::gridsGrowWithTheWindow() {

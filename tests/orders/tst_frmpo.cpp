@@ -1,7 +1,7 @@
 // The order window with taxes per line, driven as a user does.
 
-#include "OrderWindowTest.h"
 #include "Modal.h"
+#include "OrderWindowTest.h"
 #include "Prompts.h"
 
 #include "company/VLChkRgt.h"
@@ -13,9 +13,9 @@
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 #include "docservices/mdlTextPrint.h"
+#include "orders/LineTaxEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
-#include "orders/LineTaxEntry.h"
 #include "orders/Register.h"
 #include "orders/frmPO.h"
 #include "platform/ui/FlexGrid.h"
@@ -35,7 +35,9 @@ using testsupport::onNextModal;
 
 namespace {
 
-QVariant one(const QString& sql, const QVariantList& params = {}) { return Globals::cnYear.scalar(sql, params); }
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return Globals::cnYear.scalar(sql, params);
+}
 
 } // namespace
 
@@ -60,7 +62,9 @@ void TestFrmPO::init() {
     start();
 }
 
-void TestFrmPO::cleanup() { finish(); }
+void TestFrmPO::cleanup() {
+    finish();
+}
 
 // PO/3 with two lines: duty, cess, packing and sales tax on each.
 qint32 TestFrmPO::saveSampleOrder() {
@@ -89,8 +93,10 @@ qint32 TestFrmPO::saveSampleOrder() {
     set(1, linetax::ColRemark, "Packed in crates");
     e.commitTerm(0, QStringLiteral("PAYMENT"), true);
     e.commitTermValue(0, QStringLiteral("30 days"));
-    const QStringList values{QStringLiteral("IND/3"), QStringLiteral("GB-1"), QStringLiteral("7"), QStringLiteral("0")};
-    for (int i = 0; i < e.extras.size() && i < values.size(); ++i) e.extras[i].value = values[i];
+    const QStringList values{QStringLiteral("IND/3"), QStringLiteral("GB-1"), QStringLiteral("7"),
+                             QStringLiteral("0")};
+    for (int i = 0; i < e.extras.size() && i < values.size(); ++i)
+        e.extras[i].value = values[i];
     OrderHeader h;
     h.docPref = QStringLiteral("PO/");
     h.docNo = 3;
@@ -131,7 +137,8 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
     QVERIFY(prompts.allConsumed());
     QVERIFY(m_w->bAddNew());
     QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
-    while (focusName() != QLatin1String("TxtParty")) enter(); // date, type, effective date, open quantity
+    while (focusName() != QLatin1String("TxtParty"))
+        enter(); // date, type, effective date, open quantity
 
     type(QStringLiteral("gbh01"));
     enter();
@@ -160,20 +167,24 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
     type(QStringLiteral("145"));
     enter();
     QCOMPARE(fg->TextMatrix(1, linetax::ColAmount), QStringLiteral("14500.00"));
-    while (fg->Col() != int(linetax::ColEDRate)) enter();
+    while (fg->Col() != int(linetax::ColEDRate))
+        enter();
     type(QStringLiteral("16"));
     enter();
     QCOMPARE(fg->TextMatrix(1, linetax::ColEDVal), QStringLiteral("2320.00"));
-    while (fg->Col() != int(linetax::ColCessRate)) enter();
+    while (fg->Col() != int(linetax::ColCessRate))
+        enter();
     type(QStringLiteral("2"));
     enter();
     QCOMPARE(fg->TextMatrix(1, linetax::ColCessVal), QStringLiteral("46.40"));
-    while (fg->Col() != int(linetax::ColSTaxRate)) enter();
+    while (fg->Col() != int(linetax::ColSTaxRate))
+        enter();
     type(QStringLiteral("4"));
     enter();
     QCOMPARE(fg->TextMatrix(1, linetax::ColSTaxVal), QStringLiteral("674.66"));
     QCOMPARE(fg->TextMatrix(1, linetax::ColTotal), QStringLiteral("17494.66"));
-    while (fg->Col() != int(linetax::ColRemark)) enter();
+    while (fg->Col() != int(linetax::ColRemark))
+        enter();
     type(QStringLiteral("Sealed"));
     enter();
     QCOMPARE(child<QLabel>("lblECess")->text(), QStringLiteral("46.40"));
@@ -210,21 +221,26 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
     QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
     QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
 
-    const qint32 id = one(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2")).toInt();
+    const qint32 id =
+        one(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2"))
+            .toInt();
     QVERIFY(id > 0);
-    QCOMPARE(one(QStringLiteral("SELECT ActId || '|' || IdMark1 || '|' || STaxType || '|' || OrdIsOpen FROM SPOrd "
-                                "WHERE SPOrdId = ?"),
-                 {id})
-                 .toString(),
-             QStringLiteral("32|JW-12||2"));
-    QCOMPARE(one(QStringLiteral("SELECT EDRate || '|' || EDVal || '|' || ExRate || '|' || ExPUnit || '|' || STax1Val "
-                                "|| '|' || PrdExt3 || '|' || RgPgNo || '|' || DRemark FROM SPOrdDet WHERE SPOrdId = ?"),
+    QCOMPARE(
+        one(QStringLiteral("SELECT ActId || '|' || IdMark1 || '|' || STaxType || '|' || OrdIsOpen FROM SPOrd "
+                           "WHERE SPOrdId = ?"),
+            {id})
+            .toString(),
+        QStringLiteral("32|JW-12||2"));
+    QCOMPARE(one(QStringLiteral(
+                     "SELECT EDRate || '|' || EDVal || '|' || ExRate || '|' || ExPUnit || '|' || STax1Val "
+                     "|| '|' || PrdExt3 || '|' || RgPgNo || '|' || DRemark FROM SPOrdDet WHERE SPOrdId = ?"),
                  {id})
                  .toString(),
              QStringLiteral("16.0|2320.0|2.0|46.4|672.8|2|Sealed|Sealed"));
     QCOMPARE(Globals::lngPrnTrnId, id);
     // The words of the net: 17492.80 and the cess 46.40.
-    QCOMPARE(Globals::strAmtWords, mdlTextPrint::GetAmtInWords(*Currency::fromString(u"17539.20"), mdlTextPrint::ModeIndian));
+    QCOMPARE(Globals::strAmtWords,
+             mdlTextPrint::GetAmtInWords(*Currency::fromString(u"17539.20"), mdlTextPrint::ModeIndian));
 }
 
 void TestFrmPO::showsASavedOrderAndTakesAPicture() {
@@ -369,7 +385,8 @@ void TestFrmPO::loadFromLinkAndSave() {
     type(QStringLiteral("300"));
     enter();
     QVERIFY(fg->isEditing());
-    for (int i = 0; i < 3; ++i) press(Qt::Key_Backspace);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Backspace);
     type(QStringLiteral("200"));
     enter();
     QCOMPARE(fg->TextMatrix(1, linetax::ColQty), QStringLiteral("200"));
@@ -386,8 +403,10 @@ void TestFrmPO::loadFromLinkAndSave() {
     settle();
     QVERIFY(m_w->bSaved());
     const qint32 id = one(QStringLiteral("SELECT max(SPOrdId) FROM SPOrd")).toInt();
-    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(), QStringLiteral("2"));
-    const LnkMdl::OfferKey requisition{1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(),
+             QStringLiteral("2"));
+    const LnkMdl::OfferKey requisition{
+        1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
     QCOMPARE(LnkMdl::PendQty(requisition, 2), Currency(50));
     QCOMPARE(LnkMdl::PendQty(requisition, 4), Currency(0));
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order"));
@@ -412,8 +431,11 @@ void TestFrmPO::editThenDelete() {
     m_w->cmdSave_Click();
     settle();
     QVERIFY(m_w->bSaved());
-    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3")).toInt(), 1);
-    QCOMPARE(one(QStringLiteral("SELECT PackChrgVal FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 2"), {id}).toDouble(), 80.0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3")).toInt(),
+             1);
+    QCOMPARE(one(QStringLiteral("SELECT PackChrgVal FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 2"), {id})
+                 .toDouble(),
+             80.0);
 
     QVERIFY(m_w->ShowDocument(id));
     prompts.expect(QStringLiteral("Are you sure to delete the Sales Order?"), ui::mb::Yes);
@@ -422,7 +444,9 @@ void TestFrmPO::editThenDelete() {
     QVERIFY(prompts.allConsumed());
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {id}).toInt(), 0);
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = ?"), {id}).toInt(), 0);
-    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}).toInt(), 0);
+    QCOMPARE(
+        one(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}).toInt(),
+        0);
     QCOMPARE(m_w->lngTrnId, 0);
 }
 

@@ -1,7 +1,7 @@
 // The order window with document-level charges, driven as a user does.
 
-#include "OrderWindowTest.h"
 #include "Modal.h"
+#include "OrderWindowTest.h"
 #include "Prompts.h"
 
 #include "company/VLChkRgt.h"
@@ -22,8 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 using namespace orders;
@@ -53,7 +53,9 @@ void TestFrmPOKMV::init() {
     start();
 }
 
-void TestFrmPOKMV::cleanup() { finish(); }
+void TestFrmPOKMV::cleanup() {
+    finish();
+}
 
 void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
     testsupport::Prompts prompts;
@@ -71,11 +73,12 @@ void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
     QVERIFY(m_w->bAddNew());
     QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
 
-    enter();                 // order date as it is
+    enter();                   // order date as it is
     type(QStringLiteral("B")); // type: chosen in the dropped list
     enter();
     QCOMPARE(child<QComboBox>("CboType")->currentText(), QStringLiteral("BO"));
-    while (focusName() != QLatin1String("TxtParty")) enter(); // effective date, open quantity, duty rate
+    while (focusName() != QLatin1String("TxtParty"))
+        enter(); // effective date, open quantity, duty rate
 
     type(QStringLiteral("gbh01"));
     enter();
@@ -109,7 +112,8 @@ void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
     type(QStringLiteral("2"));
     enter(); // discount 2 %
     QCOMPARE(fg->TextMatrix(1, ColDiscVal), QStringLiteral("290.00"));
-    while (fg->Col() != int(ColRemark)) enter();
+    while (fg->Col() != int(ColRemark))
+        enter();
     type(QStringLiteral("Sealed"));
     enter();
     QCOMPARE(fg->Col(), int(ColRemark)); // the remark stays
@@ -173,23 +177,31 @@ void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
 
     // Back to idle, and the order is in the year file.
     QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
-    const qint32 id = count(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2"));
+    const qint32 id =
+        count(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocPref = 'PO/' AND DocNo = 3 AND DocId = 2"));
     QVERIFY(id > 0);
     QCOMPARE(count(QStringLiteral("SELECT ActId FROM SPOrd WHERE SPOrdId = ?"), {id}), 32);
-    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT IdMark1 || '|' || IdMark2 || '|' || OrdType || '|' || DocRmk "
-                                                   "FROM SPOrd WHERE SPOrdId = ?"),
-                                    {id})
+    QCOMPARE(Globals::cnYear
+                 .scalar(QStringLiteral("SELECT IdMark1 || '|' || IdMark2 || '|' || OrdType || '|' || DocRmk "
+                                        "FROM SPOrd WHERE SPOrdId = ?"),
+                         {id})
                  .toString(),
              QStringLiteral("JW-12|Grey|1|Typed at the keyboard"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = ?"), {id}), 2);
-    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT DRemark FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 1"), {id})
+    QCOMPARE(Globals::cnYear
+                 .scalar(QStringLiteral("SELECT DRemark FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 1"), {id})
                  .toString(),
              QStringLiteral("Sealed"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermVal = '30 days'"), {id}), 1);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldVal <> ''"), {id}), 4);
-    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT PackChrgVal FROM SPOrd WHERE SPOrdId = ?"), {id}).toDouble(),
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermVal = '30 days'"),
+                   {id}),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldVal <> ''"), {id}),
+             4);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT PackChrgVal FROM SPOrd WHERE SPOrdId = ?"), {id})
+                 .toDouble(),
              186.0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}),
+             1);
     QCOMPARE(Globals::lngPrnTrnId, id);
     QVERIFY(!Globals::strAmtWords.isEmpty());
 }
@@ -220,9 +232,11 @@ void TestFrmPOKMV::showsASavedOrderAndTakesAPicture() {
 void TestFrmPOKMV::idleAndNewModes() {
     testsupport::Prompts prompts;
     QVERIFY(open());
-    for (const char* name : {"cmdNew", "cmdUp", "cmdDown", "cmdSearch", "cmdCancel", "cmdClose", "TxtDocNo", "TxtDocPrefix"})
+    for (const char* name :
+         {"cmdNew", "cmdUp", "cmdDown", "cmdSearch", "cmdCancel", "cmdClose", "TxtDocNo", "TxtDocPrefix"})
         QVERIFY2(child<QWidget>(name)->isEnabled(), name);
-    for (const char* name : {"cmdEdit", "cmdDelete", "cmdSave", "cmdPrint", "CboParty", "fg", "cmdCanPO", "txtPackRate"})
+    for (const char* name :
+         {"cmdEdit", "cmdDelete", "cmdSave", "cmdPrint", "CboParty", "fg", "cmdCanPO", "txtPackRate"})
         QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
     QCOMPARE(child<QLineEdit>("txtPackRate")->text(), QStringLiteral("0.00"));
     QCOMPARE(child<QComboBox>("CboTax")->currentText(), QStringLiteral("VAT"));
@@ -235,7 +249,8 @@ void TestFrmPOKMV::idleAndNewModes() {
     QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("3"));
     for (const char* name : {"cmdSave", "cmdSavePrint", "fg", "CboParty", "cmdCanPO", "CmdLink"})
         QVERIFY2(child<QWidget>(name)->isEnabled(), name);
-    for (const char* name : {"cmdNew", "cmdUp", "cmdEdit", "cmdSearch", "cmdPrint", "TxtDocNo", "TxtDocPrefix"})
+    for (const char* name :
+         {"cmdNew", "cmdUp", "cmdEdit", "cmdSearch", "cmdPrint", "TxtDocNo", "TxtDocPrefix"})
         QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
 
     // A link without a vendor.
@@ -380,7 +395,9 @@ void TestFrmPOKMV::editChargesAndLinesThenSave() {
     QVERIFY(m_w->bSaved());
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 2);
     QCOMPARE(count(QStringLiteral("SELECT DocNo FROM SPOrd WHERE SPOrdId = 3")), 2);
-    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT PackChrgRate FROM SPOrd WHERE SPOrdId = 3")).toDouble(), 2.0);
+    QCOMPARE(
+        Globals::cnYear.scalar(QStringLiteral("SELECT PackChrgRate FROM SPOrd WHERE SPOrdId = 3")).toDouble(),
+        2.0);
     QCOMPARE(m_w->lngTrnId, 0); // idle again
 }
 
@@ -489,7 +506,8 @@ void TestFrmPOKMV::loadFromLinkAndSave() {
     type(QStringLiteral("300"));
     enter();
     QVERIFY(fg->isEditing());
-    for (int i = 0; i < 3; ++i) press(Qt::Key_Backspace);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Backspace);
     type(QStringLiteral("200"));
     enter();
     QVERIFY(!fg->isEditing());
@@ -508,13 +526,16 @@ void TestFrmPOKMV::loadFromLinkAndSave() {
     settle();
     QVERIFY(m_w->bSaved());
     const qint32 id = count(QStringLiteral("SELECT max(SPOrdId) FROM SPOrd"));
-    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(),
-             QStringLiteral("2"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 t JOIN LnkTrn1 u ON u.LnkTrn1Id = t.LnkTrn1Id "
-                                  "WHERE u.TrnId = ? AND u.DocType = '2'"),
-                   {id}),
-             2);
-    const LnkMdl::OfferKey requisition{1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
+    QCOMPARE(
+        Globals::cnYear.scalar(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(),
+        QStringLiteral("2"));
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkTrn3 t JOIN LnkTrn1 u ON u.LnkTrn1Id = t.LnkTrn1Id "
+                             "WHERE u.TrnId = ? AND u.DocType = '2'"),
+              {id}),
+        2);
+    const LnkMdl::OfferKey requisition{
+        1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
     QCOMPARE(LnkMdl::PendQty(requisition, 2), Currency(50));
     QCOMPARE(LnkMdl::PendQty(requisition, 4), Currency(0));
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Order")); // idle again

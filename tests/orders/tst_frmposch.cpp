@@ -55,7 +55,9 @@ void TestFrmPOSch::init() {
     Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET OrdIsOpen = '1' WHERE SPOrdId = ?"), {kOrder});
 }
 
-void TestFrmPOSch::cleanup() { finish(); }
+void TestFrmPOSch::cleanup() {
+    finish();
+}
 
 void TestFrmPOSch::startNew() {
     m_w->cmdNew_Click();
@@ -98,10 +100,18 @@ qint32 TestFrmPOSch::savedSchedule() {
     d.header.remarks = QStringLiteral("Two lots");
     d.lines = p.lines;
     d.lines[0].schType = QStringLiteral("Monthly");
-    sch::SchRowText a{QStringLiteral("May"), QStringLiteral("01/May/2026"), QStringLiteral("15/May/2026"),
-                      QStringLiteral("60"), 5, 0};
-    sch::SchRowText b{QStringLiteral("June"), QStringLiteral("01/Jun/2026"), QStringLiteral("30/Jun/2026"),
-                      QStringLiteral("40"), 6, 0};
+    sch::SchRowText a{QStringLiteral("May"),
+                      QStringLiteral("01/May/2026"),
+                      QStringLiteral("15/May/2026"),
+                      QStringLiteral("60"),
+                      5,
+                      0};
+    sch::SchRowText b{QStringLiteral("June"),
+                      QStringLiteral("01/Jun/2026"),
+                      QStringLiteral("30/Jun/2026"),
+                      QStringLiteral("40"),
+                      6,
+                      0};
     d.entries.store(a, 1);
     d.entries.store(b, 1);
     d.entries.store(a, 2);
@@ -163,17 +173,21 @@ void TestFrmPOSch::entersAScheduleWithTheKeyboard() {
     QVERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
     QCOMPARE(focusName(), QStringLiteral("cmdNew"));
     QCOMPARE(Globals::lngPrnTrnId, 1);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch WHERE SchNo = 1 AND SPOrdId = 3 AND SchFrDt = '2026-05-01'")),
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT count(*) FROM SPOrdSch WHERE SchNo = 1 AND SPOrdId = 3 AND SchFrDt = '2026-05-01'")),
              1);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE SPOrdSchId = 1")), 3);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE DetPrdId = 9 AND PrdQty = 100 AND SchType = '2'")),
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT count(*) FROM SPOrdSchD WHERE DetPrdId = 9 AND PrdQty = 100 AND SchType = '2'")),
              1);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SPOrdSchId = 1")), 3);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SchPrdId = 10 AND SchMonth = 5 AND SchQty = 25 "
-                                  "AND SchFrDt = '2026-05-10' AND SchToDt = '2026-05-20'")),
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT count(*) FROM PrdSch WHERE SchPrdId = 10 AND SchMonth = 5 AND SchQty = 25 "
+                 "AND SchFrDt = '2026-05-10' AND SchToDt = '2026-05-20'")),
              1);
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM LnkNew2 n2 JOIN LnkNew1 n1 ON n1.LnkNew1Id = n2.LnkNew1Id "
-                                 "WHERE n1.DocType = '3' AND n1.TrnId = 1 AND n2.PrdId = 9 AND n2.Qty = 100")) > 0);
+    QVERIFY(count(QStringLiteral(
+                "SELECT count(*) FROM LnkNew2 n2 JOIN LnkNew1 n1 ON n1.LnkNew1Id = n2.LnkNew1Id "
+                "WHERE n1.DocType = '3' AND n1.TrnId = 1 AND n2.PrdId = 9 AND n2.Qty = 100")) > 0);
     // Idle again: the grids are cleared and the inputs locked.
     QCOMPARE(fg->Rows(), 2);
     QVERIFY(!child<QLineEdit>("txtShedule")->isEnabled());
@@ -278,14 +292,17 @@ void TestFrmPOSch::editOfAUsedScheduleKeepsItsDate() {
     m_w->cmdCancel_Click();
 
     // A later document took 70 of the first product.
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, AgQDefId, NewId, OldId, DocType, TrnId, DocId, "
-                                           "DocDate) VALUES (900, 2, 1, 2, '1', 900, 3, '2026-05-20')"));
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
-                                           "DocId, DocPref, DocNo, DocDate, ActId) VALUES (900, 900, 1, 2, 2, '3', ?, 2, '', 1, "
-                                           "'2026-05-04', 32)"),
-                            {id});
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty) "
-                                           "VALUES (900, 900, 900, 1, 9, 70)"));
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, AgQDefId, NewId, OldId, DocType, TrnId, DocId, "
+                       "DocDate) VALUES (900, 2, 1, 2, '1', 900, 3, '2026-05-20')"));
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                       "DocId, DocPref, DocNo, DocDate, ActId) VALUES (900, 900, 1, 2, 2, '3', ?, 2, '', 1, "
+                       "'2026-05-04', 32)"),
+        {id});
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty) "
+                       "VALUES (900, 900, 900, 1, 9, 70)"));
     QVERIFY(m_w->ShowDocument(id));
     m_w->cmdEdit_Click();
     settle();
@@ -366,7 +383,8 @@ void TestFrmPOSch::cancelledOrderCannotBeScheduled() {
     QCOMPARE(focusName(), QStringLiteral("txtShedule"));
     // Letters and signs never reach the box: each is refused with a message.
     no->clear();
-    prompts.expect(QStringLiteral("\"a\" is not a number")).expect(QStringLiteral("negative number is not allowed"));
+    prompts.expect(QStringLiteral("\"a\" is not a number"))
+        .expect(QStringLiteral("negative number is not allowed"));
     type(QStringLiteral("a-7"));
     QCOMPARE(no->text(), QStringLiteral("7"));
     QVERIFY(prompts.allConsumed());

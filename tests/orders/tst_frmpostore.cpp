@@ -9,9 +9,9 @@
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
+#include "orders/LineTaxEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
-#include "orders/LineTaxEntry.h"
 
 #include <QTest>
 
@@ -21,13 +21,20 @@ using Globals::cnYear;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 const OrderContext kCtx{1, 2, 1, 0};
-const LnkMdl::OfferKey kRequisition{1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
+const LnkMdl::OfferKey kRequisition{
+    1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
 
-QVariant one(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params); }
-int count(const QString& sql, const QVariantList& params = {}) { return one(sql, params).toInt(); }
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return cnYear.scalar(sql, params);
+}
+int count(const QString& sql, const QVariantList& params = {}) {
+    return one(sql, params).toInt();
+}
 
 struct Order {
     DbOrderLookups masters{cnMaster, 1};
@@ -149,29 +156,41 @@ void TestPoStore::savedAndReadBack() {
     h = db::Recordset();
 
     db::Recordset d = cnYear.query(
-        QStringLiteral("SELECT SrNo, Qty, Rate, Disc1Rate, Disc1Val, EDRate, EDVal, ExRate, ExPUnit, PackChrgVal, "
-                       "STax1Rate, STax1Val, PrdExt3, RgPgNo, DRemark FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo"),
+        QStringLiteral(
+            "SELECT SrNo, Qty, Rate, Disc1Rate, Disc1Val, EDRate, EDVal, ExRate, ExPUnit, PackChrgVal, "
+            "STax1Rate, STax1Val, PrdExt3, RgPgNo, DRemark FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo"),
         {s.spOrdId});
     QStringList lines;
     for (; !d.eof(); d.next()) {
         QStringList f;
-        for (int c = 0; c < 12; ++c) f << QString::number(d[c].toDouble());
+        for (int c = 0; c < 12; ++c)
+            f << QString::number(d[c].toDouble());
         f << d[12].toString() << d[13].toString() << d[14].toString();
         lines << f.join(QLatin1Char('|'));
     }
     d = db::Recordset();
-    QCOMPARE(lines, QStringList({QStringLiteral("1|100|145|0|0|16|2320|2|46.4|0|4|674.66|2|Sealed both sides|Sealed both sides"),
-                                 QStringLiteral("2|10|410|5|205|0|0|0|0|50|2|78.9|3||")}));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermVal = '30 days'"), {s.spOrdId}), 1);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldDocType = '2'"), {s.spOrdId}), 4);
-    // The offer carries the net amount.
-    QCOMPARE(Currency::fromDouble(
-                 one(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {s.spOrdId}).toDouble()),
-             C("21564.96"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 n JOIN LnkNew1 o ON o.LnkNew1Id = n.LnkNew1Id "
-                                  "WHERE o.TrnId = ? AND o.DocType = '2'"),
+    QCOMPARE(
+        lines,
+        QStringList(
+            {QStringLiteral("1|100|145|0|0|16|2320|2|46.4|0|4|674.66|2|Sealed both sides|Sealed both sides"),
+             QStringLiteral("2|10|410|5|205|0|0|0|0|50|2|78.9|3||")}));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermVal = '30 days'"),
                    {s.spOrdId}),
-             2);
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldDocType = '2'"),
+                   {s.spOrdId}),
+             4);
+    // The offer carries the net amount.
+    QCOMPARE(
+        Currency::fromDouble(
+            one(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {s.spOrdId})
+                .toDouble()),
+        C("21564.96"));
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkNew2 n JOIN LnkNew1 o ON o.LnkNew1Id = n.LnkNew1Id "
+                             "WHERE o.TrnId = ? AND o.DocType = '2'"),
+              {s.spOrdId}),
+        2);
 
     // Read back and shown: the same lines, totals and net.
     const std::optional<OrderDoc> back = LoadOrder(cnYear, cnMaster, kCtx, s.spOrdId);
@@ -210,7 +229,9 @@ void TestPoStore::openQuantityOrder() {
     const SaveResult s = o.save();
     QVERIFY2(s.ok, qPrintable(s.message));
     QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ?"), {s.spOrdId}).toDouble(), -1.0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {s.spOrdId}), 0);
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {s.spOrdId}),
+        0);
     Order shown;
     shown.entry.showDocument(*LoadOrder(cnYear, cnMaster, kCtx, s.spOrdId));
     QVERIFY(shown.entry.openQty);
@@ -221,8 +242,9 @@ void TestPoStore::openQuantityOrder() {
 void TestPoStore::numberTakenByACancelledOrder() {
     // A cancelled order keeps its number: a new order typed with it is saved
     // under the next free number and says so.
-    cnYear.execute(QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, "
-                                  "SttsId, OrdIsOpen) VALUES (50, 'T/', 1, 1, 2, 6, '2026-05-01', 32, '1', '2')"));
+    cnYear.execute(
+        QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, "
+                       "SttsId, OrdIsOpen) VALUES (50, 'T/', 1, 1, 2, 6, '2026-05-01', 32, '1', '2')"));
     Order o;
     o.header.docPref = QStringLiteral(" t/");
     const int r = o.add(QStringLiteral("BR-6205"));
@@ -233,7 +255,8 @@ void TestPoStore::numberTakenByACancelledOrder() {
     QCOMPARE(s.docNo, qint64(2));
     QCOMPARE(s.message, QStringLiteral("Order No. t/1 has been taken by another order meanwhile.\n"
                                        "This order is saved as Order No. t/2."));
-    QCOMPARE(one(QStringLiteral("SELECT DocPref || '#' || DocNo FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toString(),
+    QCOMPARE(one(QStringLiteral("SELECT DocPref || '#' || DocNo FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId})
+                 .toString(),
              QStringLiteral(" t/#2"));
 }
 
@@ -241,7 +264,8 @@ void TestPoStore::linkedOrderAndRecheck() {
     Order o;
     o.header.actId = 31;
     o.entry.actId = 31;
-    QVERIFY(o.entry.showGrid({{2, C("250"), C("0"), 2, 1, true, 2}, {4, C("1200"), C("58"), 3, 1, true, 3},
+    QVERIFY(o.entry.showGrid({{2, C("250"), C("0"), 2, 1, true, 2},
+                              {4, C("1200"), C("58"), 3, 1, true, 3},
                               {5, C("9"), C("9"), 4, 1, false, 4}}));
     QVERIFY(o.entry.linked);
     QCOMPARE(o.entry.entryRow(), 2);
@@ -275,13 +299,15 @@ void TestPoStore::linkedOrderAndRecheck() {
     o.set(0, linetax::ColQty, QStringLiteral("150"));
     s = o.save(true, 1);
     QVERIFY2(s.ok, qPrintable(s.message));
-    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toString(), QStringLiteral("2"));
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {s.spOrdId}).toString(),
+             QStringLiteral("2"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {s.lnkTrn1Id}), 2);
     QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("0"));
     QCOMPARE(LnkMdl::PendQty(kRequisition, 4), C("200"));
-    QCOMPARE(Currency::fromDouble(one(QStringLiteral("SELECT DocAmt FROM LnkTrn1 WHERE LnkTrn1Id = ?"), {s.lnkTrn1Id})
-                                      .toDouble()),
-             o.entry.totals.net);
+    QCOMPARE(
+        Currency::fromDouble(
+            one(QStringLiteral("SELECT DocAmt FROM LnkTrn1 WHERE LnkTrn1Id = ?"), {s.lnkTrn1Id}).toDouble()),
+        o.entry.totals.net);
 }
 
 void TestPoStore::failedSaveRollsBack() {
@@ -318,7 +344,8 @@ void TestPoStore::dutySetting() {
     QFETCH(QString, set1);
     QFETCH(int, locId);
     QFETCH(bool, follows);
-    Globals::cnFormDef.execute(QStringLiteral("UPDATE DocSet SET Set1 = ? WHERE NewId = 1 AND DocId = 2"), {set1});
+    Globals::cnFormDef.execute(QStringLiteral("UPDATE DocSet SET Set1 = ? WHERE NewId = 1 AND DocId = 2"),
+                               {set1});
     QCOMPARE(PoDutyFollows(Globals::cnFormDef, 1, locId), follows);
 }
 

@@ -8,7 +8,9 @@ using namespace orders;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 // Qty 2 at 100 with E.D. 16 %, cess 2 % of the duty, packing 50 and sales
 // tax 4 %: Amount 200.00, ED Val 32.00, cess 0.64, SubTotal 232.00,
@@ -31,8 +33,8 @@ OrderLine baseLine() {
 
 QString figures(const OrderLine& l) {
     QStringList f{l.qtyText()};
-    for (const Currency& c : {l.rate, l.amount, l.discRate, l.discVal, l.edRate, l.edVal, l.subTotal, l.cessRate,
-                              l.cessVal, l.packVal, l.staxRate, l.staxVal, l.total})
+    for (const Currency& c : {l.rate, l.amount, l.discRate, l.discVal, l.edRate, l.edVal, l.subTotal,
+                              l.cessRate, l.cessVal, l.packVal, l.staxRate, l.staxVal, l.total})
         f << Fmt(c);
     return f.join(QLatin1Char('|'));
 }
@@ -53,7 +55,9 @@ private Q_SLOTS:
 };
 
 void TestLineTaxCalc::baseFigures() {
-    QCOMPARE(figures(baseLine()), QStringLiteral("2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|2.00|0.64|50.00|4.00|11.28|293.28"));
+    QCOMPARE(
+        figures(baseLine()),
+        QStringLiteral("2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|2.00|0.64|50.00|4.00|11.28|293.28"));
 }
 
 // Steps are "col=typed" separated by ";" (or "open" / "fixed" for the Open
@@ -68,52 +72,73 @@ void TestLineTaxCalc::columnRoutines_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected");
 
-    const QString same = QStringLiteral("2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|2.00|0.64|50.00|4.00|11.28|293.28");
-    QTest::newRow("disc rate 10, rule A") << "7=10" << true << false << true << ""
+    const QString same =
+        QStringLiteral("2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|2.00|0.64|50.00|4.00|11.28|293.28");
+    QTest::newRow("disc rate 10, rule A")
+        << "7=10" << true << false << true << ""
         << "2|100.00|200.00|10.00|20.00|16.00|28.80|208.80|2.00|0.58|50.00|4.00|10.35|269.15";
-    QTest::newRow("then packing 50, rule B taxes the cess") << "7=10;14=50" << true << false << true << ""
+    QTest::newRow("then packing 50, rule B taxes the cess")
+        << "7=10;14=50" << true << false << true << ""
         << "2|100.00|200.00|10.00|20.00|16.00|28.80|208.80|2.00|0.58|50.00|4.00|10.38|269.18";
-    QTest::newRow("disc value 5 works the percent back") << "8=5" << true << false << true << ""
+    QTest::newRow("disc value 5 works the percent back")
+        << "8=5" << true << false << true << ""
         << "2|100.00|200.00|2.50|5.00|16.00|31.20|226.20|2.00|0.62|50.00|4.00|11.05|287.25";
     QTest::newRow("disc value 0 accepted") << "8=0" << true << false << true << "" << same;
     QTest::newRow("negative disc rate refused") << "7=-1" << true << false << false << "" << same;
     QTest::newRow("qty 0 refused silently") << "4=0" << true << false << false << "" << same;
-    QTest::newRow("qty 2.5 kept as typed") << "4=2.5" << true << false << true << ""
+    QTest::newRow("qty 2.5 kept as typed")
+        << "4=2.5" << true << false << true << ""
         << "2.5|100.00|250.00|0.00|0.00|16.00|40.00|290.00|2.00|0.80|50.00|4.00|13.60|353.60";
-    QTest::newRow("rate 2.5 gets two places") << "5=2.5" << true << false << true << ""
+    QTest::newRow("rate 2.5 gets two places")
+        << "5=2.5" << true << false << true << ""
         << "2|2.50|5.00|0.00|0.00|16.00|0.80|5.80|2.00|0.02|50.00|4.00|2.23|58.03";
-    QTest::newRow("amount 100 on qty 3") << "4=3;6=100" << true << false << true << ""
+    QTest::newRow("amount 100 on qty 3")
+        << "4=3;6=100" << true << false << true << ""
         << "3|33.33|100.00|0.00|0.00|16.00|16.00|116.00|2.00|0.32|50.00|4.00|6.64|172.64";
-    QTest::newRow("E.D.% with duty not following") << "9=20" << false << false << true << ""
+    QTest::newRow("E.D.% with duty not following")
+        << "9=20" << false << false << true << ""
         << "2|100.00|200.00|0.00|0.00|20.00|32.00|232.00|2.00|0.64|50.00|4.00|11.28|293.28";
-    QTest::newRow("ED Val with duty not following keeps the percent") << "10=40" << false << false << true << ""
+    QTest::newRow("ED Val with duty not following keeps the percent")
+        << "10=40" << false << false << true << ""
         << "2|100.00|200.00|0.00|0.00|16.00|40.00|240.00|2.00|0.64|50.00|4.00|11.60|301.60";
-    QTest::newRow("ED Val works percent and cess") << "10=40" << true << false << true << ""
+    QTest::newRow("ED Val works percent and cess")
+        << "10=40" << true << false << true << ""
         << "2|100.00|200.00|0.00|0.00|20.00|40.00|240.00|2.00|0.80|50.00|4.00|11.60|301.60";
-    QTest::newRow("ED Val on full discount keeps percent") << "8=200;10=10" << true << false << true << ""
+    QTest::newRow("ED Val on full discount keeps percent")
+        << "8=200;10=10" << true << false << true << ""
         << "2|100.00|200.00|100.00|200.00|16.00|10.00|10.00|2.00|0.20|50.00|4.00|2.40|62.40";
-    QTest::newRow("cess rate 5, rule B") << "12=5" << true << false << true << ""
+    QTest::newRow("cess rate 5, rule B")
+        << "12=5" << true << false << true << ""
         << "2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|5.00|1.60|50.00|4.00|11.34|293.34";
-    QTest::newRow("cess value 1 works percent back") << "13=1" << true << false << true << ""
+    QTest::newRow("cess value 1 works percent back")
+        << "13=1" << true << false << true << ""
         << "2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|3.13|1.00|50.00|4.00|11.32|293.32";
-    QTest::newRow("cess value on zero duty keeps percent") << "9=0;13=1" << true << false << true << ""
+    QTest::newRow("cess value on zero duty keeps percent")
+        << "9=0;13=1" << true << false << true << ""
         << "2|100.00|200.00|0.00|0.00|0.00|0.00|200.00|2.00|1.00|50.00|4.00|10.04|260.04";
-    QTest::newRow("tax rate 10, rule B") << "16=10" << true << false << true << ""
+    QTest::newRow("tax rate 10, rule B")
+        << "16=10" << true << false << true << ""
         << "2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|2.00|0.64|50.00|10.00|28.26|310.26";
-    QTest::newRow("tax value works percent back") << "17=10" << true << false << true << ""
+    QTest::newRow("tax value works percent back")
+        << "17=10" << true << false << true << ""
         << "2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|2.00|0.64|50.00|3.55|10.00|292.00";
     QTest::newRow("linked qty equal to balance") << "4=2" << true << true << true << "" << same;
-    QTest::newRow("linked qty above balance") << "4=3" << true << true << false
-        << "Quantity can not more than balance quantity." << same;
-    QTest::newRow("open line zeroes the figures") << "open" << true << false << true << ""
+    QTest::newRow("linked qty above balance")
+        << "4=3" << true << true << false << "Quantity can not more than balance quantity." << same;
+    QTest::newRow("open line zeroes the figures")
+        << "open" << true << false << true << ""
         << "Open|100.00|0.00|0.00|0.00|16.00|0.00|0.00|2.00|0.64|50.00|4.00|0.00|0.00";
-    QTest::newRow("open: disc value refused, amount is zero") << "open;8=5" << true << false << false
-        << "Amount is zero." << "Open|100.00|0.00|0.00|0.00|16.00|0.00|0.00|2.00|0.64|50.00|4.00|0.00|0.00";
-    QTest::newRow("open: ED Val 0 accepted, nothing else") << "open;10=0" << true << false << true << ""
+    QTest::newRow("open: disc value refused, amount is zero")
+        << "open;8=5" << true << false << false << "Amount is zero."
         << "Open|100.00|0.00|0.00|0.00|16.00|0.00|0.00|2.00|0.64|50.00|4.00|0.00|0.00";
-    QTest::newRow("open: rate kept, amount stays 0") << "open;5=80" << true << false << true << ""
+    QTest::newRow("open: ED Val 0 accepted, nothing else")
+        << "open;10=0" << true << false << true << ""
+        << "Open|100.00|0.00|0.00|0.00|16.00|0.00|0.00|2.00|0.64|50.00|4.00|0.00|0.00";
+    QTest::newRow("open: rate kept, amount stays 0")
+        << "open;5=80" << true << false << true << ""
         << "Open|80.00|0.00|0.00|0.00|16.00|0.00|0.00|2.00|0.64|50.00|4.00|0.00|0.00";
-    QTest::newRow("open and back: quantity 1 from the rate") << "7=10;open;fixed" << true << false << true << ""
+    QTest::newRow("open and back: quantity 1 from the rate")
+        << "7=10;open;fixed" << true << false << true << ""
         << "1|100.00|100.00|10.00|10.00|16.00|14.40|104.40|2.00|0.58|50.00|4.00|6.18|160.58";
 }
 
@@ -147,15 +172,19 @@ void TestLineTaxCalc::columnKinds() {
     const QList<int> numbers{4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 16, 17};
     for (int c = 0; c < linetax::ColCount; ++c) {
         const int kind = linetax::ColumnKind(c);
-        if (c == 1 || c == 26) QCOMPARE(kind, 0);
-        else if (c == 2 || c == 3 || c == 15) QCOMPARE(kind, 2);
-        else if (numbers.contains(c)) QCOMPARE(kind, 1);
-        else QCOMPARE(kind, 3);
+        if (c == 1 || c == 26)
+            QCOMPARE(kind, 0);
+        else if (c == 2 || c == 3 || c == 15)
+            QCOMPARE(kind, 2);
+        else if (numbers.contains(c))
+            QCOMPARE(kind, 1);
+        else
+            QCOMPARE(kind, 3);
     }
 }
 
 void TestLineTaxCalc::totals() {
-    OrderLine a = baseLine();                      // total 293.28, cess 0.64
+    OrderLine a = baseLine(); // total 293.28, cess 0.64
     OrderLine b = baseLine();
     QVERIFY(linetax::ValidColQty(b, C("10"), false, true).accepted); // 1000.00, ED 160, cess 3.20
     OrderLine open = baseLine();
@@ -200,10 +229,26 @@ void TestLineTaxCalc::educationTax_data() {
     QTest::addColumn<QString>("duty");
     QTest::addColumn<QString>("expRate");
     QTest::addColumn<QString>("expValue");
-    QTest::newRow("value from rate") << -1 << "2" << "9" << "192" << "2.00" << "3.84";
-    QTest::newRow("rate typed") << 0 << "3" << "0" << "100" << "3.00" << "3.00";
-    QTest::newRow("rate from value") << 1 << "9" << "5" << "200" << "2.50" << "5.00";
-    QTest::newRow("value typed on no duty keeps rate") << 1 << "9" << "5" << "0" << "9.00" << "5.00";
+    QTest::newRow("value from rate") << -1 << "2"
+                                     << "9"
+                                     << "192"
+                                     << "2.00"
+                                     << "3.84";
+    QTest::newRow("rate typed") << 0 << "3"
+                                << "0"
+                                << "100"
+                                << "3.00"
+                                << "3.00";
+    QTest::newRow("rate from value") << 1 << "9"
+                                     << "5"
+                                     << "200"
+                                     << "2.50"
+                                     << "5.00";
+    QTest::newRow("value typed on no duty keeps rate") << 1 << "9"
+                                                       << "5"
+                                                       << "0"
+                                                       << "9.00"
+                                                       << "5.00";
 }
 
 void TestLineTaxCalc::educationTax() {

@@ -21,22 +21,28 @@ using Globals::cnYear;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 const OrderContext kCtx{1, 2, 1, 0};
 
 // The requisition BR/1 of the sample offers these lines through step 1.
-const LnkMdl::OfferKey kRequisition{1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
+const LnkMdl::OfferKey kRequisition{
+    1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
 
-QVariant one(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params); }
-int count(const QString& sql, const QVariantList& params = {}) { return one(sql, params).toInt(); }
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return cnYear.scalar(sql, params);
+}
+int count(const QString& sql, const QVariantList& params = {}) {
+    return one(sql, params).toInt();
+}
 
 // An order entered as the window does: products by code with their quantities.
 struct Order {
     DbOrderLookups masters{cnMaster, 1};
-    DocChargeEntry entry{masters, [](const Currency& net) {
-                       return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1);
-                   }};
+    DocChargeEntry entry{
+        masters, [](const Currency& net) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1); }};
     OrderHeader header;
 
     Order() {
@@ -83,25 +89,29 @@ struct Order {
 // A bare active or cancelled order with one line.
 qint32 insertOrder(const QString& pref, qint64 no, int docId, int newId = 1, int oldId = 2) {
     const qint32 id = one(QStringLiteral("SELECT ifnull(max(SPOrdId), 0) + 1 FROM SPOrd")).toInt();
-    cnYear.execute(QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, "
-                                  "SttsId, OrdIsOpen) VALUES (?, ?, ?, ?, ?, ?, '2026-05-01', 32, '1', '2')"),
-                   {id, pref, no, newId, oldId, docId});
-    cnYear.execute(QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) "
-                                  "VALUES ((SELECT ifnull(max(SPOrdDetId), 0) + 1 FROM SPOrdDet), ?, 1, 9, 1, 1, 10)"),
-                   {id});
+    cnYear.execute(
+        QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, "
+                       "SttsId, OrdIsOpen) VALUES (?, ?, ?, ?, ?, ?, '2026-05-01', 32, '1', '2')"),
+        {id, pref, no, newId, oldId, docId});
+    cnYear.execute(
+        QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) "
+                       "VALUES ((SELECT ifnull(max(SPOrdDetId), 0) + 1 FROM SPOrdDet), ?, 1, 9, 1, 1, 10)"),
+        {id});
     return id;
 }
 
 void setBaseEdit(const QString& rule) {
-    cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = ? WHERE NewId = 1 AND DocType1 = '2' AND DocId1 = 2"),
-                     {rule});
+    cnMaster.execute(
+        QStringLiteral("UPDATE AgQDef SET BaseEdit = ? WHERE NewId = 1 AND DocType1 = '2' AND DocId1 = 2"),
+        {rule});
 }
 
 // A later document that drew on the order.
 void drawOn(qint32 spOrdId) {
-    cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
-                                  "DocId) VALUES (900, 900, 1, 2, 2, '2', ?, 2)"),
-                   {spOrdId});
+    cnYear.execute(
+        QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                       "DocId) VALUES (900, 900, 1, 2, 2, '2', ?, 2)"),
+        {spOrdId});
 }
 
 } // namespace
@@ -165,8 +175,8 @@ void TestOrderStore::numberProposal() {
     QFETCH(qint64, next);
     insertOrder(QStringLiteral("A"), 1, kPurchaseOrder);
     insertOrder(QStringLiteral("A"), 2, kCancelledOrder);
-    insertOrder(QStringLiteral("A"), 9, 5);                        // a requisition
-    insertOrder(QStringLiteral("A"), 8, kPurchaseOrder, 1, 1);     // another year
+    insertOrder(QStringLiteral("A"), 9, 5);                    // a requisition
+    insertOrder(QStringLiteral("A"), 8, kPurchaseOrder, 1, 1); // another year
     QCOMPARE(ProposeDocNo(cnYear, kCtx, typed), next);
 }
 
@@ -234,8 +244,9 @@ void TestOrderStore::newOrderSavedAndReadBack() {
     h = db::Recordset();
 
     db::Recordset d = cnYear.query(
-        QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, PrdExt3, DRemark FROM SPOrdDet "
-                       "WHERE SPOrdId = ? ORDER BY SrNo"),
+        QStringLiteral(
+            "SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, PrdExt3, DRemark FROM SPOrdDet "
+            "WHERE SPOrdId = ? ORDER BY SrNo"),
         {r.spOrdId});
     QStringList lines;
     for (; !d.eof(); d.next())
@@ -251,15 +262,20 @@ void TestOrderStore::newOrderSavedAndReadBack() {
     QCOMPARE(lines, QStringList({QStringLiteral("1 9 100 1 145 0 0 2 Sealed both sides"),
                                  QStringLiteral("2 10 10 1 410 5 205 3 ")}));
     d = db::Recordset();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermId = 1 AND TermVal = '30 days'"),
-                   {r.spOrdId}),
-             1);
+    QCOMPARE(
+        count(QStringLiteral(
+                  "SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = ? AND TermId = 1 AND TermVal = '30 days'"),
+              {r.spOrdId}),
+        1);
     // Every extra field is stored, empty values too.
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldDocType = '2'"), {r.spOrdId}), 4);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = ? AND SpFldDocType = '2'"),
+                   {r.spOrdId}),
+             4);
     // The offer to invoices carries the gross.
     db::Recordset offer = cnYear.query(
-        QStringLiteral("SELECT LnkNew1Id, AgQDefId, DocId, DocPref, DocNo, DocAmt, GrpId FROM LnkNew1 WHERE TrnId = ? "
-                       "AND DocType = '2'"),
+        QStringLiteral(
+            "SELECT LnkNew1Id, AgQDefId, DocId, DocPref, DocNo, DocAmt, GrpId FROM LnkNew1 WHERE TrnId = ? "
+            "AND DocType = '2'"),
         {r.spOrdId});
     QVERIFY(!offer.eof());
     QCOMPARE(offer["AgQDefId"].toInt(), 2);
@@ -268,7 +284,9 @@ void TestOrderStore::newOrderSavedAndReadBack() {
     const qint32 offerId = offer[0].toInt();
     offer = db::Recordset();
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {offerId}), 2);
-    QCOMPARE(one(QStringLiteral("SELECT Qty FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 2"), {offerId}).toDouble(), 10.0);
+    QCOMPARE(
+        one(QStringLiteral("SELECT Qty FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 2"), {offerId}).toDouble(),
+        10.0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn1 WHERE TrnId = ?"), {r.spOrdId}), 0);
 
     // Read back as the window shows it.
@@ -306,8 +324,11 @@ void TestOrderStore::openQuantityOrderOffersNothing() {
     const SaveResult r = o.save();
     QVERIFY(r.ok);
     QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ?"), {r.spOrdId}).toDouble(), -1.0);
-    QCOMPARE(one(QStringLiteral("SELECT OrdIsOpen FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toString(), QStringLiteral("1"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {r.spOrdId}), 0);
+    QCOMPARE(one(QStringLiteral("SELECT OrdIsOpen FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {r.spOrdId}),
+        0);
     const std::optional<OrderDoc> back = LoadOrder(cnYear, cnMaster, kCtx, r.spOrdId);
     QVERIFY(back && back->lines[0].open);
 
@@ -330,29 +351,37 @@ void TestOrderStore::linkedOrderTakesFromTheRequisition() {
     Order o;
     o.header.actId = 31;
     o.entry.actId = 31;
-    QVERIFY(o.entry.showGrid({{2, C("250"), C("69"), 2, 1, true, 2}, {4, C("1200"), C("58"), 3, 1, true, 3}}));
+    QVERIFY(
+        o.entry.showGrid({{2, C("250"), C("69"), 2, 1, true, 2}, {4, C("1200"), C("58"), 3, 1, true, 3}}));
     o.entry.sttsId = kFromLinks;
     QVERIFY(o.entry.commitText(1, ColQty, QStringLiteral("1000")).accepted);
     const SaveResult r = o.save(true, 1);
     QVERIFY2(r.ok, qPrintable(r.message));
     QVERIFY(r.lnkTrn1Id > 0);
 
-    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toString(), QStringLiteral("2"));
-    db::Recordset t1 = cnYear.query(QStringLiteral("SELECT AgQDefId, DocId, DocNo, DocAmt FROM LnkTrn1 WHERE LnkTrn1Id = ?"),
-                                    {r.lnkTrn1Id});
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toString(),
+             QStringLiteral("2"));
+    db::Recordset t1 =
+        cnYear.query(QStringLiteral("SELECT AgQDefId, DocId, DocNo, DocAmt FROM LnkTrn1 WHERE LnkTrn1Id = ?"),
+                     {r.lnkTrn1Id});
     QVERIFY(!t1.eof());
     QCOMPARE(t1[0].toInt(), 1);
     QCOMPARE(t1[1].toInt(), 2);
     QCOMPARE(Currency::fromDouble(t1[3].toDouble()), o.entry.footer.gross);
     t1 = db::Recordset();
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND TrnId = 1 AND DocId = 5"),
-                   {r.lnkTrn1Id}),
-             1);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ? AND SrNo = 1"), {r.lnkTrn1Id}), 2);
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND TrnId = 1 AND DocId = 5"),
+              {r.lnkTrn1Id}),
+        1);
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ? AND SrNo = 1"), {r.lnkTrn1Id}),
+        2);
     QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("0"));
     QCOMPARE(LnkMdl::PendQty(kRequisition, 4), C("200"));
     // The new order offers itself to invoices too.
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = 2"), {r.spOrdId}), 1);
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = 2"), {r.spOrdId}),
+        1);
 }
 
 void TestOrderStore::linkedSaveRechecksPendingQuantity() {
@@ -392,7 +421,8 @@ void TestOrderStore::linkedSaveRechecksPendingQuantity() {
 }
 
 void TestOrderStore::takenNumberIsReplaced() {
-    for (int n = 1; n <= 5; ++n) insertOrder(QStringLiteral("K"), n, kPurchaseOrder);
+    for (int n = 1; n <= 5; ++n)
+        insertOrder(QStringLiteral("K"), n, kPurchaseOrder);
     insertOrder(QStringLiteral("K"), 7, kCancelledOrder);
     Order o;
     o.header.docPref = QStringLiteral("k");
@@ -407,13 +437,16 @@ void TestOrderStore::takenNumberIsReplaced() {
     QCOMPARE(r.message, QStringLiteral("Order No. k/6 has been taken by another order meanwhile.\n"
                                        "This order is saved as Order No. k/8."));
     QCOMPARE(one(QStringLiteral("SELECT DocNo FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}).toInt(), 8);
-    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {r.spOrdId}).toInt(), 8);
+    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {r.spOrdId})
+                 .toInt(),
+             8);
 }
 
 void TestOrderStore::editedOrderIsRewritten() {
     std::optional<OrderDoc> po = LoadOrder(cnYear, cnMaster, kCtx, 3);
     QVERIFY(po);
-    const qint32 offerId = one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")).toInt();
+    const qint32 offerId =
+        one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")).toInt();
     cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 6 WHERE SPOrdId = 3"));
     cnYear.execute(QStringLiteral("UPDATE LnkNew1 SET DocId = 6 WHERE LnkNew1Id = ?"), {offerId});
     SaveRequest req;
@@ -427,13 +460,16 @@ void TestOrderStore::editedOrderIsRewritten() {
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.spOrdId, 3);
     // Prefix and number stay; a cancelled order saved again is active.
-    QCOMPARE(one(QStringLiteral("SELECT DocPref || DocNo || '/' || DocId FROM SPOrd WHERE SPOrdId = 3")).toString(),
+    QCOMPARE(one(QStringLiteral("SELECT DocPref || DocNo || '/' || DocId FROM SPOrd WHERE SPOrdId = 3"))
+                 .toString(),
              QStringLiteral("PO/2/2"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = 3")), 4);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SpFldDet WHERE SPId = 3 AND SpFldDocType = '2'")), 4);
-    QCOMPARE(one(QStringLiteral("SELECT LnkNew1Id || '/' || DocId FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'")).toString(),
-             QStringLiteral("%1/2").arg(offerId));
+    QCOMPARE(
+        one(QStringLiteral("SELECT LnkNew1Id || '/' || DocId FROM LnkNew1 WHERE TrnId = 3 AND DocType = '2'"))
+            .toString(),
+        QStringLiteral("%1/2").arg(offerId));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = ?"), {offerId}), 2);
 }
 
@@ -502,12 +538,13 @@ void TestOrderStore::deleteRestoresThePendingQuantity() {
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(LnkMdl::PendQty(kRequisition, 1), C("500"));
     QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("750"));
-    for (const char* sql : {"SELECT count(*) FROM SPOrd WHERE SPOrdId = 2", "SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 2",
-                            "SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = 2",
-                            "SELECT count(*) FROM SpFldDet WHERE SPId = 2 AND SpFldDocType = '2'",
-                            "SELECT count(*) FROM LnkNew1 WHERE TrnId = 2 AND DocType = '2'",
-                            "SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = 2", "SELECT count(*) FROM LnkTrn1",
-                            "SELECT count(*) FROM LnkTrn2", "SELECT count(*) FROM LnkTrn3"})
+    for (const char* sql :
+         {"SELECT count(*) FROM SPOrd WHERE SPOrdId = 2", "SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 2",
+          "SELECT count(*) FROM SPOrdTerm WHERE SPOrdId = 2",
+          "SELECT count(*) FROM SpFldDet WHERE SPId = 2 AND SpFldDocType = '2'",
+          "SELECT count(*) FROM LnkNew1 WHERE TrnId = 2 AND DocType = '2'",
+          "SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id = 2", "SELECT count(*) FROM LnkTrn1",
+          "SELECT count(*) FROM LnkTrn2", "SELECT count(*) FROM LnkTrn3"})
         QCOMPARE(count(QString::fromLatin1(sql)), 0);
     // The requisition and the other order are untouched.
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId IN (1, 3)")), 6);
@@ -516,18 +553,24 @@ void TestOrderStore::deleteRestoresThePendingQuantity() {
 void TestOrderStore::deleteRefusals_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
-    QTest::newRow("schedule") << "schedule" << "Can't Delete. Schedule is defined for this order.";
-    QTest::newRow("drawn on, rule 4") << "4" << "In Link defination it is defined that it can not be Deleted.";
-    QTest::newRow("drawn on, rule 1") << "1" << "In Link defination it is defined that it can not be Deleted.";
-    QTest::newRow("drawn on, rule 2") << "2" << "";
-    QTest::newRow("deleted meanwhile") << "gone" << "Can't delete. Somebody else has deleted this record.";
+    QTest::newRow("schedule") << "schedule"
+                              << "Can't Delete. Schedule is defined for this order.";
+    QTest::newRow("drawn on, rule 4") << "4"
+                                      << "In Link defination it is defined that it can not be Deleted.";
+    QTest::newRow("drawn on, rule 1") << "1"
+                                      << "In Link defination it is defined that it can not be Deleted.";
+    QTest::newRow("drawn on, rule 2") << "2"
+                                      << "";
+    QTest::newRow("deleted meanwhile") << "gone"
+                                       << "Can't delete. Somebody else has deleted this record.";
 }
 
 void TestOrderStore::deleteRefusals() {
     QFETCH(QString, setup);
     QFETCH(QString, message);
     if (setup == QLatin1String("schedule"))
-        cnYear.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (1, '', 1, 3, 2)"));
+        cnYear.execute(QStringLiteral(
+            "INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (1, '', 1, 3, 2)"));
     else if (setup == QLatin1String("gone"))
         cnYear.execute(QStringLiteral("DELETE FROM SPOrd WHERE SPOrdId = 3"));
     else {
@@ -537,7 +580,8 @@ void TestOrderStore::deleteRefusals() {
     const StoreResult r = DeleteOrder(cnYear, cnMaster, kCtx, 3);
     QCOMPARE(r.ok, message.isEmpty());
     QCOMPARE(r.message, message);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), message.isEmpty() ? 0 : 3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")),
+             message.isEmpty() ? 0 : 3);
 }
 
 void TestOrderStore::cancelAndUncancel() {
@@ -568,14 +612,16 @@ void TestOrderStore::cancelRefusals() {
     drawOn(3);
     CancelResult r = CancelOrder(cnYear, kCtx, 3);
     QVERIFY(!r.ok);
-    QCOMPARE(r.message, QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled."));
+    QCOMPARE(r.message,
+             QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled."));
     QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), 2);
 
     // An old duplicate: uncancelling would leave two active orders with one number.
     const qint32 dup = insertOrder(QStringLiteral("PO/"), 1, kCancelledOrder);
     r = CancelOrder(cnYear, kCtx, dup);
     QVERIFY(!r.ok);
-    QCOMPARE(r.message, QStringLiteral("Can't uncancel this order: an active order already has the same number."));
+    QCOMPARE(r.message,
+             QStringLiteral("Can't uncancel this order: an active order already has the same number."));
     QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = ?"), {dup}), 6);
 }
 
@@ -588,7 +634,9 @@ void TestOrderStore::onlyOwnCompanyYearAndKind() {
         QVERIFY(!CancelOrder(cnYear, kCtx, id).changed);
         QVERIFY(!ReadNumber(cnYear, kCtx, id));
     }
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId IN (?, ?, 1)"), {otherYear, otherCompany}), 3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId IN (?, ?, 1)"),
+                   {otherYear, otherCompany}),
+             3);
     QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 1")), 5);
     // An order without lines is not shown.
     cnYear.execute(QStringLiteral("DELETE FROM SPOrdDet WHERE SPOrdId = 3"));
@@ -600,23 +648,41 @@ void TestOrderStore::rounding_data() {
     QTest::addColumn<QString>("stepMethod");
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("rounded");
-    QTest::newRow("rupee nearest down") << "62" << "609.49" << "609.00";
-    QTest::newRow("rupee nearest half up") << "62" << "609.50" << "610.00";
-    QTest::newRow("rupee up") << "61" << "609.01" << "610.00";
-    QTest::newRow("rupee up, whole stays") << "61" << "609.00" << "609.00";
-    QTest::newRow("rupee other method drops") << "63" << "609.99" << "609.00";
-    QTest::newRow("fifty paise nearest") << "52" << "609.74" << "609.50";
-    QTest::newRow("quarter up") << "41" << "609.26" << "609.50";
-    QTest::newRow("five paise up, empty method") << "1 " << "609.71" << "609.75";
-    QTest::newRow("none") << "02" << "609.71" << "609.71";
+    QTest::newRow("rupee nearest down") << "62"
+                                        << "609.49"
+                                        << "609.00";
+    QTest::newRow("rupee nearest half up") << "62"
+                                           << "609.50"
+                                           << "610.00";
+    QTest::newRow("rupee up") << "61"
+                              << "609.01"
+                              << "610.00";
+    QTest::newRow("rupee up, whole stays") << "61"
+                                           << "609.00"
+                                           << "609.00";
+    QTest::newRow("rupee other method drops") << "63"
+                                              << "609.99"
+                                              << "609.00";
+    QTest::newRow("fifty paise nearest") << "52"
+                                         << "609.74"
+                                         << "609.50";
+    QTest::newRow("quarter up") << "41"
+                                << "609.26"
+                                << "609.50";
+    QTest::newRow("five paise up, empty method") << "1 "
+                                                 << "609.71"
+                                                 << "609.75";
+    QTest::newRow("none") << "02"
+                          << "609.71"
+                          << "609.71";
 }
 
 void TestOrderStore::rounding() {
     QFETCH(QString, stepMethod);
     QFETCH(QString, net);
     QFETCH(QString, rounded);
-    Globals::cnSysDb.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = '001' || ? || '0000' WHERE NewId = 1"),
-                             {stepMethod});
+    Globals::cnSysDb.execute(
+        QStringLiteral("UPDATE NewMst SET NewRes1 = '001' || ? || '0000' WHERE NewId = 1"), {stepMethod});
     // One line whose total is the net: no charges.
     QList<OrderLine> rows{OrderLine{}, OrderLine{}};
     rows[0].prdId = 1;

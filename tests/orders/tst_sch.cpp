@@ -20,13 +20,19 @@ using Globals::cnYear;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 const OrderContext kCtx{1, 2, 1, 0};
 constexpr qint32 kOrder = 3; // PO/2 of the sample: products 9, 10, 11
 
-QVariant one(const QString& sql, const QVariantList& params = {}) { return cnYear.scalar(sql, params); }
-int count(const QString& sql, const QVariantList& params = {}) { return one(sql, params).toInt(); }
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return cnYear.scalar(sql, params);
+}
+int count(const QString& sql, const QVariantList& params = {}) {
+    return one(sql, params).toInt();
+}
 
 SchRowText row(const char* month, const char* fr, const char* to, const char* qty) {
     SchRowText r;
@@ -64,19 +70,26 @@ SchDoc sampleSchedule() {
 
 // A later document that took `qty` of product 9 through the schedule's offer.
 void takeFromSchedule(qint32 schId, double qty) {
-    const QVariant offer = one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '3' AND TrnId = ?"), {schId});
+    const QVariant offer =
+        one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '3' AND TrnId = ?"), {schId});
     QVERIFY(!offer.isNull());
-    const qint32 step = one(QStringLiteral("SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer}).toInt();
-    cnYear.execute(QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, AgQDefId, NewId, OldId, DocType, TrnId, DocId, DocPref, "
-                                  "DocNo, DocDate, ActId) VALUES (900, ?, 1, 2, '1', 900, 3, '', 1, '2026-05-20', 32)"),
-                   {step});
-    cnYear.execute(QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, "
-                                  "DocPref, DocNo, DocDate, ActId) VALUES (900, 900, 1, 2, ?, '3', ?, 2, '', ?, "
-                                  "'2026-05-04', 32)"),
-                   {step, schId, one(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {schId})});
-    cnYear.execute(QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
-                                  "VALUES (900, 900, 900, 1, 9, ?, 145, 0)"),
-                   {qty});
+    const qint32 step =
+        one(QStringLiteral("SELECT AgQDefId FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer}).toInt();
+    cnYear.execute(
+        QStringLiteral(
+            "INSERT INTO LnkTrn1 (LnkTrn1Id, AgQDefId, NewId, OldId, DocType, TrnId, DocId, DocPref, "
+            "DocNo, DocDate, ActId) VALUES (900, ?, 1, 2, '1', 900, 3, '', 1, '2026-05-20', 32)"),
+        {step});
+    cnYear.execute(
+        QStringLiteral(
+            "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, "
+            "DocPref, DocNo, DocDate, ActId) VALUES (900, 900, 1, 2, ?, '3', ?, 2, '', ?, "
+            "'2026-05-04', 32)"),
+        {step, schId, one(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {schId})});
+    cnYear.execute(
+        QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                       "VALUES (900, 900, 900, 1, 9, ?, 145, 0)"),
+        {qty});
 }
 
 } // namespace
@@ -125,17 +138,21 @@ void TestSch::rowRules_data() {
         << "'Month of From Date' is not matching with Month selected." << vm;
     QTest::newRow("to in another month") << row("May", "01/May/2026", "01/Jun/2026", "5") << 4
                                          << "'Month of To Date' is not matching with Month selected." << vm;
-    QTest::newRow("to in another year") << row("May", "01/May/2026", "15/May/2027", "5") << 5
-                                        << "'Year of To Date' is not matching with 'Year of From Date'." << vm;
-    QTest::newRow("zero quantity") << row("May", "01/May/2026", "15/May/2026", "0") << 6 << "Quantity can not be zero."
+    QTest::newRow("to in another year")
+        << row("May", "01/May/2026", "15/May/2027", "5") << 5
+        << "'Year of To Date' is not matching with 'Year of From Date'." << vm;
+    QTest::newRow("zero quantity") << row("May", "01/May/2026", "15/May/2026", "0") << 6
+                                   << "Quantity can not be zero."
                                    << "Validation message";
     QTest::newRow("empty quantity") << row("May", "01/May/2026", "15/May/2026", "") << 6
-                                    << "Quantity can not be zero." << "Validation message";
+                                    << "Quantity can not be zero."
+                                    << "Validation message";
     QTest::newRow("from after to") << row("May", "20/May/2026", "15/May/2026", "5") << 7
                                    << "From Date can not be greater than to date." << vm;
-    QTest::newRow("single day") << row("May", "15/May/2026", "15/May/2026", "2.5") << 0 << QString() << QString();
-    QTest::newRow("month typed in any case") << row(" mAY ", "01/May/2026", "31/May/2026", "1") << 0 << QString()
-                                             << QString();
+    QTest::newRow("single day") << row("May", "15/May/2026", "15/May/2026", "2.5") << 0 << QString()
+                                << QString();
+    QTest::newRow("month typed in any case")
+        << row(" mAY ", "01/May/2026", "31/May/2026", "1") << 0 << QString() << QString();
 }
 
 void TestSch::rowRules() {
@@ -151,8 +168,8 @@ void TestSch::rowRules() {
 }
 
 void TestSch::dayAlreadyScheduled() {
-    const QList<SchRowText> above{row("May", "01/May/2026", "10/May/2026", "1"), row("May", "20/May/2026", "25/May/2026", "1"),
-                                  row("", "", "", "")};
+    const QList<SchRowText> above{row("May", "01/May/2026", "10/May/2026", "1"),
+                                  row("May", "20/May/2026", "25/May/2026", "1"), row("", "", "", "")};
     QVERIFY(DayAlreadyScheduled(QDate(2026, 5, 10), above)); // the To day of a row above
     QVERIFY(DayAlreadyScheduled(QDate(2026, 5, 1), above));
     QVERIFY(DayAlreadyScheduled(QDate(2026, 5, 22), above));
@@ -195,12 +212,14 @@ void TestSch::beforeSave_data() {
     QTest::newRow("complete") << "" << 0 << QString();
     QTest::newRow("no number") << "number" << 1 << "Enter Order No.";
     QTest::newRow("no order") << "vendor" << 2 << "Select Customer name.";
-    QTest::newRow("schedule date before order") << "schdate" << 3 << "Schedule date should not be smaller than order date.";
+    QTest::newRow("schedule date before order")
+        << "schdate" << 3 << "Schedule date should not be smaller than order date.";
     QTest::newRow("from before order") << "frdt" << 4 << "From date should not be smaller than order date.";
     QTest::newRow("to before from") << "todt" << 5 << "From Date can not be greater than to date.";
     QTest::newRow("no product") << "nolines" << 6 << "Enter atleast one product.";
     QTest::newRow("product without quantity") << "zeroqty" << 7 << "Quantity should not be zero.";
-    QTest::newRow("entry outside the period") << "outside" << 8 << "Schedule date can not go beyond given date range.";
+    QTest::newRow("entry outside the period")
+        << "outside" << 8 << "Schedule date can not go beyond given date range.";
 }
 
 void TestSch::beforeSave() {
@@ -215,7 +234,8 @@ void TestSch::beforeSave() {
     d.header.schDate = QDate(2026, 4, 15);
     d.header.frDt = QDate(2026, 5, 1);
     d.header.toDt = QDate(2026, 5, 31);
-    d.lines = {SchLine{1, 9, "P9", "Nine", "", C("1"), C("145")}, SchLine{2, 10, "P10", "Ten", "", C("3"), C("410")}};
+    d.lines = {SchLine{1, 9, "P9", "Nine", "", C("1"), C("145")},
+               SchLine{2, 10, "P10", "Ten", "", C("3"), C("410")}};
     d.entries.store(row("May", "01/May/2026", "31/May/2026", "3"), 2);
     if (change == QLatin1String("number")) d.header.schNo = QStringLiteral("  ");
     if (change == QLatin1String("vendor")) d.header.actId = 0;
@@ -224,7 +244,8 @@ void TestSch::beforeSave() {
     if (change == QLatin1String("todt")) d.header.toDt = QDate(2026, 4, 30);
     if (change == QLatin1String("nolines")) d.lines.clear();
     if (change == QLatin1String("zeroqty")) d.lines[1].qty = Currency();
-    if (change == QLatin1String("outside")) d.entries.store(row("June", "01/Jun/2026", "02/Jun/2026", "1"), 1);
+    if (change == QLatin1String("outside"))
+        d.entries.store(row("June", "01/Jun/2026", "02/Jun/2026", "1"), 1);
     const SaveCheck c = CheckBeforeSave(d);
     QCOMPARE(c.step, step);
     QCOMPARE(c.message, message);
@@ -257,10 +278,13 @@ void TestSch::numbering() {
     QCOMPARE(ProposeSchNo(cnYear), qint64(1));
     QVERIFY(SaveSchedule(cnYear, cnMaster, kCtx, sampleSchedule(), true).ok);
     // A schedule of another company in the same year file counts for the proposal only.
-    cnYear.execute(QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, OrdIsOpen) "
-                                  "VALUES (50, 7, 2, 2, 'X', 1, '1')"));
-    cnYear.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (50, '', 8, 50, 2)"));
-    cnYear.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (51, 'A', 20, 3, 2)"));
+    cnYear.execute(
+        QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, OrdIsOpen) "
+                       "VALUES (50, 7, 2, 2, 'X', 1, '1')"));
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (50, '', 8, 50, 2)"));
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (51, 'A', 20, 3, 2)"));
     QCOMPARE(ProposeSchNo(cnYear), qint64(9));
     QVERIFY(SchNoUsed(cnYear, kCtx, 1));
     QVERIFY(!SchNoUsed(cnYear, kCtx, 8));
@@ -280,10 +304,14 @@ void TestSch::pickOrder_data() {
 void TestSch::pickOrder() {
     QFETCH(QString, setup);
     QFETCH(bool, ok);
-    if (setup == QLatin1String("fixed")) cnYear.execute(QStringLiteral("UPDATE SPOrd SET OrdIsOpen = '2' WHERE SPOrdId = 3"));
-    if (setup == QLatin1String("cancelled")) cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 6 WHERE SPOrdId = 3"));
-    if (setup == QLatin1String("year")) cnYear.execute(QStringLiteral("UPDATE SPOrd SET OldId = 1 WHERE SPOrdId = 3"));
-    if (setup == QLatin1String("company")) cnYear.execute(QStringLiteral("UPDATE SPOrd SET NewId = 2 WHERE SPOrdId = 3"));
+    if (setup == QLatin1String("fixed"))
+        cnYear.execute(QStringLiteral("UPDATE SPOrd SET OrdIsOpen = '2' WHERE SPOrdId = 3"));
+    if (setup == QLatin1String("cancelled"))
+        cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 6 WHERE SPOrdId = 3"));
+    if (setup == QLatin1String("year"))
+        cnYear.execute(QStringLiteral("UPDATE SPOrd SET OldId = 1 WHERE SPOrdId = 3"));
+    if (setup == QLatin1String("company"))
+        cnYear.execute(QStringLiteral("UPDATE SPOrd SET NewId = 2 WHERE SPOrdId = 3"));
     const OrderPick p = PickOrder(cnYear, cnMaster, kCtx, kOrder);
     QCOMPARE(p.ok, ok);
     QCOMPARE(p.message.isEmpty(), ok);
@@ -294,7 +322,8 @@ void TestSch::pickOrder() {
     QCOMPARE(p.header.actId, 32);
     QVERIFY(!p.header.actName.isEmpty());
     QCOMPARE(p.lines.size(), 3);
-    for (const SchLine& l : p.lines) QCOMPARE(l.qty, C("1"));
+    for (const SchLine& l : p.lines)
+        QCOMPARE(l.qty, C("1"));
     QCOMPARE(p.lines[0].prdId, 9);
     QCOMPARE(p.lines[2].rate, C("2650"));
     QVERIFY(!p.lines[0].prdCode.isEmpty());
@@ -326,28 +355,36 @@ void TestSch::saveAndReadBack() {
     QCOMPARE(back->entries.ofRow(1).last().monthName, QStringLiteral("June"));
     QCOMPARE(back->entries.ofRow(1).last().toDt, QDate(2026, 6, 30));
     QCOMPARE(back->entries.ofRow(2).first().qty, C("25"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE SPOrdSchId = ? AND SchType IS NULL"), {r.spOrdSchId}),
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE SPOrdSchId = ? AND SchType IS NULL"),
+                   {r.spOrdSchId}),
              2);
-    QCOMPARE(one(QStringLiteral("SELECT PrdSchRmk FROM PrdSch WHERE SPOrdSchId = ? LIMIT 1"), {r.spOrdSchId}).toString(),
+    QCOMPARE(one(QStringLiteral("SELECT PrdSchRmk FROM PrdSch WHERE SPOrdSchId = ? LIMIT 1"), {r.spOrdSchId})
+                 .toString(),
              QStringLiteral("1"));
 
     // The offer: one per step from purchase orders, one line per product with its total.
-    const int steps = cnMaster.scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE NewId = 1 AND DocType1 = '2' "
-                                                     "AND DocId1 = 2")).toInt();
+    const int steps =
+        cnMaster
+            .scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE NewId = 1 AND DocType1 = '2' "
+                                   "AND DocId1 = 2"))
+            .toInt();
     QVERIFY(steps > 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3' AND TrnId = ? AND DocId = 2 AND "
-                                  "NewId = 1 AND OldId = 2 AND DocNo = 1 AND DocDate = '2026-05-04' AND ActId = 32 "
-                                  "AND LnkNew1FrDt = '2026-05-01' AND LnkNew1ToDt = '2026-06-30' "
-                                  "AND ifnull(DocPref, '') = '' AND DocAmt = 0"),
+    QCOMPARE(count(QStringLiteral(
+                       "SELECT count(*) FROM LnkNew1 WHERE DocType = '3' AND TrnId = ? AND DocId = 2 AND "
+                       "NewId = 1 AND OldId = 2 AND DocNo = 1 AND DocDate = '2026-05-04' AND ActId = 32 "
+                       "AND LnkNew1FrDt = '2026-05-01' AND LnkNew1ToDt = '2026-06-30' "
+                       "AND ifnull(DocPref, '') = '' AND DocAmt = 0"),
                    {r.spOrdSchId}),
              steps);
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT n2.SrNo, n2.PrdId, n2.Qty, n2.Rate FROM LnkNew2 n2 JOIN LnkNew1 n1 "
-                                                   "ON n1.LnkNew1Id = n2.LnkNew1Id WHERE n1.DocType = '3' AND n1.TrnId = ? "
-                                                   "ORDER BY n1.LnkNew1Id, n2.SrNo"),
-                                    {r.spOrdSchId});
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT n2.SrNo, n2.PrdId, n2.Qty, n2.Rate FROM LnkNew2 n2 JOIN LnkNew1 n1 "
+                       "ON n1.LnkNew1Id = n2.LnkNew1Id WHERE n1.DocType = '3' AND n1.TrnId = ? "
+                       "ORDER BY n1.LnkNew1Id, n2.SrNo"),
+        {r.spOrdSchId});
     QList<QList<double>> lines;
     for (; !rs.eof(); rs.next())
-        lines.append({rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble(), rs.value(3).toDouble()});
+        lines.append(
+            {rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble(), rs.value(3).toDouble()});
     QCOMPARE(lines.mid(0, 3), (QList<QList<double>>{{1, 9, 100, 145}, {2, 10, 25, 410}, {3, 11, 1, 2650}}));
     QCOMPARE(lines.size(), 3 * steps);
 }
@@ -355,7 +392,8 @@ void TestSch::saveAndReadBack() {
 void TestSch::takenNumberIsReplaced() {
     QVERIFY(SaveSchedule(cnYear, cnMaster, kCtx, sampleSchedule(), true).ok);
     // Another company in the same year file took number 2 meanwhile.
-    cnYear.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (60, ' ', 2, 99, 2)"));
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId) VALUES (60, ' ', 2, 99, 2)"));
     SchDoc d = sampleSchedule();
     d.header.schNo = QStringLiteral("2");
     const SchResult r = SaveSchedule(cnYear, cnMaster, kCtx, d, true);
@@ -364,13 +402,16 @@ void TestSch::takenNumberIsReplaced() {
     QCOMPARE(r.typedNo, qint64(2));
     QCOMPARE(r.schNo, qint64(3));
     QVERIFY(RenumberedText(r).contains(QLatin1String("3")));
-    QCOMPARE(one(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {r.spOrdSchId}).toLongLong(), qint64(3));
+    QCOMPARE(
+        one(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {r.spOrdSchId}).toLongLong(),
+        qint64(3));
 }
 
 void TestSch::editRewritesRowsAndOffer() {
     const SchResult first = SaveSchedule(cnYear, cnMaster, kCtx, sampleSchedule(), true);
     QVERIFY(first.ok);
-    const QList<QVariant> offersBefore = {one(QStringLiteral("SELECT group_concat(LnkNew1Id) FROM LnkNew1 WHERE DocType = '3'"))};
+    const QList<QVariant> offersBefore = {
+        one(QStringLiteral("SELECT group_concat(LnkNew1Id) FROM LnkNew1 WHERE DocType = '3'"))};
     SchDoc d = *LoadSchedule(cnYear, cnMaster, kCtx, first.spOrdSchId);
     d.header.toDt = QDate(2026, 5, 31);
     d.header.remarks = QStringLiteral("One lot");
@@ -385,12 +426,14 @@ void TestSch::editRewritesRowsAndOffer() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch")), 1);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD")), 2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch")), 2);
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(LnkNew1Id) FROM LnkNew1 WHERE DocType = '3'")), offersBefore.first());
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(LnkNew1Id) FROM LnkNew1 WHERE DocType = '3'")),
+             offersBefore.first());
     QCOMPARE(one(QStringLiteral("SELECT LnkNew1ToDt FROM LnkNew1 WHERE DocType = '3' LIMIT 1")).toString(),
              QStringLiteral("2026-05-31"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id IN (SELECT LnkNew1Id FROM LnkNew1 "
-                                  "WHERE DocType = '3') AND PrdId = 9 AND Qty = 60")),
-             count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3'")));
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id IN (SELECT LnkNew1Id FROM LnkNew1 "
+                             "WHERE DocType = '3') AND PrdId = 9 AND Qty = 60")),
+        count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3'")));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE PrdId = 11 AND LnkNew1Id IN "
                                   "(SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '3')")),
              0);
@@ -428,7 +471,8 @@ void TestSch::saveOfDeletedOrCancelled() {
     SchResult r = SaveSchedule(cnYear, cnMaster, kCtx, d, false);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE SPOrdSchId = ?"), {first.spOrdSchId}), 3);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE SPOrdSchId = ?"), {first.spOrdSchId}),
+             3);
 
     // An order cancelled after it was picked.
     SchDoc picked = sampleSchedule();
@@ -459,7 +503,8 @@ void TestSch::deleteWithAndWithoutUse() {
     second.header.schNo = QStringLiteral("2");
     const SchResult b = SaveSchedule(cnYear, cnMaster, kCtx, second, true);
     QVERIFY(a.ok && b.ok);
-    const int offersEach = count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3' AND TrnId = ?"), {a.spOrdSchId});
+    const int offersEach = count(
+        QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3' AND TrnId = ?"), {a.spOrdSchId});
 
     takeFromSchedule(b.spOrdSchId, 5);
     const StoreResult refused = DeleteSchedule(cnYear, kCtx, b.spOrdSchId);
@@ -472,10 +517,15 @@ void TestSch::deleteWithAndWithoutUse() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch WHERE SPOrdSchId = ?"), {a.spOrdSchId}), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSchD WHERE SPOrdSchId = ?"), {a.spOrdSchId}), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SPOrdSchId = ?"), {a.spOrdSchId}), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3' AND TrnId = ?"), {a.spOrdSchId}), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3' AND TrnId = ?"), {b.spOrdSchId}),
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3' AND TrnId = ?"),
+                   {a.spOrdSchId}),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3' AND TrnId = ?"),
+                   {b.spOrdSchId}),
              offersEach);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id NOT IN (SELECT LnkNew1Id FROM LnkNew1)")), 0);
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT count(*) FROM LnkNew2 WHERE LnkNew1Id NOT IN (SELECT LnkNew1Id FROM LnkNew1)")),
+             0);
     // The order's own offer is untouched.
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '2' AND TrnId = 3")), 1);
 

@@ -25,12 +25,15 @@ namespace {
 const QString kPassword = QStringLiteral("rpt-test-pw");
 const QString kCompany = QStringLiteral("Shree Ganesh's Engineering Works");
 
-QString defPath(const char* name) { return QStringLiteral(REPORT_TEST_DIR "/") + QLatin1String(name); }
+QString defPath(const char* name) {
+    return QStringLiteral(REPORT_TEST_DIR "/") + QLatin1String(name);
+}
 
 QString pdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -38,7 +41,8 @@ QString pdfText(const QString& path) {
 QString lineWith(const QString& text, const QStringList& parts) {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         bool all = true;
-        for (const QString& p : parts) all = all && line.contains(p);
+        for (const QString& p : parts)
+            all = all && line.contains(p);
         if (all) return line;
     }
     return {};
@@ -55,11 +59,12 @@ struct Fixture {
         const db::Key key = db::Key::fromPassword(kPassword);
         db::Connection y;
         y.create(year, key);
-        y.executeScript(QStringLiteral(
-            "CREATE TABLE SP (SPId INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, DocNo INTEGER, DocDate TEXT,"
-            " ActId INTEGER, TermsDelevary TEXT);"
-            "CREATE TABLE SPDet (SPDetId INTEGER, SPId INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL);"
-            "CREATE TABLE SPTerm (SPId INTEGER, TermNo INTEGER, TermText TEXT);"));
+        y.executeScript(QStringLiteral("CREATE TABLE SP (SPId INTEGER, NewId INTEGER, OldId INTEGER, DocId "
+                                       "INTEGER, DocNo INTEGER, DocDate TEXT,"
+                                       " ActId INTEGER, TermsDelevary TEXT);"
+                                       "CREATE TABLE SPDet (SPDetId INTEGER, SPId INTEGER, PrdId INTEGER, "
+                                       "Qty REAL, Rate REAL, Amt REAL);"
+                                       "CREATE TABLE SPTerm (SPId INTEGER, TermNo INTEGER, TermText TEXT);"));
         db::Connection m;
         m.create(master, key);
         m.executeScript(QStringLiteral("CREATE TABLE ActMst (ActId INTEGER, NewId INTEGER, ActName TEXT);"
@@ -73,7 +78,8 @@ struct Fixture {
                       {id, company, no, QString::fromLatin1(date), party, QString::fromLatin1(passed)});
         };
         auto line = [&](int lineId, int doc, int product, double qty, double rate) {
-            y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, ?, ?, ?, ?, ?)"), {lineId, doc, product, qty, rate, qty * rate});
+            y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, ?, ?, ?, ?, ?)"),
+                      {lineId, doc, product, qty, rate, qty * rate});
         };
         doc(1, 1, 101, "2026-04-05", 2, "1");
         line(1, 1, 1, 10, 50);
@@ -112,8 +118,9 @@ struct Fixture {
     }
 };
 
-const QString kRange = QStringLiteral("{Sp.docdate} >= date( 2026,04,01) and {Sp.docdate} <= date( 2026,05, 31)  and "
-                                      "{SP.NewId} = 1 and {SP.OldId} = 1 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}");
+const QString kRange =
+    QStringLiteral("{Sp.docdate} >= date( 2026,04,01) and {Sp.docdate} <= date( 2026,05, 31)  and "
+                   "{SP.NewId} = 1 and {SP.OldId} = 1 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}");
 
 } // namespace
 
@@ -129,53 +136,68 @@ private Q_SLOTS:
         QTest::addColumn<QVariantList>("params");
         QTest::newRow("empty") << QString() << QString() << QVariantList{};
         QTest::newRow("blanks only") << QStringLiteral("   ") << QString() << QVariantList{};
-        QTest::newRow("date literal with blanks") << QStringLiteral("{SPOrd.DocDate} >= date( 2003,04,01)")
-                                                  << QStringLiteral("t0.\"DocDate\" >= ?") << QVariantList{QDate(2003, 4, 1)};
+        QTest::newRow("date literal with blanks")
+            << QStringLiteral("{SPOrd.DocDate} >= date( 2003,04,01)") << QStringLiteral("t0.\"DocDate\" >= ?")
+            << QVariantList{QDate(2003, 4, 1)};
         QTest::newRow("date with blank after name")
             << QStringLiteral("{SPOrd.DocDate} <= Date (2026,04,01)") << QStringLiteral("t0.\"DocDate\" <= ?")
             << QVariantList{QDate(2026, 4, 1)};
         QTest::newRow("two-digit parts with blanks")
-            << QStringLiteral("{SPOrd.DocDate} <= date( 2004, 10, 15) ") << QStringLiteral("t0.\"DocDate\" <= ?")
-            << QVariantList{QDate(2004, 10, 15)};
+            << QStringLiteral("{SPOrd.DocDate} <= date( 2004, 10, 15) ")
+            << QStringLiteral("t0.\"DocDate\" <= ?") << QVariantList{QDate(2004, 10, 15)};
         QTest::newRow("no blank before and")
             << QStringLiteral("{Sp.DocDate} >= date( 2003,04,01)and {Sp.DocDate} <= date( 2004,03, 31)")
-            << QStringLiteral("(t1.\"DocDate\" >= ? AND t1.\"DocDate\" <= ?)") << QVariantList{QDate(2003, 4, 1), QDate(2004, 3, 31)};
+            << QStringLiteral("(t1.\"DocDate\" >= ? AND t1.\"DocDate\" <= ?)")
+            << QVariantList{QDate(2003, 4, 1), QDate(2004, 3, 31)};
         QTest::newRow("DateTime at midnight is a date")
-            << QStringLiteral("{TmpDStock.DocDate} >= DateTime(2026,4,1) and {TmpDStock.DocDate} <= DateTime(2027,3,31) ")
-            << QStringLiteral("(t3.\"DocDate\" >= ? AND t3.\"DocDate\" <= ?)") << QVariantList{QDate(2026, 4, 1), QDate(2027, 3, 31)};
+            << QStringLiteral("{TmpDStock.DocDate} >= DateTime(2026,4,1) and {TmpDStock.DocDate} <= "
+                              "DateTime(2027,3,31) ")
+            << QStringLiteral("(t3.\"DocDate\" >= ? AND t3.\"DocDate\" <= ?)")
+            << QVariantList{QDate(2026, 4, 1), QDate(2027, 3, 31)};
         QTest::newRow("DateTime with a time")
-            << QStringLiteral("{TmpDStock.DocDate} < DateTime(2026, 4, 1, 13, 5, 0)") << QStringLiteral("t3.\"DocDate\" < ?")
+            << QStringLiteral("{TmpDStock.DocDate} < DateTime(2026, 4, 1, 13, 5, 0)")
+            << QStringLiteral("t3.\"DocDate\" < ?")
             << QVariantList{QDateTime(QDate(2026, 4, 1), QTime(13, 5))};
         QTest::newRow("keywords in any case, field = field")
-            << QStringLiteral("{SPOrd.NewId} = 1 And {SPOrd.OldId} = 2 AND {SPOrd.SPOrdId} = {SPOrdDet.SPOrdId}")
-            << QStringLiteral("((t0.\"NewId\" = ? AND t0.\"OldId\" = ?) AND t0.\"SPOrdId\" = t2.\"SPOrdId\")") << QVariantList{1, 2};
+            << QStringLiteral(
+                   "{SPOrd.NewId} = 1 And {SPOrd.OldId} = 2 AND {SPOrd.SPOrdId} = {SPOrdDet.SPOrdId}")
+            << QStringLiteral("((t0.\"NewId\" = ? AND t0.\"OldId\" = ?) AND t0.\"SPOrdId\" = t2.\"SPOrdId\")")
+            << QVariantList{1, 2};
         QTest::newRow("or in parentheses")
             << QStringLiteral("({SP.DocId} = 161 or {SP.DocId} = 165) and {SP.NewId} = 1")
-            << QStringLiteral("((t1.\"DocId\" = ? OR t1.\"DocId\" = ?) AND t1.\"NewId\" = ?)") << QVariantList{161, 165, 1};
-        QTest::newRow("not") << QStringLiteral("not ({SP.DocId} = 5)") << QStringLiteral("(NOT (t1.\"DocId\" = ?))") << QVariantList{5};
+            << QStringLiteral("((t1.\"DocId\" = ? OR t1.\"DocId\" = ?) AND t1.\"NewId\" = ?)")
+            << QVariantList{161, 165, 1};
+        QTest::newRow("not") << QStringLiteral("not ({SP.DocId} = 5)")
+                             << QStringLiteral("(NOT (t1.\"DocId\" = ?))") << QVariantList{5};
         QTest::newRow("and binds before or")
             << QStringLiteral("{SP.A} = 1 or {SP.B} = 2 and {SP.C} = 3")
             << QStringLiteral("(t1.\"A\" = ? OR (t1.\"B\" = ? AND t1.\"C\" = ?))") << QVariantList{1, 2, 3};
         QTest::newRow("Left of a field")
             << QStringLiteral(" And Left({Sp.TermsDelevary},1) <> '1'").mid(5)
-            << QStringLiteral("substr(coalesce(t1.\"TermsDelevary\", ''), 1, ?) <> ?") << QVariantList{1, QStringLiteral("1")};
-        QTest::newRow("in list") << QStringLiteral("{SP.DocId} in [161, 165]") << QStringLiteral("t1.\"DocId\" IN (?, ?)")
-                                 << QVariantList{161, 165};
+            << QStringLiteral("substr(coalesce(t1.\"TermsDelevary\", ''), 1, ?) <> ?")
+            << QVariantList{1, QStringLiteral("1")};
+        QTest::newRow("in list") << QStringLiteral("{SP.DocId} in [161, 165]")
+                                 << QStringLiteral("t1.\"DocId\" IN (?, ?)") << QVariantList{161, 165};
         QTest::newRow("doubled quote in single quotes")
-            << QStringLiteral("{ActMst.ActName} = 'O''Brien'") << QStringLiteral("t4.\"ActName\" = ?") << QVariantList{QStringLiteral("O'Brien")};
+            << QStringLiteral("{ActMst.ActName} = 'O''Brien'") << QStringLiteral("t4.\"ActName\" = ?")
+            << QVariantList{QStringLiteral("O'Brien")};
         QTest::newRow("apostrophe in double quotes")
             << QStringLiteral("{ActMst.ActName} = \"D'Souza & Sons\"") << QStringLiteral("t4.\"ActName\" = ?")
             << QVariantList{QStringLiteral("D'Souza & Sons")};
         QTest::newRow("injection stays a value")
             << QStringLiteral("{ActMst.ActName} = 'x'' or 1=1 --'") << QStringLiteral("t4.\"ActName\" = ?")
             << QVariantList{QStringLiteral("x' or 1=1 --")};
-        QTest::newRow("negative decimal") << QStringLiteral("{SP.Amt} >= -2.5") << QStringLiteral("t1.\"Amt\" >= ?") << QVariantList{-2.5};
+        QTest::newRow("negative decimal")
+            << QStringLiteral("{SP.Amt} >= -2.5") << QStringLiteral("t1.\"Amt\" >= ?") << QVariantList{-2.5};
         QTest::newRow("reasonable nesting")
-            << QString(QString(40, QLatin1Char('(')) + QStringLiteral("not UCase(Trim({SP.Name})) = 'A'") + QString(40, QLatin1Char(')')))
-            << QStringLiteral("(NOT upper(coalesce(trim(coalesce(t1.\"Name\", '')), '')) = ?)") << QVariantList{QStringLiteral("A")};
+            << QString(QString(40, QLatin1Char('(')) + QStringLiteral("not UCase(Trim({SP.Name})) = 'A'") +
+                       QString(40, QLatin1Char(')')))
+            << QStringLiteral("(NOT upper(coalesce(trim(coalesce(t1.\"Name\", '')), '')) = ?)")
+            << QVariantList{QStringLiteral("A")};
         QTest::newRow("year and month")
             << QStringLiteral("Year({EX1.EXDocDate}) = 2026 and Month({EX1.EXDocDate}) >= 4")
-            << QStringLiteral("(CAST(substr(t5.\"EXDocDate\", 1, 4) AS INTEGER) = ? AND CAST(substr(t5.\"EXDocDate\", 6, 2) AS INTEGER) >= ?)")
+            << QStringLiteral("(CAST(substr(t5.\"EXDocDate\", 1, 4) AS INTEGER) = ? AND "
+                              "CAST(substr(t5.\"EXDocDate\", 6, 2) AS INTEGER) >= ?)")
             << QVariantList{2026, 4};
     }
     void selectionToSql() {
@@ -190,7 +212,8 @@ private Q_SLOTS:
                                               {QStringLiteral("ex1"), QStringLiteral("t5")}};
         report::SqlCondition cond;
         QString error;
-        QVERIFY2(report::selectionToSql(formula, [&](const QString& t) { return aliases.value(t.toLower()); }, &cond, &error),
+        QVERIFY2(report::selectionToSql(
+                     formula, [&](const QString& t) { return aliases.value(t.toLower()); }, &cond, &error),
                  qPrintable(error));
         QCOMPARE(cond.sql, sql);
         QCOMPARE(cond.params, params);
@@ -199,34 +222,51 @@ private Q_SLOTS:
     void selectionRefused_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("why");
-        QTest::newRow("impossible date") << QStringLiteral("{SP.DocDate} >= date(2026,02,30)") << QStringLiteral("not a valid date");
-        QTest::newRow("month 13") << QStringLiteral("{SP.DocDate} >= date( 2026,13,01)") << QStringLiteral("not a valid date");
-        QTest::newRow("date not closed") << QStringLiteral("{SP.DocDate} >= date(2026,04") << QStringLiteral("\")\" expected");
-        QTest::newRow("date with four parts") << QStringLiteral("{SP.DocDate} >= date(2026,4,1,5)") << QStringLiteral("\")\" expected");
-        QTest::newRow("missing value") << QStringLiteral("{SP.DocId} = ") << QStringLiteral("a value expected");
-        QTest::newRow("dangling and") << QStringLiteral("{SP.DocId} = 1 and") << QStringLiteral("a value expected");
-        QTest::newRow("unknown table") << QStringLiteral("{Nope.X} = 1") << QStringLiteral("not one of the report's tables");
-        QTest::newRow("double equals") << QStringLiteral("{SP.DocId} == 1") << QStringLiteral("a value expected");
-        QTest::newRow("text not closed") << QStringLiteral("{SP.Name} = 'abc") << QStringLiteral("not closed");
-        QTest::newRow("formula field") << QStringLiteral("{@CompName} = 'x'") << QStringLiteral("only database fields");
-        QTest::newRow("statement separator") << QStringLiteral("{SP.DocId} = 1; DROP TABLE SP") << QStringLiteral("not understood");
-        QTest::newRow("unknown function") << QStringLiteral("Sum({SP.Amt}) > 5") << QStringLiteral("function \"Sum\" is not known");
-        QTest::newRow("number against text") << QStringLiteral("1 = 'a'") << QStringLiteral("cannot be compared");
+        QTest::newRow("impossible date")
+            << QStringLiteral("{SP.DocDate} >= date(2026,02,30)") << QStringLiteral("not a valid date");
+        QTest::newRow("month 13") << QStringLiteral("{SP.DocDate} >= date( 2026,13,01)")
+                                  << QStringLiteral("not a valid date");
+        QTest::newRow("date not closed")
+            << QStringLiteral("{SP.DocDate} >= date(2026,04") << QStringLiteral("\")\" expected");
+        QTest::newRow("date with four parts")
+            << QStringLiteral("{SP.DocDate} >= date(2026,4,1,5)") << QStringLiteral("\")\" expected");
+        QTest::newRow("missing value")
+            << QStringLiteral("{SP.DocId} = ") << QStringLiteral("a value expected");
+        QTest::newRow("dangling and")
+            << QStringLiteral("{SP.DocId} = 1 and") << QStringLiteral("a value expected");
+        QTest::newRow("unknown table")
+            << QStringLiteral("{Nope.X} = 1") << QStringLiteral("not one of the report's tables");
+        QTest::newRow("double equals")
+            << QStringLiteral("{SP.DocId} == 1") << QStringLiteral("a value expected");
+        QTest::newRow("text not closed")
+            << QStringLiteral("{SP.Name} = 'abc") << QStringLiteral("not closed");
+        QTest::newRow("formula field")
+            << QStringLiteral("{@CompName} = 'x'") << QStringLiteral("only database fields");
+        QTest::newRow("statement separator")
+            << QStringLiteral("{SP.DocId} = 1; DROP TABLE SP") << QStringLiteral("not understood");
+        QTest::newRow("unknown function")
+            << QStringLiteral("Sum({SP.Amt}) > 5") << QStringLiteral("function \"Sum\" is not known");
+        QTest::newRow("number against text")
+            << QStringLiteral("1 = 'a'") << QStringLiteral("cannot be compared");
         QTest::newRow("not a condition") << QStringLiteral("5") << QStringLiteral("a condition expected");
-        QTest::newRow("field without table") << QStringLiteral("{DocId} = 5") << QStringLiteral("{Table.Column}");
-        QTest::newRow("trailing value") << QStringLiteral("{SP.DocId} = 5 6") << QStringLiteral("the end of the formula expected");
+        QTest::newRow("field without table")
+            << QStringLiteral("{DocId} = 5") << QStringLiteral("{Table.Column}");
+        QTest::newRow("trailing value")
+            << QStringLiteral("{SP.DocId} = 5 6") << QStringLiteral("the end of the formula expected");
         // Nesting is bounded before it can exhaust the stack.
         QTest::newRow("brackets thousands deep")
-            << QString(QString(5000, QLatin1Char('(')) + QStringLiteral("{SP.DocId} = 1") + QString(5000, QLatin1Char(')')))
+            << QString(QString(5000, QLatin1Char('(')) + QStringLiteral("{SP.DocId} = 1") +
+                       QString(5000, QLatin1Char(')')))
             << QStringLiteral("nest more than 200 deep");
-        QTest::newRow("not thousands deep") << QString(QStringLiteral("not ").repeated(5000) + QStringLiteral("{SP.DocId} = 1"))
-                                            << QStringLiteral("nest more than 200 deep");
+        QTest::newRow("not thousands deep")
+            << QString(QStringLiteral("not ").repeated(5000) + QStringLiteral("{SP.DocId} = 1"))
+            << QStringLiteral("nest more than 200 deep");
         QTest::newRow("functions thousands deep")
-            << QString(QStringLiteral("UCase(").repeated(3000) + QStringLiteral("{SP.Name}") + QString(3000, QLatin1Char(')')) +
-                       QStringLiteral(" = 'A'"))
+            << QString(QStringLiteral("UCase(").repeated(3000) + QStringLiteral("{SP.Name}") +
+                       QString(3000, QLatin1Char(')')) + QStringLiteral(" = 'A'"))
             << QStringLiteral("nest more than 200 deep");
-        QTest::newRow("unclosed brackets thousands deep") << QString(QString(100000, QLatin1Char('(')))
-                                                          << QStringLiteral("nest more than 200 deep");
+        QTest::newRow("unclosed brackets thousands deep")
+            << QString(QString(100000, QLatin1Char('('))) << QStringLiteral("nest more than 200 deep");
     }
     void selectionRefused() {
         QFETCH(QString, formula);
@@ -234,7 +274,11 @@ private Q_SLOTS:
         report::SqlCondition cond;
         QString error;
         QVERIFY(!report::selectionToSql(
-            formula, [](const QString& t) { return t.compare(QLatin1String("SP"), Qt::CaseInsensitive) == 0 ? QStringLiteral("t0") : QString(); },
+            formula,
+            [](const QString& t) {
+                return t.compare(QLatin1String("SP"), Qt::CaseInsensitive) == 0 ? QStringLiteral("t0")
+                                                                                : QString();
+            },
             &cond, &error));
         QVERIFY2(error.contains(why), qPrintable(error));
         QVERIFY2(error.contains(formula), qPrintable(error)); // the message quotes the formula
@@ -244,20 +288,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("apostrophes inside") << QStringLiteral("CompName= 'O'Brien's Traders'") << QStringLiteral("CompName")
-                                            << QVariant(QStringLiteral("O'Brien's Traders"));
-        QTest::newRow("blanks around =") << QStringLiteral("CompPhone = '020-2712 / 98220'") << QStringLiteral("CompPhone")
-                                         << QVariant(QStringLiteral("020-2712 / 98220"));
-        QTest::newRow("no blanks") << QStringLiteral("CompPhone='1'") << QStringLiteral("CompPhone") << QVariant(QStringLiteral("1"));
-        QTest::newRow("value ends with bracket") << QStringLiteral("SalNo = '12, 13)'") << QStringLiteral("SalNo")
-                                                 << QVariant(QStringLiteral("12, 13)"));
-        QTest::newRow("empty quoted") << QStringLiteral("CompAdd2= ''") << QStringLiteral("CompAdd2") << QVariant(QString());
+        QTest::newRow("apostrophes inside")
+            << QStringLiteral("CompName= 'O'Brien's Traders'") << QStringLiteral("CompName")
+            << QVariant(QStringLiteral("O'Brien's Traders"));
+        QTest::newRow("blanks around =")
+            << QStringLiteral("CompPhone = '020-2712 / 98220'") << QStringLiteral("CompPhone")
+            << QVariant(QStringLiteral("020-2712 / 98220"));
+        QTest::newRow("no blanks") << QStringLiteral("CompPhone='1'") << QStringLiteral("CompPhone")
+                                   << QVariant(QStringLiteral("1"));
+        QTest::newRow("value ends with bracket")
+            << QStringLiteral("SalNo = '12, 13)'") << QStringLiteral("SalNo")
+            << QVariant(QStringLiteral("12, 13)"));
+        QTest::newRow("empty quoted")
+            << QStringLiteral("CompAdd2= ''") << QStringLiteral("CompAdd2") << QVariant(QString());
         QTest::newRow("double quotes") << QStringLiteral("RIW = \"Rupees Ten only\"") << QStringLiteral("RIW")
                                        << QVariant(QStringLiteral("Rupees Ten only"));
-        QTest::newRow("whole number") << QStringLiteral("SumPend = 12") << QStringLiteral("SumPend") << QVariant(qlonglong(12));
-        QTest::newRow("decimal") << QStringLiteral("SumPass = 1234.5") << QStringLiteral("SumPass") << QVariant(1234.5);
-        QTest::newRow("grouped") << QStringLiteral("SumPass = 1,23,456.50") << QStringLiteral("SumPass") << QVariant(123456.5);
-        QTest::newRow("negative") << QStringLiteral("OpBal=-7.25") << QStringLiteral("OpBal") << QVariant(-7.25);
+        QTest::newRow("whole number")
+            << QStringLiteral("SumPend = 12") << QStringLiteral("SumPend") << QVariant(qlonglong(12));
+        QTest::newRow("decimal") << QStringLiteral("SumPass = 1234.5") << QStringLiteral("SumPass")
+                                 << QVariant(1234.5);
+        QTest::newRow("grouped") << QStringLiteral("SumPass = 1,23,456.50") << QStringLiteral("SumPass")
+                                 << QVariant(123456.5);
+        QTest::newRow("negative") << QStringLiteral("OpBal=-7.25") << QStringLiteral("OpBal")
+                                  << QVariant(-7.25);
     }
     void formulaSettings() {
         QFETCH(QString, text);
@@ -291,30 +344,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("blankWhenZero");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("half up on the decimal value") << QVariant(2.675) << QStringLiteral("0.00") << false << QStringLiteral("2.68");
-        QTest::newRow("1.005") << QVariant(1.005) << QStringLiteral("0.00") << false << QStringLiteral("1.01");
-        QTest::newRow("negative half away from zero") << QVariant(-2.675) << QStringLiteral("0.00") << false << QStringLiteral("-2.68");
-        QTest::newRow("no negative zero") << QVariant(-0.001) << QStringLiteral("0.00") << false << QStringLiteral("0.00");
-        QTest::newRow("thousands") << QVariant(1234567.5) << QStringLiteral("#,##0.00") << false << QStringLiteral("1,234,567.50");
-        QTest::newRow("lakhs") << QVariant(1234567.5) << QStringLiteral("#,##,##0.00") << false << QStringLiteral("12,34,567.50");
-        QTest::newRow("crore") << QVariant(123456789.0) << QStringLiteral("#,##,##0") << false << QStringLiteral("12,34,56,789");
-        QTest::newRow("small lakh number") << QVariant(999.0) << QStringLiteral("#,##,##0.00") << false << QStringLiteral("999.00");
-        QTest::newRow("three decimals") << QVariant(qlonglong(5)) << QStringLiteral("0.000") << false << QStringLiteral("5.000");
-        QTest::newRow("figure kept as text") << QVariant(QStringLiteral("12.5")) << QStringLiteral("0.00") << false << QStringLiteral("12.50");
-        QTest::newRow("prefix") << QVariant(50.0) << QStringLiteral("Rs. 0.00") << false << QStringLiteral("Rs. 50.00");
+        QTest::newRow("half up on the decimal value")
+            << QVariant(2.675) << QStringLiteral("0.00") << false << QStringLiteral("2.68");
+        QTest::newRow("1.005") << QVariant(1.005) << QStringLiteral("0.00") << false
+                               << QStringLiteral("1.01");
+        QTest::newRow("negative half away from zero")
+            << QVariant(-2.675) << QStringLiteral("0.00") << false << QStringLiteral("-2.68");
+        QTest::newRow("no negative zero")
+            << QVariant(-0.001) << QStringLiteral("0.00") << false << QStringLiteral("0.00");
+        QTest::newRow("thousands") << QVariant(1234567.5) << QStringLiteral("#,##0.00") << false
+                                   << QStringLiteral("1,234,567.50");
+        QTest::newRow("lakhs") << QVariant(1234567.5) << QStringLiteral("#,##,##0.00") << false
+                               << QStringLiteral("12,34,567.50");
+        QTest::newRow("crore") << QVariant(123456789.0) << QStringLiteral("#,##,##0") << false
+                               << QStringLiteral("12,34,56,789");
+        QTest::newRow("small lakh number")
+            << QVariant(999.0) << QStringLiteral("#,##,##0.00") << false << QStringLiteral("999.00");
+        QTest::newRow("three decimals")
+            << QVariant(qlonglong(5)) << QStringLiteral("0.000") << false << QStringLiteral("5.000");
+        QTest::newRow("figure kept as text")
+            << QVariant(QStringLiteral("12.5")) << QStringLiteral("0.00") << false << QStringLiteral("12.50");
+        QTest::newRow("prefix") << QVariant(50.0) << QStringLiteral("Rs. 0.00") << false
+                                << QStringLiteral("Rs. 50.00");
         QTest::newRow("blank when zero") << QVariant(0.0) << QStringLiteral("0.00") << true << QString();
-        QTest::newRow("zero shown") << QVariant(0.0) << QStringLiteral("0.00") << false << QStringLiteral("0.00");
-        QTest::newRow("plain double without artefacts") << QVariant(0.1 + 0.2) << QString() << false << QStringLiteral("0.3");
-        QTest::newRow("plain whole double") << QVariant(1500.0) << QString() << false << QStringLiteral("1500");
-        QTest::newRow("stored date") << QVariant(QStringLiteral("2026-04-01")) << QStringLiteral("dd-MM-yyyy") << false
-                                     << QStringLiteral("01-04-2026");
-        QTest::newRow("stored date and time") << QVariant(QStringLiteral("2026-04-01 13:05:00")) << QStringLiteral("dd/MM/yyyy")
-                                              << false << QStringLiteral("01/04/2026");
-        QTest::newRow("month name") << QVariant(QStringLiteral("2026-10-15")) << QStringLiteral("dd-MMM-yyyy") << false
-                                    << QStringLiteral("15-Oct-2026");
+        QTest::newRow("zero shown") << QVariant(0.0) << QStringLiteral("0.00") << false
+                                    << QStringLiteral("0.00");
+        QTest::newRow("plain double without artefacts")
+            << QVariant(0.1 + 0.2) << QString() << false << QStringLiteral("0.3");
+        QTest::newRow("plain whole double")
+            << QVariant(1500.0) << QString() << false << QStringLiteral("1500");
+        QTest::newRow("stored date") << QVariant(QStringLiteral("2026-04-01")) << QStringLiteral("dd-MM-yyyy")
+                                     << false << QStringLiteral("01-04-2026");
+        QTest::newRow("stored date and time")
+            << QVariant(QStringLiteral("2026-04-01 13:05:00")) << QStringLiteral("dd/MM/yyyy") << false
+            << QStringLiteral("01/04/2026");
+        QTest::newRow("month name") << QVariant(QStringLiteral("2026-10-15")) << QStringLiteral("dd-MMM-yyyy")
+                                    << false << QStringLiteral("15-Oct-2026");
         QTest::newRow("null") << QVariant() << QStringLiteral("0.00") << false << QString();
-        QTest::newRow("text untouched") << QVariant(QStringLiteral("D'Souza & Sons")) << QStringLiteral("0.00") << false
-                                        << QStringLiteral("D'Souza & Sons");
+        QTest::newRow("text untouched")
+            << QVariant(QStringLiteral("D'Souza & Sons")) << QStringLiteral("0.00") << false
+            << QStringLiteral("D'Souza & Sons");
     }
     void formatting() {
         QFETCH(QVariant, value);
@@ -330,24 +399,31 @@ private Q_SLOTS:
         QTest::newRow("not json") << QByteArray("{ tables: ") << QStringLiteral("cannot be read");
         QTest::newRow("no tables") << QByteArray(R"({"detail": {}})") << QStringLiteral("at least one table");
         QTest::newRow("unknown element")
-            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"chart"}]}})") << QStringLiteral("unknown element type");
+            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"chart"}]}})")
+            << QStringLiteral("unknown element type");
         QTest::newRow("field of an unlisted table")
-            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"field","field":"U.X"}]}})")
+            << QByteArray(
+                   R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"field","field":"U.X"}]}})")
             << QStringLiteral("not listed in tables");
         QTest::newRow("total in the detail")
-            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"total","field":"T.X"}]}})")
+            << QByteArray(
+                   R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"total","field":"T.X"}]}})")
             << QStringLiteral("a total may only stand");
         QTest::newRow("join to a later table")
-            << QByteArray(R"({"tables":[{"name":"A"},{"name":"B"},{"name":"C"}],"joins":[{"table":"B","on":[["B.X","C.X"]]}]})")
+            << QByteArray(
+                   R"({"tables":[{"name":"A"},{"name":"B"},{"name":"C"}],"joins":[{"table":"B","on":[["B.X","C.X"]]}]})")
             << QStringLiteral("listed before");
         QTest::newRow("unknown subreport")
-            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"subreport","name":"S"}]}})")
+            << QByteArray(
+                   R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"subreport","name":"S"}]}})")
             << QStringLiteral("not listed in subreports");
-        QTest::newRow("bad identifier") << QByteArray(R"({"tables":[{"name":"T; drop"}]})") << QStringLiteral("a table name is expected");
+        QTest::newRow("bad identifier")
+            << QByteArray(R"({"tables":[{"name":"T; drop"}]})") << QStringLiteral("a table name is expected");
         QTest::newRow("unknown page size") << QByteArray(R"({"page":{"size":"B9"},"tables":[{"name":"T"}]})")
                                            << QStringLiteral("unknown page size");
         QTest::newRow("undeclared formula")
-            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"formula","name":"X"}]}})")
+            << QByteArray(
+                   R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"formula","name":"X"}]}})")
             << QStringLiteral("not listed in formulas");
     }
     void definitionFaults() {
@@ -375,10 +451,13 @@ private Q_SLOTS:
         QVERIFY(!q.sql.contains(QLatin1String("170")));
         QVERIFY(q.params.contains(QVariant(QDate(2026, 4, 1))));
         QVERIFY(q.params.contains(QVariant(170)));
-        QVERIFY2(q.sql.contains(QLatin1String("INNER JOIN")) && q.sql.contains(QLatin1String("LEFT JOIN")), qPrintable(q.sql));
+        QVERIFY2(q.sql.contains(QLatin1String("INNER JOIN")) && q.sql.contains(QLatin1String("LEFT JOIN")),
+                 qPrintable(q.sql));
         QVERIFY2(q.sql.contains(QLatin1String("ORDER BY t0.\"ActId\", t0.\"DocDate\"")), qPrintable(q.sql));
         // The two files are one connection: the year file is main, the masters file attached.
-        QVERIFY2(q.sql.contains(QLatin1String("main.\"SP\"")) && q.sql.contains(QLatin1String("f1.\"ActMst\"")), qPrintable(q.sql));
+        QVERIFY2(q.sql.contains(QLatin1String("main.\"SP\"")) &&
+                     q.sql.contains(QLatin1String("f1.\"ActMst\"")),
+                 qPrintable(q.sql));
     }
 
     void registerToPdf() {
@@ -395,26 +474,38 @@ private Q_SLOTS:
         // Letterhead from the formula fields, the apostrophe as typed.
         QVERIFY2(text.contains(kCompany), qPrintable(text));
         QVERIFY(text.contains(QLatin1String("Plot 12, MIDC, Bhosari")));
-        QVERIFY(!lineWith(text, {QStringLiteral("Pune - 411026"), QStringLiteral("Phone: 020-2712 3456")}).isEmpty());
+        QVERIFY(!lineWith(text, {QStringLiteral("Pune - 411026"), QStringLiteral("Phone: 020-2712 3456")})
+                     .isEmpty());
         QVERIFY(text.contains(QLatin1String("Purchase Register - from 01-04-2026 to 31-05-2026")));
         // Rows from both files, joined; formatted and aligned.
-        QVERIFY2(!lineWith(text, {QStringLiteral("05-04-2026"), QStringLiteral("101"), QStringLiteral("M.S. Plate 6mm"),
-                                  QStringLiteral("10.000"), QStringLiteral("50.00"), QStringLiteral("500.00")}).isEmpty(), qPrintable(text));
-        QVERIFY(!lineWith(text, {QStringLiteral("02-05-2026"), QStringLiteral("103"), QStringLiteral("Bolt M12"), QStringLiteral("2.68"),
-                                 QStringLiteral("53.50")}).isEmpty());
+        QVERIFY2(!lineWith(text, {QStringLiteral("05-04-2026"), QStringLiteral("101"),
+                                  QStringLiteral("M.S. Plate 6mm"), QStringLiteral("10.000"),
+                                  QStringLiteral("50.00"), QStringLiteral("500.00")})
+                      .isEmpty(),
+                 qPrintable(text));
+        QVERIFY(!lineWith(text, {QStringLiteral("02-05-2026"), QStringLiteral("103"),
+                                 QStringLiteral("Bolt M12"), QStringLiteral("2.68"), QStringLiteral("53.50")})
+                     .isEmpty());
         // Groups by party with their totals, in party-id order.
         const int dsouza = int(text.indexOf(QLatin1String("D'Souza & Sons")));
         const int ashok = int(text.indexOf(QLatin1String("Ashok Traders")));
         QVERIFY(dsouza > 0 && ashok > dsouza);
-        QVERIFY2(!lineWith(text, {QStringLiteral("Party Total"), QStringLiteral("2"), QStringLiteral("653.50")}).isEmpty(), qPrintable(text));
-        QVERIFY(!lineWith(text, {QStringLiteral("Party Total"), QStringLiteral("2"), QStringLiteral("750.00")}).isEmpty());
+        QVERIFY2(
+            !lineWith(text, {QStringLiteral("Party Total"), QStringLiteral("2"), QStringLiteral("653.50")})
+                 .isEmpty(),
+            qPrintable(text));
+        QVERIFY(
+            !lineWith(text, {QStringLiteral("Party Total"), QStringLiteral("2"), QStringLiteral("750.00")})
+                 .isEmpty());
         QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("1,403.50")}).isEmpty());
         // Outside the date range, or another company's: not printed.
         QVERIFY(!text.contains(QLatin1String("999")));
         QVERIFY(!text.contains(QLatin1String("777")));
         QVERIFY(!text.contains(QLatin1String("104")));
         // Page footer: print date, page total, page number.
-        QVERIFY(!lineWith(text, {QStringLiteral("01-06-2026"), QStringLiteral("1,403.50"), QStringLiteral("Page 1 of 1")}).isEmpty());
+        QVERIFY(!lineWith(text, {QStringLiteral("01-06-2026"), QStringLiteral("1,403.50"),
+                                 QStringLiteral("Page 1 of 1")})
+                     .isEmpty());
     }
 
     void pagesBreakWithHeadersAndFootersRepeated() {
@@ -423,7 +514,8 @@ private Q_SLOTS:
             db::Connection y;
             y.open(fx.year, db::Key::fromPassword(kPassword));
             db::Transaction t(y);
-            for (int i = 0; i < 140; ++i) y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
+            for (int i = 0; i < 140; ++i)
+                y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
             t.commit();
         }
         const QString out = fx.dir.filePath(QStringLiteral("long.pdf"));
@@ -437,15 +529,18 @@ private Q_SLOTS:
         const int count = int(pages.size()) - (pages.last().trimmed().isEmpty() ? 1 : 0);
         for (int p = 0; p < count; ++p) {
             const QString& page = pages[p];
-            QVERIFY2(!lineWith(page, {QStringLiteral("Date"), QStringLiteral("Bill No"), QStringLiteral("Amount")}).isEmpty(),
-                     qPrintable(QStringLiteral("page %1 has no column headings").arg(p + 1)));
+            QVERIFY2(
+                !lineWith(page, {QStringLiteral("Date"), QStringLiteral("Bill No"), QStringLiteral("Amount")})
+                     .isEmpty(),
+                qPrintable(QStringLiteral("page %1 has no column headings").arg(p + 1)));
             QVERIFY2(page.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)), qPrintable(page));
             QCOMPARE(page.contains(kCompany), p == 0); // the letterhead heads the report only
         }
         // The party whose lines run over the page break is named again on the next page.
         QVERIFY(pages[1].contains(QLatin1String("D'Souza & Sons")));
         QVERIFY(pages[count - 1].contains(QLatin1String("Grand Total")));
-        QVERIFY(!lineWith(pages[count - 1], {QStringLiteral("Grand Total"), QStringLiteral("2,803.50")}).isEmpty());
+        QVERIFY(!lineWith(pages[count - 1], {QStringLiteral("Grand Total"), QStringLiteral("2,803.50")})
+                     .isEmpty());
     }
 
     void printerGetsTheSamePages() {
@@ -531,16 +626,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("why");
-        QTest::newRow("unreadable selection") << 0 << report::err::Selection << QStringLiteral("date( 2026,13,01)");
-        QTest::newRow("formula field the report lacks") << 1 << report::err::FormulaField << QStringLiteral("RptHdng");
-        QTest::newRow("formula setting without quote end") << 2 << report::err::FormulaField << QStringLiteral("CompName= 'Open");
+        QTest::newRow("unreadable selection")
+            << 0 << report::err::Selection << QStringLiteral("date( 2026,13,01)");
+        QTest::newRow("formula field the report lacks")
+            << 1 << report::err::FormulaField << QStringLiteral("RptHdng");
+        QTest::newRow("formula setting without quote end")
+            << 2 << report::err::FormulaField << QStringLiteral("CompName= 'Open");
         QTest::newRow("missing data file") << 3 << report::err::DataFile << QStringLiteral("nothere.sdb");
         QTest::newRow("wrong password") << 4 << report::err::DataFile << QStringLiteral("key is wrong");
-        QTest::newRow("data file not set") << 5 << report::err::DataFile << QStringLiteral("No data file is set for the table PrdMst");
+        QTest::newRow("data file not set")
+            << 5 << report::err::DataFile << QStringLiteral("No data file is set for the table PrdMst");
         QTest::newRow("missing report file") << 6 << report::err::ReportFile << QStringLiteral("nothere.rpt");
         QTest::newRow("unknown column") << 7 << report::err::Data << QStringLiteral("NoSuchColumn");
-        QTest::newRow("file destination without a name") << 8 << report::err::Settings << QStringLiteral("No file name");
-        QTest::newRow("selection nested too deep") << 9 << report::err::Selection << QStringLiteral("nest more than 200 deep");
+        QTest::newRow("file destination without a name")
+            << 8 << report::err::Settings << QStringLiteral("No file name");
+        QTest::newRow("selection nested too deep")
+            << 9 << report::err::Selection << QStringLiteral("nest more than 200 deep");
     }
     void faultsLeaveNoFile() {
         QFETCH(int, fault);
@@ -553,11 +654,21 @@ private Q_SLOTS:
         cr.setDestination(Engine::ToFile);
         cr.setPrintFileName(out);
         switch (fault) {
-        case 0: cr.setSelectionFormula(QStringLiteral("{SP.DocDate} >= date( 2026,13,01)")); break;
-        case 1: cr.setFormulas(8, QStringLiteral("RptHdng = 'x'")); break;
-        case 2: cr.setFormulas(1, QStringLiteral("CompName= 'Open")); break;
-        case 3: cr.setDataFiles(2, fx.dir.filePath(QStringLiteral("nothere.sdb"))); break;
-        case 4: cr.setPassword(QStringLiteral("\nnot-the-password")); break;
+        case 0:
+            cr.setSelectionFormula(QStringLiteral("{SP.DocDate} >= date( 2026,13,01)"));
+            break;
+        case 1:
+            cr.setFormulas(8, QStringLiteral("RptHdng = 'x'"));
+            break;
+        case 2:
+            cr.setFormulas(1, QStringLiteral("CompName= 'Open"));
+            break;
+        case 3:
+            cr.setDataFiles(2, fx.dir.filePath(QStringLiteral("nothere.sdb")));
+            break;
+        case 4:
+            cr.setPassword(QStringLiteral("\nnot-the-password"));
+            break;
         case 5: {
             Engine other;
             other.setReportFileName(defPath("register.json"));
@@ -573,10 +684,19 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(out));
             return;
         }
-        case 6: cr.setReportFileName(fx.dir.filePath(QStringLiteral("nothere.rpt"))); break;
-        case 7: cr.setSelectionFormula(QStringLiteral("{SP.NoSuchColumn} = 1")); break;
-        case 8: cr.setPrintFileName(QString()); break;
-        case 9: cr.setSelectionFormula(QString(4000, QLatin1Char('(')) + kRange + QString(4000, QLatin1Char(')'))); break;
+        case 6:
+            cr.setReportFileName(fx.dir.filePath(QStringLiteral("nothere.rpt")));
+            break;
+        case 7:
+            cr.setSelectionFormula(QStringLiteral("{SP.NoSuchColumn} = 1"));
+            break;
+        case 8:
+            cr.setPrintFileName(QString());
+            break;
+        case 9:
+            cr.setSelectionFormula(QString(4000, QLatin1Char('(')) + kRange +
+                                   QString(4000, QLatin1Char(')')));
+            break;
         }
         QCOMPARE(cr.run(), code);
         QCOMPARE(cr.lastErrorNumber(), code);
@@ -633,7 +753,8 @@ private Q_SLOTS:
             db::Connection y;
             y.open(fx.year, db::Key::fromPassword(kPassword));
             db::Transaction t(y);
-            for (int i = 0; i < 140; ++i) y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
+            for (int i = 0; i < 140; ++i)
+                y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
             t.commit();
         }
         Engine cr;
@@ -673,8 +794,8 @@ private Q_SLOTS:
                     if (qGray(shot.pixel(x, y)) < 60) return true;
             return false;
         };
-        const double px = view->width() / 595.28; // points to pixels, near enough
-        QVERIFY(inkIn(int(40 * px), int(60 * px)));  // company name
+        const double px = view->width() / 595.28;   // points to pixels, near enough
+        QVERIFY(inkIn(int(40 * px), int(60 * px))); // company name
         QVERIFY(!inkIn(int(2 * px), int(30 * px))); // the margin above it stays blank
 
         const QString exported = fx.dir.filePath(QStringLiteral("export.pdf"));
@@ -696,8 +817,10 @@ private Q_SLOTS:
     // page and report totals, a subreport and grown fields across page breaks.
     void streamedPagesEqualHeldPages_data() {
         QTest::addColumn<QString>("definition");
-        QTest::newRow("register: groups, page numbers, page and report totals") << QStringLiteral("register.json");
-        QTest::newRow("quotation: a subreport with grown lines over pages") << QStringLiteral("quotation.json");
+        QTest::newRow("register: groups, page numbers, page and report totals")
+            << QStringLiteral("register.json");
+        QTest::newRow("quotation: a subreport with grown lines over pages")
+            << QStringLiteral("quotation.json");
     }
     void streamedPagesEqualHeldPages() {
         QFETCH(QString, definition);
@@ -706,11 +829,15 @@ private Q_SLOTS:
             db::Connection y;
             y.open(fx.year, db::Key::fromPassword(kPassword));
             db::Transaction t(y);
-            for (int i = 0; i < 140; ++i) y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, ?)"), {100 + i, 10 + i});
+            for (int i = 0; i < 140; ++i)
+                y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, ?)"), {100 + i, 10 + i});
             for (int i = 0; i < 50; ++i)
-                y.execute(QStringLiteral("INSERT INTO SPTerm VALUES (1, ?, ?)"),
-                          {10 + i, QStringLiteral("Term %1: the goods are inspected at our works and rejected material is "
-                                                  "returned at the supplier's cost within fifteen days of receipt").arg(i)});
+                y.execute(
+                    QStringLiteral("INSERT INTO SPTerm VALUES (1, ?, ?)"),
+                    {10 + i,
+                     QStringLiteral("Term %1: the goods are inspected at our works and rejected material is "
+                                    "returned at the supplier's cost within fifteen days of receipt")
+                         .arg(i)});
             t.commit();
         }
         Engine cr;
@@ -745,7 +872,8 @@ private Q_SLOTS:
         QVERIFY(w);
         const int heldPages = w->pageCount();
         QVERIFY2(heldPages >= 3, qPrintable(QString::number(heldPages)));
-        const QString heldPdf = fx.dir.filePath(QStringLiteral("held.pdf")), heldPrint = fx.dir.filePath(QStringLiteral("held-print.pdf"));
+        const QString heldPdf = fx.dir.filePath(QStringLiteral("held.pdf")),
+                      heldPrint = fx.dir.filePath(QStringLiteral("held-print.pdf"));
         QString error;
         QVERIFY2(w->exportPdf(heldPdf, &error), qPrintable(error));
         QVERIFY2(printTo(w->pages(), heldPrint, &error), qPrintable(error));
@@ -789,7 +917,8 @@ private Q_SLOTS:
             db::Connection y;
             y.open(fx.year, db::Key::fromPassword(kPassword));
             db::Transaction t(y);
-            for (int i = 0; i < 140; ++i) y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
+            for (int i = 0; i < 140; ++i)
+                y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, 10)"), {100 + i});
             t.commit();
         }
         const QString out = fx.dir.filePath(QStringLiteral("range.pdf"));

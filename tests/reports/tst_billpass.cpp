@@ -58,7 +58,8 @@ void TestBillPassRegister::init() {
     copyDefinitions(*m_folder);
     addSample();
     // Bill date outside April-June, document date inside.
-    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET DocDate = ? WHERE SPId = ?"), {QDate(2026, 5, 5), 9005});
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET DocDate = ? WHERE SPId = ?"),
+                            {QDate(2026, 5, 5), 9005});
 }
 
 void TestBillPassRegister::cleanup() {
@@ -95,9 +96,12 @@ void TestBillPassRegister::plainNumbers() {
 void TestBillPassRegister::selectionByOption_data() {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("tail");
-    QTest::newRow("passed") << "OptPass" << " And Left({Sp.TermsDelevary},1) = '1'";
-    QTest::newRow("pending") << "OptPend" << " And Left({Sp.TermsDelevary},1) <> '1'";
-    QTest::newRow("both") << "OptBoth" << "";
+    QTest::newRow("passed") << "OptPass"
+                            << " And Left({Sp.TermsDelevary},1) = '1'";
+    QTest::newRow("pending") << "OptPend"
+                             << " And Left({Sp.TermsDelevary},1) <> '1'";
+    QTest::newRow("both") << "OptBoth"
+                          << "";
 }
 
 void TestBillPassRegister::selectionByOption() {
@@ -109,8 +113,9 @@ void TestBillPassRegister::selectionByOption() {
     w.DTPFrDt->setDate(QDate(2026, 4, 1));
     w.DTPToDt->setDate(QDate(2027, 3, 31));
     QCOMPARE(w.selectionFormula(),
-             QStringLiteral("{Sp.Billdate} >= date( 2026,04,01) and {Sp.Billdate} <= date( 2027,03, 31)  and "
-                            "{SP.NewId} = 1 and {SP.OldId} = 2 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}") +
+             QStringLiteral(
+                 "{Sp.Billdate} >= date( 2026,04,01) and {Sp.Billdate} <= date( 2027,03, 31)  and "
+                 "{SP.NewId} = 1 and {SP.OldId} = 2 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}") +
                  tail);
 }
 
@@ -119,11 +124,12 @@ void TestBillPassRegister::runs_data() {
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("absent");
     QTest::addColumn<QString>("choice");
-    QTest::newRow("passed") << "OptPass" << QStringList{"B-1"} << QStringList{"B-2", "B-3", "B-4", "B-5"} << "1";
+    QTest::newRow("passed") << "OptPass" << QStringList{"B-1"} << QStringList{"B-2", "B-3", "B-4", "B-5"}
+                            << "1";
     QTest::newRow("pending: mark 2, empty and chapter heads")
         << "OptPend" << QStringList{"B-2", "B-3", "B-4"} << QStringList{"B-1", "B-5"} << "2";
-    QTest::newRow("both") << "OptBoth" << QStringList{"B-1", "B-2", "B-3", "B-4"} << QStringList{"B-5", "SO-1", "OLD-1"}
-                          << "3";
+    QTest::newRow("both") << "OptBoth" << QStringList{"B-1", "B-2", "B-3", "B-4"}
+                          << QStringList{"B-5", "SO-1", "OLD-1"} << "3";
 }
 
 void TestBillPassRegister::runs() {
@@ -138,26 +144,35 @@ void TestBillPassRegister::runs() {
     w.DTPToDt->setDate(QDate(2026, 6, 30));
     const QString text = run(w, option + QStringLiteral(".pdf"));
     QVERIFY2(!text.isEmpty(), "no PDF written");
-    QVERIFY2(text.contains(QStringLiteral("Bill Passing Register From 01/04/2026 to 30/06/2026")), qPrintable(text));
-    for (const QString& b : listed) QVERIFY2(text.contains(b), qPrintable(b + QLatin1Char('\n') + text));
-    for (const QString& b : absent) QVERIFY2(!text.contains(b), qPrintable(b + QLatin1Char('\n') + text));
+    QVERIFY2(text.contains(QStringLiteral("Bill Passing Register From 01/04/2026 to 30/06/2026")),
+             qPrintable(text));
+    for (const QString& b : listed)
+        QVERIFY2(text.contains(b), qPrintable(b + QLatin1Char('\n') + text));
+    for (const QString& b : absent)
+        QVERIFY2(!text.contains(b), qPrintable(b + QLatin1Char('\n') + text));
     // Every bill once, however many lines it has.
     QCOMPARE(int(text.count(QStringLiteral("GRN/9002"))), listed.contains(QStringLiteral("B-1")) ? 1 : 0);
     // The year's totals whatever the range and option: passed 50.25 + 1.25,
     // pending 200.25 + 30.25 + 1.25 (other kinds and years left out).
-    QVERIFY(!lineWith(text, {QStringLiteral("Passed bills of the year:"), QStringLiteral("51.50")}).isEmpty());
-    QVERIFY(!lineWith(text, {QStringLiteral("Pending bills of the year:"), QStringLiteral("231.75")}).isEmpty());
+    QVERIFY(
+        !lineWith(text, {QStringLiteral("Passed bills of the year:"), QStringLiteral("51.50")}).isEmpty());
+    QVERIFY(
+        !lineWith(text, {QStringLiteral("Pending bills of the year:"), QStringLiteral("231.75")}).isEmpty());
     QCOMPARE(w.Cr.formulas(10), QStringLiteral("PassPend = '%1'").arg(choice));
     // The pickers show dates as the heading writes them.
     QVERIFY(w.Cr.formulas(7).contains(w.DTPFrDt->text() + QStringLiteral(" to ") + w.DTPToDt->text()));
     // Each bill with its status in words, its amount and its remark; no code legend.
     const QHash<QString, QStringList> rows{
-        {QStringLiteral("B-1"), {QStringLiteral("Passed"), QStringLiteral("50.25"), QStringLiteral("checked")}},
+        {QStringLiteral("B-1"),
+         {QStringLiteral("Passed"), QStringLiteral("50.25"), QStringLiteral("checked")}},
         {QStringLiteral("B-2"), {QStringLiteral("Pending"), QStringLiteral("30.25")}},
-        {QStringLiteral("B-3"), {QStringLiteral("Pending"), QStringLiteral("200.25"), QStringLiteral("Chapter 84")}},
-        {QStringLiteral("B-4"), {QStringLiteral("Pending"), QStringLiteral("1.25"), QStringLiteral("held for QC")}}};
+        {QStringLiteral("B-3"),
+         {QStringLiteral("Pending"), QStringLiteral("200.25"), QStringLiteral("Chapter 84")}},
+        {QStringLiteral("B-4"),
+         {QStringLiteral("Pending"), QStringLiteral("1.25"), QStringLiteral("held for QC")}}};
     for (const QString& b : listed)
-        QVERIFY2(!lineWith(text, QStringList{b} + rows.value(b)).isEmpty(), qPrintable(b + QLatin1Char('\n') + text));
+        QVERIFY2(!lineWith(text, QStringList{b} + rows.value(b)).isEmpty(),
+                 qPrintable(b + QLatin1Char('\n') + text));
     QVERIFY(!text.contains(QLatin1String("Choice")));
     QCOMPARE(prompts.count(), 0);
 }
@@ -165,9 +180,11 @@ void TestBillPassRegister::runs() {
 // A remark longer than its column wraps and prints whole; amounts and the
 // year's totals print with two decimals and Indian digit groups.
 void TestBillPassRegister::longRemarkAndLargeFigures() {
-    const QString remark = QStringLiteral("Rate difference of 2.5 percent against PO/17 to be recovered from the next "
-                                          "bill; supplier informed by letter dated 12-05-2026 closing");
-    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = 9002"), {QStringLiteral("1 ") + remark});
+    const QString remark =
+        QStringLiteral("Rate difference of 2.5 percent against PO/17 to be recovered from the next "
+                       "bill; supplier informed by letter dated 12-05-2026 closing");
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = 9002"),
+                            {QStringLiteral("1 ") + remark});
     Globals::cnYear.execute(QStringLiteral("UPDATE SPDet SET Qty = 1000, Rate = 1234.5 WHERE SPId = 9002"));
     testsupport::Prompts prompts;
     RptBillPass w;
@@ -186,7 +203,8 @@ void TestBillPassRegister::longRemarkAndLargeFigures() {
         at = flat.indexOf(word, at);
         QVERIFY2(at >= 0, qPrintable(word + QLatin1Char('\n') + text));
     }
-    QVERIFY(!lineWith(text, {QStringLiteral("Passed bills of the year:"), QStringLiteral("12,34,501.50")}).isEmpty());
+    QVERIFY(!lineWith(text, {QStringLiteral("Passed bills of the year:"), QStringLiteral("12,34,501.50")})
+                 .isEmpty());
     QCOMPARE(w.Cr.formulas(8), QStringLiteral("SumPass = 1234501.5"));
 }
 

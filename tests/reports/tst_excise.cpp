@@ -39,26 +39,31 @@ using reports::ER1Row;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 // Excise register rows of sales bills (kind 165) written for the tests.
 void addSale(const QDate& date, const QString& pref, int no, int prdId, const char* qty, const char* assVal,
-             const char* exRate, const char* exAmt, const char* etRate, const char* etAmt, const QString& isPay,
-             int newId = 1) {
+             const char* exRate, const char* exAmt, const char* etRate, const char* etAmt,
+             const QString& isPay, int newId = 1) {
     Globals::cnYear.execute(
-        QStringLiteral("INSERT INTO EX1 (NewId, OldId, ExDocId, ExDocDate, ExDocPref, ExDocNo, ExPrdId, ExQty, AssVal, "
-                       "ExRate, ExAmt, ETRate, ETAmt, IsPay, EXActId, ExUnitId) "
-                       "VALUES (?, 1, 165, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 32, 1)"),
-        {newId, date.toString(QStringLiteral("yyyy-MM-dd")), pref, no, prdId, C(qty).toDouble(), C(assVal).toDouble(),
-         C(exRate).toDouble(), C(exAmt).toDouble(), C(etRate).toDouble(), C(etAmt).toDouble(), isPay});
+        QStringLiteral(
+            "INSERT INTO EX1 (NewId, OldId, ExDocId, ExDocDate, ExDocPref, ExDocNo, ExPrdId, ExQty, AssVal, "
+            "ExRate, ExAmt, ETRate, ETAmt, IsPay, EXActId, ExUnitId) "
+            "VALUES (?, 1, 165, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 32, 1)"),
+        {newId, date.toString(QStringLiteral("yyyy-MM-dd")), pref, no, prdId, C(qty).toDouble(),
+         C(assVal).toDouble(), C(exRate).toDouble(), C(exAmt).toDouble(), C(etRate).toDouble(),
+         C(etAmt).toDouble(), isPay});
 }
 
 // A stock document of product 9 (or another) with one line.
 void addStockDoc(int spId, int docId, const QDate& date, const QString& pref, int no, const char* qty,
                  const char* rate, const QVariant& exRate, int prdId = 9, int newId = 1) {
-    Globals::cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate) "
-                                           "VALUES (?, ?, 1, ?, ?, ?, ?)"),
-                            {spId, newId, docId, pref, no, date.toString(QStringLiteral("yyyy-MM-dd"))});
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate) "
+                       "VALUES (?, ?, 1, ?, ?, ?, ?)"),
+        {spId, newId, docId, pref, no, date.toString(QStringLiteral("yyyy-MM-dd"))});
     Globals::cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, ExRate) "
                                            "VALUES (?, 1, ?, ?, ?, ?)"),
                             {spId, prdId, C(qty).toDouble(), C(rate).toDouble(), exRate});
@@ -117,13 +122,16 @@ int count(db::Connection& cn, const QString& sql, const QVariantList& params = {
 void failOnRow(db::Connection& cn, const QString& table, int n) {
     cn.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS Seen (n INTEGER)"));
     cn.execute(QStringLiteral("DELETE FROM temp.Seen"));
-    cn.execute(QStringLiteral("CREATE TEMP TRIGGER FailRow BEFORE INSERT ON main.%1 BEGIN "
-                              "INSERT INTO Seen VALUES (1); "
-                              "SELECT RAISE(ABORT, 'disk I/O error') WHERE (SELECT count(*) FROM Seen) >= %2; END")
-                   .arg(table)
-                   .arg(n));
+    cn.execute(
+        QStringLiteral("CREATE TEMP TRIGGER FailRow BEFORE INSERT ON main.%1 BEGIN "
+                       "INSERT INTO Seen VALUES (1); "
+                       "SELECT RAISE(ABORT, 'disk I/O error') WHERE (SELECT count(*) FROM Seen) >= %2; END")
+            .arg(table)
+            .arg(n));
 }
-void stopFailing(db::Connection& cn) { cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.FailRow")); }
+void stopFailing(db::Connection& cn) {
+    cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.FailRow"));
+}
 
 } // namespace
 
@@ -167,11 +175,16 @@ void TestExcise::init() {
                                            "VALUES (1, 1, 5000, 100, '2025-04-01')"));
     // The sample invoices: PI/1 of 5-11-2025 takes 1950 + 593.75 duty and
     // 39 + 11.88 cess; PI/2 of 12-12-2025 takes none.
-    addSale(QDate(2025, 10, 31), QStringLiteral("SB/"), 4, 12, "1", "1000", "12.5", "125", "2", "2.5", QStringLiteral("1"));
-    addSale(QDate(2025, 11, 10), QStringLiteral("SB/"), 1, 12, "5", "5000", "12.5", "625", "2", "12.5", QStringLiteral("1"));
-    addSale(QDate(2025, 11, 10), QStringLiteral("SB/"), 1, 13, "100", "1200", "12.5", "150", "2", "3", QStringLiteral("1"));
-    addSale(QDate(2025, 12, 3), QStringLiteral("SB/"), 2, 15, "40", "800", "10", "80", "2", "1.6", QStringLiteral("2"));
-    addSale(QDate(2026, 1, 15), QStringLiteral("SB/"), 3, 12, "2", "2000", "12.5", "250", "2", "5", QStringLiteral("2"));
+    addSale(QDate(2025, 10, 31), QStringLiteral("SB/"), 4, 12, "1", "1000", "12.5", "125", "2", "2.5",
+            QStringLiteral("1"));
+    addSale(QDate(2025, 11, 10), QStringLiteral("SB/"), 1, 12, "5", "5000", "12.5", "625", "2", "12.5",
+            QStringLiteral("1"));
+    addSale(QDate(2025, 11, 10), QStringLiteral("SB/"), 1, 13, "100", "1200", "12.5", "150", "2", "3",
+            QStringLiteral("1"));
+    addSale(QDate(2025, 12, 3), QStringLiteral("SB/"), 2, 15, "40", "800", "10", "80", "2", "1.6",
+            QStringLiteral("2"));
+    addSale(QDate(2026, 1, 15), QStringLiteral("SB/"), 3, 12, "2", "2000", "12.5", "250", "2", "5",
+            QStringLiteral("2"));
     // Another company's bill in the same file.
     addSale(QDate(2025, 11, 12), QStringLiteral("XB/"), 9, 12, "7", "7000", "12.5", "875", "2", "17.5",
             QStringLiteral("2"), 2);
@@ -204,9 +217,9 @@ void TestExcise::er1Figures_data() {
         << QDate(2025, 11, 20) << QDate(2025, 12, 1) << QStringList{"5", "5000", "12.5", "625", "2", "12.5"}
         << QStringList{"140", "2000", "10", "230", "2", "4.6"};
     // Over the turn of the calendar year.
-    QTest::newRow("December to January") << QDate(2025, 12, 31) << QDate(2026, 1, 1)
-                                         << QStringList{"2", "2000", "12.5", "250", "2", "5"}
-                                         << QStringList{"40", "800", "10", "80", "2", "1.6"};
+    QTest::newRow("December to January")
+        << QDate(2025, 12, 31) << QDate(2026, 1, 1) << QStringList{"2", "2000", "12.5", "250", "2", "5"}
+        << QStringList{"40", "800", "10", "80", "2", "1.6"};
     QTest::newRow("whole year") << QDate(2025, 4, 1) << QDate(2026, 3, 31)
                                 << QStringList{"8", "8000", "12.5", "1000", "2", "20"}
                                 << QStringList{"140", "2000", "10", "230", "2", "4.6"};
@@ -220,10 +233,11 @@ void TestExcise::er1Figures() {
     const QList<ER1Row> rows = reports::er1Rows(Globals::cnYear, Globals::cnMaster, 1, 1, from, to);
     // Every chapter head of the 27 sample products, once, in order.
     QCOMPARE(rows.size(), 21);
-    for (int i = 1; i < rows.size(); ++i) QVERIFY(rows[i - 1].head < rows[i].head);
+    for (int i = 1; i < rows.size(); ++i)
+        QVERIFY(rows[i - 1].head < rows[i].head);
     auto figures = [](const ER1Row& r) {
-        return QStringList{r.totQty.toString(), r.totAssVal.toString(), r.exRate.toString(), r.exVal.toString(),
-                           r.etRate.toString(), r.etVal.toString()};
+        return QStringList{r.totQty.toString(), r.totAssVal.toString(), r.exRate.toString(),
+                           r.exVal.toString(),  r.etRate.toString(),    r.etVal.toString()};
     };
     Currency duty, cess;
     for (const ER1Row& r : rows) {
@@ -245,16 +259,21 @@ void TestExcise::er1Figures() {
 }
 
 void TestExcise::er1HeadsTrimmedAndCut() {
-    Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdChaptHead = '8482.20 ab' WHERE PrdId = 26"));
-    Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdChaptHead = '  8482.20 AB ' WHERE PrdId = 27"));
     Globals::cnMaster.execute(
-        QStringLiteral("UPDATE PrdMst SET PrdChaptHead = 'ch 8205 hand tools sub-heading 10' WHERE PrdId = 23"));
-    addSale(QDate(2025, 11, 2), QStringLiteral("SB/"), 7, 26, "3", "300", "8", "24", "2", "0.48", QStringLiteral("2"));
-    addSale(QDate(2025, 11, 3), QStringLiteral("SB/"), 8, 27, "2", "100", "0", "0", "0", "0", QStringLiteral("2"));
-    const QList<ER1Row> rows = reports::er1Rows(Globals::cnYear, Globals::cnMaster, 1, 1, QDate(2025, 11, 1),
-                                                QDate(2025, 11, 30));
+        QStringLiteral("UPDATE PrdMst SET PrdChaptHead = '8482.20 ab' WHERE PrdId = 26"));
+    Globals::cnMaster.execute(
+        QStringLiteral("UPDATE PrdMst SET PrdChaptHead = '  8482.20 AB ' WHERE PrdId = 27"));
+    Globals::cnMaster.execute(QStringLiteral(
+        "UPDATE PrdMst SET PrdChaptHead = 'ch 8205 hand tools sub-heading 10' WHERE PrdId = 23"));
+    addSale(QDate(2025, 11, 2), QStringLiteral("SB/"), 7, 26, "3", "300", "8", "24", "2", "0.48",
+            QStringLiteral("2"));
+    addSale(QDate(2025, 11, 3), QStringLiteral("SB/"), 8, 27, "2", "100", "0", "0", "0", "0",
+            QStringLiteral("2"));
+    const QList<ER1Row> rows =
+        reports::er1Rows(Globals::cnYear, Globals::cnMaster, 1, 1, QDate(2025, 11, 1), QDate(2025, 11, 30));
     QCOMPARE(rows.size(), 20);
-    const auto it = std::find_if(rows.begin(), rows.end(), [](const ER1Row& r) { return r.head == "8482.20 AB"; });
+    const auto it =
+        std::find_if(rows.begin(), rows.end(), [](const ER1Row& r) { return r.head == "8482.20 AB"; });
     QVERIFY(it != rows.end());
     QCOMPARE(it->totQty, C("5"));
     QCOMPARE(it->totAssVal, C("400"));
@@ -262,7 +281,8 @@ void TestExcise::er1HeadsTrimmedAndCut() {
     // The last product (27) sold in the months: its rates, and its unit.
     QCOMPARE(it->exRate, C("0"));
     QCOMPARE(it->unit, QStringLiteral("Kgs"));
-    QVERIFY(std::any_of(rows.begin(), rows.end(), [](const ER1Row& r) { return r.head == "CH 8205 HAND TOOLS S"; }));
+    QVERIFY(std::any_of(rows.begin(), rows.end(),
+                        [](const ER1Row& r) { return r.head == "CH 8205 HAND TOOLS S"; }));
 }
 
 // ------------------------------------------------------------ invoice lists
@@ -273,7 +293,8 @@ void TestExcise::invoiceLists_data() {
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QString>("list");
     // A bill of two products is listed once.
-    QTest::newRow("paid from credit, exact days") << "1" << QDate(2025, 10, 31) << QDate(2025, 11, 10) << "SB/4, SB/1";
+    QTest::newRow("paid from credit, exact days")
+        << "1" << QDate(2025, 10, 31) << QDate(2025, 11, 10) << "SB/4, SB/1";
     QTest::newRow("day after the bill") << "1" << QDate(2025, 11, 1) << QDate(2025, 11, 9) << "";
     QTest::newRow("listed on the return") << "2" << QDate(2025, 12, 1) << QDate(2026, 1, 31) << "SB/2, SB/3";
     QTest::newRow("other company left out") << "2" << QDate(2025, 11, 1) << QDate(2025, 11, 30) << "";
@@ -291,8 +312,8 @@ void TestExcise::invoiceListStopsAt255() {
     for (int no = 1000; no < 1060; ++no)
         addSale(QDate(2026, 2, 1), QStringLiteral("EXPORT/"), no, 9, "1", "10", "10", "1", "2", "0.02",
                 QStringLiteral("2"));
-    const QString list =
-        reports::salesBillList(Globals::cnYear, 1, 1, QStringLiteral("2"), QDate(2026, 2, 1), QDate(2026, 2, 28));
+    const QString list = reports::salesBillList(Globals::cnYear, 1, 1, QStringLiteral("2"), QDate(2026, 2, 1),
+                                                QDate(2026, 2, 28));
     // Thirteen characters a number: the twentieth would cross 255, and a
     // number is never printed cut.
     QVERIFY(list.startsWith(QLatin1String("EXPORT/1000, EXPORT/1001, ")));
@@ -316,8 +337,8 @@ void TestExcise::cenvatAccount() {
     const invoices::SaveResult saved = saveInvoice(QDate(2025, 11, 20), 9, "10", "500", "12.5");
     QVERIFY2(saved.ok, qPrintable(saved.message));
 
-    const QList<reports::CenvatEntry> all =
-        reports::cenvatEntries(Globals::cnYear, 1, 1, QDate(2025, 4, 1), QDate(2026, 3, 31), C("5000"), C("100"));
+    const QList<reports::CenvatEntry> all = reports::cenvatEntries(Globals::cnYear, 1, 1, QDate(2025, 4, 1),
+                                                                   QDate(2026, 3, 31), C("5000"), C("100"));
     QStringList seen;
     for (const reports::CenvatEntry& e : all)
         seen << QStringLiteral("%1 %2/%3 %4 %5/%6 %7")
@@ -336,8 +357,8 @@ void TestExcise::cenvatAccount() {
                    }));
 
     // A part of the year: the balances run on from the opening given.
-    const QList<reports::CenvatEntry> part =
-        reports::cenvatEntries(Globals::cnYear, 1, 1, QDate(2025, 11, 20), QDate(2025, 11, 20), C("10"), C("1"));
+    const QList<reports::CenvatEntry> part = reports::cenvatEntries(
+        Globals::cnYear, 1, 1, QDate(2025, 11, 20), QDate(2025, 11, 20), C("10"), C("1"));
     QCOMPARE(part.size(), 1);
     QCOMPARE(part[0].balEX, C("635"));
     QCOMPARE(part[0].balET, C("13.5"));
@@ -351,10 +372,12 @@ void TestExcise::cenvatReport_data() {
     QTest::addColumn<QStringList>("totals");
     QTest::addColumn<QString>("closing");
     // Opening at 6-11-2025: 5000 - 125 (SB/4) + 1950 + 593.75 (PI/1); cess 100 - 2.5 + 39 + 11.88.
-    QTest::newRow("excise") << false << "rptCENVATEX.rpt" << "7418.75"
+    QTest::newRow("excise") << false << "rptCENVATEX.rpt"
+                            << "7418.75"
                             << QStringList{"625.00", "6,793.75", "150.00", "6,643.75", "625.00", "7,268.75"}
                             << QStringList{"625.00", "775.00"} << "7,268.75";
-    QTest::newRow("education cess") << true << "rptCENVATET.rpt" << "148.38"
+    QTest::newRow("education cess") << true << "rptCENVATET.rpt"
+                                    << "148.38"
                                     << QStringList{"12.50", "135.88", "3.00", "132.88", "12.50", "145.38"}
                                     << QStringList{"12.50", "15.50"} << "145.38";
 }
@@ -382,8 +405,9 @@ void TestExcise::cenvatReport() {
     const QString text = runToPdf(w, file + QStringLiteral(".pdf"));
     QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
     QVERIFY(w.Cr.reportFileName().endsWith(QLatin1Char('/') + file));
-    QCOMPARE(w.Cr.selectionFormula(), QStringLiteral("{EX1.EXDocDate} >= date(2025,11,06) and {EX1.EXDocdate} <= "
-                                                     "date(2025,12,31)  and {EX1.NewId} = 1 and {EX1.OldId} = 1"));
+    QCOMPARE(w.Cr.selectionFormula(),
+             QStringLiteral("{EX1.EXDocDate} >= date(2025,11,06) and {EX1.EXDocdate} <= "
+                            "date(2025,12,31)  and {EX1.NewId} = 1 and {EX1.OldId} = 1"));
     QCOMPARE(w.Cr.formulas(7), QStringLiteral("OpBal= '%1'").arg(opening));
     QCOMPARE(w.Cr.formulas(8), QStringLiteral("Daterange = 'From 06-11-2025  To 31-12-2025'"));
     QCOMPARE(w.Cr.formulas(9), QStringLiteral("SalNo = 'SB/1)'"));
@@ -395,16 +419,18 @@ void TestExcise::cenvatReport() {
     QVERIFY(text.contains(QStringLiteral("E.C.C. No.: AABCV1234EXM001")));
     QVERIFY(text.contains(QStringLiteral("From 06-11-2025 To 31-12-2025")) ||
             text.contains(QStringLiteral("From 06-11-2025  To 31-12-2025")));
-    QVERIFY2(!lineWith(text, {QStringLiteral("Opening balance"), QStringLiteral("Rs. ") +
-                                                                      QString(opening).replace(QStringLiteral("7418"), QStringLiteral("7,418"))})
+    QVERIFY2(!lineWith(text, {QStringLiteral("Opening balance"),
+                              QStringLiteral("Rs. ") +
+                                  QString(opening).replace(QStringLiteral("7418"), QStringLiteral("7,418"))})
                   .isEmpty(),
              qPrintable(text));
     // Each movement with its figure and the balance after it, in date order.
-    const QString sb1a = lineWith(text, {QStringLiteral("10-11-2025"), QStringLiteral("SB/1"), QStringLiteral("Sales"),
-                                         QStringLiteral("TAPER ROLLER"), rows[0], rows[1]});
+    const QString sb1a =
+        lineWith(text, {QStringLiteral("10-11-2025"), QStringLiteral("SB/1"), QStringLiteral("Sales"),
+                        QStringLiteral("TAPER ROLLER"), rows[0], rows[1]});
     QVERIFY2(!sb1a.isEmpty(), qPrintable(text));
-    QVERIFY2(!lineWith(text, {QStringLiteral("10-11-2025"), QStringLiteral("Sales"), QStringLiteral("HEX BOLT"),
-                              rows[2], rows[3]})
+    QVERIFY2(!lineWith(text, {QStringLiteral("10-11-2025"), QStringLiteral("Sales"),
+                              QStringLiteral("HEX BOLT"), rows[2], rows[3]})
                   .isEmpty(),
              qPrintable(text));
     QVERIFY2(!lineWith(text, {QStringLiteral("20-11-2025"), stored, QStringLiteral("Purchase"),
@@ -414,7 +440,8 @@ void TestExcise::cenvatReport() {
     QVERIFY(text.indexOf(QStringLiteral("10-11-2025")) < text.indexOf(QStringLiteral("20-11-2025")));
     QVERIFY(text.indexOf(QStringLiteral("20-11-2025")) < text.indexOf(QStringLiteral("12-12-2025")));
     // Bills paid another way, October's bill and the other company's are not movements.
-    for (const char* absent : {"03-12-2025", "31-10-2025", "XB/"}) QVERIFY2(!text.contains(QLatin1String(absent)), absent);
+    for (const char* absent : {"03-12-2025", "31-10-2025", "XB/"})
+        QVERIFY2(!text.contains(QLatin1String(absent)), absent);
     QVERIFY2(!lineWith(text, {QStringLiteral("Total"), totals[0], totals[1]}).isEmpty(), qPrintable(text));
     QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance"), QStringLiteral("Rs. ") + closing}).isEmpty(),
              qPrintable(text));
@@ -454,8 +481,9 @@ void TestExcise::er1Report() {
     const qint64 first = w->lastRunId();
     QVERIFY(first > 0);
     // The subreport, the current target, lists whole months.
-    QCOMPARE(w->Cr.selectionFormula(), QStringLiteral("{EX1.EXDocDate} >= date(2025,11,01) and {EX1.EXDocDate} <= "
-                                                      "date(2025,12,31) and {EX1.NewId} = 1 and {EX1.OldId} = 1"));
+    QCOMPARE(w->Cr.selectionFormula(),
+             QStringLiteral("{EX1.EXDocDate} >= date(2025,11,01) and {EX1.EXDocDate} <= "
+                            "date(2025,12,31) and {EX1.NewId} = 1 and {EX1.OldId} = 1"));
     QCOMPARE(w->Cr.formulas(0), QStringLiteral("OpBalEX= '4875.00'"));
     QCOMPARE(w->Cr.formulas(1), QStringLiteral("OpBalET= '97.50'"));
     QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {first}), 21);
@@ -473,7 +501,8 @@ void TestExcise::er1Report() {
                               QStringLiteral("2.00"), QStringLiteral("4.60")})
                   .isEmpty(),
              qPrintable(text));
-    QVERIFY2(!lineWith(text, {QStringLiteral("72155090"), QStringLiteral("Kgs"), QStringLiteral("0.00")}).isEmpty(),
+    QVERIFY2(!lineWith(text, {QStringLiteral("72155090"), QStringLiteral("Kgs"), QStringLiteral("0.00")})
+                  .isEmpty(),
              qPrintable(text));
     QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("7,000.00"), QStringLiteral("855.00"),
                               QStringLiteral("17.10")})
@@ -482,18 +511,23 @@ void TestExcise::er1Report() {
     QVERIFY(text.contains(QStringLiteral("Sales invoices of the period: SB/2")));
     // The credit account of the months: opening at 1-11-2025, PI/1, SB/1, PI/2.
     QVERIFY(text.contains(QStringLiteral("CENVAT CREDIT ACCOUNT")));
-    QVERIFY2(!lineWith(text, {QStringLiteral("Opening balance:"), QStringLiteral("Duty Rs. 4,875.00"), QStringLiteral("Cess Rs. 97.50")}).isEmpty(),
-             qPrintable(text));
-    QVERIFY2(!lineWith(text, {QStringLiteral("05-11-2025"), QStringLiteral("PI/1"), QStringLiteral("Purchase"),
-                              QStringLiteral("GODAVARI BEARING"), QStringLiteral("1,950.00"),
-                              QStringLiteral("6,825.00"), QStringLiteral("39.00"), QStringLiteral("136.50")})
+    QVERIFY2(!lineWith(text, {QStringLiteral("Opening balance:"), QStringLiteral("Duty Rs. 4,875.00"),
+                              QStringLiteral("Cess Rs. 97.50")})
                   .isEmpty(),
              qPrintable(text));
+    QVERIFY2(
+        !lineWith(text, {QStringLiteral("05-11-2025"), QStringLiteral("PI/1"), QStringLiteral("Purchase"),
+                         QStringLiteral("GODAVARI BEARING"), QStringLiteral("1,950.00"),
+                         QStringLiteral("6,825.00"), QStringLiteral("39.00"), QStringLiteral("136.50")})
+             .isEmpty(),
+        qPrintable(text));
     QVERIFY2(!lineWith(text, {QStringLiteral("10-11-2025"), QStringLiteral("Sales"), QStringLiteral("150.00"),
                               QStringLiteral("6,643.75"), QStringLiteral("3.00"), QStringLiteral("132.88")})
                   .isEmpty(),
              qPrintable(text));
-    QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance:"), QStringLiteral("Duty Rs. 6,643.75"), QStringLiteral("Cess Rs. 132.88")}).isEmpty(),
+    QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance:"), QStringLiteral("Duty Rs. 6,643.75"),
+                              QStringLiteral("Cess Rs. 132.88")})
+                  .isEmpty(),
              qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("31-10-2025")));
 
@@ -501,7 +535,8 @@ void TestExcise::er1Report() {
     QVERIFY(!runToPdf(*w, QStringLiteral("er1-again.pdf")).isEmpty());
     const qint64 second = w->lastRunId();
     QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1")), 21);
-    QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {second}), 21);
+    QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {second}),
+             21);
     w->close();
     QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1")), 0);
     QCOMPARE(prompts.count(), 0);
@@ -530,9 +565,9 @@ void TestExcise::dailyStockRows() {
     addStockSample();
     QStringList seen;
     for (const reports::DStockRow& r : reports::dailyStockRows(Globals::cnYear, 1, 1, 9))
-        seen << QStringList{r.docDate, r.remark, r.balance.toString(), r.qty1.toString(), r.qty2.toString(),
-                            r.tQty1.toString(), r.amt1.toString(), r.exRate.toString(), r.exAmt.toString(),
-                            r.tQty2.toString(), r.amt2.toString()}
+        seen << QStringList{r.docDate,          r.remark,           r.balance.toString(), r.qty1.toString(),
+                            r.qty2.toString(),  r.tQty1.toString(), r.amt1.toString(),    r.exRate.toString(),
+                            r.exAmt.toString(), r.tQty2.toString(), r.amt2.toString()}
                     .join(QLatin1Char(' '));
     // date remark balance received issued available value rate duty after cess
     QCOMPARE(seen, (QStringList{
@@ -548,15 +583,18 @@ void TestExcise::dailyStockRows() {
     // The work table keeps the quantities as stored, not as 4-byte numbers.
     reports::DStockRun run;
     const qint64 id = run.fill(Globals::cnWork, Globals::cnYear, 1, 1, 9);
-    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {id}), 5);
-    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT Qty1 FROM TmpDStock WHERE TmpId = ? AND Remark = 'GRN/7'"),
-                                    {id})
-                 .toDouble(),
-             12.345);
-    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT TQty2 FROM TmpDStock WHERE TmpId = ? AND Remark = 'SB/5'"),
-                                    {id})
-                 .toDouble(),
-             18.345);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {id}),
+             5);
+    QCOMPARE(
+        Globals::cnWork
+            .scalar(QStringLiteral("SELECT Qty1 FROM TmpDStock WHERE TmpId = ? AND Remark = 'GRN/7'"), {id})
+            .toDouble(),
+        12.345);
+    QCOMPARE(
+        Globals::cnWork
+            .scalar(QStringLiteral("SELECT TQty2 FROM TmpDStock WHERE TmpId = ? AND Remark = 'SB/5'"), {id})
+            .toDouble(),
+        18.345);
     run.clear(Globals::cnWork);
     QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), 0);
 }
@@ -581,7 +619,8 @@ void TestExcise::dailyStockReport() {
              QStringLiteral("{TmpDStock.TmpId} = %1 and {TmpDStock.DocDate} >= DateTime(2025,6,1) and "
                             "{TmpDStock.DocDate} <= DateTime(2025,12,31) ")
                  .arg(first));
-    QCOMPARE(w->Cr.formulas(5), QStringLiteral("CompPhone = '%1,%2'").arg(Globals::strCompPhone, Globals::strCompPhone2));
+    QCOMPARE(w->Cr.formulas(5),
+             QStringLiteral("CompPhone = '%1,%2'").arg(Globals::strCompPhone, Globals::strCompPhone2));
 
     QVERIFY(text.contains(QStringLiteral("DAILY STOCK ACCOUNT (FORM R.G.-1)")));
     QVERIFY2(!lineWith(text, {QStringLiteral("BALL BEARING 6205 ZZ"), QStringLiteral("BR-6205"),
@@ -611,7 +650,9 @@ void TestExcise::dailyStockReport() {
 
     QVERIFY(!runToPdf(*w, QStringLiteral("dstock-again.pdf")).isEmpty());
     QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), 5);
-    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {w->lastRunId()}), 5);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"),
+                   {w->lastRunId()}),
+             5);
     w->close();
     QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), 0);
     QCOMPARE(prompts.count(), 0);
@@ -693,7 +734,8 @@ void TestExcise::failedFillRollsBack() {
     prompts.expect(QStringLiteral("disk I/O error"));
     QCOMPARE(runToPdf(*w, QStringLiteral("failed.pdf")), QString());
     QVERIFY(prompts.allConsumed());
-    QCOMPARE(prompts.shown().last().title, stock ? QStringLiteral("Internal error") : QStringLiteral("Informative message"));
+    QCOMPARE(prompts.shown().last().title,
+             stock ? QStringLiteral("Internal error") : QStringLiteral("Informative message"));
     QCOMPARE(lastRun(), good);
     QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1").arg(table)), goodRows);
     QCOMPARE(count(cn, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 <> ?").arg(table, idCol), {good}), 0);
@@ -721,13 +763,16 @@ void TestExcise::runIdsOfTwoUsers() {
     QVERIFY(a != b);
     mine.fill(Globals::cnWork, Globals::cnYear, 1, 1, 9); // a new run, the other user's stays
     QVERIFY(mine.lastRunId() != a && mine.lastRunId() != b);
-    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {b}), 5);
-    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {a}), 0);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {b}),
+             5);
+    QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock WHERE TmpId = ?"), {a}),
+             0);
     mine.clear(Globals::cnWork);
     QCOMPARE(count(Globals::cnWork, QStringLiteral("SELECT count(*) FROM TmpDStock")), 5);
 
     reports::ER1Run one, two;
-    const qint64 x = one.fill(Globals::cnYear, Globals::cnMaster, 1, 1, QDate(2025, 11, 1), QDate(2025, 11, 30));
+    const qint64 x =
+        one.fill(Globals::cnYear, Globals::cnMaster, 1, 1, QDate(2025, 11, 1), QDate(2025, 11, 30));
     const qint64 y = two.fill(year2, Globals::cnMaster, 1, 1, QDate(2025, 12, 1), QDate(2025, 12, 31));
     QVERIFY(x != y);
     two.clear(year2);
@@ -738,10 +783,10 @@ void TestExcise::runIdsOfTwoUsers() {
 void TestExcise::registered() {
     WindowRegistry::clear();
     reports::registerWindows();
-    const QList<std::pair<QString, QString>> windows{{QStringLiteral("RptCENVAT"), QStringLiteral("CENVAT Report")},
-                                                     {QStringLiteral("RptER1"), QStringLiteral("FORM E.R.-1")},
-                                                     {QStringLiteral("RptDailyStock"),
-                                                      QStringLiteral("Daily Stock Account")}};
+    const QList<std::pair<QString, QString>> windows{
+        {QStringLiteral("RptCENVAT"), QStringLiteral("CENVAT Report")},
+        {QStringLiteral("RptER1"), QStringLiteral("FORM E.R.-1")},
+        {QStringLiteral("RptDailyStock"), QStringLiteral("Daily Stock Account")}};
     for (const auto& [name, caption] : windows) {
         std::unique_ptr<QWidget> w(WindowRegistry::create(name));
         QVERIFY2(w, qPrintable(name));
@@ -760,8 +805,8 @@ void TestExcise::registered() {
     d->optPurchase->setChecked(true);
     d->DTPFrDt->setDate(QDate(2025, 11, 1));
     d->DTPToDt->setDate(QDate(2025, 11, 30));
-    QCOMPARE(d->salesHeading(),
-             QStringLiteral("RptHdng = 'Excise duty and education cess report for Purchase from 01-Nov-2025 to 30-Nov-2025'"));
+    QCOMPARE(d->salesHeading(), QStringLiteral("RptHdng = 'Excise duty and education cess report for "
+                                               "Purchase from 01-Nov-2025 to 30-Nov-2025'"));
     testsupport::Prompts prompts;
     const QString text = runToPdf(*d, QStringLiteral("purchase-duty.pdf"));
     QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
@@ -771,7 +816,8 @@ void TestExcise::registered() {
                               QStringLiteral("39.00")})
                   .isEmpty(),
              qPrintable(text));
-    QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("2,543.75"), QStringLiteral("50.88")}).isEmpty(),
+    QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("2,543.75"), QStringLiteral("50.88")})
+                  .isEmpty(),
              qPrintable(text));
     QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM TmpDStock")).toInt(), 0);
 }

@@ -14,18 +14,18 @@
 #include "docservices/YearFiles.h"
 #include "docservices/mdlTextPrint.h"
 #include "orders/DocChargeEntry.h"
+#include "orders/LineTaxEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
-#include "orders/LineTaxEntry.h"
 #include "platform/ui/DatePicker.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptSO.h"
 #include "reports/RptSODatewise.h"
 
 #include <QFile>
-#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace orders;
@@ -35,7 +35,9 @@ using Globals::cnYear;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 const OrderContext kCtx{1, 2, 1, 0};
 const QDate kOrderDate(2026, 5, 4);
@@ -70,8 +72,8 @@ struct Expected {
 };
 
 QString taxItem(const QString& label, const Currency& rate, const Currency& amount) {
-    return (rate.isZero() ? label : label + QStringLiteral(" @ ") + reports::percentText(rate)) + QStringLiteral(": ") +
-           reports::moneyText(amount);
+    return (rate.isZero() ? label : label + QStringLiteral(" @ ") + reports::percentText(rate)) +
+           QStringLiteral(": ") + reports::moneyText(amount);
 }
 
 LineShown shown(const OrderLine& l, const Currency& value, bool perLine) {
@@ -138,7 +140,8 @@ Expected savePerLineOrder() {
     e.spOrdId = s.spOrdId;
     e.docNo = QStringLiteral("TPL/1");
     e.net = entry.totals.net;
-    for (const OrderLine& l : entry.lines()) e.lines.append(shown(l, l.total + l.cessVal, true));
+    for (const OrderLine& l : entry.lines())
+        e.lines.append(shown(l, l.total + l.cessVal, true));
     return e;
 }
 
@@ -146,7 +149,8 @@ Expected savePerLineOrder() {
 // sales tax, then every charge box, the duty, the document tax and rounding.
 Expected saveDocumentLevelOrder() {
     DbOrderLookups masters{cnMaster, 1};
-    DocChargeEntry entry{masters, [](const Currency& net) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1); }};
+    DocChargeEntry entry{
+        masters, [](const Currency& net) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1); }};
     const OrderHeader h = header(QStringLiteral("DLC/"), 31);
     entry.docDate = h.docDate;
     entry.actId = h.actId;
@@ -200,7 +204,8 @@ Expected saveDocumentLevelOrder() {
     e.spOrdId = s.spOrdId;
     e.docNo = QStringLiteral("DLC/1");
     e.net = f.rndNet;
-    for (const OrderLine& l : entry.lines()) e.lines.append(shown(l, l.total, false));
+    for (const OrderLine& l : entry.lines())
+        e.lines.append(shown(l, l.total, false));
     using reports::moneyText;
     e.charges = {{QStringLiteral("Packing & Forwarding @ 1.00%"), moneyText(f.box[PackVal])},
                  {QStringLiteral("Less: Discount @ 2.00%"), moneyText(-f.box[DiscVal])},
@@ -265,11 +270,13 @@ private Q_SLOTS:
         // The stored order says the same: the offer carries the net of the
         // layout with taxes per line; the other's stored footer rebuilds it.
         if (perLine) {
-            QCOMPARE(Currency::fromDouble(cnYear.scalar(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? "
-                                                                       "AND DocType = '2'"),
-                                                        {e.spOrdId})
-                                              .toDouble()),
-                     e.net);
+            QCOMPARE(
+                Currency::fromDouble(cnYear
+                                         .scalar(QStringLiteral("SELECT DocAmt FROM LnkNew1 WHERE TrnId = ? "
+                                                                "AND DocType = '2'"),
+                                                 {e.spOrdId})
+                                         .toDouble()),
+                e.net);
         } else {
             const std::optional<OrderDoc> stored = LoadOrder(cnYear, cnMaster, kCtx, e.spOrdId);
             QVERIFY(stored);
@@ -282,7 +289,8 @@ private Q_SLOTS:
         Globals::strAmtWords = words;
         RptSO w;
         w.show();
-        const QString out = m_folder->out(perLine ? QStringLiteral("per-line.pdf") : QStringLiteral("doc-level.pdf"));
+        const QString out =
+            m_folder->out(perLine ? QStringLiteral("per-line.pdf") : QStringLiteral("doc-level.pdf"));
         w.optFile->setChecked(true);
         w.txtFileName->setText(out);
         {
@@ -293,17 +301,21 @@ private Q_SLOTS:
         const QString text = pdfText(out, true);
 
         QCOMPARE(printedNet(text), reports::moneyText(e.net));
-        QVERIFY2(text.simplified().contains((words.toUpper() + QStringLiteral(" ONLY")).simplified()), qPrintable(text));
+        QVERIFY2(text.simplified().contains((words.toUpper() + QStringLiteral(" ONLY")).simplified()),
+                 qPrintable(text));
         const QString flat = text.simplified();
         for (const LineShown& l : e.lines) {
             QCOMPARE(l.amount, (*Currency::fromString(l.qty) * l.rate).round(2)); // Qty x Rate = Amount
             const QStringList parts = lineParts(l);
-            QVERIFY2(!lineWith(text, parts).isEmpty(), qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
+            QVERIFY2(!lineWith(text, parts).isEmpty(),
+                     qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
             QVERIFY(!l.taxes.isEmpty());
-            for (const QString& t : l.taxes) QVERIFY2(flat.contains(t), qPrintable(t + QLatin1Char('\n') + text));
+            for (const QString& t : l.taxes)
+                QVERIFY2(flat.contains(t), qPrintable(t + QLatin1Char('\n') + text));
         }
         for (const QStringList& c : e.charges)
-            QVERIFY2(!lineWith(text, c).isEmpty(), qPrintable(c.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
+            QVERIFY2(!lineWith(text, c).isEmpty(),
+                     qPrintable(c.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
         if (perLine) {
             // No document charge and no rounding below the lines.
             QVERIFY(!text.contains(QLatin1String("Sub Total")));
@@ -330,8 +342,9 @@ private Q_SLOTS:
         }
         QVERIFY2(QFile::exists(out), qPrintable(w.Cr.lastError()));
         const QString text = pdfText(out, true);
-        QVERIFY2(text.contains(QLatin1String("Date Wise Purchase Order report - from 01-05-2026 to 31-05-2026")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QLatin1String("Date Wise Purchase Order report - from 01-05-2026 to 31-05-2026")),
+            qPrintable(text));
         for (const Expected& e : {a, b}) {
             // The document's part of the register: from its number to the next net.
             const qsizetype at = text.indexOf(e.docNo);
@@ -344,13 +357,16 @@ private Q_SLOTS:
                 if (!l.disc.isZero()) parts << reports::moneyText(l.disc);
                 if (!l.tax.isZero()) parts << reports::moneyText(l.tax);
                 parts << reports::moneyText(l.value);
-                QVERIFY2(!lineWith(part, parts).isEmpty(), qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + part));
+                QVERIFY2(!lineWith(part, parts).isEmpty(),
+                         qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + part));
             }
-            QVERIFY2(!lineWith(part, {QStringLiteral("Net Amount"), reports::moneyText(e.net)}).isEmpty(), qPrintable(part));
+            QVERIFY2(!lineWith(part, {QStringLiteral("Net Amount"), reports::moneyText(e.net)}).isEmpty(),
+                     qPrintable(part));
         }
-        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("Documents:"), QStringLiteral("2"),
-                                 QStringLiteral("Net:"), reports::moneyText(a.net + b.net)})
-                     .isEmpty());
+        QVERIFY(
+            !lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("Documents:"), QStringLiteral("2"),
+                             QStringLiteral("Net:"), reports::moneyText(a.net + b.net)})
+                 .isEmpty());
     }
 
 private:

@@ -6,8 +6,8 @@
 // Set REPORTS_PDF_DIR to a folder to keep the PDFs made here.
 
 #include "Fixture.h"
-#include "ReportTestKit.h"
 #include "Prompts.h"
+#include "ReportTestKit.h"
 
 #include "core/Globals.h"
 #include "docservices/YearFiles.h"
@@ -38,8 +38,8 @@ using namespace reportstest;
 
 namespace {
 
-constexpr qint32 kReqToPO = 1;      // "Requisition to Purchase Order"
-constexpr qint32 kPOToInvoice = 2;  // "Purchase Order to Purchase Invoice"
+constexpr qint32 kReqToPO = 1;     // "Requisition to Purchase Order"
+constexpr qint32 kPOToInvoice = 2; // "Purchase Order to Purchase Invoice"
 const QDate kYearFrom(2026, 4, 1), kYearTo(2027, 3, 31);
 
 LinkSelection range(qint32 step, QDate from = kYearFrom, QDate to = kYearTo) {
@@ -63,12 +63,15 @@ QStringList runRows(qint64 runId) {
         QString row = d.value(1).toString() + QLatin1Char('|');
         QStringList lines;
         db::Recordset l = Globals::cnWork.query(
-            QStringLiteral("SELECT PrdId, Qty, Rate, TmpId FROM TrnDetTmp WHERE TrnId = ? ORDER BY TrnDetTmpId"),
+            QStringLiteral(
+                "SELECT PrdId, Qty, Rate, TmpId FROM TrnDetTmp WHERE TrnId = ? ORDER BY TrnDetTmpId"),
             {d.value(0)});
         for (; !l.eof(); l.next()) {
             if (l.value(3).toLongLong() != runId) lines << QStringLiteral("wrong-run");
-            lines << QStringLiteral("%1=%2@%3").arg(l.value(0).toLongLong()).arg(l.value(1).toDouble()).arg(
-                         l.value(2).toDouble());
+            lines << QStringLiteral("%1=%2@%3")
+                         .arg(l.value(0).toLongLong())
+                         .arg(l.value(1).toDouble())
+                         .arg(l.value(2).toDouble());
         }
         out << row + lines.join(QLatin1Char(' '));
     }
@@ -76,7 +79,8 @@ QStringList runRows(qint64 runId) {
 }
 
 qint64 rowsOfRun(qint64 runId) {
-    return Globals::cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp WHERE TmpId = ?"), {runId}).toLongLong() +
+    return Globals::cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnTmp WHERE TmpId = ?"), {runId})
+               .toLongLong() +
            Globals::cnWork.scalar(QStringLiteral("SELECT COUNT(*) FROM TrnDetTmp WHERE TmpId = ?"), {runId})
                .toLongLong();
 }
@@ -117,13 +121,16 @@ void TestPend::fillFigures_data() {
     QTest::addColumn<QStringList>("rows");
     const int pend = int(LinkFigure::Pending), exec = int(LinkFigure::Executed);
     // EN8 32 mm fully taken: no line; EN8 50 mm 750 - 500; MS plate untouched.
-    QTest::newRow("pending, whole year") << pend << kYearTo << QStringList{QStringLiteral("BR/1|2=250@69 4=1200@58")};
+    QTest::newRow("pending, whole year")
+        << pend << kYearTo << QStringList{QStringLiteral("BR/1|2=250@69 4=1200@58")};
     // PO/1 is dated after the To date: nothing taken yet.
     QTest::newRow("pending before the order")
         << pend << QDate(2026, 4, 9) << QStringList{QStringLiteral("BR/1|1=500@68.5 2=750@69 4=1200@58")};
-    QTest::newRow("executed, whole year") << exec << kYearTo << QStringList{QStringLiteral("BR/1|1=500@68.5 2=500@69")};
+    QTest::newRow("executed, whole year")
+        << exec << kYearTo << QStringList{QStringLiteral("BR/1|1=500@68.5 2=500@69")};
     // Nothing taken within the range: the document row stays, without lines.
-    QTest::newRow("executed before the order") << exec << QDate(2026, 4, 9) << QStringList{QStringLiteral("BR/1|")};
+    QTest::newRow("executed before the order")
+        << exec << QDate(2026, 4, 9) << QStringList{QStringLiteral("BR/1|")};
     QTest::newRow("range before the requisition") << pend << QDate(2026, 4, 5) << QStringList{};
 }
 
@@ -133,15 +140,18 @@ void TestPend::fillFigures() {
     QFETCH(QStringList, rows);
     Folder f;
     PendRun run;
-    const FillResult r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO, kYearFrom, to), LinkFigure(figure));
+    const FillResult r =
+        run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO, kYearFrom, to), LinkFigure(figure));
     QCOMPARE(runRows(r.runId), rows);
     QCOMPARE(run.lastRunId(), r.runId);
     if (!rows.isEmpty()) {
-        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId}).toInt(),
+        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId})
+                     .toInt(),
                  31);
-        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT DocDate FROM TrnTmp WHERE TmpId = ?"), {r.runId})
-                     .toString(),
-                 QStringLiteral("2026-04-06"));
+        QCOMPARE(
+            Globals::cnWork.scalar(QStringLiteral("SELECT DocDate FROM TrnTmp WHERE TmpId = ?"), {r.runId})
+                .toString(),
+            QStringLiteral("2026-04-06"));
     }
 }
 
@@ -149,14 +159,16 @@ void TestPend::runIdsAndClearing() {
     Folder f;
     // Another window's run: left alone, and new ids lie above it.
     Globals::cnWork.execute(QStringLiteral("INSERT INTO TrnTmp (TmpId, TrnId, OrdNo) VALUES (7, 40, 'X')"));
-    Globals::cnWork.execute(
-        QStringLiteral("INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty) VALUES (90, 40, 7, 1, 1)"));
+    Globals::cnWork.execute(QStringLiteral(
+        "INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty) VALUES (90, 40, 7, 1, 1)"));
     PendRun a, b;
     const FillResult first = a.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Pending);
     QCOMPARE(first.runId, 8);
     // Keys continue after the highest stored ones.
-    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT MIN(TrnId) FROM TrnTmp WHERE TmpId = 8")).toInt(), 41);
-    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT MIN(TrnDetTmpId) FROM TrnDetTmp WHERE TmpId = 8")).toInt(),
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT MIN(TrnId) FROM TrnTmp WHERE TmpId = 8")).toInt(),
+             41);
+    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT MIN(TrnDetTmpId) FROM TrnDetTmp WHERE TmpId = 8"))
+                 .toInt(),
              91);
     const FillResult other = b.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Executed);
     QCOMPARE(other.runId, 9);
@@ -174,7 +186,8 @@ void TestPend::runIdsAndClearing() {
 
 void TestPend::marksAndProduct() {
     Folder f;
-    Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET IdMark1 = 'JW1', IdMark2 = 'RED' WHERE SPOrdId = 1"));
+    Globals::cnYear.execute(
+        QStringLiteral("UPDATE SPOrd SET IdMark1 = 'JW1', IdMark2 = 'RED' WHERE SPOrdId = 1"));
     struct Case {
         QString jw, colour;
         qint64 product;
@@ -194,12 +207,13 @@ void TestPend::marksAndProduct() {
         s.colour = c.colour;
         s.productId = c.product;
         const FillResult r = run.fill(Globals::cnWork, Globals::cnYear, s, LinkFigure::Pending);
-        QVERIFY2(runRows(r.runId) == c.rows, qPrintable(c.jw + QLatin1Char('/') + c.colour + QLatin1Char(' ') +
-                                                        runRows(r.runId).join(QLatin1Char(';'))));
+        QVERIFY2(runRows(r.runId) == c.rows,
+                 qPrintable(c.jw + QLatin1Char('/') + c.colour + QLatin1Char(' ') +
+                            runRows(r.runId).join(QLatin1Char(';'))));
     }
     const FillResult r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Pending);
-    db::Recordset rs =
-        Globals::cnWork.query(QStringLiteral("SELECT IdMark1, IdMark2 FROM TrnTmp WHERE TmpId = ?"), {r.runId});
+    db::Recordset rs = Globals::cnWork.query(
+        QStringLiteral("SELECT IdMark1, IdMark2 FROM TrnTmp WHERE TmpId = ?"), {r.runId});
     QCOMPARE(rs.value(0).toString(), QStringLiteral("JW1"));
     QCOMPARE(rs.value(1).toString(), QStringLiteral("RED"));
 }
@@ -213,7 +227,9 @@ void TestPend::singleDocumentMode() {
     s.partyId = 31;
     FillResult r = run.fill(Globals::cnWork, Globals::cnYear, s, LinkFigure::Pending);
     QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("PO/2|9=200@145 10=100@410 11=20@2650")});
-    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId}).toInt(), 32);
+    QCOMPARE(
+        Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId}).toInt(),
+        32);
     s.docNo = QStringLiteral("PO/21");
     r = run.fill(Globals::cnWork, Globals::cnYear, s, LinkFigure::Pending);
     QCOMPARE(r.offers, 0);
@@ -224,33 +240,39 @@ void TestPend::earlierYearOffers() {
     Folder f;
     // An offer of a requisition of 2025-26 carried in this year's file; its
     // header lives in the earlier year's file (or is missing there).
-    Globals::cnYear.execute(QStringLiteral(
-        "INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, LocId, DocType, TrnId, DocId, DocPref, DocNo, DocDate, "
-        "ActId) VALUES (50, 1, 1, 1, 0, '2', 9999, 5, 'BR/', 77, '2026-04-02', 33)"));
-    Globals::cnYear.execute(QStringLiteral(
-        "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES (50, 50, 1, 13, 40, 3.5)"));
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewID, OldId, AgQDefId, LocId, DocType, TrnId, "
+                       "DocId, DocPref, DocNo, DocDate, "
+                       "ActId) VALUES (50, 1, 1, 1, 0, '2', 9999, 5, 'BR/', 77, '2026-04-02', 33)"));
+    Globals::cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, "
+                                           "Rate) VALUES (50, 50, 1, 13, 40, 3.5)"));
     PendRun run;
     FillResult r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Pending);
-    QCOMPARE(runRows(r.runId), (QStringList{QStringLiteral("BR/77|13=40@3.5"), QStringLiteral("BR/1|2=250@69 4=1200@58")}));
+    QCOMPARE(runRows(r.runId),
+             (QStringList{QStringLiteral("BR/77|13=40@3.5"), QStringLiteral("BR/1|2=250@69 4=1200@58")}));
     // Header not found in its year: party empty.
-    QVERIFY(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ? AND OrdNo = 'BR/77'"),
-                                   {r.runId})
-                .isNull());
+    QVERIFY(
+        Globals::cnWork
+            .scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ? AND OrdNo = 'BR/77'"), {r.runId})
+            .isNull());
     // With its header in the earlier year's file: party and marks from there.
     docservices::YearFiles& years = docservices::YearFiles::forCompany(1, 2);
     QString schema;
     for (const auto& y : years.years())
         if (y.oldId == 1) schema = y.schema;
     QVERIFY(!schema.isEmpty());
-    years.connection(0).execute(QStringLiteral("INSERT INTO %1.SPOrd (SPOrdId, DocPref, DocNo, NewID, OldId, DocId, "
-                                               "DocDate, ActId, CNTId, IdMark1, IdMark2) VALUES (9999, 'BR/', 77, 1, "
-                                               "1, 5, '2026-03-20', 35, 0, 'JW5', '')")
-                                    .arg(schema));
+    years.connection(0).execute(
+        QStringLiteral("INSERT INTO %1.SPOrd (SPOrdId, DocPref, DocNo, NewID, OldId, DocId, "
+                       "DocDate, ActId, CNTId, IdMark1, IdMark2) VALUES (9999, 'BR/', 77, 1, "
+                       "1, 5, '2026-03-20', 35, 0, 'JW5', '')")
+            .arg(schema));
     LinkSelection marked = range(kReqToPO);
     marked.jobWork = QStringLiteral("jw5");
     r = run.fill(Globals::cnWork, Globals::cnYear, marked, LinkFigure::Pending);
     QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/77|13=40@3.5")});
-    QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId}).toInt(), 35);
+    QCOMPARE(
+        Globals::cnWork.scalar(QStringLiteral("SELECT ActId FROM TrnTmp WHERE TmpId = ?"), {r.runId}).toInt(),
+        35);
     // The executed report keeps to the current year's documents.
     r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Executed);
     QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/1|1=500@68.5 2=500@69")});
@@ -327,14 +349,16 @@ void TestPend::findBaseDocByNumber() {
 }
 
 void TestPend::headings() {
-    QCOMPARE(linkHeading(LinkFigure::Pending, QStringLiteral("Buying Requisition"), QDate(2026, 4, 1),
-                         QDate(2026, 12, 14)),
-             QStringLiteral("RptHdng=' Pending Buying Requisition Report         From Date 01-04-2026 To Date "
-                            "14-12-2026'"));
+    QCOMPARE(
+        linkHeading(LinkFigure::Pending, QStringLiteral("Buying Requisition"), QDate(2026, 4, 1),
+                    QDate(2026, 12, 14)),
+        QStringLiteral("RptHdng=' Pending Buying Requisition Report         From Date 01-04-2026 To Date "
+                       "14-12-2026'"));
     QCOMPARE(linkDocHeading(LinkFigure::Executed, QStringLiteral("Purchase Order")),
              QStringLiteral("RptHdng=' Executed Purchase Order Report of Document'"));
     QCOMPARE(linkSelectionFormula(12),
-             QStringLiteral("{TrnTmp.TmpId} = 12 and {TrnDetTmp.TmpId} = 12 And {TrnTmp.TrnId} = {TrnDetTmp.TrnId}"));
+             QStringLiteral(
+                 "{TrnTmp.TmpId} = 12 and {TrnDetTmp.TmpId} = 12 And {TrnTmp.TrnId} = {TrnDetTmp.TrnId}"));
 }
 
 void TestPend::runChecks_data() {
@@ -343,16 +367,27 @@ void TestPend::runChecks_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("focus");
     QTest::newRow("single without number")
-        << "single" << "You have selected single document report and you had not given the document number.Please "
-                       "enter the document number."
-        << "Validation message" << "TxtDocNo";
-    QTest::newRow("from after to") << "dates" << "From Date Should not be Greater than To Date"
-                                   << "Vlidation Messgae" << "";
-    QTest::newRow("party not chosen") << "party" << "Select Party / Account Name." << "Validation Message"
+        << "single"
+        << "You have selected single document report and you had not given the document number.Please "
+           "enter the document number."
+        << "Validation message"
+        << "TxtDocNo";
+    QTest::newRow("from after to") << "dates"
+                                   << "From Date Should not be Greater than To Date"
+                                   << "Vlidation Messgae"
+                                   << "";
+    QTest::newRow("party not chosen") << "party"
+                                      << "Select Party / Account Name."
+                                      << "Validation Message"
                                       << "TxtParty";
-    QTest::newRow("product not chosen") << "product" << "Select Product Name." << "Validation Message"
+    QTest::newRow("product not chosen") << "product"
+                                        << "Select Product Name."
+                                        << "Validation Message"
                                         << "txtPrdCode";
-    QTest::newRow("dates outside the year pass") << "outside" << "" << "" << "";
+    QTest::newRow("dates outside the year pass") << "outside"
+                                                 << ""
+                                                 << ""
+                                                 << "";
 }
 
 void TestPend::runChecks() {
@@ -387,13 +422,15 @@ void TestPend::executedRunChecks_data() {
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("from before the year") << QDate(2026, 3, 31) << QDate(2026, 5, 1) << "Out of financial year."
-                                          << "DTPFrDt";
+    QTest::newRow("from before the year")
+        << QDate(2026, 3, 31) << QDate(2026, 5, 1) << "Out of financial year."
+        << "DTPFrDt";
     QTest::newRow("to after the year") << QDate(2026, 4, 1) << QDate(2027, 4, 1) << "Out of financial year."
                                        << "DTPToDt";
     QTest::newRow("to before the year") << QDate(2026, 4, 1) << QDate(2026, 3, 1) << "Out of financial year."
                                         << "DTPFrDt";
-    QTest::newRow("one day") << QDate(2026, 4, 10) << QDate(2026, 4, 10) << "" << "";
+    QTest::newRow("one day") << QDate(2026, 4, 10) << QDate(2026, 4, 10) << ""
+                             << "";
 }
 
 void TestPend::executedRunChecks() {
@@ -531,9 +568,13 @@ void TestPend::documentWindows() {
         QStringList absent;
     };
     const QList<Case> cases{
-        {true, QStringLiteral(" br/1 "), {QStringLiteral("250.000"), QStringLiteral("1200.000")},
+        {true,
+         QStringLiteral(" br/1 "),
+         {QStringLiteral("250.000"), QStringLiteral("1200.000")},
          {QStringLiteral("RM-EN8-32")}},
-        {false, QStringLiteral("BR/1"), {QStringLiteral("RM-EN8-32"), QStringLiteral("RM-EN8-50")},
+        {false,
+         QStringLiteral("BR/1"),
+         {QStringLiteral("RM-EN8-32"), QStringLiteral("RM-EN8-50")},
          {QStringLiteral("RM-MSPL-10")}},
     };
     for (const Case& c : cases) {
@@ -555,7 +596,8 @@ void TestPend::documentWindows() {
         QVERIFY(ui::Validation::of(w.get())->validate(w->TxtDocNo));
         QCOMPARE(ui::tag(w->TxtDocNo), QStringLiteral("1"));
         w->optFile->setChecked(true);
-        const QString pdf = f.out(c.pending ? QStringLiteral("pendingdoc.pdf") : QStringLiteral("executeddoc.pdf"));
+        const QString pdf =
+            f.out(c.pending ? QStringLiteral("pendingdoc.pdf") : QStringLiteral("executeddoc.pdf"));
         w->txtFileName->setText(pdf);
         w->cmdOk->click();
         QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('\n'))));
@@ -563,8 +605,10 @@ void TestPend::documentWindows() {
         QVERIFY2(text.contains(c.pending ? QStringLiteral("Pending Buying Requisition Report of Document")
                                          : QStringLiteral("Executed Buying Requisition Report of Document")),
                  qPrintable(text));
-        for (const QString& l : c.lines) QVERIFY2(text.contains(l), qPrintable(l));
-        for (const QString& a : c.absent) QVERIFY2(!text.contains(a), qPrintable(a));
+        for (const QString& l : c.lines)
+            QVERIFY2(text.contains(l), qPrintable(l));
+        for (const QString& a : c.absent)
+            QVERIFY2(!text.contains(a), qPrintable(a));
         const qint64 run = w->lastRunId();
         QVERIFY(rowsOfRun(run) > 0);
         w->close();

@@ -7,8 +7,8 @@
 // Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF made here.
 
 #include "Fixture.h"
-#include "ReportTestKit.h"
 #include "Prompts.h"
+#include "ReportTestKit.h"
 
 #include "core/Globals.h"
 #include "core/MDIPur.h"
@@ -49,7 +49,8 @@ using namespace reportstest;
 namespace {
 
 // A stored order line: quantity (-1 for "Open"), rate and discount.
-OrderLineInput line(qint64 id, const QString& name, const Currency& qty, const Currency& rate, const Currency& disc = {}) {
+OrderLineInput line(qint64 id, const QString& name, const Currency& qty, const Currency& rate,
+                    const Currency& disc = {}) {
     OrderLineInput l;
     l.spOrdDetId = id;
     l.productName = name;
@@ -272,8 +273,10 @@ private Q_SLOTS:
         QCOMPARE(w->DTPFrDt->displayFormat(), QStringLiteral("dd-MM-yyyy"));
         QCOMPARE(w->DTPToDt->displayFormat(), QStringLiteral("dd-MM-yyyy"));
         w->DTPFrDt->setDate(QDate(2026, 4, 9));
-        const QString title = registerTitleFormula(OrderRegister(window), 2, w->DTPFrDt->date(), w->DTPToDt->date());
-        QVERIFY2(title.contains(w->DTPFrDt->text() + QStringLiteral(" to ") + w->DTPToDt->text()), qPrintable(title));
+        const QString title =
+            registerTitleFormula(OrderRegister(window), 2, w->DTPFrDt->date(), w->DTPToDt->date());
+        QVERIFY2(title.contains(w->DTPFrDt->text() + QStringLiteral(" to ") + w->DTPToDt->text()),
+                 qPrintable(title));
         QCOMPARE(w->optFile != nullptr, file);
         QCOMPARE(w->fraChooser ? w->fraChooser->title() : QString(), chooser);
         if (w->CmbSelected) {

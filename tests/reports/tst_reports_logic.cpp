@@ -2,10 +2,10 @@
 // the formula texts, the output file check, and the figures of a printed
 // order (line amounts, the charge chain, the charge list).
 
+#include "ReadOnlyFolder.h"
 #include "core/Currency.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptCalc.h"
-#include "ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +15,14 @@
 using namespace reports;
 
 namespace {
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 // A stored order line: quantity (-1 for "Open"), rate, discount, sales tax and its percent.
-OrderLineInput line(qint64 id, const QString& name, const QString& remark, const Currency& qty, const Currency& rate,
-                    const Currency& disc = {}, const Currency& stax = {}, const Currency& staxRate = {}) {
+OrderLineInput line(qint64 id, const QString& name, const QString& remark, const Currency& qty,
+                    const Currency& rate, const Currency& disc = {}, const Currency& stax = {},
+                    const Currency& staxRate = {}) {
     OrderLineInput l;
     l.spOrdDetId = id;
     l.productName = name;
@@ -45,7 +48,8 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("literal");
         QTest::newRow("month and day below 10") << QDate(2003, 4, 1) << QStringLiteral("date( 2003,04,01)");
-        QTest::newRow("month and day from 10") << QDate(2003, 10, 15) << QStringLiteral("date( 2003, 10, 15)");
+        QTest::newRow("month and day from 10")
+            << QDate(2003, 10, 15) << QStringLiteral("date( 2003, 10, 15)");
         QTest::newRow("day 9 of month 12") << QDate(2026, 12, 9) << QStringLiteral("date( 2026, 12,09)");
         QTest::newRow("day 10 of month 9") << QDate(2026, 9, 10) << QStringLiteral("date( 2026,09, 10)");
         QTest::newRow("last day of the year") << QDate(2027, 3, 31) << QStringLiteral("date( 2027,03, 31)");
@@ -70,21 +74,31 @@ private Q_SLOTS:
         QTest::newRow("A inside") << RunForm::A << in1 << in2 << false << 0 << RunFault::None;
         QTest::newRow("A one-day range") << RunForm::A << in1 << in1 << false << 0 << RunFault::None;
         QTest::newRow("A whole year") << RunForm::A << kYearFrom << kYearTo << false << 0 << RunFault::None;
-        QTest::newRow("A from before the year") << RunForm::A << before << in2 << false << 0 << RunFault::FromOutOfYear;
-        QTest::newRow("A from after the year") << RunForm::A << after << after << false << 0 << RunFault::FromOutOfYear;
-        QTest::newRow("A to after the year") << RunForm::A << in1 << after << false << 0 << RunFault::ToAfterYear;
-        QTest::newRow("A to before the year") << RunForm::A << in1 << before << false << 0 << RunFault::ToBeforeYear;
+        QTest::newRow("A from before the year")
+            << RunForm::A << before << in2 << false << 0 << RunFault::FromOutOfYear;
+        QTest::newRow("A from after the year")
+            << RunForm::A << after << after << false << 0 << RunFault::FromOutOfYear;
+        QTest::newRow("A to after the year")
+            << RunForm::A << in1 << after << false << 0 << RunFault::ToAfterYear;
+        QTest::newRow("A to before the year")
+            << RunForm::A << in1 << before << false << 0 << RunFault::ToBeforeYear;
         QTest::newRow("A from after to") << RunForm::A << in2 << in1 << false << 0 << RunFault::FromAfterTo;
-        QTest::newRow("A selected, nothing accepted") << RunForm::A << in1 << in2 << true << 0 << RunFault::NothingChosen;
+        QTest::newRow("A selected, nothing accepted")
+            << RunForm::A << in1 << in2 << true << 0 << RunFault::NothingChosen;
         QTest::newRow("A selected and accepted") << RunForm::A << in1 << in2 << true << 31 << RunFault::None;
-        QTest::newRow("A dates before the chooser") << RunForm::A << in2 << in1 << true << 0 << RunFault::FromAfterTo;
+        QTest::newRow("A dates before the chooser")
+            << RunForm::A << in2 << in1 << true << 0 << RunFault::FromAfterTo;
         // Form B: each date in the year, then tests 4 and 5.
         QTest::newRow("B inside") << RunForm::B << in1 << in2 << false << 0 << RunFault::None;
-        QTest::newRow("B from outside") << RunForm::B << before << in2 << false << 0 << RunFault::FromNotInYear;
-        QTest::newRow("B to before the year") << RunForm::B << in1 << before << false << 0 << RunFault::ToNotInYear;
-        QTest::newRow("B to after the year") << RunForm::B << in1 << after << false << 0 << RunFault::ToNotInYear;
+        QTest::newRow("B from outside")
+            << RunForm::B << before << in2 << false << 0 << RunFault::FromNotInYear;
+        QTest::newRow("B to before the year")
+            << RunForm::B << in1 << before << false << 0 << RunFault::ToNotInYear;
+        QTest::newRow("B to after the year")
+            << RunForm::B << in1 << after << false << 0 << RunFault::ToNotInYear;
         QTest::newRow("B from after to") << RunForm::B << in2 << in1 << false << 0 << RunFault::FromAfterTo;
-        QTest::newRow("B selected, nothing accepted") << RunForm::B << in1 << in2 << true << 0 << RunFault::NothingChosen;
+        QTest::newRow("B selected, nothing accepted")
+            << RunForm::B << in1 << in2 << true << 0 << RunFault::NothingChosen;
         // Form C: the dates were fitted into the year before; only From after To is left.
         QTest::newRow("C inside") << RunForm::C << in1 << in2 << false << 0 << RunFault::None;
         QTest::newRow("C from after to") << RunForm::C << in2 << in1 << false << 0 << RunFault::FromAfterTo;
@@ -103,7 +117,8 @@ private Q_SLOTS:
 
     void chooserOnlyCountsInChooserWindows() {
         // A window without a chooser never fails test 5.
-        QCOMPARE(checkRun(RunForm::A, {QDate(2026, 5, 1), QDate(2026, 5, 2), kYearFrom, kYearTo}, ChooserState{false, true, 0}),
+        QCOMPARE(checkRun(RunForm::A, {QDate(2026, 5, 1), QDate(2026, 5, 2), kYearFrom, kYearTo},
+                          ChooserState{false, true, 0}),
                  RunFault::None);
     }
 
@@ -140,17 +155,19 @@ private Q_SLOTS:
         c.phone = QStringLiteral("0253-2381456");
         c.phone2 = QStringLiteral("98220 11223");
         const QStringList f = companyFormulas(c, PhoneForm(form));
-        QStringList expected{QStringLiteral("CompName= 'D'Souza's Engineering Works'"), QStringLiteral("CompAdd1= 'Plot 7, MIDC'"),
-                             QStringLiteral("CompAdd2= ''"), QStringLiteral("CompCity= 'Nashik'"),
-                             QStringLiteral("CompPin= '422010'")};
+        QStringList expected{QStringLiteral("CompName= 'D'Souza's Engineering Works'"),
+                             QStringLiteral("CompAdd1= 'Plot 7, MIDC'"), QStringLiteral("CompAdd2= ''"),
+                             QStringLiteral("CompCity= 'Nashik'"), QStringLiteral("CompPin= '422010'")};
         if (!phone.isEmpty()) expected << phone;
         QCOMPARE(f, expected);
     }
 
     void chooserFormulas() {
         const QString base = QStringLiteral("{SPOrd.NewId} = 1");
-        QCOMPARE(selectedFormula(base, ChooserKind::Party, 31), base + QStringLiteral(" and {ActMst.ActId} = 31"));
-        QCOMPARE(selectedFormula(base, ChooserKind::Product, 9), base + QStringLiteral(" and {PrdMst.PrdId} = 9"));
+        QCOMPARE(selectedFormula(base, ChooserKind::Party, 31),
+                 base + QStringLiteral(" and {ActMst.ActId} = 31"));
+        QCOMPARE(selectedFormula(base, ChooserKind::Product, 9),
+                 base + QStringLiteral(" and {PrdMst.PrdId} = 9"));
         QCOMPARE(selectedFormula(base, ChooserKind::None, 9), base);
     }
 
@@ -159,20 +176,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");    // expected, relative to the test folder; empty when refused
         QTest::addColumn<QString>("message"); // part of the refusal
         QTest::newRow("empty") << QString() << QString() << QStringLiteral("Please enter correct file name.");
-        QTest::newRow("blanks") << QStringLiteral("   ") << QString() << QStringLiteral("Please enter correct file name.");
-        QTest::newRow("bare name gets .pdf") << QStringLiteral("po1") << QStringLiteral("docs/po1.pdf") << QString();
-        QTest::newRow("bare name with .pdf") << QStringLiteral("po1.PDF") << QStringLiteral("docs/po1.PDF") << QString();
-        QTest::newRow("other suffix kept, .pdf added") << QStringLiteral("po1.txt") << QStringLiteral("docs/po1.txt.pdf")
-                                                        << QString();
-        QTest::newRow("blanks around") << QStringLiteral("  po 1  ") << QStringLiteral("docs/po 1.pdf") << QString();
-        QTest::newRow("relative into an existing folder") << QStringLiteral("sub/po1") << QStringLiteral("docs/sub/po1.pdf")
-                                                           << QString();
-        QTest::newRow("absolute") << QStringLiteral("@/out/po1.pdf") << QStringLiteral("out/po1.pdf") << QString();
-        QTest::newRow("folder missing") << QStringLiteral("@/nowhere/po1.pdf") << QString()
-                                        << QStringLiteral("The folder ");
-        QTest::newRow("relative folder missing") << QStringLiteral("nowhere/po1") << QString() << QStringLiteral("does not exist");
+        QTest::newRow("blanks") << QStringLiteral("   ") << QString()
+                                << QStringLiteral("Please enter correct file name.");
+        QTest::newRow("bare name gets .pdf")
+            << QStringLiteral("po1") << QStringLiteral("docs/po1.pdf") << QString();
+        QTest::newRow("bare name with .pdf")
+            << QStringLiteral("po1.PDF") << QStringLiteral("docs/po1.PDF") << QString();
+        QTest::newRow("other suffix kept, .pdf added")
+            << QStringLiteral("po1.txt") << QStringLiteral("docs/po1.txt.pdf") << QString();
+        QTest::newRow("blanks around")
+            << QStringLiteral("  po 1  ") << QStringLiteral("docs/po 1.pdf") << QString();
+        QTest::newRow("relative into an existing folder")
+            << QStringLiteral("sub/po1") << QStringLiteral("docs/sub/po1.pdf") << QString();
+        QTest::newRow("absolute") << QStringLiteral("@/out/po1.pdf") << QStringLiteral("out/po1.pdf")
+                                  << QString();
+        QTest::newRow("folder missing")
+            << QStringLiteral("@/nowhere/po1.pdf") << QString() << QStringLiteral("The folder ");
+        QTest::newRow("relative folder missing")
+            << QStringLiteral("nowhere/po1") << QString() << QStringLiteral("does not exist");
         QTest::newRow("a folder") << QStringLiteral("@/out") << QString() << QStringLiteral("is a folder");
-        QTest::newRow("ends with a separator") << QStringLiteral("@/out/") << QString() << QStringLiteral("is a folder");
+        QTest::newRow("ends with a separator")
+            << QStringLiteral("@/out/") << QString() << QStringLiteral("is a folder");
     }
     void outputFile() {
         QFETCH(QString, typed);
@@ -221,19 +245,21 @@ private Q_SLOTS:
         in.roundUp = C("0.37");
         in.lines = {line(6, QStringLiteral("BALL BEARING 6205 ZZ"), QString(), C("200"), C("145")),
                     line(7, QStringLiteral("BALL BEARING 6308 2RS"), QString(), C("100"), C("410")),
-                    line(8, QStringLiteral("SPHERICAL ROLLER BEARING 22210 EK"), QStringLiteral("Make as per approved list"),
-                         C("20"), C("2650"), C("2650"))};
+                    line(8, QStringLiteral("SPHERICAL ROLLER BEARING 22210 EK"),
+                         QStringLiteral("Make as per approved list"), C("20"), C("2650"), C("2650"))};
         in.add1 = QStringLiteral("12, Shivaji Market, Main Road");
         in.city = QStringLiteral("Nashik");
         in.pin = QStringLiteral("422001");
         in.state = QStringLiteral("Maharashtra");
         const OrderFigures f = orderFigures(in);
         QCOMPARE(f.docNoText, QStringLiteral("PO/2"));
-        QCOMPARE(f.vendorAddress, QStringLiteral("12, Shivaji Market, Main Road\nNashik - 422001\nMaharashtra"));
+        QCOMPARE(f.vendorAddress,
+                 QStringLiteral("12, Shivaji Market, Main Road\nNashik - 422001\nMaharashtra"));
         QCOMPARE(f.lines.size(), 3);
         QCOMPARE(f.lines[2].amount, C("53000"));
         QCOMPARE(f.lines[2].value, C("50350"));
-        QCOMPARE(f.lines[2].itemText, QStringLiteral("SPHERICAL ROLLER BEARING 22210 EK\nMake as per approved list"));
+        QCOMPARE(f.lines[2].itemText,
+                 QStringLiteral("SPHERICAL ROLLER BEARING 22210 EK\nMake as per approved list"));
         QCOMPARE(f.amountTotal, C("123000"));
         QCOMPARE(f.gross, C("120350"));
         QCOMPARE(f.subTotal1, C("121580"));
@@ -299,13 +325,15 @@ private Q_SLOTS:
         in.perLineTax = true;
         in.etRate = C("2");
         in.etVal = C("46.4"); // the hidden education tax
-        OrderLineInput a = line(1, QStringLiteral("BALL BEARING 6205 ZZ"), QString(), C("100"), C("145"), {}, C("674.66"), C("4"));
+        OrderLineInput a = line(1, QStringLiteral("BALL BEARING 6205 ZZ"), QString(), C("100"), C("145"), {},
+                                C("674.66"), C("4"));
         a.edRate = C("16");
         a.edVal = C("2320");
         a.cessRate = C("2");
         a.cessVal = C("46.4");
         a.taxKind = QStringLiteral("LST");
-        OrderLineInput b = line(2, QStringLiteral("BALL BEARING 6308 2RS"), QString(), C("10"), C("410"), C("205"), C("78.9"), C("2"));
+        OrderLineInput b = line(2, QStringLiteral("BALL BEARING 6308 2RS"), QString(), C("10"), C("410"),
+                                C("205"), C("78.9"), C("2"));
         b.packVal = C("50");
         b.taxKind = QStringLiteral("CST");
         // An open line: no amount; its cess still counts, as the window counts it.
@@ -319,7 +347,8 @@ private Q_SLOTS:
         QCOMPARE(f.lines[0].tax, C("3041.06"));
         QCOMPARE(f.lines[0].value, C("17541.06"));
         QCOMPARE(f.lines[0].taxText,
-                 QStringLiteral("Excise Duty @ 16.00%: 2,320.00, Education Cess @ 2.00%: 46.40, LST @ 4.00%: 674.66"));
+                 QStringLiteral(
+                     "Excise Duty @ 16.00%: 2,320.00, Education Cess @ 2.00%: 46.40, LST @ 4.00%: 674.66"));
         QCOMPARE(f.lines[1].amount, C("4100"));
         QCOMPARE(f.lines[1].disc, C("205"));
         QCOMPARE(f.lines[1].value, C("4023.9"));
@@ -365,13 +394,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("terms");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("remark");
-        QTest::newRow("passed with remark") << QStringLiteral("1 checked against GRN") << QStringLiteral("Passed")
-                                           << QStringLiteral("checked against GRN");
-        QTest::newRow("not passed") << QStringLiteral("2 held for QC") << QStringLiteral("Pending") << QStringLiteral("held for QC");
+        QTest::newRow("passed with remark")
+            << QStringLiteral("1 checked against GRN") << QStringLiteral("Passed")
+            << QStringLiteral("checked against GRN");
+        QTest::newRow("not passed") << QStringLiteral("2 held for QC") << QStringLiteral("Pending")
+                                    << QStringLiteral("held for QC");
         QTest::newRow("mark alone") << QStringLiteral("1") << QStringLiteral("Passed") << QString();
         QTest::newRow("empty") << QString() << QStringLiteral("Pending") << QString();
-        QTest::newRow("no mark: the text is the remark") << QStringLiteral("Chapter 84") << QStringLiteral("Pending")
-                                                         << QStringLiteral("Chapter 84");
+        QTest::newRow("no mark: the text is the remark")
+            << QStringLiteral("Chapter 84") << QStringLiteral("Pending") << QStringLiteral("Chapter 84");
     }
     void billMarks() {
         QFETCH(QString, terms);
@@ -394,8 +425,9 @@ private Q_SLOTS:
         QCOMPARE(scheduleTypeName(QStringLiteral(" 2")), QStringLiteral("Monthly"));
         QCOMPARE(scheduleTypeName(QStringLiteral("4")), QStringLiteral("Daily"));
         QCOMPARE(scheduleTypeName(QStringLiteral("9")), QString());
-        QCOMPARE(addressLines(QStringLiteral(" A "), QString(), QString(), QStringLiteral("411026"), QString()),
-                 QStringLiteral("A\n411026"));
+        QCOMPARE(
+            addressLines(QStringLiteral(" A "), QString(), QString(), QStringLiteral("411026"), QString()),
+            QStringLiteral("A\n411026"));
     }
 };
 

@@ -8,14 +8,15 @@
 // look at the printed pages.
 
 #include "Fixture.h"
-#include "ReportTestKit.h"
 #include "Prompts.h"
+#include "ReportTestKit.h"
 
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "docservices/mdlTextPrint.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -27,7 +28,6 @@
 #include "reports/RptSOSch.h"
 #include "reports/RptTermMst.h"
 #include "reports/RptUnitMst.h"
-#include "platform/report/PreviewWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,12 +35,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QPointer>
 
 #include <memory>
 
@@ -114,7 +114,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("id");
         QTest::newRow("party as listed") << true << QStringLiteral("DECCAN STEEL TRADERS") << qint64(31);
-        QTest::newRow("party in small letters with blanks") << true << QStringLiteral("  deccan steel traders ") << qint64(31);
+        QTest::newRow("party in small letters with blanks")
+            << true << QStringLiteral("  deccan steel traders ") << qint64(31);
         QTest::newRow("party of any group") << true << QStringLiteral("Sales Account") << qint64(2);
         QTest::newRow("party with an apostrophe") << true << QStringLiteral("d'souza & sons") << qint64(90);
         QTest::newRow("party unknown") << true << QStringLiteral("NOBODY LTD") << qint64(0);
@@ -129,22 +130,26 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(qint64, id);
         Folder f;
-        Globals::cnMaster.execute(QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId) VALUES (90, 1, ?, 4)"),
-                                  {QStringLiteral("D'SOUZA & SONS")});
-        Globals::cnMaster.execute(QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName) VALUES (900, 2, ?)"),
-                                  {QStringLiteral("OTHER CO PART")});
-        const qint64 found = party ? findPartyId(Globals::cnMaster, 1, typed) : findProductId(Globals::cnMaster, 1, typed);
+        Globals::cnMaster.execute(
+            QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId) VALUES (90, 1, ?, 4)"),
+            {QStringLiteral("D'SOUZA & SONS")});
+        Globals::cnMaster.execute(
+            QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName) VALUES (900, 2, ?)"),
+            {QStringLiteral("OTHER CO PART")});
+        const qint64 found =
+            party ? findPartyId(Globals::cnMaster, 1, typed) : findProductId(Globals::cnMaster, 1, typed);
         QCOMPARE(found, id);
     }
 
     void chooserLists() {
         Folder f;
         QStringList parties;
-        for (const NamedId& n : partyList(Globals::cnMaster, 1)) parties << n.name;
+        for (const NamedId& n : partyList(Globals::cnMaster, 1))
+            parties << n.name;
         QVERIFY(parties.contains(QLatin1String("DECCAN STEEL TRADERS")));
-        QVERIFY(parties.contains(QLatin1String("CASH")));                  // group type CASH
-        QVERIFY(parties.contains(QLatin1String("TDS")));                   // group type LIAB
-        QVERIFY(!parties.contains(QLatin1String("SALES ACCOUNT")));        // SALE
+        QVERIFY(parties.contains(QLatin1String("CASH")));                       // group type CASH
+        QVERIFY(parties.contains(QLatin1String("TDS")));                        // group type LIAB
+        QVERIFY(!parties.contains(QLatin1String("SALES ACCOUNT")));             // SALE
         QVERIFY(!parties.contains(QLatin1String("MAHALAXMI AGRO EQUIPMENTS"))); // CUST
         QStringList sorted = parties;
         sorted.sort();
@@ -226,7 +231,8 @@ private Q_SLOTS:
         ui::Validation* v = ui::Validation::of(&w);
         {
             Prompts prompts;
-            prompts.expect(QStringLiteral("Date is ealier than the selected financial year. 01-04-2026 will be assigned."));
+            prompts.expect(QStringLiteral(
+                "Date is ealier than the selected financial year. 01-04-2026 will be assigned."));
             w.DTPFrDt->setDate(QDate(2026, 2, 1));
             QVERIFY(v->validate(w.DTPFrDt)); // the focus always moves on
             QCOMPARE(w.DTPFrDt->date(), QDate(2026, 4, 1));
@@ -265,44 +271,45 @@ private Q_SLOTS:
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("PO/1") << qint32(2) << QStringLiteral("81391")
-                              << QList<QStringList>{
-                                     {"PO/1"},
-                                     {"DECCAN STEEL TRADERS"},
-                                     {"Shed No. 14, J Block, MIDC Bhosari"},
-                                     {"Pune - 411026"},
-                                     {"10-04-2026"},
-                                     {"1", "EN8 BRIGHT BAR 32 MM DIA", "72155090", "500", "Kgs", "68.50", "34,250.00"},
-                                     {"2", "EN8 BRIGHT BAR 50 MM DIA", "72155090", "500", "Kgs", "69.00", "34,500.00"},
-                                     {"Total", "68,750.00"},
-                                     {"Excise Duty @ 12.50%", "8,593.75"},
-                                     {"Education Cess @ 2.00%", "171.88"},
-                                     {"Sub Total", "77,515.63"},
-                                     {"VAT @ 5.00%", "3,875.78"},
-                                     {"Round Off", "-0.41"},
-                                     {"NET AMOUNT", "₹ 81,391.00"},
-                                     {"PAYMENT", "30 days from receipt of material"},
-                                     {"TEST CERTIFICATE", "Mill test certificate with every lot"},
-                                     {"Indent Ref No.", "IND/26/014"},
-                                     {"Against requisition BR/1."},
-                                     {"Page 1 of 1"}}
+                              << QList<QStringList>{{"PO/1"},
+                                                    {"DECCAN STEEL TRADERS"},
+                                                    {"Shed No. 14, J Block, MIDC Bhosari"},
+                                                    {"Pune - 411026"},
+                                                    {"10-04-2026"},
+                                                    {"1", "EN8 BRIGHT BAR 32 MM DIA", "72155090", "500",
+                                                     "Kgs", "68.50", "34,250.00"},
+                                                    {"2", "EN8 BRIGHT BAR 50 MM DIA", "72155090", "500",
+                                                     "Kgs", "69.00", "34,500.00"},
+                                                    {"Total", "68,750.00"},
+                                                    {"Excise Duty @ 12.50%", "8,593.75"},
+                                                    {"Education Cess @ 2.00%", "171.88"},
+                                                    {"Sub Total", "77,515.63"},
+                                                    {"VAT @ 5.00%", "3,875.78"},
+                                                    {"Round Off", "-0.41"},
+                                                    {"NET AMOUNT", "₹ 81,391.00"},
+                                                    {"PAYMENT", "30 days from receipt of material"},
+                                                    {"TEST CERTIFICATE",
+                                                     "Mill test certificate with every lot"},
+                                                    {"Indent Ref No.", "IND/26/014"},
+                                                    {"Against requisition BR/1."},
+                                                    {"Page 1 of 1"}}
                               << QStringList{"PO/2", "GODAVARI", "Packing"};
         QTest::newRow("PO/2") << qint32(3) << QStringLiteral("154217")
-                              << QList<QStringList>{
-                                     {"GODAVARI BEARING HOUSE"},
-                                     {"3", "SPHERICAL ROLLER", "84825000", "20", "Nos", "2,650.00", "53,000.00", "2,650.00",
-                                      "50,350.00"},
-                                     {"BEARING 22210 EK"},
-                                     {"Make as per approved list"},
-                                     {"Total", "1,20,350.00"},
-                                     {"Packing & Forwarding @ 1.00%", "1,230.00"},
-                                     {"Sub Total", "1,21,580.00"},
-                                     {"Excise Duty @ 12.50%", "15,197.50"},
-                                     {"Sub Total", "1,37,081.45"},
-                                     {"VAT @ 12.50%", "17,135.18"},
-                                     {"Round Off", "0.37"},
-                                     {"NET AMOUNT", "₹ 1,54,217.00"},
-                                     {"WARRANTY", "12 months from date of supply"},
-                                     {"Advance %", "10"}}
+                              << QList<QStringList>{{"GODAVARI BEARING HOUSE"},
+                                                    {"3", "SPHERICAL ROLLER", "84825000", "20", "Nos",
+                                                     "2,650.00", "53,000.00", "2,650.00", "50,350.00"},
+                                                    {"BEARING 22210 EK"},
+                                                    {"Make as per approved list"},
+                                                    {"Total", "1,20,350.00"},
+                                                    {"Packing & Forwarding @ 1.00%", "1,230.00"},
+                                                    {"Sub Total", "1,21,580.00"},
+                                                    {"Excise Duty @ 12.50%", "15,197.50"},
+                                                    {"Sub Total", "1,37,081.45"},
+                                                    {"VAT @ 12.50%", "17,135.18"},
+                                                    {"Round Off", "0.37"},
+                                                    {"NET AMOUNT", "₹ 1,54,217.00"},
+                                                    {"WARRANTY", "12 months from date of supply"},
+                                                    {"Advance %", "10"}}
                               << QStringList{"DECCAN", "Mill test certificate"};
     }
     void orderToPdf() {
@@ -312,7 +319,8 @@ private Q_SLOTS:
         QFETCH(QStringList, absent);
         Folder f;
         Globals::strCompName = kApostropheName;
-        const QString words = mdlTextPrint::GetAmtInWords(*Currency::fromString(net), mdlTextPrint::ModeIndian);
+        const QString words =
+            mdlTextPrint::GetAmtInWords(*Currency::fromString(net), mdlTextPrint::ModeIndian);
         handOver(2, id, words);
         RptSO w;
         w.show();
@@ -328,12 +336,16 @@ private Q_SLOTS:
         QVERIFY2(text.contains(kApostropheName), qPrintable(text));
         QVERIFY(!lineWith(text, {QStringLiteral("Plot No. A-42, MIDC Ambad")}).isEmpty());
         QVERIFY(!lineWith(text, {QStringLiteral("Nashik - 422010, Maharashtra")}).isEmpty());
-        QVERIFY(!lineWith(text, {QStringLiteral("CST No.: 27650543210C"), QStringLiteral("VAT TIN: 27650543210V")}).isEmpty());
+        QVERIFY(!lineWith(text,
+                          {QStringLiteral("CST No.: 27650543210C"), QStringLiteral("VAT TIN: 27650543210V")})
+                     .isEmpty());
         QVERIFY(text.contains(QLatin1String("PURCHASE ORDER")));
         QVERIFY(text.contains(QStringLiteral("For ") + kApostropheName));
         QVERIFY(text.contains(QLatin1String("Authorised Signatory")));
-        for (const QStringList& row : rows) QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
-        for (const QString& a : absent) QVERIFY2(!text.contains(a), qPrintable(a));
+        for (const QStringList& row : rows)
+            QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+        for (const QString& a : absent)
+            QVERIFY2(!text.contains(a), qPrintable(a));
         // The words of the net amount, upper-cased, with " ONLY".
         const QString riw = (words.toUpper() + QStringLiteral(" ONLY")).simplified();
         QVERIFY2(text.simplified().contains(riw), qPrintable(riw + "\n" + text));
@@ -345,9 +357,10 @@ private Q_SLOTS:
         Folder f;
         db::Transaction t(Globals::cnYear);
         for (int i = 0; i < 70; ++i)
-            Globals::cnYear.execute(QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate, "
-                                                   "Disc1Val, STax1Val) VALUES (?, 2, ?, 13, 10, 1, 9.9, 0, 0)"),
-                                    {100 + i, 3 + i});
+            Globals::cnYear.execute(
+                QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate, "
+                               "Disc1Val, STax1Val) VALUES (?, 2, ?, 13, 10, 1, 9.9, 0, 0)"),
+                {100 + i, 3 + i});
         t.commit();
         handOver(2, 2, QStringLiteral("Many Rupees"));
         RptSO w;
@@ -363,7 +376,8 @@ private Q_SLOTS:
         for (int p = 0; p < count; ++p) {
             // Every page with lines on it heads them with the column headings.
             if (pages[p].contains(QLatin1String("HEX BOLT")))
-                QVERIFY2(!lineWith(pages[p], {QStringLiteral("Sr."), QStringLiteral("Description"), QStringLiteral("Amount")})
+                QVERIFY2(!lineWith(pages[p], {QStringLiteral("Sr."), QStringLiteral("Description"),
+                                              QStringLiteral("Amount")})
                               .isEmpty(),
                          qPrintable(QStringLiteral("page %1 has no headings").arg(p + 1)));
             QVERIFY(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)));
@@ -375,7 +389,8 @@ private Q_SLOTS:
         }
         QVERIFY(netPage > 0);
         // 68,750 + 70 x 99 = 75,680, after the last line.
-        QVERIFY(!lineWith(pages[netPage], {QStringLiteral("72"), QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("99.00")})
+        QVERIFY(!lineWith(pages[netPage], {QStringLiteral("72"), QStringLiteral("HEX BOLT M12 X 50 GR 8.8"),
+                                           QStringLiteral("99.00")})
                      .isEmpty());
         QVERIFY(!lineWith(pages[netPage], {QStringLiteral("Total"), QStringLiteral("75,680.00")}).isEmpty());
         QVERIFY(pages.last().contains(QLatin1String("Authorised Signatory")));
@@ -394,19 +409,23 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QLatin1String("BUYING REQUISITION")), qPrintable(text));
         QVERIFY(!text.contains(QLatin1String("PURCHASE ORDER")));
         QVERIFY(!lineWith(text, {QStringLiteral("BR/1")}).isEmpty());
-        QVERIFY(!lineWith(text, {QStringLiteral("MS PLATE 10 MM IS 2062"), QStringLiteral("1200"), QStringLiteral("58.00"),
-                                 QStringLiteral("69,600.00")}).isEmpty());
+        QVERIFY(!lineWith(text, {QStringLiteral("MS PLATE 10 MM IS 2062"), QStringLiteral("1200"),
+                                 QStringLiteral("58.00"), QStringLiteral("69,600.00")})
+                     .isEmpty());
         QVERIFY(!lineWith(text, {QStringLiteral("NET AMOUNT"), QStringLiteral("1,55,600.00")}).isEmpty());
         QVERIFY(!lineWith(text, {QStringLiteral("Department"), QStringLiteral("PRODUCTION")}).isEmpty());
-        QVERIFY(!lineWith(text, {QStringLiteral("DELIVERY"), QStringLiteral("Required at raw material stores")}).isEmpty());
+        QVERIFY(
+            !lineWith(text, {QStringLiteral("DELIVERY"), QStringLiteral("Required at raw material stores")})
+                 .isEmpty());
     }
 
     // A kind without a heading of its own keeps the definition's heading; a
     // cancelled order prints as a live one.
     void headingByKind() {
         Folder f;
-        Globals::cnFormDef.execute(QStringLiteral("INSERT INTO PrnFrmt (PrnFrmtId, NewId, OldId, DocId, ERPDocType, FrmtName) "
-                                                  "VALUES (50, 1, 1, 6, '2', 'rptPO.rpt')"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("INSERT INTO PrnFrmt (PrnFrmtId, NewId, OldId, DocId, ERPDocType, FrmtName) "
+                           "VALUES (50, 1, 1, 6, '2', 'rptPO.rpt')"));
         for (int kind : {2, 6}) {
             handOver(kind, 2, QStringLiteral("Ten Rupees"));
             RptSO w;
@@ -429,20 +448,24 @@ private Q_SLOTS:
     void failedSetUpRunsNothing_data() {
         QTest::addColumn<int>("docId");
         QTest::addColumn<qint32>("id");
-        QTest::addColumn<QString>("typed");   // file name; "@" the test folder
+        QTest::addColumn<QString>("typed"); // file name; "@" the test folder
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
-        QTest::newRow("no print format for the kind") << 7 << qint32(2) << QStringLiteral("@/x.pdf")
-                                                      << QStringLiteral("Please set Report File") << QStringLiteral("Validation Message");
-        QTest::newRow("format file missing") << 1 << qint32(2) << QStringLiteral("@/x.pdf") << QStringLiteral("rptSO.rpt")
-                                             << QStringLiteral("Sales Order Report");
-        QTest::newRow("format name with a folder") << 5 << qint32(1) << QStringLiteral("@/x.pdf")
-                                                   << QStringLiteral("Please set Report File") << QStringLiteral("Validation Message");
-        QTest::newRow("document of another year") << 2 << qint32(999) << QStringLiteral("@/x.pdf")
-                                                  << QStringLiteral("The document to print was not found.")
-                                                  << QStringLiteral("Validation Message");
-        QTest::newRow("empty file name") << 2 << qint32(2) << QStringLiteral("  ") << QStringLiteral("Please enter correct file name.")
-                                         << QStringLiteral("Validation message");
+        QTest::newRow("no print format for the kind")
+            << 7 << qint32(2) << QStringLiteral("@/x.pdf") << QStringLiteral("Please set Report File")
+            << QStringLiteral("Validation Message");
+        QTest::newRow("format file missing")
+            << 1 << qint32(2) << QStringLiteral("@/x.pdf") << QStringLiteral("rptSO.rpt")
+            << QStringLiteral("Sales Order Report");
+        QTest::newRow("format name with a folder")
+            << 5 << qint32(1) << QStringLiteral("@/x.pdf") << QStringLiteral("Please set Report File")
+            << QStringLiteral("Validation Message");
+        QTest::newRow("document of another year")
+            << 2 << qint32(999) << QStringLiteral("@/x.pdf")
+            << QStringLiteral("The document to print was not found.") << QStringLiteral("Validation Message");
+        QTest::newRow("empty file name")
+            << 2 << qint32(2) << QStringLiteral("  ") << QStringLiteral("Please enter correct file name.")
+            << QStringLiteral("Validation message");
         QTest::newRow("folder missing") << 2 << qint32(2) << QStringLiteral("@/nowhere/x.pdf")
                                         << QStringLiteral("does not exist. Please enter correct file name.")
                                         << QStringLiteral("Validation message");
@@ -454,7 +477,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, title);
         Folder f;
-        Globals::cnFormDef.execute(QStringLiteral("UPDATE PrnFrmt SET FrmtName = '../rptBR.rpt' WHERE DocId = 5"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("UPDATE PrnFrmt SET FrmtName = '../rptBR.rpt' WHERE DocId = 5"));
         handOver(docId, id, QStringLiteral("Ten Rupees"));
         RptSO w;
         w.show();
@@ -496,17 +520,18 @@ private Q_SLOTS:
         handOver(2, 3, QStringLiteral("One Rupee"));
         QString queue = QStringLiteral("<none>");
         QString printed;
-        report::Engine::setPrintHandler([&](const report::Renderer& doc, const QString& printerName, QString* error) {
-            queue = printerName;
-            const QString out = f.out(QStringLiteral("printed.pdf"));
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(out);
-            doc.setUpPrinter(printer);
-            const bool ok = doc.print(printer, error);
-            printed = pdfText(out);
-            return ok;
-        });
+        report::Engine::setPrintHandler(
+            [&](const report::Renderer& doc, const QString& printerName, QString* error) {
+                queue = printerName;
+                const QString out = f.out(QStringLiteral("printed.pdf"));
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(out);
+                doc.setUpPrinter(printer);
+                const bool ok = doc.print(printer, error);
+                printed = pdfText(out);
+                return ok;
+            });
         RptSO w;
         w.show();
         chooseFile(w, f.out(QStringLiteral("first.pdf")));
@@ -517,7 +542,8 @@ private Q_SLOTS:
         QVERIFY(!w.txtFileName->isEnabled());
         w.cmdOk->click();
         QCOMPARE(queue, QString()); // the system's default queue
-        QVERIFY2(!lineWith(printed, {QStringLiteral("NET AMOUNT"), QStringLiteral("1,54,217.00")}).isEmpty(), qPrintable(printed));
+        QVERIFY2(!lineWith(printed, {QStringLiteral("NET AMOUNT"), QStringLiteral("1,54,217.00")}).isEmpty(),
+                 qPrintable(printed));
 
         // A printer that refuses the job: its reason is shown, the window stays.
         report::Engine::setPrintHandler([](const report::Renderer&, const QString&, QString* error) {
@@ -546,12 +572,15 @@ private Q_SLOTS:
     void scheduleToPdf() {
         Folder f;
         db::Connection& y = Globals::cnYear;
-        y.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId, SchDate, SchFrDt, SchToDt, SchRmk) "
+        y.execute(QStringLiteral("INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId, SchDate, "
+                                 "SchFrDt, SchToDt, SchRmk) "
                                  "VALUES (1, '', 7, 3, 2, '2026-04-20', '2026-05-01', '2026-06-30', ?)"),
                   {QStringLiteral("Deliver at stores gate 2")});
-        y.execute(QStringLiteral("INSERT INTO SPOrdSchD (SPOrdSchDId, SPOrdSchId, SrNo, DetPrdId, SchType, PrdQty, PrdRate) "
-                                 "VALUES (1, 1, 1, 9, '2', 200, 145), (2, 1, 2, 10, '1', 100, 410)"));
-        y.execute(QStringLiteral("INSERT INTO PrdSch (PrdSchId, SPOrdSchDId, SPOrdSchId, SchPrdId, SchMonth, SchFrDt, SchToDt, SchQty) "
+        y.execute(QStringLiteral(
+            "INSERT INTO SPOrdSchD (SPOrdSchDId, SPOrdSchId, SrNo, DetPrdId, SchType, PrdQty, PrdRate) "
+            "VALUES (1, 1, 1, 9, '2', 200, 145), (2, 1, 2, 10, '1', 100, 410)"));
+        y.execute(QStringLiteral("INSERT INTO PrdSch (PrdSchId, SPOrdSchDId, SPOrdSchId, SchPrdId, SchMonth, "
+                                 "SchFrDt, SchToDt, SchQty) "
                                  "VALUES (1, 1, 1, 9, 6, '2026-06-01', '2026-06-30', 80), "
                                  "(2, 1, 1, 9, 5, '2026-05-01', '2026-05-31', 120), "
                                  "(3, 2, 1, 10, 5, '2026-05-10', '2026-05-20', 100)"));
@@ -580,7 +609,8 @@ private Q_SLOTS:
                                       {"2", "BALL BEARING 6308 2RS", "Annual", "Nos", "100"},
                                       {"May 2026", "10-05-2026", "20-05-2026", "100"},
                                       {"Deliver at stores gate 2"}};
-        for (const QStringList& row : rows) QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
+        for (const QStringList& row : rows)
+            QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
         // The months of a line in date order, the lines in their order.
         QVERIFY(text.indexOf(QLatin1String("May 2026")) < text.indexOf(QLatin1String("June 2026")));
         QVERIFY(text.indexOf(QLatin1String("June 2026")) < text.indexOf(QLatin1String("6308")));
@@ -603,12 +633,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("count");
         QTest::newRow("terms") << QStringLiteral("RptTermMst") << QString()
-                               << QStringList{"Term Master Report", "PAYMENT", "PACKING & FORWARDING", "VALIDITY"}
+                               << QStringList{"Term Master Report", "PAYMENT", "PACKING & FORWARDING",
+                                              "VALIDITY"}
                                << QStringLiteral("12");
         // The user-master window's Print: a new caption, the term list all the same.
-        QTest::newRow("terms from the user master") << QStringLiteral("RptTermMst") << QStringLiteral("User Master Report")
-                                                    << QStringList{"Term Master Report", "PAYMENT", "VALIDITY"}
-                                                    << QStringLiteral("12");
+        QTest::newRow("terms from the user master")
+            << QStringLiteral("RptTermMst") << QStringLiteral("User Master Report")
+            << QStringList{"Term Master Report", "PAYMENT", "VALIDITY"} << QStringLiteral("12");
         QTest::newRow("units") << QStringLiteral("RptUnitMst") << QString()
                                << QStringList{"Unit Master Report", "Kgs", "KILOGRAMS", "Rolls", "ROLLS"}
                                << QStringLiteral("10");
@@ -620,8 +651,9 @@ private Q_SLOTS:
         QFETCH(QString, count);
         Folder f;
         Globals::strCompName = kApostropheName;
-        std::unique_ptr<RptFrame> w(window == QLatin1String("RptTermMst") ? static_cast<RptFrame*>(new RptTermMst)
-                                                                         : static_cast<RptFrame*>(new RptUnitMst));
+        std::unique_ptr<RptFrame> w(window == QLatin1String("RptTermMst")
+                                        ? static_cast<RptFrame*>(new RptTermMst)
+                                        : static_cast<RptFrame*>(new RptUnitMst));
         if (!caption.isEmpty()) w->setWindowTitle(caption);
         w->show();
         QCOMPARE(w->windowTitle(), caption.isEmpty() ? expected.first() : caption);
@@ -631,7 +663,8 @@ private Q_SLOTS:
         QCOMPARE(w->Cr.formulas(6), QString()); // no telephone formula
         const QString text = pdfText(out);
         QVERIFY2(text.contains(kApostropheName), qPrintable(text));
-        for (const QString& e : expected) QVERIFY2(text.contains(e), qPrintable(e + "\n" + text));
+        for (const QString& e : expected)
+            QVERIFY2(text.contains(e), qPrintable(e + "\n" + text));
         QVERIFY(!text.contains(QLatin1String("User Master Report")));
         QVERIFY(!lineWith(text, {QStringLiteral("Number of"), count}).isEmpty());
 
@@ -652,7 +685,8 @@ private Q_SLOTS:
             QCOMPARE(WindowRegistry::kindOf(QString::fromLatin1(name)), WindowRegistry::Kind::Separate);
 
         handOver(2, 3);
-        QPointer<QWidget> w = showModal(QStringLiteral("RptSO"), [](QWidget* w) { w->setProperty("intCanceled", 1); });
+        QPointer<QWidget> w =
+            showModal(QStringLiteral("RptSO"), [](QWidget* w) { w->setProperty("intCanceled", 1); });
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(w->isModal());
@@ -676,11 +710,13 @@ private Q_SLOTS:
         // Through the main window, as the entry windows and the user master open them.
         auto main = std::make_unique<MDIPur>();
         main->show();
-        QPointer<QWidget> so = showModal(QStringLiteral("RptSO"), [](QWidget* w) { w->setProperty("intCanceled", 1); });
+        QPointer<QWidget> so =
+            showModal(QStringLiteral("RptSO"), [](QWidget* w) { w->setProperty("intCanceled", 1); });
         QVERIFY(so && so->isModal());
         QCOMPARE(main->findWindow(QStringLiteral("RptSO")), so.data());
-        QPointer<QWidget> terms =
-            main->openWindow(QStringLiteral("RptTermMst"), [](QWidget* w) { w->setWindowTitle(QStringLiteral("User Master Report")); });
+        QPointer<QWidget> terms = main->openWindow(QStringLiteral("RptTermMst"), [](QWidget* w) {
+            w->setWindowTitle(QStringLiteral("User Master Report"));
+        });
         QVERIFY(terms && terms->isModal());
         QCOMPARE(terms->windowTitle(), QStringLiteral("User Master Report"));
         QPointer<QWidget> units = main->openWindow(QStringLiteral("RptUnitMst"));
@@ -715,8 +751,10 @@ private Q_SLOTS:
             w.DTPFrDt->setDate(QDate(2026, 1, 5));
             w.DTPToDt->setDate(QDate(2027, 4, 2));
             Prompts prompts;
-            prompts.expect(QStringLiteral("Date is ealier than the selected financial year. 01-04-2026 will be assigned."));
-            prompts.expect(QStringLiteral("Date is after the selected financial year. 31-03-2027 will be assigned."));
+            prompts.expect(QStringLiteral(
+                "Date is ealier than the selected financial year. 01-04-2026 will be assigned."));
+            prompts.expect(
+                QStringLiteral("Date is after the selected financial year. 31-03-2027 will be assigned."));
             w.cmdOk->click();
             QCOMPARE(w.DTPFrDt->date(), QDate(2026, 4, 1));
             QCOMPARE(w.DTPToDt->date(), QDate(2027, 3, 31));

@@ -26,8 +26,8 @@
 #include "reports/RptWIPSummary.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -45,7 +45,9 @@ using namespace reportstest;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
 
 // The sample company's first year (2025-26), where the two sample invoices are.
 struct Year1 {
@@ -142,15 +144,20 @@ qint32 sampleBill(int docNo) {
 }
 
 int rowsOfRun(qint64 runId) {
-    return Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp WHERE TmpId = ?"), {runId}).toInt();
+    return Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp WHERE TmpId = ?"), {runId})
+        .toInt();
 }
 
 std::unique_ptr<WIPRegister> makeWindow(PurRegister kind) {
     switch (kind) {
-    case PurRegister::Datewise: return std::make_unique<RptWIPDatewise>();
-    case PurRegister::PartyWise: return std::make_unique<RptWIPPrtyWse>();
-    case PurRegister::ProductWise: return std::make_unique<RptWIPPrdWse>();
-    case PurRegister::Summary: return std::make_unique<RptWIPSummary>();
+    case PurRegister::Datewise:
+        return std::make_unique<RptWIPDatewise>();
+    case PurRegister::PartyWise:
+        return std::make_unique<RptWIPPrtyWse>();
+    case PurRegister::ProductWise:
+        return std::make_unique<RptWIPPrdWse>();
+    case PurRegister::Summary:
+        return std::make_unique<RptWIPSummary>();
     }
     return nullptr;
 }
@@ -180,7 +187,8 @@ QString runToPdf(RptFrame& w, const QString& out) {
 void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent = {}) {
     for (const QStringList& row : rows)
         QVERIFY2(!lineWith(text, row).isEmpty(), qPrintable(row.join(" | ") + "\n" + text));
-    for (const QString& a : absent) QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
+    for (const QString& a : absent)
+        QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
 }
 
 void choose(WIPRegister& w, const QString& name) {
@@ -214,20 +222,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("docId");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");
-        const int g = int(PurRegister::Datewise), p = int(PurRegister::PartyWise), d = int(PurRegister::ProductWise),
-                  s = int(PurRegister::Summary);
-        QTest::newRow("170 general") << g << 170 << "rptPurReportKMV.rpt" << "Purchase Voucher";
-        QTest::newRow("170 party") << p << 170 << "RptPurPrtyKMV.rpt" << "Purchase Voucher";
-        QTest::newRow("170 product") << d << 170 << "rptPrdWsePurKMV.rpt" << "Purchase Voucher";
-        QTest::newRow("170 summary") << s << 170 << "rptSummaryKMV.rpt" << "Purchase Voucher";
-        QTest::newRow("172 general: none") << g << 172 << "" << "";
-        QTest::newRow("172 summary") << s << 172 << "rptGRNSummary.rpt" << "GRN - For process";
-        QTest::newRow("173 party") << p << 173 << "rptPrtyWseDC164.rpt" << "DDN - Process Return";
-        QTest::newRow("173 summary") << s << 173 << "rptSummary.rpt" << "GDN - Process Return";
-        QTest::newRow("179 party: none") << p << 179 << "" << "";
-        QTest::newRow("179 product") << d << 179 << "RptIRPPrdWse.rpt" << "Issue To Production";
-        QTest::newRow("228 party, no name") << p << 228 << "rptPrtyWseSal165.rpt" << "";
-        QTest::newRow("unknown kind") << g << 2 << "" << "";
+        const int g = int(PurRegister::Datewise), p = int(PurRegister::PartyWise),
+                  d = int(PurRegister::ProductWise), s = int(PurRegister::Summary);
+        QTest::newRow("170 general") << g << 170 << "rptPurReportKMV.rpt"
+                                     << "Purchase Voucher";
+        QTest::newRow("170 party") << p << 170 << "RptPurPrtyKMV.rpt"
+                                   << "Purchase Voucher";
+        QTest::newRow("170 product") << d << 170 << "rptPrdWsePurKMV.rpt"
+                                     << "Purchase Voucher";
+        QTest::newRow("170 summary") << s << 170 << "rptSummaryKMV.rpt"
+                                     << "Purchase Voucher";
+        QTest::newRow("172 general: none") << g << 172 << ""
+                                           << "";
+        QTest::newRow("172 summary") << s << 172 << "rptGRNSummary.rpt"
+                                     << "GRN - For process";
+        QTest::newRow("173 party") << p << 173 << "rptPrtyWseDC164.rpt"
+                                   << "DDN - Process Return";
+        QTest::newRow("173 summary") << s << 173 << "rptSummary.rpt"
+                                     << "GDN - Process Return";
+        QTest::newRow("179 party: none") << p << 179 << ""
+                                         << "";
+        QTest::newRow("179 product") << d << 179 << "RptIRPPrdWse.rpt"
+                                     << "Issue To Production";
+        QTest::newRow("228 party, no name") << p << 228 << "rptPrtyWseSal165.rpt"
+                                            << "";
+        QTest::newRow("unknown kind") << g << 2 << ""
+                                      << "";
     }
     void namesByKind() {
         QFETCH(int, window);
@@ -240,16 +260,20 @@ private Q_SLOTS:
 
     void titlesAndFormulas() {
         const QDate from(2004, 4, 1), to(2005, 3, 31);
-        QCOMPARE(purTitleFormula(PurRegister::Datewise, 170, from, to),
-                 QStringLiteral("RptTitle = 'Date Wise Purchase Voucher Report - from 01/04/2004 to 31/03/2005'"));
-        QCOMPARE(purTitleFormula(PurRegister::Summary, 170, from, to),
-                 QStringLiteral("RptTitle = ' Purchase Voucher Summary Report - from 01/04/2004 to 31/03/2005'"));
+        QCOMPARE(
+            purTitleFormula(PurRegister::Datewise, 170, from, to),
+            QStringLiteral("RptTitle = 'Date Wise Purchase Voucher Report - from 01/04/2004 to 31/03/2005'"));
+        QCOMPARE(
+            purTitleFormula(PurRegister::Summary, 170, from, to),
+            QStringLiteral("RptTitle = ' Purchase Voucher Summary Report - from 01/04/2004 to 31/03/2005'"));
         QCOMPARE(purBaseFormula(PurRegister::Summary, from, QDate(2004, 10, 15), 1, 2, 170),
-                 QStringLiteral("{Sp.docdate} >= date( 2004,04,01) and {Sp.docdate} <= date( 2004, 10, 15)  and "
-                                "{SP.NewId} = 1 and {SP.OldId} = 2 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}"));
+                 QStringLiteral(
+                     "{Sp.docdate} >= date( 2004,04,01) and {Sp.docdate} <= date( 2004, 10, 15)  and "
+                     "{SP.NewId} = 1 and {SP.OldId} = 2 and {SP.DocId} = 170 and {SP.SPId} = {SPDet.SPId}"));
         QCOMPARE(purBaseFormula(PurRegister::PartyWise, from, to, 1, 2, 170),
-                 QStringLiteral("{Sp.DocDate} >= date( 2004,04,01)and {Sp.DocDate} <= date( 2005,03, 31) and "
-                                "{SP.SPId} = {SPDet.SPId} and {SP.DocId} = 170 and {SP.NewId} = 1 and {SP.OldId} = 2"));
+                 QStringLiteral(
+                     "{Sp.DocDate} >= date( 2004,04,01)and {Sp.DocDate} <= date( 2005,03, 31) and "
+                     "{SP.SPId} = {SPDet.SPId} and {SP.DocId} = 170 and {SP.NewId} = 1 and {SP.OldId} = 2"));
     }
 
     // ------------------------------------------------------------ the fill
@@ -268,9 +292,10 @@ private Q_SLOTS:
         QCOMPARE(rowsOfRun(r.runId), 4); // the lines and the reservation
 
         db::Recordset rs = Globals::cnWork.query(
-            QStringLiteral("SELECT DocNoText, Qty, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocRound, DocNet, "
-                           "DocCount, NetOnce FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL "
-                           "ORDER BY SPId, SPDetId"),
+            QStringLiteral(
+                "SELECT DocNoText, Qty, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocRound, DocNet, "
+                "DocCount, NetOnce FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL "
+                "ORDER BY SPId, SPDetId"),
             {r.runId});
         const QList<QVariantList> expected{
             {"PI/1", 20.0, 15600.0, 1950.0, 58.5, 880.43, 18488.93, 24118.58, 0.42, 24119.0, 1, 24119.0},
@@ -282,7 +307,10 @@ private Q_SLOTS:
             QCOMPARE(rs.value(0).toString(), row[0].toString());
             for (int i = 1; i < row.size(); ++i)
                 QVERIFY2(qAbs(rs.value(i).toDouble() - row[i].toDouble()) < 0.00001,
-                         qPrintable(QStringLiteral("%1 column %2: %3").arg(row[0].toString()).arg(i).arg(rs.value(i).toDouble())));
+                         qPrintable(QStringLiteral("%1 column %2: %3")
+                                        .arg(row[0].toString())
+                                        .arg(i)
+                                        .arg(rs.value(i).toDouble())));
             rs.next();
         }
         QVERIFY(rs.eof());
@@ -298,13 +326,16 @@ private Q_SLOTS:
         const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, one);
         QCOMPARE(r.lines, 2);
         db::Recordset rs = Globals::cnWork.query(
-            QStringLiteral("SELECT Qty, Amt, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet "
-                           "FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL ORDER BY SPDetId"),
+            QStringLiteral(
+                "SELECT Qty, Amt, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet "
+                "FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL ORDER BY SPDetId"),
             {r.runId});
         // The stored quantity keeps its three decimals.
         QCOMPARE(rs.value(0).toDouble(), 12.125);
-        const QList<double> first{12.125, 970.0, 890.46, 111.31, 3.34, 50.26, 1055.37, 3306.5, 35.25, 0.25, 3342.0};
-        for (int i = 0; i < first.size(); ++i) QVERIFY2(qAbs(rs.value(i).toDouble() - first[i]) < 0.00001, qPrintable(QString::number(i)));
+        const QList<double> first{12.125,  970.0,  890.46, 111.31, 3.34,  50.26,
+                                  1055.37, 3306.5, 35.25,  0.25,   3342.0};
+        for (int i = 0; i < first.size(); ++i)
+            QVERIFY2(qAbs(rs.value(i).toDouble() - first[i]) < 0.00001, qPrintable(QString::number(i)));
         rs.next();
         QCOMPARE(rs.value(6).toDouble(), 2251.13);
     }
@@ -342,12 +373,15 @@ private Q_SLOTS:
         Year1 y;
         PurRegRun run;
         const qint64 before = run.fill(Globals::cnWork, Globals::cnYear, wholeYear()).runId;
-        Globals::cnWork.execute(QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
-                                               "WHEN NEW.DocNoText = 'PI/2' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        Globals::cnWork.execute(
+            QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
+                           "WHEN NEW.DocNoText = 'PI/2' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, run.fill(Globals::cnWork, Globals::cnYear, wholeYear()));
         QCOMPARE(run.lastRunId(), before);
         QCOMPARE(rowsOfRun(before), 4);
-        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp WHERE TmpId <> ?"), {before}).toInt(),
+        QCOMPARE(Globals::cnWork
+                     .scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp WHERE TmpId <> ?"), {before})
+                     .toInt(),
                  0);
     }
 
@@ -360,26 +394,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("general")
             << int(PurRegister::Datewise) << QString()
-            << QList<QStringList>{
-                   {"Date Wise Purchase Voucher Report - from 01/04/2025 to 10/02/2026"},
-                   {"05-11-2025", "PI/1", "GODAVARI BEARING HOUSE", "GBH/2025/418", "03-11-2025"},
-                   {"TAPER ROLLER BEARING 32210", "20", "Nos", "780.00", "15,600.00", "1,950.00", "58.50", "880.43",
-                    "18,488.93"},
-                   {"HEX BOLT M12 X 50 GR 8.8", "500", "9.50", "4,750.00", "593.75", "17.82", "268.08", "5,629.65"},
-                   {"Bill Total", "20,350.00", "2,543.75", "76.32", "1,148.51", "24,118.58"},
-                   {"Rounding", "0.42", "Net Amount", "24,119.00"},
-                   {"12-12-2025", "PI/2", "VRUSHALI ENGINEERING WORKS", "VEW/54"},
-                   {"GEAR BOX HOUSING CASTING CI FG260", "50", "220.00", "11,000.00", "11,000.00"},
-                   {"Net Amount", "11,000.00"},
-                   {"Grand Total", "Bills:", "2", "31,350.00", "2,543.75", "76.32", "1,148.51", "35,118.58"},
-                   {"Rounding", "0.42", "Net Amount", "35,119.00"}}
+            << QList<QStringList>{{"Date Wise Purchase Voucher Report - from 01/04/2025 to 10/02/2026"},
+                                  {"05-11-2025", "PI/1", "GODAVARI BEARING HOUSE", "GBH/2025/418",
+                                   "03-11-2025"},
+                                  {"TAPER ROLLER BEARING 32210", "20", "Nos", "780.00", "15,600.00",
+                                   "1,950.00", "58.50", "880.43", "18,488.93"},
+                                  {"HEX BOLT M12 X 50 GR 8.8", "500", "9.50", "4,750.00", "593.75", "17.82",
+                                   "268.08", "5,629.65"},
+                                  {"Bill Total", "20,350.00", "2,543.75", "76.32", "1,148.51", "24,118.58"},
+                                  {"Rounding", "0.42", "Net Amount", "24,119.00"},
+                                  {"12-12-2025", "PI/2", "VRUSHALI ENGINEERING WORKS", "VEW/54"},
+                                  {"GEAR BOX HOUSING CASTING CI FG260", "50", "220.00", "11,000.00",
+                                   "11,000.00"},
+                                  {"Net Amount", "11,000.00"},
+                                  {"Grand Total", "Bills:", "2", "31,350.00", "2,543.75", "76.32", "1,148.51",
+                                   "35,118.58"},
+                                  {"Rounding", "0.42", "Net Amount", "35,119.00"}}
             << QStringList();
         QTest::newRow("party-wise, one party")
             << int(PurRegister::PartyWise) << QStringLiteral("  godavari bearing house ")
             << QList<QStringList>{{"Party Wise Purchase Voucher Report"},
                                   {"GODAVARI BEARING HOUSE", "Nashik"},
                                   {"05-11-2025", "PI/1", "GBH/2025/418"},
-                                  {"Party Total", "Bills:", "1", "20,350.00", "2,543.75", "76.32", "1,148.51", "24,118.58"},
+                                  {"Party Total", "Bills:", "1", "20,350.00", "2,543.75", "76.32", "1,148.51",
+                                   "24,118.58"},
                                   {"Grand Total", "Bills:", "1", "20,350.00", "24,118.58"},
                                   {"Net Amount", "24,119.00"}}
             << QStringList{"VRUSHALI", "11,000.00", "35,119.00"};
@@ -387,20 +425,23 @@ private Q_SLOTS:
             << int(PurRegister::ProductWise) << QString()
             << QList<QStringList>{{"Product Wise Purchase Voucher Report"},
                                   {"GEAR BOX HOUSING CASTING CI FG260", "CS-HSG-101"},
-                                  {"12-12-2025", "PI/2", "VRUSHALI ENGINEERING WORKS", "50", "220.00", "11,000.00"},
+                                  {"12-12-2025", "PI/2", "VRUSHALI ENGINEERING WORKS", "50", "220.00",
+                                   "11,000.00"},
                                   {"HEX BOLT M12 X 50 GR 8.8", "FS-HB-M12"},
-                                  {"Product Total", "500", "4,750.00", "593.75", "17.82", "268.08", "5,629.65"},
-                                  {"Product Total", "20", "15,600.00", "1,950.00", "58.50", "880.43", "18,488.93"},
+                                  {"Product Total", "500", "4,750.00", "593.75", "17.82", "268.08",
+                                   "5,629.65"},
+                                  {"Product Total", "20", "15,600.00", "1,950.00", "58.50", "880.43",
+                                   "18,488.93"},
                                   {"Grand Total", "31,350.00", "2,543.75", "76.32", "1,148.51", "35,118.58"}}
             << QStringList();
         QTest::newRow("summary")
             << int(PurRegister::Summary) << QString()
             << QList<QStringList>{{"Purchase Voucher Summary Report - from 01/04/2025 to 10/02/2026"},
-                                  {"05-11-2025", "PI/1", "GODAVARI BEARING HOUSE", "GBH/2025/418", "20,350.00",
-                                   "2,543.75", "76.32", "1,148.51", "0.42", "24,119.00"},
+                                  {"05-11-2025", "PI/1", "GODAVARI BEARING HOUSE", "GBH/2025/418",
+                                   "20,350.00", "2,543.75", "76.32", "1,148.51", "0.42", "24,119.00"},
                                   {"12-12-2025", "PI/2", "VRUSHALI", "VEW/54", "11,000.00", "11,000.00"},
-                                  {"Grand Total", "Bills:", "2", "31,350.00", "2,543.75", "76.32", "1,148.51", "0.42",
-                                   "35,119.00"}}
+                                  {"Grand Total", "Bills:", "2", "31,350.00", "2,543.75", "76.32", "1,148.51",
+                                   "0.42", "35,119.00"}}
             << QStringList{"TAPER ROLLER"};
     }
     void registersPrinted() {
@@ -435,18 +476,19 @@ private Q_SLOTS:
         choose(prd, QStringLiteral("BALL BEARING 6205 ZZ"));
         Prompts prompts;
         QString text = runToPdf(prd, y.out(QStringLiteral("prd.pdf")));
-        expectRows(text, {{"20-01-2026", "PI/3", "GODAVARI BEARING HOUSE", "12.125", "80.00", "890.46", "111.31", "3.34",
-                           "50.26", "1,055.37"},
-                          {"Product Total", "12.125", "890.46", "111.31", "3.34", "50.26", "1,055.37"}},
+        expectRows(text,
+                   {{"20-01-2026", "PI/3", "GODAVARI BEARING HOUSE", "12.125", "80.00", "890.46", "111.31",
+                     "3.34", "50.26", "1,055.37"},
+                    {"Product Total", "12.125", "890.46", "111.31", "3.34", "50.26", "1,055.37"}},
                    {"TAPER ROLLER"});
 
         RptWIPSummary sum;
         sum.show();
         text = runToPdf(sum, y.out(QStringLiteral("sum.pdf")));
-        expectRows(text, {{"20-01-2026", "PI/3", "GBH/2026/031", "2,891.46", "111.31", "3.34", "300.39", "35.25", "0.25",
-                           "3,342.00"},
-                          {"Grand Total", "Bills:", "3", "34,241.46", "2,655.06", "79.66", "1,448.90", "35.25", "0.67",
-                           "38,461.00"}});
+        expectRows(text, {{"20-01-2026", "PI/3", "GBH/2026/031", "2,891.46", "111.31", "3.34", "300.39",
+                           "35.25", "0.25", "3,342.00"},
+                          {"Grand Total", "Bills:", "3", "34,241.46", "2,655.06", "79.66", "1,448.90",
+                           "35.25", "0.67", "38,461.00"}});
     }
 
     void openedFromTheMenu_data() {
@@ -454,13 +496,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("row");
-        QTest::newRow("date wise") << "mnuSalRptDt2" << "RptWIPDatewise" << "Purchase Report - General"
+        QTest::newRow("date wise") << "mnuSalRptDt2"
+                                   << "RptWIPDatewise"
+                                   << "Purchase Report - General"
                                    << QStringList{"Grand Total", "Bills:", "2", "35,118.58"};
-        QTest::newRow("party wise") << "mnuSalRptPrt2" << "RptWIPPrtyWse" << "Purchase Report - Party Wise"
+        QTest::newRow("party wise") << "mnuSalRptPrt2"
+                                    << "RptWIPPrtyWse"
+                                    << "Purchase Report - Party Wise"
                                     << QStringList{"Grand Total", "Bills:", "2", "35,118.58"};
-        QTest::newRow("product wise") << "mnuSalRptPrd2" << "RptWIPPrdWse" << "Purchase Report - Product Wise"
-                                      << QStringList{"Grand Total", "31,350.00", "35,118.58"};
-        QTest::newRow("summary") << "mnuSalRptSum2" << "RptWIPSummary" << "Purchase Report - Summary"
+        QTest::newRow("product wise")
+            << "mnuSalRptPrd2"
+            << "RptWIPPrdWse"
+            << "Purchase Report - Product Wise" << QStringList{"Grand Total", "31,350.00", "35,118.58"};
+        QTest::newRow("summary") << "mnuSalRptSum2"
+                                 << "RptWIPSummary"
+                                 << "Purchase Report - Summary"
                                  << QStringList{"Grand Total", "Bills:", "2", "35,119.00"};
     }
     void openedFromTheMenu() {
@@ -505,9 +555,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("window");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
-        QTest::newRow("general") << int(PurRegister::Datewise) << "rptPurReportKMV.rpt" << "Date Wise Report";
-        QTest::newRow("party-wise") << int(PurRegister::PartyWise) << "RptPurPrtyKMV.rpt" << "Informative message";
-        QTest::newRow("summary") << int(PurRegister::Summary) << "rptSummaryKMV.rpt" << "Informative message";
+        QTest::newRow("general") << int(PurRegister::Datewise) << "rptPurReportKMV.rpt"
+                                 << "Date Wise Report";
+        QTest::newRow("party-wise") << int(PurRegister::PartyWise) << "RptPurPrtyKMV.rpt"
+                                    << "Informative message";
+        QTest::newRow("summary") << int(PurRegister::Summary) << "rptSummaryKMV.rpt"
+                                 << "Informative message";
     }
     void failedRunRemovesItsRows() {
         QFETCH(int, window);
@@ -543,8 +596,9 @@ private Q_SLOTS:
     // A fill that fails stops the run with its message; nothing is printed.
     void failedFillStopsTheRun() {
         Year1 y;
-        Globals::cnWork.execute(QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
-                                               "WHEN NEW.SPDetId IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        Globals::cnWork.execute(
+            QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
+                           "WHEN NEW.SPDetId IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         Globals::intDocId = 170;
         RptWIPSummary w;
         w.show();
@@ -589,8 +643,8 @@ private Q_SLOTS:
                                   {"Date", "05-11-2025"},
                                   {"Supplier's Bill No.", "GBH/2025/418"},
                                   {"Bill Date", "03-11-2025"},
-                                  {"TAPER ROLLER BEARING 32210", "20", "Nos", "780.00", "15,600.00", "1,950.00", "880.43",
-                                   "18,488.93"},
+                                  {"TAPER ROLLER BEARING 32210", "20", "Nos", "780.00", "15,600.00",
+                                   "1,950.00", "880.43", "18,488.93"},
                                   {"HEX BOLT M12 X 50 GR 8.8", "500", "9.50", "4,750.00", "5,629.65"},
                                   {"Total", "24,118.58"},
                                   {"Rounding", "0.42"},
@@ -598,10 +652,11 @@ private Q_SLOTS:
                                   {"Rupees Twenty Four Thousand One Hundred Nineteen only"}};
         QTest::newRow("annexure, duplicate")
             << "optAnnex" << 1 << "RptSalesAnex.rpt"
-            << QList<QStringList>{{"Duplicate for Transport"},
-                                  {"TAPER ROLLER BEARING 32210", "15,600.00", "1,950.00", "39.00", "19.50", "880.43"},
-                                  {"HEX BOLT M12 X 50 GR 8.8", "4,750.00", "593.75", "11.88", "5.94", "268.08"},
-                                  {"Total", "20,350.00", "2,543.75", "50.88", "25.44", "1,148.51"}};
+            << QList<QStringList>{
+                   {"Duplicate for Transport"},
+                   {"TAPER ROLLER BEARING 32210", "15,600.00", "1,950.00", "39.00", "19.50", "880.43"},
+                   {"HEX BOLT M12 X 50 GR 8.8", "4,750.00", "593.75", "11.88", "5.94", "268.08"},
+                   {"Total", "20,350.00", "2,543.75", "50.88", "25.44", "1,148.51"}};
         QTest::newRow("summary bill, extra copy")
             << "optSumBill" << 3 << "RptSalesBill.rpt"
             << QList<QStringList>{{"Extra Copy"},
@@ -633,7 +688,8 @@ private Q_SLOTS:
         QVERIFY2(!text.isEmpty(), "nothing printed");
         expectRows(text, rows, {"VRUSHALI", "GEAR BOX"});
         QCOMPARE(w.Cr.formulas(10), QStringLiteral("RptHdng1='") + RptWIPSales::copyCaption(copy) + "'");
-        QCOMPARE(w.Cr.formulas(11), QStringLiteral("RIW = 'Rupees Twenty Four Thousand One Hundred Nineteen only'"));
+        QCOMPARE(w.Cr.formulas(11),
+                 QStringLiteral("RIW = 'Rupees Twenty Four Thousand One Hundred Nineteen only'"));
     }
 
     // Printer prints through the engine; a bill that is not there prints nothing.

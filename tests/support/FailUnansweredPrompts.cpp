@@ -3,5 +3,7 @@
 
 #include <QCoreApplication>
 
-static void installFailUnansweredPrompts() { testsupport::failUnansweredPrompts(); }
+static void installFailUnansweredPrompts() {
+    testsupport::failUnansweredPrompts();
+}
 Q_COREAPP_STARTUP_FUNCTION(installFailUnansweredPrompts)

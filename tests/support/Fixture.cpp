@@ -34,12 +34,14 @@ const QString& sampleFolder() {
 
 void closeAll() {
     using namespace Globals;
-    for (db::Connection* cn : {&cnSysDb, &cnSysDb2, &cnDatSet, &cnMaster, &cnYear, &cnFmt, &cnFormDef, &cnSecurity,
-                               &cnWork})
+    for (db::Connection* cn :
+         {&cnSysDb, &cnSysDb2, &cnDatSet, &cnMaster, &cnYear, &cnFmt, &cnFormDef, &cnSecurity, &cnWork})
         cn->close();
 }
 
-QString text(const db::Recordset& rs, const char* column) { return rs.value(QString::fromLatin1(column)).toString(); }
+QString text(const db::Recordset& rs, const char* column) {
+    return rs.value(QString::fromLatin1(column)).toString();
+}
 
 } // namespace
 
@@ -48,8 +50,10 @@ ProgramFolder::ProgramFolder(Contents contents) {
     const QDir from(sampleFolder());
     QStringList names = from.entryList(QDir::Files);
     if (contents == TemplatesOnly) {
-        QStringList keep{QStringLiteral("brevix.ini"), datafiles::installedName(datafiles::FileKind::TemplateList)};
-        for (datafiles::FileKind k : datafiles::allKinds()) keep << datafiles::templateName(k);
+        QStringList keep{QStringLiteral("brevix.ini"),
+                         datafiles::installedName(datafiles::FileKind::TemplateList)};
+        for (datafiles::FileKind k : datafiles::allKinds())
+            keep << datafiles::templateName(k);
         keep.removeAll(QString());
         names = keep;
     }
@@ -72,7 +76,9 @@ ProgramFolder::~ProgramFolder() {
     Paths::setProgramFolder(QString());
 }
 
-QString ProgramFolder::file(const QString& name) const { return Paths::inFolder(m_dir.path(), name); }
+QString ProgramFolder::file(const QString& name) const {
+    return Paths::inFolder(m_dir.path(), name);
+}
 
 void ProgramFolder::openCompany(int newId, int oldId) {
     using namespace Globals;
@@ -83,7 +89,8 @@ void ProgramFolder::openCompany(int newId, int oldId) {
     cnDatSet.open(strDatSetDbPath, key);
 
     db::Recordset year = cnSysDb2.query(
-        QStringLiteral("SELECT OldFrDt, OldToDt, DbName FROM OldMst WHERE NewId = ? AND OldId = ?"), {newId, oldId});
+        QStringLiteral("SELECT OldFrDt, OldToDt, DbName FROM OldMst WHERE NewId = ? AND OldId = ?"),
+        {newId, oldId});
     if (year.eof()) qFatal("The sample holds no year %d of company %d.", oldId, newId);
 
     const QString id = QString::number(newId);

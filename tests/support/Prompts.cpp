@@ -21,7 +21,9 @@ int fail(const QString& why, const ui::Prompt& p) {
     return ui::mb::OK;
 }
 
-int unanswered(const ui::Prompt& p) { return fail(QStringLiteral("box shown with no answer queued"), p); }
+int unanswered(const ui::Prompt& p) {
+    return fail(QStringLiteral("box shown with no answer queued"), p);
+}
 
 } // namespace
 
@@ -62,8 +64,9 @@ int Prompts::handle(const ui::Prompt& p) {
     if (!m_queue.isEmpty() && p.text.contains(m_queue.first().part)) return m_queue.takeFirst().answer;
     if (m_answerAll) return m_answerAll;
     m_unexpected << p.text;
-    return fail(m_queue.isEmpty() ? QStringLiteral("unexpected box")
-                                  : QStringLiteral("unexpected box (waiting for \"%1\")").arg(m_queue.first().part),
+    return fail(m_queue.isEmpty()
+                    ? QStringLiteral("unexpected box")
+                    : QStringLiteral("unexpected box (waiting for \"%1\")").arg(m_queue.first().part),
                 p);
 }
 

@@ -30,12 +30,18 @@ public:
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     int count() const { return int(m_shown.size()); }
     bool allConsumed() const { return m_queue.isEmpty(); }
-    void clear() { m_shown.clear(); m_queue.clear(); }
+    void clear() {
+        m_shown.clear();
+        m_queue.clear();
+    }
     // Unexpected boxes (text) seen so far.
     const QStringList& unexpected() const { return m_unexpected; }
 
 private:
-    struct Expected { QString part; int answer; };
+    struct Expected {
+        QString part;
+        int answer;
+    };
     int handle(const ui::Prompt& p);
     QList<Expected> m_queue;
     QList<ui::Prompt> m_shown;

@@ -39,8 +39,7 @@ bool deniesWrite(int dirfd, const char* path, int mode) {
            (full.size() == g_folder.size() || full[g_folder.size()] == '/');
 }
 
-template <typename F>
-F real(const char* name) {
+template <typename F> F real(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 

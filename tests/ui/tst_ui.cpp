@@ -7,8 +7,8 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/KeyFilter.h"
-#include "platform/ui/NumberRule.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -470,31 +470,45 @@ private Q_SLOTS:
         using K = ui::KeyFilter;
         const QString notNumber = QStringLiteral("is not a number");
         const QString tooLarge = QStringLiteral("must not be greater than 2147483647");
-        QTest::newRow("amount") << int(K::Amount) << -1 << "12.50" << "";
+        QTest::newRow("amount") << int(K::Amount) << -1 << "12.50"
+                                << "";
         QTest::newRow("amount slash") << int(K::Amount) << -1 << "12/5" << notNumber;
         QTest::newRow("amount two points") << int(K::Amount) << -1 << "1.2.3" << notNumber;
-        QTest::newRow("rate minus") << int(K::Amount) << -1 << "-45" << "negative number is not allowed";
-        QTest::newRow("signed minus") << int(K::ExtraFieldNumeric) << -1 << "-45" << "";
+        QTest::newRow("rate minus") << int(K::Amount) << -1 << "-45"
+                                    << "negative number is not allowed";
+        QTest::newRow("signed minus") << int(K::ExtraFieldNumeric) << -1 << "-45"
+                                      << "";
         QTest::newRow("signed minus inside") << int(K::ExtraFieldNumeric) << -1 << "4-5" << notNumber;
         QTest::newRow("signed plus and comma") << int(K::ExtraFieldNumeric) << -1 << "+1,234" << notNumber;
-        QTest::newRow("quantity of 3 places") << int(K::Amount) << 3 << "1.234" << "";
+        QTest::newRow("quantity of 3 places") << int(K::Amount) << 3 << "1.234"
+                                              << "";
         QTest::newRow("quantity beyond 3 places") << int(K::Amount) << 3 << "1.23456"
                                                   << "at most 3 decimal places";
-        QTest::newRow("amount of 4 places") << int(K::Amount) << -1 << "0.12345" << "at most 4 decimal places";
-        QTest::newRow("empty") << int(K::Amount) << -1 << "" << "";
+        QTest::newRow("amount of 4 places") << int(K::Amount) << -1 << "0.12345"
+                                            << "at most 4 decimal places";
+        QTest::newRow("empty") << int(K::Amount) << -1 << ""
+                               << "";
         QTest::newRow("blanks around") << int(K::Amount) << -1 << "  7 " << notNumber;
         QTest::newRow("letters") << int(K::Amount) << -1 << "7kg" << notNumber;
-        QTest::newRow("money range") << int(K::Amount) << -1 << "922337203685477.5807" << "";
+        QTest::newRow("money range") << int(K::Amount) << -1 << "922337203685477.5807"
+                                     << "";
         QTest::newRow("beyond money range") << int(K::Amount) << -1 << "922337203685477.5808"
                                             << "must not be greater than 922337203685477.5807";
-        QTest::newRow("doc no") << int(K::DigitsOnly) << -1 << "0042" << "";
-        QTest::newRow("doc no point") << int(K::DigitsOnly) << -1 << "12.5" << "only whole numbers";
-        QTest::newRow("doc no minus") << int(K::DigitsOnly) << -1 << "-3" << "negative";
-        QTest::newRow("doc no at range") << int(K::DigitsOnly) << -1 << "2147483647" << "";
+        QTest::newRow("doc no") << int(K::DigitsOnly) << -1 << "0042"
+                                << "";
+        QTest::newRow("doc no point") << int(K::DigitsOnly) << -1 << "12.5"
+                                      << "only whole numbers";
+        QTest::newRow("doc no minus") << int(K::DigitsOnly) << -1 << "-3"
+                                      << "negative";
+        QTest::newRow("doc no at range") << int(K::DigitsOnly) << -1 << "2147483647"
+                                         << "";
         QTest::newRow("doc no one beyond") << int(K::DigitsOnly) << -1 << "2147483648" << tooLarge;
-        QTest::newRow("doc no of 20 digits") << int(K::DigitsOnly) << -1 << "12345678901234567890" << tooLarge;
-        QTest::newRow("doc no of 64-bit max") << int(K::DigitsOnly) << -1 << "9223372036854775807" << tooLarge;
-        QTest::newRow("doc no of many zeros") << int(K::DigitsOnly) << -1 << "000000000000000000000012" << "";
+        QTest::newRow("doc no of 20 digits")
+            << int(K::DigitsOnly) << -1 << "12345678901234567890" << tooLarge;
+        QTest::newRow("doc no of 64-bit max")
+            << int(K::DigitsOnly) << -1 << "9223372036854775807" << tooLarge;
+        QTest::newRow("doc no of many zeros") << int(K::DigitsOnly) << -1 << "000000000000000000000012"
+                                              << "";
     }
     void numberBoxTakesOnlyNumbers() {
         QFETCH(int, kind);

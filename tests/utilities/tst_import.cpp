@@ -10,6 +10,7 @@
 #include "company/CompanyTreeView.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
 #include "utilities/Import.h"
 #include "utilities/frmImport.h"
 
@@ -19,8 +20,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -47,15 +48,17 @@ void exec(db::Connection& cn, const char* sql, const QVariantList& params = {}) 
 // partly repeat the sample's names, and challans in its year 3.
 void fillSource(const QString& folder) {
     mkdata::buildSample(folder);
-    const QList<mkdata::Year> years{{kSrcYear, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y2_2026.mdb")},
-                                    {kOddYear, QDate(2026, 4, 1), QDate(2027, 3, 30), QStringLiteral("Y2_odd.mdb")}};
-    mkdata::createCompanyFiles(folder, kSrcCompany, years);
+    const QList<datafiles::Year> years{
+        {kSrcYear, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y2_2026.mdb")},
+        {kOddYear, QDate(2026, 4, 1), QDate(2027, 3, 30), QStringLiteral("Y2_odd.mdb")}};
+    datafiles::createCompanyFiles(folder, kSrcCompany, years);
     const db::Key key = db::Key::fromPassword(Paths::configuredPassword(folder));
     db::Connection sys, m, y;
     sys.open(Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB")), key);
     exec(sys, "INSERT INTO NewMst (NewId, NewName) VALUES (2, 'GIRNAR EXPORTS')");
-    for (const mkdata::Year& yr : years)
-        sys.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, 2, ?, ?, ?)"),
+    for (const datafiles::Year& yr : years)
+        sys.execute(QStringLiteral(
+                        "INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (?, 2, ?, ?, ?)"),
                     {yr.oldId, yr.from.toString(Qt::ISODate), yr.to.toString(Qt::ISODate), yr.dbName});
 
     m.open(Paths::inFolder(folder, QStringLiteral("M2.sdb")), key);
@@ -65,38 +68,45 @@ void fillSource(const QString& folder) {
     exec(m, "INSERT INTO CityMst VALUES (1, 'KTM', 'KATHMANDU', 1)");
     exec(m, "INSERT INTO ActGrpMst VALUES (31, 2, 3, 'EXPORT PARTIES', 'PRTY', 'EXP'), "
             "(32, 2, 3, 'sundry creditors - job work ', 'PRTY', 'X')");
-    exec(m, "INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, ActGrpId, ActUsrCode1, ActUsrCode2, MStts) "
+    exec(m, "INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, ActGrpId, ActUsrCode1, ActUsrCode2, "
+            "MStts) "
             "VALUES (31, 2, 3, 'HIMALAYAN TRADERS', 'PRTY', 31, 'HT01', 0, 0), "
             "(32, 2, 3, ' deccan steel traders', 'PRTY', 4, 'ZZ', 0, 0), "
             "(33, 2, 3, 'Himalayan Traders ', 'PRTY', 31, 'HT02', 0, 0)");
     exec(m, "INSERT INTO TermMst VALUES (1, 'PAYMENT'), (2, 'PORT OF LOADING')");
-    exec(m, "INSERT INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NUMBERS', 'Nos'), (2, 'BUNDLES', 'Bdl')");
+    exec(m, "INSERT INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NUMBERS', 'Nos'), (2, 'BUNDLES', "
+            "'Bdl')");
     exec(m, "INSERT INTO PrdFld VALUES (1, 2, 'COLOUR', 'C')");
     exec(m, "INSERT INTO PrdGrpMn VALUES (1, 2, 'EXPORT GOODS', 'EXG', '')");
     exec(m, "INSERT INTO PrdGrpMst VALUES (1, 2, 'PUMPS', 1, 'PMP', ''), (2, 2, ' Steel ', 1, 'ST', '')");
     exec(m, "INSERT INTO PrdMst1 VALUES (1, 2, 'STAINLESS')");
-    exec(m, "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id, PrdMinLevel, PrdId1) "
+    exec(m, "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id, PrdMinLevel, "
+            "PrdId1) "
             "VALUES (1, 2, 'PUMP MODEL A', 'PA', '3', 1, 2, 5, 1), "
             "(2, 2, 'PUMP MODEL B', 'PB', '3', 1, 99, NULL, 0), "
             "(3, 2, 'en8 bright bar 32 mm dia ', 'X', '3', 2, 1, 0, 0), "
             "(4, 2, 'STEEL STRIP', 'SS', '3', 2, 1, 0, 0)");
-    exec(m, "INSERT INTO PrdSource VALUES (1, '2026-04-01', 1, 31, 'HT-PA'), (2, '2026-04-02', 1, 77, 'NONE'), "
-            "(3, '2026-04-03', 3, 31, 'SKIPPED')");
+    exec(m,
+         "INSERT INTO PrdSource VALUES (1, '2026-04-01', 1, 31, 'HT-PA'), (2, '2026-04-02', 1, 77, 'NONE'), "
+         "(3, '2026-04-03', 3, 31, 'SKIPPED')");
     exec(m, "INSERT INTO PrtyWRate (PrtyWRateId, NewId, PrdId, RateType, ActId, RateDate, PurRate, SalRate) "
             "VALUES (1, 2, 1, '2', 31, '2026-04-01', 120.5, 150)");
     exec(m, "INSERT INTO PrdDetFld VALUES (1, 1, 1, 'BLUE')");
     exec(m, "INSERT INTO LocMst (LocId, NewId, LocCode, LocName, LocCityId, LocStateId, LocCountryId) "
             "VALUES (1, 2, 'KTM', 'KATHMANDU DEPOT', 1, 1, 2), (2, 2, 'XX', 'SECOND DEPOT', 0, 0, 0)");
-    exec(m, "INSERT INTO StoreMst VALUES (1, 2, 'S1', 'EXPORT STORES', '', 1), (2, 2, 'S2', 'export stores', '', 2)");
+    exec(m, "INSERT INTO StoreMst VALUES (1, 2, 'S1', 'EXPORT STORES', '', 1), (2, 2, 'S2', 'export stores', "
+            "'', 2)");
     exec(m, "INSERT INTO GdnMst VALUES (1, 2, 'G1', 'PORT GODOWN', '', 1)");
     exec(m, "INSERT INTO CngeeCat VALUES (1, 'EXPORTER'), (2, 'OEM')");
     exec(m, "INSERT INTO NatRmvMst VALUES (1, 'STOCK TRANSFER'), (2, 'EXPORT UNDER LUT')");
     exec(m, "INSERT INTO PackMst VALUES (1, 'LOOSE'), (2, 'CRATE')");
-    exec(m, "INSERT INTO SpFldMst VALUES (1, 2, '1', 164, 'Container No.', '1'), (2, 2, '2', 1, 'CONTAINER NO.', '0')");
+    exec(m, "INSERT INTO SpFldMst VALUES (1, 2, '1', 164, 'Container No.', '1'), (2, 2, '2', 1, 'CONTAINER "
+            "NO.', '0')");
 
     y.open(Paths::inFolder(folder, QStringLiteral("Y2_2026.mdb")), key);
     // Challan DC/1: party HIMALAYAN TRADERS, lines stored out of number order.
-    exec(y, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, Act2Id, CatId, NatRmvId, "
+    exec(y, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, Act2Id, CatId, "
+            "NatRmvId, "
             "SManId, GdnId, SttsId, VehNo, DocRmk, DiscVal) VALUES "
             "(10, 'DC/', 1, 2, 3, 164, '2026-05-02', 31, 77, 1, 2, 5, 7, '2', 'MH15 AB 1234', NULL, 12.5), "
             "(11, ' dc/ ', 7, 2, 3, 164, '2026-05-03', 31, 0, 0, 0, 0, 0, '1', '', '', 0), "
@@ -134,9 +144,10 @@ QStringList logLines(const QString& path) {
 // Row counts of every table the import writes, to show that nothing moved.
 QList<int> footprint() {
     QList<int> n;
-    for (const char* t : {"CountryMst", "StateMst", "CityMst", "ActGrpMst", "ActMst", "TermMst", "UnitMst", "PrdFld",
-                          "PrdGrpMn", "PrdGrpMst", "PrdMst1", "PrdMst", "PrdSource", "PrtyWRate", "PrdDetFld",
-                          "LocMst", "StoreMst", "GdnMst", "CngeeCat", "NatRmvMst", "PackMst", "SpFldMst"})
+    for (const char* t :
+         {"CountryMst", "StateMst",  "CityMst",  "ActGrpMst", "ActMst",    "TermMst",   "UnitMst",   "PrdFld",
+          "PrdGrpMn",   "PrdGrpMst", "PrdMst1",  "PrdMst",    "PrdSource", "PrtyWRate", "PrdDetFld", "LocMst",
+          "StoreMst",   "GdnMst",    "CngeeCat", "NatRmvMst", "PackMst",   "SpFldMst"})
         n << count(cnMaster, QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(t));
     for (const char* t : {"SP", "SPDet", "SF1", "SF2", "MdlsDefM"})
         n << count(cnYear, QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(t));
@@ -202,20 +213,32 @@ private Q_SLOTS:
         QVERIFY2(out.ok, qPrintable(out.error));
 
         // Names present in any case or with blanks are skipped; new ones come with their parents by name.
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM CountryMst WHERE fold(CountryName) = 'india'")), 1);
-        const int nepal = count(cnMaster, QStringLiteral("SELECT CountryId FROM CountryMst WHERE CountryName = 'NEPAL'"));
+        QCOMPARE(count(cnMaster,
+                       QStringLiteral("SELECT count(*) FROM CountryMst WHERE fold(CountryName) = 'india'")),
+                 1);
+        const int nepal =
+            count(cnMaster, QStringLiteral("SELECT CountryId FROM CountryMst WHERE CountryName = 'NEPAL'"));
         QVERIFY(nepal > 1);
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT CountryId FROM StateMst WHERE StateName = 'BAGMATI'")), nepal);
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT CountryId FROM StateMst WHERE StateName = 'NOWHERE'")).toInt(), 0);
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM StateMst WHERE fold(StateName) = 'maharashtra'")), 1);
+        QCOMPARE(
+            count(cnMaster, QStringLiteral("SELECT CountryId FROM StateMst WHERE StateName = 'BAGMATI'")),
+            nepal);
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT CountryId FROM StateMst WHERE StateName = 'NOWHERE'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(count(cnMaster,
+                       QStringLiteral("SELECT count(*) FROM StateMst WHERE fold(StateName) = 'maharashtra'")),
+                 1);
 
-        const int grp = count(cnMaster, QStringLiteral("SELECT ActGrpId FROM ActGrpMst WHERE ActGrpName = 'EXPORT PARTIES'"));
+        const int grp = count(
+            cnMaster, QStringLiteral("SELECT ActGrpId FROM ActGrpMst WHERE ActGrpName = 'EXPORT PARTIES'"));
         QVERIFY(grp >= 31);
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT NewId || '/' || OldId FROM ActGrpMst WHERE ActGrpId = ?"), {grp})
+        QCOMPARE(one(cnMaster,
+                     QStringLiteral("SELECT NewId || '/' || OldId FROM ActGrpMst WHERE ActGrpId = ?"), {grp})
                      .toString(),
                  QStringLiteral("1/2"));
-        db::Recordset act = cnMaster.query(
-            QStringLiteral("SELECT ActId, ActGrpId, ActUsrCode1, NewId FROM ActMst WHERE fold(trim(ActName)) = 'himalayan traders'"));
+        db::Recordset act =
+            cnMaster.query(QStringLiteral("SELECT ActId, ActGrpId, ActUsrCode1, NewId FROM ActMst WHERE "
+                                          "fold(trim(ActName)) = 'himalayan traders'"));
         QVERIFY(!act.eof());
         QCOMPARE(act[0].toInt(), actsBefore + 1);
         QCOMPARE(act[1].toInt(), grp);
@@ -223,15 +246,18 @@ private Q_SLOTS:
         QCOMPARE(act[3].toInt(), 1);
         act.next();
         QVERIFY(act.eof());
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActName = 'DECCAN STEEL TRADERS'"))
+        QCOMPARE(one(cnMaster,
+                     QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActName = 'DECCAN STEEL TRADERS'"))
                      .toString(),
                  QStringLiteral("DST01")); // present: not changed
 
         // Products: the new ones with group, main group, part, unit, sources, rates and fields.
         db::Recordset pa = cnMaster.query(QStringLiteral(
             "SELECT p.PrdId, g.PrdGrpName, mn.PrdGrpMnName, u.UnitName, p1.PrdName1, p.PrdMinLevel, p.NewId "
-            "FROM PrdMst p LEFT JOIN PrdGrpMst g ON g.PrdGrpId = p.PrdGrpId LEFT JOIN PrdGrpMn mn ON mn.PrdGrpMnId = "
-            "g.PrdGrpMnId LEFT JOIN UnitMst u ON u.UnitId = p.PrdUnit1Id LEFT JOIN PrdMst1 p1 ON p1.PrdId1 = p.PrdId1 "
+            "FROM PrdMst p LEFT JOIN PrdGrpMst g ON g.PrdGrpId = p.PrdGrpId LEFT JOIN PrdGrpMn mn ON "
+            "mn.PrdGrpMnId = "
+            "g.PrdGrpMnId LEFT JOIN UnitMst u ON u.UnitId = p.PrdUnit1Id LEFT JOIN PrdMst1 p1 ON p1.PrdId1 = "
+            "p.PrdId1 "
             "WHERE p.PrdName = 'PUMP MODEL A'"));
         QVERIFY(!pa.eof());
         const int pumpA = pa[0].toInt();
@@ -241,60 +267,93 @@ private Q_SLOTS:
         QCOMPARE(pa[4].toString(), QStringLiteral("STAINLESS"));
         QCOMPARE(pa[5].toDouble(), 5.0);
         QCOMPARE(pa[6].toInt(), 1);
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT PrdUnit1Id || '/' || PrdGrpId FROM PrdMst WHERE PrdName = 'PUMP MODEL B'"))
+        QCOMPARE(one(cnMaster,
+                     QStringLiteral(
+                         "SELECT PrdUnit1Id || '/' || PrdGrpId FROM PrdMst WHERE PrdName = 'PUMP MODEL B'"))
                      .toString(),
-                 QStringLiteral("1/%1").arg(count(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {pumpA})));
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE PrdGrpName = 'PUMPS'")), 1);
+                 QStringLiteral("1/%1").arg(count(
+                     cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = ?"), {pumpA})));
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE PrdGrpName = 'PUMPS'")),
+                 1);
         // The group " Steel " matches the sample's STEEL by its trimmed name: no new group.
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE fold(trim(PrdGrpName)) = 'steel'")), 1);
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdName = 'STEEL STRIP'")).toInt(), 1);
+        QCOMPARE(
+            count(cnMaster,
+                  QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE fold(trim(PrdGrpName)) = 'steel'")),
+            1);
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdName = 'STEEL STRIP'"))
+                     .toInt(),
+                 1);
 
         db::Recordset src = cnMaster.query(
-            QStringLiteral("SELECT ActId, SupplCode FROM PrdSource WHERE PrdId = ? ORDER BY PrdSourceId"), {pumpA});
+            QStringLiteral("SELECT ActId, SupplCode FROM PrdSource WHERE PrdId = ? ORDER BY PrdSourceId"),
+            {pumpA});
         QCOMPARE(src[0].toInt(), actsBefore + 1);
         QCOMPARE(src[1].toString(), QStringLiteral("HT-PA"));
         src.next();
         QCOMPARE(src[0].toInt(), 0); // supplier not found by name
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdSource WHERE SupplCode = 'SKIPPED'")), 0);
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT RateType || '/' || ActId || '/' || PurRate || '/' || NewId FROM "
-                                              "PrtyWRate WHERE PrdId = ?"),
+        QCOMPARE(
+            count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdSource WHERE SupplCode = 'SKIPPED'")), 0);
+        QCOMPARE(one(cnMaster,
+                     QStringLiteral("SELECT RateType || '/' || ActId || '/' || PurRate || '/' || NewId FROM "
+                                    "PrtyWRate WHERE PrdId = ?"),
                      {pumpA})
                      .toString(),
                  QStringLiteral("2/%1/120.5/1").arg(actsBefore + 1));
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT f.PrdFldName || '=' || d.PrdFldVal FROM PrdDetFld d JOIN PrdFld f "
-                                              "ON f.PrdFldId = d.PrdFldId WHERE d.PrdId = ?"),
-                     {pumpA})
-                     .toString(),
-                 QStringLiteral("COLOUR=BLUE"));
+        QCOMPARE(
+            one(cnMaster,
+                QStringLiteral("SELECT f.PrdFldName || '=' || d.PrdFldVal FROM PrdDetFld d JOIN PrdFld f "
+                               "ON f.PrdFldId = d.PrdFldId WHERE d.PrdId = ?"),
+                {pumpA})
+                .toString(),
+            QStringLiteral("COLOUR=BLUE"));
 
         // Places: parents by name, 0 when not found; stores of one name in two locations once.
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT c.CityName || '/' || s.StateName || '/' || n.CountryName FROM LocMst l "
-                                              "JOIN CityMst c ON c.CityId = l.LocCityId JOIN StateMst s ON s.StateId = "
-                                              "l.LocStateId JOIN CountryMst n ON n.CountryId = l.LocCountryId WHERE "
-                                              "l.LocName = 'KATHMANDU DEPOT'"))
-                     .toString(),
-                 QStringLiteral("KATHMANDU/BAGMATI/NEPAL"));
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT LocCityId + LocStateId + LocCountryId FROM LocMst WHERE LocName = 'SECOND DEPOT'"))
+        QCOMPARE(
+            one(cnMaster, QStringLiteral(
+                              "SELECT c.CityName || '/' || s.StateName || '/' || n.CountryName FROM LocMst l "
+                              "JOIN CityMst c ON c.CityId = l.LocCityId JOIN StateMst s ON s.StateId = "
+                              "l.LocStateId JOIN CountryMst n ON n.CountryId = l.LocCountryId WHERE "
+                              "l.LocName = 'KATHMANDU DEPOT'"))
+                .toString(),
+            QStringLiteral("KATHMANDU/BAGMATI/NEPAL"));
+        QCOMPARE(one(cnMaster, QStringLiteral("SELECT LocCityId + LocStateId + LocCountryId FROM LocMst "
+                                              "WHERE LocName = 'SECOND DEPOT'"))
                      .toInt(),
                  0);
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM StoreMst WHERE fold(StoreName) = 'export stores'")), 1);
-        QCOMPARE(one(cnMaster, QStringLiteral("SELECT l.LocName FROM GdnMst g JOIN LocMst l ON l.LocId = g.LocId WHERE "
-                                              "g.GdnName = 'PORT GODOWN'"))
+        QCOMPARE(
+            count(cnMaster,
+                  QStringLiteral("SELECT count(*) FROM StoreMst WHERE fold(StoreName) = 'export stores'")),
+            1);
+        QCOMPARE(one(cnMaster,
+                     QStringLiteral("SELECT l.LocName FROM GdnMst g JOIN LocMst l ON l.LocId = g.LocId WHERE "
+                                    "g.GdnName = 'PORT GODOWN'"))
                      .toString(),
                  QStringLiteral("KATHMANDU DEPOT"));
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM SpFldMst WHERE SpFldNewId = 1 AND fold(SpFldName) = 'container no.'")), 1);
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM SpFldMst WHERE SpFldNewId = 1 AND "
+                                                "fold(SpFldName) = 'container no.'")),
+                 1);
 
         const QStringList log = logLines(logPath());
-        for (const QString& l :
-             {QStringLiteral("Countries Merged : 1"), QStringLiteral("States Merged : 2"), QStringLiteral("Cities Merged : 1"),
-              QStringLiteral("Account Groups Merged : 1"), QStringLiteral("Accounts Merged : 1"), QStringLiteral("Terms Merged : 1"),
-              QStringLiteral("Units Merged : 1"), QStringLiteral("Product Fields Merged : 1"),
-              QStringLiteral("Product Main Groups Merged : 1"), QStringLiteral("Product Sub Groups Merged : 1"),
-              QStringLiteral("Product Part1 Merged : 1"), QStringLiteral("Product Part2 Merged : 0"),
-              QStringLiteral("Products Merged : 3"), QStringLiteral("Locations Merged : 2"), QStringLiteral("Stores Merged : 1"),
-              QStringLiteral("Godowns Merged : 1"), QStringLiteral("Consignor Catgories Merged : 1"),
-              QStringLiteral("No. of Nature of Removal Merged : 1"), QStringLiteral("Packing Methods Merged : 1"),
-              QStringLiteral("Sp Fields Merged : 1")})
+        for (const QString& l : {QStringLiteral("Countries Merged : 1"),
+                                 QStringLiteral("States Merged : 2"),
+                                 QStringLiteral("Cities Merged : 1"),
+                                 QStringLiteral("Account Groups Merged : 1"),
+                                 QStringLiteral("Accounts Merged : 1"),
+                                 QStringLiteral("Terms Merged : 1"),
+                                 QStringLiteral("Units Merged : 1"),
+                                 QStringLiteral("Product Fields Merged : 1"),
+                                 QStringLiteral("Product Main Groups Merged : 1"),
+                                 QStringLiteral("Product Sub Groups Merged : 1"),
+                                 QStringLiteral("Product Part1 Merged : 1"),
+                                 QStringLiteral("Product Part2 Merged : 0"),
+                                 QStringLiteral("Products Merged : 3"),
+                                 QStringLiteral("Locations Merged : 2"),
+                                 QStringLiteral("Stores Merged : 1"),
+                                 QStringLiteral("Godowns Merged : 1"),
+                                 QStringLiteral("Consignor Catgories Merged : 1"),
+                                 QStringLiteral("No. of Nature of Removal Merged : 1"),
+                                 QStringLiteral("Packing Methods Merged : 1"),
+                                 QStringLiteral("Sp Fields Merged : 1")})
             QVERIFY2(log.contains(l), qPrintable(l));
         QCOMPARE(out.counts.size(), 23);
         QVERIFY(!log.join(QLatin1Char('|')).contains(QStringLiteral("DC164")));
@@ -309,7 +368,8 @@ private Q_SLOTS:
             if (e.op == ImportBarOp::Value && open) stages.last() << e.n;
         }
         const QList<int> existingGroup{0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        QCOMPARE(stages, (QList<QList<int>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, existingGroup, existingGroup}));
+        QCOMPARE(stages,
+                 (QList<QList<int>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, existingGroup, existingGroup}));
     }
 
     void copiesChallansWithStockRows() {
@@ -318,9 +378,11 @@ private Q_SLOTS:
         QVERIFY2(out.ok, qPrintable(out.error));
         QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : 1")));
 
-        db::Recordset sp = cnYear.query(QStringLiteral(
-            "SELECT SPId, DocPref, DocNo, DocDate, NewId, OldId, SttsId, UserId, SManId, GdnId, Act1Id, Grp1Id, Act2Id, "
-            "CatId, NatRmvId, VehNo, DocRmk, DiscVal FROM SP WHERE DocPref = 'DC/' AND DocNo = 1 AND DocId = 164"));
+        db::Recordset sp =
+            cnYear.query(QStringLiteral("SELECT SPId, DocPref, DocNo, DocDate, NewId, OldId, SttsId, UserId, "
+                                        "SManId, GdnId, Act1Id, Grp1Id, Act2Id, "
+                                        "CatId, NatRmvId, VehNo, DocRmk, DiscVal FROM SP WHERE DocPref = "
+                                        "'DC/' AND DocNo = 1 AND DocId = 164"));
         QVERIFY(!sp.eof());
         const int spId = sp[0].toInt();
         QCOMPARE(spId, spBefore + 1);
@@ -334,45 +396,58 @@ private Q_SLOTS:
         const int himalayan =
             count(cnMaster, QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = 'HIMALAYAN TRADERS'"));
         QCOMPARE(sp[10].toInt(), himalayan);
-        QCOMPARE(sp[11].toInt(), count(cnMaster, QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {himalayan}));
+        QCOMPARE(sp[11].toInt(),
+                 count(cnMaster, QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {himalayan}));
         QCOMPARE(sp[12].toInt(), 0); // account 77 is not in the source
-        QCOMPARE(sp[13].toInt(), count(cnMaster, QStringLiteral("SELECT CatId FROM CngeeCat WHERE Category = 'EXPORTER'")));
+        QCOMPARE(sp[13].toInt(),
+                 count(cnMaster, QStringLiteral("SELECT CatId FROM CngeeCat WHERE Category = 'EXPORTER'")));
         QCOMPARE(sp[14].toInt(),
-                 count(cnMaster, QStringLiteral("SELECT NatRmvId FROM NatRmvMst WHERE NatOfRmv = 'EXPORT UNDER LUT'")));
+                 count(cnMaster,
+                       QStringLiteral("SELECT NatRmvId FROM NatRmvMst WHERE NatOfRmv = 'EXPORT UNDER LUT'")));
         QCOMPARE(sp[15].toString(), QStringLiteral("MH15 AB 1234"));
         QVERIFY(!sp[16].isNull() && sp[16].toString().isEmpty()); // text column: Null becomes ""
         QCOMPARE(sp[17].toDouble(), 12.5);
 
         // Lines numbered 1, 2, 3 in source order, ids translated, 0 when not found.
-        const int pumpA = count(cnMaster, QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdName = 'PUMP MODEL A'"));
-        const int bundles = count(cnMaster, QStringLiteral("SELECT UnitId FROM UnitMst WHERE UnitName = 'BUNDLES'"));
-        const int crate = count(cnMaster, QStringLiteral("SELECT TypeId FROM PackMst WHERE PackType = 'CRATE'"));
-        db::Recordset det = cnYear.query(
-            QStringLiteral("SELECT SrNo, PrdId, UnitId, PackId, Qty, Rate, PrdExt3 FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
+        const int pumpA =
+            count(cnMaster, QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdName = 'PUMP MODEL A'"));
+        const int bundles =
+            count(cnMaster, QStringLiteral("SELECT UnitId FROM UnitMst WHERE UnitName = 'BUNDLES'"));
+        const int crate =
+            count(cnMaster, QStringLiteral("SELECT TypeId FROM PackMst WHERE PackType = 'CRATE'"));
+        db::Recordset det = cnYear.query(QStringLiteral("SELECT SrNo, PrdId, UnitId, PackId, Qty, Rate, "
+                                                        "PrdExt3 FROM SPDet WHERE SPId = ? ORDER BY SrNo"),
+                                         {spId});
         const QList<QList<QVariant>> want{{1, pumpA, bundles, crate, 4.0, 100.0, QStringLiteral("first")},
                                           {2, 1, 1, 1, 2.5, 80.0, QString()},
                                           {3, 0, 0, 0, 1.0, 10.0, QStringLiteral("third")}};
         for (const QList<QVariant>& w : want) {
             QVERIFY(!det.eof());
-            for (int c = 0; c < w.size(); ++c) QCOMPARE(det[c].toString(), w[c].toString());
+            for (int c = 0; c < w.size(); ++c)
+                QCOMPARE(det[c].toString(), w[c].toString());
             det.next();
         }
         QVERIFY(det.eof());
 
-        db::Recordset sf1 = cnYear.query(
-            QStringLiteral("SELECT SF1Id, DocPrefix, DocNo, PartyId, DocId, SttsId FROM SF1 WHERE SF1Id = (SELECT max(SF1Id) FROM SF1)"));
+        db::Recordset sf1 =
+            cnYear.query(QStringLiteral("SELECT SF1Id, DocPrefix, DocNo, PartyId, DocId, SttsId FROM SF1 "
+                                        "WHERE SF1Id = (SELECT max(SF1Id) FROM SF1)"));
         const int sf1Id = sf1[0].toInt();
         QCOMPARE(sf1[1].toString(), QStringLiteral("DC/"));
         QCOMPARE(sf1[3].toInt(), himalayan);
         QCOMPARE(sf1[4].toInt(), 164);
         QCOMPARE(sf1[5].toInt(), 1);
         QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {sf1Id}), 3);
-        QCOMPARE(one(cnYear, QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ',') FROM (SELECT * FROM SF2 WHERE SF1Id = ? ORDER BY SrNo)"),
+        QCOMPARE(one(cnYear,
+                     QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ',') FROM (SELECT * FROM SF2 "
+                                    "WHERE SF1Id = ? ORDER BY SrNo)"),
                      {sf1Id})
                      .toString(),
                  QStringLiteral("%1:4.0,1:2.5,0:1.0").arg(pumpA));
-        QCOMPARE(one(cnYear, QStringLiteral("SELECT MdlId || '/' || EngnId || '/' || MdlFrTrnId || '/' || EngnFrTrnId || '/' || "
-                                            "MdlFrDate || '/' || EngnDat FROM MdlsDefM WHERE MdlToTrnId = ?"),
+        QCOMPARE(one(cnYear,
+                     QStringLiteral(
+                         "SELECT MdlId || '/' || EngnId || '/' || MdlFrTrnId || '/' || EngnFrTrnId || '/' || "
+                         "MdlFrDate || '/' || EngnDat FROM MdlsDefM WHERE MdlToTrnId = ?"),
                      {spId})
                      .toString(),
                  QStringLiteral("19/2/%1/%2/2026-05-02/FY042003.MDB").arg(spId).arg(sf1Id));
@@ -388,7 +463,8 @@ private Q_SLOTS:
         const ImportOutcome again = run(true, true);
         QVERIFY2(again.ok, qPrintable(again.error));
         QCOMPARE(footprint(), after);
-        for (const QString& l : again.counts) QVERIFY2(l.endsWith(QStringLiteral(" : 0")), qPrintable(l));
+        for (const QString& l : again.counts)
+            QVERIFY2(l.endsWith(QStringLiteral(" : 0")), qPrintable(l));
         QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : 0")));
     }
 
@@ -400,7 +476,8 @@ private Q_SLOTS:
         QVERIFY2(out.ok, qPrintable(out.error));
         QCOMPARE(footprint(), before);
         QCOMPARE(out.counts.size(), 24);
-        for (const QString& l : out.counts) QVERIFY2(l.endsWith(QStringLiteral(" : 0")), qPrintable(l));
+        for (const QString& l : out.counts)
+            QVERIFY2(l.endsWith(QStringLiteral(" : 0")), qPrintable(l));
     }
 
     void logHeaderAndNothingTicked() {
@@ -413,12 +490,15 @@ private Q_SLOTS:
         QVERIFY(out.ok);
         const QStringList log = logLines(logPath());
         QCOMPARE(log.size(), 5);
-        QVERIFY2(QRegularExpression(QStringLiteral("^Import/Merge {16}Date : \\d\\d-[A-Z][a-z]{2}-\\d{4}  Time : \\d\\d:\\d\\d$"))
-                     .match(log[0])
-                     .hasMatch(),
-                 qPrintable(log[0]));
+        QVERIFY2(
+            QRegularExpression(
+                QStringLiteral("^Import/Merge {16}Date : \\d\\d-[A-Z][a-z]{2}-\\d{4}  Time : \\d\\d:\\d\\d$"))
+                .match(log[0])
+                .hasMatch(),
+            qPrintable(log[0]));
         // The source's period follows a bare line feed inside the line.
-        QCOMPARE(log[1], QStringLiteral("Merged From (Source) : GIRNAR EXPORTS  \n (From 01-Apr-2026  To 31-Mar-2027)"));
+        QCOMPARE(log[1], QStringLiteral(
+                             "Merged From (Source) : GIRNAR EXPORTS  \n (From 01-Apr-2026  To 31-Mar-2027)"));
         QCOMPARE(log[2], QStringLiteral("Current Company (Destination) : ") + Globals::strCompName);
         QCOMPARE(log[3], QStringLiteral("Current Financial year : From 01-Apr-2026  To 31-Mar-2027"));
         QCOMPARE(log[4], QString());
@@ -441,8 +521,9 @@ private Q_SLOTS:
         QVERIFY(out.ok);
         const QStringList log = logLines(logPath());
         QCOMPARE(log.mid(log.size() - 2),
-                 (QStringList{QStringLiteral("Financial year of selected company and current company not matching."),
-                              QStringLiteral("No Transaction is merged.")}));
+                 (QStringList{
+                     QStringLiteral("Financial year of selected company and current company not matching."),
+                     QStringLiteral("No Transaction is merged.")}));
         QVERIFY(log.contains(QStringLiteral("Products Merged : 3"))); // the masters stay merged
         QVERIFY(!log.join(QLatin1Char('|')).contains(QStringLiteral("DC164")));
         QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SP")), spBefore);
@@ -481,11 +562,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::newRow("product names a missing group")
             << QStringLiteral("M2.sdb")
-            << QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdGrpId) VALUES (9, 2, 'ZZ LAST', 42)")
+            << QStringLiteral(
+                   "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdGrpId) VALUES (9, 2, 'ZZ LAST', 42)")
             << QStringLiteral("Product Fields Merged : 1") << QStringLiteral("products");
         QTest::newRow("challan without number")
             << QStringLiteral("Y2_2026.mdb")
-            << QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES (99, 'DC/', NULL, 2, 3, 164)")
+            << QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES (99, 'DC/', "
+                              "NULL, 2, 3, 164)")
             << QStringLiteral("Sp Fields Merged : 1") << QStringLiteral("delivery challans");
     }
     void failureMidwayRollsTheStepBack() {
@@ -503,17 +586,21 @@ private Q_SLOTS:
         QVERIFY(!out.ok);
         QVERIFY2(out.error.contains(step), qPrintable(out.error));
 
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM CountryMst WHERE CountryName = 'NEPAL'")), 1);
+        QCOMPARE(
+            count(cnMaster, QStringLiteral("SELECT count(*) FROM CountryMst WHERE CountryName = 'NEPAL'")),
+            1);
         QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SP")), spBefore);
         QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SF1")), sf1Before);
         QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId > 900")), 0);
         const bool productsFailed = step == QLatin1String("products");
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdMst WHERE PrdName LIKE 'PUMP MODEL%'")),
-                 productsFailed ? 0 : 2);
+        QCOMPARE(
+            count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdMst WHERE PrdName LIKE 'PUMP MODEL%'")),
+            productsFailed ? 0 : 2);
         QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE PrdGrpName = 'PUMPS'")),
                  productsFailed ? 0 : 1);
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM LocMst WHERE LocName = 'KATHMANDU DEPOT'")),
-                 productsFailed ? 0 : 1);
+        QCOMPARE(
+            count(cnMaster, QStringLiteral("SELECT count(*) FROM LocMst WHERE LocName = 'KATHMANDU DEPOT'")),
+            productsFailed ? 0 : 1);
 
         const QStringList log = logLines(logPath());
         const qsizetype at = log.indexOf(lastCountLine);
@@ -598,7 +685,8 @@ private Q_SLOTS:
         QVERIFY(w->findChild<QPushButton*>(QStringLiteral("CmdSelComp"))->isEnabled());
 
         w->findChild<QCheckBox*>(QStringLiteral("chTrans"))->click();
-        w->findChild<QCheckBox*>(QStringLiteral("ChMaster"))->click(); // Transactions still brings the masters
+        w->findChild<QCheckBox*>(QStringLiteral("ChMaster"))
+            ->click(); // Transactions still brings the masters
         {
             testsupport::Prompts p;
             p.expect(QStringLiteral("Products Merged : 3"));

@@ -1,5 +1,6 @@
 #include "MkData.h"
 #include "SampleInvoices.h"
+#include "SampleQuotations.h"
 
 #include "platform/datafiles/Seed.h"
 #include "platform/db/Db.h"
@@ -26,7 +27,8 @@ QList<Year> sampleYears(const QJsonObject& doc) {
                 if (cols[i].toString().compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return i;
             fail(QStringLiteral("The sample years lack the column %1.").arg(QLatin1String(n)));
         };
-        const int cId = col("OldId"), cNew = col("NewId"), cFr = col("OldFrDt"), cTo = col("OldToDt"), cDb = col("DbName");
+        const int cId = col("OldId"), cNew = col("NewId"), cFr = col("OldFrDt"), cTo = col("OldToDt"),
+                  cDb = col("DbName");
         for (const QJsonValue& rv : o.value(QStringLiteral("rows")).toArray()) {
             const QJsonArray r = rv.toArray();
             if (r[cNew].toInt() != kSampleCompany) continue;
@@ -51,14 +53,18 @@ void buildSample(const QString& folder) {
     const QList<Year> years = sampleYears(company);
 
     QStringList ours;
-    for (FileKind k : {FileKind::System, FileKind::DataSettings, FileKind::Work}) ours << installedName(k);
+    for (FileKind k : {FileKind::System, FileKind::DataSettings, FileKind::Work})
+        ours << installedName(k);
     for (FileKind k : {FileKind::Masters, FileKind::Security, FileKind::FormDefs, FileKind::Margins})
         ours << companyFileName(k, kSampleCompany);
-    for (const Year& y : years) ours << y.dbName;
-    for (const QString& n : std::as_const(ours)) removeFile(inFolder(folder, n));
+    for (const Year& y : years)
+        ours << y.dbName;
+    for (const QString& n : std::as_const(ours))
+        removeFile(inFolder(folder, n));
 
     CreatedFiles created;
-    for (const QString& n : std::as_const(ours)) created.add(inFolder(folder, n));
+    for (const QString& n : std::as_const(ours))
+        created.add(inFolder(folder, n));
     for (FileKind k : {FileKind::System, FileKind::DataSettings, FileKind::Work})
         copyFile(inFolder(folder, templateName(k)), inFolder(folder, installedName(k)));
     createCompanyFiles(folder, kSampleCompany, years);
@@ -68,6 +74,7 @@ void buildSample(const QString& folder) {
         applySeed(readSeed(QString::fromLatin1(seed)), files.target());
     files.commit();
     makeSampleInvoices(folder, key);
+    makeSampleQuotations(folder, key);
     makeChargesCompany(folder, key);
     created.dismiss();
 }

@@ -1,10 +1,10 @@
 #include "SampleInvoices.h"
 
 #include "MkData.h"
-#include "platform/datafiles/DataFiles.h"
 #include "invoices/InvoiceStore.h"
 #include "invoices/KmvStore.h"
 #include "invoices/Tds.h"
+#include "platform/datafiles/DataFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,12 @@ constexpr int kCompany = 1;
 // The earlier year: the documents of 2026-27 stay as the other samples leave them.
 constexpr int kYear = 1;
 
-Currency C(const char* text) { return *Currency::fromString(QString::fromLatin1(text)); }
-Currency pct(const Currency& base, const Currency& rate) { return Currency::mulDiv(base, rate, Currency(100), 2); }
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+Currency pct(const Currency& base, const Currency& rate) {
+    return Currency::mulDiv(base, rate, Currency(100), 2);
+}
 
 // A line worked out as the invoice window does: the assessable value, the
 // duty on it, both cesses on the duty, and the tax on all of them.
@@ -52,7 +56,8 @@ invoices::InvoiceLine line(int sr, qint32 prdId, qint32 unitId, const char* qty,
 // Total of the lines, rounded to the rupee (a half goes up).
 void total(invoices::InvoiceDoc& d) {
     Currency gross;
-    for (const invoices::InvoiceLine& l : d.lines) gross += l.amount;
+    for (const invoices::InvoiceLine& l : d.lines)
+        gross += l.amount;
     const Currency unrounded = gross + d.footer.addOthVal + d.footer.lessOthVal + d.footer.transIns;
     d.footer.net = (unrounded + C("0.5")).floor();
     d.footer.round = d.footer.net - unrounded;
@@ -69,7 +74,7 @@ invoices::InvoiceDoc bearings() {
     h.purActId = 3;
     h.exGoodId = 2;
     h.chapterHead = QStringLiteral("8482");
-        h.billNo = QStringLiteral("GBH/2025/418");
+    h.billNo = QStringLiteral("GBH/2025/418");
     h.billDate = QDate(2025, 11, 3);
     h.dcNo = QStringLiteral("GBH/DC/412");
     h.dcDate = QDate(2025, 11, 3);
@@ -112,23 +117,23 @@ invoices::InvoiceDoc machiningLabour() {
     return d;
 }
 
-constexpr int kChargesCompany = 2;
-const Year kChargesYear{3, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y2_2026.mdb")};
+constexpr int kChargesCompany = 6;
+const datafiles::Year kChargesYear{6, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y6_2026.mdb")};
 
 // The first company's rows of a per-company file copied into the second
 // company's file, every company-id column set to the second company. Rows
 // both files ship with are kept as the second company's seed wrote them.
 // Table and column names come from the schema, never from data.
-void copyCompanyRows(const QDir& dir, FileKind kind, const db::Key& key) {
+void copyCompanyRows(const QDir& dir, datafiles::FileKind kind, const db::Key& key) {
     db::Connection cn;
-    cn.open(dir.filePath(companyFileName(kind, kChargesCompany)), key);
-    cn.attach(dir.filePath(companyFileName(kind, kCompany)), QStringLiteral("src"), key);
+    cn.open(dir.filePath(datafiles::companyFileName(kind, kChargesCompany)), key);
+    cn.attach(dir.filePath(datafiles::companyFileName(kind, kCompany)), QStringLiteral("src"), key);
     {
         db::Transaction tx(cn);
-        for (const QString& table : tableNames(kind)) {
+        for (const QString& table : datafiles::tableNames(kind)) {
             cn.execute(QStringLiteral("INSERT OR IGNORE INTO main.%1 SELECT * FROM src.%1").arg(table));
-            for (db::Recordset rs = cn.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(table)); !rs.eof();
-                 rs.next()) {
+            for (db::Recordset rs = cn.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(table));
+                 !rs.eof(); rs.next()) {
                 const QString col = rs[QStringLiteral("name")].toString();
                 if (!col.endsWith(QLatin1String("NewId"), Qt::CaseInsensitive)) continue;
                 // A row the second company's seed already has stays as the seed wrote it.
@@ -197,19 +202,25 @@ invoices::KmvInvoice bearingsWithCharges() {
 void makeChargesCompany(const QString& folder, const db::Key& key) {
     const QDir dir(folder);
     QStringList files{kChargesYear.dbName};
-    for (FileKind k : {FileKind::Masters, FileKind::Security, FileKind::FormDefs, FileKind::Margins})
-        files << companyFileName(k, kChargesCompany);
+    for (datafiles::FileKind k : {datafiles::FileKind::Masters, datafiles::FileKind::Security,
+                                  datafiles::FileKind::FormDefs, datafiles::FileKind::Margins})
+        files << datafiles::companyFileName(k, kChargesCompany);
     auto removeAll = [&] {
-        for (const QString& f : std::as_const(files)) QFile::remove(dir.filePath(f));
+        for (const QString& f : std::as_const(files))
+            QFile::remove(dir.filePath(f));
     };
     removeAll();
     try {
-        createCompanyFiles(folder, kChargesCompany, {kChargesYear});
-        for (FileKind k : {FileKind::Masters, FileKind::Security, FileKind::Margins}) copyCompanyRows(dir, k, key);
+        datafiles::createCompanyFiles(folder, kChargesCompany, {kChargesYear});
+        for (datafiles::FileKind k :
+             {datafiles::FileKind::Masters, datafiles::FileKind::Security, datafiles::FileKind::Margins})
+            copyCompanyRows(dir, k, key);
 
         db::Connection cnMaster, cnFormDef, cnYear;
-        cnMaster.open(dir.filePath(companyFileName(FileKind::Masters, kChargesCompany)), key);
-        cnFormDef.open(dir.filePath(companyFileName(FileKind::FormDefs, kChargesCompany)), key);
+        cnMaster.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::Masters, kChargesCompany)),
+                      key);
+        cnFormDef.open(
+            dir.filePath(datafiles::companyFileName(datafiles::FileKind::FormDefs, kChargesCompany)), key);
         cnYear.open(dir.filePath(kChargesYear.dbName), key);
         cnFormDef.execute(QStringLiteral("UPDATE FormDef SET FormName = ? WHERE NewId = ? AND MenuName = ?"),
                           {QStringLiteral("frmPur170KMV"), kChargesCompany, QStringLiteral("mnuPur1")});
@@ -233,7 +244,9 @@ void makeSampleInvoices(const QString& folder, const db::Key& key) {
     db::Connection cnSys, cnMaster, cnFormDef, cnYear;
     cnSys.open(dir.filePath(datafiles::installedName(datafiles::FileKind::System)), key);
     const QString yearFile =
-        cnSys.scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"), {kCompany, kYear})
+        cnSys
+            .scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"),
+                    {kCompany, kYear})
             .toString();
     cnMaster.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::Masters, kCompany)), key);
     cnFormDef.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::FormDefs, kCompany)), key);

@@ -22,7 +22,8 @@ QString passwordFor(const QString& file) {
     for (const QString& f : std::as_const(folders)) {
         const QString ini = QDir(f).filePath(QStringLiteral("brevix.ini"));
         if (!QFileInfo::exists(ini)) continue;
-        const QString pw = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Database/Password")).toString();
+        const QString pw =
+            QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Database/Password")).toString();
         if (!pw.isEmpty()) return pw;
     }
     return {};
@@ -53,13 +54,15 @@ bool run(sqlite3* db, const QString& sql, bool header, QTextStream& out, QTextSt
         const int cols = sqlite3_column_count(st);
         if (header && cols > 0) {
             QStringList names;
-            for (int i = 0; i < cols; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
+            for (int i = 0; i < cols; ++i)
+                names << QString::fromUtf8(sqlite3_column_name(st, i));
             out << names.join(QLatin1Char('\t')) << "\n";
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             QStringList cells;
-            for (int i = 0; i < cols; ++i) cells << cellText(st, i);
+            for (int i = 0; i < cols; ++i)
+                cells << cellText(st, i);
             out << cells.join(QLatin1Char('\t')) << "\n";
         }
         sqlite3_finalize(st);

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
         } else {
             return usage();
         }
-        QTextStream(stdout) << "mkdata: " << mode.mid(2) << " written to " << folder << " in " << timer.elapsed()
-                            << " ms\n";
+        QTextStream(stdout) << "mkdata: " << mode.mid(2) << " written to " << folder << " in "
+                            << timer.elapsed() << " ms\n";
     } catch (const db::DbError& e) {
         err << "mkdata: " << e.description() << "\n";
         return 1;

@@ -50,13 +50,13 @@ const KindInfo& info(FileKind kind) {
 
 bool isBareName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String("..")) &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1Char(':'));
 }
 
 // Creates a keyed file with the schema of its kind, lets `fill` write rows in one
 // transaction, and only then gives the file its name.
-template <typename Fill>
-void makeFile(const QString& path, FileKind kind, const db::Key& key, Fill fill) {
+template <typename Fill> void makeFile(const QString& path, FileKind kind, const db::Key& key, Fill fill) {
     const QString part = path + QStringLiteral(".part");
     removeFile(part);
     try {
@@ -86,7 +86,8 @@ void checkYears(const QList<Year>& years) {
         if (y.oldId <= 0) fail(QStringLiteral("A financial year needs an id above 0."));
         if (!y.from.isValid() || !y.to.isValid() || y.to < y.from)
             fail(QStringLiteral("A financial year needs a first day on or before its last day."));
-        if (!isBareName(y.dbName)) fail(QStringLiteral("The year file name %1 is not a bare file name.").arg(y.dbName));
+        if (!isBareName(y.dbName))
+            fail(QStringLiteral("The year file name %1 is not a bare file name.").arg(y.dbName));
         if (names.contains(y.dbName.toLower()) || ids.contains(y.oldId))
             fail(QStringLiteral("Two financial years share a file or an id."));
         names.insert(y.dbName.toLower());
@@ -99,15 +100,20 @@ void checkYears(const QList<Year>& years) {
 const QList<FileKind>& allKinds() {
     static const QList<FileKind> kinds = [] {
         QList<FileKind> l;
-        for (const KindInfo& k : kKinds) l << k.kind;
+        for (const KindInfo& k : kKinds)
+            l << k.kind;
         return l;
     }();
     return kinds;
 }
 
-QString templateName(FileKind kind) { return QString::fromLatin1(info(kind).tpl); }
+QString templateName(FileKind kind) {
+    return QString::fromLatin1(info(kind).tpl);
+}
 
-QString installedName(FileKind kind) { return QString::fromLatin1(info(kind).installed); }
+QString installedName(FileKind kind) {
+    return QString::fromLatin1(info(kind).installed);
+}
 
 QString companyFileName(FileKind kind, int newId) {
     const KindInfo& k = info(kind);
@@ -115,7 +121,9 @@ QString companyFileName(FileKind kind, int newId) {
     return QString::fromLatin1(k.prefix) + QString::number(newId) + QStringLiteral(".sdb");
 }
 
-QString schemaSql(FileKind kind) { return readResource(QStringLiteral(":/schema/") + QLatin1String(info(kind).schema)); }
+QString schemaSql(FileKind kind) {
+    return readResource(QStringLiteral(":/schema/") + QLatin1String(info(kind).schema));
+}
 
 QStringList tableNames(FileKind kind) {
     static QMutex mutex;
@@ -127,7 +135,8 @@ QStringList tableNames(FileKind kind) {
                                        QRegularExpression::CaseInsensitiveOption);
     QStringList names;
     auto m = re.globalMatch(schemaSql(kind));
-    while (m.hasNext()) names << m.next().captured(1);
+    while (m.hasNext())
+        names << m.next().captured(1);
     cache.insert(int(kind), names);
     return names;
 }
@@ -142,7 +151,9 @@ bool kindOfTable(const QString& table, FileKind* kind) {
     return false;
 }
 
-QString rightsSection() { return QStringLiteral("BREVIX-ERP (Purchase) 2.1"); }
+QString rightsSection() {
+    return QStringLiteral("BREVIX-ERP (Purchase) 2.1");
+}
 
 QString ensureIni(const QString& folder) {
     const QString path = inFolder(folder, QString::fromLatin1(kIniName));
@@ -150,7 +161,8 @@ QString ensureIni(const QString& folder) {
         QSettings s(path, QSettings::IniFormat);
         s.setValue(QStringLiteral("Database/Password"), QString::fromLatin1(kShippedPassword));
         s.sync();
-        if (s.status() != QSettings::NoError) fail(QStringLiteral("The file %1 cannot be written.").arg(path), path);
+        if (s.status() != QSettings::NoError)
+            fail(QStringLiteral("The file %1 cannot be written.").arg(path), path);
     }
     QSettings s(path, QSettings::IniFormat);
     const QString pw = s.value(QStringLiteral("Database/Password")).toString();
@@ -194,9 +206,10 @@ void buildTemplates(const QString& folder) {
     makeFile(inFolder(folder, installedName(FileKind::TemplateList)), FileKind::TemplateList, key,
              [&](db::Connection& cn) {
                  for (FileKind k : {FileKind::System, FileKind::DataSettings, FileKind::Work})
-                     cn.execute(QStringLiteral("INSERT INTO Files (MdlId, FileType, Ext1, FrFile, ToFile) "
-                                               "VALUES (?, ?, ?, ?, ?)"),
-                                {16, QStringLiteral("1"), QStringLiteral("0"), templateName(k), installedName(k)});
+                     cn.execute(
+                         QStringLiteral("INSERT INTO Files (MdlId, FileType, Ext1, FrFile, ToFile) "
+                                        "VALUES (?, ?, ?, ?, ?)"),
+                         {16, QStringLiteral("1"), QStringLiteral("0"), templateName(k), installedName(k)});
              });
 }
 

@@ -9,7 +9,9 @@
 
 namespace datafiles {
 
-void fail(const QString& what, const QString& path) { throw db::DbError(-1, what, path); }
+void fail(const QString& what, const QString& path) {
+    throw db::DbError(-1, what, path);
+}
 
 QString readResource(const QString& name) {
     QFile f(name);
@@ -19,21 +21,27 @@ QString readResource(const QString& name) {
 
 QJsonObject readSeed(const QString& name) {
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(readResource(QStringLiteral(":/seed/") + name).toUtf8(), &err);
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(readResource(QStringLiteral(":/seed/") + name).toUtf8(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
         fail(QStringLiteral("The seed file %1 is not valid: %2").arg(name, err.errorString()));
     return doc.object();
 }
 
-QString inFolder(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+QString inFolder(const QString& folder, const QString& name) {
+    return QDir(folder).filePath(name);
+}
 
 void removeFile(const QString& path) {
-    if (QFileInfo::exists(path) && !QFile::remove(path)) fail(QStringLiteral("The file %1 cannot be removed.").arg(path), path);
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        fail(QStringLiteral("The file %1 cannot be removed.").arg(path), path);
 }
 
 // A file being built is not in use yet, and a failed build is thrown away:
 // no need to wait for the disk after each write.
-void quickWrites(db::Connection& cn) { cn.executeScript(QStringLiteral("PRAGMA synchronous = OFF;")); }
+void quickWrites(db::Connection& cn) {
+    cn.executeScript(QStringLiteral("PRAGMA synchronous = OFF;"));
+}
 
 void copyFile(const QString& from, const QString& to) {
     if (!QFileInfo(from).isFile()) fail(QStringLiteral("The template %1 is missing.").arg(from), from);
@@ -44,12 +52,15 @@ void copyFile(const QString& from, const QString& to) {
 
 CreatedFiles::~CreatedFiles() {
     if (!m_done)
-        for (const QString& p : std::as_const(m_paths)) QFile::remove(p);
+        for (const QString& p : std::as_const(m_paths))
+            QFile::remove(p);
 }
 
 namespace {
 
-bool mentionsOldId(const QJsonValue& v) { return v.isString() && v.toString() == QLatin1String("$OldId"); }
+bool mentionsOldId(const QJsonValue& v) {
+    return v.isString() && v.toString() == QLatin1String("$OldId");
+}
 
 QVariant seedValue(const QJsonValue& v, const SeedTarget& t, int oldId) {
     switch (v.type()) {
@@ -74,7 +85,8 @@ QVariant seedValue(const QJsonValue& v, const SeedTarget& t, int oldId) {
     }
     case QJsonValue::Object: {
         const QJsonObject o = v.toObject();
-        if (o.contains(QStringLiteral("hash"))) return hashPassword(o.value(QStringLiteral("hash")).toString());
+        if (o.contains(QStringLiteral("hash")))
+            return hashPassword(o.value(QStringLiteral("hash")).toString());
         // A hash made beforehand; "password" beside it only tells what it is a hash of.
         if (o.contains(QStringLiteral("hashed"))) return o.value(QStringLiteral("hashed")).toString();
         fail(QStringLiteral("Unknown seed value object."));
@@ -89,7 +101,8 @@ QSet<QString> columnsOf(db::Connection& cn, const QString& table) {
     QSet<QString> cols;
     // `table` is one of the schema's own table names (checked by the caller).
     db::Recordset rs = cn.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    for (; !rs.eof(); rs.next()) cols.insert(rs.value(QStringLiteral("name")).toString().toLower());
+    for (; !rs.eof(); rs.next())
+        cols.insert(rs.value(QStringLiteral("name")).toString().toLower());
     return cols;
 }
 
@@ -113,7 +126,8 @@ void applyTable(const QJsonObject& block, SeedTarget& t) {
     if (kind == FileKind::Year) {
         const int year = block.value(QStringLiteral("year")).toInt();
         auto it = t.years.find(year);
-        if (it == t.years.end()) fail(QStringLiteral("The seed rows of %1 name no open year file.").arg(table));
+        if (it == t.years.end())
+            fail(QStringLiteral("The seed rows of %1 name no open year file.").arg(table));
         cn = it->second;
     } else {
         auto it = t.files.find(kind);
@@ -124,38 +138,49 @@ void applyTable(const QJsonObject& block, SeedTarget& t) {
     const QJsonObject fixed = block.value(QStringLiteral("fixed")).toObject();
     const QJsonArray columns = block.value(QStringLiteral("columns")).toArray();
     QStringList names = fixed.keys();
-    for (const QJsonValue& c : columns) names << c.toString();
+    for (const QJsonValue& c : columns)
+        names << c.toString();
 
     const QSet<QString> known = columnsOf(*cn, table);
     for (const QString& n : std::as_const(names))
-        if (!known.contains(n.toLower())) fail(QStringLiteral("The seed names an unknown column %1.%2.").arg(table, n));
+        if (!known.contains(n.toLower()))
+            fail(QStringLiteral("The seed names an unknown column %1.%2.").arg(table, n));
 
     QStringList marks;
-    for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 
     bool fixedPerYear = false;
-    for (auto it = fixed.begin(); it != fixed.end(); ++it) fixedPerYear = fixedPerYear || mentionsOldId(it.value());
+    for (auto it = fixed.begin(); it != fixed.end(); ++it)
+        fixedPerYear = fixedPerYear || mentionsOldId(it.value());
 
     const QJsonArray rows = block.value(QStringLiteral("rows")).toArray();
     for (const QJsonValue& rv : rows) {
         const QJsonArray row = rv.toArray();
         if (row.size() != columns.size())
-            fail(QStringLiteral("A seed row of %1 has %2 values for %3 columns.").arg(table).arg(row.size()).arg(columns.size()));
+            fail(QStringLiteral("A seed row of %1 has %2 values for %3 columns.")
+                     .arg(table)
+                     .arg(row.size())
+                     .arg(columns.size()));
         bool perYear = fixedPerYear;
-        for (const QJsonValue& v : row) perYear = perYear || mentionsOldId(v);
+        for (const QJsonValue& v : row)
+            perYear = perYear || mentionsOldId(v);
         if (t.onlyPerYear && !perYear) continue;
 
         QList<int> oldIds;
         if (perYear)
-            for (const Year& y : std::as_const(t.allYears)) oldIds << y.oldId;
+            for (const Year& y : std::as_const(t.allYears))
+                oldIds << y.oldId;
         else
             oldIds << 0;
         for (int oldId : std::as_const(oldIds)) {
             QVariantList params;
-            for (auto it = fixed.begin(); it != fixed.end(); ++it) params << seedValue(it.value(), t, oldId);
-            for (const QJsonValue& v : row) params << seedValue(v, t, oldId);
+            for (auto it = fixed.begin(); it != fixed.end(); ++it)
+                params << seedValue(it.value(), t, oldId);
+            for (const QJsonValue& v : row)
+                params << seedValue(v, t, oldId);
             cn->execute(sql, params);
         }
     }
@@ -172,10 +197,13 @@ void applyRights(const QJsonArray& rights, SeedTarget& t) {
         const QJsonArray menus = o.value(QStringLiteral("menus")).toArray();
         for (const QJsonValue& m : menus) {
             const qint64 id =
-                cn.scalar(QStringLiteral("SELECT coalesce(max(UserRightsId), 0) + 1 FROM UserRights")).toLongLong();
-            cn.execute(QStringLiteral("INSERT INTO UserRights (UserRightsId, NewId, UserId, SecCd, MdlName, MenuName, "
-                                      "Rights) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {id, t.newId, userId, rightsSection(), rightsSection(), m.toString(), QStringLiteral("1")});
+                cn.scalar(QStringLiteral("SELECT coalesce(max(UserRightsId), 0) + 1 FROM UserRights"))
+                    .toLongLong();
+            cn.execute(
+                QStringLiteral(
+                    "INSERT INTO UserRights (UserRightsId, NewId, UserId, SecCd, MdlName, MenuName, "
+                    "Rights) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {id, t.newId, userId, rightsSection(), rightsSection(), m.toString(), QStringLiteral("1")});
         }
     }
 }
@@ -184,12 +212,14 @@ void applyRights(const QJsonArray& rights, SeedTarget& t) {
 
 void applySeed(const QJsonObject& doc, SeedTarget& t) {
     const QJsonArray tables = doc.value(QStringLiteral("tables")).toArray();
-    for (const QJsonValue& b : tables) applyTable(b.toObject(), t);
+    for (const QJsonValue& b : tables)
+        applyTable(b.toObject(), t);
     if (!t.onlyPerYear && doc.contains(QStringLiteral("rights")))
         applyRights(doc.value(QStringLiteral("rights")).toArray(), t);
 }
 
-OpenFiles::OpenFiles(const QString& folder, int newId, const QList<Year>& years, const db::Key& key, bool system) {
+OpenFiles::OpenFiles(const QString& folder, int newId, const QList<Year>& years, const db::Key& key,
+                     bool system) {
     m_target.newId = newId;
     m_target.allYears = years;
     if (system) open(FileKind::System, inFolder(folder, installedName(FileKind::System)), key);
@@ -202,9 +232,11 @@ OpenFiles::OpenFiles(const QString& folder, int newId, const QList<Year>& years,
 }
 
 void OpenFiles::commit() {
-    for (auto& t : m_tx) t->commit();
+    for (auto& t : m_tx)
+        t->commit();
     m_tx.clear();
-    for (auto& c : m_conns) c->close();
+    for (auto& c : m_conns)
+        c->close();
 }
 
 void OpenFiles::open(FileKind kind, const QString& path, const db::Key& key) {

@@ -45,7 +45,8 @@ struct ConnState {
     ~ConnState() { clear(); }
     void clear() {
         for (auto& list : idle)
-            for (sqlite3_stmt* st : list) sqlite3_finalize(st);
+            for (sqlite3_stmt* st : list)
+                sqlite3_finalize(st);
         idle.clear();
         idleCount = 0;
     }
@@ -78,11 +79,12 @@ struct ConnState {
             // SQLite does not say which file of the connection failed.
             QStringList files{path};
             files += attached.values();
-            throw DbError(kDamagedFile,
-                          QStringLiteral("The database file %1 is damaged (%2). No changes can be saved to it; "
-                                         "restore it from a backup.")
-                              .arg(files.join(QStringLiteral(" or ")), message),
-                          path);
+            throw DbError(
+                kDamagedFile,
+                QStringLiteral("The database file %1 is damaged (%2). No changes can be saved to it; "
+                               "restore it from a backup.")
+                    .arg(files.join(QStringLiteral(" or ")), message),
+                path);
         }
         throw DbError(rc, message, source);
     }
@@ -112,10 +114,11 @@ Key Key::fromPassword(const QString& password) {
     QMutexLocker lock(&mutex);
     auto it = cache.constFind(password);
     if (it == cache.constEnd()) {
-        if (sodium_init() < 0) throw DbError(-1, QStringLiteral("The cryptographic library could not start."));
+        if (sodium_init() < 0)
+            throw DbError(-1, QStringLiteral("The cryptographic library could not start."));
         // A fixed salt: every file of an installation opens with the same password.
         static const unsigned char salt[crypto_pwhash_SALTBYTES] = {'b', 'r', 'e', 'v', 'i', 'x', '-', 'e',
-                                                                     'r', 'p', '-', 'f', 'i', 'l', 'e', 's'};
+                                                                    'r', 'p', '-', 'f', 'i', 'l', 'e', 's'};
         unsigned char raw[32];
         const QByteArray pw = password.toUtf8();
         if (crypto_pwhash(raw, sizeof raw, pw.constData(), pw.size(), salt, 2, 8u << 20,
@@ -160,15 +163,21 @@ struct Recordset::State {
     }
 };
 
-bool Recordset::eof() const { return !m || m->eof; }
+bool Recordset::eof() const {
+    return !m || m->eof;
+}
 
 void Recordset::next() {
     if (!eof()) m->step();
 }
 
-int Recordset::fieldCount() const { return m ? int(m->names.size()) : 0; }
+int Recordset::fieldCount() const {
+    return m ? int(m->names.size()) : 0;
+}
 
-QString Recordset::fieldName(int index) const { return m ? m->names.value(index) : QString(); }
+QString Recordset::fieldName(int index) const {
+    return m ? m->names.value(index) : QString();
+}
 
 QString Recordset::fieldOrigin(int index) const {
     if (!m || index < 0 || index >= m->names.size()) return {};
@@ -194,10 +203,13 @@ int Recordset::fieldIndex(const QString& name) const {
 }
 
 QVariant Recordset::value(int index) const {
-    if (eof()) throw DbError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
-                             m ? m->sql : QString());
+    if (eof())
+        throw DbError(3021,
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
+                      m ? m->sql : QString());
     if (index < 0 || index >= m->names.size())
-        throw DbError(3265, QStringLiteral("Item cannot be found in the collection (field %1).").arg(index), m->sql);
+        throw DbError(3265, QStringLiteral("Item cannot be found in the collection (field %1).").arg(index),
+                      m->sql);
     sqlite3_stmt* s = m->stmt;
     switch (sqlite3_column_type(s, index)) {
     case SQLITE_INTEGER:
@@ -226,7 +238,9 @@ QVariant Recordset::value(const QString& name) const {
 // --------------------------------------------------------------- Connection
 
 Connection::Connection() = default;
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 Connection::Connection(Connection&& o) noexcept
     : m_db(std::exchange(o.m_db, nullptr)), m_path(std::move(o.m_path)), m_state(std::move(o.m_state)) {}
 Connection& Connection::operator=(Connection&& o) noexcept {
@@ -240,7 +254,8 @@ Connection& Connection::operator=(Connection&& o) noexcept {
 }
 
 void Connection::fail(int rc, const QString& source) const {
-    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString msg =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (m_state) m_state->raise(rc, msg, source);
     throw DbError(rc, msg, source);
 }
@@ -262,24 +277,28 @@ void Connection::openWith(const QString& path, const Key& key, int flags) {
     m_state->path = path;
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     try {
-        executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) + QStringLiteral("\";"));
+        executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) +
+                      QStringLiteral("\";"));
         // Reading the schema proves the key: a wrong key or a foreign file fails here.
         sqlite3_stmt* st = nullptr;
         int r = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
         if (r == SQLITE_OK) r = sqlite3_step(st);
         sqlite3_finalize(st);
         if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
-            throw DbError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path), path);
+            throw DbError(r, QStringLiteral("The database file %1 is locked by another user.").arg(path),
+                          path);
         if (r == SQLITE_CORRUPT)
-            throw DbError(kDamagedFile,
-                          QStringLiteral("The database file %1 is damaged; restore it from a backup.").arg(path), path);
+            throw DbError(
+                kDamagedFile,
+                QStringLiteral("The database file %1 is damaged; restore it from a backup.").arg(path), path);
         if (r != SQLITE_ROW)
             throw DbError(SQLITE_NOTADB,
-                          QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path),
+                          QStringLiteral("The file %1 is not a database of this program or its key is wrong.")
+                              .arg(path),
                           path);
         sqlite3_extended_result_codes(m_db, 0);
-        if (sqlite3_create_function_v2(m_db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
-                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_create_function_v2(m_db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                       foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sqlite3_errcode(m_db), QStringLiteral("fold"));
         executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
     } catch (...) {
@@ -290,13 +309,15 @@ void Connection::openWith(const QString& path, const Key& key, int flags) {
 
 void Connection::open(const QString& path, const Key& key) {
     if (!QFileInfo(path).isFile())
-        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path), path);
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path),
+                      path);
     openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
 }
 
 void Connection::create(const QString& path, const Key& key) {
     if (QFileInfo::exists(path))
-        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 already exists.").arg(path), path);
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 already exists.").arg(path),
+                      path);
     openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
 }
 
@@ -317,22 +338,30 @@ void Connection::clearCache() {
     if (m_state) m_state->clear();
 }
 
-bool Connection::isDamaged() const { return m_state && m_state->damaged; }
+bool Connection::isDamaged() const {
+    return m_state && m_state->damaged;
+}
 
-int Connection::cachedStatements() const { return m_state ? m_state->idleCount : 0; }
+int Connection::cachedStatements() const {
+    return m_state ? m_state->idleCount : 0;
+}
 
 void Connection::attach(const QString& path, const QString& schema, const Key& key) {
     if (!QFileInfo(path).isFile())
-        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path), path);
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path),
+                      path);
     for (QChar c : schema)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) throw DbError(-1, QStringLiteral("Bad schema name."), schema);
-    if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), path);
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+            throw DbError(-1, QStringLiteral("Bad schema name."), schema);
+    if (!m_db)
+        throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), path);
     // Statements naming the schema would otherwise keep an old meaning.
     clearCache();
     const bool wasDamaged = m_state->damaged;
     bool attachedNow = false;
     try {
-        execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"").arg(schema, QString::fromLatin1(key.literal())),
+        execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"")
+                    .arg(schema, QString::fromLatin1(key.literal())),
                 {path});
         attachedNow = true;
         clearCache(); // the ATTACH text carries the key
@@ -343,11 +372,16 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
         // A wrong key or a foreign file is no damage to this connection.
         m_state->damaged = wasDamaged;
         if (attachedNow) {
-            try { detach(schema); } catch (...) {}
+            try {
+                detach(schema);
+            } catch (...) {
+            }
         }
         if (!attachedNow && e.number() != SQLITE_NOTADB && e.number() != kDamagedFile) throw;
-        throw DbError(SQLITE_NOTADB,
-                      QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path), path);
+        throw DbError(
+            SQLITE_NOTADB,
+            QStringLiteral("The file %1 is not a database of this program or its key is wrong.").arg(path),
+            path);
     }
     m_state->attached.insert(schema.toLower(), path);
 }
@@ -413,7 +447,8 @@ static void bindAll(sqlite3_stmt* st, const QVariantList& params) {
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params) {
-    if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    if (!m_db)
+        throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
     // A cached statement in use by an open recordset is not idle, so a
     // second recordset of the same text gets a fresh one.
     sqlite3_stmt* st = m_state->take(sql);
@@ -430,14 +465,18 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params
     if (sqlite3_bind_parameter_count(st) != params.size()) {
         const int expected = sqlite3_bind_parameter_count(st);
         release(st);
-        throw DbError(-1, QStringLiteral("The statement takes %1 parameters, %2 were given.").arg(expected).arg(params.size()),
+        throw DbError(-1,
+                      QStringLiteral("The statement takes %1 parameters, %2 were given.")
+                          .arg(expected)
+                          .arg(params.size()),
                       sql);
     }
     if (m_state->damaged && !sqlite3_stmt_readonly(st)) {
         release(st);
-        throw DbError(kDamagedFile,
-                      QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
-                      m_path);
+        throw DbError(
+            kDamagedFile,
+            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
+            m_path);
     }
     try {
         bindAll(st, params);
@@ -470,11 +509,13 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 }
 
 void Connection::executeScript(const QString& sql) {
-    if (!m_db) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    if (!m_db)
+        throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
     if (m_state && m_state->damaged)
-        throw DbError(kDamagedFile,
-                      QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
-                      m_path);
+        throw DbError(
+            kDamagedFile,
+            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(m_path),
+            m_path);
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -496,7 +537,8 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
     rs.m->step();
     const int n = sqlite3_column_count(rs.m->stmt);
     rs.m->names.reserve(n);
-    for (int i = 0; i < n; ++i) rs.m->names << QString::fromUtf8(sqlite3_column_name(rs.m->stmt, i));
+    for (int i = 0; i < n; ++i)
+        rs.m->names << QString::fromUtf8(sqlite3_column_name(rs.m->stmt, i));
     return rs;
 }
 
@@ -506,11 +548,14 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
     return rs.value(0);
 }
 
-bool Connection::exists(const QString& sql, const QVariantList& params) { return !query(sql, params).eof(); }
+bool Connection::exists(const QString& sql, const QVariantList& params) {
+    return !query(sql, params).eof();
+}
 
 bool Connection::hasTable(const QString& name) {
-    return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
-                  {name});
+    return exists(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+        {name});
 }
 
 qint64 nextKey(Connection& cn, const QString& table, const QString& column) {
@@ -524,18 +569,27 @@ qint64 nextKey(Connection& cn, const QString& table, const QString& column) {
     if (top.isNull()) return 1;
     const qint64 key = readId(top, table + QLatin1Char('.') + column);
     if (key == std::numeric_limits<qint64>::max())
-        throw DbError(6, QStringLiteral("No key is left after %1 in %2.%3.").arg(key).arg(table, column), table);
+        throw DbError(6, QStringLiteral("No key is left after %1 in %2.%3.").arg(key).arg(table, column),
+                      table);
     return key + 1;
 }
 
-qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+qint64 Connection::lastInsertId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
 
-void Connection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
-void Connection::commit() { execute(QStringLiteral("COMMIT")); }
+void Connection::begin() {
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+void Connection::commit() {
+    execute(QStringLiteral("COMMIT"));
+}
 void Connection::rollback() {
     if (inTransaction()) execute(QStringLiteral("ROLLBACK"));
 }
-bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+bool Connection::inTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
 
 // -------------------------------------------------------------- Transaction
 

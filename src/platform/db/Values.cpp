@@ -15,9 +15,10 @@ QString shown(const QVariant& v) {
 }
 
 [[noreturn]] void bad(const QVariant& v, const QString& where, const char* kind) {
-    throw DbError(kBadValue,
-                  QStringLiteral("The stored value %1 in %2 is not %3.").arg(shown(v), where, QLatin1String(kind)),
-                  where);
+    throw DbError(
+        kBadValue,
+        QStringLiteral("The stored value %1 in %2 is not %3.").arg(shown(v), where, QLatin1String(kind)),
+        where);
 }
 
 [[noreturn]] void outOfRange(const QVariant& v, const QString& where, const char* kind) {
@@ -44,18 +45,19 @@ bool isWhole(int t) {
 }
 
 bool blank(const QVariant& v) {
-    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+    return v.isNull() || !v.isValid() ||
+           (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
-template <typename F>
-auto fromRow(const Recordset& rs, int index, F read) {
+template <typename F> auto fromRow(const Recordset& rs, int index, F read) {
     return read(rs.value(index), rs.fieldOrigin(index));
 }
 
 int indexOf(const Recordset& rs, const QString& field) {
     const int i = rs.fieldIndex(field);
     if (i < 0)
-        throw DbError(3265, QStringLiteral("Item cannot be found in the collection (field %1).").arg(field), rs.sql());
+        throw DbError(3265, QStringLiteral("Item cannot be found in the collection (field %1).").arg(field),
+                      rs.sql());
     return i;
 }
 
@@ -133,14 +135,20 @@ qint64 readId(const QVariant& v, const QString& where) {
 Currency readMoney(const Recordset& rs, int index) {
     return fromRow(rs, index, [](const QVariant& v, const QString& w) { return readMoney(v, w); });
 }
-Currency readMoney(const Recordset& rs, const QString& field) { return readMoney(rs, indexOf(rs, field)); }
+Currency readMoney(const Recordset& rs, const QString& field) {
+    return readMoney(rs, indexOf(rs, field));
+}
 QDate readDate(const Recordset& rs, int index) {
     return fromRow(rs, index, [](const QVariant& v, const QString& w) { return readDate(v, w); });
 }
-QDate readDate(const Recordset& rs, const QString& field) { return readDate(rs, indexOf(rs, field)); }
+QDate readDate(const Recordset& rs, const QString& field) {
+    return readDate(rs, indexOf(rs, field));
+}
 qint64 readId(const Recordset& rs, int index) {
     return fromRow(rs, index, [](const QVariant& v, const QString& w) { return readId(v, w); });
 }
-qint64 readId(const Recordset& rs, const QString& field) { return readId(rs, indexOf(rs, field)); }
+qint64 readId(const Recordset& rs, const QString& field) {
+    return readId(rs, indexOf(rs, field));
+}
 
 } // namespace db

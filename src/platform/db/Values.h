@@ -13,8 +13,8 @@
 namespace db {
 
 // Error numbers of a bad stored value.
-constexpr int kBadValue = 13;   // not of the kind (type mismatch)
-constexpr int kOutOfRange = 6;  // beyond the range (overflow)
+constexpr int kBadValue = 13;  // not of the kind (type mismatch)
+constexpr int kOutOfRange = 6; // beyond the range (overflow)
 
 // `where` names the column ("SPDet.Rate") for the message.
 Currency readMoney(const QVariant& value, const QString& where);

@@ -47,7 +47,8 @@ std::vector<Accumulator> makeAccumulators(const std::vector<TotalSpec>& specs) {
 }
 
 GroupWalker::GroupWalker(const Body& body, RowSink& sink) : m_body(body), m_sink(sink) {
-    for (const Group& g : body.groups) m_groupTotals.push_back(makeAccumulators(g.totals));
+    for (const Group& g : body.groups)
+        m_groupTotals.push_back(makeAccumulators(g.totals));
     m_reportTotals = makeAccumulators(body.reportTotals);
 }
 
@@ -65,12 +66,15 @@ void GroupWalker::push() {
         }
         for (int g = n - 1; g >= level; --g) {
             m_sink.groupFooter(g, m_prev, m_groupTotals[size_t(g)]);
-            for (Accumulator& a : m_groupTotals[size_t(g)]) a.reset();
+            for (Accumulator& a : m_groupTotals[size_t(g)])
+                a.reset();
         }
     }
     for (auto& accs : m_groupTotals)
-        for (Accumulator& a : accs) a.add(m_cur);
-    for (Accumulator& a : m_reportTotals) a.add(m_cur);
+        for (Accumulator& a : accs)
+            a.add(m_cur);
+    for (Accumulator& a : m_reportTotals)
+        a.add(m_cur);
     m_sink.rowWithHeaders(level, m_cur);
     std::swap(m_cur, m_prev);
     m_any = true;
@@ -82,14 +86,16 @@ void GroupWalker::finish() {
         m_sink.finish(nullptr, m_reportTotals);
         return;
     }
-    for (int g = int(m_body.groups.size()) - 1; g >= 0; --g) m_sink.groupFooter(g, m_prev, m_groupTotals[size_t(g)]);
+    for (int g = int(m_body.groups.size()) - 1; g >= 0; --g)
+        m_sink.groupFooter(g, m_prev, m_groupTotals[size_t(g)]);
     m_sink.finish(&m_prev, m_reportTotals);
 }
 
 void readRow(const db::Recordset& rs, Row& row) {
     const int n = rs.fieldCount();
     row.resize(size_t(n));
-    for (int i = 0; i < n; ++i) row[size_t(i)] = rs.value(i);
+    for (int i = 0; i < n; ++i)
+        row[size_t(i)] = rs.value(i);
 }
 
 namespace {
@@ -109,12 +115,15 @@ std::vector<bool> layoutColumns(const Definition& def, bool* rowHeights) {
                 *rowHeights = true;
             }
             if (e.kind == ElementKind::Subreport && e.subreport >= 0) {
-                for (const auto& link : def.subreports[size_t(e.subreport)]->link) mark(link.second);
+                for (const auto& link : def.subreports[size_t(e.subreport)]->link)
+                    mark(link.second);
                 *rowHeights = true;
             }
         }
     };
-    for (const Section* s : {&def.reportHeader, &def.pageHeader, &def.detail, &def.pageFooter, &def.reportFooter}) section(*s);
+    for (const Section* s :
+         {&def.reportHeader, &def.pageHeader, &def.detail, &def.pageFooter, &def.reportFooter})
+        section(*s);
     for (const Group& g : def.groups) {
         mark(g.column);
         section(g.header);
@@ -127,7 +136,8 @@ std::vector<bool> layoutColumns(const Definition& def, bool* rowHeights) {
 
 QString ReportData::schemaFor(const QString& given, QString* error) {
     QString path = given.trimmed();
-    if (!QFileInfo(path).isFile() && path.contains(QLatin1Char('\\'))) path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QFileInfo(path).isFile() && path.contains(QLatin1Char('\\')))
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString canonical = QFileInfo(path).absoluteFilePath();
     if (auto it = m_schemas.constFind(canonical); it != m_schemas.constEnd()) return *it;
     try {
@@ -147,8 +157,10 @@ QString ReportData::schemaFor(const QString& given, QString* error) {
     }
 }
 
-bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& settings, BuiltQuery* out, QString* error) {
-    const QString what = bodyIndex < 0 ? QStringLiteral("the report") : QStringLiteral("the subreport \"%1\"").arg(body.name);
+bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& settings, BuiltQuery* out,
+                           QString* error) {
+    const QString what =
+        bodyIndex < 0 ? QStringLiteral("the report") : QStringLiteral("the subreport \"%1\"").arg(body.name);
     const size_t n = body.tables.size();
     std::vector<bool> used(n, false);
     SqlCondition cond;
@@ -163,11 +175,14 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     QString parseError;
     if (!selectionToSql(settings.selection, resolver, &cond, &parseError)) {
         m_selectionFailed = true;
-        *error = bodyIndex < 0 ? parseError : QStringLiteral("Subreport \"%1\": %2").arg(body.name, parseError);
+        *error =
+            bodyIndex < 0 ? parseError : QStringLiteral("Subreport \"%1\": %2").arg(body.name, parseError);
         return false;
     }
-    for (const ColumnRef& c : body.columns) used[size_t(c.table)] = true;
-    for (const SortDef& s : body.sort) used[size_t(s.field.table)] = true;
+    for (const ColumnRef& c : body.columns)
+        used[size_t(c.table)] = true;
+    for (const SortDef& s : body.sort)
+        used[size_t(s.field.table)] = true;
     // A used table brings the tables its join condition names.
     for (bool grown = true; grown;) {
         grown = false;
@@ -187,9 +202,12 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     std::vector<bool> late(n, false);
     if (bodyIndex < 0) {
         std::vector<bool> pinned(n, false);
-        for (size_t t = 0; t < n; ++t) pinned[t] = inCondition[t];
-        for (const SortDef& srt : body.sort) pinned[size_t(srt.field.table)] = true;
-        for (const Group& g : body.groups) pinned[size_t(body.columns[size_t(g.column)].table)] = true;
+        for (size_t t = 0; t < n; ++t)
+            pinned[t] = inCondition[t];
+        for (const SortDef& srt : body.sort)
+            pinned[size_t(srt.field.table)] = true;
+        for (const Group& g : body.groups)
+            pinned[size_t(body.columns[size_t(g.column)].table)] = true;
         for (size_t t = 0; t < n; ++t)
             if (used[t]) {
                 pinned[t] = true; // the first table of the query
@@ -202,7 +220,8 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
         for (const JoinDef& j : body.joins) {
             const size_t t = size_t(j.table);
             bool selfOnly = true; // each pair ties this table to another
-            for (const auto& [a, b] : j.on) selfOnly = selfOnly && (a.table == j.table) != (b.table == j.table);
+            for (const auto& [a, b] : j.on)
+                selfOnly = selfOnly && (a.table == j.table) != (b.table == j.table);
             late[t] = used[t] && j.left && !pinned[t] && selfOnly && !j.on.empty();
         }
     }
@@ -232,7 +251,10 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
             if (mt >= 0) path = m_mainFiles.value(m_def->tables[size_t(mt)].file);
         }
         if (path.isEmpty()) {
-            *error = QStringLiteral("No data file is set for the table %1 (data file %2) of %3.").arg(td.name).arg(td.file).arg(what);
+            *error = QStringLiteral("No data file is set for the table %1 (data file %2) of %3.")
+                         .arg(td.name)
+                         .arg(td.file)
+                         .arg(what);
             return false;
         }
         const QString schema = schemaFor(path, error);
@@ -254,9 +276,11 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
             from = ref;
         } else if (join) {
             QStringList on;
-            for (const auto& [a, b] : join->on) on << QStringLiteral("%1 = %2").arg(col(a), col(b));
-            from += QStringLiteral(" %1 JOIN %2 ON %3").arg(join->left ? QStringLiteral("LEFT") : QStringLiteral("INNER"), ref,
-                                                          on.join(QStringLiteral(" AND ")));
+            for (const auto& [a, b] : join->on)
+                on << QStringLiteral("%1 = %2").arg(col(a), col(b));
+            from += QStringLiteral(" %1 JOIN %2 ON %3")
+                        .arg(join->left ? QStringLiteral("LEFT") : QStringLiteral("INNER"), ref,
+                             on.join(QStringLiteral(" AND ")));
         } else {
             from += QStringLiteral(", ") + ref;
         }
@@ -265,7 +289,8 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     QStringList order;
     for (const Group& g : body.groups)
         order << col(body.columns[size_t(g.column)]) + (g.descending ? QStringLiteral(" DESC") : QString());
-    for (const SortDef& srt : body.sort) order << col(srt.field) + (srt.descending ? QStringLiteral(" DESC") : QString());
+    for (const SortDef& srt : body.sort)
+        order << col(srt.field) + (srt.descending ? QStringLiteral(" DESC") : QString());
 
     QString rest = QStringLiteral(" FROM ") + from;
     if (!cond.sql.isEmpty()) rest += QStringLiteral(" WHERE ") + cond.sql;
@@ -309,8 +334,8 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     return true;
 }
 
-bool ReportData::prepare(const Definition& def, const BodySettings& main, const QHash<int, BodySettings>& subreports,
-                         const db::Key& key, QString* error) {
+bool ReportData::prepare(const Definition& def, const BodySettings& main,
+                         const QHash<int, BodySettings>& subreports, const db::Key& key, QString* error) {
     m_def = &def;
     m_key = key;
     m_mainFiles = main.dataFiles;
@@ -373,7 +398,8 @@ QString ReportData::linkKey(const Row& row, const std::vector<int>& columns) {
         const QVariant& v = row[size_t(c)];
         if (v.isNull()) {
             key += QStringLiteral("\x01");
-        } else if (v.typeId() == QMetaType::Double && std::floor(v.toDouble()) == v.toDouble() && std::abs(v.toDouble()) < 9e15) {
+        } else if (v.typeId() == QMetaType::Double && std::floor(v.toDouble()) == v.toDouble() &&
+                   std::abs(v.toDouble()) < 9e15) {
             key += QString::number(qlonglong(v.toDouble()));
         } else if (v.typeId() == QMetaType::Double) {
             key += QString::number(v.toDouble(), 'g', 17);
@@ -400,14 +426,18 @@ bool ReportData::loadSubreports(QString* error) {
                 rs.next();
             }
         } catch (const db::DbError& e) {
-            *error = QStringLiteral("The data of the subreport \"%1\" cannot be read: %2").arg(sub.name, e.description());
+            *error = QStringLiteral("The data of the subreport \"%1\" cannot be read: %2")
+                         .arg(sub.name, e.description());
             return false;
         }
         std::vector<int> own;
-        for (const auto& l : sub.link) own.push_back(l.first);
+        for (const auto& l : sub.link)
+            own.push_back(l.first);
         for (const Row& r : m_subRows[i]) {
-            if (own.empty()) m_subAll[i].push_back(&r);
-            else m_subIndex[i][linkKey(r, own)].push_back(&r);
+            if (own.empty())
+                m_subAll[i].push_back(&r);
+            else
+                m_subIndex[i][linkKey(r, own)].push_back(&r);
         }
     }
     return true;
@@ -418,7 +448,8 @@ const std::vector<const Row*>& ReportData::subRows(int subreport, const Row& par
     const Body& sub = *m_def->subreports[size_t(subreport)];
     if (sub.link.empty()) return m_subAll[size_t(subreport)];
     std::vector<int> parentCols;
-    for (const auto& l : sub.link) parentCols.push_back(l.second);
+    for (const auto& l : sub.link)
+        parentCols.push_back(l.second);
     if (parentRow.empty()) return none;
     const auto& index = m_subIndex[size_t(subreport)];
     auto it = index.constFind(linkKey(parentRow, parentCols));

@@ -102,7 +102,8 @@ public:
     const std::vector<const Row*>& subRows(int subreport, const Row& parentRow) const;
 
 private:
-    bool buildBody(const Body& body, int bodyIndex, const BodySettings& settings, BuiltQuery* out, QString* error);
+    bool buildBody(const Body& body, int bodyIndex, const BodySettings& settings, BuiltQuery* out,
+                   QString* error);
     QString schemaFor(const QString& path, QString* error);
     static QString linkKey(const Row& row, const std::vector<int>& columns);
 

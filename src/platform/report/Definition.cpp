@@ -92,7 +92,8 @@ constexpr int kScopeNone = -1, kScopeReport = -2, kScopePage = -3;
 bool Compiler::readNumber(const QJsonObject& o, const char* key, const QString& where, double* out) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined() || v.isNull()) return true;
-    if (!v.isDouble()) return fail(where + QLatin1Char('.') + QLatin1String(key), QStringLiteral("a number is expected"));
+    if (!v.isDouble())
+        return fail(where + QLatin1Char('.') + QLatin1String(key), QStringLiteral("a number is expected"));
     *out = v.toDouble();
     return true;
 }
@@ -100,18 +101,22 @@ bool Compiler::readNumber(const QJsonObject& o, const char* key, const QString& 
 bool Compiler::readFont(const QJsonObject& o, const QString& where, FontSpec* font) {
     auto apply = [&](const QJsonObject& f, const QString& at) {
         if (f.contains(QLatin1String("family"))) {
-            if (!f.value(QLatin1String("family")).isString()) return fail(at + QStringLiteral(".family"), QStringLiteral("a text is expected"));
+            if (!f.value(QLatin1String("family")).isString())
+                return fail(at + QStringLiteral(".family"), QStringLiteral("a text is expected"));
             font->family = f.value(QLatin1String("family")).toString();
         }
         if (!readNumber(f, "size", at, &font->size)) return false;
-        if (font->size <= 0 || font->size > 200) return fail(at + QStringLiteral(".size"), QStringLiteral("a size from 1 to 200 points is expected"));
+        if (font->size <= 0 || font->size > 200)
+            return fail(at + QStringLiteral(".size"),
+                        QStringLiteral("a size from 1 to 200 points is expected"));
         font->bold = f.value(QLatin1String("bold")).toBool(font->bold);
         font->italic = f.value(QLatin1String("italic")).toBool(font->italic);
         font->underline = f.value(QLatin1String("underline")).toBool(font->underline);
         return true;
     };
     if (o.contains(QLatin1String("font"))) {
-        if (!o.value(QLatin1String("font")).isObject()) return fail(where + QStringLiteral(".font"), QStringLiteral("an object is expected"));
+        if (!o.value(QLatin1String("font")).isObject())
+            return fail(where + QStringLiteral(".font"), QStringLiteral("an object is expected"));
         if (!apply(o.value(QLatin1String("font")).toObject(), where + QStringLiteral(".font"))) return false;
     }
     return apply(o, where); // shorthand keys on the element itself
@@ -129,9 +134,12 @@ bool Compiler::readPage(const QJsonObject& root) {
             p.sizeName = QLatin1String(ps.name);
             found = true;
         }
-    if (!found) return fail(QStringLiteral("page.size"), QStringLiteral("unknown page size \"%1\" (A4, A3, A5, Letter, Legal)").arg(size));
+    if (!found)
+        return fail(QStringLiteral("page.size"),
+                    QStringLiteral("unknown page size \"%1\" (A4, A3, A5, Letter, Legal)").arg(size));
     if (o.contains(QLatin1String("width")) || o.contains(QLatin1String("height"))) {
-        if (!readNumber(o, "width", QStringLiteral("page"), &p.width) || !readNumber(o, "height", QStringLiteral("page"), &p.height))
+        if (!readNumber(o, "width", QStringLiteral("page"), &p.width) ||
+            !readNumber(o, "height", QStringLiteral("page"), &p.height))
             return false;
         p.sizeName = QStringLiteral("Custom");
     }
@@ -162,7 +170,8 @@ bool Compiler::readPage(const QJsonObject& root) {
 
 bool Compiler::readColumnRef(const QJsonValue& v, const Body& body, const QString& where, ColumnRef* out) {
     QString text = v.toString().trimmed();
-    if (text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}'))) text = text.mid(1, text.size() - 2).trimmed();
+    if (text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}')))
+        text = text.mid(1, text.size() - 2).trimmed();
     const int dot = text.indexOf(QLatin1Char('.'));
     if (!v.isString() || dot <= 0)
         return fail(where, QStringLiteral("a field reference \"Table.Column\" is expected"));
@@ -183,14 +192,18 @@ int Compiler::addColumn(Body& body, const ColumnRef& ref) {
     return int(body.columns.size()) - 1;
 }
 
-bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& body, int bodyIndex, Section& section,
-                           int totalScope, Element& e) {
+bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& body, int bodyIndex,
+                           Section& section, int totalScope, Element& e) {
     const QString type = o.value(QLatin1String("type")).toString();
     static const QHash<QString, ElementKind> kinds = {
-        {QStringLiteral("text"), ElementKind::Text},         {QStringLiteral("field"), ElementKind::Field},
-        {QStringLiteral("formula"), ElementKind::Formula},   {QStringLiteral("total"), ElementKind::Total},
-        {QStringLiteral("pagenumber"), ElementKind::PageNumber}, {QStringLiteral("printdate"), ElementKind::PrintDate},
-        {QStringLiteral("line"), ElementKind::Line},         {QStringLiteral("box"), ElementKind::Box},
+        {QStringLiteral("text"), ElementKind::Text},
+        {QStringLiteral("field"), ElementKind::Field},
+        {QStringLiteral("formula"), ElementKind::Formula},
+        {QStringLiteral("total"), ElementKind::Total},
+        {QStringLiteral("pagenumber"), ElementKind::PageNumber},
+        {QStringLiteral("printdate"), ElementKind::PrintDate},
+        {QStringLiteral("line"), ElementKind::Line},
+        {QStringLiteral("box"), ElementKind::Box},
         {QStringLiteral("subreport"), ElementKind::Subreport},
     };
     const auto kind = kinds.constFind(type.toLower());
@@ -199,21 +212,28 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
     e.kind = *kind;
     e.font = m_def.font;
     if (!readFont(o, where, &e.font)) return false;
-    if (!readNumber(o, "x", where, &e.x) || !readNumber(o, "y", where, &e.y) || !readNumber(o, "w", where, &e.w) ||
-        !readNumber(o, "h", where, &e.h) || !readNumber(o, "x2", where, &e.x2) || !readNumber(o, "y2", where, &e.y2) ||
+    if (!readNumber(o, "x", where, &e.x) || !readNumber(o, "y", where, &e.y) ||
+        !readNumber(o, "w", where, &e.w) || !readNumber(o, "h", where, &e.h) ||
+        !readNumber(o, "x2", where, &e.x2) || !readNumber(o, "y2", where, &e.y2) ||
         !readNumber(o, "lineWidth", where, &e.lineWidth) || !readNumber(o, "fill", where, &e.fill))
         return false;
     e.format = o.value(QLatin1String("format")).toString();
     e.blankWhenZero = o.value(QLatin1String("blankWhenZero")).toBool(false);
     e.canGrow = o.value(QLatin1String("canGrow")).toBool(false);
     const QString align = o.value(QLatin1String("align")).toString(QStringLiteral("left")).toLower();
-    if (align == QLatin1String("right")) e.align = Align::Right;
-    else if (align == QLatin1String("center") || align == QLatin1String("centre")) e.align = Align::Center;
-    else if (align != QLatin1String("left")) return fail(where + QStringLiteral(".align"), QStringLiteral("left, center or right is expected"));
+    if (align == QLatin1String("right"))
+        e.align = Align::Right;
+    else if (align == QLatin1String("center") || align == QLatin1String("centre"))
+        e.align = Align::Center;
+    else if (align != QLatin1String("left"))
+        return fail(where + QStringLiteral(".align"), QStringLiteral("left, center or right is expected"));
     const QString valign = o.value(QLatin1String("valign")).toString(QStringLiteral("middle")).toLower();
-    if (valign == QLatin1String("top")) e.valign = VAlign::Top;
-    else if (valign == QLatin1String("bottom")) e.valign = VAlign::Bottom;
-    else if (valign != QLatin1String("middle")) return fail(where + QStringLiteral(".valign"), QStringLiteral("top, middle or bottom is expected"));
+    if (valign == QLatin1String("top"))
+        e.valign = VAlign::Top;
+    else if (valign == QLatin1String("bottom"))
+        e.valign = VAlign::Bottom;
+    else if (valign != QLatin1String("middle"))
+        return fail(where + QStringLiteral(".valign"), QStringLiteral("top, middle or bottom is expected"));
 
     switch (e.kind) {
     case ElementKind::Text:
@@ -221,7 +241,8 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
         break;
     case ElementKind::Field: {
         ColumnRef ref;
-        if (!readColumnRef(o.value(QLatin1String("field")), body, where + QStringLiteral(".field"), &ref)) return false;
+        if (!readColumnRef(o.value(QLatin1String("field")), body, where + QStringLiteral(".field"), &ref))
+            return false;
         e.column = addColumn(body, ref);
         e.slot = section.slotCount++;
         break;
@@ -229,22 +250,32 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
     case ElementKind::Formula:
         e.name = o.value(QLatin1String("name")).toString();
         if (m_def.formulaIndex(e.name) < 0)
-            return fail(where + QStringLiteral(".name"), QStringLiteral("the formula field \"%1\" is not listed in formulas").arg(e.name));
+            return fail(where + QStringLiteral(".name"),
+                        QStringLiteral("the formula field \"%1\" is not listed in formulas").arg(e.name));
         break;
     case ElementKind::Total: {
         const QString fn = o.value(QLatin1String("fn")).toString(QStringLiteral("sum")).toLower();
-        if (fn == QLatin1String("count")) e.fn = TotalFn::Count;
-        else if (fn != QLatin1String("sum")) return fail(where + QStringLiteral(".fn"), QStringLiteral("sum or count is expected"));
+        if (fn == QLatin1String("count"))
+            e.fn = TotalFn::Count;
+        else if (fn != QLatin1String("sum"))
+            return fail(where + QStringLiteral(".fn"), QStringLiteral("sum or count is expected"));
         if (o.contains(QLatin1String("field")) || e.fn == TotalFn::Sum) {
             ColumnRef ref;
-            if (!readColumnRef(o.value(QLatin1String("field")), body, where + QStringLiteral(".field"), &ref)) return false;
+            if (!readColumnRef(o.value(QLatin1String("field")), body, where + QStringLiteral(".field"), &ref))
+                return false;
             e.column = addColumn(body, ref);
         }
         std::vector<TotalSpec>* scope = nullptr;
-        if (totalScope >= 0) scope = &body.groups[size_t(totalScope)].totals;
-        else if (totalScope == kScopeReport) scope = &body.reportTotals;
-        else if (totalScope == kScopePage) scope = &body.pageTotals;
-        if (!scope) return fail(where, QStringLiteral("a total may only stand in a group footer, the page footer or the report footer"));
+        if (totalScope >= 0)
+            scope = &body.groups[size_t(totalScope)].totals;
+        else if (totalScope == kScopeReport)
+            scope = &body.reportTotals;
+        else if (totalScope == kScopePage)
+            scope = &body.pageTotals;
+        if (!scope)
+            return fail(
+                where, QStringLiteral(
+                           "a total may only stand in a group footer, the page footer or the report footer"));
         scope->push_back({e.fn, e.column});
         e.accumulator = int(scope->size()) - 1;
         e.slot = section.slotCount++;
@@ -263,7 +294,8 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
         e.name = o.value(QLatin1String("name")).toString();
         e.subreport = m_def.subreportIndex(e.name);
         if (e.subreport < 0)
-            return fail(where + QStringLiteral(".name"), QStringLiteral("the subreport \"%1\" is not listed in subreports").arg(e.name));
+            return fail(where + QStringLiteral(".name"),
+                        QStringLiteral("the subreport \"%1\" is not listed in subreports").arg(e.name));
         if (totalScope == kScopePage)
             return fail(where, QStringLiteral("a subreport may not stand in the page header or footer"));
         if (e.subreport == bodyIndex)
@@ -274,7 +306,8 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
     }
     }
     e.fmt = ValueFormat(e.format, e.blankWhenZero);
-    const bool textual = e.kind != ElementKind::Line && e.kind != ElementKind::Box && e.kind != ElementKind::Subreport;
+    const bool textual =
+        e.kind != ElementKind::Line && e.kind != ElementKind::Box && e.kind != ElementKind::Subreport;
     if (textual) {
         if (e.w <= 0) e.w = std::max(1.0, m_def.page.printableWidth() - e.x);
         e.face = FontFace::get(e.font);
@@ -285,8 +318,8 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
     return true;
 }
 
-bool Compiler::readSection(const QJsonValue& v, const QString& where, Body& body, int bodyIndex, Section& section,
-                           int totalScope) {
+bool Compiler::readSection(const QJsonValue& v, const QString& where, Body& body, int bodyIndex,
+                           Section& section, int totalScope) {
     if (v.isUndefined() || v.isNull()) return true;
     if (!v.isObject()) return fail(where, QStringLiteral("an object is expected"));
     const QJsonObject o = v.toObject();
@@ -304,7 +337,8 @@ bool Compiler::readSection(const QJsonValue& v, const QString& where, Body& body
     }
     section.height = bottom;
     if (!readNumber(o, "height", where, &section.height)) return false;
-    if (section.height < 0) return fail(where + QStringLiteral(".height"), QStringLiteral("a height of 0 or more is expected"));
+    if (section.height < 0)
+        return fail(where + QStringLiteral(".height"), QStringLiteral("a height of 0 or more is expected"));
     return true;
 }
 
@@ -318,15 +352,23 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
         td.name = t.value(QLatin1String("name")).toString();
         td.alias = t.value(QLatin1String("alias")).toString(td.name);
         td.file = t.value(QLatin1String("file")).toInt(i);
-        if (!isIdentifier(td.name)) return fail(at + QStringLiteral(".name"), QStringLiteral("a table name is expected"));
-        if (!isIdentifier(td.alias)) return fail(at + QStringLiteral(".alias"), QStringLiteral("\"%1\" is not a valid alias").arg(td.alias));
-        if (td.file < 0 || td.file > 63) return fail(at + QStringLiteral(".file"), QStringLiteral("a data file index from 0 to 63 is expected"));
+        if (!isIdentifier(td.name))
+            return fail(at + QStringLiteral(".name"), QStringLiteral("a table name is expected"));
+        if (!isIdentifier(td.alias))
+            return fail(at + QStringLiteral(".alias"),
+                        QStringLiteral("\"%1\" is not a valid alias").arg(td.alias));
+        if (td.file < 0 || td.file > 63)
+            return fail(at + QStringLiteral(".file"),
+                        QStringLiteral("a data file index from 0 to 63 is expected"));
         for (const TableDef& other : body.tables)
             if (other.alias.compare(td.alias, Qt::CaseInsensitive) == 0)
-                return fail(at, QStringLiteral("the name \"%1\" is used twice; give one of them an alias").arg(td.alias));
+                return fail(
+                    at,
+                    QStringLiteral("the name \"%1\" is used twice; give one of them an alias").arg(td.alias));
         body.tables.push_back(td);
     }
-    if (body.tables.empty()) return fail(pre + QStringLiteral("tables"), QStringLiteral("at least one table is expected"));
+    if (body.tables.empty())
+        return fail(pre + QStringLiteral("tables"), QStringLiteral("at least one table is expected"));
 
     const QJsonArray joins = o.value(QLatin1String("joins")).toArray();
     std::vector<bool> joined(body.tables.size(), false);
@@ -335,26 +377,38 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
         const QJsonObject j = joins[i].toObject();
         JoinDef jd;
         jd.table = body.tableIndex(j.value(QLatin1String("table")).toString());
-        if (jd.table < 0) return fail(at + QStringLiteral(".table"), QStringLiteral("a table listed in tables is expected"));
-        if (jd.table == 0) return fail(at + QStringLiteral(".table"), QStringLiteral("the first table starts the query and cannot be joined"));
-        if (joined[size_t(jd.table)]) return fail(at + QStringLiteral(".table"), QStringLiteral("the table is joined twice"));
+        if (jd.table < 0)
+            return fail(at + QStringLiteral(".table"),
+                        QStringLiteral("a table listed in tables is expected"));
+        if (jd.table == 0)
+            return fail(at + QStringLiteral(".table"),
+                        QStringLiteral("the first table starts the query and cannot be joined"));
+        if (joined[size_t(jd.table)])
+            return fail(at + QStringLiteral(".table"), QStringLiteral("the table is joined twice"));
         joined[size_t(jd.table)] = true;
         const QString type = j.value(QLatin1String("type")).toString(QStringLiteral("inner")).toLower();
-        if (type == QLatin1String("left")) jd.left = true;
-        else if (type != QLatin1String("inner")) return fail(at + QStringLiteral(".type"), QStringLiteral("inner or left is expected"));
+        if (type == QLatin1String("left"))
+            jd.left = true;
+        else if (type != QLatin1String("inner"))
+            return fail(at + QStringLiteral(".type"), QStringLiteral("inner or left is expected"));
         const QJsonArray on = j.value(QLatin1String("on")).toArray();
-        if (on.isEmpty()) return fail(at + QStringLiteral(".on"), QStringLiteral("at least one pair of fields is expected"));
+        if (on.isEmpty())
+            return fail(at + QStringLiteral(".on"),
+                        QStringLiteral("at least one pair of fields is expected"));
         for (int k = 0; k < on.size(); ++k) {
             const QString pat = QStringLiteral("%1.on[%2]").arg(at).arg(k);
             const QJsonArray pair = on[k].toArray();
             ColumnRef a, b;
-            if (pair.size() != 2) return fail(pat, QStringLiteral("a pair [\"Table.Column\", \"Table.Column\"] is expected"));
-            if (!readColumnRef(pair[0], body, pat, &a) || !readColumnRef(pair[1], body, pat, &b)) return false;
+            if (pair.size() != 2)
+                return fail(pat, QStringLiteral("a pair [\"Table.Column\", \"Table.Column\"] is expected"));
+            if (!readColumnRef(pair[0], body, pat, &a) || !readColumnRef(pair[1], body, pat, &b))
+                return false;
             if (a.table != jd.table && b.table != jd.table)
                 return fail(pat, QStringLiteral("one side must be a field of the joined table"));
             const int other = a.table == jd.table ? b.table : a.table;
             if (other > jd.table)
-                return fail(pat, QStringLiteral("a join may only refer to tables listed before the joined table"));
+                return fail(pat,
+                            QStringLiteral("a join may only refer to tables listed before the joined table"));
             jd.on.emplace_back(a, b);
         }
         body.joins.push_back(std::move(jd));
@@ -365,7 +419,8 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
         const QString at = QStringLiteral("%1sort[%2]").arg(pre).arg(i);
         const QJsonObject s = sort[i].toObject();
         SortDef sd;
-        if (!readColumnRef(s.value(QLatin1String("field")), body, at + QStringLiteral(".field"), &sd.field)) return false;
+        if (!readColumnRef(s.value(QLatin1String("field")), body, at + QStringLiteral(".field"), &sd.field))
+            return false;
         sd.descending = s.value(QLatin1String("descending")).toBool(false);
         body.sort.push_back(sd);
     }
@@ -376,7 +431,8 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
         const QString at = QStringLiteral("%1groups[%2]").arg(pre).arg(i);
         const QJsonObject g = groups[i].toObject();
         ColumnRef ref;
-        if (!readColumnRef(g.value(QLatin1String("field")), body, at + QStringLiteral(".field"), &ref)) return false;
+        if (!readColumnRef(g.value(QLatin1String("field")), body, at + QStringLiteral(".field"), &ref))
+            return false;
         Group& grp = body.groups[size_t(i)];
         grp.column = addColumn(body, ref);
         grp.descending = g.value(QLatin1String("descending")).toBool(false);
@@ -386,31 +442,43 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
         const QString at = QStringLiteral("%1groups[%2]").arg(pre).arg(i);
         const QJsonObject g = groups[i].toObject();
         Group& grp = body.groups[size_t(i)];
-        if (!readSection(g.value(QLatin1String("header")), at + QStringLiteral(".header"), body, bodyIndex, grp.header, kScopeNone) ||
-            !readSection(g.value(QLatin1String("footer")), at + QStringLiteral(".footer"), body, bodyIndex, grp.footer, i))
+        if (!readSection(g.value(QLatin1String("header")), at + QStringLiteral(".header"), body, bodyIndex,
+                         grp.header, kScopeNone) ||
+            !readSection(g.value(QLatin1String("footer")), at + QStringLiteral(".footer"), body, bodyIndex,
+                         grp.footer, i))
             return false;
     }
 
-    if (!readSection(o.value(QLatin1String("reportHeader")), pre + QStringLiteral("reportHeader"), body, bodyIndex, body.reportHeader, kScopeNone) ||
-        !readSection(o.value(QLatin1String("detail")), pre + QStringLiteral("detail"), body, bodyIndex, body.detail, kScopeNone) ||
-        !readSection(o.value(QLatin1String("reportFooter")), pre + QStringLiteral("reportFooter"), body, bodyIndex, body.reportFooter, kScopeReport))
+    if (!readSection(o.value(QLatin1String("reportHeader")), pre + QStringLiteral("reportHeader"), body,
+                     bodyIndex, body.reportHeader, kScopeNone) ||
+        !readSection(o.value(QLatin1String("detail")), pre + QStringLiteral("detail"), body, bodyIndex,
+                     body.detail, kScopeNone) ||
+        !readSection(o.value(QLatin1String("reportFooter")), pre + QStringLiteral("reportFooter"), body,
+                     bodyIndex, body.reportFooter, kScopeReport))
         return false;
     if (bodyIndex < 0) {
-        if (!readSection(o.value(QLatin1String("pageHeader")), QStringLiteral("pageHeader"), body, bodyIndex, body.pageHeader, kScopePage) ||
-            !readSection(o.value(QLatin1String("pageFooter")), QStringLiteral("pageFooter"), body, bodyIndex, body.pageFooter, kScopePage))
+        if (!readSection(o.value(QLatin1String("pageHeader")), QStringLiteral("pageHeader"), body, bodyIndex,
+                         body.pageHeader, kScopePage) ||
+            !readSection(o.value(QLatin1String("pageFooter")), QStringLiteral("pageFooter"), body, bodyIndex,
+                         body.pageFooter, kScopePage))
             return false;
         // Totals stand in the page footer only; the header's scope forbids subreports too.
         for (const Element& e : body.pageHeader.elements)
-            if (e.kind == ElementKind::Total) return fail(QStringLiteral("pageHeader"), QStringLiteral("a total may not stand in the page header"));
+            if (e.kind == ElementKind::Total)
+                return fail(QStringLiteral("pageHeader"),
+                            QStringLiteral("a total may not stand in the page header"));
     } else if (o.contains(QLatin1String("pageHeader")) || o.contains(QLatin1String("pageFooter"))) {
-        return fail(where, QStringLiteral("a subreport has no page header or footer; it prints within its parent's pages"));
+        return fail(
+            where,
+            QStringLiteral("a subreport has no page header or footer; it prints within its parent's pages"));
     }
     return true;
 }
 
 void Compiler::assignStatics(Section& s) {
     for (Element& e : s.elements)
-        if (e.kind == ElementKind::Text || e.kind == ElementKind::Formula || e.kind == ElementKind::PrintDate) {
+        if (e.kind == ElementKind::Text || e.kind == ElementKind::Formula ||
+            e.kind == ElementKind::PrintDate) {
             e.staticIndex = m_def.staticCount++;
             m_def.statics.push_back(&e);
         }
@@ -431,9 +499,12 @@ bool Compiler::run(const QJsonObject& root) {
             f.name = fo.value(QLatin1String("name")).toString();
             f.value = fo.value(QLatin1String("value")).toVariant();
         }
-        if (!isIdentifier(f.name)) return fail(QStringLiteral("formulas[%1]").arg(i), QStringLiteral("a formula field name is expected"));
+        if (!isIdentifier(f.name))
+            return fail(QStringLiteral("formulas[%1]").arg(i),
+                        QStringLiteral("a formula field name is expected"));
         if (m_def.formulaIndex(f.name) >= 0)
-            return fail(QStringLiteral("formulas[%1]").arg(i), QStringLiteral("the formula field \"%1\" is listed twice").arg(f.name));
+            return fail(QStringLiteral("formulas[%1]").arg(i),
+                        QStringLiteral("the formula field \"%1\" is listed twice").arg(f.name));
         m_def.formulas.push_back(f);
     }
 
@@ -442,9 +513,11 @@ bool Compiler::run(const QJsonObject& root) {
     for (int i = 0; i < subs.size(); ++i) {
         auto body = std::make_unique<Body>();
         body->name = subs[i].toObject().value(QLatin1String("name")).toString().trimmed();
-        if (body->name.isEmpty()) return fail(QStringLiteral("subreports[%1].name").arg(i), QStringLiteral("a name is expected"));
+        if (body->name.isEmpty())
+            return fail(QStringLiteral("subreports[%1].name").arg(i), QStringLiteral("a name is expected"));
         if (m_def.subreportIndex(body->name) >= 0)
-            return fail(QStringLiteral("subreports[%1].name").arg(i), QStringLiteral("the subreport \"%1\" is listed twice").arg(body->name));
+            return fail(QStringLiteral("subreports[%1].name").arg(i),
+                        QStringLiteral("the subreport \"%1\" is listed twice").arg(body->name));
         m_def.subreports.push_back(std::move(body));
     }
 
@@ -470,7 +543,8 @@ bool Compiler::run(const QJsonObject& root) {
         if (placed > 1) return fail(at, QStringLiteral("a subreport may be placed only once"));
         // A subreport placed in another subreport must not lead back to itself.
         for (int p = sub.parent, steps = 0; p >= 0; p = m_def.subreports[size_t(p)]->parent)
-            if (p == int(i) || ++steps > 16) return fail(at, QStringLiteral("subreports are placed in a circle"));
+            if (p == int(i) || ++steps > 16)
+                return fail(at, QStringLiteral("subreports are placed in a circle"));
         Body& parent = sub.parent < 0 ? static_cast<Body&>(m_def) : *m_def.subreports[size_t(sub.parent)];
         const QJsonArray link = subs[int(i)].toObject().value(QLatin1String("link")).toArray();
         for (int k = 0; k < link.size(); ++k) {
@@ -478,7 +552,8 @@ bool Compiler::run(const QJsonObject& root) {
             const QJsonObject lo = link[k].toObject();
             ColumnRef own, par;
             if (!readColumnRef(lo.value(QLatin1String("field")), sub, lat + QStringLiteral(".field"), &own) ||
-                !readColumnRef(lo.value(QLatin1String("parentField")), parent, lat + QStringLiteral(".parentField"), &par))
+                !readColumnRef(lo.value(QLatin1String("parentField")), parent,
+                               lat + QStringLiteral(".parentField"), &par))
                 return false;
             sub.link.emplace_back(addColumn(sub, own), addColumn(parent, par));
         }
@@ -496,7 +571,8 @@ bool Compiler::run(const QJsonObject& root) {
         assignStatics(b.reportFooter);
     };
     statics(m_def);
-    for (auto& s : m_def.subreports) statics(*s);
+    for (auto& s : m_def.subreports)
+        statics(*s);
     return true;
 }
 
@@ -508,7 +584,9 @@ std::shared_ptr<Definition> Definition::parse(const QByteArray& json, const QStr
     if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
         if (error)
             *error = QStringLiteral("Report definition %1 cannot be read: %2 (at character %3).")
-                         .arg(origin, pe.error != QJsonParseError::NoError ? pe.errorString() : QStringLiteral("an object is expected"))
+                         .arg(origin, pe.error != QJsonParseError::NoError
+                                          ? pe.errorString()
+                                          : QStringLiteral("an object is expected"))
                          .arg(pe.offset);
         return nullptr;
     }
@@ -524,7 +602,8 @@ std::shared_ptr<Definition> Definition::parse(const QByteArray& json, const QStr
 std::shared_ptr<Definition> Definition::load(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("The report file %1 cannot be opened: %2").arg(path, f.errorString());
+        if (error)
+            *error = QStringLiteral("The report file %1 cannot be opened: %2").arg(path, f.errorString());
         return nullptr;
     }
     return parse(f.readAll(), QFileInfo(path).fileName(), error);

@@ -49,7 +49,7 @@ struct Element {
     FontSpec font;
     FontFace* face = nullptr; // text elements: the face of `font`, resolved when the definition is read
 
-    int column = -1;      // field, total: index in the body's select list
+    int column = -1; // field, total: index in the body's select list
     TotalFn fn = TotalFn::Sum;
     int accumulator = -1; // total: index among its scope's accumulators
     int slot = -1;        // field, total: text slot within the band
@@ -117,7 +117,7 @@ struct Body {
     std::vector<TotalSpec> reportTotals, pageTotals;
 
     // subreports only
-    QString selection; // default record selection
+    QString selection;                     // default record selection
     std::vector<std::pair<int, int>> link; // (own column, parent column)
     int parent = -1;                       // -1 main report, else index of the parent subreport
 
@@ -145,7 +145,7 @@ struct Definition : Body {
     FontSpec font;
     std::vector<FormulaDef> formulas;
     std::vector<std::unique_ptr<Body>> subreports;
-    int staticCount = 0;                // fixed texts per run
+    int staticCount = 0;                 // fixed texts per run
     std::vector<const Element*> statics; // by staticIndex
 
     int formulaIndex(const QString& name) const; // case-insensitive, -1 when absent

@@ -82,8 +82,8 @@ bool needsPageCount(const Definition& def);
 // band's height are not made (a pass that only counts the pages).
 class Layouter : public RowSink {
 public:
-    Layouter(Document& doc, const ReportData& data, const QHash<QString, QVariant>& formulas, const QDateTime& printed,
-             PageSink* sink = nullptr, bool countOnly = false);
+    Layouter(Document& doc, const ReportData& data, const QHash<QString, QVariant>& formulas,
+             const QDateTime& printed, PageSink* sink = nullptr, bool countOnly = false);
 
     int pagesLaidOut() const { return m_pageIndex; }
 
@@ -100,9 +100,11 @@ private:
         double x;
         Band band; // firstText: index in m_staging until the band is stored
     };
-    Pending build(const Section& s, const Body& body, const Row* row, const std::vector<Accumulator>* totals, double x);
+    Pending build(const Section& s, const Body& body, const Row* row, const std::vector<Accumulator>* totals,
+                  double x);
     void placeBlock(std::vector<Pending>& block);
-    void place(const Section& s, const Body& body, const Row* row, const std::vector<Accumulator>* totals, double x);
+    void place(const Section& s, const Body& body, const Row* row, const std::vector<Accumulator>* totals,
+               double x);
     void commit(Pending& p);
     void store(Pending& p);
     void ensureStarted(const Row* row);

@@ -23,7 +23,8 @@ PrintHandler& printHandler() {
 }
 
 bool defaultPrint(const Renderer& pages, const QString& printerName, QString* error) {
-    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo info =
+        printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
         *error = printerName.isEmpty() ? QStringLiteral("No printer is installed.")
                                        : QStringLiteral("The printer %1 is not installed.").arg(printerName);
@@ -38,10 +39,16 @@ bool defaultPrint(const Renderer& pages, const QString& printerName, QString* er
 Engine::Engine() = default;
 Engine::~Engine() = default;
 
-void Engine::setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler); }
-void Engine::clearPrintHandler() { printHandler() = nullptr; }
+void Engine::setPrintHandler(PrintHandler handler) {
+    printHandler() = std::move(handler);
+}
+void Engine::clearPrintHandler() {
+    printHandler() = nullptr;
+}
 
-Engine::Target& Engine::target() { return m_subreportKey.isEmpty() ? m_main : m_subs[m_subreportKey]; }
+Engine::Target& Engine::target() {
+    return m_subreportKey.isEmpty() ? m_main : m_subs[m_subreportKey];
+}
 
 const Engine::Target* Engine::currentTarget() const {
     if (m_subreportKey.isEmpty()) return &m_main;
@@ -87,8 +94,10 @@ QString Engine::dataFiles(int index) const {
 
 void Engine::setPassword(const QString& password) {
     QString pw = password;
-    if (pw.startsWith(QLatin1String("\r\n"))) pw.remove(0, 2);
-    else if (pw.startsWith(QLatin1Char('\n'))) pw.remove(0, 1);
+    if (pw.startsWith(QLatin1String("\r\n")))
+        pw.remove(0, 2);
+    else if (pw.startsWith(QLatin1Char('\n')))
+        pw.remove(0, 1);
     Target& t = target();
     t.password = pw;
     t.passwordSet = true;
@@ -118,7 +127,9 @@ int Engine::fail(int number, const QString& text) {
     return number;
 }
 
-int Engine::setAction(int action) { return action == 1 ? run() : err::None; }
+int Engine::setAction(int action) {
+    return action == 1 ? run() : err::None;
+}
 
 QString Engine::resolveReportFile() const {
     QString path = m_reportFile.trimmed();
@@ -144,19 +155,24 @@ int Engine::run() {
     } catch (const db::DbError& e) {
         return fail(err::Data, QStringLiteral("The report data cannot be read: %1").arg(e.description()));
     } catch (const std::exception& e) {
-        return fail(err::Data, QStringLiteral("The report could not be made: %1").arg(QString::fromLocal8Bit(e.what())));
+        return fail(err::Data,
+                    QStringLiteral("The report could not be made: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 
 int Engine::runUnguarded() {
-    if (m_reportFile.trimmed().isEmpty()) return fail(err::Settings, QStringLiteral("No report file is set."));
+    if (m_reportFile.trimmed().isEmpty())
+        return fail(err::Settings, QStringLiteral("No report file is set."));
     if (m_destination < ToWindow || m_destination > ToFile)
-        return fail(err::Settings, QStringLiteral("The destination %1 is not known (0 window, 1 printer, 2 file).").arg(m_destination));
+        return fail(err::Settings,
+                    QStringLiteral("The destination %1 is not known (0 window, 1 printer, 2 file).")
+                        .arg(m_destination));
     if (m_destination == ToFile && m_printFile.trimmed().isEmpty())
         return fail(err::Settings, QStringLiteral("No file name is set for the report."));
 
     const QString path = resolveReportFile();
-    if (path.isEmpty()) return fail(err::ReportFile, QStringLiteral("The report file %1 does not exist.").arg(m_reportFile));
+    if (path.isEmpty())
+        return fail(err::ReportFile, QStringLiteral("The report file %1 does not exist.").arg(m_reportFile));
     QString error;
     std::shared_ptr<Definition> def = Definition::load(path, &error);
     if (!def) return fail(QFileInfo(path).isReadable() ? err::Definition : err::ReportFile, error);
@@ -165,7 +181,8 @@ int Engine::runUnguarded() {
     RunInput input;
     input.definition = def;
     input.printed = m_printed.isValid() ? m_printed : QDateTime::currentDateTime();
-    for (const FormulaDef& f : def->formulas) input.formulas.insert(f.name.toLower(), f.value);
+    for (const FormulaDef& f : def->formulas)
+        input.formulas.insert(f.name.toLower(), f.value);
     auto applyFormulas = [&](const Target& t) {
         for (auto it = t.formulas.constBegin(); it != t.formulas.constEnd(); ++it) {
             if (it.value().trimmed().isEmpty()) continue;
@@ -173,8 +190,10 @@ int Engine::runUnguarded() {
             QString why;
             if (!parseFormulaSetting(it.value(), &s, &why)) return fail(err::FormulaField, why);
             if (def->formulaIndex(s.name) < 0)
-                return fail(err::FormulaField, QStringLiteral("The report %1 has no formula field named %2 (formula %3).")
-                                                   .arg(QFileInfo(path).fileName(), s.name).arg(it.key()));
+                return fail(err::FormulaField,
+                            QStringLiteral("The report %1 has no formula field named %2 (formula %3).")
+                                .arg(QFileInfo(path).fileName(), s.name)
+                                .arg(it.key()));
             input.formulas.insert(s.name.toLower(), s.value);
         }
         return int(err::None);
@@ -191,7 +210,8 @@ int Engine::runUnguarded() {
         const int index = def->subreportIndex(it.key());
         if (index < 0)
             return fail(err::Settings, QStringLiteral("The report %1 has no subreport named %2.")
-                                           .arg(QFileInfo(path).fileName(), it.key() == m_subreportKey ? m_subreport : it.key()));
+                                           .arg(QFileInfo(path).fileName(),
+                                                it.key() == m_subreportKey ? m_subreport : it.key()));
         if (int rc = applyFormulas(*it)) return rc;
         BodySettings s;
         s.selection = it->selectionSet ? it->selection : def->subreports[size_t(index)]->selection;
@@ -202,7 +222,9 @@ int Engine::runUnguarded() {
             passwordSet = true;
         }
     }
-    if (!passwordSet) return fail(err::DataFile, QStringLiteral("No database password is set for the report's data files."));
+    if (!passwordSet)
+        return fail(err::DataFile,
+                    QStringLiteral("No database password is set for the report's data files."));
 
     db::Key key;
     try {
@@ -237,12 +259,16 @@ int Engine::runUnguarded() {
     switch (m_destination) {
     case ToWindow: {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            return fail(err::Output, QStringLiteral("The preview window needs the program's windows; choose a printer or a file."));
+            return fail(err::Output,
+                        QStringLiteral(
+                            "The preview window needs the program's windows; choose a printer or a file."));
         QWidget* parent = m_parent ? m_parent.data() : QApplication::activeModalWidget();
         auto* w = new PreviewWindow(renderer, parent);
         w->setControlsVisible(m_previewControls);
-        if (m_windowState == 2) w->showMaximized();
-        else w->show();
+        if (m_windowState == 2)
+            w->showMaximized();
+        else
+            w->show();
         w->raise();
         w->activateWindow();
         m_preview = w;
@@ -250,7 +276,8 @@ int Engine::runUnguarded() {
     }
     case ToPrinter: {
         const PrintHandler& handler = printHandler();
-        const bool ok = handler ? handler(*renderer, m_printerName, &error) : defaultPrint(*renderer, m_printerName, &error);
+        const bool ok = handler ? handler(*renderer, m_printerName, &error)
+                                : defaultPrint(*renderer, m_printerName, &error);
         return done(ok, error, QStringLiteral("The report could not be printed."));
     }
     default: {

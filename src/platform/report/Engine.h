@@ -24,14 +24,14 @@ class Renderer;
 
 namespace err {
 constexpr int None = 0;
-constexpr int Settings = 1;      // missing or contradictory settings
-constexpr int ReportFile = 2;    // the definition file is missing or unreadable
-constexpr int Definition = 3;    // the definition file is faulty
-constexpr int FormulaField = 4;  // a formula-field setting is faulty or names no field of the report
-constexpr int Selection = 5;     // a selection formula cannot be read
-constexpr int DataFile = 6;      // a data file is not set, missing or its key is wrong
-constexpr int Data = 7;          // the records cannot be read
-constexpr int Output = 8;        // printer or file output failed
+constexpr int Settings = 1;     // missing or contradictory settings
+constexpr int ReportFile = 2;   // the definition file is missing or unreadable
+constexpr int Definition = 3;   // the definition file is faulty
+constexpr int FormulaField = 4; // a formula-field setting is faulty or names no field of the report
+constexpr int Selection = 5;    // a selection formula cannot be read
+constexpr int DataFile = 6;     // a data file is not set, missing or its key is wrong
+constexpr int Data = 7;         // the records cannot be read
+constexpr int Output = 8;       // printer or file output failed
 } // namespace err
 
 // Where destination 1 goes. The default prints on the named printer (or the

@@ -16,7 +16,9 @@ quint16 u16(const QByteArray& t, int off) {
     if (off + 2 > t.size()) return 0;
     return quint16((uchar(t[off]) << 8) | uchar(t[off + 1]));
 }
-qint16 s16(const QByteArray& t, int off) { return qint16(u16(t, off)); }
+qint16 s16(const QByteArray& t, int off) {
+    return qint16(u16(t, off));
+}
 
 QString nameFromTable(const QByteArray& name, int nameId) {
     const int count = u16(name, 2);
@@ -24,12 +26,14 @@ QString nameFromTable(const QByteArray& name, int nameId) {
     QString mac;
     for (int i = 0; i < count; ++i) {
         const int r = 6 + i * 12;
-        const int platform = u16(name, r), id = u16(name, r + 6), len = u16(name, r + 8), off = u16(name, r + 10);
+        const int platform = u16(name, r), id = u16(name, r + 6), len = u16(name, r + 8),
+                  off = u16(name, r + 10);
         if (id != nameId || strings + off + len > name.size()) continue;
         const char* p = name.constData() + strings + off;
         if (platform == 3 || platform == 0) {
             QString s;
-            for (int k = 0; k + 1 < len; k += 2) s += QChar(ushort((uchar(p[k]) << 8) | uchar(p[k + 1])));
+            for (int k = 0; k + 1 < len; k += 2)
+                s += QChar(ushort((uchar(p[k]) << 8) | uchar(p[k + 1])));
             return s;
         }
         if (platform == 1) mac = QString::fromLatin1(p, len);
@@ -64,7 +68,9 @@ QString rawKey(const QRawFont& raw) {
 
 } // namespace
 
-bool isFastChar(char32_t c) { return (c >= 0x20 && c < 0x300) || (c >= 0x2000 && c < 0x20D0); }
+bool isFastChar(char32_t c) {
+    return (c >= 0x20 && c < 0x300) || (c >= 0x2000 && c < 0x20D0);
+}
 
 FontFace::FontFace(const QRawFont& raw, bool bold, bool italic) : m_raw(raw), m_bold(bold), m_italic(italic) {
     m_embeddable = hasOutlines(raw);
@@ -109,7 +115,8 @@ void FontFace::buildFastTable() {
     const QList<quint32> glyphs = m_raw.glyphIndexesForString(all);
     if (glyphs.size() != qsizetype(codes.size())) return;
     for (size_t i = 0; i < codes.size(); ++i)
-        if (glyphs[qsizetype(i)] > 0 && glyphs[qsizetype(i)] < 0x10000) m_fastGlyph[codes[i]] = quint16(glyphs[qsizetype(i)]);
+        if (glyphs[qsizetype(i)] > 0 && glyphs[qsizetype(i)] < 0x10000)
+            m_fastGlyph[codes[i]] = quint16(glyphs[qsizetype(i)]);
 }
 
 FontFace* FontFace::get(const FontSpec& font) {
@@ -150,7 +157,9 @@ QRawFont FontFace::rawAt(double pixelSize) const {
     return r;
 }
 
-QByteArray FontFace::table(const char* tag) const { return m_raw.fontTable(tag); }
+QByteArray FontFace::table(const char* tag) const {
+    return m_raw.fontTable(tag);
+}
 
 bool FontFace::simpleGlyphs(QStringView text, std::vector<quint16>* glyphs, int* widthUnits) const {
     int w = 0;
@@ -190,7 +199,8 @@ std::vector<ShapedRun> shapeText(QStringView text, const FontSpec& font, double*
     if (widthEm) *widthEm = line.isValid() ? line.naturalTextWidth() / kPx : 0;
     const QList<QGlyphRun> glyphRuns = layout.glyphRuns();
     qsizetype total = 0;
-    for (const QGlyphRun& gr : glyphRuns) total += gr.glyphIndexes().size();
+    for (const QGlyphRun& gr : glyphRuns)
+        total += gr.glyphIndexes().size();
     const bool oneToOne = glyphRuns.size() == 1 && total == text.size();
     for (const QGlyphRun& gr : glyphRuns) {
         ShapedRun run;
@@ -207,6 +217,8 @@ std::vector<ShapedRun> shapeText(QStringView text, const FontSpec& font, double*
     return runs;
 }
 
-double lineHeight(const FontSpec& font) { return FontFace::get(font)->lineHeight(font.size); }
+double lineHeight(const FontSpec& font) {
+    return FontFace::get(font)->lineHeight(font.size);
+}
 
 } // namespace report

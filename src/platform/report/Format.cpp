@@ -45,9 +45,12 @@ QDate isoDate(const QString& s) {
 
 QString plainNumber(double v) {
     if (!std::isfinite(v)) return {};
-    QString s = QString::number(v, 'f', std::abs(v) >= 1e15 ? 0 : 15 - std::max(0, int(std::floor(std::log10(std::abs(v) + 1e-300))) + 1));
+    QString s = QString::number(
+        v, 'f',
+        std::abs(v) >= 1e15 ? 0 : 15 - std::max(0, int(std::floor(std::log10(std::abs(v) + 1e-300))) + 1));
     if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
@@ -65,9 +68,11 @@ qint64 toScaled(double v) {
 NumberFormat parseNumberFormat(const QString& pattern) {
     NumberFormat f;
     // The figure runs from the first to the last digit mark; around it stand a prefix and a suffix.
-    const int first = int(std::min(pattern.indexOf(QLatin1Char('#')) < 0 ? pattern.size() : pattern.indexOf(QLatin1Char('#')),
-                                    pattern.indexOf(QLatin1Char('0')) < 0 ? pattern.size() : pattern.indexOf(QLatin1Char('0'))));
-    const int last = int(std::max(pattern.lastIndexOf(QLatin1Char('#')), pattern.lastIndexOf(QLatin1Char('0'))));
+    const int first = int(
+        std::min(pattern.indexOf(QLatin1Char('#')) < 0 ? pattern.size() : pattern.indexOf(QLatin1Char('#')),
+                 pattern.indexOf(QLatin1Char('0')) < 0 ? pattern.size() : pattern.indexOf(QLatin1Char('0'))));
+    const int last =
+        int(std::max(pattern.lastIndexOf(QLatin1Char('#')), pattern.lastIndexOf(QLatin1Char('0'))));
     if (first >= pattern.size() || last < 0) return f;
     const QString core = pattern.mid(first, last - first + 1);
     if (!core.contains(QLatin1Char('0')) && !core.contains(QLatin1Char('#'))) return f;
@@ -91,7 +96,8 @@ NumberFormat parseNumberFormat(const QString& pattern) {
 
 bool isDateFormat(const QString& pattern) {
     if (pattern.contains(QLatin1Char('0')) || pattern.contains(QLatin1Char('#'))) return false;
-    return pattern.contains(QLatin1Char('d')) || pattern.contains(QLatin1Char('M')) || pattern.contains(QLatin1Char('y'));
+    return pattern.contains(QLatin1Char('d')) || pattern.contains(QLatin1Char('M')) ||
+           pattern.contains(QLatin1Char('y'));
 }
 
 QString formatScaled(qint64 scaled, const NumberFormat& f) {
@@ -107,10 +113,12 @@ QString formatScaled(qint64 scaled, const NumberFormat& f) {
         char buf[80];
         char* const end = buf + sizeof buf;
         char* p = end;
-        for (int extra = d; extra < f.decimals; ++extra) *--p = '0';
+        for (int extra = d; extra < f.decimals; ++extra)
+            *--p = '0';
         if (d > 0) {
             quint64 frac = q % unit;
-            for (int i = 0; i < d; ++i, frac /= 10) *--p = char('0' + frac % 10);
+            for (int i = 0; i < d; ++i, frac /= 10)
+                *--p = char('0' + frac % 10);
             *--p = '.';
         }
         quint64 whole = q / unit;
@@ -133,13 +141,15 @@ QString formatScaled(qint64 scaled, const NumberFormat& f) {
     QString digits = QString::number(q / unit);
     QString out = grouped(digits, f);
     if (d > 0) out += QLatin1Char('.') + QString::number(q % unit).rightJustified(d, QLatin1Char('0'));
-    for (int extra = d; extra < f.decimals; ++extra) out += QLatin1Char('0');
+    for (int extra = d; extra < f.decimals; ++extra)
+        out += QLatin1Char('0');
     if (negative && q != 0) out.prepend(QLatin1Char('-'));
     return f.prefix + out + f.suffix;
 }
 
 ValueFormat::ValueFormat(const QString& pattern, bool blankWhenZero)
-    : m_pattern(pattern), m_num(parseNumberFormat(pattern)), m_date(isDateFormat(pattern)), m_blankWhenZero(blankWhenZero) {}
+    : m_pattern(pattern), m_num(parseNumberFormat(pattern)), m_date(isDateFormat(pattern)),
+      m_blankWhenZero(blankWhenZero) {}
 
 QString ValueFormat::number(double v) const {
     if (!std::isfinite(v)) return {};
@@ -176,11 +186,14 @@ QString ValueFormat::operator()(const QVariant& v) const {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return m_num.valid ? number(double(v.toLongLong())) : (m_blankWhenZero && v.toLongLong() == 0 ? QString() : QString::number(v.toLongLong()));
+        return m_num.valid
+                   ? number(double(v.toLongLong()))
+                   : (m_blankWhenZero && v.toLongLong() == 0 ? QString() : QString::number(v.toLongLong()));
     case QMetaType::QDate:
         return m_date ? v.toDate().toString(m_pattern) : v.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime:
-        return m_date ? v.toDateTime().toString(m_pattern) : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return m_date ? v.toDateTime().toString(m_pattern)
+                      : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -191,7 +204,8 @@ QString ValueFormat::operator()(const QVariant& v) const {
         if (s == m_lastDate && !m_lastDate.isEmpty()) return m_lastDateShown;
         const QDate d = isoDate(s);
         if (d.isValid()) {
-            if (s.size() > 10 && (m_pattern.contains(QLatin1Char('h')) || m_pattern.contains(QLatin1Char('H')))) {
+            if (s.size() > 10 &&
+                (m_pattern.contains(QLatin1Char('h')) || m_pattern.contains(QLatin1Char('H')))) {
                 const QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (dt.isValid()) return dt.toString(m_pattern);
             }

@@ -31,11 +31,16 @@ struct Node {
 
 QString typeName(Type t) {
     switch (t) {
-    case Type::Bool: return QStringLiteral("a condition");
-    case Type::Num: return QStringLiteral("a number");
-    case Type::Str: return QStringLiteral("a text");
-    case Type::Date: return QStringLiteral("a date");
-    case Type::Any: return QStringLiteral("a field");
+    case Type::Bool:
+        return QStringLiteral("a condition");
+    case Type::Num:
+        return QStringLiteral("a number");
+    case Type::Str:
+        return QStringLiteral("a text");
+    case Type::Date:
+        return QStringLiteral("a date");
+    case Type::Any:
+        return QStringLiteral("a field");
     }
     return {};
 }
@@ -71,13 +76,16 @@ private:
             QString near = m_text.mid(std::max(0, pos - 1), 20).simplified();
             m_error = pos > m_text.size()
                           ? QStringLiteral("Selection formula error at its end: %1.").arg(what)
-                          : QStringLiteral("Selection formula error at character %1 (near \"%2\"): %3.").arg(pos).arg(near, what);
+                          : QStringLiteral("Selection formula error at character %1 (near \"%2\"): %3.")
+                                .arg(pos)
+                                .arg(near, what);
             m_error += QStringLiteral("\nFormula: ") + m_text;
         }
         return false;
     }
     bool expect(Tok kind, const char* what) {
-        if (peek().kind != kind) return fail(peek().pos, QStringLiteral("%1 expected").arg(QLatin1String(what)));
+        if (peek().kind != kind)
+            return fail(peek().pos, QStringLiteral("%1 expected").arg(QLatin1String(what)));
         take();
         return true;
     }
@@ -93,7 +101,8 @@ private:
     // Enters one nesting level; false (with the error set) past the bound.
     bool enter(int pos) {
         if (++m_depth <= kMaxNesting) return true;
-        return fail(pos, QStringLiteral("brackets, \"not\" and functions nest more than %1 deep").arg(kMaxNesting));
+        return fail(
+            pos, QStringLiteral("brackets, \"not\" and functions nest more than %1 deep").arg(kMaxNesting));
     }
     struct Level {
         int& depth;
@@ -130,7 +139,9 @@ bool Parser::lex() {
             t.table = dot > 0 ? inner.left(dot).trimmed() : QString();
             t.column = dot > 0 ? inner.mid(dot + 1).trimmed() : QString();
             if (!isIdent(t.table) || !isIdent(t.column))
-                return fail(t.pos, QStringLiteral("\"{%1}\" is not a field reference of the form {Table.Column}").arg(inner));
+                return fail(t.pos,
+                            QStringLiteral("\"{%1}\" is not a field reference of the form {Table.Column}")
+                                .arg(inner));
             i = close + 1;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             QString s;
@@ -164,7 +175,8 @@ bool Parser::lex() {
             i = j;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             int j = i;
-            while (j < n && (m_text[j].isLetterOrNumber() || m_text[j] == QLatin1Char('_'))) ++j;
+            while (j < n && (m_text[j].isLetterOrNumber() || m_text[j] == QLatin1Char('_')))
+                ++j;
             t.kind = Tok::Ident;
             t.text = m_text.mid(i, j - i);
             i = j;
@@ -186,7 +198,8 @@ bool Parser::lex() {
             t.kind = Tok::Op;
             t.text = c;
             ++i;
-            if (i < n && (m_text[i] == QLatin1Char('=') || (c == QLatin1Char('<') && m_text[i] == QLatin1Char('>'))))
+            if (i < n &&
+                (m_text[i] == QLatin1Char('=') || (c == QLatin1Char('<') && m_text[i] == QLatin1Char('>'))))
                 t.text += m_text[i++];
         } else {
             return fail(t.pos, QStringLiteral("the character \"%1\" is not understood").arg(c));
@@ -208,7 +221,8 @@ bool Parser::parse(SqlCondition* out) {
     Node n;
     const int pos = peek().pos;
     if (!orExpr(&n)) return false;
-    if (peek().kind != Tok::End) return fail(peek().pos, QStringLiteral("\"and\", \"or\" or the end of the formula expected"));
+    if (peek().kind != Tok::End)
+        return fail(peek().pos, QStringLiteral("\"and\", \"or\" or the end of the formula expected"));
     if (!asCondition(&n, pos)) return false;
     out->sql = n.sql;
     out->params = n.params;
@@ -288,7 +302,9 @@ bool Parser::comparison(Node* n) {
         if (n->type == Type::Bool) return fail(pos, QStringLiteral("a condition cannot be compared"));
         if (rhs.type == Type::Bool) return fail(rpos, QStringLiteral("a condition cannot be compared"));
         if (n->type != Type::Any && rhs.type != Type::Any && n->type != rhs.type)
-            return fail(rpos, QStringLiteral("%1 cannot be compared with %2").arg(typeName(n->type), typeName(rhs.type)));
+            return fail(
+                rpos,
+                QStringLiteral("%1 cannot be compared with %2").arg(typeName(n->type), typeName(rhs.type)));
         n->sql = QStringLiteral("%1 %2 %3").arg(n->sql, op.text, rhs.sql);
         n->wrapped = false;
         n->params += rhs.params;
@@ -305,9 +321,11 @@ bool Parser::comparison(Node* n) {
             const int ipos = peek().pos;
             Node item;
             if (!value(&item)) return false;
-            if (!item.literal) return fail(ipos, QStringLiteral("a list may hold only numbers, texts and dates"));
+            if (!item.literal)
+                return fail(ipos, QStringLiteral("a list may hold only numbers, texts and dates"));
             if (n->type != Type::Any && n->type != item.type)
-                return fail(ipos, QStringLiteral("%1 cannot be compared with %2").arg(typeName(n->type), typeName(item.type)));
+                return fail(ipos, QStringLiteral("%1 cannot be compared with %2")
+                                      .arg(typeName(n->type), typeName(item.type)));
             marks << item.sql;
             n->params += item.params;
             if (peek().kind == Tok::Comma) {
@@ -359,12 +377,20 @@ bool Parser::function(const Token& name, Node* n) {
         }
         if (!expect(Tok::RParen, "\")\"")) return false;
         if (count != 3 && count != 6)
-            return fail(name.pos, QStringLiteral("%1 takes year, month and day%2").arg(name.text, fn == QLatin1String("datetime") ? QStringLiteral(" (and hour, minute, second)") : QString()));
+            return fail(name.pos, QStringLiteral("%1 takes year, month and day%2")
+                                      .arg(name.text, fn == QLatin1String("datetime")
+                                                          ? QStringLiteral(" (and hour, minute, second)")
+                                                          : QString()));
         const QDate d(parts[0], parts[1], parts[2]);
         if (!d.isValid() || parts[0] < 100)
-            return fail(name.pos, QStringLiteral("%1(%2, %3, %4) is not a valid date").arg(name.text).arg(parts[0]).arg(parts[1]).arg(parts[2]));
+            return fail(name.pos, QStringLiteral("%1(%2, %3, %4) is not a valid date")
+                                      .arg(name.text)
+                                      .arg(parts[0])
+                                      .arg(parts[1])
+                                      .arg(parts[2]));
         const QTime tm(parts[3], parts[4], parts[5]);
-        if (!tm.isValid()) return fail(name.pos, QStringLiteral("the time of %1 is not valid").arg(name.text));
+        if (!tm.isValid())
+            return fail(name.pos, QStringLiteral("the time of %1 is not valid").arg(name.text));
         n->sql = QStringLiteral("?");
         // Dates are stored as yyyy-MM-dd text; midnight compares as the plain date.
         n->params = {tm == QTime(0, 0) ? QVariant(d) : QVariant(QDateTime(d, tm))};
@@ -377,7 +403,8 @@ bool Parser::function(const Token& name, Node* n) {
     if (!value(&arg)) return false;
     if (arg.type == Type::Bool) return fail(apos, QStringLiteral("a value expected, found a condition"));
     if (fn == QLatin1String("left")) {
-        if (arg.type != Type::Any && arg.type != Type::Str) return fail(apos, QStringLiteral("Left takes a text"));
+        if (arg.type != Type::Any && arg.type != Type::Str)
+            return fail(apos, QStringLiteral("Left takes a text"));
         if (!expect(Tok::Comma, "\",\"")) return false;
         int count = 0;
         const int cpos = peek().pos;
@@ -387,16 +414,18 @@ bool Parser::function(const Token& name, Node* n) {
         n->params = arg.params;
         n->params << count;
         n->type = Type::Str;
-    } else if (fn == QLatin1String("uppercase") || fn == QLatin1String("ucase") || fn == QLatin1String("lowercase") ||
-               fn == QLatin1String("lcase") || fn == QLatin1String("trim")) {
-        const QString sqlFn = fn.startsWith(QLatin1Char('u')) ? QStringLiteral("upper")
+    } else if (fn == QLatin1String("uppercase") || fn == QLatin1String("ucase") ||
+               fn == QLatin1String("lowercase") || fn == QLatin1String("lcase") ||
+               fn == QLatin1String("trim")) {
+        const QString sqlFn = fn.startsWith(QLatin1Char('u'))   ? QStringLiteral("upper")
                               : fn.startsWith(QLatin1Char('l')) ? QStringLiteral("lower")
                                                                 : QStringLiteral("trim");
         n->sql = QStringLiteral("%1(coalesce(%2, ''))").arg(sqlFn, arg.sql);
         n->params = arg.params;
         n->type = Type::Str;
     } else if (fn == QLatin1String("year") || fn == QLatin1String("month") || fn == QLatin1String("day")) {
-        if (arg.type != Type::Any && arg.type != Type::Date) return fail(apos, QStringLiteral("%1 takes a date").arg(name.text));
+        if (arg.type != Type::Any && arg.type != Type::Date)
+            return fail(apos, QStringLiteral("%1 takes a date").arg(name.text));
         const int start = fn == QLatin1String("year") ? 1 : fn == QLatin1String("month") ? 6 : 9;
         const int len = fn == QLatin1String("year") ? 4 : 2;
         n->sql = QStringLiteral("CAST(substr(%1, %2, %3) AS INTEGER)").arg(arg.sql).arg(start).arg(len);
@@ -416,7 +445,8 @@ bool Parser::value(Node* n) {
         take();
         const QString alias = m_resolver ? m_resolver(t.table) : QString();
         if (alias.isEmpty())
-            return fail(t.pos, QStringLiteral("the table \"%1\" is not one of the report's tables").arg(t.table));
+            return fail(t.pos,
+                        QStringLiteral("the table \"%1\" is not one of the report's tables").arg(t.table));
         n->sql = QStringLiteral("%1.\"%2\"").arg(alias, t.column);
         n->type = Type::Any;
         return true;
@@ -473,7 +503,8 @@ bool Parser::value(Node* n) {
         }
         if (isKeyword(t, "and") || isKeyword(t, "or") || isKeyword(t, "not") || isKeyword(t, "in"))
             return fail(t.pos, QStringLiteral("a value expected before \"%1\"").arg(t.text));
-        if (peek(1).kind != Tok::LParen) return fail(t.pos, QStringLiteral("\"%1\" is not understood").arg(t.text));
+        if (peek(1).kind != Tok::LParen)
+            return fail(t.pos, QStringLiteral("\"%1\" is not understood").arg(t.text));
         Level level{m_depth};
         if (!enter(t.pos)) return false;
         take();
@@ -488,7 +519,8 @@ bool Parser::value(Node* n) {
 
 } // namespace
 
-bool selectionToSql(const QString& formula, const TableResolver& resolver, SqlCondition* out, QString* error) {
+bool selectionToSql(const QString& formula, const TableResolver& resolver, SqlCondition* out,
+                    QString* error) {
     Parser p(formula, resolver);
     SqlCondition result;
     if (!p.parse(&result)) {
@@ -515,16 +547,21 @@ bool parseFormulaSetting(const QString& text, FormulaSetting* out, QString* erro
         s.value = QString();
     } else if (rest.startsWith(QLatin1Char('\'')) || rest.startsWith(QLatin1Char('"'))) {
         const QChar q = rest[0];
-        if (rest.size() < 2 || !rest.endsWith(q)) return fail(QStringLiteral("the value is not closed with its quote"));
+        if (rest.size() < 2 || !rest.endsWith(q))
+            return fail(QStringLiteral("the value is not closed with its quote"));
         s.value = rest.mid(1, rest.size() - 2);
     } else {
         QString digits = rest;
-        static const QRegularExpression num(QStringLiteral("^-?\\d{1,3}(,\\d{2,3})*(\\.\\d+)?$|^-?\\d*\\.?\\d+$"));
-        if (!num.match(digits).hasMatch()) return fail(QStringLiteral("the value is neither quoted text nor a number"));
+        static const QRegularExpression num(
+            QStringLiteral("^-?\\d{1,3}(,\\d{2,3})*(\\.\\d+)?$|^-?\\d*\\.?\\d+$"));
+        if (!num.match(digits).hasMatch())
+            return fail(QStringLiteral("the value is neither quoted text nor a number"));
         digits.remove(QLatin1Char(','));
         bool ok = false;
-        if (digits.contains(QLatin1Char('.'))) s.value = digits.toDouble(&ok);
-        else s.value = digits.toLongLong(&ok);
+        if (digits.contains(QLatin1Char('.')))
+            s.value = digits.toDouble(&ok);
+        else
+            s.value = digits.toLongLong(&ok);
         if (!ok) return fail(QStringLiteral("the number is out of range"));
     }
     *out = s;

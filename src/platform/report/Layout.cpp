@@ -47,8 +47,10 @@ QString fitWidth(const QString& s, const Element& e) {
     int lo = 0, hi = int(s.size());
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (face->width(QStringView(s).left(mid), e.font.size) <= e.w + 0.01) lo = mid;
-        else hi = mid - 1;
+        if (face->width(QStringView(s).left(mid), e.font.size) <= e.w + 0.01)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return s.left(lo);
 }
@@ -101,7 +103,8 @@ public:
         }
         std::vector<Layouter::Pending> block;
         for (size_t g = size_t(firstHeader); g < m_body.groups.size(); ++g)
-            if (m_body.groups[g].header.present) block.push_back(m_l.build(m_body.groups[g].header, m_body, &row, nullptr, m_x));
+            if (m_body.groups[g].header.present)
+                block.push_back(m_l.build(m_body.groups[g].header, m_body, &row, nullptr, m_x));
         if (m_body.detail.present) block.push_back(m_l.build(m_body.detail, m_body, &row, nullptr, m_x));
         m_l.placeBlock(block);
     }
@@ -126,8 +129,8 @@ bool needsPageCount(const Definition& def) {
         return false;
     };
     auto inBody = [&](const Body& b) {
-        if (inSection(b.reportHeader) || inSection(b.pageHeader) || inSection(b.detail) || inSection(b.pageFooter) ||
-            inSection(b.reportFooter))
+        if (inSection(b.reportHeader) || inSection(b.pageHeader) || inSection(b.detail) ||
+            inSection(b.pageFooter) || inSection(b.reportFooter))
             return true;
         for (const Group& g : b.groups)
             if (inSection(g.header) || inSection(g.footer)) return true;
@@ -139,8 +142,8 @@ bool needsPageCount(const Definition& def) {
     return false;
 }
 
-Layouter::Layouter(Document& doc, const ReportData& data, const QHash<QString, QVariant>& formulas, const QDateTime& printed,
-                   PageSink* sink, bool countOnly)
+Layouter::Layouter(Document& doc, const ReportData& data, const QHash<QString, QVariant>& formulas,
+                   const QDateTime& printed, PageSink* sink, bool countOnly)
     : m_doc(doc), m_def(*doc.definition), m_data(data), m_sink(sink), m_countOnly(countOnly) {
     m_doc.page = m_def.page;
     m_pageTotals = makeAccumulators(m_def.pageTotals);
@@ -198,13 +201,15 @@ Layouter::Pending Layouter::build(const Section& s, const Body& body, const Row*
         QString t;
         if (e.kind == ElementKind::Field) {
             // A count needs only the texts that make a band taller.
-            if (row && size_t(e.column) < row->size() && (e.canGrow || !m_countOnly)) t = fieldText(e, (*row)[size_t(e.column)]);
+            if (row && size_t(e.column) < row->size() && (e.canGrow || !m_countOnly))
+                t = fieldText(e, (*row)[size_t(e.column)]);
             if (e.canGrow && !t.isEmpty()) {
                 const double lines = double(t.count(QLatin1Char('\n')) + 1);
                 const double below = std::max(0.0, s.height - (e.y + e.h));
                 height = std::max(height, e.y + lines * e.face->lineHeight(e.font.size) + below);
             }
-        } else if (e.kind == ElementKind::Total && totals && size_t(e.accumulator) < totals->size() && !m_countOnly) {
+        } else if (e.kind == ElementKind::Total && totals && size_t(e.accumulator) < totals->size() &&
+                   !m_countOnly) {
             const Accumulator& a = (*totals)[size_t(e.accumulator)];
             t = e.fn == TotalFn::Sum ? e.fmt.scaled(a.sum) : e.fmt.integer(a.count);
         }
@@ -218,7 +223,8 @@ Layouter::Pending Layouter::build(const Section& s, const Body& body, const Row*
 void Layouter::store(Pending& p) {
     const quint32 from = p.band.firstText;
     p.band.firstText = m_doc.texts.size();
-    for (int i = 0; i < p.section->slotCount; ++i) m_doc.texts.append(m_staging.at(from + quint32(i)));
+    for (int i = 0; i < p.section->slotCount; ++i)
+        m_doc.texts.append(m_staging.at(from + quint32(i)));
     m_doc.bands.push_back(p.band);
 }
 
@@ -234,7 +240,8 @@ void Layouter::commit(Pending& p) {
 void Layouter::placeBlock(std::vector<Pending>& block) {
     ++m_blockDepth;
     double total = 0;
-    for (const Pending& p : block) total += p.band.height;
+    for (const Pending& p : block)
+        total += p.band.height;
     // Group headers keep with their first detail line.
     if (!block.empty() && !fits(total) && !atBodyTop()) newPage();
     for (Pending& p : block) {
@@ -247,7 +254,8 @@ void Layouter::placeBlock(std::vector<Pending>& block) {
     if (--m_blockDepth == 0) m_staging.clear();
 }
 
-void Layouter::place(const Section& s, const Body& body, const Row* row, const std::vector<Accumulator>* totals, double x) {
+void Layouter::place(const Section& s, const Body& body, const Row* row,
+                     const std::vector<Accumulator>* totals, double x) {
     if (!s.present) return;
     std::vector<Pending> block{build(s, body, row, totals, x)};
     placeBlock(block);
@@ -267,10 +275,12 @@ void Layouter::newPage() {
     Page page;
     page.firstBand = quint32(m_doc.bands.size());
     m_doc.pages.push_back(page);
-    for (Accumulator& a : m_pageTotals) a.reset();
+    for (Accumulator& a : m_pageTotals)
+        a.reset();
     m_cursor = m_def.page.top;
     m_bodyTop = m_cursor;
-    m_bodyBottom = m_def.page.height - m_def.page.bottom - (m_def.pageFooter.present ? m_def.pageFooter.height : 0);
+    m_bodyBottom =
+        m_def.page.height - m_def.page.bottom - (m_def.pageFooter.present ? m_def.pageFooter.height : 0);
     const Row* row = m_currentRow ? m_currentRow : &m_emptyRow;
     auto direct = [&](const Section& s, bool withSubreports) {
         if (!s.present) return;
@@ -296,7 +306,8 @@ void Layouter::finishPage() {
     if (m_doc.pages.empty()) return;
     Page& page = m_doc.pages.back();
     if (m_def.pageFooter.present) {
-        Pending p = build(m_def.pageFooter, m_def, m_currentRow ? m_currentRow : &m_emptyRow, &m_pageTotals, 0);
+        Pending p =
+            build(m_def.pageFooter, m_def, m_currentRow ? m_currentRow : &m_emptyRow, &m_pageTotals, 0);
         p.band.y = float(m_def.page.height - m_def.page.bottom - m_def.pageFooter.height);
         store(p);
     }
@@ -315,11 +326,13 @@ void Layouter::rowWithHeaders(int firstHeader, const Row& row) {
     m_openGroups = firstHeader;
     std::vector<Pending> block;
     for (size_t g = size_t(firstHeader); g < m_def.groups.size(); ++g)
-        if (m_def.groups[g].header.present) block.push_back(build(m_def.groups[g].header, m_def, &row, nullptr, 0));
+        if (m_def.groups[g].header.present)
+            block.push_back(build(m_def.groups[g].header, m_def, &row, nullptr, 0));
     if (m_def.detail.present) block.push_back(build(m_def.detail, m_def, &row, nullptr, 0));
     placeBlock(block);
     m_openGroups = int(m_def.groups.size());
-    for (Accumulator& a : m_pageTotals) a.add(row);
+    for (Accumulator& a : m_pageTotals)
+        a.add(row);
 }
 
 void Layouter::groupFooter(int level, const Row& lastRow, const std::vector<Accumulator>& totals) {
@@ -363,7 +376,9 @@ QString elementText(const Document& doc, const Band& band, const Element& e, int
     case ElementKind::Text:
     case ElementKind::Formula:
     case ElementKind::PrintDate:
-        return e.staticIndex >= 0 && size_t(e.staticIndex) < doc.statics.size() ? doc.statics[size_t(e.staticIndex)] : QString();
+        return e.staticIndex >= 0 && size_t(e.staticIndex) < doc.statics.size()
+                   ? doc.statics[size_t(e.staticIndex)]
+                   : QString();
     case ElementKind::Field:
     case ElementKind::Total:
         return e.slot >= 0 ? doc.texts.at(band.firstText + quint32(e.slot)).toString() : QString();

@@ -27,7 +27,8 @@ char* numTo(char* p, double v) {
         digits[n++] = char('0' + whole % 10);
         whole /= 10;
     } while (whole);
-    while (n) *p++ = digits[--n];
+    while (n)
+        *p++ = digits[--n];
     if (frac) {
         *p++ = '.';
         *p++ = char('0' + frac / 10);
@@ -62,7 +63,8 @@ QByteArray deflate(const QByteArray& data, int level) {
 
 QByteArray pdfTextString(const QString& s) {
     QByteArray out = "<FEFF";
-    for (QChar c : s) hex4(out, c.unicode());
+    for (QChar c : s)
+        hex4(out, c.unicode());
     out += '>';
     return out;
 }
@@ -73,8 +75,8 @@ quint16 rd16(const QByteArray& t, qsizetype off) {
 }
 quint32 rd32(const QByteArray& t, qsizetype off) {
     if (off + 4 > t.size()) return 0;
-    return (quint32(uchar(t[off])) << 24) | (quint32(uchar(t[off + 1])) << 16) | (quint32(uchar(t[off + 2])) << 8) |
-           quint32(uchar(t[off + 3]));
+    return (quint32(uchar(t[off])) << 24) | (quint32(uchar(t[off + 1])) << 16) |
+           (quint32(uchar(t[off + 2])) << 8) | quint32(uchar(t[off + 3]));
 }
 void wr16(QByteArray& t, qsizetype off, quint16 v) {
     t[off] = char(v >> 8);
@@ -93,8 +95,10 @@ void put32(QByteArray& t, quint32 v) {
 quint32 checksum(const QByteArray& data) {
     quint32 sum = 0;
     QByteArray d = data;
-    while (d.size() % 4) d += '\0';
-    for (qsizetype i = 0; i < d.size(); i += 4) sum += rd32(d, i);
+    while (d.size() % 4)
+        d += '\0';
+    for (qsizetype i = 0; i < d.size(); i += 4)
+        sum += rd32(d, i);
     return sum;
 }
 
@@ -107,7 +111,9 @@ QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& usedIn)
     if (head.size() < 54 || loca.isEmpty() || glyf.isEmpty()) return {};
     const bool longLoca = rd16(head, 50) != 0;
     const int numGlyphs = face.numGlyphs();
-    auto offset = [&](int g) -> quint32 { return longLoca ? rd32(loca, g * 4) : quint32(rd16(loca, g * 2)) * 2; };
+    auto offset = [&](int g) -> quint32 {
+        return longLoca ? rd32(loca, g * 4) : quint32(rd16(loca, g * 2)) * 2;
+    };
 
     std::vector<bool> used(size_t(numGlyphs), false);
     used[0] = true;
@@ -132,9 +138,12 @@ QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& usedIn)
                 todo.push_back(component);
             }
             p += 4 + ((flags & 0x0001) ? 4 : 2);
-            if (flags & 0x0008) p += 2;
-            else if (flags & 0x0040) p += 4;
-            else if (flags & 0x0080) p += 8;
+            if (flags & 0x0008)
+                p += 2;
+            else if (flags & 0x0040)
+                p += 4;
+            else if (flags & 0x0080)
+                p += 8;
             if (!(flags & 0x0020)) break;
         }
     }
@@ -146,11 +155,12 @@ QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& usedIn)
         const quint32 start = offset(g), end = offset(g + 1);
         if (end > start && end <= quint32(glyf.size())) {
             newGlyf += glyf.mid(start, end - start);
-            while (newGlyf.size() % 4) newGlyf += '\0';
+            while (newGlyf.size() % 4)
+                newGlyf += '\0';
         }
     }
     put32(newLoca, quint32(newGlyf.size()));
-    wr16(head, 50, 1); // long offsets
+    wr16(head, 50, 1);                           // long offsets
     head[8] = head[9] = head[10] = head[11] = 0; // checkSumAdjustment, set below
 
     std::map<QByteArray, QByteArray> tables; // sorted by tag
@@ -165,7 +175,8 @@ QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& usedIn)
 
     const quint16 count = quint16(tables.size());
     quint16 entrySelector = 0;
-    while ((1u << (entrySelector + 1)) <= count) ++entrySelector;
+    while ((1u << (entrySelector + 1)) <= count)
+        ++entrySelector;
     const quint16 searchRange = quint16((1u << entrySelector) * 16);
     QByteArray font;
     put32(font, 0x00010000);
@@ -183,7 +194,8 @@ QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& usedIn)
         put32(font, quint32(data.size()));
         if (tag == "head") headOffset = qsizetype(dataOffset) + body.size();
         body += data;
-        while (body.size() % 4) body += '\0';
+        while (body.size() % 4)
+            body += '\0';
     }
     font += body;
     const quint32 adjust = 0xB1B0AFBAu - checksum(font);
@@ -223,8 +235,8 @@ void PdfWriter::startObject(int id) {
 void PdfWriter::writeStream(int id, const QByteArray& data, const QByteArray& extraDict, bool compress) {
     const QByteArray body = compress ? deflate(data, 3) : data;
     startObject(id);
-    write("<< /Length " + QByteArray::number(body.size()) + (compress ? " /Filter /FlateDecode" : "") + extraDict +
-          " >>\nstream\n");
+    write("<< /Length " + QByteArray::number(body.size()) + (compress ? " /Filter /FlateDecode" : "") +
+          extraDict + " >>\nstream\n");
     write(body);
     write("\nendstream\nendobj\n");
 }
@@ -281,8 +293,9 @@ PdfWriter::FontUse& PdfWriter::fontFor(FontFace* face) {
     f->unicode.assign(size_t(std::max(1, face->numGlyphs())), 0);
     f->used.assign(size_t(std::max(1, face->numGlyphs())), false);
     if (!face->embeddable() && m_fontError.isEmpty())
-        m_fontError = QStringLiteral("The font %1 has no TrueType outlines and cannot be put into a PDF file.")
-                          .arg(face->raw().familyName());
+        m_fontError =
+            QStringLiteral("The font %1 has no TrueType outlines and cannot be put into a PDF file.")
+                .arg(face->raw().familyName());
     FontUse* raw = f.get();
     m_fontByFace.insert(face, raw);
     m_fonts.push_back(std::move(f));
@@ -334,7 +347,8 @@ void PdfWriter::moveTo(double x, double baseline) {
     m_content.append(buf, p + 4 - buf);
 }
 
-void PdfWriter::text(FontFace* face, double size, double x, double baseline, QStringView s, const FontSpec& font) {
+void PdfWriter::text(FontFace* face, double size, double x, double baseline, QStringView s,
+                     const FontSpec& font) {
     if (s.isEmpty()) return;
     int units = 0;
     if (face->simpleGlyphs(s, &m_glyphs, &units)) {
@@ -406,15 +420,16 @@ bool PdfWriter::writeFont(FontUse& f, QString* error) {
     const QByteArray head = face.table("head");
     auto s16 = [&](const QByteArray& t, int off) { return qint16(rd16(t, off)); };
     QByteArray tag;
-    for (int i = 0, n = f.resource; i < 6; ++i, n /= 26) tag += char('A' + n % 26);
+    for (int i = 0, n = f.resource; i < 6; ++i, n /= 26)
+        tag += char('A' + n % 26);
     const QByteArray name = tag + '+' + face.postScriptName().toLatin1();
 
     const int fileObj = newObject(), descObj = newObject(), cidObj = newObject(), toUniObj = newObject();
     writeStream(fileObj, file, " /Length1 " + QByteArray::number(file.size()));
 
     QByteArray d;
-    d += "<< /Type /FontDescriptor /FontName /" + name + " /Flags " + QByteArray::number(face.italic() ? 96 : 32) +
-         " /FontBBox [";
+    d += "<< /Type /FontDescriptor /FontName /" + name + " /Flags " +
+         QByteArray::number(face.italic() ? 96 : 32) + " /FontBBox [";
     for (int off : {36, 38, 40, 42}) {
         d += ' ';
         num(d, s16(head, off) * scale);
@@ -425,7 +440,8 @@ bool PdfWriter::writeFont(FontUse& f, QString* error) {
     num(d, -face.descent() * 1000);
     d += " /CapHeight ";
     num(d, face.ascent() * 700);
-    d += " /StemV " + QByteArray(face.bold() ? "120" : "80") + " /FontFile2 " + QByteArray::number(fileObj) + " 0 R >>\nendobj\n";
+    d += " /StemV " + QByteArray(face.bold() ? "120" : "80") + " /FontFile2 " + QByteArray::number(fileObj) +
+         " 0 R >>\nendobj\n";
     startObject(descObj);
     write(d);
 
@@ -449,10 +465,10 @@ bool PdfWriter::writeFont(FontUse& f, QString* error) {
           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
           QByteArray::number(descObj) + " 0 R /CIDToGIDMap /Identity /DW 0 /W " + w + " >>\nendobj\n");
 
-    QByteArray cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> "
+                      "<FFFF>\nendcodespacerange\n";
     std::vector<std::pair<int, char32_t>> map;
     for (size_t g = 0; g < f.unicode.size(); ++g)
         if (f.unicode[g] && f.used[g]) map.emplace_back(int(g), f.unicode[g]);
@@ -480,7 +496,8 @@ bool PdfWriter::writeFont(FontUse& f, QString* error) {
 
     startObject(f.object);
     write("<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [" +
-          QByteArray::number(cidObj) + " 0 R] /ToUnicode " + QByteArray::number(toUniObj) + " 0 R >>\nendobj\n");
+          QByteArray::number(cidObj) + " 0 R] /ToUnicode " + QByteArray::number(toUniObj) +
+          " 0 R >>\nendobj\n");
     return true;
 }
 
@@ -494,13 +511,15 @@ bool PdfWriter::finish(QString* error) {
 
     startObject(m_resources);
     QByteArray res = "<< /ProcSet [/PDF /Text] /Font <<";
-    for (auto& f : m_fonts) res += " /F" + QByteArray::number(f->resource) + ' ' + QByteArray::number(f->object) + " 0 R";
+    for (auto& f : m_fonts)
+        res += " /F" + QByteArray::number(f->resource) + ' ' + QByteArray::number(f->object) + " 0 R";
     res += " >> >>\nendobj\n";
     write(res);
 
     startObject(m_pagesObj);
     QByteArray kids = "<< /Type /Pages /Kids [";
-    for (int p : m_pages) kids += QByteArray::number(p) + " 0 R ";
+    for (int p : m_pages)
+        kids += QByteArray::number(p) + " 0 R ";
     kids += "] /Count " + QByteArray::number(qulonglong(m_pages.size())) + " >>\nendobj\n";
     write(kids);
 
@@ -511,16 +530,19 @@ bool PdfWriter::finish(QString* error) {
     startObject(info);
     write("<< /Producer " + pdfTextString(QStringLiteral("BREVIX-ERP report engine")) +
           (m_title.isEmpty() ? QByteArray() : " /Title " + pdfTextString(m_title)) + " /CreationDate (D:" +
-          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + ") >>\nendobj\n");
+          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+          ") >>\nendobj\n");
 
     const qint64 xrefAt = m_offset;
     QByteArray x = "xref\n0 " + QByteArray::number(qulonglong(m_xref.size())) + "\n0000000000 65535 f \n";
     for (size_t i = 1; i < m_xref.size(); ++i) {
         const qint64 off = m_xref[i] < 0 ? 0 : m_xref[i];
-        x += QByteArray::number(off).rightJustified(10, '0') + (m_xref[i] < 0 ? " 00000 f \n" : " 00000 n \n");
+        x +=
+            QByteArray::number(off).rightJustified(10, '0') + (m_xref[i] < 0 ? " 00000 f \n" : " 00000 n \n");
     }
-    x += "trailer\n<< /Size " + QByteArray::number(qulonglong(m_xref.size())) + " /Root " + QByteArray::number(m_catalog) +
-         " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    x += "trailer\n<< /Size " + QByteArray::number(qulonglong(m_xref.size())) + " /Root " +
+         QByteArray::number(m_catalog) + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" +
+         QByteArray::number(xrefAt) + "\n%%EOF\n";
     write(x);
     if (m_failed) {
         *error = QStringLiteral("The PDF file could not be written: %1").arg(m_out->errorString());

@@ -44,8 +44,8 @@ public:
 private:
     struct FontUse {
         FontFace* face = nullptr;
-        int resource = 0;       // /F<n>
-        int object = 0;         // Type0 font object
+        int resource = 0;              // /F<n>
+        int object = 0;                // Type0 font object
         std::vector<char32_t> unicode; // by glyph; 0 = unused
         std::vector<bool> used;
     };

@@ -91,9 +91,9 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Renderer> pages, QWidget* par
     bar->addSpacing(12);
     m_zoom = new QComboBox(m_toolbar);
     m_zoom->setObjectName(QStringLiteral("cboZoom"));
-    m_zoom->addItems({QStringLiteral("Page width"), QStringLiteral("Whole page"), QStringLiteral("50%"), QStringLiteral("75%"),
-                      QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%"), QStringLiteral("200%"),
-                      QStringLiteral("300%")});
+    m_zoom->addItems({QStringLiteral("Page width"), QStringLiteral("Whole page"), QStringLiteral("50%"),
+                      QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"),
+                      QStringLiteral("150%"), QStringLiteral("200%"), QStringLiteral("300%")});
     m_zoom->setCurrentText(QStringLiteral("100%"));
     bar->addWidget(m_zoom);
     bar->addStretch(1);
@@ -147,11 +147,17 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Renderer> pages, QWidget* par
 
 PreviewWindow::~PreviewWindow() = default;
 
-int PreviewWindow::pageCount() const { return m_pages->pageCount(); }
+int PreviewWindow::pageCount() const {
+    return m_pages->pageCount();
+}
 
-double PreviewWindow::zoom() const { return m_view->scale() / (logicalDpiX() / 72.0); }
+double PreviewWindow::zoom() const {
+    return m_view->scale() / (logicalDpiX() / 72.0);
+}
 
-void PreviewWindow::setZoomText(const QString& choice) { m_zoom->setCurrentText(choice); }
+void PreviewWindow::setZoomText(const QString& choice) {
+    m_zoom->setCurrentText(choice);
+}
 
 void PreviewWindow::setControlsVisible(bool on) {
     m_print->setVisible(on);
@@ -202,10 +208,18 @@ void PreviewWindow::goToPage(int page) {
     Q_EMIT pageChanged(m_page + 1);
 }
 
-void PreviewWindow::firstPage() { goToPage(1); }
-void PreviewWindow::previousPage() { goToPage(m_page); }
-void PreviewWindow::nextPage() { goToPage(m_page + 2); }
-void PreviewWindow::lastPage() { goToPage(pageCount()); }
+void PreviewWindow::firstPage() {
+    goToPage(1);
+}
+void PreviewWindow::previousPage() {
+    goToPage(m_page);
+}
+void PreviewWindow::nextPage() {
+    goToPage(m_page + 2);
+}
+void PreviewWindow::lastPage() {
+    goToPage(pageCount());
+}
 
 void PreviewWindow::printReport() {
     QPrinter printer(QPrinter::HighResolution);
@@ -221,15 +235,17 @@ void PreviewWindow::printReport() {
         from = to = m_page + 1;
     }
     QString error;
-    if (!m_pages->print(printer, &error, from, to)) ui::MsgBox(error, ui::mb::Critical, QStringLiteral("Print"));
+    if (!m_pages->print(printer, &error, from, to))
+        ui::MsgBox(error, ui::mb::Critical, QStringLiteral("Print"));
 }
 
 void PreviewWindow::exportReport() {
     QString name = windowTitle();
     for (QChar& c : name)
         if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_')) c = QLatin1Char('_');
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Report"), name + QStringLiteral(".pdf"),
-                                                QStringLiteral("PDF files (*.pdf)"));
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export Report"), name + QStringLiteral(".pdf"),
+                                     QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QString error;

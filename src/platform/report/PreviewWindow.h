@@ -25,7 +25,7 @@ public:
     const Renderer& pages() const { return *m_pages; }
     int pageCount() const;
     int currentPage() const { return m_page + 1; } // 1-based
-    double zoom() const;                            // device-independent factor, 1 = actual size
+    double zoom() const;                           // device-independent factor, 1 = actual size
     // Zoom choices: "Page width", "Whole page" or a percentage such as "150%".
     void setZoomText(const QString& choice);
     void setControlsVisible(bool on);

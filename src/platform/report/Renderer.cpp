@@ -178,8 +178,8 @@ bool Renderer::run(PageSink* sink, int* pages, QString* error) const {
     return true;
 }
 
-bool Renderer::eachPage(const std::function<bool(const Document&, const Page&, int, int)>& visit, QString* error,
-                        bool countFirst) const {
+bool Renderer::eachPage(const std::function<bool(const Document&, const Page&, int, int)>& visit,
+                        QString* error, bool countFirst) const {
     if (!m_source) {
         if (!m_doc) {
             *error = QStringLiteral("There is no report to draw.");
@@ -230,8 +230,10 @@ void drawText(const Element& e, double x, double y, QStringView text, Canvas& ca
     const bool multiLine = text.contains(QLatin1Char('\n'));
     double top = y;
     if (!multiLine) {
-        if (e.valign == VAlign::Middle) top = y + (e.h - lh) / 2;
-        else if (e.valign == VAlign::Bottom) top = y + e.h - lh;
+        if (e.valign == VAlign::Middle)
+            top = y + (e.h - lh) / 2;
+        else if (e.valign == VAlign::Bottom)
+            top = y + e.h - lh;
     }
     for (qsizetype from = 0; from <= text.size();) {
         qsizetype end = multiLine ? text.indexOf(QLatin1Char('\n'), from) : -1;
@@ -241,8 +243,10 @@ void drawText(const Element& e, double x, double y, QStringView text, Canvas& ca
         double w = 0;
         if (e.align != Align::Left || e.font.underline) w = face->width(line, size);
         double lx = x;
-        if (e.align == Align::Right) lx = x + e.w - w;
-        else if (e.align == Align::Center) lx = x + (e.w - w) / 2;
+        if (e.align == Align::Right)
+            lx = x + e.w - w;
+        else if (e.align == Align::Center)
+            lx = x + (e.w - w) / 2;
         const double baseline = top + face->ascent() * size;
         canvas.text(face, e.font, lx, baseline, line);
         if (e.font.underline && !line.isEmpty())
@@ -252,7 +256,8 @@ void drawText(const Element& e, double x, double y, QStringView text, Canvas& ca
 }
 
 // Draws a page; with `late`, page numbers that print the page count are left to it.
-void drawPageOf(const Document& doc, const Page& page, int pageIndex, int pageCount, Canvas& canvas, std::vector<LateText>* late) {
+void drawPageOf(const Document& doc, const Page& page, int pageIndex, int pageCount, Canvas& canvas,
+                std::vector<LateText>* late) {
     for (quint32 b = page.firstBand; b < page.firstBand + page.bandCount; ++b) {
         const Band& band = doc.bands[b];
         for (const Element& e : band.section->elements) {
@@ -320,7 +325,9 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
         void text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView t) override {
             w.text(face, font.size, x, baseline, t, font);
         }
-        void line(double x1, double y1, double x2, double y2, double width) override { w.line(x1, y1, x2, y2, width); }
+        void line(double x1, double y1, double x2, double y2, double width) override {
+            w.line(x1, y1, x2, y2, width);
+        }
         void box(double x, double y, double wd, double h, double width, double fill) override {
             w.box(x, y, wd, h, width, fill);
         }
@@ -348,7 +355,8 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
     if (!laidOut) return false;
     for (const LatePage& p : late) {
         pdf.beginLate(m_doc->page.width, m_doc->page.height);
-        for (const LateText& t : p.texts) drawText(*t.element, t.x, t.y, pageNumberText(*t.element, p.index, m_pageCount), canvas);
+        for (const LateText& t : p.texts)
+            drawText(*t.element, t.x, t.y, pageNumberText(*t.element, p.index, m_pageCount), canvas);
         pdf.writeLate(p.object);
     }
     return pdf.finish(error);
@@ -400,7 +408,9 @@ bool Renderer::print(QPrinter& printer, QString* error, int fromPage, int toPage
                 }
                 begun = true;
             } else if (!printer.newPage()) {
-                failure = QStringLiteral("The printer %1 stopped at page %2.").arg(printer.printerName()).arg(index + 1);
+                failure = QStringLiteral("The printer %1 stopped at page %2.")
+                              .arg(printer.printerName())
+                              .arg(index + 1);
                 return false;
             }
             painter.save();

@@ -95,8 +95,8 @@ private:
     bool count(QString* error) const;
     // Visits the pages of either kind of run; total is the page count, -1
     // when countFirst is false and the count is not known yet.
-    bool eachPage(const std::function<bool(const Document&, const Page&, int index, int total)>& visit, QString* error,
-                  bool countFirst = true) const;
+    bool eachPage(const std::function<bool(const Document&, const Page&, int index, int total)>& visit,
+                  QString* error, bool countFirst = true) const;
 
     std::shared_ptr<const Document> m_doc;
     mutable std::shared_ptr<Source> m_source;

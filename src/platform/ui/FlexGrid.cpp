@@ -134,8 +134,7 @@ void showError(const QString& text) {
 
 // Runs a routine of the window. An exception it throws is shown, and the grid
 // goes on as if the routine had answered `failed`.
-template <typename R, typename F>
-R guarded(int row, R failed, F&& routine) {
+template <typename R, typename F> R guarded(int row, R failed, F&& routine) {
     try {
         return routine();
     } catch (...) {
@@ -696,9 +695,8 @@ GridEditor FlexGrid::kindAt(int row, int col) const {
     if (!isCell(row, col)) return GridEditor::None;
     const GridEditor columnKind = m_cols.value(col).kind;
     if (!m_handler) return columnKind;
-    return guarded(row, GridEditor::None, [&] {
-        return m_handler->editorKind(const_cast<FlexGrid&>(*this), row, col, columnKind);
-    });
+    return guarded(row, GridEditor::None,
+                   [&] { return m_handler->editorKind(const_cast<FlexGrid&>(*this), row, col, columnKind); });
 }
 
 QWidget* FlexGrid::editorFor(GridEditor kind, int col) const {
@@ -996,8 +994,8 @@ void FlexGrid::moveNext(bool afterCommit) {
     else if (m_wrap == GridEnterWrap::NextRow)
         next = {row + 1, firstEditableCol(row + 1)};
     if (m_handler)
-        next = guarded(row, GridCell{},
-                       [&] { return m_handler->nextCell(*this, row, col, next, afterCommit); });
+        next =
+            guarded(row, GridCell{}, [&] { return m_handler->nextCell(*this, row, col, next, afterCommit); });
     if (next.valid()) goTo(next);
 }
 
@@ -1141,11 +1139,13 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
             return;
         }
     }
-    if (previous.isValid()) guarded(prevRow, false, [&] {
+    if (previous.isValid())
+        guarded(prevRow, false, [&] {
             Q_EMIT leaveCell(prevRow, prevCol);
             return true;
         });
-    if (current.isValid()) guarded(curRow, false, [&] {
+    if (current.isValid())
+        guarded(curRow, false, [&] {
             Q_EMIT enterCell(curRow, curCol);
             return true;
         });
@@ -1167,8 +1167,8 @@ void FlexGrid::onFocusChanged(QWidget* old, QWidget* now) {
         const GridCell cell = m_editCell;
         const bool commitIt =
             validates && (!m_handler || guarded(cell.row, GridFocusOut::Cancel, [&] {
-                              return m_handler->editorFocusOut(*this, cell.row, cell.col);
-                          }) == GridFocusOut::Commit);
+                                            return m_handler->editorFocusOut(*this, cell.row, cell.col);
+                                        }) == GridFocusOut::Commit);
         bool closed = true;
         if (commitIt)
             closed = commit(false);

@@ -94,10 +94,10 @@ private:
     Kind m_kind;
     bool m_upper;
     NumberRule m_rule;
-    QString m_before; // the line edit's text before the edit under way
-    QPointer<QLineEdit> m_edit;    // a line edit, or a combo box's edit field
+    QString m_before;                // the line edit's text before the edit under way
+    QPointer<QLineEdit> m_edit;      // a line edit, or a combo box's edit field
     QObject* m_editObject = nullptr; // the same, for comparing only
-    QPointer<QTextDocument> m_doc; // or the document of a multi-line box
+    QPointer<QTextDocument> m_doc;   // or the document of a multi-line box
     QPointer<QWidget> m_box;
     bool m_wasReadOnly = false;
     bool m_fixing = false;

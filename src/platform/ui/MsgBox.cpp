@@ -13,15 +13,26 @@ PromptHandler g_handler;
 QPointer<QWidget> g_parent;
 } // namespace
 
-QString applicationTitle() { return g_title; }
-void setApplicationTitle(const QString& title) { g_title = title; }
-void setPromptHandler(PromptHandler handler) { g_handler = std::move(handler); }
-void clearPromptHandler() { g_handler = nullptr; }
-void setPromptParent(QWidget* parent) { g_parent = parent; }
+QString applicationTitle() {
+    return g_title;
+}
+void setApplicationTitle(const QString& title) {
+    g_title = title;
+}
+void setPromptHandler(PromptHandler handler) {
+    g_handler = std::move(handler);
+}
+void clearPromptHandler() {
+    g_handler = nullptr;
+}
+void setPromptParent(QWidget* parent) {
+    g_parent = parent;
+}
 
 QString lines(std::initializer_list<QString> parts) {
     QStringList l;
-    for (const auto& p : parts) l << p;
+    for (const auto& p : parts)
+        l << p;
     return l.join(QLatin1Char('\n'));
 }
 
@@ -36,27 +47,51 @@ int MsgBox(const QString& text, int flags, const QString& title) {
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);
     switch (flags & 0x70) {
-    case mb::Critical: box.setIcon(QMessageBox::Critical); break;
-    case mb::Question: box.setIcon(QMessageBox::Question); break;
-    case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case mb::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case mb::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case mb::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case mb::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case mb::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
-    struct B { QMessageBox::StandardButton sb; int result; };
+    struct B {
+        QMessageBox::StandardButton sb;
+        int result;
+    };
     QList<B> buttons;
     switch (flags & 0x7) {
-    case mb::OKCancel: buttons = {{QMessageBox::Ok, mb::OK}, {QMessageBox::Cancel, mb::Cancel}}; break;
+    case mb::OKCancel:
+        buttons = {{QMessageBox::Ok, mb::OK}, {QMessageBox::Cancel, mb::Cancel}};
+        break;
     case mb::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, mb::Abort}, {QMessageBox::Retry, mb::Retry}, {QMessageBox::Ignore, mb::Ignore}};
+        buttons = {{QMessageBox::Abort, mb::Abort},
+                   {QMessageBox::Retry, mb::Retry},
+                   {QMessageBox::Ignore, mb::Ignore}};
         break;
     case mb::YesNoCancel:
         buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
         break;
-    case mb::YesNo: buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}}; break;
-    case mb::RetryCancel: buttons = {{QMessageBox::Retry, mb::Retry}, {QMessageBox::Cancel, mb::Cancel}}; break;
-    default: buttons = {{QMessageBox::Ok, mb::OK}}; break;
+    case mb::YesNo:
+        buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}};
+        break;
+    case mb::RetryCancel:
+        buttons = {{QMessageBox::Retry, mb::Retry}, {QMessageBox::Cancel, mb::Cancel}};
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, mb::OK}};
+        break;
     }
-    for (const auto& b : buttons) box.addButton(b.sb);
+    for (const auto& b : buttons)
+        box.addButton(b.sb);
     const int def = (flags & 0xF00) / 256;
     if (def < buttons.size()) box.setDefaultButton(buttons[def].sb);
     // Escape answers Cancel or No where the box has one, else the only button.

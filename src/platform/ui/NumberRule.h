@@ -20,8 +20,8 @@ struct NumberRule {
     static constexpr qint64 DocumentNumberMax = std::numeric_limits<qint32>::max();
     static constexpr qint64 MoneyMaxUnits = std::numeric_limits<qint64>::max();
 
-    int decimals = MaxDecimals; // places after the point; 0 takes whole numbers only
-    bool negative = false;      // a leading minus is allowed
+    int decimals = MaxDecimals;      // places after the point; 0 takes whole numbers only
+    bool negative = false;           // a leading minus is allowed
     qint64 maxUnits = MoneyMaxUnits; // largest magnitude, in ten-thousandths
 
     // Whole numbers from 0 to `max` (document numbers by default).
@@ -34,10 +34,10 @@ struct NumberRule {
 
 enum class NumberFault {
     None,
-    NotNumber,  // a character other than digits, one point and a leading minus
-    Negative,   // a minus where negatives are not allowed
-    Decimals,   // more places than the rule keeps (or any, for whole numbers)
-    TooLarge,   // beyond the rule's limit
+    NotNumber, // a character other than digits, one point and a leading minus
+    Negative,  // a minus where negatives are not allowed
+    Decimals,  // more places than the rule keeps (or any, for whole numbers)
+    TooLarge,  // beyond the rule's limit
 };
 
 // Checks `text` against the rule. Empty text always passes (no number). A

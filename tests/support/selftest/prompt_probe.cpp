@@ -11,7 +11,8 @@ class PromptProbe : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void noAnswerQueued() {
-        const int answer = ui::MsgBox(QStringLiteral("Delete this order?"), mb::YesNo, QStringLiteral("Delete"));
+        const int answer =
+            ui::MsgBox(QStringLiteral("Delete this order?"), mb::YesNo, QStringLiteral("Delete"));
         qInfo("answered %d", answer);
     }
     void answerLeftOver() {

@@ -36,7 +36,8 @@ private Q_SLOTS:
         QFETCH(QStringList, output);
         QProcess probe;
         probe.setProcessChannelMode(QProcess::MergedChannels);
-        probe.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("prompt_probe")), {function});
+        probe.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("prompt_probe")),
+                    {function});
         // A blocked box would never end the probe; give up long before the test's own limit.
         if (!probe.waitForFinished(60000)) {
             probe.kill();
@@ -45,7 +46,8 @@ private Q_SLOTS:
         }
         const QString text = QString::fromUtf8(probe.readAll());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        for (const QString& part : std::as_const(output)) QVERIFY2(text.contains(part), qPrintable(text));
+        for (const QString& part : std::as_const(output))
+            QVERIFY2(text.contains(part), qPrintable(text));
         QCOMPARE(probe.exitCode() == 0, passes);
     }
 

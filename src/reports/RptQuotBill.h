@@ -1,0 +1,26 @@
+#pragma once
+// The print window of one quotation received ("Quotation Report"): the
+// quotation window sets Globals::intDocId (198) and lngPrnTrnId and shows it
+// modally. Screen, File and Printer in window mode print through the report
+// engine with the company's print format of the kind; the plain-text modes
+// have no layout for a quotation, so choosing one prints nothing and says so.
+
+#include "reports/RptFrame.h"
+
+class RptQuotBill : public RptFrame {
+    Q_OBJECT
+public:
+    explicit RptQuotBill(QWidget* parent = nullptr);
+
+    QGroupBox* frPrMode = nullptr;
+    QRadioButton* OptText66 = nullptr;
+    QRadioButton* OptText86 = nullptr;
+    QRadioButton* optWinMode = nullptr;
+    QRadioButton* optTextMode = nullptr; // never shown
+
+    // The company's graphics print format of the kind (PrnFrmt); "" when none.
+    static QString GetFrmtName(int docId);
+
+protected:
+    void RunReport() override;
+};

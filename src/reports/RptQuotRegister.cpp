@@ -1,0 +1,87 @@
+#include "reports/RptQuotRegister.h"
+
+#include "core/Globals.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MsgBox.h"
+#include "reports/PrintFigures.h"
+#include "reports/RptQuotFigures.h"
+#include "requisitions/QuotStore.h"
+
+using namespace reports;
+
+namespace {
+// Data files: 0, 1 year; 2 to 5 masters; 6 year; 7 to 12 masters; then the figures.
+constexpr int kFiguresFile = 13;
+} // namespace
+
+QString quotRegisterFormula(const QDate& from, const QDate& to, int docId, int newId, int oldId) {
+    return QStringLiteral("{Sp.DocDate} >= ") + GetCrDate(from) + QStringLiteral("and {Sp.DocDate} <= ") +
+           GetCrDate(to) + QStringLiteral(" and {SP.SPId} = {SPDet.SPId} and {SP.DocId} = ") +
+           QString::number(docId) + QStringLiteral(" and {SP.NewId} = ") + QString::number(newId) +
+           QStringLiteral(" and {SP.OldId} = ") + QString::number(oldId);
+}
+
+QString quotDateRangeFormula(const QDate& from, const QDate& to) {
+    const QString fmt = QStringLiteral("dd-MM-yyyy");
+    return QStringLiteral("DateRange = 'From ") + from.toString(fmt) + QStringLiteral(" To ") +
+           to.toString(fmt) + QLatin1Char('\'');
+}
+
+RptQuotRegister::RptQuotRegister(const QString& file, const Layout& layout, QWidget* parent)
+    : RptFrame(layout, parent), m_file(file) {}
+
+RptQuotRegister::~RptQuotRegister() = default;
+
+void RptQuotRegister::RunReport() {
+    // Nothing of an earlier run's report or selection stays, and the settings
+    // that follow go to the main report again, not to the terms subreport
+    // that the last run left as the target.
+    Cr.setReportFileName(QString());
+    Cr.setSelectionFormula(QString());
+    RptFrame::RunReport();
+}
+
+// The registers keep to quotations whatever kind another window left in intDocId.
+bool RptQuotRegister::BuildSelFormula(QString* formula) {
+    *formula = quotRegisterFormula(DTPFrDt->date(), DTPToDt->date(), requisitions::kQuotation,
+                                   Globals::intNewId, Globals::intOldId);
+    return true;
+}
+
+bool RptQuotRegister::setOwnFormulas() {
+    Cr.setFormulas(7, quotDateRangeFormula(DTPFrDt->date(), DTPToDt->date()));
+    return true;
+}
+
+bool RptQuotRegister::setDataFiles() {
+    using namespace Globals;
+    auto figures = std::make_unique<FigureFile>();
+    try {
+        const requisitions::QuotContext ctx{intNewId, intOldId, intUserId, 0, QStringLiteral("1")};
+        writeQuotFigures(
+            figures->create(dbKey()),
+            requisitions::LoadQuotations(cnYear, cnMaster, ctx, DTPFrDt->date(), DTPToDt->date()));
+        figures->close();
+    } catch (const std::exception& e) {
+        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+        ui::MsgBox(QStringLiteral("The figures of the quotations cannot be worked out: %1")
+                       .arg(dbe ? dbe->description() : QString::fromLocal8Bit(e.what())),
+                   ui::mb::Critical, windowTitle());
+        return false;
+    }
+    m_figures = std::move(figures);
+    Cr.setDataFiles(0, strYearDbPath);
+    Cr.setDataFiles(1, strYearDbPath);
+    for (int i = 2; i <= 5; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
+    Cr.setDataFiles(6, strYearDbPath);
+    for (int i = 7; i <= 12; ++i)
+        Cr.setDataFiles(i, strMasterDbPath);
+    Cr.setDataFiles(kFiguresFile, m_figures->path());
+    Cr.setSubreportToChange(QStringLiteral("subRptTerm"));
+    setCrPassword();
+    Cr.setDataFiles(0, strMasterDbPath);
+    Cr.setDataFiles(1, strYearDbPath);
+    Cr.setDataFiles(2, strYearDbPath);
+    return true;
+}

@@ -1,0 +1,174 @@
+#include "requisitions/QuotGrid.h"
+
+namespace requisitions {
+
+namespace {
+
+const QString kInformative = QStringLiteral("Informative message");
+
+QuotLine entryLine(int srNo) {
+    QuotLine l;
+    l.srNo = srNo;
+    return l;
+}
+
+template <typename Row> void renumber(QList<Row>& rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].srNo = i + 1;
+}
+
+} // namespace
+
+void QuotGrid::clear() {
+    m_rows = {entryLine(1)};
+    m_terms = {QuotTerm{}};
+}
+
+void QuotGrid::load(const QuotDoc& doc) {
+    m_rows = doc.lines;
+    m_rows.append(entryLine(int(m_rows.size()) + 1));
+    m_terms = doc.terms;
+    m_terms.append(QuotTerm{});
+}
+
+CellVerdict QuotGrid::canEdit(int row, int col) const {
+    if (row < 0 || row >= m_rows.size() || QuotColKind(col) == 3) return CellVerdict::refuse();
+    if (col >= QColQty && !m_rows[row].hasProduct())
+        return CellVerdict::refuse(QStringLiteral("Please select the product first."), kQuotCheckTitle);
+    return CellVerdict::accept();
+}
+
+CellVerdict QuotGrid::commitText(int row, int col, const QString& text) {
+    if (row < 0 || row >= m_rows.size()) return CellVerdict::refuse();
+    if (col == QColCode) return productByCode(row, text);
+    QuotLine line = m_rows[row];
+    const CellVerdict v = ValidNumberCol(line, col, QuotNum(text));
+    if (v.accepted) m_rows[row] = line;
+    return v;
+}
+
+CellVerdict QuotGrid::productByCode(int row, const QString& code) {
+    if (code.trimmed().isEmpty()) {
+        m_rows[row].prdCode.clear();
+        m_rows[row].prdName.clear();
+        if (row != entryRow()) removeRow(row);
+        return CellVerdict::accept();
+    }
+    const std::optional<orders::ProductInfo> p = m_masters.productByCode(code);
+    if (!p || p->prdId < 1)
+        return CellVerdict::refuse(QStringLiteral("There is no product with this code!"), kQuotCheckTitle);
+    orders::ProductInfo typed = *p;
+    typed.code = code; // the cell keeps the code as typed
+    fill(row, typed);
+    return CellVerdict::accept();
+}
+
+CellVerdict QuotGrid::commitProductName(int row, const QString& name) {
+    if (row < 0 || row >= m_rows.size()) return CellVerdict::refuse();
+    if (name.trimmed().isEmpty()) {
+        QuotLine& l = m_rows[row];
+        l.prdId = 0;
+        l.prdName.clear();
+        l.prdCode.clear();
+        return CellVerdict::accept();
+    }
+    const std::optional<orders::ProductInfo> p = m_masters.productByName(name);
+    if (!p || p->prdId < 1)
+        return CellVerdict::refuse(QStringLiteral("The following product not found in master.\n") + name,
+                                   kInformative);
+    orders::ProductInfo typed = *p;
+    typed.name = name; // the cell keeps the name as typed
+    fill(row, typed);
+    return CellVerdict::accept();
+}
+
+void QuotGrid::fill(int row, const orders::ProductInfo& p) {
+    QuotLine& l = m_rows[row];
+    FillFromProduct(l, p.prdId, p.code, p.name, p.unitId, p.unitName,
+                    m_masters.prdRate(docDate, p.prdId, actId));
+    if (row == entryRow()) m_rows.append(entryLine(l.srNo + 1));
+}
+
+CellVerdict QuotGrid::commitUnit(int row, const QString& name) {
+    if (row < 0 || row >= m_rows.size()) return CellVerdict::refuse();
+    QuotLine& l = m_rows[row];
+    if (name.trimmed().isEmpty()) {
+        l.unitId = 0;
+        l.unitName.clear();
+        return CellVerdict::accept();
+    }
+    const std::optional<orders::NamedId> u = m_masters.unitByName(name);
+    if (!u || u->id < 1)
+        return CellVerdict::refuse(QStringLiteral("The following Unit not found in master.\n") + name,
+                                   kInformative);
+    l.unitId = u->id;
+    l.unitName = name;
+    return CellVerdict::accept();
+}
+
+void QuotGrid::removeRow(int row) {
+    if (row < 0 || row >= entryRow()) return;
+    m_rows.removeAt(row);
+    renumber(m_rows);
+}
+
+CellVerdict QuotGrid::checkRow(int row) const {
+    if (row < 0 || row >= m_rows.size()) return CellVerdict::accept();
+    const QuotLine& l = m_rows[row];
+    if (l.hasProduct() && l.amount <= Currency(0))
+        return CellVerdict::refuse(QStringLiteral("Amount should not be zero."), kQuotCheckTitle);
+    return CellVerdict::accept();
+}
+
+CellVerdict QuotGrid::canEditTerm(int row, int col) const {
+    if (row < 0 || row >= m_terms.size() || QuotTermColKind(col) == 3) return CellVerdict::refuse();
+    if (col >= TColValue && m_terms[row].termId <= 0)
+        return CellVerdict::refuse(QStringLiteral("Please select the term first."), kQuotCheckTitle);
+    return CellVerdict::accept();
+}
+
+CellVerdict QuotGrid::commitTerm(int row, const QString& name) {
+    if (row < 0 || row >= m_terms.size()) return CellVerdict::refuse();
+    QuotTerm& t = m_terms[row];
+    if (name.trimmed().isEmpty()) {
+        t.termId = 0;
+        t.termName.clear();
+        return CellVerdict::accept();
+    }
+    const std::optional<orders::NamedId> found = m_masters.termByName(name);
+    if (!found || found->id < 1)
+        return CellVerdict::refuse(QStringLiteral("The following term not found in master. \n") + name,
+                                   kInformative);
+    t.termId = found->id;
+    t.termName = name;
+    if (row == termEntryRow()) m_terms.append(QuotTerm{});
+    return CellVerdict::accept();
+}
+
+void QuotGrid::commitTermValue(int row, const QString& text) {
+    if (row < 0 || row >= m_terms.size() || text.isEmpty()) return;
+    m_terms[row].value = text;
+}
+
+void QuotGrid::removeTermRow(int row) {
+    if (row < 0 || row >= termEntryRow()) return;
+    m_terms.removeAt(row);
+}
+
+CellVerdict QuotGrid::checkTermRow(int row) const {
+    if (row < 0 || row >= m_terms.size()) return CellVerdict::accept();
+    const QuotTerm& t = m_terms[row];
+    if (t.termId > 0 && t.value.isEmpty())
+        return CellVerdict::refuse(QStringLiteral("Value should not be blank."), kQuotCheckTitle);
+    return CellVerdict::accept();
+}
+
+QuotDoc QuotGrid::toDoc(const QuotHeader& header) const {
+    QuotDoc d;
+    d.header = header;
+    d.lines = m_rows.mid(0, entryRow());
+    d.terms = m_terms.mid(0, termEntryRow());
+    return d;
+}
+
+} // namespace requisitions

@@ -1,0 +1,446 @@
+// The print-format and margin windows, driven by keyboard and buttons over
+// the sample company; the rows they write are read back.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "utilities/PrintFormats.h"
+#include "utilities/Register.h"
+#include "utilities/frmPrnFrmt.h"
+#include "utilities/frmPrntFrmt.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void press(int key) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key));
+    settle();
+}
+
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+
+QString focusName() {
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+template <class T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
+std::unique_ptr<QWidget> showWindow(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    settle();
+    return std::unique_ptr<QWidget>(w);
+}
+
+void addFormats() {
+    db::Connection& cn = Globals::cnDatSet;
+    cn.execute(QStringLiteral("DELETE FROM FormList"));
+    cn.execute(QStringLiteral("DELETE FROM FrmtList"));
+    for (const QVariantList& r :
+         {QVariantList{1, QStringLiteral("Purchase Order"), 2, QStringLiteral("2")},
+          QVariantList{2, QStringLiteral("Quotation Received"), 198, QStringLiteral("1")},
+          QVariantList{3, QStringLiteral("Delivery Challan"), 164, QStringLiteral("1")}})
+        cn.execute(
+            QStringLiteral(
+                "INSERT INTO FormList (FormListId, FormUsrName, DocId, ERPDocType) VALUES (?, ?, ?, ?)"),
+            r);
+    const QList<QVariantList> formats{
+        {1, 2, "W", "PO Standard", "rptPO.rpt", "Standard purchase order", "PURCHASE ORDER"},
+        {2, 2, "W", "PO Compact", "rptPOc.rpt", "Compact purchase order", "PURCHASE ORDER (C)"},
+        {3, 198, "W", "Quotation", "rptQuotRec.rpt", "Quotation received", "QUOTATION RECEIVED"},
+        {4, 198, "T", "Quot 6x6", "Bill6X6.txt", "Text 6 X 6", ""},
+        {5, 198, "T", "Quot 8x6", "Bill8X6.txt", "Text 8 X 6", ""},
+        {6, 164, "W", "Bad Path", "../evil.rpt", "A name with a separator", "DC"},
+        {7, 164, "W", "PO Standard", "dup.rpt", "Same name as format 1", "DUP"},
+    };
+    for (const QVariantList& r : formats)
+        cn.execute(QStringLiteral(
+                       "INSERT INTO FrmtList (FrmtListId, DocId, WinText, FrmtUsrName, FrmtName, FrmtDesc, "
+                       "DocName) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   r);
+}
+
+struct PrnRow {
+    qint64 id = 0;
+    QVariant docId, erp, name, frmtListId, formListId, heading;
+};
+
+QList<PrnRow> prnRows(int docId, int rowKind) {
+    QList<PrnRow> out;
+    for (db::Recordset rs =
+             Globals::cnFormDef.query(QStringLiteral("SELECT PrnFrmtId, DocId, ERPDocType, FrmtName, "
+                                                     "FrmtListId, FormListId, RptHdng FROM PrnFrmt "
+                                                     "WHERE NewId = 1 AND DocId = ? AND OldId = ?"),
+                                      {docId, rowKind});
+         !rs.eof(); rs.next())
+        out << PrnRow{rs[0].toLongLong(), rs[1], rs[2], rs[3], rs[4], rs[5], rs[6]};
+    return out;
+}
+
+} // namespace
+
+class TestUtilitiesGui : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+
+private Q_SLOTS:
+    void init() {
+        m_folder = std::make_unique<testsupport::ProgramFolder>();
+        m_folder->openCompany(1, 2);
+        addFormats();
+    }
+    void cleanup() { m_folder.reset(); }
+
+    // The menu items open the windows by these names.
+    void registeredByName() {
+        WindowRegistry::clear();
+        utilities::registerWindows();
+        testsupport::Prompts prompts;
+        std::unique_ptr<QWidget> a(WindowRegistry::create(QStringLiteral("frmPrntFrmt")));
+        std::unique_ptr<QWidget> b(WindowRegistry::create(QStringLiteral("frmPrnFrmt")));
+        QVERIFY(qobject_cast<frmPrntFrmt*>(a.get()));
+        QVERIFY(qobject_cast<frmPrnFrmt*>(b.get()));
+        QCOMPARE(WindowRegistry::kindOf(QStringLiteral("frmPrnFrmt")), WindowRegistry::Kind::Child);
+        QCOMPARE(a->windowTitle(), QStringLiteral("Document Print Format Definition"));
+        QCOMPARE(b->windowTitle(), QStringLiteral("Document Print Margin Setting"));
+        WindowRegistry::clear();
+    }
+
+    // ------------------------------------------------------ print formats
+
+    void formatsShownAtLoad() {
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrntFrmt);
+        auto* lst = child<QListWidget>(w.get(), "lstPrnt");
+        QCOMPARE(lst->count(), 3);
+        QCOMPARE(lst->currentRow(), 0);
+        auto* cbo = child<QComboBox>(w.get(), "cboPrnt");
+        QCOMPARE(cbo->count(), 2);
+        QCOMPARE(cbo->currentText(), QStringLiteral("PO Standard")); // the sample's stored row
+        QCOMPARE(child<QLabel>(w.get(), "Label4")->text(), QStringLiteral("rptPO.rpt"));
+        QCOMPARE(child<QComboBox>(w.get(), "cboText")->count(), 0);
+        QVERIFY(child<QPlainTextEdit>(w.get(), "txtPrnt")->isReadOnly());
+        lst->setFocus();
+        settle();
+        press(Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+
+    // Keyboard choice of a graphics format, save, and the same choice after reopening.
+    void chooseSaveReload() {
+        testsupport::Prompts prompts;
+        {
+            auto w = showWindow(new frmPrntFrmt);
+            auto* cbo = child<QComboBox>(w.get(), "cboPrnt");
+            cbo->setFocus();
+            settle();
+            press(Qt::Key_Down);
+            QCOMPARE(cbo->currentText(), QStringLiteral("PO Compact"));
+            QCOMPARE(child<QPlainTextEdit>(w.get(), "txtPrnt")->toPlainText(),
+                     QStringLiteral("Compact purchase order"));
+            QCOMPARE(child<QLabel>(w.get(), "Label4")->text(), QStringLiteral("rptPOc.rpt"));
+            press(Qt::Key_Return);
+            QCOMPARE(focusName(), QStringLiteral("cboText"));
+            prompts.expect(QStringLiteral("Record saved"));
+            QTest::mouseClick(child<QPushButton>(w.get(), "cmdsave"), Qt::LeftButton);
+            settle();
+        }
+        const QList<PrnRow> g = prnRows(2, 1);
+        QCOMPARE(g.size(), 1);
+        QCOMPARE(g[0].id, 1); // kept its key
+        QCOMPARE(g[0].name.toString(), QStringLiteral("rptPOc.rpt"));
+        QCOMPARE(g[0].frmtListId.toInt(), 2);
+        QCOMPARE(g[0].formListId.toInt(), 1);
+        QCOMPARE(g[0].erp.toString(), QStringLiteral("2"));
+        QCOMPARE(g[0].heading.toString(), QStringLiteral("PURCHASE ORDER (C)"));
+        QVERIFY(prnRows(2, 2).isEmpty());
+
+        auto w = showWindow(new frmPrntFrmt);
+        QCOMPARE(child<QComboBox>(w.get(), "cboPrnt")->currentText(), QStringLiteral("PO Compact"));
+        QCOMPARE(child<QLabel>(w.get(), "Label4")->text(), QStringLiteral("rptPOc.rpt"));
+    }
+
+    // Graphics and text rows of a document with rows already stored: updated in place,
+    // the text row without family or heading; saving again changes no key.
+    void textFormatRow() {
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrntFrmt);
+        auto* lst = child<QListWidget>(w.get(), "lstPrnt");
+        lst->setCurrentRow(1);
+        settle();
+        auto* cbo = child<QComboBox>(w.get(), "cboPrnt");
+        auto* txt = child<QComboBox>(w.get(), "cboText");
+        QCOMPARE(txt->count(), 2);
+        QCOMPARE(txt->currentText(), QString()); // the sample's stored format is not in this list
+        cbo->setCurrentIndex(0);
+        static_cast<frmPrntFrmt*>(w.get())->cboPrnt_Click();
+        txt->setCurrentIndex(1);
+        for (int round = 0; round < 2; ++round) {
+            prompts.expect(QStringLiteral("Record saved"));
+            QVERIFY(static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
+        }
+        const QList<PrnRow> g = prnRows(198, 1), t = prnRows(198, 2);
+        QCOMPARE(g.size(), 1);
+        QCOMPARE(t.size(), 1);
+        QCOMPARE(g[0].id, 7);
+        QCOMPARE(t[0].id, 8);
+        QCOMPARE(g[0].name.toString(), QStringLiteral("rptQuotRec.rpt"));
+        QCOMPARE(t[0].name.toString(), QStringLiteral("Bill8X6.txt"));
+        QCOMPARE(t[0].frmtListId.toInt(), 5);
+        QCOMPARE(t[0].formListId.toInt(), 2);
+        QVERIFY(t[0].erp.isNull());
+        QVERIFY(t[0].heading.isNull());
+
+        // typed text that is no item removes the text row; an empty graphics box keeps its row
+        txt->setEditText(QStringLiteral("Quot 9x9"));
+        cbo->setEditText(QString());
+        prompts.expect(QStringLiteral("Record saved"));
+        QVERIFY(static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
+        QVERIFY(prnRows(198, 2).isEmpty());
+        QCOMPARE(prnRows(198, 1).size(), 1);
+        QCOMPARE(prnRows(198, 1)[0].name.toString(), QStringLiteral("rptQuotRec.rpt"));
+    }
+
+    // New rows of one save take consecutive keys, graphics first; a typed name
+    // takes the first format of that name in table order.
+    void newRowsAndTypedName() {
+        Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 164"));
+        const qint64 max =
+            Globals::cnFormDef.scalar(QStringLiteral("SELECT max(PrnFrmtId) FROM PrnFrmt")).toLongLong();
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrntFrmt);
+        child<QListWidget>(w.get(), "lstPrnt")->setCurrentRow(2);
+        settle();
+        auto* cbo = child<QComboBox>(w.get(), "cboPrnt");
+        QCOMPARE(cbo->currentText(), QString());
+        cbo->setEditText(QStringLiteral(" po standard"));
+        prompts.expect(QStringLiteral("Record saved"));
+        QVERIFY(static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
+        const QList<PrnRow> g = prnRows(164, 1);
+        QCOMPARE(g.size(), 1);
+        QCOMPARE(g[0].id, max + 1);
+        QCOMPARE(g[0].frmtListId.toInt(), 1);
+        QCOMPARE(g[0].name.toString(), QStringLiteral("rptPO.rpt"));
+
+        // both rows new in one save
+        Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 198"));
+        PrintFormats::Choice c;
+        c.newId = 1;
+        c.form = *PrintFormats::findForm(Globals::cnDatSet, QStringLiteral("quotation received"));
+        c.graphics = PrintFormats::findFormat(Globals::cnDatSet, QStringLiteral("Quotation"));
+        c.textFormatId = 4;
+        PrintFormats::save(Globals::cnFormDef, Globals::cnDatSet, c);
+        const qint64 top =
+            Globals::cnFormDef.scalar(QStringLiteral("SELECT max(PrnFrmtId) FROM PrnFrmt")).toLongLong();
+        QCOMPARE(prnRows(198, 1)[0].id, top - 1);
+        QCOMPARE(prnRows(198, 2)[0].id, top);
+    }
+
+    // Refused saves write nothing: a file name with a separator, a name that is no format.
+    void refusedSaves_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("path in file name")
+            << QStringLiteral("Bad Path") << QStringLiteral("not a plain file name");
+        QTest::newRow("unknown format")
+            << QStringLiteral("No Such Format") << QStringLiteral("is not in the list");
+    }
+    void refusedSaves() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const qint64 before =
+            Globals::cnFormDef.scalar(QStringLiteral("SELECT count(*) FROM PrnFrmt")).toLongLong();
+        const QList<PrnRow> g0 = prnRows(164, 1);
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrntFrmt);
+        child<QListWidget>(w.get(), "lstPrnt")->setCurrentRow(2);
+        settle();
+        child<QComboBox>(w.get(), "cboPrnt")->setEditText(typed);
+        prompts.expect(message);
+        QVERIFY(!static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
+        QCOMPARE(Globals::cnFormDef.scalar(QStringLiteral("SELECT count(*) FROM PrnFrmt")).toLongLong(),
+                 before);
+        QCOMPARE(prnRows(164, 1).size(), g0.size());
+    }
+
+    // A failure after the graphics row was written undoes it and is reported.
+    void failedSaveRollsBack() {
+        Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 198"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("CREATE TRIGGER fail_text BEFORE INSERT ON PrnFrmt WHEN NEW.OldId = 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrntFrmt);
+        child<QListWidget>(w.get(), "lstPrnt")->setCurrentRow(1);
+        settle();
+        child<QComboBox>(w.get(), "cboPrnt")->setCurrentIndex(0);
+        child<QComboBox>(w.get(), "cboText")->setCurrentIndex(0);
+        prompts.expect(QStringLiteral("disk full"));
+        QVERIFY(!static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
+        QVERIFY(prnRows(198, 1).isEmpty());
+        QVERIFY(prnRows(198, 2).isEmpty());
+    }
+
+    void noDocuments() {
+        Globals::cnDatSet.execute(QStringLiteral("DELETE FROM FormList"));
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("Sorry no records"));
+        auto w = showWindow(new frmPrntFrmt);
+        QCOMPARE(child<QListWidget>(w.get(), "lstPrnt")->count(), 0);
+        prompts.expect(QStringLiteral("Select one item form list "));
+        QVERIFY(!static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
+    }
+
+    // ------------------------------------------------------------ margins
+
+    void marginListSorted() {
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrnFrmt);
+        auto* cmb = child<QComboBox>(w.get(), "cmbDocName");
+        QCOMPARE(cmb->count(), 30);
+        QCOMPARE(cmb->currentIndex(), -1);
+        for (int i = 1; i < cmb->count(); ++i)
+            QVERIFY2(QString::compare(cmb->itemText(i - 1), cmb->itemText(i), Qt::CaseInsensitive) <= 0,
+                     qPrintable(cmb->itemText(i)));
+        QVERIFY(!child<QPushButton>(w.get(), "cmdSave")->isEnabled());
+        QCOMPARE(cmb->itemData(cmb->findText(QStringLiteral("Delivery Challan Standard "))).toInt(), 10);
+        child<QLineEdit>(w.get(), "txtTop")->setFocus();
+        settle();
+        press(Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+
+    // Keyboard entry of a new kind's margins, filtered keys, save, and the shared row of kind 87.
+    void marginsKeyboardSaveReload() {
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrnFrmt);
+        auto* cmb = child<QComboBox>(w.get(), "cmbDocName");
+        {
+            ui::DropSuspender quiet(cmb);
+            cmb->setFocus();
+            cmb->setCurrentIndex(cmb->findText(QStringLiteral("Sales Invoice (Appliances)")));
+            settle();
+        }
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("txtFrmtName"));
+        QVERIFY(child<QPushButton>(w.get(), "cmdSave")->isEnabled());
+        type(QStringLiteral("APPLIANCES-LONG"));
+        QCOMPARE(child<QLineEdit>(w.get(), "txtFrmtName")->text(), QStringLiteral("APPLIANCES"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("3a.-"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("+2e99999"));
+        QCOMPARE(child<QLineEdit>(w.get(), "txtTop")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>(w.get(), "txtBottom")->text(), QStringLiteral("2999"));
+        prompts.expect(QStringLiteral("Print Format Setting for selected doument saved."));
+        QTest::mouseClick(child<QPushButton>(w.get(), "cmdSave"), Qt::LeftButton);
+        settle();
+        QCOMPARE(w->focusWidget(), cmb);
+        cmb->hidePopup();
+
+        auto rows = [] {
+            return Globals::cnFmt.query(
+                QStringLiteral("SELECT FrmtId, FrmtName, TopMargin, BotMargin FROM Frmt1 "
+                               "WHERE DocId = 87"));
+        };
+        db::Recordset rs = rows();
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs[0].toInt(), 7); // six sample rows before
+        QCOMPARE(rs[1].toString(), QStringLiteral("APPLIANCES"));
+        QCOMPARE(rs[2].toInt(), 3);
+        QCOMPARE(rs[3].toInt(), 2999);
+        rs = db::Recordset();
+
+        // the other entry of kind 87, in a new window, shows and edits the same row
+        w.reset();
+        auto w2 = showWindow(new frmPrnFrmt);
+        auto* frm = static_cast<frmPrnFrmt*>(w2.get());
+        auto* cmb2 = child<QComboBox>(w2.get(), "cmbDocName");
+        cmb2->setCurrentIndex(cmb2->findText(QStringLiteral("Sales Invoice (PrdNos)")));
+        frm->cmbDocName_Validate();
+        QCOMPARE(child<QLineEdit>(w2.get(), "txtFrmtName")->text(), QStringLiteral("APPLIANCES"));
+        QCOMPARE(child<QLineEdit>(w2.get(), "txtTop")->text(), QStringLiteral("3"));
+        child<QLineEdit>(w2.get(), "txtFrmtName")->setText(QStringLiteral("PRDNOS"));
+        child<QLineEdit>(w2.get(), "txtBottom")->clear();
+        prompts.expect(QStringLiteral("saved"));
+        QVERIFY(frm->cmdSave_Click());
+        QCOMPARE(Globals::cnFmt.scalar(QStringLiteral("SELECT count(*) FROM Frmt1 WHERE DocId = 87")).toInt(),
+                 1);
+        rs = rows();
+        QCOMPARE(rs[0].toInt(), 7);
+        QCOMPARE(rs[1].toString(), QStringLiteral("PRDNOS"));
+        QCOMPARE(rs[3].toInt(), 0);
+    }
+
+    void marginsRefusalsAndEmptyTable() {
+        Globals::cnFmt.execute(QStringLiteral("DELETE FROM Frmt1"));
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrnFrmt);
+        auto* frm = static_cast<frmPrnFrmt*>(w.get());
+        auto* cmb = child<QComboBox>(w.get(), "cmbDocName");
+
+        // nothing chosen: boxes emptied, Save off
+        child<QLineEdit>(w.get(), "txtTop")->setText(QStringLiteral("4"));
+        frm->cmbDocName_Validate();
+        QVERIFY(child<QLineEdit>(w.get(), "txtTop")->text().isEmpty());
+        QVERIFY(!child<QPushButton>(w.get(), "cmdSave")->isEnabled());
+
+        cmb->setCurrentIndex(cmb->findText(QStringLiteral("KOT Entry")));
+        frm->cmbDocName_Validate();
+        prompts.expect(QStringLiteral("Enter format name."));
+        QVERIFY(!frm->cmdSave_Click());
+        QCOMPARE(focusName(), QStringLiteral("txtFrmtName"));
+        QCOMPARE(Globals::cnFmt.scalar(QStringLiteral("SELECT count(*) FROM Frmt1")).toInt(), 0);
+
+        child<QLineEdit>(w.get(), "txtFrmtName")->setText(QStringLiteral("KOT"));
+        prompts.expect(QStringLiteral("saved"));
+        QVERIFY(frm->cmdSave_Click());
+        db::Recordset rs =
+            Globals::cnFmt.query(QStringLiteral("SELECT FrmtId, DocId, TopMargin, BotMargin FROM Frmt1"));
+        QCOMPARE(rs[0].toInt(), 1);
+        QCOMPARE(rs[1].toInt(), 256);
+        QCOMPARE(rs[2].toInt(), 0);
+        QCOMPARE(rs[3].toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestUtilitiesGui)
+#include "tst_utilities_gui.moc"
