@@ -19,6 +19,16 @@ inline const QString kBillFamily = QStringLiteral("1");
 inline const QString kEnteredDirectly = QStringLiteral("1");
 inline const QString kFromLinks = QStringLiteral("2");
 
+// The two invoice layouts a year's form definition can choose between.
+enum class InvoiceLayout {
+    Excise,  // duty, cesses and tax on every line, TDS
+    Charges, // duty, taxes and charges at document level, octroi
+};
+
+// The charges layout's voucher always debits this purchase account.
+constexpr int kChargesPurActId = 3;
+constexpr int kChargesPurGrpId = 7;
+
 // The fixed account the automatic TDS journal credits.
 constexpr int kTdsActId = 29;
 constexpr int kTdsGrpId = 24;
@@ -55,6 +65,10 @@ struct InvoiceLine {
     // A line taken from a link: the source's offer and offered line.
     qint32 lnkNew1Id = 0;
     qint32 lnkNew2Id = 0;
+    // Charges layout: the line's tax type ("VAT", "CST", "LST", "RST" or
+    // empty), and PrdExt3 beyond its first character as stored.
+    QString taxType;
+    QString ext3Rest;
 };
 
 // The eight TDS boxes.
@@ -80,6 +94,8 @@ struct InvoiceHeader {
     QDate dcDate;
     QString grnNo;
     QDate grnDate;
+    QString lrNo;
+    QDate lrDate;      // charges layout
     qint32 grnTag = 0; // DCGRN
     QString orderNo;
     QDate orderDate;
@@ -101,11 +117,26 @@ struct InvoiceFooter {
     Currency net;
 };
 
+// The document-level charges of the charges layout; its "Add Other 1" and
+// "Discount on Gross" are the footer's addOth and lessOth.
+struct DocCharges {
+    Currency discRate, discVal;
+    Currency staxRate, staxVal;
+    Currency surRate, surVal;
+    Currency totRate, totVal;
+    Currency packRate, packVal;
+    Currency excRate, excVal;
+    Currency etRate, etVal; // education cess
+    Currency octrRate, octrVal;
+    Currency add2Rate, add2Val;
+};
+
 struct InvoiceDoc {
     InvoiceHeader header;
     QList<InvoiceLine> lines;
     InvoiceFooter footer;
     TdsFigures tds;
+    DocCharges charges;
 };
 
 } // namespace invoices

@@ -151,6 +151,8 @@ struct SaveState {
     qint64 no = 0;
     qint32 grp1Id = 0;
     qint32 grp2Id = 0;
+    qint32 purActId = 0; // the account the voucher debits
+    bool charges() const { return req.layout == InvoiceLayout::Charges; }
     int linkSteps = 0;
     PostingIds ids;
     QDate today;
@@ -183,14 +185,10 @@ void commonHeader(Columns& c, const SaveState& s) {
     c.add("Grp1Id", s.grp1Id);
     c.add("Act1Id", h.actId);
     c.add("Grp2Id", s.grp2Id);
-    c.add("Act2Id", h.purActId);
+    c.add("Act2Id", s.purActId);
     c.add("NatRmvId", h.exGoodId);
     c.add("IdMark1", h.jobName);
     c.add("IdMark2", h.color);
-    c.add("DCNo", h.dcNo);
-    c.add("DCDate", h.dcDate);
-    c.add("LRNo", h.grnNo);
-    c.add("LRDate", h.grnDate);
     c.add("PONo", h.orderNo);
     c.add("PODate", h.orderDate);
     c.add("BillNo", h.billNo);
@@ -226,6 +224,10 @@ void exciseHeader(Columns& c, const SaveState& s, const QString& storedExt1) {
          {"DiscRate", "DiscVal", "STaxRate", "STaxVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
           "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal"})
         c.add(zero, 0);
+    c.add("DCNo", h.dcNo);
+    c.add("DCDate", h.dcDate);
+    c.add("LRNo", h.grnNo);
+    c.add("LRDate", h.grnDate);
     c.add("SurRate", dbl(f.addOthRate));
     c.add("SurVal", dbl(f.addOthVal));
     c.add("LessOthRate", dbl(f.lessOthRate));
@@ -233,10 +235,52 @@ void exciseHeader(Columns& c, const SaveState& s, const QString& storedExt1) {
     c.add("Ext1", QString::number(int(h.billType)) + storedExt1.mid(1));
 }
 
+// The charges layout: every charge box of the footer, GRN and LR numbers
+// apart, octroi and the second addition.
+void chargesHeader(Columns& c, const SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const InvoiceFooter& f = s.req.doc.footer;
+    const DocCharges& k = s.req.doc.charges;
+    c.add("DCNo", h.grnNo);
+    c.add("DCDate", h.grnDate);
+    c.add("LRNo", h.lrNo);
+    c.add("LRDate", h.lrDate);
+    c.add("DiscRate", dbl(k.discRate));
+    c.add("DiscVal", dbl(k.discVal));
+    c.add("STaxRate", dbl(k.staxRate));
+    c.add("STaxVal", dbl(k.staxVal));
+    c.add("SurRate", dbl(k.surRate));
+    c.add("SurVal", dbl(k.surVal));
+    c.add("TOTRate", dbl(k.totRate));
+    c.add("TOTVal", dbl(k.totVal));
+    c.add("AddOthRate", dbl(f.addOthRate));
+    c.add("AddOthVal", dbl(f.addOthVal));
+    c.add("LessOthRate", dbl(f.lessOthRate));
+    c.add("LessOthVal", dbl(f.lessOthVal));
+    c.add("PackChrgRate", dbl(k.packRate));
+    c.add("PackChrgVal", dbl(k.packVal));
+    c.add("ExcRate", dbl(k.excRate));
+    c.add("ExcVal", dbl(k.excVal));
+    c.add("ETRate", dbl(k.etRate));
+    c.add("ETVal", dbl(k.etVal));
+    c.add("OctrRate", dbl(k.octrRate));
+    c.add("OctrVal", dbl(k.octrVal));
+    c.add("AORate2", dbl(k.add2Rate));
+    c.add("AOVal2", dbl(k.add2Val));
+    c.add("LORate2", 0);
+    c.add("LOVal2", 0);
+    c.add("Ext1", QStringLiteral(" "));
+    c.add("Ext2", 0);
+    c.add("Ext3", QStringLiteral(" "));
+}
+
 void writeHeader(db::Connection& cnYear, SaveState& s, const QString& storedExt1) {
     Columns c;
     commonHeader(c, s);
-    exciseHeader(c, s, storedExt1);
+    if (s.charges())
+        chargesHeader(c, s);
+    else
+        exciseHeader(c, s, storedExt1);
     if (s.req.isNew) {
         const QStringList marks(c.names.size() + 3, QStringLiteral("?"));
         cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, %1) VALUES (%2)")
@@ -342,6 +386,21 @@ void exciseLine(Columns& c, const InvoiceLine& l) {
     c.add("Add1Rate", 1);
 }
 
+// The charges layout: the tax type's code in PrdExt3 ("2" LST, "3" CST, "0"
+// otherwise, the rest kept), the remark in DRemark; duty per unit, cesses,
+// packing and additions are not kept per line.
+void chargesLine(Columns& c, const InvoiceLine& l) {
+    const QString type = l.taxType.trimmed().toUpper();
+    const QString code = type == QLatin1String("LST")   ? QStringLiteral("2")
+                         : type == QLatin1String("CST") ? QStringLiteral("3")
+                                                        : QStringLiteral("0");
+    c.add("ExRate", 0);
+    c.add("ExPUnit", 0);
+    c.add("PrdExt3", code + l.ext3Rest);
+    c.add("PrdExt5", QString());
+    c.add("DRemark", l.remark);
+}
+
 void writeLines(db::Connection& cnYear, const SaveState& s) {
     const InvoiceHeader& h = s.req.doc.header;
     const QList<InvoiceLine>& lines = s.req.doc.lines;
@@ -363,7 +422,10 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
     for (const InvoiceLine& l : lines) {
         Columns c;
         commonLine(c, cnYear, s, l);
-        exciseLine(c, l);
+        if (s.charges())
+            chargesLine(c, l);
+        else
+            exciseLine(c, l);
         const QStringList marks(c.names.size() + 2, QStringLiteral("?"));
         cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, %1) VALUES (%2)")
                            .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
@@ -390,15 +452,28 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
                                            "SELECT ifnull(max(ExSrNo), 0) + 1 FROM EX1 WHERE ExDocId = ?"),
                                        {kPurchaseInvoice})
                                .toLongLong());
-        upsert(cnYear, "EX1", "EX1Id", ex1,
-               {QStringLiteral("ExDocDate"), QStringLiteral("EXActId"), QStringLiteral("ExQty"),
-                QStringLiteral("ExUnitId"), QStringLiteral("Rate"), QStringLiteral("AssVal"),
-                QStringLiteral("ExRate"), QStringLiteral("ExAmt"), QStringLiteral("ETRate"),
-                QStringLiteral("ETAmt"), QStringLiteral("HERate"), QStringLiteral("HEAmt"),
-                QStringLiteral("IsPay"), QStringLiteral("ExExt")},
-               {h.docDate, h.actId, dbl(l.qty), l.unitId, dbl(l.rate), dbl(l.amount), dbl(l.exRate),
-                dbl(l.duty), dbl(l.ecessRate), dbl(l.ecessVal), dbl(l.hecessRate), dbl(l.hecessVal),
-                QString(), QString()},
+        Columns ex;
+        ex.add("ExDocDate", h.docDate);
+        ex.add("EXActId", h.actId);
+        ex.add("ExQty", dbl(l.qty));
+        ex.add("ExUnitId", l.unitId);
+        ex.add("Rate", dbl(l.rate));
+        ex.add("AssVal", dbl(l.amount));
+        ex.add("ExRate", dbl(l.exRate));
+        ex.add("ExAmt", dbl(l.duty));
+        if (s.charges()) {
+            // The document's education cess on every row; no higher-education cess.
+            ex.add("ETRate", dbl(s.req.doc.charges.etRate));
+            ex.add("ETAmt", dbl(s.req.doc.charges.etVal));
+        } else {
+            ex.add("ETRate", dbl(l.ecessRate));
+            ex.add("ETAmt", dbl(l.ecessVal));
+            ex.add("HERate", dbl(l.hecessRate));
+            ex.add("HEAmt", dbl(l.hecessVal));
+        }
+        ex.add("IsPay", QString());
+        ex.add("ExExt", QString());
+        upsert(cnYear, "EX1", "EX1Id", ex1, ex.names, ex.values,
                {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("LocId"),
                 QStringLiteral("CostId"), QStringLiteral("DocType"), QStringLiteral("ExSrNo"),
                 QStringLiteral("ExDocId"), QStringLiteral("ExTrnId"), QStringLiteral("ExDocPref"),
@@ -462,7 +537,7 @@ void writeVoucher(db::Connection& cnYear, SaveState& s) {
            {QStringLiteral("File1Id"), QStringLiteral("GrpId"), QStringLiteral("ActId"),
             QStringLiteral("ActEffect"), QStringLiteral("Amt"), QStringLiteral("ChqNo"),
             QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"), QStringLiteral("DocRmk")},
-           {s.ids.file1Id, s.grp2Id, h.purActId, QStringLiteral("1"), net, QString(), s.today, 0, QString()});
+           {s.ids.file1Id, s.grp2Id, s.purActId, QStringLiteral("1"), net, QString(), s.today, 0, QString()});
 }
 
 qint32 writePostingLink(db::Connection& cnYear, const SaveState& s, qint32 id, int engine, qint32 target) {
@@ -629,8 +704,9 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
     const InvoiceHeader& h = req.doc.header;
     // Without a party, a purchase account or a line the postings would point
     // nowhere; the window's checks say the same before it calls the save.
-    const QString missing = h.actId <= 0              ? QStringLiteral("Please select the Account.")
-                            : h.purActId <= 0         ? QStringLiteral("Please select purchase accout.")
+    const bool charges = req.layout == InvoiceLayout::Charges;
+    const QString missing = h.actId <= 0                  ? QStringLiteral("Please select the Account.")
+                            : !charges && h.purActId <= 0 ? QStringLiteral("Please select purchase accout.")
                             : req.doc.lines.isEmpty() ? QStringLiteral("Please select at least one product.")
                                                       : QString();
     if (!missing.isEmpty()) {
@@ -679,7 +755,13 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                 .toInt();
         };
         s.grp1Id = groupOf(h.actId);
-        s.grp2Id = groupOf(h.purActId);
+        if (charges) {
+            s.purActId = kChargesPurActId;
+            s.grp2Id = kChargesPurGrpId;
+        } else {
+            s.purActId = h.purActId;
+            s.grp2Id = groupOf(h.purActId);
+        }
 
         writeHeader(cnYear, s, storedExt1);
         if (req.postTds) writeTdsFigures(cnYear, s);

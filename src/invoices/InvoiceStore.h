@@ -54,6 +54,9 @@ struct SaveRequest {
     // The excise layout keeps TDS figures and posts their journal; the
     // charges layout leaves both out.
     bool postTds = true;
+    // The charges layout also stores the document-level charges, its own line
+    // columns, and debits the fixed purchase account.
+    InvoiceLayout layout = InvoiceLayout::Excise;
 };
 
 struct SaveResult : StoreResult {

@@ -195,7 +195,8 @@ private Q_SLOTS:
         QVERIFY(sel);
         QCOMPARE(main().panelText(3), QStringLiteral("User: Not log in"));
         auto* tree = sel->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
-        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItemCount(),
+                 2); // the sample company and the one with charges at document level
         QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
         QCOMPARE(tree->topLevelItem(0)->child(0)->text(0),
                  QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));

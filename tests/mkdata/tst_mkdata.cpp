@@ -139,7 +139,8 @@ private Q_SLOTS:
 
     void companyAndYearsPointAtExistingYearFiles() {
         db::Connection sys = open(QStringLiteral("VLSYSDB.MDB"));
-        QCOMPARE(sys.scalar(QStringLiteral("SELECT count(*) FROM NewMst")).toInt(), 1);
+        // The sample company, and a second one whose bills carry charges at document level.
+        QCOMPARE(sys.scalar(QStringLiteral("SELECT count(*) FROM NewMst")).toInt(), 2);
         QCOMPARE(sys.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = 1")).toString(),
                  QStringLiteral("001626122111012105101201111112200020000000010101"));
         QCOMPARE(sys.scalar(QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = 1")).toString(),
@@ -559,7 +560,7 @@ private Q_SLOTS:
         QCOMPARE(runTool(QStringLiteral("dbshell"),
                          {sys, QStringLiteral("SELECT OldId, DbName FROM OldMst ORDER BY OldId")}, &out),
                  0);
-        QCOMPARE(out, QByteArray("1\tY1_2025.mdb\n2\tY1_2026.mdb\n"));
+        QCOMPARE(out, QByteArray("1\tY1_2025.mdb\n2\tY1_2026.mdb\n6\tY6_2026.mdb\n"));
         QCOMPARE(runTool(QStringLiteral("dbshell"), {sys, QStringLiteral("SELECT nosuchcolumn FROM OldMst")}),
                  1);
     }

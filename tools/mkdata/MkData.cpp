@@ -75,6 +75,7 @@ void buildSample(const QString& folder) {
     files.commit();
     makeSampleInvoices(folder, key);
     makeSampleQuotations(folder, key);
+    makeChargesCompany(folder, key);
     created.dismiss();
 }
 

@@ -2,10 +2,12 @@
 
 #include "MkData.h"
 #include "invoices/InvoiceStore.h"
+#include "invoices/KmvStore.h"
 #include "invoices/Tds.h"
 #include "platform/datafiles/DataFiles.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace mkdata {
 
@@ -115,7 +117,127 @@ invoices::InvoiceDoc machiningLabour() {
     return d;
 }
 
+constexpr int kChargesCompany = 6;
+const datafiles::Year kChargesYear{6, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y6_2026.mdb")};
+
+// The first company's rows of a per-company file copied into the second
+// company's file, every company-id column set to the second company. Rows
+// both files ship with are kept as the second company's seed wrote them.
+// Table and column names come from the schema, never from data.
+void copyCompanyRows(const QDir& dir, datafiles::FileKind kind, const db::Key& key) {
+    db::Connection cn;
+    cn.open(dir.filePath(datafiles::companyFileName(kind, kChargesCompany)), key);
+    cn.attach(dir.filePath(datafiles::companyFileName(kind, kCompany)), QStringLiteral("src"), key);
+    {
+        db::Transaction tx(cn);
+        for (const QString& table : datafiles::tableNames(kind)) {
+            cn.execute(QStringLiteral("INSERT OR IGNORE INTO main.%1 SELECT * FROM src.%1").arg(table));
+            for (db::Recordset rs = cn.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(table));
+                 !rs.eof(); rs.next()) {
+                const QString col = rs[QStringLiteral("name")].toString();
+                if (!col.endsWith(QLatin1String("NewId"), Qt::CaseInsensitive)) continue;
+                // A row the second company's seed already has stays as the seed wrote it.
+                cn.execute(QStringLiteral("UPDATE OR IGNORE main.%1 SET %2 = ? WHERE %2 = ?").arg(table, col),
+                           {kChargesCompany, kCompany});
+                cn.execute(QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?").arg(table, col), {kCompany});
+            }
+        }
+        tx.commit();
+    }
+    cn.execute(QStringLiteral("DETACH DATABASE src"));
+}
+
+invoices::KmvLine chargesLine(int sr, qint32 prdId, const char* qty, const char* rate, const char* disc) {
+    invoices::KmvLine l;
+    l.srNo = sr;
+    l.prdId = prdId;
+    l.unitId = 1;
+    l.packId = 1;
+    l.nos = C(qty);
+    l.qty = C(qty);
+    l.rate = C(rate);
+    l.discRate = C(disc);
+    l.taxType = QStringLiteral("LST");
+    l.staxRate = C("5");
+    invoices::KmvLineChain(l);
+    return l;
+}
+
+// 20 x 780.00 = 15600.00 + LST 780.00; 500 x 9.50 = 4750.00 less 2 % 95.00 + LST
+// 232.75; Gross 21267.75; packing 0.5 % of 20350.00 = 101.75; duty 12.5 % of
+// 21369.50 = 2671.19; cess 2 % 53.42; octroi 2 % of 24094.11 = 481.88; net
+// 24575.99 rounds to 24576.00.
+invoices::KmvInvoice bearingsWithCharges() {
+    invoices::KmvInvoice inv;
+    invoices::InvoiceHeader& h = inv.header;
+    h.docPref = QStringLiteral("PK/");
+    h.docNo = 1;
+    h.docDate = QDate(2026, 6, 15);
+    h.dueDays = QStringLiteral("30");
+    inv.dueDate = h.docDate.addDays(30);
+    h.actId = 32; // GODAVARI BEARING HOUSE
+    h.exGoodId = 2;
+    h.chapterHead = QStringLiteral("8482");
+    h.billNo = QStringLiteral("GBH/2026/077");
+    h.billDate = QDate(2026, 6, 12);
+    h.grnNo = QStringLiteral("GRN/4");
+    h.grnDate = QDate(2026, 6, 15);
+    h.lrNo = QStringLiteral("LR/5531");
+    h.lrDate = QDate(2026, 6, 13);
+    h.destination = QStringLiteral("Nashik");
+    h.transport = QStringLiteral("Patil Roadways");
+    h.vehicleNo = QStringLiteral("MH15 EF 2290");
+    h.narration = QStringLiteral("Bearings and bolts, octroi paid at the city limit.");
+    inv.lines = {chargesLine(1, 12, "20", "780", "0"), chargesLine(2, 13, "500", "9.5", "2")};
+    inv.footer.box[invoices::BPackRate] = C("0.5");
+    inv.footer.box[invoices::BETRate] = C("2");
+    inv.footer.box[invoices::BOctrRate] = C("2");
+    inv.recalc();
+    inv.dutyRateChanged(C("12.5"));
+    return inv;
+}
+
 } // namespace
+
+void makeChargesCompany(const QString& folder, const db::Key& key) {
+    const QDir dir(folder);
+    QStringList files{kChargesYear.dbName};
+    for (datafiles::FileKind k : {datafiles::FileKind::Masters, datafiles::FileKind::Security,
+                                  datafiles::FileKind::FormDefs, datafiles::FileKind::Margins})
+        files << datafiles::companyFileName(k, kChargesCompany);
+    auto removeAll = [&] {
+        for (const QString& f : std::as_const(files))
+            QFile::remove(dir.filePath(f));
+    };
+    removeAll();
+    try {
+        datafiles::createCompanyFiles(folder, kChargesCompany, {kChargesYear});
+        for (datafiles::FileKind k :
+             {datafiles::FileKind::Masters, datafiles::FileKind::Security, datafiles::FileKind::Margins})
+            copyCompanyRows(dir, k, key);
+
+        db::Connection cnMaster, cnFormDef, cnYear;
+        cnMaster.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::Masters, kChargesCompany)),
+                      key);
+        cnFormDef.open(
+            dir.filePath(datafiles::companyFileName(datafiles::FileKind::FormDefs, kChargesCompany)), key);
+        cnYear.open(dir.filePath(kChargesYear.dbName), key);
+        cnFormDef.execute(QStringLiteral("UPDATE FormDef SET FormName = ? WHERE NewId = ? AND MenuName = ?"),
+                          {QStringLiteral("frmPur170KMV"), kChargesCompany, QStringLiteral("mnuPur1")});
+
+        invoices::InvoiceContext ctx;
+        ctx.newId = kChargesCompany;
+        ctx.oldId = kChargesYear.oldId;
+        ctx.userId = 1;
+        ctx.engnDat = QStringLiteral("FY042003.MDB");
+        const invoices::SaveResult r =
+            invoices::SaveKmvInvoice(cnYear, cnMaster, cnFormDef, ctx, bearingsWithCharges(), true);
+        if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample invoice"));
+    } catch (...) {
+        removeAll();
+        throw;
+    }
+}
 
 void makeSampleInvoices(const QString& folder, const db::Key& key) {
     const QDir dir(folder);

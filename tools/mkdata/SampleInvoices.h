@@ -12,4 +12,12 @@ namespace mkdata {
 // the company's files must exist. Throws db::DbError when a save fails.
 void makeSampleInvoices(const QString& folder, const db::Key& key);
 
+// The second sample company (NewId 6, year 2026-27 with OldId 6), whose
+// purchase bill menu opens the invoice with document-level charges: its
+// files from the templates, the first company's masters and users under its
+// own id, and one invoice of that layout saved through the invoice store.
+// Its NewMst and OldMst rows come with the sample seed. Its files of an
+// earlier build are replaced; on failure none of them is left.
+void makeChargesCompany(const QString& folder, const db::Key& key);
+
 } // namespace mkdata

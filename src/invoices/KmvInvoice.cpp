@@ -1,0 +1,637 @@
+#include "invoices/KmvInvoice.h"
+
+namespace invoices {
+
+namespace {
+
+const Currency kZero;
+const Currency kHundred(100);
+const Currency kHalf = Currency::fromRaw(Currency::Scale / 2);
+
+const QString kValidationMessage = QStringLiteral("Validation Message");
+const QString kValidationLower = QStringLiteral("Validation message");
+
+Currency R2(const Currency& v) {
+    return v.round(2);
+}
+Currency mulDiv2(const Currency& a, const Currency& b, const Currency& c) {
+    return Currency::mulDiv(a, b, c, 2);
+}
+Currency pct(const Currency& base, const Currency& rate) {
+    return mulDiv2(base, rate, kHundred);
+}
+Currency rateOf(const Currency& value, const Currency& base) {
+    return mulDiv2(value, kHundred, base);
+}
+
+KmvResult amountIsZero() {
+    return KmvResult::refuse(QStringLiteral("Amount is zero."), QStringLiteral("validation Message"));
+}
+
+} // namespace
+
+// ------------------------------------------------------------- lines
+
+void KmvLineChain(KmvLine& l, int from) {
+    if (from <= 1) l.amount = mulDiv2(l.qty, l.rate, Currency(1));
+    if (from <= 2) l.discVal = pct(l.amount, l.discRate);
+    if (from <= 3) l.edVal = pct(l.amount - l.discVal, l.edRate);
+    if (from <= 4) l.subTotal = R2(l.amount - l.discVal);
+    if (from <= 5) l.staxVal = pct(l.subTotal, l.staxRate);
+    l.total = R2(l.amount - l.discVal + l.staxVal);
+}
+
+KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
+    if (row < 0 || row >= lines.size()) return KmvResult::refuse();
+    KmvLine& l = lines[row];
+    // Every commit recomputes the whole footer.
+    chain.editFld = -1;
+    chain.editBox = -1;
+    switch (col) {
+    case KColNos:
+        l.nos = value;
+        return KmvResult::accept();
+    case KColQty:
+        if (value <= kZero) return KmvResult::refuse();
+        if (linked() && l.balance < value)
+            return KmvResult::refuse(QStringLiteral("Quantity can not more than balance quantity."),
+                                     kValidationMessage);
+        l.qty = value;
+        KmvLineChain(l, 1);
+        break;
+    case KColRate:
+        if (value <= kZero) return KmvResult::refuse();
+        l.rate = R2(value);
+        KmvLineChain(l, 1);
+        break;
+    case KColAmount:
+        // The editor opens here only while the quantity is not zero.
+        if (value <= kZero || l.qty.isZero()) return KmvResult::refuse();
+        l.rate = mulDiv2(value, Currency(1), l.qty);
+        l.amount = R2(value);
+        KmvLineChain(l, 2);
+        break;
+    case KColDiscRate:
+        l.discRate = R2(value);
+        if (l.qty > kZero) {
+            l.discVal = mulDiv2(value, l.amount, kHundred);
+            KmvLineChain(l, 3);
+        }
+        break;
+    case KColDiscVal:
+        if (value > kZero && l.amount <= kZero) return amountIsZero();
+        l.discVal = R2(value);
+        if (l.amount > kZero) {
+            l.discRate = rateOf(value, l.amount);
+            KmvLineChain(l, 3);
+        }
+        break;
+    case KColSTaxRate:
+        l.staxRate = R2(value);
+        if (l.qty > kZero) {
+            l.staxVal = mulDiv2(l.subTotal, value, kHundred);
+            KmvLineChain(l, 6);
+        }
+        break;
+    case KColSTaxVal:
+        if (value > kZero && l.amount <= kZero) return amountIsZero();
+        l.staxVal = R2(value);
+        if (l.amount > kZero) {
+            // A line discounted to nothing has no base to work a rate back over: the rate stays.
+            if (l.subTotal > kZero) l.staxRate = rateOf(value, l.subTotal);
+            KmvLineChain(l, 6);
+        }
+        break;
+    default:
+        return KmvResult::accept();
+    }
+    recalc();
+    return KmvResult::accept();
+}
+
+void KmvInvoice::commitTaxType(int row, const QString& name, const TaxLookup& lookup) {
+    if (row < 0 || row >= lines.size()) return;
+    KmvLine& l = lines[row];
+    l.taxType = name;
+    const QString type = name.trimmed().toUpper();
+    const int taxId = type == QLatin1String("LST") ? 2 : type == QLatin1String("CST") ? 3 : 0;
+    if (taxId == 0) return; // VAT and RST keep the line's rate
+    l.staxRate = R2(lookup ? lookup(l.prdId, l.subTotal, taxId) : kZero);
+    l.staxVal = pct(l.subTotal, l.staxRate);
+    l.total = R2(l.amount - l.discVal + l.staxVal);
+    chain.editFld = -1;
+    chain.editBox = -1;
+    recalc();
+}
+
+void KmvInvoice::deleteLine(int row) {
+    if (row < 0 || row >= lines.size()) return;
+    QList<int> serials;
+    for (const KmvLine& l : std::as_const(lines))
+        serials << l.srNo;
+    lines.removeAt(row);
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i].srNo = serials[i];
+    chain.editFld = -1;
+    chain.editBox = -1;
+    recalc();
+}
+
+KmvResult KmvInvoice::checkRow(int row) const {
+    if (row < 0 || row >= lines.size()) return KmvResult::accept();
+    const KmvLine& l = lines[row];
+    if (l.hasProduct() && l.amount <= kZero)
+        return KmvResult::refuse(QStringLiteral("Amount should not be less than or zero."), kValidationLower);
+    if (!l.hasProduct() || (!linked() && header.grnTag <= 0)) return KmvResult::accept();
+    if (l.rate != l.rateTaken && l.remark.trimmed().isEmpty())
+        return KmvResult::refuse(QStringLiteral("Please enter the remark."), kValidationMessage);
+    return KmvResult::accept();
+}
+
+// ------------------------------------------------------------- footer
+
+int KmvEditCode(KmvBox box) {
+    switch (box) {
+    case BDiscRate:
+        return 0;
+    case BDiscVal:
+        return 1;
+    case BSTaxRate:
+        return 2;
+    case BSTaxVal:
+        return 3;
+    case BSurRate:
+        return 4;
+    case BSurVal:
+        return 5;
+    case BPackRate:
+    case BLORate:
+        return 6;
+    case BPackVal:
+    case BLOVal:
+        return 7;
+    case BTOTRate:
+        return 8;
+    case BTOTVal:
+        return 9;
+    case BETRate:
+    case BOctrRate:
+    case BAORate:
+        return 10;
+    case BETVal:
+    case BOctrVal:
+    case BAOVal:
+        return 11;
+    case BAdd2Rate:
+        return 14;
+    case BAdd2Val:
+        return 15;
+    case KmvBoxCount:
+        break;
+    }
+    return -1;
+}
+
+QString KmvTaxName(KmvTax tax) {
+    switch (tax) {
+    case KmvTax::VAT:
+        return QStringLiteral("VAT");
+    case KmvTax::CST:
+        return QStringLiteral("CST");
+    case KmvTax::LST:
+        return QStringLiteral("LST");
+    case KmvTax::RST:
+        return QStringLiteral("RST");
+    }
+    return {};
+}
+
+int KmvTaxId(KmvTax tax) {
+    switch (tax) {
+    case KmvTax::VAT:
+        return 1;
+    case KmvTax::CST:
+        return 3;
+    case KmvTax::LST:
+        return 2;
+    case KmvTax::RST:
+        return 4;
+    }
+    return 0;
+}
+
+void KmvChainState::reset() {
+    editFld = -1;
+    editBox = -1;
+    lastVal.fill(Currency(-1));
+}
+
+std::pair<Currency, Currency> KmvRoundNet(const Currency& net) {
+    const Currency whole = net.floor();
+    if (net < whole + kHalf) return {whole, whole - net};
+    return {whole + Currency(1), whole - net + Currency(1)};
+}
+
+void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st) {
+    Currency amount, gross;
+    for (const KmvLine& l : lines) {
+        amount += l.amount;
+        gross += l.total;
+    }
+    f.amount = R2(amount);
+    f.gross = R2(gross);
+
+    auto& b = f.box;
+    auto set = [&](KmvBox box, const Currency& v) {
+        b[box] = v;
+        st.lastVal[box] = v;
+    };
+    // Forward steps: a value from its rate.
+    auto Disc = [&] { set(BDiscVal, pct(f.gross, b[BDiscRate])); };
+    auto Pack = [&] { set(BPackVal, pct(f.amount, b[BPackRate])); };
+    auto Sub1 = [&] { f.subTot1 = R2(f.gross + b[BPackVal] - b[BDiscVal]); };
+    auto Exc = [&] { f.excVal = pct(f.subTot1, f.dutyRate); };
+    auto Cess = [&] { set(BETVal, mulDiv2(b[BETRate], f.excVal, kHundred)); };
+    auto LO = [&] { set(BLOVal, pct(f.gross, b[BLORate])); };
+    auto Sub2 = [&] { f.subTot2 = R2(f.subTot1 + f.excVal + b[BETVal] - b[BLOVal]); };
+    auto STax = [&] { set(BSTaxVal, pct(f.subTot2, b[BSTaxRate])); };
+    auto Sur = [&] { set(BSurVal, pct(b[BSTaxVal], b[BSurRate])); };
+    auto onSub2 = [&](KmvBox rate) { set(KmvBox(rate + 1), pct(f.subTot2, b[rate])); };
+    auto TOT = [&] { onSub2(BTOTRate); };
+    auto AO = [&] { onSub2(BAORate); };
+    auto Octr = [&] { onSub2(BOctrRate); };
+    auto Add2 = [&] { onSub2(BAdd2Rate); };
+    // Backward steps: a rate worked back from its typed value.
+    auto back = [&](KmvBox rate, const Currency& base) { set(rate, rateOf(b[rate + 1], base)); };
+    auto RSub2 = [&](KmvBox rate) { back(rate, f.subTot2); };
+
+    auto afterSub2 = [&] {
+        Sub2();
+        STax();
+        Sur();
+        TOT();
+        AO();
+        Octr();
+        Add2();
+    };
+    auto afterSub1NoSurTot = [&] {
+        Sub1();
+        Exc();
+        Cess();
+        Sub2();
+        STax();
+        Octr();
+        AO();
+        Add2();
+    };
+
+    const int code = st.editFld;
+    // The blocks in their order; one code may run several of them.
+    if (code == -1) {
+        Disc();
+        Pack();
+        Sub1();
+        Exc();
+        Cess();
+        LO();
+        afterSub2();
+    }
+    if (code == 6) {
+        Pack();
+        afterSub1NoSurTot();
+    }
+    if (code == 7 && f.amount > kZero) {
+        back(BPackRate, f.amount);
+        afterSub1NoSurTot();
+    }
+    if (code == 0) {
+        Disc();
+        Sub1();
+        Exc();
+        Cess();
+        afterSub2();
+    }
+    if (code == 1 && !(f.gross - b[BPackVal]).isZero()) {
+        back(BDiscRate, f.gross - b[BPackVal]);
+        Sub1();
+        Exc();
+        Cess();
+        afterSub2();
+    }
+    if (code == 10) {
+        Cess();
+        afterSub2();
+    }
+    if (code == 11 && f.excVal > kZero && st.editBox == BETVal) {
+        back(BETRate, f.excVal);
+        afterSub2();
+    }
+    if (code == 6 && f.gross > kZero) {
+        LO();
+        afterSub2();
+    }
+    if (code == 7 && f.gross - b[BPackVal] > kZero) {
+        back(BLORate, f.gross);
+        afterSub2();
+    }
+    if (code == 2) {
+        STax();
+        Sur();
+    }
+    if (code == 3 && f.subTot2 > kZero) {
+        RSub2(BSTaxRate);
+        Sur();
+    }
+    if (code == 4) Sur();
+    if (code == 5 && b[BSTaxVal] > kZero) back(BSurRate, b[BSTaxVal]);
+    if (code == 8) TOT();
+    if (code == 9 && f.subTot2 > kZero) RSub2(BTOTRate);
+    if (code == 10) Octr();
+    if (code == 11 && f.subTot2 > kZero) RSub2(BOctrRate);
+    if (code == 10) AO();
+    if (code == 11 && f.subTot2 > kZero) RSub2(BAORate);
+    if (code == 14) Add2();
+    if (code == 15 && f.subTot2 > kZero) RSub2(BAdd2Rate);
+
+    const Currency net =
+        R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BTOTVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val]);
+    std::tie(f.net, f.round) = KmvRoundNet(net);
+}
+
+void KmvStoredFooter(const QList<KmvLine>& lines, KmvFooter& f) {
+    Currency amount, gross;
+    for (const KmvLine& l : lines) {
+        amount += l.amount;
+        gross += l.total;
+    }
+    f.amount = R2(amount);
+    f.gross = R2(gross);
+    const auto& b = f.box;
+    f.subTot1 = R2(f.gross - b[BDiscVal] + b[BPackVal]);
+    f.subTot2 = R2(f.subTot1 + f.excVal + b[BETVal] - b[BLOVal]);
+    f.net = R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val] + b[BTOTVal] +
+               f.round);
+}
+
+// ------------------------------------------------------------- boxes
+
+bool KmvInvoice::boxTakesKey(KmvBox box, bool enter) const {
+    const bool cst = footer.tax == KmvTax::CST;
+    switch (box) {
+    case BDiscVal:
+    case BPackVal:
+    case BLOVal:
+        return enter || !footer.gross.isZero();
+    case BSTaxVal:
+    case BOctrVal:
+    case BAOVal:
+    case BAdd2Val:
+        return enter || !footer.subTot2.isZero();
+    case BSurRate:
+    case BTOTRate:
+        return !cst;
+    case BSurVal:
+    case BTOTVal:
+        return !cst && !footer.subTot2.isZero();
+    case BETVal:
+        return !footer.excVal.isZero();
+    default:
+        return true;
+    }
+}
+
+void KmvInvoice::boxKey(KmvBox box) {
+    chain.editFld = KmvEditCode(box);
+    chain.editBox = box;
+}
+
+bool KmvInvoice::boxChanged(KmvBox box, const Currency& value) {
+    footer.box[box] = value;
+    Currency base;
+    switch (box) {
+    case BETRate:
+    case BETVal:
+        base = footer.excVal;
+        break;
+    case BOctrRate:
+    case BOctrVal:
+    case BAORate:
+    case BAOVal:
+    case BAdd2Rate:
+    case BAdd2Val:
+        base = footer.subTot2;
+        break;
+    default:
+        base = footer.gross;
+        break;
+    }
+    if (base.isZero()) return false;
+    if (value == chain.lastVal[box] || chain.editFld != KmvEditCode(box)) return false;
+    chain.lastVal[box] = value;
+    recalc();
+    return true;
+}
+
+bool KmvInvoice::boxLeft(KmvBox box, const Currency& value) {
+    footer.box[box] = value;
+    bool ran = false;
+    if (value != chain.lastVal[box] && chain.editFld == KmvEditCode(box)) {
+        chain.lastVal[box] = value;
+        recalc();
+        ran = true;
+    }
+    footer.box[box] = R2(footer.box[box]);
+    return ran;
+}
+
+KmvResult KmvInvoice::chooseTax(KmvTax tax, const TaxLookup& lookup) {
+    footer.tax = tax;
+    if (fillingLink) return KmvResult::accept();
+    chain.editFld = -1;
+    chain.editBox = -1;
+    KmvResult r;
+    if (tax == KmvTax::CST) {
+        r.message = QStringLiteral("By Selecting this option will make TOT & SurCharge zero.");
+        r.title = kValidationMessage;
+    }
+    const qint32 prdId = lines.isEmpty() ? 0 : lines.first().prdId;
+    const Currency rate = R2(lookup ? lookup(prdId, footer.subTot2, KmvTaxId(tax)) : kZero);
+    footer.box[BSTaxRate] = rate;
+    chain.lastVal[BSTaxRate] = rate;
+    if (tax == KmvTax::CST)
+        for (KmvBox b : {BSurRate, BTOTRate}) {
+            footer.box[b] = kZero;
+            chain.lastVal[b] = kZero;
+        }
+    recalc();
+    return r;
+}
+
+void KmvInvoice::dutyRateChanged(const Currency& rate) {
+    footer.dutyRate = rate;
+    if (footer.gross.isZero()) return;
+    for (KmvLine& l : lines) {
+        l.edRate = R2(rate);
+        l.edVal = pct(l.amount - l.discVal, l.edRate);
+    }
+    chain.editFld = -1;
+    chain.editBox = -1;
+    recalc();
+}
+
+void KmvInvoice::dutyRateLeft(const Currency& rate) {
+    footer.dutyRate = rate;
+    recalc();
+    // Shown again with two decimals: a changed text is a change of the box.
+    if (R2(rate) != rate) dutyRateChanged(R2(rate));
+}
+
+void KmvInvoice::transInsChanged(const Currency& value) {
+    footer.transIns = value;
+    if (!footer.gross.isZero()) recalc();
+}
+
+void KmvInvoice::reset() {
+    const InvoiceHeader blank;
+    header = blank;
+    dueDate = QDate();
+    lines.clear();
+    footer = KmvFooter{};
+    chain.reset();
+    fillingLink = false;
+}
+
+// ------------------------------------------------------------- checks
+
+KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo, bool strict) const {
+    KmvCheck c;
+    // Only the date of receipt is moved into the year; the party's bill date is its own.
+    c.docDate = header.docDate;
+    const QString fmt = QStringLiteral("dd-MM-yyyy");
+    if (c.docDate < yearFrom) {
+        c.notice = QStringLiteral("Date is ealier than the selected financial year. ") +
+                   yearFrom.toString(fmt) + QStringLiteral(" will be assigned.");
+        c.docDate = yearFrom;
+    } else if (c.docDate > yearTo) {
+        c.notice = QStringLiteral("Date is after the selected financial year. ") + yearTo.toString(fmt) +
+                   QStringLiteral(" will be assigned.");
+        c.docDate = yearTo;
+    }
+
+    auto fail = [&](const QString& message, const QString& title, const char* focus, int row = -1) {
+        c.ok = false;
+        c.message = message;
+        c.title = title;
+        c.focus = QString::fromLatin1(focus);
+        c.row = row;
+        return c;
+    };
+    const InvoiceHeader& h = header;
+    if (h.actId <= 0) return fail(QStringLiteral("Please select the Account."), kValidationLower, "TxtParty");
+    if (h.docNo <= 0)
+        return fail(QStringLiteral("Please enter the document number."), kValidationLower, "TxtDocNo");
+    if (strict) {
+        const struct {
+            bool missing;
+            const char* message;
+            const char* focus;
+        } fields[] = {
+            {h.grnNo.trimmed().isEmpty(), "Enter DC No.", "TxtGRNNo"},
+            {h.orderNo.trimmed().isEmpty(), "Enter Order No.", "TxtOrderNo"},
+            {h.jobName.isEmpty(), "Enter jobWork Name.", "TxtJW"},
+            {h.color.isEmpty(), "Enter Color Name.", "TxtColor"},
+            {h.lrNo.trimmed().isEmpty(), "Enter LR No.", "txtLRNo"},
+            {h.chapterHead.trimmed().isEmpty(), "Enter Chapter Head No.", "TxtChptNo"},
+            {h.vehicleNo.trimmed().isEmpty(), "Enter Vehicle No.", "txtVehNo"},
+            {footer.dutyRate.isZero(), "Enter Excise Duty Rate.", "txtDutyRate"},
+            {h.exGoodId == 0, "Select Excisable Goods.", "CboExGood"},
+            {h.narration.trimmed().isEmpty(), "Enter document remark.", "txtRmk"},
+        };
+        for (const auto& f : fields)
+            if (f.missing) return fail(QString::fromLatin1(f.message), kValidationMessage, f.focus);
+    }
+    if (lines.isEmpty())
+        return fail(QStringLiteral("Please select at least one product."), kValidationLower, "Fg");
+    for (int i = 0; i < lines.size(); ++i) {
+        const KmvLine& l = lines[i];
+        if (strict && l.nos.isZero())
+            return fail(QStringLiteral("Enter Packing Nos."), kValidationMessage, "Fg", i);
+        if (strict && l.packId == 0)
+            return fail(QStringLiteral("Enter Packing Method."), kValidationMessage, "Fg", i);
+        if (strict && l.edVal.isZero())
+            return fail(QStringLiteral("Enter Excise Rate."), kValidationMessage, "Fg", i);
+        if (l.total <= kZero)
+            return fail(QStringLiteral("Total Amount can not be zero."), kValidationMessage, "Fg", i);
+    }
+    if (footer.gross <= kZero)
+        return fail(QStringLiteral("The gross value of voucher is zero."), kValidationLower, "Fg");
+    if (footer.net <= kZero) return fail(QStringLiteral("The net value is zero."), kValidationLower, "Fg");
+    if (dueDate.isValid() && dueDate < c.docDate)
+        return fail(QStringLiteral("The due date should be greather than or equal to document date"),
+                    kValidationLower, "DTPDueDate");
+    c.ok = true;
+    return c;
+}
+
+// ------------------------------------------------------------- save form
+
+InvoiceDoc KmvInvoice::toDoc() const {
+    InvoiceDoc d;
+    d.header = header;
+    d.header.purActId = kChargesPurActId;
+    d.header.staxType = int(footer.tax);
+    for (const KmvLine& k : lines) {
+        InvoiceLine l;
+        l.srNo = k.srNo;
+        l.prdId = k.prdId;
+        l.qty = k.qty;
+        l.unitId = k.unitId;
+        l.rate = k.rate;
+        l.nos = k.nos;
+        l.packId = k.packId;
+        l.discRate = k.discRate;
+        l.discVal = k.discVal;
+        l.exRate = k.edRate;
+        l.duty = k.edVal;
+        l.taxRate = k.staxRate;
+        l.taxVal = k.staxVal;
+        l.amount = k.amount;
+        l.remark = k.remark;
+        l.srcSrNo = k.srcSrNo;
+        l.lnkNew1Id = k.lnkNew1Id;
+        l.lnkNew2Id = k.lnkNew2Id;
+        l.taxType = k.taxType;
+        l.ext3Rest = k.ext3Rest;
+        d.lines << l;
+    }
+    const auto& b = footer.box;
+    d.footer.addOthRate = b[BAORate];
+    d.footer.addOthVal = b[BAOVal];
+    d.footer.lessOthRate = b[BLORate];
+    d.footer.lessOthVal = b[BLOVal];
+    d.footer.transIns = footer.transIns;
+    d.footer.round = footer.round;
+    d.footer.net = footer.net;
+    DocCharges& k = d.charges;
+    k.discRate = b[BDiscRate];
+    k.discVal = b[BDiscVal];
+    k.staxRate = b[BSTaxRate];
+    k.staxVal = b[BSTaxVal];
+    k.surRate = b[BSurRate];
+    k.surVal = b[BSurVal];
+    k.totRate = b[BTOTRate];
+    k.totVal = b[BTOTVal];
+    k.packRate = b[BPackRate];
+    k.packVal = b[BPackVal];
+    k.excRate = footer.dutyRate;
+    k.excVal = footer.excVal;
+    k.etRate = b[BETRate];
+    k.etVal = b[BETVal];
+    k.octrRate = b[BOctrRate];
+    k.octrVal = b[BOctrVal];
+    k.add2Rate = b[BAdd2Rate];
+    k.add2Val = b[BAdd2Val];
+    return d;
+}
+
+} // namespace invoices

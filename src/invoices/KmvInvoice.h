@@ -1,0 +1,229 @@
+#pragma once
+// The purchase invoice with duty, taxes and charges at document level, as its
+// window edits it: the line chain and column routines, the twenty charge
+// boxes with their edited-field codes and the footer chain, the document
+// tax with its CST rule, and the checks before save. No widgets: the window
+// reads its controls into this model, calls a routine and shows the result.
+//
+// Every figure is rounded to two places (half away from zero on the exact
+// decimal value) at each step, and the next step reads the rounded figure.
+
+#include "invoices/InvoiceDoc.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace invoices {
+
+// Grid columns of the line grid (Fg).
+enum KmvCol {
+    KColSrNo = 0,
+    KColCode,
+    KColName,
+    KColNos,
+    KColPack,
+    KColUnit,
+    KColQty,
+    KColRate,
+    KColAmount,
+    KColDiscRate,
+    KColDiscVal,
+    KColEDRate,
+    KColEDVal,
+    KColSubTotal,
+    KColTaxType,
+    KColSTaxRate,
+    KColSTaxVal,
+    KColTotal,
+    KColRemark,
+    KColPrdId,
+    KColPackId,
+    KColLnkNew2Id,
+    KColLnkNew1Id,
+    KColBalance,
+    KColRateTaken,
+    KColUnitId,
+    KColSrcSrNo,
+    KmvColCount
+};
+
+struct KmvLine {
+    int srNo = 0;
+    QString prdCode, prdName;
+    Currency nos; // "Nos."
+    QString packName, unitName;
+    Currency qty, rate, amount, discRate, discVal, edRate, edVal, subTotal;
+    QString taxType; // "VAT", "CST", "LST", "RST" or empty
+    Currency staxRate, staxVal, total;
+    QString remark;
+    qint32 prdId = 0; // -1: "As per DC detail"
+    qint32 packId = 0;
+    qint32 lnkNew2Id = 0, lnkNew1Id = 0;
+    Currency balance;   // what a linked line may take at most
+    Currency rateTaken; // the source's rate, or the stored rate of a displayed line
+    qint32 unitId = 0;
+    QString srcSrNo;  // the line's serial number in its source document
+    QString ext3Rest; // PrdExt3 beyond its first character, as stored
+
+    bool hasProduct() const { return prdId != 0; }
+};
+
+// What a routine answers: accepted, or refused with a message (an empty
+// message refuses silently).
+struct KmvResult {
+    bool accepted = true;
+    QString message;
+    QString title;
+    static KmvResult accept() { return {}; }
+    static KmvResult refuse(const QString& message = {}, const QString& title = {}) {
+        return {false, message, title};
+    }
+};
+
+// Steps `from`..6 of the line chain: 1 Amount, 2 DiscVal, 3 ED Val,
+// 4 SubTotal, 5 STax Val, 6 Total Amount.
+void KmvLineChain(KmvLine& line, int from = 1);
+
+// Looks up a product's tax rate (percent) on a base: prdId, base, tax id.
+// The caller binds the company and the invoice date.
+using TaxLookup = std::function<Currency(qint32 prdId, const Currency& base, int taxId)>;
+
+// ---- footer
+
+// The twenty charge boxes.
+enum KmvBox {
+    BDiscRate = 0,
+    BDiscVal,
+    BSTaxRate,
+    BSTaxVal,
+    BSurRate,
+    BSurVal,
+    BPackRate,
+    BPackVal,
+    BTOTRate,
+    BTOTVal,
+    BETRate,
+    BETVal,
+    BLORate,
+    BLOVal,
+    BOctrRate,
+    BOctrVal,
+    BAORate,
+    BAOVal,
+    BAdd2Rate,
+    BAdd2Val,
+    KmvBoxCount
+};
+
+// The edited-field code of a box; less-other shares packing's codes, octroi
+// and add-other-1 share the education cess's.
+int KmvEditCode(KmvBox box);
+
+// The document-level tax of CboTax (item data).
+enum class KmvTax { VAT = 1, CST = 2, LST = 3, RST = 4 };
+QString KmvTaxName(KmvTax tax);
+// The product-tax id a document tax is looked up under.
+int KmvTaxId(KmvTax tax);
+
+struct KmvFooter {
+    std::array<Currency, KmvBoxCount> box{};
+    Currency dutyRate; // "Duty Rate"
+    Currency amount;   // lblTotAmt
+    Currency gross;    // LblGross
+    Currency subTot1, excVal, subTot2;
+    Currency round;    // TxtRound
+    Currency net;      // LblNet, rounded to the rupee
+    Currency transIns; // saved and shown, in no figure
+    KmvTax tax = KmvTax::VAT;
+};
+
+// The edited-field code, the box that set it (three boxes share code 11),
+// and the value each box last started a recalculation with.
+struct KmvChainState {
+    int editFld = -1;
+    int editBox = -1;
+    std::array<Currency, KmvBoxCount> lastVal;
+    KmvChainState() { reset(); }
+    void reset();
+};
+
+// Sums the lines, runs every block of the current edited-field code, then
+// the net and its rounding to the rupee.
+void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& footer, KmvChainState& state);
+
+// Net rounded to the rupee, half up: {rounded net, round-off}.
+std::pair<Currency, Currency> KmvRoundNet(const Currency& net);
+
+// The outcome of the checks before save: the first failure's message, the
+// control to focus (and the grid row for a line check), or ok.
+struct KmvCheck {
+    bool ok = false;
+    QString message;
+    QString title;
+    QString focus;  // control name
+    int row = -1;   // grid line, from 0
+    QString notice; // shown first when the receipt date was moved into the year
+    QDate docDate;  // the receipt date the save uses
+};
+
+class KmvInvoice {
+public:
+    InvoiceHeader header;
+    QDate dueDate;        // DTPDueDate
+    QList<KmvLine> lines; // filled lines only; the grid adds its entry row
+    KmvFooter footer;
+    KmvChainState chain;
+    bool fillingLink = false; // lines and rates being copied from a source
+
+    bool linked() const { return header.sttsId.trimmed() == kFromLinks; }
+
+    // Grid cells. `value` is the number typed; on acceptance the line holds
+    // the committed cell, the chain of the line and the footer are recomputed.
+    KmvResult commitCell(int row, int col, const Currency& value);
+    // The row tax type chosen in CboTaxType: LST and CST look their rate up.
+    void commitTaxType(int row, const QString& name, const TaxLookup& lookup);
+    // Removes a line; the serial numbers stay where they stood.
+    void deleteLine(int row);
+    // Whether the cursor may leave the line.
+    KmvResult checkRow(int row) const;
+
+    // Charge boxes: the key filter, a key typed (any but Enter, or Delete),
+    // the text changed, and the box left. The last two return true when the
+    // footer was recomputed.
+    bool boxTakesKey(KmvBox box, bool enter) const;
+    void boxKey(KmvBox box);
+    bool boxChanged(KmvBox box, const Currency& value);
+    bool boxLeft(KmvBox box, const Currency& value);
+
+    // The document tax chosen: its rate looked up on SubTotal II with the
+    // product of the first line; CST clears surcharge and TOT. The answer
+    // carries the message the window shows first (for CST).
+    KmvResult chooseTax(KmvTax tax, const TaxLookup& lookup);
+    // The duty-rate box changed: every line takes the rate when Gross is
+    // above zero. Leaving it recomputes the footer.
+    void dutyRateChanged(const Currency& rate);
+    void dutyRateLeft(const Currency& rate);
+    void transInsChanged(const Currency& value);
+
+    void recalc() { KmvCalcTotals(lines, footer, chain); }
+    // A new document: no lines, empty footer, every box forgotten.
+    void reset();
+
+    // The checks before save with the year's first and last day; `strict`
+    // asks for the header and line details too. Changes nothing: the window
+    // applies `docDate` when the check passes.
+    KmvCheck checkBeforeSave(const QDate& yearFrom, const QDate& yearTo, bool strict) const;
+
+    // The invoice as the save stores it; the figures are taken as shown.
+    InvoiceDoc toDoc() const;
+};
+
+// The footer of a saved invoice from its stored charges: sums of the lines,
+// SubTotal I and II, and the net with the stored round-off.
+void KmvStoredFooter(const QList<KmvLine>& lines, KmvFooter& footer);
+
+} // namespace invoices

@@ -1,0 +1,165 @@
+#include "invoices/KmvStore.h"
+
+namespace invoices {
+
+namespace {
+
+Currency cur(const QVariant& v) {
+    return Currency::fromVariant(v);
+}
+Currency R2(const Currency& v) {
+    return v.round(2);
+}
+QDate date(const QVariant& v) {
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// The leading whole number of a text ("30 days" 30); 0 when none.
+int leadingNumber(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+        ++i;
+    return t.left(i).toInt();
+}
+
+QString masterText(db::Connection& cnMaster, const QString& sql, qint32 id) {
+    return cnMaster.scalar(sql, {id}).toString();
+}
+
+KmvTax taxOf(int code, KmvTax fallback) {
+    return code >= 1 && code <= 4 ? KmvTax(code) : fallback;
+}
+
+} // namespace
+
+SaveResult SaveKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                          const InvoiceContext& ctx, const KmvInvoice& inv, bool isNew, qint32 agQDefId) {
+    SaveRequest req;
+    req.doc = inv.toDoc();
+    req.isNew = isNew;
+    req.agQDefId = agQDefId;
+    req.postTds = false;
+    req.layout = InvoiceLayout::Charges;
+    return SaveInvoice(cnYear, cnMaster, cnFormDef, ctx, req);
+}
+
+std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster,
+                                        const InvoiceContext& ctx, qint32 spId) {
+    db::Recordset sp =
+        cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
+                                    "AND DocId = ?"),
+                     {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
+    if (sp.eof()) return std::nullopt;
+
+    KmvStored out;
+    KmvInvoice& inv = out.inv;
+    InvoiceHeader& h = inv.header;
+    h.spId = spId;
+    h.docPref = sp["DocPref"].toString();
+    h.docNo = sp["DocNo"].toLongLong();
+    h.docDate = date(sp["DocDate"]);
+    h.dueDays = sp["DueDays"].toString();
+    inv.dueDate = h.docDate.addDays(leadingNumber(h.dueDays));
+    h.actId = sp["Act1Id"].toInt();
+    h.purActId = sp["Act2Id"].toInt();
+    h.exGoodId = sp["NatRmvId"].toInt();
+    h.jobName = sp["IdMark1"].toString();
+    h.color = sp["IdMark2"].toString();
+    h.chapterHead = sp["TermsDelevary"].toString();
+    h.transport = sp["TPTName"].toString();
+    h.destination = sp["Destination"].toString();
+    h.grnTag = sp["DCGRN"].toInt();
+    h.grnNo = sp["DCNo"].toString();
+    h.grnDate = date(sp["DCDate"]);
+    h.billNo = sp["BillNo"].toString();
+    h.billDate = date(sp["BillDate"]);
+    h.orderNo = sp["PONo"].toString();
+    h.orderDate = date(sp["PODate"]);
+    h.lrNo = sp["LRNo"].toString();
+    h.lrDate = date(sp["LRDate"]);
+    h.vehicleNo = sp["VehNo"].toString();
+    h.narration = sp["DocRmk"].toString();
+    h.noStock = sp["UpStk"].toString().trimmed() == QLatin1String("2");
+    h.sttsId = sp["SttsId"].toString().trimmed();
+    h.staxType = sp["STaxType"].toInt();
+
+    KmvFooter& f = inv.footer;
+    f.tax = taxOf(h.staxType, f.tax);
+    auto& b = f.box;
+    const struct {
+        KmvBox box;
+        const char* column;
+    } boxes[] = {
+        {BDiscRate, "DiscRate"},     {BDiscVal, "DiscVal"},     {BSTaxRate, "STaxRate"},
+        {BSTaxVal, "STaxVal"},       {BSurRate, "SurRate"},     {BSurVal, "SurVal"},
+        {BPackRate, "PackChrgRate"}, {BPackVal, "PackChrgVal"}, {BTOTRate, "TOTRate"},
+        {BTOTVal, "TOTVal"},         {BETRate, "ETRate"},       {BETVal, "ETVal"},
+        {BLORate, "LessOthRate"},    {BLOVal, "LessOthVal"},    {BOctrRate, "OctrRate"},
+        {BOctrVal, "OctrVal"},       {BAORate, "AddOthRate"},   {BAOVal, "AddOthVal"},
+        {BAdd2Rate, "AORate2"},      {BAdd2Val, "AOVal2"},
+    };
+    for (const auto& x : boxes)
+        b[x.box] = R2(cur(sp[x.column]));
+    f.dutyRate = R2(cur(sp["ExcRate"]));
+    f.excVal = R2(cur(sp["ExcVal"]));
+    f.round = R2(cur(sp["RoundUp"]));
+    f.transIns = R2(cur(sp["TransIns"]));
+    sp = db::Recordset();
+
+    out.partyCode =
+        masterText(cnMaster, QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), h.actId);
+    out.partyName =
+        masterText(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), h.actId);
+    out.exGoodName =
+        masterText(cnMaster, QStringLiteral("SELECT ExGoodName FROM ExGood WHERE ExGoodId = ?"), h.exGoodId);
+
+    for (db::Recordset d = cnYear.query(
+             QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {spId});
+         !d.eof(); d.next()) {
+        KmvLine l;
+        l.srNo = d["SrNo"].toInt();
+        l.prdId = d["PrdId"].toInt();
+        if (l.prdId == -1) {
+            l.prdName = QStringLiteral("As per DC detail");
+        } else {
+            l.prdCode =
+                masterText(cnMaster, QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), l.prdId);
+            l.prdName =
+                masterText(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), l.prdId);
+        }
+        l.packId = d["PackId"].toInt();
+        l.nos = cur(d["ArtNo"]);
+        l.packName =
+            masterText(cnMaster, QStringLiteral("SELECT PackType FROM PackMst WHERE TypeId = ?"), l.packId);
+        l.unitId = d["UnitId"].toInt();
+        l.unitName =
+            masterText(cnMaster, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), l.unitId);
+        l.qty = cur(d["Qty"]);
+        l.rate = R2(cur(d["Rate"]));
+        l.rateTaken = l.rate;
+        l.discRate = R2(cur(d["Disc1Rate"]));
+        l.discVal = R2(cur(d["Disc1Val"]));
+        l.edRate = R2(cur(d["EDRate"]));
+        l.edVal = R2(cur(d["EDVal"]));
+        l.staxRate = R2(cur(d["STax1Rate"]));
+        l.staxVal = R2(cur(d["STax1Val"]));
+        const Currency gross = Currency::mulDiv(l.qty, cur(d["Rate"]), Currency(1), 4);
+        l.amount = R2(gross);
+        l.subTotal = R2(gross - l.discVal);
+        l.total = R2(gross + l.staxVal - l.discVal);
+        const QString ext3 = d["PrdExt3"].toString();
+        const QChar code = ext3.isEmpty() ? QChar() : ext3.at(0);
+        l.taxType = code == u'2' ? QStringLiteral("LST") : code == u'3' ? QStringLiteral("CST") : QString();
+        l.ext3Rest = ext3.mid(1);
+        l.remark = d["DRemark"].toString();
+        l.srcSrNo = d["PrdExt4"].toString();
+        inv.lines << l;
+    }
+    KmvStoredFooter(inv.lines, f);
+    inv.chain.reset();
+    out.ids = ReadPostingIds(cnYear, ctx, spId);
+    return out;
+}
+
+} // namespace invoices

@@ -1,0 +1,32 @@
+#pragma once
+// Saving and showing the invoice with document-level charges. The save is
+// the purchase-invoice save of InvoiceStore in its charges layout (no TDS,
+// the fixed purchase account); delete and the edit rules are InvoiceStore's.
+
+#include "invoices/InvoiceStore.h"
+#include "invoices/KmvInvoice.h"
+
+#include <optional>
+
+namespace invoices {
+
+// Saves what the model shows, recomputing nothing: a new invoice, or the
+// stored one (inv.header.spId) for an edit. `agQDefId` is the link step of
+// an invoice taken from links. One transaction; a failure leaves nothing.
+SaveResult SaveKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                          const InvoiceContext& ctx, const KmvInvoice& inv, bool isNew, qint32 agQDefId = 0);
+
+// A stored invoice as its window shows it: the model with the stored
+// figures (the footer chain does not run), the names the boxes show, and
+// the rows it posted.
+struct KmvStored {
+    KmvInvoice inv;
+    QString partyCode, partyName, exGoodName;
+    PostingIds ids;
+};
+
+// The invoice of the current company and year; nullopt when there is none.
+std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster,
+                                        const InvoiceContext& ctx, qint32 spId);
+
+} // namespace invoices

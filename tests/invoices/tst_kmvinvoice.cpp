@@ -1,0 +1,782 @@
+// The invoice with document-level charges without a window: the line chain
+// and its column routines, the footer chain with its shared edited-field
+// codes, the document tax, the checks before save. Figures worked by hand.
+
+#include "invoices/KmvInvoice.h"
+
+#include <QTest>
+
+using namespace invoices;
+
+namespace {
+
+Currency C(const QString& text) {
+    const std::optional<Currency> c = Currency::fromString(text);
+    if (!c) qFatal("not a number: %s", qPrintable(text));
+    return *c;
+}
+
+// A line whose amount and total stand as given (the footer reads only these).
+KmvLine figures(const QString& amount, const QString& total) {
+    KmvLine l;
+    l.srNo = 1;
+    l.prdId = 1;
+    l.qty = Currency(1);
+    l.rate = C(amount);
+    l.amount = C(amount);
+    l.subTotal = C(amount);
+    l.total = C(total);
+    return l;
+}
+
+// A product line worked out by the chain from its rates.
+KmvLine chained(const char* qty, const char* rate, const char* disc = "0", const char* ed = "0",
+                const char* tax = "0") {
+    KmvLine l;
+    l.srNo = 1;
+    l.prdId = 1;
+    l.qty = C(QString::fromLatin1(qty));
+    l.rate = C(QString::fromLatin1(rate));
+    l.discRate = C(QString::fromLatin1(disc));
+    l.edRate = C(QString::fromLatin1(ed));
+    l.staxRate = C(QString::fromLatin1(tax));
+    KmvLineChain(l);
+    return l;
+}
+
+const QHash<QString, KmvBox>& boxNames() {
+    static const QHash<QString, KmvBox> names{
+        {"discRate", BDiscRate}, {"discVal", BDiscVal}, {"staxRate", BSTaxRate}, {"staxVal", BSTaxVal},
+        {"surRate", BSurRate},   {"surVal", BSurVal},   {"packRate", BPackRate}, {"packVal", BPackVal},
+        {"totRate", BTOTRate},   {"totVal", BTOTVal},   {"etRate", BETRate},     {"etVal", BETVal},
+        {"loRate", BLORate},     {"loVal", BLOVal},     {"octrRate", BOctrRate}, {"octrVal", BOctrVal},
+        {"aoRate", BAORate},     {"aoVal", BAOVal},     {"add2Rate", BAdd2Rate}, {"add2Val", BAdd2Val},
+    };
+    return names;
+}
+
+// A footer figure by name: a box, or one of the labels.
+Currency footerValue(const KmvFooter& f, const QString& name) {
+    if (boxNames().contains(name)) return f.box[boxNames()[name]];
+    if (name == QLatin1String("amount")) return f.amount;
+    if (name == QLatin1String("gross")) return f.gross;
+    if (name == QLatin1String("sub1")) return f.subTot1;
+    if (name == QLatin1String("exc")) return f.excVal;
+    if (name == QLatin1String("sub2")) return f.subTot2;
+    if (name == QLatin1String("round")) return f.round;
+    if (name == QLatin1String("net")) return f.net;
+    qFatal("no footer figure %s", qPrintable(name));
+    return {};
+}
+
+// "name=value" pairs.
+QList<QPair<QString, QString>> pairs(const QStringList& list) {
+    QList<QPair<QString, QString>> out;
+    for (const QString& p : list) {
+        const qsizetype eq = p.indexOf(u'=');
+        out.append({p.left(eq), p.mid(eq + 1)});
+    }
+    return out;
+}
+
+} // namespace
+
+class TestKmvInvoice : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lineCells_data();
+    void lineCells();
+    void rowTaxType_data();
+    void rowTaxType();
+    void deletingALineKeepsSerialsAndRecomputesAll();
+    void leavingARow_data();
+    void leavingARow();
+    void footerChain_data();
+    void footerChain();
+    void roundingToTheRupee_data();
+    void roundingToTheRupee();
+    void boxRecalculatesOnlyForItsOwnChange();
+    void keysRefusedByBox();
+    void cstClearsSurchargeAndTurnoverTax();
+    void dutyRateWaitsForGross();
+    void checksBeforeSave_data();
+    void checksBeforeSave();
+    void receiptDateMovedIntoTheYearOnly();
+    void saveFormCarriesTheShownFigures();
+};
+
+// ---------------------------------------------------------------- lines
+
+void TestKmvInvoice::lineCells_data() {
+    QTest::addColumn<QStringList>("line"); // the line's starting figures
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // "" accepted, "-" refused silently
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList base{"qty=10", "rate=0"};
+    QTest::newRow("rate 12.5 on qty 10") << base << false << int(KColRate) << "12.5"
+                                         << "" << QStringList{"rate=12.50", "amount=125.00", "total=125.00"};
+    QTest::newRow("qty as typed") << QStringList{"qty=1", "rate=4"} << false << int(KColQty) << "7.50"
+                                  << "" << QStringList{"qty=7.5", "amount=30.00"};
+    QTest::newRow("amount gives the rate")
+        << QStringList{"qty=3", "rate=10"} << false << int(KColAmount) << "100"
+        << "" << QStringList{"rate=33.33", "amount=100.00", "total=100.00"};
+    QTest::newRow("discount value works its rate back")
+        << QStringList{"qty=2", "rate=100"} << false << int(KColDiscVal) << "5"
+        << "" << QStringList{"discRate=2.50", "discVal=5.00", "subTotal=195.00", "total=195.00"};
+    // 10 x 100 = 1000.00; discount 10 % 100.00; duty 16 % of 900.00 = 144.00 (not in the
+    // total); tax 4 % of 900.00 = 36.00; total 936.00.
+    QTest::newRow("whole chain from the quantity")
+        << QStringList{"qty=1", "rate=100", "discRate=10", "edRate=16", "staxRate=4"} << false << int(KColQty)
+        << "10"
+        << "" << QStringList{"amount=1000.00",  "discVal=100.00", "edVal=144.00",
+                             "subTotal=900.00", "staxVal=36.00",  "total=936.00"};
+    // 3 x 33.33 = 99.99, 10 % is 9.999 -> 10.00, duty on 89.99 at 16 % = 14.3984 -> 14.40.
+    QTest::newRow("each step reads the rounded figure")
+        << QStringList{"qty=3", "rate=33.33", "edRate=16"} << false << int(KColDiscRate) << "10"
+        << "" << QStringList{"discVal=10.00", "edVal=14.40", "subTotal=89.99", "total=89.99"};
+    QTest::newRow("tax rate on the subtotal")
+        << QStringList{"qty=4", "rate=25", "discRate=10"} << false << int(KColSTaxRate) << "12.5"
+        << "" << QStringList{"staxRate=12.50", "staxVal=11.25", "total=101.25"};
+    QTest::newRow("tax value works its rate back")
+        << QStringList{"qty=4", "rate=25"} << false << int(KColSTaxVal) << "5"
+        << "" << QStringList{"staxRate=5.00", "staxVal=5.00", "total=105.00"};
+    QTest::newRow("tax value on a line discounted to nothing keeps the rate")
+        << QStringList{"qty=1", "rate=50", "discRate=100", "staxRate=4"} << false << int(KColSTaxVal) << "3"
+        << "" << QStringList{"staxRate=4.00", "staxVal=3.00", "total=3.00"};
+    QTest::newRow("quantity above the balance of a linked line")
+        << QStringList{"qty=5", "rate=10", "balance=10"} << true << int(KColQty) << "12"
+        << "Quantity can not more than balance quantity." << QStringList{"qty=5", "amount=50.00"};
+    QTest::newRow("balance quantity itself")
+        << QStringList{"qty=5", "rate=10", "balance=10"} << true << int(KColQty) << "10"
+        << "" << QStringList{"qty=10", "amount=100.00"};
+    QTest::newRow("zero quantity") << QStringList{"qty=5", "rate=10"} << false << int(KColQty) << "0"
+                                   << "-" << QStringList{"qty=5"};
+    QTest::newRow("zero rate") << QStringList{"qty=5", "rate=10"} << false << int(KColRate) << "0"
+                               << "-" << QStringList{"rate=10.00"};
+    QTest::newRow("zero amount") << QStringList{"qty=5", "rate=10"} << false << int(KColAmount) << "0"
+                                 << "-" << QStringList{"amount=50.00"};
+    QTest::newRow("discount value on no amount")
+        << QStringList{"qty=0", "rate=0"} << false << int(KColDiscVal) << "5"
+        << "Amount is zero." << QStringList{"discVal=0"};
+    QTest::newRow("tax value on no amount")
+        << QStringList{"qty=0", "rate=0"} << false << int(KColSTaxVal) << "1"
+        << "Amount is zero." << QStringList{"staxVal=0"};
+}
+
+namespace {
+
+Currency& lineField(KmvLine& l, const QString& name) {
+    static const QHash<QString, Currency KmvLine::*> fields{
+        {"qty", &KmvLine::qty},           {"rate", &KmvLine::rate},         {"amount", &KmvLine::amount},
+        {"discRate", &KmvLine::discRate}, {"discVal", &KmvLine::discVal},   {"edRate", &KmvLine::edRate},
+        {"edVal", &KmvLine::edVal},       {"subTotal", &KmvLine::subTotal}, {"staxRate", &KmvLine::staxRate},
+        {"staxVal", &KmvLine::staxVal},   {"total", &KmvLine::total},       {"balance", &KmvLine::balance},
+    };
+    if (!fields.contains(name)) qFatal("no line field %s", qPrintable(name));
+    return l.*fields[name];
+}
+
+} // namespace
+
+void TestKmvInvoice::lineCells() {
+    QFETCH(QStringList, line);
+    QFETCH(bool, linked);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QStringList, after);
+
+    KmvInvoice inv;
+    KmvLine l;
+    l.srNo = 1;
+    l.prdId = 1;
+    for (const auto& [name, value] : pairs(line))
+        lineField(l, name) = C(value);
+    KmvLineChain(l);
+    inv.lines = {l};
+    if (linked) inv.header.sttsId = kFromLinks;
+
+    const KmvResult r = inv.commitCell(0, col, C(typed));
+    QCOMPARE(r.accepted, message.isEmpty());
+    if (!r.accepted) QCOMPARE(r.message, message == QLatin1String("-") ? QString() : message);
+    for (const auto& [name, value] : pairs(after))
+        QCOMPARE(lineField(inv.lines[0], name), C(value));
+    if (r.accepted) {
+        // Every accepted change ends with the footer taken from the lines.
+        QCOMPARE(inv.footer.amount, inv.lines[0].amount);
+        QCOMPARE(inv.footer.gross, inv.lines[0].total);
+    }
+}
+
+void TestKmvInvoice::rowTaxType_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("taxId");     // looked up under, 0 none
+    QTest::addColumn<QString>("found"); // what the look-up finds
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("value");
+    // Subtotal 180.00 (200.00 less 10 %).
+    QTest::newRow("LST") << "LST" << 2 << "12.5"
+                         << "12.50"
+                         << "22.50";
+    QTest::newRow("cst, any case") << " cst" << 3 << "2"
+                                   << "2.00"
+                                   << "3.60";
+    QTest::newRow("CST with no rate for the product") << "CST" << 3 << "0"
+                                                      << "0.00"
+                                                      << "0.00";
+    QTest::newRow("VAT keeps the line's rate") << "VAT" << 0 << "9"
+                                               << "4.00"
+                                               << "7.20";
+    QTest::newRow("RST keeps the line's rate") << "RST" << 0 << "9"
+                                               << "4.00"
+                                               << "7.20";
+}
+
+void TestKmvInvoice::rowTaxType() {
+    QFETCH(QString, type);
+    QFETCH(int, taxId);
+    QFETCH(QString, found);
+    QFETCH(QString, rate);
+    QFETCH(QString, value);
+    KmvInvoice inv;
+    inv.lines = {chained("2", "100", "10", "0", "4")};
+    inv.lines[0].prdId = 7;
+    int askedId = 0;
+    Currency askedBase;
+    qint32 askedPrd = 0;
+    inv.commitTaxType(0, type, [&](qint32 prd, const Currency& base, int id) {
+        askedPrd = prd;
+        askedBase = base;
+        askedId = id;
+        return C(found);
+    });
+    QCOMPARE(askedId, taxId);
+    if (taxId) {
+        QCOMPARE(askedPrd, 7);
+        QCOMPARE(askedBase, C("180"));
+    }
+    QCOMPARE(inv.lines[0].taxType, type);
+    QCOMPARE(inv.lines[0].staxRate, C(rate));
+    QCOMPARE(inv.lines[0].staxVal, C(value));
+    QCOMPARE(inv.lines[0].total, C("180") + C(value));
+}
+
+void TestKmvInvoice::deletingALineKeepsSerialsAndRecomputesAll() {
+    KmvInvoice inv;
+    inv.lines = {chained("1", "100"), chained("1", "200"), chained("1", "300")};
+    for (int i = 0; i < 3; ++i)
+        inv.lines[i].srNo = i + 1;
+    inv.footer.box[BDiscRate] = C("10");
+    inv.recalc();
+    QCOMPARE(inv.footer.box[BDiscVal], C("60"));
+    // The discount value typed last: its rate is worked back.
+    inv.boxKey(BDiscVal);
+    QVERIFY(inv.boxChanged(BDiscVal, C("30")));
+    QCOMPARE(inv.footer.box[BDiscRate], C("5"));
+
+    inv.deleteLine(1);
+    QCOMPARE(inv.lines.size(), 2);
+    QCOMPARE(inv.lines[0].srNo, 1);
+    QCOMPARE(inv.lines[1].srNo, 2);
+    QCOMPARE(inv.lines[1].amount, C("300"));
+    // Recomputed in full: the discount follows its rate on the new gross.
+    QCOMPARE(inv.footer.gross, C("400"));
+    QCOMPARE(inv.footer.box[BDiscVal], C("20"));
+    QCOMPARE(inv.footer.net, C("380"));
+}
+
+void TestKmvInvoice::leavingARow_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("grnTag");
+    QTest::addColumn<qint32>("prdId");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no amount") << false << 0 << qint32(1) << "0"
+                               << ""
+                               << "Amount should not be less than or zero.";
+    QTest::newRow("linked, rate changed, no remark") << true << 0 << qint32(1) << "48"
+                                                     << ""
+                                                     << "Please enter the remark.";
+    QTest::newRow("linked, rate changed, blank remark") << true << 0 << qint32(1) << "48"
+                                                        << "  "
+                                                        << "Please enter the remark.";
+    QTest::newRow("linked, rate changed, remark given") << true << 0 << qint32(1) << "48"
+                                                        << "short supply"
+                                                        << "";
+    QTest::newRow("GRN invoice, rate changed") << false << 4 << qint32(1) << "48"
+                                               << ""
+                                               << "Please enter the remark.";
+    QTest::newRow("linked, rate as taken") << true << 0 << qint32(1) << "50"
+                                           << ""
+                                           << "";
+    QTest::newRow("entered directly, rate changed") << false << 0 << qint32(1) << "48"
+                                                    << ""
+                                                    << "";
+    QTest::newRow("as per DC detail") << true << 0 << qint32(-1) << "48"
+                                      << ""
+                                      << "Please enter the remark.";
+    QTest::newRow("no product") << true << 0 << qint32(0) << "0"
+                                << ""
+                                << "";
+}
+
+void TestKmvInvoice::leavingARow() {
+    QFETCH(bool, linked);
+    QFETCH(int, grnTag);
+    QFETCH(qint32, prdId);
+    QFETCH(QString, rate);
+    QFETCH(QString, remark);
+    QFETCH(QString, message);
+    KmvInvoice inv;
+    if (linked) inv.header.sttsId = kFromLinks;
+    inv.header.grnTag = grnTag;
+    KmvLine l = chained("2", "50");
+    l.rateTaken = C("50");
+    l.rate = C(rate);
+    KmvLineChain(l);
+    l.prdId = prdId;
+    l.remark = remark;
+    inv.lines = {l};
+    const KmvResult r = inv.checkRow(0);
+    QCOMPARE(r.accepted, message.isEmpty());
+    QCOMPARE(r.message, message);
+}
+
+// ---------------------------------------------------------------- footer
+
+void TestKmvInvoice::footerChain_data() {
+    QTest::addColumn<QStringList>("lines"); // amount/total per line
+    QTest::addColumn<QStringList>("rates"); // boxes set before, worked out from the rates (code -1)
+    QTest::addColumn<QString>("duty");
+    QTest::addColumn<QStringList>("typed"); // box=value typed afterwards, in order
+    QTest::addColumn<QStringList>("expect");
+
+    QTest::newRow("from the rates") << QStringList{"100/105"}
+                                    << QStringList{"packRate=2", "discRate=10", "etRate=2"} << "16"
+                                    << QStringList{}
+                                    << QStringList{"packVal=2.00", "discVal=10.50", "sub1=96.50",
+                                                   "exc=15.44",    "etVal=0.31",    "sub2=112.25",
+                                                   "net=112.00",   "round=-0.25"};
+    // 10 x 100 / (105 - 5), not / 105.
+    QTest::newRow("discount value: rate on gross less packing")
+        << QStringList{"100/105"} << QStringList{"packRate=5"} << "0" << QStringList{"discVal=10"}
+        << QStringList{"discRate=10.00", "sub1=100.00", "sub2=100.00", "net=100.00"};
+    QTest::newRow("packing rate: less other taken again")
+        << QStringList{"1000/1000"} << QStringList{"loRate=1", "staxRate=4", "surRate=10"} << "10"
+        << QStringList{"packRate=2"}
+        // pack 20.00, sub1 1020.00, duty 102.00, LO 10.00, sub2 1112.00, tax 44.48, surcharge 4.45
+        << QStringList{"packVal=20.00", "sub1=1020.00", "exc=102.00",  "loVal=10.00", "sub2=1112.00",
+                       "staxVal=44.48", "surVal=4.45",  "net=1161.00", "round=0.07"};
+    QTest::newRow("packing value: both rates worked back")
+        << QStringList{"1000/1000"} << QStringList{"loRate=1"} << "0" << QStringList{"packVal=25"}
+        << QStringList{"packRate=2.50", "sub1=1025.00", "loVal=10.00",
+                       "loRate=1.00",   "sub2=1015.00", "net=1015.00"};
+    QTest::newRow("less other value while packing equals gross keeps the rate")
+        << QStringList{"100/100"} << QStringList{"packRate=100", "loRate=3"} << "0" << QStringList{"loVal=20"}
+        << QStringList{"packVal=100.00", "loRate=3.00", "loVal=20",
+                       "sub1=200.00",    "sub2=180.00", "net=180.00"};
+    QTest::newRow("less other value worked back on gross")
+        << QStringList{"400/400"} << QStringList{} << "0" << QStringList{"loVal=10"}
+        << QStringList{"loRate=2.50", "sub2=390.00", "net=390.00"};
+    // octroi 500 x 100 / 1100 = 45.4545
+    QTest::newRow("octroi value stays as typed")
+        << QStringList{"1000/1000"} << QStringList{} << "10" << QStringList{"octrVal=500"}
+        << QStringList{"exc=100.00", "sub2=1100.00", "octrVal=500", "octrRate=45.45", "net=1600.00"};
+    // Cess 3.00 on duty 100.00 gives 3.00 %; SubTotal II 1103.00; the octroi is taken from its
+    // rate (22.06) and its rate worked back again (2.00); net 1125.06 rounds down.
+    QTest::newRow("cess value runs the octroi and add-other blocks too")
+        << QStringList{"1000/1000"} << QStringList{"octrRate=2"} << "10" << QStringList{"etVal=3"}
+        << QStringList{"etRate=3.00",   "sub2=1103.00", "octrVal=22.06",
+                       "octrRate=2.00", "net=1125.00",  "round=-0.06"};
+    QTest::newRow("octroi rate shares the cess code")
+        << QStringList{"1000/1000"} << QStringList{"etRate=2", "aoRate=1"} << "10"
+        << QStringList{"octrRate=3"} << QStringList{"etVal=2.00",  "sub2=1102.00", "octrVal=33.06",
+                                                    "aoVal=11.02", "net=1146.00",  "round=-0.08"};
+    QTest::newRow("add other 1 value")
+        << QStringList{"500/500"} << QStringList{} << "0" << QStringList{"aoVal=40"}
+        << QStringList{"aoRate=8.00", "aoVal=40", "net=540.00"};
+    QTest::newRow("sales tax rate and surcharge")
+        << QStringList{"1000/1000"} << QStringList{"surRate=10"} << "0" << QStringList{"staxRate=4"}
+        << QStringList{"staxVal=40.00", "surVal=4.00", "net=1044.00"};
+    QTest::newRow("sales tax value works its rate back")
+        << QStringList{"800/800"} << QStringList{"surRate=5"} << "0" << QStringList{"staxVal=20"}
+        << QStringList{"staxRate=2.50", "surVal=1.00", "net=821.00"};
+    QTest::newRow("surcharge value on the tax")
+        << QStringList{"1000/1000"} << QStringList{"staxRate=4"} << "0" << QStringList{"surVal=2"}
+        << QStringList{"surRate=5.00", "net=1042.00"};
+    QTest::newRow("turnover tax rate and value")
+        << QStringList{"1000/1000"} << QStringList{} << "0" << QStringList{"totRate=1.5", "totVal=30"}
+        << QStringList{"totRate=3.00", "totVal=30", "net=1030.00"};
+    QTest::newRow("add other 2 rate then value")
+        << QStringList{"250/250"} << QStringList{} << "0" << QStringList{"add2Rate=2", "add2Val=10"}
+        << QStringList{"add2Rate=4.00", "net=260.00"};
+    QTest::newRow("discount rate on gross with line tax")
+        << QStringList{"100/104", "50/52"} << QStringList{} << "0" << QStringList{"discRate=5"}
+        << QStringList{"amount=150.00", "gross=156.00", "discVal=7.80",
+                       "sub1=148.20",   "net=148.00",   "round=-0.20"};
+}
+
+void TestKmvInvoice::footerChain() {
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, rates);
+    QFETCH(QString, duty);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, expect);
+
+    KmvInvoice inv;
+    for (const QString& l : lines)
+        inv.lines << figures(l.section(u'/', 0, 0), l.section(u'/', 1, 1));
+    for (const auto& [name, value] : pairs(rates))
+        inv.footer.box[boxNames()[name]] = C(value);
+    inv.footer.dutyRate = C(duty);
+    inv.recalc();
+    for (const auto& [name, value] : pairs(typed)) {
+        const KmvBox box = boxNames()[name];
+        inv.boxKey(box);
+        QVERIFY2(inv.boxChanged(box, C(value)), qPrintable(name));
+    }
+    for (const auto& [name, value] : pairs(expect)) {
+        if (footerValue(inv.footer, name) != C(value))
+            QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
+                                 .arg(name, footerValue(inv.footer, name).toString(2), value)));
+    }
+}
+
+void TestKmvInvoice::roundingToTheRupee_data() {
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("rounded");
+    QTest::addColumn<QString>("off");
+    QTest::newRow("half goes up") << "234.50"
+                                  << "235"
+                                  << "0.50";
+    QTest::newRow("below half goes down") << "234.49"
+                                          << "234"
+                                          << "-0.49";
+    QTest::newRow("a half rupee") << "0.50"
+                                  << "1"
+                                  << "0.50";
+    QTest::newRow("whole") << "100.00"
+                           << "100"
+                           << "0";
+    QTest::newRow("just under a rupee") << "99.99"
+                                        << "100"
+                                        << "0.01";
+}
+
+void TestKmvInvoice::roundingToTheRupee() {
+    QFETCH(QString, net);
+    QFETCH(QString, rounded);
+    QFETCH(QString, off);
+    const auto [r, o] = KmvRoundNet(C(net));
+    QCOMPARE(r, C(rounded));
+    QCOMPARE(o, C(off));
+    // The same through the chain, on one line of that total.
+    KmvInvoice inv;
+    inv.lines = {figures(net, net)};
+    inv.recalc();
+    QCOMPARE(inv.footer.net, C(rounded));
+    QCOMPARE(inv.footer.round, C(off));
+}
+
+void TestKmvInvoice::boxRecalculatesOnlyForItsOwnChange() {
+    KmvInvoice inv;
+    inv.lines = {figures("1000", "1000")};
+    inv.recalc();
+
+    // A change the user did not type (the code is another box's) runs nothing.
+    inv.boxKey(BDiscRate);
+    QVERIFY(!inv.boxChanged(BPackRate, C("5")));
+    QCOMPARE(inv.footer.box[BPackVal], Currency());
+
+    // Typed: runs; the same value again: does not.
+    inv.boxKey(BPackRate);
+    QVERIFY(inv.boxChanged(BPackRate, C("5")));
+    QCOMPARE(inv.footer.box[BPackVal], C("50"));
+    QVERIFY(!inv.boxChanged(BPackRate, C("5")));
+
+    // Leaving the box after a change that did not run (zero base) runs it and
+    // shows the box with two decimals.
+    KmvInvoice empty;
+    empty.boxKey(BDiscRate);
+    QVERIFY(!empty.boxChanged(BDiscRate, C("2.5")));
+    QVERIFY(empty.boxLeft(BDiscRate, C("2.505")));
+    QCOMPARE(empty.footer.box[BDiscRate], C("2.51"));
+
+    // Three boxes share code 11; only the cess value's works the cess rate back.
+    inv.footer.dutyRate = C("10");
+    inv.footer.box[BETRate] = C("2");
+    inv.chain.editFld = -1;
+    inv.recalc();
+    QCOMPARE(inv.footer.box[BETVal], C("2.1")); // 2 % of the duty 105.00
+    QCOMPARE(inv.footer.subTot2, C("1157.1"));
+    inv.footer.box[BETVal] = C("30"); // not typed: the octroi value is
+    inv.boxKey(BOctrVal);
+    QVERIFY(inv.boxChanged(BOctrVal, C("11")));
+    QCOMPARE(inv.footer.box[BETRate], C("2"));
+    QCOMPARE(inv.footer.box[BOctrRate], C("0.95")); // 11 x 100 / 1157.10
+}
+
+void TestKmvInvoice::keysRefusedByBox() {
+    KmvInvoice inv;
+    // Nothing to charge on: values take only Enter, the cess value nothing.
+    QVERIFY(inv.boxTakesKey(BDiscRate, false));
+    QVERIFY(!inv.boxTakesKey(BDiscVal, false));
+    QVERIFY(inv.boxTakesKey(BDiscVal, true));
+    QVERIFY(!inv.boxTakesKey(BOctrVal, false));
+    QVERIFY(!inv.boxTakesKey(BETVal, true));
+    QVERIFY(inv.boxTakesKey(BETRate, false));
+    inv.lines = {figures("100", "100")};
+    inv.footer.dutyRate = C("10");
+    inv.recalc();
+    QVERIFY(inv.boxTakesKey(BDiscVal, false));
+    QVERIFY(inv.boxTakesKey(BOctrVal, false));
+    QVERIFY(inv.boxTakesKey(BETVal, false));
+    QVERIFY(inv.boxTakesKey(BSurVal, false));
+}
+
+void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
+    KmvInvoice inv;
+    inv.lines = {figures("1000", "1000"), figures("500", "500")};
+    inv.lines[0].prdId = 12;
+    inv.lines[1].prdId = 13;
+    inv.footer.box[BSTaxRate] = C("4");
+    inv.footer.box[BSurRate] = C("10");
+    inv.footer.box[BTOTRate] = C("1");
+    inv.recalc();
+    QCOMPARE(inv.footer.box[BSurVal], C("6"));
+    QCOMPARE(inv.footer.box[BTOTVal], C("15"));
+
+    QList<std::tuple<qint32, Currency, int>> asked;
+    const TaxLookup lookup = [&](qint32 prd, const Currency& base, int id) {
+        asked.append({prd, base, id});
+        return C("2");
+    };
+    const KmvResult r = inv.chooseTax(KmvTax::CST, lookup);
+    QCOMPARE(r.message, QStringLiteral("By Selecting this option will make TOT & SurCharge zero."));
+    QCOMPARE(r.title, QStringLiteral("Validation Message"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(std::get<0>(asked[0]), 12);        // the first line's product
+    QCOMPARE(std::get<1>(asked[0]), C("1500")); // on SubTotal II
+    QCOMPARE(std::get<2>(asked[0]), 3);
+    QCOMPARE(inv.footer.box[BSTaxRate], C("2"));
+    QCOMPARE(inv.footer.box[BSTaxVal], C("30"));
+    for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal})
+        QCOMPARE(inv.footer.box[b], Currency());
+    QCOMPARE(inv.footer.net, C("1530"));
+    for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal}) {
+        QVERIFY(!inv.boxTakesKey(b, false));
+        QVERIFY(!inv.boxTakesKey(b, true));
+    }
+
+    // VAT is looked up under the excise's tax id 1 and leaves the other rates alone.
+    inv.footer.box[BSurRate] = C("10");
+    asked.clear();
+    QVERIFY(inv.chooseTax(KmvTax::VAT, lookup).message.isEmpty());
+    QCOMPARE(std::get<2>(asked[0]), 1);
+    QCOMPARE(inv.footer.box[BSurVal], C("3"));
+    QVERIFY(inv.boxTakesKey(BSurRate, false));
+
+    // While a source's rates are copied the choice does nothing else.
+    inv.fillingLink = true;
+    asked.clear();
+    QVERIFY(inv.chooseTax(KmvTax::CST, lookup).message.isEmpty());
+    QVERIFY(asked.isEmpty());
+    QCOMPARE(inv.footer.box[BSurRate], C("10"));
+}
+
+void TestKmvInvoice::dutyRateWaitsForGross() {
+    KmvInvoice inv;
+    inv.dutyRateChanged(C("16"));
+    QCOMPARE(inv.footer.excVal, Currency());
+    inv.dutyRateLeft(C("16"));
+    QCOMPARE(inv.footer.dutyRate, C("16"));
+
+    inv.lines = {chained("10", "100", "10"), chained("1", "50")};
+    inv.recalc();
+    inv.dutyRateChanged(C("12.5"));
+    QCOMPARE(inv.lines[0].edRate, C("12.5"));
+    QCOMPARE(inv.lines[0].edVal, C("112.5")); // on 900.00
+    QCOMPARE(inv.lines[1].edVal, C("6.25"));
+    // The footer's duty is the rate on SubTotal I (950.00), not the lines' sum.
+    QCOMPARE(inv.footer.excVal, C("118.75"));
+    inv.dutyRateLeft(C("12.345"));
+    QCOMPARE(inv.footer.dutyRate, C("12.35"));
+    QCOMPARE(inv.lines[1].edVal, C("6.18"));  // 6.175
+    QCOMPARE(inv.footer.excVal, C("117.33")); // 117.3250
+}
+
+// ---------------------------------------------------------------- checks
+
+namespace {
+
+KmvInvoice completeInvoice() {
+    KmvInvoice inv;
+    InvoiceHeader& h = inv.header;
+    h.actId = 31;
+    h.docNo = 4;
+    h.docDate = QDate(2026, 5, 5);
+    h.billDate = QDate(2026, 5, 2);
+    h.grnNo = QStringLiteral("GRN/4");
+    h.orderNo = QStringLiteral("PO/1");
+    h.jobName = QStringLiteral("JW");
+    h.color = QStringLiteral("Grey");
+    h.lrNo = QStringLiteral("LR 9");
+    h.chapterHead = QStringLiteral("7318");
+    h.vehicleNo = QStringLiteral("MH15 1");
+    h.exGoodId = 2;
+    h.narration = QStringLiteral("bolts");
+    inv.dueDate = QDate(2026, 6, 4);
+    KmvLine l = chained("10", "10");
+    l.nos = Currency(10);
+    l.packId = 1;
+    inv.lines = {l, l};
+    inv.lines[1].srNo = 2;
+    inv.dutyRateChanged(Currency(0));
+    inv.recalc();
+    inv.dutyRateChanged(C("10"));
+    return inv;
+}
+
+} // namespace
+
+void TestKmvInvoice::checksBeforeSave_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("complete") << "" << true << ""
+                              << "" << -1;
+    QTest::newRow("no party") << "party" << false << "Please select the Account."
+                              << "TxtParty" << -1;
+    QTest::newRow("no number") << "number" << false << "Please enter the document number."
+                               << "TxtDocNo" << -1;
+    QTest::newRow("strict: GRN") << "grn" << true << "Enter DC No."
+                                 << "TxtGRNNo" << -1;
+    QTest::newRow("relaxed: GRN") << "grn" << false << ""
+                                  << "" << -1;
+    QTest::newRow("strict: order") << "order" << true << "Enter Order No."
+                                   << "TxtOrderNo" << -1;
+    QTest::newRow("strict: LR") << "lr" << true << "Enter LR No."
+                                << "txtLRNo" << -1;
+    QTest::newRow("strict: vehicle") << "vehicle" << true << "Enter Vehicle No."
+                                     << "txtVehNo" << -1;
+    QTest::newRow("strict: duty rate before goods and remark")
+        << "duty+goods+remark" << true << "Enter Excise Duty Rate."
+        << "txtDutyRate" << -1;
+    QTest::newRow("strict: goods") << "goods" << true << "Select Excisable Goods."
+                                   << "CboExGood" << -1;
+    QTest::newRow("strict: remark") << "remark" << true << "Enter document remark."
+                                    << "txtRmk" << -1;
+    QTest::newRow("no line") << "lines" << false << "Please select at least one product."
+                             << "Fg" << -1;
+    QTest::newRow("strict: packing nos of line 2") << "nos" << true << "Enter Packing Nos."
+                                                   << "Fg" << 1;
+    QTest::newRow("strict: packing method") << "pack" << true << "Enter Packing Method."
+                                            << "Fg" << 1;
+    QTest::newRow("relaxed: packing method") << "pack" << false << ""
+                                             << "" << -1;
+    QTest::newRow("line total zero") << "total" << false << "Total Amount can not be zero."
+                                     << "Fg" << 1;
+    QTest::newRow("due date before the date")
+        << "due" << false << "The due date should be greather than or equal to document date"
+        << "DTPDueDate" << -1;
+    QTest::newRow("due date on the date") << "due=date" << false << ""
+                                          << "" << -1;
+}
+
+void TestKmvInvoice::checksBeforeSave() {
+    QFETCH(QString, fault);
+    QFETCH(bool, strict);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(int, row);
+
+    KmvInvoice inv = completeInvoice();
+    for (const QString& f : fault.split(u'+', Qt::SkipEmptyParts)) {
+        if (f == QLatin1String("party")) inv.header.actId = 0;
+        if (f == QLatin1String("number")) inv.header.docNo = 0;
+        if (f == QLatin1String("grn")) inv.header.grnNo = QStringLiteral("  ");
+        if (f == QLatin1String("order")) inv.header.orderNo.clear();
+        if (f == QLatin1String("lr")) inv.header.lrNo.clear();
+        if (f == QLatin1String("vehicle")) inv.header.vehicleNo.clear();
+        if (f == QLatin1String("duty")) inv.dutyRateChanged(Currency(0));
+        if (f == QLatin1String("goods")) inv.header.exGoodId = 0;
+        if (f == QLatin1String("remark")) inv.header.narration = QStringLiteral(" ");
+        if (f == QLatin1String("lines")) inv.lines.clear(), inv.recalc();
+        if (f == QLatin1String("nos")) inv.lines[1].nos = Currency();
+        if (f == QLatin1String("pack")) inv.lines[1].packId = 0;
+        if (f == QLatin1String("total")) inv.lines[1].total = Currency();
+        if (f == QLatin1String("due")) inv.dueDate = inv.header.docDate.addDays(-1);
+        if (f == QLatin1String("due=date")) inv.dueDate = inv.header.docDate;
+    }
+    const KmvCheck c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), strict);
+    QCOMPARE(c.ok, message.isEmpty());
+    QCOMPARE(c.message, message);
+    QCOMPARE(c.focus, focus);
+    QCOMPARE(c.row, row);
+}
+
+void TestKmvInvoice::receiptDateMovedIntoTheYearOnly() {
+    KmvInvoice inv = completeInvoice();
+    inv.header.docDate = QDate(2027, 4, 3);
+    inv.header.billDate = QDate(2027, 4, 1);
+    inv.dueDate = QDate(2027, 4, 3);
+    KmvCheck c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), false);
+    QVERIFY(c.ok);
+    QCOMPARE(c.docDate, QDate(2027, 3, 31));
+    QCOMPARE(c.notice,
+             QStringLiteral("Date is after the selected financial year. 31-03-2027 will be assigned."));
+    // The party's bill date is not the check's to change, nor is anything in the model.
+    QCOMPARE(inv.header.billDate, QDate(2027, 4, 1));
+    QCOMPARE(inv.header.docDate, QDate(2027, 4, 3));
+
+    inv.header.docDate = QDate(2026, 3, 30);
+    inv.header.actId = 0;
+    c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), false);
+    QVERIFY(!c.ok);
+    QCOMPARE(c.docDate, QDate(2026, 4, 1));
+    QVERIFY(
+        c.notice.startsWith(QStringLiteral("Date is ealier than the selected financial year. 01-04-2026")));
+    QCOMPARE(inv.header.docDate, QDate(2026, 3, 30));
+
+    // The due date is compared with the date the save will use.
+    inv.header.actId = 31;
+    inv.header.docDate = QDate(2027, 5, 1);
+    inv.dueDate = QDate(2027, 4, 30);
+    QVERIFY(inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), false).ok);
+}
+
+void TestKmvInvoice::saveFormCarriesTheShownFigures() {
+    KmvInvoice inv = completeInvoice();
+    inv.lines[0].taxType = QStringLiteral("LST");
+    inv.lines[0].ext3Rest = QStringLiteral("X9");
+    inv.footer.box[BOctrRate] = C("3");
+    inv.footer.box[BAORate] = C("1");
+    inv.footer.box[BLORate] = C("2");
+    inv.chooseTax(KmvTax::RST, [](qint32, const Currency&, int) { return C("4"); });
+    const InvoiceDoc d = inv.toDoc();
+    QCOMPARE(d.header.purActId, kChargesPurActId);
+    QCOMPARE(d.header.staxType, 4);
+    QCOMPARE(d.lines.size(), 2);
+    QCOMPARE(d.lines[0].taxType, QStringLiteral("LST"));
+    QCOMPARE(d.lines[0].ext3Rest, QStringLiteral("X9"));
+    QCOMPARE(d.lines[0].exRate, C("10"));
+    QCOMPARE(d.lines[0].duty, C("10"));
+    QCOMPARE(d.lines[0].amount, C("100"));
+    QCOMPARE(d.charges.excRate, C("10"));
+    QCOMPARE(d.charges.excVal, inv.footer.excVal);
+    QCOMPARE(d.charges.octrVal, inv.footer.box[BOctrVal]);
+    QCOMPARE(d.footer.addOthVal, inv.footer.box[BAOVal]);
+    QCOMPARE(d.footer.lessOthVal, C("4"));
+    QCOMPARE(d.footer.net, inv.footer.net);
+    QCOMPARE(d.footer.round, inv.footer.round);
+}
+
+QTEST_GUILESS_MAIN(TestKmvInvoice)
+#include "tst_kmvinvoice.moc"
