@@ -259,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(g.rows()[0].prdName, QStringLiteral("BALL BEARING 6205 ZZ"));
         QCOMPARE(g.rows()[0].qtyText, QStringLiteral("1.00"));
         QCOMPARE(g.rows()[0].total, C("12.5"));
-        QCOMPARE(serials(g), (QStringList{"1", "2"}));
+        QCOMPARE(serials(g), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         QCOMPARE(g.net(), C("12.5"));
 
         QCOMPARE(g.commitText(1, QColCode, QStringLiteral("NOPE")).message,
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(g.rows()[1].qty, C("1"));
         QCOMPARE(g.rows()[1].rate, C("11"));
         QCOMPARE(g.rows()[1].discVal, C("1.1"));
-        QCOMPARE(serials(g), (QStringList{"1", "2", "3"}));
+        QCOMPARE(serials(g), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 
         // A product without a rate: leaving the line is refused.
         QVERIFY(g.commitText(2, QColCode, QStringLiteral("GC-COTWASTE")).accepted);
@@ -300,7 +300,7 @@ private Q_SLOTS:
 
         // Emptying the code removes the line; the serials stay in order.
         QVERIFY(g.commitText(0, QColCode, QString()).accepted);
-        QCOMPARE(serials(g), (QStringList{"1", "2", "3"}));
+        QCOMPARE(serials(g), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
         QCOMPARE(g.rows()[0].prdCode, QStringLiteral("BR-6205"));
         QCOMPARE(g.net(), C("9.9"));
         const QuotDoc d = g.toDoc({});
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(g.rows().last().srNo, 3);
         QCOMPARE(g.termRows().size(), 2);
         g.clear();
-        QCOMPARE(serials(g), QStringList{"1"});
+        QCOMPARE(serials(g), QStringList{QStringLiteral("1")});
     }
 };
 
