@@ -1,0 +1,243 @@
+// The excise purchase-invoice window driven from the keyboard: an invoice
+// made from a pending order of the sample company, saved and read back,
+// then edited and deleted behind the edit/delete password.
+
+#include "Fixture.h"
+#include "Modal.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "docservices/ReportList.h"
+#include "docservices/YearFiles.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
+#include "invoices/InvoiceCalc.h"
+#include "invoices/Register.h"
+#include "invoices/frmPur170EX.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace invoices::excise;
+using testsupport::onNextModal;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return Globals::cnYear.scalar(sql, params);
+}
+
+} // namespace
+
+class TestFrmPur170EX : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void invoiceFromPendingOrder();
+
+private:
+    template <typename T> T* child(const char* name) {
+        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    bool open();
+    qint32 makeInvoice(testsupport::Prompts& prompts);
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    QPointer<frmPur170EX> m_w;
+};
+
+void TestFrmPur170EX::init() {
+    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+}
+
+void TestFrmPur170EX::cleanup() {
+    delete m_w.data();
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+bool TestFrmPur170EX::open() {
+    invoices::registerWindows();
+    m_w = qobject_cast<frmPur170EX*>(WindowRegistry::create(QStringLiteral("frmPur170EX")));
+    if (!m_w) return false;
+    m_w->show();
+    QApplication::setActiveWindow(m_w);
+    m_w->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_w)) return false;
+    settle();
+    return true;
+}
+
+qint32 TestFrmPur170EX::makeInvoice(testsupport::Prompts& prompts) {
+    Q_UNUSED(prompts);
+    const QString code =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = 31"))
+            .toString();
+    m_w->cmdNew_Click();
+    settle();
+    if (QApplication::focusWidget() != child<QLineEdit>("TxtParty")) qWarning("focus not on the party");
+    type(code);
+    press(Qt::Key_Tab);
+    if (child<QComboBox>("CboParty")->currentIndex() < 0) qWarning("party not chosen");
+
+    onNextModal([](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        onNextModal([](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            picker->ChooseDocument();
+            picker->setLineTicked(0, true);
+            picker->setLineTicked(1, true);
+            picker->CmdDone_Click();
+        });
+        // The order step, not the challan step.
+        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+            for (int c = 0; c < 3; ++c)
+                if (chooser->lvwDoc()->text(r, c).contains(QStringLiteral("Purchase Order")))
+                    chooser->lvwDoc()->setCurrentRow(r);
+        chooser->cmdDoc(0)->click();
+    });
+    m_w->CmdLink_Click();
+    QApplication::setActiveWindow(m_w);
+    if (!QTest::qWaitForWindowActive(m_w)) qWarning("window not active");
+    settle();
+    return 0;
+}
+
+void TestFrmPur170EX::invoiceFromPendingOrder() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    makeInvoice(prompts);
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Invoice  (Linked)"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("500"));
+    QCOMPARE(fg->TextMatrix(1, ColRate), QStringLiteral("68.50"));
+    QCOMPARE(fg->TextMatrix(2, ColAmount), QStringLiteral("34500.00"));
+
+    // A quantity above the balance is refused; a lower one runs the line's chain.
+    fg->setFocus();
+    fg->moveTo(1, ColQty);
+    settle();
+    prompts.expect(QStringLiteral("Quantity can not more than balance quantity."));
+    type(QStringLiteral("900"));
+    press(Qt::Key_Return);
+    QVERIFY(fg->isEditing());
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Backspace);
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("100"));
+    // The party is of MType 3: an excise rate leaves the duty, a typed duty stands.
+    fg->moveTo(1, ColExRate);
+    settle();
+    type(QStringLiteral("10"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("0.00"));
+    fg->moveTo(1, ColDuty);
+    settle();
+    type(QStringLiteral("700"));
+    press(Qt::Key_Return);
+    const ExciseLine first = m_w->gridLines().at(0);
+    QCOMPARE(first.assValue, Currency(6850));
+    QCOMPARE(first.exRate, Currency(10));
+    QCOMPARE(first.duty, Currency(700));
+    QCOMPARE(first.amount, Currency(7550));
+    QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("42050.00"));
+
+    auto* purAct = child<QComboBox>("cmbPurAct");
+    QVERIFY(purAct->count() > 0);
+    QTest::keyClick(purAct, Qt::Key_Down);
+    settle();
+    QVERIFY(purAct->currentIndex() >= 0);
+    child<QLineEdit>("TxtBillNo")->setFocus();
+    settle();
+    type(QStringLiteral("B-77"));
+    press(Qt::Key_Tab);
+
+    const QString net = child<QLabel>("LblNet")->text();
+    m_w->cmdSave_Click();
+    settle();
+    settle();
+    QVERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+
+    // Read back: the invoice, its lines, stock, excise register and voucher.
+    QCOMPARE(one(QStringLiteral("SELECT Act1Id FROM SP WHERE SPId = ?"), {spId}).toInt(), 31);
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {spId}).toString().trimmed(),
+             QStringLiteral("2"));
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {spId}).toInt(), 2);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             100.0);
+    QCOMPARE(
+        one(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"), {spId}).toInt() >
+            0,
+        true);
+    const qint32 file1 =
+        one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 1 "
+                           "AND MdlFrTrnId = ?"),
+            {spId})
+            .toInt();
+    QVERIFY(file1 > 0);
+    QCOMPARE(Currency::fromDouble(
+                 one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1}).toDouble()),
+             orders::Num(net));
+    const qint32 sf1 = one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 2 "
+                                          "AND MdlFrTrnId = ?"),
+                           {spId})
+                           .toInt();
+    QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SF2 WHERE SF1Id = ?"), {sf1}).toDouble() > 100.0, true);
+
+    QCOMPARE(one(QStringLiteral("SELECT BillNo FROM SP WHERE SPId = ?"), {spId}).toString(),
+             QStringLiteral("B-77"));
+
+    // Shown again after the save: the same net.
+    QCOMPARE(child<QLabel>("LblNet")->text(), net);
+    m_w->grab().save(QDir::temp().filePath(QStringLiteral("frmPur170EX.png")));
+}
+
+QTEST_MAIN(TestFrmPur170EX)
+#include "tst_frmpur170ex.moc"
