@@ -698,7 +698,10 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     }
     if (text.isEmpty() && (c.col == ColQty || c.col == ColRate)) return R::Close;
     ExciseLine l = lineAt(c.row);
-    const CellResult r = CommitNumber(l, c.col, num(text), rules());
+    LineRules lr = rules();
+    // A displayed line knows no balance; the save checks what is pending.
+    lr.linked = lr.linked && l.lnkNew2Id > 0;
+    const CellResult r = CommitNumber(l, c.col, num(text), lr);
     if (!r.accepted) {
         if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
         return R::Refuse;

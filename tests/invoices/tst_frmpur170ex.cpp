@@ -6,6 +6,8 @@
 #include "Modal.h"
 #include "Prompts.h"
 
+#include "company/Passwords.h"
+#include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void invoiceFromPendingOrder();
+    void editAndDeleteBehindThePassword();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -237,6 +240,106 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     // Shown again after the save: the same net.
     QCOMPARE(child<QLabel>("LblNet")->text(), net);
     m_w->grab().save(QDir::temp().filePath(QStringLiteral("frmPur170EX.png")));
+
+    // A bill made from links is deleted and entered again, never edited.
+    prompts.expect(QStringLiteral("Hence can't Edit."));
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+}
+
+void TestFrmPur170EX::editAndDeleteBehindThePassword() {
+    testsupport::Prompts prompts;
+    company::Passwords::useMinimalWorkFactor(true);
+    Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                              {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
+    QString typed;
+    VLChkRgt::setEdtDelPassPrompt([&typed] { return typed; });
+
+    // An invoice typed by hand: product by code, quantity and rate.
+    QVERIFY(open());
+    m_w->cmdNew_Click();
+    settle();
+    type(Globals::cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = 33"))
+             .toString());
+    press(Qt::Key_Tab);
+    // The party list drops open as it takes the focus.
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    type(QStringLiteral("RM-EN8-32"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, ColName), QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"));
+    QCOMPARE(fg->Rows(), 3);
+    for (const auto& [col, text] :
+         {std::pair{int(ColQty), "10"}, {int(ColRate), "50"}, {int(ColExRate), "10"}}) {
+        fg->moveTo(1, col);
+        settle();
+        type(QString::fromLatin1(text));
+        press(Qt::Key_Return);
+    }
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("50.00"));
+    QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("550.00"));
+    QTest::keyClick(child<QComboBox>("cmbPurAct"), Qt::Key_Down);
+    settle();
+    m_w->cmdSave_Click();
+    settle();
+    const qint32 spId = m_w->lngTrnId;
+    QVERIFY2(spId > 0, qPrintable(prompts.lastText()));
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {spId}).toString().trimmed(),
+             QStringLiteral("1"));
+
+    // A wrong password leaves the invoice as it is.
+    typed = QStringLiteral("guess");
+    prompts.expect(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+
+    typed = QStringLiteral("secret");
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
+    fg->setFocus();
+    fg->moveTo(1, ColQty);
+    settle();
+    type(QStringLiteral("12"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("660.00"));
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(m_w->bSaved());
+    QCOMPARE(m_w->lngTrnId, spId);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             12.0);
+    QCOMPARE(one(QStringLiteral("SELECT EDVal FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             60.0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 170 AND SPId = ?"), {spId}).toInt(),
+             1);
+
+    typed = QStringLiteral("guess");
+    prompts.expect(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
+    m_w->cmdDelete_Click();
+    settle();
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {spId}).toInt(), 1);
+
+    typed = QStringLiteral("secret");
+    prompts.expect(QStringLiteral("Are you sure"), ui::mb::Yes);
+    m_w->cmdDelete_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    for (const char* table : {"SP", "SPDet", "SP1"})
+        QCOMPARE(
+            one(QStringLiteral("SELECT count(*) FROM %1 WHERE SPId = ?").arg(QLatin1String(table)), {spId})
+                .toInt(),
+            0);
+    QCOMPARE(
+        one(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"), {spId}).toInt(),
+        0);
+    QCOMPARE(m_w->lngTrnId, 0);
+    VLChkRgt::setEdtDelPassPrompt({});
 }
 
 QTEST_MAIN(TestFrmPur170EX)
