@@ -88,6 +88,9 @@ private:
     void billTypeValidate();
     void tdsRateValidate(QLineEdit* rate);
     void setDueDate();
+    void applySourceFigures(qint32 firstOffer);
+    void applyOrderFigures(qint32 spOrdId, const QList<int>& rows);
+    void setLinesDuty(const QList<int>& rows, const Currency& rate);
     invoices::excise::LineRules rules() const;
     invoices::InvoiceContext context() const;
 

@@ -21,6 +21,7 @@
 #include "platform/ui/FlexGrid.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -159,7 +160,13 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     QCOMPARE(fg->Rows(), 4);
     QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("500"));
     QCOMPARE(fg->TextMatrix(1, ColRate), QStringLiteral("68.50"));
-    QCOMPARE(fg->TextMatrix(2, ColAmount), QStringLiteral("34500.00"));
+    // The order gives the duty rate of its first line's product.
+    QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.50"));
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("4281.25"));
+    QCOMPARE(fg->TextMatrix(2, ColAmount), QStringLiteral("38812.50"));
+    QCOMPARE(child<QLineEdit>("TxtOrderNo")->text(), QStringLiteral("PO/1"));
+    QVERIFY(!child<QCheckBox>("ChkUpStk")->isChecked());
+    QVERIFY(child<QCheckBox>("ChkUpStk")->isEnabled());
 
     // A quantity above the balance is refused; a lower one runs the line's chain.
     fg->setFocus();
@@ -179,7 +186,7 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     settle();
     type(QStringLiteral("10"));
     press(Qt::Key_Return);
-    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("0.00"));
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("4281.25"));
     fg->moveTo(1, ColDuty);
     settle();
     type(QStringLiteral("700"));
@@ -189,7 +196,7 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     QCOMPARE(first.exRate, Currency(10));
     QCOMPARE(first.duty, Currency(700));
     QCOMPARE(first.amount, Currency(7550));
-    QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("42050.00"));
+    QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("46362.50"));
 
     auto* purAct = child<QComboBox>("cmbPurAct");
     QVERIFY(purAct->count() > 0);
