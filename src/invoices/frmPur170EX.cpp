@@ -151,8 +151,8 @@ void frmPur170EX::buildControls() {
     TxtGRNNo = edit("TxtGRNNo", 6850, 480, 1300);
     label(QStringLiteral("GRN Date"), 8250, 510, 800);
     DTPGRNDate = date("DTPGRNDate", 9050, 480);
-    label(QStringLiteral("Purchase account"), 10500, 510, 1400);
-    cmbPurAct = combo("cmbPurAct", 11900, 480, 3200, false);
+    label(QStringLiteral("Purchase account"), 10500, 510, 1550);
+    cmbPurAct = combo("cmbPurAct", 12050, 480, 3050, false);
     // Row 3
     label(QStringLiteral("DC No."), 120, 870, 500);
     txtLRNo = edit("txtLRNo", 620, 840, 1300);

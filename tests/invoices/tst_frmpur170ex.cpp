@@ -15,6 +15,7 @@
 #include "docservices/YearFiles.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
+#include "docservices/mdlTextPrint.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
@@ -253,6 +254,26 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     m_w->cmdEdit_Click();
     settle();
     QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+
+    // Print hands the invoice, its kind and the net in words to the print window.
+    qint32 handedId = 0;
+    int handedKind = 0;
+    QString words;
+    QPointer<QWidget> printWindow;
+    WindowRegistry::add(QStringLiteral("RptWIPSales"), WindowRegistry::Kind::Child, [&] {
+        handedId = Globals::lngPrnTrnId;
+        handedKind = Globals::intDocId;
+        words = Globals::strAmtWords;
+        printWindow = new QWidget;
+        return printWindow.data();
+    });
+    m_w->cmdPrint_Click();
+    settle();
+    QCOMPARE(handedId, spId);
+    QCOMPARE(handedKind, 170);
+    delete printWindow.data();
+    QCOMPARE(words, mdlTextPrint::GetAmtInWords(orders::Num(net)));
+    QVERIFY(!words.isEmpty());
 }
 
 void TestFrmPur170EX::editAndDeleteBehindThePassword() {
