@@ -17,6 +17,7 @@
 #include "docservices/frmSearchLink.h"
 #include "docservices/mdlTextPrint.h"
 #include "invoices/InvoiceCalc.h"
+#include "invoices/InvoiceChecks.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
 #include "platform/ui/FlexGrid.h"
@@ -244,6 +245,20 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
 
     QCOMPARE(one(QStringLiteral("SELECT BillNo FROM SP WHERE SPId = ?"), {spId}).toString(),
              QStringLiteral("B-77"));
+
+    // The party's bill number is taken: found trimmed and in any case, not for
+    // another party, not for the invoice itself.
+    const QString number =
+        one(QStringLiteral("SELECT ifnull(DocPref, '') || DocNo FROM SP WHERE SPId = ?"), {spId}).toString();
+    QCOMPARE(
+        FindBillNoUse(Globals::cnYear, Globals::intNewId, Globals::intOldId, 31, QStringLiteral(" b-77 "), 0),
+        number);
+    QCOMPARE(
+        FindBillNoUse(Globals::cnYear, Globals::intNewId, Globals::intOldId, 32, QStringLiteral("B-77"), 0),
+        QString());
+    QCOMPARE(FindBillNoUse(Globals::cnYear, Globals::intNewId, Globals::intOldId, 31, QStringLiteral("B-77"),
+                           spId),
+             QString());
 
     // Shown again after the save: the same net.
     QCOMPARE(child<QLabel>("LblNet")->text(), net);
