@@ -2,12 +2,15 @@
 
 #include "core/WindowRegistry.h"
 #include "invoices/FrmBillPass.h"
+#include "invoices/frmPur170EX.h"
 
 namespace invoices {
 
 void registerWindows() {
     WindowRegistry::add(QStringLiteral("FrmBillPass"), WindowRegistry::Kind::Child,
                         [] { return new FrmBillPass; });
+    WindowRegistry::add(QStringLiteral("frmPur170EX"), WindowRegistry::Kind::Child,
+                        [] { return new frmPur170EX; });
 }
 
 } // namespace invoices

@@ -1,0 +1,198 @@
+#include "invoices/ExciseInvoiceEntry.h"
+
+#include "platform/db/Values.h"
+
+namespace invoices::excise {
+
+namespace {
+
+const QString kSeries = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ? "
+                                       "AND upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
+
+docservices::DocOutcome outcome(const StoreResult& r) {
+    docservices::DocOutcome o;
+    o.ok = r.ok;
+    o.message = r.message;
+    o.title = r.title;
+    o.icon = r.icon;
+    return o;
+}
+
+} // namespace
+
+std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const InvoiceContext& ctx,
+                                               qint32 spId) {
+    db::Recordset h =
+        cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
+                                    "AND DocId = ?"),
+                     {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
+    if (h.eof()) return std::nullopt;
+    StoredExciseInvoice s;
+    InvoiceHeader& hd = s.header;
+    auto text = [&h](const char* f) { return h.value(QString::fromLatin1(f)).toString(); };
+    auto date = [&h](const char* f) { return db::readDate(h, QString::fromLatin1(f)); };
+    auto money = [&h](const char* f) { return db::readMoney(h, QString::fromLatin1(f)); };
+    auto id = [&h](const char* f) { return qint32(db::readId(h, QString::fromLatin1(f))); };
+    hd.spId = spId;
+    hd.docPref = text("DocPref");
+    hd.docNo = db::readId(h, QStringLiteral("DocNo"));
+    hd.docDate = date("DocDate");
+    hd.dueDays = text("DueDays");
+    hd.actId = id("Act1Id");
+    hd.purActId = id("Act2Id");
+    hd.exGoodId = id("NatRmvId");
+    hd.jobName = text("IdMark1");
+    hd.color = text("IdMark2");
+    hd.dcNo = text("DCNo");
+    hd.dcDate = date("DCDate");
+    hd.grnNo = text("LRNo");
+    hd.grnDate = date("LRDate");
+    hd.grnTag = id("DCGRN");
+    hd.orderNo = text("PONo");
+    hd.orderDate = date("PODate");
+    hd.billNo = text("BillNo");
+    hd.billDate = date("BillDate");
+    hd.chapterHead = text("TermsDelevary");
+    hd.destination = text("Destination");
+    hd.transport = text("TPTName");
+    hd.vehicleNo = text("VehNo");
+    hd.narration = text("DocRmk");
+    hd.staxType = text("STaxType").toInt();
+    hd.billType = BillType(text("Ext1").left(1).toInt());
+    hd.noStock = text("UpStk").trimmed() == QLatin1String("2");
+    hd.sttsId = text("SttsId").trimmed();
+    s.footer.addOthRate = money("SurRate");
+    s.footer.addOthVal = money("SurVal");
+    s.footer.lessOthRate = money("LessOthRate");
+    s.footer.lessOthVal = money("LessOthVal");
+    s.footer.transIns = money("TransIns");
+    s.round = money("RoundUp");
+    s.dutyRate = money("ExcRate");
+    s.narration = hd.narration;
+
+    db::Recordset d =
+        cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
+    for (; !d.eof(); d.next()) {
+        auto dm = [&d](const char* f) { return db::readMoney(d, QString::fromLatin1(f)); };
+        ExciseLine l;
+        l.srNo = int(db::readId(d, QStringLiteral("SrNo")));
+        l.prdId = qint32(db::readId(d, QStringLiteral("PrdId")));
+        l.qty = dm("Qty");
+        l.unitId = qint32(db::readId(d, QStringLiteral("UnitId")));
+        l.rate = dm("Rate");
+        l.linkRate = l.rate;
+        l.nos = dm("ArtNo");
+        l.packId = qint32(db::readId(d, QStringLiteral("PackId")));
+        l.discRate = dm("Disc1Rate");
+        l.discVal = dm("Disc1Val");
+        l.packRate = dm("PackChrgRate");
+        l.packVal = dm("PackChrgVal");
+        l.exRate = dm("ExRate");
+        l.duty = dm("EDVal");
+        l.ecessRate = dm("ECessRate");
+        l.ecessVal = dm("EcessVal");
+        l.hecessRate = dm("HECessRate");
+        l.hecessVal = dm("HECessVal");
+        l.taxRate = dm("STax1Rate");
+        l.taxVal = dm("STax1Val");
+        l.remark = d.value(QStringLiteral("PrdExt3")).toString();
+        l.srcSrNo = d.value(QStringLiteral("PrdExt4")).toString();
+        const QString ext5 = d.value(QStringLiteral("PrdExt5")).toString();
+        l.taxTypeCode = ext5.left(1).toInt();
+        l.exciseSt = ext5.mid(1, 1) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+        l.ext5Rest = ext5.mid(2);
+        l.assValue = orders::R2(orders::MulDiv2(l.qty, l.rate, Currency(1)) - l.discVal + l.packVal);
+        l.amount = orders::R2(l.assValue + l.duty + l.ecessVal + l.hecessVal + l.taxVal);
+        s.lines.append(l);
+    }
+
+    db::Recordset t = cnYear.query(
+        QStringLiteral(
+            "SELECT F1Rate, F1Val, F2Rate, F2Val, F3Rate, F3Val, F4Rate, F4Val FROM SP1 WHERE SPId = ? "
+            "ORDER BY SP1Id LIMIT 1"),
+        {spId});
+    if (!t.eof()) {
+        s.tds.tdsRate = db::readMoney(t, 0);
+        s.tds.tdsVal = db::readMoney(t, 1);
+        s.tds.ecessRate = db::readMoney(t, 2);
+        s.tds.ecessVal = db::readMoney(t, 3);
+        s.tds.hecessRate = db::readMoney(t, 4);
+        s.tds.hecessVal = db::readMoney(t, 5);
+        s.tds.surRate = db::readMoney(t, 6);
+        s.tds.surVal = db::readMoney(t, 7);
+    }
+    s.ids = ReadPostingIds(cnYear, ctx, spId);
+    return s;
+}
+
+ExciseInvoiceEntry::ExciseInvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster,
+                                       db::Connection& cnFormDef, ContextFn context)
+    : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)) {}
+
+qint64 ExciseInvoiceEntry::proposeNumber(const QString& prefix) {
+    return ProposeDocNo(m_cnYear, m_context(), prefix);
+}
+
+std::optional<docservices::DocNumber> ExciseInvoiceEntry::storedNumber(qint32 id) {
+    const InvoiceContext ctx = m_context();
+    db::Recordset rs = m_cnYear.query(
+        QStringLiteral(
+            "SELECT DocPref, DocNo FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+        {id, ctx.newId, ctx.oldId, kPurchaseInvoice});
+    if (rs.eof()) return std::nullopt;
+    return docservices::DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
+}
+
+QList<docservices::DocRef> ExciseInvoiceEntry::browseList(const QString& prefix) {
+    const InvoiceContext ctx = m_context();
+    QList<docservices::DocRef> list;
+    db::Recordset rs =
+        m_cnYear.query(QStringLiteral("SELECT SPId, DocNo FROM SP WHERE %1 ORDER BY DocNo").arg(kSeries),
+                       {ctx.newId, ctx.oldId, kPurchaseInvoice, prefix});
+    for (; !rs.eof(); rs.next())
+        list.append({qint32(db::readId(rs, 0)), db::readId(rs, 1)});
+    return list;
+}
+
+docservices::DocUse ExciseInvoiceEntry::use(qint32 id) {
+    const InvoiceContext ctx = m_context();
+    const InvoiceUse u = ReadUse(m_cnYear, m_cnMaster, ctx, id);
+    docservices::DocUse d;
+    d.used = u.used;
+    const std::optional<StoredExciseInvoice> s = LoadInvoice(m_cnYear, ctx, id);
+    const StoreResult edit = CheckEdit(s ? s->header.sttsId : QString(), u);
+    if (!edit.ok) d.editRefusal = edit.message;
+    const StoreResult del = CheckDelete(u);
+    if (!del.ok) d.deleteRefusal = del.message;
+    return d;
+}
+
+docservices::DocOutcome ExciseInvoiceEntry::remove(qint32 id) {
+    return outcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id));
+}
+
+docservices::DocOutcome ExciseInvoiceEntry::save(bool isNew, qint32 id) {
+    SaveRequest req;
+    req.doc = doc;
+    req.doc.lines.clear();
+    for (const ExciseLine& l : lines)
+        req.doc.lines.append(l);
+    req.doc.header.spId = isNew ? 0 : id;
+    req.isNew = isNew;
+    req.agQDefId = agQDefId;
+    req.postTds = true;
+    InvoiceContext ctx = m_context();
+    ctx.sttsId = doc.header.sttsId;
+    m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, req);
+    docservices::DocOutcome o = outcome(m_lastSave);
+    o.id = m_lastSave.spId;
+    o.number = m_lastSave.docPref + QString::number(m_lastSave.docNo);
+    if (m_lastSave.ok && m_lastSave.renumbered) {
+        o.notice =
+            QStringLiteral("The number was taken meanwhile; the invoice was saved as %1.").arg(o.number);
+        o.noticeIcon = 64;
+    }
+    return o;
+}
+
+} // namespace invoices::excise

@@ -1,0 +1,63 @@
+#pragma once
+// The excise purchase invoice without widgets: what the window typed (header,
+// lines, footer, TDS), the stored invoices of the series, the display of a
+// stored one, and the save, edit and delete through the invoice store.
+
+#include "docservices/DocEntry.h"
+#include "invoices/InvoiceCalc.h"
+#include "invoices/InvoiceChecks.h"
+#include "invoices/InvoiceStore.h"
+
+#include <functional>
+#include <optional>
+
+namespace invoices::excise {
+
+// A stored invoice as the window shows it.
+struct StoredExciseInvoice {
+    InvoiceHeader header;
+    QList<ExciseLine> lines;
+    FooterInput footer; // the other charges as stored
+    Currency round;
+    Currency dutyRate;
+    QString narration;
+    TdsFigures tds;
+    PostingIds ids;
+};
+
+// Reads the invoice of the company and year; none when it is not there.
+// Throws db::DbError.
+std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const InvoiceContext& ctx,
+                                               qint32 spId);
+
+class ExciseInvoiceEntry : public docservices::DocEntry {
+public:
+    using ContextFn = std::function<InvoiceContext()>;
+    ExciseInvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                       ContextFn context);
+
+    // What the save writes, filled by the window before the save.
+    InvoiceDoc doc;
+    QList<ExciseLine> lines;
+    qint32 agQDefId = 0;
+
+    QString docName() const override { return QStringLiteral("Purchase Invoice"); }
+    qint64 proposeNumber(const QString& prefix) override;
+    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
+    QList<docservices::DocRef> browseList(const QString& prefix) override;
+    docservices::DocUse use(qint32 id) override;
+    docservices::DocOutcome remove(qint32 id) override;
+    docservices::DocOutcome save(bool isNew, qint32 id) override;
+
+    // The last save's result (ids, amount in words for the print hand-over).
+    const SaveResult& lastSave() const { return m_lastSave; }
+
+private:
+    db::Connection& m_cnYear;
+    db::Connection& m_cnMaster;
+    db::Connection& m_cnFormDef;
+    ContextFn m_context;
+    SaveResult m_lastSave;
+};
+
+} // namespace invoices::excise

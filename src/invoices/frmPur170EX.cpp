@@ -1,0 +1,1100 @@
+#include "invoices/frmPur170EX.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/LibFun01Forms.h"
+#include "core/ModalWindow.h"
+#include "core/QAUtil01.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/Parties.h"
+#include "docservices/SearchDialogs.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/mdlLinkQry.h"
+#include "docservices/mdlTextPrint.h"
+#include "invoices/Tds.h"
+#include "orders/OrderLookups.h"
+#include "platform/db/Values.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace invoices;
+using namespace invoices::excise;
+namespace Tw = ui::Twips;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Purchase Invoice");
+const QString kValidation = QStringLiteral("Validation Message");
+const QString kFormat = QStringLiteral(
+    "Sr.|Prod.Code                |Product Name                                                     |>Nos.   "
+    "    "
+    "|Pack Method                   |>Qty         |Unit         |>Rate           |>Disc %|>Disc Val|>Pack Ch "
+    "%"
+    "|>Pack Ch Val |>Total Ass.Tff value |>Excise/ST|>Ex Rate|>Total Duty|>E.Cess %|>E.Cess Val|>H.E.Cess %"
+    "|>H.E.Cess Val|>TaxType   |>Tax%     |>Tax Val                 |>Amount               |Remark"
+    "|||||||||");
+
+Currency num(const QString& text) {
+    return orders::Num(text);
+}
+QString fmt2(const Currency& c) {
+    return c.toString(2);
+}
+QString plain(const Currency& c) {
+    return c.toString();
+}
+
+} // namespace
+
+frmPur170EX::frmPur170EX(QWidget* parent)
+    : DocWindow(parent),
+      m_entry(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, [this] { return context(); }),
+      m_lookups(std::make_unique<orders::DbOrderLookups>(Globals::cnMaster, Globals::intNewId)) {
+    setObjectName(QStringLiteral("frmPur170EX"));
+    setWindowTitle(kCaption);
+    buildControls();
+    setGridKinds();
+    popCombos();
+    wireControls();
+    toIdle();
+}
+
+frmPur170EX::~frmPur170EX() {
+    if (Fg) Fg->setHandler(nullptr);
+}
+
+InvoiceContext frmPur170EX::context() const {
+    InvoiceContext c;
+    c.newId = Globals::intNewId;
+    c.oldId = Globals::intOldId;
+    c.userId = Globals::intUserId;
+    c.locId = Globals::intLocId;
+    c.engnDat = Globals::strEngnDat;
+    c.sttsId = m_docStts;
+    return c;
+}
+
+// ------------------------------------------------------------- layout
+
+void frmPur170EX::buildControls() {
+    setFormSize(15270, 9600);
+    auto label = [this](const QString& text, int left, int top, int width = 1100) {
+        auto* l = new QLabel(text, this);
+        Tw::place(l, left, top, width, 255);
+        return l;
+    };
+    auto edit = [this](const char* name, int left, int top, int width) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        Tw::place(e, left, top, width, 285);
+        return e;
+    };
+    auto date = [this](const char* name, int left, int top) {
+        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
+        d->setObjectName(QString::fromLatin1(name));
+        Tw::place(d, left, top, 1300, 285);
+        return d;
+    };
+    auto combo = [this](const char* name, int left, int top, int width, bool editable) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+        Tw::place(c, left, top, width, 285);
+        return c;
+    };
+    auto value = [this](const char* name, int left, int top, int width = 1100) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        Tw::place(l, left, top, width, 285);
+        return l;
+    };
+
+    // Row 1
+    label(QStringLiteral("Prefix"), 120, 150, 500);
+    TxtDocPrefix = edit("TxtDocPrefix", 620, 120, 700);
+    label(QStringLiteral("No"), 1400, 150, 300);
+    TxtDocNo = edit("TxtDocNo", 1700, 120, 1000);
+    cmdUp = Tw::button(this, "cmdUp", QStringLiteral("\u25B2"), 2720, 120, 300, 285);
+    cmdDown = Tw::button(this, "cmdDown", QStringLiteral("\u25BC"), 3030, 120, 300, 285);
+    label(QStringLiteral("Date of Receipt"), 3450, 150, 1250);
+    DTPDate = date("DTPDate", 4700, 120);
+    label(QStringLiteral("DueDays"), 6100, 150, 750);
+    TxtDueDays = edit("TxtDueDays", 6850, 120, 600);
+    label(QStringLiteral("DueDate"), 7550, 150, 750);
+    DTPDueDate = date("DTPDueDate", 8300, 120);
+    label(QStringLiteral("Bill type"), 9750, 150, 800);
+    cmbBillType = combo("cmbBillType", 10550, 120, 1800, false);
+    CmdLink = Tw::button(this, "CmdLink", QStringLiteral("Load from Lin&k"), 12600, 90, 1800, 345);
+    // Row 2
+    label(QStringLiteral("Party "), 120, 510, 500);
+    TxtParty = edit("TxtParty", 620, 480, 1000);
+    CboParty = combo("CboParty", 1650, 480, 4300, true);
+    label(QStringLiteral("GRN No"), 6100, 510, 750);
+    TxtGRNNo = edit("TxtGRNNo", 6850, 480, 1300);
+    label(QStringLiteral("GRN Date"), 8250, 510, 800);
+    DTPGRNDate = date("DTPGRNDate", 9050, 480);
+    label(QStringLiteral("Purchase account"), 10500, 510, 1550);
+    cmbPurAct = combo("cmbPurAct", 12050, 480, 3050, false);
+    // Row 3
+    label(QStringLiteral("DC No."), 120, 870, 500);
+    txtLRNo = edit("txtLRNo", 620, 840, 1300);
+    label(QStringLiteral("DC Date"), 2000, 870, 700);
+    DTPLRDate = date("DTPLRDate", 2700, 840);
+    label(QStringLiteral("Order No Dt"), 4100, 870, 1000);
+    TxtOrderNo = edit("TxtOrderNo", 5100, 840, 1300);
+    DTPOrderDate = date("DTPOrderDate", 6450, 840);
+    label(QStringLiteral("Party Bill No/Dt "), 7850, 870, 1350);
+    TxtBillNo = edit("TxtBillNo", 9200, 840, 1300);
+    DTPBillDate = date("DTPBillDate", 10550, 840);
+    label(QStringLiteral("Duty Rate"), 12000, 870, 900);
+    txtDutyRate = edit("txtDutyRate", 12900, 840, 800);
+    // Row 4
+    label(QStringLiteral("JobName"), 120, 1230, 700);
+    TxtJW = edit("TxtJW", 820, 1200, 2000);
+    label(QStringLiteral("Color"), 2950, 1230, 500);
+    TxtColor = edit("TxtColor", 3450, 1200, 1500);
+    label(QStringLiteral("Chapt Head"), 5100, 1230, 1000);
+    cmbChptNo = combo("cmbChptNo", 6100, 1200, 1500, true);
+    label(QStringLiteral("Name of Excisable Goods"), 7750, 1230, 2100);
+    CboExGood = combo("CboExGood", 9850, 1200, 4000, true);
+
+    Fg = new ui::FlexGrid(this);
+    Fg->setObjectName(QStringLiteral("Fg"));
+    Tw::place(Fg, 120, 1600, 15000, 3900);
+
+    // Line sums
+    const char* sumNames[] = {"lblAmt",   "lblPrdDisc", "lblPackCh", "lblExcVal",
+                              "lblECess", "lblHECess",  "lblTax"};
+    const char* sumCaptions[] = {"Amount", "Discount", "Packing Ch", "Excise Duty",
+                                 "E.Cess", "H.E.Cess", "Tax"};
+    QLabel** sums[] = {&lblAmt, &lblPrdDisc, &lblPackCh, &lblExcVal, &lblECess, &lblHECess, &lblTax};
+    for (int i = 0; i < 7; ++i) {
+        label(QString::fromLatin1(sumCaptions[i]), 120 + i * 2100, 5560, 1000);
+        *sums[i] = value(sumNames[i], 1100 + i * 2100, 5530, 1000);
+    }
+
+    // Footer, right: totals and charges
+    const int fx = 10500;
+    label(QStringLiteral("Total"), fx, 5950, 1300);
+    LblGross = value("LblGross", fx + 2900, 5920, 1600);
+    label(QStringLiteral("Add Other"), fx, 6290, 1300);
+    txtAddOthRate = edit("txtAddOthRate", fx + 1400, 6260, 700);
+    txtAddOthVal = edit("txtAddOthVal", fx + 2900, 6260, 1600);
+    label(QStringLiteral("Less Other"), fx, 6630, 1300);
+    txtLessOthRate = edit("txtLessOthRate", fx + 1400, 6600, 700);
+    txtLessOthVal = edit("txtLessOthVal", fx + 2900, 6600, 1600);
+    label(QStringLiteral("Insurance"), fx, 6970, 1300);
+    txtTransIns = edit("txtTransIns", fx + 2900, 6940, 1600);
+    label(QStringLiteral("Rounding"), fx, 7310, 1300);
+    TxtRound = edit("TxtRound", fx + 2900, 7280, 1600);
+    label(QStringLiteral("Net"), fx, 7650, 1300);
+    LblNet = value("LblNet", fx + 2900, 7620, 1600);
+    QFont bold = LblNet->font();
+    bold.setBold(true);
+    LblNet->setFont(bold);
+    LblGross->setFont(bold);
+
+    // Footer, middle: TDS
+    const int tx = 5600;
+    label(QStringLiteral("TDS"), tx, 5950, 900);
+    txtTDSRate = edit("txtTDSRate", tx + 1000, 5920, 700);
+    txtTDSVal = edit("txtTDSVal", tx + 1800, 5920, 1300);
+    label(QStringLiteral("TDS Sur"), tx, 6290, 900);
+    txtTDSSurRate = edit("txtTDSSurRate", tx + 1000, 6260, 700);
+    txtTDSSurVal = edit("txtTDSSurVal", tx + 1800, 6260, 1300);
+    label(QStringLiteral("E.Cess"), tx, 6630, 900);
+    txtECessRate = edit("txtECessRate", tx + 1000, 6600, 700);
+    txtEcessVal = edit("txtEcessVal", tx + 1800, 6600, 1300);
+    label(QStringLiteral("H.E.Cess"), tx, 6970, 900);
+    txtHECessRate = edit("txtHECessRate", tx + 1000, 6940, 700);
+    txtHECessVal = edit("txtHECessVal", tx + 1800, 6940, 1300);
+
+    // Footer, left: despatch and narration
+    label(QStringLiteral("Destination"), 120, 5950, 1000);
+    TxtDestination = edit("TxtDestination", 1150, 5920, 2500);
+    label(QStringLiteral("Transport"), 120, 6290, 1000);
+    TxtTnpt = edit("TxtTnpt", 1150, 6260, 2500);
+    label(QStringLiteral("Vehicle No"), 120, 6630, 1000);
+    txtVehNo = edit("txtVehNo", 1150, 6600, 1500);
+    ChkUpStk = new QCheckBox(QStringLiteral("Don't &Update Stock"), this);
+    ChkUpStk->setObjectName(QStringLiteral("ChkUpStk"));
+    Tw::place(ChkUpStk, 2800, 6600, 2200, 285);
+    label(QStringLiteral("Narration"), 120, 6970, 1000);
+    txtRmk = new QPlainTextEdit(this);
+    txtRmk->setObjectName(QStringLiteral("txtRmk"));
+    Tw::place(txtRmk, 1150, 6940, 4300, 800);
+
+    auto button = [this](const char* name, const QString& text, int left) {
+        return Tw::button(this, name, text, left, 8700, 1250, 405);
+    };
+    CmdNew = button("CmdNew", QStringLiteral("&New"), 300);
+    CmdEdit = button("CmdEdit", QStringLiteral("&Edit"), 1600);
+    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"), 2900);
+    CmdSearch = button("CmdSearch", QStringLiteral("Sea&rch"), 4200);
+    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 5500);
+    CmdSave = button("CmdSave", QStringLiteral("&Save"), 6800);
+    CmdsavePrint = button("CmdsavePrint", QStringLiteral("S&ave && Print"), 8100);
+    CmdCancel = button("CmdCancel", QStringLiteral("&Cancel"), 9400);
+    CmdClose = button("CmdClose", QStringLiteral("C&lose"), 10700);
+
+    // Grid list editors
+    auto gridList = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->hide();
+        return c;
+    };
+    CboPrd = gridList("CboPrd");
+    CboPrd->setEditable(true);
+    CboPrd->setInsertPolicy(QComboBox::NoInsert);
+    CboPack = gridList("CboPack");
+    CboUnit = gridList("CboUnit");
+    CmbStExc = gridList("CmbStExc");
+    cmbPrdTax = gridList("cmbPrdTax");
+
+    setTabChain({TxtDocPrefix,  TxtDocNo,      DTPDate,      TxtDueDays,     DTPDueDate,
+                 cmbBillType,   TxtParty,      CboParty,     TxtGRNNo,       DTPGRNDate,
+                 cmbPurAct,     txtLRNo,       DTPLRDate,    TxtOrderNo,     DTPOrderDate,
+                 TxtBillNo,     DTPBillDate,   txtDutyRate,  TxtJW,          TxtColor,
+                 cmbChptNo,     CboExGood,     Fg,           TxtDestination, TxtTnpt,
+                 txtVehNo,      ChkUpStk,      txtRmk,       txtTDSRate,     txtTDSVal,
+                 txtTDSSurRate, txtTDSSurVal,  txtECessRate, txtEcessVal,    txtHECessRate,
+                 txtHECessVal,  txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal,
+                 txtTransIns,   TxtRound,      CmdSave});
+}
+
+void frmPur170EX::setGridKinds() {
+    Fg->setFormatString(kFormat);
+    Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
+    Fg->setSerialColumn(ColSrNo);
+    for (int c = 0; c < ColCount; ++c) {
+        switch (ColumnKind(c)) {
+        case 0:
+            Fg->setColumnEditor(c, ui::GridEditor::Text);
+            break;
+        case 1:
+            Fg->setColumnEditor(c, ui::GridEditor::Number);
+            break;
+        case 2:
+            break;
+        default:
+            Fg->setColumnEditor(c, ui::GridEditor::None);
+            break;
+        }
+        if (c > ColRemark) Fg->setColWidth(c, 0);
+    }
+    Fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
+    Fg->setColumnEditor(ColPack, ui::GridEditor::List, CboPack);
+    Fg->setColumnEditor(ColUnit, ui::GridEditor::List, CboUnit);
+    Fg->setColumnEditor(ColExcSt, ui::GridEditor::List, CmbStExc);
+    Fg->setColumnEditor(ColTaxType, ui::GridEditor::List, cmbPrdTax);
+    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
+    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    Fg->setHandler(this);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit, CmbStExc, cmbPrdTax})
+        ui::setTag(w, ui::TagNoEnter);
+}
+
+void frmPur170EX::popCombos() {
+    cmbBillType->addItem(QStringLiteral("Input"), 1);
+    cmbBillType->addItem(QStringLiteral("Service"), 2);
+    cmbBillType->addItem(QStringLiteral("Labour charges"), 3);
+    cmbBillType->addItem(QStringLiteral("Capital goods"), 4);
+    CmbStExc->addItem(QStringLiteral("Excise"), 0);
+    CmbStExc->addItem(QStringLiteral("ST"), 1);
+    for (const auto& [code, name] : {std::pair{2, "VAT"}, {3, "CST"}, {4, "RST"}, {9, "S.T."}, {11, "URD"}})
+        cmbPrdTax->addItem(QString::fromLatin1(name), code);
+    try {
+        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+            CboParty->addItem(p.name, p.actId);
+        db::Recordset a = Globals::cnMaster.query(
+            QStringLiteral(
+                "SELECT a.ActId, a.ActName FROM ActMst a INNER JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) = 'PURC' ORDER BY a.ActName"),
+            {Globals::intNewId});
+        for (; !a.eof(); a.next())
+            cmbPurAct->addItem(a.value(1).toString(), a.value(0));
+        db::Recordset u = Globals::cnMaster.query(
+            QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"));
+        for (; !u.eof(); u.next())
+            CboUnit->addItem(u.value(1).toString(), u.value(0));
+        db::Recordset k =
+            Globals::cnMaster.query(QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"));
+        for (; !k.eof(); k.next())
+            CboPack->addItem(k.value(1).toString(), k.value(0));
+        db::Recordset g = Globals::cnMaster.query(
+            QStringLiteral("SELECT ExGoodId, ExGoodName FROM ExGood ORDER BY ExGoodName"));
+        for (; !g.eof(); g.next())
+            CboExGood->addItem(g.value(1).toString(), g.value(0));
+        db::Recordset p = Globals::cnMaster.query(
+            QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+            {Globals::intNewId});
+        for (; !p.eof(); p.next())
+            CboPrd->addItem(p.value(1).toString(), p.value(0));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(1, e);
+    }
+    for (QComboBox* c : {cmbBillType, CboParty, cmbPurAct, CboExGood, cmbChptNo})
+        c->setCurrentIndex(-1);
+}
+
+void frmPur170EX::wireControls() {
+    ui::applyKeyboardConvention(this);
+    ui::EnterTab::of(this)->setCancelButton(CmdClose);
+    ui::setCausesValidation(CmdCancel, false);
+    ui::setCausesValidation(CmdClose, false);
+    for (QLineEdit* e : {txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal, txtTransIns, txtDutyRate,
+                         txtTDSRate, txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal,
+                         txtHECessRate, txtHECessVal, TxtDueDays})
+        ui::KeyFilter::install(e, ui::KeyFilter::Amount);
+    for (QLabel* l : {LblGross, LblNet})
+        ui::setTag(l, QStringLiteral("val"));
+
+    ui::Validation* v = ui::Validation::of(this);
+    v->add(TxtParty, [this] { return TxtPartyValidate(); });
+    v->add(CboParty, [this] { return CboPartyValidate(); });
+    v->add(txtTransIns, [this] {
+        CalcTotals();
+        txtTransIns->setText(fmt2(num(txtTransIns->text())));
+        return true;
+    });
+    v->add(TxtRound, [this] {
+        CalcTotals();
+        return true;
+    });
+    v->add(txtDutyRate, [this] {
+        dutyRateChanged();
+        txtDutyRate->setText(fmt2(num(txtDutyRate->text())));
+        return true;
+    });
+    v->add(cmbBillType, [this] {
+        billTypeValidate();
+        return true;
+    });
+    for (QLineEdit* r : {txtTDSRate, txtTDSSurRate, txtECessRate, txtHECessRate})
+        v->add(r, [this, r] {
+            tdsRateValidate(r);
+            return true;
+        });
+    v->add(TxtDueDays, [this] {
+        setDueDate();
+        return true;
+    });
+
+    const std::pair<QLineEdit*, EditedField> charges[] = {{txtAddOthRate, EditedField::AddRate},
+                                                          {txtAddOthVal, EditedField::AddVal},
+                                                          {txtLessOthRate, EditedField::LessRate},
+                                                          {txtLessOthVal, EditedField::LessVal}};
+    for (const auto& [box, field] : charges)
+        connect(box, &QLineEdit::textEdited, this, [this, field = field] { otherChargeTyped(field); });
+    connect(DTPDate, &QDateEdit::dateChanged, this, [this] { setDueDate(); });
+
+    connect(CmdNew, &QPushButton::clicked, this, &frmPur170EX::cmdNew_Click);
+    connect(CmdLink, &QPushButton::clicked, this, &frmPur170EX::CmdLink_Click);
+    connect(cmdUp, &QPushButton::clicked, this, [this] { cmdUp_Click(); });
+    connect(cmdDown, &QPushButton::clicked, this, [this] { cmdDown_Click(); });
+    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
+                   CmdClose, cmdUp, cmdDown});
+    setNumberBox(TxtDocPrefix, TxtDocNo);
+    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+}
+
+// ------------------------------------------------------------- states
+
+bool frmPur170EX::editable() const {
+    return m_bAddNew || m_editing;
+}
+
+void frmPur170EX::newDocument() {
+    Fg->closeEditor();
+    Fg->setRows(1);
+    Fg->AddItem(QStringLiteral("1"));
+    lngTrnId = 0;
+    m_docStts = kEnteredDirectly;
+    m_linked = false;
+    m_partyMType = 0;
+    m_grnTag = 0;
+    m_agQDefId = 0;
+    m_edtFld = EditedField::Lines;
+    setParty(0);
+    setWindowTitle(kCaption);
+    ChkUpStk->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
+        w->setEnabled(true);
+}
+
+void frmPur170EX::closeEditors() {
+    Fg->closeEditor();
+}
+
+void frmPur170EX::clearDocument() {
+    LibFun01::ClearCtrls(this);
+    newDocument();
+    Fg->setReadOnlyView(true);
+}
+
+void frmPur170EX::cmdNew_Click() {
+    LibFun01::EnableCtrls(this);
+    LibFun01::ClearCtrls(this);
+    newDocument();
+    Fg->setReadOnlyView(false);
+    DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, mdlDate::today()));
+    for (ui::DatePicker* d : {DTPGRNDate, DTPLRDate, DTPOrderDate, DTPBillDate})
+        d->setDate(DTPDate->date());
+    setDueDate();
+    setMode(docservices::DocMode::New);
+    proposeNumber();
+    CalcTotals();
+    TxtParty->setFocus();
+}
+
+QWidget* frmPur170EX::startFocus() const {
+    return CmdNew;
+}
+
+void frmPur170EX::setDueDate() {
+    DTPDueDate->setDate(DTPDate->date().addDays(TxtDueDays->text().trimmed().toInt()));
+}
+
+// ------------------------------------------------------------- party
+
+qint32 frmPur170EX::partyId() const {
+    return qint32(LibFun01::Val(ui::tag(TxtParty)));
+}
+
+void frmPur170EX::setParty(qint32 actId) {
+    ui::setTag(TxtParty, actId > 0 ? QString::number(actId) : QString());
+    m_partyMType = 0;
+    if (actId <= 0) return;
+    try {
+        m_partyMType =
+            Globals::cnMaster
+                .scalar(QStringLiteral("SELECT MType FROM ActDet WHERE ActId = ? LIMIT 1"), {actId})
+                .toString()
+                .trimmed()
+                .toInt();
+    } catch (const db::DbError&) {
+        m_partyMType = 0; // an older masters file without the detail row
+    }
+}
+
+bool frmPur170EX::TxtPartyValidate() {
+    if (m_linked || TxtParty->text().trimmed().isEmpty()) return true;
+    std::optional<Parties::Party> p;
+    try {
+        p = Parties::ByCode(Globals::cnMaster, Globals::intNewId, TxtParty->text());
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (!p) {
+        ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
+        return false;
+    }
+    setParty(p->actId);
+    QAUtil01::SelCombo(CboParty, p->actId, p->name);
+    return true;
+}
+
+bool frmPur170EX::CboPartyValidate() {
+    if (m_linked) return true;
+    const QString name = CboParty->currentText();
+    if (name.trimmed().isEmpty()) {
+        TxtParty->clear();
+        setParty(0);
+        return true;
+    }
+    std::optional<Parties::Party> p;
+    try {
+        p = Parties::ByName(Globals::cnMaster, Globals::intNewId, name);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (p) {
+        TxtParty->setText(p->code);
+        setParty(p->actId);
+        return true;
+    }
+    AddPartyFromDoc(name, QStringLiteral("party"));
+    return false;
+}
+
+// ------------------------------------------------------------- lines
+
+bool frmPur170EX::rowHasProduct(int row) const {
+    return row >= 1 && row < Fg->Rows() && Fg->TextMatrix(row, ColPrdId).toInt() != 0;
+}
+
+ExciseLine frmPur170EX::lineAt(int r) const {
+    ExciseLine l;
+    l.srNo = Fg->TextMatrix(r, ColSrNo).toInt();
+    l.prdId = Fg->TextMatrix(r, ColPrdId).toInt();
+    l.nos = num(Fg->TextMatrix(r, ColNos));
+    l.packId = Fg->TextMatrix(r, ColPackId).toInt();
+    l.qty = num(Fg->TextMatrix(r, ColQty));
+    l.unitId = Fg->TextMatrix(r, ColUnitId).toInt();
+    l.rate = num(Fg->TextMatrix(r, ColRate));
+    l.discRate = num(Fg->TextMatrix(r, ColDiscRate));
+    l.discVal = num(Fg->TextMatrix(r, ColDiscVal));
+    l.packRate = num(Fg->TextMatrix(r, ColPackRate));
+    l.packVal = num(Fg->TextMatrix(r, ColPackVal));
+    l.assValue = num(Fg->TextMatrix(r, ColAssValue));
+    l.exciseSt =
+        Fg->TextMatrix(r, ColExcSt) == QLatin1String("ST") ? QStringLiteral("1") : QStringLiteral("0");
+    l.exRate = num(Fg->TextMatrix(r, ColExRate));
+    l.duty = num(Fg->TextMatrix(r, ColDuty));
+    l.ecessRate = num(Fg->TextMatrix(r, ColECessRate));
+    l.ecessVal = num(Fg->TextMatrix(r, ColECessVal));
+    l.hecessRate = num(Fg->TextMatrix(r, ColHECessRate));
+    l.hecessVal = num(Fg->TextMatrix(r, ColHECessVal));
+    l.taxTypeCode = Fg->TextMatrix(r, ColTaxCode).toInt();
+    l.taxRate = num(Fg->TextMatrix(r, ColTaxRate));
+    l.taxVal = num(Fg->TextMatrix(r, ColTaxVal));
+    l.amount = num(Fg->TextMatrix(r, ColAmount));
+    l.remark = Fg->TextMatrix(r, ColRemark);
+    l.lnkNew2Id = Fg->TextMatrix(r, ColLnkNew2Id).toInt();
+    l.lnkNew1Id = Fg->TextMatrix(r, ColLnkNew1Id).toInt();
+    l.balanceQty = num(Fg->TextMatrix(r, ColBalQty));
+    l.linkRate = num(Fg->TextMatrix(r, ColLinkRate));
+    l.srcSrNo = Fg->TextMatrix(r, ColSrcSrNo);
+    return l;
+}
+
+void frmPur170EX::putLine(int r, const ExciseLine& l) {
+    Fg->setTextMatrix(r, ColNos, l.nos.isZero() ? QString() : plain(l.nos));
+    Fg->setTextMatrix(r, ColQty, plain(l.qty));
+    Fg->setTextMatrix(r, ColRate, fmt2(l.rate));
+    const std::pair<int, Currency> figures[] = {{ColDiscRate, l.discRate},   {ColDiscVal, l.discVal},
+                                                {ColPackRate, l.packRate},   {ColPackVal, l.packVal},
+                                                {ColAssValue, l.assValue},   {ColExRate, l.exRate},
+                                                {ColDuty, l.duty},           {ColECessRate, l.ecessRate},
+                                                {ColECessVal, l.ecessVal},   {ColHECessRate, l.hecessRate},
+                                                {ColHECessVal, l.hecessVal}, {ColTaxRate, l.taxRate},
+                                                {ColTaxVal, l.taxVal},       {ColAmount, l.amount}};
+    for (const auto& [c, v] : figures)
+        Fg->setTextMatrix(r, c, fmt2(v));
+}
+
+QList<ExciseLine> frmPur170EX::gridLines() const {
+    QList<ExciseLine> lines;
+    for (int r = 1; r < Fg->Rows(); ++r)
+        if (rowHasProduct(r)) lines.append(lineAt(r));
+    return lines;
+}
+
+LineRules frmPur170EX::rules() const {
+    return {m_partyMType == 3, m_docStts == kFromLinks};
+}
+
+bool frmPur170EX::productByCode(int row, const QString& code) {
+    std::optional<orders::ProductInfo> p;
+    try {
+        p = m_lookups->productByCode(code);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(4, e);
+        return false;
+    }
+    if (!p) {
+        ui::MsgBox(QStringLiteral("Product not found."), ui::mb::Information, kValidation);
+        return false;
+    }
+    Fg->setTextMatrix(row, ColCode, p->code);
+    Fg->setTextMatrix(row, ColName, p->name);
+    Fg->setTextMatrix(row, ColPrdId, QString::number(p->prdId));
+    Fg->setTextMatrix(row, ColUnitId, QString::number(p->unitId));
+    Fg->setTextMatrix(row, ColUnit, p->unitName);
+    Fg->setTextMatrix(row, ColExcSt, QStringLiteral("Excise"));
+    if (num(Fg->TextMatrix(row, ColQty)).isZero()) {
+        ExciseLine l = lineAt(row);
+        l.qty = Currency(1);
+        try {
+            l.rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, partyId()));
+        } catch (const db::DbError&) {
+            l.rate = {};
+        }
+        l.exRate = num(txtDutyRate->text());
+        RunChain(l, 1, rules());
+        putLine(row, l);
+    }
+    if (row == Fg->Rows() - 1) {
+        Fg->AddItem(QString::number(row + 1));
+    }
+    CalcTotals();
+    return true;
+}
+
+bool frmPur170EX::productByName(int row, const QString& name) {
+    std::optional<orders::ProductInfo> p;
+    try {
+        p = m_lookups->productByName(name);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(4, e);
+        return false;
+    }
+    if (!p) {
+        ui::MsgBox(QStringLiteral("Product not found."), ui::mb::Information, kValidation);
+        return false;
+    }
+    return productByCode(row, p->code);
+}
+
+bool frmPur170EX::canEdit(ui::FlexGrid&, int row, int col) {
+    if (!editable()) return false;
+    if (m_linked && (col == ColCode || col == ColName || col == ColAmount)) return false;
+    if (m_grnTag > 0 && (col == ColCode || col == ColName)) return false;
+    if (col > ColRate && col != ColRemark) {
+        if (num(Fg->TextMatrix(row, ColQty)).isZero() || !(num(Fg->TextMatrix(row, ColRate)) > Currency()))
+            return false;
+    }
+    if (col != ColCode && col != ColName && !rowHasProduct(row)) return false;
+    return ColumnKind(col) <= 2;
+}
+
+ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
+    using R = ui::GridCommitResult;
+    c.text.remove(QLatin1Char('\''));
+    const QString text = c.text.trimmed();
+    m_edtFld = EditedField::Lines;
+    switch (c.col) {
+    case ColCode:
+        if (text.isEmpty()) return R::Close;
+        return productByCode(c.row, text) ? (c.text = Fg->TextMatrix(c.row, ColCode), R::Accept) : R::Refuse;
+    case ColName:
+        if (text.isEmpty()) return R::Close;
+        return productByName(c.row, text) ? (c.text = Fg->TextMatrix(c.row, ColName), R::Accept) : R::Refuse;
+    case ColRemark:
+        return R::Accept;
+    case ColPack:
+        Fg->setTextMatrix(c.row, ColPackId, c.itemData.toString());
+        return R::Accept;
+    case ColUnit:
+        Fg->setTextMatrix(c.row, ColUnitId, c.itemData.toString());
+        return R::Accept;
+    case ColExcSt:
+        return R::Accept;
+    case ColTaxType:
+        Fg->setTextMatrix(c.row, ColTaxCode, c.itemData.toString());
+        return R::Accept;
+    default:
+        break;
+    }
+    if (text.isEmpty() && (c.col == ColQty || c.col == ColRate)) return R::Close;
+    ExciseLine l = lineAt(c.row);
+    LineRules lr = rules();
+    // A displayed line knows no balance; the save checks what is pending.
+    lr.linked = lr.linked && l.lnkNew2Id > 0;
+    const CellResult r = CommitNumber(l, c.col, num(text), lr);
+    if (!r.accepted) {
+        if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
+        return R::Refuse;
+    }
+    putLine(c.row, l);
+    c.text = Fg->TextMatrix(c.row, c.col);
+    CalcTotals();
+    return text.isEmpty() ? R::AcceptStay : R::Accept;
+}
+
+ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {
+    if (col == ColRemark) return {row, ColCode};
+    return proposed;
+}
+
+bool frmPur170EX::rowCheck(ui::FlexGrid&, int row) {
+    if (!editable() || row < 1 || row >= Fg->Rows()) return true;
+    const CellResult r = CheckLine(lineAt(row), m_docStts == kFromLinks || m_grnTag > 0);
+    if (r.accepted) return true;
+    ui::MsgBox(r.message, ui::mb::Information, r.title);
+    return false;
+}
+
+QString frmPur170EX::deleteQuestion(ui::FlexGrid&, int row, int col) {
+    if (!editable() || (col != ColCode && col != ColName) || !rowHasProduct(row)) return {};
+    return QStringLiteral("Are you sure to delete the product?");
+}
+
+void frmPur170EX::rowDeleted(ui::FlexGrid&, int) {
+    Fg->renumber();
+    CalcTotals();
+}
+
+// ------------------------------------------------------------- footer
+
+void frmPur170EX::CalcTotals() {
+    FooterInput in;
+    in.edited = m_edtFld;
+    in.addOthRate = num(txtAddOthRate->text());
+    in.addOthVal = num(txtAddOthVal->text());
+    in.lessOthRate = num(txtLessOthRate->text());
+    in.lessOthVal = num(txtLessOthVal->text());
+    in.transIns = num(txtTransIns->text());
+    const Totals t = excise::CalcTotals(gridLines(), in);
+    lblAmt->setText(plain(t.amount));
+    lblPrdDisc->setText(plain(t.discount));
+    lblPackCh->setText(plain(t.packing));
+    lblExcVal->setText(fmt2(t.duty));
+    lblECess->setText(plain(t.ecess));
+    lblHECess->setText(plain(t.hecess));
+    lblTax->setText(plain(t.tax));
+    LblGross->setText(fmt2(t.gross));
+    switch (m_edtFld) {
+    case EditedField::AddRate:
+        txtAddOthVal->setText(fmt2(t.addOthVal));
+        txtLessOthVal->setText(fmt2(t.lessOthVal));
+        break;
+    case EditedField::AddVal:
+        txtAddOthRate->setText(fmt2(t.addOthRate));
+        txtLessOthVal->setText(fmt2(t.lessOthVal));
+        break;
+    case EditedField::LessRate:
+        txtLessOthVal->setText(fmt2(t.lessOthVal));
+        break;
+    case EditedField::LessVal:
+        txtLessOthRate->setText(fmt2(t.lessOthRate));
+        break;
+    case EditedField::Lines:
+        break;
+    }
+    TxtRound->setText(fmt2(t.round));
+    LblNet->setText(fmt2(t.net));
+}
+
+void frmPur170EX::otherChargeTyped(EditedField field) {
+    m_edtFld = field;
+    if (num(LblGross->text()).isZero()) return;
+    CalcTotals();
+}
+
+void frmPur170EX::dutyRateChanged() {
+    if (m_filling) return;
+    QList<ExciseLine> lines;
+    QList<int> rows;
+    for (int r = 1; r < Fg->Rows(); ++r)
+        if (rowHasProduct(r)) {
+            lines.append(lineAt(r));
+            rows.append(r);
+        }
+    if (lines.isEmpty()) return;
+    ApplyDutyRate(lines, num(txtDutyRate->text()));
+    for (int i = 0; i < rows.size(); ++i)
+        putLine(rows[i], lines[i]);
+    m_edtFld = EditedField::Lines;
+    CalcTotals();
+}
+
+void frmPur170EX::billTypeValidate() {
+    if (cmbBillType->currentIndex() < 0) return;
+    TdsFigures rates;
+    rates.tdsRate = num(txtTDSRate->text());
+    rates.surRate = num(txtTDSSurRate->text());
+    rates.ecessRate = num(txtECessRate->text());
+    rates.hecessRate = num(txtHECessRate->text());
+    const BillType type = BillType(cmbBillType->currentData().toInt());
+    if (!CarriesTds(type)) {
+        for (QLineEdit* e : {txtTDSRate, txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal,
+                             txtHECessRate, txtHECessVal})
+            e->clear();
+        return;
+    }
+    const TdsFigures t = ComputeTds(type, num(LblNet->text()), rates);
+    txtTDSVal->setText(fmt2(t.tdsVal));
+    txtTDSSurVal->setText(fmt2(t.surVal));
+    txtEcessVal->setText(fmt2(t.ecessVal));
+    txtHECessVal->setText(fmt2(t.hecessVal));
+}
+
+void frmPur170EX::tdsRateValidate(QLineEdit* rate) {
+    const Currency tds = num(txtTDSVal->text());
+    const Currency sur = num(txtTDSSurVal->text());
+    const Currency r = num(rate->text());
+    if (rate == txtTDSRate)
+        txtTDSVal->setText(fmt2(orders::PercentOf(num(LblNet->text()), r)));
+    else if (rate == txtTDSSurRate)
+        txtTDSSurVal->setText(fmt2(orders::PercentOf(tds, r)));
+    else if (rate == txtECessRate)
+        txtEcessVal->setText(fmt2(orders::PercentOf(tds + sur, r)));
+    else
+        txtHECessVal->setText(fmt2(orders::PercentOf(tds + sur, r)));
+}
+
+// ------------------------------------------------------------- save
+
+bool frmPur170EX::prepareSave() {
+    if (!editable()) return false;
+    Fg->commitEditor();
+    if (Fg->isEditing()) return false;
+    return rowCheck(*Fg, Fg->Row());
+}
+
+bool frmPur170EX::ChkBeforeSave() {
+    CheckInput in;
+    in.actId = partyId();
+    in.docNo = TxtDocNo->text();
+    in.grnNo = TxtGRNNo->text();
+    in.orderNo = TxtOrderNo->text();
+    in.jobName = TxtJW->text();
+    in.color = TxtColor->text();
+    in.lrNo = txtLRNo->text();
+    in.chapterHead = cmbChptNo->currentText();
+    in.vehicleNo = txtVehNo->text();
+    in.dutyRate = num(txtDutyRate->text());
+    in.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
+    in.remark = txtRmk->toPlainText();
+    in.lines = gridLines();
+    in.gross = num(LblGross->text());
+    in.net = num(LblNet->text());
+    in.docDate = DTPDate->date();
+    in.dueDate = DTPDueDate->date();
+    in.billDate = DTPBillDate->date();
+    in.billNo = TxtBillNo->text().trimmed();
+    in.purActId = cmbPurAct->currentIndex() >= 0 ? cmbPurAct->currentData().toInt() : 0;
+    const qint32 self = m_bAddNew ? 0 : lngTrnId;
+    const CheckFailure f = excise::ChkBeforeSave(in, [self](qint32 act, const QString& billNo) {
+        try {
+            return FindBillNoUse(Globals::cnYear, Globals::intNewId, Globals::intOldId, act, billNo, self);
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(6, e);
+            return QString();
+        }
+    });
+    if (f.ok) return true;
+    ui::MsgBox(f.message, f.icon, f.title);
+    if (f.line >= 0) {
+        int seen = -1;
+        for (int r = 1; r < Fg->Rows(); ++r)
+            if (rowHasProduct(r) && ++seen == f.line) Fg->moveTo(r, qMax(Fg->Col(), 1));
+    }
+    if (!f.focus.isEmpty())
+        if (QWidget* w = findChild<QWidget*>(f.focus)) w->setFocus();
+    return false;
+}
+
+void frmPur170EX::readControls() {
+    InvoiceDoc& d = m_entry.doc;
+    InvoiceHeader& h = d.header;
+    h = InvoiceHeader();
+    h.docPref = TxtDocPrefix->text().trimmed();
+    h.docNo = TxtDocNo->text().trimmed().toLongLong();
+    h.docDate = DTPDate->date();
+    h.dueDays = TxtDueDays->text().trimmed();
+    h.actId = partyId();
+    h.purActId = cmbPurAct->currentData().toInt();
+    h.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
+    h.jobName = TxtJW->text();
+    h.color = TxtColor->text();
+    h.dcNo = txtLRNo->text();
+    h.dcDate = DTPLRDate->date();
+    h.grnNo = TxtGRNNo->text();
+    h.grnDate = DTPGRNDate->date();
+    h.grnTag = m_grnTag;
+    h.orderNo = TxtOrderNo->text();
+    h.orderDate = DTPOrderDate->date();
+    h.billNo = TxtBillNo->text();
+    h.billDate = DTPBillDate->date();
+    h.chapterHead = cmbChptNo->currentText();
+    h.destination = TxtDestination->text();
+    h.transport = TxtTnpt->text();
+    h.vehicleNo = txtVehNo->text();
+    h.narration = txtRmk->toPlainText();
+    h.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
+    h.noStock = ChkUpStk->isChecked();
+    h.sttsId = m_docStts;
+    m_entry.lines = gridLines();
+    d.footer.addOthRate = num(txtAddOthRate->text());
+    d.footer.addOthVal = num(txtAddOthVal->text());
+    d.footer.lessOthRate = num(txtLessOthRate->text());
+    d.footer.lessOthVal = num(txtLessOthVal->text());
+    d.footer.transIns = num(txtTransIns->text());
+    d.footer.round = num(TxtRound->text());
+    d.footer.net = num(LblNet->text());
+    d.tds.tdsRate = num(txtTDSRate->text());
+    d.tds.tdsVal = num(txtTDSVal->text());
+    d.tds.surRate = num(txtTDSSurRate->text());
+    d.tds.surVal = num(txtTDSSurVal->text());
+    d.tds.ecessRate = num(txtECessRate->text());
+    d.tds.ecessVal = num(txtEcessVal->text());
+    d.tds.hecessRate = num(txtHECessRate->text());
+    d.tds.hecessVal = num(txtHECessVal->text());
+    m_entry.agQDefId = m_agQDefId;
+}
+
+void frmPur170EX::saved(const docservices::DocOutcome& r) {
+    Globals::strAmtWords = m_entry.lastSave().amountInWords;
+    ShowDocument(r.id);
+}
+
+// ------------------------------------------------------------- display
+
+bool frmPur170EX::ShowDocument(qint32 spId) {
+    std::optional<StoredExciseInvoice> s;
+    try {
+        s = LoadInvoice(Globals::cnYear, context(), spId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(7, e);
+        return false;
+    }
+    if (!s) return false;
+    m_filling = true;
+    toIdle();
+    const InvoiceHeader& h = s->header;
+    lngTrnId = spId;
+    TxtDocPrefix->setText(h.docPref);
+    TxtDocNo->setText(QString::number(h.docNo));
+    DTPDate->setDate(h.docDate);
+    TxtDueDays->setText(h.dueDays);
+    setDueDate();
+    setParty(h.actId);
+    try {
+        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, h.actId)) {
+            TxtParty->setText(p->code);
+            QAUtil01::SelCombo(CboParty, p->actId, p->name);
+        }
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(7, e);
+    }
+    cmbPurAct->setCurrentIndex(cmbPurAct->findData(h.purActId));
+    CboExGood->setCurrentIndex(CboExGood->findData(h.exGoodId));
+    TxtJW->setText(h.jobName);
+    TxtColor->setText(h.color);
+    cmbChptNo->setEditText(h.chapterHead);
+    TxtTnpt->setText(h.transport);
+    TxtDestination->setText(h.destination);
+    m_grnTag = h.grnTag;
+    TxtGRNNo->setText(h.grnNo);
+    DTPGRNDate->setDate(h.grnDate);
+    TxtBillNo->setText(h.billNo);
+    DTPBillDate->setDate(h.billDate);
+    TxtOrderNo->setText(h.orderNo);
+    DTPOrderDate->setDate(h.orderDate);
+    txtLRNo->setText(h.dcNo);
+    DTPLRDate->setDate(h.dcDate);
+    txtVehNo->setText(h.vehicleNo);
+    cmbBillType->setCurrentIndex(cmbBillType->findData(int(h.billType)));
+    txtAddOthRate->setText(fmt2(s->footer.addOthRate));
+    txtAddOthVal->setText(fmt2(s->footer.addOthVal));
+    txtLessOthRate->setText(fmt2(s->footer.lessOthRate));
+    txtLessOthVal->setText(fmt2(s->footer.lessOthVal));
+    txtTransIns->setText(fmt2(s->footer.transIns));
+    TxtRound->setText(fmt2(s->round));
+    txtDutyRate->setText(fmt2(s->dutyRate));
+    txtRmk->setPlainText(h.narration);
+    ChkUpStk->setChecked(h.noStock);
+    m_docStts = h.sttsId;
+    m_linked = h.sttsId == kFromLinks;
+    setWindowTitle(m_linked ? QStringLiteral("Purchase Invoice   (Linked)") : kCaption);
+
+    Fg->setRows(1);
+    int a = 0;
+    for (const ExciseLine& l : s->lines) {
+        ++a;
+        Fg->AddItem(QString::number(l.srNo));
+        putLine(a, l);
+        Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
+        if (l.prdId == -1) {
+            Fg->setTextMatrix(a, ColName, QStringLiteral("As per DC detail"));
+        } else {
+            try {
+                if (const auto p = m_lookups->productById(l.prdId)) {
+                    Fg->setTextMatrix(a, ColCode, p->code);
+                    Fg->setTextMatrix(a, ColName, p->name);
+                }
+            } catch (const db::DbError& e) {
+                LibFun01::ShowInfoError(8, e);
+            }
+        }
+        Fg->setTextMatrix(a, ColUnitId, QString::number(l.unitId));
+        const int unit = CboUnit->findData(l.unitId);
+        Fg->setTextMatrix(a, ColUnit, unit >= 0 ? CboUnit->itemText(unit) : QString());
+        Fg->setTextMatrix(a, ColPackId, QString::number(l.packId));
+        const int pack = CboPack->findData(l.packId);
+        Fg->setTextMatrix(a, ColPack, pack >= 0 ? CboPack->itemText(pack) : QString());
+        Fg->setTextMatrix(a, ColExcSt,
+                          l.exciseSt == QLatin1String("1") ? QStringLiteral("ST") : QStringLiteral("Excise"));
+        const int tax = cmbPrdTax->findData(l.taxTypeCode);
+        Fg->setTextMatrix(a, ColTaxType, tax >= 0 ? cmbPrdTax->itemText(tax) : QString());
+        Fg->setTextMatrix(a, ColTaxCode, QString::number(l.taxTypeCode));
+        Fg->setTextMatrix(a, ColRemark, l.remark);
+        Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
+        Fg->setTextMatrix(a, ColLinkRate, fmt2(l.rate));
+        Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
+        Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
+    }
+    Fg->AddItem(QString::number(a + 1));
+    m_edtFld = EditedField::Lines;
+    CalcTotals();
+    txtTDSRate->setText(fmt2(s->tds.tdsRate));
+    txtTDSVal->setText(fmt2(s->tds.tdsVal));
+    txtTDSSurRate->setText(fmt2(s->tds.surRate));
+    txtTDSSurVal->setText(fmt2(s->tds.surVal));
+    txtECessRate->setText(fmt2(s->tds.ecessRate));
+    txtEcessVal->setText(fmt2(s->tds.ecessVal));
+    txtHECessRate->setText(fmt2(s->tds.hecessRate));
+    txtHECessVal->setText(fmt2(s->tds.hecessVal));
+    lngTemp = lngTrnId;
+    m_filling = false;
+    setDocumentShown();
+    for (QPushButton* b :
+         {CmdNew, CmdSearch, CmdEdit, CmdDelete, CmdPrint, CmdCancel, CmdClose, cmdUp, cmdDown})
+        b->setEnabled(true);
+    for (QPushButton* b : {CmdSave, CmdsavePrint})
+        b->setEnabled(false);
+    Fg->setEnabled(true);
+    Fg->setReadOnlyView(true);
+    return true;
+}
+
+qint32 frmPur170EX::searchDocument() {
+    Globals::intDocId = kPurchaseInvoice;
+    return docservices::SearchDocument(DocSearch::Kind::Document, kPurchaseInvoice, this);
+}
+
+void frmPur170EX::editStarted(const docservices::DocUse&) {
+    Fg->setReadOnlyView(false);
+    if (m_linked)
+        for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
+            w->setEnabled(false);
+    DTPDate->setFocus();
+}
+
+QList<QWidget*> frmPur170EX::lockedInEdit() const {
+    return {CmdLink, TxtDocPrefix, TxtDocNo};
+}
+
+QString frmPur170EX::deleteQuestion() const {
+    return QStringLiteral("Are you sure to delete this invoice?");
+}
+
+bool frmPur170EX::printDocument(bool justSaved) {
+    if (!justSaved)
+        Globals::lngPrnTrnId = lngTrnId;
+    else
+        Globals::lngPrnTrnId = m_entry.lastSave().spId;
+    Globals::intDocId = kPurchaseInvoice;
+    if (!justSaved) {
+        try {
+            Globals::strAmtWords = mdlTextPrint::GetAmtInWords(num(LblNet->text()));
+        } catch (const std::exception&) {
+            Globals::strAmtWords.clear();
+        }
+    }
+    return ModalWindow::show(QStringLiteral("RptWIPSales")) != nullptr;
+}

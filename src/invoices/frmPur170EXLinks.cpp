@@ -1,0 +1,239 @@
+// Lines of the purchase invoice taken from earlier documents through links.
+#include "invoices/frmPur170EX.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/mdlLinkQry.h"
+#include "orders/OrderLookups.h"
+#include "platform/db/Values.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace invoices;
+using namespace invoices::excise;
+
+namespace {
+
+Currency num(const QString& text) {
+    return orders::Num(text);
+}
+QString fmt2(const Currency& c) {
+    return c.toString(2);
+}
+QString plain(const Currency& c) {
+    return c.toString();
+}
+const QString kValidation = QStringLiteral("Validation Message");
+
+} // namespace
+
+// ------------------------------------------------------------- links
+
+void frmPur170EX::CmdLink_Click() {
+    if (partyId() <= 0) {
+        ui::MsgBox(QStringLiteral("Select name of Party."), ui::mb::Information, kValidation);
+        TxtParty->setFocus();
+        return;
+    }
+    const qint32 step = docservices::LoadFromLink(this, kBillFamily.toInt(), kPurchaseInvoice, partyId(),
+                                                  DTPDate->date(), this);
+    if (step > 0) m_agQDefId = step;
+    if (m_linked) {
+        setWindowTitle(QStringLiteral("Purchase Invoice  (Linked)"));
+        m_docStts = kFromLinks;
+        for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
+            w->setEnabled(false);
+    }
+    TxtBillNo->setFocus();
+}
+
+void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
+    Fg->closeEditor();
+    Fg->setRows(1);
+    const Currency dutyRate = num(txtDutyRate->text());
+    int a = 0;
+    qint32 firstOffer = 0;
+    for (const docservices::SelPrd& s : lines.picked()) {
+        std::optional<orders::ProductInfo> p;
+        try {
+            p = m_lookups->productById(s.prdId);
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(5, e);
+        }
+        ++a;
+        m_linked = true;
+        Fg->AddItem(QString::number(a));
+        ExciseLine l;
+        l.qty = s.qty;
+        l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
+        l.exRate = dutyRate;
+        RunChain(l, 1, rules());
+        putLine(a, l);
+        Fg->setTextMatrix(a, ColPrdId, QString::number(s.prdId));
+        if (p) {
+            Fg->setTextMatrix(a, ColCode, p->code);
+            Fg->setTextMatrix(a, ColName, p->name);
+            Fg->setTextMatrix(a, ColUnitId, QString::number(p->unitId));
+            Fg->setTextMatrix(a, ColUnit, p->unitName);
+        }
+        Fg->setTextMatrix(a, ColExcSt, QStringLiteral("Excise"));
+        Fg->setTextMatrix(a, ColBalQty, plain(s.qty));
+        Fg->setTextMatrix(a, ColLinkRate, fmt2(l.rate));
+        Fg->setTextMatrix(a, ColLnkNew2Id, QString::number(s.lnkNew2Id));
+        Fg->setTextMatrix(a, ColLnkNew1Id, QString::number(s.lnkNew1Id));
+        Fg->setTextMatrix(a, ColSrcSrNo, QString::number(s.poSrNo));
+        if (a == 1) firstOffer = s.lnkNew1Id;
+    }
+    Fg->AddItem(QString::number(a + 1));
+
+    try {
+        applySourceFigures(firstOffer);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(5, e);
+    }
+    m_edtFld = EditedField::Lines;
+    CalcTotals();
+}
+
+// The source of the first line decides the duty rate and, for an order, each
+// line's order figures; a challan or a no-stock kind keeps the stock as it is.
+void frmPur170EX::applySourceFigures(qint32 firstOffer) {
+    QList<int> rows;
+    for (int r = 1; r < Fg->Rows(); ++r)
+        if (rowHasProduct(r)) rows.append(r);
+    int srcDocId = 0;
+    bool challan = false;
+    if (firstOffer > 0 && !rows.isEmpty()) {
+        db::Recordset o = Globals::cnYear.query(
+            QStringLiteral(
+                "SELECT DocType, TrnId, DocId, DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
+            {firstOffer});
+        if (!o.eof()) {
+            srcDocId = o.value(2).toInt();
+            QString kind = o.value(0).toString().trimmed();
+            qint32 trnId = o.value(1).toInt();
+            const int steps =
+                LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily);
+            if (steps > 1) {
+                const qint32 back = mdlLinkQry::GetLinkNewId(Globals::cnYear, steps, trnId, kind);
+                db::Recordset b = Globals::cnYear.query(
+                    QStringLiteral("SELECT DocType, TrnId FROM LnkNew1 WHERE LnkNew1Id = ?"), {back});
+                if (!b.eof()) {
+                    kind = b.value(0).toString().trimmed();
+                    trnId = b.value(1).toInt();
+                }
+            }
+            if (kind == QLatin1String("3")) {
+                trnId =
+                    Globals::cnYear
+                        .scalar(QStringLiteral("SELECT SPOrdId FROM SPOrdSch WHERE SPOrdSchId = ?"), {trnId})
+                        .toInt();
+                kind = QStringLiteral("2");
+            }
+            if (kind == QLatin1String("2")) {
+                applyOrderFigures(trnId, rows);
+                db::Recordset h = Globals::cnYear.query(
+                    QStringLiteral(
+                        "SELECT DocPref, DocNo, DocDate, IdMark1, IdMark2 FROM SPOrd WHERE SPOrdId = ?"),
+                    {trnId});
+                if (!h.eof()) {
+                    TxtOrderNo->setText(h.value(0).toString() + h.value(1).toString());
+                    DTPOrderDate->setDate(db::readDate(h, 2));
+                    TxtJW->setText(h.value(3).toString());
+                    TxtColor->setText(h.value(4).toString());
+                }
+            } else if (kind == QLatin1String("1")) {
+                const QVariant rate =
+                    Globals::cnYear.scalar(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {trnId});
+                if (rate.isValid()) {
+                    txtDutyRate->setText(fmt2(db::readMoney(rate, QStringLiteral("SP.ExcRate"))));
+                    setLinesDuty(rows, num(txtDutyRate->text()));
+                }
+            }
+        }
+    }
+    for (int r : rows) {
+        const qint32 offer = Fg->TextMatrix(r, ColLnkNew1Id).toInt();
+        const int docId =
+            Globals::cnYear.scalar(QStringLiteral("SELECT DocId FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer})
+                .toInt();
+        const QString word =
+            Globals::cnDatSet
+                .scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
+                .toString()
+                .trimmed()
+                .toUpper();
+        if (word == QLatin1String("DLCH")) {
+            challan = true;
+            break;
+        }
+    }
+    if (challan) {
+        ChkUpStk->setChecked(true);
+        ChkUpStk->setEnabled(false);
+    } else {
+        const bool noStock = srcDocId > 0 && LibFun01::IsNoStockDoc(srcDocId);
+        ChkUpStk->setChecked(noStock);
+        ChkUpStk->setEnabled(!noStock);
+    }
+}
+
+void frmPur170EX::setLinesDuty(const QList<int>& rows, const Currency& rate) {
+    for (int r : rows) {
+        ExciseLine l = lineAt(r);
+        l.exRate = rate;
+        RunChain(l, 1, {});
+        putLine(r, l);
+    }
+}
+
+// Each line takes the rate, discount, packing charge and cess percent of the
+// first order line of its product; the duty rate is that of line 1's product.
+void frmPur170EX::applyOrderFigures(qint32 spOrdId, const QList<int>& rows) {
+    db::Recordset d = Globals::cnYear.query(
+        QStringLiteral("SELECT PrdId, Rate, Disc1Rate, PackChrgRate, ExRate, EDRate FROM SPOrdDet "
+                       "WHERE SPOrdId = ? ORDER BY SrNo"),
+        {spOrdId});
+    struct OrderLine {
+        qint32 prdId;
+        Currency rate, disc, pack, cess, duty;
+    };
+    QList<OrderLine> lines;
+    for (; !d.eof(); d.next())
+        lines.append({qint32(db::readId(d, 0)), db::readMoney(d, 1), db::readMoney(d, 2), db::readMoney(d, 3),
+                      db::readMoney(d, 4), db::readMoney(d, 5)});
+    if (lines.isEmpty() || rows.isEmpty()) return;
+    auto find = [&lines](qint32 prdId) -> const OrderLine* {
+        for (const OrderLine& o : lines)
+            if (o.prdId == prdId) return &o;
+        return nullptr;
+    };
+    const OrderLine* first = find(Fg->TextMatrix(rows.first(), ColPrdId).toInt());
+    txtDutyRate->setText(fmt2(orders::R2((first ? first : &lines.first())->duty)));
+    const Currency dutyRate = num(txtDutyRate->text());
+    for (int r : rows) {
+        ExciseLine l = lineAt(r);
+        const OrderLine* o = find(l.prdId);
+        if (!o) {
+            ui::MsgBox(QStringLiteral("Information of ") + Fg->TextMatrix(r, ColName) +
+                           QStringLiteral(" not found in PO!"),
+                       ui::mb::Exclamation, QStringLiteral("Informative message"));
+        } else {
+            l.rate = orders::R2(o->rate);
+            l.linkRate = l.rate;
+            l.discRate = orders::R2(o->disc);
+            l.packRate = orders::R2(o->pack);
+            l.ecessRate = orders::R2(o->cess);
+            Fg->setTextMatrix(r, ColLinkRate, fmt2(l.rate));
+        }
+        l.exRate = dutyRate;
+        RunChain(l, 1, {});
+        putLine(r, l);
+    }
+}

@@ -1,0 +1,389 @@
+// The excise purchase-invoice window driven from the keyboard: an invoice
+// made from a pending order of the sample company, saved and read back,
+// then edited and deleted behind the edit/delete password.
+
+#include "Fixture.h"
+#include "Modal.h"
+#include "Prompts.h"
+
+#include "company/Passwords.h"
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "docservices/ReportList.h"
+#include "docservices/YearFiles.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
+#include "docservices/mdlTextPrint.h"
+#include "invoices/InvoiceCalc.h"
+#include "invoices/InvoiceChecks.h"
+#include "invoices/Register.h"
+#include "invoices/frmPur170EX.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace invoices::excise;
+using testsupport::onNextModal;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return Globals::cnYear.scalar(sql, params);
+}
+
+} // namespace
+
+class TestFrmPur170EX : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void invoiceFromPendingOrder();
+    void editAndDeleteBehindThePassword();
+
+private:
+    template <typename T> T* child(const char* name) {
+        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    bool open();
+    qint32 makeInvoice(testsupport::Prompts& prompts);
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    QPointer<frmPur170EX> m_w;
+};
+
+void TestFrmPur170EX::init() {
+    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+}
+
+void TestFrmPur170EX::cleanup() {
+    delete m_w.data();
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+bool TestFrmPur170EX::open() {
+    invoices::registerWindows();
+    m_w = qobject_cast<frmPur170EX*>(WindowRegistry::create(QStringLiteral("frmPur170EX")));
+    if (!m_w) return false;
+    m_w->show();
+    QApplication::setActiveWindow(m_w);
+    m_w->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_w)) return false;
+    settle();
+    return true;
+}
+
+qint32 TestFrmPur170EX::makeInvoice(testsupport::Prompts& prompts) {
+    Q_UNUSED(prompts);
+    const QString code =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = 31"))
+            .toString();
+    m_w->cmdNew_Click();
+    settle();
+    if (QApplication::focusWidget() != child<QLineEdit>("TxtParty")) qWarning("focus not on the party");
+    type(code);
+    press(Qt::Key_Tab);
+    if (child<QComboBox>("CboParty")->currentIndex() < 0) qWarning("party not chosen");
+
+    onNextModal([](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        onNextModal([](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            picker->ChooseDocument();
+            picker->setLineTicked(0, true);
+            picker->setLineTicked(1, true);
+            picker->CmdDone_Click();
+        });
+        // The order step, not the challan step.
+        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+            for (int c = 0; c < 3; ++c)
+                if (chooser->lvwDoc()->text(r, c).contains(QStringLiteral("Purchase Order")))
+                    chooser->lvwDoc()->setCurrentRow(r);
+        chooser->cmdDoc(0)->click();
+    });
+    m_w->CmdLink_Click();
+    QApplication::setActiveWindow(m_w);
+    if (!QTest::qWaitForWindowActive(m_w)) qWarning("window not active");
+    settle();
+    return 0;
+}
+
+void TestFrmPur170EX::invoiceFromPendingOrder() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    makeInvoice(prompts);
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Invoice  (Linked)"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("500"));
+    QCOMPARE(fg->TextMatrix(1, ColRate), QStringLiteral("68.50"));
+    // The order gives the duty rate of its first line's product.
+    QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.50"));
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("4281.25"));
+    QCOMPARE(fg->TextMatrix(2, ColAmount), QStringLiteral("38812.50"));
+    QCOMPARE(child<QLineEdit>("TxtOrderNo")->text(), QStringLiteral("PO/1"));
+    QVERIFY(!child<QCheckBox>("ChkUpStk")->isChecked());
+    QVERIFY(child<QCheckBox>("ChkUpStk")->isEnabled());
+
+    // A quantity above the balance is refused; a lower one runs the line's chain.
+    fg->setFocus();
+    fg->moveTo(1, ColQty);
+    settle();
+    prompts.expect(QStringLiteral("Quantity can not more than balance quantity."));
+    type(QStringLiteral("900"));
+    press(Qt::Key_Return);
+    QVERIFY(fg->isEditing());
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Backspace);
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("100"));
+    // The party is of MType 3: an excise rate leaves the duty, a typed duty stands.
+    fg->moveTo(1, ColExRate);
+    settle();
+    type(QStringLiteral("10"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("4281.25"));
+    fg->moveTo(1, ColDuty);
+    settle();
+    type(QStringLiteral("700"));
+    press(Qt::Key_Return);
+    const ExciseLine first = m_w->gridLines().at(0);
+    QCOMPARE(first.assValue, Currency(6850));
+    QCOMPARE(first.exRate, Currency(10));
+    QCOMPARE(first.duty, Currency(700));
+    QCOMPARE(first.amount, Currency(7550));
+    QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("46362.50"));
+
+    auto* purAct = child<QComboBox>("cmbPurAct");
+    QVERIFY(purAct->count() > 0);
+    QTest::keyClick(purAct, Qt::Key_Down);
+    settle();
+    QVERIFY(purAct->currentIndex() >= 0);
+    child<QLineEdit>("TxtBillNo")->setFocus();
+    settle();
+    type(QStringLiteral("B-77"));
+    press(Qt::Key_Tab);
+
+    const QString net = child<QLabel>("LblNet")->text();
+    m_w->cmdSave_Click();
+    settle();
+    settle();
+    QVERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+
+    // Read back: the invoice, its lines, stock, excise register and voucher.
+    QCOMPARE(one(QStringLiteral("SELECT Act1Id FROM SP WHERE SPId = ?"), {spId}).toInt(), 31);
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {spId}).toString().trimmed(),
+             QStringLiteral("2"));
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {spId}).toInt(), 2);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             100.0);
+    QCOMPARE(
+        one(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"), {spId}).toInt() >
+            0,
+        true);
+    const qint32 file1 =
+        one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 1 "
+                           "AND MdlFrTrnId = ?"),
+            {spId})
+            .toInt();
+    QVERIFY(file1 > 0);
+    QCOMPARE(Currency::fromDouble(
+                 one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1}).toDouble()),
+             orders::Num(net));
+    const qint32 sf1 = one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 2 "
+                                          "AND MdlFrTrnId = ?"),
+                           {spId})
+                           .toInt();
+    QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SF2 WHERE SF1Id = ?"), {sf1}).toDouble() > 100.0, true);
+
+    QCOMPARE(one(QStringLiteral("SELECT BillNo FROM SP WHERE SPId = ?"), {spId}).toString(),
+             QStringLiteral("B-77"));
+
+    // The party's bill number is taken: found trimmed and in any case, not for
+    // another party, not for the invoice itself.
+    const QString number =
+        one(QStringLiteral("SELECT ifnull(DocPref, '') || DocNo FROM SP WHERE SPId = ?"), {spId}).toString();
+    QCOMPARE(
+        FindBillNoUse(Globals::cnYear, Globals::intNewId, Globals::intOldId, 31, QStringLiteral(" b-77 "), 0),
+        number);
+    QCOMPARE(
+        FindBillNoUse(Globals::cnYear, Globals::intNewId, Globals::intOldId, 32, QStringLiteral("B-77"), 0),
+        QString());
+    QCOMPARE(FindBillNoUse(Globals::cnYear, Globals::intNewId, Globals::intOldId, 31, QStringLiteral("B-77"),
+                           spId),
+             QString());
+
+    // Shown again after the save: the same net.
+    QCOMPARE(child<QLabel>("LblNet")->text(), net);
+    m_w->grab().save(QDir::temp().filePath(QStringLiteral("frmPur170EX.png")));
+
+    // A bill made from links is deleted and entered again, never edited.
+    prompts.expect(QStringLiteral("Hence can't Edit."));
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+
+    // Print hands the invoice, its kind and the net in words to the print window.
+    qint32 handedId = 0;
+    int handedKind = 0;
+    QString words;
+    QPointer<QWidget> printWindow;
+    WindowRegistry::add(QStringLiteral("RptWIPSales"), WindowRegistry::Kind::Child, [&] {
+        handedId = Globals::lngPrnTrnId;
+        handedKind = Globals::intDocId;
+        words = Globals::strAmtWords;
+        printWindow = new QWidget;
+        return printWindow.data();
+    });
+    m_w->cmdPrint_Click();
+    settle();
+    QCOMPARE(handedId, spId);
+    QCOMPARE(handedKind, 170);
+    delete printWindow.data();
+    QCOMPARE(words, mdlTextPrint::GetAmtInWords(orders::Num(net)));
+    QVERIFY(!words.isEmpty());
+}
+
+void TestFrmPur170EX::editAndDeleteBehindThePassword() {
+    testsupport::Prompts prompts;
+    company::Passwords::useMinimalWorkFactor(true);
+    Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                              {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
+    QString typed;
+    VLChkRgt::setEdtDelPassPrompt([&typed] { return typed; });
+
+    // An invoice typed by hand: product by code, quantity and rate.
+    QVERIFY(open());
+    m_w->cmdNew_Click();
+    settle();
+    type(Globals::cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = 33"))
+             .toString());
+    press(Qt::Key_Tab);
+    // The party list drops open as it takes the focus.
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    type(QStringLiteral("RM-EN8-32"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, ColName), QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"));
+    QCOMPARE(fg->Rows(), 3);
+    for (const auto& [col, text] :
+         {std::pair{int(ColQty), "10"}, {int(ColRate), "50"}, {int(ColExRate), "10"}}) {
+        fg->moveTo(1, col);
+        settle();
+        type(QString::fromLatin1(text));
+        press(Qt::Key_Return);
+    }
+    QCOMPARE(fg->TextMatrix(1, ColDuty), QStringLiteral("50.00"));
+    QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("550.00"));
+    QTest::keyClick(child<QComboBox>("cmbPurAct"), Qt::Key_Down);
+    settle();
+    m_w->cmdSave_Click();
+    settle();
+    const qint32 spId = m_w->lngTrnId;
+    QVERIFY2(spId > 0, qPrintable(prompts.lastText()));
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {spId}).toString().trimmed(),
+             QStringLiteral("1"));
+
+    // A wrong password leaves the invoice as it is.
+    typed = QStringLiteral("guess");
+    prompts.expect(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+
+    typed = QStringLiteral("secret");
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
+    fg->setFocus();
+    fg->moveTo(1, ColQty);
+    settle();
+    type(QStringLiteral("12"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("660.00"));
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(m_w->bSaved());
+    QCOMPARE(m_w->lngTrnId, spId);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             12.0);
+    QCOMPARE(one(QStringLiteral("SELECT EDVal FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             60.0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 170 AND SPId = ?"), {spId}).toInt(),
+             1);
+
+    typed = QStringLiteral("guess");
+    prompts.expect(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
+    m_w->cmdDelete_Click();
+    settle();
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {spId}).toInt(), 1);
+
+    typed = QStringLiteral("secret");
+    prompts.expect(QStringLiteral("Are you sure"), ui::mb::Yes);
+    m_w->cmdDelete_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    for (const char* table : {"SP", "SPDet", "SP1"})
+        QCOMPARE(
+            one(QStringLiteral("SELECT count(*) FROM %1 WHERE SPId = ?").arg(QLatin1String(table)), {spId})
+                .toInt(),
+            0);
+    QCOMPARE(
+        one(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"), {spId}).toInt(),
+        0);
+    QCOMPARE(m_w->lngTrnId, 0);
+    VLChkRgt::setEdtDelPassPrompt({});
+}
+
+QTEST_MAIN(TestFrmPur170EX)
+#include "tst_frmpur170ex.moc"
