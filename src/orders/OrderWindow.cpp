@@ -33,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <stdexcept>
+
 using namespace orders;
 namespace Tw = ui::Twips;
 
@@ -407,7 +409,12 @@ void OrderWindow::ShowGrid(const docservices::ArrSelPrd& lines) {
         picked.append({s.prdId, s.qty, s.rate, s.lnkNew2Id, s.lnkNew1Id, s.selected, s.poSrNo});
     hideEditors();
     head().docDate = DTPOrder->date();
-    orderEntry().showGrid(picked);
+    try {
+        orderEntry().showGrid(picked);
+    } catch (const std::overflow_error&) {
+        showRefusal(TooLarge());
+        return;
+    }
     renderGrid();
     linesChanged(true);
 }
@@ -781,7 +788,10 @@ void OrderWindow::clearDocument() {
 
 void OrderWindow::ChOpen_Click() {
     hideEditors();
-    orderEntry().setOpenQuantity(ChOpen->isChecked());
+    if (refused(orderEntry().setOpenQuantity(ChOpen->isChecked()))) {
+        ChOpen->setChecked(orderEntry().openQty);
+        return;
+    }
     renderGrid();
     linesChanged(false);
 }
@@ -959,7 +969,8 @@ ui::GridCommitResult OrderWindow::commitLine(ui::GridCommit& c) {
         return (c.byEnter && !empty) ? R::Accept : R::AcceptStay;
     }
     if (c.col == k.taxType) {
-        e.commitTaxType(r, c.text);
+        res = e.commitTaxType(r, c.text);
+        if (refused(res)) return R::Refuse;
         renderRow(c.row);
         linesChanged(false);
         return R::Accept;
