@@ -161,6 +161,10 @@ void OrderWindow::wireShared() {
     v->add(TxtDocNo, [this] { return numberTyped(); });
     v->add(TxtParty, [this] { return TxtPartyValidate(); });
     v->add(CboParty, [this] { return CboPartyValidate(); });
+    setPartyList(CboParty);
+    // The link is pressed by its access key or a click: Enter (and Tab) go
+    // from the vendor straight on to the job work.
+    CmdLink->setFocusPolicy(Qt::ClickFocus);
     connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { head().docDate = d; });
 
     connect(cmdNew, &QPushButton::clicked, this, &OrderWindow::cmdNew_Click);
@@ -381,6 +385,8 @@ bool OrderWindow::CboPartyValidate() {
 }
 
 void OrderWindow::CmdLink_Click() {
+    // Its access key leaves the focus where it is: the box's check comes first.
+    if (ui::Validation* v = ui::Validation::find(this); v && !v->validateActive()) return;
     if (partyId() <= 0) {
         showInfo(QStringLiteral("Select name of customer."), QStringLiteral("Validation Message"));
         TxtParty->setFocus();
