@@ -6,18 +6,28 @@
 #include "Prompts.h"
 
 #include "core/Globals.h"
+#include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "docservices/DocEntry.h"
+#include "docservices/Register.h"
+#include "docservices/frmActMst.h"
+#include "docservices/frmSearchLink.h"
 #include "invoices/FrmBillPass.h"
+#include "orders/Register.h"
 #include "orders/frmPO.h"
 #include "orders/frmPOKMV.h"
 #include "orders/frmPOSch.h"
 #include "platform/db/Db.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Focus.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +38,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -117,7 +128,41 @@ private Q_SLOTS:
     void saveBlockedByAnotherUserSaysSo();
     void gridsGrowWithTheWindow_data();
     void gridsGrowWithTheWindow();
+    void enterFromTheVendorSkipsTheLink_data() { orderWindows(); }
+    void enterFromTheVendorSkipsTheLink();
+    void vendorListFindsPartOfAName_data() { orderWindows(); }
+    void vendorListFindsPartOfAName();
+    void quickCreationFillsInTheNewVendor_data() { orderWindows(); }
+    void quickCreationFillsInTheNewVendor();
+
+private:
+    static void orderWindows();
+    // The order window `name` open in a main window, with a new order begun.
+    QWidget* newOrderIn(MDIPur& main, const QString& name);
 };
+
+void TestDocWindow::orderWindows() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("frmPO") << "frmPO";
+    QTest::newRow("frmPOKMV") << "frmPOKMV";
+}
+
+QWidget* TestDocWindow::newOrderIn(MDIPur& main, const QString& name) {
+    WindowRegistry::clear();
+    docservices::registerWindows();
+    orders::registerWindows();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+    QWidget* w = main.openWindow(name);
+    if (!w) return nullptr;
+    settle();
+    testsupport::Prompts prompts;
+    prompts.expect(QStringLiteral("add new"), ui::mb::Yes);
+    static_cast<OrderWindow*>(w)->cmdNew_Click();
+    settle();
+    return prompts.allConsumed() ? w : nullptr;
+}
 
 void TestDocWindow::accessKeysWinOverTheMenuBar() {
     MainFrame f;
@@ -318,6 +363,134 @@ void TestDocWindow::gridsGrowWithTheWindow() {
     QVERIFY(b->geometry().top() >= g->geometry().bottom());
     if (auto* remarks = w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks")))
         QVERIFY(remarks->geometry().right() <= w->width());
+}
+
+// Enter goes from the vendor name to the job work without opening the link
+// chooser; the link still opens by its access key, on the vendor just typed.
+void TestDocWindow::enterFromTheVendorSkipsTheLink() {
+    QFETCH(QString, window);
+    MDIPur main;
+    QWidget* w = newOrderIn(main, window);
+    QVERIFY(w);
+    auto* party = w->findChild<QLineEdit*>(QStringLiteral("TxtParty"));
+    party->setFocus();
+    settle();
+    type(QStringLiteral("gbh01"));
+    enter();
+    QCOMPARE(ui::activeControl()->objectName(), QStringLiteral("CboParty"));
+    QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("CboParty"))->currentText(),
+             QStringLiteral("GODAVARI BEARING HOUSE"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+    QVERIFY(!QApplication::activeModalWidget());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(ui::activeControl()->objectName(), QStringLiteral("CboParty")); // Tab passes the button too
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+
+    // Alt+K from the code box: its check runs, then the chooser opens.
+    party->setFocus();
+    settle();
+    party->selectAll();
+    type(QStringLiteral("dst01"));
+    // The access key clicks a moment later: watch for the chooser until then.
+    bool chooserOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (auto* m = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            watch.stop();
+            chooserOpened = qobject_cast<frmSearchLink*>(m) != nullptr;
+            m->reject();
+        }
+    });
+    watch.start(20);
+    testsupport::Prompts prompts;
+    QTest::keyClick(party, Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(chooserOpened);
+    QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("CboParty"))->currentText(),
+             QStringLiteral("DECCAN STEEL TRADERS"));
+}
+
+// Typing in the dropped vendor list narrows it to the names that hold the
+// text, in any letter case and with accents, and the text stays in the box.
+void TestDocWindow::vendorListFindsPartOfAName() {
+    QFETCH(QString, window);
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActGrpId, "
+                       "ActUsrCode1, ActUsrCode2, MStts) VALUES (90, 1, 1, ?, 4, ?, 0, 0)"),
+        {QStringLiteral("Café Müller"), QStringLiteral("CM01")});
+    MDIPur main;
+    QWidget* w = newOrderIn(main, window);
+    QVERIFY(w);
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("CboParty"));
+    list->setFocus();
+    QTRY_VERIFY(list->view()->isVisible());
+    type(QStringLiteral("MÜLLER"));
+    QCOMPARE(list->lineEdit()->text(), QStringLiteral("MÜLLER"));
+    auto* view = qobject_cast<QListView*>(list->view());
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        if (!view->isRowHidden(i)) shown << list->itemText(i);
+    QCOMPARE(shown, QStringList{QStringLiteral("Café Müller")});
+    QCOMPARE(view->currentIndex().row(), list->findText(QStringLiteral("Café Müller")));
+    enter();
+    QCOMPARE(list->currentText(), QStringLiteral("Café Müller"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("TxtParty"))->text(), QStringLiteral("CM01"));
+    QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+
+    // No name holds the text: Enter keeps it as typed and asks to add it.
+    list->setFocus();
+    QTRY_VERIFY(list->view()->isVisible());
+    for (int i = 0; i < list->count(); ++i)
+        QVERIFY(!view->isRowHidden(i)); // dropped again, every name offered
+    list->lineEdit()->selectAll();
+    type(QStringLiteral("zzq"));
+    QCOMPARE(list->lineEdit()->text(), QStringLiteral("zzq"));
+    QVERIFY(!view->currentIndex().isValid());
+    testsupport::Prompts prompts;
+    prompts.expect(QStringLiteral("There is no vendor with this name."), ui::mb::No);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(list->currentText(), QStringLiteral("zzq"));
+    QCOMPARE(focusName(), QStringLiteral("CboParty"));
+}
+
+// "Yes" to a vendor not in the master brings the account master to the
+// front; its save puts the new vendor into the order.
+void TestDocWindow::quickCreationFillsInTheNewVendor() {
+    QFETCH(QString, window);
+    MDIPur main;
+    QWidget* w = newOrderIn(main, window);
+    QVERIFY(w);
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("CboParty"));
+    list->setFocus();
+    QTRY_VERIFY(list->view()->isVisible());
+    type(QStringLiteral("Nashik Tool Works"));
+    testsupport::Prompts prompts;
+    prompts.expect(QStringLiteral("There is no vendor with this name."), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    auto* form = qobject_cast<frmActMst*>(main.findWindow(QStringLiteral("frmActMst")));
+    QVERIFY(form);
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), form->parentWidget());
+    QTRY_COMPARE(focusName(), QStringLiteral("txtActCode"));
+    QCOMPARE(form->txtActName()->text(), QStringLiteral("NASHIK TOOL WORKS"));
+
+    type(QStringLiteral("NTW01"));
+    form->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    settle();
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    const qint32 id =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActUsrCode1 = 'NTW01'"))
+            .toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("TxtParty"))->text(), QStringLiteral("NTW01"));
+    QCOMPARE(list->currentText(), QStringLiteral("NASHIK TOOL WORKS"));
+    QCOMPARE(list->findText(QStringLiteral("NASHIK TOOL WORKS")), list->currentIndex()); // listed once
+    QCOMPARE(static_cast<OrderWindow*>(w)->bNewParty(), false);
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), w->parentWidget());
+    const qint32 shown = window == QLatin1String("frmPO") ? static_cast<frmPO*>(w)->entry().actId
+                                                          : static_cast<frmPOKMV*>(w)->entry().actId;
+    QCOMPARE(shown, id);
 }
 
 QTEST_MAIN(TestDocWindow)
