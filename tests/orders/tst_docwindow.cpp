@@ -23,9 +23,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -134,6 +136,8 @@ private Q_SLOTS:
     void vendorListFindsPartOfAName();
     void quickCreationFillsInTheNewVendor_data() { orderWindows(); }
     void quickCreationFillsInTheNewVendor();
+    void figureTooLargeKeepsTheOrder_data();
+    void figureTooLargeKeepsTheOrder();
 
 private:
     static void orderWindows();
@@ -491,6 +495,89 @@ void TestDocWindow::quickCreationFillsInTheNewVendor() {
     const qint32 shown = window == QLatin1String("frmPO") ? static_cast<frmPO*>(w)->entry().actId
                                                           : static_cast<frmPOKMV*>(w)->entry().actId;
     QCOMPARE(shown, id);
+}
+
+void TestDocWindow::figureTooLargeKeepsTheOrder_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("change");
+    for (const char* window : {"frmPO", "frmPOKMV"})
+        for (const char* change : {"line tax type", "open quantity cleared"})
+            QTest::addRow("%s, %s", window, change)
+                << QString::fromLatin1(window) << QString::fromLatin1(change);
+    QTest::newRow("frmPOKMV, quantity of a second line") << "frmPOKMV"
+                                                         << "quantity of a second line";
+}
+
+// A change whose figures go beyond the money range (about 922 337 203 685 477)
+// is refused with a message; the window stays open with the figures it had.
+void TestDocWindow::figureTooLargeKeepsTheOrder() {
+    QFETCH(QString, window);
+    QFETCH(QString, change);
+    const bool open = change == QLatin1String("open quantity cleared");
+    // No duty, cess or VAT; LST 100 % on the open order, else CST 100 %.
+    Globals::cnMaster.execute(
+        QStringLiteral("UPDATE PrdTax SET PrdTaxRate = CASE WHEN TaxId = ? THEN 100 WHEN TaxId IN (3, 4) "
+                       "AND ? = 0 THEN 100 ELSE 0 END WHERE PrdId IN (9, 10)"),
+        {open ? 2 : 0, open ? 1 : 0});
+    MDIPur main;
+    QWidget* w = newOrderIn(main, window);
+    QVERIFY(w);
+    const bool kmv = window == QLatin1String("frmPOKMV");
+    const int colCode = 1, colQty = 4, colRate = 5;
+    const int colTaxType = kmv ? int(orders::ColTaxType) : int(orders::linetax::ColTaxType);
+    auto* fg = w->findChild<ui::FlexGrid*>(QStringLiteral("fg"));
+    auto* ch = w->findChild<QCheckBox*>(QStringLiteral("ChOpen"));
+    auto cell = [&](int row, int col, const QString& text) {
+        fg->setFocus();
+        fg->moveTo(row, col);
+        settle();
+        type(text);
+        enter();
+    };
+    if (open) ch->click();
+    cell(1, colCode, QStringLiteral("BR-6205"));
+    const bool twoLines = change == QLatin1String("quantity of a second line");
+    cell(1, colRate, twoLines ? QStringLiteral("500000000000000") : QStringLiteral("800000000000000"));
+    if (twoLines) {
+        cell(2, colCode, QStringLiteral("BR-6308"));
+        cell(2, colRate, QStringLiteral("200000000000000"));
+    }
+    auto* net = w->findChild<QLabel*>(QStringLiteral("LblNetAmt"));
+    if (!open)
+        QCOMPARE(net->text(),
+                 twoLines ? QStringLiteral("700000000000000.00") : QStringLiteral("800000000000000.00"));
+
+    auto figures = [&] {
+        QStringList f{net->text(), QString::number(ch->isChecked())};
+        for (int r = 1; r < fg->Rows(); ++r)
+            for (int c = 0; c < fg->Cols(); ++c)
+                f << fg->TextMatrix(r, c);
+        const orders::OrderEntry& e =
+            kmv ? static_cast<const orders::OrderEntry&>(static_cast<frmPOKMV*>(w)->entry())
+                : static_cast<frmPO*>(w)->entry();
+        for (const orders::OrderLine& l : e.rows)
+            f << l.qtyText() << l.taxType << l.amount.toString() << l.total.toString();
+        f << QString::number(e.openQty);
+        if (kmv)
+            f << static_cast<frmPOKMV*>(w)->entry().footer.net.toString()
+              << QString::number(int(static_cast<frmPOKMV*>(w)->entry().docTax));
+        return f.join(QLatin1Char('|'));
+    };
+    const QString before = figures();
+
+    testsupport::Prompts prompts;
+    prompts.expect(QStringLiteral("The number is too large."));
+    if (change == QLatin1String("line tax type")) {
+        cell(1, colTaxType, QStringLiteral("C"));
+    } else if (open) {
+        ch->click();
+    } else if (twoLines) {
+        cell(2, colQty, QStringLiteral("3")); // the line alone fits, the order does not
+    }
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(w->isVisible());
+    QCOMPARE(figures(), before);
 }
 
 QTEST_MAIN(TestDocWindow)
