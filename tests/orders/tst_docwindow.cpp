@@ -504,6 +504,8 @@ void TestDocWindow::figureTooLargeKeepsTheOrder_data() {
         for (const char* change : {"line tax type", "open quantity cleared"})
             QTest::addRow("%s, %s", window, change)
                 << QString::fromLatin1(window) << QString::fromLatin1(change);
+    QTest::newRow("frmPOKMV, document tax") << "frmPOKMV"
+                                            << "document tax";
     QTest::newRow("frmPOKMV, quantity of a second line") << "frmPOKMV"
                                                          << "quantity of a second line";
 }
@@ -534,9 +536,9 @@ void TestDocWindow::figureTooLargeKeepsTheOrder() {
         type(text);
         enter();
     };
+    const bool twoLines = change == QLatin1String("quantity of a second line");
     if (open) ch->click();
     cell(1, colCode, QStringLiteral("BR-6205"));
-    const bool twoLines = change == QLatin1String("quantity of a second line");
     cell(1, colRate, twoLines ? QStringLiteral("500000000000000") : QStringLiteral("800000000000000"));
     if (twoLines) {
         cell(2, colCode, QStringLiteral("BR-6308"));
@@ -573,6 +575,14 @@ void TestDocWindow::figureTooLargeKeepsTheOrder() {
         ch->click();
     } else if (twoLines) {
         cell(2, colQty, QStringLiteral("3")); // the line alone fits, the order does not
+    } else {
+        auto* tax = w->findChild<QComboBox*>(QStringLiteral("CboTax"));
+        tax->setFocus();
+        QTRY_VERIFY(tax->view()->isVisible());
+        type(QStringLiteral("C"));
+        enter();
+        QCOMPARE(tax->currentText(), QStringLiteral("VAT")); // back to the tax the figures hold
+        QCOMPARE(ui::activeControl()->objectName(), QStringLiteral("CboTax"));
     }
     settle();
     QVERIFY(prompts.allConsumed());
