@@ -53,12 +53,11 @@ struct Account {
 std::optional<Account> findAccount(const QString& column, const QString& value) {
     try {
         db::Recordset rs = Globals::cnMaster.query(
-            QStringLiteral(
-                "SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
-                "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                "WHERE a.NewId = ? AND upper(trim(a.%1)) = upper(trim(?)) ORDER BY a.ActId LIMIT 1")
+            QStringLiteral("SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
+                           "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                           "WHERE a.NewId = ? AND fold(trim(a.%1)) = ? ORDER BY a.ActId LIMIT 1")
                 .arg(column),
-            {Globals::intNewId, value});
+            {Globals::intNewId, db::fold(value.trimmed())});
         if (rs.eof()) return std::nullopt;
         return Account{rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(),
                        rs.value(3).toString().trimmed().toUpper()};

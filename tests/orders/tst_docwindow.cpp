@@ -456,6 +456,13 @@ void TestDocWindow::vendorListFindsPartOfAName() {
     QVERIFY(prompts.allConsumed());
     QCOMPARE(list->currentText(), QStringLiteral("zzq"));
     QCOMPARE(focusName(), QStringLiteral("CboParty"));
+
+    // The name typed whole in other letters is the same vendor.
+    list->setEditText(QStringLiteral("CAFÉ MÜLLER"));
+    w->findChild<QLineEdit*>(QStringLiteral("TxtJW"))->setFocus();
+    settle();
+    QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("TxtParty"))->text(), QStringLiteral("CM01"));
 }
 
 // "Yes" to a vendor not in the master brings the account master to the
