@@ -149,8 +149,15 @@ protected:
     void setTabChain(const QList<QWidget*>& order);
 
     // ---- party boxes
+    // The window's party name list: typing goes into its box, and the dropped
+    // list keeps only the names that contain the text (letter case and
+    // accents folded alike); Enter takes the highlighted name, or the text as
+    // typed when no name holds it.
+    void setPartyList(QComboBox* list);
     // A party name the masters do not know: asks whether to add one and opens
-    // the account form with it (AddPartyFromDoc); true when the user said yes.
+    // the account form with it in front (AddPartyFromDoc); true when the user
+    // said yes. When the form saves that party, the party list takes it and
+    // its check runs, so the document gets the new party.
     bool AddPartyFromDoc(const QString& name, const QString& noun);
     // A party added from this window joins the list under its upper-cased name.
     static void listAddedParty(QComboBox* list, const QString& name, const QVariant& data);
@@ -187,6 +194,8 @@ private:
     std::optional<DocUse> readUse(bool forDelete);
     bool accessKeyEvent(QObject* watched, QEvent* event);
     void showSaveRefusal(const DocOutcome& r);
+    void partyAdded(qint32 actId, const QString& name);
+    void bringToFront();
     DocOutcome writeWaiting(); // the save, with a busy cursor while it waits
 
     struct Follower {
@@ -195,6 +204,8 @@ private:
         QRect base;
     };
     QList<Follower> m_followers;
+    QPointer<QComboBox> m_partyList;
+    QMetaObject::Connection m_partyAdded;
     QSize m_baseSize;
     bool m_firstShow = true;
     QString m_status;

@@ -18,8 +18,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -293,6 +297,7 @@ void frmActMst::saveAccount() {
     ClearForm();
     m_grp->setCurrentIndex(-1);
     m_type->setCurrentIndex(-1);
+    Q_EMIT accountSaved(a.actId, a.name);
 }
 
 void frmActMst::cmdSave_Click() {
@@ -324,6 +329,19 @@ void frmActMst::ShowAccount() {
         m_type->addItem(a->mType);
         m_type->setCurrentIndex(m_type->count() - 1);
     }
+}
+
+void frmActMst::bringToFront() {
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sw->showNormal();
+        if (QMdiArea* area = sw->mdiArea()) area->setActiveSubWindow(sw);
+    } else {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+    QLineEdit* first = m_name->isReadOnly() ? m_code : m_name;
+    if (first->isEnabled()) first->setFocus(Qt::OtherFocusReason);
 }
 
 void frmActMst::cmdSearch_Click() {
@@ -439,6 +457,15 @@ frmActMst* QuickCreateParty(const QString& typedName) {
             .toString();
     w->selectGroupByName(group);
     w->CmdNew_Click();
+    // The entry window's check that asked is still running and puts the
+    // focus back on its box when it ends (at once or from a posted call):
+    // the master comes to the front after both.
+    const QPointer<frmActMst> form(w);
+    QTimer::singleShot(0, w, [form] {
+        QTimer::singleShot(0, form, [form] {
+            if (form) form->bringToFront();
+        });
+    });
     return w;
 }
 

@@ -40,6 +40,9 @@ public:
     void selectGroupByName(const QString& name);
     // Any detail box holds text.
     bool HasDetails() const;
+    // The window in front (its frame the active child window) with the focus
+    // in the first box to type in.
+    void bringToFront();
 
     QLabel* lblId() const { return m_lblId; }
     QLineEdit* txtActName() const { return m_name; }
@@ -52,6 +55,10 @@ public:
 
     // Runs the account search; tests replace it.
     std::function<void(frmActMst*)> runSearch;
+
+Q_SIGNALS:
+    // An account was written (a new one or a change).
+    void accountSaved(qint32 actId, const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +100,7 @@ public:
 namespace docservices {
 // Quick creation of a party typed on an entry window: opens (or brings up)
 // the account master with the name in capitals, locked, the parties' group
-// (group 4) chosen and the window in new-account mode, without waiting.
+// (group 4) chosen and the window in new-account mode, without waiting. The
+// master comes to the front once the event that asked for it is done.
 frmActMst* QuickCreateParty(const QString& typedName);
 } // namespace docservices

@@ -15,14 +15,10 @@ QString twoLines(const QString& a, const QString& b) {
     return a + QLatin1Char('\n') + b;
 }
 
-CellResult tooLarge() {
-    return CellResult::refuse(QStringLiteral("The number is too large."), kValidation);
-}
-
 } // namespace
 
 DocChargeEntry::DocChargeEntry(EntryLookups& lookups, Rounder roundNet)
-    : OrderEntry(lookups), m_lookups(lookups), m_round(std::move(roundNet)) {
+    : OrderEntry(lookups), m_lookups(&lookups), m_round(std::move(roundNet)) {
     clearLines();
     clearTerms();
 }
@@ -136,27 +132,17 @@ GridGate DocChargeEntry::gridKey(int row, int col, QString* message, QString* ti
 
 CellResult DocChargeEntry::commitText(int row, int col, const QString& text) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    if (col == ColCode) return productByCode(row, text);
+    if (col == ColCode) return WholeOrNothing(*this, [&] { return productByCode(row, text); });
     if (col == ColRemark) {
         rows[row].remark = text;
         return CellResult::accept();
     }
     if (columnKind(col) != 1) return CellResult::accept();
-    OrderLine line = rows[row];
-    CellResult r;
-    try {
-        r = ValidNumberCol(line, col, Num(text), sttsId == kFromLinks);
-    } catch (const std::exception&) {
-        return tooLarge();
-    }
-    if (!r.accepted) return r;
-    rows[row] = line;
-    try {
-        calcTotals();
-    } catch (const std::exception&) {
-        return tooLarge();
-    }
-    return r;
+    return WholeOrNothing(*this, [&] {
+        const CellResult r = ValidNumberCol(rows[row], col, Num(text), sttsId == kFromLinks);
+        if (r.accepted) calcTotals();
+        return r;
+    });
 }
 
 CellResult DocChargeEntry::productByCode(int row, const QString& code) {
@@ -164,7 +150,7 @@ CellResult DocChargeEntry::productByCode(int row, const QString& code) {
         clearProduct(row);
         return CellResult::accept();
     }
-    const std::optional<ProductInfo> p = m_lookups.productByCode(code);
+    const std::optional<ProductInfo> p = m_lookups->productByCode(code);
     if (!p || p->prdId < 1)
         return CellResult::refuse(QStringLiteral("There is no product with this code!"), kValidationLower);
     fillFromProduct(row, *p, false, {});
@@ -178,12 +164,14 @@ CellResult DocChargeEntry::commitProductName(int row, const QString& name) {
         clearProduct(row);
         return CellResult::accept();
     }
-    const std::optional<ProductInfo> p = m_lookups.productByName(name);
+    const std::optional<ProductInfo> p = m_lookups->productByName(name);
     if (!p || p->prdId < 1)
         return CellResult::refuse(
             twoLines(QStringLiteral("The following product not found in master."), name), kInformative);
-    fillFromProduct(row, *p, true, name);
-    return CellResult::accept();
+    return WholeOrNothing(*this, [&] {
+        fillFromProduct(row, *p, true, name);
+        return CellResult::accept();
+    });
 }
 
 void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName) {
@@ -197,7 +185,7 @@ void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p, bool byName,
     l.unitName = p.unitName;
 
     // The order's duty rate follows the product of the first line.
-    dutyRateChanged(R2(m_lookups.prdTax(firstProduct(), docDate, baseBefore, 1)));
+    setDutyRate(R2(m_lookups->prdTax(firstProduct(), docDate, baseBefore, 1)));
     OrderLine& line = rows[row];
     line.edRate = footer.dutyRate;
 
@@ -205,28 +193,29 @@ void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p, bool byName,
         line.open = true;
         line.qty = Currency();
         line.taxType = QStringLiteral("LST");
-        line.staxRate = R2(m_lookups.prdTax(p.prdId, docDate, subBefore, 2));
+        line.staxRate = R2(m_lookups->prdTax(p.prdId, docDate, subBefore, 2));
     } else {
         line.open = false;
         line.qty = Currency(1);
-        line.rate = R2(m_lookups.prdRate(docDate, p.prdId, actId));
+        line.rate = R2(m_lookups->prdRate(docDate, p.prdId, actId));
         line.amount = MulDiv2(line.rate, line.qty, Currency(1));
         line.discVal = PercentOf(line.amount, line.discRate);
         line.edVal = PercentOf(line.amount - line.discVal, line.edRate);
         line.subTotal = R2(line.amount - line.discVal);
         line.taxType = QStringLiteral("LST");
-        line.staxRate = R2(m_lookups.prdTax(p.prdId, docDate, line.subTotal, 2));
+        line.staxRate = R2(m_lookups->prdTax(p.prdId, docDate, line.subTotal, 2));
         line.staxVal = PercentOf(line.subTotal, line.staxRate);
         line.total = R2(line.amount - line.discVal + line.staxVal);
     }
     calcTotals();
 
-    footer.box[ETRate] = R2(m_lookups.prdTax(firstProduct(), docDate, footer.gross, 7));
+    footer.box[ETRate] = R2(m_lookups->prdTax(firstProduct(), docDate, footer.gross, 7));
     chain.lastVal[ETRate] = footer.box[ETRate];
     calcTotals();
 
     if (docTax != DocTax::None) {
-        footer.box[STaxRate] = R2(m_lookups.prdTax(firstProduct(), docDate, footer.subTot2, TaxIdOf(docTax)));
+        footer.box[STaxRate] =
+            R2(m_lookups->prdTax(firstProduct(), docDate, footer.subTot2, TaxIdOf(docTax)));
         chain.lastVal[STaxRate] = footer.box[STaxRate];
         calcTotals();
     }
@@ -241,7 +230,7 @@ CellResult DocChargeEntry::commitUnit(int row, const QString& name) {
         l.unitId = 0;
         return CellResult::accept();
     }
-    const std::optional<NamedId> u = m_lookups.unitByName(name);
+    const std::optional<NamedId> u = m_lookups->unitByName(name);
     if (!u)
         return CellResult::refuse(twoLines(QStringLiteral("The following Unit not found in master."), name),
                                   kInformative);
@@ -250,21 +239,24 @@ CellResult DocChargeEntry::commitUnit(int row, const QString& name) {
     return CellResult::accept();
 }
 
-void DocChargeEntry::commitTaxType(int row, const QString& type) {
-    if (row < 0 || row >= rows.size()) return;
-    OrderLine& l = rows[row];
-    l.taxType = type;
-    const QString t = type.trimmed().toUpper();
-    int taxId = 0;
-    if (t == QLatin1String("LST"))
-        taxId = 2;
-    else if (t == QLatin1String("CST"))
-        taxId = 3;
-    if (!taxId) return;
-    l.staxRate = R2(m_lookups.prdTax(l.prdId, docDate, l.subTotal, taxId));
-    l.staxVal = PercentOf(l.subTotal, l.staxRate);
-    l.total = R2(l.amount - l.discVal + l.staxVal);
-    calcTotals();
+CellResult DocChargeEntry::commitTaxType(int row, const QString& type) {
+    if (row < 0 || row >= rows.size()) return CellResult::refuse();
+    return WholeOrNothing(*this, [&] {
+        OrderLine& l = rows[row];
+        l.taxType = type;
+        const QString t = type.trimmed().toUpper();
+        int taxId = 0;
+        if (t == QLatin1String("LST"))
+            taxId = 2;
+        else if (t == QLatin1String("CST"))
+            taxId = 3;
+        if (!taxId) return CellResult::accept();
+        l.staxRate = R2(m_lookups->prdTax(l.prdId, docDate, l.subTotal, taxId));
+        l.staxVal = PercentOf(l.subTotal, l.staxRate);
+        l.total = R2(l.amount - l.discVal + l.staxVal);
+        calcTotals();
+        return CellResult::accept();
+    });
 }
 
 CellResult DocChargeEntry::rowCheck(int row) const {
@@ -293,6 +285,10 @@ bool DocChargeEntry::ChkDupProduct(qint32 prdId, int row, QString* message) cons
 // ------------------------------------------------------------- links
 
 bool DocChargeEntry::showGrid(const QList<PickedLine>& picked) {
+    return KeepOnThrow(*this, [&] { return takePicked(picked); });
+}
+
+bool DocChargeEntry::takePicked(const QList<PickedLine>& picked) {
     rows.clear();
     bool took = false;
     for (const PickedLine& p : picked) {
@@ -302,7 +298,7 @@ bool DocChargeEntry::showGrid(const QList<PickedLine>& picked) {
         linked = true;
         OrderLine l;
         l.prdId = p.prdId;
-        if (const std::optional<ProductInfo> info = m_lookups.productById(p.prdId)) {
+        if (const std::optional<ProductInfo> info = m_lookups->productById(p.prdId)) {
             l.prdCode = info->code;
             l.prdName = info->name;
             l.unitId = info->unitId;
@@ -318,7 +314,7 @@ bool DocChargeEntry::showGrid(const QList<PickedLine>& picked) {
         rows.append(l);
         renumber();
 
-        dutyRateChanged(R2(m_lookups.prdTax(firstProduct(), docDate, l.amount, 1)));
+        setDutyRate(R2(m_lookups->prdTax(firstProduct(), docDate, l.amount, 1)));
         OrderLine& line = rows.last();
         line.edRate = footer.dutyRate;
         line.edVal = PercentOf(line.amount, line.edRate);
@@ -326,7 +322,7 @@ bool DocChargeEntry::showGrid(const QList<PickedLine>& picked) {
         line.discRate = Currency();
         line.discVal = Currency();
         line.subTotal = line.amount;
-        line.staxRate = R2(m_lookups.prdTax(line.prdId, docDate, line.subTotal, 2));
+        line.staxRate = R2(m_lookups->prdTax(line.prdId, docDate, line.subTotal, 2));
         line.staxVal = PercentOf(line.subTotal, line.staxRate);
         line.total = R2(line.amount + line.staxVal);
     }
@@ -339,12 +335,15 @@ bool DocChargeEntry::showGrid(const QList<PickedLine>& picked) {
 
 // ------------------------------------------------------------- header inputs
 
-void DocChargeEntry::setOpenQuantity(bool open) {
-    openQty = open;
-    chain.editFld = -1;
-    for (int i = 0; i < filledRows(); ++i)
-        SetLineOpen(rows[i], open);
-    calcTotals();
+CellResult DocChargeEntry::setOpenQuantity(bool open) {
+    return WholeOrNothing(*this, [&] {
+        openQty = open;
+        chain.editFld = -1;
+        for (int i = 0; i < filledRows(); ++i)
+            SetLineOpen(rows[i], open);
+        calcTotals();
+        return CellResult::accept();
+    });
 }
 
 void DocChargeEntry::applyDutyToLines() {
@@ -352,7 +351,7 @@ void DocChargeEntry::applyDutyToLines() {
         if (rows[i].hasProduct()) ApplyDutyRate(rows[i], footer.dutyRate);
 }
 
-void DocChargeEntry::dutyRateChanged(const Currency& rate) {
+void DocChargeEntry::setDutyRate(const Currency& rate) {
     footer.dutyRate = rate;
     if (footer.gross.isZero()) return;
     applyDutyToLines();
@@ -360,33 +359,49 @@ void DocChargeEntry::dutyRateChanged(const Currency& rate) {
     calcTotals();
 }
 
-void DocChargeEntry::dutyRateLeft() {
-    calcTotals();
-    footer.dutyRate = R2(footer.dutyRate);
+CellResult DocChargeEntry::dutyRateChanged(const Currency& rate) {
+    return WholeOrNothing(*this, [&] {
+        setDutyRate(rate);
+        return CellResult::accept();
+    });
 }
 
-void DocChargeEntry::docTaxChanged(DocTax tax) {
-    docTax = tax;
-    chain.editFld = -1;
-    if (tax != DocTax::None) {
-        footer.box[STaxRate] = R2(m_lookups.prdTax(firstProduct(), docDate, footer.subTot2, TaxIdOf(tax)));
-        chain.lastVal[STaxRate] = footer.box[STaxRate];
-    }
-    calcTotals();
+CellResult DocChargeEntry::dutyRateLeft() {
+    return WholeOrNothing(*this, [&] {
+        calcTotals();
+        footer.dutyRate = R2(footer.dutyRate);
+        return CellResult::accept();
+    });
+}
+
+CellResult DocChargeEntry::docTaxChanged(DocTax tax) {
+    return WholeOrNothing(*this, [&] {
+        docTax = tax;
+        chain.editFld = -1;
+        if (tax != DocTax::None) {
+            footer.box[STaxRate] =
+                R2(m_lookups->prdTax(firstProduct(), docDate, footer.subTot2, TaxIdOf(tax)));
+            chain.lastVal[STaxRate] = footer.box[STaxRate];
+        }
+        calcTotals();
+        return CellResult::accept();
+    });
 }
 
 // ------------------------------------------------------------- charge boxes
 
 quint32 DocChargeEntry::boxChanged(int box, const Currency& value, bool leaving) {
     if (box < 0 || box >= ChargeBoxCount) return 0;
-    footer.box[box] = value;
-    quint32 written = 0;
-    if (BoxChanged(chain, footer, box, value, leaving)) written = calcTotals();
-    if (leaving) {
-        footer.box[box] = R2(footer.box[box]);
-        written |= BoxBit(box);
-    }
-    return written;
+    return KeepOnThrow(*this, [&] {
+        footer.box[box] = value;
+        quint32 written = 0;
+        if (BoxChanged(chain, footer, box, value, leaving)) written = calcTotals();
+        if (leaving) {
+            footer.box[box] = R2(footer.box[box]);
+            written |= BoxBit(box);
+        }
+        return written;
+    });
 }
 
 bool DocChargeEntry::boxTakesKeys(int box) const {

@@ -43,7 +43,7 @@ public:
     // The unit list committed.
     CellResult commitUnit(int row, const QString& name) override;
     // The line tax type list committed.
-    void commitTaxType(int row, const QString& type) override;
+    CellResult commitTaxType(int row, const QString& type) override;
     // The row check: a product line needs "Open" or a quantity above zero.
     CellResult rowCheck(int row) const override;
     // Removes a row (the rows below move up) and works the footer out again.
@@ -57,17 +57,18 @@ public:
 
     // ---- header inputs that change the lines
     // Open Quantity changed by the user.
-    void setOpenQuantity(bool open) override;
+    CellResult setOpenQuantity(bool open) override;
     // The duty rate box changed (each change); leaving it only recomputes.
-    void dutyRateChanged(const Currency& rate);
-    void dutyRateLeft();
+    CellResult dutyRateChanged(const Currency& rate);
+    CellResult dutyRateLeft();
     // The document sales-tax type chosen.
-    void docTaxChanged(DocTax tax);
+    CellResult docTaxChanged(DocTax tax);
 
     // ---- charge boxes
     void boxKey(int box) { BoxKey(chain, box); }
     // The user changed a box's text (leaving = the validation). Returns the
-    // footer fields written, 0 when nothing ran.
+    // footer fields written, 0 when nothing ran. A figure beyond the money
+    // range throws std::overflow_error and leaves the entry as it was.
     quint32 boxChanged(int box, const Currency& value, bool leaving);
     bool boxTakesKeys(int box) const; // value boxes take no keys while their base is 0
 
@@ -80,12 +81,15 @@ public:
 
 private:
     void fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName);
+    bool takePicked(const QList<PickedLine>& picked);
+    // The duty rate onto the lines and the totals again; throws on overflow.
+    void setDutyRate(const Currency& rate);
     void applyDutyToLines();
     void ensureEntryRow();
     qint32 firstProduct() const;
     CellResult productByCode(int row, const QString& code);
 
-    EntryLookups& m_lookups;
+    EntryLookups* m_lookups;
     Rounder m_round;
 };
 

@@ -14,10 +14,6 @@ QString twoLines(const QString& a, const QString& b) {
     return a + QLatin1Char('\n') + b;
 }
 
-CellResult tooLarge() {
-    return CellResult::refuse(QStringLiteral("The number is too large."), kValidation);
-}
-
 int taxIdOfType(const QString& type) {
     const QString t = type.trimmed().toUpper();
     if (t == QLatin1String("LST")) return 2;
@@ -27,7 +23,7 @@ int taxIdOfType(const QString& type) {
 
 } // namespace
 
-LineTaxEntry::LineTaxEntry(EntryLookups& lookups) : OrderEntry(lookups), m_lookups(lookups) {
+LineTaxEntry::LineTaxEntry(EntryLookups& lookups) : OrderEntry(lookups), m_lookups(&lookups) {
     clearLines();
 }
 
@@ -115,37 +111,27 @@ CellResult LineTaxEntry::commitText(int row, int col, const QString& text) {
             clearProduct(row);
             return CellResult::accept();
         }
-        const std::optional<ProductInfo> p = m_lookups.productByCode(text);
+        const std::optional<ProductInfo> p = m_lookups->productByCode(text);
         if (!p || p->prdId < 1)
             return CellResult::refuse(QStringLiteral("There is no product with this code!"),
                                       kValidationLower);
-        fillFromProduct(row, *p);
-        rows[row].prdCode = text;
-        return CellResult::accept();
+        return WholeOrNothing(*this, [&] {
+            fillFromProduct(row, *p);
+            rows[row].prdCode = text;
+            return CellResult::accept();
+        });
     }
     if (col == linetax::ColRemark) {
         rows[row].remark = text;
         return CellResult::accept();
     }
     if (linetax::ColumnKind(col) != 1) return CellResult::accept();
-    OrderLine line = rows[row];
-    CellResult r;
-    try {
-        r = linetax::ValidNumberCol(line, col, Num(text), sttsId == kFromLinks, dutyFollows);
-        if (!r.accepted) return r;
-        const OrderLine before = rows[row];
-        rows[row] = line;
-        try {
-            calcTotals();
-        } catch (const std::exception&) {
-            rows[row] = before;
-            calcTotals();
-            throw;
-        }
-    } catch (const std::exception&) {
-        return tooLarge();
-    }
-    return r;
+    return WholeOrNothing(*this, [&] {
+        const CellResult r =
+            linetax::ValidNumberCol(rows[row], col, Num(text), sttsId == kFromLinks, dutyFollows);
+        if (r.accepted) calcTotals();
+        return r;
+    });
 }
 
 CellResult LineTaxEntry::commitProductName(int row, const QString& name) {
@@ -154,14 +140,16 @@ CellResult LineTaxEntry::commitProductName(int row, const QString& name) {
         clearProduct(row);
         return CellResult::accept();
     }
-    const std::optional<ProductInfo> p = m_lookups.productByName(name);
+    const std::optional<ProductInfo> p = m_lookups->productByName(name);
     if (!p || p->prdId < 1)
         return CellResult::refuse(
             twoLines(QStringLiteral("The following product not found in master."), name), kInformative);
-    fillFromProduct(row, *p);
-    rows[row].prdName = name;
-    rows[row].prdCode = p->code;
-    return CellResult::accept();
+    return WholeOrNothing(*this, [&] {
+        fillFromProduct(row, *p);
+        rows[row].prdName = name;
+        rows[row].prdCode = p->code;
+        return CellResult::accept();
+    });
 }
 
 void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
@@ -171,30 +159,30 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
     l.prdName = p.name;
     l.unitId = p.unitId;
     l.unitName = p.unitName;
-    l.rate = R2(m_lookups.prdRate(docDate, p.prdId, actId));
+    l.rate = R2(m_lookups->prdRate(docDate, p.prdId, actId));
     l.taxType = QStringLiteral("LST");
     if (openQty) {
         linetax::SetLineOpen(l, true);
-        l.edRate = R2(m_lookups.prdTax(p.prdId, docDate, Currency(), 1));
-        l.staxRate = R2(m_lookups.prdTax(p.prdId, docDate, Currency(), 2));
-        l.cessRate = R2(m_lookups.prdTax(p.prdId, docDate, Currency(), 7));
+        l.edRate = R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 1));
+        l.staxRate = R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 2));
+        l.cessRate = R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 7));
     } else {
         l.open = false;
         l.qty = Currency(1);
         l.amount = R2(l.rate);
         l.discVal = PercentOf(l.amount, l.discRate);
-        l.edRate = R2(m_lookups.prdTax(p.prdId, docDate, l.amount - l.discVal, 1));
+        l.edRate = R2(m_lookups->prdTax(p.prdId, docDate, l.amount - l.discVal, 1));
         linetax::SubTotalStep(l);
-        l.cessRate = R2(m_lookups.prdTax(p.prdId, docDate, l.subTotal, 7));
+        l.cessRate = R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 7));
         linetax::DutyStep(l, dutyFollows);
         linetax::SubTotalStep(l);
-        l.staxRate = R2(m_lookups.prdTax(p.prdId, docDate, l.subTotal, 2));
+        l.staxRate = R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 2));
         linetax::RuleA(l);
     }
     ensureEntryRow();
     calcTotals();
     // The header's education tax follows the first line's product.
-    eduTax.rate = R2(m_lookups.prdTax(rows.first().prdId, docDate, totals.net, 7));
+    eduTax.rate = R2(m_lookups->prdTax(rows.first().prdId, docDate, totals.net, 7));
     eduTax.mode = -1;
     calcTotals();
 }
@@ -207,7 +195,7 @@ CellResult LineTaxEntry::commitUnit(int row, const QString& name) {
         l.unitId = 0;
         return CellResult::accept();
     }
-    const std::optional<NamedId> u = m_lookups.unitByName(name);
+    const std::optional<NamedId> u = m_lookups->unitByName(name);
     if (!u)
         return CellResult::refuse(twoLines(QStringLiteral("The following Unit not found in master."), name),
                                   kInformative);
@@ -216,14 +204,17 @@ CellResult LineTaxEntry::commitUnit(int row, const QString& name) {
     return CellResult::accept();
 }
 
-void LineTaxEntry::commitTaxType(int row, const QString& type) {
-    if (row < 0 || row >= rows.size()) return;
-    OrderLine& l = rows[row];
-    l.taxType = type.trimmed().toUpper();
-    const int taxId = taxIdOfType(type);
-    if (!taxId) return;
-    linetax::ApplyTaxRate(l, m_lookups.prdTax(l.prdId, docDate, l.subTotal, taxId));
-    calcTotals();
+CellResult LineTaxEntry::commitTaxType(int row, const QString& type) {
+    if (row < 0 || row >= rows.size()) return CellResult::refuse();
+    return WholeOrNothing(*this, [&] {
+        OrderLine& l = rows[row];
+        l.taxType = type.trimmed().toUpper();
+        const int taxId = taxIdOfType(type);
+        if (!taxId) return CellResult::accept();
+        linetax::ApplyTaxRate(l, m_lookups->prdTax(l.prdId, docDate, l.subTotal, taxId));
+        calcTotals();
+        return CellResult::accept();
+    });
 }
 
 CellResult LineTaxEntry::rowCheck(int row) const {
@@ -246,7 +237,7 @@ bool LineTaxEntry::showGrid(const QList<PickedLine>& picked) {
         if (!p.picked) continue;
         OrderLine l;
         l.prdId = p.prdId;
-        if (const std::optional<ProductInfo> info = m_lookups.productById(p.prdId)) {
+        if (const std::optional<ProductInfo> info = m_lookups->productById(p.prdId)) {
             l.prdCode = info->code;
             l.prdName = info->name;
             l.unitId = info->unitId;
@@ -258,28 +249,33 @@ bool LineTaxEntry::showGrid(const QList<PickedLine>& picked) {
         l.amount = MulDiv2(l.qty, l.rate, Currency(1));
         l.taxType = QStringLiteral("LST");
         linetax::SubTotalStep(l);
-        l.staxRate = R2(m_lookups.prdTax(l.prdId, docDate, l.subTotal, 2));
+        l.staxRate = R2(m_lookups->prdTax(l.prdId, docDate, l.subTotal, 2));
         linetax::RuleA(l);
         l.lnkNew2Id = p.lnkNew2Id;
         l.lnkNew1Id = p.lnkNew1Id;
         taken.append(l);
     }
     if (taken.isEmpty()) return false;
-    rows = taken;
-    rows.append(OrderLine{});
-    renumber();
-    linkRows = true;
-    linked = true;
-    calcTotals();
+    KeepOnThrow(*this, [&] {
+        rows = taken;
+        rows.append(OrderLine{});
+        renumber();
+        linkRows = true;
+        linked = true;
+        calcTotals();
+    });
     return true;
 }
 
-void LineTaxEntry::setOpenQuantity(bool open) {
-    openQty = open;
-    eduTax.mode = -1;
-    for (int i = 0; i < entryRow(); ++i)
-        if (rows[i].hasProduct()) linetax::SetLineOpen(rows[i], open);
-    calcTotals();
+CellResult LineTaxEntry::setOpenQuantity(bool open) {
+    return WholeOrNothing(*this, [&] {
+        openQty = open;
+        eduTax.mode = -1;
+        for (int i = 0; i < entryRow(); ++i)
+            if (rows[i].hasProduct()) linetax::SetLineOpen(rows[i], open);
+        calcTotals();
+        return CellResult::accept();
+    });
 }
 
 void LineTaxEntry::calcTotals() {

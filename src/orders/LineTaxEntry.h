@@ -29,7 +29,7 @@ public:
     CellResult commitText(int row, int col, const QString& text) override;
     CellResult commitProductName(int row, const QString& name) override;
     CellResult commitUnit(int row, const QString& name) override;
-    void commitTaxType(int row, const QString& type) override;
+    CellResult commitTaxType(int row, const QString& type) override;
     CellResult rowCheck(int row) const override;
     void deleteRow(int row) override;
 
@@ -37,7 +37,7 @@ public:
     bool showGrid(const QList<PickedLine>& picked) override;
 
     // Open Quantity changed by the user.
-    void setOpenQuantity(bool open) override;
+    CellResult setOpenQuantity(bool open) override;
 
     void calcTotals();
     void recalc() override { calcTotals(); }
@@ -50,7 +50,7 @@ private:
     void fillFromProduct(int row, const ProductInfo& p);
     void ensureEntryRow();
 
-    EntryLookups& m_lookups;
+    EntryLookups* m_lookups;
 };
 
 } // namespace orders

@@ -15,6 +15,10 @@ QString twoLines(const QString& a, const QString& b) {
 
 } // namespace
 
+CellResult TooLarge() {
+    return CellResult::refuse(QStringLiteral("The number is too large."), kValidation);
+}
+
 CellResult LineRowCheck(const QList<OrderLine>& rows, int row) {
     if (row < 0 || row >= rows.size()) return CellResult::accept();
     const OrderLine& l = rows[row];
@@ -23,7 +27,7 @@ CellResult LineRowCheck(const QList<OrderLine>& rows, int row) {
     return CellResult::accept();
 }
 
-TermsEntry::TermsEntry(EntryLookups& lookups) : m_termLookups(lookups) {
+TermsEntry::TermsEntry(EntryLookups& lookups) : m_termLookups(&lookups) {
     clearTerms();
 }
 
@@ -59,7 +63,7 @@ CellResult TermsEntry::commitTerm(int row, const QString& name, bool byEnter) {
         if (!byEnter && row != terms.size() - 1) deleteTermRow(row);
         return CellResult::accept();
     }
-    const std::optional<NamedId> t = m_termLookups.termByName(name);
+    const std::optional<NamedId> t = m_termLookups->termByName(name);
     if (!t)
         return CellResult::refuse(twoLines(QStringLiteral("The following term not found in master. "), name),
                                   kInformative);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace orders {
 
@@ -99,10 +100,46 @@ struct OrderHeaderInputs {
 // A line with a product needs a quantity before the cursor leaves its row.
 CellResult LineRowCheck(const QList<OrderLine>& rows, int row);
 
+// The refusal of a figure beyond the money range.
+CellResult TooLarge();
+
+// Runs `change` on a copy of what `entry` holds: the entry keeps the result
+// only when the change returns. When it throws, the entry is put back as it
+// was and the exception goes on.
+template <typename Entry, typename Change> decltype(auto) KeepOnThrow(Entry& entry, Change&& change) {
+    const Entry before = entry;
+    try {
+        return change();
+    } catch (...) {
+        entry = before;
+        throw;
+    }
+}
+
+// A change of `entry` taken whole or not at all: when it is refused, or a
+// figure goes beyond the money range half-way (refused with TooLarge()), the
+// entry is as it was before.
+template <typename Entry, typename Change> CellResult WholeOrNothing(Entry& entry, Change&& change) {
+    const Entry before = entry;
+    try {
+        const CellResult r = change();
+        if (!r.accepted) entry = before;
+        return r;
+    } catch (const std::overflow_error&) {
+        entry = before;
+        return TooLarge();
+    } catch (...) {
+        entry = before;
+        throw;
+    }
+}
+
 // The terms and extra-field rows of an order.
 class TermsEntry {
 public:
     explicit TermsEntry(EntryLookups& lookups);
+    TermsEntry(const TermsEntry&) = default;
+    TermsEntry& operator=(const TermsEntry&) = default;
     virtual ~TermsEntry() = default;
 
     QList<TermRow> terms; // the last is the empty entry row
@@ -127,7 +164,7 @@ public:
     CheckResult checkExtras() const;
 
 private:
-    EntryLookups& m_termLookups;
+    EntryLookups* m_termLookups;
 };
 
 // Where the line grid shows each field of a line; -1 where it has no column.
@@ -140,7 +177,9 @@ struct LineColumns {
 };
 
 // An order's state: header, terms and extras, and the line rows with the
-// routines the line grid calls (`row` from 0).
+// routines the line grid calls (`row` from 0). A routine that works figures
+// out again changes the entry only when it accepts: refused, or stopped by a
+// figure beyond the money range, it leaves every row and total as it was.
 class OrderEntry : public EntryHead, public TermsEntry {
 public:
     using HeaderInputs = OrderHeaderInputs;
@@ -171,14 +210,17 @@ public:
     // The product list left empty: the product goes and the row too unless last.
     void clearProduct(int row);
     virtual CellResult commitUnit(int row, const QString& name) = 0;
-    virtual void commitTaxType(int row, const QString& type) = 0;
+    // The line tax type list committed: the line's sales tax and the totals again.
+    virtual CellResult commitTaxType(int row, const QString& type) = 0;
     virtual CellResult rowCheck(int row) const { return LineRowCheck(rows, row); }
     // Removes a row (the rows below move up) and works the totals out again.
     virtual void deleteRow(int row) = 0;
     // Replaces the lines by the ticked picked lines; true when it took any.
+    // A figure beyond the money range throws std::overflow_error and leaves
+    // the lines as they were.
     virtual bool showGrid(const QList<PickedLine>& picked) = 0;
     // Open Quantity changed by the user.
-    virtual void setOpenQuantity(bool open) = 0;
+    virtual CellResult setOpenQuantity(bool open) = 0;
 
     CheckResult checkBeforeSave(const HeaderInputs& header) const;
 

@@ -33,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <stdexcept>
+
 using namespace orders;
 namespace Tw = ui::Twips;
 
@@ -51,12 +53,11 @@ struct Account {
 std::optional<Account> findAccount(const QString& column, const QString& value) {
     try {
         db::Recordset rs = Globals::cnMaster.query(
-            QStringLiteral(
-                "SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
-                "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                "WHERE a.NewId = ? AND upper(trim(a.%1)) = upper(trim(?)) ORDER BY a.ActId LIMIT 1")
+            QStringLiteral("SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
+                           "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                           "WHERE a.NewId = ? AND fold(trim(a.%1)) = ? ORDER BY a.ActId LIMIT 1")
                 .arg(column),
-            {Globals::intNewId, value});
+            {Globals::intNewId, db::fold(value.trimmed())});
         if (rs.eof()) return std::nullopt;
         return Account{rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(),
                        rs.value(3).toString().trimmed().toUpper()};
@@ -159,6 +160,10 @@ void OrderWindow::wireShared() {
     v->add(TxtDocNo, [this] { return numberTyped(); });
     v->add(TxtParty, [this] { return TxtPartyValidate(); });
     v->add(CboParty, [this] { return CboPartyValidate(); });
+    setPartyList(CboParty);
+    // The link is pressed by its access key or a click: Enter (and Tab) go
+    // from the vendor straight on to the job work.
+    CmdLink->setFocusPolicy(Qt::ClickFocus);
     connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { head().docDate = d; });
 
     connect(cmdNew, &QPushButton::clicked, this, &OrderWindow::cmdNew_Click);
@@ -379,6 +384,8 @@ bool OrderWindow::CboPartyValidate() {
 }
 
 void OrderWindow::CmdLink_Click() {
+    // Its access key leaves the focus where it is: the box's check comes first.
+    if (ui::Validation* v = ui::Validation::find(this); v && !v->validateActive()) return;
     if (partyId() <= 0) {
         showInfo(QStringLiteral("Select name of customer."), QStringLiteral("Validation Message"));
         TxtParty->setFocus();
@@ -407,7 +414,12 @@ void OrderWindow::ShowGrid(const docservices::ArrSelPrd& lines) {
         picked.append({s.prdId, s.qty, s.rate, s.lnkNew2Id, s.lnkNew1Id, s.selected, s.poSrNo});
     hideEditors();
     head().docDate = DTPOrder->date();
-    orderEntry().showGrid(picked);
+    try {
+        orderEntry().showGrid(picked);
+    } catch (const std::overflow_error&) {
+        showRefusal(TooLarge());
+        return;
+    }
     renderGrid();
     linesChanged(true);
 }
@@ -781,7 +793,10 @@ void OrderWindow::clearDocument() {
 
 void OrderWindow::ChOpen_Click() {
     hideEditors();
-    orderEntry().setOpenQuantity(ChOpen->isChecked());
+    if (refused(orderEntry().setOpenQuantity(ChOpen->isChecked()))) {
+        ChOpen->setChecked(orderEntry().openQty);
+        return;
+    }
     renderGrid();
     linesChanged(false);
 }
@@ -959,7 +974,8 @@ ui::GridCommitResult OrderWindow::commitLine(ui::GridCommit& c) {
         return (c.byEnter && !empty) ? R::Accept : R::AcceptStay;
     }
     if (c.col == k.taxType) {
-        e.commitTaxType(r, c.text);
+        res = e.commitTaxType(r, c.text);
+        if (refused(res)) return R::Refuse;
         renderRow(c.row);
         linesChanged(false);
         return R::Accept;

@@ -20,8 +20,7 @@ namespace {
 constexpr quint32 kAllFields = ~0u;
 
 void tooLarge() {
-    ui::MsgBox(QStringLiteral("The number is too large."), ui::mb::Information,
-               QStringLiteral("Validation Message"));
+    ui::MsgBox(TooLarge().message, ui::mb::Information, TooLarge().title);
 }
 
 } // namespace
@@ -91,31 +90,42 @@ bool frmPOKMV::chargeBoxLeft(int box) {
 }
 
 void frmPOKMV::dutyRateEdited() {
+    CellResult r;
     try {
-        m_entry->dutyRateChanged(Num(txtDutyRate->text()));
-    } catch (const std::exception&) {
-        tooLarge();
-        return;
+        r = m_entry->dutyRateChanged(Num(txtDutyRate->text()));
+    } catch (const std::overflow_error&) {
+        r = TooLarge();
     }
+    if (refused(r)) return;
     renderGrid();
     renderFooter(kAllFields);
 }
 
 bool frmPOKMV::dutyRateLeft() {
+    CellResult r;
     try {
-        m_entry->footer.dutyRate = Num(txtDutyRate->text());
-        m_entry->dutyRateLeft();
-    } catch (const std::exception&) {
-        tooLarge();
-        return false;
+        const Currency typed = Num(txtDutyRate->text());
+        // Leaving works the figures out on the rate typed.
+        const Currency kept = m_entry->footer.dutyRate;
+        m_entry->footer.dutyRate = typed;
+        r = m_entry->dutyRateLeft();
+        if (!r.accepted) m_entry->footer.dutyRate = kept;
+    } catch (const std::overflow_error&) {
+        r = TooLarge();
     }
+    if (refused(r)) return false;
     renderFooter(kAllFields, true);
     return true;
 }
 
 bool frmPOKMV::docTaxLeft() {
     const DocTax tax = CboTax->currentIndex() < 0 ? DocTax::None : DocTax(CboTax->currentData().toInt());
-    m_entry->docTaxChanged(tax);
+    if (refused(m_entry->docTaxChanged(tax))) {
+        // The list goes back to the tax the figures still hold.
+        const int kept = CboTax->findData(int(m_entry->docTax));
+        CboTax->setCurrentIndex(m_entry->docTax == DocTax::None ? -1 : kept);
+        return false;
+    }
     renderFooter(kAllFields);
     return true;
 }

@@ -83,6 +83,35 @@ struct Fixture {
     }
 };
 
+// Everything a refused change must leave as it was: lines, footer, chain state.
+QString state(const DocChargeEntry& e) {
+    QStringList out;
+    for (const OrderLine& l : e.rows) {
+        QStringList f{QString::number(l.prdId), l.qtyText(), l.taxType};
+        for (const Currency& c :
+             {l.rate, l.amount, l.discVal, l.edRate, l.edVal, l.subTotal, l.staxRate, l.staxVal, l.total})
+            f << c.toString();
+        out << f.join(QLatin1Char('|'));
+    }
+    const Footer& ft = e.footer;
+    QStringList f;
+    for (const Currency& c : ft.box)
+        f << c.toString();
+    for (const Currency& c : {ft.dutyRate, ft.totQty, ft.totAmt, ft.gross, ft.subTot1, ft.dutyVal, ft.subTot2,
+                              ft.net, ft.rndNet, ft.round})
+        f << c.toString();
+    out << f.join(QLatin1Char('|'));
+    QStringList last;
+    for (const Currency& c : e.chain.lastVal)
+        last << c.toString();
+    out << QStringLiteral("open %1, tax %2, edit %3, last %4")
+               .arg(e.openQty)
+               .arg(int(e.docTax))
+               .arg(e.chain.editFld)
+               .arg(last.join(QLatin1Char('|')));
+    return out.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestDocChargeEntry : public QObject {
@@ -111,6 +140,8 @@ private Q_SLOTS:
     void checksBeforeSave_data();
     void checksBeforeSave();
     void duplicateProduct();
+    void figureBeyondTheRangeChangesNothing_data();
+    void figureBeyondTheRangeChangesNothing();
 };
 
 void TestDocChargeEntry::productByCodeFillsTheRow() {
@@ -593,6 +624,64 @@ void TestDocChargeEntry::duplicateProduct() {
     QVERIFY(f.entry.ChkDupProduct(1, 1, &m));
     QCOMPARE(m, QStringLiteral("This product is already selected!"));
     QVERIFY(!f.entry.ChkDupProduct(1, 0));
+}
+
+// Each change below works figures out again past the money range (about
+// 922 337 203 685 477): the entry refuses it and keeps every figure it held.
+void TestDocChargeEntry::figureBeyondTheRangeChangesNothing_data() {
+    QTest::addColumn<QString>("change");
+    for (const char* change :
+         {"line tax type", "document tax", "open quantity cleared", "product by code", "product by name",
+          "quantity of a second line", "rate typed", "duty rate", "charge box"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void TestDocChargeEntry::figureBeyondTheRangeChangesNothing() {
+    QFETCH(QString, change);
+    Fixture f;
+    // No duty, cess or document tax; LST is 50 % and RST 50 %.
+    f.masters.taxes = {{{1, 2}, C("50")}, {{1, 4}, C("50")}};
+    f.masters.rates = {{1, C("100")}, {2, C("200000000000000")}};
+    QVERIFY(f.entry.docTaxChanged(DocTax::None).accepted);
+    const bool open = change == QLatin1String("open quantity cleared");
+    f.entry.setOpenQuantity(open);
+    f.add("A1");
+    if (!open) QVERIFY(f.entry.commitTaxType(0, QStringLiteral("CST")).accepted);
+    if (change == QLatin1String("quantity of a second line")) {
+        QVERIFY(f.entry.commitText(0, ColRate, QStringLiteral("500000000000000")).accepted);
+        f.masters.rates[2] = C("100000000000000");
+        f.add("B2", "1");
+    } else {
+        QVERIFY(f.entry.commitText(0, ColRate, QStringLiteral("800000000000000")).accepted);
+        if (!open) QCOMPARE(f.entry.footer.net, C("800000000000000"));
+    }
+    if (change == QLatin1String("charge box")) f.entry.boxKey(AORate); // a key typed into "Add Other 1"
+    const QString before = state(f.entry);
+
+    CellResult r;
+    if (change == QLatin1String("line tax type"))
+        r = f.entry.commitTaxType(0, QStringLiteral("LST"));
+    else if (change == QLatin1String("document tax"))
+        r = f.entry.docTaxChanged(DocTax::RST);
+    else if (change == QLatin1String("open quantity cleared"))
+        r = f.entry.setOpenQuantity(false);
+    else if (change == QLatin1String("product by code"))
+        r = f.entry.commitText(f.entry.entryRow(), ColCode, QStringLiteral("B2"));
+    else if (change == QLatin1String("product by name"))
+        r = f.entry.commitProductName(f.entry.entryRow(), QStringLiteral("Beta"));
+    else if (change == QLatin1String("quantity of a second line"))
+        r = f.entry.commitText(1, ColQty, QStringLiteral("5")); // the line alone fits, the sum does not
+    else if (change == QLatin1String("rate typed"))
+        r = f.entry.commitText(0, ColRate, QStringLiteral("99999999999999999999"));
+    else if (change == QLatin1String("duty rate"))
+        r = f.entry.dutyRateChanged(C("200"));
+    else if (change == QLatin1String("charge box")) {
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, f.entry.boxChanged(AORate, C("100"), true));
+        r = TooLarge();
+    }
+    QVERIFY(!r.accepted);
+    QCOMPARE(r.message, QStringLiteral("The number is too large."));
+    QCOMPARE(state(f.entry), before);
 }
 
 QTEST_GUILESS_MAIN(TestDocChargeEntry)

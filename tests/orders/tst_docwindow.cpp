@@ -6,18 +6,30 @@
 #include "Prompts.h"
 
 #include "core/Globals.h"
+#include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "docservices/DocEntry.h"
+#include "docservices/Register.h"
+#include "docservices/frmActMst.h"
+#include "docservices/frmSearchLink.h"
 #include "invoices/FrmBillPass.h"
+#include "orders/Register.h"
 #include "orders/frmPO.h"
 #include "orders/frmPOKMV.h"
 #include "orders/frmPOSch.h"
 #include "platform/db/Db.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Focus.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +40,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -117,7 +130,43 @@ private Q_SLOTS:
     void saveBlockedByAnotherUserSaysSo();
     void gridsGrowWithTheWindow_data();
     void gridsGrowWithTheWindow();
+    void enterFromTheVendorSkipsTheLink_data() { orderWindows(); }
+    void enterFromTheVendorSkipsTheLink();
+    void vendorListFindsPartOfAName_data() { orderWindows(); }
+    void vendorListFindsPartOfAName();
+    void quickCreationFillsInTheNewVendor_data() { orderWindows(); }
+    void quickCreationFillsInTheNewVendor();
+    void figureTooLargeKeepsTheOrder_data();
+    void figureTooLargeKeepsTheOrder();
+
+private:
+    static void orderWindows();
+    // The order window `name` open in a main window, with a new order begun.
+    QWidget* newOrderIn(MDIPur& main, const QString& name);
 };
+
+void TestDocWindow::orderWindows() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("frmPO") << "frmPO";
+    QTest::newRow("frmPOKMV") << "frmPOKMV";
+}
+
+QWidget* TestDocWindow::newOrderIn(MDIPur& main, const QString& name) {
+    WindowRegistry::clear();
+    docservices::registerWindows();
+    orders::registerWindows();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+    QWidget* w = main.openWindow(name);
+    if (!w) return nullptr;
+    settle();
+    testsupport::Prompts prompts;
+    prompts.expect(QStringLiteral("add new"), ui::mb::Yes);
+    static_cast<OrderWindow*>(w)->cmdNew_Click();
+    settle();
+    return prompts.allConsumed() ? w : nullptr;
+}
 
 void TestDocWindow::accessKeysWinOverTheMenuBar() {
     MainFrame f;
@@ -318,6 +367,234 @@ void TestDocWindow::gridsGrowWithTheWindow() {
     QVERIFY(b->geometry().top() >= g->geometry().bottom());
     if (auto* remarks = w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks")))
         QVERIFY(remarks->geometry().right() <= w->width());
+}
+
+// Enter goes from the vendor name to the job work without opening the link
+// chooser; the link still opens by its access key, on the vendor just typed.
+void TestDocWindow::enterFromTheVendorSkipsTheLink() {
+    QFETCH(QString, window);
+    MDIPur main;
+    QWidget* w = newOrderIn(main, window);
+    QVERIFY(w);
+    auto* party = w->findChild<QLineEdit*>(QStringLiteral("TxtParty"));
+    party->setFocus();
+    settle();
+    type(QStringLiteral("gbh01"));
+    enter();
+    QCOMPARE(ui::activeControl()->objectName(), QStringLiteral("CboParty"));
+    QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("CboParty"))->currentText(),
+             QStringLiteral("GODAVARI BEARING HOUSE"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+    QVERIFY(!QApplication::activeModalWidget());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(ui::activeControl()->objectName(), QStringLiteral("CboParty")); // Tab passes the button too
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+
+    // Alt+K from the code box: its check runs, then the chooser opens.
+    party->setFocus();
+    settle();
+    party->selectAll();
+    type(QStringLiteral("dst01"));
+    // The access key clicks a moment later: watch for the chooser until then.
+    bool chooserOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (auto* m = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            watch.stop();
+            chooserOpened = qobject_cast<frmSearchLink*>(m) != nullptr;
+            m->reject();
+        }
+    });
+    watch.start(20);
+    testsupport::Prompts prompts;
+    QTest::keyClick(party, Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(chooserOpened);
+    QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("CboParty"))->currentText(),
+             QStringLiteral("DECCAN STEEL TRADERS"));
+}
+
+// Typing in the dropped vendor list narrows it to the names that hold the
+// text, in any letter case and with accents, and the text stays in the box.
+void TestDocWindow::vendorListFindsPartOfAName() {
+    QFETCH(QString, window);
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActGrpId, "
+                       "ActUsrCode1, ActUsrCode2, MStts) VALUES (90, 1, 1, ?, 4, ?, 0, 0)"),
+        {QStringLiteral("Café Müller"), QStringLiteral("CM01")});
+    MDIPur main;
+    QWidget* w = newOrderIn(main, window);
+    QVERIFY(w);
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("CboParty"));
+    list->setFocus();
+    QTRY_VERIFY(list->view()->isVisible());
+    type(QStringLiteral("MÜLLER"));
+    QCOMPARE(list->lineEdit()->text(), QStringLiteral("MÜLLER"));
+    auto* view = qobject_cast<QListView*>(list->view());
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        if (!view->isRowHidden(i)) shown << list->itemText(i);
+    QCOMPARE(shown, QStringList{QStringLiteral("Café Müller")});
+    QCOMPARE(view->currentIndex().row(), list->findText(QStringLiteral("Café Müller")));
+    enter();
+    QCOMPARE(list->currentText(), QStringLiteral("Café Müller"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("TxtParty"))->text(), QStringLiteral("CM01"));
+    QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+
+    // No name holds the text: Enter keeps it as typed and asks to add it.
+    list->setFocus();
+    QTRY_VERIFY(list->view()->isVisible());
+    for (int i = 0; i < list->count(); ++i)
+        QVERIFY(!view->isRowHidden(i)); // dropped again, every name offered
+    list->lineEdit()->selectAll();
+    type(QStringLiteral("zzq"));
+    QCOMPARE(list->lineEdit()->text(), QStringLiteral("zzq"));
+    QVERIFY(!view->currentIndex().isValid());
+    testsupport::Prompts prompts;
+    prompts.expect(QStringLiteral("There is no vendor with this name."), ui::mb::No);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(list->currentText(), QStringLiteral("zzq"));
+    QCOMPARE(focusName(), QStringLiteral("CboParty"));
+
+    // The name typed whole in other letters is the same vendor.
+    list->setEditText(QStringLiteral("CAFÉ MÜLLER"));
+    w->findChild<QLineEdit*>(QStringLiteral("TxtJW"))->setFocus();
+    settle();
+    QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("TxtParty"))->text(), QStringLiteral("CM01"));
+}
+
+// "Yes" to a vendor not in the master brings the account master to the
+// front; its save puts the new vendor into the order.
+void TestDocWindow::quickCreationFillsInTheNewVendor() {
+    QFETCH(QString, window);
+    MDIPur main;
+    QWidget* w = newOrderIn(main, window);
+    QVERIFY(w);
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("CboParty"));
+    list->setFocus();
+    QTRY_VERIFY(list->view()->isVisible());
+    type(QStringLiteral("Nashik Tool Works"));
+    testsupport::Prompts prompts;
+    prompts.expect(QStringLiteral("There is no vendor with this name."), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    auto* form = qobject_cast<frmActMst*>(main.findWindow(QStringLiteral("frmActMst")));
+    QVERIFY(form);
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), form->parentWidget());
+    QTRY_COMPARE(focusName(), QStringLiteral("txtActCode"));
+    QCOMPARE(form->txtActName()->text(), QStringLiteral("NASHIK TOOL WORKS"));
+
+    type(QStringLiteral("NTW01"));
+    form->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    settle();
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    const qint32 id =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActUsrCode1 = 'NTW01'"))
+            .toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("TxtParty"))->text(), QStringLiteral("NTW01"));
+    QCOMPARE(list->currentText(), QStringLiteral("NASHIK TOOL WORKS"));
+    QCOMPARE(list->findText(QStringLiteral("NASHIK TOOL WORKS")), list->currentIndex()); // listed once
+    QCOMPARE(static_cast<OrderWindow*>(w)->bNewParty(), false);
+    QTRY_COMPARE(main.mdiArea()->activeSubWindow(), w->parentWidget());
+    const qint32 shown = window == QLatin1String("frmPO") ? static_cast<frmPO*>(w)->entry().actId
+                                                          : static_cast<frmPOKMV*>(w)->entry().actId;
+    QCOMPARE(shown, id);
+}
+
+void TestDocWindow::figureTooLargeKeepsTheOrder_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("change");
+    for (const char* window : {"frmPO", "frmPOKMV"})
+        for (const char* change : {"line tax type", "open quantity cleared"})
+            QTest::addRow("%s, %s", window, change)
+                << QString::fromLatin1(window) << QString::fromLatin1(change);
+    QTest::newRow("frmPOKMV, document tax") << "frmPOKMV"
+                                            << "document tax";
+    QTest::newRow("frmPOKMV, quantity of a second line") << "frmPOKMV"
+                                                         << "quantity of a second line";
+}
+
+// A change whose figures go beyond the money range (about 922 337 203 685 477)
+// is refused with a message; the window stays open with the figures it had.
+void TestDocWindow::figureTooLargeKeepsTheOrder() {
+    QFETCH(QString, window);
+    QFETCH(QString, change);
+    const bool open = change == QLatin1String("open quantity cleared");
+    // No duty, cess or VAT; LST 100 % on the open order, else CST 100 %.
+    Globals::cnMaster.execute(
+        QStringLiteral("UPDATE PrdTax SET PrdTaxRate = CASE WHEN TaxId = ? THEN 100 WHEN TaxId IN (3, 4) "
+                       "AND ? = 0 THEN 100 ELSE 0 END WHERE PrdId IN (9, 10)"),
+        {open ? 2 : 0, open ? 1 : 0});
+    MDIPur main;
+    QWidget* w = newOrderIn(main, window);
+    QVERIFY(w);
+    const bool kmv = window == QLatin1String("frmPOKMV");
+    const int colCode = 1, colQty = 4, colRate = 5;
+    const int colTaxType = kmv ? int(orders::ColTaxType) : int(orders::linetax::ColTaxType);
+    auto* fg = w->findChild<ui::FlexGrid*>(QStringLiteral("fg"));
+    auto* ch = w->findChild<QCheckBox*>(QStringLiteral("ChOpen"));
+    auto cell = [&](int row, int col, const QString& text) {
+        fg->setFocus();
+        fg->moveTo(row, col);
+        settle();
+        type(text);
+        enter();
+    };
+    const bool twoLines = change == QLatin1String("quantity of a second line");
+    if (open) ch->click();
+    cell(1, colCode, QStringLiteral("BR-6205"));
+    cell(1, colRate, twoLines ? QStringLiteral("500000000000000") : QStringLiteral("800000000000000"));
+    if (twoLines) {
+        cell(2, colCode, QStringLiteral("BR-6308"));
+        cell(2, colRate, QStringLiteral("200000000000000"));
+    }
+    auto* net = w->findChild<QLabel*>(QStringLiteral("LblNetAmt"));
+    if (!open)
+        QCOMPARE(net->text(),
+                 twoLines ? QStringLiteral("700000000000000.00") : QStringLiteral("800000000000000.00"));
+
+    auto figures = [&] {
+        QStringList f{net->text(), QString::number(ch->isChecked())};
+        for (int r = 1; r < fg->Rows(); ++r)
+            for (int c = 0; c < fg->Cols(); ++c)
+                f << fg->TextMatrix(r, c);
+        const orders::OrderEntry& e =
+            kmv ? static_cast<const orders::OrderEntry&>(static_cast<frmPOKMV*>(w)->entry())
+                : static_cast<frmPO*>(w)->entry();
+        for (const orders::OrderLine& l : e.rows)
+            f << l.qtyText() << l.taxType << l.amount.toString() << l.total.toString();
+        f << QString::number(e.openQty);
+        if (kmv)
+            f << static_cast<frmPOKMV*>(w)->entry().footer.net.toString()
+              << QString::number(int(static_cast<frmPOKMV*>(w)->entry().docTax));
+        return f.join(QLatin1Char('|'));
+    };
+    const QString before = figures();
+
+    testsupport::Prompts prompts;
+    prompts.expect(QStringLiteral("The number is too large."));
+    if (change == QLatin1String("line tax type")) {
+        cell(1, colTaxType, QStringLiteral("C"));
+    } else if (open) {
+        ch->click();
+    } else if (twoLines) {
+        cell(2, colQty, QStringLiteral("3")); // the line alone fits, the order does not
+    } else {
+        auto* tax = w->findChild<QComboBox*>(QStringLiteral("CboTax"));
+        tax->setFocus();
+        QTRY_VERIFY(tax->view()->isVisible());
+        type(QStringLiteral("C"));
+        enter();
+        QCOMPARE(tax->currentText(), QStringLiteral("VAT")); // back to the tax the figures hold
+        QCOMPARE(ui::activeControl()->objectName(), QStringLiteral("CboTax"));
+    }
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(w->isVisible());
+    QCOMPARE(figures(), before);
 }
 
 QTEST_MAIN(TestDocWindow)

@@ -143,9 +143,9 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
     type(QStringLiteral("gbh01"));
     enter();
     QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
-    enter();
-    QCOMPARE(focusName(), QStringLiteral("CmdLink"));
-    press(Qt::Key_Tab);
+    enter(); // past the link button, which stays on Alt+K
+    QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+    QVERIFY(!QApplication::activeModalWidget());
     type(QStringLiteral("JW-12"));
     enter();
     enter(); // no colour

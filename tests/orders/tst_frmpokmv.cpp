@@ -83,9 +83,9 @@ void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
     type(QStringLiteral("gbh01"));
     enter();
     QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
-    enter(); // the vendor's name, as found
-    QCOMPARE(focusName(), QStringLiteral("CmdLink"));
-    press(Qt::Key_Tab); // past the link button
+    enter(); // the vendor's name, as found; the link button stays on Alt+K
+    QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+    QVERIFY(!QApplication::activeModalWidget());
     type(QStringLiteral("JW-12"));
     enter();
     type(QStringLiteral("Grey"));
