@@ -49,8 +49,7 @@ private Q_SLOTS:
         enter();
         QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
         enter();
-        QCOMPARE(focusName(), QStringLiteral("CmdLink"));
-        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("TxtJW")); // Load from Link keeps to its Alt key
         type(QStringLiteral("JW-3"));
         enter();
         enter(); // no colour
@@ -141,7 +140,6 @@ private Q_SLOTS:
         type(QStringLiteral("gbh01"));
         enter();
         enter();
-        press(Qt::Key_Tab);
         enter();
         enter();
         QCOMPARE(focusName(), QStringLiteral("fg"));
