@@ -237,22 +237,33 @@ void TestInvoiceStore::tdsFigures_data() {
     QTest::addColumn<QString>("net");
     QTest::addColumn<QStringList>("rates"); // TDS, surcharge, E.Cess, H.E.Cess
     QTest::addColumn<QStringList>("values");
-    const QStringList rates{"2", "10", "2", "1"};
+    const QStringList rates{QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2"),
+                            QStringLiteral("1")};
     QTest::newRow("service") << int(BillType::Service) << "535" << rates
-                             << QStringList{"10.70", "1.07", "0.24", "0.12"};
-    QTest::newRow("labour, TDS only") << int(BillType::Labour) << "1000" << QStringList{"10", "0", "0", "0"}
-                                      << QStringList{"100", "0", "0", "0"};
-    QTest::newRow("half paisa goes up") << int(BillType::Service) << "10.5" << QStringList{"5", "0", "0", "0"}
-                                        << QStringList{"0.53", "0", "0", "0"};
+                             << QStringList{QStringLiteral("10.70"), QStringLiteral("1.07"),
+                                            QStringLiteral("0.24"), QStringLiteral("0.12")};
+    QTest::newRow("labour, TDS only")
+        << int(BillType::Labour) << "1000"
+        << QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}
+        << QStringList{QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    QTest::newRow("half paisa goes up")
+        << int(BillType::Service) << "10.5"
+        << QStringList{QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}
+        << QStringList{QStringLiteral("0.53"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     QTest::newRow("cesses on TDS plus surcharge")
-        << int(BillType::Labour) << "20000" << QStringList{"2", "10", "2", "1"}
-        << QStringList{"400", "40", "8.8", "4.4"};
+        << int(BillType::Labour) << "20000"
+        << QStringList{QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("1")}
+        << QStringList{QStringLiteral("400"), QStringLiteral("40"), QStringLiteral("8.8"),
+                       QStringLiteral("4.4")};
     QTest::newRow("input empties") << int(BillType::Input) << "535" << rates
-                                   << QStringList{"0", "0", "0", "0"};
+                                   << QStringList{QStringLiteral("0"), QStringLiteral("0"),
+                                                  QStringLiteral("0"), QStringLiteral("0")};
     QTest::newRow("capital goods empties")
-        << int(BillType::CapitalGoods) << "535" << rates << QStringList{"0", "0", "0", "0"};
+        << int(BillType::CapitalGoods) << "535" << rates
+        << QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     QTest::newRow("no type empties") << int(BillType::None) << "535" << rates
-                                     << QStringList{"0", "0", "0", "0"};
+                                     << QStringList{QStringLiteral("0"), QStringLiteral("0"),
+                                                    QStringLiteral("0"), QStringLiteral("0")};
 }
 
 void TestInvoiceStore::tdsFigures() {

@@ -46,11 +46,16 @@ KmvLine chained(const char* qty, const char* rate, const char* disc = "0", const
 
 const QHash<QString, KmvBox>& boxNames() {
     static const QHash<QString, KmvBox> names{
-        {"discRate", BDiscRate}, {"discVal", BDiscVal}, {"staxRate", BSTaxRate}, {"staxVal", BSTaxVal},
-        {"surRate", BSurRate},   {"surVal", BSurVal},   {"packRate", BPackRate}, {"packVal", BPackVal},
-        {"totRate", BTOTRate},   {"totVal", BTOTVal},   {"etRate", BETRate},     {"etVal", BETVal},
-        {"loRate", BLORate},     {"loVal", BLOVal},     {"octrRate", BOctrRate}, {"octrVal", BOctrVal},
-        {"aoRate", BAORate},     {"aoVal", BAOVal},     {"add2Rate", BAdd2Rate}, {"add2Val", BAdd2Val},
+        {QStringLiteral("discRate"), BDiscRate}, {QStringLiteral("discVal"), BDiscVal},
+        {QStringLiteral("staxRate"), BSTaxRate}, {QStringLiteral("staxVal"), BSTaxVal},
+        {QStringLiteral("surRate"), BSurRate},   {QStringLiteral("surVal"), BSurVal},
+        {QStringLiteral("packRate"), BPackRate}, {QStringLiteral("packVal"), BPackVal},
+        {QStringLiteral("totRate"), BTOTRate},   {QStringLiteral("totVal"), BTOTVal},
+        {QStringLiteral("etRate"), BETRate},     {QStringLiteral("etVal"), BETVal},
+        {QStringLiteral("loRate"), BLORate},     {QStringLiteral("loVal"), BLOVal},
+        {QStringLiteral("octrRate"), BOctrRate}, {QStringLiteral("octrVal"), BOctrVal},
+        {QStringLiteral("aoRate"), BAORate},     {QStringLiteral("aoVal"), BAOVal},
+        {QStringLiteral("add2Rate"), BAdd2Rate}, {QStringLiteral("add2Val"), BAdd2Val},
     };
     return names;
 }
@@ -115,65 +120,98 @@ void TestKmvInvoice::lineCells_data() {
     QTest::addColumn<QString>("message"); // "" accepted, "-" refused silently
     QTest::addColumn<QStringList>("after");
 
-    const QStringList base{"qty=10", "rate=0"};
-    QTest::newRow("rate 12.5 on qty 10") << base << false << int(KColRate) << "12.5"
-                                         << "" << QStringList{"rate=12.50", "amount=125.00", "total=125.00"};
-    QTest::newRow("qty as typed") << QStringList{"qty=1", "rate=4"} << false << int(KColQty) << "7.50"
-                                  << "" << QStringList{"qty=7.5", "amount=30.00"};
+    const QStringList base{QStringLiteral("qty=10"), QStringLiteral("rate=0")};
+    QTest::newRow("rate 12.5 on qty 10")
+        << base << false << int(KColRate) << "12.5"
+        << ""
+        << QStringList{QStringLiteral("rate=12.50"), QStringLiteral("amount=125.00"),
+                       QStringLiteral("total=125.00")};
+    QTest::newRow("qty as typed") << QStringList{QStringLiteral("qty=1"), QStringLiteral("rate=4")} << false
+                                  << int(KColQty) << "7.50"
+                                  << ""
+                                  << QStringList{QStringLiteral("qty=7.5"), QStringLiteral("amount=30.00")};
     QTest::newRow("amount gives the rate")
-        << QStringList{"qty=3", "rate=10"} << false << int(KColAmount) << "100"
-        << "" << QStringList{"rate=33.33", "amount=100.00", "total=100.00"};
+        << QStringList{QStringLiteral("qty=3"), QStringLiteral("rate=10")} << false << int(KColAmount)
+        << "100"
+        << ""
+        << QStringList{QStringLiteral("rate=33.33"), QStringLiteral("amount=100.00"),
+                       QStringLiteral("total=100.00")};
     QTest::newRow("discount value works its rate back")
-        << QStringList{"qty=2", "rate=100"} << false << int(KColDiscVal) << "5"
-        << "" << QStringList{"discRate=2.50", "discVal=5.00", "subTotal=195.00", "total=195.00"};
+        << QStringList{QStringLiteral("qty=2"), QStringLiteral("rate=100")} << false << int(KColDiscVal)
+        << "5"
+        << ""
+        << QStringList{QStringLiteral("discRate=2.50"), QStringLiteral("discVal=5.00"),
+                       QStringLiteral("subTotal=195.00"), QStringLiteral("total=195.00")};
     // 10 x 100 = 1000.00; discount 10 % 100.00; duty 16 % of 900.00 = 144.00 (not in the
     // total); tax 4 % of 900.00 = 36.00; total 936.00.
     QTest::newRow("whole chain from the quantity")
-        << QStringList{"qty=1", "rate=100", "discRate=10", "edRate=16", "staxRate=4"} << false << int(KColQty)
-        << "10"
-        << "" << QStringList{"amount=1000.00",  "discVal=100.00", "edVal=144.00",
-                             "subTotal=900.00", "staxVal=36.00",  "total=936.00"};
+        << QStringList{QStringLiteral("qty=1"), QStringLiteral("rate=100"), QStringLiteral("discRate=10"),
+                       QStringLiteral("edRate=16"), QStringLiteral("staxRate=4")}
+        << false << int(KColQty) << "10"
+        << "" << QStringList{QStringLiteral("amount=1000.00"), QStringLiteral("discVal=100.00"),
+                             QStringLiteral("edVal=144.00"),   QStringLiteral("subTotal=900.00"),
+                             QStringLiteral("staxVal=36.00"),  QStringLiteral("total=936.00")};
     // 3 x 33.33 = 99.99, 10 % is 9.999 -> 10.00, duty on 89.99 at 16 % = 14.3984 -> 14.40.
     QTest::newRow("each step reads the rounded figure")
-        << QStringList{"qty=3", "rate=33.33", "edRate=16"} << false << int(KColDiscRate) << "10"
-        << "" << QStringList{"discVal=10.00", "edVal=14.40", "subTotal=89.99", "total=89.99"};
+        << QStringList{QStringLiteral("qty=3"), QStringLiteral("rate=33.33"), QStringLiteral("edRate=16")}
+        << false << int(KColDiscRate) << "10"
+        << ""
+        << QStringList{QStringLiteral("discVal=10.00"), QStringLiteral("edVal=14.40"),
+                       QStringLiteral("subTotal=89.99"), QStringLiteral("total=89.99")};
     QTest::newRow("tax rate on the subtotal")
-        << QStringList{"qty=4", "rate=25", "discRate=10"} << false << int(KColSTaxRate) << "12.5"
-        << "" << QStringList{"staxRate=12.50", "staxVal=11.25", "total=101.25"};
+        << QStringList{QStringLiteral("qty=4"), QStringLiteral("rate=25"), QStringLiteral("discRate=10")}
+        << false << int(KColSTaxRate) << "12.5"
+        << ""
+        << QStringList{QStringLiteral("staxRate=12.50"), QStringLiteral("staxVal=11.25"),
+                       QStringLiteral("total=101.25")};
     QTest::newRow("tax value works its rate back")
-        << QStringList{"qty=4", "rate=25"} << false << int(KColSTaxVal) << "5"
-        << "" << QStringList{"staxRate=5.00", "staxVal=5.00", "total=105.00"};
+        << QStringList{QStringLiteral("qty=4"), QStringLiteral("rate=25")} << false << int(KColSTaxVal) << "5"
+        << ""
+        << QStringList{QStringLiteral("staxRate=5.00"), QStringLiteral("staxVal=5.00"),
+                       QStringLiteral("total=105.00")};
     QTest::newRow("tax value on a line discounted to nothing keeps the rate")
-        << QStringList{"qty=1", "rate=50", "discRate=100", "staxRate=4"} << false << int(KColSTaxVal) << "3"
-        << "" << QStringList{"staxRate=4.00", "staxVal=3.00", "total=3.00"};
+        << QStringList{QStringLiteral("qty=1"), QStringLiteral("rate=50"), QStringLiteral("discRate=100"),
+                       QStringLiteral("staxRate=4")}
+        << false << int(KColSTaxVal) << "3"
+        << ""
+        << QStringList{QStringLiteral("staxRate=4.00"), QStringLiteral("staxVal=3.00"),
+                       QStringLiteral("total=3.00")};
     QTest::newRow("quantity above the balance of a linked line")
-        << QStringList{"qty=5", "rate=10", "balance=10"} << true << int(KColQty) << "12"
-        << "Quantity can not more than balance quantity." << QStringList{"qty=5", "amount=50.00"};
+        << QStringList{QStringLiteral("qty=5"), QStringLiteral("rate=10"), QStringLiteral("balance=10")}
+        << true << int(KColQty) << "12"
+        << "Quantity can not more than balance quantity."
+        << QStringList{QStringLiteral("qty=5"), QStringLiteral("amount=50.00")};
     QTest::newRow("balance quantity itself")
-        << QStringList{"qty=5", "rate=10", "balance=10"} << true << int(KColQty) << "10"
-        << "" << QStringList{"qty=10", "amount=100.00"};
-    QTest::newRow("zero quantity") << QStringList{"qty=5", "rate=10"} << false << int(KColQty) << "0"
-                                   << "-" << QStringList{"qty=5"};
-    QTest::newRow("zero rate") << QStringList{"qty=5", "rate=10"} << false << int(KColRate) << "0"
-                               << "-" << QStringList{"rate=10.00"};
-    QTest::newRow("zero amount") << QStringList{"qty=5", "rate=10"} << false << int(KColAmount) << "0"
-                                 << "-" << QStringList{"amount=50.00"};
+        << QStringList{QStringLiteral("qty=5"), QStringLiteral("rate=10"), QStringLiteral("balance=10")}
+        << true << int(KColQty) << "10"
+        << "" << QStringList{QStringLiteral("qty=10"), QStringLiteral("amount=100.00")};
+    QTest::newRow("zero quantity") << QStringList{QStringLiteral("qty=5"), QStringLiteral("rate=10")} << false
+                                   << int(KColQty) << "0"
+                                   << "-" << QStringList{QStringLiteral("qty=5")};
+    QTest::newRow("zero rate") << QStringList{QStringLiteral("qty=5"), QStringLiteral("rate=10")} << false
+                               << int(KColRate) << "0"
+                               << "-" << QStringList{QStringLiteral("rate=10.00")};
+    QTest::newRow("zero amount") << QStringList{QStringLiteral("qty=5"), QStringLiteral("rate=10")} << false
+                                 << int(KColAmount) << "0"
+                                 << "-" << QStringList{QStringLiteral("amount=50.00")};
     QTest::newRow("discount value on no amount")
-        << QStringList{"qty=0", "rate=0"} << false << int(KColDiscVal) << "5"
-        << "Amount is zero." << QStringList{"discVal=0"};
+        << QStringList{QStringLiteral("qty=0"), QStringLiteral("rate=0")} << false << int(KColDiscVal) << "5"
+        << "Amount is zero." << QStringList{QStringLiteral("discVal=0")};
     QTest::newRow("tax value on no amount")
-        << QStringList{"qty=0", "rate=0"} << false << int(KColSTaxVal) << "1"
-        << "Amount is zero." << QStringList{"staxVal=0"};
+        << QStringList{QStringLiteral("qty=0"), QStringLiteral("rate=0")} << false << int(KColSTaxVal) << "1"
+        << "Amount is zero." << QStringList{QStringLiteral("staxVal=0")};
 }
 
 namespace {
 
 Currency& lineField(KmvLine& l, const QString& name) {
     static const QHash<QString, Currency KmvLine::*> fields{
-        {"qty", &KmvLine::qty},           {"rate", &KmvLine::rate},         {"amount", &KmvLine::amount},
-        {"discRate", &KmvLine::discRate}, {"discVal", &KmvLine::discVal},   {"edRate", &KmvLine::edRate},
-        {"edVal", &KmvLine::edVal},       {"subTotal", &KmvLine::subTotal}, {"staxRate", &KmvLine::staxRate},
-        {"staxVal", &KmvLine::staxVal},   {"total", &KmvLine::total},       {"balance", &KmvLine::balance},
+        {QStringLiteral("qty"), &KmvLine::qty},           {QStringLiteral("rate"), &KmvLine::rate},
+        {QStringLiteral("amount"), &KmvLine::amount},     {QStringLiteral("discRate"), &KmvLine::discRate},
+        {QStringLiteral("discVal"), &KmvLine::discVal},   {QStringLiteral("edRate"), &KmvLine::edRate},
+        {QStringLiteral("edVal"), &KmvLine::edVal},       {QStringLiteral("subTotal"), &KmvLine::subTotal},
+        {QStringLiteral("staxRate"), &KmvLine::staxRate}, {QStringLiteral("staxVal"), &KmvLine::staxVal},
+        {QStringLiteral("total"), &KmvLine::total},       {QStringLiteral("balance"), &KmvLine::balance},
     };
     if (!fields.contains(name)) qFatal("no line field %s", qPrintable(name));
     return l.*fields[name];
@@ -256,12 +294,12 @@ void TestKmvInvoice::rowTaxType() {
     QCOMPARE(askedId, taxId);
     if (taxId) {
         QCOMPARE(askedPrd, 7);
-        QCOMPARE(askedBase, C("180"));
+        QCOMPARE(askedBase, C(QStringLiteral("180")));
     }
     QCOMPARE(inv.lines[0].taxType, type);
     QCOMPARE(inv.lines[0].staxRate, C(rate));
     QCOMPARE(inv.lines[0].staxVal, C(value));
-    QCOMPARE(inv.lines[0].total, C("180") + C(value));
+    QCOMPARE(inv.lines[0].total, C(QStringLiteral("180")) + C(value));
 }
 
 void TestKmvInvoice::deletingALineKeepsSerialsAndRecomputesAll() {
@@ -269,23 +307,23 @@ void TestKmvInvoice::deletingALineKeepsSerialsAndRecomputesAll() {
     inv.lines = {chained("1", "100"), chained("1", "200"), chained("1", "300")};
     for (int i = 0; i < 3; ++i)
         inv.lines[i].srNo = i + 1;
-    inv.footer.box[BDiscRate] = C("10");
+    inv.footer.box[BDiscRate] = C(QStringLiteral("10"));
     inv.recalc();
-    QCOMPARE(inv.footer.box[BDiscVal], C("60"));
+    QCOMPARE(inv.footer.box[BDiscVal], C(QStringLiteral("60")));
     // The discount value typed last: its rate is worked back.
     inv.boxKey(BDiscVal);
-    QVERIFY(inv.boxChanged(BDiscVal, C("30")));
-    QCOMPARE(inv.footer.box[BDiscRate], C("5"));
+    QVERIFY(inv.boxChanged(BDiscVal, C(QStringLiteral("30"))));
+    QCOMPARE(inv.footer.box[BDiscRate], C(QStringLiteral("5")));
 
     inv.deleteLine(1);
     QCOMPARE(inv.lines.size(), 2);
     QCOMPARE(inv.lines[0].srNo, 1);
     QCOMPARE(inv.lines[1].srNo, 2);
-    QCOMPARE(inv.lines[1].amount, C("300"));
+    QCOMPARE(inv.lines[1].amount, C(QStringLiteral("300")));
     // Recomputed in full: the discount follows its rate on the new gross.
-    QCOMPARE(inv.footer.gross, C("400"));
-    QCOMPARE(inv.footer.box[BDiscVal], C("20"));
-    QCOMPARE(inv.footer.net, C("380"));
+    QCOMPARE(inv.footer.gross, C(QStringLiteral("400")));
+    QCOMPARE(inv.footer.box[BDiscVal], C(QStringLiteral("20")));
+    QCOMPARE(inv.footer.net, C(QStringLiteral("380")));
 }
 
 void TestKmvInvoice::leavingARow_data() {
@@ -335,7 +373,7 @@ void TestKmvInvoice::leavingARow() {
     if (linked) inv.header.sttsId = kFromLinks;
     inv.header.grnTag = grnTag;
     KmvLine l = chained("2", "50");
-    l.rateTaken = C("50");
+    l.rateTaken = C(QStringLiteral("50"));
     l.rate = C(rate);
     KmvLineChain(l);
     l.prdId = prdId;
@@ -355,69 +393,106 @@ void TestKmvInvoice::footerChain_data() {
     QTest::addColumn<QStringList>("typed"); // box=value typed afterwards, in order
     QTest::addColumn<QStringList>("expect");
 
-    QTest::newRow("from the rates") << QStringList{"100/105"}
-                                    << QStringList{"packRate=2", "discRate=10", "etRate=2"} << "16"
-                                    << QStringList{}
-                                    << QStringList{"packVal=2.00", "discVal=10.50", "sub1=96.50",
-                                                   "exc=15.44",    "etVal=0.31",    "sub2=112.25",
-                                                   "net=112.00",   "round=-0.25"};
+    QTest::newRow("from the rates") << QStringList{QStringLiteral("100/105")}
+                                    << QStringList{QStringLiteral("packRate=2"),
+                                                   QStringLiteral("discRate=10"), QStringLiteral("etRate=2")}
+                                    << "16" << QStringList{}
+                                    << QStringList{
+                                           QStringLiteral("packVal=2.00"), QStringLiteral("discVal=10.50"),
+                                           QStringLiteral("sub1=96.50"),   QStringLiteral("exc=15.44"),
+                                           QStringLiteral("etVal=0.31"),   QStringLiteral("sub2=112.25"),
+                                           QStringLiteral("net=112.00"),   QStringLiteral("round=-0.25")};
     // 10 x 100 / (105 - 5), not / 105.
     QTest::newRow("discount value: rate on gross less packing")
-        << QStringList{"100/105"} << QStringList{"packRate=5"} << "0" << QStringList{"discVal=10"}
-        << QStringList{"discRate=10.00", "sub1=100.00", "sub2=100.00", "net=100.00"};
+        << QStringList{QStringLiteral("100/105")} << QStringList{QStringLiteral("packRate=5")} << "0"
+        << QStringList{QStringLiteral("discVal=10")}
+        << QStringList{QStringLiteral("discRate=10.00"), QStringLiteral("sub1=100.00"),
+                       QStringLiteral("sub2=100.00"), QStringLiteral("net=100.00")};
     QTest::newRow("packing rate: less other taken again")
-        << QStringList{"1000/1000"} << QStringList{"loRate=1", "staxRate=4", "surRate=10"} << "10"
-        << QStringList{"packRate=2"}
+        << QStringList{QStringLiteral("1000/1000")}
+        << QStringList{QStringLiteral("loRate=1"), QStringLiteral("staxRate=4"), QStringLiteral("surRate=10")}
+        << "10"
+        << QStringList{QStringLiteral("packRate=2")}
         // pack 20.00, sub1 1020.00, duty 102.00, LO 10.00, sub2 1112.00, tax 44.48, surcharge 4.45
-        << QStringList{"packVal=20.00", "sub1=1020.00", "exc=102.00",  "loVal=10.00", "sub2=1112.00",
-                       "staxVal=44.48", "surVal=4.45",  "net=1161.00", "round=0.07"};
+        << QStringList{QStringLiteral("packVal=20.00"), QStringLiteral("sub1=1020.00"),
+                       QStringLiteral("exc=102.00"),    QStringLiteral("loVal=10.00"),
+                       QStringLiteral("sub2=1112.00"),  QStringLiteral("staxVal=44.48"),
+                       QStringLiteral("surVal=4.45"),   QStringLiteral("net=1161.00"),
+                       QStringLiteral("round=0.07")};
     QTest::newRow("packing value: both rates worked back")
-        << QStringList{"1000/1000"} << QStringList{"loRate=1"} << "0" << QStringList{"packVal=25"}
-        << QStringList{"packRate=2.50", "sub1=1025.00", "loVal=10.00",
-                       "loRate=1.00",   "sub2=1015.00", "net=1015.00"};
+        << QStringList{QStringLiteral("1000/1000")} << QStringList{QStringLiteral("loRate=1")} << "0"
+        << QStringList{QStringLiteral("packVal=25")}
+        << QStringList{QStringLiteral("packRate=2.50"), QStringLiteral("sub1=1025.00"),
+                       QStringLiteral("loVal=10.00"),   QStringLiteral("loRate=1.00"),
+                       QStringLiteral("sub2=1015.00"),  QStringLiteral("net=1015.00")};
     QTest::newRow("less other value while packing equals gross keeps the rate")
-        << QStringList{"100/100"} << QStringList{"packRate=100", "loRate=3"} << "0" << QStringList{"loVal=20"}
-        << QStringList{"packVal=100.00", "loRate=3.00", "loVal=20",
-                       "sub1=200.00",    "sub2=180.00", "net=180.00"};
+        << QStringList{QStringLiteral("100/100")}
+        << QStringList{QStringLiteral("packRate=100"), QStringLiteral("loRate=3")} << "0"
+        << QStringList{QStringLiteral("loVal=20")}
+        << QStringList{QStringLiteral("packVal=100.00"), QStringLiteral("loRate=3.00"),
+                       QStringLiteral("loVal=20"),       QStringLiteral("sub1=200.00"),
+                       QStringLiteral("sub2=180.00"),    QStringLiteral("net=180.00")};
     QTest::newRow("less other value worked back on gross")
-        << QStringList{"400/400"} << QStringList{} << "0" << QStringList{"loVal=10"}
-        << QStringList{"loRate=2.50", "sub2=390.00", "net=390.00"};
+        << QStringList{QStringLiteral("400/400")} << QStringList{} << "0"
+        << QStringList{QStringLiteral("loVal=10")}
+        << QStringList{QStringLiteral("loRate=2.50"), QStringLiteral("sub2=390.00"),
+                       QStringLiteral("net=390.00")};
     // octroi 500 x 100 / 1100 = 45.4545
     QTest::newRow("octroi value stays as typed")
-        << QStringList{"1000/1000"} << QStringList{} << "10" << QStringList{"octrVal=500"}
-        << QStringList{"exc=100.00", "sub2=1100.00", "octrVal=500", "octrRate=45.45", "net=1600.00"};
+        << QStringList{QStringLiteral("1000/1000")} << QStringList{} << "10"
+        << QStringList{QStringLiteral("octrVal=500")}
+        << QStringList{QStringLiteral("exc=100.00"), QStringLiteral("sub2=1100.00"),
+                       QStringLiteral("octrVal=500"), QStringLiteral("octrRate=45.45"),
+                       QStringLiteral("net=1600.00")};
     // Cess 3.00 on duty 100.00 gives 3.00 %; SubTotal II 1103.00; the octroi is taken from its
     // rate (22.06) and its rate worked back again (2.00); net 1125.06 rounds down.
     QTest::newRow("cess value runs the octroi and add-other blocks too")
-        << QStringList{"1000/1000"} << QStringList{"octrRate=2"} << "10" << QStringList{"etVal=3"}
-        << QStringList{"etRate=3.00",   "sub2=1103.00", "octrVal=22.06",
-                       "octrRate=2.00", "net=1125.00",  "round=-0.06"};
+        << QStringList{QStringLiteral("1000/1000")} << QStringList{QStringLiteral("octrRate=2")} << "10"
+        << QStringList{QStringLiteral("etVal=3")}
+        << QStringList{QStringLiteral("etRate=3.00"),   QStringLiteral("sub2=1103.00"),
+                       QStringLiteral("octrVal=22.06"), QStringLiteral("octrRate=2.00"),
+                       QStringLiteral("net=1125.00"),   QStringLiteral("round=-0.06")};
     QTest::newRow("octroi rate shares the cess code")
-        << QStringList{"1000/1000"} << QStringList{"etRate=2", "aoRate=1"} << "10"
-        << QStringList{"octrRate=3"} << QStringList{"etVal=2.00",  "sub2=1102.00", "octrVal=33.06",
-                                                    "aoVal=11.02", "net=1146.00",  "round=-0.08"};
+        << QStringList{QStringLiteral("1000/1000")}
+        << QStringList{QStringLiteral("etRate=2"), QStringLiteral("aoRate=1")} << "10"
+        << QStringList{QStringLiteral("octrRate=3")}
+        << QStringList{QStringLiteral("etVal=2.00"),    QStringLiteral("sub2=1102.00"),
+                       QStringLiteral("octrVal=33.06"), QStringLiteral("aoVal=11.02"),
+                       QStringLiteral("net=1146.00"),   QStringLiteral("round=-0.08")};
     QTest::newRow("add other 1 value")
-        << QStringList{"500/500"} << QStringList{} << "0" << QStringList{"aoVal=40"}
-        << QStringList{"aoRate=8.00", "aoVal=40", "net=540.00"};
+        << QStringList{QStringLiteral("500/500")} << QStringList{} << "0"
+        << QStringList{QStringLiteral("aoVal=40")}
+        << QStringList{QStringLiteral("aoRate=8.00"), QStringLiteral("aoVal=40"),
+                       QStringLiteral("net=540.00")};
     QTest::newRow("sales tax rate and surcharge")
-        << QStringList{"1000/1000"} << QStringList{"surRate=10"} << "0" << QStringList{"staxRate=4"}
-        << QStringList{"staxVal=40.00", "surVal=4.00", "net=1044.00"};
+        << QStringList{QStringLiteral("1000/1000")} << QStringList{QStringLiteral("surRate=10")} << "0"
+        << QStringList{QStringLiteral("staxRate=4")}
+        << QStringList{QStringLiteral("staxVal=40.00"), QStringLiteral("surVal=4.00"),
+                       QStringLiteral("net=1044.00")};
     QTest::newRow("sales tax value works its rate back")
-        << QStringList{"800/800"} << QStringList{"surRate=5"} << "0" << QStringList{"staxVal=20"}
-        << QStringList{"staxRate=2.50", "surVal=1.00", "net=821.00"};
+        << QStringList{QStringLiteral("800/800")} << QStringList{QStringLiteral("surRate=5")} << "0"
+        << QStringList{QStringLiteral("staxVal=20")}
+        << QStringList{QStringLiteral("staxRate=2.50"), QStringLiteral("surVal=1.00"),
+                       QStringLiteral("net=821.00")};
     QTest::newRow("surcharge value on the tax")
-        << QStringList{"1000/1000"} << QStringList{"staxRate=4"} << "0" << QStringList{"surVal=2"}
-        << QStringList{"surRate=5.00", "net=1042.00"};
+        << QStringList{QStringLiteral("1000/1000")} << QStringList{QStringLiteral("staxRate=4")} << "0"
+        << QStringList{QStringLiteral("surVal=2")}
+        << QStringList{QStringLiteral("surRate=5.00"), QStringLiteral("net=1042.00")};
     QTest::newRow("turnover tax rate and value")
-        << QStringList{"1000/1000"} << QStringList{} << "0" << QStringList{"totRate=1.5", "totVal=30"}
-        << QStringList{"totRate=3.00", "totVal=30", "net=1030.00"};
+        << QStringList{QStringLiteral("1000/1000")} << QStringList{} << "0"
+        << QStringList{QStringLiteral("totRate=1.5"), QStringLiteral("totVal=30")}
+        << QStringList{QStringLiteral("totRate=3.00"), QStringLiteral("totVal=30"),
+                       QStringLiteral("net=1030.00")};
     QTest::newRow("add other 2 rate then value")
-        << QStringList{"250/250"} << QStringList{} << "0" << QStringList{"add2Rate=2", "add2Val=10"}
-        << QStringList{"add2Rate=4.00", "net=260.00"};
+        << QStringList{QStringLiteral("250/250")} << QStringList{} << "0"
+        << QStringList{QStringLiteral("add2Rate=2"), QStringLiteral("add2Val=10")}
+        << QStringList{QStringLiteral("add2Rate=4.00"), QStringLiteral("net=260.00")};
     QTest::newRow("discount rate on gross with line tax")
-        << QStringList{"100/104", "50/52"} << QStringList{} << "0" << QStringList{"discRate=5"}
-        << QStringList{"amount=150.00", "gross=156.00", "discVal=7.80",
-                       "sub1=148.20",   "net=148.00",   "round=-0.20"};
+        << QStringList{QStringLiteral("100/104"), QStringLiteral("50/52")} << QStringList{} << "0"
+        << QStringList{QStringLiteral("discRate=5")}
+        << QStringList{QStringLiteral("amount=150.00"), QStringLiteral("gross=156.00"),
+                       QStringLiteral("discVal=7.80"),  QStringLiteral("sub1=148.20"),
+                       QStringLiteral("net=148.00"),    QStringLiteral("round=-0.20")};
 }
 
 void TestKmvInvoice::footerChain() {
@@ -484,40 +559,40 @@ void TestKmvInvoice::roundingToTheRupee() {
 
 void TestKmvInvoice::boxRecalculatesOnlyForItsOwnChange() {
     KmvInvoice inv;
-    inv.lines = {figures("1000", "1000")};
+    inv.lines = {figures(QStringLiteral("1000"), QStringLiteral("1000"))};
     inv.recalc();
 
     // A change the user did not type (the code is another box's) runs nothing.
     inv.boxKey(BDiscRate);
-    QVERIFY(!inv.boxChanged(BPackRate, C("5")));
+    QVERIFY(!inv.boxChanged(BPackRate, C(QStringLiteral("5"))));
     QCOMPARE(inv.footer.box[BPackVal], Currency());
 
     // Typed: runs; the same value again: does not.
     inv.boxKey(BPackRate);
-    QVERIFY(inv.boxChanged(BPackRate, C("5")));
-    QCOMPARE(inv.footer.box[BPackVal], C("50"));
-    QVERIFY(!inv.boxChanged(BPackRate, C("5")));
+    QVERIFY(inv.boxChanged(BPackRate, C(QStringLiteral("5"))));
+    QCOMPARE(inv.footer.box[BPackVal], C(QStringLiteral("50")));
+    QVERIFY(!inv.boxChanged(BPackRate, C(QStringLiteral("5"))));
 
     // Leaving the box after a change that did not run (zero base) runs it and
     // shows the box with two decimals.
     KmvInvoice empty;
     empty.boxKey(BDiscRate);
-    QVERIFY(!empty.boxChanged(BDiscRate, C("2.5")));
-    QVERIFY(empty.boxLeft(BDiscRate, C("2.505")));
-    QCOMPARE(empty.footer.box[BDiscRate], C("2.51"));
+    QVERIFY(!empty.boxChanged(BDiscRate, C(QStringLiteral("2.5"))));
+    QVERIFY(empty.boxLeft(BDiscRate, C(QStringLiteral("2.505"))));
+    QCOMPARE(empty.footer.box[BDiscRate], C(QStringLiteral("2.51")));
 
     // Three boxes share code 11; only the cess value's works the cess rate back.
-    inv.footer.dutyRate = C("10");
-    inv.footer.box[BETRate] = C("2");
+    inv.footer.dutyRate = C(QStringLiteral("10"));
+    inv.footer.box[BETRate] = C(QStringLiteral("2"));
     inv.chain.editFld = -1;
     inv.recalc();
-    QCOMPARE(inv.footer.box[BETVal], C("2.1")); // 2 % of the duty 105.00
-    QCOMPARE(inv.footer.subTot2, C("1157.1"));
-    inv.footer.box[BETVal] = C("30"); // not typed: the octroi value is
+    QCOMPARE(inv.footer.box[BETVal], C(QStringLiteral("2.1"))); // 2 % of the duty 105.00
+    QCOMPARE(inv.footer.subTot2, C(QStringLiteral("1157.1")));
+    inv.footer.box[BETVal] = C(QStringLiteral("30")); // not typed: the octroi value is
     inv.boxKey(BOctrVal);
-    QVERIFY(inv.boxChanged(BOctrVal, C("11")));
-    QCOMPARE(inv.footer.box[BETRate], C("2"));
-    QCOMPARE(inv.footer.box[BOctrRate], C("0.95")); // 11 x 100 / 1157.10
+    QVERIFY(inv.boxChanged(BOctrVal, C(QStringLiteral("11"))));
+    QCOMPARE(inv.footer.box[BETRate], C(QStringLiteral("2")));
+    QCOMPARE(inv.footer.box[BOctrRate], C(QStringLiteral("0.95"))); // 11 x 100 / 1157.10
 }
 
 void TestKmvInvoice::keysRefusedByBox() {
@@ -529,8 +604,8 @@ void TestKmvInvoice::keysRefusedByBox() {
     QVERIFY(!inv.boxTakesKey(BOctrVal, false));
     QVERIFY(!inv.boxTakesKey(BETVal, true));
     QVERIFY(inv.boxTakesKey(BETRate, false));
-    inv.lines = {figures("100", "100")};
-    inv.footer.dutyRate = C("10");
+    inv.lines = {figures(QStringLiteral("100"), QStringLiteral("100"))};
+    inv.footer.dutyRate = C(QStringLiteral("10"));
     inv.recalc();
     QVERIFY(inv.boxTakesKey(BDiscVal, false));
     QVERIFY(inv.boxTakesKey(BOctrVal, false));
@@ -540,44 +615,45 @@ void TestKmvInvoice::keysRefusedByBox() {
 
 void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
     KmvInvoice inv;
-    inv.lines = {figures("1000", "1000"), figures("500", "500")};
+    inv.lines = {figures(QStringLiteral("1000"), QStringLiteral("1000")),
+                 figures(QStringLiteral("500"), QStringLiteral("500"))};
     inv.lines[0].prdId = 12;
     inv.lines[1].prdId = 13;
-    inv.footer.box[BSTaxRate] = C("4");
-    inv.footer.box[BSurRate] = C("10");
-    inv.footer.box[BTOTRate] = C("1");
+    inv.footer.box[BSTaxRate] = C(QStringLiteral("4"));
+    inv.footer.box[BSurRate] = C(QStringLiteral("10"));
+    inv.footer.box[BTOTRate] = C(QStringLiteral("1"));
     inv.recalc();
-    QCOMPARE(inv.footer.box[BSurVal], C("6"));
-    QCOMPARE(inv.footer.box[BTOTVal], C("15"));
+    QCOMPARE(inv.footer.box[BSurVal], C(QStringLiteral("6")));
+    QCOMPARE(inv.footer.box[BTOTVal], C(QStringLiteral("15")));
 
     QList<std::tuple<qint32, Currency, int>> asked;
     const TaxLookup lookup = [&](qint32 prd, const Currency& base, int id) {
         asked.append({prd, base, id});
-        return C("2");
+        return C(QStringLiteral("2"));
     };
     const KmvResult r = inv.chooseTax(KmvTax::CST, lookup);
     QCOMPARE(r.message, QStringLiteral("By Selecting this option will make TOT & SurCharge zero."));
     QCOMPARE(r.title, QStringLiteral("Validation Message"));
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(std::get<0>(asked[0]), 12);        // the first line's product
-    QCOMPARE(std::get<1>(asked[0]), C("1500")); // on SubTotal II
+    QCOMPARE(std::get<0>(asked[0]), 12);                        // the first line's product
+    QCOMPARE(std::get<1>(asked[0]), C(QStringLiteral("1500"))); // on SubTotal II
     QCOMPARE(std::get<2>(asked[0]), 3);
-    QCOMPARE(inv.footer.box[BSTaxRate], C("2"));
-    QCOMPARE(inv.footer.box[BSTaxVal], C("30"));
+    QCOMPARE(inv.footer.box[BSTaxRate], C(QStringLiteral("2")));
+    QCOMPARE(inv.footer.box[BSTaxVal], C(QStringLiteral("30")));
     for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal})
         QCOMPARE(inv.footer.box[b], Currency());
-    QCOMPARE(inv.footer.net, C("1530"));
+    QCOMPARE(inv.footer.net, C(QStringLiteral("1530")));
     for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal}) {
         QVERIFY(!inv.boxTakesKey(b, false));
         QVERIFY(!inv.boxTakesKey(b, true));
     }
 
     // VAT is looked up under the excise's tax id 1 and leaves the other rates alone.
-    inv.footer.box[BSurRate] = C("10");
+    inv.footer.box[BSurRate] = C(QStringLiteral("10"));
     asked.clear();
     QVERIFY(inv.chooseTax(KmvTax::VAT, lookup).message.isEmpty());
     QCOMPARE(std::get<2>(asked[0]), 1);
-    QCOMPARE(inv.footer.box[BSurVal], C("3"));
+    QCOMPARE(inv.footer.box[BSurVal], C(QStringLiteral("3")));
     QVERIFY(inv.boxTakesKey(BSurRate, false));
 
     // While a source's rates are copied the choice does nothing else.
@@ -585,28 +661,28 @@ void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
     asked.clear();
     QVERIFY(inv.chooseTax(KmvTax::CST, lookup).message.isEmpty());
     QVERIFY(asked.isEmpty());
-    QCOMPARE(inv.footer.box[BSurRate], C("10"));
+    QCOMPARE(inv.footer.box[BSurRate], C(QStringLiteral("10")));
 }
 
 void TestKmvInvoice::dutyRateWaitsForGross() {
     KmvInvoice inv;
-    inv.dutyRateChanged(C("16"));
+    inv.dutyRateChanged(C(QStringLiteral("16")));
     QCOMPARE(inv.footer.excVal, Currency());
-    inv.dutyRateLeft(C("16"));
-    QCOMPARE(inv.footer.dutyRate, C("16"));
+    inv.dutyRateLeft(C(QStringLiteral("16")));
+    QCOMPARE(inv.footer.dutyRate, C(QStringLiteral("16")));
 
     inv.lines = {chained("10", "100", "10"), chained("1", "50")};
     inv.recalc();
-    inv.dutyRateChanged(C("12.5"));
-    QCOMPARE(inv.lines[0].edRate, C("12.5"));
-    QCOMPARE(inv.lines[0].edVal, C("112.5")); // on 900.00
-    QCOMPARE(inv.lines[1].edVal, C("6.25"));
+    inv.dutyRateChanged(C(QStringLiteral("12.5")));
+    QCOMPARE(inv.lines[0].edRate, C(QStringLiteral("12.5")));
+    QCOMPARE(inv.lines[0].edVal, C(QStringLiteral("112.5"))); // on 900.00
+    QCOMPARE(inv.lines[1].edVal, C(QStringLiteral("6.25")));
     // The footer's duty is the rate on SubTotal I (950.00), not the lines' sum.
-    QCOMPARE(inv.footer.excVal, C("118.75"));
-    inv.dutyRateLeft(C("12.345"));
-    QCOMPARE(inv.footer.dutyRate, C("12.35"));
-    QCOMPARE(inv.lines[1].edVal, C("6.18"));  // 6.175
-    QCOMPARE(inv.footer.excVal, C("117.33")); // 117.3250
+    QCOMPARE(inv.footer.excVal, C(QStringLiteral("118.75")));
+    inv.dutyRateLeft(C(QStringLiteral("12.345")));
+    QCOMPARE(inv.footer.dutyRate, C(QStringLiteral("12.35")));
+    QCOMPARE(inv.lines[1].edVal, C(QStringLiteral("6.18")));  // 6.175
+    QCOMPARE(inv.footer.excVal, C(QStringLiteral("117.33"))); // 117.3250
 }
 
 // ---------------------------------------------------------------- checks
@@ -637,7 +713,7 @@ KmvInvoice completeInvoice() {
     inv.lines[1].srNo = 2;
     inv.dutyRateChanged(Currency(0));
     inv.recalc();
-    inv.dutyRateChanged(C("10"));
+    inv.dutyRateChanged(C(QStringLiteral("10")));
     return inv;
 }
 
@@ -756,24 +832,24 @@ void TestKmvInvoice::saveFormCarriesTheShownFigures() {
     KmvInvoice inv = completeInvoice();
     inv.lines[0].taxType = QStringLiteral("LST");
     inv.lines[0].ext3Rest = QStringLiteral("X9");
-    inv.footer.box[BOctrRate] = C("3");
-    inv.footer.box[BAORate] = C("1");
-    inv.footer.box[BLORate] = C("2");
-    inv.chooseTax(KmvTax::RST, [](qint32, const Currency&, int) { return C("4"); });
+    inv.footer.box[BOctrRate] = C(QStringLiteral("3"));
+    inv.footer.box[BAORate] = C(QStringLiteral("1"));
+    inv.footer.box[BLORate] = C(QStringLiteral("2"));
+    inv.chooseTax(KmvTax::RST, [](qint32, const Currency&, int) { return C(QStringLiteral("4")); });
     const InvoiceDoc d = inv.toDoc();
     QCOMPARE(d.header.purActId, kChargesPurActId);
     QCOMPARE(d.header.staxType, 4);
     QCOMPARE(d.lines.size(), 2);
     QCOMPARE(d.lines[0].taxType, QStringLiteral("LST"));
     QCOMPARE(d.lines[0].ext3Rest, QStringLiteral("X9"));
-    QCOMPARE(d.lines[0].exRate, C("10"));
-    QCOMPARE(d.lines[0].duty, C("10"));
-    QCOMPARE(d.lines[0].amount, C("100"));
-    QCOMPARE(d.charges.excRate, C("10"));
+    QCOMPARE(d.lines[0].exRate, C(QStringLiteral("10")));
+    QCOMPARE(d.lines[0].duty, C(QStringLiteral("10")));
+    QCOMPARE(d.lines[0].amount, C(QStringLiteral("100")));
+    QCOMPARE(d.charges.excRate, C(QStringLiteral("10")));
     QCOMPARE(d.charges.excVal, inv.footer.excVal);
     QCOMPARE(d.charges.octrVal, inv.footer.box[BOctrVal]);
     QCOMPARE(d.footer.addOthVal, inv.footer.box[BAOVal]);
-    QCOMPARE(d.footer.lessOthVal, C("4"));
+    QCOMPARE(d.footer.lessOthVal, C(QStringLiteral("4")));
     QCOMPARE(d.footer.net, inv.footer.net);
     QCOMPARE(d.footer.round, inv.footer.round);
 }

@@ -236,8 +236,9 @@ void TestSch::beforeSave() {
     d.header.schDate = QDate(2026, 4, 15);
     d.header.frDt = QDate(2026, 5, 1);
     d.header.toDt = QDate(2026, 5, 31);
-    d.lines = {SchLine{1, 9, "P9", "Nine", "", C("1"), C("145")},
-               SchLine{2, 10, "P10", "Ten", "", C("3"), C("410")}};
+    d.lines = {
+        SchLine{1, 9, QStringLiteral("P9"), QStringLiteral("Nine"), QStringLiteral(""), C("1"), C("145")},
+        SchLine{2, 10, QStringLiteral("P10"), QStringLiteral("Ten"), QStringLiteral(""), C("3"), C("410")}};
     d.entries.store(row("May", "01/May/2026", "31/May/2026", "3"), 2);
     if (change == QLatin1String("number")) d.header.schNo = QStringLiteral("  ");
     if (change == QLatin1String("vendor")) d.header.actId = 0;
