@@ -125,6 +125,22 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
     return s;
 }
 
+qint32 FindExciseGoods(db::Connection& cnMaster, const QString& name) {
+    return cnMaster
+        .scalar(QStringLiteral("SELECT ExGoodId FROM ExGood WHERE fold(trim(ExGoodName)) = ? "
+                               "ORDER BY ExGoodId LIMIT 1"),
+                {db::fold(name.trimmed())})
+        .toInt();
+}
+
+qint32 AddExciseGoods(db::Connection& cnMaster, const QString& name) {
+    db::Transaction t(cnMaster);
+    const qint32 id = qint32(db::nextKey(cnMaster, QStringLiteral("ExGood"), QStringLiteral("ExGoodId")));
+    cnMaster.execute(QStringLiteral("INSERT INTO ExGood (ExGoodId, ExGoodName) VALUES (?, ?)"), {id, name});
+    t.commit();
+    return id;
+}
+
 ExciseInvoiceEntry::ExciseInvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster,
                                        db::Connection& cnFormDef, ContextFn context)
     : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)) {}

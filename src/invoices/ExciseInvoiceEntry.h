@@ -30,6 +30,12 @@ struct StoredExciseInvoice {
 std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const InvoiceContext& ctx,
                                                qint32 spId);
 
+// The excisable goods named `name` (compared folded and trimmed); 0 when none.
+qint32 FindExciseGoods(db::Connection& cnMaster, const QString& name);
+// Adds the name to the excisable goods under the next key and returns it.
+// Throws db::DbError; nothing is written then.
+qint32 AddExciseGoods(db::Connection& cnMaster, const QString& name);
+
 class ExciseInvoiceEntry : public docservices::DocEntry {
 public:
     using ContextFn = std::function<InvoiceContext()>;

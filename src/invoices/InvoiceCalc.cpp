@@ -1,5 +1,7 @@
 #include "invoices/InvoiceCalc.h"
 
+#include "docservices/mdlPrdTax.h"
+
 namespace invoices::excise {
 
 using orders::PercentOf;
@@ -143,6 +145,20 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
     }
     line = l;
     return CellResult::accept();
+}
+
+int LineTaxId(int taxTypeCode) {
+    switch (taxTypeCode) {
+    case 2:
+    case 9:
+        return mdlPrdTax::TaxSales;
+    case 3:
+        return mdlPrdTax::TaxCentral;
+    case 4:
+        return mdlPrdTax::TaxRst;
+    default:
+        return 0;
+    }
 }
 
 void ApplyDutyRate(QList<ExciseLine>& lines, const Currency& rate) {

@@ -386,6 +386,7 @@ void frmPur170EX::wireControls() {
         txtDutyRate->setText(fmt2(num(txtDutyRate->text())));
         return true;
     });
+    v->add(CboExGood, [this] { return CboExGoodValidate(); });
     v->add(cmbBillType, [this] {
         billTypeValidate();
         return true;
@@ -685,15 +686,19 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     case ColRemark:
         return R::Accept;
     case ColPack:
-        Fg->setTextMatrix(c.row, ColPackId, c.itemData.toString());
+    case ColUnit: {
+        const int idCol = c.col == ColPack ? ColPackId : ColUnitId;
+        const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
+        Fg->setTextMatrix(c.row, idCol, id > 0 ? QString::number(id) : QString());
+        if (id <= 0) c.text.clear();
         return R::Accept;
-    case ColUnit:
-        Fg->setTextMatrix(c.row, ColUnitId, c.itemData.toString());
-        return R::Accept;
+    }
     case ColExcSt:
+        if (c.listIndex < 0) c.text.clear();
         return R::Accept;
     case ColTaxType:
-        Fg->setTextMatrix(c.row, ColTaxCode, c.itemData.toString());
+        taxTypeChosen(c.row, c.listIndex >= 0 ? c.itemData.toInt() : 0);
+        if (c.listIndex < 0) c.text.clear();
         return R::Accept;
     default:
         break;
@@ -712,6 +717,21 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     c.text = Fg->TextMatrix(c.row, c.col);
     CalcTotals();
     return text.isEmpty() ? R::AcceptStay : R::Accept;
+}
+
+// A tax type with a tax of its own (VAT and S.T. sales tax, CST, RST) takes
+// the product's percent of that tax and the line runs on from its tax;
+// another type or none keeps the percent the line has.
+void frmPur170EX::taxTypeChosen(int row, int code) {
+    Fg->setTextMatrix(row, ColTaxCode, QString::number(code));
+    const int taxId = LineTaxId(code);
+    if (taxId == 0 || !rowHasProduct(row)) return;
+    ExciseLine l = lineAt(row);
+    l.taxRate = orders::R2(
+        m_lookups->prdTax(l.prdId, DTPDate->date(), l.assValue + l.duty + l.ecessVal + l.hecessVal, taxId));
+    RunChain(l, 7, rules());
+    putLine(row, l);
+    CalcTotals();
 }
 
 ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {
@@ -799,6 +819,37 @@ void frmPur170EX::dutyRateChanged() {
         putLine(rows[i], lines[i]);
     m_edtFld = EditedField::Lines;
     CalcTotals();
+}
+
+// A name not in the list is added to the excisable goods on the user's word
+// and selected; it stays whether or not the invoice is saved.
+bool frmPur170EX::CboExGoodValidate() {
+    QString name = CboExGood->currentText();
+    name.remove(QLatin1Char('\''));
+    if (name.trimmed().isEmpty()) {
+        CboExGood->setCurrentIndex(-1);
+        return true;
+    }
+    try {
+        qint32 id = FindExciseGoods(Globals::cnMaster, name);
+        if (id <= 0) {
+            if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
+                           ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
+                return false;
+            id = AddExciseGoods(Globals::cnMaster, name);
+            CboExGood->addItem(name, id);
+        }
+        int at = CboExGood->findData(id);
+        if (at < 0) {
+            CboExGood->addItem(name, id);
+            at = CboExGood->count() - 1;
+        }
+        CboExGood->setCurrentIndex(at);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(9, e);
+        return false;
+    }
+    return true;
 }
 
 void frmPur170EX::billTypeValidate() {
@@ -919,6 +970,8 @@ void frmPur170EX::readControls() {
     h.noStock = ChkUpStk->isChecked();
     h.sttsId = m_docStts;
     m_entry.lines = gridLines();
+    d.charges = DocCharges();
+    d.charges.excRate = num(txtDutyRate->text());
     d.footer.addOthRate = num(txtAddOthRate->text());
     d.footer.addOthVal = num(txtAddOthVal->text());
     d.footer.lessOthRate = num(txtLessOthRate->text());

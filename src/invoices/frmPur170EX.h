@@ -85,7 +85,9 @@ private:
     void CalcTotals();
     void otherChargeTyped(invoices::excise::EditedField field);
     void dutyRateChanged();
+    void taxTypeChosen(int row, int code);
     void billTypeValidate();
+    bool CboExGoodValidate();
     void tdsRateValidate(QLineEdit* rate);
     void setDueDate();
     void applySourceFigures(qint32 firstOffer);

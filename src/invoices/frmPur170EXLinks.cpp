@@ -6,6 +6,7 @@
 #include "docservices/LnkMdl.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/mdlLinkQry.h"
+#include "docservices/mdlPrdTax.h"
 #include "orders/OrderLookups.h"
 #include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
@@ -56,9 +57,9 @@ void frmPur170EX::CmdLink_Click() {
 void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     Fg->closeEditor();
     Fg->setRows(1);
-    const Currency dutyRate = num(txtDutyRate->text());
     int a = 0;
     qint32 firstOffer = 0;
+    qint32 firstPrdId = 0;
     for (const docservices::SelPrd& s : lines.picked()) {
         std::optional<orders::ProductInfo> p;
         try {
@@ -72,7 +73,12 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
         ExciseLine l;
         l.qty = s.qty;
         l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
-        l.exRate = dutyRate;
+        // The duty rate is the excise percent of the first line's product.
+        if (a == 1) firstPrdId = s.prdId;
+        const Currency duty = orders::R2(m_lookups->prdTax(
+            firstPrdId, DTPDate->date(), orders::MulDiv2(l.qty, l.rate, Currency(1)), mdlPrdTax::TaxExcise));
+        txtDutyRate->setText(fmt2(duty));
+        l.exRate = duty;
         RunChain(l, 1, rules());
         putLine(a, l);
         Fg->setTextMatrix(a, ColPrdId, QString::number(s.prdId));
