@@ -125,6 +125,23 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
     return s;
 }
 
+WindowSettings ReadWindowSettings(db::Connection& cnMaster, db::Connection& cnFormDef, int newId, int locId) {
+    WindowSettings w;
+    db::Recordset v = cnMaster.query(QStringLiteral("SELECT DocValid, DocNote FROM DocValid WHERE NewId = ? "
+                                                    "AND trim(DocType) = '1' AND DocId = ?"),
+                                     {newId, kPurchaseInvoice});
+    if (!v.eof()) {
+        w.strict = v.value(0).toString().startsWith(QLatin1Char('1'));
+        w.note = v.value(1).toString().trimmed();
+    }
+    w.set1 = cnFormDef
+                 .scalar(QStringLiteral("SELECT Set1 FROM DocSet WHERE NewId = ? AND DocId = ? AND LocId = ? "
+                                        "ORDER BY ERPDocType LIMIT 1"),
+                         {newId, kPurchaseInvoice, locId})
+                 .toString();
+    return w;
+}
+
 qint32 FindExciseGoods(db::Connection& cnMaster, const QString& name) {
     return cnMaster
         .scalar(QStringLiteral("SELECT ExGoodId FROM ExGood WHERE fold(trim(ExGoodName)) = ? "

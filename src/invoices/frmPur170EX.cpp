@@ -70,7 +70,23 @@ frmPur170EX::frmPur170EX(QWidget* parent)
     setGridKinds();
     popCombos();
     wireControls();
+    readSettings();
     toIdle();
+}
+
+void frmPur170EX::readSettings() {
+    try {
+        m_settings =
+            ReadWindowSettings(Globals::cnMaster, Globals::cnFormDef, Globals::intNewId, Globals::intLocId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(10, e);
+        m_settings = {};
+    }
+    if (!m_settings.note.isEmpty()) lblNote->setText(QStringLiteral("Note : ") + m_settings.note);
+    for (int i = 0; i < int(m_optionalRows.size()); ++i)
+        if (m_settings.hides(kFirstOptionalRow + i))
+            for (QWidget* w : m_optionalRows[size_t(i)])
+                w->hide();
 }
 
 frmPur170EX::~frmPur170EX() {
@@ -147,18 +163,18 @@ void frmPur170EX::buildControls() {
     label(QStringLiteral("Party "), 120, 510, 500);
     TxtParty = edit("TxtParty", 620, 480, 1000);
     CboParty = combo("CboParty", 1650, 480, 4300, true);
-    label(QStringLiteral("GRN No"), 6100, 510, 750);
+    QLabel* lGrnNo = label(QStringLiteral("GRN No"), 6100, 510, 750);
     TxtGRNNo = edit("TxtGRNNo", 6850, 480, 1300);
-    label(QStringLiteral("GRN Date"), 8250, 510, 800);
+    QLabel* lGrnDate = label(QStringLiteral("GRN Date"), 8250, 510, 800);
     DTPGRNDate = date("DTPGRNDate", 9050, 480);
     label(QStringLiteral("Purchase account"), 10500, 510, 1550);
     cmbPurAct = combo("cmbPurAct", 12050, 480, 3050, false);
     // Row 3
-    label(QStringLiteral("DC No."), 120, 870, 500);
+    QLabel* lDcNo = label(QStringLiteral("DC No."), 120, 870, 500);
     txtLRNo = edit("txtLRNo", 620, 840, 1300);
-    label(QStringLiteral("DC Date"), 2000, 870, 700);
+    QLabel* lDcDate = label(QStringLiteral("DC Date"), 2000, 870, 700);
     DTPLRDate = date("DTPLRDate", 2700, 840);
-    label(QStringLiteral("Order No Dt"), 4100, 870, 1000);
+    QLabel* lOrder = label(QStringLiteral("Order No Dt"), 4100, 870, 1000);
     TxtOrderNo = edit("TxtOrderNo", 5100, 840, 1300);
     DTPOrderDate = date("DTPOrderDate", 6450, 840);
     label(QStringLiteral("Party Bill No/Dt "), 7850, 870, 1350);
@@ -167,9 +183,9 @@ void frmPur170EX::buildControls() {
     label(QStringLiteral("Duty Rate"), 12000, 870, 900);
     txtDutyRate = edit("txtDutyRate", 12900, 840, 800);
     // Row 4
-    label(QStringLiteral("JobName"), 120, 1230, 700);
+    QLabel* lJob = label(QStringLiteral("JobName"), 120, 1230, 700);
     TxtJW = edit("TxtJW", 820, 1200, 2000);
-    label(QStringLiteral("Color"), 2950, 1230, 500);
+    QLabel* lColor = label(QStringLiteral("Color"), 2950, 1230, 500);
     TxtColor = edit("TxtColor", 3450, 1200, 1500);
     label(QStringLiteral("Chapt Head"), 5100, 1230, 1000);
     cmbChptNo = combo("cmbChptNo", 6100, 1200, 1500, true);
@@ -228,11 +244,11 @@ void frmPur170EX::buildControls() {
     txtHECessVal = edit("txtHECessVal", tx + 1800, 6940, 1300);
 
     // Footer, left: despatch and narration
-    label(QStringLiteral("Destination"), 120, 5950, 1000);
+    QLabel* lDest = label(QStringLiteral("Destination"), 120, 5950, 1000);
     TxtDestination = edit("TxtDestination", 1150, 5920, 2500);
-    label(QStringLiteral("Transport"), 120, 6290, 1000);
+    QLabel* lTnpt = label(QStringLiteral("Transport"), 120, 6290, 1000);
     TxtTnpt = edit("TxtTnpt", 1150, 6260, 2500);
-    label(QStringLiteral("Vehicle No"), 120, 6630, 1000);
+    QLabel* lVeh = label(QStringLiteral("Vehicle No"), 120, 6630, 1000);
     txtVehNo = edit("txtVehNo", 1150, 6600, 1500);
     ChkUpStk = new QCheckBox(QStringLiteral("Don't &Update Stock"), this);
     ChkUpStk->setObjectName(QStringLiteral("ChkUpStk"));
@@ -241,6 +257,23 @@ void frmPur170EX::buildControls() {
     txtRmk = new QPlainTextEdit(this);
     txtRmk->setObjectName(QStringLiteral("txtRmk"));
     Tw::place(txtRmk, 1150, 6940, 4300, 800);
+
+    lblNote = new QLabel(QStringLiteral("Note :"), this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setFrameShape(QFrame::Panel);
+    lblNote->setFrameShadow(QFrame::Sunken);
+    Tw::place(lblNote, 120, 7850, 5300, 700);
+    lblNote->setWordWrap(true);
+    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Header fields a company may hide, by position 12 to 18 of its settings.
+    m_optionalRows = {QList<QWidget*>{lGrnNo, TxtGRNNo, lGrnDate, DTPGRNDate},
+                      {lDcNo, txtLRNo, lDcDate, DTPLRDate},
+                      {lOrder, TxtOrderNo, DTPOrderDate},
+                      {lJob, TxtJW, lColor, TxtColor},
+                      {lDest, TxtDestination},
+                      {lVeh, txtVehNo},
+                      {lTnpt, TxtTnpt}};
 
     auto button = [this](const char* name, const QString& text, int left) {
         return Tw::button(this, name, text, left, 8700, 1250, 405);
@@ -898,6 +931,7 @@ bool frmPur170EX::prepareSave() {
 
 bool frmPur170EX::ChkBeforeSave() {
     CheckInput in;
+    in.strict = m_settings.strict;
     in.actId = partyId();
     in.docNo = TxtDocNo->text();
     in.grnNo = TxtGRNNo->text();

@@ -8,6 +8,7 @@
 #include "invoices/ExciseInvoiceEntry.h"
 #include "platform/ui/FlexGrid.h"
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -68,6 +69,7 @@ protected:
 
 private:
     void buildControls();
+    void readSettings();
     void wireControls();
     void setGridKinds();
     void popCombos();
@@ -116,12 +118,15 @@ private:
               *txtHECessVal = nullptr;
     QLineEdit *TxtDestination = nullptr, *TxtTnpt = nullptr, *txtVehNo = nullptr;
     QCheckBox* ChkUpStk = nullptr;
+    QLabel* lblNote = nullptr;
     QPlainTextEdit* txtRmk = nullptr;
     QPushButton *CmdNew = nullptr, *CmdEdit = nullptr, *CmdDelete = nullptr, *CmdSearch = nullptr,
                 *CmdPrint = nullptr, *CmdSave = nullptr, *CmdsavePrint = nullptr, *CmdCancel = nullptr,
                 *CmdClose = nullptr;
 
     invoices::excise::ExciseInvoiceEntry m_entry;
+    invoices::excise::WindowSettings m_settings;
+    std::array<QList<QWidget*>, 7> m_optionalRows;
     std::unique_ptr<orders::DbOrderLookups> m_lookups;
     QString m_docStts = invoices::kEnteredDirectly;
     bool m_linked = false;

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void invoiceFromPendingOrder();
     void listCellsOfALine();
     void newExciseGoodsName();
+    void companySettings();
     void editAndDeleteBehindThePassword();
 
 private:
@@ -401,6 +402,38 @@ void TestFrmPur170EX::newExciseGoodsName() {
     QCOMPARE(count(), before + 1);
     QCOMPARE(goods->currentData().toInt(), next);
     QCOMPARE(prompts.count(), 2);
+}
+
+void TestFrmPur170EX::companySettings() {
+    testsupport::Prompts prompts;
+    Globals::cnMaster.execute(QStringLiteral("DELETE FROM DocValid WHERE NewId = ? AND DocId = 170"),
+                              {Globals::intNewId});
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO DocValid (NewId, DocType, DocId, DocValid, DocNote) VALUES (?, '1', 170, "
+                       "'1', ?)"),
+        {Globals::intNewId, QStringLiteral("Every field is needed.")});
+    Globals::cnFormDef.execute(QStringLiteral("DELETE FROM DocSet WHERE NewId = ? AND DocId = 170"),
+                               {Globals::intNewId});
+    // Positions 12 (GRN) and 15 (job and colour) hide; 16 holds a letter, 18 is missing.
+    Globals::cnFormDef.execute(
+        QStringLiteral(
+            "INSERT INTO DocSet (NewId, DocId, ERPDocType, LocId, Set1) VALUES (?, 170, '1', ?, ?)"),
+        {Globals::intNewId, Globals::intLocId, QStringLiteral("111111111110110x1")});
+    QVERIFY(open());
+    QCOMPARE(child<QLabel>("lblNote")->text(), QStringLiteral("Note : Every field is needed."));
+    for (const char* hidden : {"TxtGRNNo", "DTPGRNDate", "TxtJW", "TxtColor"})
+        QVERIFY2(child<QWidget>(hidden)->isHidden(), hidden);
+    for (const char* shown : {"txtLRNo", "TxtOrderNo", "TxtDestination", "txtVehNo", "TxtTnpt"})
+        QVERIFY2(!child<QWidget>(shown)->isHidden(), shown);
+
+    // Strict: a bill without the despatch details is not saved.
+    makeInvoice(prompts);
+    const int before = one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 170")).toInt();
+    prompts.expect(QStringLiteral("Enter DC No."));
+    m_w->cmdSave_Click();
+    settle();
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 170")).toInt(), before);
+    QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
 }
 
 void TestFrmPur170EX::editAndDeleteBehindThePassword() {
