@@ -161,6 +161,40 @@ int LineTaxId(int taxTypeCode) {
     }
 }
 
+HeaderCopy CopyFromBill(const QString& kindWord, const SourceOffer& offer, const SourceBill* bill) {
+    HeaderCopy c;
+    const QString word = kindWord.trimmed().toUpper();
+    const bool sale = word == QLatin1String("SALE");
+    const bool challan = word == QLatin1String("DLCH");
+    const bool own = word == QLatin1String("MRNS") || word == QLatin1String("PURC") ||
+                     word == QLatin1String("SLRT") || word == QLatin1String("PRRT");
+    if (!sale && !challan && !own) return c;
+    if (challan) {
+        c.grn = true;
+        c.grnNo = offer.docPref + offer.docNo;
+        c.grnDate = offer.docDate;
+    }
+    if (!bill) return c;
+    c.fromBill = true;
+    if (sale) {
+        c.grn = true;
+        c.grnNo = bill->dcNo;
+        c.grnDate = bill->dcDate;
+    } else if (own) {
+        c.grn = true;
+        c.grnNo = offer.docPref.trimmed() + offer.docNo.trimmed();
+        c.grnDate = offer.docDate;
+    }
+    c.orderNo = bill->poNo;
+    c.orderDate = bill->poDate;
+    c.lrNo = own ? bill->dcNo : bill->lrNo;
+    c.lrDate = own ? bill->dcDate : bill->lrDate;
+    c.vehicleNo = bill->vehNo;
+    c.jobName = bill->idMark1;
+    c.color = bill->idMark2;
+    return c;
+}
+
 void ApplyDutyRate(QList<ExciseLine>& lines, const Currency& rate) {
     for (ExciseLine& l : lines) {
         l.exRate = R2(rate);

@@ -39,6 +39,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("Purchase Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
+constexpr int kDefaultSTaxType = 8; // "15 EC Form"
 const QString kFormat = QStringLiteral(
     "Sr.|Prod.Code                |Product Name                                                     |>Nos.   "
     "    "
@@ -302,6 +303,7 @@ void frmPur170EX::buildControls() {
     CboUnit = gridList("CboUnit");
     CmbStExc = gridList("CmbStExc");
     cmbPrdTax = gridList("cmbPrdTax");
+    CmbSTaxType = gridList("CmbSTaxType"); // never shown: the tax form stored with the invoice
 
     setTabChain({TxtDocPrefix,  TxtDocNo,      DTPDate,      TxtDueDays,     DTPDueDate,
                  cmbBillType,   TxtParty,      CboParty,     TxtGRNNo,       DTPGRNDate,
@@ -352,6 +354,20 @@ void frmPur170EX::popCombos() {
     cmbBillType->addItem(QStringLiteral("Service"), 2);
     cmbBillType->addItem(QStringLiteral("Labour charges"), 3);
     cmbBillType->addItem(QStringLiteral("Capital goods"), 4);
+    const char* forms[] = {"Taxable",
+                           "Form 31",
+                           "Form 16",
+                           "Against BC Form",
+                           "Form C",
+                           "Stock Transfer",
+                           "Against Form1",
+                           "15 EC Form",
+                           "MS",
+                           "OMS",
+                           "RD",
+                           "URD"};
+    for (int i = 0; i < 12; ++i)
+        CmbSTaxType->addItem(QString::fromLatin1(forms[i]), i + 1);
     CmbStExc->addItem(QStringLiteral("Excise"), 0);
     CmbStExc->addItem(QStringLiteral("ST"), 1);
     for (const auto& [code, name] : {std::pair{2, "VAT"}, {3, "CST"}, {4, "RST"}, {9, "S.T."}, {11, "URD"}})
@@ -469,6 +485,7 @@ void frmPur170EX::newDocument() {
     m_grnTag = 0;
     m_agQDefId = 0;
     m_edtFld = EditedField::Lines;
+    CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(kDefaultSTaxType));
     setParty(0);
     setWindowTitle(kCaption);
     ChkUpStk->setEnabled(true);
@@ -1002,6 +1019,7 @@ void frmPur170EX::readControls() {
     h.narration = txtRmk->toPlainText();
     h.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
     h.noStock = ChkUpStk->isChecked();
+    h.staxType = CmbSTaxType->currentIndex() >= 0 ? CmbSTaxType->currentData().toInt() : kDefaultSTaxType;
     h.sttsId = m_docStts;
     m_entry.lines = gridLines();
     d.charges = DocCharges();
@@ -1076,6 +1094,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     DTPLRDate->setDate(h.dcDate);
     txtVehNo->setText(h.vehicleNo);
     cmbBillType->setCurrentIndex(cmbBillType->findData(int(h.billType)));
+    CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(h.staxType));
     txtAddOthRate->setText(fmt2(s->footer.addOthRate));
     txtAddOthVal->setText(fmt2(s->footer.addOthVal));
     txtLessOthRate->setText(fmt2(s->footer.lessOthRate));

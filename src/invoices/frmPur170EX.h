@@ -94,6 +94,7 @@ private:
     void setDueDate();
     void applySourceFigures(qint32 firstOffer);
     void applyOrderFigures(qint32 spOrdId, const QList<int>& rows);
+    void copyBillHeader(qint32 spId, int docId, const invoices::excise::SourceOffer& offer);
     void setLinesDuty(const QList<int>& rows, const Currency& rate);
     invoices::excise::LineRules rules() const;
     invoices::InvoiceContext context() const;
@@ -104,7 +105,7 @@ private:
                    *DTPOrderDate = nullptr, *DTPBillDate = nullptr;
     QComboBox *cmbBillType = nullptr, *CboParty = nullptr, *cmbPurAct = nullptr, *cmbChptNo = nullptr,
               *CboExGood = nullptr, *CboPack = nullptr, *CboUnit = nullptr, *CmbStExc = nullptr,
-              *cmbPrdTax = nullptr, *CboPrd = nullptr;
+              *cmbPrdTax = nullptr, *CboPrd = nullptr, *CmbSTaxType = nullptr;
     QLineEdit *TxtParty = nullptr, *TxtGRNNo = nullptr, *txtLRNo = nullptr, *TxtOrderNo = nullptr,
               *TxtBillNo = nullptr, *TxtJW = nullptr, *TxtColor = nullptr, *txtDutyRate = nullptr;
     ui::FlexGrid* Fg = nullptr;

@@ -270,6 +270,11 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     QCOMPARE(child<QLabel>("LblNet")->text(), net);
     QCOMPARE(one(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {spId}).toDouble(), 12.5);
     QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.50"));
+    // The sales-tax form: "15 EC Form" for a new bill, the stored form on display.
+    QCOMPARE(one(QStringLiteral("SELECT STaxType FROM SP WHERE SPId = ?"), {spId}).toInt(), 8);
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET STaxType = 5 WHERE SPId = ?"), {spId});
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(child<QComboBox>("CmbSTaxType")->currentText(), QStringLiteral("Form C"));
     m_w->grab().save(QDir::temp().filePath(QStringLiteral("frmPur170EX.png")));
 
     // A bill made from links is deleted and entered again, never edited.
