@@ -125,6 +125,39 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
     return s;
 }
 
+WindowSettings ReadWindowSettings(db::Connection& cnMaster, db::Connection& cnFormDef, int newId, int locId) {
+    WindowSettings w;
+    db::Recordset v = cnMaster.query(QStringLiteral("SELECT DocValid, DocNote FROM DocValid WHERE NewId = ? "
+                                                    "AND trim(DocType) = '1' AND DocId = ?"),
+                                     {newId, kPurchaseInvoice});
+    if (!v.eof()) {
+        w.strict = v.value(0).toString().startsWith(QLatin1Char('1'));
+        w.note = v.value(1).toString().trimmed();
+    }
+    w.set1 = cnFormDef
+                 .scalar(QStringLiteral("SELECT Set1 FROM DocSet WHERE NewId = ? AND DocId = ? AND LocId = ? "
+                                        "ORDER BY ERPDocType LIMIT 1"),
+                         {newId, kPurchaseInvoice, locId})
+                 .toString();
+    return w;
+}
+
+qint32 FindExciseGoods(db::Connection& cnMaster, const QString& name) {
+    return cnMaster
+        .scalar(QStringLiteral("SELECT ExGoodId FROM ExGood WHERE fold(trim(ExGoodName)) = ? "
+                               "ORDER BY ExGoodId LIMIT 1"),
+                {db::fold(name.trimmed())})
+        .toInt();
+}
+
+qint32 AddExciseGoods(db::Connection& cnMaster, const QString& name) {
+    db::Transaction t(cnMaster);
+    const qint32 id = qint32(db::nextKey(cnMaster, QStringLiteral("ExGood"), QStringLiteral("ExGoodId")));
+    cnMaster.execute(QStringLiteral("INSERT INTO ExGood (ExGoodId, ExGoodName) VALUES (?, ?)"), {id, name});
+    t.commit();
+    return id;
+}
+
 ExciseInvoiceEntry::ExciseInvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster,
                                        db::Connection& cnFormDef, ContextFn context)
     : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)) {}

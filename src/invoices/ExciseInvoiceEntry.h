@@ -30,6 +30,27 @@ struct StoredExciseInvoice {
 std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const InvoiceContext& ctx,
                                                qint32 spId);
 
+// The company's settings of the window: strict checks and the note of its
+// mandatory-field switches, and the positional document settings.
+struct WindowSettings {
+    bool strict = false;
+    QString note;
+    QString set1;
+    // Position `pos` (from 1) of the settings holds "0".
+    bool hides(int pos) const { return pos >= 1 && pos <= set1.size() && set1.at(pos - 1) == u'0'; }
+};
+// The first of the settings positions that hide a row of header fields.
+constexpr int kFirstOptionalRow = 12;
+
+// Throws db::DbError.
+WindowSettings ReadWindowSettings(db::Connection& cnMaster, db::Connection& cnFormDef, int newId, int locId);
+
+// The excisable goods named `name` (compared folded and trimmed); 0 when none.
+qint32 FindExciseGoods(db::Connection& cnMaster, const QString& name);
+// Adds the name to the excisable goods under the next key and returns it.
+// Throws db::DbError; nothing is written then.
+qint32 AddExciseGoods(db::Connection& cnMaster, const QString& name);
+
 class ExciseInvoiceEntry : public docservices::DocEntry {
 public:
     using ContextFn = std::function<InvoiceContext()>;

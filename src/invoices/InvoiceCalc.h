@@ -7,6 +7,7 @@
 #include "invoices/InvoiceDoc.h"
 #include "orders/ChargeChain.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -83,8 +84,39 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
 // tax and amount follow.
 void ApplyDutyRate(QList<ExciseLine>& lines, const Currency& rate);
 
+// The product tax (PrdTax.TaxId) behind a line's tax-type code: VAT and S.T.
+// sales tax, CST central, RST; 0 for a type without one (URD, none).
+int LineTaxId(int taxTypeCode);
+
 // The check of a line the cursor leaves; accepted or refused with its message.
 CellResult CheckLine(const ExciseLine& line, bool linkedOrGrn);
+
+// ---- header from a bill-family source
+
+// The source bill's despatch fields (SP row).
+struct SourceBill {
+    QString dcNo, poNo, lrNo, vehNo, idMark1, idMark2;
+    QDate dcDate, poDate, lrDate;
+};
+
+// The link offer's own number and date.
+struct SourceOffer {
+    QString docPref, docNo;
+    QDate docDate;
+};
+
+// What the header takes: the GRN when `grn`, the rest when `fromBill`.
+struct HeaderCopy {
+    bool grn = false, fromBill = false;
+    QString grnNo, orderNo, lrNo, vehicleNo, jobName, color;
+    QDate grnDate, orderDate, lrDate;
+};
+
+// By the kind word of the source's document kind: a sale gives its DC as
+// the GRN; a delivery challan its own number (even without its bill row);
+// a receipt, purchase or return its own number, and its DC as the DC. Any
+// other word copies nothing.
+HeaderCopy CopyFromBill(const QString& kindWord, const SourceOffer& offer, const SourceBill* bill);
 
 // ---- footer
 

@@ -216,14 +216,15 @@ void commonHeader(Columns& c, const SaveState& s) {
 }
 
 // The excise layout: charges stand on the lines, the footer holds only the
-// two other charges, and Ext1 starts with the bill type.
+// two other charges and the header the duty rate, and Ext1 starts with the
+// bill type.
 void exciseHeader(Columns& c, const SaveState& s, const QString& storedExt1) {
     const InvoiceHeader& h = s.req.doc.header;
     const InvoiceFooter& f = s.req.doc.footer;
-    for (const char* zero :
-         {"DiscRate", "DiscVal", "STaxRate", "STaxVal", "TOTRate", "TOTVal", "AddOthRate", "AddOthVal",
-          "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "ETRate", "ETVal"})
+    for (const char* zero : {"DiscRate", "DiscVal", "STaxRate", "STaxVal", "TOTRate", "TOTVal", "AddOthRate",
+                             "AddOthVal", "PackChrgRate", "PackChrgVal", "ExcVal", "ETRate", "ETVal"})
         c.add(zero, 0);
+    c.add("ExcRate", dbl(s.req.doc.charges.excRate));
     c.add("DCNo", h.dcNo);
     c.add("DCDate", h.dcDate);
     c.add("LRNo", h.grnNo);

@@ -39,6 +39,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("Purchase Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
+constexpr int kDefaultSTaxType = 8; // "15 EC Form"
 const QString kFormat = QStringLiteral(
     "Sr.|Prod.Code                |Product Name                                                     |>Nos.   "
     "    "
@@ -70,7 +71,23 @@ frmPur170EX::frmPur170EX(QWidget* parent)
     setGridKinds();
     popCombos();
     wireControls();
+    readSettings();
     toIdle();
+}
+
+void frmPur170EX::readSettings() {
+    try {
+        m_settings =
+            ReadWindowSettings(Globals::cnMaster, Globals::cnFormDef, Globals::intNewId, Globals::intLocId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(10, e);
+        m_settings = {};
+    }
+    if (!m_settings.note.isEmpty()) lblNote->setText(QStringLiteral("Note : ") + m_settings.note);
+    for (int i = 0; i < int(m_optionalRows.size()); ++i)
+        if (m_settings.hides(kFirstOptionalRow + i))
+            for (QWidget* w : m_optionalRows[size_t(i)])
+                w->hide();
 }
 
 frmPur170EX::~frmPur170EX() {
@@ -147,18 +164,18 @@ void frmPur170EX::buildControls() {
     label(QStringLiteral("Party "), 120, 510, 500);
     TxtParty = edit("TxtParty", 620, 480, 1000);
     CboParty = combo("CboParty", 1650, 480, 4300, true);
-    label(QStringLiteral("GRN No"), 6100, 510, 750);
+    QLabel* lGrnNo = label(QStringLiteral("GRN No"), 6100, 510, 750);
     TxtGRNNo = edit("TxtGRNNo", 6850, 480, 1300);
-    label(QStringLiteral("GRN Date"), 8250, 510, 800);
+    QLabel* lGrnDate = label(QStringLiteral("GRN Date"), 8250, 510, 800);
     DTPGRNDate = date("DTPGRNDate", 9050, 480);
     label(QStringLiteral("Purchase account"), 10500, 510, 1550);
     cmbPurAct = combo("cmbPurAct", 12050, 480, 3050, false);
     // Row 3
-    label(QStringLiteral("DC No."), 120, 870, 500);
+    QLabel* lDcNo = label(QStringLiteral("DC No."), 120, 870, 500);
     txtLRNo = edit("txtLRNo", 620, 840, 1300);
-    label(QStringLiteral("DC Date"), 2000, 870, 700);
+    QLabel* lDcDate = label(QStringLiteral("DC Date"), 2000, 870, 700);
     DTPLRDate = date("DTPLRDate", 2700, 840);
-    label(QStringLiteral("Order No Dt"), 4100, 870, 1000);
+    QLabel* lOrder = label(QStringLiteral("Order No Dt"), 4100, 870, 1000);
     TxtOrderNo = edit("TxtOrderNo", 5100, 840, 1300);
     DTPOrderDate = date("DTPOrderDate", 6450, 840);
     label(QStringLiteral("Party Bill No/Dt "), 7850, 870, 1350);
@@ -167,9 +184,9 @@ void frmPur170EX::buildControls() {
     label(QStringLiteral("Duty Rate"), 12000, 870, 900);
     txtDutyRate = edit("txtDutyRate", 12900, 840, 800);
     // Row 4
-    label(QStringLiteral("JobName"), 120, 1230, 700);
+    QLabel* lJob = label(QStringLiteral("JobName"), 120, 1230, 700);
     TxtJW = edit("TxtJW", 820, 1200, 2000);
-    label(QStringLiteral("Color"), 2950, 1230, 500);
+    QLabel* lColor = label(QStringLiteral("Color"), 2950, 1230, 500);
     TxtColor = edit("TxtColor", 3450, 1200, 1500);
     label(QStringLiteral("Chapt Head"), 5100, 1230, 1000);
     cmbChptNo = combo("cmbChptNo", 6100, 1200, 1500, true);
@@ -228,11 +245,11 @@ void frmPur170EX::buildControls() {
     txtHECessVal = edit("txtHECessVal", tx + 1800, 6940, 1300);
 
     // Footer, left: despatch and narration
-    label(QStringLiteral("Destination"), 120, 5950, 1000);
+    QLabel* lDest = label(QStringLiteral("Destination"), 120, 5950, 1000);
     TxtDestination = edit("TxtDestination", 1150, 5920, 2500);
-    label(QStringLiteral("Transport"), 120, 6290, 1000);
+    QLabel* lTnpt = label(QStringLiteral("Transport"), 120, 6290, 1000);
     TxtTnpt = edit("TxtTnpt", 1150, 6260, 2500);
-    label(QStringLiteral("Vehicle No"), 120, 6630, 1000);
+    QLabel* lVeh = label(QStringLiteral("Vehicle No"), 120, 6630, 1000);
     txtVehNo = edit("txtVehNo", 1150, 6600, 1500);
     ChkUpStk = new QCheckBox(QStringLiteral("Don't &Update Stock"), this);
     ChkUpStk->setObjectName(QStringLiteral("ChkUpStk"));
@@ -241,6 +258,23 @@ void frmPur170EX::buildControls() {
     txtRmk = new QPlainTextEdit(this);
     txtRmk->setObjectName(QStringLiteral("txtRmk"));
     Tw::place(txtRmk, 1150, 6940, 4300, 800);
+
+    lblNote = new QLabel(QStringLiteral("Note :"), this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setFrameShape(QFrame::Panel);
+    lblNote->setFrameShadow(QFrame::Sunken);
+    Tw::place(lblNote, 120, 7850, 5300, 700);
+    lblNote->setWordWrap(true);
+    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Header fields a company may hide, by position 12 to 18 of its settings.
+    m_optionalRows = {QList<QWidget*>{lGrnNo, TxtGRNNo, lGrnDate, DTPGRNDate},
+                      {lDcNo, txtLRNo, lDcDate, DTPLRDate},
+                      {lOrder, TxtOrderNo, DTPOrderDate},
+                      {lJob, TxtJW, lColor, TxtColor},
+                      {lDest, TxtDestination},
+                      {lVeh, txtVehNo},
+                      {lTnpt, TxtTnpt}};
 
     auto button = [this](const char* name, const QString& text, int left) {
         return Tw::button(this, name, text, left, 8700, 1250, 405);
@@ -269,6 +303,7 @@ void frmPur170EX::buildControls() {
     CboUnit = gridList("CboUnit");
     CmbStExc = gridList("CmbStExc");
     cmbPrdTax = gridList("cmbPrdTax");
+    CmbSTaxType = gridList("CmbSTaxType"); // never shown: the tax form stored with the invoice
 
     setTabChain({TxtDocPrefix,  TxtDocNo,      DTPDate,      TxtDueDays,     DTPDueDate,
                  cmbBillType,   TxtParty,      CboParty,     TxtGRNNo,       DTPGRNDate,
@@ -319,6 +354,20 @@ void frmPur170EX::popCombos() {
     cmbBillType->addItem(QStringLiteral("Service"), 2);
     cmbBillType->addItem(QStringLiteral("Labour charges"), 3);
     cmbBillType->addItem(QStringLiteral("Capital goods"), 4);
+    const char* forms[] = {"Taxable",
+                           "Form 31",
+                           "Form 16",
+                           "Against BC Form",
+                           "Form C",
+                           "Stock Transfer",
+                           "Against Form1",
+                           "15 EC Form",
+                           "MS",
+                           "OMS",
+                           "RD",
+                           "URD"};
+    for (int i = 0; i < 12; ++i)
+        CmbSTaxType->addItem(QString::fromLatin1(forms[i]), i + 1);
     CmbStExc->addItem(QStringLiteral("Excise"), 0);
     CmbStExc->addItem(QStringLiteral("ST"), 1);
     for (const auto& [code, name] : {std::pair{2, "VAT"}, {3, "CST"}, {4, "RST"}, {9, "S.T."}, {11, "URD"}})
@@ -386,6 +435,7 @@ void frmPur170EX::wireControls() {
         txtDutyRate->setText(fmt2(num(txtDutyRate->text())));
         return true;
     });
+    v->add(CboExGood, [this] { return CboExGoodValidate(); });
     v->add(cmbBillType, [this] {
         billTypeValidate();
         return true;
@@ -435,6 +485,7 @@ void frmPur170EX::newDocument() {
     m_grnTag = 0;
     m_agQDefId = 0;
     m_edtFld = EditedField::Lines;
+    CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(kDefaultSTaxType));
     setParty(0);
     setWindowTitle(kCaption);
     ChkUpStk->setEnabled(true);
@@ -685,15 +736,19 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     case ColRemark:
         return R::Accept;
     case ColPack:
-        Fg->setTextMatrix(c.row, ColPackId, c.itemData.toString());
+    case ColUnit: {
+        const int idCol = c.col == ColPack ? ColPackId : ColUnitId;
+        const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
+        Fg->setTextMatrix(c.row, idCol, id > 0 ? QString::number(id) : QString());
+        if (id <= 0) c.text.clear();
         return R::Accept;
-    case ColUnit:
-        Fg->setTextMatrix(c.row, ColUnitId, c.itemData.toString());
-        return R::Accept;
+    }
     case ColExcSt:
+        if (c.listIndex < 0) c.text.clear();
         return R::Accept;
     case ColTaxType:
-        Fg->setTextMatrix(c.row, ColTaxCode, c.itemData.toString());
+        taxTypeChosen(c.row, c.listIndex >= 0 ? c.itemData.toInt() : 0);
+        if (c.listIndex < 0) c.text.clear();
         return R::Accept;
     default:
         break;
@@ -712,6 +767,21 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     c.text = Fg->TextMatrix(c.row, c.col);
     CalcTotals();
     return text.isEmpty() ? R::AcceptStay : R::Accept;
+}
+
+// A tax type with a tax of its own (VAT and S.T. sales tax, CST, RST) takes
+// the product's percent of that tax and the line runs on from its tax;
+// another type or none keeps the percent the line has.
+void frmPur170EX::taxTypeChosen(int row, int code) {
+    Fg->setTextMatrix(row, ColTaxCode, QString::number(code));
+    const int taxId = LineTaxId(code);
+    if (taxId == 0 || !rowHasProduct(row)) return;
+    ExciseLine l = lineAt(row);
+    l.taxRate = orders::R2(
+        m_lookups->prdTax(l.prdId, DTPDate->date(), l.assValue + l.duty + l.ecessVal + l.hecessVal, taxId));
+    RunChain(l, 7, rules());
+    putLine(row, l);
+    CalcTotals();
 }
 
 ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {
@@ -801,6 +871,37 @@ void frmPur170EX::dutyRateChanged() {
     CalcTotals();
 }
 
+// A name not in the list is added to the excisable goods on the user's word
+// and selected; it stays whether or not the invoice is saved.
+bool frmPur170EX::CboExGoodValidate() {
+    QString name = CboExGood->currentText();
+    name.remove(QLatin1Char('\''));
+    if (name.trimmed().isEmpty()) {
+        CboExGood->setCurrentIndex(-1);
+        return true;
+    }
+    try {
+        qint32 id = FindExciseGoods(Globals::cnMaster, name);
+        if (id <= 0) {
+            if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
+                           ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
+                return false;
+            id = AddExciseGoods(Globals::cnMaster, name);
+            CboExGood->addItem(name, id);
+        }
+        int at = CboExGood->findData(id);
+        if (at < 0) {
+            CboExGood->addItem(name, id);
+            at = CboExGood->count() - 1;
+        }
+        CboExGood->setCurrentIndex(at);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(9, e);
+        return false;
+    }
+    return true;
+}
+
 void frmPur170EX::billTypeValidate() {
     if (cmbBillType->currentIndex() < 0) return;
     TdsFigures rates;
@@ -847,6 +948,7 @@ bool frmPur170EX::prepareSave() {
 
 bool frmPur170EX::ChkBeforeSave() {
     CheckInput in;
+    in.strict = m_settings.strict;
     in.actId = partyId();
     in.docNo = TxtDocNo->text();
     in.grnNo = TxtGRNNo->text();
@@ -917,8 +1019,11 @@ void frmPur170EX::readControls() {
     h.narration = txtRmk->toPlainText();
     h.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
     h.noStock = ChkUpStk->isChecked();
+    h.staxType = CmbSTaxType->currentIndex() >= 0 ? CmbSTaxType->currentData().toInt() : kDefaultSTaxType;
     h.sttsId = m_docStts;
     m_entry.lines = gridLines();
+    d.charges = DocCharges();
+    d.charges.excRate = num(txtDutyRate->text());
     d.footer.addOthRate = num(txtAddOthRate->text());
     d.footer.addOthVal = num(txtAddOthVal->text());
     d.footer.lessOthRate = num(txtLessOthRate->text());
@@ -989,6 +1094,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     DTPLRDate->setDate(h.dcDate);
     txtVehNo->setText(h.vehicleNo);
     cmbBillType->setCurrentIndex(cmbBillType->findData(int(h.billType)));
+    CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(h.staxType));
     txtAddOthRate->setText(fmt2(s->footer.addOthRate));
     txtAddOthVal->setText(fmt2(s->footer.addOthVal));
     txtLessOthRate->setText(fmt2(s->footer.lessOthRate));

@@ -8,6 +8,7 @@
 #include "invoices/ExciseInvoiceEntry.h"
 #include "platform/ui/FlexGrid.h"
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -68,6 +69,7 @@ protected:
 
 private:
     void buildControls();
+    void readSettings();
     void wireControls();
     void setGridKinds();
     void popCombos();
@@ -85,11 +87,14 @@ private:
     void CalcTotals();
     void otherChargeTyped(invoices::excise::EditedField field);
     void dutyRateChanged();
+    void taxTypeChosen(int row, int code);
     void billTypeValidate();
+    bool CboExGoodValidate();
     void tdsRateValidate(QLineEdit* rate);
     void setDueDate();
     void applySourceFigures(qint32 firstOffer);
     void applyOrderFigures(qint32 spOrdId, const QList<int>& rows);
+    void copyBillHeader(qint32 spId, int docId, const invoices::excise::SourceOffer& offer);
     void setLinesDuty(const QList<int>& rows, const Currency& rate);
     invoices::excise::LineRules rules() const;
     invoices::InvoiceContext context() const;
@@ -100,7 +105,7 @@ private:
                    *DTPOrderDate = nullptr, *DTPBillDate = nullptr;
     QComboBox *cmbBillType = nullptr, *CboParty = nullptr, *cmbPurAct = nullptr, *cmbChptNo = nullptr,
               *CboExGood = nullptr, *CboPack = nullptr, *CboUnit = nullptr, *CmbStExc = nullptr,
-              *cmbPrdTax = nullptr, *CboPrd = nullptr;
+              *cmbPrdTax = nullptr, *CboPrd = nullptr, *CmbSTaxType = nullptr;
     QLineEdit *TxtParty = nullptr, *TxtGRNNo = nullptr, *txtLRNo = nullptr, *TxtOrderNo = nullptr,
               *TxtBillNo = nullptr, *TxtJW = nullptr, *TxtColor = nullptr, *txtDutyRate = nullptr;
     ui::FlexGrid* Fg = nullptr;
@@ -114,12 +119,15 @@ private:
               *txtHECessVal = nullptr;
     QLineEdit *TxtDestination = nullptr, *TxtTnpt = nullptr, *txtVehNo = nullptr;
     QCheckBox* ChkUpStk = nullptr;
+    QLabel* lblNote = nullptr;
     QPlainTextEdit* txtRmk = nullptr;
     QPushButton *CmdNew = nullptr, *CmdEdit = nullptr, *CmdDelete = nullptr, *CmdSearch = nullptr,
                 *CmdPrint = nullptr, *CmdSave = nullptr, *CmdsavePrint = nullptr, *CmdCancel = nullptr,
                 *CmdClose = nullptr;
 
     invoices::excise::ExciseInvoiceEntry m_entry;
+    invoices::excise::WindowSettings m_settings;
+    std::array<QList<QWidget*>, 7> m_optionalRows;
     std::unique_ptr<orders::DbOrderLookups> m_lookups;
     QString m_docStts = invoices::kEnteredDirectly;
     bool m_linked = false;

@@ -6,6 +6,7 @@
 #include "docservices/LnkMdl.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/mdlLinkQry.h"
+#include "docservices/mdlPrdTax.h"
 #include "orders/OrderLookups.h"
 #include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
@@ -56,9 +57,9 @@ void frmPur170EX::CmdLink_Click() {
 void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     Fg->closeEditor();
     Fg->setRows(1);
-    const Currency dutyRate = num(txtDutyRate->text());
     int a = 0;
     qint32 firstOffer = 0;
+    qint32 firstPrdId = 0;
     for (const docservices::SelPrd& s : lines.picked()) {
         std::optional<orders::ProductInfo> p;
         try {
@@ -72,7 +73,12 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
         ExciseLine l;
         l.qty = s.qty;
         l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
-        l.exRate = dutyRate;
+        // The duty rate is the excise percent of the first line's product.
+        if (a == 1) firstPrdId = s.prdId;
+        const Currency duty = orders::R2(m_lookups->prdTax(
+            firstPrdId, DTPDate->date(), orders::MulDiv2(l.qty, l.rate, Currency(1)), mdlPrdTax::TaxExcise));
+        txtDutyRate->setText(fmt2(duty));
+        l.exRate = duty;
         RunChain(l, 1, rules());
         putLine(a, l);
         Fg->setTextMatrix(a, ColPrdId, QString::number(s.prdId));
@@ -149,6 +155,8 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer) {
                     TxtColor->setText(h.value(4).toString());
                 }
             } else if (kind == QLatin1String("1")) {
+                copyBillHeader(trnId, srcDocId,
+                               {o.value(3).toString(), o.value(4).toString(), db::readDate(o, 5)});
                 const QVariant rate =
                     Globals::cnYear.scalar(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {trnId});
                 if (rate.isValid()) {
@@ -182,6 +190,35 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer) {
         ChkUpStk->setChecked(noStock);
         ChkUpStk->setEnabled(!noStock);
     }
+}
+
+void frmPur170EX::copyBillHeader(qint32 spId, int docId, const SourceOffer& offer) {
+    const QString word =
+        Globals::cnDatSet
+            .scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
+            .toString();
+    db::Recordset b = Globals::cnYear.query(
+        QStringLiteral("SELECT DCNo, DCDate, PONo, PODate, LRNo, LRDate, VehNo, IdMark1, IdMark2 FROM SP "
+                       "WHERE SPId = ?"),
+        {spId});
+    std::optional<SourceBill> bill;
+    if (!b.eof())
+        bill = SourceBill{b.value(0).toString(), b.value(2).toString(), b.value(4).toString(),
+                          b.value(6).toString(), b.value(7).toString(), b.value(8).toString(),
+                          db::readDate(b, 1),    db::readDate(b, 3),    db::readDate(b, 5)};
+    const HeaderCopy c = CopyFromBill(word, offer, bill ? &*bill : nullptr);
+    if (c.grn) {
+        TxtGRNNo->setText(c.grnNo);
+        DTPGRNDate->setDate(c.grnDate);
+    }
+    if (!c.fromBill) return;
+    TxtOrderNo->setText(c.orderNo);
+    DTPOrderDate->setDate(c.orderDate);
+    txtLRNo->setText(c.lrNo);
+    DTPLRDate->setDate(c.lrDate);
+    txtVehNo->setText(c.vehicleNo);
+    TxtJW->setText(c.jobName);
+    TxtColor->setText(c.color);
 }
 
 void frmPur170EX::setLinesDuty(const QList<int>& rows, const Currency& rate) {

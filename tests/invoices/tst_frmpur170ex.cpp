@@ -21,6 +21,8 @@
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Validation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +35,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 using namespace invoices::excise;
 using testsupport::onNextModal;
@@ -75,6 +78,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void invoiceFromPendingOrder();
+    void listCellsOfALine();
+    void newExciseGoodsName();
+    void companySettings();
     void editAndDeleteBehindThePassword();
 
 private:
@@ -260,8 +266,15 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
                            spId),
              QString());
 
-    // Shown again after the save: the same net.
+    // Shown again after the save: the same net and the duty rate it was saved with.
     QCOMPARE(child<QLabel>("LblNet")->text(), net);
+    QCOMPARE(one(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {spId}).toDouble(), 12.5);
+    QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.50"));
+    // The sales-tax form: "15 EC Form" for a new bill, the stored form on display.
+    QCOMPARE(one(QStringLiteral("SELECT STaxType FROM SP WHERE SPId = ?"), {spId}).toInt(), 8);
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET STaxType = 5 WHERE SPId = ?"), {spId});
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(child<QComboBox>("CmbSTaxType")->currentText(), QStringLiteral("Form C"));
     m_w->grab().save(QDir::temp().filePath(QStringLiteral("frmPur170EX.png")));
 
     // A bill made from links is deleted and entered again, never edited.
@@ -289,6 +302,143 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     delete printWindow.data();
     QCOMPARE(words, mdlTextPrint::GetAmtInWords(orders::Num(net)));
     QVERIFY(!words.isEmpty());
+}
+
+void TestFrmPur170EX::listCellsOfALine() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    makeInvoice(prompts);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QVERIFY(fg->Rows() >= 3);
+    const qint32 prdId = fg->TextMatrix(2, ColPrdId).toInt();
+    QVERIFY(prdId > 0);
+    Globals::cnMaster.execute(QStringLiteral("DELETE FROM PrdTax WHERE PrdId = ? AND TaxId IN (2, 3)"),
+                              {prdId});
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
+                       "VALUES (?, ?, 3, '2026-01-01', 4, 0)"),
+        {Globals::intNewId, prdId});
+    auto* handler = static_cast<ui::FlexGridHandler*>(m_w.data());
+    auto commit = [&](int col, QComboBox* list, int index) {
+        ui::GridCommit c;
+        c.row = 2;
+        c.col = col;
+        c.kind = ui::GridEditor::List;
+        c.listIndex = index;
+        c.itemData = index >= 0 ? list->itemData(index) : QVariant();
+        c.text = index >= 0 ? list->itemText(index) : QString();
+        c.editor = list;
+        QCOMPARE(handler->commitCell(*fg, c), ui::GridCommitResult::Accept);
+        if (!c.text.isEmpty() || index < 0) fg->setTextMatrix(2, col, c.text);
+    };
+
+    // CST takes the product's central tax percent and the line runs on.
+    auto* taxList = child<QComboBox>("cmbPrdTax");
+    const ExciseLine before = m_w->gridLines().at(1);
+    commit(ColTaxType, taxList, taxList->findData(3));
+    const ExciseLine cst = m_w->gridLines().at(1);
+    QCOMPARE(cst.taxTypeCode, 3);
+    QCOMPARE(cst.taxRate, Currency(4));
+    const Currency base = before.assValue + before.duty + before.ecessVal + before.hecessVal;
+    QCOMPARE(cst.taxVal, orders::PercentOf(base, Currency(4)));
+    QCOMPARE(cst.amount, orders::R2(base + cst.taxVal));
+    QCOMPARE(orders::Num(child<QLabel>("lblTax")->text()), cst.taxVal);
+    // VAT has no row for the product: its percent is 0; URD keeps the percent.
+    commit(ColTaxType, taxList, taxList->findData(2));
+    QCOMPARE(m_w->gridLines().at(1).taxRate, Currency());
+    QCOMPARE(m_w->gridLines().at(1).amount, orders::R2(base));
+    commit(ColTaxType, taxList, taxList->findData(3));
+    commit(ColTaxType, taxList, taxList->findData(11));
+    QCOMPARE(m_w->gridLines().at(1).taxTypeCode, 11);
+    QCOMPARE(m_w->gridLines().at(1).taxRate, Currency(4));
+    commit(ColTaxType, taxList, -1);
+    QCOMPARE(m_w->gridLines().at(1).taxTypeCode, 0);
+
+    // Unit and packing keep the id of the item chosen; none empties both cells.
+    auto* units = child<QComboBox>("CboUnit");
+    auto* packs = child<QComboBox>("CboPack");
+    for (auto [col, idCol, list] :
+         {std::tuple{int(ColUnit), int(ColUnitId), units}, std::tuple{int(ColPack), int(ColPackId), packs}}) {
+        if (list->count() == 0) continue;
+        const int last = list->count() - 1;
+        commit(col, list, last);
+        QCOMPARE(fg->TextMatrix(2, idCol), list->itemData(last).toString());
+        QCOMPARE(fg->TextMatrix(2, col), list->itemText(last));
+        commit(col, list, -1);
+        QCOMPARE(fg->TextMatrix(2, idCol), QString());
+        QCOMPARE(fg->TextMatrix(2, col), QString());
+    }
+}
+
+void TestFrmPur170EX::newExciseGoodsName() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    m_w->cmdNew_Click();
+    settle();
+    auto* goods = child<QComboBox>("CboExGood");
+    auto count = [] {
+        return Globals::cnMaster.scalar(QStringLiteral("SELECT count(*) FROM ExGood")).toInt();
+    };
+    const int before = count();
+    const qint32 next =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ifnull(max(ExGoodId), 0) + 1 FROM ExGood")).toInt();
+    ui::Validation* v = ui::Validation::of(m_w);
+
+    // No: nothing is added and the box is not left.
+    goods->setEditText(QStringLiteral("Brass Rods"));
+    prompts.expect(QStringLiteral("Excisable Goods Name not found."), ui::mb::No);
+    QVERIFY(!v->validate(goods));
+    QCOMPARE(count(), before);
+
+    // Yes: stored under the next key and selected.
+    prompts.expect(QStringLiteral("Do you want add new one?"), ui::mb::Yes);
+    QVERIFY(v->validate(goods));
+    QCOMPARE(count(), before + 1);
+    QCOMPARE(
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ExGoodName FROM ExGood WHERE ExGoodId = ?"), {next})
+            .toString(),
+        QStringLiteral("Brass Rods"));
+    QCOMPARE(goods->currentData().toInt(), next);
+
+    // The name again, spaced and in another case, is found and not added twice.
+    goods->setCurrentIndex(-1);
+    goods->setEditText(QStringLiteral("  brass RODS "));
+    QVERIFY(v->validate(goods));
+    QCOMPARE(count(), before + 1);
+    QCOMPARE(goods->currentData().toInt(), next);
+    QCOMPARE(prompts.count(), 2);
+}
+
+void TestFrmPur170EX::companySettings() {
+    testsupport::Prompts prompts;
+    Globals::cnMaster.execute(QStringLiteral("DELETE FROM DocValid WHERE NewId = ? AND DocId = 170"),
+                              {Globals::intNewId});
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO DocValid (NewId, DocType, DocId, DocValid, DocNote) VALUES (?, '1', 170, "
+                       "'1', ?)"),
+        {Globals::intNewId, QStringLiteral("Every field is needed.")});
+    Globals::cnFormDef.execute(QStringLiteral("DELETE FROM DocSet WHERE NewId = ? AND DocId = 170"),
+                               {Globals::intNewId});
+    // Positions 12 (GRN) and 15 (job and colour) hide; 16 holds a letter, 18 is missing.
+    Globals::cnFormDef.execute(
+        QStringLiteral(
+            "INSERT INTO DocSet (NewId, DocId, ERPDocType, LocId, Set1) VALUES (?, 170, '1', ?, ?)"),
+        {Globals::intNewId, Globals::intLocId, QStringLiteral("111111111110110x1")});
+    QVERIFY(open());
+    QCOMPARE(child<QLabel>("lblNote")->text(), QStringLiteral("Note : Every field is needed."));
+    for (const char* hidden : {"TxtGRNNo", "DTPGRNDate", "TxtJW", "TxtColor"})
+        QVERIFY2(child<QWidget>(hidden)->isHidden(), hidden);
+    for (const char* shown : {"txtLRNo", "TxtOrderNo", "TxtDestination", "txtVehNo", "TxtTnpt"})
+        QVERIFY2(!child<QWidget>(shown)->isHidden(), shown);
+
+    // Strict: a bill without the despatch details is not saved.
+    makeInvoice(prompts);
+    const int before = one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 170")).toInt();
+    prompts.expect(QStringLiteral("Enter DC No."));
+    m_w->cmdSave_Click();
+    settle();
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 170")).toInt(), before);
+    QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
 }
 
 void TestFrmPur170EX::editAndDeleteBehindThePassword() {

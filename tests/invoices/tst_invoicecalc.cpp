@@ -360,6 +360,63 @@ private slots:
             QCOMPARE(f.message, QStringLiteral("Bill No. B-1 has already entered in purchase Doc No. PI/3"));
         }
     }
+
+    // The header a bill-family source gives, by its kind word.
+    void headerFromBill_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("billThere");
+        QTest::addColumn<QString>("grn"); // "-": the GRN is left alone
+        QTest::addColumn<QString>("dc");  // "-": nothing from the bill
+        QTest::addColumn<QString>("vehicle");
+        QTest::newRow("sale") << QStringLiteral("SALE") << true << QStringLiteral("DC-9")
+                              << QStringLiteral("LR-3") << QStringLiteral("MH12");
+        QTest::newRow("challan") << QStringLiteral("DLCH") << true << QStringLiteral("CH/7")
+                                 << QStringLiteral("LR-3") << QStringLiteral("MH12");
+        QTest::newRow("challan without its bill")
+            << QStringLiteral("dlch ") << false << QStringLiteral("CH/7") << QStringLiteral("-") << QString();
+        QTest::newRow("receipt") << QStringLiteral("MRNS") << true << QStringLiteral("CH/7")
+                                 << QStringLiteral("DC-9") << QStringLiteral("MH12");
+        QTest::newRow("purchase return") << QStringLiteral("PRRT") << true << QStringLiteral("CH/7")
+                                         << QStringLiteral("DC-9") << QStringLiteral("MH12");
+        QTest::newRow("sale without its bill")
+            << QStringLiteral("SALE") << false << QStringLiteral("-") << QStringLiteral("-") << QString();
+        QTest::newRow("other word") << QStringLiteral("QUOT") << true << QStringLiteral("-")
+                                    << QStringLiteral("-") << QString();
+    }
+    void headerFromBill() {
+        QFETCH(QString, word);
+        QFETCH(bool, billThere);
+        QFETCH(QString, grn);
+        QFETCH(QString, dc);
+        QFETCH(QString, vehicle);
+        const SourceOffer offer{QStringLiteral(" CH/ "), QStringLiteral("7 "), QDate(2026, 4, 2)};
+        SourceBill bill;
+        bill.dcNo = QStringLiteral("DC-9");
+        bill.dcDate = QDate(2026, 4, 1);
+        bill.poNo = QStringLiteral("PO/4");
+        bill.poDate = QDate(2026, 3, 20);
+        bill.lrNo = QStringLiteral("LR-3");
+        bill.lrDate = QDate(2026, 4, 3);
+        bill.vehNo = QStringLiteral("MH12");
+        bill.idMark1 = QStringLiteral("Job");
+        bill.idMark2 = QStringLiteral("Red");
+        const HeaderCopy c = CopyFromBill(word, offer, billThere ? &bill : nullptr);
+        QCOMPARE(c.grn, grn != QLatin1String("-"));
+        if (c.grn) {
+            QCOMPARE(QString(c.grnNo).remove(QLatin1Char(' ')), grn);
+            QCOMPARE(c.grnDate, grn == QLatin1String("DC-9") ? bill.dcDate : offer.docDate);
+        }
+        QCOMPARE(c.fromBill, dc != QLatin1String("-"));
+        if (c.fromBill) {
+            QCOMPARE(c.lrNo, dc);
+            QCOMPARE(c.lrDate, dc == QLatin1String("DC-9") ? bill.dcDate : bill.lrDate);
+            QCOMPARE(c.orderNo, bill.poNo);
+            QCOMPARE(c.orderDate, bill.poDate);
+            QCOMPARE(c.vehicleNo, vehicle);
+            QCOMPARE(c.jobName, bill.idMark1);
+            QCOMPARE(c.color, bill.idMark2);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInvoiceCalc)
