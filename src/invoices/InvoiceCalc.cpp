@@ -147,20 +147,6 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
     return CellResult::accept();
 }
 
-int LineTaxId(int taxTypeCode) {
-    switch (taxTypeCode) {
-    case 2:
-    case 9:
-        return mdlPrdTax::TaxSales;
-    case 3:
-        return mdlPrdTax::TaxCentral;
-    case 4:
-        return mdlPrdTax::TaxRst;
-    default:
-        return 0;
-    }
-}
-
 HeaderCopy CopyFromBill(const QString& kindWord, const SourceOffer& offer, const SourceBill* bill) {
     HeaderCopy c;
     const QString word = kindWord.trimmed().toUpper();

@@ -84,10 +84,6 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
 // tax and amount follow.
 void ApplyDutyRate(QList<ExciseLine>& lines, const Currency& rate);
 
-// The product tax (PrdTax.TaxId) behind a line's tax-type code: VAT and S.T.
-// sales tax, CST central, RST; 0 for a type without one (URD, none).
-int LineTaxId(int taxTypeCode);
-
 // The check of a line the cursor leaves; accepted or refused with its message.
 CellResult CheckLine(const ExciseLine& line, bool linkedOrGrn);
 

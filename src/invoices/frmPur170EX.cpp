@@ -769,19 +769,10 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     return text.isEmpty() ? R::AcceptStay : R::Accept;
 }
 
-// A tax type with a tax of its own (VAT and S.T. sales tax, CST, RST) takes
-// the product's percent of that tax and the line runs on from its tax;
-// another type or none keeps the percent the line has.
+// Choosing a tax type keeps the line's figures: its percent is typed in the
+// tax % column.
 void frmPur170EX::taxTypeChosen(int row, int code) {
     Fg->setTextMatrix(row, ColTaxCode, QString::number(code));
-    const int taxId = LineTaxId(code);
-    if (taxId == 0 || !rowHasProduct(row)) return;
-    ExciseLine l = lineAt(row);
-    l.taxRate = orders::R2(
-        m_lookups->prdTax(l.prdId, DTPDate->date(), l.assValue + l.duty + l.ecessVal + l.hecessVal, taxId));
-    RunChain(l, 7, rules());
-    putLine(row, l);
-    CalcTotals();
 }
 
 ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {

@@ -310,14 +310,6 @@ void TestFrmPur170EX::listCellsOfALine() {
     makeInvoice(prompts);
     auto* fg = child<ui::FlexGrid>("Fg");
     QVERIFY(fg->Rows() >= 3);
-    const qint32 prdId = fg->TextMatrix(2, ColPrdId).toInt();
-    QVERIFY(prdId > 0);
-    Globals::cnMaster.execute(QStringLiteral("DELETE FROM PrdTax WHERE PrdId = ? AND TaxId IN (2, 3)"),
-                              {prdId});
-    Globals::cnMaster.execute(
-        QStringLiteral("INSERT INTO PrdTax (NewId, PrdId, TaxId, PrdTaxDate, PrdTaxRate, PrdTaxVal) "
-                       "VALUES (?, ?, 3, '2026-01-01', 4, 0)"),
-        {Globals::intNewId, prdId});
     auto* handler = static_cast<ui::FlexGridHandler*>(m_w.data());
     auto commit = [&](int col, QComboBox* list, int index) {
         ui::GridCommit c;
@@ -332,25 +324,17 @@ void TestFrmPur170EX::listCellsOfALine() {
         if (!c.text.isEmpty() || index < 0) fg->setTextMatrix(2, col, c.text);
     };
 
-    // CST takes the product's central tax percent and the line runs on.
+    // A tax type changes no figure of the line: only its code is kept.
     auto* taxList = child<QComboBox>("cmbPrdTax");
     const ExciseLine before = m_w->gridLines().at(1);
-    commit(ColTaxType, taxList, taxList->findData(3));
-    const ExciseLine cst = m_w->gridLines().at(1);
-    QCOMPARE(cst.taxTypeCode, 3);
-    QCOMPARE(cst.taxRate, Currency(4));
-    const Currency base = before.assValue + before.duty + before.ecessVal + before.hecessVal;
-    QCOMPARE(cst.taxVal, orders::PercentOf(base, Currency(4)));
-    QCOMPARE(cst.amount, orders::R2(base + cst.taxVal));
-    QCOMPARE(orders::Num(child<QLabel>("lblTax")->text()), cst.taxVal);
-    // VAT has no row for the product: its percent is 0; URD keeps the percent.
-    commit(ColTaxType, taxList, taxList->findData(2));
-    QCOMPARE(m_w->gridLines().at(1).taxRate, Currency());
-    QCOMPARE(m_w->gridLines().at(1).amount, orders::R2(base));
-    commit(ColTaxType, taxList, taxList->findData(3));
-    commit(ColTaxType, taxList, taxList->findData(11));
-    QCOMPARE(m_w->gridLines().at(1).taxTypeCode, 11);
-    QCOMPARE(m_w->gridLines().at(1).taxRate, Currency(4));
+    for (const int code : {3, 2, 11}) {
+        commit(ColTaxType, taxList, taxList->findData(code));
+        const ExciseLine l = m_w->gridLines().at(1);
+        QCOMPARE(l.taxTypeCode, code);
+        QCOMPARE(l.taxRate, before.taxRate);
+        QCOMPARE(l.taxVal, before.taxVal);
+        QCOMPARE(l.amount, before.amount);
+    }
     commit(ColTaxType, taxList, -1);
     QCOMPARE(m_w->gridLines().at(1).taxTypeCode, 0);
 
