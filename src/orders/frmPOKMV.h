@@ -21,6 +21,9 @@ public:
     void cmdCanPO_Click();
 
 protected:
+    // A window on this layout with its own net rounding and charge chain.
+    frmPOKMV(QWidget* parent, orders::DocChargeEntry::Rounder roundNet, orders::DocChargeEntry::Chain chain);
+
     // OrderWindow
     orders::OrderEntry& orderEntry() override { return *m_entry; }
     void clearOwn() override;

@@ -31,9 +31,23 @@ namespace {
 const QString kCaption = QStringLiteral("Buying Requisition");
 const QString kLinkedCaption = QStringLiteral("Buying Requisition  (Linked)");
 
+// The company's rounding of the net; a missing or wrong setting is reported
+// once for the window, not at every recomputation.
+DocChargeEntry::Rounder windowRounder() {
+    RoundSetting setting;
+    try {
+        setting = ReadRoundSetting(Globals::cnSysDb, Globals::intNewId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+    auto rounder = std::make_shared<OnceRounder>(
+        std::move(setting), [](const QString& problem) { ui::MsgBox(problem, ui::mb::OKOnly); });
+    return [rounder](const Currency& net) { return (*rounder)(net); };
+}
+
 } // namespace
 
-frmBR::frmBR(QWidget* parent) : frmPOKMV(parent) {
+frmBR::frmBR(QWidget* parent) : frmPOKMV(parent, windowRounder(), CalcReqTotals) {
     setObjectName(QStringLiteral("frmBR"));
     m_req = std::make_unique<RequisitionDocEntry>(Globals::cnYear, Globals::cnMaster, &OrderWindow::context,
                                                   *m_doc);
