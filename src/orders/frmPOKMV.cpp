@@ -53,14 +53,15 @@ const QString kLineFormat = QStringLiteral(
 
 frmPOKMV::frmPOKMV(QWidget* parent)
     : frmPOKMV(
-          parent,
+          parent, PurchaseOrderKind(),
           [](const Currency& net) {
               return LibFun01::RoundAmt(Globals::cnSysDb, Globals::intNewId, net, -1);
           },
           CalcTotals) {}
 
-frmPOKMV::frmPOKMV(QWidget* parent, DocChargeEntry::Rounder roundNet, DocChargeEntry::Chain chain)
-    : OrderWindow(parent) {
+frmPOKMV::frmPOKMV(QWidget* parent, const OrderKind& kind, DocChargeEntry::Rounder roundNet,
+                   DocChargeEntry::Chain chain)
+    : OrderWindow(parent, kind) {
     setObjectName(QStringLiteral("frmPOKMV"));
     setWindowTitle(kCaption);
     m_entry = std::make_unique<DocChargeEntry>(*m_lookups, std::move(roundNet), std::move(chain));

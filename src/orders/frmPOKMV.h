@@ -21,8 +21,10 @@ public:
     void cmdCanPO_Click();
 
 protected:
-    // A window on this layout with its own net rounding and charge chain.
-    frmPOKMV(QWidget* parent, orders::DocChargeEntry::Rounder roundNet, orders::DocChargeEntry::Chain chain);
+    // A window on this layout for another kind of document, with its own net
+    // rounding and charge chain.
+    frmPOKMV(QWidget* parent, const orders::OrderKind& kind, orders::DocChargeEntry::Rounder roundNet,
+             orders::DocChargeEntry::Chain chain);
 
     // OrderWindow
     orders::OrderEntry& orderEntry() override { return *m_entry; }

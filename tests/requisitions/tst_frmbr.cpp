@@ -1,10 +1,13 @@
 // The buying-requisition window, driven as a user does.
 
+#include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "docservices/ReportList.h"
+#include "docservices/SearchDialogs.h"
 #include "orders/ChargeChain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
@@ -247,6 +250,26 @@ private Q_SLOTS:
         QVERIFY(prompts.allConsumed());
         QCOMPARE(m_w->lngTrnId, 0);
         QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColCode), QString());
+    }
+
+    // The search lists requisitions alone, and the one chosen is shown here.
+    void searchOffersRequisitionsOnly() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        QStringList listed;
+        testsupport::onNextModal([&listed](QWidget* w) {
+            auto* dlg = qobject_cast<docservices::DocSearchDialog*>(w);
+            QVERIFY(dlg);
+            for (int r = 0; r < dlg->lvwDoc()->rowCount(); ++r)
+                listed << dlg->lvwDoc()->text(r, 0);
+            dlg->cmdDoc_Click(0);
+        });
+        m_w->cmdSearch_Click();
+        settle();
+        QCOMPARE(listed, QStringList{QStringLiteral("BR/1")});
+        QCOMPARE(m_w->lngTrnId, 1);
+        QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
     }
 
     // A discount value typed under a packing charge works its rate back over
