@@ -17,8 +17,8 @@ QString twoLines(const QString& a, const QString& b) {
 
 } // namespace
 
-DocChargeEntry::DocChargeEntry(EntryLookups& lookups, Rounder roundNet)
-    : OrderEntry(lookups), m_lookups(&lookups), m_round(std::move(roundNet)) {
+DocChargeEntry::DocChargeEntry(EntryLookups& lookups, Rounder roundNet, Chain chain)
+    : OrderEntry(lookups), m_lookups(&lookups), m_round(std::move(roundNet)), m_chain(std::move(chain)) {
     clearLines();
     clearTerms();
 }
@@ -410,7 +410,7 @@ bool DocChargeEntry::boxTakesKeys(int box) const {
 }
 
 quint32 DocChargeEntry::calcTotals() {
-    return CalcTotals(rows, footer, chain, m_round);
+    return m_chain(rows, footer, chain, m_round);
 }
 
 const LineColumns& DocChargeEntry::columns() const {

@@ -13,8 +13,12 @@ namespace orders {
 class DocChargeEntry : public OrderEntry {
 public:
     using Rounder = NetRounder;
+    // The footer chain: line sums, the edited box's branch, net and rounded
+    // net; returns the footer fields written.
+    using Chain = std::function<quint32(const QList<OrderLine>& rows, Footer& footer, ChainState& state,
+                                        const NetRounder& roundNet)>;
 
-    DocChargeEntry(EntryLookups& lookups, Rounder roundNet);
+    DocChargeEntry(EntryLookups& lookups, Rounder roundNet, Chain chain = CalcTotals);
 
     // ---- state the window shows
     Footer footer;
@@ -91,6 +95,7 @@ private:
 
     EntryLookups* m_lookups;
     Rounder m_round;
+    Chain m_chain;
 };
 
 } // namespace orders

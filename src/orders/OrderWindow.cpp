@@ -101,7 +101,12 @@ private:
 
 } // namespace
 
-OrderWindow::OrderWindow(QWidget* parent) : DocWindow(parent) {
+const OrderKind& orders::PurchaseOrderKind() {
+    static const OrderKind kind{kPurchaseOrder, &FindOrder, &LoadOrder, &ExtraDefinitions, &LatestPrefix};
+    return kind;
+}
+
+OrderWindow::OrderWindow(QWidget* parent, const OrderKind& kind) : DocWindow(parent), m_kind(kind) {
     m_lookups = std::make_unique<DbOrderLookups>(Globals::cnMaster, Globals::intNewId);
     m_doc = std::make_unique<OrderDocEntry>(Globals::cnYear, Globals::cnMaster, &OrderWindow::context);
 }
@@ -214,7 +219,7 @@ bool OrderWindow::numberTyped() {
     const qint64 no = TxtDocNo->text().trimmed().toLongLong();
     qint32 id = 0;
     try {
-        id = FindOrder(Globals::cnYear, context(), prefix, no);
+        id = m_kind.find(Globals::cnYear, context(), prefix, no);
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
         return false;
@@ -254,7 +259,7 @@ void OrderWindow::cmdNew_Click() {
 bool OrderWindow::ShowDocument(qint32 spOrdId) {
     std::optional<OrderDoc> doc;
     try {
-        doc = LoadOrder(Globals::cnYear, Globals::cnMaster, context(), spOrdId);
+        doc = m_kind.load(Globals::cnYear, Globals::cnMaster, context(), spOrdId);
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
         return false;
@@ -291,8 +296,8 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
 }
 
 qint32 OrderWindow::searchDocument() {
-    Globals::intDocId = kPurchaseOrder;
-    return docservices::SearchDocument(DocSearch::Kind::Order, kPurchaseOrder, this);
+    Globals::intDocId = m_kind.docId;
+    return docservices::SearchDocument(DocSearch::Kind::Order, m_kind.docId, this);
 }
 
 bool OrderWindow::mayEdit() {
@@ -318,7 +323,7 @@ void OrderWindow::editStarted(const docservices::DocUse& use) {
 }
 
 bool OrderWindow::printDocument(bool justSaved) {
-    std::optional<int> kind = kPurchaseOrder;
+    std::optional<int> kind = m_kind.docId;
     if (!justSaved) kind = printKind();
     if (!kind) return false;
     // A cancelled order prints as an order marked cancelled.
@@ -392,14 +397,14 @@ void OrderWindow::CmdLink_Click() {
         return;
     }
     head().docDate = DTPOrder->date();
-    const qint32 step = docservices::LoadFromLink(this, kOrderFamily.toInt(), kPurchaseOrder, partyId(),
+    const qint32 step = docservices::LoadFromLink(this, kOrderFamily.toInt(), m_kind.docId, partyId(),
                                                   DTPOrder->date(), this);
     if (step > 0) m_lngAgQDefId = step;
     if (head().linkRows) {
         ChOpen->setChecked(false);
         ChOpen->setEnabled(false);
         head().openQty = false;
-        setWindowTitle(QStringLiteral("Purchase Order  (Linked)"));
+        setWindowTitle(docEntry().docName() + QStringLiteral("  (Linked)"));
         head().sttsId = kFromLinks;
         head().linked = true;
         for (QWidget* w : std::initializer_list<QWidget*>{DTPOrder, TxtParty, CboParty})
@@ -572,7 +577,7 @@ void OrderWindow::start() {
     wireControls();
     toIdle();
     try {
-        orderEntry().strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, kPurchaseOrder);
+        orderEntry().strict = mdlLinkQry::IsDocValidStrict(Globals::intNewId, kOrderFamily, m_kind.docId);
         readSettings();
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(2, e);
@@ -778,8 +783,8 @@ void OrderWindow::NewDocument() {
         g->setReadOnlyView(false);
 
     try {
-        orderEntry().setExtraDefinitions(ExtraDefinitions(Globals::cnMaster, Globals::intNewId));
-        TxtDocPrefix->setText(LatestPrefix(Globals::cnYear, context()));
+        orderEntry().setExtraDefinitions(m_kind.extraDefinitions(Globals::cnMaster, Globals::intNewId));
+        TxtDocPrefix->setText(m_kind.latestPrefix(Globals::cnYear, context()));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(2, e);
     }

@@ -29,12 +29,33 @@ namespace ui {
 class DatePicker;
 }
 
+namespace orders {
+
+// The kind of document an order window enters (SPOrd.DocId), with the store
+// routines that find and read documents of that kind.
+struct OrderKind {
+    int docId;
+    qint32 (*find)(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix, qint64 docNo);
+    std::optional<OrderDoc> (*load)(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
+                                    qint32 spOrdId);
+    QList<ExtraRow> (*extraDefinitions)(db::Connection& cnMaster, int newId);
+    QString (*latestPrefix)(db::Connection& cnYear, const OrderContext& ctx);
+};
+
+// The purchase order.
+const OrderKind& PurchaseOrderKind();
+
+} // namespace orders
+
 class OrderWindow : public docservices::DocWindow,
                     public ui::FlexGridHandler,
                     public docservices::ILinkTarget {
     Q_OBJECT
 public:
-    explicit OrderWindow(QWidget* parent = nullptr);
+    // `kind`: the documents the window numbers, shows, searches, links,
+    // prints and checks strictly.
+    explicit OrderWindow(QWidget* parent = nullptr,
+                         const orders::OrderKind& kind = orders::PurchaseOrderKind());
     ~OrderWindow() override;
 
     // Lines picked in the pending-line picker.
@@ -222,4 +243,7 @@ protected:
     QComboBox* CboTerm = nullptr;
     QLineEdit* txtValue = nullptr;
     QLineEdit* TxtExtra = nullptr;
+
+private:
+    const orders::OrderKind m_kind;
 };

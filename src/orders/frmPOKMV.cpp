@@ -51,12 +51,20 @@ const QString kLineFormat = QStringLiteral(
 
 } // namespace
 
-frmPOKMV::frmPOKMV(QWidget* parent) : OrderWindow(parent) {
+frmPOKMV::frmPOKMV(QWidget* parent)
+    : frmPOKMV(
+          parent, PurchaseOrderKind(),
+          [](const Currency& net) {
+              return LibFun01::RoundAmt(Globals::cnSysDb, Globals::intNewId, net, -1);
+          },
+          CalcTotals) {}
+
+frmPOKMV::frmPOKMV(QWidget* parent, const OrderKind& kind, DocChargeEntry::Rounder roundNet,
+                   DocChargeEntry::Chain chain)
+    : OrderWindow(parent, kind) {
     setObjectName(QStringLiteral("frmPOKMV"));
     setWindowTitle(kCaption);
-    m_entry = std::make_unique<DocChargeEntry>(*m_lookups, [](const Currency& net) {
-        return LibFun01::RoundAmt(Globals::cnSysDb, Globals::intNewId, net, -1);
-    });
+    m_entry = std::make_unique<DocChargeEntry>(*m_lookups, std::move(roundNet), std::move(chain));
     start();
 }
 

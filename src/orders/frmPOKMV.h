@@ -21,6 +21,11 @@ public:
     void cmdCanPO_Click();
 
 protected:
+    // A window on this layout for another kind of document, with its own net
+    // rounding and charge chain.
+    frmPOKMV(QWidget* parent, const orders::OrderKind& kind, orders::DocChargeEntry::Rounder roundNet,
+             orders::DocChargeEntry::Chain chain);
+
     // OrderWindow
     orders::OrderEntry& orderEntry() override { return *m_entry; }
     void clearOwn() override;

@@ -16,19 +16,16 @@ public:
     explicit frmBR(QWidget* parent = nullptr);
     ~frmBR() override;
 
-    bool ShowDocument(qint32 spOrdId) override;
-
 protected:
     docservices::DocEntry& docEntry() override { return *m_req; }
-    void clearDocument() override;
-    qint32 searchDocument() override;
-    bool printDocument(bool justSaved) override;
-    QString noRecordsTitle() const override { return QStringLiteral("Search Sales Order"); }
+    void newOwn() override;
+    void showHeader(const orders::OrderHeader& h) override;
+    // A requisition found by its number but not shown offers a new one.
+    bool offersNewOverHiddenOrder() const override { return true; }
+    std::optional<int> printKind() override;
     ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
 
 private:
-    bool numberTyped();
-    void loadFromLink();
     void setCaption();
 
     std::unique_ptr<requisitions::br::RequisitionDocEntry> m_req;

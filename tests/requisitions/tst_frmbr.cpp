@@ -1,10 +1,13 @@
 // The buying-requisition window, driven as a user does.
 
+#include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "docservices/ReportList.h"
+#include "docservices/SearchDialogs.h"
 #include "orders/ChargeChain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
@@ -22,6 +25,39 @@ using namespace ordertest;
 
 class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
     Q_OBJECT
+    // A new requisition with one line of 40 x 145 for GODAVARI BEARING HOUSE.
+    void enterOneLine() {
+        enter();
+        enter(); // "add new" is answered by the caller's prompts
+        while (focusName() != QLatin1String("TxtParty"))
+            enter();
+        type(QStringLiteral("gbh01"));
+        enter();
+        enter();
+        enter();
+        enter();
+        QCOMPARE(focusName(), QStringLiteral("fg"));
+        type(QStringLiteral("BR-6205"));
+        enter();
+        enter();
+        enter();
+        type(QStringLiteral("40"));
+        enter();
+        type(QStringLiteral("145"));
+        enter();
+        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColAmount), QStringLiteral("5800.00"));
+    }
+
+    // Replaces a charge box's text as typed, then leaves it.
+    void typeInBox(const char* name, const QString& text) {
+        auto* box = child<QLineEdit>(name);
+        box->setFocus();
+        settle();
+        box->selectAll();
+        type(text);
+        press(Qt::Key_Tab);
+    }
+
 private Q_SLOTS:
     void init() { start(); }
     void cleanup() { finish(); }
@@ -214,6 +250,63 @@ private Q_SLOTS:
         QVERIFY(prompts.allConsumed());
         QCOMPARE(m_w->lngTrnId, 0);
         QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColCode), QString());
+    }
+
+    // The search lists requisitions alone, and the one chosen is shown here.
+    void searchOffersRequisitionsOnly() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        QStringList listed;
+        testsupport::onNextModal([&listed](QWidget* w) {
+            auto* dlg = qobject_cast<docservices::DocSearchDialog*>(w);
+            QVERIFY(dlg);
+            for (int r = 0; r < dlg->lvwDoc()->rowCount(); ++r)
+                listed << dlg->lvwDoc()->text(r, 0);
+            dlg->cmdDoc_Click(0);
+        });
+        m_w->cmdSearch_Click();
+        settle();
+        QCOMPARE(listed, QStringList{QStringLiteral("BR/1")});
+        QCOMPARE(m_w->lngTrnId, 1);
+        QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
+    }
+
+    // A discount value typed under a packing charge works its rate back over
+    // the gross alone: 261 over 6525 is 4 %, not 261 over 6525 - 580 (4.39 %).
+    void discountValueRateOverGross() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enterOneLine();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("6525.00"));
+        typeInBox("txtPackRate", QStringLiteral("10"));
+        QCOMPARE(child<QLineEdit>("txtPackVal")->text(), QStringLiteral("580.00"));
+        typeInBox("TxtDiscVal", QStringLiteral("261"));
+        QCOMPARE(child<QLineEdit>("TxtDiscRate")->text(), QStringLiteral("4.00"));
+        QCOMPARE(child<QLineEdit>("TxtDiscVal")->text(), QStringLiteral("261.00"));
+        QCOMPARE(child<QLabel>("lblSubTot1")->text(), QStringLiteral("6844.00")); // 6525 + 580 - 261
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    }
+
+    // A wrong rounding setting is reported once for the window, however often
+    // the figures are worked out again; the net stays unrounded.
+    void badRoundingSettingReportedOnce() {
+        Globals::cnSysDb.execute(
+            QStringLiteral("UPDATE NewMst SET NewRes1 = '0019' || substr(NewRes1, 5) WHERE NewId = ?"),
+            {Globals::intNewId});
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        prompts.expect(QStringLiteral("Rounding value is not given properly"));
+        enterOneLine();
+        typeInBox("txtPackRate", QStringLiteral("10"));
+        typeInBox("TxtDiscRate", QStringLiteral("2.5"));
+        typeInBox("TxtAORate", QStringLiteral("1"));
+        QVERIFY(prompts.allConsumed());
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+        QCOMPARE(child<QLabel>("LblNetAmt")->text(), child<QLabel>("LblRndNet")->text());
     }
 };
 
