@@ -236,6 +236,38 @@ void DocWindow::bringToFront() {
     }
 }
 
+std::optional<DocWindow::TypedAccount> DocWindow::findTypedAccount(bool byCode, const QString& value) {
+    static const QString byCodeSql =
+        QStringLiteral("SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
+                       "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                       "WHERE a.NewId = ? AND fold(trim(a.ActUsrCode1)) = ? ORDER BY a.ActId LIMIT 1");
+    static const QString byNameSql =
+        QStringLiteral("SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
+                       "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                       "WHERE a.NewId = ? AND fold(trim(a.ActName)) = ? ORDER BY a.ActId LIMIT 1");
+    try {
+        db::Recordset rs = Globals::cnMaster.query(byCode ? byCodeSql : byNameSql,
+                                                   {Globals::intNewId, db::fold(value.trimmed())});
+        if (rs.eof() || rs.value(0).toInt() <= 0) return std::nullopt;
+        return TypedAccount{rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(),
+                            rs.value(3).toString().trimmed().toUpper()};
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return std::nullopt;
+    }
+}
+
+void DocWindow::fillMasterList(QComboBox* box, const QString& sql, const QVariantList& params) {
+    box->clear();
+    try {
+        for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
+            box->addItem(rs.value(1).toString(), rs.value(0));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+    box->setCurrentIndex(-1);
+}
+
 void DocWindow::listAddedParty(QComboBox* list, const QString& name, const QVariant& data) {
     const QString upper = name.trimmed().toUpper();
     if (list->findText(upper, Qt::MatchFixedString) < 0) list->addItem(upper, data);

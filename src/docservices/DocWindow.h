@@ -161,6 +161,17 @@ protected:
     bool AddPartyFromDoc(const QString& name, const QString& noun);
     // A party added from this window joins the list under its upper-cased name.
     static void listAddedParty(QComboBox* list, const QString& name, const QVariant& data);
+    // An account typed by code ("ActUsrCode1") or by name ("ActName"),
+    // compared trimmed with letter case and accents folded alike.
+    struct TypedAccount {
+        qint32 actId = 0;
+        QString name;
+        QString code;
+        QString groupType; // trimmed, upper-cased
+    };
+    static std::optional<TypedAccount> findTypedAccount(bool byCode, const QString& value);
+    // Fills a list from a master query of (id, text) rows; none chosen.
+    static void fillMasterList(QComboBox* box, const QString& sql, const QVariantList& params);
 
     // ---- shared routines
     void setMode(DocMode m); // the mode and its button table

@@ -43,30 +43,6 @@ namespace {
 const QStringList kVendorTypes{QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
                                QStringLiteral("PRTY"), QStringLiteral("CASH")};
 
-struct Account {
-    qint32 actId = 0;
-    QString name;
-    QString code;
-    QString groupType;
-};
-
-std::optional<Account> findAccount(const QString& column, const QString& value) {
-    try {
-        db::Recordset rs = Globals::cnMaster.query(
-            QStringLiteral("SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
-                           "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                           "WHERE a.NewId = ? AND fold(trim(a.%1)) = ? ORDER BY a.ActId LIMIT 1")
-                .arg(column),
-            {Globals::intNewId, db::fold(value.trimmed())});
-        if (rs.eof()) return std::nullopt;
-        return Account{rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(),
-                       rs.value(3).toString().trimmed().toUpper()};
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return std::nullopt;
-    }
-}
-
 // Typing in a dropped list goes to its edit field, as in a drop-down combo
 // box, and the first entry that begins with the text is highlighted; Enter
 // then takes the highlighted entry, or the text as typed when none matches.
@@ -346,7 +322,7 @@ void OrderWindow::setParty(qint32 actId) {
 
 bool OrderWindow::TxtPartyValidate() {
     if (head().sttsId == kFromLinks || TxtParty->text().trimmed().isEmpty()) return true;
-    const std::optional<Account> a = findAccount(QStringLiteral("ActUsrCode1"), TxtParty->text());
+    const std::optional<TypedAccount> a = findTypedAccount(true, TxtParty->text());
     if (!a) {
         ui::MsgBox(QStringLiteral("There is no vendor with this code."), ui::mb::OKOnly);
         return false;
@@ -372,7 +348,7 @@ bool OrderWindow::CboPartyValidate() {
         m_bNewParty = false;
         return true;
     }
-    const std::optional<Account> a = findAccount(QStringLiteral("ActName"), name);
+    const std::optional<TypedAccount> a = findTypedAccount(false, name);
     if (a && kVendorTypes.contains(a->groupType)) {
         if (m_bNewParty) listAddedParty(CboParty, name, QVariant());
         m_bNewParty = false;
@@ -704,26 +680,18 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
 void OrderWindow::popMasters() {
     CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
     CboType->setCurrentIndex(-1);
-    auto fill = [](QComboBox* box, const QString& sql, const QVariantList& params) {
-        box->clear();
-        try {
-            for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
-                box->addItem(rs.value(1).toString(), rs.value(0));
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(2, e);
-        }
-        box->setCurrentIndex(-1);
-    };
-    fill(CboParty,
-         QStringLiteral(
-             "SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-             "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
-             "ORDER BY a.ActName"),
-         {Globals::intNewId});
-    fill(CboPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
-         {Globals::intNewId});
-    fill(CboTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
-    fill(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+    fillMasterList(
+        CboParty,
+        QStringLiteral(
+            "SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+            "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
+            "ORDER BY a.ActName"),
+        {Globals::intNewId});
+    fillMasterList(CboPrd,
+                   QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+                   {Globals::intNewId});
+    fillMasterList(CboTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
+    fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
 }
 
 void OrderWindow::growControls() {

@@ -35,31 +35,6 @@ const QString kInformative = QStringLiteral("Informative message");
 const QStringList kPartyTypes{QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
                               QStringLiteral("PRTY"), QStringLiteral("CASH")};
 
-struct Account {
-    qint32 actId = 0;
-    QString name;
-    QString code;
-    QString groupType;
-};
-
-std::optional<Account> findAccount(const QString& column, const QString& value) {
-    try {
-        db::Recordset rs = Globals::cnMaster.query(
-            QStringLiteral(
-                "SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
-                "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                "WHERE a.NewId = ? AND upper(trim(a.%1)) = upper(trim(?)) ORDER BY a.ActId LIMIT 1")
-                .arg(column),
-            {Globals::intNewId, value});
-        if (rs.eof() || rs.value(0).toInt() <= 0) return std::nullopt;
-        return Account{rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(),
-                       rs.value(3).toString().trimmed().toUpper()};
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return std::nullopt;
-    }
-}
-
 QuotContext context() {
     QuotContext c;
     c.newId = Globals::intNewId;
@@ -310,26 +285,18 @@ void frmQuotRec::SetGridKinds() {
 }
 
 void frmQuotRec::PopCombos() {
-    auto fill = [](QComboBox* box, const QString& sql, const QVariantList& params) {
-        box->clear();
-        try {
-            for (db::Recordset rs = Globals::cnMaster.query(sql, params); !rs.eof(); rs.next())
-                box->addItem(rs.value(1).toString(), rs.value(0));
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(2, e);
-        }
-        box->setCurrentIndex(-1);
-    };
-    fill(CmbParty,
-         QStringLiteral(
-             "SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-             "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
-             "ORDER BY a.ActName"),
-         {Globals::intNewId});
-    fill(cmbPrd, QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
-         {Globals::intNewId});
-    fill(cmbTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
-    fill(cmbUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+    fillMasterList(
+        CmbParty,
+        QStringLiteral(
+            "SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+            "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
+            "ORDER BY a.ActName"),
+        {Globals::intNewId});
+    fillMasterList(cmbPrd,
+                   QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+                   {Globals::intNewId});
+    fillMasterList(cmbTerm, QStringLiteral("SELECT TermId, TermName FROM TermMst ORDER BY TermName"), {});
+    fillMasterList(cmbUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
 }
 
 void frmQuotRec::wireControls() {
@@ -484,7 +451,7 @@ void frmQuotRec::setParty(qint32 actId) {
 bool frmQuotRec::partyCodeLeft() {
     if (TxtParty->text().trimmed().isEmpty()) return true;
     const QString notFound = QStringLiteral("There is no party with this code.");
-    const std::optional<Account> a = findAccount(QStringLiteral("ActUsrCode1"), TxtParty->text());
+    const std::optional<TypedAccount> a = findTypedAccount(true, TxtParty->text());
     if (!a) {
         ui::MsgBox(notFound, ui::mb::OKOnly);
         return false;
@@ -510,7 +477,7 @@ bool frmQuotRec::partyNameLeft() {
         setParty(0);
         return true;
     }
-    const std::optional<Account> a = findAccount(QStringLiteral("ActName"), name);
+    const std::optional<TypedAccount> a = findTypedAccount(false, name);
     if (!a) {
         ui::MsgBox(QStringLiteral("There is no account with this name!"), ui::mb::Exclamation,
                    QStringLiteral("Search message"));
