@@ -310,10 +310,10 @@ bool BoxChanged(ChainState& state, const Footer& footer, int box, const Currency
 
 namespace {
 
-void sumLines(const QList<OrderLine>& rows, Footer& f, Currency& exactGross) {
+void sumLines(const QList<OrderLine>& rows, Footer& f, Currency& exactGross, bool countOpenQty = false) {
     Currency qty, amt, disc, stax, gross;
     for (const OrderLine& l : rows) {
-        if (!l.open) qty += l.qty;
+        if (countOpenQty || !l.open) qty += l.qty;
         amt += l.amount;
         disc += l.discVal;
         stax += l.staxVal;
@@ -330,9 +330,14 @@ void sumLines(const QList<OrderLine>& rows, Footer& f, Currency& exactGross) {
 } // namespace
 
 quint32 CalcTotals(const QList<OrderLine>& rows, Footer& f, ChainState& st, const NetRounder& roundNet) {
+    return CalcTotalsWith(rows, f, st, roundNet, ChainRules{});
+}
+
+quint32 CalcTotalsWith(const QList<OrderLine>& rows, Footer& f, ChainState& st, const NetRounder& roundNet,
+                       const ChainRules& rules) {
     quint32 written = FTotQty | FTotAmt | FTotDisc | FTotStax | FGross;
     Currency dblGross;
-    sumLines(rows, f, dblGross);
+    sumLines(rows, f, dblGross, rules.countOpenQty);
 
     auto setBox = [&](int b, const Currency& v) {
         f.box[b] = v;
@@ -399,7 +404,12 @@ quint32 CalcTotals(const QList<OrderLine>& rows, Footer& f, ChainState& st, cons
         }
         break;
     case DiscVal:
-        if (f.gross > kZero && !(dblGross - b[PackVal]).isZero()) {
+        if (rules.workBackOverGross) {
+            if (f.gross > kZero) {
+                rateBack(DiscRate, f.gross);
+                fromSub1();
+            }
+        } else if (f.gross > kZero && !(dblGross - b[PackVal]).isZero()) {
             rateBack(DiscRate, dblGross - b[PackVal]);
             fromSub1();
         }
@@ -421,7 +431,12 @@ quint32 CalcTotals(const QList<OrderLine>& rows, Footer& f, ChainState& st, cons
         }
         break;
     case LOVal:
-        if (f.gross - b[PackVal] > kZero) {
+        if (rules.workBackOverGross) {
+            if (f.gross > kZero) {
+                rateBack(LORate, f.gross);
+                tail();
+            }
+        } else if (f.gross - b[PackVal] > kZero) {
             rateBack(LORate, dblGross);
             tail();
         }

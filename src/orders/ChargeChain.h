@@ -142,6 +142,18 @@ using NetRounder = std::function<Currency(const Currency& net)>;
 quint32 CalcTotals(const QList<OrderLine>& rows, Footer& footer, ChainState& state,
                    const NetRounder& roundNet);
 
+// Where the order-family documents' chains differ.
+struct ChainRules {
+    // Open-quantity lines count in the total quantity.
+    bool countOpenQty = false;
+    // A typed discount or less-other value works its rate back over the
+    // rounded gross (and runs when the gross is above 0), not over the exact
+    // gross less packing.
+    bool workBackOverGross = false;
+};
+quint32 CalcTotalsWith(const QList<OrderLine>& rows, Footer& footer, ChainState& state,
+                       const NetRounder& roundNet, const ChainRules& rules);
+
 // The footer of a saved order from its stored charges, without the chain:
 // totals from the lines, SubTotal I and II, net and rounded net (net plus the
 // stored rounding difference).

@@ -10,7 +10,6 @@ using namespace orders;
 namespace {
 
 const Currency kZero;
-const Currency kHundred(100);
 
 CellResult zeroBase(const QString& what) {
     return CellResult::refuse(what, QStringLiteral("validation Message"));
@@ -48,133 +47,10 @@ bool BoxTypable(const Footer& footer, int box) {
 }
 
 quint32 CalcReqTotals(const QList<OrderLine>& rows, Footer& f, ChainState& st, const NetRounder& roundNet) {
-    quint32 written = FTotQty | FTotAmt | FTotDisc | FTotStax | FGross;
-    Currency qty, amt, disc, stax, gross;
-    for (const OrderLine& l : rows) {
-        qty += l.qty;
-        amt += l.amount;
-        disc += l.discVal;
-        stax += l.staxVal;
-        gross += l.total;
-    }
-    f.totQty = qty;
-    f.totAmt = R2(amt);
-    f.totDisc = R2(disc);
-    f.totStax = R2(stax);
-    f.gross = R2(gross);
-
-    auto& b = f.box;
-    auto setBox = [&](int box, const Currency& v) {
-        b[box] = v;
-        st.lastVal[box] = v;
-        written |= BoxBit(box);
-    };
-    auto D = [&] { setBox(DiscVal, PercentOf(gross, b[DiscRate])); };
-    auto P = [&] { setBox(PackVal, PercentOf(f.totAmt, b[PackRate])); };
-    auto S1 = [&] {
-        f.subTot1 = R2(f.gross + b[PackVal] - b[DiscVal]);
-        written |= FSubTot1;
-    };
-    auto E = [&] {
-        f.dutyVal = PercentOf(f.subTot1, f.dutyRate);
-        written |= FDutyVal;
-    };
-    auto C = [&] { setBox(ETVal, MulDiv2(b[ETRate], f.dutyVal, kHundred)); };
-    auto L = [&] { setBox(LOVal, PercentOf(gross, b[LORate])); };
-    auto S2 = [&] {
-        f.subTot2 = R2(f.subTot1 + f.dutyVal + b[ETVal] - b[LOVal]);
-        written |= FSubTot2;
-    };
-    auto onSub2 = [&](int rateBox) { setBox(rateBox + 1, PercentOf(f.subTot2, b[rateBox])); };
-    auto rateBack = [&](int rateBox, const Currency& base) { setBox(rateBox, RateOf(b[rateBox + 1], base)); };
-    auto fromS2 = [&] {
-        S2();
-        onSub2(STaxRate);
-        onSub2(OctrRate);
-        onSub2(AORate);
-        onSub2(Add2Rate);
-    };
-    auto fromS1 = [&] {
-        S1();
-        E();
-        C();
-        fromS2();
-    };
-
-    switch (st.editFld) {
-    case -1:
-        D();
-        P();
-        S1();
-        E();
-        C();
-        L();
-        fromS2();
-        break;
-    case PackRate:
-        P();
-        fromS1();
-        break;
-    case PackVal:
-        if (f.totAmt > kZero) {
-            rateBack(PackRate, f.totAmt);
-            fromS1();
-        }
-        break;
-    case DiscRate:
-        if (f.gross > kZero) {
-            D();
-            fromS1();
-        }
-        break;
-    case DiscVal:
-        if (f.gross > kZero) {
-            rateBack(DiscRate, f.gross);
-            fromS1();
-        }
-        break;
-    case ETRate:
-        C();
-        fromS2();
-        break;
-    case ETVal:
-        if (f.dutyVal > kZero) {
-            rateBack(ETRate, f.dutyVal);
-            fromS2();
-        }
-        break;
-    case LORate:
-        if (f.gross > kZero) {
-            L();
-            fromS2();
-        }
-        break;
-    case LOVal:
-        if (f.gross > kZero) {
-            rateBack(LORate, f.gross);
-            fromS2();
-        }
-        break;
-    case STaxRate:
-    case OctrRate:
-    case AORate:
-    case Add2Rate:
-        onSub2(st.editFld);
-        break;
-    case STaxVal:
-    case OctrVal:
-    case AOVal:
-    case Add2Val:
-        if (f.subTot2 > kZero) rateBack(st.editFld - 1, f.subTot2);
-        break;
-    default:
-        break;
-    }
-
-    f.net = R2(f.subTot2 + b[STaxVal] + b[OctrVal] + b[AOVal] + b[Add2Val]);
-    f.rndNet = R2(roundNet ? roundNet(f.net) : f.net);
-    f.round = f.rndNet - f.net;
-    return written | FNet | FRndNet | FRound;
+    ChainRules rules;
+    rules.countOpenQty = true;
+    rules.workBackOverGross = true;
+    return CalcTotalsWith(rows, f, st, roundNet, rules);
 }
 
 // ------------------------------------------------------------- rounding
