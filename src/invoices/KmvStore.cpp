@@ -1,17 +1,19 @@
 #include "invoices/KmvStore.h"
 
+#include "platform/db/Values.h"
+
 namespace invoices {
 
 namespace {
 
 Currency cur(const QVariant& v) {
-    return Currency::fromVariant(v);
+    return db::readMoney(v, QStringLiteral("invoice"));
 }
 Currency R2(const Currency& v) {
     return v.round(2);
 }
 QDate date(const QVariant& v) {
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return db::readDate(v, QStringLiteral("invoice"));
 }
 
 // The leading whole number of a text ("30 days" 30); 0 when none.

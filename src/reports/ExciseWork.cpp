@@ -1,5 +1,7 @@
 #include "reports/ExciseWork.h"
 
+#include "platform/db/Values.h"
+
 #include <QSet>
 
 namespace reports {
@@ -9,7 +11,7 @@ namespace {
 const QString kDay = QStringLiteral("yyyy-MM-dd");
 
 Currency cur(const QVariant& v) {
-    return Currency::fromVariant(v);
+    return db::readMoney(v, QStringLiteral("excise register"));
 }
 double dbl(const Currency& c) {
     return c.toDouble();

@@ -1,5 +1,7 @@
 #include "reports/RptWIPFill.h"
 
+#include "platform/db/Values.h"
+
 #include "reports/RptCalc.h"
 
 #include <QList>
@@ -26,7 +28,7 @@ double dbl(const Currency& c) {
     return c.toDouble();
 }
 Currency cur(const QVariant& v) {
-    return v.isNull() ? Currency() : Currency::fromVariant(v);
+    return db::readMoney(v, QStringLiteral("purchase register"));
 }
 
 } // namespace

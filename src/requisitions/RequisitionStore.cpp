@@ -3,6 +3,7 @@
 #include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
 #include "orders/ChargeChain.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
@@ -20,22 +21,15 @@ const char* const kBoxCols[ChargeBoxCount] = {"PackChrgRate", "PackChrgVal", "Di
                                               "AddOthRate",   "AddOthVal",   "AORate2",     "AOVal2"};
 
 qint64 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v =
-        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
-    return v.isNull() ? 1 : v.toLongLong() + 1;
+    return db::nextKey(cn, QString::fromLatin1(table), QString::fromLatin1(key));
 }
 
 Currency cur(const QVariant& v) {
-    if (v.isNull()) return {};
-    try {
-        return Currency::fromDouble(v.toDouble());
-    } catch (const std::exception&) {
-        return {};
-    }
+    return db::readMoney(v, QStringLiteral("requisition"));
 }
 
 QDate day(const QVariant& v) {
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return db::readDate(v, QStringLiteral("requisition"));
 }
 
 QString failureText(const QString& what, const std::exception& e) {
