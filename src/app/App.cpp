@@ -11,6 +11,7 @@
 #include "orders/Register.h"
 #include "reports/Register.h"
 #include "requisitions/Register.h"
+#include "sales/Register.h"
 #include "utilities/Register.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
     requisitions::registerWindows();
     reports::registerWindows();
     utilities::registerWindows();
+    sales::registerWindows();
 
     MDIPur main;
     if (!main.load()) return 1;
