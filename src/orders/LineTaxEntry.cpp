@@ -165,7 +165,7 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
         linetax::SetLineOpen(l, true);
         l.edRate = R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 1));
         l.staxRate = R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 2));
-        l.cessRate = R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 7));
+        l.cessRate = lineCess ? R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 7)) : Currency();
     } else {
         l.open = false;
         l.qty = Currency(1);
@@ -173,7 +173,7 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
         l.discVal = PercentOf(l.amount, l.discRate);
         l.edRate = R2(m_lookups->prdTax(p.prdId, docDate, l.amount - l.discVal, 1));
         linetax::SubTotalStep(l);
-        l.cessRate = R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 7));
+        l.cessRate = lineCess ? R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 7)) : Currency();
         linetax::DutyStep(l, dutyFollows);
         linetax::SubTotalStep(l);
         l.staxRate = R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 2));

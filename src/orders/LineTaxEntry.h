@@ -17,6 +17,7 @@ public:
     linetax::Totals totals;
     linetax::EduTax eduTax;
     bool dutyFollows = true; // the document setting "0": duty and cess follow their percents
+    bool lineCess = true;    // a product brings its own education cess rate onto its line
 
     void clearLines() override; // one empty row numbered 1
     // The reset for a new order: link state, education tax. Lines are kept.

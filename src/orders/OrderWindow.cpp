@@ -641,7 +641,7 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
     fg->setColumnEditor(k.name, ui::GridEditor::Combo, CboPrd);
     fg->setColumnEditor(k.unit, ui::GridEditor::Combo, CboUnit);
     fg->setColumnEditor(k.taxType, ui::GridEditor::List, taxList);
-    fg->setColumnEditor(k.remark, ui::GridEditor::Text);
+    if (k.remark >= 0) fg->setColumnEditor(k.remark, ui::GridEditor::Text);
     for (int c = firstKind; c <= lastKind; ++c) {
         const int kind = lineKind(c);
         if (kind == 1) fg->setColumnEditor(c, ui::GridEditor::Number);
