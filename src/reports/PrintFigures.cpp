@@ -155,6 +155,13 @@ OrderFigures orderFigures(const OrderInput& in) {
     f.gross = r2(f.gross);
     if (in.perLineTax) {
         f.subTotal1 = f.subTotal2 = f.net = f.roundedNet = f.gross;
+        if (in.headerCess && !in.etVal.isZero()) {
+            f.charges.append({in.etRate.isZero()
+                                  ? QStringLiteral("Education Cess")
+                                  : QStringLiteral("Education Cess @ ") + percentText(in.etRate),
+                              in.etVal});
+            f.net = f.roundedNet = r2(f.gross + in.etVal);
+        }
         return f;
     }
 
@@ -205,6 +212,7 @@ void readHeader(const db::Recordset& h, OrderInput& in) {
     in.excVal = money(h, "ExcVal");
     in.etRate = money(h, "ETRate");
     in.etVal = money(h, "ETVal");
+    in.headerCess = h.value(QStringLiteral("DocId")).toInt() == 1;
     in.loRate = money(h, "LessOthRate");
     in.loVal = money(h, "LessOthVal");
     in.staxRate = money(h, "STaxRate");

@@ -68,6 +68,8 @@ struct OrderInput {
     // cess, packing and sales tax, and the header's charges are not part of
     // the net (its education tax is a hidden figure of that window).
     bool perLineTax = false;
+    // A sales order: its header's education cess, on the lines' duty, is part of the net.
+    bool headerCess = false;
     Currency packRate, packVal, discRate, discVal, excRate, excVal, etRate, etVal, loRate, loVal, staxRate,
         staxVal, octrRate, octrVal, ao1Rate, ao1Val, ao2Rate, ao2Val, roundUp;
     QList<OrderLineInput> lines;

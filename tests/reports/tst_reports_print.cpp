@@ -465,7 +465,7 @@ private Q_SLOTS:
             << 7 << qint32(2) << QStringLiteral("@/x.pdf") << QStringLiteral("Please set Report File")
             << QStringLiteral("Validation Message");
         QTest::newRow("format file missing")
-            << 1 << qint32(2) << QStringLiteral("@/x.pdf") << QStringLiteral("rptSO.rpt")
+            << 1 << qint32(2) << QStringLiteral("@/x.pdf") << QStringLiteral("rptGone.rpt")
             << QStringLiteral("Sales Order Report");
         QTest::newRow("format name with a folder")
             << 5 << qint32(1) << QStringLiteral("@/x.pdf") << QStringLiteral("Please set Report File")
@@ -489,6 +489,8 @@ private Q_SLOTS:
         Folder f;
         Globals::cnFormDef.execute(
             QStringLiteral("UPDATE PrnFrmt SET FrmtName = '../rptBR.rpt' WHERE DocId = 5"));
+        Globals::cnFormDef.execute(
+            QStringLiteral("UPDATE PrnFrmt SET FrmtName = 'rptGone.rpt' WHERE DocId = 1"));
         handOver(docId, id, QStringLiteral("Ten Rupees"));
         RptSO w;
         w.show();
