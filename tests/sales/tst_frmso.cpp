@@ -212,6 +212,13 @@ void TestFrmSO::typesAnOrderWithTheKeyboard() {
 
 void TestFrmSO::accountAndCustomerLookups() {
     testsupport::Prompts prompts;
+    // An employee group spelt "EMPLY" is a party group like "EMPY".
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewId, OldId, ActGrpName, ActGrpType, "
+                       "ActGrpCode) VALUES (40, 1, 1, 'STAFF', 'EMPLY', 'STF')"));
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActGrpId, ActUsrCode1, "
+                       "ActUsrCode2, MStts) VALUES (60, 1, 1, 'RAVI KULKARNI', 40, 'EMP01', 0, 0)"));
     QVERIFY(openByName());
     prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
     m_w->cmdNew_Click();
@@ -238,6 +245,14 @@ void TestFrmSO::accountAndCustomerLookups() {
     QVERIFY(prompts.allConsumed());
 
     txtCustomer->selectAll();
+    type(QStringLiteral("emp01"));
+    enter();
+    QCOMPARE(m_w->entry().customerId, 60);
+    QVERIFY(cboCustomer->findText(QStringLiteral("RAVI KULKARNI")) >= 0);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    txtCustomer->setFocus();
+    settle();
+    txtCustomer->selectAll();
     type(QStringLiteral("sgf01"));
     enter();
     QCOMPARE(m_w->entry().customerId, 33);
@@ -258,6 +273,25 @@ void TestFrmSO::accountAndCustomerLookups() {
     press(Qt::Key_Tab);
     QCOMPARE(m_w->entry().customerId, 0);
     QVERIFY(txtCustomer->text().isEmpty());
+
+    // A new excisable-goods name is added under the next id, once asked.
+    auto* goods = child<QComboBox>("CboExGood");
+    goods->setFocus();
+    settle();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    goods->setEditText(QStringLiteral("Gear Shafts"));
+    prompts.expect(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "), ui::mb::No);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(focusName(), QStringLiteral("CboExGood"));
+    prompts.expect(QStringLiteral("Excisable Goods Name not found."), ui::mb::Yes);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(Globals::cnMaster
+                 .scalar(QStringLiteral("SELECT ExGoodId FROM ExGood WHERE ExGoodName = 'Gear Shafts'"))
+                 .toInt(),
+             5);
+    QVERIFY(goods->findText(QStringLiteral("Gear Shafts")) >= 0);
 }
 
 // A saved order shown by number; an old order copied into a new one; the
@@ -308,6 +342,39 @@ void TestFrmSO::showsCopiesAndRefusesEdit() {
     QTRY_VERIFY(!m_w->bAddNew());
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE DocId = 1 AND DocNo = 2 AND CNTId = 31")),
              1);
+
+    // Edit of SO/1: another customer, the rest as stored.
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdEdit_Click();
+    settle();
+    QCOMPARE(m_w->mode(), docservices::DocMode::Edit);
+    QVERIFY(!child<QLineEdit>("TxtOldSoNo")->isEnabled());
+    QVERIFY(!child<QPushButton>("CmdLink")->isEnabled());
+    auto* customer = child<QLineEdit>("TxtCustomer");
+    customer->setFocus();
+    settle();
+    customer->selectAll();
+    type(QStringLiteral("pcl01"));
+    enter();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape); // the customer list dropped
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(m_w->mode(), docservices::DocMode::Idle);
+    QCOMPARE(one(QStringLiteral("SELECT CNTId || '|' || DocNo || '|' || ETVal || '|' || DocAmt FROM SPOrd "
+                                "WHERE SPOrdId = ?"),
+                 {id})
+                 .toString(),
+             QStringLiteral("34|1|2.5|1268.13"));
+
+    // Delete of SO/2 after its question.
+    const qint32 second =
+        one(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocId = 1 AND DocNo = 2")).toInt();
+    QVERIFY(m_w->ShowDocument(second));
+    prompts.expect(QStringLiteral("Are you sure to delete the Sales Order?"), ui::mb::Yes);
+    m_w->cmdDelete_Click();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {second}), 0);
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '2' AND TrnId = ?"), {second}), 0);
 
     // An amendment forbids the edit.
     Globals::cnYear.execute(QStringLiteral("INSERT INTO SPOA (SPOAId, SPOrdId) VALUES (1, ?)"), {id});

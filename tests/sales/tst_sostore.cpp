@@ -46,6 +46,8 @@ private Q_SLOTS:
     void editKeepsOffersAndReplacesRows();
     void numberTakenMeanwhile();
     void editOfADeletedOrder();
+    void failedHeaderWriteRollsBackTheSave();
+    void zeroExciseSetting();
     void madeFromLinks();
     void pendingCheckedInsideTheSave();
     void deleteRefusals_data();
@@ -231,6 +233,36 @@ void TestSoStore::editOfADeletedOrder() {
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {first.spOrdId}), 0);
+}
+
+// The sales fields are written in the save's transaction: when they fail,
+// nothing of the order or its offers stays.
+void TestSoStore::failedHeaderWriteRollsBackTheSave() {
+    Globals::cnYear.execute(QStringLiteral("CREATE TRIGGER refuse_customer BEFORE UPDATE OF CNTId ON SPOrd "
+                                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const int orders = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+    const int offers = count(QStringLiteral("SELECT count(*) FROM LnkNew1"));
+    const SaveResult r = save(request(QStringLiteral("SO/"), 1));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QLatin1String("The order could not be saved; nothing was written.")),
+             qPrintable(r.message));
+    QVERIFY(r.message.contains(QLatin1String("disk full")));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), orders);
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT count(*) FROM SPOrdDet WHERE SPOrdId NOT IN (SELECT SPOrdId FROM SPOrd)")),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1")), offers);
+}
+
+// Character 10 of the first setting of kind 161 or 165.
+void TestSoStore::zeroExciseSetting() {
+    QCOMPARE(ZeroExciseSetting(Globals::cnFormDef, 1), std::optional<bool>(false)); // the sample's "0"
+    Globals::cnFormDef.execute(
+        QStringLiteral("UPDATE DocSet SET Set1 = '11111111111111111111' WHERE NewId = 1 "
+                       "AND DocId IN (161, 165)"));
+    QCOMPARE(ZeroExciseSetting(Globals::cnFormDef, 1), std::optional<bool>(true));
+    Globals::cnFormDef.execute(QStringLiteral("UPDATE DocSet SET Set1 = '111' WHERE NewId = 1"));
+    QCOMPARE(ZeroExciseSetting(Globals::cnFormDef, 1), std::nullopt);
 }
 
 // Lines from challans A, B and A again: one use, two sources, three lines.
