@@ -119,7 +119,7 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
             l.qtyText = ChFmt(l.qty);
             l.orgRate = db::readMoney(rs, 4);
             l.rate = orders::R2(l.orgRate);
-            l.amount = orders::MulDiv2(l.orgRate, l.qty, Currency(1));
+            l.amount = orders::MulDiv2(l.rate, l.qty, Currency(1)); // as the stored line will make it
             l.noText = rs.value(6).isNull() ? QString() : ChPlain(db::readMoney(rs, 6));
             l.srcSrNo = rs.value(7).toString();
 

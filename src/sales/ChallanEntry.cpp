@@ -63,8 +63,8 @@ CellVerdict ValidColQty(ChallanLine& line, const Currency& value, bool linked) {
 
 CellVerdict ValidColRate(ChallanLine& line, const Currency& value) {
     if (value <= kZero) return CellVerdict::refuse();
-    line.amount = orders::MulDiv2(value, line.qty, Currency(1));
     line.rate = orders::R2(value);
+    line.amount = orders::MulDiv2(line.rate, line.qty, Currency(1));
     return CellVerdict::accept();
 }
 
@@ -74,7 +74,9 @@ CellVerdict ValidColAmount(ChallanLine& line, const Currency& value) {
     if (line.qty <= kZero)
         return CellVerdict::refuse(QStringLiteral("Please enter the quantity first."), kChallanCheckTitle);
     line.rate = orders::MulDiv2(value, Currency(1), line.qty);
-    line.amount = orders::R2(value);
+    // The line stores its rate and quantity only: the amount is what they make
+    // again, so that the shown, stored and printed figures agree.
+    line.amount = orders::MulDiv2(line.rate, line.qty, Currency(1));
     return CellVerdict::accept();
 }
 

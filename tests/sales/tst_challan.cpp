@@ -150,10 +150,14 @@ private Q_SLOTS:
                                                           << "4"
                                                           << "37.50"
                                                           << "150.00";
+        QTest::newRow("amount follows the rounded rate") << int(ChColAmount) << "10.01" << false << true << ""
+                                                         << "4"
+                                                         << "2.50"
+                                                         << "10.00";
         QTest::newRow("rate rounds half away from zero") << int(ChColRate) << "2.675" << false << true << ""
                                                          << "4"
                                                          << "2.68"
-                                                         << "10.70";
+                                                         << "10.72";
         QTest::newRow("quantity read by its leading number") << int(ChColQty) << "007" << false << true << ""
                                                              << "7"
                                                              << "10.00"

@@ -95,9 +95,9 @@ private Q_SLOTS:
         QCOMPARE(a.qtyText, QStringLiteral("10.00"));
         QCOMPARE(a.rate, C("145.56"));
         QCOMPARE(a.orgRate, C("145.555"));
-        QCOMPARE(a.amount, C("1455.55"));
-        QCOMPARE(a.packId, 3); // WOODEN CASE
-        QCOMPARE(a.unitId, 1); // Nos
+        QCOMPARE(a.amount, C("1455.60")); // the shown rate times the quantity, as stored
+        QCOMPARE(a.packId, 3);            // WOODEN CASE
+        QCOMPARE(a.unitId, 1);            // Nos
         QCOMPARE(a.noText, QStringLiteral("3"));
         QCOMPARE(a.srcSrNo, QStringLiteral("7"));
         QCOMPARE(a.srcLnkNew1Id, 0);
