@@ -149,13 +149,13 @@ void frmDC164::buildControls() {
     TxtDocPrefix = edit("TxtDocPrefix", 960, 315, 1200);
     TxtDocNo = edit("TxtDocNo", 2280, 315, 1020);
     DTPDate = date("DTPDate", 3420, 315);
-    label("lblDCNo", QStringLiteral("DC No"), 9240, 660, 660);
+    label("lblDCNo", QStringLiteral("DC No"), 9300, 660, 600);
     TxtDCNo = edit("TxtDCNo", 9960, 630, 1815);
 
     label("lblParty", QStringLiteral("Account"), 120, 735, 800);
     TxtParty = edit("TxtParty", 960, 705, 1200);
     CboParty = list("CboParty", 2280, 705, 5400);
-    CmdLink = Tw::button(this, "CmdLink", QStringLiteral("Load from Lin&k"), 7800, 690, 1335, 345);
+    CmdLink = Tw::button(this, "CmdLink", QStringLiteral("Load from Lin&k"), 7800, 690, 1395, 345);
 
     label("lblCustomer", QStringLiteral("Customer"), 120, 1125, 800);
     TxtCustomer = edit("TxtCustomer", 960, 1095, 1200);
