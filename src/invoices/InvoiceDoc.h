@@ -1,7 +1,8 @@
 #pragma once
-// The purchase invoice as the save receives it: the header boxes, one
-// InvoiceLine per grid line, the footer figures and the tax deducted at
-// source. Figures are stored as given; the save recomputes nothing.
+// A bill-family document as the save receives it (purchase invoice, sales
+// bill, delivery challan): the header boxes, one InvoiceLine per grid line,
+// the footer figures and the tax deducted at source. Figures are stored as
+// given; the save recomputes nothing.
 
 #include "core/Currency.h"
 
@@ -12,6 +13,8 @@
 namespace invoices {
 
 constexpr int kPurchaseInvoice = 170;
+constexpr int kSalesBill = 165;
+constexpr int kDeliveryChallan = 164;
 constexpr int kJournalVoucher = 69;
 inline const QString kBillFamily = QStringLiteral("1");
 
@@ -19,15 +22,29 @@ inline const QString kBillFamily = QStringLiteral("1");
 inline const QString kEnteredDirectly = QStringLiteral("1");
 inline const QString kFromLinks = QStringLiteral("2");
 
-// The two invoice layouts a year's form definition can choose between.
+// The two purchase-invoice layouts a year's form definition can choose
+// between, and the two sales-side documents.
 enum class InvoiceLayout {
-    Excise,  // duty, cesses and tax on every line, TDS
-    Charges, // duty, taxes and charges at document level, octroi
+    Excise,    // duty, cesses and tax on every line, TDS
+    Charges,   // duty, taxes and charges at document level, octroi
+    SalesBill, // excise and taxes at document level; the voucher debits the party
+    Challan,   // goods sent out: stock and links only, no voucher
 };
+
+// The document kind each layout saves.
+constexpr int DocIdOf(InvoiceLayout layout) {
+    return layout == InvoiceLayout::SalesBill ? kSalesBill
+           : layout == InvoiceLayout::Challan ? kDeliveryChallan
+                                              : kPurchaseInvoice;
+}
 
 // The charges layout's voucher always debits this purchase account.
 constexpr int kChargesPurActId = 3;
 constexpr int kChargesPurGrpId = 7;
+
+// Sales documents credit (and name as their second account) this sales account.
+constexpr int kSalesActId = 2;
+constexpr int kSalesGrpId = 6;
 
 // The fixed account the automatic TDS journal credits.
 constexpr int kTdsActId = 29;
@@ -84,11 +101,13 @@ struct InvoiceHeader {
     qint32 spId = 0; // the stored invoice for an edit
     QString docPref; // as typed
     qint64 docNo = 0;
-    QDate docDate;       // date of receipt
-    QString dueDays;     // as typed
-    qint32 actId = 0;    // party
-    qint32 purActId = 0; // "Purchase account"
-    qint32 exGoodId = 0; // excisable goods, 0 when none
+    QDate docDate;          // date of receipt
+    QString dueDays;        // as typed
+    qint32 actId = 0;       // party
+    qint32 consigneeId = 0; // sales bill
+    qint32 customerId = 0;  // sales bill and challan
+    qint32 purActId = 0;    // "Purchase account"
+    qint32 exGoodId = 0;    // excisable goods, 0 when none
     QString jobName, color;
     QString dcNo;
     QDate dcDate;
@@ -96,13 +115,16 @@ struct InvoiceHeader {
     QDate grnDate;
     QString lrNo;
     QDate lrDate;      // charges layout
-    qint32 grnTag = 0; // DCGRN
+    qint32 grnTag = 0; // DCGRN; a sales bill's loaded challan
     QString orderNo;
     QDate orderDate;
     QString billNo;
     QDate billDate;
     QString chapterHead; // TermsDelevary
     QString destination, transport, vehicleNo, narration;
+    // Sales bill: date and "hh:mm" time of the invoice and of removal.
+    QDate issDate, remvDate;
+    QString issTime, remvTime;
     int staxType = 8; // "15 EC Form"
     BillType billType = BillType::None;
     bool noStock = false; // "Don't Update Stock"

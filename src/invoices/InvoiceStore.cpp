@@ -72,21 +72,22 @@ struct StoredInvoice {
     QString ext1;
 };
 
-std::optional<StoredInvoice> readStored(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
+std::optional<StoredInvoice> readStored(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId,
+                                        int docId) {
     db::Recordset rs =
         cnYear.query(QStringLiteral("SELECT DocPref, DocNo, SttsId, Ext1 FROM SP WHERE SPId = ? "
                                     "AND NewId = ? AND OldId = ? AND DocId = ?"),
-                     {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
+                     {spId, ctx.newId, ctx.oldId, docId});
     if (rs.eof()) return std::nullopt;
     return StoredInvoice{rs.value(0).toString(), rs.value(1).toLongLong(), rs.value(2).toString().trimmed(),
                          rs.value(3).toString()};
 }
 
-qint64 maxDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix) {
+qint64 maxDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix, int docId) {
     return cnYear
         .scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1")
                     .arg(kSamePrefix),
-                {ctx.newId, ctx.oldId, kPurchaseInvoice, prefix})
+                {ctx.newId, ctx.oldId, docId, prefix})
         .toLongLong();
 }
 
@@ -128,11 +129,11 @@ void deleteJournal(db::Connection& cnYear, PostingIds& ids) {
     ids.systemId = 0;
 }
 
-LnkMdl::LinkDoc linkDoc(const InvoiceContext& ctx, qint32 spId) {
+LnkMdl::LinkDoc linkDoc(const InvoiceContext& ctx, qint32 spId, int docId) {
     LnkMdl::LinkDoc ld;
     ld.docType = kBillFamily;
     ld.trnId = spId;
-    ld.docId = kPurchaseInvoice;
+    ld.docId = docId;
     ld.newId = ctx.newId;
     ld.oldId = ctx.oldId;
     ld.locId = ctx.locId;
@@ -143,9 +144,10 @@ LnkMdl::LinkDoc linkDoc(const InvoiceContext& ctx, qint32 spId) {
 // ---- the steps of the save, in their order
 
 struct SaveState {
-    SaveState(const InvoiceContext& c, const SaveRequest& r) : ctx(c), req(r) {}
+    SaveState(const InvoiceContext& c, const SaveRequest& r) : ctx(c), req(r), docId(DocIdOf(r.layout)) {}
     const InvoiceContext& ctx;
     const SaveRequest& req;
+    const int docId;
     qint32 spId = 0;
     QString pref;
     qint64 no = 0;
@@ -153,17 +155,29 @@ struct SaveState {
     qint32 grp2Id = 0;
     qint32 purActId = 0; // the account the voucher debits
     bool charges() const { return req.layout == InvoiceLayout::Charges; }
+    bool sale() const { return req.layout == InvoiceLayout::SalesBill; }
+    bool challan() const { return req.layout == InvoiceLayout::Challan; }
+    bool purchase() const { return !sale() && !challan(); }
+    // A challan always moves its goods.
+    bool noStock() const { return req.doc.header.noStock && !challan(); }
     int linkSteps = 0;
     PostingIds ids;
     QDate today;
 };
 
-// Column names with their values, kept side by side.
+// Column names with their values, kept side by side; adding a column again
+// replaces its value, so a layout may override the common columns.
 struct Columns {
     QStringList names;
     QVariantList values;
     void add(const char* name, const QVariant& value) {
-        names << QString::fromLatin1(name);
+        const QString n = QString::fromLatin1(name);
+        const qsizetype at = names.indexOf(n);
+        if (at >= 0) {
+            values[at] = value;
+            return;
+        }
+        names << n;
         values << value;
     }
 };
@@ -179,7 +193,7 @@ void commonHeader(Columns& c, const SaveState& s) {
     for (const char* zero :
          {"SManId", "GdnId", "CNTId", "CustId", "CatId", "AmtRct", "File1Id", "FreightVal", "LinkId"})
         c.add(zero, 0);
-    c.add("DocId", kPurchaseInvoice);
+    c.add("DocId", s.docId);
     c.add("DocDate", h.docDate);
     c.add("DueDays", h.dueDays);
     c.add("Grp1Id", s.grp1Id);
@@ -209,7 +223,7 @@ void commonHeader(Columns& c, const SaveState& s) {
     c.add("RemvTime", noTime);
     c.add("TransIns", dbl(f.transIns));
     c.add("RoundUp", dbl(f.round));
-    c.add("UpStk", h.noStock ? QStringLiteral("2") : QStringLiteral("1"));
+    c.add("UpStk", s.noStock() ? QStringLiteral("2") : QStringLiteral("1"));
     c.add("SttsId", h.sttsId);
     c.add("DCGRN", h.grnTag);
     c.add("UserId", s.ctx.userId);
@@ -275,10 +289,76 @@ void chargesHeader(Columns& c, const SaveState& s) {
     c.add("Ext3", QStringLiteral(" "));
 }
 
+// The sales bill: consignee and customer, the challan it was made from, the
+// footer's charge chain (C.S.T. in AddOth), dates and times of invoice and
+// removal; no bill number, destination or transport.
+void salesHeader(Columns& c, const SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const InvoiceFooter& f = s.req.doc.footer;
+    const DocCharges& k = s.req.doc.charges;
+    c.add("CNTId", h.consigneeId);
+    c.add("CustId", h.customerId);
+    c.add("DCNo", h.dcNo);
+    c.add("DCDate", h.dcDate);
+    c.add("LRNo", h.lrNo);
+    c.add("LRDate", h.lrDate);
+    c.add("BillNo", QString());
+    c.add("BillDate", s.today);
+    c.add("Destination", QString());
+    c.add("TPTName", QString());
+    c.add("STaxType", 0);
+    c.add("IssDate", h.issDate);
+    c.add("IssTime", h.issTime);
+    c.add("RemvDate", h.remvDate);
+    c.add("RemvTime", h.remvTime);
+    c.add("DiscRate", dbl(k.discRate));
+    c.add("DiscVal", dbl(k.discVal));
+    c.add("STaxRate", dbl(k.staxRate));
+    c.add("STaxVal", dbl(k.staxVal));
+    c.add("SurRate", dbl(k.surRate));
+    c.add("SurVal", dbl(k.surVal));
+    c.add("TOTRate", dbl(k.totRate));
+    c.add("TOTVal", dbl(k.totVal));
+    c.add("AddOthRate", dbl(f.addOthRate));
+    c.add("AddOthVal", dbl(f.addOthVal));
+    c.add("LessOthRate", 0);
+    c.add("LessOthVal", 0);
+    c.add("PackChrgRate", dbl(k.packRate));
+    c.add("PackChrgVal", dbl(k.packVal));
+    c.add("ExcRate", dbl(k.excRate));
+    c.add("ExcVal", dbl(k.excVal));
+    c.add("ETRate", dbl(k.etRate));
+    c.add("ETVal", dbl(k.etVal));
+    c.add("RoundUp", 0);
+}
+
+// The delivery challan carries no charge, tax or amount in its header.
+void challanHeader(Columns& c, const SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    c.add("CustId", h.customerId);
+    c.add("NatRmvId", 0);
+    c.add("DCGRN", 0);
+    c.add("DueDays", QString());
+    c.add("DCNo", QString());
+    c.add("DCDate", s.today);
+    c.add("LRNo", h.lrNo);
+    c.add("LRDate", h.lrDate);
+    c.add("Destination", QString());
+    c.add("TermsDelevary", QString());
+    for (const char* zero : {"DiscRate", "DiscVal", "STaxType", "STaxRate", "STaxVal", "SurRate", "SurVal",
+                             "TOTRate", "TOTVal", "AddOthRate", "AddOthVal", "LessOthRate", "LessOthVal",
+                             "RoundUp", "PackChrgRate", "PackChrgVal", "ExcRate", "ExcVal", "TransIns"})
+        c.add(zero, 0);
+}
+
 void writeHeader(db::Connection& cnYear, SaveState& s, const QString& storedExt1) {
     Columns c;
     commonHeader(c, s);
-    if (s.charges())
+    if (s.sale())
+        salesHeader(c, s);
+    else if (s.challan())
+        challanHeader(c, s);
+    else if (s.charges())
         chargesHeader(c, s);
     else
         exciseHeader(c, s, storedExt1);
@@ -308,7 +388,7 @@ void writeTdsFigures(db::Connection& cnYear, const SaveState& s) {
 
 void writeStockHeader(db::Connection& cnYear, SaveState& s) {
     const InvoiceHeader& h = s.req.doc.header;
-    if (h.noStock) {
+    if (s.noStock()) {
         if (s.ids.sf1Id > 0) {
             cnYear.execute(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {s.ids.sf1Id});
             cnYear.execute(QStringLiteral("DELETE FROM SF1 WHERE SF1Id = ?"), {s.ids.sf1Id});
@@ -321,8 +401,8 @@ void writeStockHeader(db::Connection& cnYear, SaveState& s) {
                           QStringLiteral("SManId"), QStringLiteral("GdnId"), QStringLiteral("SttsId"),
                           QStringLiteral("DocId"), QStringLiteral("DocDate"), QStringLiteral("PartyId"),
                           QStringLiteral("UserId")},
-                         {s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, 0, s.ctx.sttsId, kPurchaseInvoice,
-                          h.docDate, h.actId, s.ctx.userId},
+                         {s.ctx.newId, s.ctx.oldId, s.ctx.locId, 0, 0, s.ctx.sttsId, s.docId, h.docDate,
+                          h.actId, s.ctx.userId},
                          {QStringLiteral("DocPrefix"), QStringLiteral("DocNo")}, {s.pref, s.no});
 }
 
@@ -387,6 +467,16 @@ void exciseLine(Columns& c, const InvoiceLine& l) {
     c.add("Add1Rate", 1);
 }
 
+// The sales documents: the remark in PrdExt3, the bill's excise rate (none on
+// a challan); no duty, tax or discount is kept per line.
+void salesLine(Columns& c, const SaveState& s, const InvoiceLine& l) {
+    for (const char* zero : {"Disc1Rate", "Disc1Val", "ExPUnit", "EDRate", "EDVal", "STax1Rate", "STax1Val"})
+        c.add(zero, 0);
+    c.add("ExRate", s.sale() ? dbl(l.exRate) : 0.0);
+    c.add("PrdExt3", l.remark);
+    c.add("PrdExt5", QString());
+}
+
 // The charges layout: the tax type's code in PrdExt3 ("2" LST, "3" CST, "0"
 // otherwise, the rest kept), the remark in DRemark; duty per unit, cesses,
 // packing and additions are not kept per line.
@@ -407,23 +497,28 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
     const QList<InvoiceLine>& lines = s.req.doc.lines;
 
     // Excise rows of products no longer on the invoice go; the others are kept.
-    QSet<qint32> products;
-    for (const InvoiceLine& l : lines)
-        products.insert(l.prdId);
-    QList<qint32> gone;
-    for (db::Recordset rs =
-             cnYear.query(QStringLiteral("SELECT EX1Id, ExPrdId FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"),
-                          {s.spId, kPurchaseInvoice});
-         !rs.eof(); rs.next())
-        if (!products.contains(rs.value(1).toInt())) gone.append(rs.value(0).toInt());
-    for (qint32 id : gone)
-        cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE EX1Id = ?"), {id});
+    // Sales documents keep no register rows.
+    if (s.purchase()) {
+        QSet<qint32> products;
+        for (const InvoiceLine& l : lines)
+            products.insert(l.prdId);
+        QList<qint32> gone;
+        for (db::Recordset rs = cnYear.query(
+                 QStringLiteral("SELECT EX1Id, ExPrdId FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"),
+                 {s.spId, kPurchaseInvoice});
+             !rs.eof(); rs.next())
+            if (!products.contains(rs.value(1).toInt())) gone.append(rs.value(0).toInt());
+        for (qint32 id : gone)
+            cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE EX1Id = ?"), {id});
+    }
 
     const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
     for (const InvoiceLine& l : lines) {
         Columns c;
         commonLine(c, cnYear, s, l);
-        if (s.charges())
+        if (!s.purchase())
+            salesLine(c, s, l);
+        else if (s.charges())
             chargesLine(c, l);
         else
             exciseLine(c, l);
@@ -432,11 +527,13 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
                            .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                        QVariantList{nextKey(cnYear, "SPDet", "SPDetId"), s.spId} + c.values);
 
-        if (!h.noStock)
+        // Stored positive either way: the stock queries read the direction from SF1.DocId.
+        if (!s.noStock())
             cnYear.execute(QStringLiteral("INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                            {nextKey(cnYear, "SF2", "SF2Id"), s.ids.sf1Id, l.srNo, l.prdId, dbl(l.qty),
                             l.unitId, dbl(l.rate)});
+        if (!s.purchase()) continue;
 
         // One register row per product: a later line of the same product overwrites the figures.
         const qint32 ex1 =
@@ -488,7 +585,7 @@ void writeLinks(db::Connection& cnYear, db::Connection& cnMaster, SaveState& s) 
     const InvoiceHeader& h = s.req.doc.header;
     const bool takes = h.sttsId.trimmed() == kFromLinks;
     if (takes && s.req.agQDefId <= 0) throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));
-    LnkMdl::LinkDoc ld = linkDoc(s.ctx, s.spId);
+    LnkMdl::LinkDoc ld = linkDoc(s.ctx, s.spId, s.docId);
     ld.docPref = s.pref;
     ld.docNo = s.no;
     ld.docDate = h.docDate;
@@ -516,9 +613,15 @@ void writeLinks(db::Connection& cnYear, db::Connection& cnMaster, SaveState& s) 
     s.ids.lnkTrn1Id = LnkMdl::SaveLinks(cnYear, cnMaster, ld, lines, opt).lnkTrn1Id;
 }
 
+// The party's side in File1, the purchase or sales account's in File2: a
+// purchase credits the party, a sale debits it.
 void writeVoucher(db::Connection& cnYear, SaveState& s) {
     const InvoiceHeader& h = s.req.doc.header;
     const double net = dbl(s.req.doc.footer.net);
+    const QString debit = QStringLiteral("1");
+    const QString credit = QStringLiteral("2");
+    const QString partySide = s.sale() ? debit : credit;
+    const QString accountSide = s.sale() ? credit : debit;
     s.ids.file1Id = upsert(cnYear, "File1", "File1Id", s.ids.file1Id,
                            {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("SttsId"),
                             QStringLiteral("SManId"), QStringLiteral("LocId"), QStringLiteral("DocDate"),
@@ -528,8 +631,8 @@ void writeVoucher(db::Connection& cnYear, SaveState& s) {
                             QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("LinkId"),
                             QStringLiteral("UserId")},
                            {s.ctx.newId, s.ctx.oldId, s.ctx.sttsId, 0, s.ctx.locId, h.docDate,
-                            QStringLiteral("00:00"), QString::number(kPurchaseInvoice), s.grp1Id, h.actId,
-                            QStringLiteral("2"), net, QString(), QString(), s.today, 0, 0, 0, s.ctx.userId},
+                            QStringLiteral("00:00"), QString::number(s.docId), s.grp1Id, h.actId, partySide,
+                            net, QString(), QString(), s.today, 0, 0, 0, s.ctx.userId},
                            {QStringLiteral("DocPref"), QStringLiteral("DocNo")}, {s.pref, s.no});
     const qint32 line =
         cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.file1Id})
@@ -538,7 +641,7 @@ void writeVoucher(db::Connection& cnYear, SaveState& s) {
            {QStringLiteral("File1Id"), QStringLiteral("GrpId"), QStringLiteral("ActId"),
             QStringLiteral("ActEffect"), QStringLiteral("Amt"), QStringLiteral("ChqNo"),
             QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"), QStringLiteral("DocRmk")},
-           {s.ids.file1Id, s.grp2Id, s.purActId, QStringLiteral("1"), net, QString(), s.today, 0, QString()});
+           {s.ids.file1Id, s.grp2Id, s.purActId, accountSide, net, QString(), s.today, 0, QString()});
 }
 
 qint32 writePostingLink(db::Connection& cnYear, const SaveState& s, qint32 id, int engine, qint32 target) {
@@ -642,8 +745,8 @@ PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qin
     return ids;
 }
 
-qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix) {
-    return maxDocNo(cnYear, ctx, prefix) + 1;
+qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix, int docId) {
+    return maxDocNo(cnYear, ctx, prefix, docId) + 1;
 }
 
 QString LockedText(qint32 spId) {
@@ -655,12 +758,13 @@ QString LockedText(qint32 spId) {
 
 // ------------------------------------------------------------- rules
 
-InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId) {
+InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId,
+                   int docId) {
     InvoiceUse u;
     u.used = LnkMdl::IsUsed(cnYear, kBillFamily, spId);
     if (u.used) {
-        u.forbidEdit = LnkMdl::StepsForbidEdit(cnMaster, ctx.newId, kBillFamily, kPurchaseInvoice);
-        u.forbidDelete = LnkMdl::StepsForbidDelete(cnMaster, ctx.newId, kBillFamily, kPurchaseInvoice);
+        u.forbidEdit = LnkMdl::StepsForbidEdit(cnMaster, ctx.newId, kBillFamily, docId);
+        u.forbidDelete = LnkMdl::StepsForbidDelete(cnMaster, ctx.newId, kBillFamily, docId);
     }
     return u;
 }
@@ -703,11 +807,13 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                        const InvoiceContext& ctx, const SaveRequest& req) {
     SaveResult r;
     const InvoiceHeader& h = req.doc.header;
+    SaveState s(ctx, req);
     // Without a party, a purchase account or a line the postings would point
     // nowhere; the window's checks say the same before it calls the save.
-    const bool charges = req.layout == InvoiceLayout::Charges;
-    const QString missing = h.actId <= 0                  ? QStringLiteral("Please select the Account.")
-                            : !charges && h.purActId <= 0 ? QStringLiteral("Please select purchase accout.")
+    const bool needsPurAct = req.layout == InvoiceLayout::Excise;
+    const QString missing = h.actId <= 0 ? QStringLiteral("Please select the Account.")
+                            : needsPurAct && h.purActId <= 0
+                                ? QStringLiteral("Please select purchase accout.")
                             : req.doc.lines.isEmpty() ? QStringLiteral("Please select at least one product.")
                                                       : QString();
     if (!missing.isEmpty()) {
@@ -716,12 +822,12 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
         r.icon = ui::mb::Information;
         return r;
     }
-    SaveState s(ctx, req);
+    const bool tds = req.postTds && s.purchase();
     s.spId = req.isNew ? 0 : h.spId;
     s.today = mdlDate::today();
     try {
         db::Transaction tx(cnYear);
-        s.linkSteps = LnkMdl::LinkSteps(cnFormDef, ctx.newId, kPurchaseInvoice, kBillFamily);
+        s.linkSteps = LnkMdl::LinkSteps(cnFormDef, ctx.newId, s.docId, kBillFamily);
 
         QString storedExt1;
         if (req.isNew) {
@@ -733,30 +839,38 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                     QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1 "
                                    "AND DocNo = ?")
                         .arg(kSamePrefix),
-                    {ctx.newId, ctx.oldId, kPurchaseInvoice, s.pref, s.no})) {
-                s.no = maxDocNo(cnYear, ctx, s.pref) + 1;
+                    {ctx.newId, ctx.oldId, s.docId, s.pref, s.no})) {
+                s.no = maxDocNo(cnYear, ctx, s.pref, s.docId) + 1;
                 r.renumbered = true;
             }
         } else {
-            const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId);
+            const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId, s.docId);
             if (!stored)
                 throw refusal(QStringLiteral("Can't save. Somebody else has deleted this record."), QString(),
                               ui::mb::Exclamation);
             // The rules again, inside the transaction: a later document may have drawn on it meanwhile.
-            const StoreResult allowed = CheckEdit(stored->sttsId, ReadUse(cnYear, cnMaster, ctx, s.spId));
+            const StoreResult allowed =
+                CheckEdit(stored->sttsId, ReadUse(cnYear, cnMaster, ctx, s.spId, s.docId));
             if (!allowed.ok) throw Refused{allowed};
             s.pref = stored->docPref;
             s.no = stored->docNo;
             storedExt1 = stored->ext1;
             s.ids = ReadPostingIds(cnYear, ctx, s.spId);
         }
+        // A challan is billed once: checked again here, where no other save
+        // can slip in between.
+        if (s.sale() && h.grnTag > 0 && !ChallanBillable(cnYear, ctx, h.grnTag, s.spId))
+            throw LnkMdl::LinkRefused(QStringLiteral("The challan %1 is billed already.").arg(h.grnTag));
 
         auto groupOf = [&](qint32 actId) {
             return cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId})
                 .toInt();
         };
         s.grp1Id = groupOf(h.actId);
-        if (charges) {
+        if (!s.purchase()) {
+            s.purActId = kSalesActId;
+            s.grp2Id = kSalesGrpId;
+        } else if (s.charges()) {
             s.purActId = kChargesPurActId;
             s.grp2Id = kChargesPurGrpId;
         } else {
@@ -765,7 +879,7 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
         }
 
         writeHeader(cnYear, s, storedExt1);
-        if (req.postTds) writeTdsFigures(cnYear, s);
+        if (tds) writeTdsFigures(cnYear, s);
         writeStockHeader(cnYear, s);
         if (!req.isNew) {
             cnYear.execute(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {s.spId});
@@ -774,10 +888,12 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
         }
         writeLines(cnYear, s);
         writeLinks(cnYear, cnMaster, s);
-        writeVoucher(cnYear, s);
-        s.ids.mdlDefMId1 = writePostingLink(cnYear, s, s.ids.mdlDefMId1, kVoucherEngine, s.ids.file1Id);
+        if (!s.challan()) {
+            writeVoucher(cnYear, s);
+            s.ids.mdlDefMId1 = writePostingLink(cnYear, s, s.ids.mdlDefMId1, kVoucherEngine, s.ids.file1Id);
+        }
         s.ids.mdlDefMId2 = writePostingLink(cnYear, s, s.ids.mdlDefMId2, kStockEngine, s.ids.sf1Id);
-        if (req.postTds) writeTdsJournal(cnYear, s);
+        if (tds) writeTdsJournal(cnYear, s);
 
         tx.commit();
         r.ok = true;
@@ -802,19 +918,38 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
     return r;
 }
 
+bool ChallanBillable(db::Connection& cnYear, const InvoiceContext& ctx, qint32 challanId, qint32 billId) {
+    if (!cnYear.exists(
+            QStringLiteral("SELECT 1 FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+            {challanId, ctx.newId, ctx.oldId, kDeliveryChallan}))
+        return false;
+    return !cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                                         "AND DCGRN = ? AND SPId <> ?"),
+                          {ctx.newId, ctx.oldId, kSalesBill, challanId, billId});
+}
+
 // ------------------------------------------------------------- delete
 
 StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
-                          qint32 spId) {
+                          qint32 spId, int docId) {
     StoreResult r;
     try {
         db::Transaction tx(cnYear);
-        if (!readStored(cnYear, ctx, spId)) {
+        if (!readStored(cnYear, ctx, spId, docId)) {
             r.message = QStringLiteral("Can't delete. Somebody else has deleted this record.");
             r.icon = ui::mb::Exclamation;
             return r;
         }
-        const StoreResult allowed = CheckDelete(ReadUse(cnYear, cnMaster, ctx, spId));
+        // A billed challan stays: its bill names it.
+        if (docId == kDeliveryChallan &&
+            cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE DocId = ? AND DCGRN = ?"),
+                          {kSalesBill, spId})) {
+            r.message = QStringLiteral("Can't Delete. Sales invoice is prepared from this DC.");
+            r.title = kValidation;
+            r.icon = ui::mb::Critical;
+            return r;
+        }
+        const StoreResult allowed = CheckDelete(ReadUse(cnYear, cnMaster, ctx, spId, docId));
         if (!allowed.ok) return allowed;
 
         PostingIds ids = ReadPostingIds(cnYear, ctx, spId);
@@ -833,9 +968,8 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
         cnYear.execute(
             QStringLiteral("DELETE FROM MdlsDefM WHERE MdlId = ? AND MdlFrTrnId = ? AND EngnId IN (1, 2)"),
             {kPurchaseModule, spId});
-        cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"),
-                       {spId, kPurchaseInvoice});
-        LnkMdl::DeleteLinks(cnYear, linkDoc(ctx, spId));
+        cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE ExTrnId = ? AND ExDocId = ?"), {spId, docId});
+        LnkMdl::DeleteLinks(cnYear, linkDoc(ctx, spId, docId));
         deleteJournal(cnYear, ids);
         tx.commit();
         r.ok = true;

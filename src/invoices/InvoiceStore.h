@@ -1,7 +1,13 @@
 #pragma once
-// Purchase invoices in the year file: the save with every posting (header,
-// lines, TDS figures, stock, excise register, link offer and use, voucher,
-// posting links, automatic TDS journal), the edit rules, and the delete.
+// Bill-family documents in the year file: the save with every posting
+// (header, lines, TDS figures, stock, excise register, link offer and use,
+// voucher, posting links, automatic TDS journal), the edit rules, and the
+// delete. The layout decides the kind and which postings a document has:
+//   purchase invoice (170)  all of them; the voucher credits the party
+//   sales bill (165)        no register, no TDS; the voucher debits the party
+//                           and credits the sales account
+//   delivery challan (164)  stock, stock posting link and links only
+// Stock lines are stored positive; SF1.DocId tells receipt from issue.
 // Each save and delete is one transaction on cnYear; any failure rolls it
 // back and is reported in the result, never half-written.
 
@@ -36,7 +42,8 @@ PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qin
 
 // Highest number of the prefix plus one (1 when none); the prefix is
 // compared trimmed and upper-cased.
-qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix);
+qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix,
+                    int docId = kPurchaseInvoice);
 
 // The outcome of a save or delete: on failure nothing was written and
 // `message` (with its title and icon) tells the user why.
@@ -52,10 +59,11 @@ struct SaveRequest {
     bool isNew = true;   // insert with a new number, else update doc.header.spId
     qint32 agQDefId = 0; // the link step the lines were taken through
     // The excise layout keeps TDS figures and posts their journal; the
-    // charges layout leaves both out.
+    // charges layout leaves both out, and the sales layouts never post them.
     bool postTds = true;
     // The charges layout also stores the document-level charges, its own line
-    // columns, and debits the fixed purchase account.
+    // columns, and debits the fixed purchase account. The sales layouts save
+    // kinds 165 and 164.
     InvoiceLayout layout = InvoiceLayout::Excise;
 };
 
@@ -68,8 +76,16 @@ struct SaveResult : StoreResult {
     QString amountInWords; // of the net, for the print hand-over
 };
 
+// A sales bill naming a challan in grnTag is refused with the save error
+// when the challan is not of this company and year or another bill holds it;
+// a bill taking lines through links is refused when their pending quantity
+// no longer covers them.
 SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                        const InvoiceContext& ctx, const SaveRequest& req);
+
+// The challan exists in the company and year, and no sales bill but `billId`
+// names it.
+bool ChallanBillable(db::Connection& cnYear, const InvoiceContext& ctx, qint32 challanId, qint32 billId);
 
 // ---- edit and delete rules
 
@@ -78,7 +94,8 @@ struct InvoiceUse {
     bool forbidEdit = false;   // used, and a step out of invoices says BaseEdit 2 or 4
     bool forbidDelete = false; // used, and a step says BaseEdit 1 or 4
 };
-InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId);
+InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId,
+                   int docId = kPurchaseInvoice);
 
 // Why an invoice may not be edited (a linked bill, or a link rule), as the
 // user is told; ok when it may.
@@ -88,9 +105,9 @@ StoreResult CheckDelete(const InvoiceUse& use);
 // Removes the invoice with its lines, TDS figures, stock, voucher, posting
 // links, excise register rows, link offer, link use (its sources' quantities
 // become pending again) and TDS journal, after checking the link rules again
-// inside the transaction.
+// inside the transaction. A challan that a sales bill names is not deleted.
 StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
-                          qint32 spId);
+                          qint32 spId, int docId = kPurchaseInvoice);
 
 // The message a save shows when another user holds the rows it needs.
 QString LockedText(qint32 spId);

@@ -1,0 +1,538 @@
+// The invoice store's sales layouts: the sales bill with its stock, voucher
+// and link postings, the delivery challan's stock-and-links-only save, bills
+// made from a challan and from a sales order, and the refusals that keep one
+// challan from being billed twice.
+
+#include "Fixture.h"
+
+#include "core/Globals.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/YearFiles.h"
+#include "invoices/InvoiceStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace invoices;
+using Globals::cnFormDef;
+using Globals::cnMaster;
+using Globals::cnYear;
+
+namespace {
+
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+
+const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")};
+constexpr qint32 kChallanStep = 6; // delivery challan to sales bill
+constexpr qint32 kOrderStep = 5;   // sales order to sales bill
+
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return cnYear.scalar(sql, params);
+}
+int count(const QString& sql, const QVariantList& params = {}) {
+    return one(sql, params).toInt();
+}
+
+InvoiceLine line(int sr, qint32 prd, const char* qty, const char* rate) {
+    InvoiceLine l;
+    l.srNo = sr;
+    l.prdId = prd;
+    l.qty = C(qty);
+    l.unitId = 2;
+    l.rate = C(rate);
+    l.amount = l.qty * l.rate;
+    l.exRate = C("16");
+    return l;
+}
+
+// Gross 10,000.00 (100 x 60 + 50 x 80), excise 16 % 1,600.00, sales tax 13 %
+// 1,508.00, surcharge 10 % 150.80, TOT 1 % 116.00: net 13,374.80.
+InvoiceDoc salesBill() {
+    InvoiceDoc d;
+    InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("SB/");
+    h.docNo = 1;
+    h.docDate = QDate(2026, 5, 5);
+    h.dueDays = QStringLiteral("15");
+    h.actId = 31;
+    h.consigneeId = 32;
+    h.customerId = 33;
+    h.exGoodId = 1;
+    h.jobName = QStringLiteral("GB-150");
+    h.color = QStringLiteral("Grey");
+    h.dcNo = QStringLiteral("manual");
+    h.dcDate = QDate(2026, 5, 4);
+    h.orderNo = QStringLiteral("CUST-PO-9");
+    h.orderDate = QDate(2026, 4, 20);
+    h.lrNo = QStringLiteral("LR-5");
+    h.lrDate = QDate(2026, 5, 5);
+    h.chapterHead = QStringLiteral("8483");
+    h.vehicleNo = QStringLiteral("MH15 CD 77");
+    h.narration = QStringLiteral("First lot");
+    h.issDate = h.docDate;
+    h.remvDate = h.docDate;
+    h.issTime = QStringLiteral("10:30");
+    h.remvTime = QStringLiteral("11:00");
+    InvoiceLine l1 = line(1, 1, "100", "60");
+    l1.remark = QStringLiteral("heat no 44");
+    l1.packId = 2;
+    l1.nos = C("4");
+    d.lines = {l1, line(2, 2, "50", "80")};
+    DocCharges& k = d.charges;
+    k.excRate = C("16");
+    k.excVal = C("1600");
+    k.staxRate = C("13");
+    k.staxVal = C("1508");
+    k.surRate = C("10");
+    k.surVal = C("150.80");
+    k.totRate = C("1");
+    k.totVal = C("116");
+    d.footer.transIns = C("25");
+    d.footer.net = C("13374.80");
+    return d;
+}
+
+// Two lines, 300 of product 1 and 200 of product 2, sent to party 31.
+InvoiceDoc challan(qint64 no = 1) {
+    InvoiceDoc d;
+    InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("DC/");
+    h.docNo = no;
+    h.docDate = QDate(2026, 5, 2);
+    h.actId = 31;
+    h.customerId = 33;
+    h.orderNo = QStringLiteral("CUST-PO-9");
+    h.orderDate = QDate(2026, 4, 20);
+    h.billNo = QStringLiteral("INV-3");
+    h.billDate = QDate(2026, 5, 1);
+    h.lrNo = QStringLiteral("LR-4");
+    h.lrDate = QDate(2026, 5, 2);
+    h.transport = QStringLiteral("VRL");
+    h.vehicleNo = QStringLiteral("MH15 CD 77");
+    h.narration = QStringLiteral("sent");
+    h.noStock = true; // a challan moves its goods whatever it is told
+    InvoiceLine l1 = line(1, 1, "300", "60");
+    l1.srcSrNo = QStringLiteral("0");
+    InvoiceLine l2 = line(2, 2, "200", "80");
+    d.lines = {l1, l2};
+    d.footer.net = C("34000");
+    return d;
+}
+
+SaveResult save(const InvoiceDoc& d, InvoiceLayout layout, bool isNew = true, qint32 step = 0,
+                db::Connection& year = cnYear) {
+    SaveRequest req;
+    req.doc = d;
+    req.isNew = isNew;
+    req.agQDefId = step;
+    req.layout = layout;
+    return SaveInvoice(year, cnMaster, cnFormDef, kCtx, req);
+}
+
+int allRows() {
+    int n = 0;
+    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System",
+                          "LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
+        n += count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)));
+    return n;
+}
+
+// The challan's offer to sales bills and its offered lines.
+struct Offer {
+    qint32 lnkNew1Id = 0;
+    qint32 line1 = 0, line2 = 0;
+};
+Offer offerOf(qint32 trnId, qint32 step) {
+    Offer o;
+    o.lnkNew1Id = one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE DocType = '1' AND TrnId = ? "
+                                     "AND AgQDefId = ?"),
+                      {trnId, step})
+                      .toInt();
+    o.line1 =
+        one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 1"), {o.lnkNew1Id})
+            .toInt();
+    o.line2 =
+        one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 2"), {o.lnkNew1Id})
+            .toInt();
+    return o;
+}
+
+Currency pending(const Offer& o, qint32 prdId) {
+    return LnkMdl::PendingForOffer(kCtx.newId, kCtx.oldId, o.lnkNew1Id).value(prdId).pending();
+}
+
+// A bill taking `qty1` of product 1 and `qty2` of product 2 from an offer.
+InvoiceDoc billFrom(const Offer& o, const char* qty1, const char* qty2, qint64 no) {
+    InvoiceDoc d = salesBill();
+    d.header.docNo = no;
+    d.header.sttsId = kFromLinks;
+    d.header.noStock = true;
+    d.lines[0].qty = C(qty1);
+    d.lines[0].lnkNew1Id = o.lnkNew1Id;
+    d.lines[0].lnkNew2Id = o.line1;
+    d.lines[1].qty = C(qty2);
+    d.lines[1].lnkNew1Id = o.lnkNew1Id;
+    d.lines[1].lnkNew2Id = o.line2;
+    return d;
+}
+
+// A bill holding the challan as its one "As per DC details" line.
+InvoiceDoc billOfChallan(qint32 challanId, qint64 no) {
+    InvoiceDoc d = salesBill();
+    d.header.docNo = no;
+    d.header.grnTag = challanId;
+    d.header.noStock = true;
+    InvoiceLine l = line(1, -1, "500", "68");
+    l.unitId = 0;
+    d.lines = {l};
+    return d;
+}
+
+} // namespace
+
+class TestSalesBillStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void salesBillPostsStockVoucherAndLinks();
+    void billWithoutStockKeepsItsStockLink();
+    void challanPostsStockAndOffersOnly();
+    void billFromChallanTakesThePendingQuantity();
+    void billFromSalesOrder();
+    void oneChallanIsBilledOnce_data();
+    void oneChallanIsBilledOnce();
+    void deleteLeavesNothing_data();
+    void deleteLeavesNothing();
+    void billedChallanIsNotDeleted();
+
+private:
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+};
+
+void TestSalesBillStore::init() {
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+}
+
+void TestSalesBillStore::cleanup() {
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+void TestSalesBillStore::salesBillPostsStockVoucherAndLinks() {
+    // A step out of the sales bill makes the bill offer itself.
+    cnMaster.execute(
+        QStringLiteral("INSERT INTO AgQDef (AgQDefId, NewId, DocType1, DocId1, DocType2, DocId2, LinkName, "
+                       "BaseEdit, AgQDefExt1) VALUES (9, 1, '1', 165, '1', 166, 'Sales Bill to Return', '0', "
+                       "'1000000000')"));
+    const SaveResult r = save(salesBill(), InvoiceLayout::SalesBill);
+    QVERIFY2(r.ok, qPrintable(r.message));
+
+    db::Recordset sp = cnYear.query(
+        QStringLiteral("SELECT DocId, Grp1Id, Act1Id, Grp2Id, Act2Id, CNTId, CustId, NatRmvId, DCNo, LRNo, "
+                       "STaxType, STaxVal, AddOthVal, SurVal, TOTVal, ExcRate, ExcVal, TransIns, IssTime, "
+                       "RemvTime, BillNo, BillDate, UpStk, DCGRN, TermsDelevary FROM SP WHERE SPId = ?"),
+        {r.spId});
+    QVERIFY(!sp.eof());
+    const QVariantList expected{165,
+                                4,
+                                31,
+                                6,
+                                2,
+                                32,
+                                33,
+                                1,
+                                QStringLiteral("manual"),
+                                QStringLiteral("LR-5"),
+                                0,
+                                1508.0,
+                                0.0,
+                                150.8,
+                                116.0,
+                                16.0,
+                                1600.0,
+                                25.0,
+                                QStringLiteral("10:30"),
+                                QStringLiteral("11:00"),
+                                QString(),
+                                QStringLiteral("2026-05-06"),
+                                QStringLiteral("1"),
+                                0,
+                                QStringLiteral("8483")};
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(sp.value(i).toString() == expected[i].toString(), qPrintable(QString::number(i)));
+
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ? AND ExRate = 16 AND EDVal = 0"),
+                   {r.spId}),
+             2);
+    QCOMPARE(one(QStringLiteral("SELECT PrdExt3 || '|' || PackId || '|' || ArtNo FROM SPDet WHERE SPId = ? "
+                                "AND SrNo = 1"),
+                 {r.spId})
+                 .toString(),
+             QStringLiteral("heat no 44|2|4.0"));
+    // Goods go out: positive quantities under kind 165.
+    QCOMPARE(one(QStringLiteral("SELECT DocId FROM SF1 WHERE SF1Id = ?"), {r.ids.sf1Id}).toInt(), 165);
+    QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SF2 WHERE SF1Id = ?"), {r.ids.sf1Id}).toDouble(),
+             150.0);
+    // The whole net is debited to the party and credited to the sales account.
+    db::Recordset v = cnYear.query(QStringLiteral("SELECT f.DocId, f.ActId, f.ActEffect, f.DocAmt, g.GrpId, "
+                                                  "g.ActId, g.ActEffect, g.Amt FROM File1 f JOIN File2 g ON "
+                                                  "g.File1Id = f.File1Id WHERE f.File1Id = ?"),
+                                   {r.ids.file1Id});
+    QVERIFY(!v.eof());
+    QCOMPARE(v.value(0).toString(), QStringLiteral("165"));
+    QCOMPARE(v.value(1).toInt(), 31);
+    QCOMPARE(v.value(2).toString(), QStringLiteral("1"));
+    QCOMPARE(v.value(3).toDouble(), 13374.8);
+    QCOMPARE(v.value(4).toInt(), 6);
+    QCOMPARE(v.value(5).toInt(), 2);
+    QCOMPARE(v.value(6).toString(), QStringLiteral("2"));
+    QCOMPARE(v.value(7).toDouble(), 13374.8);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {r.spId}), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew2 n JOIN LnkNew1 o ON o.LnkNew1Id = "
+                                  "n.LnkNew1Id WHERE o.TrnId = ? AND o.DocId = 165 AND o.AgQDefId = 9"),
+                   {r.spId}),
+             2);
+    // No excise register, TDS figures or journal for a sale.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ?"), {r.spId}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SP1 WHERE SPId = ?"), {r.spId}), 0);
+    QCOMPARE(r.ids.tdsFile1Id, 0);
+    QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral(" sb/ "), kSalesBill), qint64(2));
+    QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("SB/")), qint64(1)); // purchase series untouched
+
+    // An edit reposts in place.
+    InvoiceDoc d = salesBill();
+    d.header.spId = r.spId;
+    d.lines.removeLast();
+    d.footer.net = C("8000");
+    const SaveResult e = save(d, InvoiceLayout::SalesBill, false);
+    QVERIFY2(e.ok, qPrintable(e.message));
+    QCOMPARE(e.ids.file1Id, r.ids.file1Id);
+    QCOMPARE(e.ids.sf1Id, r.ids.sf1Id);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {r.ids.sf1Id}), 1);
+    QCOMPARE(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {r.ids.file1Id}).toDouble(),
+             8000.0);
+}
+
+void TestSalesBillStore::billWithoutStockKeepsItsStockLink() {
+    InvoiceDoc d = salesBill();
+    d.header.noStock = true;
+    const SaveResult r = save(d, InvoiceLayout::SalesBill);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.ids.sf1Id, 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF1 WHERE DocId = 165")), 0);
+    QCOMPARE(one(QStringLiteral("SELECT UpStk FROM SP WHERE SPId = ?"), {r.spId}).toString(),
+             QStringLiteral("2"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ? AND EngnId = 2 "
+                                  "AND EngnFrTrnId = 0"),
+                   {r.spId}),
+             1);
+
+    // Ticked off at a later edit: a new stock header.
+    d.header.spId = r.spId;
+    d.header.noStock = false;
+    const SaveResult e = save(d, InvoiceLayout::SalesBill, false);
+    QVERIFY(e.ok);
+    QVERIFY(e.ids.sf1Id > 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {e.ids.sf1Id}), 2);
+}
+
+void TestSalesBillStore::challanPostsStockAndOffersOnly() {
+    const SaveResult r = save(challan(), InvoiceLayout::Challan);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    db::Recordset sp = cnYear.query(
+        QStringLiteral("SELECT DocId, Grp2Id, Act2Id, CustId, CNTId, BillNo, TPTName, UpStk, DCDate, "
+                       "STaxVal + ExcVal + TOTVal + TransIns, DCGRN FROM SP WHERE SPId = ?"),
+        {r.spId});
+    QCOMPARE(sp.value(0).toInt(), 164);
+    QCOMPARE(sp.value(1).toInt(), 6);
+    QCOMPARE(sp.value(2).toInt(), 2);
+    QCOMPARE(sp.value(3).toInt(), 33);
+    QCOMPARE(sp.value(4).toInt(), 0);
+    QCOMPARE(sp.value(5).toString(), QStringLiteral("INV-3"));
+    QCOMPARE(sp.value(6).toString(), QStringLiteral("VRL"));
+    QCOMPARE(sp.value(7).toString(), QStringLiteral("1"));
+    QCOMPARE(sp.value(8).toString(), QStringLiteral("2026-05-06"));
+    QCOMPARE(sp.value(9).toDouble(), 0.0);
+    QCOMPARE(sp.value(10).toInt(), 0);
+    QVERIFY(r.ids.sf1Id > 0);
+    QCOMPARE(one(QStringLiteral("SELECT DocId FROM SF1 WHERE SF1Id = ?"), {r.ids.sf1Id}).toInt(), 164);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {r.ids.sf1Id}), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ? AND ExRate = 0"), {r.spId}), 2);
+    // No voucher: one posting link, to the stock.
+    QCOMPARE(r.ids.file1Id, 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {r.spId}), 1);
+    QCOMPARE(r.ids.mdlDefMId2, one(QStringLiteral("SELECT MdlDefMId FROM MdlsDefM WHERE MdlFrTrnId = ? "
+                                                  "AND EngnId = 2 AND EngnFrTrnId = ?"),
+                                   {r.spId, r.ids.sf1Id})
+                                   .toInt());
+    // Offered to the purchase invoice and to the sales bill, each with both lines.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocId = 164"), {r.spId}),
+             2);
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkNew2 n JOIN LnkNew1 o ON o.LnkNew1Id = n.LnkNew1Id "
+                             "WHERE o.TrnId = ? AND o.DocId = 164 AND o.SF1Id = ?"),
+              {r.spId, r.ids.sf1Id}),
+        4);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1")), 0);
+}
+
+void TestSalesBillStore::billFromChallanTakesThePendingQuantity() {
+    const SaveResult dc = save(challan(), InvoiceLayout::Challan);
+    QVERIFY(dc.ok);
+    const Offer o = offerOf(dc.spId, kChallanStep);
+    QVERIFY(o.lnkNew1Id > 0);
+    QCOMPARE(pending(o, 1), C("300"));
+
+    const SaveResult r = save(billFrom(o, "100", "200", 1), InvoiceLayout::SalesBill, true, kChallanStep);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(pending(o, 1), C("200"));
+    QCOMPARE(pending(o, 2), C("0"));
+    QCOMPARE(one(QStringLiteral("SELECT DocId FROM LnkTrn2 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}).toInt(),
+             164);
+
+    // More than is left: refused whole.
+    const int before = allRows();
+    const SaveResult over = save(billFrom(o, "250", "0", 2), InvoiceLayout::SalesBill, true, kChallanStep);
+    QVERIFY(!over.ok);
+    QCOMPARE(over.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+    QCOMPARE(over.title, QStringLiteral("Save Error"));
+    QCOMPARE(allRows(), before);
+
+    // Deleting the bill gives the quantity back.
+    QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, r.spId, kSalesBill).ok);
+    QCOMPARE(pending(o, 1), C("300"));
+    QCOMPARE(pending(o, 2), C("200"));
+}
+
+void TestSalesBillStore::billFromSalesOrder() {
+    // SO/7 of party 31 offers 40 of product 3 and 10 of product 4 to sales bills.
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, DocId, DocDate, NewId, OldId, GrpId, ActId, CNTId, "
+        "SttsId) VALUES (90, 'SO/', 7, 1, '2026-04-25', 1, 2, 4, 31, 33, '1')"));
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
+        "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId, LnkNew1FrDt, LnkNew1ToDt) "
+        "VALUES (90, 1, 2, 5, 0, '2', 90, 0, 1, 'SO/', 7, '2026-04-25', 4, 31, 5000, 0, 1, "
+        "'2026-04-25', '2026-04-25')"));
+    cnYear.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                                  "VALUES (90, 90, 1, 3, 40, 100, 4000), (91, 90, 2, 4, 10, 100, 1000)"));
+    Offer o{90, 90, 91};
+    InvoiceDoc d = billFrom(o, "15", "10", 1);
+    d.header.noStock = false;
+    d.lines[0].prdId = 3;
+    d.lines[1].prdId = 4;
+    d.lines[0].srcSrNo = QStringLiteral("1");
+    d.lines[1].srcSrNo = QStringLiteral("2");
+    const SaveResult r = save(d, InvoiceLayout::SalesBill, true, kOrderStep);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(pending(o, 3), C("25"));
+    QCOMPARE(pending(o, 4), C("0"));
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdExt4, ' ') FROM (SELECT PrdExt4 FROM SPDet "
+                                "WHERE SPId = ? ORDER BY SrNo)"),
+                 {r.spId})
+                 .toString(),
+             QStringLiteral("1 2"));
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {r.spId}).toString(),
+             QStringLiteral("2"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ?"), {r.ids.lnkTrn1Id}), 2);
+}
+
+void TestSalesBillStore::oneChallanIsBilledOnce_data() {
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("challan loaded as one line") << false;
+    QTest::newRow("challan lines taken through the link") << true;
+}
+
+// Two users pick the same challan before either saves; the second save,
+// on its own connection, is refused and writes nothing.
+void TestSalesBillStore::oneChallanIsBilledOnce() {
+    QFETCH(bool, throughLink);
+    const SaveResult dc = save(challan(), InvoiceLayout::Challan);
+    QVERIFY(dc.ok);
+    const Offer o = offerOf(dc.spId, kChallanStep);
+    const InvoiceDoc first = throughLink ? billFrom(o, "300", "200", 1) : billOfChallan(dc.spId, 1);
+    const InvoiceDoc second = throughLink ? billFrom(o, "300", "200", 2) : billOfChallan(dc.spId, 2);
+    const qint32 step = throughLink ? kChallanStep : 0;
+
+    db::Connection other;
+    other.open(cnYear.path(), Globals::dbKey());
+    const SaveResult a = save(first, InvoiceLayout::SalesBill, true, step);
+    QVERIFY2(a.ok, qPrintable(a.message));
+    const int before = allRows();
+    const SaveResult b = save(second, InvoiceLayout::SalesBill, true, step, other);
+    QVERIFY(!b.ok);
+    QCOMPARE(b.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+    QCOMPARE(b.title, QStringLiteral("Save Error"));
+    QCOMPARE(allRows(), before);
+    if (!throughLink) {
+        QVERIFY(!ChallanBillable(cnYear, kCtx, dc.spId, 0));
+        QVERIFY(ChallanBillable(cnYear, kCtx, dc.spId, a.spId)); // its own bill may load it again
+        // Its own bill saves again with the challan.
+        InvoiceDoc again = first;
+        again.header.spId = a.spId;
+        QVERIFY(save(again, InvoiceLayout::SalesBill, false).ok);
+    }
+}
+
+void TestSalesBillStore::deleteLeavesNothing_data() {
+    QTest::addColumn<bool>("fromChallan");
+    QTest::newRow("bill entered directly") << false;
+    QTest::newRow("bill from a challan") << true;
+}
+
+void TestSalesBillStore::deleteLeavesNothing() {
+    QFETCH(bool, fromChallan);
+    const int empty = allRows();
+    SaveResult dc;
+    InvoiceDoc d = salesBill();
+    qint32 step = 0;
+    if (fromChallan) {
+        dc = save(challan(), InvoiceLayout::Challan);
+        QVERIFY(dc.ok);
+        d = billFrom(offerOf(dc.spId, kChallanStep), "300", "200", 1);
+        step = kChallanStep;
+    }
+    const int withChallan = allRows();
+    const SaveResult r = save(d, InvoiceLayout::SalesBill, true, step);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(allRows() > withChallan);
+    const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, r.spId, kSalesBill);
+    QVERIFY2(del.ok, qPrintable(del.message));
+    QCOMPARE(allRows(), withChallan);
+    if (fromChallan) {
+        QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, dc.spId, kDeliveryChallan).ok);
+        QCOMPARE(allRows(), empty);
+    }
+    // Not a purchase invoice: the purchase delete does not find it.
+    const SaveResult again = save(salesBill(), InvoiceLayout::SalesBill);
+    QVERIFY(!DeleteInvoice(cnYear, cnMaster, kCtx, again.spId).ok);
+}
+
+void TestSalesBillStore::billedChallanIsNotDeleted() {
+    const SaveResult dc = save(challan(), InvoiceLayout::Challan);
+    const SaveResult bill = save(billOfChallan(dc.spId, 1), InvoiceLayout::SalesBill);
+    QVERIFY2(bill.ok, qPrintable(bill.message));
+    const int before = allRows();
+    const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, dc.spId, kDeliveryChallan);
+    QVERIFY(!del.ok);
+    QCOMPARE(del.message, QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."));
+    QCOMPARE(del.title, QStringLiteral("Validation Message"));
+    QCOMPARE(del.icon, int(ui::mb::Critical));
+    QCOMPARE(allRows(), before);
+    QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, bill.spId, kSalesBill).ok);
+    QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, dc.spId, kDeliveryChallan).ok);
+}
+
+QTEST_MAIN(TestSalesBillStore)
+#include "tst_salesbillstore.moc"
