@@ -564,6 +564,71 @@ private Q_SLOTS:
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn2Id = 9001")), 1);
     }
 
+    // Lines taken from a sales order's offer: the challan records what it
+    // took, its header comes from the order, and a second challan cannot
+    // take more than is still pending.
+    void linkedChallanTakesFromASalesOrder() {
+        cnYear.execute(
+            QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, DocId, DocDate, ActId, CNTId, "
+                           "IdMark1, IdMark2) VALUES (900, 'SO/', 5, 1, '2026-04-20', 32, 33, 'JW-1', "
+                           "'Blue')"));
+        cnYear.execute(
+            QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, "
+                           "DocId, DocPref, DocNo, DocDate, ActId, DocAmt, LnkNew1FrDt, LnkNew1ToDt) VALUES "
+                           "(900, 1, 2, 4, 0, '2', 900, 1, 'SO/', 5, '2026-04-20', 32, 1450, "
+                           "'2026-04-20', '2026-04-20')"));
+        cnYear.execute(
+            QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                           "VALUES (900, 900, 1, 9, 10, 145, 1450)"));
+
+        const LinkSourceHeader src = ReadLinkSource(cnYear, Globals::cnDatSet, 900);
+        QCOMPARE(src.orderNo.value_or(QString()), QStringLiteral("SO/5"));
+        QCOMPARE(src.orderDate.value_or(QDate()), QDate(2026, 4, 20));
+        QCOMPARE(src.custId.value_or(0), 33);
+        QCOMPARE(src.jobName.value_or(QString()), QStringLiteral("JW-1"));
+        QVERIFY(!src.invNo);
+
+        DbChallanLookups masters(cnMaster, 1);
+        ChallanGrid g(masters);
+        g.linked = true;
+        QVERIFY(g.takePicked({docservices::SelPrd{9, C("10"), C("145"), 900, 900, true, 1}}));
+        QVERIFY(g.commitText(0, ChColQty, QStringLiteral("6")).accepted);
+        ChallanDoc d = sampleDoc("DC/", 1);
+        d.lines = g.toDoc({}).lines;
+        d.header.sttsId = QStringLiteral("2");
+        ChallanSaveRequest req;
+        req.doc = d;
+        req.agQDefId = 4;
+        const ChallanSaveResult r = SaveChallan(cnYear, cnMaster, Globals::cnFormDef, kCtx, req);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(cnYear.scalar(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {r.spId}).toString(),
+                 QStringLiteral("2"));
+        db::Recordset use = cnYear.query(
+            QStringLiteral(
+                "SELECT t1.AgQDefId, t2.DocType, t2.TrnId, t2.DocPref || t2.DocNo, t3.PrdId, t3.Qty "
+                "FROM LnkTrn1 t1 JOIN LnkTrn2 t2 ON t2.LnkTrn1Id = t1.LnkTrn1Id JOIN LnkTrn3 t3 ON "
+                "t3.LnkTrn2Id = t2.LnkTrn2Id WHERE t1.DocType = '1' AND t1.TrnId = ?"),
+            {r.spId});
+        QVERIFY(!use.eof());
+        QCOMPARE(use.value(0).toInt(), 4);
+        QCOMPARE(use.value(1).toString(), QStringLiteral("2"));
+        QCOMPARE(use.value(2).toInt(), 900);
+        QCOMPARE(use.value(3).toString(), QStringLiteral("SO/5"));
+        QCOMPARE(use.value(5).toDouble(), 6.0);
+
+        // Four are left on the order: a challan taking five is refused whole.
+        ChallanDoc more = d;
+        more.lines[0].qty = C("5");
+        more.lines[0].amount = C("725");
+        req.doc = more;
+        const int before = count(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164"));
+        const ChallanSaveResult refused = SaveChallan(cnYear, cnMaster, Globals::cnFormDef, kCtx, req);
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+        QCOMPARE(refused.title, QStringLiteral("Save Error"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164")), before);
+    }
+
     void editRefusals() {
         const ChallanUse drawn{false, true, true, false};
         QCOMPARE(CheckEdit(QStringLiteral("2"), {}).message,

@@ -9,7 +9,9 @@
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "docservices/mdlTextPrint.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Tag.h"
 #include "reports/Register.h"
 #include "sales/ChallanStore.h"
 #include "sales/Register.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void entersAChallanWithTheKeyboard();
     void showsEditsAndRefusesToDeleteABilledChallan();
     void copiesFromTheSecondCompanyOnlyWhenComplete();
+    void customerListOffersWhatTheLookUpAccepts();
+    void printHandsOverTheChallanAndItsWords();
 
 private:
     bool openByName() {
@@ -324,6 +329,78 @@ void TestFrmDC164::copiesFromTheSecondCompanyOnlyWhenComplete() {
     QCOMPARE(count(QStringLiteral(
                  "SELECT count(*) FROM SPDet d JOIN SP s ON s.SPId = d.SPId WHERE s.DocId = 164")),
              2);
+}
+
+// An employee's account (group type EMPLY) is offered and accepted; an
+// expense account is neither.
+void TestFrmDC164::customerListOffersWhatTheLookUpAccepts() {
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, ActGrpName, ActGrpType) VALUES "
+                       "(90, 'STAFF', 'EMPLY'), (91, 'EXPENSES', 'EXPS')"));
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId, ActUsrCode1) "
+                       "VALUES (90, 1, 'RAMESH PATIL', 90, 'RP01'), "
+                       "(91, 1, 'POWER CHARGES', 91, 'PC01')"));
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    auto* list = child<QComboBox>("CboCustomer");
+    QVERIFY(list->findText(QStringLiteral("RAMESH PATIL")) >= 0);
+    QCOMPARE(list->findText(QStringLiteral("POWER CHARGES")), -1);
+    QCOMPARE(child<QComboBox>("CboParty")->findText(QStringLiteral("POWER CHARGES")), -1);
+
+    startNewChallan(prompts);
+    child<QLineEdit>("TxtCustomer")->setFocus();
+    child<QLineEdit>("TxtCustomer")->selectAll();
+    type(QStringLiteral("pc01"));
+    prompts.expect(QStringLiteral("There is no customer with this code."));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(focusName(), QStringLiteral("TxtCustomer"));
+    child<QLineEdit>("TxtCustomer")->selectAll();
+    type(QStringLiteral("rp01"));
+    enter();
+    QCOMPARE(list->currentText(), QStringLiteral("RAMESH PATIL"));
+    QCOMPARE(child<QLineEdit>("TxtCustomer")->property(ui::TagProperty).toString(), QStringLiteral("90"));
+}
+
+void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
+    ChallanSaveRequest req;
+    req.doc.header.docPref = QStringLiteral("DC/");
+    req.doc.header.docNo = 3;
+    req.doc.header.docDate = QDate(2026, 5, 2);
+    req.doc.header.actId = 32;
+    req.doc.header.custId = 33;
+    ChallanLine l;
+    l.prdId = 9;
+    l.qty = Currency(4);
+    l.rate = *Currency::fromString(QStringLiteral("37.5"));
+    l.amount = Currency(150);
+    req.doc.lines << l;
+    const ChallanSaveResult saved =
+        SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+    QVERIFY(saved.ok);
+
+    QPointer<QWidget> shown;
+    WindowRegistry::add(QStringLiteral("RptWIPBill"), WindowRegistry::Kind::Separate, [&shown] {
+        auto* w = new QWidget;
+        shown = w;
+        return w;
+    });
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    showNumber3();
+    Globals::lngPrnTrnId = 0;
+    Globals::intDocId = 0;
+    Globals::strAmtWords.clear();
+    press(Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(shown);
+    QVERIFY(shown->isModal());
+    QCOMPARE(Globals::lngPrnTrnId, saved.spId);
+    QCOMPARE(Globals::intDocId, int(kChallan));
+    QCOMPARE(Globals::strAmtWords, mdlTextPrint::GetAmtInWords(Currency(150), mdlTextPrint::ModeIndian));
+    QCOMPARE(m_w->statusText(), QStringLiteral("Delivery Challan No. DC/3 sent to print."));
+    shown->close();
+    delete shown.data();
 }
 
 QTEST_MAIN(TestFrmDC164)
