@@ -6,6 +6,7 @@
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/PrintFigures.h"
+#include "reports/RptQuotBill.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -97,7 +98,8 @@ void RptWIPBill::RunReport() {
 
     QStringList format;
     try {
-        format = mdlRptFun::GetPrnFrmt(docId, 1);
+        // Without a format there is nothing to look for: only the request to set one.
+        if (!RptQuotBill::GetFrmtName(docId).isEmpty()) format = mdlRptFun::GetPrnFrmt(docId, 1);
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
                    windowTitle());

@@ -127,12 +127,19 @@ private Q_SLOTS:
             p.expect(QStringLiteral("The document to print was not found."));
             w.cmdOk->click();
         }
+        QFile::remove(m_folder->out(QStringLiteral("rptDC164.rpt")));
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("The file rptDC164.rpt does not exists"));
+            p.expect(QStringLiteral("Please set Report File"));
+            w.cmdOk->click();
+        }
         Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 164"));
         {
             testsupport::Prompts p;
-            p.answerAll(ui::mb::OK);
+            p.expect(QStringLiteral("Please set Report File"));
             w.cmdOk->click();
-            QCOMPARE(p.lastText(), QStringLiteral("Please set Report File"));
+            QCOMPARE(p.count(), 1);
         }
         QVERIFY(!QFile::exists(out));
     }
