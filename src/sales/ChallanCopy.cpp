@@ -23,7 +23,7 @@ CopiedChallan failed(const QString& message) {
     return c;
 }
 
-// The text of the row's column `i` of a single-value read; "" when none.
+// A name read by id; "" when there is no such row.
 QString nameOf(db::Connection& cn, const QString& sql, const QVariant& id) {
     return cn.scalar(sql, {id}).toString();
 }
@@ -142,9 +142,8 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
             c.lines.append(l);
         }
     } catch (const db::DbError& e) {
-        CopiedChallan f = failed(
+        return failed(
             QStringLiteral("The challan of the chosen company cannot be read:\n%1").arg(e.description()));
-        return f;
     }
     c.status = CopiedChallan::Copied;
     return c;
