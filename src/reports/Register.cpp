@@ -19,6 +19,7 @@
 #include "reports/RptSOSch.h"
 #include "reports/RptTermMst.h"
 #include "reports/RptUnitMst.h"
+#include "reports/RptWIPBill.h"
 #include "reports/RptWIPDatewise.h"
 #include "reports/RptWIPPrdWse.h"
 #include "reports/RptWIPPrtyWse.h"
@@ -50,6 +51,7 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptWIPPrdWse"), Kind::Child, [] { return new RptWIPPrdWse; });
     WindowRegistry::add(QStringLiteral("RptWIPSummary"), Kind::Child, [] { return new RptWIPSummary; });
     WindowRegistry::add(QStringLiteral("RptWIPSales"), Kind::Separate, [] { return new RptWIPSales; });
+    WindowRegistry::add(QStringLiteral("RptWIPBill"), Kind::Separate, [] { return new RptWIPBill; });
     WindowRegistry::add(QStringLiteral("RptQuotBill"), Kind::Separate, [] { return new RptQuotBill; });
     WindowRegistry::add(QStringLiteral("RptQuotPrtyWse"), Kind::Child, [] { return new RptQuotPrtyWse; });
     WindowRegistry::add(QStringLiteral("RptQuotPrdWse"), Kind::Child, [] { return new RptQuotPrdWse; });

@@ -1,0 +1,34 @@
+#pragma once
+// The challan print window ("Report View"): prints one delivery challan that
+// the challan window hands over (Globals::intDocId, lngPrnTrnId and
+// strAmtWords) with the company's print format of the kind. Modal over its
+// caller. Printer prints through the report engine.
+
+#include "platform/db/Db.h"
+#include "reports/RptFrame.h"
+
+class RptWIPBill : public RptFrame {
+    Q_OBJECT
+public:
+    explicit RptWIPBill(QWidget* parent = nullptr);
+
+    QGroupBox* frPrMode = nullptr;
+    QRadioButton* optTextMode = nullptr;
+    QRadioButton* optWinMode = nullptr;
+
+    // The report file of the last Ok.
+    QString lastReportFile() const { return m_file; }
+
+    // The figures no table holds, worked out from the stored challan:
+    //   DcDoc  SPId, DocNoText ("DC/12"), Net
+    //   DcLine SPDetId, SPId, Amt (Qty x Rate, two places)
+    // False when the year holds no such challan of the company and year.
+    static bool writeFigures(db::Connection& figures, db::Connection& cnYear, qint32 spId, int newId,
+                             int oldId);
+
+protected:
+    void RunReport() override;
+
+private:
+    QString m_file;
+};

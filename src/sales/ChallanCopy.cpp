@@ -1,0 +1,163 @@
+#include "sales/ChallanCopy.h"
+
+#include "core/Paths.h"
+#include "orders/ChargeChain.h"
+#include "platform/db/Values.h"
+#include "platform/ui/MsgBox.h"
+#include "utilities/Import.h"
+
+#include <QFileInfo>
+
+namespace sales {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Validation Message");
+
+CopiedChallan failed(const QString& message) {
+    CopiedChallan c;
+    c.status = CopiedChallan::Failed;
+    c.message = message;
+    c.title = kTitle;
+    c.icon = ui::mb::Critical;
+    return c;
+}
+
+// A name read by id; "" when there is no such row.
+QString nameOf(db::Connection& cn, const QString& sql, const QVariant& id) {
+    return cn.scalar(sql, {id}).toString();
+}
+
+} // namespace
+
+CopiedChallan CopyChallan(const CopyRequest& req) {
+    utilities::ImportSource src;
+    db::Connection year;
+    try {
+        src.open(req.folder, req.srcNewId, req.srcOldId, req.key);
+        const QVariant dbName =
+            src.sysDb().scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"),
+                               {req.srcNewId, req.srcOldId});
+        const QString name = dbName.toString().trimmed();
+        if (dbName.isNull()) return failed(QStringLiteral("The chosen company has no such financial year."));
+        // The name comes from the other company's files: only a plain file of the program folder is opened.
+        if (!Paths::isBareName(name))
+            return failed(
+                QStringLiteral("The year file name \"%1\" of the chosen company is not a plain file "
+                               "name of the program folder; it is refused.")
+                    .arg(name));
+        const QString path = Paths::inFolder(req.folder, name);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return failed(QStringLiteral("The year file %1 of the chosen company is missing.").arg(name));
+        year.open(path, req.key);
+    } catch (const db::DbError& e) {
+        return failed(
+            QStringLiteral("The files of the chosen company cannot be opened:\n%1").arg(e.description()));
+    }
+
+    CopiedChallan c;
+    try {
+        const qint32 spId =
+            year.scalar(
+                    QStringLiteral("SELECT SPId FROM SP WHERE NewId = ? AND OldId = ? AND DocId = 164 AND "
+                                   "fold(trim(ifnull(DocPref, '')) || CAST(DocNo AS INTEGER)) = ? "
+                                   "ORDER BY SPId LIMIT 1"),
+                    {req.srcNewId, req.srcOldId, db::fold(req.dcNo.trimmed())})
+                .toInt();
+        c.srcSpId = spId;
+        if (spId <= 0) {
+            c.status = CopiedChallan::NotFound;
+            c.message = QStringLiteral("DC No not found.");
+            c.title = kTitle;
+            c.icon = ui::mb::Information;
+            return c;
+        }
+        db::Recordset h =
+            year.query(QStringLiteral("SELECT DocDate, BillNo, BillDate, PONo, PODate, LRNo, LRDate, "
+                                      "VehNo, TPTName FROM SP WHERE SPId = ?"),
+                       {spId});
+        if (!h.eof()) {
+            c.docDate = db::readDate(h, 0);
+            c.invNo = h.value(1).toString();
+            c.invDate = db::readDate(h, 2);
+            c.orderNo = h.value(3).toString();
+            c.orderDate = db::readDate(h, 4);
+            c.lrNo = h.value(5).toString();
+            c.lrDate = db::readDate(h, 6);
+            c.vehicleNo = h.value(7).toString();
+            c.transport = h.value(8).toString();
+        }
+
+        db::Connection& other = src.master();
+        db::Connection& own = *req.cnMaster;
+        for (db::Recordset rs =
+                 year.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, PackId, ArtNo, "
+                                           "PrdExt4 FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
+                            {spId});
+             !rs.eof(); rs.next()) {
+            const QString prdName =
+                nameOf(other, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), rs.value(1));
+            db::Recordset p =
+                own.query(QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE NewId = ? "
+                                         "AND fold(trim(PrdName)) = ? ORDER BY PrdId LIMIT 1"),
+                          {req.newId, db::fold(prdName.trimmed())});
+            if (p.eof() || prdName.trimmed().isEmpty()) {
+                c.status = CopiedChallan::ProductMissing;
+                c.missingProduct = prdName;
+                c.message =
+                    QStringLiteral("Product not found in the master.\nFirst Import products then proceed.");
+                c.title = kTitle;
+                c.icon = ui::mb::Critical;
+                return c;
+            }
+            ChallanLine l;
+            l.srNo = rs.value(0).toInt();
+            l.prdId = qint32(db::readId(p, 0));
+            l.prdCode = p.value(1).toString();
+            l.prdName = p.value(2).toString();
+            l.qty = db::readMoney(rs, 2);
+            l.qtyText = ChFmt(l.qty);
+            l.orgRate = db::readMoney(rs, 4);
+            l.rate = orders::R2(l.orgRate);
+            l.amount = orders::MulDiv2(l.rate, l.qty, Currency(1)); // as the stored line will make it
+            l.noText = rs.value(6).isNull() ? QString() : ChPlain(db::readMoney(rs, 6));
+            l.srcSrNo = rs.value(7).toString();
+
+            l.packType =
+                nameOf(other, QStringLiteral("SELECT PackType FROM PackMst WHERE TypeId = ?"), rs.value(5));
+            if (!l.packType.trimmed().isEmpty())
+                l.packId =
+                    own.scalar(QStringLiteral("SELECT TypeId FROM PackMst WHERE fold(trim(PackType)) = ? "
+                                              "ORDER BY TypeId LIMIT 1"),
+                               {db::fold(l.packType.trimmed())})
+                        .toInt();
+            l.unitName =
+                nameOf(other, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), rs.value(3));
+            if (!l.unitName.trimmed().isEmpty())
+                l.unitId =
+                    own.scalar(QStringLiteral("SELECT UnitId FROM UnitMst WHERE fold(trim(UnitSName)) = ? "
+                                              "ORDER BY UnitId LIMIT 1"),
+                               {db::fold(l.unitName.trimmed())})
+                        .toInt();
+            c.lines.append(l);
+        }
+    } catch (const db::DbError& e) {
+        return failed(
+            QStringLiteral("The challan of the chosen company cannot be read:\n%1").arg(e.description()));
+    }
+    c.status = CopiedChallan::Copied;
+    return c;
+}
+
+QString SourceCaption(db::Connection& cnSysDb, int newId, int oldId) {
+    const QString form = QStringLiteral("dd/MMM/yyyy");
+    const QString name =
+        cnSysDb.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId}).toString();
+    db::Recordset y =
+        cnSysDb.query(QStringLiteral("SELECT OldFrDt, OldToDt FROM OldMst WHERE OldId = ?"), {oldId});
+    if (y.eof()) return name;
+    return name + QStringLiteral("\n (From ") + db::readDate(y, 0).toString(form) + QStringLiteral("  To ") +
+           db::readDate(y, 1).toString(form) + QLatin1Char(')');
+}
+
+} // namespace sales

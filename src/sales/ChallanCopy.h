@@ -1,0 +1,56 @@
+#pragma once
+// A challan of another company of the installation copied into the challan
+// being entered: its reference fields and its lines, each product, packing
+// kind and unit matched by name to the current company's masters. The other
+// company's files are opened read-only through connections of their own and
+// closed again after each copy.
+
+#include "platform/db/Db.h"
+#include "sales/ChallanEntry.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace sales {
+
+// Where the other challan lives and where its lines are matched.
+struct CopyRequest {
+    QString folder; // the program folder holding both companies
+    int srcNewId = 0;
+    int srcOldId = 0;
+    db::Key key;
+    db::Connection* cnMaster = nullptr; // the current company's masters
+    int newId = 0;                      // the current company
+    QString dcNo;                       // prefix followed by number, as typed
+};
+
+struct CopiedChallan {
+    enum Status {
+        Copied,         // header and every line
+        NotFound,       // no challan of that prefix and number
+        ProductMissing, // stopped at a line whose product the current company lacks
+        Failed,         // the other company's files could not be read
+    } status = Failed;
+    qint32 srcSpId = 0;
+    QDate docDate;
+    QString invNo;
+    QDate invDate;
+    QString orderNo;
+    QDate orderDate;
+    QString lrNo;
+    QDate lrDate;
+    QString vehicleNo, transport;
+    QList<ChallanLine> lines; // the lines copied (up to the missing product)
+    QString missingProduct;   // its name in the other company
+    QString message, title;
+    int icon = 0;
+};
+
+CopiedChallan CopyChallan(const CopyRequest& req);
+
+// "NAME\n (From 01/Apr/2026  To 31/Mar/2027)" for the chosen company and
+// year, read on the folder's system database; empty when it holds neither.
+QString SourceCaption(db::Connection& cnSysDb, int newId, int oldId);
+
+} // namespace sales

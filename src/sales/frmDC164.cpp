@@ -1,0 +1,1017 @@
+#include "sales/frmDC164.h"
+
+#include "company/VLChkRgt.h"
+#include "company/frmSelCompWIP.h"
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/LibFun01Forms.h"
+#include "core/ModalWindow.h"
+#include "core/Paths.h"
+#include "docservices/Parties.h"
+#include "docservices/SearchDialogs.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/mdlTextPrint.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+#include "sales/ChallanCopy.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace sales;
+namespace Tw = ui::Twips;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Delivery Challan");
+const QString kLinkedCaption = QStringLiteral("Delivery Challan  (Linked)");
+
+ChallanContext context() {
+    ChallanContext c;
+    c.newId = Globals::intNewId;
+    c.oldId = Globals::intOldId;
+    c.userId = Globals::intUserId;
+    c.locId = Globals::intLocId;
+    c.engnDat = Globals::strEngnDat;
+    c.sttsId = Globals::strSttsId.isEmpty() ? QStringLiteral("1") : Globals::strSttsId;
+    return c;
+}
+
+// A heading padded to its template length; ">" aligns the column right.
+QString heading(const char* text, int length, bool right = false) {
+    return (right ? QStringLiteral(">") : QString()) + QString::fromLatin1(text).leftJustified(length);
+}
+
+QString idText(qint32 id) {
+    return id > 0 ? QString::number(id) : QString();
+}
+
+void setList(QComboBox* box, qint32 id, const QString& name) {
+    const int i = id > 0 ? box->findData(id) : -1;
+    box->setCurrentIndex(i);
+    if (i < 0) box->setEditText(name);
+}
+
+} // namespace
+
+frmDC164::frmDC164(QWidget* parent)
+    : DocWindow(parent), m_lookups(std::make_unique<DbChallanLookups>(Globals::cnMaster, Globals::intNewId)),
+      m_grid(std::make_unique<ChallanGrid>(*m_lookups)), m_doc(&context) {
+    setObjectName(QStringLiteral("frmDC164"));
+    setWindowTitle(kCaption);
+    buildControls();
+    SetGridKinds();
+    PopCombos();
+    wireControls();
+    toIdle();
+    try {
+        const ChallanSettings s = ReadSettings(Globals::cnMaster, Globals::intNewId);
+        m_strict = s.strict;
+        lblNote->setText(s.note);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+}
+
+frmDC164::~frmDC164() {
+    if (Fg) Fg->setHandler(nullptr);
+}
+
+// ------------------------------------------------------------- layout
+
+void frmDC164::buildControls() {
+    setFormSize(11910, 6870);
+    auto label = [this](const char* name, const QString& text, int left, int top, int width) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        Tw::place(l, left, top, width, 255);
+        return l;
+    };
+    auto edit = [this](const char* name, int left, int top, int width) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        Tw::place(e, left, top, width, 315);
+        return e;
+    };
+    auto date = [this](const char* name, int left, int top) {
+        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
+        d->setObjectName(QString::fromLatin1(name));
+        Tw::place(d, left, top, 1395, 315);
+        return d;
+    };
+    auto green = [](QWidget* w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xC0));
+        p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
+        w->setPalette(p);
+    };
+    auto list = [this, &green](const char* name, int left, int top, int width) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMaxVisibleItems(12);
+        green(c);
+        Tw::place(c, left, top, width, 315);
+        return c;
+    };
+
+    label("lblPrefix", QStringLiteral("Prefix"), 960, 60, 1200);
+    label("lblNo", QStringLiteral("No"), 2280, 60, 1000);
+    label("lblDate", QStringLiteral("Date"), 3420, 60, 1000);
+    lblCompName = new QLabel(this);
+    lblCompName->setObjectName(QStringLiteral("lblCompName"));
+    lblCompName->setFrameShape(QFrame::Box);
+    lblCompName->setWordWrap(true);
+    ui::setTag(lblCompName, ui::TagVal);
+    Tw::place(lblCompName, 5760, 30, 4080, 555);
+    CmdSelComp = Tw::button(this, "CmdSelComp", QStringLiteral("Selec&t Company ..."), 9960, 30, 1815, 375);
+
+    label("lblDoc", QStringLiteral("Doc"), 120, 345, 360);
+    cmdUp = Tw::button(this, "cmdUp", QStringLiteral("\u25B2"), 540, 300, 300, 165);
+    cmdDown = Tw::button(this, "cmdDown", QStringLiteral("\u25BC"), 540, 465, 300, 165);
+    for (QPushButton* b : {cmdUp, cmdDown}) {
+        QFont f = b->font();
+        f.setPointSize(5);
+        b->setFont(f);
+    }
+    TxtDocPrefix = edit("TxtDocPrefix", 960, 315, 1200);
+    TxtDocNo = edit("TxtDocNo", 2280, 315, 1020);
+    DTPDate = date("DTPDate", 3420, 315);
+    label("lblDCNo", QStringLiteral("DC No"), 9300, 660, 600);
+    TxtDCNo = edit("TxtDCNo", 9960, 630, 1815);
+
+    label("lblParty", QStringLiteral("Account"), 120, 735, 800);
+    TxtParty = edit("TxtParty", 960, 705, 1200);
+    CboParty = list("CboParty", 2280, 705, 5400);
+    CmdLink = Tw::button(this, "CmdLink", QStringLiteral("Load from Lin&k"), 7800, 690, 1395, 345);
+
+    label("lblCustomer", QStringLiteral("Customer"), 120, 1125, 800);
+    TxtCustomer = edit("TxtCustomer", 960, 1095, 1200);
+    CboCustomer = list("CboCustomer", 2280, 1095, 4200);
+    label("lblJW", QStringLiteral("JobName"), 6600, 1125, 780);
+    TxtJW = edit("TxtJW", 7440, 1095, 1920);
+    label("lblColor", QStringLiteral("Color"), 9480, 1125, 540);
+    TxtColor = edit("TxtColor", 10080, 1095, 1695);
+
+    label("lblOrderNo", QStringLiteral("Order No"), 120, 1515, 800);
+    TxtOrderNo = edit("TxtOrderNo", 960, 1485, 1800);
+    label("lblOrderDate", QStringLiteral("Order Date"), 2880, 1515, 900);
+    DTPOrderDate = date("DTPOrderDate", 3780, 1485);
+    label("lblInvNo", QStringLiteral("Excise Invoice No. of. R.K.O.V."), 5280, 1515, 2580);
+    TxtInvNo = edit("TxtInvNo", 7860, 1485, 1800);
+    label("lblInvDate", QStringLiteral("Dated"), 9780, 1515, 540);
+    DTPInvDate = date("DTPInvDate", 10380, 1485);
+
+    label("lblTnpt", QStringLiteral("Transport Name"), 120, 1905, 1260);
+    TxtTnpt = edit("TxtTnpt", 1380, 1875, 2700);
+    label("lblVehNo", QStringLiteral("Vehicle No."), 4200, 1905, 960);
+    txtVehNo = edit("txtVehNo", 5160, 1875, 1800);
+    label("lblLRNo", QStringLiteral("LR No"), 7080, 1905, 600);
+    TxtLRNo = edit("TxtLRNo", 7680, 1875, 1800);
+    label("lblLRDate", QStringLiteral("LR Date"), 9600, 1905, 660);
+    DTPLRDate = date("DTPLRDate", 10380, 1875);
+
+    Fg = new ui::FlexGrid(this);
+    Fg->setObjectName(QStringLiteral("Fg"));
+    Tw::place(Fg, 120, 2280, 11655, 2790);
+
+    label("lblRmk", QStringLiteral("Narration"), 120, 5160, 840);
+    txtRmk = new QPlainTextEdit(this);
+    txtRmk->setObjectName(QStringLiteral("txtRmk"));
+    txtRmk->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Tw::place(txtRmk, 960, 5130, 6600, 615);
+    label("lblNetCap", QStringLiteral("Net"), 8760, 5160, 420);
+    LblNet = new QLabel(this);
+    LblNet->setObjectName(QStringLiteral("LblNet"));
+    LblNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblNet->setFrameShape(QFrame::Box);
+    ui::setTag(LblNet, ui::TagVal);
+    Tw::place(LblNet, 9240, 5130, 2535, 315);
+
+    label("lblNoteCap", QStringLiteral("Note :"), 120, 5835, 600);
+    lblNote = new QLabel(this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setFrameShape(QFrame::Box);
+    QFont bold = lblNote->font();
+    bold.setBold(true);
+    lblNote->setFont(bold);
+    Tw::place(lblNote, 960, 5805, 10815, 315);
+
+    CboPrd = list("CboPrd", 0, 0, 3000);
+    CboPack = list("CboPack", 0, 0, 1500);
+    CboUnit = list("CboUnit", 0, 0, 1000);
+    for (QComboBox* c : {CboPrd, CboPack, CboUnit})
+        c->hide();
+
+    const struct {
+        QPushButton** target;
+        const char* name;
+        QString text;
+    } buttons[] = {{&CmdNew, "CmdNew", QStringLiteral("&New")},
+                   {&CmdEdit, "CmdEdit", QStringLiteral("&Edit")},
+                   {&CmdDelete, "CmdDelete", QStringLiteral("&Delete")},
+                   {&CmdSearch, "CmdSearch", QStringLiteral("Sea&rch")},
+                   {&CmdPrint, "CmdPrint", QStringLiteral("&Print")},
+                   {&CmdSave, "CmdSave", QStringLiteral("&Save")},
+                   {&CmdsavePrint, "CmdsavePrint", QStringLiteral("S&ave && Print")},
+                   {&CmdCancel, "CmdCancel", QStringLiteral("&Cancel")},
+                   {&CmdClose, "CmdClose", QStringLiteral("C&lose")}};
+    int left = 240;
+    for (const auto& b : buttons) {
+        *b.target = Tw::button(this, b.name, b.text, left, 6285, 1215, 405);
+        left += 1290;
+    }
+
+    setTabChain({TxtDocPrefix, TxtDocNo,  DTPDate,   TxtDCNo,    TxtParty,     CboParty,     TxtCustomer,
+                 CboCustomer,  TxtJW,     TxtColor,  TxtOrderNo, DTPOrderDate, TxtInvNo,     DTPInvDate,
+                 TxtTnpt,      txtVehNo,  TxtLRNo,   DTPLRDate,  Fg,           txtRmk,       CmdNew,
+                 CmdEdit,      CmdDelete, CmdSearch, CmdPrint,   CmdSave,      CmdsavePrint, CmdCancel,
+                 CmdClose,     CmdLink,   CmdSelComp});
+}
+
+void frmDC164::SetGridKinds() {
+    const QStringList format{heading("SrNo", 4),      heading("Prod.Code", 25),  heading("Product Name", 82),
+                             heading("No", 14, true), heading("Packing", 17),    heading("Qty", 17, true),
+                             heading("Unit", 11),     heading("Rate", 19, true), heading("Amount", 22, true),
+                             heading("Remark", 31)};
+    QStringList all = format;
+    for (int c = ChColPrdId; c < ChColCount; ++c)
+        all << heading("", 3);
+    Fg->setFormatString(all.join(QLatin1Char('|')));
+    Fg->setSerialColumn(ChColSrNo);
+    for (int c = ChColPrdId; c < ChColCount; ++c)
+        Fg->setColWidth(c, 0);
+    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    for (int c = ChColCode; c < ChColCount; ++c) {
+        switch (ChallanColKind(c)) {
+        case 0:
+            Fg->setColumnEditor(c, ui::GridEditor::Text);
+            break;
+        case 1:
+            Fg->setColumnEditor(c, ui::GridEditor::Number);
+            break;
+        case 2:
+            Fg->setColumnEditor(c, ui::GridEditor::Combo,
+                                c == ChColName      ? CboPrd
+                                : c == ChColPacking ? CboPack
+                                                    : CboUnit);
+            break;
+        default:
+            Fg->setColumnEditor(c, ui::GridEditor::None);
+        }
+    }
+    Fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
+    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
+    for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit})
+        ui::setTag(w, ui::TagNoEnter);
+    Fg->setHandler(this);
+    closeBrowse();
+}
+
+void frmDC164::PopCombos() {
+    for (QComboBox* box : {CboParty, CboCustomer})
+        box->clear();
+    try {
+        // The lists offer only accounts the look-ups accept.
+        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId)) {
+            CboParty->addItem(p.name, p.actId);
+            CboCustomer->addItem(p.name, p.actId);
+        }
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+    for (QComboBox* box : {CboParty, CboCustomer})
+        box->setCurrentIndex(-1);
+    fillMasterList(CboPrd,
+                   QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+                   {Globals::intNewId});
+    fillMasterList(CboPack, QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"), {});
+    if (CboPack->count() > 0) CboPack->setCurrentIndex(0);
+    fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+}
+
+void frmDC164::wireControls() {
+    ui::applyKeyboardConvention(this);
+    // A grid editor starts with the key typed on its cell: no select-all over it.
+    delete Fg->textEditor()->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
+    ui::EnterTab::of(this)->setCancelButton(CmdClose);
+    ui::setCausesValidation(CmdCancel, false);
+    ui::setCausesValidation(CmdClose, false);
+
+    TxtDocPrefix->setMaxLength(12);
+    TxtDocNo->setMaxLength(8);
+    for (QLineEdit* e : {txtVehNo, TxtOrderNo, TxtLRNo, TxtInvNo})
+        e->setMaxLength(20);
+    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
+    for (QLineEdit* e :
+         {TxtDocPrefix, TxtParty, TxtCustomer, TxtJW, TxtColor, TxtOrderNo, TxtInvNo, TxtLRNo, TxtDCNo})
+        ui::KeyFilter::install(e, ui::KeyFilter::NoApostrophe);
+    for (QComboBox* c : {CboParty, CboCustomer})
+        ui::KeyFilter::install(c, ui::KeyFilter::NoApostrophe);
+    TxtDocPrefix->installEventFilter(this);
+    setPartyList(CboParty);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty, CboParty->lineEdit()})
+        w->installEventFilter(this);
+
+    ui::Validation* v = ui::Validation::of(this);
+    v->add(TxtDocPrefix, [this] {
+        proposeNumber();
+        return true;
+    });
+    v->add(TxtDocNo, [this] { return numberTyped(); });
+    v->add(DTPDate, [this] {
+        DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPDate->date()));
+        return true;
+    });
+    v->add(TxtParty, [this] { return accountCodeLeft(false); });
+    v->add(CboParty, [this] { return accountNameLeft(false); });
+    v->add(TxtCustomer, [this] { return accountCodeLeft(true); });
+    v->add(CboCustomer, [this] { return accountNameLeft(true); });
+    v->add(TxtDCNo, [this] { return dcNoLeft(); });
+    connect(DTPDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_grid->docDate = d; });
+
+    connect(CmdNew, &QPushButton::clicked, this, &frmDC164::cmdNew_Click);
+    connect(CmdLink, &QPushButton::clicked, this, &frmDC164::CmdLink_Click);
+    connect(CmdSelComp, &QPushButton::clicked, this, &frmDC164::CmdSelComp_Click);
+    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
+                   CmdClose, cmdUp, cmdDown});
+    setNumberBox(TxtDocPrefix, TxtDocNo);
+
+    const int gridBottom = Fg->geometry().bottom();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == Fg || w->isWindow() || w->geometry().top() < gridBottom) continue;
+        unsigned how = docservices::MoveDown;
+        if (w == txtRmk || w == lblNote)
+            how |= docservices::GrowWidth;
+        else if (w == LblNet || w->objectName() == QLatin1String("lblNetCap"))
+            how |= docservices::MoveRight;
+        growWith(w, how);
+    }
+    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+}
+
+bool frmDC164::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == TxtDocPrefix && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
+            (key->key() == Qt::Key_PageUp ? cmdUp : cmdDown)->click();
+            return true;
+        }
+        // A linked challan keeps the party of its source documents.
+        if (m_docStts == QLatin1String("2") &&
+            (watched == TxtParty || watched == CboParty || watched == CboParty->lineEdit()) &&
+            !key->text().isEmpty() && !ui::isEnterKey(key->key()) && key->key() != Qt::Key_Tab)
+            return true;
+    }
+    return DocWindow::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------- states
+
+bool frmDC164::editable() const {
+    return mode() == docservices::DocMode::New || mode() == docservices::DocMode::Edit;
+}
+
+void frmDC164::closeEditors() {
+    Fg->closeEditor();
+}
+
+void frmDC164::NewDocument() {
+    setWindowTitle(kCaption);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtDocNo, TxtDocPrefix, cmdUp, cmdDown, CmdNew,
+                                                      CmdClose, CmdSearch, CmdCancel})
+        w->setEnabled(true);
+    closeEditors();
+    for (QComboBox* c : {CboParty, CboCustomer}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    m_actId = m_custId = 0;
+    ui::setTag(TxtParty, QString());
+    ui::setTag(TxtCustomer, QString());
+    ui::setTag(TxtDCNo, QString());
+    lngTrnId = 0;
+    m_agQDefId = 0;
+    m_docStts = QStringLiteral("1");
+    m_partyAdding = false;
+    m_copyIncomplete = false;
+    m_grid->clear();
+    m_grid->linked = false;
+    m_grid->copied = false;
+    m_grid->actId = 0;
+    m_grid->docDate = DTPDate->date();
+    renderLines();
+    LblNet->clear();
+    try {
+        TxtDocPrefix->setText(ProposePrefix(Globals::cnYear, context()));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+}
+
+void frmDC164::clearDocument() {
+    closeEditors();
+    LibFun01::ClearCtrls(this);
+    NewDocument();
+    Fg->setReadOnlyView(true);
+}
+
+bool frmDC164::numberTyped() {
+    if (TxtDocNo->text().trimmed().isEmpty()) {
+        TxtDocPrefix->clear();
+        LibFun01::ClearCtrls(this);
+        NewDocument();
+        return true;
+    }
+    const QString prefix = TxtDocPrefix->text();
+    const qint64 no = TxtDocNo->text().trimmed().toLongLong();
+    qint32 id = 0;
+    try {
+        id = FindChallan(Globals::cnYear, context(), prefix, no);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (id > 0 && ShowDocument(id)) {
+        for (QPushButton* b : {CmdEdit, CmdDelete, CmdSearch})
+            b->setEnabled(true);
+        return true;
+    }
+    if (ui::MsgBox(QStringLiteral("Do you want to add new delivery challan?"),
+                   ui::mb::YesNo | ui::mb::Question, QStringLiteral("Question")) != ui::mb::Yes) {
+        if (lngTrnId > 0) reloadNumber();
+        m_bAddNew = false;
+        return false;
+    }
+    closeBrowse();
+    LibFun01::EnableCtrls(this);
+    LibFun01::ClearCtrls(this);
+    NewDocument();
+    TxtDocPrefix->setText(prefix);
+    TxtDocNo->setText(QString::number(no));
+    Fg->setReadOnlyView(false);
+    setMode(docservices::DocMode::New);
+    TxtDCNo->setEnabled(false);
+    CmdSave->setEnabled(true);
+    DTPDate->setFocus();
+    return true;
+}
+
+void frmDC164::cmdNew_Click() {
+    proposeNumber();
+    numberTyped();
+}
+
+// ------------------------------------------------------------- account and customer
+
+void frmDC164::setAccount(bool customer, qint32 actId, const QString& code, const QString& name) {
+    QLineEdit* box = customer ? TxtCustomer : TxtParty;
+    QComboBox* list = customer ? CboCustomer : CboParty;
+    (customer ? m_custId : m_actId) = actId;
+    ui::setTag(box, idText(actId));
+    if (!customer) m_grid->actId = actId;
+    box->setText(code);
+    setList(list, actId, name);
+}
+
+bool frmDC164::accountCodeLeft(bool customer) {
+    QLineEdit* box = customer ? TxtCustomer : TxtParty;
+    QComboBox* list = customer ? CboCustomer : CboParty;
+    if (!customer && m_docStts == QLatin1String("2")) return true;
+    if (box->text().trimmed().isEmpty()) return true;
+    const QString notFound = customer ? QStringLiteral("There is no customer with this code.")
+                                      : QStringLiteral("There is no account with this code.");
+    const std::optional<TypedAccount> a = findTypedAccount(true, box->text());
+    if (!a) {
+        ui::MsgBox(notFound, ui::mb::OKOnly);
+        return false;
+    }
+    if (!Parties::isPartyGroupType(a->groupType)) {
+        ui::MsgBox(notFound, ui::mb::OKOnly);
+        (customer ? m_custId : m_actId) = 0;
+        ui::setTag(box, QString());
+        list->setCurrentIndex(-1);
+        list->setEditText(QString());
+        return false;
+    }
+    (customer ? m_custId : m_actId) = a->actId;
+    ui::setTag(box, idText(a->actId));
+    if (!customer) m_grid->actId = a->actId;
+    setList(list, a->actId, a->name);
+    return true;
+}
+
+bool frmDC164::accountNameLeft(bool customer) {
+    QLineEdit* box = customer ? TxtCustomer : TxtParty;
+    QComboBox* list = customer ? CboCustomer : CboParty;
+    if (!customer && m_docStts == QLatin1String("2")) return true;
+    const QString name = list->currentText();
+    if (name.trimmed().isEmpty()) {
+        box->clear();
+        (customer ? m_custId : m_actId) = 0;
+        ui::setTag(box, QString());
+        if (!customer) m_grid->actId = 0;
+        m_partyAdding = false;
+        return true;
+    }
+    const std::optional<TypedAccount> a = findTypedAccount(false, name);
+    if (a && Parties::isPartyGroupType(a->groupType)) {
+        if (m_partyAdding) {
+            listAddedParty(CboParty, a->name, a->actId);
+            listAddedParty(CboCustomer, a->name, a->actId);
+        }
+        m_partyAdding = false;
+        (customer ? m_custId : m_actId) = a->actId;
+        ui::setTag(box, idText(a->actId));
+        if (!customer) m_grid->actId = a->actId;
+        box->setText(a->code);
+        return true;
+    }
+    if (AddPartyFromDoc(name, customer ? QStringLiteral("customer") : QStringLiteral("account"))) {
+        m_partyAdding = true;
+    } else {
+        if (a) {
+            box->clear();
+            (customer ? m_custId : m_actId) = 0;
+            ui::setTag(box, QString());
+        }
+        m_partyAdding = false;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------- copy from another company
+
+void frmDC164::CmdSelComp_Click() {
+    const bool chosen = company::PickSecondCompany(Paths::programFolder(),
+                                                   QStringLiteral("Select Company & Finacial Year"), this);
+    if (!chosen) {
+        TxtDCNo->setEnabled(false);
+        lblCompName->clear();
+        return;
+    }
+    TxtDCNo->setEnabled(true);
+    try {
+        lblCompName->setText(SourceCaption(Globals::cnSysDb, Globals::intSelNewId, Globals::intSelOldId));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+    }
+}
+
+bool frmDC164::dcNoLeft() {
+    if (TxtDCNo->text().trimmed().isEmpty()) {
+        ui::setTag(TxtDCNo, QString());
+        m_grid->copied = false;
+        m_copyIncomplete = false;
+        Fg->setEnabled(true);
+        return true;
+    }
+    CopyRequest req;
+    req.folder = Paths::programFolder();
+    req.srcNewId = Globals::intSelNewId;
+    req.srcOldId = Globals::intSelOldId;
+    req.key = Globals::dbKey();
+    req.cnMaster = &Globals::cnMaster;
+    req.newId = Globals::intNewId;
+    req.dcNo = TxtDCNo->text();
+    const CopiedChallan c = CopyChallan(req);
+    if (c.status == CopiedChallan::Failed || c.status == CopiedChallan::NotFound) {
+        if (c.status == CopiedChallan::NotFound) ui::setTag(TxtDCNo, QStringLiteral("0"));
+        ui::MsgBox(c.message, c.icon, c.title);
+        return false;
+    }
+    ui::setTag(TxtDCNo, idText(c.srcSpId));
+    DTPDate->setDate(c.docDate);
+    TxtInvNo->setText(c.invNo);
+    DTPInvDate->setDate(c.invDate);
+    TxtOrderNo->setText(c.orderNo);
+    DTPOrderDate->setDate(c.orderDate);
+    TxtLRNo->setText(c.lrNo);
+    DTPLRDate->setDate(c.lrDate);
+    txtVehNo->setText(c.vehicleNo);
+    TxtTnpt->setText(c.transport);
+    closeEditors();
+    m_grid->copied = true;
+    // The lines copied so far stay, with the entry row after them.
+    m_grid->load(c.lines);
+    renderLines();
+    if (c.status == CopiedChallan::ProductMissing) {
+        m_copyIncomplete = true;
+        ui::MsgBox(c.message + QStringLiteral("\n\n") + c.missingProduct, c.icon, c.title);
+        return false;
+    }
+    m_copyIncomplete = false;
+    Fg->setEnabled(false);
+    CmdLink->setEnabled(false);
+    return true;
+}
+
+// ------------------------------------------------------------- links
+
+void frmDC164::CmdLink_Click() {
+    if (m_actId <= 0) {
+        ui::MsgBox(QStringLiteral("Select name of Party."), ui::mb::Information, kChallanRuleTitle);
+        TxtParty->setFocus();
+        return;
+    }
+    const qint32 step = docservices::LoadFromLink(this, 1, kChallan, m_actId, DTPDate->date(), this);
+    if (step > 0) m_agQDefId = step;
+    if (m_grid->linked) setLinkedMode();
+    TxtCustomer->setFocus();
+}
+
+void frmDC164::setLinkedMode() {
+    setWindowTitle(kLinkedCaption);
+    m_docStts = QStringLiteral("2");
+    for (QWidget* w : std::initializer_list<QWidget*>{CmdSelComp, DTPDate, TxtParty, CboParty})
+        w->setEnabled(false);
+}
+
+void frmDC164::ShowGrid(const docservices::ArrSelPrd& lines) {
+    closeEditors();
+    const QList<docservices::SelPrd> picked = lines.picked();
+    bool taken = false;
+    try {
+        taken = m_grid->takePicked(picked);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(5, e);
+    }
+    renderLines();
+    if (!taken) return;
+    m_grid->linked = true;
+    LinkSourceHeader h;
+    try {
+        h = ReadLinkSource(Globals::cnYear, Globals::cnDatSet, picked.first().lnkNew1Id);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(5, e);
+    }
+    if (h.orderNo) TxtOrderNo->setText(*h.orderNo);
+    if (h.orderDate) DTPOrderDate->setDate(*h.orderDate);
+    if (h.invNo) TxtInvNo->setText(*h.invNo);
+    if (h.invDate) DTPInvDate->setDate(*h.invDate);
+    if (h.dcNo) TxtDCNo->setText(*h.dcNo);
+    if (h.lrNo) TxtLRNo->setText(*h.lrNo);
+    if (h.lrDate) DTPLRDate->setDate(*h.lrDate);
+    if (h.vehicleNo) txtVehNo->setText(*h.vehicleNo);
+    if (h.transport) TxtTnpt->setText(*h.transport);
+    if (h.jobName) TxtJW->setText(*h.jobName);
+    if (h.color) TxtColor->setText(*h.color);
+    if (h.custId && *h.custId > 0) {
+        std::optional<Parties::Party> p;
+        try {
+            p = Parties::ById(Globals::cnMaster, Globals::intNewId, *h.custId);
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(5, e);
+        }
+        if (p) setAccount(true, p->actId, p->code, p->name);
+    }
+}
+
+// ------------------------------------------------------------- grid
+
+void frmDC164::renderLines() {
+    const QList<ChallanLine>& rows = m_grid->rows();
+    const int n = int(rows.size()) + 1;
+    if (Fg->Rows() != n) Fg->setRows(n);
+    for (int r = 1; r < n; ++r) {
+        const ChallanLine& l = rows[r - 1];
+        QStringList cells(ChColCount);
+        cells[ChColSrNo] = QString::number(r);
+        cells[ChColCode] = l.prdCode;
+        cells[ChColName] = l.prdName;
+        if (l.hasProduct()) {
+            cells[ChColNo] = l.noText;
+            cells[ChColPacking] = l.packType;
+            cells[ChColQty] = l.qtyText;
+            cells[ChColUnit] = l.unitName;
+            cells[ChColRate] = ChFmt(l.rate);
+            cells[ChColAmount] = ChFmt(l.amount);
+            cells[ChColRemark] = l.remark;
+            cells[ChColPrdId] = idText(l.prdId);
+            cells[ChColPackId] = idText(l.packId);
+            cells[ChColSrcLnkNew2Id] = QString::number(l.srcLnkNew2Id);
+            cells[ChColSrcLnkNew1Id] = QString::number(l.srcLnkNew1Id);
+            cells[ChColBalQty] = l.balQty.toString();
+            cells[ChColOrgRate] = l.orgRate.toString();
+            cells[ChColUnitId] = idText(l.unitId);
+            cells[ChColSrcSrNo] = l.srcSrNo;
+        }
+        for (int c = 0; c < ChColCount; ++c)
+            if (Fg->TextMatrix(r, c) != cells[c]) Fg->setTextMatrix(r, c, cells[c]);
+    }
+    LblNet->setText(ChFmt(m_grid->net()));
+}
+
+bool frmDC164::shown(const CellVerdict& v) {
+    if (!v.accepted && !v.message.isEmpty()) ui::MsgBox(v.message, ui::mb::Information, v.title);
+    return v.accepted;
+}
+
+bool frmDC164::canEdit(ui::FlexGrid&, int row, int col) {
+    if (!editable()) return false;
+    const CellVerdict v = m_grid->canEdit(row - 1, col);
+    if (!shown(v)) {
+        Fg->setFocus();
+        return false;
+    }
+    // A linked challan's rate changes only behind the edit/delete password.
+    if (m_grid->linked && col == ChColRate && !VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return false;
+    return true;
+}
+
+void frmDC164::prepareEditor(ui::FlexGrid&, int row, int col, QWidget* editor) {
+    auto* list = qobject_cast<QComboBox*>(editor);
+    if (!list) return;
+    const int i = row - 1;
+    qint32 id = 0;
+    if (i < m_grid->rows().size()) {
+        const ChallanLine& l = m_grid->rows()[i];
+        id = col == ChColName ? l.prdId : col == ChColUnit ? l.unitId : 0;
+    }
+    if (col != ChColPacking) list->setCurrentIndex(id > 0 ? list->findData(id) : -1);
+    ui::dropList(list);
+}
+
+ui::GridCommitResult frmDC164::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
+    using R = ui::GridCommitResult;
+    const int r = c.row - 1;
+    const bool empty = c.text.trimmed().isEmpty();
+    switch (c.col) {
+    case ChColCode: {
+        if (!shown(m_grid->commitText(r, ChColCode, c.text))) return R::Refuse;
+        renderLines();
+        if (empty) return R::Close;
+        return c.byEnter ? R::Accept : R::AcceptStay;
+    }
+    case ChColName: {
+        if (empty) {
+            m_grid->commitProductName(r, QString());
+            renderLines();
+            return R::Close;
+        }
+        if (!shown(m_grid->commitProductName(r, c.text))) return c.byEnter ? R::Refuse : R::Close;
+        renderLines();
+        return c.byEnter ? R::Accept : R::AcceptStay;
+    }
+    case ChColPacking: {
+        if (!shown(m_grid->commitPacking(r, c.text))) return R::Refuse;
+        renderLines();
+        return (c.byEnter && !c.text.isEmpty()) ? R::Accept : R::AcceptStay;
+    }
+    case ChColUnit: {
+        if (!shown(m_grid->commitUnit(r, c.text))) return R::Refuse;
+        renderLines();
+        return (c.byEnter && !empty) ? R::Accept : R::AcceptStay;
+    }
+    default: {
+        const CellVerdict v = m_grid->commitText(r, c.col, c.text);
+        if (!v.accepted) {
+            if (v.message.isEmpty()) return empty ? R::Close : R::Refuse;
+            shown(v);
+            return R::Refuse;
+        }
+        renderLines();
+        c.text = Fg->TextMatrix(c.row, c.col);
+        return R::Accept;
+    }
+    }
+}
+
+ui::GridFocusOut frmDC164::editorFocusOut(ui::FlexGrid&, int, int col) {
+    // The product list checks what it holds when left; the other editors drop it.
+    return col == ChColName ? ui::GridFocusOut::Commit : ui::GridFocusOut::Cancel;
+}
+
+bool frmDC164::rowCheck(ui::FlexGrid&, int row) {
+    if (!editable()) return true;
+    return shown(m_grid->checkRow(row - 1));
+}
+
+QString frmDC164::deleteQuestion(ui::FlexGrid&, int row, int col) {
+    if (!editable() || (col != ChColCode && col != ChColName)) return {};
+    const int i = row - 1;
+    if (i < 0 || i >= m_grid->entryRow() || !m_grid->rows()[i].hasProduct()) return {};
+    return QStringLiteral("Are you sure to delete the product?");
+}
+
+void frmDC164::rowAboutToBeDeleted(ui::FlexGrid&, int row) {
+    m_grid->removeRow(row - 1);
+}
+
+void frmDC164::rowDeleted(ui::FlexGrid&, int) {
+    renderLines();
+}
+
+ui::GridCell frmDC164::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {
+    // From the remark back to the code of the same row.
+    if (col >= ChColRemark) return {row, ChColCode};
+    return proposed;
+}
+
+// ------------------------------------------------------------- save
+
+ChallanHeader frmDC164::header() const {
+    ChallanHeader h;
+    h.spId = lngTrnId;
+    h.docPref = TxtDocPrefix->text();
+    h.docNo = TxtDocNo->text().trimmed().toLongLong();
+    h.docDate = DTPDate->date();
+    h.actId = m_actId;
+    h.partyCode = TxtParty->text();
+    h.partyName = CboParty->currentText();
+    h.custId = m_custId;
+    h.custCode = TxtCustomer->text();
+    h.custName = CboCustomer->currentText();
+    h.jobName = TxtJW->text();
+    h.color = TxtColor->text();
+    h.orderNo = TxtOrderNo->text();
+    h.orderDate = DTPOrderDate->date();
+    h.invNo = TxtInvNo->text();
+    h.invDate = DTPInvDate->date();
+    h.transport = TxtTnpt->text();
+    h.vehicleNo = txtVehNo->text();
+    h.lrNo = TxtLRNo->text();
+    h.lrDate = DTPLRDate->date();
+    h.narration = txtRmk->toPlainText();
+    h.sttsId = m_docStts;
+    return h;
+}
+
+bool frmDC164::prepareSave() {
+    if (!editable()) return false;
+    Fg->commitEditor();
+    return !Fg->isEditing();
+}
+
+bool frmDC164::ChkBeforeSave() {
+    if (m_copyIncomplete) {
+        ui::MsgBox(
+            QStringLiteral("The challan of the other company is not copied completely: a product is "
+                           "missing in the master.\nImport the products and leave the DC No box again, "
+                           "or empty it and enter the lines."),
+            ui::mb::Information, kChallanRuleTitle);
+        TxtDCNo->setFocus();
+        return false;
+    }
+    const ChallanDoc doc = m_grid->toDoc(header());
+    const ChallanCheck c = sales::ChkBeforeSave(doc, m_strict);
+    if (c.ok) return true;
+    ui::MsgBox(c.message, ui::mb::Information, c.title);
+    QWidget* focus = nullptr;
+    switch (c.field) {
+    case ChallanField::Party:
+        focus = TxtParty;
+        break;
+    case ChallanField::Customer:
+        focus = TxtCustomer;
+        break;
+    case ChallanField::DocNo:
+        focus = TxtDocNo;
+        break;
+    case ChallanField::JobName:
+        focus = TxtJW;
+        break;
+    case ChallanField::Color:
+        focus = TxtColor;
+        break;
+    case ChallanField::OrderNo:
+        focus = TxtOrderNo;
+        break;
+    case ChallanField::InvNo:
+        focus = TxtInvNo;
+        break;
+    case ChallanField::Transport:
+        focus = TxtTnpt;
+        break;
+    case ChallanField::VehicleNo:
+        focus = txtVehNo;
+        break;
+    case ChallanField::LrNo:
+        focus = TxtLRNo;
+        break;
+    case ChallanField::Narration:
+        focus = txtRmk;
+        break;
+    case ChallanField::Grid:
+        if (c.line >= 0) Fg->moveTo(c.line + 1, ChColAmount);
+        focus = Fg;
+        break;
+    case ChallanField::None:
+        break;
+    }
+    if (focus) focus->setFocus();
+    return false;
+}
+
+void frmDC164::readControls() {
+    m_doc.request.doc = m_grid->toDoc(header());
+    m_doc.request.agQDefId = m_agQDefId;
+}
+
+void frmDC164::saved(const docservices::DocOutcome&) {
+    Globals::strAmtWords = mdlTextPrint::GetAmtInWords(m_grid->net(), mdlTextPrint::ModeIndian);
+}
+
+// ------------------------------------------------------------- display, edit, delete, print
+
+bool frmDC164::ShowDocument(qint32 spId) {
+    std::optional<StoredChallan> s;
+    try {
+        s = LoadChallan(Globals::cnYear, Globals::cnMaster, context(), spId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (!s) return false;
+    closeEditors();
+    const ChallanHeader& h = s->doc.header;
+    lngTrnId = h.spId;
+    TxtDocPrefix->setText(h.docPref);
+    TxtDocNo->setText(QString::number(h.docNo));
+    DTPDate->setDate(h.docDate);
+    setAccount(false, h.actId, h.partyCode, h.partyName);
+    setAccount(true, h.custId, h.custCode, h.custName);
+    TxtJW->setText(h.jobName);
+    TxtColor->setText(h.color);
+    TxtInvNo->setText(h.invNo);
+    DTPInvDate->setDate(h.invDate);
+    TxtOrderNo->setText(h.orderNo);
+    DTPOrderDate->setDate(h.orderDate);
+    TxtLRNo->setText(h.lrNo);
+    DTPLRDate->setDate(h.lrDate);
+    txtVehNo->setText(h.vehicleNo);
+    TxtTnpt->setText(h.transport);
+    txtRmk->setPlainText(h.narration);
+    m_docStts = h.sttsId == QLatin1String("2") ? h.sttsId : QStringLiteral("1");
+    m_grid->linked = m_docStts == QLatin1String("2");
+    m_grid->copied = false;
+    setWindowTitle(m_grid->linked ? kLinkedCaption : kCaption);
+    m_grid->docDate = h.docDate;
+    m_grid->load(s->doc.lines);
+    renderLines();
+    lngTemp = lngTrnId;
+    setMode(docservices::DocMode::Idle);
+    CmdPrint->setEnabled(true);
+    Fg->setEnabled(true);
+    Fg->setReadOnlyView(true);
+    return true;
+}
+
+qint32 frmDC164::searchDocument() {
+    Globals::intDocId = kChallan;
+    return docservices::SearchDocument(DocSearch::Kind::Document, kChallan, this);
+}
+
+void frmDC164::editStarted(const docservices::DocUse& use) {
+    Fg->setReadOnlyView(false);
+    TxtDCNo->setEnabled(false);
+    CmdLink->setEnabled(false);
+    // A challan a later document drew on keeps its date and party.
+    if (use.used)
+        for (QWidget* w : std::initializer_list<QWidget*>{DTPDate, TxtParty, CboParty})
+            w->setEnabled(false);
+    reloadNumber();
+    if (DTPDate->isEnabled())
+        DTPDate->setFocus();
+    else
+        TxtCustomer->setFocus();
+}
+
+QString frmDC164::deleteQuestion() const {
+    return QStringLiteral("Are you sure to delete this DC?");
+}
+
+QString frmDC164::firstOfSeriesText() const {
+    return QStringLiteral("First DC of the series");
+}
+
+QString frmDC164::lastOfSeriesText() const {
+    return QStringLiteral("Last DC of the series");
+}
+
+QString frmDC164::noRecordsTitle() const {
+    return QStringLiteral("Search DC");
+}
+
+bool frmDC164::printDocument(bool justSaved) {
+    // After a save lngPrnTrnId and the words already hold the challan just written.
+    if (!justSaved) {
+        Globals::lngPrnTrnId = lngTrnId;
+        Globals::strAmtWords =
+            mdlTextPrint::GetAmtInWords(orders::Num(LblNet->text()), mdlTextPrint::ModeIndian);
+    }
+    Globals::intDocId = kChallan;
+    return ModalWindow::show(QStringLiteral("RptWIPBill")) != nullptr;
+}

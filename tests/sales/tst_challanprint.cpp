@@ -1,0 +1,152 @@
+// A challan entered through the grid as the window enters it, saved, then
+// printed to PDF by the challan print window: every line prints the
+// window's quantity, rate and amount, and the net and its words are the
+// window's.
+
+#include "Fixture.h"
+#include "Prompts.h"
+#include "ReportTestKit.h"
+
+#include "core/Globals.h"
+#include "core/mdlDate.h"
+#include "docservices/YearFiles.h"
+#include "docservices/mdlTextPrint.h"
+#include "reports/PrintFigures.h"
+#include "reports/RptWIPBill.h"
+#include "sales/ChallanStore.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace sales;
+using namespace reportstest;
+
+namespace {
+
+const ChallanContext kCtx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+
+} // namespace
+
+class TestChallanPrint : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        mdlDate::setTodayForTests(QDate(2026, 6, 15));
+        m_folder = std::make_unique<Folder>();
+        Globals::intUserId = 1;
+    }
+    void cleanup() {
+        Globals::intDocId = 0;
+        Globals::lngPrnTrnId = 0;
+        Globals::strAmtWords.clear();
+        m_folder.reset();
+        docservices::YearFiles::reset();
+        mdlDate::clearTodayForTests();
+    }
+
+    void printEqualsTheWindow() {
+        DbChallanLookups masters(Globals::cnMaster, 1);
+        ChallanGrid grid(masters);
+        grid.docDate = QDate(2026, 5, 4);
+        grid.actId = 32;
+        auto set = [&](int col, const char* text) {
+            const CellVerdict v = grid.commitText(grid.entryRow() - 1, col, QString::fromLatin1(text));
+            if (!v.accepted) qFatal("cell %d refused: %s", col, qPrintable(v.message));
+        };
+        QVERIFY(grid.commitText(grid.entryRow(), ChColCode, QStringLiteral("BR-6205")).accepted);
+        set(ChColQty, "12");
+        set(ChColRate, "145.255");
+        set(ChColNo, "2");
+        QVERIFY(grid.commitPacking(0, QStringLiteral("CARTON BOX")).accepted);
+        QVERIFY(grid.commitText(grid.entryRow(), ChColCode, QStringLiteral("FS-HN-M12")).accepted);
+        set(ChColQty, "7");
+        set(ChColAmount, "100"); // rate 14.29, amount 100.00 as the window shows them
+        QCOMPARE(grid.rows()[1].rate.toString(2), QStringLiteral("14.29"));
+
+        ChallanHeader h;
+        h.docPref = QStringLiteral("DC/");
+        h.docNo = 4;
+        h.docDate = grid.docDate;
+        h.actId = 32;
+        h.custId = 33;
+        h.vehicleNo = QStringLiteral("MH15 AB 1234");
+        ChallanSaveRequest req;
+        req.doc = grid.toDoc(h);
+        const ChallanSaveResult s =
+            SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+        QVERIFY2(s.ok, qPrintable(s.message));
+
+        const Currency net = grid.net();
+        const QString words = mdlTextPrint::GetAmtInWords(net, mdlTextPrint::ModeIndian);
+        Globals::intDocId = kChallan;
+        Globals::lngPrnTrnId = s.spId;
+        Globals::strAmtWords = words;
+        RptWIPBill w;
+        w.show();
+        const QString out = m_folder->out(QStringLiteral("challan.pdf"));
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+        {
+            testsupport::Prompts none;
+            w.cmdOk->click();
+        }
+        QVERIFY2(QFile::exists(out), qPrintable(w.Cr.lastError()));
+        QCOMPARE(w.lastReportFile(), QStringLiteral("rptDC164.rpt"));
+        const QString text = pdfText(out, true);
+
+        QVERIFY2(text.contains(QLatin1String("DELIVERY CHALLAN")), qPrintable(text));
+        QVERIFY2(!lineWith(text, {QStringLiteral("Challan No."), QStringLiteral("DC/4")}).isEmpty(),
+                 qPrintable(text));
+        QVERIFY2(!lineWith(text, {QStringLiteral("SHREE GANESH FASTENERS")}).isEmpty(), qPrintable(text));
+        for (const ChallanLine& l : grid.toDoc(h).lines) {
+            QCOMPARE(l.amount, Currency::mulDiv(l.rate, l.qty, Currency(1), 2)); // Qty x Rate = Amount
+            const QStringList parts{QString::number(l.srNo), l.prdCode, l.qty.toString(2),
+                                    reports::moneyText(l.rate), reports::moneyText(l.amount)};
+            QVERIFY2(!lineWith(text, parts).isEmpty(),
+                     qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
+        }
+        QVERIFY2(!lineWith(text, {QStringLiteral("NET"), reports::moneyText(net)}).isEmpty(),
+                 qPrintable(text));
+        QVERIFY2(text.simplified().contains((words + QStringLiteral(" only")).simplified()),
+                 qPrintable(text));
+    }
+
+    void refusesWithoutAFormatOrAChallan() {
+        Globals::intDocId = kChallan;
+        Globals::lngPrnTrnId = 987654;
+        RptWIPBill w;
+        w.show();
+        const QString out = m_folder->out(QStringLiteral("none.pdf"));
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("The document to print was not found."));
+            w.cmdOk->click();
+        }
+        QFile::remove(m_folder->out(QStringLiteral("rptDC164.rpt")));
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("The file rptDC164.rpt does not exists"));
+            p.expect(QStringLiteral("Please set Report File"));
+            w.cmdOk->click();
+        }
+        Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 164"));
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("Please set Report File"));
+            w.cmdOk->click();
+            QCOMPARE(p.count(), 1);
+        }
+        QVERIFY(!QFile::exists(out));
+    }
+
+private:
+    std::unique_ptr<Folder> m_folder;
+};
+
+QTEST_MAIN(TestChallanPrint)
+#include "tst_challanprint.moc"

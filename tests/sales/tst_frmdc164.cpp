@@ -1,0 +1,407 @@
+// The delivery challan window opened by name and driven with the keyboard only.
+
+#include "Modal.h"
+#include "OrderWindowTest.h"
+#include "Prompts.h"
+
+#include "company/CompanyTreeView.h"
+#include "company/Selection.h"
+
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "docservices/mdlTextPrint.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Tag.h"
+#include "reports/Register.h"
+#include "sales/ChallanStore.h"
+#include "sales/Register.h"
+#include "sales/frmDC164.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace sales;
+using namespace ordertest;
+
+namespace {
+
+const ChallanContext kCtx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+
+} // namespace
+
+class TestFrmDC164 : public QObject, public WindowSession<frmDC164> {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        start();
+        sales::registerWindows();
+        reports::registerWindows();
+    }
+    void cleanup() {
+        WindowRegistry::clear();
+        finish();
+    }
+    void entersAChallanWithTheKeyboard();
+    void showsEditsAndRefusesToDeleteABilledChallan();
+    void copiesFromTheSecondCompanyOnlyWhenComplete();
+    void customerListOffersWhatTheLookUpAccepts();
+    void printHandsOverTheChallanAndItsWords();
+
+private:
+    bool openByName() {
+        m_w = qobject_cast<frmDC164*>(WindowRegistry::create(QStringLiteral("frmDC164")));
+        if (!m_w) return false;
+        m_w->show();
+        QApplication::setActiveWindow(m_w);
+        m_w->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_w)) return false;
+        settle();
+        return true;
+    }
+    // Enter until the focus reaches the named control (at most `limit` presses).
+    void enterTo(const char* name, int limit = 20) {
+        for (int i = 0; i < limit && focusName() != QLatin1String(name); ++i)
+            enter();
+        QCOMPARE(focusName(), QString::fromLatin1(name));
+    }
+    // The prefix box proposes the next number; 3 typed over it shows challan DC/3.
+    void showNumber3() {
+        QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+        QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("DC/"));
+        enter();
+        QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("4"));
+        press(Qt::Key_Backspace);
+        type(QStringLiteral("3"));
+        enter();
+        QVERIFY(child<QPushButton>("CmdDelete")->isEnabled());
+    }
+    // A new challan DC/1 with its account and customer typed in; the focus on the job name.
+    void startNewChallan(testsupport::Prompts& prompts) {
+        type(QStringLiteral("DC/"));
+        enter();
+        prompts.expect(QStringLiteral("Do you want to add new delivery challan?"), ui::mb::Yes);
+        enter();
+        enterTo("TxtParty");
+        type(QStringLiteral("GBH01"));
+        enterTo("TxtCustomer");
+        type(QStringLiteral("SGF01"));
+        enterTo("TxtJW");
+    }
+    ui::FlexGrid* fg() { return child<ui::FlexGrid>("Fg"); }
+    int challans() { return count(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164")); }
+};
+
+void TestFrmDC164::entersAChallanWithTheKeyboard() {
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Delivery Challan"));
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+
+    type(QStringLiteral("dc/"));
+    enter();
+    QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
+    prompts.expect(QStringLiteral("Do you want to add new delivery challan?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+    QCOMPARE(focusName(), QStringLiteral("DTPDate"));
+    QVERIFY(!child<QLineEdit>("TxtDCNo")->isEnabled());
+
+    enterTo("TxtParty");
+    type(QStringLiteral("gbh01"));
+    enter();
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+    enterTo("TxtCustomer");
+    type(QStringLiteral("SGF01"));
+    enter();
+    QCOMPARE(child<QComboBox>("CboCustomer")->currentText(), QStringLiteral("SHREE GANESH FASTENERS"));
+    enterTo("TxtJW");
+    type(QStringLiteral("Housing"));
+    enterTo("TxtTnpt");
+    type(QStringLiteral("Patil's Roadways")); // the apostrophe stays in the transport name
+    enterTo("Fg");
+
+    auto* g = fg();
+    QCOMPARE(g->Row(), 1);
+    QCOMPARE(g->Col(), int(ChColCode));
+    type(QStringLiteral("br-6205"));
+    enter();
+    QCOMPARE(g->TextMatrix(1, ChColName), QStringLiteral("BALL BEARING 6205 ZZ"));
+    QCOMPARE(g->TextMatrix(1, ChColQty), QStringLiteral("1"));
+    QCOMPARE(g->Rows(), 3);
+    QCOMPARE(g->TextMatrix(2, ChColSrNo), QStringLiteral("2"));
+    while (g->Col() != ChColNo)
+        enter();
+    type(QStringLiteral("2"));
+    enter();
+    while (g->Col() != ChColQty)
+        enter();
+    type(QStringLiteral("12"));
+    enter();
+    while (g->Col() != ChColRate)
+        enter();
+    type(QStringLiteral("145.5"));
+    enter();
+    QCOMPARE(g->TextMatrix(1, ChColAmount), QStringLiteral("1746.00"));
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1746.00"));
+
+    // The second line: 4 at an amount of 150 makes the rate 37.50.
+    press(Qt::Key_Down);
+    while (g->Col() != ChColCode)
+        press(Qt::Key_Left);
+    type(QStringLiteral("FS-HN-M12"));
+    enter();
+    while (g->Col() != ChColQty)
+        enter();
+    type(QStringLiteral("4"));
+    enter();
+    while (g->Col() != ChColAmount)
+        enter();
+    type(QStringLiteral("150"));
+    enter();
+    QCOMPARE(g->TextMatrix(2, ChColRate), QStringLiteral("37.50"));
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1896.00"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+    QCOMPARE(challans(), 1);
+    const qint32 spId =
+        Globals::cnYear.scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 164")).toInt();
+    const std::optional<StoredChallan> s = LoadChallan(Globals::cnYear, Globals::cnMaster, kCtx, spId);
+    QVERIFY(s);
+    QCOMPARE(s->doc.header.docPref, QStringLiteral("dc/"));
+    QCOMPARE(s->doc.header.actId, 32);
+    QCOMPARE(s->doc.header.custId, 33);
+    QCOMPARE(s->doc.header.jobName, QStringLiteral("Housing"));
+    QCOMPARE(s->doc.header.transport, QStringLiteral("Patil's Roadways"));
+    QCOMPARE(s->doc.lines.size(), 2);
+    QCOMPARE(s->doc.lines[0].noText, QStringLiteral("2"));
+    QCOMPARE(s->doc.lines[0].qty, Currency(12));
+    QCOMPARE(s->doc.lines[1].rate.toString(2), QStringLiteral("37.50"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {s->sf1Id}), 2);
+    QVERIFY(m_w->statusText().contains(QLatin1String("saved")));
+    QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("dc/"));
+}
+
+void TestFrmDC164::showsEditsAndRefusesToDeleteABilledChallan() {
+    ChallanSaveRequest req;
+    req.doc.header.docPref = QStringLiteral("DC/");
+    req.doc.header.docNo = 3;
+    req.doc.header.docDate = QDate(2026, 5, 2);
+    req.doc.header.actId = 32;
+    req.doc.header.custId = 33;
+    ChallanLine l;
+    l.prdId = 9;
+    l.qty = Currency(5);
+    l.rate = Currency(100);
+    l.amount = Currency(500);
+    l.unitId = 1;
+    req.doc.lines << l;
+    const ChallanSaveResult saved =
+        SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+    QVERIFY(saved.ok);
+
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    showNumber3();
+    QCOMPARE(m_w->lngTrnId, saved.spId);
+    QCOMPARE(fg()->TextMatrix(1, ChColAmount), QStringLiteral("500.00"));
+    QVERIFY(child<QPushButton>("CmdEdit")->isEnabled());
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+
+    // Edit: the quantity of the shown line becomes 6.
+    press(Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(m_w->mode(), docservices::DocMode::Edit);
+    QCOMPARE(focusName(), QStringLiteral("DTPDate"));
+    enterTo("Fg");
+    while (fg()->Col() != ChColQty)
+        enter();
+    type(QStringLiteral("6"));
+    enter();
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+    QCOMPARE(challans(), 1);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ?"), {saved.spId})
+                 .toDouble(),
+             6.0);
+
+    // A sales bill names the challan: delete is refused and nothing goes.
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SP (SPId, DocId, NewId, OldId, DCGRN) VALUES (9001, 165, 1, 2, ?)"),
+        {saved.spId});
+    showNumber3();
+    prompts.expect(QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."));
+    press(Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QCOMPARE(challans(), 1);
+    QCOMPARE(m_w->lngTrnId, saved.spId);
+
+    // Without the bill it goes, after the question.
+    Globals::cnYear.execute(QStringLiteral("DELETE FROM SP WHERE SPId = 9001"));
+    prompts.expect(QStringLiteral("Are you sure to delete this DC?"), ui::mb::Yes);
+    press(Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QTRY_COMPARE(challans(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF1 WHERE DocId = 164")), 0);
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+}
+
+// The second company's challan DC/13 has a product the first company lacks
+// after one it has: the copy stops there, keeps the entry row below the line
+// it copied, and no save goes through until the copy is complete.
+void TestFrmDC164::copiesFromTheSecondCompanyOnlyWhenComplete() {
+    {
+        db::Connection m;
+        m.open(m_folder->file(QStringLiteral("M6.sdb")), Globals::dbKey());
+        m.execute(QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdCode, PrdName) VALUES "
+                                 "(902, 6, 'X2', 'HEX NUT M12 GR 8'), (903, 6, 'X3', 'TITANIUM SHAFT')"));
+        db::Connection y;
+        y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+        y.execute(QStringLiteral(
+            "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, PONo) "
+            "VALUES (902, 'DC', 13, 6, 6, 164, '2026-04-10', 31, 'PO-13')"));
+        y.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES "
+                                 "(903, 902, 1, 902, 5, 1, 3), (904, 902, 2, 903, 1, 1, 900)"));
+    }
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    startNewChallan(prompts);
+
+    testsupport::onNextModal([](QWidget* picker) {
+        auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+        QVERIFY(tree);
+        QTreeWidgetItem* year = company::findNode(tree, company::yearKey(6));
+        QVERIFY(year);
+        tree->setCurrentItem(year);
+        QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>("CmdSelComp"), Qt::LeftButton);
+    QVERIFY(child<QLineEdit>("TxtDCNo")->isEnabled());
+    QVERIFY(child<QLabel>("lblCompName")->text().startsWith(QLatin1String("TAPTI VALLEY FORGINGS")));
+    QApplication::setActiveWindow(m_w);
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+
+    child<QLineEdit>("TxtDCNo")->setFocus();
+    settle();
+    QCOMPARE(focusName(), QStringLiteral("TxtDCNo"));
+    type(QStringLiteral("dc13"));
+    QCOMPARE(child<QLineEdit>("TxtDCNo")->text(), QStringLiteral("dc13"));
+    prompts.expect(QStringLiteral("Product not found in the master."));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(focusName(), QStringLiteral("TxtDCNo"));
+    QCOMPARE(child<QLineEdit>("TxtOrderNo")->text(), QStringLiteral("PO-13"));
+    auto* g = fg();
+    QCOMPARE(g->Rows(), 3); // the line copied and the entry row below it
+    QCOMPARE(g->TextMatrix(1, ChColCode), QStringLiteral("FS-HN-M12"));
+    QVERIFY(g->TextMatrix(2, ChColPrdId).isEmpty());
+
+    prompts.answerAll(ui::mb::OK);
+    child<QPushButton>("CmdSave")->click();
+    settle();
+    QVERIFY(!m_w->bSaved());
+    QCOMPARE(challans(), 0);
+
+    // The product imported: leaving the box again copies every line.
+    Globals::cnMaster.execute(QStringLiteral(
+        "INSERT INTO PrdMst (PrdId, NewId, PrdCode, PrdName) VALUES (950, 1, 'TS', 'Titanium Shaft')"));
+    prompts.clear();
+    prompts.answerAll(0);
+    child<QLineEdit>("TxtDCNo")->setFocus();
+    enter();
+    QCOMPARE(g->Rows(), 4);
+    QVERIFY(!g->isEnabled());
+    QVERIFY(!child<QPushButton>("CmdLink")->isEnabled());
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(challans(), 1);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT SttsId FROM SP WHERE DocId = 164")).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT count(*) FROM SPDet d JOIN SP s ON s.SPId = d.SPId WHERE s.DocId = 164")),
+             2);
+}
+
+// An employee's account (group type EMPLY) is offered and accepted; an
+// expense account is neither.
+void TestFrmDC164::customerListOffersWhatTheLookUpAccepts() {
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, ActGrpName, ActGrpType) VALUES "
+                       "(90, 'STAFF', 'EMPLY'), (91, 'EXPENSES', 'EXPS')"));
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId, ActUsrCode1) "
+                       "VALUES (90, 1, 'RAMESH PATIL', 90, 'RP01'), "
+                       "(91, 1, 'POWER CHARGES', 91, 'PC01')"));
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    auto* list = child<QComboBox>("CboCustomer");
+    QVERIFY(list->findText(QStringLiteral("RAMESH PATIL")) >= 0);
+    QCOMPARE(list->findText(QStringLiteral("POWER CHARGES")), -1);
+    QCOMPARE(child<QComboBox>("CboParty")->findText(QStringLiteral("POWER CHARGES")), -1);
+
+    startNewChallan(prompts);
+    child<QLineEdit>("TxtCustomer")->setFocus();
+    child<QLineEdit>("TxtCustomer")->selectAll();
+    type(QStringLiteral("pc01"));
+    prompts.expect(QStringLiteral("There is no customer with this code."));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(focusName(), QStringLiteral("TxtCustomer"));
+    child<QLineEdit>("TxtCustomer")->selectAll();
+    type(QStringLiteral("rp01"));
+    enter();
+    QCOMPARE(list->currentText(), QStringLiteral("RAMESH PATIL"));
+    QCOMPARE(child<QLineEdit>("TxtCustomer")->property(ui::TagProperty).toString(), QStringLiteral("90"));
+}
+
+void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
+    ChallanSaveRequest req;
+    req.doc.header.docPref = QStringLiteral("DC/");
+    req.doc.header.docNo = 3;
+    req.doc.header.docDate = QDate(2026, 5, 2);
+    req.doc.header.actId = 32;
+    req.doc.header.custId = 33;
+    ChallanLine l;
+    l.prdId = 9;
+    l.qty = Currency(4);
+    l.rate = *Currency::fromString(QStringLiteral("37.5"));
+    l.amount = Currency(150);
+    req.doc.lines << l;
+    const ChallanSaveResult saved =
+        SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+    QVERIFY(saved.ok);
+
+    QPointer<QWidget> shown;
+    WindowRegistry::add(QStringLiteral("RptWIPBill"), WindowRegistry::Kind::Separate, [&shown] {
+        auto* w = new QWidget;
+        shown = w;
+        return w;
+    });
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    showNumber3();
+    Globals::lngPrnTrnId = 0;
+    Globals::intDocId = 0;
+    Globals::strAmtWords.clear();
+    press(Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(shown);
+    QVERIFY(shown->isModal());
+    QCOMPARE(Globals::lngPrnTrnId, saved.spId);
+    QCOMPARE(Globals::intDocId, int(kChallan));
+    QCOMPARE(Globals::strAmtWords, mdlTextPrint::GetAmtInWords(Currency(150), mdlTextPrint::ModeIndian));
+    QCOMPARE(m_w->statusText(), QStringLiteral("Delivery Challan No. DC/3 sent to print."));
+    shown->close();
+    delete shown.data();
+}
+
+QTEST_MAIN(TestFrmDC164)
+#include "tst_frmdc164.moc"
