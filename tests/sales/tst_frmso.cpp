@@ -313,6 +313,26 @@ void TestFrmSO::showsCopiesAndRefusesEdit() {
     QCOMPARE(child<QLineEdit>("TxtETVal")->text(), QStringLiteral("2.50"));
     QCOMPARE(child<QLabel>("LblNetAmt1")->text(), QStringLiteral("1268.13"));
     QVERIFY(child<QPushButton>("cmdEdit")->isEnabled());
+
+    // Purchase orders are not in the sales orders' numbers or series.
+    auto* prefix = child<QLineEdit>("TxtDocPrefix");
+    prefix->setFocus();
+    prefix->setText(QStringLiteral("PO/"));
+    enter();
+    no->setText(QStringLiteral("1"));
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::No);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->lngTrnId, id);
+    prefix->setFocus();
+    prefix->clear();
+    no->clear();
+    press(Qt::Key_PageUp);
+    QCOMPARE(m_w->lngTrnId, id);
+    prompts.expect(QStringLiteral("Last Order of the series"));
+    press(Qt::Key_PageUp);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(no->text(), QStringLiteral("1"));
     const QString file = QDir::temp().filePath(QStringLiteral("frmSO.png"));
     QVERIFY(m_w->grab().save(file));
     qInfo("screenshot: %s", qPrintable(file));
