@@ -6,22 +6,79 @@
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "docservices/LnkMdl.h"
 #include "docservices/ReportList.h"
 #include "docservices/SearchDialogs.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
 #include "orders/ChargeChain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "requisitions/RequisitionStore.h"
 #include "requisitions/frmBR.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace orders;
 using namespace ordertest;
+
+namespace {
+
+// A sales order of DECCAN STEEL TRADERS offering 300 x RM-EN8-32 at 70 and
+// 80 x RM-MSPL-10 at 55 to the steps from sales orders, "Sales Order to
+// Requisition" among them. Returns its SPOrdId.
+qint32 saveSalesOrder() {
+    OrderContext ctx{1, 2, 1, 0};
+    ctx.kinds = OrderKinds{1, 0, "order"};
+    SaveRequest req;
+    req.isNew = true;
+    OrderHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("SO/");
+    h.docNo = 1;
+    h.docDate = h.effDate = QDate(2026, 4, 20);
+    h.actId = 31;
+    for (const auto& [prdId, qty, rate] : {std::tuple{1, 300, 70}, std::tuple{4, 80, 55}}) {
+        OrderLine l;
+        l.prdId = prdId;
+        l.unitId = 2;
+        l.qty = Currency(qty);
+        l.rate = Currency(rate);
+        req.doc.lines << l;
+    }
+    const SaveResult r = SaveOrder(Globals::cnYear, Globals::cnMaster, ctx, req);
+    if (!r.ok) qFatal("sales order not saved: %s", qPrintable(r.message));
+    return r.spOrdId;
+}
+
+// Runs `action` once a modal dialog of type T is up: access keys click their
+// button a moment after the key, so the dialog opens later than the key press.
+template <typename T> void whenModal(std::function<void(T*)> action) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, action = std::move(action)] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        poll->deleteLater();
+        // Keys go to the dialog once it is the active window.
+        QApplication::setActiveWindow(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        settle();
+        action(dialog);
+    });
+    poll->start(10);
+}
+
+} // namespace
 
 class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
     Q_OBJECT
@@ -137,6 +194,122 @@ private Q_SLOTS:
                  1);
         QCOMPARE(Globals::lngPrnTrnId, id);
         QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+    }
+
+    // Lines taken from a sales order through the chooser and the picker, saved,
+    // and read back with the record of what they took.
+    void madeFromASalesOrder() {
+        const qint32 so = saveSalesOrder();
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        enter();
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enter();
+        while (focusName() != QLatin1String("TxtParty"))
+            enter();
+        type(QStringLiteral("dst01"));
+        enter();
+        QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("DECCAN STEEL TRADERS"));
+        enter();
+        QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+
+        QStringList steps;
+        bool picked = false;
+        whenModal<frmSearchLink>([&](frmSearchLink* chooser) {
+            for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+                steps << chooser->lvwDoc()->text(r, 0);
+            whenModal<frmPrdOrdSel>([&](frmPrdOrdSel* picker) {
+                QCOMPARE(picker->LvwLnkNew1()->rowCount(), 1); // SO/1
+                settle();
+                press(Qt::Key_Return); // lists its lines
+                QCOMPARE(picker->LvwLnkNew2()->rowCount(), 2);
+                picker->ChSelAll()->setFocus();
+                settle();
+                press(Qt::Key_Space);
+                QVERIFY(picker->lineTicked(0) && picker->lineTicked(1));
+                picked = true;
+                press(Qt::Key_D, Qt::AltModifier);
+            });
+            enter(); // Ok, the default button
+        });
+        press(Qt::Key_K, Qt::AltModifier);
+        QTRY_VERIFY(picked);
+        settle();
+        QCOMPARE(steps, QStringList{QStringLiteral("Sales Order to Requisition")});
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition  (Linked)"));
+        QCOMPARE(m_w->lngAgQDefId(), 7);
+        for (const char* name : {"DTPOrder", "TxtParty", "CboParty"})
+            QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+        QApplication::setActiveWindow(m_w); // back from the dialogs
+        QVERIFY(QTest::qWaitForWindowActive(m_w));
+        QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+        auto* fg = child<ui::FlexGrid>("fg");
+        QCOMPARE(fg->Rows(), 4);
+        QCOMPARE(fg->TextMatrix(1, ColCode), QStringLiteral("RM-EN8-32"));
+        QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("300"));
+        QCOMPARE(fg->TextMatrix(2, ColAmount), QStringLiteral("4400.00"));
+
+        // Take 120 of the first line only, then fill the extra fields the company demands.
+        enter();
+        enter();
+        QCOMPARE(focusName(), QStringLiteral("fg"));
+        QCOMPARE(fg->Row(), 1);
+        while (fg->Col() != int(ColQty))
+            press(Qt::Key_Right);
+        type(QStringLiteral("120"));
+        enter();
+        QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("120"));
+        QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("8400.00"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+        auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+        while (fgExtra->Col() != 2)
+            press(Qt::Key_Right);
+        for (const char* value : {"STORES", "15"}) {
+            type(QString::fromLatin1(value));
+            enter();
+            press(Qt::Key_Down);
+        }
+        press(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!m_w->bAddNew());
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+
+        const qint32 id = Globals::lngPrnTrnId;
+        const OrderContext ctx{1, 2, 1, 0};
+        const std::optional<OrderDoc> back =
+            requisitions::br::LoadRequisition(Globals::cnYear, Globals::cnMaster, ctx, id);
+        QVERIFY(back);
+        QCOMPARE(back->header.sttsId, kFromLinks);
+        QCOMPARE(back->header.actId, 31);
+        QCOMPARE(back->lines.size(), 2);
+        QCOMPARE(back->lines[0].qty, Currency(120));
+        QCOMPARE(back->lines[1].qty, Currency(80));
+        QVERIFY(back->header.lnkTrn1Id > 0);
+        // The use: one header through step 7, one source (the sales order), a row per line.
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn1 WHERE LnkTrn1Id = ? AND AgQDefId = 7 "
+                                      "AND DocType = '2' AND TrnId = ? AND DocId = 5"),
+                       {back->header.lnkTrn1Id, id}),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND TrnId = ? "
+                                      "AND DocId = 1 AND DocPref = 'SO/'"),
+                       {back->header.lnkTrn1Id, so}),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ? AND SrNo = 1"),
+                       {back->header.lnkTrn1Id}),
+                 2);
+        QCOMPARE(count(QStringLiteral("SELECT sum(Qty) FROM LnkTrn3 WHERE LnkTrn1Id = ?"),
+                       {back->header.lnkTrn1Id}),
+                 200);
+        // What the sales order still offers to requisitions, and to its other steps untouched.
+        const LnkMdl::OfferKey toRequisitions{
+            7, 1, 2, QStringLiteral("2"), 1, QStringLiteral("SO/"), 1, QDate(2026, 4, 20), 31};
+        QCOMPARE(LnkMdl::PendQty(toRequisitions, 1), Currency(180));
+        QCOMPARE(LnkMdl::PendQty(toRequisitions, 4), Currency(0));
+        const LnkMdl::OfferKey toChallans{
+            4, 1, 2, QStringLiteral("2"), 1, QStringLiteral("SO/"), 1, QDate(2026, 4, 20), 31};
+        QCOMPARE(LnkMdl::PendQty(toChallans, 1), Currency(300));
     }
 
     // The sample requisition BR/1 is taken by PO/1 through a step that forbids edit and delete.
