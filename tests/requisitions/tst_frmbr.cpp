@@ -1,6 +1,5 @@
 // The buying-requisition window, driven as a user does.
 
-#include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
 
@@ -105,14 +104,37 @@ class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
         QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColAmount), QStringLiteral("5800.00"));
     }
 
-    // Replaces a charge box's text as typed, then leaves it.
+    // Tabs on to the named control as a user does.
+    void tabTo(const char* name) {
+        for (int i = 0; i < 80 && focusName() != QLatin1String(name); ++i)
+            // A list dropped on the way is closed unchanged.
+            press(QApplication::activePopupWidget() ? Qt::Key_Escape : Qt::Key_Tab);
+        QCOMPARE(focusName(), QString::fromLatin1(name));
+    }
+
+    // Replaces a charge box's text (a box selects its text when it takes the
+    // focus), then leaves it.
     void typeInBox(const char* name, const QString& text) {
-        auto* box = child<QLineEdit>(name);
-        box->setFocus();
-        settle();
-        box->selectAll();
+        tabTo(name);
         type(text);
         press(Qt::Key_Tab);
+    }
+
+    // Moves the current cell of the focused grid along its row.
+    void toColumn(ui::FlexGrid* grid, int col) {
+        for (int i = 0; i < 40 && grid->Col() < col; ++i)
+            press(Qt::Key_Right);
+        for (int i = 0; i < 40 && grid->Col() > col; ++i)
+            press(Qt::Key_Left);
+        QCOMPARE(grid->Col(), col);
+    }
+
+    // Shows a stored requisition by typing its number.
+    void showNumber(const QString& no) {
+        enter(); // prefix BR/: the next number is proposed, and selected
+        QCOMPARE(focusName(), QStringLiteral("TxtDocNo"));
+        type(no);
+        enter();
     }
 
 private Q_SLOTS:
@@ -167,7 +189,8 @@ private Q_SLOTS:
         press(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("fgExtra"));
         auto* fgExtra = child<ui::FlexGrid>("fgExtra");
-        fgExtra->moveTo(1, 2);
+        QCOMPARE(fgExtra->Row(), 1);
+        toColumn(fgExtra, 2);
         for (const char* value : {"STORES", "15"}) {
             type(QString::fromLatin1(value));
             enter();
@@ -223,8 +246,7 @@ private Q_SLOTS:
                 settle();
                 press(Qt::Key_Return); // lists its lines
                 QCOMPARE(picker->LvwLnkNew2()->rowCount(), 2);
-                picker->ChSelAll()->setFocus();
-                settle();
+                tabTo("ChSelAll");
                 press(Qt::Key_Space);
                 QVERIFY(picker->lineTicked(0) && picker->lineTicked(1));
                 picked = true;
@@ -316,24 +338,20 @@ private Q_SLOTS:
     void showsATakenRequisition() {
         testsupport::Prompts prompts;
         QVERIFY(open());
-        auto* no = child<QLineEdit>("TxtDocNo");
-        enter(); // prefix BR/: number 2 proposed
-        no->selectAll();
-        type(QStringLiteral("1"));
-        enter();
+        showNumber(QStringLiteral("1"));
         QVERIFY(prompts.allConsumed());
         QCOMPARE(m_w->lngTrnId, 1);
         QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(3, ColQty), QStringLiteral("1200"));
         QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("155600.00"));
 
         prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Edited."));
-        m_w->cmdEdit_Click();
-        settle();
+        press(Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(prompts.allConsumed());
         QVERIFY(!m_w->bAddNew());
         prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Deleted."));
-        m_w->cmdDelete_Click();
-        settle();
-        QVERIFY(prompts.allConsumed());
+        press(Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(prompts.allConsumed());
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = 1")), 1);
     }
 
@@ -366,7 +384,8 @@ private Q_SLOTS:
         enter(); // discount 100 %
         QCOMPARE(fg->TextMatrix(1, ColSubTotal), QStringLiteral("0.00"));
         const QString rate = fg->TextMatrix(1, ColSTaxRate);
-        fg->moveTo(1, ColSTaxVal);
+        QCOMPARE(fg->Row(), 1);
+        toColumn(fg, ColSTaxVal);
         type(QStringLiteral("5"));
         prompts.expect(QStringLiteral("Sub total is zero"));
         enter();
@@ -378,7 +397,8 @@ private Q_SLOTS:
     void printHandsTheRequisitionOver() {
         testsupport::Prompts prompts;
         QVERIFY(open());
-        QVERIFY(m_w->ShowDocument(1));
+        showNumber(QStringLiteral("1"));
+        QCOMPARE(m_w->lngTrnId, 1);
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
         QPointer<QWidget> shown;
         WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&shown] {
@@ -386,8 +406,8 @@ private Q_SLOTS:
             shown = w;
             return w;
         });
-        m_w->cmdPrint_Click();
-        QVERIFY(shown);
+        press(Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(shown);
         QVERIFY(shown->isModal());
         QCOMPARE(Globals::intDocId, 5);
         QCOMPARE(Globals::lngPrnTrnId, 1);
@@ -413,10 +433,10 @@ private Q_SLOTS:
     void purchaseOrderNumberIsNotShown() {
         testsupport::Prompts prompts;
         QVERIFY(open());
-        child<QLineEdit>("TxtDocPrefix")->selectAll();
-        type(QStringLiteral("PO/"));
+        QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+        type(QStringLiteral("PO/")); // over the selected "BR/"
         enter();
-        child<QLineEdit>("TxtDocNo")->selectAll();
+        QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
         type(QStringLiteral("1"));
         prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::No);
         enter();
@@ -430,16 +450,14 @@ private Q_SLOTS:
         testsupport::Prompts prompts;
         QVERIFY(open());
         QStringList listed;
-        testsupport::onNextModal([&listed](QWidget* w) {
-            auto* dlg = qobject_cast<docservices::DocSearchDialog*>(w);
-            QVERIFY(dlg);
+        whenModal<docservices::DocSearchDialog>([&listed](docservices::DocSearchDialog* dlg) {
             for (int r = 0; r < dlg->lvwDoc()->rowCount(); ++r)
                 listed << dlg->lvwDoc()->text(r, 0);
-            dlg->cmdDoc_Click(0);
+            enter(); // Ok, the default button
         });
-        m_w->cmdSearch_Click();
-        settle();
-        QCOMPARE(listed, QStringList{QStringLiteral("BR/1")});
+        press(Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(listed, QStringList{QStringLiteral("BR/1")});
+        QTRY_COMPARE(m_w->lngTrnId, 1);
         QCOMPARE(m_w->lngTrnId, 1);
         QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
