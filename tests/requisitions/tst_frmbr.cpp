@@ -2,6 +2,7 @@
 
 #include "OrderWindowTest.h"
 #include "Prompts.h"
+#include "ReportTestKit.h"
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
@@ -13,6 +14,8 @@
 #include "orders/ChargeChain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "reports/PrintFigures.h"
+#include "reports/RptSO.h"
 #include "requisitions/RequisitionStore.h"
 #include "requisitions/frmBR.h"
 
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -413,6 +417,66 @@ private Q_SLOTS:
         QCOMPARE(Globals::lngPrnTrnId, 1);
         QVERIFY(Globals::strAmtWords.contains(QStringLiteral("Rupees")));
         shown->close();
+        WindowRegistry::clear();
+    }
+
+    // Save & Print of a requisition with duty, packing and discount: the
+    // printed lines, charges and net are the window's.
+    void printedFiguresEqualTheWindow() {
+        reportstest::copyDefinitions(*m_folder);
+        WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
+                            [] { return new RptSO; });
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enterOneLine();
+        typeInBox("txtPackRate", QStringLiteral("10"));
+        typeInBox("TxtDiscVal", QStringLiteral("261"));
+        tabTo("fgExtra");
+        auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+        toColumn(fgExtra, 2);
+        for (const char* value : {"STORES", "15"}) {
+            type(QString::fromLatin1(value));
+            enter();
+            press(Qt::Key_Down);
+        }
+        auto* fg = child<ui::FlexGrid>("fg");
+        const QString amount = fg->TextMatrix(1, ColAmount);
+        const QString lineTotal = fg->TextMatrix(1, ColTotal);
+        auto shown = [this](const char* name) {
+            return *Currency::fromString(child<QWidget>(name)->property("text").toString());
+        };
+        const Currency pack = shown("txtPackVal"), disc = shown("TxtDiscVal"), net = shown("LblRndNet");
+        QCOMPARE(disc, Currency(261));
+        QVERIFY(net > Currency(6000));
+
+        const QString out = QDir(m_folder->path()).filePath(QStringLiteral("br.pdf"));
+        bool printed = false;
+        whenModal<RptSO>([&](RptSO* rpt) {
+            QCOMPARE(Globals::intDocId, 5);
+            press(Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(rpt->optFile->isChecked());
+            tabTo("txtFileName");
+            type(out);
+            press(Qt::Key_O, Qt::AltModifier);
+            QTRY_VERIFY(QFile::exists(out));
+            printed = true;
+            rpt->close();
+        });
+        press(Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(printed);
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+
+        const QString text = reportstest::pdfText(out);
+        auto money = [](const QString& figure) { return reports::moneyText(*Currency::fromString(figure)); };
+        QVERIFY2(!reportstest::lineWith(text, {QStringLiteral("BALL BEARING 6205 ZZ"), QStringLiteral("40"),
+                                               money(amount), money(lineTotal)})
+                      .isEmpty(),
+                 qPrintable(text));
+        QVERIFY2(text.contains(reports::moneyText(pack)), qPrintable(text));
+        QVERIFY2(text.contains(reports::moneyText(disc)), qPrintable(text));
+        const QString netLine = reportstest::lineWith(text, {QStringLiteral("NET AMOUNT")});
+        QVERIFY2(netLine.endsWith(reports::moneyText(net)), qPrintable(netLine + QLatin1Char('\n') + text));
         WindowRegistry::clear();
     }
 
