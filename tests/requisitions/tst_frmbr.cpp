@@ -513,6 +513,21 @@ private Q_SLOTS:
     void searchOffersRequisitionsOnly() {
         testsupport::Prompts prompts;
         QVERIFY(open());
+        // The close box is Cancel, though the list has a current row: nothing is shown.
+        bool closed = false;
+        whenModal<docservices::DocSearchDialog>([&closed](docservices::DocSearchDialog* dlg) {
+            QVERIFY(dlg->lvwDoc()->currentItem());
+            dlg->close();
+            closed = true;
+        });
+        press(Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(closed);
+        settle();
+        QCOMPARE(m_w->lngTrnId, 0);
+        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColCode), QString());
+        QApplication::setActiveWindow(m_w); // back from the dialog
+        QVERIFY(QTest::qWaitForWindowActive(m_w));
+
         QStringList listed;
         whenModal<docservices::DocSearchDialog>([&listed](docservices::DocSearchDialog* dlg) {
             for (int r = 0; r < dlg->lvwDoc()->rowCount(); ++r)
@@ -522,7 +537,6 @@ private Q_SLOTS:
         press(Qt::Key_R, Qt::AltModifier);
         QTRY_COMPARE(listed, QStringList{QStringLiteral("BR/1")});
         QTRY_COMPARE(m_w->lngTrnId, 1);
-        QCOMPARE(m_w->lngTrnId, 1);
         QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
     }
