@@ -3,6 +3,9 @@
 //    distinct products, for a vendor with 1,000 earlier requisitions (header,
 //    lines, extra fields, offers, link use with the pending re-check), against
 //    the same rows inserted by statements prepared once, in one transaction;
+//  - saving a 50-line requisition entered directly (header, lines, terms,
+//    extra fields, its offer to purchase orders) against the same rows
+//    inserted by statements prepared once, in one transaction;
 //  - recomputing the charge chain after a keystroke in a charge box of a
 //    50-line order (the entry state, then the window with its rendering),
 //    against the bare sums and products in doubles;
@@ -22,6 +25,8 @@
 #include "orders/frmPOKMV.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "requisitions/RequisitionChain.h"
+#include "requisitions/RequisitionStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -319,6 +324,107 @@ void benchSave(int lines, int saves) {
     ratio(name.constData(), median(save), median(bare));
 }
 
+// The rows a direct requisition save writes (header, extra fields, a term,
+// lines, one offer per step from requisitions with its lines), inserted by
+// statements prepared once, in one transaction.
+struct BareRequisition {
+    explicit BareRequisition(db::Connection& cn)
+        : cn(cn),
+          head(cn, "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, SttsId) "
+                   "VALUES (?1, 'BARE', ?2, 1, 2, 5, '2026-05-04', ?3, '1')"),
+          extra(cn, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (?1, "
+                    "?2, '2', ?3, 'x')"),
+          term(cn, "INSERT INTO SPOrdTerm (SPOrdTermId, SPOrdId, TermId, TermVal) VALUES (?1, ?2, 1, 'x')"),
+          line(cn, "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?1, "
+                   "?2, ?3, ?4, 3, 1, 10)"),
+          offer(cn, "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, "
+                    "DocNo, DocDate, ActId) VALUES (?1, 1, 2, ?2, '2', ?3, 5, 'BARE', ?4, '2026-05-04', ?5)"),
+          offered(cn, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (?1, "
+                      "?2, ?3, ?4, 3, 10, 30)") {
+        steps =
+            qMax(1, Globals::cnMaster
+                        .scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE NewId = 1 AND DocId1 = 5 "
+                                               "AND trim(DocType1) = '2'"))
+                        .toInt());
+    }
+
+    double run(int round, int lines, int extras) {
+        QElapsedTimer t;
+        t.start();
+        db::Transaction tx(cn);
+        const qint64 id = -50000000LL - 1000000LL * round;
+        head.run({id, round, kVendor});
+        for (int i = 0; i < extras; ++i)
+            extra.run({id - 1 - i, id, i + 1});
+        term.run({id, id});
+        for (int s = 0; s < steps; ++s)
+            offer.run({id - s, kStep + s, id, round, kVendor});
+        for (int i = 0; i < lines; ++i) {
+            const qint64 k = id - 1 - i;
+            line.run({k, id, i + 1, productOf(i)});
+            for (int s = 0; s < steps; ++s)
+                offered.run({k - s * 100000, id - s, i + 1, productOf(i)});
+        }
+        tx.commit();
+        return t.nsecsElapsed() / 1e6;
+    }
+
+    db::Connection& cn;
+    Prepared head, extra, term, line, offer, offered;
+    int steps = 1;
+};
+
+// Saves of a requisition of `lines` lines typed directly, with its terms,
+// extra fields and charges.
+void benchRequisitionSave(int lines, int saves) {
+    using namespace requisitions::br;
+    SaveRequest req;
+    OrderDoc& d = req.doc;
+    d.header.docDate = QDate(2026, 5, 4);
+    d.header.actId = kVendor;
+    d.header.jobWork = QStringLiteral("JW-1");
+    d.header.staxType = DocTax::VAT;
+    const qint32 unit =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT PrdUnit1Id FROM PrdMst WHERE PrdId = 1")).toInt();
+    for (int i = 0; i < lines; ++i) {
+        OrderLine l;
+        l.srNo = i + 1;
+        l.prdId = productOf(i);
+        l.unitId = unit;
+        l.staxRate = Currency(4);
+        ValidCol(l, ColQty, Currency(3 + i % 7), false);
+        ValidCol(l, ColRate, Currency(10 + i % 50), false);
+        d.lines.append(l);
+    }
+    d.terms << TermRow{1, {}, QStringLiteral("30 days")};
+    d.extras = ReqExtraDefinitions(Globals::cnMaster, 1);
+    for (ExtraRow& e : d.extras)
+        e.value = QStringLiteral("7");
+    d.footer.box[PackRate] = Currency(2);
+    ChainState st;
+    CalcReqTotals(d.lines, d.footer, st, {});
+    req.isNew = true;
+    const OrderContext ctx{1, 2, 1, 0};
+
+    BareRequisition bareSave(Globals::cnYear);
+    std::vector<double> save, bare;
+    for (int i = 0; i < saves; ++i) {
+        d.header.docPref = QStringLiteral("BRB%1/").arg(lines);
+        d.header.docNo = i + 1;
+        QElapsedTimer t;
+        t.start();
+        const SaveResult r = SaveRequisition(Globals::cnYear, Globals::cnMaster, ctx, req, d.header.docDate);
+        save.push_back(t.nsecsElapsed() / 1e6);
+        if (!r.ok) fail(QStringLiteral("requisition save failed: ") + r.message);
+        bare.push_back(bareSave.run(i + lines * 100, lines, int(d.extras.size())));
+    }
+    const QByteArray name = "save_requisition_" + QByteArray::number(lines) + "_lines";
+    const QByteArray bareName = "save_bare_requisition_rows_" + QByteArray::number(lines) + "_lines";
+    report(name.constData(), median(save), "ms");
+    report(bareName.constData(), median(bare), "ms");
+    ratio(name.constData(), median(save), median(bare));
+}
+
 // The chain's arithmetic in doubles: sums of five columns and the sixteen charges.
 double bareChain(const QList<OrderLine>& rows, double packRate) {
     double qty = 0, amt = 0, disc = 0, stax = 0, gross = 0;
@@ -499,6 +605,7 @@ int main(int argc, char** argv) {
         addEarlierRequisitions();
         benchSave(50, 40);
         benchSave(1000, 9);
+        benchRequisitionSave(50, 40);
         benchChain();
         benchGridKeystroke();
     } catch (const db::DbError& e) {

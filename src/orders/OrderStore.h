@@ -125,9 +125,9 @@ struct SaveResult : StoreResult {
 // none left for a renumbering, is refused; a number taken meanwhile is
 // replaced by the next free one (renumbered, with RenumberedText as message).
 // With no order type chosen a new row gets the empty text and an edit keeps
-// the stored one. An edit is refused when, since the order was loaded, a schedule
-// was made for it and the edit changes its date, vendor or Open Quantity, or
-// a later document drew on it and a link step forbids the edit.
+// the stored one. An edit is refused when, since the order was loaded, a
+// schedule was made for it and the edit changes its date, vendor or Open
+// Quantity, or a later document drew on it and a link step forbids the edit.
 SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                      const SaveRequest& req);
 QString ScheduledMeanwhileText();
@@ -142,10 +142,11 @@ QString RenumberedText(const SaveResult& r);
 StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                         qint32 spOrdId);
 
-// Cancels an active order (kind 2 to 6) or uncancels a cancelled one, with
-// its link offers; refused for kinds that can not be cancelled. Refused when a later document took from it,
-// and an uncancel when an active order holds the same prefix and number. `changed` is false when no stored
-// order was found (nothing written).
+// Cancels an active document (kind 2 to 6 for purchase orders) or uncancels
+// a cancelled one, with its link offers. Refused for kinds that can not be
+// cancelled, when a later document took from it, and for an uncancel when an
+// active document holds the same prefix and number. `changed` is false when
+// no stored document was found (nothing written).
 struct CancelResult : StoreResult {
     bool changed = false;
     int newDocId = 0;

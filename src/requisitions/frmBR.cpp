@@ -49,6 +49,8 @@ frmBR::frmBR(QWidget* parent) : frmPOKMV(parent, kRequisitionKind, windowRounder
             w->hide();
             w->setEnabled(false);
         }
+    // The value column runs past the grid's right edge: a figure aligned right there is out of sight.
+    fgExtra->setColAlignment(2, ui::GridAlign::Left);
     // Numbering and the caption follow the requisition's own entry from here on.
     clearDocument();
 }

@@ -1,27 +1,87 @@
 // The buying-requisition window, driven as a user does.
 
-#include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
+#include "ReportTestKit.h"
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "docservices/LnkMdl.h"
 #include "docservices/ReportList.h"
 #include "docservices/SearchDialogs.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
 #include "orders/ChargeChain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "reports/PrintFigures.h"
+#include "reports/RptSO.h"
+#include "requisitions/RequisitionStore.h"
 #include "requisitions/frmBR.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace orders;
 using namespace ordertest;
+
+namespace {
+
+// A sales order of DECCAN STEEL TRADERS offering 300 x RM-EN8-32 at 70 and
+// 80 x RM-MSPL-10 at 55 to the steps from sales orders, "Sales Order to
+// Requisition" among them. Returns its SPOrdId.
+qint32 saveSalesOrder() {
+    OrderContext ctx{1, 2, 1, 0};
+    ctx.kinds = OrderKinds{1, 0, "order"};
+    SaveRequest req;
+    req.isNew = true;
+    OrderHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("SO/");
+    h.docNo = 1;
+    h.docDate = h.effDate = QDate(2026, 4, 20);
+    h.actId = 31;
+    for (const auto& [prdId, qty, rate] : {std::tuple{1, 300, 70}, std::tuple{4, 80, 55}}) {
+        OrderLine l;
+        l.prdId = prdId;
+        l.unitId = 2;
+        l.qty = Currency(qty);
+        l.rate = Currency(rate);
+        req.doc.lines << l;
+    }
+    const SaveResult r = SaveOrder(Globals::cnYear, Globals::cnMaster, ctx, req);
+    if (!r.ok) qFatal("sales order not saved: %s", qPrintable(r.message));
+    return r.spOrdId;
+}
+
+// Runs `action` once a modal dialog of type T is up: access keys click their
+// button a moment after the key, so the dialog opens later than the key press.
+template <typename T> void whenModal(std::function<void(T*)> action) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, action = std::move(action)] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        poll->deleteLater();
+        // Keys go to the dialog once it is the active window.
+        QApplication::setActiveWindow(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        settle();
+        action(dialog);
+    });
+    poll->start(10);
+}
+
+} // namespace
 
 class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
     Q_OBJECT
@@ -48,14 +108,37 @@ class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
         QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColAmount), QStringLiteral("5800.00"));
     }
 
-    // Replaces a charge box's text as typed, then leaves it.
+    // Tabs on to the named control as a user does.
+    void tabTo(const char* name) {
+        for (int i = 0; i < 80 && focusName() != QLatin1String(name); ++i)
+            // A list dropped on the way is closed unchanged.
+            press(QApplication::activePopupWidget() ? Qt::Key_Escape : Qt::Key_Tab);
+        QCOMPARE(focusName(), QString::fromLatin1(name));
+    }
+
+    // Replaces a charge box's text (a box selects its text when it takes the
+    // focus), then leaves it.
     void typeInBox(const char* name, const QString& text) {
-        auto* box = child<QLineEdit>(name);
-        box->setFocus();
-        settle();
-        box->selectAll();
+        tabTo(name);
         type(text);
         press(Qt::Key_Tab);
+    }
+
+    // Moves the current cell of the focused grid along its row.
+    void toColumn(ui::FlexGrid* grid, int col) {
+        for (int i = 0; i < 40 && grid->Col() < col; ++i)
+            press(Qt::Key_Right);
+        for (int i = 0; i < 40 && grid->Col() > col; ++i)
+            press(Qt::Key_Left);
+        QCOMPARE(grid->Col(), col);
+    }
+
+    // Shows a stored requisition by typing its number.
+    void showNumber(const QString& no) {
+        enter(); // prefix BR/: the next number is proposed, and selected
+        QCOMPARE(focusName(), QStringLiteral("TxtDocNo"));
+        type(no);
+        enter();
     }
 
 private Q_SLOTS:
@@ -110,7 +193,8 @@ private Q_SLOTS:
         press(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("fgExtra"));
         auto* fgExtra = child<ui::FlexGrid>("fgExtra");
-        fgExtra->moveTo(1, 2);
+        QCOMPARE(fgExtra->Row(), 1);
+        toColumn(fgExtra, 2);
         for (const char* value : {"STORES", "15"}) {
             type(QString::fromLatin1(value));
             enter();
@@ -139,28 +223,139 @@ private Q_SLOTS:
         QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
     }
 
+    // Lines taken from a sales order through the chooser and the picker, saved,
+    // and read back with the record of what they took.
+    void madeFromASalesOrder() {
+        const qint32 so = saveSalesOrder();
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        enter();
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enter();
+        while (focusName() != QLatin1String("TxtParty"))
+            enter();
+        type(QStringLiteral("dst01"));
+        enter();
+        QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("DECCAN STEEL TRADERS"));
+        enter();
+        QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+
+        QStringList steps;
+        bool picked = false;
+        whenModal<frmSearchLink>([&](frmSearchLink* chooser) {
+            for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+                steps << chooser->lvwDoc()->text(r, 0);
+            whenModal<frmPrdOrdSel>([&](frmPrdOrdSel* picker) {
+                QCOMPARE(picker->LvwLnkNew1()->rowCount(), 1); // SO/1
+                settle();
+                press(Qt::Key_Return); // lists its lines
+                QCOMPARE(picker->LvwLnkNew2()->rowCount(), 2);
+                tabTo("ChSelAll");
+                press(Qt::Key_Space);
+                QVERIFY(picker->lineTicked(0) && picker->lineTicked(1));
+                picked = true;
+                press(Qt::Key_D, Qt::AltModifier);
+            });
+            enter(); // Ok, the default button
+        });
+        press(Qt::Key_K, Qt::AltModifier);
+        QTRY_VERIFY(picked);
+        settle();
+        QCOMPARE(steps, QStringList{QStringLiteral("Sales Order to Requisition")});
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition  (Linked)"));
+        QCOMPARE(m_w->lngAgQDefId(), 7);
+        for (const char* name : {"DTPOrder", "TxtParty", "CboParty"})
+            QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+        QApplication::setActiveWindow(m_w); // back from the dialogs
+        QVERIFY(QTest::qWaitForWindowActive(m_w));
+        QCOMPARE(focusName(), QStringLiteral("TxtJW"));
+        auto* fg = child<ui::FlexGrid>("fg");
+        QCOMPARE(fg->Rows(), 4);
+        QCOMPARE(fg->TextMatrix(1, ColCode), QStringLiteral("RM-EN8-32"));
+        QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("300"));
+        QCOMPARE(fg->TextMatrix(2, ColAmount), QStringLiteral("4400.00"));
+
+        // Take 120 of the first line only, then fill the extra fields the company demands.
+        enter();
+        enter();
+        QCOMPARE(focusName(), QStringLiteral("fg"));
+        QCOMPARE(fg->Row(), 1);
+        while (fg->Col() != int(ColQty))
+            press(Qt::Key_Right);
+        type(QStringLiteral("120"));
+        enter();
+        QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("120"));
+        QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("8400.00"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+        auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+        while (fgExtra->Col() != 2)
+            press(Qt::Key_Right);
+        for (const char* value : {"STORES", "15"}) {
+            type(QString::fromLatin1(value));
+            enter();
+            press(Qt::Key_Down);
+        }
+        press(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!m_w->bAddNew());
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+
+        const qint32 id = Globals::lngPrnTrnId;
+        const OrderContext ctx{1, 2, 1, 0};
+        const std::optional<OrderDoc> back =
+            requisitions::br::LoadRequisition(Globals::cnYear, Globals::cnMaster, ctx, id);
+        QVERIFY(back);
+        QCOMPARE(back->header.sttsId, kFromLinks);
+        QCOMPARE(back->header.actId, 31);
+        QCOMPARE(back->lines.size(), 2);
+        QCOMPARE(back->lines[0].qty, Currency(120));
+        QCOMPARE(back->lines[1].qty, Currency(80));
+        QVERIFY(back->header.lnkTrn1Id > 0);
+        // The use: one header through step 7, one source (the sales order), a row per line.
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn1 WHERE LnkTrn1Id = ? AND AgQDefId = 7 "
+                                      "AND DocType = '2' AND TrnId = ? AND DocId = 5"),
+                       {back->header.lnkTrn1Id, id}),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND TrnId = ? "
+                                      "AND DocId = 1 AND DocPref = 'SO/'"),
+                       {back->header.lnkTrn1Id, so}),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn3 WHERE LnkTrn1Id = ? AND SrNo = 1"),
+                       {back->header.lnkTrn1Id}),
+                 2);
+        QCOMPARE(count(QStringLiteral("SELECT sum(Qty) FROM LnkTrn3 WHERE LnkTrn1Id = ?"),
+                       {back->header.lnkTrn1Id}),
+                 200);
+        // What the sales order still offers to requisitions, and to its other steps untouched.
+        const LnkMdl::OfferKey toRequisitions{
+            7, 1, 2, QStringLiteral("2"), 1, QStringLiteral("SO/"), 1, QDate(2026, 4, 20), 31};
+        QCOMPARE(LnkMdl::PendQty(toRequisitions, 1), Currency(180));
+        QCOMPARE(LnkMdl::PendQty(toRequisitions, 4), Currency(0));
+        const LnkMdl::OfferKey toChallans{
+            4, 1, 2, QStringLiteral("2"), 1, QStringLiteral("SO/"), 1, QDate(2026, 4, 20), 31};
+        QCOMPARE(LnkMdl::PendQty(toChallans, 1), Currency(300));
+    }
+
     // The sample requisition BR/1 is taken by PO/1 through a step that forbids edit and delete.
     void showsATakenRequisition() {
         testsupport::Prompts prompts;
         QVERIFY(open());
-        auto* no = child<QLineEdit>("TxtDocNo");
-        enter(); // prefix BR/: number 2 proposed
-        no->selectAll();
-        type(QStringLiteral("1"));
-        enter();
+        showNumber(QStringLiteral("1"));
         QVERIFY(prompts.allConsumed());
         QCOMPARE(m_w->lngTrnId, 1);
         QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(3, ColQty), QStringLiteral("1200"));
         QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("155600.00"));
 
         prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Edited."));
-        m_w->cmdEdit_Click();
-        settle();
+        press(Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(prompts.allConsumed());
         QVERIFY(!m_w->bAddNew());
         prompts.expect(QStringLiteral("In Link defination it is defined that it can not be Deleted."));
-        m_w->cmdDelete_Click();
-        settle();
-        QVERIFY(prompts.allConsumed());
+        press(Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(prompts.allConsumed());
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = 1")), 1);
     }
 
@@ -193,7 +388,8 @@ private Q_SLOTS:
         enter(); // discount 100 %
         QCOMPARE(fg->TextMatrix(1, ColSubTotal), QStringLiteral("0.00"));
         const QString rate = fg->TextMatrix(1, ColSTaxRate);
-        fg->moveTo(1, ColSTaxVal);
+        QCOMPARE(fg->Row(), 1);
+        toColumn(fg, ColSTaxVal);
         type(QStringLiteral("5"));
         prompts.expect(QStringLiteral("Sub total is zero"));
         enter();
@@ -205,7 +401,8 @@ private Q_SLOTS:
     void printHandsTheRequisitionOver() {
         testsupport::Prompts prompts;
         QVERIFY(open());
-        QVERIFY(m_w->ShowDocument(1));
+        showNumber(QStringLiteral("1"));
+        QCOMPARE(m_w->lngTrnId, 1);
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
         QPointer<QWidget> shown;
         WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&shown] {
@@ -213,13 +410,73 @@ private Q_SLOTS:
             shown = w;
             return w;
         });
-        m_w->cmdPrint_Click();
-        QVERIFY(shown);
+        press(Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(shown);
         QVERIFY(shown->isModal());
         QCOMPARE(Globals::intDocId, 5);
         QCOMPARE(Globals::lngPrnTrnId, 1);
         QVERIFY(Globals::strAmtWords.contains(QStringLiteral("Rupees")));
         shown->close();
+        WindowRegistry::clear();
+    }
+
+    // Save & Print of a requisition with duty, packing and discount: the
+    // printed lines, charges and net are the window's.
+    void printedFiguresEqualTheWindow() {
+        reportstest::copyDefinitions(*m_folder);
+        WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
+                            [] { return new RptSO; });
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enterOneLine();
+        typeInBox("txtPackRate", QStringLiteral("10"));
+        typeInBox("TxtDiscVal", QStringLiteral("261"));
+        tabTo("fgExtra");
+        auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+        toColumn(fgExtra, 2);
+        for (const char* value : {"STORES", "15"}) {
+            type(QString::fromLatin1(value));
+            enter();
+            press(Qt::Key_Down);
+        }
+        auto* fg = child<ui::FlexGrid>("fg");
+        const QString amount = fg->TextMatrix(1, ColAmount);
+        const QString lineTotal = fg->TextMatrix(1, ColTotal);
+        auto shown = [this](const char* name) {
+            return *Currency::fromString(child<QWidget>(name)->property("text").toString());
+        };
+        const Currency pack = shown("txtPackVal"), disc = shown("TxtDiscVal"), net = shown("LblRndNet");
+        QCOMPARE(disc, Currency(261));
+        QVERIFY(net > Currency(6000));
+
+        const QString out = QDir(m_folder->path()).filePath(QStringLiteral("br.pdf"));
+        bool printed = false;
+        whenModal<RptSO>([&](RptSO* rpt) {
+            QCOMPARE(Globals::intDocId, 5);
+            press(Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(rpt->optFile->isChecked());
+            tabTo("txtFileName");
+            type(out);
+            press(Qt::Key_O, Qt::AltModifier);
+            QTRY_VERIFY(QFile::exists(out));
+            printed = true;
+            rpt->close();
+        });
+        press(Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(printed);
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+
+        const QString text = reportstest::pdfText(out);
+        auto money = [](const QString& figure) { return reports::moneyText(*Currency::fromString(figure)); };
+        QVERIFY2(!reportstest::lineWith(text, {QStringLiteral("BALL BEARING 6205 ZZ"), QStringLiteral("40"),
+                                               money(amount), money(lineTotal)})
+                      .isEmpty(),
+                 qPrintable(text));
+        QVERIFY2(text.contains(reports::moneyText(pack)), qPrintable(text));
+        QVERIFY2(text.contains(reports::moneyText(disc)), qPrintable(text));
+        const QString netLine = reportstest::lineWith(text, {QStringLiteral("NET AMOUNT")});
+        QVERIFY2(netLine.endsWith(reports::moneyText(net)), qPrintable(netLine + QLatin1Char('\n') + text));
         WindowRegistry::clear();
     }
 
@@ -240,10 +497,10 @@ private Q_SLOTS:
     void purchaseOrderNumberIsNotShown() {
         testsupport::Prompts prompts;
         QVERIFY(open());
-        child<QLineEdit>("TxtDocPrefix")->selectAll();
-        type(QStringLiteral("PO/"));
+        QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
+        type(QStringLiteral("PO/")); // over the selected "BR/"
         enter();
-        child<QLineEdit>("TxtDocNo")->selectAll();
+        QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
         type(QStringLiteral("1"));
         prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::No);
         enter();
@@ -256,18 +513,30 @@ private Q_SLOTS:
     void searchOffersRequisitionsOnly() {
         testsupport::Prompts prompts;
         QVERIFY(open());
+        // The close box is Cancel, though the list has a current row: nothing is shown.
+        bool closed = false;
+        whenModal<docservices::DocSearchDialog>([&closed](docservices::DocSearchDialog* dlg) {
+            QVERIFY(dlg->lvwDoc()->currentItem());
+            dlg->close();
+            closed = true;
+        });
+        press(Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(closed);
+        settle();
+        QCOMPARE(m_w->lngTrnId, 0);
+        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColCode), QString());
+        QApplication::setActiveWindow(m_w); // back from the dialog
+        QVERIFY(QTest::qWaitForWindowActive(m_w));
+
         QStringList listed;
-        testsupport::onNextModal([&listed](QWidget* w) {
-            auto* dlg = qobject_cast<docservices::DocSearchDialog*>(w);
-            QVERIFY(dlg);
+        whenModal<docservices::DocSearchDialog>([&listed](docservices::DocSearchDialog* dlg) {
             for (int r = 0; r < dlg->lvwDoc()->rowCount(); ++r)
                 listed << dlg->lvwDoc()->text(r, 0);
-            dlg->cmdDoc_Click(0);
+            enter(); // Ok, the default button
         });
-        m_w->cmdSearch_Click();
-        settle();
-        QCOMPARE(listed, QStringList{QStringLiteral("BR/1")});
-        QCOMPARE(m_w->lngTrnId, 1);
+        press(Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(listed, QStringList{QStringLiteral("BR/1")});
+        QTRY_COMPARE(m_w->lngTrnId, 1);
         QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
     }

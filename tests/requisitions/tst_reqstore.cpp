@@ -280,6 +280,51 @@ private Q_SLOTS:
         QCOMPARE(allRows(), before);
     }
 
+    // Two requisitions taking from one sales order: the second finds, inside
+    // its transaction, that less is pending than it takes, and writes nothing.
+    void linkedSaveRechecksPending() {
+        OrderContext sales = kCtx;
+        sales.kinds = OrderKinds{1, 0, "order"};
+        SaveRequest so;
+        so.doc.header.docPref = QStringLiteral("SO/");
+        so.doc.header.docNo = 1;
+        so.doc.header.docDate = so.doc.header.effDate = QDate(2026, 6, 1);
+        so.doc.header.actId = 31;
+        so.doc.lines << line(1, 2, "300", "70");
+        const SaveResult s = SaveOrder(cnYear, cnMaster, sales, so);
+        QVERIFY2(s.ok, qPrintable(s.message));
+        db::Recordset o =
+            cnYear.query(QStringLiteral("SELECT n1.LnkNew1Id, n2.LnkNew2Id FROM LnkNew1 n1 JOIN "
+                                        "LnkNew2 n2 ON n2.LnkNew1Id = n1.LnkNew1Id WHERE "
+                                        "n1.TrnId = ? AND n1.DocType = '2' AND n1.AgQDefId = 7"),
+                         {s.spOrdId});
+        QVERIFY(!o.eof());
+        const qint32 offer = o.value(0).toInt(), offered = o.value(1).toInt();
+        o = db::Recordset();
+
+        auto taking = [&](const char* qty) {
+            SaveRequest req = handRequisition(QStringLiteral("RQ/"), 1);
+            req.agQDefId = 7;
+            req.doc.header.sttsId = kFromLinks;
+            req.doc.lines = {line(1, 2, qty, "70")};
+            req.doc.lines[0].lnkNew1Id = offer;
+            req.doc.lines[0].lnkNew2Id = offered;
+            ChainState st;
+            CalcReqTotals(req.doc.lines, req.doc.footer, st, {});
+            return req;
+        };
+        const SaveResult a = SaveRequisition(cnYear, cnMaster, kCtx, taking("200"), kToday);
+        QVERIFY2(a.ok, qPrintable(a.message + a.detail));
+        const int before = allRows();
+        const SaveResult b = SaveRequisition(cnYear, cnMaster, kCtx, taking("200"), kToday);
+        QVERIFY(!b.ok);
+        QCOMPARE(b.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+        QCOMPARE(b.title, QStringLiteral("Save Error"));
+        QVERIFY2(b.detail.contains(QStringLiteral("only 100 of")), qPrintable(b.detail));
+        QCOMPARE(allRows(), before);
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(1).pending(), C("100"));
+    }
+
     void failuresRollBack() {
         const int before = allRows();
         // A linked line whose source offer is gone.
