@@ -1,5 +1,7 @@
+#include "EmblemIcon.h"
 #include "GuardedApplication.h"
 #include "Prompts.h"
+#include "core/AppIcon.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
@@ -10,11 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +275,33 @@ private Q_SLOTS:
         Startup::ToggleStatusFlag(&w, 26);
         QCOMPARE(colour(), QColor(0, 255, 0));
         Startup::ToggleStatusFlag(nullptr, 1); // a window without the label is harmless
+    }
+
+    // The window icon drawn on demand shows what the icon with every size drawn shows.
+    void emblemIconMatchesTheFullIcon() {
+        const QIcon lazy = app::emblemIcon();
+        const QIcon full = AppIcon::icon();
+        QCOMPARE(lazy.availableSizes(), full.availableSizes());
+        QVERIFY(!lazy.isNull());
+        for (int side : {8, 16, 20, 24, 31, 32, 40, 48, 50, 64, 100, 128, 200})
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                const QSize size(side, side);
+                const QByteArray where = QByteArray::number(side) + " mode " + QByteArray::number(int(mode));
+                QCOMPARE(lazy.actualSize(size, mode), full.actualSize(size, mode));
+                QVERIFY2(lazy.pixmap(size, mode).toImage() == full.pixmap(size, mode).toImage(),
+                         where.constData());
+            }
+        // Not square, and painted rather than asked for.
+        QCOMPARE(lazy.actualSize(QSize(40, 20)), full.actualSize(QSize(40, 20)));
+        QImage a(64, 40, QImage::Format_ARGB32_Premultiplied), b = a;
+        a.fill(Qt::white);
+        b.fill(Qt::white);
+        {
+            QPainter pa(&a), pb(&b);
+            lazy.paint(&pa, QRect(3, 2, 40, 30));
+            full.paint(&pb, QRect(3, 2, 40, 30));
+        }
+        QVERIFY(a == b);
     }
 
     void menuTreeIsCompleteAndRightsItemsAreMarked() {
