@@ -1,7 +1,7 @@
 #include "App.h"
+#include "EmblemIcon.h"
 
 #include "company/Register.h"
-#include "core/AppIcon.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Register.h"
@@ -21,7 +21,7 @@ namespace app {
 int run(const std::function<void(MDIPur&)>& afterShow) {
     QApplication::setApplicationName(QStringLiteral("brevix-erp"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(MDIPur::kCaption));
-    QApplication::setWindowIcon(AppIcon::icon());
+    QApplication::setWindowIcon(emblemIcon());
 
     if (!Startup::LoadConfiguredPassword()) return 1;
     Startup::InitGlobals();

@@ -50,13 +50,14 @@ QString earlyProgramFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The slow file-key derivation runs while Qt starts.
+    // The key derivation, the template check and the start-up files run while
+    // Qt starts and the main window is built.
     struct Joined {
         std::thread t;
         ~Joined() {
             if (t.joinable()) t.join();
         }
-    } keyDerivation{Startup::DeriveKeyInBackground(earlyProgramFolder())};
+    } preparation{Startup::PrepareInBackground(earlyProgramFolder(), MDIPur::startupFiles())};
     app::GuardedApplication app(argc, argv);
     // BREVIX_EXIT_AFTER_PAINT set: end right after the main window's first
     // paint, printing when it was (start-up timing).

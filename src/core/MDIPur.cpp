@@ -357,11 +357,22 @@ QWidget* MDIPur::openWindow(const QString& name, const std::function<void(QWidge
     return findWindow(name);
 }
 
+const QStringList& MDIPur::startupFiles() {
+    static const QStringList files{QStringLiteral("VLSYSDB.MDB"), QStringLiteral("VLSYSDB.MDB"),
+                                   QStringLiteral("VLDATSet1.mdb")};
+    return files;
+}
+
 bool MDIPur::IsCompTableEmpty() {
     db::Connection cn;
     try {
-        cn.open(Globals::strSysDbPath, Globals::dbKey());
-        return !cn.exists(QStringLiteral("Select * from NewMst"));
+        // The system file the frame keeps open serves, when it is that file.
+        db::Connection* sys = &cn;
+        if (Globals::cnSysDb.isOpen() && Globals::cnSysDb.path() == Globals::strSysDbPath)
+            sys = &Globals::cnSysDb;
+        else
+            cn.open(Globals::strSysDbPath, Globals::dbKey());
+        return !sys->exists(QStringLiteral("Select * from NewMst"));
     } catch (const db::DbError& e) {
         LibFun01::ShowSupportBox(QStringLiteral("Velmora library detected following error."),
                                  QStringLiteral("%1 %2").arg(e.number()).arg(e.description()),
@@ -382,9 +393,10 @@ bool MDIPur::load() {
             }
         setPanelText(3, QStringLiteral("User: Not log in"));
     }
-    if (!Startup::OpenProgramDb(Globals::cnSysDb, QStringLiteral("VLSYSDB.MDB"))) return false;
-    if (!Startup::OpenProgramDb(Globals::cnSysDb2, QStringLiteral("VLSYSDB.MDB"))) return false;
-    if (!Startup::OpenProgramDb(Globals::cnDatSet, QStringLiteral("VLDATSet1.mdb"))) return false;
+    db::Connection* const connections[] = {&Globals::cnSysDb, &Globals::cnSysDb2, &Globals::cnDatSet};
+    const QStringList& files = startupFiles();
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (!Startup::OpenProgramDb(*connections[i], files[i])) return false;
     if (Globals::intNewId == 0) {
         openWindow(IsCompTableEmpty() ? QStringLiteral("frmCompInfo") : QStringLiteral("frmSelAccPur"));
     } else {

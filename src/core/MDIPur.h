@@ -56,6 +56,8 @@ public:
     void mnuExit_Click();
     void OpenEntryForm(const QString& menuName);
     static bool IsCompTableEmpty();
+    // The program files load() opens, in its order (system, system again, data sets).
+    static const QStringList& startupFiles();
     void Toolbar1_ButtonClick();
 
     // Procedures nothing triggers (kept with the window).

@@ -9,16 +9,112 @@
 #include <QLabel>
 #include <QMap>
 
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
 namespace Startup {
 
 namespace {
 QString g_password;
 
-void criticalFile(const QString& name, const QString& detail) {
-    ui::MsgBox(QStringLiteral("The database file \"%1\" is missing or cannot be opened.").arg(name) +
-                   (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail) +
-                   QStringLiteral("\n\nThe program will now end."),
-               ui::mb::Critical, QStringLiteral("Critical message"));
+// A critical box that ends start-up, kept until the GUI thread shows it.
+struct Box {
+    QString text;
+    QString title = QStringLiteral("Critical message");
+};
+
+void show(const Box& box) {
+    ui::MsgBox(box.text, ui::mb::Critical, box.title);
+}
+
+Box fileBox(const QString& name, const QString& detail) {
+    return {QStringLiteral("The database file \"%1\" is missing or cannot be opened.").arg(name) +
+            (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail) +
+            QStringLiteral("\n\nThe program will now end.")};
+}
+
+// Opens `fileName` of `folder`; the box to show when it cannot. Shows
+// nothing, so it runs on any thread.
+std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QString& fileName,
+                          const QString& password) {
+    const QString path = Paths::inFolder(folder, fileName);
+    if (path.isEmpty() || !QFileInfo::exists(path)) return fileBox(fileName, {});
+    try {
+        cn.open(path, db::Key::fromPassword(password));
+        return std::nullopt;
+    } catch (const db::DbError& e) {
+        return fileBox(fileName, e.description());
+    }
+}
+
+// The template check of ChkSettings(), without its boxes.
+std::optional<Box> checkTemplates(const QString& folder, const QString& password) {
+    db::Connection cn;
+    if (auto box = openIn(folder, cn, QStringLiteral("Settings.mdb"), password)) return box;
+    struct Row {
+        QString ext1, frFile, toFile;
+    };
+    QList<Row> rows;
+    try {
+        for (db::Recordset rs = cn.query(QStringLiteral("select * from Files where MdlId=? and FileType = ?"),
+                                         {16, QStringLiteral("1")});
+             !rs.eof(); rs.next())
+            rows.append({rs["Ext1"].toString(), rs["FrFile"].toString(), rs["ToFile"].toString()});
+    } catch (const db::DbError& e) {
+        return fileBox(QStringLiteral("Settings.mdb"), e.description());
+    }
+    cn.close();
+    if (rows.isEmpty())
+        return Box{
+            QStringLiteral("Software has encountered a sever error of settings!\r\n"
+                           "Either you install the software once more or contact the vendor of software.")};
+    for (const Row& r : rows) {
+        if (r.ext1 != QLatin1String("0")) continue;
+        const QString to = Paths::inFolder(folder, r.toFile);
+        const QString from = Paths::inFolder(folder, r.frFile);
+        if (to.isEmpty() || from.isEmpty())
+            return Box{
+                QStringLiteral("The template list names a file outside the program folder (\"%1\" from "
+                               "\"%2\"). Only bare file names are allowed.\n\nThe program will now end.")
+                    .arg(r.toFile, r.frFile)};
+        if (QFileInfo::exists(to)) continue;
+        if (!QFileInfo::exists(from))
+            return fileBox(r.frFile, QStringLiteral("It is the template of \"%1\".").arg(r.toFile));
+        if (!QFile::copy(from, to))
+            return Box{QStringLiteral("The file \"%1\" could not be created from its template \"%2\".\n\n"
+                                      "The program will now end.")
+                           .arg(r.toFile, r.frFile)};
+        QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
+    }
+    return std::nullopt;
+}
+
+// What PrepareInBackground() did, for ChkSettings() and OpenProgramDb() to take.
+struct Prepared {
+    QString folder, password;
+    std::optional<Box> templateBox;
+    struct File {
+        QString name, path;
+        db::Connection cn;
+        std::optional<Box> box;
+    };
+    std::vector<File> files; // in opening order; the first failure ends the list
+};
+
+std::future<std::shared_ptr<Prepared>> g_pending; // set and taken on the GUI thread
+std::shared_ptr<Prepared> g_prepared;
+
+// The preparation made for the current folder and password, once; null when
+// there is none (or it does not match), so that the caller does the work itself.
+std::shared_ptr<Prepared> takePending() {
+    if (!g_pending.valid()) return nullptr;
+    std::shared_ptr<Prepared> p = g_pending.get();
+    if (p && (p->folder != Paths::programFolder() || p->password != Globals::strDbPass)) p.reset();
+    return p;
 }
 } // namespace
 
@@ -35,16 +131,38 @@ bool LoadConfiguredPassword() {
     return true;
 }
 
-std::thread DeriveKeyInBackground(const QString& folder) {
-    const QString password = Paths::configuredPassword(folder.isEmpty() ? Paths::programFolder() : folder);
+std::thread PrepareInBackground(const QString& folder, const QStringList& files) {
+    const QString password = Paths::configuredPassword(folder);
     if (password.isEmpty()) return {};
-    return std::thread([password] {
-        try {
-            db::Key::fromPassword(password); // kept in the key cache
-        } catch (const db::DbError&) {
-            // The first file opened derives it again and reports the error.
-        }
-    });
+    std::promise<std::shared_ptr<Prepared>> promise;
+    std::future<std::shared_ptr<Prepared>> result = promise.get_future();
+    std::thread worker;
+    try {
+        worker = std::thread([folder, password, files, promise = std::move(promise)]() mutable {
+            std::shared_ptr<Prepared> p;
+            try {
+                p = std::make_shared<Prepared>();
+                p->folder = folder;
+                p->password = password;
+                p->templateBox = checkTemplates(folder, password);
+                if (!p->templateBox)
+                    for (const QString& name : files) {
+                        Prepared::File& f = p->files.emplace_back();
+                        f.name = name;
+                        f.path = Paths::inFolder(folder, name);
+                        f.box = openIn(folder, f.cn, name, password);
+                        if (f.box) break;
+                    }
+            } catch (...) {
+                p.reset(); // done again on the GUI thread, where any failure is reported
+            }
+            promise.set_value(std::move(p));
+        });
+    } catch (const std::system_error&) {
+        return {}; // no thread: ChkSettings() does the work itself
+    }
+    g_pending = std::move(result);
+    return worker;
 }
 
 void InitGlobals() {
@@ -60,72 +178,39 @@ void InitGlobals() {
 }
 
 bool OpenProgramDb(db::Connection& cn, const QString& fileName) {
-    const QString path = Paths::programFile(fileName);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        criticalFile(fileName, {});
+    if (g_prepared) {
+        auto& files = g_prepared->files;
+        const auto it = std::find_if(files.begin(), files.end(),
+                                     [&](const Prepared::File& f) { return f.name == fileName; });
+        if (it != files.end()) {
+            Prepared::File f = std::move(*it);
+            files.erase(it);
+            if (files.empty() || f.box) g_prepared.reset(); // start-up ends on a failure
+            if (f.box) {
+                show(*f.box);
+                return false;
+            }
+            if (f.path == Paths::programFile(fileName)) {
+                cn = std::move(f.cn);
+                return true;
+            }
+        }
+    }
+    if (auto box = openIn(Paths::programFolder(), cn, fileName, Globals::strDbPass)) {
+        show(*box);
         return false;
     }
-    try {
-        cn.open(path, Globals::dbKey());
-        return true;
-    } catch (const db::DbError& e) {
-        criticalFile(fileName, e.description());
-        return false;
-    }
+    return true;
 }
 
 bool ChkSettings() {
-    db::Connection cn;
-    if (!OpenProgramDb(cn, QStringLiteral("Settings.mdb"))) return false;
-    struct Row {
-        QString ext1, frFile, toFile;
-    };
-    QList<Row> rows;
-    try {
-        for (db::Recordset rs = cn.query(QStringLiteral("select * from Files where MdlId=? and FileType = ?"),
-                                         {16, QStringLiteral("1")});
-             !rs.eof(); rs.next())
-            rows.append({rs["Ext1"].toString(), rs["FrFile"].toString(), rs["ToFile"].toString()});
-    } catch (const db::DbError& e) {
-        criticalFile(QStringLiteral("Settings.mdb"), e.description());
-        return false;
-    }
-    cn.close();
-    if (rows.isEmpty()) {
-        ui::MsgBox(
-            QStringLiteral("Software has encountered a sever error of settings!\r\n"
-                           "Either you install the software once more or contact the vendor of software."),
-            ui::mb::Critical, QStringLiteral("Critical message"));
-        return false;
-    }
-    const QString folder = Paths::programFolder();
-    for (const Row& r : rows) {
-        if (r.ext1 != QLatin1String("0")) continue;
-        const QString to = Paths::inFolder(folder, r.toFile);
-        const QString from = Paths::inFolder(folder, r.frFile);
-        if (to.isEmpty() || from.isEmpty()) {
-            ui::MsgBox(QStringLiteral(
-                           "The template list names a file outside the program folder (\"%1\" from \"%2\"). "
-                           "Only bare file names are allowed.\n\nThe program will now end.")
-                           .arg(r.toFile, r.frFile),
-                       ui::mb::Critical, QStringLiteral("Critical message"));
-            return false;
-        }
-        if (QFileInfo::exists(to)) continue;
-        if (!QFileInfo::exists(from)) {
-            criticalFile(r.frFile, QStringLiteral("It is the template of \"%1\".").arg(r.toFile));
-            return false;
-        }
-        if (!QFile::copy(from, to)) {
-            ui::MsgBox(QStringLiteral("The file \"%1\" could not be created from its template \"%2\".\n\n"
-                                      "The program will now end.")
-                           .arg(r.toFile, r.frFile),
-                       ui::mb::Critical, QStringLiteral("Critical message"));
-            return false;
-        }
-        QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
-    }
-    return true;
+    g_prepared = takePending();
+    std::optional<Box> box =
+        g_prepared ? g_prepared->templateBox : checkTemplates(Paths::programFolder(), Globals::strDbPass);
+    if (!box) return true;
+    g_prepared.reset();
+    show(*box);
+    return false;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // letterhead.
 
 #include <QString>
+#include <QStringList>
 
 #include <thread>
 
@@ -13,12 +14,15 @@ class Connection;
 
 namespace Startup {
 
-// Starts deriving the file key of the password configured in `folder` (the
-// program folder when empty) on a worker thread, so that the slow derivation
-// runs while Qt and the windows start; the first file opened waits for it.
-// Shows nothing (no configured password: no thread). The returned thread
-// must be joined.
-std::thread DeriveKeyInBackground(const QString& folder = {});
+// Starts, on a worker thread, the start-up work that needs no window: the
+// file key of the password configured in `folder`, the template check, and
+// opening `files` (the names load() opens, in its order). ChkSettings() waits
+// for that work and uses its outcome, and OpenProgramDb() takes its
+// connections; both show the same boxes at the same steps as when they do the
+// work themselves, which they still do when the folder or password in use
+// differ. Shows nothing (no configured password: no thread). The returned
+// thread must be joined.
+std::thread PrepareInBackground(const QString& folder, const QStringList& files);
 
 // Sets the fixed paths, the entry status and the database password copies.
 // Touches no connection and no company, year or user value.

@@ -1,5 +1,7 @@
+#include "EmblemIcon.h"
 #include "GuardedApplication.h"
 #include "Prompts.h"
+#include "core/AppIcon.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
@@ -10,11 +12,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <thread>
 
 using testsupport::Prompts;
 
@@ -67,6 +74,62 @@ void startIn(const QString& folder) {
     Paths::setProgramFolder(folder);
     QVERIFY(Startup::LoadConfiguredPassword());
     Startup::InitGlobals();
+}
+
+// Program folders for the start-up's file steps.
+enum class FolderCase { Complete, NoTemplateRows, DamagedDataSet, MissingTemplate, DataSetMissing };
+
+void makeStartupFolder(const QString& f, FolderCase c) {
+    QList<FileRow> rows{{16, "1", QStringLiteral("0"), "tSys.tpl", "VLSYSDB.MDB"}};
+    if (c != FolderCase::DataSetMissing)
+        rows.append({16, "1", QStringLiteral("0"), "tDat.tpl", "VLDATSet1.mdb"});
+    if (c == FolderCase::NoTemplateRows)
+        for (FileRow& r : rows)
+            r.mdl = 17;
+    makeTemplateFolder(f, rows);
+    if (c != FolderCase::MissingTemplate)
+        makeDb(f + QStringLiteral("/tSys.tpl"), QStringLiteral("CREATE TABLE NewMst (NewId INTEGER);"));
+    makeDb(f + QStringLiteral("/tDat.tpl"), QStringLiteral("CREATE TABLE DatSet (X INTEGER);"));
+    if (c == FolderCase::DamagedDataSet) {
+        QFile bad(f + QStringLiteral("/VLDATSet1.mdb"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(4096, 'x'));
+    }
+}
+
+// The file steps of the main window's load, in its order, until one fails:
+// what each step answered and every box shown (the folder written as <folder>).
+QStringList runFileSteps(const QString& folder) {
+    QStringList log;
+    Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    auto boxes = [&] {
+        for (const ui::Prompt& p : prompts.shown())
+            log << QStringLiteral("box %1 [%2] %3")
+                       .arg(p.title)
+                       .arg(p.flags)
+                       .arg(QString(p.text).replace(folder, QStringLiteral("<folder>")));
+        prompts.clear();
+    };
+    const bool checked = Startup::ChkSettings();
+    boxes();
+    log << QStringLiteral("template check %1").arg(checked);
+    if (!checked) return log;
+    for (const QString& name : MDIPur::startupFiles()) {
+        db::Connection cn;
+        const bool opened = Startup::OpenProgramDb(cn, name);
+        boxes();
+        // An open connection must be usable and on the folder's file.
+        if (opened)
+            log << QStringLiteral("open %1: %2 tables, in folder %3")
+                       .arg(name)
+                       .arg(cn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt())
+                       .arg(QFileInfo(cn.path()).absolutePath() == folder);
+        else
+            log << QStringLiteral("open %1 failed").arg(name);
+        if (!opened) break;
+    }
+    return log;
 }
 
 // An entry window whose handlers fail the way a slip in a window's code would.
@@ -270,6 +333,110 @@ private Q_SLOTS:
         Startup::ToggleStatusFlag(&w, 26);
         QCOMPARE(colour(), QColor(0, 255, 0));
         Startup::ToggleStatusFlag(nullptr, 1); // a window without the label is harmless
+    }
+
+    // The file steps done ahead on a worker thread end as they do on the GUI
+    // thread: the same answers, the same boxes at the same steps, connections
+    // that work.
+    void preparedFileStepsMatchDirectOnes_data() {
+        QTest::addColumn<int>("folderCase");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("complete folder") << int(FolderCase::Complete) << 4;
+        QTest::newRow("no template rows") << int(FolderCase::NoTemplateRows) << 2;
+        QTest::newRow("damaged data-set file") << int(FolderCase::DamagedDataSet) << 5;
+        QTest::newRow("missing template") << int(FolderCase::MissingTemplate) << 2;
+        QTest::newRow("data-set file missing") << int(FolderCase::DataSetMissing) << 5;
+    }
+    void preparedFileStepsMatchDirectOnes() {
+        QFETCH(int, folderCase);
+        QFETCH(int, steps);
+        QTemporaryDir direct, prepared;
+        makeStartupFolder(direct.path(), FolderCase(folderCase));
+        makeStartupFolder(prepared.path(), FolderCase(folderCase));
+
+        startIn(direct.path());
+        const QStringList expected = runFileSteps(direct.path());
+        QCOMPARE(expected.size(), steps);
+
+        startIn(prepared.path());
+        std::thread worker = Startup::PrepareInBackground(prepared.path(), MDIPur::startupFiles());
+        QVERIFY(worker.joinable());
+        const QStringList got = runFileSteps(prepared.path());
+        worker.join();
+        QCOMPARE(got, expected);
+        for (const char* copied : {"VLSYSDB.MDB", "VLDATSet1.mdb"})
+            QCOMPARE(QFile::exists(prepared.filePath(QString::fromLatin1(copied))),
+                     QFile::exists(direct.filePath(QString::fromLatin1(copied))));
+        // Taken once: the next check works on the folder again.
+        QCOMPARE(runFileSteps(prepared.path()), expected);
+    }
+
+    // A preparation made for another folder is not used.
+    void preparationForAnotherFolderIsIgnored() {
+        QTemporaryDir other, used;
+        makeStartupFolder(other.path(), FolderCase::Complete);
+        makeStartupFolder(used.path(), FolderCase::NoTemplateRows);
+        std::thread worker = Startup::PrepareInBackground(other.path(), MDIPur::startupFiles());
+        startIn(used.path());
+        const QStringList got = runFileSteps(used.path());
+        worker.join();
+        QCOMPARE(got.size(), 2);
+        QVERIFY2(got.first().contains(QStringLiteral("sever error of settings")), qPrintable(got.first()));
+    }
+
+    // The company check reads the system file named in the globals, through the
+    // frame's open connection only when that is the same file.
+    void companyTableCheckReadsTheSystemFile_data() {
+        QTest::addColumn<int>("openOn"); // 0 closed, 1 the system file, 2 another file
+        QTest::newRow("system file not open") << 0;
+        QTest::newRow("system file open") << 1;
+        QTest::newRow("another file open") << 2;
+    }
+    void companyTableCheckReadsTheSystemFile() {
+        QFETCH(int, openOn);
+        QTemporaryDir dir;
+        writeIni(dir.path());
+        startIn(dir.path());
+        makeDb(Globals::strSysDbPath, QStringLiteral("CREATE TABLE NewMst (NewId INTEGER);"));
+        const QString other = dir.filePath(QStringLiteral("other.db"));
+        makeDb(other, QStringLiteral("CREATE TABLE NewMst (NewId INTEGER); INSERT INTO NewMst VALUES (1);"));
+        if (openOn == 1) Globals::cnSysDb.open(Globals::strSysDbPath, db::Key::fromPassword(kPw));
+        if (openOn == 2) Globals::cnSysDb.open(other, db::Key::fromPassword(kPw));
+        QVERIFY(MDIPur::IsCompTableEmpty());
+        {
+            db::Connection cn;
+            cn.open(Globals::strSysDbPath, db::Key::fromPassword(kPw));
+            cn.execute(QStringLiteral("INSERT INTO NewMst VALUES (3)"));
+        }
+        QVERIFY(!MDIPur::IsCompTableEmpty());
+        Globals::cnSysDb.close();
+    }
+
+    // The window icon drawn on demand shows what the icon with every size drawn shows.
+    void emblemIconMatchesTheFullIcon() {
+        const QIcon lazy = app::emblemIcon();
+        const QIcon full = AppIcon::icon();
+        QCOMPARE(lazy.availableSizes(), full.availableSizes());
+        QVERIFY(!lazy.isNull());
+        for (int side : {8, 16, 20, 24, 31, 32, 40, 48, 50, 64, 100, 128, 200})
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                const QSize size(side, side);
+                const QByteArray where = QByteArray::number(side) + " mode " + QByteArray::number(int(mode));
+                QCOMPARE(lazy.actualSize(size, mode), full.actualSize(size, mode));
+                QVERIFY2(lazy.pixmap(size, mode).toImage() == full.pixmap(size, mode).toImage(),
+                         where.constData());
+            }
+        // Not square, and painted rather than asked for.
+        QCOMPARE(lazy.actualSize(QSize(40, 20)), full.actualSize(QSize(40, 20)));
+        QImage a(64, 40, QImage::Format_ARGB32_Premultiplied), b = a;
+        a.fill(Qt::white);
+        b.fill(Qt::white);
+        {
+            QPainter pa(&a), pb(&b);
+            lazy.paint(&pa, QRect(3, 2, 40, 30));
+            full.paint(&pb, QRect(3, 2, 40, 30));
+        }
+        QVERIFY(a == b);
     }
 
     void menuTreeIsCompleteAndRightsItemsAreMarked() {
