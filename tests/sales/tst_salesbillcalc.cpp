@@ -2,6 +2,7 @@
 // typed box, the tax options, the excise made whole, the zero bases, and the
 // summary line of a loaded challan.
 
+#include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"
 
 #include <QTest>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void noGross();
     void shownBillWorksTheExciseAgain();
     void challanSummary();
+    void entryChecks_data();
+    void entryChecks();
 };
 
 void TestSalesBillCalc::typedBox_data() {
@@ -215,6 +218,86 @@ void TestSalesBillCalc::challanSummary() {
     QCOMPARE(c.duty, C("5440.16"));
     QVERIFY(!SummariseChallan({{C("0"), C("60")}}).ok);
     QVERIFY(!SummariseChallan({}).ok);
+}
+
+// A complete bill: strict entry with every field given.
+static BillCheckInput completeBill() {
+    BillCheckInput in;
+    in.strict = true;
+    in.actId = 31;
+    in.consigneeId = 32;
+    in.customerId = 33;
+    in.docNo = QStringLiteral("1");
+    in.dcNo = QStringLiteral("DC/1");
+    in.orderNo = QStringLiteral("PO-9");
+    in.jobName = QStringLiteral(" "); // blanks count as given
+    in.color = QStringLiteral(" ");
+    in.lrNo = QStringLiteral("LR-5");
+    in.chapterHead = QStringLiteral("8483");
+    in.vehicleNo = QStringLiteral("MH15");
+    in.remark = QStringLiteral("first lot");
+    in.dutyRate = C("16");
+    in.exGoodId = 1;
+    SalesLine l;
+    l.nos = C("4");
+    l.packId = 2;
+    l.duty = C("960");
+    l.amount = C("6000");
+    in.lines = {l};
+    in.gross = C("6000");
+    in.net = C("8000");
+    in.docDate = in.dueDate = in.issDate = in.remvDate = QDate(2026, 5, 5);
+    in.issTime = in.remvTime = QStringLiteral("10:30");
+    return in;
+}
+
+void TestSalesBillCalc::entryChecks_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("complete") << QString() << QString() << QString();
+    QTest::newRow("no consignee") << QStringLiteral("consignee")
+                                  << QStringLiteral("Please select the Consignee.")
+                                  << QStringLiteral("TxtCnge");
+    QTest::newRow("blank challan number")
+        << QStringLiteral("dcNo") << QStringLiteral("Enter DC No.") << QStringLiteral("TxtDcNo");
+    QTest::newRow("empty job name") << QStringLiteral("jobName") << QStringLiteral("Enter jobWork Name.")
+                                    << QStringLiteral("TxtJW");
+    QTest::newRow("line without duty")
+        << QStringLiteral("duty") << QStringLiteral("Enter Excise Rate.") << QStringLiteral("Fg");
+    QTest::newRow("not strict: line without duty") << QStringLiteral("lax duty") << QString() << QString();
+    QTest::newRow("due date before the bill")
+        << QStringLiteral("due")
+        << QStringLiteral("The due date should be greather than or equal to document date")
+        << QStringLiteral("DTPDueDate");
+    QTest::newRow("removed another day")
+        << QStringLiteral("removal")
+        << QStringLiteral("Document Date, Invoice Preparation Date, Date of Removal should be same.")
+        << QStringLiteral("DTPRemDate");
+    QTest::newRow("invoiced after removal")
+        << QStringLiteral("time")
+        << QStringLiteral("Time of invoice can not be greater than time of Removal.")
+        << QStringLiteral("DTPRemTime");
+}
+
+void TestSalesBillCalc::entryChecks() {
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    BillCheckInput in = completeBill();
+    if (change == QLatin1String("consignee")) in.consigneeId = 0;
+    if (change == QLatin1String("dcNo")) in.dcNo = QStringLiteral("   ");
+    if (change == QLatin1String("jobName")) in.jobName.clear();
+    if (change.endsWith(QLatin1String("duty"))) in.lines[0].duty = {};
+    if (change == QLatin1String("lax duty")) in.strict = false;
+    if (change == QLatin1String("due")) in.dueDate = in.docDate.addDays(-1);
+    if (change == QLatin1String("removal")) in.remvDate = in.docDate.addDays(1);
+    if (change == QLatin1String("time")) in.issTime = QStringLiteral("11:00");
+    const BillCheckFailure f = CheckBill(in);
+    QCOMPARE(f.ok, message.isEmpty());
+    QCOMPARE(f.message, message);
+    QCOMPARE(f.focus, focus);
+    if (focus == QLatin1String("Fg")) QCOMPARE(f.line, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSalesBillCalc)
