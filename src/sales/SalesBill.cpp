@@ -190,7 +190,7 @@ SourceHeader ReadSourceHeader(db::Connection& cnYear, db::Connection& cnDatSet, 
             s.jobName = h.value(4).toString();
             s.color = h.value(5).toString();
         }
-        s.customerId = qint32(db::readId(h, 3));
+        if (const qint32 cust = qint32(db::readId(h, 3)); cust > 0) s.customerId = cust;
     };
     if (family == QLatin1String("3")) {
         const qint32 order =
@@ -230,7 +230,7 @@ SourceHeader ReadSourceHeader(db::Connection& cnYear, db::Connection& cnDatSet, 
     s.lrDate = db::readDate(b, 4);
     s.lrNo = b.value(5).toString();
     s.vehicleNo = b.value(6).toString();
-    if (!other) s.customerId = qint32(db::readId(b, 7));
+    if (const qint32 cust = qint32(db::readId(b, 7)); !other && cust > 0) s.customerId = cust;
     s.jobName = b.value(8).toString();
     s.color = b.value(9).toString();
     return s;

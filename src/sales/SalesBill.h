@@ -61,7 +61,8 @@ std::optional<ChallanRef> FindChallan(db::Connection& cnYear, const invoices::In
                                       const QString& prefixAndNo);
 
 // Header fields a linked bill takes from the source of its first line; each
-// optional is set only when the source gives it.
+// optional is set only when the source gives it (a customer only when it
+// names one, so a chosen customer is not emptied).
 struct SourceHeader {
     std::optional<QString> orderNo, dcNo, lrNo, vehicleNo, jobName, color;
     std::optional<QDate> orderDate, dcDate, lrDate;

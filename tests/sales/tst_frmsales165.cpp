@@ -4,12 +4,19 @@
 // same challan refused to a second bill.
 
 #include "Fixture.h"
+#include "Modal.h"
 #include "Prompts.h"
 
+#include "company/Passwords.h"
+#include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/ReportList.h"
 #include "docservices/YearFiles.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
 #include "invoices/InvoiceStore.h"
 #include "platform/ui/FlexGrid.h"
 #include "sales/Register.h"
@@ -23,6 +30,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 #include <tuple>
@@ -52,8 +62,43 @@ void type(const QString& text) {
         settle();
     }
 }
+// Runs `action` on the modal window a delayed click (an access key) opens.
+void whenModal(std::function<void(QWidget*)> action, int triesLeft = 100) {
+    QTimer::singleShot(20, qApp, [action = std::move(action), triesLeft]() mutable {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            action(w);
+            return;
+        }
+        if (triesLeft <= 0) QFAIL("no modal window came up");
+        whenModal(std::move(action), triesLeft - 1);
+    });
+}
 QVariant one(const QString& sql, const QVariantList& params = {}) {
     return Globals::cnYear.scalar(sql, params);
+}
+
+// DC/1 sent 300 of product 1 at 60 and 200 of product 2 at 80 to party 31.
+qint32 saveChallan() {
+    invoices::InvoiceDoc dc;
+    dc.header.docPref = QStringLiteral("DC/");
+    dc.header.docNo = 1;
+    dc.header.docDate = QDate(2026, 5, 2);
+    dc.header.actId = 31;
+    dc.header.lrNo = QStringLiteral("LR-4");
+    for (const auto& [sr, prd, qty, rate] : {std::tuple{1, 1, 300, 60}, std::tuple{2, 2, 200, 80}}) {
+        invoices::InvoiceLine l;
+        l.srNo = sr;
+        l.prdId = prd;
+        l.qty = Currency(qty);
+        l.rate = Currency(rate);
+        l.unitId = 2;
+        dc.lines.append(l);
+    }
+    invoices::SaveRequest req;
+    req.doc = dc;
+    req.layout = invoices::InvoiceLayout::Challan;
+    const invoices::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
 }
 
 using Col = frmSales165::Col;
@@ -68,6 +113,7 @@ private Q_SLOTS:
     void cleanup();
     void billTypedAndSaved();
     void challanLoadedOnce();
+    void billFromChallanLinkThenDeleted();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -237,27 +283,7 @@ void TestFrmSales165::billTypedAndSaved() {
 }
 
 void TestFrmSales165::challanLoadedOnce() {
-    // DC/1 sent 300 of product 1 at 60 and 200 of product 2 at 80 to party 31.
-    invoices::InvoiceDoc dc;
-    dc.header.docPref = QStringLiteral("DC/");
-    dc.header.docNo = 1;
-    dc.header.docDate = QDate(2026, 5, 2);
-    dc.header.actId = 31;
-    dc.header.lrNo = QStringLiteral("LR-4");
-    for (const auto& [sr, prd, qty, rate] : {std::tuple{1, 1, 300, 60}, std::tuple{2, 2, 200, 80}}) {
-        invoices::InvoiceLine l;
-        l.srNo = sr;
-        l.prdId = prd;
-        l.qty = Currency(qty);
-        l.rate = Currency(rate);
-        l.unitId = 2;
-        dc.lines.append(l);
-    }
-    invoices::SaveRequest req;
-    req.doc = dc;
-    req.layout = invoices::InvoiceLayout::Challan;
-    const invoices::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
-    QVERIFY(invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).ok);
+    QVERIFY(saveChallan() > 0);
 
     testsupport::Prompts prompts;
     QVERIFY(open());
@@ -297,6 +323,95 @@ void TestFrmSales165::challanLoadedOnce() {
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtDcNo"));
     QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
+}
+
+void TestFrmSales165::billFromChallanLinkThenDeleted() {
+    const qint32 dcId = saveChallan();
+    QVERIFY(dcId > 0);
+    const qint32 offer =
+        one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = 6"), {dcId}).toInt();
+    auto pending = [offer](qint32 prdId) {
+        return LnkMdl::PendingForOffer(1, 2, offer).value(prdId).pending();
+    };
+    testsupport::Prompts prompts;
+    company::Passwords::useMinimalWorkFactor(true);
+    Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                              {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
+    VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });
+
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    typeParties(true);
+    whenModal([](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        testsupport::onNextModal([](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            picker->ChooseDocument();
+            picker->setLineTicked(0, true);
+            picker->setLineTicked(1, true);
+            picker->CmdDone_Click();
+        });
+        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+            for (int c = 0; c < 3; ++c)
+                if (chooser->lvwDoc()->text(r, c).contains(QStringLiteral("Challan")))
+                    chooser->lvwDoc()->setCurrentRow(r);
+        chooser->cmdDoc(0)->click();
+    });
+    press(Qt::Key_K, Qt::AltModifier);
+    QTRY_COMPARE(m_w->windowTitle(), QStringLiteral("Sales Invoice  (Linked)"));
+    QApplication::setActiveWindow(m_w);
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    settle();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("300"));
+    QCOMPARE(fg->TextMatrix(2, Col::ColRate), QStringLiteral("80.00"));
+    QCOMPARE(child<QLineEdit>("TxtDcNo")->text(), QStringLiteral("DC/1"));
+    QVERIFY(child<QCheckBox>("ChkUpStk")->isChecked());
+    QVERIFY(!child<QCheckBox>("ChkUpStk")->isEnabled());
+    QVERIFY(!child<QLineEdit>("TxtParty")->isEnabled());
+
+    // No more than the challan still offers.
+    fg->setFocus();
+    settle();
+    press(Qt::Key_Home);
+    press(Qt::Key_Up);
+    while (fg->Col() < Col::ColQty)
+        press(Qt::Key_Right);
+    QCOMPARE(fg->Row(), 1);
+    prompts.expect(QStringLiteral("Quantity can not more than balance quantity."));
+    type(QStringLiteral("301"));
+    press(Qt::Key_Return);
+    QVERIFY(fg->isEditing());
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Backspace);
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("6000.00"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(pending(1), Currency(200));
+    QCOMPARE(pending(2), Currency(0));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Sales Invoice   (Linked)"));
+
+    // A linked bill is not edited; it is deleted with its postings.
+    prompts.expect(QStringLiteral("This document has  adjusted against some other document."));
+    press(Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+    prompts.expect(QStringLiteral("Are you sure to delete the bill?"), ui::mb::Yes);
+    press(Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QTRY_COMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {spId}).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {spId}).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM File1 WHERE DocId = '165'")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {spId}).toInt(), 0);
+    QCOMPARE(pending(1), Currency(300));
+    QCOMPARE(pending(2), Currency(200));
 }
 
 QTEST_MAIN(TestFrmSales165)
