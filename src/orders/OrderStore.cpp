@@ -15,7 +15,17 @@ namespace orders {
 
 namespace {
 
-const QString kOrderKinds = QStringLiteral("DocId IN (2, 6)");
+// The context's active and cancelled kinds, bound to "DocId IN (?, ?)".
+const QString kOfKinds = QStringLiteral("DocId IN (?, ?)");
+
+QVariantList kindIds(const OrderContext& ctx) {
+    const OrderKinds& k = ctx.kinds;
+    return {k.docId, k.cancelledId > 0 ? k.cancelledId : k.docId};
+}
+
+QString noun(const OrderContext& ctx) {
+    return QString::fromLatin1(ctx.kinds.noun);
+}
 const QString kSamePrefix = QStringLiteral("upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
 
 Currency cur(const db::Recordset& rs, const char* field) {
@@ -43,8 +53,8 @@ QString dbErrorText(const QString& what, const std::exception& e) {
 qint64 maxDocNo(db::Connection& cn, const OrderContext& ctx, const QString& prefix) {
     return db::readId(
         cn.scalar(QStringLiteral("SELECT max(DocNo) FROM SPOrd WHERE NewId = ? AND OldId = ? AND %1 AND %2")
-                      .arg(kOrderKinds, kSamePrefix),
-                  {ctx.newId, ctx.oldId, prefix}),
+                      .arg(kOfKinds, kSamePrefix),
+                  QVariantList{ctx.newId, ctx.oldId} + kindIds(ctx) + QVariantList{prefix}),
         QStringLiteral("SPOrd.DocNo"));
 }
 
@@ -104,20 +114,20 @@ qint64 ProposeDocNo(db::Connection& cnYear, const OrderContext& ctx, const QStri
 
 QString LatestPrefix(db::Connection& cnYear, const OrderContext& ctx) {
     return cnYear
-        .scalar(QStringLiteral("SELECT DocPref FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = 2 "
+        .scalar(QStringLiteral("SELECT DocPref FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = ? "
                                "ORDER BY DocDate DESC, SPOrdId DESC LIMIT 1"),
-                {ctx.newId, ctx.oldId})
+                {ctx.newId, ctx.oldId, ctx.kinds.docId})
         .toString();
 }
 
 qint32 FindOrder(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix, qint64 docNo) {
     return cnYear
         .scalar(QStringLiteral(
-                    "SELECT o.SPOrdId FROM SPOrd o WHERE o.NewId = ? AND o.OldId = ? AND %1 AND %2 "
+                    "SELECT o.SPOrdId FROM SPOrd o WHERE o.NewId = ? AND o.OldId = ? AND o.%1 AND %2 "
                     "AND o.DocNo = ? AND EXISTS (SELECT 1 FROM SPOrdDet d WHERE d.SPOrdId = o.SPOrdId) "
                     "ORDER BY o.SPOrdId LIMIT 1")
-                    .arg(kOrderKinds, kSamePrefix),
-                {ctx.newId, ctx.oldId, prefix, docNo})
+                    .arg(kOfKinds, kSamePrefix),
+                QVariantList{ctx.newId, ctx.oldId} + kindIds(ctx) + QVariantList{prefix, docNo})
         .toInt();
 }
 
@@ -125,8 +135,8 @@ std::optional<StoredNumber> ReadNumber(db::Connection& cnYear, const OrderContex
     db::Recordset rs = cnYear.query(
         QStringLiteral(
             "SELECT DocPref, DocNo, DocId FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
-            .arg(kOrderKinds),
-        {spOrdId, ctx.newId, ctx.oldId});
+            .arg(kOfKinds),
+        QVariantList{spOrdId, ctx.newId, ctx.oldId} + kindIds(ctx));
     if (rs.eof()) return std::nullopt;
     return StoredNumber{rs.value(0).toString(), db::readId(rs, 1), int(db::readId(rs, 2))};
 }
@@ -134,8 +144,8 @@ std::optional<StoredNumber> ReadNumber(db::Connection& cnYear, const OrderContex
 QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix) {
     QString sql =
         QStringLiteral("SELECT o.SPOrdId, o.DocNo FROM SPOrd o WHERE o.NewId = ? AND o.OldId = ? "
-                       "AND o.DocId = 2 AND EXISTS (SELECT 1 FROM SPOrdDet d WHERE d.SPOrdId = o.SPOrdId)");
-    QVariantList params{ctx.newId, ctx.oldId};
+                       "AND o.DocId = ? AND EXISTS (SELECT 1 FROM SPOrdDet d WHERE d.SPOrdId = o.SPOrdId)");
+    QVariantList params{ctx.newId, ctx.oldId, ctx.kinds.docId};
     if (!prefix.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND ") + kSamePrefix;
         params << prefix;
@@ -150,12 +160,16 @@ QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, con
 // ------------------------------------------------------------- masters
 
 QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId) {
+    return ExtraDefinitions(cnMaster, newId, kPurchaseOrder);
+}
+
+QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId, int docId) {
     QList<ExtraRow> out;
     db::Recordset rs =
         cnMaster.query(QStringLiteral("SELECT SPFldId, SpFldName, SpFldValid FROM SpFldMst "
-                                      "WHERE SpFldNewId = ? AND SpFldDocId = 2 "
+                                      "WHERE SpFldNewId = ? AND SpFldDocId = ? "
                                       "AND trim(ifnull(SpFldDocType, '')) = '2' ORDER BY SPFldId"),
-                       {newId});
+                       {newId, docId});
     for (; !rs.eof(); rs.next()) {
         ExtraRow e;
         e.fldId = rs.value(0).toInt();
@@ -177,8 +191,8 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
             "STaxRate, STaxVal, AddOthRate, AddOthVal, LessOthRate, LessOthVal, OctrRate, OctrVal, "
             "AORate2, AOVal2, RoundUp, DocRmk, SttsId, OrdIsOpen FROM SPOrd "
             "WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
-            .arg(kOrderKinds),
-        {spOrdId, ctx.newId, ctx.oldId});
+            .arg(kOfKinds),
+        QVariantList{spOrdId, ctx.newId, ctx.oldId} + kindIds(ctx));
     if (h.eof()) return std::nullopt;
 
     OrderDoc doc;
@@ -302,7 +316,7 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
                           {spOrdId});
          !x.eof(); x.next())
         values.insert(x.value(0).toInt(), x.value(1).toString());
-    doc.extras = ExtraDefinitions(cnMaster, ctx.newId);
+    doc.extras = ExtraDefinitions(cnMaster, ctx.newId, ctx.kinds.docId);
     for (ExtraRow& e : doc.extras)
         e.value = values.value(e.fldId);
 
@@ -318,8 +332,8 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
     u.used = LnkMdl::IsUsed(cnYear, kOrderFamily, spOrdId);
     u.scheduled = cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE SPOrdId = ?"), {spOrdId});
     if (u.used) {
-        u.forbidEdit = LnkMdl::StepsForbidEdit(cnMaster, ctx.newId, kOrderFamily, kPurchaseOrder);
-        u.forbidDelete = LnkMdl::StepsForbidDelete(cnMaster, ctx.newId, kOrderFamily, kPurchaseOrder);
+        u.forbidEdit = LnkMdl::StepsForbidEdit(cnMaster, ctx.newId, kOrderFamily, ctx.kinds.docId);
+        u.forbidDelete = LnkMdl::StepsForbidDelete(cnMaster, ctx.newId, kOrderFamily, ctx.kinds.docId);
     }
     return u;
 }
@@ -374,12 +388,12 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             no = h.docNo;
             r.typedNo = no;
             if (no > kMaxDocNo) return refused(NumberTooLargeText(pref, no), validation, ui::mb::Exclamation);
-            // The number again, inside the transaction: active and cancelled orders keep theirs.
+            // The number again, inside the transaction: active and cancelled documents keep theirs.
             if (cnYear.exists(
                     QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND %1 AND %2 "
                                    "AND DocNo = ?")
-                        .arg(kOrderKinds, kSamePrefix),
-                    {ctx.newId, ctx.oldId, pref, no})) {
+                        .arg(kOfKinds, kSamePrefix),
+                    QVariantList{ctx.newId, ctx.oldId} + kindIds(ctx) + QVariantList{pref, no})) {
                 const qint64 top = maxDocNo(cnYear, ctx, pref);
                 if (top >= kMaxDocNo) return refused(NoNumberLeftText(pref), validation, ui::mb::Exclamation);
                 no = top + 1;
@@ -400,7 +414,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                 return refused(ScheduledMeanwhileText(), validation, ui::mb::Exclamation);
             if (use.forbidEdit)
                 return refused(QStringLiteral("In Link defination it is defined that it can not be Edited."),
-                               validation, ui::mb::Critical);
+                               validation, ui::mb::Information);
         }
         if (takesLinks && req.agQDefId <= 0)
             throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));
@@ -413,8 +427,8 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                          QStringLiteral("GrpId"),   QStringLiteral("ActId"),   QStringLiteral("CNTId"),
                          QStringLiteral("IdMark1"), QStringLiteral("IdMark2"), QStringLiteral("EffDate"),
                          QStringLiteral("STaxType")};
-        QVariantList vals{ctx.newId, ctx.oldId, ctx.locId, 0,         kPurchaseOrder, h.docDate,
-                          grpId,     h.actId,   0,         h.jobWork, h.color,        h.effDate};
+        QVariantList vals{ctx.newId, ctx.oldId, ctx.locId, 0,         ctx.kinds.docId, h.docDate,
+                          grpId,     h.actId,   0,         h.jobWork, h.color,         h.effDate};
         if (req.perLineTax)
             vals << QString();
         else
@@ -435,11 +449,14 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         vals << dbl(f.dutyRate) << dbl(f.dutyVal) << 0 << 0 << 0 << QString() << 0 << QString()
              << dbl(f.round) << 0 << 0 << h.remarks << h.sttsId << ctx.userId
              << (h.openQty ? QStringLiteral("1") : QStringLiteral("2"));
-        // With no order type chosen the column is left as it is.
+        // With no order type chosen a new row gets the empty text and an edit keeps the stored one.
         const QString ordType = h.ordType.trimmed().toUpper();
         if (ordType == QLatin1String("BO") || ordType == QLatin1String("SC")) {
             cols << QStringLiteral("OrdType");
             vals << (ordType == QLatin1String("BO") ? QStringLiteral("1") : QStringLiteral("2"));
+        } else if (req.isNew) {
+            cols << QStringLiteral("OrdType");
+            vals << QString();
         }
 
         if (req.isNew) {
@@ -508,9 +525,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         LnkMdl::LinkDoc ld;
         ld.docType = kOrderFamily;
         ld.trnId = id;
-        ld.docId = kPurchaseOrder;
-        ld.stepDocType = kOrderFamily;
-        ld.stepDocId = kPurchaseOrder;
+        ld.docId = ctx.kinds.docId;
         ld.newId = ctx.newId;
         ld.oldId = ctx.oldId;
         ld.locId = ctx.locId;
@@ -545,7 +560,8 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         r.icon = ui::mb::Information;
     } catch (const std::exception& e) {
         r = SaveResult{};
-        r.message = dbErrorText(QStringLiteral("The order could not be saved; nothing was written."), e);
+        r.message =
+            dbErrorText(QStringLiteral("The %1 could not be saved; nothing was written.").arg(noun(ctx)), e);
         r.title = QStringLiteral("Save Error");
         r.icon = ui::mb::Critical;
         r.busy = docservices::IsBusyError(e);
@@ -597,7 +613,8 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
         r.ok = true;
     } catch (const std::exception& e) {
         r = StoreResult{};
-        r.message = dbErrorText(QStringLiteral("The order could not be deleted; nothing was changed."), e);
+        r.message = dbErrorText(
+            QStringLiteral("The %1 could not be deleted; nothing was changed.").arg(noun(ctx)), e);
         r.title = QStringLiteral("Delete Error");
         r.icon = ui::mb::Critical;
         r.busy = docservices::IsBusyError(e);
@@ -616,6 +633,12 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
             r.ok = true; // no stored order: nothing to write
             return r;
         }
+        if (ctx.kinds.cancelledId <= 0) {
+            r.message = QStringLiteral("This document can not be canceled.");
+            r.title = QStringLiteral("Informative message");
+            r.icon = ui::mb::Information;
+            return r;
+        }
         if (LnkMdl::IsUsed(cnYear, kOrderFamily, spOrdId)) {
             r.message =
                 QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled.");
@@ -623,13 +646,14 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
             r.icon = ui::mb::OKOnly;
             return r;
         }
-        const int newDocId = stored->docId == kPurchaseOrder ? kCancelledOrder : kPurchaseOrder;
-        if (newDocId == kPurchaseOrder &&
+        const OrderKinds& k = ctx.kinds;
+        const int newDocId = stored->docId == k.docId ? k.cancelledId : k.docId;
+        if (newDocId == k.docId &&
             cnYear.exists(
-                QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = 2 AND %1 "
+                QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1 "
                                "AND DocNo = ? AND SPOrdId <> ?")
                     .arg(kSamePrefix),
-                {ctx.newId, ctx.oldId, stored->docPref, stored->docNo, spOrdId})) {
+                {ctx.newId, ctx.oldId, k.docId, stored->docPref, stored->docNo, spOrdId})) {
             r.message =
                 QStringLiteral("Can't uncancel this order: an active order already has the same number.");
             r.title = QStringLiteral("Validation Message");

@@ -1,9 +1,9 @@
 #pragma once
-// Purchase orders in the year file: numbering, finding, reading for display,
-// the save of the window with document-level charges (header, lines, terms,
-// extra fields, link offer and link use in one transaction), delete, and
-// cancel / uncancel. Every read and write is restricted to the company, year
-// and the purchase-order kinds (2 active, 6 cancelled).
+// Order-family documents (SPOrd) in the year file: numbering, finding,
+// reading for display, the save (header, lines, terms, extra fields, link
+// offer and link use in one transaction), delete, and cancel / uncancel. Every
+// read and write is restricted to the company, year and the context's kinds:
+// purchase orders (2 active, 6 cancelled) unless the context says otherwise.
 
 #include "docservices/LnkMdl.h"
 #include "orders/OrderTables.h"
@@ -17,11 +17,19 @@
 
 namespace orders {
 
+// The kind of order-family document the store works on.
+struct OrderKinds {
+    int docId = kPurchaseOrder;        // saved, browsed and offered; its link steps rule edit and delete
+    int cancelledId = kCancelledOrder; // the kind a cancelled document takes; 0 when it can not be cancelled
+    const char* noun = "order";        // names the document in failure messages
+};
+
 struct OrderContext {
     int newId = 0;
     int oldId = 0;
     int userId = 0;
     int locId = 0;
+    OrderKinds kinds{};
 };
 
 // ---- numbering and finding
@@ -29,16 +37,16 @@ struct OrderContext {
 // The largest order number the number column holds.
 inline constexpr qint64 kMaxDocNo = ui::NumberRule::DocumentNumberMax;
 
-// Highest number of the prefix among active and cancelled orders, plus one
+// Highest number of the prefix among active and cancelled documents, plus one
 // (1 when none). The prefix is compared trimmed and upper-cased. A db::DbError
 // (NoNumberLeftText) when the highest is already kMaxDocNo.
 qint64 ProposeDocNo(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix);
 QString NoNumberLeftText(const QString& prefix);
 // What a save of a number beyond kMaxDocNo says.
 QString NumberTooLargeText(const QString& prefix, qint64 docNo);
-// The prefix of the latest purchase order by date; empty when none.
+// The prefix of the latest active document by date; empty when none.
 QString LatestPrefix(db::Connection& cnYear, const OrderContext& ctx);
-// The order (active or cancelled) with that prefix and number; 0 when none.
+// The document (active or cancelled) with that prefix and number; 0 when none.
 qint32 FindOrder(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix, qint64 docNo);
 
 struct StoredNumber {
@@ -52,18 +60,20 @@ struct BrowseRow {
     qint32 spOrdId = 0;
     qint64 docNo = 0;
 };
-// Active orders of the prefix (every prefix when empty) in key order.
+// Active documents of the prefix (every prefix when empty) in key order.
 QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix);
 
 // ---- masters and settings
 
-// The company's extra-field definitions for purchase orders, values empty.
+// The company's extra-field definitions for the kind (purchase orders when
+// not given), values empty.
 QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId);
+QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId, int docId);
 
 // ---- display
 
-// The order with its lines, terms and extra fields, and the footer rebuilt
-// from its stored charges. nullopt when it is not an order of the company,
+// The document with its lines, terms and extra fields, and the footer rebuilt
+// from its stored charges. nullopt when it is not a document of the company,
 // year and kinds, or has no lines.
 std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                                   qint32 spOrdId);
@@ -73,7 +83,7 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
 struct OrderUse {
     bool used = false;         // a later document took lines from the order
     bool scheduled = false;    // a delivery schedule exists for it
-    bool forbidEdit = false;   // used, and a step from purchase orders says BaseEdit 2 or 4
+    bool forbidEdit = false;   // used, and a step from the kind says BaseEdit 2 or 4
     bool forbidDelete = false; // used, and a step says BaseEdit 1 or 4
 };
 OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId);
@@ -111,8 +121,11 @@ struct SaveResult : StoreResult {
     qint32 lnkTrn1Id = 0;
 };
 
-// A new order's number beyond kMaxDocNo, or none left for a renumbering, is
-// refused. An edit is refused when, since the order was loaded, a schedule
+// Saves under ctx.kinds.docId. A new document's number beyond kMaxDocNo, or
+// none left for a renumbering, is refused; a number taken meanwhile is
+// replaced by the next free one (renumbered, with RenumberedText as message).
+// With no order type chosen a new row gets the empty text and an edit keeps
+// the stored one. An edit is refused when, since the order was loaded, a schedule
 // was made for it and the edit changes its date, vendor or Open Quantity, or
 // a later document drew on it and a link step forbids the edit.
 SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
@@ -130,9 +143,9 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
                         qint32 spOrdId);
 
 // Cancels an active order (kind 2 to 6) or uncancels a cancelled one, with
-// its link offers. Refused when a later document took from it, and an
-// uncancel when an active order holds the same prefix and number.
-// `changed` is false when no stored order was found (nothing written).
+// its link offers; refused for kinds that can not be cancelled. Refused when a later document took from it,
+// and an uncancel when an active order holds the same prefix and number. `changed` is false when no stored
+// order was found (nothing written).
 struct CancelResult : StoreResult {
     bool changed = false;
     int newDocId = 0;

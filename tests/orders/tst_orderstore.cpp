@@ -145,6 +145,7 @@ private Q_SLOTS:
     void cancelAndUncancel();
     void cancelRefusals();
     void onlyOwnCompanyYearAndKind();
+    void anotherKindKeepsItsOwnDocuments();
     void malformedStoredValueIsReported_data();
     void malformedStoredValueIsReported();
     void lookupsFoldNames_data();
@@ -806,6 +807,65 @@ void TestOrderStore::onlyOwnCompanyYearAndKind() {
     // An order without lines is not shown.
     cnYear.execute(QStringLiteral("DELETE FROM SPOrdDet WHERE SPOrdId = 3"));
     QVERIFY(!LoadOrder(cnYear, cnMaster, kCtx, 3));
+}
+
+// Kind 1 through the same store: its own number series, extra fields, link
+// steps and offers, and none of the purchase orders' documents.
+void TestOrderStore::anotherKindKeepsItsOwnDocuments() {
+    OrderContext sales = kCtx;
+    sales.kinds = OrderKinds{1, 0, "sales order"};
+    QCOMPARE(ProposeDocNo(cnYear, sales, QStringLiteral("PO/")), qint64(1));
+    QCOMPARE(LatestPrefix(cnYear, sales), QString());
+
+    Order o;
+    o.header.docPref = QStringLiteral("PO/");
+    o.add(QStringLiteral("BR-6205"), QStringLiteral("100"));
+    SaveRequest req = o.request();
+    req.doc.extras = ExtraDefinitions(cnMaster, 1, 1);
+    QCOMPARE(req.doc.extras.size(), 2); // "Customer PO Ref" and "Drawing No."
+    req.doc.extras[0].value = QStringLiteral("CUST-PO-9");
+    const SaveResult r = SaveOrder(cnYear, cnMaster, sales, req);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(!r.renumbered); // PO/1 of the purchase orders is another series
+    QCOMPARE(r.docNo, qint64(1));
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = ?"), {r.spOrdId}), 1);
+    // One offer per step from kind 1 (steps 4, 5 and 7), none through the purchase order's step.
+    QCOMPARE(one(QStringLiteral("SELECT group_concat(AgQDefId) FROM (SELECT AgQDefId FROM LnkNew1 "
+                                "WHERE DocType = '2' AND TrnId = ? AND DocId = 1 ORDER BY AgQDefId)"),
+                 {r.spOrdId})
+                 .toString(),
+             QStringLiteral("4,5,7"));
+
+    // Each kind finds, numbers, browses and shows only its own documents.
+    QCOMPARE(FindOrder(cnYear, sales, QStringLiteral("po/"), 1), r.spOrdId);
+    QCOMPARE(FindOrder(cnYear, kCtx, QStringLiteral("po/"), 1), 2);
+    QCOMPARE(ProposeDocNo(cnYear, sales, QStringLiteral("PO/")), qint64(2));
+    QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("PO/")), qint64(3));
+    QCOMPARE(LatestPrefix(cnYear, sales), QStringLiteral("PO/"));
+    QCOMPARE(BrowseList(cnYear, sales, QString()).size(), 1);
+    QVERIFY(!LoadOrder(cnYear, cnMaster, kCtx, r.spOrdId));
+    QVERIFY(!LoadOrder(cnYear, cnMaster, sales, 2));
+    const std::optional<OrderDoc> back = LoadOrder(cnYear, cnMaster, sales, r.spOrdId);
+    QVERIFY(back);
+    QCOMPARE(back->header.docId, 1);
+    QCOMPARE(back->extras.size(), 2);
+    QCOMPARE(back->extras[0].name, QStringLiteral("Customer PO Ref"));
+    QCOMPARE(back->extras[0].value, QStringLiteral("CUST-PO-9"));
+
+    // The steps from kind 1 rule its edit and delete; it has no cancelled kind.
+    drawOn(r.spOrdId);
+    const OrderUse use = ReadUse(cnYear, cnMaster, sales, r.spOrdId);
+    QVERIFY(use.used && use.forbidEdit && use.forbidDelete);
+    const CancelResult c = CancelOrder(cnYear, sales, r.spOrdId);
+    QVERIFY(!c.ok && !c.changed);
+    QVERIFY(!DeleteOrder(cnYear, cnMaster, kCtx, r.spOrdId).ok);
+    cnYear.execute(QStringLiteral("DELETE FROM LnkTrn2 WHERE LnkTrn2Id = 900"));
+    const StoreResult del = DeleteOrder(cnYear, cnMaster, sales, r.spOrdId);
+    QVERIFY2(del.ok, qPrintable(del.message));
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '2' AND TrnId = ?"), {r.spOrdId}),
+        0);
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 2")), 2);
 }
 
 // A stored value that is not of its kind stops the display with a message
