@@ -210,6 +210,8 @@ private Q_SLOTS:
     void deleteLeavesNothing_data();
     void deleteLeavesNothing();
     void billedChallanIsNotDeleted();
+    void failureMidwayLeavesNothing_data();
+    void failureMidwayLeavesNothing();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -532,6 +534,50 @@ void TestSalesBillStore::billedChallanIsNotDeleted() {
     QCOMPARE(allRows(), before);
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, bill.spId, kSalesBill).ok);
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, dc.spId, kDeliveryChallan).ok);
+}
+
+void TestSalesBillStore::failureMidwayLeavesNothing_data() {
+    QTest::addColumn<bool>("bill");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("deleting");
+    // Each table is written (or removed) at a later step.
+    for (const char* t : {"SPDet", "LnkTrn3", "File2", "MdlsDefM"})
+        QTest::newRow(qPrintable(QStringLiteral("bill, %1").arg(QLatin1String(t)))) << true << t << false;
+    for (const char* t : {"SF2", "LnkNew2", "MdlsDefM"})
+        QTest::newRow(qPrintable(QStringLiteral("challan, %1").arg(QLatin1String(t)))) << false << t << false;
+    QTest::newRow("bill delete, LnkTrn1") << true << QStringLiteral("LnkTrn1") << true;
+    QTest::newRow("challan delete, LnkNew1") << false << QStringLiteral("LnkNew1") << true;
+}
+
+void TestSalesBillStore::failureMidwayLeavesNothing() {
+    QFETCH(bool, bill);
+    QFETCH(QString, table);
+    QFETCH(bool, deleting);
+    const SaveResult dc = save(challan(), InvoiceLayout::Challan);
+    QVERIFY(dc.ok);
+    const InvoiceDoc doc = bill ? billFrom(offerOf(dc.spId, kChallanStep), "100", "50", 1) : challan(2);
+    const InvoiceLayout layout = bill ? InvoiceLayout::SalesBill : InvoiceLayout::Challan;
+    const qint32 step = bill ? kChallanStep : 0;
+    SaveResult saved;
+    if (deleting) {
+        saved = save(doc, layout, true, step);
+        QVERIFY(saved.ok);
+    }
+    const int before = allRows();
+    cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE %1 ON main.%2 "
+                                  "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                       .arg(deleting ? QStringLiteral("DELETE") : QStringLiteral("INSERT"), table));
+    const StoreResult r = deleting ? DeleteInvoice(cnYear, cnMaster, kCtx, saved.spId, DocIdOf(layout))
+                                   : StoreResult(save(doc, layout, true, step));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(QStringLiteral("injected failure")), qPrintable(r.message));
+    QVERIFY(!cnYear.inTransaction());
+    QCOMPARE(allRows(), before);
+    cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
+    if (deleting)
+        QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, saved.spId, DocIdOf(layout)).ok);
+    else
+        QVERIFY(save(doc, layout, true, step).ok);
 }
 
 QTEST_MAIN(TestSalesBillStore)
