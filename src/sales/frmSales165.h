@@ -185,6 +185,7 @@ private:
     bool m_strict = false;
     bool m_filling = false;
     qint32 m_agQDefId = 0;
+    QString m_linkDcNo; // the challan number a link filled in
     int m_edtFld = sales::AllFields;
     QLineEdit* m_footerBoxes[sales::kFooterFieldCount] = {};
 };

@@ -114,7 +114,10 @@ void frmSales165::fillFromSource(qint32 lnkNew1Id) {
     const SourceHeader s = ReadSourceHeader(Globals::cnYear, Globals::cnDatSet, lnkNew1Id);
     if (s.orderNo) TxtOrderNo->setText(*s.orderNo);
     if (s.orderDate) DTPOrderDate->setDate(*s.orderDate);
-    if (s.dcNo) TxtDcNo->setText(*s.dcNo);
+    if (s.dcNo) {
+        TxtDcNo->setText(*s.dcNo);
+        m_linkDcNo = *s.dcNo;
+    }
     if (s.dcDate) DTPDCDate->setDate(*s.dcDate);
     if (s.lrNo) txtLRNo->setText(*s.lrNo);
     if (s.lrDate) DTPLRDate->setDate(*s.lrDate);
@@ -141,6 +144,8 @@ void frmSales165::removeChallanLines() {
 // moved already, so the bill moves no stock.
 bool frmSales165::TxtDcNoValidate() {
     if (!editable() || m_filling) return true;
+    // In a linked bill the box only shows the challan the lines came from.
+    if (m_docStts == kFromLinks && TxtDcNo->text() == m_linkDcNo) return true;
     std::optional<ChallanRef> c;
     try {
         c = FindChallan(Globals::cnYear, context(), TxtDcNo->text());
@@ -148,16 +153,16 @@ bool frmSales165::TxtDcNoValidate() {
         LibFun01::ShowInfoError(6, e);
         return false;
     }
+    if (c && m_docStts == kFromLinks) {
+        ui::MsgBox(QStringLiteral("Sales Invoice data is loaded from Link, DC details can not be loaded."),
+                   ui::mb::Information, kValidation);
+        return false;
+    }
     const qint32 before = qint32(LibFun01::Val(ui::tag(TxtDcNo)));
     ui::setTag(TxtDcNo, c ? QString::number(c->spId) : QString());
     if (!c) {
         removeChallanLines();
         return true;
-    }
-    if (m_docStts == kFromLinks) {
-        ui::MsgBox(QStringLiteral("Sales Invoice data is loaded from Link, DC details can not be loaded."),
-                   ui::mb::Information, kValidation);
-        return false;
     }
     // The challan already on the bill is not loaded over its own line.
     if (before == c->spId && Fg->TextMatrix(1, ColPrdId).toInt() == -1) return true;

@@ -280,6 +280,34 @@ void TestFrmSales165::billTypedAndSaved() {
     QCOMPARE(fg->Rows(), 4);
     QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
     QVERIFY(child<QPushButton>("CmdEdit")->isEnabled());
+
+    // Edited behind the password: a line changed, the footer worked again
+    // from its rates, the voucher reposted in place.
+    company::Passwords::useMinimalWorkFactor(true);
+    Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                              {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
+    VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });
+    const qint32 file1 = one(QStringLiteral("SELECT File1Id FROM File1 WHERE DocId = '165'")).toInt();
+    press(Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(child<QPushButton>("CmdSave")->isEnabled());
+    QVERIFY(!child<QLineEdit>("TxtDocNo")->isEnabled());
+    QVERIFY(tabTo(fg));
+    press(Qt::Key_Home);
+    press(Qt::Key_Up);
+    while (fg->Col() < Col::ColQty)
+        press(Qt::Key_Right);
+    QCOMPARE(fg->Row(), 1);
+    type(QStringLiteral("90"));
+    press(Qt::Key_Return);
+    // Gross 9,400.00: excise 1,175.00, sales tax 1,374.75, surcharge 137.48, TOT 2 % 211.50.
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("12298.73"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+    QCOMPARE(m_w->lngTrnId, spId);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 165")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {file1}).toDouble(), 12298.73);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             90.0);
 }
 
 void TestFrmSales165::challanLoadedOnce() {
@@ -372,6 +400,13 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
     QVERIFY(child<QCheckBox>("ChkUpStk")->isChecked());
     QVERIFY(!child<QCheckBox>("ChkUpStk")->isEnabled());
     QVERIFY(!child<QLineEdit>("TxtParty")->isEnabled());
+    // The challan number the link filled in is passed over, not loaded.
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtCnge"));
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtDcNo"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("DTPDCDate"));
 
     // No more than the challan still offers.
     fg->setFocus();
@@ -396,6 +431,7 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
     const qint32 spId = m_w->lngTrnId;
     QCOMPARE(pending(1), Currency(200));
     QCOMPARE(pending(2), Currency(0));
+    QCOMPARE(one(QStringLiteral("SELECT DCGRN FROM SP WHERE SPId = ?"), {spId}).toInt(), 0);
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Sales Invoice   (Linked)"));
 
     // A linked bill is not edited; it is deleted with its postings.
