@@ -11,6 +11,7 @@
 #include "docservices/YearFiles.h"
 #include "invoices/InvoiceStore.h"
 #include "platform/ui/MsgBox.h"
+#include "sales/SalesBill.h"
 
 #include <QTest>
 
@@ -211,6 +212,8 @@ private Q_SLOTS:
     void deleteLeavesNothing();
     void billedChallanIsNotDeleted();
     void failureMidwayLeavesNothing_data();
+    void storedBillAndChallanReadBack();
+    void headerFromLinkedSource();
     void failureMidwayLeavesNothing();
 
 private:
@@ -578,6 +581,67 @@ void TestSalesBillStore::failureMidwayLeavesNothing() {
         QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, saved.spId, DocIdOf(layout)).ok);
     else
         QVERIFY(save(doc, layout, true, step).ok);
+}
+
+void TestSalesBillStore::storedBillAndChallanReadBack() {
+    InvoiceDoc d = salesBill();
+    d.charges.excVal = C("1599"); // stored apart from what the gross gives
+    const SaveResult r = save(d, InvoiceLayout::SalesBill);
+    QVERIFY(r.ok);
+    const std::optional<sales::StoredSalesBill> s = sales::LoadSalesBill(cnYear, kCtx, r.spId);
+    QVERIFY(s);
+    QCOMPARE(s->header.consigneeId, 32);
+    QCOMPARE(s->header.issTime, QStringLiteral("10:30"));
+    QCOMPARE(s->lines.size(), 2);
+    QCOMPARE(s->lines[0].amount, C("6000"));
+    QCOMPARE(s->lines[0].duty, C("960"));
+    QCOMPARE(s->lines[0].remark, QStringLiteral("heat no 44"));
+    // The excise is worked out again from the gross; the net follows it.
+    QCOMPARE(s->footer.excise, C("1600"));
+    QCOMPARE(s->footer.net, C("13374.80"));
+    QVERIFY(!s->footer.cst);
+    QCOMPARE(s->ids.file1Id, r.ids.file1Id);
+    // Not a sales bill of this company and year: nothing.
+    QVERIFY(!sales::LoadSalesBill(cnYear, InvoiceContext{1, 1, 1, 0, {}, {}}, r.spId));
+
+    const SaveResult dc = save(challan(7), InvoiceLayout::Challan);
+    const std::optional<sales::ChallanRef> c = sales::FindChallan(cnYear, kCtx, QStringLiteral(" dc/7 "));
+    QVERIFY(c);
+    QCOMPARE(c->spId, dc.spId);
+    QCOMPARE(c->actId, 31);
+    QCOMPARE(c->lines.size(), 2);
+    QCOMPARE(sales::SummariseChallan(c->lines).rate, C("68"));
+    QVERIFY(!sales::FindChallan(cnYear, kCtx, QStringLiteral("DC/71")));
+    QVERIFY(!sales::FindChallan(cnYear, kCtx, QStringLiteral("SB/1"))); // a bill is no challan
+}
+
+void TestSalesBillStore::headerFromLinkedSource() {
+    const SaveResult dc = save(challan(), InvoiceLayout::Challan);
+    const qint32 offer = offerOf(dc.spId, kChallanStep).lnkNew1Id;
+    sales::SourceHeader h = sales::ReadSourceHeader(cnYear, Globals::cnDatSet, offer);
+    QCOMPARE(h.dcNo.value_or(QString()), QStringLiteral("DC/1"));
+    QCOMPARE(h.dcDate.value_or(QDate()), QDate(2026, 5, 2));
+    QCOMPARE(h.orderNo.value_or(QString()), QStringLiteral("CUST-PO-9"));
+    QCOMPARE(h.lrNo.value_or(QString()), QStringLiteral("LR-4"));
+    QCOMPARE(h.customerId.value_or(0), 33);
+    QVERIFY(sales::OfferIsChallan(cnYear, Globals::cnDatSet, offer));
+
+    // A sales order hands over its number, date and customer, not its job name.
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, DocId, DocDate, NewId, OldId, GrpId, ActId, CNTId, "
+        "IdMark1, SttsId) VALUES (90, 'SO/', 7, 1, '2026-04-25', 1, 2, 4, 31, 34, 'JW', '1')"));
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
+        "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
+        "VALUES (90, 1, 2, 5, 0, '2', 90, 0, 1, 'SO/', 7, '2026-04-25', 4, 31, 5000, 0, 1)"));
+    h = sales::ReadSourceHeader(cnYear, Globals::cnDatSet, 90);
+    QCOMPARE(h.orderNo.value_or(QString()), QStringLiteral("SO/7"));
+    QCOMPARE(h.orderDate.value_or(QDate()), QDate(2026, 4, 25));
+    QCOMPARE(h.customerId.value_or(0), 34);
+    QVERIFY(!h.jobName);
+    QVERIFY(!h.dcNo);
+    QVERIFY(!sales::OfferIsChallan(cnYear, Globals::cnDatSet, 90));
+    QVERIFY(!sales::ReadSourceHeader(cnYear, Globals::cnDatSet, 999).orderNo);
 }
 
 QTEST_MAIN(TestSalesBillStore)
