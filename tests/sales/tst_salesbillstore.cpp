@@ -11,6 +11,7 @@
 #include "docservices/YearFiles.h"
 #include "invoices/InvoiceStore.h"
 #include "platform/ui/MsgBox.h"
+#include "sales/SalesBill.h"
 
 #include <QTest>
 
@@ -210,6 +211,10 @@ private Q_SLOTS:
     void deleteLeavesNothing_data();
     void deleteLeavesNothing();
     void billedChallanIsNotDeleted();
+    void failureMidwayLeavesNothing_data();
+    void storedBillAndChallanReadBack();
+    void headerFromLinkedSource();
+    void failureMidwayLeavesNothing();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -532,6 +537,111 @@ void TestSalesBillStore::billedChallanIsNotDeleted() {
     QCOMPARE(allRows(), before);
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, bill.spId, kSalesBill).ok);
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, dc.spId, kDeliveryChallan).ok);
+}
+
+void TestSalesBillStore::failureMidwayLeavesNothing_data() {
+    QTest::addColumn<bool>("bill");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("deleting");
+    // Each table is written (or removed) at a later step.
+    for (const char* t : {"SPDet", "LnkTrn3", "File2", "MdlsDefM"})
+        QTest::newRow(qPrintable(QStringLiteral("bill, %1").arg(QLatin1String(t)))) << true << t << false;
+    for (const char* t : {"SF2", "LnkNew2", "MdlsDefM"})
+        QTest::newRow(qPrintable(QStringLiteral("challan, %1").arg(QLatin1String(t)))) << false << t << false;
+    QTest::newRow("bill delete, LnkTrn1") << true << QStringLiteral("LnkTrn1") << true;
+    QTest::newRow("challan delete, LnkNew1") << false << QStringLiteral("LnkNew1") << true;
+}
+
+void TestSalesBillStore::failureMidwayLeavesNothing() {
+    QFETCH(bool, bill);
+    QFETCH(QString, table);
+    QFETCH(bool, deleting);
+    const SaveResult dc = save(challan(), InvoiceLayout::Challan);
+    QVERIFY(dc.ok);
+    const InvoiceDoc doc = bill ? billFrom(offerOf(dc.spId, kChallanStep), "100", "50", 1) : challan(2);
+    const InvoiceLayout layout = bill ? InvoiceLayout::SalesBill : InvoiceLayout::Challan;
+    const qint32 step = bill ? kChallanStep : 0;
+    SaveResult saved;
+    if (deleting) {
+        saved = save(doc, layout, true, step);
+        QVERIFY(saved.ok);
+    }
+    const int before = allRows();
+    cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE %1 ON main.%2 "
+                                  "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                       .arg(deleting ? QStringLiteral("DELETE") : QStringLiteral("INSERT"), table));
+    const StoreResult r = deleting ? DeleteInvoice(cnYear, cnMaster, kCtx, saved.spId, DocIdOf(layout))
+                                   : StoreResult(save(doc, layout, true, step));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(QStringLiteral("injected failure")), qPrintable(r.message));
+    QVERIFY(!cnYear.inTransaction());
+    QCOMPARE(allRows(), before);
+    cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
+    if (deleting)
+        QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, saved.spId, DocIdOf(layout)).ok);
+    else
+        QVERIFY(save(doc, layout, true, step).ok);
+}
+
+void TestSalesBillStore::storedBillAndChallanReadBack() {
+    InvoiceDoc d = salesBill();
+    d.charges.excVal = C("1599"); // stored apart from what the gross gives
+    const SaveResult r = save(d, InvoiceLayout::SalesBill);
+    QVERIFY(r.ok);
+    const std::optional<sales::StoredSalesBill> s = sales::LoadSalesBill(cnYear, kCtx, r.spId);
+    QVERIFY(s);
+    QCOMPARE(s->header.consigneeId, 32);
+    QCOMPARE(s->header.issTime, QStringLiteral("10:30"));
+    QCOMPARE(s->lines.size(), 2);
+    QCOMPARE(s->lines[0].amount, C("6000"));
+    QCOMPARE(s->lines[0].duty, C("960"));
+    QCOMPARE(s->lines[0].remark, QStringLiteral("heat no 44"));
+    // The excise is worked out again from the gross; the net follows it.
+    QCOMPARE(s->footer.excise, C("1600"));
+    QCOMPARE(s->footer.net, C("13374.80"));
+    QVERIFY(!s->footer.cst);
+    QCOMPARE(s->ids.file1Id, r.ids.file1Id);
+    // Not a sales bill of this company and year: nothing.
+    QVERIFY(!sales::LoadSalesBill(cnYear, InvoiceContext{1, 1, 1, 0, {}, {}}, r.spId));
+
+    const SaveResult dc = save(challan(7), InvoiceLayout::Challan);
+    const std::optional<sales::ChallanRef> c = sales::FindChallan(cnYear, kCtx, QStringLiteral(" dc/7 "));
+    QVERIFY(c);
+    QCOMPARE(c->spId, dc.spId);
+    QCOMPARE(c->actId, 31);
+    QCOMPARE(c->lines.size(), 2);
+    QCOMPARE(sales::SummariseChallan(c->lines).rate, C("68"));
+    QVERIFY(!sales::FindChallan(cnYear, kCtx, QStringLiteral("DC/71")));
+    QVERIFY(!sales::FindChallan(cnYear, kCtx, QStringLiteral("SB/1"))); // a bill is no challan
+}
+
+void TestSalesBillStore::headerFromLinkedSource() {
+    const SaveResult dc = save(challan(), InvoiceLayout::Challan);
+    const qint32 offer = offerOf(dc.spId, kChallanStep).lnkNew1Id;
+    sales::SourceHeader h = sales::ReadSourceHeader(cnYear, Globals::cnDatSet, offer);
+    QCOMPARE(h.dcNo.value_or(QString()), QStringLiteral("DC/1"));
+    QCOMPARE(h.dcDate.value_or(QDate()), QDate(2026, 5, 2));
+    QCOMPARE(h.orderNo.value_or(QString()), QStringLiteral("CUST-PO-9"));
+    QCOMPARE(h.lrNo.value_or(QString()), QStringLiteral("LR-4"));
+    QCOMPARE(h.customerId.value_or(0), 33);
+    QVERIFY(sales::OfferIsChallan(cnYear, Globals::cnDatSet, offer));
+
+    // A sales order hands over its number, date and customer, not its job name.
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, DocId, DocDate, NewId, OldId, GrpId, ActId, CNTId, "
+        "IdMark1, SttsId) VALUES (90, 'SO/', 7, 1, '2026-04-25', 1, 2, 4, 31, 34, 'JW', '1')"));
+    cnYear.execute(QStringLiteral(
+        "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
+        "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
+        "VALUES (90, 1, 2, 5, 0, '2', 90, 0, 1, 'SO/', 7, '2026-04-25', 4, 31, 5000, 0, 1)"));
+    h = sales::ReadSourceHeader(cnYear, Globals::cnDatSet, 90);
+    QCOMPARE(h.orderNo.value_or(QString()), QStringLiteral("SO/7"));
+    QCOMPARE(h.orderDate.value_or(QDate()), QDate(2026, 4, 25));
+    QCOMPARE(h.customerId.value_or(0), 34);
+    QVERIFY(!h.jobName);
+    QVERIFY(!h.dcNo);
+    QVERIFY(!sales::OfferIsChallan(cnYear, Globals::cnDatSet, 90));
+    QVERIFY(!sales::ReadSourceHeader(cnYear, Globals::cnDatSet, 999).orderNo);
 }
 
 QTEST_MAIN(TestSalesBillStore)

@@ -1,0 +1,380 @@
+#include "sales/SalesBill.h"
+
+#include "orders/ChargeChain.h"
+#include "platform/db/Values.h"
+
+namespace sales {
+
+using namespace invoices;
+
+namespace {
+
+const QString kSeries = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ? "
+                                       "AND upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
+const QString kValidationLower = QStringLiteral("Validation message");
+const QString kValidation = QStringLiteral("Validation Message");
+
+docservices::DocOutcome outcome(const StoreResult& r) {
+    docservices::DocOutcome o;
+    o.ok = r.ok;
+    o.message = r.message;
+    o.title = r.title;
+    o.icon = r.icon;
+    return o;
+}
+
+QString wordOf(db::Connection& cnDatSet, int docId) {
+    return cnDatSet.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
+        .toString()
+        .trimmed()
+        .toUpper();
+}
+
+} // namespace
+
+InvoiceLine ToInvoiceLine(const SalesLine& s) {
+    InvoiceLine l;
+    l.srNo = s.srNo;
+    l.prdId = s.prdId;
+    l.qty = s.qty;
+    l.unitId = s.unitId;
+    l.rate = s.rate;
+    l.nos = s.nos;
+    l.packId = s.packId;
+    l.exRate = s.exRate;
+    l.duty = s.duty;
+    l.amount = s.amount;
+    l.remark = s.remark;
+    l.srcSrNo = s.srcSrNo;
+    l.lnkNew1Id = s.lnkNew1Id;
+    l.lnkNew2Id = s.lnkNew2Id;
+    return l;
+}
+
+std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
+    db::Recordset h = cnYear.query(
+        QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+        {spId, ctx.newId, ctx.oldId, kSalesBill});
+    if (h.eof()) return std::nullopt;
+    StoredSalesBill s;
+    InvoiceHeader& hd = s.header;
+    auto text = [&h](const char* f) { return h.value(QString::fromLatin1(f)).toString(); };
+    auto date = [&h](const char* f) { return db::readDate(h, QString::fromLatin1(f)); };
+    auto money = [&h](const char* f) { return db::readMoney(h, QString::fromLatin1(f)); };
+    auto id = [&h](const char* f) { return qint32(db::readId(h, QString::fromLatin1(f))); };
+    hd.spId = spId;
+    hd.docPref = text("DocPref");
+    hd.docNo = db::readId(h, QStringLiteral("DocNo"));
+    hd.docDate = date("DocDate");
+    hd.dueDays = text("DueDays");
+    hd.actId = id("Act1Id");
+    hd.consigneeId = id("CNTId");
+    hd.customerId = id("CustId");
+    hd.exGoodId = id("NatRmvId");
+    hd.jobName = text("IdMark1");
+    hd.color = text("IdMark2");
+    hd.chapterHead = text("TermsDelevary");
+    hd.grnTag = id("DCGRN");
+    hd.dcNo = text("DCNo");
+    hd.dcDate = date("DCDate");
+    hd.orderNo = text("PONo");
+    hd.orderDate = date("PODate");
+    hd.lrNo = text("LRNo");
+    hd.lrDate = date("LRDate");
+    hd.vehicleNo = text("VehNo");
+    hd.issDate = date("IssDate");
+    hd.issTime = text("IssTime");
+    hd.remvDate = date("RemvDate");
+    hd.remvTime = text("RemvTime");
+    hd.narration = text("DocRmk");
+    hd.noStock = text("UpStk").trimmed() == QLatin1String("2");
+    hd.sttsId = text("SttsId").trimmed();
+    SalesFooter& f = s.footer;
+    f.discRate = money("DiscRate");
+    f.discVal = money("DiscVal");
+    f.staxRate = money("STaxRate");
+    f.staxVal = money("STaxVal");
+    f.cstRate = money("AddOthRate");
+    f.cstVal = money("AddOthVal");
+    f.surRate = money("SurRate");
+    f.surVal = money("SurVal");
+    f.packRate = money("PackChrgRate");
+    f.packVal = money("PackChrgVal");
+    f.totRate = money("TOTRate");
+    f.totVal = money("TOTVal");
+    f.dutyRate = money("ExcRate");
+    f.excise = money("ExcVal");
+    f.etRate = money("ETRate");
+    f.etVal = money("ETVal");
+    f.transIns = money("TransIns");
+    f.cst = !(f.staxRate > Currency());
+
+    Currency gross;
+    db::Recordset d =
+        cnYear.query(QStringLiteral("SELECT SrNo, PrdId, ArtNo, PackId, Qty, UnitId, Rate, ExRate, "
+                                    "PrdExt3, PrdExt4 FROM SPDet WHERE SPId = ? ORDER BY SrNo"),
+                     {spId});
+    for (; !d.eof(); d.next()) {
+        SalesLine l;
+        l.srNo = int(db::readId(d, 0));
+        l.prdId = qint32(db::readId(d, 1));
+        l.nos = db::readMoney(d, 2);
+        l.packId = qint32(db::readId(d, 3));
+        l.qty = db::readMoney(d, 4);
+        l.unitId = qint32(db::readId(d, 5));
+        l.rate = orders::R2(db::readMoney(d, 6));
+        l.srcRate = l.rate;
+        l.exRate = orders::R2(db::readMoney(d, 7));
+        const LineFigures fig = LineFromRate(l.qty, l.rate, l.exRate);
+        l.assVal = fig.assVal;
+        l.amount = fig.amount;
+        l.duty = fig.duty;
+        l.remark = d.value(8).toString();
+        l.srcSrNo = d.value(9).toString();
+        gross += l.amount;
+        s.lines.append(l);
+    }
+    if (s.lines.isEmpty()) return std::nullopt;
+    ShownTotals(f, gross);
+    s.ids = ReadPostingIds(cnYear, ctx, spId);
+    return s;
+}
+
+std::optional<ChallanRef> FindChallan(db::Connection& cnYear, const InvoiceContext& ctx,
+                                      const QString& prefixAndNo) {
+    if (prefixAndNo.trimmed().isEmpty()) return std::nullopt;
+    db::Recordset h = cnYear.query(
+        QStringLiteral(
+            "SELECT SPId, Act1Id, DocDate, LRNo, LRDate, PONo, PODate, VehNo FROM SP WHERE NewId = ? "
+            "AND OldId = ? AND DocId = ? AND fold(trim(ifnull(DocPref, '') || ifnull(DocNo, ''))) = ? "
+            "ORDER BY SPId LIMIT 1"),
+        {ctx.newId, ctx.oldId, kDeliveryChallan, db::fold(prefixAndNo.trimmed())});
+    if (h.eof()) return std::nullopt;
+    ChallanRef c;
+    c.spId = qint32(db::readId(h, 0));
+    c.actId = qint32(db::readId(h, 1));
+    c.docDate = db::readDate(h, 2);
+    c.lrNo = h.value(3).toString();
+    c.lrDate = db::readDate(h, 4);
+    c.orderNo = h.value(5).toString();
+    c.orderDate = db::readDate(h, 6);
+    c.vehicleNo = h.value(7).toString();
+    db::Recordset d = cnYear.query(QStringLiteral("SELECT Qty, Rate FROM SPDet WHERE SPId = ?"), {c.spId});
+    for (; !d.eof(); d.next())
+        c.lines.append({db::readMoney(d, 0), db::readMoney(d, 1)});
+    return c;
+}
+
+SourceHeader ReadSourceHeader(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id) {
+    SourceHeader s;
+    db::Recordset o = cnYear.query(
+        QStringLiteral(
+            "SELECT DocType, TrnId, DocId, DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
+        {lnkNew1Id});
+    if (o.eof()) return s;
+    const QString family = o.value(0).toString().trimmed();
+    const qint32 trnId = qint32(db::readId(o, 1));
+    const int docId = int(db::readId(o, 2));
+    const QString offerNo = o.value(3).toString() + o.value(4).toString();
+    const QDate offerDate = db::readDate(o, 5);
+
+    auto fromOrder = [&](qint32 spOrdId, bool withNumber) {
+        db::Recordset h = cnYear.query(
+            QStringLiteral(
+                "SELECT DocPref, DocNo, DocDate, CNTId, IdMark1, IdMark2 FROM SPOrd WHERE SPOrdId = ?"),
+            {spOrdId});
+        if (h.eof()) return;
+        if (withNumber) {
+            s.orderNo = h.value(0).toString() + h.value(1).toString();
+            s.orderDate = db::readDate(h, 2);
+            s.jobName = h.value(4).toString();
+            s.color = h.value(5).toString();
+        }
+        if (const qint32 cust = qint32(db::readId(h, 3)); cust > 0) s.customerId = cust;
+    };
+    if (family == QLatin1String("3")) {
+        const qint32 order =
+            cnYear.scalar(QStringLiteral("SELECT SpOrdId FROM SpOrdSch WHERE SpOrdSchId = ?"), {trnId})
+                .toInt();
+        fromOrder(order, true);
+        return s;
+    }
+    if (family == QLatin1String("2")) {
+        s.orderNo = offerNo;
+        s.orderDate = offerDate;
+        fromOrder(trnId, false);
+        return s;
+    }
+    if (family != QLatin1String("1")) return s;
+    const QString word = wordOf(cnDatSet, docId);
+    const bool sale = word == QLatin1String("SALE");
+    const bool challan = word == QLatin1String("DLCH");
+    const bool other = word == QLatin1String("MRNS") || word == QLatin1String("PURC") ||
+                       word == QLatin1String("SLRT") || word == QLatin1String("PRRT");
+    if (!sale && !challan && !other) return s;
+    db::Recordset b =
+        cnYear.query(QStringLiteral("SELECT DCNo, DCDate, PONo, PODate, LRDate, LRNo, VehNo, CustId, "
+                                    "IdMark1, IdMark2 FROM SP WHERE SPId = ?"),
+                     {trnId});
+    if (challan) {
+        s.dcNo = offerNo;
+        s.dcDate = offerDate;
+    }
+    if (b.eof()) return s;
+    if (!challan) {
+        s.dcNo = b.value(0).toString();
+        s.dcDate = db::readDate(b, 1);
+    }
+    s.orderNo = b.value(2).toString();
+    s.orderDate = db::readDate(b, 3);
+    s.lrDate = db::readDate(b, 4);
+    s.lrNo = b.value(5).toString();
+    s.vehicleNo = b.value(6).toString();
+    if (const qint32 cust = qint32(db::readId(b, 7)); !other && cust > 0) s.customerId = cust;
+    s.jobName = b.value(8).toString();
+    s.color = b.value(9).toString();
+    return s;
+}
+
+bool OfferIsChallan(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id) {
+    const QVariant docId =
+        cnYear.scalar(QStringLiteral("SELECT DocId FROM LnkNew1 WHERE LnkNew1Id = ?"), {lnkNew1Id});
+    if (docId.isNull()) return false;
+    return wordOf(cnDatSet, docId.toInt()) == QLatin1String("DLCH");
+}
+
+BillCheckFailure CheckBill(const BillCheckInput& in) {
+    auto fail = [](const QString& message, const QString& title, const char* focus, int line = -1) {
+        return BillCheckFailure{false, message, title, QString::fromLatin1(focus), line};
+    };
+    if (in.actId <= 0)
+        return fail(QStringLiteral("Please select the Account."), kValidationLower, "TxtParty");
+    if (in.consigneeId <= 0)
+        return fail(QStringLiteral("Please select the Consignee."), kValidationLower, "TxtCnge");
+    if (in.customerId <= 0)
+        return fail(QStringLiteral("Please select the Customer."), kValidationLower, "TxtCustCode");
+    if (in.docNo.trimmed().isEmpty())
+        return fail(QStringLiteral("Please enter the document number."), kValidationLower, "TxtDocNo");
+    if (in.strict) {
+        // The job name and colour count as given when they hold blanks only.
+        const struct {
+            bool missing;
+            const char* message;
+            const char* focus;
+        } strict[] = {
+            {in.dcNo.trimmed().isEmpty(), "Enter DC No.", "TxtDcNo"},
+            {in.orderNo.trimmed().isEmpty(), "Enter Order No.", "TxtOrderNo"},
+            {in.jobName.isEmpty(), "Enter jobWork Name.", "TxtJW"},
+            {in.color.isEmpty(), "Enter Color Name.", "TxtColor"},
+            {in.lrNo.trimmed().isEmpty(), "Enter LR No.", "txtLRNo"},
+            {in.chapterHead.trimmed().isEmpty(), "Enter Chapter Head No.", "TxtChptNo"},
+            {in.vehicleNo.trimmed().isEmpty(), "Enter Vehicle No.", "txtVehNo"},
+            {in.dutyRate.isZero(), "Enter Excise Duty Rate.", "txtDutyRate"},
+            {in.exGoodId <= 0, "Select Excisable Goods.", "CboExGood"},
+            {in.remark.trimmed().isEmpty(), "Enter document remark.", "txtRmk"},
+        };
+        for (const auto& s : strict)
+            if (s.missing) return fail(QString::fromLatin1(s.message), kValidation, s.focus);
+    }
+    if (in.lines.isEmpty())
+        return fail(QStringLiteral("Please select at least one product."), kValidationLower, "Fg");
+    for (int i = 0; i < in.lines.size(); ++i) {
+        const SalesLine& l = in.lines[i];
+        if (in.strict && l.nos.isZero())
+            return fail(QStringLiteral("Enter Packing Nos."), kValidation, "Fg", i);
+        if (in.strict && l.packId <= 0)
+            return fail(QStringLiteral("Enter Packing Method."), kValidation, "Fg", i);
+        if (in.strict && l.duty.isZero())
+            return fail(QStringLiteral("Enter Excise Rate."), kValidation, "Fg", i);
+        if (!(l.amount > Currency()))
+            return fail(QStringLiteral("Total Amount can not be zero."), kValidation, "Fg", i);
+    }
+    if (!(in.gross > Currency()))
+        return fail(QStringLiteral("The gross value of voucher is zero."), kValidationLower, "Fg");
+    if (!(in.net > Currency())) return fail(QStringLiteral("The net value is zero."), kValidationLower, "Fg");
+    const QString fmt = QStringLiteral("yyyyMMdd");
+    if (in.dueDate.toString(fmt) < in.docDate.toString(fmt))
+        return fail(QStringLiteral("The due date should be greather than or equal to document date"),
+                    kValidationLower, "DTPDueDate");
+    const QString sameDates =
+        QStringLiteral("Document Date, Invoice Preparation Date, Date of Removal should be same.");
+    if (in.issDate != in.docDate) return fail(sameDates, kValidation, "DTPIssDate");
+    if (in.remvDate != in.docDate) return fail(sameDates, kValidation, "DTPRemDate");
+    if (in.issTime > in.remvTime)
+        return fail(QStringLiteral("Time of invoice can not be greater than time of Removal."), kValidation,
+                    "DTPRemTime");
+    return {};
+}
+
+// ------------------------------------------------------------- entry
+
+SalesBillEntry::SalesBillEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                               ContextFn context)
+    : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)) {}
+
+qint64 SalesBillEntry::proposeNumber(const QString& prefix) {
+    return ProposeDocNo(m_cnYear, m_context(), prefix, kSalesBill);
+}
+
+std::optional<docservices::DocNumber> SalesBillEntry::storedNumber(qint32 id) {
+    const InvoiceContext ctx = m_context();
+    db::Recordset rs = m_cnYear.query(
+        QStringLiteral(
+            "SELECT DocPref, DocNo FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+        {id, ctx.newId, ctx.oldId, kSalesBill});
+    if (rs.eof()) return std::nullopt;
+    return docservices::DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
+}
+
+// An empty prefix browses every bill of the company and year.
+QList<docservices::DocRef> SalesBillEntry::browseList(const QString& prefix) {
+    const InvoiceContext ctx = m_context();
+    QList<docservices::DocRef> list;
+    db::Recordset rs =
+        prefix.trimmed().isEmpty()
+            ? m_cnYear.query(
+                  QStringLiteral("SELECT SPId, DocNo FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                                 "ORDER BY DocPref, DocNo, SPId"),
+                  {ctx.newId, ctx.oldId, kSalesBill})
+            : m_cnYear.query(
+                  QStringLiteral("SELECT SPId, DocNo FROM SP WHERE %1 ORDER BY DocNo, SPId").arg(kSeries),
+                  {ctx.newId, ctx.oldId, kSalesBill, prefix});
+    for (; !rs.eof(); rs.next())
+        list.append({qint32(db::readId(rs, 0)), db::readId(rs, 1)});
+    return list;
+}
+
+docservices::DocUse SalesBillEntry::use(qint32 id) {
+    const InvoiceContext ctx = m_context();
+    const InvoiceUse u = ReadUse(m_cnYear, m_cnMaster, ctx, id, kSalesBill);
+    docservices::DocUse d;
+    d.used = u.used;
+    const QString stts =
+        m_cnYear.scalar(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {id}).toString().trimmed();
+    const StoreResult edit = CheckEdit(stts, u);
+    if (!edit.ok) d.editRefusal = edit.message;
+    const StoreResult del = CheckDelete(u);
+    if (!del.ok) d.deleteRefusal = del.message;
+    return d;
+}
+
+docservices::DocOutcome SalesBillEntry::remove(qint32 id) {
+    return outcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id, kSalesBill));
+}
+
+docservices::DocOutcome SalesBillEntry::save(bool isNew, qint32 id) {
+    SaveRequest req;
+    req.doc = doc;
+    req.doc.header.spId = isNew ? 0 : id;
+    req.isNew = isNew;
+    req.agQDefId = agQDefId;
+    req.postTds = false;
+    req.layout = InvoiceLayout::SalesBill;
+    m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, m_context(), req);
+    docservices::DocOutcome o = outcome(m_lastSave);
+    o.id = m_lastSave.spId;
+    o.number = m_lastSave.docPref + QString::number(m_lastSave.docNo);
+    return o;
+}
+
+} // namespace sales

@@ -1,0 +1,127 @@
+#pragma once
+// The sales bill without widgets: a grid line, a stored bill read back for
+// display, the delivery challan a bill loads, the header a linked source
+// hands over, the entry checks before a save, and the entry object that the
+// window saves and deletes through (the invoice store's sales layout).
+
+#include "docservices/DocEntry.h"
+#include "invoices/InvoiceStore.h"
+#include "sales/SalesBillCalc.h"
+
+#include <functional>
+#include <optional>
+
+namespace sales {
+
+// One line of the item grid.
+struct SalesLine {
+    int srNo = 0;
+    qint32 prdId = 0; // -1: the summary line of a loaded challan
+    Currency nos;
+    qint32 packId = 0;
+    Currency qty;
+    qint32 unitId = 0;
+    Currency rate;
+    Currency assVal, exRate, duty, amount;
+    QString remark;
+    qint32 lnkNew2Id = 0; // the offered line it was taken from
+    qint32 lnkNew1Id = 0; // that offer
+    Currency balQty;      // what the offered line still had when taken
+    Currency srcRate;     // the rate as first filled
+    QString srcSrNo;      // its serial number in the source
+};
+
+invoices::InvoiceLine ToInvoiceLine(const SalesLine& l);
+
+struct StoredSalesBill {
+    invoices::InvoiceHeader header;
+    QList<SalesLine> lines;
+    SalesFooter footer; // stored charges; the excise and totals worked out again
+    invoices::PostingIds ids;
+};
+// The bill of the company and year with its lines; none when it is missing or
+// has no line. Throws db::DbError.
+std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
+                                             qint32 spId);
+
+// A delivery challan named by its prefix and number run together.
+struct ChallanRef {
+    qint32 spId = 0;
+    qint32 actId = 0;
+    QDate docDate;
+    QString lrNo;
+    QDate lrDate;
+    QString orderNo;
+    QDate orderDate;
+    QString vehicleNo;
+    QList<ChallanDetail> lines;
+};
+// Compared trimmed and without regard to case. Throws db::DbError.
+std::optional<ChallanRef> FindChallan(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
+                                      const QString& prefixAndNo);
+
+// Header fields a linked bill takes from the source of its first line; each
+// optional is set only when the source gives it (a customer only when it
+// names one, so a chosen customer is not emptied).
+struct SourceHeader {
+    std::optional<QString> orderNo, dcNo, lrNo, vehicleNo, jobName, color;
+    std::optional<QDate> orderDate, dcDate, lrDate;
+    std::optional<qint32> customerId;
+};
+// Throws db::DbError.
+SourceHeader ReadSourceHeader(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id);
+// The offer is a delivery challan's (kind word "DLCH"). Throws db::DbError.
+bool OfferIsChallan(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id);
+
+// ---- entry checks
+
+struct BillCheckInput {
+    bool strict = false;
+    qint32 actId = 0, consigneeId = 0, customerId = 0;
+    QString docNo, dcNo, orderNo, jobName, color, lrNo, chapterHead, vehicleNo, remark;
+    Currency dutyRate;
+    qint32 exGoodId = 0;
+    QList<SalesLine> lines;
+    Currency gross, net;
+    QDate docDate, dueDate, issDate, remvDate;
+    QString issTime, remvTime; // "hh:mm"
+};
+struct BillCheckFailure {
+    bool ok = true;
+    QString message, title;
+    QString focus; // object name of the control to focus
+    int line = -1; // index into lines of the failing line
+};
+BillCheckFailure CheckBill(const BillCheckInput& in);
+
+// ---- the entry
+
+class SalesBillEntry : public docservices::DocEntry {
+public:
+    using ContextFn = std::function<invoices::InvoiceContext()>;
+    SalesBillEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                   ContextFn context);
+
+    // What the save writes, filled by the window before the save.
+    invoices::InvoiceDoc doc;
+    qint32 agQDefId = 0;
+
+    QString docName() const override { return QStringLiteral("Sales Bill"); }
+    qint64 proposeNumber(const QString& prefix) override;
+    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
+    QList<docservices::DocRef> browseList(const QString& prefix) override;
+    docservices::DocUse use(qint32 id) override;
+    docservices::DocOutcome remove(qint32 id) override;
+    docservices::DocOutcome save(bool isNew, qint32 id) override;
+
+    const invoices::SaveResult& lastSave() const { return m_lastSave; }
+
+private:
+    db::Connection& m_cnYear;
+    db::Connection& m_cnMaster;
+    db::Connection& m_cnFormDef;
+    ContextFn m_context;
+    invoices::SaveResult m_lastSave;
+};
+
+} // namespace sales

@@ -1,0 +1,228 @@
+#include "sales/SalesBillCalc.h"
+
+#include "orders/ChargeChain.h"
+
+namespace sales {
+
+using orders::PercentOf;
+using orders::R2;
+using orders::RateOf;
+
+namespace {
+
+CalcOutcome zeroBase() {
+    return {false,
+            QStringLiteral("The amount this is charged on is zero, so no rate can be worked out from it."),
+            QStringLiteral("Validation Message")};
+}
+
+// Tax on subtotal II, surcharge on the tax, TOT on subtotal II.
+void taxes(SalesFooter& f) {
+    if (f.cst) {
+        f.staxVal = {};
+        f.cstVal = PercentOf(f.subTot2, f.cstRate);
+    } else {
+        f.cstVal = {};
+        f.staxVal = PercentOf(f.subTot2, f.staxRate);
+    }
+    f.surVal = PercentOf(f.tax(), f.surRate);
+    f.totVal = PercentOf(f.subTot2, f.totRate);
+}
+
+void subTotal2(SalesFooter& f) {
+    f.subTot2 = R2(f.subTot1 + f.excise + f.etVal);
+}
+
+} // namespace
+
+Currency* SalesFooter::field(int code) {
+    switch (code) {
+    case DiscRateField:
+        return &discRate;
+    case DiscValField:
+        return &discVal;
+    case STaxRateField:
+        return &staxRate;
+    case STaxValField:
+        return &staxVal;
+    case SurRateField:
+        return &surRate;
+    case SurValField:
+        return &surVal;
+    case PackRateField:
+        return &packRate;
+    case PackValField:
+        return &packVal;
+    case TotRateField:
+        return &totRate;
+    case TotValField:
+        return &totVal;
+    case CstRateField:
+        return &cstRate;
+    case CstValField:
+        return &cstVal;
+    case EtRateField:
+        return &etRate;
+    case EtValField:
+        return &etVal;
+    default:
+        return nullptr;
+    }
+}
+
+SalesFooter NewBillFooter() {
+    SalesFooter f;
+    f.staxRate = Currency(13);
+    f.cstRate = Currency(4);
+    f.dutyRate = Currency(16);
+    f.surRate = Currency(10);
+    f.totRate = Currency(1);
+    return f;
+}
+
+Currency WholeRupees(const Currency& excise) {
+    const Currency e = R2(excise);
+    const Currency whole = e.trunc();
+    const Currency fraction = (e - whole).abs();
+    if (fraction <= Currency::fromRaw(Currency::Scale / 2)) return whole;
+    return e.isNegative() ? whole - Currency(1) : whole + Currency(1);
+}
+
+CalcOutcome CalcTotals(SalesFooter& f, const Currency& gross, int code) {
+    SalesFooter n = f;
+    n.gross = R2(gross);
+    const Currency g = n.gross;
+    const bool grossAbove0 = g > Currency(0);
+    switch (code) {
+    case AllFields:
+        n.discVal = PercentOf(g, n.discRate);
+        if (g.isZero()) n.packVal = {};
+        n.subTot1 = R2(g - n.discVal + n.packVal);
+        n.excise = WholeRupees(PercentOf(g, n.dutyRate));
+        n.etVal = PercentOf(n.excise, n.etRate);
+        subTotal2(n);
+        taxes(n);
+        break;
+    case PackValField:
+        if (!grossAbove0) break;
+        if ((g - n.discVal).isZero()) return zeroBase();
+        n.packRate = RateOf(n.packVal, g - n.discVal);
+        n.subTot1 = R2(g - n.discVal + n.packVal);
+        subTotal2(n);
+        taxes(n);
+        break;
+    case STaxRateField:
+        if (n.cst) break;
+        n.staxVal = PercentOf(n.subTot2, n.staxRate);
+        n.surVal = PercentOf(n.staxVal, n.surRate);
+        break;
+    case STaxValField:
+        if (n.cst || !grossAbove0) break;
+        if (n.subTot2.isZero()) return zeroBase();
+        n.staxRate = RateOf(n.staxVal, n.subTot2);
+        n.surVal = PercentOf(n.staxVal, n.surRate);
+        break;
+    case CstRateField:
+        if (!n.cst) break;
+        n.cstVal = PercentOf(n.subTot2, n.cstRate);
+        n.surVal = PercentOf(n.cstVal, n.surRate);
+        break;
+    case CstValField:
+        if (!n.cst || !grossAbove0) break;
+        if (n.subTot2.isZero()) return zeroBase();
+        n.cstRate = RateOf(n.cstVal, n.subTot2);
+        n.surVal = PercentOf(n.cstVal, n.surRate);
+        break;
+    case SurRateField:
+        n.surVal = PercentOf(n.tax(), n.surRate);
+        break;
+    case SurValField:
+        // Nothing to divide by leaves the rate; the typed value still counts.
+        if (grossAbove0 && n.tax() > Currency(0)) n.surRate = RateOf(n.surVal, n.tax());
+        break;
+    case TotRateField:
+        n.totVal = PercentOf(n.subTot2, n.totRate);
+        break;
+    case TotValField:
+        if (!grossAbove0) break;
+        if (n.subTot2.isZero()) return zeroBase();
+        n.totRate = RateOf(n.totVal, n.subTot2);
+        break;
+    case EtRateField:
+        n.etVal = PercentOf(n.excise, n.etRate);
+        subTotal2(n);
+        taxes(n);
+        break;
+    case EtValField:
+        if (n.excise > Currency(0)) n.etRate = RateOf(n.etVal, n.excise);
+        subTotal2(n);
+        taxes(n);
+        break;
+    default: // the hidden boxes
+        break;
+    }
+    n.net = R2(n.subTot2 + n.staxVal + n.cstVal + n.surVal + n.totVal);
+    f = n;
+    return {};
+}
+
+CalcOutcome EnterField(SalesFooter& f, const Currency& gross, int code, const Currency& value) {
+    SalesFooter n = f;
+    if (Currency* box = n.field(code)) *box = value;
+    const CalcOutcome out = CalcTotals(n, gross, code);
+    if (out.ok) f = n;
+    return out;
+}
+
+void ChooseSalesTax(SalesFooter& f) {
+    f.cst = false;
+    f.staxRate = Currency(13);
+    f.cstRate = {};
+    CalcTotals(f, f.gross, AllFields);
+}
+
+void ChooseCst(SalesFooter& f) {
+    f.cst = true;
+    f.staxRate = {};
+    f.cstRate = Currency(4);
+    f.surRate = {};
+    f.totRate = {};
+    CalcTotals(f, f.gross, AllFields);
+}
+
+void ShownTotals(SalesFooter& f, const Currency& gross) {
+    f.gross = R2(gross);
+    f.subTot1 = R2(f.gross - f.discVal + f.packVal);
+    f.excise = WholeRupees(PercentOf(f.gross, f.dutyRate));
+    subTotal2(f);
+    f.net = R2(f.subTot2 + f.staxVal + f.cstVal + f.surVal + f.totVal);
+}
+
+Currency DutyOf(const Currency& assVal, const Currency& exRate) {
+    return PercentOf(assVal, exRate);
+}
+
+LineFigures LineFromRate(const Currency& qty, const Currency& rate, const Currency& exRate) {
+    LineFigures l;
+    l.amount = orders::MulDiv2(qty, rate, Currency(1));
+    l.assVal = l.amount;
+    l.duty = DutyOf(l.assVal, exRate);
+    return l;
+}
+
+ChallanLine SummariseChallan(const QList<ChallanDetail>& lines) {
+    ChallanLine c;
+    for (const ChallanDetail& d : lines) {
+        c.qty += d.qty;
+        c.amount += Currency::mulDiv(d.qty, d.rate, Currency(1), 4);
+    }
+    c.amount = R2(c.amount);
+    c.exRate = Currency(16);
+    c.duty = DutyOf(c.amount, c.exRate);
+    if (c.qty.isZero()) return c;
+    c.rate = orders::MulDiv2(c.amount, Currency(1), c.qty);
+    c.ok = true;
+    return c;
+}
+
+} // namespace sales

@@ -1,0 +1,969 @@
+#include "sales/frmSales165.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/LibFun01Forms.h"
+#include "core/ModalWindow.h"
+#include "core/QAUtil01.h"
+#include "core/mdlDate.h"
+#include "docservices/Parties.h"
+#include "docservices/SearchDialogs.h"
+#include "docservices/mdlTextPrint.h"
+#include "invoices/ExciseInvoiceEntry.h"
+#include "orders/ChargeChain.h"
+#include "orders/OrderLookups.h"
+#include "platform/db/Values.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+
+using namespace invoices;
+using namespace sales;
+namespace Tw = ui::Twips;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Sales Invoice");
+const QString kValidation = QStringLiteral("Validation Message");
+
+Currency num(const QString& text) {
+    return orders::Num(text);
+}
+QString fmt2(const Currency& c) {
+    return c.toString(2);
+}
+
+} // namespace
+
+frmSales165::frmSales165(QWidget* parent)
+    : DocWindow(parent),
+      m_entry(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, [this] { return context(); }),
+      m_lookups(std::make_unique<orders::DbOrderLookups>(Globals::cnMaster, Globals::intNewId)) {
+    setObjectName(QStringLiteral("frmSales165"));
+    setWindowTitle(kCaption);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    buildControls();
+    setGridKinds();
+    popCombos();
+    wireControls();
+    toIdle();
+    readSettings();
+}
+
+frmSales165::~frmSales165() {
+    if (Fg) Fg->setHandler(nullptr);
+}
+
+InvoiceContext frmSales165::context() const {
+    InvoiceContext c;
+    c.newId = Globals::intNewId;
+    c.oldId = Globals::intOldId;
+    c.userId = Globals::intUserId;
+    c.locId = Globals::intLocId;
+    c.engnDat = Globals::strEngnDat;
+    c.sttsId = Globals::strSttsId.isEmpty() ? kEnteredDirectly : Globals::strSttsId;
+    return c;
+}
+
+void frmSales165::readSettings() {
+    try {
+        db::Recordset v =
+            Globals::cnMaster.query(QStringLiteral("SELECT DocValid, DocNote FROM DocValid WHERE NewId = ? "
+                                                   "AND trim(DocType) = '1' AND DocId = ?"),
+                                    {Globals::intNewId, kSalesBill});
+        if (!v.eof()) {
+            const QString valid = v.value(0).toString();
+            if (valid.startsWith(QLatin1Char('1'))) m_strict = true;
+            if (valid.startsWith(QLatin1Char('0'))) m_strict = false;
+            lblNote->setText(v.value(1).toString().trimmed());
+        }
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(10, e);
+    }
+}
+
+// ------------------------------------------------------------- layout
+
+void frmSales165::buildControls() {
+    setFormSize(11745, 7440);
+    auto label = [this](const QString& text, int left, int top, int width) {
+        auto* l = new QLabel(text, this);
+        Tw::place(l, left, top, width, 255);
+        return l;
+    };
+    auto edit = [this](const char* name, int left, int top, int width) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        Tw::place(e, left, top, width, 285);
+        return e;
+    };
+    auto date = [this](const char* name, int left, int top) {
+        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
+        d->setObjectName(QString::fromLatin1(name));
+        Tw::place(d, left, top, 1300, 285);
+        return d;
+    };
+    auto combo = [this](const char* name, int left, int top, int width) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        Tw::place(c, left, top, width, 285);
+        return c;
+    };
+
+    label(QStringLiteral("Prefix"), 60, 90, 500);
+    TxtDocPrefix = edit("TxtDocPrefix", 560, 60, 800);
+    label(QStringLiteral("No"), 1420, 90, 300);
+    TxtDocNo = edit("TxtDocNo", 1720, 60, 900);
+    cmdUp = Tw::button(this, "cmdUp", QStringLiteral("\u25B2"), 2640, 60, 300, 285);
+    cmdDown = Tw::button(this, "cmdDown", QStringLiteral("\u25BC"), 2950, 60, 300, 285);
+    label(QStringLiteral("Date"), 3350, 90, 450);
+    DTPDate = date("DTPDate", 3800, 60);
+    label(QStringLiteral("DueDays"), 5200, 90, 750);
+    TxtDueDays = edit("TxtDueDays", 5950, 60, 600);
+    label(QStringLiteral("DueDate"), 6650, 90, 750);
+    DTPDueDate = date("DTPDueDate", 7400, 60);
+    CmdLink = Tw::button(this, "CmdLink", QStringLiteral("Load from Lin&k"), 9800, 30, 1800, 345);
+
+    label(QStringLiteral("Account"), 60, 450, 900);
+    TxtParty = edit("TxtParty", 960, 420, 1000);
+    CboParty = combo("CboParty", 2000, 420, 3800);
+    label(QStringLiteral("DC No"), 6000, 450, 700);
+    TxtDcNo = edit("TxtDcNo", 6700, 420, 1500);
+    label(QStringLiteral("DC Date"), 8300, 450, 900);
+    DTPDCDate = date("DTPDCDate", 9250, 420);
+
+    label(QStringLiteral("Consignee"), 60, 810, 900);
+    TxtCnge = edit("TxtCnge", 960, 780, 1000);
+    CboCnge = combo("CboCnge", 2000, 780, 3800);
+    label(QStringLiteral("Order No"), 5950, 810, 750);
+    TxtOrderNo = edit("TxtOrderNo", 6700, 780, 1500);
+    label(QStringLiteral("Order Date"), 8300, 810, 900);
+    DTPOrderDate = date("DTPOrderDate", 9250, 780);
+
+    label(QStringLiteral("Customer"), 60, 1170, 900);
+    TxtCustCode = edit("TxtCustCode", 960, 1140, 1000);
+    CboCustName = combo("CboCustName", 2000, 1140, 3800);
+    label(QStringLiteral("LR No"), 6000, 1170, 700);
+    txtLRNo = edit("txtLRNo", 6700, 1140, 1500);
+    label(QStringLiteral("LR Date"), 8300, 1170, 900);
+    DTPLRDate = date("DTPLRDate", 9250, 1140);
+
+    label(QStringLiteral("JobName"), 60, 1530, 700);
+    TxtJW = edit("TxtJW", 760, 1500, 1300);
+    label(QStringLiteral("Color"), 2120, 1530, 500);
+    TxtColor = edit("TxtColor", 2620, 1500, 1000);
+    label(QStringLiteral("Chapt Head"), 3680, 1530, 1000);
+    TxtChptNo = edit("TxtChptNo", 4680, 1500, 900);
+    label(QStringLiteral("Duty Rate"), 5640, 1530, 850);
+    txtDutyRate = edit("txtDutyRate", 6490, 1500, 650);
+    label(QStringLiteral("Name of Excisable Goods"), 7200, 1530, 2150);
+    CboExGood = combo("CboExGood", 9350, 1500, 2300);
+
+    Fg = new ui::FlexGrid(this);
+    Fg->setObjectName(QStringLiteral("Fg"));
+    Tw::place(Fg, 60, 1880, 11600, 2500);
+
+    buildFooter();
+
+    auto button = [this](const char* name, const QString& text, int left) {
+        return Tw::button(this, name, text, left, 6960, 1200, 375);
+    };
+    CmdNew = button("CmdNew", QStringLiteral("&New"), 60);
+    CmdEdit = button("CmdEdit", QStringLiteral("&Edit"), 1340);
+    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"), 2620);
+    CmdSearch = button("CmdSearch", QStringLiteral("Sea&rch"), 3900);
+    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 5180);
+    CmdSave = button("CmdSave", QStringLiteral("&Save"), 6460);
+    CmdsavePrint = button("CmdsavePrint", QStringLiteral("S&ave && Print"), 7740);
+    CmdCancel = button("CmdCancel", QStringLiteral("&Cancel"), 9020);
+    CmdClose = button("CmdClose", QStringLiteral("C&lose"), 10300);
+
+    auto gridList = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+        c->hide();
+        return c;
+    };
+    CboPrd = gridList("CboPrd", true);
+    CboPack = gridList("CboPack", false);
+    CboUnit = gridList("CboUnit", false);
+    CmbSTaxType = gridList("CmbSTaxType", false); // never shown
+
+    setTabChain({TxtDocPrefix, TxtDocNo,  DTPDate,    TxtDueDays, DTPDueDate, TxtParty,     CboParty,
+                 TxtDcNo,      DTPDCDate, TxtCnge,    CboCnge,    TxtOrderNo, DTPOrderDate, TxtCustCode,
+                 CboCustName,  txtLRNo,   DTPLRDate,  TxtJW,      TxtColor,   TxtChptNo,    txtDutyRate,
+                 CboExGood,    Fg,        txtVehNo,   DTPIssDate, DTPIssTime, DTPRemDate,   DTPRemTime,
+                 ChkUpStk,     txtRmk,    txtPackVal, TxtETRate,  TxtETVal,   optSTax,      TxtSTaxRate,
+                 TxtSTaxVal,   optCST,    TxtAORate,  TxtAOVal,   txtSurRate, txtSurVal,    txtTOTRate,
+                 txtTOTVal,    CmdSave});
+}
+
+void frmSales165::buildFooter() {
+    auto label = [this](const QString& text, int left, int top, int width) {
+        auto* l = new QLabel(text, this);
+        Tw::place(l, left, top, width, 255);
+        return l;
+    };
+    auto edit = [this](const char* name, int left, int top, int width) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAlignment(Qt::AlignRight);
+        Tw::place(e, left, top, width, 255);
+        return e;
+    };
+    auto value = [this](const char* name, int left, int top, int width) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        Tw::place(l, left, top, width, 255);
+        return l;
+    };
+    auto date = [this](const char* name, int left, int top) {
+        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
+        d->setObjectName(QString::fromLatin1(name));
+        Tw::place(d, left, top, 1300, 255);
+        return d;
+    };
+    auto time = [this](const char* name, int left, int top) {
+        auto* t = new QTimeEdit(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setDisplayFormat(QStringLiteral("hh:mm"));
+        Tw::place(t, left, top, 800, 255);
+        return t;
+    };
+
+    // Left: despatch, dates of invoice and removal, narration
+    label(QStringLiteral("Vehicle No"), 60, 4470, 1100);
+    txtVehNo = new QLineEdit(this);
+    txtVehNo->setObjectName(QStringLiteral("txtVehNo"));
+    Tw::place(txtVehNo, 1500, 4440, 1400, 255);
+    ChkUpStk = new QCheckBox(QStringLiteral("Don't Update Stock"), this);
+    ChkUpStk->setObjectName(QStringLiteral("ChkUpStk"));
+    Tw::place(ChkUpStk, 3000, 4440, 2200, 255);
+    label(QStringLiteral("Date of Invoice"), 60, 4770, 1400);
+    DTPIssDate = date("DTPIssDate", 1500, 4740);
+    DTPIssTime = time("DTPIssTime", 2900, 4740);
+    label(QStringLiteral("Date of removal"), 60, 5070, 1400);
+    DTPRemDate = date("DTPRemDate", 1500, 5040);
+    DTPRemTime = time("DTPRemTime", 2900, 5040);
+    label(QStringLiteral("Narration"), 60, 5370, 1100);
+    txtRmk = new QPlainTextEdit(this);
+    txtRmk->setObjectName(QStringLiteral("txtRmk"));
+    txtRmk->setTabChangesFocus(true);
+    Tw::place(txtRmk, 1500, 5340, 4100, 700);
+    lblNote = new QLabel(this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    Tw::place(lblNote, 60, 6120, 5540, 700);
+
+    // Right: the charge cascade
+    const int lx = 6200, rx = 8300, vx = 9300;
+    label(QStringLiteral("Gross"), lx, 4470, 1500);
+    LblGross = value("LblGross", vx, 4440, 1500);
+    auto* lDisc = label(QStringLiteral(" Discount :"), lx, 4470, 1500);
+    TxtDiscRate = edit("TxtDiscRate", rx, 4440, 800);
+    TxtDiscVal = edit("TxtDiscVal", vx, 4440, 1500);
+    label(QStringLiteral("Packing Charges"), lx, 4740, 1500);
+    txtPackRate = edit("txtPackRate", rx, 4710, 800);
+    txtPackVal = edit("txtPackVal", vx, 4710, 1500);
+    auto* lSub1 = label(QStringLiteral("SubTotal I"), lx, 4740, 1500);
+    lblSubTot1 = value("lblSubTot1", vx, 4710, 1500);
+    label(QStringLiteral("Excise Duty"), lx, 5010, 1500);
+    lblExcVal = value("lblExcVal", vx, 4980, 1500);
+    label(QStringLiteral("Education Tax"), lx, 5280, 1500);
+    TxtETRate = edit("TxtETRate", rx, 5250, 800);
+    TxtETVal = edit("TxtETVal", vx, 5250, 1500);
+    auto* lSub2 = label(QStringLiteral("SubTotal II"), lx, 5280, 1500);
+    lblSubTot2 = value("lblSubTot2", vx, 5250, 1500);
+    optSTax = new QRadioButton(QStringLiteral("STa&x"), this);
+    optSTax->setObjectName(QStringLiteral("optSTax"));
+    Tw::place(optSTax, lx, 5520, 1500, 255);
+    TxtSTaxRate = edit("TxtSTaxRate", rx, 5520, 800);
+    TxtSTaxVal = edit("TxtSTaxVal", vx, 5520, 1500);
+    optCST = new QRadioButton(QStringLiteral("C.S.&T."), this);
+    optCST->setObjectName(QStringLiteral("optCST"));
+    Tw::place(optCST, lx, 5790, 1500, 255);
+    TxtAORate = edit("TxtAORate", rx, 5790, 800);
+    TxtAOVal = edit("TxtAOVal", vx, 5790, 1500);
+    label(QStringLiteral("SurCharge :"), lx, 6090, 1500);
+    txtSurRate = edit("txtSurRate", rx, 6060, 800);
+    txtSurVal = edit("txtSurVal", vx, 6060, 1500);
+    label(QStringLiteral("TOT"), lx, 6360, 1500);
+    txtTOTRate = edit("txtTOTRate", rx, 6330, 800);
+    txtTOTVal = edit("txtTOTVal", vx, 6330, 1500);
+    label(QStringLiteral("Net"), lx, 6630, 1500);
+    LblNet = value("LblNet", vx, 6600, 1500);
+    QFont bold = LblNet->font();
+    bold.setBold(true);
+    LblNet->setFont(bold);
+    LblGross->setFont(bold);
+    auto* lIns = label(QStringLiteral("Transit Insurance :"), lx, 6630, 1500);
+    txtTransIns = edit("txtTransIns", rx, 6600, 800);
+
+    // Kept and saved, never shown.
+    for (QWidget* w : std::initializer_list<QWidget*>{lDisc, TxtDiscRate, TxtDiscVal, txtPackRate, lSub1,
+                                                      lblSubTot1, lSub2, lblSubTot2, lIns, txtTransIns})
+        w->hide();
+
+    QLineEdit* boxes[kFooterFieldCount] = {TxtDiscRate, TxtDiscVal,  TxtSTaxRate, TxtSTaxVal, txtSurRate,
+                                           txtSurVal,   txtPackRate, txtPackVal,  txtTOTRate, txtTOTVal,
+                                           TxtAORate,   TxtAOVal,    TxtETRate,   TxtETVal};
+    std::copy(std::begin(boxes), std::end(boxes), std::begin(m_footerBoxes));
+}
+
+void frmSales165::setGridKinds() {
+    Fg->setFormatString(
+        QStringLiteral("Sr.|Prod.Code                |Product Name                                           "
+                       "          |>Nos.    "
+                       "   |Pack Method                   |>Qty         |Unit         |>Rate            "
+                       "|>Total Ass.Tff value "
+                       "|>Ex Rate|>Total Duty |>Amount                |Remark                       "
+                       "|PackId|PrdId|   |   |   |   |   |   "));
+    Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
+    Fg->setSerialColumn(ColSrNo);
+    for (int c = 1; c < ColCount; ++c) {
+        switch (c) {
+        case ColCode:
+        case ColRemark:
+            Fg->setColumnEditor(c, ui::GridEditor::Text);
+            break;
+        case ColNos:
+        case ColQty:
+        case ColRate:
+        case ColAssVal:
+            Fg->setColumnEditor(c, ui::GridEditor::Number);
+            break;
+        default:
+            Fg->setColumnEditor(c, ui::GridEditor::None);
+            break;
+        }
+        if (c > ColRemark) Fg->setColWidth(c, 0);
+    }
+    Fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
+    Fg->setColumnEditor(ColPack, ui::GridEditor::List, CboPack);
+    // The unit is chosen from the unit list, so its id always matches its name.
+    Fg->setColumnEditor(ColUnit, ui::GridEditor::List, CboUnit);
+    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
+    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    Fg->setHandler(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit})
+        ui::setTag(w, ui::TagNoEnter);
+}
+
+void frmSales165::popCombos() {
+    const char* forms[] = {"Taxable",
+                           "Form 31",
+                           "Form 16",
+                           "Against BC Form",
+                           "Form C",
+                           "Stock Transfer",
+                           "Against Form1",
+                           "15 EC Form",
+                           "MS",
+                           "OMS",
+                           "RD",
+                           "URD"};
+    for (int i = 0; i < 12; ++i)
+        CmbSTaxType->addItem(QString::fromLatin1(forms[i]), i + 1);
+    try {
+        // The three account lists offer what their look-ups accept.
+        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+            for (QComboBox* c : {CboParty, CboCnge, CboCustName})
+                c->addItem(p.name, p.actId);
+        fillMasterList(CboPrd,
+                       QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+                       {Globals::intNewId});
+        fillMasterList(CboPack, QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"), {});
+        fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"),
+                       {});
+        fillMasterList(CboExGood,
+                       QStringLiteral("SELECT ExGoodId, ExGoodName FROM ExGood ORDER BY ExGoodName"), {});
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(1, e);
+    }
+    for (QComboBox* c : {CboParty, CboCnge, CboCustName, CboExGood})
+        c->setCurrentIndex(-1);
+}
+
+void frmSales165::wireControls() {
+    ui::applyKeyboardConvention(this);
+    ui::EnterTab::of(this)->setCancelButton(CmdClose);
+    ui::setCausesValidation(CmdCancel, false);
+    ui::setCausesValidation(CmdClose, false);
+    for (QLineEdit* e : {TxtDocPrefix, TxtDcNo, TxtOrderNo, TxtChptNo, txtLRNo})
+        e->setMaxLength(20);
+    for (QLineEdit* e : {TxtDocPrefix, TxtDcNo, TxtOrderNo, TxtParty, TxtCnge, TxtCustCode})
+        ui::KeyFilter::install(e, ui::KeyFilter::NoApostrophe);
+    for (QComboBox* c : {CboParty, CboCnge, CboCustName, CboExGood})
+        ui::KeyFilter::install(c, ui::KeyFilter::NoApostrophe);
+    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
+    ui::KeyFilter::install(TxtDueDays, ui::KeyFilter::DigitsOnly);
+    ui::KeyFilter::install(txtDutyRate, ui::KeyFilter::Amount);
+    ui::KeyFilter::install(txtTransIns, ui::KeyFilter::Amount);
+    for (QLineEdit* e : m_footerBoxes)
+        ui::KeyFilter::install(e, ui::KeyFilter::Amount);
+    for (QLabel* l : {LblGross, LblNet, lblExcVal, lblSubTot1, lblSubTot2})
+        ui::setTag(l, QStringLiteral("val"));
+
+    ui::Validation* v = ui::Validation::of(this);
+    v->add(TxtDocPrefix, [this] { return prefixLeft(); });
+    v->add(TxtDocNo, [this] { return numberLeft(); });
+    v->add(DTPDate, [this] {
+        DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPDate->date()));
+        return true;
+    });
+    const AccountBox party{TxtParty, CboParty, "party"};
+    const AccountBox cnge{TxtCnge, CboCnge, "consignee"};
+    const AccountBox cust{TxtCustCode, CboCustName, "customer"};
+    for (const AccountBox& b : {party, cnge, cust}) {
+        v->add(b.code, [this, b] { return accountCodeLeft(b); });
+        v->add(b.name, [this, b] { return accountNameLeft(b); });
+    }
+    v->add(CboExGood, [this] { return CboExGoodValidate(); });
+    v->add(TxtDcNo, [this] { return TxtDcNoValidate(); });
+    v->add(txtDutyRate, [this] {
+        CalcTotals();
+        txtDutyRate->setText(fmt2(num(txtDutyRate->text())));
+        return true;
+    });
+    v->add(txtTransIns, [this] {
+        m_footer.transIns = num(txtTransIns->text());
+        txtTransIns->setText(fmt2(m_footer.transIns));
+        return true;
+    });
+    for (int code = 0; code < kFooterFieldCount; ++code) {
+        QLineEdit* box = m_footerBoxes[code];
+        v->add(box, [this, code, box] { return footerLeft(code, box); });
+        connect(box, &QLineEdit::textEdited, this, [this, code, box] { footerTyped(code, box); });
+    }
+    connect(txtDutyRate, &QLineEdit::textEdited, this, [this] { dutyRateChanged(); });
+    connect(optSTax, &QRadioButton::clicked, this, [this] { taxChosen(false); });
+    connect(optCST, &QRadioButton::clicked, this, [this] { taxChosen(true); });
+    connect(DTPDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        DTPIssDate->setDate(d);
+        DTPRemDate->setDate(d);
+        setDueDate();
+    });
+    connect(TxtDueDays, &QLineEdit::textEdited, this, [this] { setDueDate(); });
+    connect(DTPDueDate, &QDateEdit::dateChanged, this, [this] { setDueDays(); });
+
+    connect(CmdNew, &QPushButton::clicked, this, &frmSales165::cmdNew_Click);
+    connect(CmdLink, &QPushButton::clicked, this, &frmSales165::CmdLink_Click);
+    connect(cmdUp, &QPushButton::clicked, this, [this] { cmdUp_Click(); });
+    connect(cmdDown, &QPushButton::clicked, this, [this] { cmdDown_Click(); });
+    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
+                   CmdClose, cmdUp, cmdDown});
+    setNumberBox(TxtDocPrefix, TxtDocNo);
+    TxtDocPrefix->installEventFilter(this);
+    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+}
+
+// ------------------------------------------------------------- states
+
+bool frmSales165::editable() const {
+    return m_bAddNew || m_editing;
+}
+
+void frmSales165::newDocument() {
+    Fg->closeEditor();
+    Fg->setRows(1);
+    Fg->AddItem(QStringLiteral("1"));
+    setWindowTitle(kCaption);
+    for (QLineEdit* e : {TxtParty, TxtCustCode, TxtCnge, TxtDcNo})
+        ui::setTag(e, QString());
+    for (QComboBox* c : {CboCnge, CboCustName, CboExGood, CboParty}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    lngTrnId = 0;
+    m_agQDefId = 0;
+    m_linkDcNo.clear();
+    m_docStts = kEnteredDirectly;
+    m_linked = false;
+    m_edtFld = AllFields;
+    m_footer = NewBillFooter();
+    optSTax->setChecked(true);
+    txtDutyRate->setText(fmt2(m_footer.dutyRate));
+    writeFooter();
+    CmbSTaxType->setCurrentIndex(-1);
+    ChkUpStk->setEnabled(true);
+}
+
+void frmSales165::closeEditors() {
+    Fg->closeEditor();
+}
+
+void frmSales165::clearDocument() {
+    m_filling = true;
+    LibFun01::ClearCtrls(this);
+    newDocument();
+    m_filling = false;
+    Fg->setReadOnlyView(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtDocNo, cmdUp, cmdDown, CmdNew,
+                                                      CmdSearch, CmdCancel, CmdClose})
+        w->setEnabled(true);
+}
+
+void frmSales165::cmdNew_Click() {
+    if (!prefixLeft()) return;
+    numberLeft();
+}
+
+// The next number of the typed prefix's series.
+bool frmSales165::prefixLeft() {
+    if (editable()) return true;
+    proposeNumber();
+    return true;
+}
+
+// A stored bill of that number is shown; otherwise a new one may begin.
+bool frmSales165::numberLeft() {
+    if (editable()) return true;
+    const QString no = TxtDocNo->text().trimmed();
+    if (no.isEmpty()) {
+        TxtDocPrefix->clear();
+        clearDocument();
+        return true;
+    }
+    qint32 found = 0;
+    try {
+        const InvoiceContext ctx = context();
+        found =
+            Globals::cnYear
+                .scalar(QStringLiteral("SELECT min(SPId) FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                                       "AND upper(trim(ifnull(DocPref, ''))) = upper(trim(?)) AND DocNo = ?"),
+                        {ctx.newId, ctx.oldId, kSalesBill, TxtDocPrefix->text(), no.toLongLong()})
+                .toInt();
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+        return false;
+    }
+    if (found > 0 && ShowDocument(found)) return true;
+    if (ui::MsgBox(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::YesNo | ui::mb::Question,
+                   QStringLiteral("Question")) != ui::mb::Yes) {
+        reloadNumber();
+        return false;
+    }
+    const QString prefix = TxtDocPrefix->text();
+    closeBrowse();
+    LibFun01::EnableCtrls(this);
+    m_filling = true;
+    LibFun01::ClearCtrls(this);
+    newDocument();
+    m_filling = false;
+    TxtDocPrefix->setText(prefix);
+    TxtDocNo->setText(no);
+    Fg->setReadOnlyView(false);
+    DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, mdlDate::today()));
+    for (ui::DatePicker* d : {DTPDCDate, DTPOrderDate, DTPLRDate, DTPIssDate, DTPRemDate})
+        d->setDate(DTPDate->date());
+    setDueDate();
+    setMode(docservices::DocMode::New);
+    CmdLink->setEnabled(true);
+    CalcTotals();
+    DTPDate->setFocus();
+    return true;
+}
+
+void frmSales165::setDueDate() {
+    const QSignalBlocker block(DTPDueDate);
+    DTPDueDate->setDate(DTPDate->date().addDays(TxtDueDays->text().trimmed().toInt()));
+}
+
+void frmSales165::setDueDays() {
+    TxtDueDays->setText(QString::number(DTPDate->date().daysTo(DTPDueDate->date())));
+}
+
+// ------------------------------------------------------------- accounts
+
+qint32 frmSales165::accountId(const QLineEdit* code) const {
+    return qint32(LibFun01::Val(ui::tag(code)));
+}
+
+void frmSales165::setAccount(const AccountBox& box, qint32 actId) {
+    ui::setTag(box.code, actId > 0 ? QString::number(actId) : QString());
+    if (actId <= 0) {
+        box.code->clear();
+        return;
+    }
+    try {
+        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, actId)) {
+            box.code->setText(p->code);
+            QAUtil01::SelCombo(box.name, p->actId, p->name);
+        }
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+    }
+}
+
+bool frmSales165::accountCodeLeft(const AccountBox& box) {
+    if (box.code == TxtParty && m_linked) return true;
+    if (box.code->text().trimmed().isEmpty()) return true;
+    std::optional<Parties::Party> p;
+    try {
+        p = Parties::ByCode(Globals::cnMaster, Globals::intNewId, box.code->text());
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (!p) {
+        ui::MsgBox(QStringLiteral("There is no %1 with this code.").arg(QString::fromLatin1(box.noun)),
+                   ui::mb::OKOnly);
+        if (box.code == TxtParty) {
+            ui::setTag(TxtParty, QString());
+            CboParty->setCurrentIndex(-1);
+            CboParty->setEditText(QString());
+        }
+        return false;
+    }
+    ui::setTag(box.code, QString::number(p->actId));
+    QAUtil01::SelCombo(box.name, p->actId, p->name);
+    return true;
+}
+
+bool frmSales165::accountNameLeft(const AccountBox& box) {
+    if (box.name == CboParty && m_linked) return true;
+    const QString name = box.name->currentText();
+    if (name.trimmed().isEmpty()) {
+        box.code->clear();
+        ui::setTag(box.code, QString());
+        return true;
+    }
+    std::optional<Parties::Party> p;
+    try {
+        p = Parties::ByName(Globals::cnMaster, Globals::intNewId, name);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (p) {
+        box.code->setText(p->code);
+        ui::setTag(box.code, QString::number(p->actId));
+        return true;
+    }
+    if (!AddPartyFromDoc(name, QString::fromLatin1(box.noun))) {
+        box.code->clear();
+        ui::setTag(box.code, QString());
+    }
+    return false;
+}
+
+// A name not in the list joins the excisable goods on the user's word; it
+// stays whether or not the bill is saved.
+bool frmSales165::CboExGoodValidate() {
+    QString name = CboExGood->currentText();
+    name.remove(QLatin1Char('\''));
+    if (name.trimmed().isEmpty()) {
+        CboExGood->setCurrentIndex(-1);
+        return true;
+    }
+    try {
+        qint32 id = excise::FindExciseGoods(Globals::cnMaster, name);
+        if (id <= 0) {
+            if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
+                           ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
+                return false;
+            id = excise::AddExciseGoods(Globals::cnMaster, name);
+        }
+        QAUtil01::SelCombo(CboExGood, id, name);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(9, e);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------- save
+
+bool frmSales165::prepareSave() {
+    if (!editable()) return false;
+    Fg->commitEditor();
+    if (Fg->isEditing()) return false;
+    return rowCheck(*Fg, Fg->Row());
+}
+
+bool frmSales165::ChkBeforeSave() {
+    BillCheckInput in;
+    in.strict = m_strict;
+    in.actId = accountId(TxtParty);
+    in.consigneeId = accountId(TxtCnge);
+    in.customerId = accountId(TxtCustCode);
+    in.docNo = TxtDocNo->text();
+    in.dcNo = TxtDcNo->text();
+    in.orderNo = TxtOrderNo->text();
+    in.jobName = TxtJW->text();
+    in.color = TxtColor->text();
+    in.lrNo = txtLRNo->text();
+    in.chapterHead = TxtChptNo->text();
+    in.vehicleNo = txtVehNo->text();
+    in.remark = txtRmk->toPlainText();
+    in.dutyRate = num(txtDutyRate->text());
+    in.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
+    in.lines = gridLines();
+    in.gross = num(LblGross->text());
+    in.net = num(LblNet->text());
+    in.docDate = DTPDate->date();
+    in.dueDate = DTPDueDate->date();
+    in.issDate = DTPIssDate->date();
+    in.remvDate = DTPRemDate->date();
+    in.issTime = DTPIssTime->time().toString(QStringLiteral("hh:mm"));
+    in.remvTime = DTPRemTime->time().toString(QStringLiteral("hh:mm"));
+    const BillCheckFailure f = CheckBill(in);
+    if (f.ok) return true;
+    ui::MsgBox(f.message, ui::mb::Information, f.title);
+    if (f.line >= 0) {
+        int seen = -1;
+        for (int r = 1; r < Fg->Rows(); ++r)
+            if (rowHasProduct(r) && ++seen == f.line) Fg->moveTo(r, qMax(Fg->Col(), 1));
+    }
+    if (QWidget* w = findChild<QWidget*>(f.focus)) w->setFocus();
+    return false;
+}
+
+void frmSales165::readControls() {
+    InvoiceDoc& d = m_entry.doc;
+    d = InvoiceDoc();
+    InvoiceHeader& h = d.header;
+    h.docPref = TxtDocPrefix->text();
+    h.docNo = TxtDocNo->text().trimmed().toLongLong();
+    h.docDate = DTPDate->date();
+    h.dueDays = TxtDueDays->text();
+    h.actId = accountId(TxtParty);
+    h.consigneeId = accountId(TxtCnge);
+    h.customerId = accountId(TxtCustCode);
+    h.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
+    h.jobName = TxtJW->text();
+    h.color = TxtColor->text();
+    h.dcNo = TxtDcNo->text();
+    h.dcDate = DTPDCDate->date();
+    h.grnTag = qint32(LibFun01::Val(ui::tag(TxtDcNo)));
+    h.orderNo = TxtOrderNo->text();
+    h.orderDate = DTPOrderDate->date();
+    h.lrNo = txtLRNo->text();
+    h.lrDate = DTPLRDate->date();
+    h.chapterHead = TxtChptNo->text();
+    h.vehicleNo = txtVehNo->text();
+    h.narration = txtRmk->toPlainText();
+    h.issDate = DTPIssDate->date();
+    h.issTime = DTPIssTime->time().toString(QStringLiteral("hh:mm"));
+    h.remvDate = DTPRemDate->date();
+    h.remvTime = DTPRemTime->time().toString(QStringLiteral("hh:mm"));
+    h.noStock = ChkUpStk->isChecked();
+    h.sttsId = m_docStts;
+    for (const SalesLine& l : gridLines())
+        d.lines.append(ToInvoiceLine(l));
+    DocCharges& k = d.charges;
+    k.discRate = m_footer.discRate;
+    k.discVal = m_footer.discVal;
+    k.staxRate = m_footer.staxRate;
+    k.staxVal = m_footer.staxVal;
+    k.surRate = m_footer.surRate;
+    k.surVal = m_footer.surVal;
+    k.totRate = m_footer.totRate;
+    k.totVal = m_footer.totVal;
+    k.packRate = m_footer.packRate;
+    k.packVal = m_footer.packVal;
+    k.excRate = num(txtDutyRate->text());
+    k.excVal = m_footer.excise;
+    k.etRate = m_footer.etRate;
+    k.etVal = m_footer.etVal;
+    d.footer.addOthRate = m_footer.cstRate;
+    d.footer.addOthVal = m_footer.cstVal;
+    d.footer.transIns = num(txtTransIns->text());
+    d.footer.net = m_footer.net;
+    m_entry.agQDefId = m_agQDefId;
+}
+
+void frmSales165::saved(const docservices::DocOutcome& r) {
+    Globals::lngPrnTrnId = r.id;
+    Globals::strAmtWords = m_entry.lastSave().amountInWords;
+    ShowDocument(r.id);
+    closeBrowse();
+    TxtDocPrefix->setFocus();
+}
+
+// ------------------------------------------------------------- display
+
+bool frmSales165::ShowDocument(qint32 spId) {
+    std::optional<StoredSalesBill> s;
+    try {
+        s = LoadSalesBill(Globals::cnYear, context(), spId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(7, e);
+        return false;
+    }
+    if (!s) return false;
+    m_filling = true;
+    toIdle();
+    m_filling = true;
+    const InvoiceHeader& h = s->header;
+    lngTrnId = spId;
+    TxtDocPrefix->setText(h.docPref);
+    TxtDocNo->setText(QString::number(h.docNo));
+    DTPDate->setDate(h.docDate);
+    TxtDueDays->setText(h.dueDays);
+    setDueDate();
+    setAccount({TxtParty, CboParty, "party"}, h.actId);
+    setAccount({TxtCnge, CboCnge, "consignee"}, h.consigneeId);
+    setAccount({TxtCustCode, CboCustName, "customer"}, h.customerId);
+    const int good = CboExGood->findData(h.exGoodId);
+    CboExGood->setCurrentIndex(good);
+    TxtJW->setText(h.jobName);
+    TxtColor->setText(h.color);
+    TxtChptNo->setText(h.chapterHead);
+    ui::setTag(TxtDcNo, h.grnTag > 0 ? QString::number(h.grnTag) : QString());
+    TxtDcNo->setText(h.dcNo);
+    DTPDCDate->setDate(h.dcDate);
+    TxtOrderNo->setText(h.orderNo);
+    DTPOrderDate->setDate(h.orderDate);
+    txtLRNo->setText(h.lrNo);
+    DTPLRDate->setDate(h.lrDate);
+    txtVehNo->setText(h.vehicleNo);
+    DTPIssDate->setDate(h.issDate);
+    DTPIssTime->setTime(QTime::fromString(h.issTime, QStringLiteral("hh:mm")));
+    DTPRemDate->setDate(h.remvDate);
+    DTPRemTime->setTime(QTime::fromString(h.remvTime, QStringLiteral("hh:mm")));
+    txtRmk->setPlainText(h.narration);
+    ChkUpStk->setChecked(h.noStock);
+    CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(0));
+    m_docStts = h.sttsId;
+    m_linked = h.sttsId == kFromLinks;
+    setWindowTitle(m_linked ? QStringLiteral("Sales Invoice   (Linked)") : kCaption);
+
+    Fg->setRows(1);
+    int a = 0;
+    for (const SalesLine& l : s->lines) {
+        ++a;
+        Fg->AddItem(QString::number(l.srNo));
+        Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
+        if (l.prdId == -1) {
+            Fg->setTextMatrix(a, ColName, kStoredChallanLineName);
+        } else {
+            try {
+                if (const auto p = m_lookups->productById(l.prdId)) {
+                    Fg->setTextMatrix(a, ColCode, p->code);
+                    Fg->setTextMatrix(a, ColName, p->name);
+                }
+            } catch (const db::DbError& e) {
+                LibFun01::ShowInfoError(8, e);
+            }
+        }
+        Fg->setTextMatrix(a, ColPackId, l.packId > 0 ? QString::number(l.packId) : QString());
+        const int pack = CboPack->findData(l.packId);
+        Fg->setTextMatrix(a, ColPack, pack >= 0 ? CboPack->itemText(pack) : QString());
+        Fg->setTextMatrix(a, ColNos, l.nos.isZero() ? QString() : l.nos.toString());
+        Fg->setTextMatrix(a, ColUnitId, l.unitId > 0 ? QString::number(l.unitId) : QString());
+        const int unit = CboUnit->findData(l.unitId);
+        Fg->setTextMatrix(a, ColUnit, unit >= 0 ? CboUnit->itemText(unit) : QString());
+        Fg->setTextMatrix(a, ColQty, l.qty.toString());
+        Fg->setTextMatrix(a, ColRemark, l.remark);
+        Fg->setTextMatrix(a, ColSrcRate, fmt2(l.srcRate));
+        Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
+        Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
+        Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
+        putFigures(a, l);
+    }
+    Fg->AddItem(QString::number(a + 1));
+    m_footer = s->footer;
+    const QSignalBlocker b1(optSTax), b2(optCST);
+    (m_footer.cst ? optCST : optSTax)->setChecked(true);
+    txtDutyRate->setText(fmt2(m_footer.dutyRate));
+    txtTransIns->setText(fmt2(m_footer.transIns));
+    writeFooter();
+    m_edtFld = AllFields;
+    lngTemp = lngTrnId;
+    m_filling = false;
+    setDocumentShown();
+    for (QPushButton* b :
+         {CmdNew, CmdSearch, CmdEdit, CmdDelete, CmdPrint, CmdCancel, CmdClose, cmdUp, cmdDown})
+        b->setEnabled(true);
+    for (QLineEdit* e : {TxtDocPrefix, TxtDocNo})
+        e->setEnabled(true);
+    for (QPushButton* b : {CmdSave, CmdsavePrint})
+        b->setEnabled(false);
+    Fg->setEnabled(true);
+    Fg->setReadOnlyView(true);
+    return true;
+}
+
+qint32 frmSales165::searchDocument() {
+    Globals::intDocId = kSalesBill;
+    return docservices::SearchDocument(DocSearch::Kind::Document, kSalesBill, this);
+}
+
+void frmSales165::editStarted(const docservices::DocUse& use) {
+    Fg->setReadOnlyView(false);
+    lockTaxBoxes();
+    if (use.used)
+        for (QWidget* w : std::initializer_list<QWidget*>{DTPDate, TxtParty, CboParty})
+            w->setEnabled(false);
+    if (qint32(LibFun01::Val(ui::tag(TxtDcNo))) > 0) {
+        ChkUpStk->setEnabled(false);
+    }
+    reloadNumber();
+    DTPDate->setFocus();
+}
+
+// Page Up and Page Down in the prefix box step through its series.
+bool frmSales165::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TxtDocPrefix && event->type() == QEvent::KeyPress && !editable()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            if (key == Qt::Key_PageUp)
+                cmdUp_Click();
+            else
+                cmdDown_Click();
+            return true;
+        }
+    }
+    return DocWindow::eventFilter(watched, event);
+}
+
+QList<QWidget*> frmSales165::lockedInEdit() const {
+    return {CmdLink, TxtDocPrefix, TxtDocNo};
+}
+
+QString frmSales165::deleteQuestion() const {
+    return QStringLiteral("Are you sure to delete the bill?");
+}
+
+void frmSales165::afterDelete() {
+    refreshBrowse();
+    cmdUp->setFocus();
+}
+
+bool frmSales165::printDocument(bool justSaved) {
+    Globals::intDocId = kSalesBill;
+    if (!justSaved) {
+        Globals::lngPrnTrnId = lngTrnId;
+        try {
+            Globals::strAmtWords = mdlTextPrint::GetAmtInWords(m_footer.net);
+        } catch (const std::exception&) {
+            Globals::strAmtWords.clear();
+        }
+    } else {
+        Globals::lngPrnTrnId = m_entry.lastSave().spId;
+    }
+    return ModalWindow::show(QStringLiteral("RptWIPSales")) != nullptr;
+}

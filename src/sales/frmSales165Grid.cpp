@@ -1,0 +1,379 @@
+// The sales bill's item grid and its footer boxes.
+#include "sales/frmSales165.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "docservices/mdlPrdTax.h"
+#include "orders/ChargeChain.h"
+#include "orders/OrderLookups.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace invoices;
+using namespace sales;
+
+namespace {
+
+const QString kValidation = QStringLiteral("Validation Message");
+const QString kValidationLower = QStringLiteral("Validation message");
+
+Currency num(const QString& text) {
+    return orders::Num(text);
+}
+QString fmt2(const Currency& c) {
+    return c.toString(2);
+}
+
+} // namespace
+
+// ------------------------------------------------------------- lines
+
+bool frmSales165::rowHasProduct(int row) const {
+    return row >= 1 && row < Fg->Rows() && Fg->TextMatrix(row, ColPrdId).toInt() != 0;
+}
+
+SalesLine frmSales165::lineAt(int r) const {
+    SalesLine l;
+    l.srNo = Fg->TextMatrix(r, ColSrNo).toInt();
+    l.prdId = Fg->TextMatrix(r, ColPrdId).toInt();
+    l.nos = num(Fg->TextMatrix(r, ColNos));
+    l.packId = Fg->TextMatrix(r, ColPackId).toInt();
+    l.qty = num(Fg->TextMatrix(r, ColQty));
+    l.unitId = Fg->TextMatrix(r, ColUnitId).toInt();
+    l.rate = num(Fg->TextMatrix(r, ColRate));
+    l.assVal = num(Fg->TextMatrix(r, ColAssVal));
+    l.exRate = num(Fg->TextMatrix(r, ColExRate));
+    l.duty = num(Fg->TextMatrix(r, ColDuty));
+    l.amount = num(Fg->TextMatrix(r, ColAmount));
+    l.remark = Fg->TextMatrix(r, ColRemark);
+    l.lnkNew2Id = Fg->TextMatrix(r, ColLnkNew2Id).toInt();
+    l.lnkNew1Id = Fg->TextMatrix(r, ColLnkNew1Id).toInt();
+    l.balQty = num(Fg->TextMatrix(r, ColBalQty));
+    l.srcRate = num(Fg->TextMatrix(r, ColSrcRate));
+    l.srcSrNo = Fg->TextMatrix(r, ColSrcSrNo);
+    return l;
+}
+
+void frmSales165::putFigures(int r, const SalesLine& l) {
+    Fg->setTextMatrix(r, ColRate, fmt2(l.rate));
+    Fg->setTextMatrix(r, ColAssVal, fmt2(l.assVal));
+    Fg->setTextMatrix(r, ColExRate, fmt2(l.exRate));
+    Fg->setTextMatrix(r, ColDuty, fmt2(l.duty));
+    Fg->setTextMatrix(r, ColAmount, fmt2(l.amount));
+}
+
+QList<SalesLine> frmSales165::gridLines() const {
+    QList<SalesLine> lines;
+    for (int r = 1; r < Fg->Rows(); ++r)
+        if (rowHasProduct(r)) lines.append(lineAt(r));
+    return lines;
+}
+
+// A product entered in row `row`: its unit, one piece at the party's rate,
+// and the duty rate of the first row's product for every line.
+bool frmSales165::productFill(int row, qint32 prdId) {
+    std::optional<orders::ProductInfo> p;
+    try {
+        p = m_lookups->productById(prdId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(4, e);
+        return false;
+    }
+    if (!p) return false;
+    Fg->setTextMatrix(row, ColPrdId, QString::number(p->prdId));
+    Fg->setTextMatrix(row, ColCode, p->code);
+    Fg->setTextMatrix(row, ColUnitId, p->unitId > 0 ? QString::number(p->unitId) : QString());
+    Fg->setTextMatrix(row, ColUnit, p->unitName);
+    Fg->setTextMatrix(row, ColQty, QStringLiteral("1"));
+    const Currency rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, accountId(TxtParty)));
+    SalesLine l = lineAt(row);
+    l.qty = Currency(1);
+    l.rate = rate;
+    const qint32 first = Fg->TextMatrix(1, ColPrdId).toInt();
+    const Currency amount = LineFromRate(l.qty, l.rate, {}).amount;
+    const QString duty =
+        fmt2(orders::R2(m_lookups->prdTax(first, DTPDate->date(), amount, mdlPrdTax::TaxExcise)));
+    if (duty != txtDutyRate->text()) {
+        txtDutyRate->setText(duty);
+        dutyRateChanged();
+    }
+    l.exRate = num(txtDutyRate->text());
+    const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
+    l.assVal = f.assVal;
+    l.amount = f.amount;
+    l.duty = f.duty;
+    putFigures(row, l);
+    m_edtFld = AllFields;
+    CalcTotals();
+    if (rowHasProduct(Fg->Rows() - 1)) Fg->AddItem(QString::number(Fg->Rows()));
+    return true;
+}
+
+bool frmSales165::productByCode(int row, const QString& code) {
+    std::optional<orders::ProductInfo> p;
+    try {
+        p = m_lookups->productByCode(code);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(4, e);
+        return false;
+    }
+    if (!p || p->prdId < 1) {
+        ui::MsgBox(QStringLiteral("There is no product with this code!"), ui::mb::Information,
+                   kValidationLower);
+        return false;
+    }
+    Fg->setTextMatrix(row, ColName, p->name);
+    return productFill(row, p->prdId);
+}
+
+bool frmSales165::productByName(int row, const QString& name) {
+    std::optional<orders::ProductInfo> p;
+    try {
+        p = m_lookups->productByName(name);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(4, e);
+        return false;
+    }
+    if (!p) {
+        ui::MsgBox(QStringLiteral("The following product not found in master.\r\n") + name,
+                   ui::mb::Information, QStringLiteral("Informative message"));
+        return false;
+    }
+    return productFill(row, p->prdId);
+}
+
+bool frmSales165::canEdit(ui::FlexGrid&, int row, int col) {
+    if (!editable()) return false;
+    if (m_linked && (col == ColCode || col == ColName || col == ColAmount)) return false;
+    if (Fg->columnEditor(col) == ui::GridEditor::None) return false;
+    if (qint32(LibFun01::Val(ui::tag(TxtDcNo))) > 0 && (col == ColCode || col == ColName)) return false;
+    if (col > ColName && !rowHasProduct(row)) {
+        ui::MsgBox(QStringLiteral("Please select the product first."), ui::mb::Information, kValidationLower);
+        return false;
+    }
+    if (col >= ColUnit && num(Fg->TextMatrix(row, ColQty)).isZero()) {
+        ui::MsgBox(QStringLiteral("Quantity can not be zero."), ui::mb::Exclamation, kValidation);
+        return false;
+    }
+    if (col >= ColRemark && num(Fg->TextMatrix(row, ColAmount)).isZero()) {
+        ui::MsgBox(QStringLiteral("Amount can not be zero."), ui::mb::Exclamation, kValidation);
+        return false;
+    }
+    // A linked line's rate changes only behind the edit/delete password.
+    if (m_linked && col == ColRate && !VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return false;
+    m_edtFld = AllFields;
+    return true;
+}
+
+ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
+    using R = ui::GridCommitResult;
+    c.text.remove(QLatin1Char('\''));
+    const QString text = c.text.trimmed();
+    m_edtFld = AllFields;
+    const int row = c.row;
+    switch (c.col) {
+    case ColCode:
+    case ColName:
+        if (text.isEmpty()) {
+            // An emptied product takes its row away, unless it is the last.
+            if (row < Fg->Rows() - 1) {
+                Fg->RemoveItem(row);
+                Fg->renumber();
+                CalcTotals();
+                return R::Close;
+            }
+            for (int col : {ColCode, ColName, ColPrdId})
+                Fg->setTextMatrix(row, col, QString());
+            return R::Close;
+        }
+        if (!(c.col == ColCode ? productByCode(row, text) : productByName(row, text))) return R::Refuse;
+        // A name stays as typed; a code shows the product's own.
+        if (c.col == ColCode) c.text = Fg->TextMatrix(row, ColCode);
+        return R::Accept;
+    case ColRemark:
+        return R::Accept;
+    case ColPack:
+    case ColUnit: {
+        const int idCol = c.col == ColPack ? ColPackId : ColUnitId;
+        const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
+        Fg->setTextMatrix(row, idCol, id > 0 ? QString::number(id) : QString());
+        if (id <= 0) c.text.clear();
+        return R::Accept;
+    }
+    case ColNos:
+        c.text = text.isEmpty() ? QString() : num(text).toString();
+        return R::Accept;
+    default:
+        break;
+    }
+    if (text.isEmpty()) return R::Close;
+    const Currency v = num(text);
+    if (!(v > Currency())) return R::Refuse;
+    SalesLine l = lineAt(row);
+    switch (c.col) {
+    case ColQty:
+        if (m_docStts == kFromLinks && l.lnkNew2Id > 0 && v > l.balQty) {
+            ui::MsgBox(QStringLiteral("Quantity can not more than balance quantity."), ui::mb::Information,
+                       kValidation);
+            return R::Refuse;
+        }
+        l.qty = v;
+        break;
+    case ColRate:
+        l.rate = orders::R2(v);
+        break;
+    case ColAssVal:
+        if (l.qty.isZero()) return R::Refuse;
+        l.rate = orders::MulDiv2(v, Currency(1), l.qty);
+        break;
+    default:
+        return R::Accept;
+    }
+    const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
+    l.amount = c.col == ColAssVal ? orders::R2(v) : f.amount;
+    l.assVal = l.amount;
+    l.duty = DutyOf(l.assVal, l.exRate);
+    if (c.col == ColQty) Fg->setTextMatrix(row, ColQty, v.toString());
+    putFigures(row, l);
+    c.text = Fg->TextMatrix(row, c.col);
+    CalcTotals();
+    return R::Accept;
+}
+
+ui::GridCell frmSales165::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {
+    if (col == ColRemark) return {row, ColCode};
+    return proposed;
+}
+
+bool frmSales165::rowCheck(ui::FlexGrid&, int row) {
+    if (!editable() || !rowHasProduct(row)) return true;
+    const SalesLine l = lineAt(row);
+    if (!(l.amount > Currency())) {
+        ui::MsgBox(QStringLiteral("Amount should not be less than or zero."), ui::mb::Information,
+                   kValidationLower);
+        return false;
+    }
+    const bool fromSource = qint32(LibFun01::Val(ui::tag(TxtDcNo))) > 0 || m_docStts == kFromLinks;
+    if (fromSource && l.rate != l.srcRate && l.remark.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Please enter the remark."), ui::mb::Information, kValidation);
+        return false;
+    }
+    return true;
+}
+
+QString frmSales165::deleteQuestion(ui::FlexGrid&, int row, int col) {
+    if (!editable() || (col != ColCode && col != ColName) || Fg->TextMatrix(row, ColPrdId).toInt() <= 0)
+        return {};
+    return QStringLiteral("Are you sure to delete the product?");
+}
+
+void frmSales165::rowDeleted(ui::FlexGrid&, int) {
+    Fg->renumber();
+    m_edtFld = AllFields;
+    CalcTotals();
+}
+
+// ------------------------------------------------------------- footer
+
+void frmSales165::CalcTotals() {
+    Currency gross;
+    for (int r = 1; r < Fg->Rows(); ++r)
+        gross += num(Fg->TextMatrix(r, ColAmount));
+    m_footer.dutyRate = num(txtDutyRate->text());
+    const CalcOutcome out = sales::CalcTotals(m_footer, gross, m_edtFld);
+    if (!out.ok) ui::MsgBox(out.message, ui::mb::Information, out.title);
+    writeFooter();
+}
+
+// Every footer figure from the model, but the box the user is typing in.
+void frmSales165::writeFooter(int except) {
+    LblGross->setText(fmt2(m_footer.gross));
+    lblSubTot1->setText(fmt2(m_footer.subTot1));
+    lblExcVal->setText(fmt2(m_footer.excise));
+    lblSubTot2->setText(fmt2(m_footer.subTot2));
+    LblNet->setText(fmt2(m_footer.net));
+    for (int code = 0; code < kFooterFieldCount; ++code)
+        if (code != except) m_footerBoxes[code]->setText(fmt2(*m_footer.field(code)));
+    lockTaxBoxes();
+}
+
+// Only the chosen tax's boxes take typing; a value box with nothing to be
+// charged on takes none.
+void frmSales165::lockTaxBoxes() {
+    const bool cst = m_footer.cst;
+    const bool noBase = m_footer.subTot2.isZero();
+    TxtSTaxRate->setReadOnly(cst);
+    TxtSTaxVal->setReadOnly(cst || noBase);
+    TxtAORate->setReadOnly(!cst);
+    TxtAOVal->setReadOnly(!cst || noBase);
+    txtSurVal->setReadOnly(noBase);
+    txtTOTVal->setReadOnly(noBase);
+    TxtETVal->setReadOnly(m_footer.excise.isZero());
+}
+
+void frmSales165::footerTyped(int code, QLineEdit* box) {
+    if (m_filling) return;
+    m_edtFld = code;
+    const bool etBox = code == EtRateField || code == EtValField;
+    if (etBox ? m_footer.excise.isZero() : m_footer.gross.isZero()) return;
+    const Currency value = num(box->text());
+    if (value == *m_footer.field(code)) return;
+    const CalcOutcome out = EnterField(m_footer, m_footer.gross, code, value);
+    if (!out.ok) {
+        ui::MsgBox(out.message, ui::mb::Information, out.title);
+        box->setText(fmt2(*m_footer.field(code)));
+        return;
+    }
+    writeFooter(code);
+}
+
+bool frmSales165::footerLeft(int code, QLineEdit* box) {
+    if (m_filling) return true;
+    const Currency value = num(box->text());
+    if (m_edtFld == code && value != *m_footer.field(code)) {
+        const CalcOutcome out = EnterField(m_footer, m_footer.gross, code, value);
+        if (!out.ok) {
+            ui::MsgBox(out.message, ui::mb::Information, out.title);
+            box->setText(fmt2(*m_footer.field(code)));
+            return false;
+        }
+    }
+    writeFooter();
+    return true;
+}
+
+void frmSales165::taxChosen(bool cst) {
+    m_edtFld = AllFields;
+    Currency gross;
+    for (int r = 1; r < Fg->Rows(); ++r)
+        gross += num(Fg->TextMatrix(r, ColAmount));
+    m_footer.gross = orders::R2(gross);
+    m_footer.dutyRate = num(txtDutyRate->text());
+    if (cst)
+        ChooseCst(m_footer);
+    else
+        ChooseSalesTax(m_footer);
+    writeFooter();
+}
+
+// Every line takes the header's duty rate.
+void frmSales165::dutyRateChanged() {
+    if (m_filling || m_footer.gross.isZero()) return;
+    const Currency rate = orders::R2(num(txtDutyRate->text()));
+    for (int r = 1; r < Fg->Rows(); ++r) {
+        if (!rowHasProduct(r)) continue;
+        SalesLine l = lineAt(r);
+        l.exRate = rate;
+        l.duty = DutyOf(l.assVal, rate);
+        putFigures(r, l);
+    }
+    m_edtFld = AllFields;
+    CalcTotals();
+}

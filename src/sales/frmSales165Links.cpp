@@ -1,0 +1,217 @@
+// Lines of the sales bill taken from earlier documents through links, and a
+// delivery challan loaded as one summary line.
+#include "sales/frmSales165.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "orders/ChargeChain.h"
+#include "orders/OrderLookups.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace invoices;
+using namespace sales;
+
+namespace {
+
+const QString kValidation = QStringLiteral("Validation Message");
+
+QString fmt2(const Currency& c) {
+    return c.toString(2);
+}
+
+} // namespace
+
+void frmSales165::CmdLink_Click() {
+    const qint32 party = accountId(TxtParty);
+    if (party <= 0) {
+        ui::MsgBox(QStringLiteral("Select name of Party."), ui::mb::Information, kValidation);
+        TxtParty->setFocus();
+        return;
+    }
+    const qint32 step =
+        docservices::LoadFromLink(this, kBillFamily.toInt(), kSalesBill, party, DTPDate->date(), this);
+    if (step <= 0) {
+        ui::MsgBox(QStringLiteral("Please select the link to load data."), ui::mb::Information, kValidation);
+        TxtCnge->setFocus();
+        return;
+    }
+    m_agQDefId = step;
+    setWindowTitle(QStringLiteral("Sales Invoice  (Linked)"));
+    m_docStts = kFromLinks;
+    m_linked = true;
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPDate, TxtParty, CboParty})
+        w->setEnabled(false);
+    TxtCnge->setFocus();
+}
+
+void frmSales165::ShowGrid(const docservices::ArrSelPrd& lines) {
+    Fg->closeEditor();
+    Fg->setRows(1);
+    int a = 0;
+    qint32 firstOffer = 0;
+    const Currency dutyRate = orders::R2(orders::Num(txtDutyRate->text()));
+    for (const docservices::SelPrd& s : lines.picked()) {
+        std::optional<orders::ProductInfo> p;
+        try {
+            p = m_lookups->productById(s.prdId);
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(5, e);
+        }
+        ++a;
+        Fg->AddItem(QString::number(a));
+        SalesLine l;
+        l.qty = s.qty;
+        l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
+        l.exRate = dutyRate;
+        const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
+        l.assVal = f.assVal;
+        l.amount = f.amount;
+        l.duty = f.duty;
+        Fg->setTextMatrix(a, ColPrdId, QString::number(s.prdId));
+        if (p) {
+            Fg->setTextMatrix(a, ColCode, p->code);
+            Fg->setTextMatrix(a, ColName, p->name);
+            Fg->setTextMatrix(a, ColUnitId, p->unitId > 0 ? QString::number(p->unitId) : QString());
+            Fg->setTextMatrix(a, ColUnit, p->unitName);
+        }
+        Fg->setTextMatrix(a, ColQty, l.qty.toString());
+        Fg->setTextMatrix(a, ColBalQty, l.qty.toString());
+        Fg->setTextMatrix(a, ColSrcRate, fmt2(l.rate));
+        Fg->setTextMatrix(a, ColLnkNew2Id, QString::number(s.lnkNew2Id));
+        Fg->setTextMatrix(a, ColLnkNew1Id, QString::number(s.lnkNew1Id));
+        Fg->setTextMatrix(a, ColSrcSrNo, QString::number(s.poSrNo));
+        putFigures(a, l);
+        if (a == 1) firstOffer = s.lnkNew1Id;
+    }
+    m_edtFld = AllFields;
+    CalcTotals();
+    Fg->AddItem(QString::number(a + 1));
+    m_linked = true;
+    if (a == 0) return;
+    try {
+        // Goods a challan already sent move no stock again.
+        for (int r = 1; r <= a; ++r)
+            if (OfferIsChallan(Globals::cnYear, Globals::cnDatSet, Fg->TextMatrix(r, ColLnkNew1Id).toInt())) {
+                ChkUpStk->setChecked(true);
+                ChkUpStk->setEnabled(false);
+                break;
+            }
+        fillFromSource(firstOffer);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(5, e);
+    }
+}
+
+void frmSales165::fillFromSource(qint32 lnkNew1Id) {
+    const SourceHeader s = ReadSourceHeader(Globals::cnYear, Globals::cnDatSet, lnkNew1Id);
+    if (s.orderNo) TxtOrderNo->setText(*s.orderNo);
+    if (s.orderDate) DTPOrderDate->setDate(*s.orderDate);
+    if (s.dcNo) {
+        TxtDcNo->setText(*s.dcNo);
+        m_linkDcNo = *s.dcNo;
+    }
+    if (s.dcDate) DTPDCDate->setDate(*s.dcDate);
+    if (s.lrNo) txtLRNo->setText(*s.lrNo);
+    if (s.lrDate) DTPLRDate->setDate(*s.lrDate);
+    if (s.vehicleNo) txtVehNo->setText(*s.vehicleNo);
+    if (s.jobName) TxtJW->setText(*s.jobName);
+    if (s.color) TxtColor->setText(*s.color);
+    if (s.customerId) setAccount({TxtCustCode, CboCustName, "customer"}, *s.customerId);
+}
+
+void frmSales165::removeChallanLines() {
+    bool removed = false;
+    for (int r = Fg->Rows() - 2; r >= 1; --r)
+        if (Fg->TextMatrix(r, ColPrdId).toInt() == -1) {
+            Fg->RemoveItem(r);
+            removed = true;
+        }
+    if (!removed) return;
+    Fg->renumber();
+    m_edtFld = AllFields;
+    CalcTotals();
+}
+
+// The challan named in the box becomes the bill's one line; its goods have
+// moved already, so the bill moves no stock.
+bool frmSales165::TxtDcNoValidate() {
+    if (!editable() || m_filling) return true;
+    // In a linked bill the box only shows the challan the lines came from.
+    if (m_docStts == kFromLinks && TxtDcNo->text() == m_linkDcNo) return true;
+    std::optional<ChallanRef> c;
+    try {
+        c = FindChallan(Globals::cnYear, context(), TxtDcNo->text());
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(6, e);
+        return false;
+    }
+    if (c && m_docStts == kFromLinks) {
+        ui::MsgBox(QStringLiteral("Sales Invoice data is loaded from Link, DC details can not be loaded."),
+                   ui::mb::Information, kValidation);
+        return false;
+    }
+    const qint32 before = qint32(LibFun01::Val(ui::tag(TxtDcNo)));
+    ui::setTag(TxtDcNo, c ? QString::number(c->spId) : QString());
+    if (!c) {
+        removeChallanLines();
+        return true;
+    }
+    // The challan already on the bill is not loaded over its own line.
+    if (before == c->spId && Fg->TextMatrix(1, ColPrdId).toInt() == -1) return true;
+    bool billable = false;
+    try {
+        billable = ChallanBillable(Globals::cnYear, context(), c->spId, m_bAddNew ? 0 : lngTrnId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(6, e);
+        return false;
+    }
+    if (!billable) {
+        ui::MsgBox(QStringLiteral("For this DC, Sales invoice is already prepared."), ui::mb::Information,
+                   kValidation);
+        return false;
+    }
+    const ChallanLine line = SummariseChallan(c->lines);
+    if (!line.ok) {
+        ui::setTag(TxtDcNo, QString());
+        ui::MsgBox(QStringLiteral("The quantities of this DC add up to zero, so it gives no rate."),
+                   ui::mb::Information, kValidation);
+        return false;
+    }
+    DTPDCDate->setDate(c->docDate);
+    setAccount({TxtParty, CboParty, "party"}, c->actId);
+    txtLRNo->setText(c->lrNo);
+    DTPLRDate->setDate(c->lrDate);
+    TxtOrderNo->setText(c->orderNo);
+    DTPOrderDate->setDate(c->orderDate);
+    txtVehNo->setText(c->vehicleNo);
+
+    Fg->closeEditor();
+    Fg->setRows(1);
+    Fg->AddItem(QStringLiteral("1"));
+    Fg->setTextMatrix(1, ColName, kChallanLineName);
+    Fg->setTextMatrix(1, ColPrdId, QStringLiteral("-1"));
+    Fg->setTextMatrix(1, ColQty, line.qty.toString());
+    Fg->setTextMatrix(1, ColSrcRate, fmt2(line.rate));
+    SalesLine l;
+    l.rate = line.rate;
+    l.assVal = line.amount;
+    l.amount = line.amount;
+    l.exRate = line.exRate;
+    l.duty = line.duty;
+    putFigures(1, l);
+    Fg->AddItem(QStringLiteral("2"));
+    m_edtFld = AllFields;
+    CalcTotals();
+    CmdLink->setEnabled(false);
+    ChkUpStk->setChecked(true);
+    ChkUpStk->setEnabled(false);
+    return true;
+}

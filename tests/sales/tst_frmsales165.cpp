@@ -1,0 +1,454 @@
+// The sales bill window opened through the window registry and typed from
+// the keyboard: a bill entered line by line with a typed footer value, saved
+// and read back; a delivery challan loaded as the bill's one line, and the
+// same challan refused to a second bill.
+
+#include "Fixture.h"
+#include "Modal.h"
+#include "Prompts.h"
+
+#include "company/Passwords.h"
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/ReportList.h"
+#include "docservices/YearFiles.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
+#include "invoices/InvoiceStore.h"
+#include "platform/ui/FlexGrid.h"
+#include "sales/Register.h"
+#include "sales/frmSales165.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <memory>
+#include <tuple>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+// Runs `action` on the modal window a delayed click (an access key) opens.
+void whenModal(std::function<void(QWidget*)> action, int triesLeft = 100) {
+    QTimer::singleShot(20, qApp, [action = std::move(action), triesLeft]() mutable {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            action(w);
+            return;
+        }
+        if (triesLeft <= 0) QFAIL("no modal window came up");
+        whenModal(std::move(action), triesLeft - 1);
+    });
+}
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return Globals::cnYear.scalar(sql, params);
+}
+
+// DC/1 sent 300 of product 1 at 60 and 200 of product 2 at 80 to party 31.
+qint32 saveChallan() {
+    invoices::InvoiceDoc dc;
+    dc.header.docPref = QStringLiteral("DC/");
+    dc.header.docNo = 1;
+    dc.header.docDate = QDate(2026, 5, 2);
+    dc.header.actId = 31;
+    dc.header.lrNo = QStringLiteral("LR-4");
+    for (const auto& [sr, prd, qty, rate] : {std::tuple{1, 1, 300, 60}, std::tuple{2, 2, 200, 80}}) {
+        invoices::InvoiceLine l;
+        l.srNo = sr;
+        l.prdId = prd;
+        l.qty = Currency(qty);
+        l.rate = Currency(rate);
+        l.unitId = 2;
+        dc.lines.append(l);
+    }
+    invoices::SaveRequest req;
+    req.doc = dc;
+    req.layout = invoices::InvoiceLayout::Challan;
+    const invoices::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
+}
+
+using Col = frmSales165::Col;
+
+} // namespace
+
+class TestFrmSales165 : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void billTypedAndSaved();
+    void challanLoadedOnce();
+    void billFromChallanLinkThenDeleted();
+
+private:
+    template <typename T> T* child(const char* name) {
+        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    bool open();
+    // Tab until `w` has the focus.
+    bool tabTo(QWidget* w);
+    // Prefix, number and the Yes to a new bill; the parties by code.
+    void startBill(testsupport::Prompts& prompts, const QString& prefix);
+    void typeParties(bool party);
+    // In the grid's current row: a product by code, its quantity and rate.
+    void typeLine(const QString& code, const QString& qty, const QString& rate);
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    QPointer<frmSales165> m_w;
+};
+
+void TestFrmSales165::init() {
+    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+}
+
+void TestFrmSales165::cleanup() {
+    delete m_w.data();
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+bool TestFrmSales165::open() {
+    sales::registerWindows();
+    m_w = qobject_cast<frmSales165*>(WindowRegistry::create(QStringLiteral("frmSales165")));
+    if (!m_w) return false;
+    m_w->show();
+    QApplication::setActiveWindow(m_w);
+    m_w->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_w)) return false;
+    settle();
+    return true;
+}
+
+bool TestFrmSales165::tabTo(QWidget* w) {
+    for (int i = 0; i < 60 && QApplication::focusWidget() != w; ++i) {
+        // A list drops down when it takes the focus; Esc folds it up again.
+        if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+        press(Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == w;
+}
+
+void TestFrmSales165::startBill(testsupport::Prompts& prompts, const QString& prefix) {
+    QVERIFY(tabTo(child<QLineEdit>("TxtDocPrefix")));
+    type(prefix);
+    press(Qt::Key_Tab);
+    QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("1"));
+    prompts.expect(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::Yes);
+    press(Qt::Key_Tab);
+    QVERIFY(m_w->bAddNew());
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("DTPDate"));
+}
+
+void TestFrmSales165::typeParties(bool party) {
+    const std::pair<const char*, const char*> codes[] = {
+        {"TxtParty", "dst01"}, {"TxtCnge", "GBH01"}, {"TxtCustCode", " sgf01 "}};
+    for (const auto& [box, code] : codes) {
+        if (!party && QLatin1String(box) == QLatin1String("TxtParty")) continue;
+        QVERIFY(tabTo(child<QLineEdit>(box)));
+        type(QString::fromLatin1(code));
+        press(Qt::Key_Tab);
+    }
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+}
+
+void TestFrmSales165::typeLine(const QString& code, const QString& qty, const QString& rate) {
+    auto* fg = child<ui::FlexGrid>("Fg");
+    while (fg->Col() > Col::ColCode)
+        press(Qt::Key_Left);
+    type(code);
+    press(Qt::Key_Return); // code taken, on to the name
+    while (fg->Col() < Col::ColQty)
+        press(Qt::Key_Right);
+    type(qty);
+    press(Qt::Key_Return); // on to the unit
+    press(Qt::Key_Return); // on to the rate
+    QCOMPARE(fg->Col(), int(Col::ColRate));
+    type(rate);
+    press(Qt::Key_Return);
+}
+
+void TestFrmSales165::billTypedAndSaved() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    typeParties(true);
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("DECCAN STEEL TRADERS"));
+    QCOMPARE(child<QComboBox>("CboCustName")->currentText(), QStringLiteral("SHREE GANESH FASTENERS"));
+
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QVERIFY(tabTo(fg));
+    typeLine(QStringLiteral("RM-EN8-32"), QStringLiteral("100"), QStringLiteral("60"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColName), QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColUnit), QStringLiteral("Kgs"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("6000.00"));
+    QCOMPARE(fg->Rows(), 3); // an empty row numbered 2 follows
+    QCOMPARE(fg->TextMatrix(2, Col::ColSrNo), QStringLiteral("2"));
+    press(Qt::Key_Down);
+    typeLine(QStringLiteral("RM-EN8-50"), QStringLiteral("50"), QStringLiteral("80"));
+    // The first product's excise rate, 12.5 %, on every line.
+    QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.50"));
+    QCOMPARE(fg->TextMatrix(2, Col::ColDuty), QStringLiteral("500.00"));
+    // Gross 10,000.00, excise 1,250.00, sales tax 1,462.50, surcharge 146.25, TOT 112.50.
+    QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("10000.00"));
+    QCOMPARE(child<QLabel>("lblExcVal")->text(), QStringLiteral("1250.00"));
+    QCOMPARE(child<QLineEdit>("TxtSTaxVal")->text(), QStringLiteral("1462.50"));
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("12971.25"));
+
+    // A TOT value typed works its rate out of subtotal II.
+    auto* tot = child<QLineEdit>("txtTOTVal");
+    QVERIFY(tabTo(tot));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("225"));
+    QCOMPARE(child<QLineEdit>("txtTOTRate")->text(), QStringLiteral("2.00"));
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("13083.75"));
+    press(Qt::Key_Tab);
+    QCOMPARE(tot->text(), QStringLiteral("225.00"));
+
+    press(Qt::Key_S, Qt::AltModifier); // the button clicks a moment later
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Sales Invoice"));
+    db::Recordset sp = Globals::cnYear.query(
+        QStringLiteral(
+            "SELECT DocPref, DocNo, DocId, Act1Id, CNTId, CustId, ExcRate, ExcVal, TOTRate, TOTVal, "
+            "UpStk FROM SP WHERE SPId = ?"),
+        {spId});
+    QVERIFY(!sp.eof());
+    QCOMPARE(sp.value(0).toString(), QStringLiteral("SB/"));
+    QCOMPARE(sp.value(1).toInt(), 1);
+    QCOMPARE(sp.value(2).toInt(), 165);
+    QCOMPARE(sp.value(3).toInt(), 31);
+    QCOMPARE(sp.value(4).toInt(), 32);
+    QCOMPARE(sp.value(5).toInt(), 33);
+    QCOMPARE(sp.value(6).toDouble(), 12.5);
+    QCOMPARE(sp.value(7).toDouble(), 1250.0);
+    QCOMPARE(sp.value(8).toDouble(), 2.0);
+    QCOMPARE(sp.value(9).toDouble(), 225.0);
+    QCOMPARE(sp.value(10).toString(), QStringLiteral("1"));
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ? AND UnitId = 2"), {spId}).toInt(),
+             2);
+    QCOMPARE(
+        one(QStringLiteral("SELECT DocAmt FROM File1 WHERE DocId = '165' AND ActEffect = '1'")).toDouble(),
+        13083.75);
+    QCOMPARE(
+        one(QStringLiteral("SELECT count(*) FROM SF2 s JOIN SF1 h ON h.SF1Id = s.SF1Id WHERE h.DocId = 165"))
+            .toInt(),
+        2);
+    // Shown again as stored, locked.
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("13083.75"));
+    QCOMPARE(fg->Rows(), 4);
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+    QVERIFY(child<QPushButton>("CmdEdit")->isEnabled());
+
+    // Edited behind the password: a line changed, the footer worked again
+    // from its rates, the voucher reposted in place.
+    company::Passwords::useMinimalWorkFactor(true);
+    Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                              {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
+    VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });
+    const qint32 file1 = one(QStringLiteral("SELECT File1Id FROM File1 WHERE DocId = '165'")).toInt();
+    press(Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(child<QPushButton>("CmdSave")->isEnabled());
+    QVERIFY(!child<QLineEdit>("TxtDocNo")->isEnabled());
+    QVERIFY(tabTo(fg));
+    press(Qt::Key_Home);
+    press(Qt::Key_Up);
+    while (fg->Col() < Col::ColQty)
+        press(Qt::Key_Right);
+    QCOMPARE(fg->Row(), 1);
+    type(QStringLiteral("90"));
+    press(Qt::Key_Return);
+    // Gross 9,400.00: excise 1,175.00, sales tax 1,374.75, surcharge 137.48, TOT 2 % 211.50.
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("12298.73"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+    QCOMPARE(m_w->lngTrnId, spId);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 165")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {file1}).toDouble(), 12298.73);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             90.0);
+}
+
+void TestFrmSales165::challanLoadedOnce() {
+    QVERIFY(saveChallan() > 0);
+
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    type(QStringLiteral("dc/1"));
+    press(Qt::Key_Tab);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->TextMatrix(1, Col::ColName), QStringLiteral("As per DC details"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("500"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("68.00"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("34000.00"));
+    QCOMPARE(child<QLineEdit>("TxtParty")->text(), QStringLiteral("DST01"));
+    QCOMPARE(child<QLineEdit>("txtLRNo")->text(), QStringLiteral("LR-4"));
+    QVERIFY(child<QCheckBox>("ChkUpStk")->isChecked());
+    QVERIFY(!child<QCheckBox>("ChkUpStk")->isEnabled());
+    QVERIFY(!child<QPushButton>("CmdLink")->isEnabled());
+    typeParties(false);
+    press(Qt::Key_S, Qt::AltModifier); // the button clicks a moment later
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    QCOMPARE(one(QStringLiteral("SELECT DCGRN FROM SP WHERE SPId = ?"), {m_w->lngTrnId}).toInt(),
+             one(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 164")).toInt());
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SF1 WHERE DocId = 165")).toInt(), 0);
+
+    // A second bill may not take the same challan.
+    press(Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(m_w->lngTrnId == 0);
+    QVERIFY(tabTo(child<QLineEdit>("TxtDocPrefix")));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("SB2/"));
+    press(Qt::Key_Tab);
+    prompts.expect(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::Yes);
+    press(Qt::Key_Tab);
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    prompts.expect(QStringLiteral("For this DC, Sales invoice is already prepared."));
+    type(QStringLiteral("DC/1"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtDcNo"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
+}
+
+void TestFrmSales165::billFromChallanLinkThenDeleted() {
+    const qint32 dcId = saveChallan();
+    QVERIFY(dcId > 0);
+    const qint32 offer =
+        one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND AgQDefId = 6"), {dcId}).toInt();
+    auto pending = [offer](qint32 prdId) {
+        return LnkMdl::PendingForOffer(1, 2, offer).value(prdId).pending();
+    };
+    testsupport::Prompts prompts;
+    company::Passwords::useMinimalWorkFactor(true);
+    Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                              {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
+    VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });
+
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    typeParties(true);
+    whenModal([](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        testsupport::onNextModal([](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            picker->ChooseDocument();
+            picker->setLineTicked(0, true);
+            picker->setLineTicked(1, true);
+            picker->CmdDone_Click();
+        });
+        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+            for (int c = 0; c < 3; ++c)
+                if (chooser->lvwDoc()->text(r, c).contains(QStringLiteral("Challan")))
+                    chooser->lvwDoc()->setCurrentRow(r);
+        chooser->cmdDoc(0)->click();
+    });
+    press(Qt::Key_K, Qt::AltModifier);
+    QTRY_COMPARE(m_w->windowTitle(), QStringLiteral("Sales Invoice  (Linked)"));
+    QApplication::setActiveWindow(m_w);
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    settle();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("300"));
+    QCOMPARE(fg->TextMatrix(2, Col::ColRate), QStringLiteral("80.00"));
+    QCOMPARE(child<QLineEdit>("TxtDcNo")->text(), QStringLiteral("DC/1"));
+    QVERIFY(child<QCheckBox>("ChkUpStk")->isChecked());
+    QVERIFY(!child<QCheckBox>("ChkUpStk")->isEnabled());
+    QVERIFY(!child<QLineEdit>("TxtParty")->isEnabled());
+    // The challan number the link filled in is passed over, not loaded.
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtCnge"));
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtDcNo"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("DTPDCDate"));
+
+    // No more than the challan still offers.
+    fg->setFocus();
+    settle();
+    press(Qt::Key_Home);
+    press(Qt::Key_Up);
+    while (fg->Col() < Col::ColQty)
+        press(Qt::Key_Right);
+    QCOMPARE(fg->Row(), 1);
+    prompts.expect(QStringLiteral("Quantity can not more than balance quantity."));
+    type(QStringLiteral("301"));
+    press(Qt::Key_Return);
+    QVERIFY(fg->isEditing());
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Backspace);
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("6000.00"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(pending(1), Currency(200));
+    QCOMPARE(pending(2), Currency(0));
+    QCOMPARE(one(QStringLiteral("SELECT DCGRN FROM SP WHERE SPId = ?"), {spId}).toInt(), 0);
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Sales Invoice   (Linked)"));
+
+    // A linked bill is not edited; it is deleted with its postings.
+    prompts.expect(QStringLiteral("This document has  adjusted against some other document."));
+    press(Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+    prompts.expect(QStringLiteral("Are you sure to delete the bill?"), ui::mb::Yes);
+    press(Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QTRY_COMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {spId}).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ?"), {spId}).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM File1 WHERE DocId = '165'")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {spId}).toInt(), 0);
+    QCOMPARE(pending(1), Currency(300));
+    QCOMPARE(pending(2), Currency(200));
+}
+
+QTEST_MAIN(TestFrmSales165)
+#include "tst_frmsales165.moc"

@@ -1,0 +1,304 @@
+// The sales bill's footer cascade worked by hand: a full recomputation, each
+// typed box, the tax options, the excise made whole, the zero bases, and the
+// summary line of a loaded challan.
+
+#include "sales/SalesBill.h"
+#include "sales/SalesBillCalc.h"
+
+#include <QTest>
+
+using namespace sales;
+
+namespace {
+
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+
+// Gross 10,000.00 at the new bill's rates: excise 1,600.00, subtotal II
+// 11,600.00, sales tax 1,508.00, surcharge 150.80, TOT 116.00, net 13,374.80.
+SalesFooter tenThousand() {
+    SalesFooter f = NewBillFooter();
+    f.cstRate = {};
+    CalcTotals(f, C("10000"), AllFields);
+    return f;
+}
+
+QString figures(const SalesFooter& f) {
+    return QStringList{f.staxRate.toString(2), f.staxVal.toString(2), f.cstRate.toString(2),
+                       f.cstVal.toString(2),   f.surRate.toString(2), f.surVal.toString(2),
+                       f.totRate.toString(2),  f.totVal.toString(2),  f.packRate.toString(2),
+                       f.etRate.toString(2),   f.etVal.toString(2),   f.excise.toString(2),
+                       f.subTot2.toString(2),  f.net.toString(2)}
+        .join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestSalesBillCalc : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typedBox_data();
+    void typedBox();
+    void taxOptions();
+    void exciseMadeWhole_data();
+    void exciseMadeWhole();
+    void zeroBaseRefused_data();
+    void zeroBaseRefused();
+    void noGross();
+    void shownBillWorksTheExciseAgain();
+    void challanSummary();
+    void entryChecks_data();
+    void entryChecks();
+};
+
+void TestSalesBillCalc::typedBox_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    // staxRate staxVal cstRate cstVal surRate surVal totRate totVal packRate etRate etVal excise subTot2 net
+    QTest::newRow("all from rates") << int(AllFields) << QString()
+                                    << QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 1.00 116.00 0.00 "
+                                                      "0.00 0.00 1600.00 11600.00 13374.80");
+    QTest::newRow("sales-tax value") << int(STaxValField) << QStringLiteral("1160")
+                                     << QStringLiteral(
+                                            "10.00 1160.00 0.00 0.00 10.00 116.00 1.00 116.00 0.00 "
+                                            "0.00 0.00 1600.00 11600.00 12992.00");
+    QTest::newRow("sales-tax rate") << int(STaxRateField) << QStringLiteral("12.5")
+                                    << QStringLiteral("12.50 1450.00 0.00 0.00 10.00 145.00 1.00 116.00 0.00 "
+                                                      "0.00 0.00 1600.00 11600.00 13311.00");
+    QTest::newRow("surcharge rate") << int(SurRateField) << QStringLiteral("5")
+                                    << QStringLiteral("13.00 1508.00 0.00 0.00 5.00 75.40 1.00 116.00 0.00 "
+                                                      "0.00 0.00 1600.00 11600.00 13299.40");
+    QTest::newRow("surcharge value") << int(SurValField) << QStringLiteral("301.60")
+                                     << QStringLiteral(
+                                            "13.00 1508.00 0.00 0.00 20.00 301.60 1.00 116.00 0.00 "
+                                            "0.00 0.00 1600.00 11600.00 13525.60");
+    QTest::newRow("TOT rate") << int(TotRateField) << QStringLiteral("2")
+                              << QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 2.00 232.00 0.00 "
+                                                "0.00 0.00 1600.00 11600.00 13490.80");
+    QTest::newRow("TOT value") << int(TotValField) << QStringLiteral("58")
+                               << QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 0.50 58.00 0.00 "
+                                                 "0.00 0.00 1600.00 11600.00 13316.80");
+    // Packing joins subtotals I and II and every charge on them; the excise stays.
+    QTest::newRow("packing value") << int(PackValField) << QStringLiteral("500")
+                                   << QStringLiteral("13.00 1573.00 0.00 0.00 10.00 157.30 1.00 121.00 5.00 "
+                                                     "0.00 0.00 1600.00 12100.00 13951.30");
+    QTest::newRow("education-tax rate") << int(EtRateField) << QStringLiteral("2")
+                                        << QStringLiteral("13.00 1512.16 0.00 0.00 10.00 151.22 1.00 116.32 "
+                                                          "0.00 2.00 32.00 1600.00 11632.00 13411.70");
+    QTest::newRow("education-tax value") << int(EtValField) << QStringLiteral("48")
+                                         << QStringLiteral("13.00 1514.24 0.00 0.00 10.00 151.42 1.00 116.48 "
+                                                           "0.00 3.00 48.00 1600.00 11648.00 13430.14");
+    // The C.S.T. boxes count only while C.S.T. is chosen, the hidden ones never.
+    QTest::newRow("C.S.T. rate under sales tax")
+        << int(CstRateField) << QStringLiteral("5")
+        << QStringLiteral("13.00 1508.00 5.00 0.00 10.00 150.80 1.00 "
+                          "116.00 0.00 0.00 0.00 1600.00 11600.00 "
+                          "13374.80");
+    QTest::newRow("hidden discount rate")
+        << int(DiscRateField) << QStringLiteral("50")
+        << QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 1.00 116.00 "
+                          "0.00 0.00 0.00 1600.00 11600.00 13374.80");
+}
+
+void TestSalesBillCalc::typedBox() {
+    QFETCH(int, code);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    SalesFooter f = tenThousand();
+    QVERIFY(EnterField(f, C("10000"), code, typed.isEmpty() ? Currency() : *Currency::fromString(typed)).ok);
+    QCOMPARE(figures(f), expected);
+}
+
+void TestSalesBillCalc::taxOptions() {
+    SalesFooter f = tenThousand();
+    ChooseCst(f);
+    // C.S.T. 4 % of 11,600.00; surcharge and TOT dropped.
+    QCOMPARE(figures(f), QStringLiteral("0.00 0.00 4.00 464.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 1600.00 "
+                                        "11600.00 12064.00"));
+    QVERIFY(EnterField(f, C("10000"), CstValField, C("580")).ok);
+    QCOMPARE(f.cstRate, C("5"));
+    QCOMPARE(f.net, C("12180"));
+    // Back to sales tax: 13 % again, surcharge and TOT rates as they were left.
+    f.surRate = C("10");
+    ChooseSalesTax(f);
+    QCOMPARE(figures(f),
+             QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 0.00 0.00 0.00 0.00 0.00 1600.00 "
+                            "11600.00 13258.80"));
+}
+
+void TestSalesBillCalc::exciseMadeWhole_data() {
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("excise");
+    QTest::newRow("exactly .50 goes down") << QStringLiteral("7715.63") << QStringLiteral("1234.00");
+    QTest::newRow(".51 goes up") << QStringLiteral("7715.69") << QStringLiteral("1235.00");
+    QTest::newRow(".49 goes down") << QStringLiteral("7715.56") << QStringLiteral("1234.00");
+    QTest::newRow("whole stays") << QStringLiteral("10000") << QStringLiteral("1600.00");
+}
+
+void TestSalesBillCalc::exciseMadeWhole() {
+    QFETCH(QString, gross);
+    QFETCH(QString, excise);
+    QCOMPARE(WholeRupees(C("1234.50")), C("1234"));
+    QCOMPARE(WholeRupees(C("1234.51")), C("1235"));
+    SalesFooter f = NewBillFooter();
+    CalcTotals(f, *Currency::fromString(gross), AllFields);
+    QCOMPARE(f.excise.toString(2), excise);
+}
+
+void TestSalesBillCalc::zeroBaseRefused_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("cst");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("packing value") << int(PackValField) << false << true;
+    QTest::newRow("sales-tax value") << int(STaxValField) << false << true;
+    QTest::newRow("TOT value") << int(TotValField) << false << true;
+    QTest::newRow("C.S.T. value") << int(CstValField) << true << true;
+    // No tax to divide by: the rate stays, the value counts in the net.
+    QTest::newRow("surcharge value") << int(SurValField) << false << false;
+}
+
+// A fully discounted bill without duty: every base is zero.
+void TestSalesBillCalc::zeroBaseRefused() {
+    QFETCH(int, code);
+    QFETCH(bool, cst);
+    QFETCH(bool, refused);
+    SalesFooter f = NewBillFooter();
+    f.discRate = C("100");
+    f.dutyRate = {};
+    if (cst) ChooseCst(f);
+    CalcTotals(f, C("10000"), AllFields);
+    QCOMPARE(f.subTot2, Currency());
+    SalesFooter before = f;
+    const CalcOutcome out = EnterField(f, C("10000"), code, C("50"));
+    QCOMPARE(!out.ok, refused);
+    if (refused) {
+        QVERIFY(!out.message.isEmpty());
+        QCOMPARE(figures(f), figures(before));
+        QCOMPARE(*f.field(code), *before.field(code));
+    } else {
+        QCOMPARE(f.surRate, before.surRate);
+        QCOMPARE(f.net, C("50"));
+    }
+}
+
+void TestSalesBillCalc::noGross() {
+    SalesFooter f = tenThousand();
+    QVERIFY(EnterField(f, C("10000"), PackValField, C("500")).ok);
+    // The last line removed: packing back to 0, every value from its rate.
+    QVERIFY(CalcTotals(f, Currency(), AllFields).ok);
+    QCOMPARE(f.packVal, Currency());
+    QCOMPARE(f.net, Currency());
+    // A typed value on no gross works nothing out.
+    QVERIFY(EnterField(f, Currency(), TotValField, C("10")).ok);
+    QCOMPARE(f.totRate, C("1"));
+    QCOMPARE(f.net, C("10"));
+}
+
+void TestSalesBillCalc::shownBillWorksTheExciseAgain() {
+    SalesFooter f = NewBillFooter();
+    f.excise = C("1599"); // as stored
+    f.staxVal = C("1508");
+    f.surVal = C("150.80");
+    f.totVal = C("116");
+    f.packVal = C("0");
+    ShownTotals(f, C("10000"));
+    QCOMPARE(f.excise, C("1600"));
+    QCOMPARE(f.subTot2, C("11600"));
+    QCOMPARE(f.net, C("13374.80"));
+}
+
+void TestSalesBillCalc::challanSummary() {
+    const ChallanLine c = SummariseChallan({{C("300"), C("60")}, {C("200"), C("80.005")}});
+    QVERIFY(c.ok);
+    QCOMPARE(c.qty, C("500"));
+    QCOMPARE(c.amount, C("34001"));
+    QCOMPARE(c.rate, C("68"));
+    QCOMPARE(c.duty, C("5440.16"));
+    QVERIFY(!SummariseChallan({{C("0"), C("60")}}).ok);
+    QVERIFY(!SummariseChallan({}).ok);
+}
+
+// A complete bill: strict entry with every field given.
+static BillCheckInput completeBill() {
+    BillCheckInput in;
+    in.strict = true;
+    in.actId = 31;
+    in.consigneeId = 32;
+    in.customerId = 33;
+    in.docNo = QStringLiteral("1");
+    in.dcNo = QStringLiteral("DC/1");
+    in.orderNo = QStringLiteral("PO-9");
+    in.jobName = QStringLiteral(" "); // blanks count as given
+    in.color = QStringLiteral(" ");
+    in.lrNo = QStringLiteral("LR-5");
+    in.chapterHead = QStringLiteral("8483");
+    in.vehicleNo = QStringLiteral("MH15");
+    in.remark = QStringLiteral("first lot");
+    in.dutyRate = C("16");
+    in.exGoodId = 1;
+    SalesLine l;
+    l.nos = C("4");
+    l.packId = 2;
+    l.duty = C("960");
+    l.amount = C("6000");
+    in.lines = {l};
+    in.gross = C("6000");
+    in.net = C("8000");
+    in.docDate = in.dueDate = in.issDate = in.remvDate = QDate(2026, 5, 5);
+    in.issTime = in.remvTime = QStringLiteral("10:30");
+    return in;
+}
+
+void TestSalesBillCalc::entryChecks_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("complete") << QString() << QString() << QString();
+    QTest::newRow("no consignee") << QStringLiteral("consignee")
+                                  << QStringLiteral("Please select the Consignee.")
+                                  << QStringLiteral("TxtCnge");
+    QTest::newRow("blank challan number")
+        << QStringLiteral("dcNo") << QStringLiteral("Enter DC No.") << QStringLiteral("TxtDcNo");
+    QTest::newRow("empty job name") << QStringLiteral("jobName") << QStringLiteral("Enter jobWork Name.")
+                                    << QStringLiteral("TxtJW");
+    QTest::newRow("line without duty")
+        << QStringLiteral("duty") << QStringLiteral("Enter Excise Rate.") << QStringLiteral("Fg");
+    QTest::newRow("not strict: line without duty") << QStringLiteral("lax duty") << QString() << QString();
+    QTest::newRow("due date before the bill")
+        << QStringLiteral("due")
+        << QStringLiteral("The due date should be greather than or equal to document date")
+        << QStringLiteral("DTPDueDate");
+    QTest::newRow("removed another day")
+        << QStringLiteral("removal")
+        << QStringLiteral("Document Date, Invoice Preparation Date, Date of Removal should be same.")
+        << QStringLiteral("DTPRemDate");
+    QTest::newRow("invoiced after removal")
+        << QStringLiteral("time")
+        << QStringLiteral("Time of invoice can not be greater than time of Removal.")
+        << QStringLiteral("DTPRemTime");
+}
+
+void TestSalesBillCalc::entryChecks() {
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    BillCheckInput in = completeBill();
+    if (change == QLatin1String("consignee")) in.consigneeId = 0;
+    if (change == QLatin1String("dcNo")) in.dcNo = QStringLiteral("   ");
+    if (change == QLatin1String("jobName")) in.jobName.clear();
+    if (change.endsWith(QLatin1String("duty"))) in.lines[0].duty = {};
+    if (change == QLatin1String("lax duty")) in.strict = false;
+    if (change == QLatin1String("due")) in.dueDate = in.docDate.addDays(-1);
+    if (change == QLatin1String("removal")) in.remvDate = in.docDate.addDays(1);
+    if (change == QLatin1String("time")) in.issTime = QStringLiteral("11:00");
+    const BillCheckFailure f = CheckBill(in);
+    QCOMPARE(f.ok, message.isEmpty());
+    QCOMPARE(f.message, message);
+    QCOMPARE(f.focus, focus);
+    if (focus == QLatin1String("Fg")) QCOMPARE(f.line, 0);
+}
+
+QTEST_GUILESS_MAIN(TestSalesBillCalc)
+#include "tst_salesbillcalc.moc"
