@@ -153,6 +153,8 @@ void InvoiceWindow::wireShared() {
     ui::setCausesValidation(CmdCancel, false);
     ui::setCausesValidation(CmdClose, false);
     ui::KeyFilter::install(TxtDueDays, ui::KeyFilter::Amount);
+    // Tab leaves the narration like every other box.
+    txtRmk->setTabChangesFocus(true);
     for (QLabel* l : {LblGross, LblNet})
         ui::setTag(l, QStringLiteral("val"));
     TxtDocPrefix->setMaxLength(20);

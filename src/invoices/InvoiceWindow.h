@@ -52,6 +52,9 @@ protected:
     qint32 searchDocument() override;
     void editStarted(const docservices::DocUse& use) override;
     QString deleteQuestion() const override;
+    QString firstOfSeriesText() const override { return QStringLiteral("First Bill of the series"); }
+    QString lastOfSeriesText() const override { return QStringLiteral("Last Bill of the series"); }
+    QString noRecordsTitle() const override { return QStringLiteral("Search Bill"); }
     QList<QWidget*> lockedInEdit() const override;
     using ui::FlexGridHandler::deleteQuestion;
 
