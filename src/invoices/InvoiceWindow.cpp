@@ -279,6 +279,11 @@ bool InvoiceWindow::numberTyped() {
     return true;
 }
 
+// The saved invoice stays on screen; the keys go on working from New.
+void InvoiceWindow::afterSave() {
+    if (QWidget* w = startFocus()) w->setFocus();
+}
+
 QWidget* InvoiceWindow::startFocus() const {
     return CmdNew;
 }

@@ -46,7 +46,7 @@ protected:
     void closeEditors() override;
     void clearDocument() override;
     bool prepareSave() override;
-    void afterSave() override {}
+    void afterSave() override;
     QWidget* startFocus() const override;
     bool printDocument(bool justSaved) override;
     qint32 searchDocument() override;

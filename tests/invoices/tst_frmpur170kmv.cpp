@@ -8,6 +8,8 @@
 #include "Modal.h"
 #include "Prompts.h"
 
+#include "company/Passwords.h"
+#include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void linesAndChargeRatesFromPendingOrder();
     void checksBeforeSaveMoveOnlyTheReceiptDate();
     void cstClearsAndLocksSurchargeAndTurnoverTax();
+    void editAndDeleteTheStoredInvoice();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -512,6 +515,52 @@ void TestFrmPur170KMV::cstClearsAndLocksSurchargeAndTurnoverTax() {
     press(Qt::Key_Tab);
     QCOMPARE(box("txtSurRate")->text(), QStringLiteral("0.00"));
     QCOMPARE(label("LblNet"), net);
+}
+
+void TestFrmPur170KMV::editAndDeleteTheStoredInvoice() {
+    testsupport::Prompts prompts;
+    company::Passwords::useMinimalWorkFactor(true);
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                              {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
+    VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });
+    QVERIFY(m_w->ShowDocument(1));
+    const QString before = label("LblNet");
+    box("TxtDocNo")->setFocus();
+
+    press(Qt::Key_E, Qt::AltModifier);
+    QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
+    QVERIFY(!box("TxtDocNo")->isEnabled());
+    auto* fg = child<ui::FlexGrid>("Fg");
+    fg->setFocus();
+    fg->moveTo(1, KColQty);
+    settle();
+    type(QStringLiteral("30"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, KColAmount), QStringLiteral("23400.00"));
+    const QString shown = label("LblNet");
+    QVERIFY(shown != before);
+    press(Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(m_w->lngTrnId, 1);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 170")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = 1 AND SrNo = 1")).toDouble(), 30.0);
+    QCOMPARE(label("LblNet"), shown);
+    const qint32 file1Id =
+        one(QStringLiteral(
+                "SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 1 AND MdlFrTrnId = 1"))
+            .toInt();
+    QCOMPARE(fmt(money(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1Id})), shown);
+
+    prompts.expect(QStringLiteral("Are you sure to delete this invoice?"), ui::mb::Yes);
+    press(Qt::Key_D, Qt::AltModifier);
+    QVERIFY(prompts.allConsumed());
+    for (const char* table : {"SP", "SPDet"})
+        QCOMPARE(
+            one(QStringLiteral("SELECT count(*) FROM %1 WHERE SPId = 1").arg(QLatin1String(table))).toInt(),
+            0);
+    QCOMPARE(one(QStringLiteral("SELECT count(*) FROM File1 WHERE File1Id = ?"), {file1Id}).toInt(), 0);
+    QCOMPARE(m_w->lngTrnId, 0);
+    VLChkRgt::setEdtDelPassPrompt({});
 }
 
 QTEST_MAIN(TestFrmPur170KMV)
