@@ -164,16 +164,33 @@ void InvoiceWindow::wireShared() {
         e->setMaxLength(20);
 
     ui::Validation* v = ui::Validation::of(this);
+    // Leaving the prefix proposes the next number of its series.
+    v->add(TxtDocPrefix, [this] {
+        if (m_mode == docservices::DocMode::Idle) proposeNumber();
+        return true;
+    });
     v->add(TxtDocNo, [this] { return numberTyped(); });
     v->add(TxtParty, [this] { return TxtPartyValidate(); });
     v->add(CboParty, [this] { return CboPartyValidate(); });
     v->add(CboExGood, [this] { return CboExGoodValidate(); });
+    // A receipt date outside the financial year becomes its nearer bound, with a word.
+    v->add(DTPDate, [this] {
+        const QDate fitted =
+            LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPDate->date());
+        if (fitted != DTPDate->date()) DTPDate->setDate(fitted);
+        return true;
+    });
     v->add(TxtDueDays, [this] {
         setDueDate();
         return true;
     });
     setPartyList(CboParty);
     connect(DTPDate, &QDateEdit::dateChanged, this, [this] { setDueDate(); });
+    // Due days and due date follow each other as either is typed or picked.
+    connect(TxtDueDays, &QLineEdit::textEdited, this, [this] { setDueDate(); });
+    connect(DTPDueDate, &QDateEdit::dateChanged, this, [this](const QDate& due) {
+        if (DTPDueDate->hasFocus()) TxtDueDays->setText(QString::number(DTPDate->date().daysTo(due)));
+    });
 
     connect(CmdNew, &QPushButton::clicked, this, &InvoiceWindow::cmdNew_Click);
     connect(CmdLink, &QPushButton::clicked, this, &InvoiceWindow::CmdLink_Click);

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void checksBeforeSaveMoveOnlyTheReceiptDate();
     void cstClearsAndLocksSurchargeAndTurnoverTax();
     void editAndDeleteTheStoredInvoice();
+    void removingLinesRecomputesTheFooter();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -285,7 +286,10 @@ void TestFrmPur170KMV::displayRebuildsFooterFromStoredValues() {
         "UPDATE SP SET OctrVal = 10, PackChrgVal = 7, AOVal2 = 1.5, RoundUp = 0.25 WHERE SPId = 1"));
     auto* no = box("TxtDocNo");
     QCOMPARE(box("TxtDocPrefix")->text(), QStringLiteral("PK/"));
+    // Leaving the prefix proposes the next number; the user types over it.
     no->setFocus();
+    QCOMPARE(no->text(), QStringLiteral("2"));
+    no->selectAll();
     type(QStringLiteral("1"));
     press(Qt::Key_Tab);
     QCOMPARE(m_w->lngTrnId, 1);
@@ -333,6 +337,7 @@ void TestFrmPur170KMV::numberBoxShowsOrOffersNew() {
     QVERIFY(open(kChargesCompany, kChargesYear));
     auto* no = box("TxtDocNo");
     no->setFocus();
+    no->selectAll();
     type(QStringLiteral("1"));
     press(Qt::Key_Tab);
     QCOMPARE(m_w->lngTrnId, 1);
@@ -359,6 +364,13 @@ void TestFrmPur170KMV::numberBoxShowsOrOffersNew() {
     QVERIFY(!no->isEnabled());
     QCOMPARE(QApplication::focusWidget(), box("TxtDueDays"));
     QCOMPARE(m_w->lngTrnId, 0);
+    // Due days and due date follow each other.
+    type(QStringLiteral("15"));
+    auto* due = child<ui::DatePicker>("DTPDueDate");
+    QCOMPARE(due->date(), child<ui::DatePicker>("DTPDate")->date().addDays(15));
+    due->setFocus();
+    due->setDate(child<ui::DatePicker>("DTPDate")->date().addDays(-2));
+    QCOMPARE(box("TxtDueDays")->text(), QStringLiteral("-2"));
     QCOMPARE(child<ui::FlexGrid>("Fg")->Rows(), 2);
     QVERIFY(prompts.allConsumed());
 }
@@ -458,6 +470,14 @@ void TestFrmPur170KMV::checksBeforeSaveMoveOnlyTheReceiptDate() {
     bill->setDate(QDate(2027, 4, 5));
     box("TxtDueDays")->setText(QStringLiteral("0"));
     child<ui::DatePicker>("DTPDueDate")->setDate(QDate(2027, 4, 10));
+
+    // Leaving the receipt date puts it back into the year, with a word.
+    date->setFocus();
+    prompts.expect(QStringLiteral("31-03-2027"));
+    press(Qt::Key_Tab);
+    QCOMPARE(date->date(), QDate(2027, 3, 31));
+    QCOMPARE(bill->date(), QDate(2027, 4, 5));
+    date->setDate(QDate(2027, 4, 10));
 
     // A later check fails: nothing moves.
     box("TxtDocNo")->setEnabled(true);
@@ -561,6 +581,48 @@ void TestFrmPur170KMV::editAndDeleteTheStoredInvoice() {
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM File1 WHERE File1Id = ?"), {file1Id}).toInt(), 0);
     QCOMPARE(m_w->lngTrnId, 0);
     VLChkRgt::setEdtDelPassPrompt({});
+}
+
+void TestFrmPur170KMV::removingLinesRecomputesTheFooter() {
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    typeInvoice();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    for (const char* code : {"RM-EN8-50", "RM-EN19-40"}) {
+        fg->moveTo(fg->Rows() - 1, KColCode);
+        settle();
+        type(QString::fromLatin1(code));
+        press(Qt::Key_Return);
+    }
+    QCOMPARE(fg->Rows(), 5);
+    QCOMPARE(m_w->invoice().lines.size(), 3);
+
+    // Clearing the code of a middle line removes it; the serials close up.
+    fg->moveTo(2, KColCode);
+    settle();
+    press(Qt::Key_Space);
+    QVERIFY(fg->isEditing());
+    for (int i = 0; i < 12; ++i)
+        press(Qt::Key_Backspace);
+    press(Qt::Key_Return);
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(m_w->invoice().lines.size(), 2);
+    QCOMPARE(fg->TextMatrix(2, KColName), QStringLiteral("EN19 ALLOY STEEL ROUND 40 MM"));
+    QCOMPARE(fg->TextMatrix(2, KColSrNo), QStringLiteral("2"));
+    QCOMPARE(fg->TextMatrix(3, KColSrNo), QStringLiteral("3"));
+
+    // The Delete key asks first; Yes takes the line and the footer follows.
+    fg->moveTo(1, KColCode);
+    settle();
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->invoice().lines.size(), 1);
+    QCOMPARE(fg->TextMatrix(1, KColName), QStringLiteral("EN19 ALLOY STEEL ROUND 40 MM"));
+    const KmvLine& left = m_w->invoice().lines.first();
+    QCOMPARE(label("LblGross"), fmt(left.total));
+    QCOMPARE(label("lblTotAmt"), fmt(left.amount));
+    QCOMPARE(label("LblNet"), fmt(m_w->invoice().footer.net));
 }
 
 QTEST_MAIN(TestFrmPur170KMV)
