@@ -198,6 +198,10 @@ void InvoiceWindow::wireShared() {
                    CmdClose, cmdUp, cmdDown});
     setNumberBox(TxtDocPrefix, TxtDocNo);
     growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+    // What lies below the grid moves down as the grid grows.
+    const int gridBottom = Fg->geometry().bottom();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != Fg && w->geometry().top() > gridBottom) growWith(w, docservices::MoveDown);
 }
 
 // ------------------------------------------------------------- states
@@ -519,9 +523,11 @@ qint32 InvoiceWindow::searchDocument() {
     return docservices::SearchDocument(DocSearch::Kind::Document, kPurchaseInvoice, this);
 }
 
-void InvoiceWindow::editStarted(const docservices::DocUse&) {
+// An invoice built from links, or one a later document drew on, keeps its
+// party (and in the charges layout its date).
+void InvoiceWindow::editStarted(const docservices::DocUse& use) {
     Fg->setReadOnlyView(false);
-    if (m_linked)
+    if (m_linked || use.used)
         for (QWidget* w : lockedWhenLinked())
             w->setEnabled(false);
     DTPDate->setFocus();

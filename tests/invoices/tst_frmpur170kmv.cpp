@@ -196,6 +196,18 @@ void TestFrmPur170KMV::purchaseBillOpensThisWindow() {
     std::unique_ptr<QWidget> w(WindowRegistry::create(QStringLiteral("frmPur170KMV")));
     QVERIFY(qobject_cast<frmPur170KMV*>(w.get()));
     QCOMPARE(w->windowTitle(), QStringLiteral("Purchase Invoice"));
+
+    // A taller window gives the grid the height; the footer and buttons move down with it.
+    w->show();
+    auto* fg = w->findChild<QWidget*>(QStringLiteral("Fg"));
+    auto* net = w->findChild<QWidget*>(QStringLiteral("LblNet"));
+    auto* save = w->findChild<QWidget*>(QStringLiteral("CmdSave"));
+    const QRect grid = fg->geometry(), netAt = net->geometry(), saveAt = save->geometry();
+    w->resize(w->width() + 40, w->height() + 90);
+    QCOMPARE(fg->height(), grid.height() + 90);
+    QCOMPARE(fg->width(), grid.width() + 40);
+    QCOMPARE(net->geometry(), netAt.translated(0, 90));
+    QCOMPARE(save->geometry(), saveAt.translated(0, 90));
 }
 
 void TestFrmPur170KMV::keyboardOnlyInvoiceSavedAndReadBack() {
