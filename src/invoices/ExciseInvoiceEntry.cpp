@@ -4,22 +4,6 @@
 
 namespace invoices::excise {
 
-namespace {
-
-const QString kSeries = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ? "
-                                       "AND upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
-
-docservices::DocOutcome outcome(const StoreResult& r) {
-    docservices::DocOutcome o;
-    o.ok = r.ok;
-    o.message = r.message;
-    o.title = r.title;
-    o.icon = r.icon;
-    return o;
-}
-
-} // namespace
-
 std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const InvoiceContext& ctx,
                                                qint32 spId) {
     db::Recordset h =
@@ -158,52 +142,6 @@ qint32 AddExciseGoods(db::Connection& cnMaster, const QString& name) {
     return id;
 }
 
-ExciseInvoiceEntry::ExciseInvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster,
-                                       db::Connection& cnFormDef, ContextFn context)
-    : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)) {}
-
-qint64 ExciseInvoiceEntry::proposeNumber(const QString& prefix) {
-    return ProposeDocNo(m_cnYear, m_context(), prefix);
-}
-
-std::optional<docservices::DocNumber> ExciseInvoiceEntry::storedNumber(qint32 id) {
-    const InvoiceContext ctx = m_context();
-    db::Recordset rs = m_cnYear.query(
-        QStringLiteral(
-            "SELECT DocPref, DocNo FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
-        {id, ctx.newId, ctx.oldId, kPurchaseInvoice});
-    if (rs.eof()) return std::nullopt;
-    return docservices::DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
-}
-
-QList<docservices::DocRef> ExciseInvoiceEntry::browseList(const QString& prefix) {
-    const InvoiceContext ctx = m_context();
-    QList<docservices::DocRef> list;
-    db::Recordset rs =
-        m_cnYear.query(QStringLiteral("SELECT SPId, DocNo FROM SP WHERE %1 ORDER BY DocNo").arg(kSeries),
-                       {ctx.newId, ctx.oldId, kPurchaseInvoice, prefix});
-    for (; !rs.eof(); rs.next())
-        list.append({qint32(db::readId(rs, 0)), db::readId(rs, 1)});
-    return list;
-}
-
-docservices::DocUse ExciseInvoiceEntry::use(qint32 id) {
-    const InvoiceContext ctx = m_context();
-    const InvoiceUse u = ReadUse(m_cnYear, m_cnMaster, ctx, id);
-    docservices::DocUse d;
-    d.used = u.used;
-    const std::optional<StoredExciseInvoice> s = LoadInvoice(m_cnYear, ctx, id);
-    const StoreResult edit = CheckEdit(s ? s->header.sttsId : QString(), u);
-    if (!edit.ok) d.editRefusal = edit.message;
-    const StoreResult del = CheckDelete(u);
-    if (!del.ok) d.deleteRefusal = del.message;
-    return d;
-}
-
-docservices::DocOutcome ExciseInvoiceEntry::remove(qint32 id) {
-    return outcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id));
-}
-
 docservices::DocOutcome ExciseInvoiceEntry::save(bool isNew, qint32 id) {
     SaveRequest req;
     req.doc = doc;
@@ -217,10 +155,104 @@ docservices::DocOutcome ExciseInvoiceEntry::save(bool isNew, qint32 id) {
     InvoiceContext ctx = m_context();
     ctx.sttsId = doc.header.sttsId;
     m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, req);
-    docservices::DocOutcome o = outcome(m_lastSave);
-    o.id = m_lastSave.spId;
-    o.number = m_lastSave.docPref + QString::number(m_lastSave.docNo);
-    if (m_lastSave.ok && m_lastSave.renumbered) {
+    return outcome(m_lastSave);
+}
+
+} // namespace invoices::excise
+
+namespace invoices {
+
+namespace {
+
+const QString kSeriesOf = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ? "
+                                         "AND upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
+
+docservices::DocOutcome plainOutcome(const StoreResult& r) {
+    docservices::DocOutcome o;
+    o.ok = r.ok;
+    o.message = r.message;
+    o.title = r.title;
+    o.icon = r.icon;
+    return o;
+}
+
+} // namespace
+
+InvoiceEntry::InvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                           ContextFn context)
+    : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)) {}
+
+qint64 InvoiceEntry::proposeNumber(const QString& prefix) {
+    return ProposeDocNo(m_cnYear, m_context(), prefix);
+}
+
+std::optional<docservices::DocNumber> InvoiceEntry::storedNumber(qint32 id) {
+    const InvoiceContext ctx = m_context();
+    db::Recordset rs = m_cnYear.query(
+        QStringLiteral(
+            "SELECT DocPref, DocNo FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+        {id, ctx.newId, ctx.oldId, kPurchaseInvoice});
+    if (rs.eof()) return std::nullopt;
+    return docservices::DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
+}
+
+QList<docservices::DocRef> InvoiceEntry::browseList(const QString& prefix) {
+    const InvoiceContext ctx = m_context();
+    QList<docservices::DocRef> list;
+    db::Recordset rs =
+        m_cnYear.query(QStringLiteral("SELECT SPId, DocNo FROM SP WHERE %1 ORDER BY DocNo").arg(kSeriesOf),
+                       {ctx.newId, ctx.oldId, kPurchaseInvoice, prefix});
+    for (; !rs.eof(); rs.next())
+        list.append({qint32(db::readId(rs, 0)), db::readId(rs, 1)});
+    return list;
+}
+
+qint32 InvoiceEntry::find(const QString& prefix, qint64 docNo) {
+    const InvoiceContext ctx = m_context();
+    return m_cnYear
+        .scalar(
+            QStringLiteral("SELECT SPId FROM SP WHERE %1 AND DocNo = ? ORDER BY SPId LIMIT 1").arg(kSeriesOf),
+            {ctx.newId, ctx.oldId, kPurchaseInvoice, prefix, docNo})
+        .toInt();
+}
+
+QString InvoiceEntry::latestPrefix() {
+    const InvoiceContext ctx = m_context();
+    return m_cnYear
+        .scalar(QStringLiteral("SELECT DocPref FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                               "ORDER BY DocDate DESC, SPId DESC LIMIT 1"),
+                {ctx.newId, ctx.oldId, kPurchaseInvoice})
+        .toString();
+}
+
+docservices::DocUse InvoiceEntry::use(qint32 id) {
+    const InvoiceContext ctx = m_context();
+    const InvoiceUse u = ReadUse(m_cnYear, m_cnMaster, ctx, id);
+    docservices::DocUse d;
+    d.used = u.used;
+    const QString stts =
+        m_cnYear
+            .scalar(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
+                                   "AND DocId = ?"),
+                    {id, ctx.newId, ctx.oldId, kPurchaseInvoice})
+            .toString()
+            .trimmed();
+    const StoreResult edit = CheckEdit(stts, u);
+    if (!edit.ok) d.editRefusal = edit.message;
+    const StoreResult del = CheckDelete(u);
+    if (!del.ok) d.deleteRefusal = del.message;
+    return d;
+}
+
+docservices::DocOutcome InvoiceEntry::remove(qint32 id) {
+    return plainOutcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id));
+}
+
+docservices::DocOutcome InvoiceEntry::outcome(const SaveResult& r) const {
+    docservices::DocOutcome o = plainOutcome(r);
+    o.id = r.spId;
+    o.number = r.docPref + QString::number(r.docNo);
+    if (r.ok && r.renumbered) {
         o.notice =
             QStringLiteral("The number was taken meanwhile; the invoice was saved as %1.").arg(o.number);
         o.noticeIcon = 64;
@@ -228,4 +260,4 @@ docservices::DocOutcome ExciseInvoiceEntry::save(bool isNew, qint32 id) {
     return o;
 }
 
-} // namespace invoices::excise
+} // namespace invoices

@@ -11,6 +11,41 @@
 #include <functional>
 #include <optional>
 
+namespace invoices {
+
+// The purchase invoices of the current company and year as a document window
+// asks for them: numbering, the series, the stored number, the use by later
+// documents and the delete. Each layout adds its save.
+class InvoiceEntry : public docservices::DocEntry {
+public:
+    using ContextFn = std::function<InvoiceContext()>;
+    InvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                 ContextFn context);
+
+    QString docName() const override { return QStringLiteral("Purchase Invoice"); }
+    qint64 proposeNumber(const QString& prefix) override;
+    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
+    QList<docservices::DocRef> browseList(const QString& prefix) override;
+    docservices::DocUse use(qint32 id) override;
+    docservices::DocOutcome remove(qint32 id) override;
+    // The stored invoice of the prefix (compared trimmed, upper-cased) and
+    // number; 0 when none. Throws db::DbError.
+    qint32 find(const QString& prefix, qint64 docNo);
+    // The prefix of the latest invoice; empty when none. Throws db::DbError.
+    QString latestPrefix();
+
+protected:
+    // What a save answers the window.
+    docservices::DocOutcome outcome(const SaveResult& r) const;
+
+    db::Connection& m_cnYear;
+    db::Connection& m_cnMaster;
+    db::Connection& m_cnFormDef;
+    ContextFn m_context;
+};
+
+} // namespace invoices
+
 namespace invoices::excise {
 
 // A stored invoice as the window shows it.
@@ -51,33 +86,21 @@ qint32 FindExciseGoods(db::Connection& cnMaster, const QString& name);
 // Throws db::DbError; nothing is written then.
 qint32 AddExciseGoods(db::Connection& cnMaster, const QString& name);
 
-class ExciseInvoiceEntry : public docservices::DocEntry {
+class ExciseInvoiceEntry : public InvoiceEntry {
 public:
-    using ContextFn = std::function<InvoiceContext()>;
-    ExciseInvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
-                       ContextFn context);
+    using InvoiceEntry::InvoiceEntry;
 
     // What the save writes, filled by the window before the save.
     InvoiceDoc doc;
     QList<ExciseLine> lines;
     qint32 agQDefId = 0;
 
-    QString docName() const override { return QStringLiteral("Purchase Invoice"); }
-    qint64 proposeNumber(const QString& prefix) override;
-    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
-    QList<docservices::DocRef> browseList(const QString& prefix) override;
-    docservices::DocUse use(qint32 id) override;
-    docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;
 
     // The last save's result (ids, amount in words for the print hand-over).
     const SaveResult& lastSave() const { return m_lastSave; }
 
 private:
-    db::Connection& m_cnYear;
-    db::Connection& m_cnMaster;
-    db::Connection& m_cnFormDef;
-    ContextFn m_context;
     SaveResult m_lastSave;
 };
 

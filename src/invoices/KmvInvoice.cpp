@@ -109,6 +109,59 @@ KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
     return KmvResult::accept();
 }
 
+void KmvInvoice::fillProduct(int row, const KmvProduct& p, const TaxLookup& lookup) {
+    if (row < 0 || row > lines.size()) return;
+    if (row == lines.size()) {
+        KmvLine fresh;
+        fresh.srNo = lines.isEmpty() ? 1 : lines.last().srNo + 1;
+        lines << fresh;
+    }
+    auto look = [&lookup](qint32 prdId, const Currency& base, int taxId) {
+        return R2(lookup ? lookup(prdId, base, taxId) : kZero);
+    };
+    {
+        KmvLine& l = lines[row];
+        l.prdId = p.prdId;
+        l.prdCode = p.code;
+        l.prdName = p.name;
+        l.unitId = p.unitId;
+        l.unitName = p.unitName;
+        l.qty = Currency(1);
+        l.rate = R2(p.rate);
+        l.rateTaken = l.rate;
+        l.amount = mulDiv2(l.qty, l.rate, Currency(1));
+    }
+    const qint32 first = lines.first().prdId;
+    // The duty rate follows the first line's product; once Gross is not zero every line takes it.
+    const Currency duty = look(first, lines[row].amount, 1);
+    dutyRateChanged(duty);
+    KmvLine& l = lines[row];
+    l.edRate = duty;
+    l.discVal = pct(l.amount, l.discRate);
+    l.edVal = pct(l.amount - l.discVal, l.edRate);
+    l.subTotal = R2(l.amount - l.discVal);
+    l.taxType = QStringLiteral("LST");
+    l.staxRate = look(l.prdId, l.subTotal, 2);
+    l.staxVal = pct(l.subTotal, l.staxRate);
+    l.total = R2(l.subTotal + l.staxVal);
+    chain.editFld = -1;
+    chain.editBox = -1;
+    recalc();
+
+    auto setRate = [this](KmvBox box, const Currency& rate) {
+        footer.box[box] = rate;
+        chain.lastVal[box] = rate;
+    };
+    const bool cst = footer.tax == KmvTax::CST;
+    setRate(BETRate, look(first, footer.excVal, 7));
+    recalc();
+    if (!cst) setRate(BTOTRate, look(first, footer.subTot2, 6));
+    setRate(BSTaxRate, look(first, footer.subTot2, KmvTaxId(footer.tax)));
+    recalc();
+    if (!cst) setRate(BSurRate, look(first, footer.box[BSTaxVal], 5));
+    recalc();
+}
+
 void KmvInvoice::commitTaxType(int row, const QString& name, const TaxLookup& lookup) {
     if (row < 0 || row >= lines.size()) return;
     KmvLine& l = lines[row];

@@ -170,6 +170,15 @@ struct KmvCheck {
     QDate docDate;  // the receipt date the save uses
 };
 
+// A product named in a line, with its default rate for the party and date.
+struct KmvProduct {
+    qint32 prdId = 0;
+    QString code, name;
+    qint32 unitId = 0;
+    QString unitName;
+    Currency rate;
+};
+
 class KmvInvoice {
 public:
     InvoiceHeader header;
@@ -184,6 +193,14 @@ public:
     // Grid cells. `value` is the number typed; on acceptance the line holds
     // the committed cell, the chain of the line and the footer are recomputed.
     KmvResult commitCell(int row, int col, const Currency& value);
+    // Line `row` (lines.size(): a new line) takes the product: unit,
+    // quantity 1, its rate, the invoice's duty rate (looked up on the first
+    // line's product), tax type LST with the product's rate; then the
+    // document's cess, TOT, sales-tax and surcharge rates are looked up on the
+    // first line's product, the footer recomputed between them. The line keeps
+    // its packages, packing, discount rate and remark. Under CST surcharge and
+    // TOT stay zero.
+    void fillProduct(int row, const KmvProduct& product, const TaxLookup& lookup);
     // The row tax type chosen in CboTaxType: LST and CST look their rate up.
     void commitTaxType(int row, const QString& name, const TaxLookup& lookup);
     // Removes a line; the serial numbers stay where they stood.

@@ -164,4 +164,13 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
     return out;
 }
 
+docservices::DocOutcome KmvInvoiceEntry::save(bool isNew, qint32 id) {
+    KmvInvoice toSave = inv;
+    toSave.header.spId = isNew ? 0 : id;
+    InvoiceContext ctx = m_context();
+    ctx.sttsId = toSave.header.sttsId;
+    m_lastSave = SaveKmvInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, toSave, isNew, agQDefId);
+    return outcome(m_lastSave);
+}
+
 } // namespace invoices

@@ -3,6 +3,7 @@
 // the purchase-invoice save of InvoiceStore in its charges layout (no TDS,
 // the fixed purchase account); delete and the edit rules are InvoiceStore's.
 
+#include "invoices/ExciseInvoiceEntry.h"
 #include "invoices/InvoiceStore.h"
 #include "invoices/KmvInvoice.h"
 
@@ -28,5 +29,21 @@ struct KmvStored {
 // The invoice of the current company and year; nullopt when there is none.
 std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster,
                                         const InvoiceContext& ctx, qint32 spId);
+
+// The invoice with document-level charges as its window saves it.
+class KmvInvoiceEntry : public InvoiceEntry {
+public:
+    using InvoiceEntry::InvoiceEntry;
+
+    // What the save writes, kept by the window.
+    KmvInvoice inv;
+    qint32 agQDefId = 0;
+
+    docservices::DocOutcome save(bool isNew, qint32 id) override;
+    const SaveResult& lastSave() const { return m_lastSave; }
+
+private:
+    SaveResult m_lastSave;
+};
 
 } // namespace invoices

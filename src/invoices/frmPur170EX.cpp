@@ -37,7 +37,6 @@ namespace Tw = ui::Twips;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Purchase Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
 constexpr int kDefaultSTaxType = 8; // "15 EC Form"
 const QString kFormat = QStringLiteral(
@@ -62,88 +61,25 @@ QString plain(const Currency& c) {
 } // namespace
 
 frmPur170EX::frmPur170EX(QWidget* parent)
-    : DocWindow(parent),
-      m_entry(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, [this] { return context(); }),
-      m_lookups(std::make_unique<orders::DbOrderLookups>(Globals::cnMaster, Globals::intNewId)) {
+    : InvoiceWindow(parent),
+      m_entry(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, [this] { return context(); }) {
     setObjectName(QStringLiteral("frmPur170EX"));
-    setWindowTitle(kCaption);
-    buildControls();
-    setGridKinds();
-    popCombos();
-    wireControls();
-    readSettings();
-    toIdle();
+    start();
 }
 
-void frmPur170EX::readSettings() {
-    try {
-        m_settings =
-            ReadWindowSettings(Globals::cnMaster, Globals::cnFormDef, Globals::intNewId, Globals::intLocId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(10, e);
-        m_settings = {};
-    }
-    if (!m_settings.note.isEmpty()) lblNote->setText(QStringLiteral("Note : ") + m_settings.note);
+frmPur170EX::~frmPur170EX() = default;
+
+void frmPur170EX::settingsRead() {
     for (int i = 0; i < int(m_optionalRows.size()); ++i)
         if (m_settings.hides(kFirstOptionalRow + i))
             for (QWidget* w : m_optionalRows[size_t(i)])
                 w->hide();
 }
 
-frmPur170EX::~frmPur170EX() {
-    if (Fg) Fg->setHandler(nullptr);
-}
-
-InvoiceContext frmPur170EX::context() const {
-    InvoiceContext c;
-    c.newId = Globals::intNewId;
-    c.oldId = Globals::intOldId;
-    c.userId = Globals::intUserId;
-    c.locId = Globals::intLocId;
-    c.engnDat = Globals::strEngnDat;
-    c.sttsId = m_docStts;
-    return c;
-}
-
 // ------------------------------------------------------------- layout
 
 void frmPur170EX::buildControls() {
     setFormSize(15270, 9600);
-    auto label = [this](const QString& text, int left, int top, int width = 1100) {
-        auto* l = new QLabel(text, this);
-        Tw::place(l, left, top, width, 255);
-        return l;
-    };
-    auto edit = [this](const char* name, int left, int top, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        Tw::place(e, left, top, width, 285);
-        return e;
-    };
-    auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1300, 285);
-        return d;
-    };
-    auto combo = [this](const char* name, int left, int top, int width, bool editable) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        if (editable) c->setInsertPolicy(QComboBox::NoInsert);
-        Tw::place(c, left, top, width, 285);
-        return c;
-    };
-    auto value = [this](const char* name, int left, int top, int width = 1100) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        Tw::place(l, left, top, width, 285);
-        return l;
-    };
-
     // Row 1
     label(QStringLiteral("Prefix"), 120, 150, 500);
     TxtDocPrefix = edit("TxtDocPrefix", 620, 120, 700);
@@ -276,26 +212,9 @@ void frmPur170EX::buildControls() {
                       {lVeh, txtVehNo},
                       {lTnpt, TxtTnpt}};
 
-    auto button = [this](const char* name, const QString& text, int left) {
-        return Tw::button(this, name, text, left, 8700, 1250, 405);
-    };
-    CmdNew = button("CmdNew", QStringLiteral("&New"), 300);
-    CmdEdit = button("CmdEdit", QStringLiteral("&Edit"), 1600);
-    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"), 2900);
-    CmdSearch = button("CmdSearch", QStringLiteral("Sea&rch"), 4200);
-    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 5500);
-    CmdSave = button("CmdSave", QStringLiteral("&Save"), 6800);
-    CmdsavePrint = button("CmdsavePrint", QStringLiteral("S&ave && Print"), 8100);
-    CmdCancel = button("CmdCancel", QStringLiteral("&Cancel"), 9400);
-    CmdClose = button("CmdClose", QStringLiteral("C&lose"), 10700);
+    buildButtons(300, 8700, 1250, 405, 1300);
 
     // Grid list editors
-    auto gridList = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->hide();
-        return c;
-    };
     CboPrd = gridList("CboPrd");
     CboPrd->setEditable(true);
     CboPrd->setInsertPolicy(QComboBox::NoInsert);
@@ -407,20 +326,13 @@ void frmPur170EX::popCombos() {
 }
 
 void frmPur170EX::wireControls() {
-    ui::applyKeyboardConvention(this);
-    ui::EnterTab::of(this)->setCancelButton(CmdClose);
-    ui::setCausesValidation(CmdCancel, false);
-    ui::setCausesValidation(CmdClose, false);
-    for (QLineEdit* e : {txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal, txtTransIns, txtDutyRate,
-                         txtTDSRate, txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal,
-                         txtHECessRate, txtHECessVal, TxtDueDays})
+    wireShared();
+    for (QLineEdit* e :
+         {txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal, txtTransIns, txtDutyRate, txtTDSRate,
+          txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal, txtHECessRate, txtHECessVal})
         ui::KeyFilter::install(e, ui::KeyFilter::Amount);
-    for (QLabel* l : {LblGross, LblNet})
-        ui::setTag(l, QStringLiteral("val"));
 
     ui::Validation* v = ui::Validation::of(this);
-    v->add(TxtParty, [this] { return TxtPartyValidate(); });
-    v->add(CboParty, [this] { return CboPartyValidate(); });
     v->add(txtTransIns, [this] {
         CalcTotals();
         txtTransIns->setText(fmt2(num(txtTransIns->text())));
@@ -435,7 +347,6 @@ void frmPur170EX::wireControls() {
         txtDutyRate->setText(fmt2(num(txtDutyRate->text())));
         return true;
     });
-    v->add(CboExGood, [this] { return CboExGoodValidate(); });
     v->add(cmbBillType, [this] {
         billTypeValidate();
         return true;
@@ -445,10 +356,6 @@ void frmPur170EX::wireControls() {
             tdsRateValidate(r);
             return true;
         });
-    v->add(TxtDueDays, [this] {
-        setDueDate();
-        return true;
-    });
 
     const std::pair<QLineEdit*, EditedField> charges[] = {{txtAddOthRate, EditedField::AddRate},
                                                           {txtAddOthVal, EditedField::AddVal},
@@ -456,84 +363,16 @@ void frmPur170EX::wireControls() {
                                                           {txtLessOthVal, EditedField::LessVal}};
     for (const auto& [box, field] : charges)
         connect(box, &QLineEdit::textEdited, this, [this, field = field] { otherChargeTyped(field); });
-    connect(DTPDate, &QDateEdit::dateChanged, this, [this] { setDueDate(); });
-
-    connect(CmdNew, &QPushButton::clicked, this, &frmPur170EX::cmdNew_Click);
-    connect(CmdLink, &QPushButton::clicked, this, &frmPur170EX::CmdLink_Click);
-    connect(cmdUp, &QPushButton::clicked, this, [this] { cmdUp_Click(); });
-    connect(cmdDown, &QPushButton::clicked, this, [this] { cmdDown_Click(); });
-    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
-                   CmdClose, cmdUp, cmdDown});
-    setNumberBox(TxtDocPrefix, TxtDocNo);
-    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
 }
 
 // ------------------------------------------------------------- states
 
-bool frmPur170EX::editable() const {
-    return m_bAddNew || m_editing;
-}
-
-void frmPur170EX::newDocument() {
-    Fg->closeEditor();
-    Fg->setRows(1);
-    Fg->AddItem(QStringLiteral("1"));
-    lngTrnId = 0;
-    m_docStts = kEnteredDirectly;
-    m_linked = false;
-    m_partyMType = 0;
-    m_grnTag = 0;
-    m_agQDefId = 0;
+void frmPur170EX::newOwn() {
     m_edtFld = EditedField::Lines;
     CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(kDefaultSTaxType));
-    setParty(0);
-    setWindowTitle(kCaption);
-    ChkUpStk->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
-        w->setEnabled(true);
 }
 
-void frmPur170EX::closeEditors() {
-    Fg->closeEditor();
-}
-
-void frmPur170EX::clearDocument() {
-    LibFun01::ClearCtrls(this);
-    newDocument();
-    Fg->setReadOnlyView(true);
-}
-
-void frmPur170EX::cmdNew_Click() {
-    LibFun01::EnableCtrls(this);
-    LibFun01::ClearCtrls(this);
-    newDocument();
-    Fg->setReadOnlyView(false);
-    DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, mdlDate::today()));
-    for (ui::DatePicker* d : {DTPGRNDate, DTPLRDate, DTPOrderDate, DTPBillDate})
-        d->setDate(DTPDate->date());
-    setDueDate();
-    setMode(docservices::DocMode::New);
-    proposeNumber();
-    CalcTotals();
-    TxtParty->setFocus();
-}
-
-QWidget* frmPur170EX::startFocus() const {
-    return CmdNew;
-}
-
-void frmPur170EX::setDueDate() {
-    DTPDueDate->setDate(DTPDate->date().addDays(TxtDueDays->text().trimmed().toInt()));
-}
-
-// ------------------------------------------------------------- party
-
-qint32 frmPur170EX::partyId() const {
-    return qint32(LibFun01::Val(ui::tag(TxtParty)));
-}
-
-void frmPur170EX::setParty(qint32 actId) {
-    ui::setTag(TxtParty, actId > 0 ? QString::number(actId) : QString());
+void frmPur170EX::partyChosen(qint32 actId) {
     m_partyMType = 0;
     if (actId <= 0) return;
     try {
@@ -548,53 +387,7 @@ void frmPur170EX::setParty(qint32 actId) {
     }
 }
 
-bool frmPur170EX::TxtPartyValidate() {
-    if (m_linked || TxtParty->text().trimmed().isEmpty()) return true;
-    std::optional<Parties::Party> p;
-    try {
-        p = Parties::ByCode(Globals::cnMaster, Globals::intNewId, TxtParty->text());
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
-    if (!p) {
-        ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
-        return false;
-    }
-    setParty(p->actId);
-    QAUtil01::SelCombo(CboParty, p->actId, p->name);
-    return true;
-}
-
-bool frmPur170EX::CboPartyValidate() {
-    if (m_linked) return true;
-    const QString name = CboParty->currentText();
-    if (name.trimmed().isEmpty()) {
-        TxtParty->clear();
-        setParty(0);
-        return true;
-    }
-    std::optional<Parties::Party> p;
-    try {
-        p = Parties::ByName(Globals::cnMaster, Globals::intNewId, name);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
-    if (p) {
-        TxtParty->setText(p->code);
-        setParty(p->actId);
-        return true;
-    }
-    AddPartyFromDoc(name, QStringLiteral("party"));
-    return false;
-}
-
 // ------------------------------------------------------------- lines
-
-bool frmPur170EX::rowHasProduct(int row) const {
-    return row >= 1 && row < Fg->Rows() && Fg->TextMatrix(row, ColPrdId).toInt() != 0;
-}
 
 ExciseLine frmPur170EX::lineAt(int r) const {
     ExciseLine l;
@@ -862,37 +655,6 @@ void frmPur170EX::dutyRateChanged() {
     CalcTotals();
 }
 
-// A name not in the list is added to the excisable goods on the user's word
-// and selected; it stays whether or not the invoice is saved.
-bool frmPur170EX::CboExGoodValidate() {
-    QString name = CboExGood->currentText();
-    name.remove(QLatin1Char('\''));
-    if (name.trimmed().isEmpty()) {
-        CboExGood->setCurrentIndex(-1);
-        return true;
-    }
-    try {
-        qint32 id = FindExciseGoods(Globals::cnMaster, name);
-        if (id <= 0) {
-            if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
-                           ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
-                return false;
-            id = AddExciseGoods(Globals::cnMaster, name);
-            CboExGood->addItem(name, id);
-        }
-        int at = CboExGood->findData(id);
-        if (at < 0) {
-            CboExGood->addItem(name, id);
-            at = CboExGood->count() - 1;
-        }
-        CboExGood->setCurrentIndex(at);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(9, e);
-        return false;
-    }
-    return true;
-}
-
 void frmPur170EX::billTypeValidate() {
     if (cmbBillType->currentIndex() < 0) return;
     TdsFigures rates;
@@ -930,13 +692,6 @@ void frmPur170EX::tdsRateValidate(QLineEdit* rate) {
 
 // ------------------------------------------------------------- save
 
-bool frmPur170EX::prepareSave() {
-    if (!editable()) return false;
-    Fg->commitEditor();
-    if (Fg->isEditing()) return false;
-    return rowCheck(*Fg, Fg->Row());
-}
-
 bool frmPur170EX::ChkBeforeSave() {
     CheckInput in;
     in.strict = m_settings.strict;
@@ -971,11 +726,7 @@ bool frmPur170EX::ChkBeforeSave() {
     });
     if (f.ok) return true;
     ui::MsgBox(f.message, f.icon, f.title);
-    if (f.line >= 0) {
-        int seen = -1;
-        for (int r = 1; r < Fg->Rows(); ++r)
-            if (rowHasProduct(r) && ++seen == f.line) Fg->moveTo(r, qMax(Fg->Col(), 1));
-    }
+    if (f.line >= 0) moveToLine(f.line);
     if (!f.focus.isEmpty())
         if (QWidget* w = findChild<QWidget*>(f.focus)) w->setFocus();
     return false;
@@ -985,33 +736,13 @@ void frmPur170EX::readControls() {
     InvoiceDoc& d = m_entry.doc;
     InvoiceHeader& h = d.header;
     h = InvoiceHeader();
-    h.docPref = TxtDocPrefix->text().trimmed();
-    h.docNo = TxtDocNo->text().trimmed().toLongLong();
-    h.docDate = DTPDate->date();
-    h.dueDays = TxtDueDays->text().trimmed();
-    h.actId = partyId();
+    readHeader(h);
     h.purActId = cmbPurAct->currentData().toInt();
-    h.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
-    h.jobName = TxtJW->text();
-    h.color = TxtColor->text();
     h.dcNo = txtLRNo->text();
     h.dcDate = DTPLRDate->date();
-    h.grnNo = TxtGRNNo->text();
-    h.grnDate = DTPGRNDate->date();
-    h.grnTag = m_grnTag;
-    h.orderNo = TxtOrderNo->text();
-    h.orderDate = DTPOrderDate->date();
-    h.billNo = TxtBillNo->text();
-    h.billDate = DTPBillDate->date();
     h.chapterHead = cmbChptNo->currentText();
-    h.destination = TxtDestination->text();
-    h.transport = TxtTnpt->text();
-    h.vehicleNo = txtVehNo->text();
-    h.narration = txtRmk->toPlainText();
     h.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
-    h.noStock = ChkUpStk->isChecked();
     h.staxType = CmbSTaxType->currentIndex() >= 0 ? CmbSTaxType->currentData().toInt() : kDefaultSTaxType;
-    h.sttsId = m_docStts;
     m_entry.lines = gridLines();
     d.charges = DocCharges();
     d.charges.excRate = num(txtDutyRate->text());
@@ -1049,41 +780,23 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
         return false;
     }
     if (!s) return false;
-    m_filling = true;
-    toIdle();
-    const InvoiceHeader& h = s->header;
-    lngTrnId = spId;
-    TxtDocPrefix->setText(h.docPref);
-    TxtDocNo->setText(QString::number(h.docNo));
-    DTPDate->setDate(h.docDate);
-    TxtDueDays->setText(h.dueDays);
-    setDueDate();
-    setParty(h.actId);
+    QString partyCode, partyName;
     try {
-        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, h.actId)) {
-            TxtParty->setText(p->code);
-            QAUtil01::SelCombo(CboParty, p->actId, p->name);
+        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, s->header.actId)) {
+            partyCode = p->code;
+            partyName = p->name;
         }
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(7, e);
     }
+    m_filling = true;
+    toIdle();
+    const InvoiceHeader& h = s->header;
+    showHeader(h, partyCode, partyName);
     cmbPurAct->setCurrentIndex(cmbPurAct->findData(h.purActId));
-    CboExGood->setCurrentIndex(CboExGood->findData(h.exGoodId));
-    TxtJW->setText(h.jobName);
-    TxtColor->setText(h.color);
     cmbChptNo->setEditText(h.chapterHead);
-    TxtTnpt->setText(h.transport);
-    TxtDestination->setText(h.destination);
-    m_grnTag = h.grnTag;
-    TxtGRNNo->setText(h.grnNo);
-    DTPGRNDate->setDate(h.grnDate);
-    TxtBillNo->setText(h.billNo);
-    DTPBillDate->setDate(h.billDate);
-    TxtOrderNo->setText(h.orderNo);
-    DTPOrderDate->setDate(h.orderDate);
     txtLRNo->setText(h.dcNo);
     DTPLRDate->setDate(h.dcDate);
-    txtVehNo->setText(h.vehicleNo);
     cmbBillType->setCurrentIndex(cmbBillType->findData(int(h.billType)));
     CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(h.staxType));
     txtAddOthRate->setText(fmt2(s->footer.addOthRate));
@@ -1093,11 +806,6 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     txtTransIns->setText(fmt2(s->footer.transIns));
     TxtRound->setText(fmt2(s->round));
     txtDutyRate->setText(fmt2(s->dutyRate));
-    txtRmk->setPlainText(h.narration);
-    ChkUpStk->setChecked(h.noStock);
-    m_docStts = h.sttsId;
-    m_linked = h.sttsId == kFromLinks;
-    setWindowTitle(m_linked ? QStringLiteral("Purchase Invoice   (Linked)") : kCaption);
 
     Fg->setRows(1);
     int a = 0;
@@ -1146,52 +854,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     txtEcessVal->setText(fmt2(s->tds.ecessVal));
     txtHECessRate->setText(fmt2(s->tds.hecessRate));
     txtHECessVal->setText(fmt2(s->tds.hecessVal));
-    lngTemp = lngTrnId;
     m_filling = false;
-    setDocumentShown();
-    for (QPushButton* b :
-         {CmdNew, CmdSearch, CmdEdit, CmdDelete, CmdPrint, CmdCancel, CmdClose, cmdUp, cmdDown})
-        b->setEnabled(true);
-    for (QPushButton* b : {CmdSave, CmdsavePrint})
-        b->setEnabled(false);
-    Fg->setEnabled(true);
-    Fg->setReadOnlyView(true);
+    documentShown();
     return true;
-}
-
-qint32 frmPur170EX::searchDocument() {
-    Globals::intDocId = kPurchaseInvoice;
-    return docservices::SearchDocument(DocSearch::Kind::Document, kPurchaseInvoice, this);
-}
-
-void frmPur170EX::editStarted(const docservices::DocUse&) {
-    Fg->setReadOnlyView(false);
-    if (m_linked)
-        for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
-            w->setEnabled(false);
-    DTPDate->setFocus();
-}
-
-QList<QWidget*> frmPur170EX::lockedInEdit() const {
-    return {CmdLink, TxtDocPrefix, TxtDocNo};
-}
-
-QString frmPur170EX::deleteQuestion() const {
-    return QStringLiteral("Are you sure to delete this invoice?");
-}
-
-bool frmPur170EX::printDocument(bool justSaved) {
-    if (!justSaved)
-        Globals::lngPrnTrnId = lngTrnId;
-    else
-        Globals::lngPrnTrnId = m_entry.lastSave().spId;
-    Globals::intDocId = kPurchaseInvoice;
-    if (!justSaved) {
-        try {
-            Globals::strAmtWords = mdlTextPrint::GetAmtInWords(num(LblNet->text()));
-        } catch (const std::exception&) {
-            Globals::strAmtWords.clear();
-        }
-    }
-    return ModalWindow::show(QStringLiteral("RptWIPSales")) != nullptr;
 }

@@ -30,29 +30,10 @@ QString fmt2(const Currency& c) {
 QString plain(const Currency& c) {
     return c.toString();
 }
-const QString kValidation = QStringLiteral("Validation Message");
 
 } // namespace
 
 // ------------------------------------------------------------- links
-
-void frmPur170EX::CmdLink_Click() {
-    if (partyId() <= 0) {
-        ui::MsgBox(QStringLiteral("Select name of Party."), ui::mb::Information, kValidation);
-        TxtParty->setFocus();
-        return;
-    }
-    const qint32 step = docservices::LoadFromLink(this, kBillFamily.toInt(), kPurchaseInvoice, partyId(),
-                                                  DTPDate->date(), this);
-    if (step > 0) m_agQDefId = step;
-    if (m_linked) {
-        setWindowTitle(QStringLiteral("Purchase Invoice  (Linked)"));
-        m_docStts = kFromLinks;
-        for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty})
-            w->setEnabled(false);
-    }
-    TxtBillNo->setFocus();
-}
 
 void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     Fg->closeEditor();

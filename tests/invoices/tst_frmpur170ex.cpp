@@ -82,6 +82,7 @@ private Q_SLOTS:
     void newExciseGoodsName();
     void companySettings();
     void editAndDeleteBehindThePassword();
+    void browseStepsOneInvoiceAtATime();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -517,6 +518,34 @@ void TestFrmPur170EX::editAndDeleteBehindThePassword() {
         0);
     QCOMPARE(m_w->lngTrnId, 0);
     VLChkRgt::setEdtDelPassPrompt({});
+}
+
+void TestFrmPur170EX::browseStepsOneInvoiceAtATime() {
+    testsupport::Prompts prompts;
+    m_folder->openCompany(1, 1);
+    QVERIFY(open());
+    auto* no = child<QLineEdit>("TxtDocNo");
+    QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("PI/"));
+    auto* up = child<QPushButton>("cmdUp");
+    auto* down = child<QPushButton>("cmdDown");
+    up->click();
+    settle();
+    QCOMPARE(no->text(), QStringLiteral("1"));
+    up->click();
+    settle();
+    QCOMPARE(no->text(), QStringLiteral("2"));
+    prompts.expect(QStringLiteral("Last Bill of the series"));
+    up->click();
+    settle();
+    QCOMPARE(no->text(), QStringLiteral("2"));
+    down->click();
+    settle();
+    QCOMPARE(no->text(), QStringLiteral("1"));
+    prompts.expect(QStringLiteral("First Bill of the series"));
+    down->click();
+    settle();
+    QCOMPARE(no->text(), QStringLiteral("1"));
+    QVERIFY(prompts.allConsumed());
 }
 
 QTEST_MAIN(TestFrmPur170EX)

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void rowTaxType_data();
     void rowTaxType();
     void deletingALineKeepsSerialsAndRecomputesAll();
+    void productFillsTheLineAndTheDocumentRates();
     void leavingARow_data();
     void leavingARow();
     void footerChain_data();
@@ -324,6 +325,79 @@ void TestKmvInvoice::deletingALineKeepsSerialsAndRecomputesAll() {
     QCOMPARE(inv.footer.gross, C(QStringLiteral("400")));
     QCOMPARE(inv.footer.box[BDiscVal], C(QStringLiteral("20")));
     QCOMPARE(inv.footer.net, C(QStringLiteral("380")));
+}
+
+void TestKmvInvoice::productFillsTheLineAndTheDocumentRates() {
+    auto c = [](const char* text) { return C(QString::fromLatin1(text)); };
+    // Product 1: duty 12.5, sales tax 5, CST 2, surcharge 10, TOT 1, cess 2.
+    // Product 2: duty 10, sales tax 4.
+    const TaxLookup lookup = [c](qint32 prdId, const Currency&, int taxId) {
+        static const QHash<int, const char*> one{{1, "12.5"}, {2, "5"}, {3, "2"},
+                                                 {5, "10"},   {6, "1"}, {7, "2"}};
+        static const QHash<int, const char*> two{{1, "10"}, {2, "4"}};
+        const auto& rates = prdId == 1 ? one : two;
+        return rates.contains(taxId) ? c(rates[taxId]) : Currency();
+    };
+    KmvInvoice inv;
+    inv.fillProduct(0, {1, QStringLiteral("P1"), QStringLiteral("Bar"), 5, QStringLiteral("NOS"), c("100")},
+                    lookup);
+    QCOMPARE(inv.lines.size(), 1);
+    const KmvLine& l = inv.lines[0];
+    QCOMPARE(l.srNo, 1);
+    QCOMPARE(l.qty, Currency(1));
+    QCOMPARE(l.amount, c("100"));
+    QCOMPARE(l.edRate, c("12.5"));
+    QCOMPARE(l.edVal, c("12.5"));
+    QCOMPARE(l.taxType, QStringLiteral("LST"));
+    QCOMPARE(l.staxVal, c("5"));
+    QCOMPARE(l.total, c("105"));
+    QCOMPARE(inv.footer.dutyRate, c("12.5"));
+    // VAT is looked up under the duty's tax id.
+    QCOMPARE(inv.footer.box[BSTaxRate], c("12.5"));
+    QCOMPARE(inv.footer.box[BETRate], c("2"));
+    QCOMPARE(inv.footer.box[BTOTRate], c("1"));
+    QCOMPARE(inv.footer.box[BSurRate], c("10"));
+    // 105 + excise 13.13 + cess 0.26 = 118.39; tax 14.80, surcharge 1.48, TOT 1.18.
+    QCOMPARE(inv.footer.subTot2, c("118.39"));
+    QCOMPARE(inv.footer.net, c("136"));
+    QCOMPARE(inv.footer.round, c("0.15"));
+
+    // A second line keeps the first line's duty rate and takes its own tax.
+    inv.fillProduct(1, {2, QStringLiteral("P2"), QStringLiteral("Plate"), 5, QString(), c("50")}, lookup);
+    QCOMPARE(inv.lines[1].srNo, 2);
+    QCOMPARE(inv.lines[1].edRate, c("12.5"));
+    QCOMPARE(inv.lines[1].staxRate, c("4"));
+
+    // Another product on a filled line: packages, packing, discount and remark stay.
+    KmvLine& first = inv.lines[0];
+    first.nos = c("3");
+    first.packId = 7;
+    first.discRate = c("10");
+    first.remark = QStringLiteral("bundled");
+    first.qty = c("4");
+    inv.fillProduct(0, {2, QStringLiteral("P2"), QStringLiteral("Plate"), 6, QString(), c("200")}, lookup);
+    const KmvLine& again = inv.lines[0];
+    QCOMPARE(again.prdId, 2);
+    QCOMPARE(again.qty, Currency(1));
+    QCOMPARE(again.nos, c("3"));
+    QCOMPARE(again.packId, 7);
+    QCOMPARE(again.remark, QStringLiteral("bundled"));
+    QCOMPARE(again.discVal, c("20"));
+    QCOMPARE(again.subTotal, c("180"));
+    // The first line's product now sets the duty rate, and every line takes it.
+    QCOMPARE(inv.footer.dutyRate, c("10"));
+    for (const KmvLine& k : std::as_const(inv.lines))
+        QCOMPARE(k.edRate, c("10"));
+
+    // Under CST the tax is looked up as CST and surcharge and TOT stay nil.
+    KmvInvoice cst;
+    cst.chooseTax(KmvTax::CST, lookup);
+    cst.fillProduct(0, {1, QStringLiteral("P1"), QStringLiteral("Bar"), 5, QString(), c("100")}, lookup);
+    QCOMPARE(cst.footer.box[BSTaxRate], c("2"));
+    QCOMPARE(cst.footer.box[BSurRate], Currency());
+    QCOMPARE(cst.footer.box[BTOTRate], Currency());
+    QCOMPARE(cst.footer.box[BSurVal], Currency());
+    QCOMPARE(cst.footer.box[BTOTVal], Currency());
 }
 
 void TestKmvInvoice::leavingARow_data() {

@@ -1,0 +1,106 @@
+// The twenty charge boxes, the duty rate and the document sales tax.
+
+#include "invoices/frmPur170KMV.h"
+
+#include "orders/ChargeChain.h"
+#include "orders/OrderLookups.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace invoices;
+
+namespace {
+
+QString fmt2(const Currency& c) {
+    return c.toString(2);
+}
+Currency num(const QString& text) {
+    return orders::Num(text);
+}
+
+} // namespace
+
+void frmPur170KMV::renderFooter(int skipBox) {
+    const KmvFooter& f = inv().footer;
+    lblTotAmt->setText(fmt2(f.amount));
+    LblGross->setText(fmt2(f.gross));
+    lblSubTot1->setText(fmt2(f.subTot1));
+    lblExcVal->setText(fmt2(f.excVal));
+    lblSubTot2->setText(fmt2(f.subTot2));
+    TxtRound->setText(fmt2(f.round));
+    LblNet->setText(fmt2(f.net));
+    for (int b = 0; b < KmvBoxCount; ++b)
+        if (b != skipBox && m_box[size_t(b)]->text() != fmt2(f.box[size_t(b)]))
+            m_box[size_t(b)]->setText(fmt2(f.box[size_t(b)]));
+}
+
+// A key typed into a charge box: the box names itself the edited field, or
+// takes no key while the figure it is worked out on is zero (or CST rules it out).
+bool frmPur170KMV::chargeBoxKey(int box, QKeyEvent* key) {
+    const int k = key->key();
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Escape ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const KmvBox b = KmvBox(box);
+    if (k == Qt::Key_Delete) {
+        inv().boxKey(b);
+        return false;
+    }
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (enter) return !inv().boxTakesKey(b, true);
+    const bool typing = k == Qt::Key_Backspace || (!key->text().isEmpty() && key->text().at(0).isPrint());
+    if (!typing) return false;
+    if (!inv().boxTakesKey(b, false)) return true;
+    inv().boxKey(b);
+    return false;
+}
+
+void frmPur170KMV::chargeBoxEdited(int box) {
+    if (inv().boxChanged(KmvBox(box), num(m_box[size_t(box)]->text()))) renderFooter(box);
+}
+
+bool frmPur170KMV::chargeBoxLeft(int box) {
+    inv().boxLeft(KmvBox(box), num(m_box[size_t(box)]->text()));
+    renderFooter();
+    m_box[size_t(box)]->setText(fmt2(inv().footer.box[size_t(box)]));
+    return true;
+}
+
+void frmPur170KMV::dutyRateEdited() {
+    inv().dutyRateChanged(num(txtDutyRate->text()));
+    for (int r = 1; r <= inv().lines.size(); ++r)
+        putLine(r);
+    renderFooter();
+}
+
+bool frmPur170KMV::dutyRateLeft() {
+    inv().dutyRateLeft(num(txtDutyRate->text()));
+    for (int r = 1; r <= inv().lines.size(); ++r)
+        putLine(r);
+    txtDutyRate->setText(fmt2(inv().footer.dutyRate));
+    renderFooter();
+    return true;
+}
+
+// Leaving the tax list with another tax looks its rate up; CST clears
+// surcharge and TOT, after saying so.
+bool frmPur170KMV::docTaxLeft() {
+    const KmvTax tax = KmvTax(CboTax->currentData().toInt());
+    if (CboTax->currentIndex() < 0 || tax == inv().footer.tax || inv().fillingLink) return true;
+    syncHeader();
+    const KmvResult r = inv().chooseTax(tax, taxLookup());
+    if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
+    renderFooter();
+    return true;
+}
+
+void frmPur170KMV::selectTax(int code) {
+    const int at = CboTax->findData(code);
+    CboTax->setCurrentIndex(at >= 0 ? at : 0);
+    inv().footer.tax = KmvTax(CboTax->currentData().toInt());
+}
