@@ -205,7 +205,7 @@ constexpr int kOrdersPerInvoice = kLines / kOrderLines;
 
 // The vendor's history: kEarlierOrders orders offering five products each
 // to invoices; every other one already partly taken by an earlier invoice.
-// Returns the offers in date order.
+// Returns the offers in the order they were made.
 QList<qint32> addEarlierOrders(const QList<qint32>& products) {
     db::Connection& cn = Globals::cnYear;
     db::Transaction tx(cn);

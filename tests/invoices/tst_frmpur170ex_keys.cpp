@@ -24,7 +24,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -36,7 +35,6 @@
 #include <QTimer>
 
 #include <functional>
-
 #include <memory>
 
 using namespace invoices::excise;
@@ -192,7 +190,8 @@ void TestFrmPur170EXKeys::beginNew() {
     // Opened, the window has no invoice: the number boxes, New, Search,
     // Cancel and Close are on.
     for (const char* name : {"CmdNew", "CmdSearch", "CmdClose", "TxtDocPrefix"}) {
-        QEXPECT_FAIL("", "the window opens with every button and the number boxes off", Continue);
+        QEXPECT_FAIL("", "opened, the window keeps New, Search, Close and the number boxes disabled",
+                     Continue);
         QVERIFY2(child<QWidget>(name)->isEnabled(), name);
     }
     if (child<QPushButton>("CmdNew")->isEnabled())
@@ -219,12 +218,12 @@ bool TestFrmPur170EXKeys::enterTo(const char* name, int limit) {
 
 bool TestFrmPur170EXKeys::backTo(const char* name, int limit) {
     for (int i = 0; i < limit && focusName() != QLatin1String(name); ++i) {
-        if (QApplication::activePopupWidget())
+        if (listOpen())
             press(Qt::Key_Escape);
         else
             press(Qt::Key_Tab, Qt::ShiftModifier);
     }
-    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    if (listOpen()) press(Qt::Key_Escape);
     if (focusName() == QLatin1String(name)) return true;
     qWarning("focus on %s, not %s", qPrintable(focusName()), name);
     return false;
@@ -263,7 +262,7 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     QCOMPARE(focusName(), QStringLiteral("TxtParty"));
     type(QStringLiteral("gbh01"));
     enter();
-    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    if (listOpen()) press(Qt::Key_Escape);
     QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
     enter();
     QCOMPARE(focusName(), QStringLiteral("TxtGRNNo"));
