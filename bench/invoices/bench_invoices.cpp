@@ -1,7 +1,11 @@
-// The excise purchase invoice on the sample company: saving a 50-line
-// invoice with every posting (header, lines, stock, voucher, excise
-// register, TDS figures), against the header and line rows inserted by
-// statements prepared once, in one transaction.
+// Purchase invoices on the sample company, each against the rows it must
+// write inserted by statements prepared once, in one transaction:
+//  - a 50-line excise invoice typed by hand with every posting (header,
+//    lines, stock, voucher, excise register, TDS figures);
+//  - a 50-line excise invoice whose lines are taken from ten pending orders
+//    of a vendor with 1,000 earlier orders, half of them partly invoiced
+//    already (the pending re-check and the link use added);
+//  - a 50-line invoice of the charges layout (document-level charges).
 // Prints "name: value unit" and "name ratio: value" lines.
 
 #include "MkData.h"
@@ -11,6 +15,7 @@
 #include "docservices/YearFiles.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceStore.h"
+#include "invoices/KmvStore.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -31,6 +36,7 @@ namespace {
 constexpr int kLines = 50;
 constexpr int kRuns = 40;
 constexpr qint32 kParty = 31;
+constexpr int kOrderLines = 5; // lines each earlier order offers
 
 QTextStream& out() {
     static QTextStream s(stdout);
@@ -152,19 +158,25 @@ double bareSave(qint64 spId) {
     return t.nsecsElapsed() / 1e6;
 }
 
-void benchSave() {
+QList<qint32> sampleProducts() {
     QList<qint32> products;
     for (db::Recordset p = Globals::cnMaster.query(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = 1 "
                                                                   "ORDER BY PrdId"));
          !p.eof(); p.next())
         products.append(p.value(0).toInt());
-    if (products.isEmpty()) fail(QStringLiteral("no products"));
-    const qint32 purAct =
-        Globals::cnMaster
-            .scalar(QStringLiteral(
-                "SELECT a.ActId FROM ActMst a INNER JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-                "WHERE a.NewId = 1 AND upper(trim(g.ActGrpType)) = 'PURC' ORDER BY a.ActId"))
-            .toInt();
+    if (products.size() < kOrderLines) fail(QStringLiteral("too few products"));
+    return products;
+}
+
+qint32 purchaseAccount() {
+    return Globals::cnMaster
+        .scalar(
+            QStringLiteral("SELECT a.ActId FROM ActMst a INNER JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                           "WHERE a.NewId = 1 AND upper(trim(g.ActGrpType)) = 'PURC' ORDER BY a.ActId"))
+        .toInt();
+}
+
+void benchSave(const QList<qint32>& products, qint32 purAct) {
     InvoiceContext ctx;
     ctx.newId = 1;
     ctx.oldId = 2;
@@ -185,6 +197,220 @@ void benchSave() {
     ratio("invoice_save_50_lines", median(save), median(bare));
 }
 
+// ---- lines taken from pending orders
+
+constexpr qint32 kOrderStep = 2; // purchase order -> purchase invoice
+constexpr int kEarlierOrders = 1000;
+constexpr int kOrdersPerInvoice = kLines / kOrderLines;
+
+// The vendor's history: kEarlierOrders orders offering five products each
+// to invoices; every other one already partly taken by an earlier invoice.
+// Returns the offers in the order they were made.
+QList<qint32> addEarlierOrders(const QList<qint32>& products) {
+    db::Connection& cn = Globals::cnYear;
+    db::Transaction tx(cn);
+    QList<qint32> offers;
+    qint32 offer = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkNew1Id), 0) FROM LnkNew1")).toInt();
+    qint32 offered = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkNew2Id), 0) FROM LnkNew2")).toInt();
+    qint32 t1 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn1Id), 0) FROM LnkTrn1")).toInt();
+    qint32 t2 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn2Id), 0) FROM LnkTrn2")).toInt();
+    qint32 t3 = cn.scalar(QStringLiteral("SELECT ifnull(max(LnkTrn3Id), 0) FROM LnkTrn3")).toInt();
+    for (int k = 0; k < kEarlierOrders; ++k) {
+        const QString date = QDate(2026, 4, 1).addDays(k % 30).toString(Qt::ISODate);
+        const qint32 trnId = 100000 + k;
+        cn.execute(
+            QStringLiteral(
+                "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+                "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, LnkNew1Ext, Carried, UserId, "
+                "LnkNew1FrDt, LnkNew1ToDt) VALUES (?, 1, 2, ?, 0, '2', ?, 0, 2, 'BO/', ?, ?, 4, ?, 0, "
+                "'', 0, 1, ?, ?)"),
+            {++offer, kOrderStep, trnId, k + 1, date, kParty, date, date});
+        offers.append(offer);
+        for (int i = 0; i < kOrderLines; ++i)
+            cn.execute(
+                QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, "
+                               "LnkNew2Ext) VALUES (?, ?, ?, ?, 1000, ?, 0, '')"),
+                {++offered, offer, i + 1, products.at((k + i) % products.size()), 10 + i});
+        if (k % 2) continue;
+        cn.execute(
+            QStringLiteral("INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, "
+                           "DocPref, DocNo, DocDate, ActId) VALUES (?, 1, 2, ?, '1', ?, 170, 'OLD/', ?, "
+                           "'2026-05-01', ?)"),
+            {++t1, kOrderStep, 200000 + k, k + 1, kParty});
+        cn.execute(
+            QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, "
+                           "TrnId, DocId, DocPref, DocNo, DocDate, ActId) VALUES (?, ?, 1, 2, ?, '2', ?, "
+                           "2, 'BO/', ?, ?, ?)"),
+            {++t2, t1, kOrderStep, trnId, k + 1, date, kParty});
+        for (int i = 0; i < kOrderLines; ++i)
+            cn.execute(
+                QStringLiteral("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, "
+                               "Rate, Amt) VALUES (?, ?, ?, ?, ?, 7, 10, 70)"),
+                {++t3, t2, t1, i + 1, products.at((k + i) % products.size())});
+    }
+    tx.commit();
+    return offers;
+}
+
+// Fifty lines taking 3 of every line of ten of the vendor's orders.
+SaveRequest linkedInvoice(const QList<qint32>& offers, int run, qint32 purAct) {
+    SaveRequest req;
+    InvoiceHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("BL/");
+    h.docDate = QDate(2026, 5, 4);
+    h.actId = kParty;
+    h.purActId = purAct;
+    h.billNo = QStringLiteral("BENCH-L-%1").arg(run);
+    h.billDate = h.docDate;
+    h.billType = BillType::Input;
+    h.sttsId = invoices::kFromLinks;
+    req.agQDefId = kOrderStep;
+    req.doc.charges.excRate = Currency(12);
+    QList<ExciseLine> lines;
+    for (int o = 0; o < kOrdersPerInvoice; ++o) {
+        const qint32 offer = offers.at(run * kOrdersPerInvoice + o);
+        db::Recordset rs = Globals::cnYear.query(
+            QStringLiteral(
+                "SELECT LnkNew2Id, PrdId, Rate, SrNo FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo"),
+            {offer});
+        for (; !rs.eof(); rs.next()) {
+            ExciseLine l;
+            l.srNo = int(lines.size()) + 1;
+            l.prdId = rs.value(1).toInt();
+            l.qty = Currency(3);
+            l.rate = Currency::fromDouble(rs.value(2).toDouble());
+            l.exRate = Currency(12);
+            l.ecessRate = Currency(2);
+            l.hecessRate = Currency(1);
+            l.taxRate = Currency(4);
+            l.taxTypeCode = 2;
+            l.lnkNew1Id = offer;
+            l.lnkNew2Id = rs.value(0).toInt();
+            l.srcSrNo = rs.value(3).toString();
+            RunChain(l, 1, {});
+            lines.append(l);
+        }
+    }
+    if (lines.size() != kLines) fail(QStringLiteral("the orders did not offer %1 lines").arg(kLines));
+    const Totals t = CalcTotals(lines, {});
+    req.doc.footer.round = t.round;
+    req.doc.footer.net = t.net;
+    for (const ExciseLine& l : lines)
+        req.doc.lines.append(l);
+    return req;
+}
+
+// The rows a linked save must write at least: header, lines, the link use
+// with one source per order and a taken line per line.
+double bareLinkedSave(qint64 key) {
+    db::Connection& cn = Globals::cnYear;
+    QElapsedTimer t;
+    t.start();
+    db::Transaction tx(cn);
+    Prepared head(
+        cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id, SttsId) VALUES (?, 1, 2, "
+            "170, ?, ?, ?, '2')");
+    Prepared line(cn,
+                  "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, EDVal, STax1Val) VALUES (?, ?, ?, ?, ?, "
+                  "?, ?)");
+    Prepared use(cn,
+                 "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES (?, "
+                 "1, 2, ?, '1', ?, 170)");
+    Prepared source(cn, "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                        "DocId) VALUES (?, ?, 1, 2, ?, '2', ?, 2)");
+    Prepared taken(cn, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                       "VALUES (?, ?, ?, ?, 1, 3, 10, 30)");
+    head.run({key, key, kParty, 1});
+    use.run({key, kOrderStep, key});
+    for (int o = 0; o < kOrdersPerInvoice; ++o)
+        source.run({key * 100 - o, key, kOrderStep, -1 - o});
+    for (int i = 0; i < kLines; ++i) {
+        line.run({key, i + 1, 1, 3, 10 + i % 50, 4, 2});
+        taken.run({key * 100 - i, key * 100 - i / kOrderLines, key, i + 1});
+    }
+    tx.commit();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {
+    const QList<qint32> offers = addEarlierOrders(products);
+    InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 2;
+    ctx.userId = 1;
+    ctx.sttsId = invoices::kFromLinks;
+    std::vector<double> save, bare;
+    const qint64 firstBare = -5000;
+    for (int i = 0; i < kRuns; ++i) {
+        const SaveRequest req = linkedInvoice(offers, i, purAct);
+        QElapsedTimer t;
+        t.start();
+        const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+        save.push_back(t.nsecsElapsed() / 1e6);
+        if (!r.ok) fail(QStringLiteral("linked save failed: ") + r.message);
+        if (r.ids.lnkTrn1Id <= 0) fail(QStringLiteral("linked save wrote no link use"));
+        bare.push_back(bareLinkedSave(firstBare - i));
+    }
+    report("invoice_save_from_links_50_lines", median(save), "ms");
+    report("invoice_save_from_links_bare_rows_50_lines", median(bare), "ms");
+    ratio("invoice_save_from_links_50_lines", median(save), median(bare));
+}
+
+// ---- the charges layout
+
+KmvInvoice chargesInvoice(const QList<qint32>& products, int run) {
+    KmvInvoice inv;
+    InvoiceHeader& h = inv.header;
+    h.docPref = QStringLiteral("BK/");
+    h.docDate = QDate(2026, 5, 4);
+    h.actId = kParty;
+    h.billNo = QStringLiteral("BENCH-K-%1").arg(run);
+    h.billDate = h.docDate;
+    for (int i = 0; i < kLines; ++i) {
+        KmvLine l;
+        l.srNo = i + 1;
+        l.prdId = products.at(i % products.size());
+        l.unitId = 1;
+        l.qty = Currency(3 + i % 7);
+        l.nos = l.qty;
+        l.rate = Currency(10 + i % 50);
+        l.discRate = Currency(i % 3);
+        l.taxType = i % 2 ? QStringLiteral("CST") : QStringLiteral("LST");
+        l.staxRate = Currency(4);
+        KmvLineChain(l);
+        inv.lines.append(l);
+    }
+    inv.footer.box[BPackRate] = Currency(1);
+    inv.footer.box[BETRate] = Currency(2);
+    inv.footer.box[BOctrRate] = Currency(3);
+    inv.footer.box[BAdd2Rate] = Currency(1);
+    inv.recalc();
+    inv.dutyRateChanged(Currency(16));
+    return inv;
+}
+
+void benchChargesSave(const QList<qint32>& products) {
+    InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 2;
+    ctx.userId = 1;
+    std::vector<double> save, bare;
+    const qint64 firstBare = -9000;
+    for (int i = 0; i < kRuns; ++i) {
+        const KmvInvoice inv = chargesInvoice(products, i);
+        QElapsedTimer t;
+        t.start();
+        const SaveResult r =
+            SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
+        save.push_back(t.nsecsElapsed() / 1e6);
+        if (!r.ok) fail(QStringLiteral("charges-layout save failed: ") + r.message);
+        bare.push_back(bareSave(firstBare - i));
+    }
+    report("charges_invoice_save_50_lines", median(save), "ms");
+    report("charges_invoice_save_bare_rows_50_lines", median(bare), "ms");
+    ratio("charges_invoice_save_50_lines", median(save), median(bare));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -198,7 +424,11 @@ int main(int argc, char** argv) {
     try {
         mkdata::buildSample(dir.path());
         openCompany(dir.path());
-        benchSave();
+        const QList<qint32> products = sampleProducts();
+        const qint32 purAct = purchaseAccount();
+        benchSave(products, purAct);
+        benchLinkedSave(products, purAct);
+        benchChargesSave(products);
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }

@@ -489,6 +489,8 @@ CREATE TABLE EX1 (
 );
 CREATE INDEX EX1_Bill ON EX1 (ExTrnId, ExPrdId);
 CREATE INDEX EX1_Kind ON EX1 (NewId, OldId, ExDocId, ExDocDate);
+-- The register's next serial number of a kind, read for every new row.
+CREATE INDEX EX1_SrNo ON EX1 (ExDocId, ExSrNo);
 
 -- Opening CENVAT credit and the excise current account.
 CREATE TABLE ExOpBal (

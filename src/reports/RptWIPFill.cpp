@@ -195,8 +195,9 @@ QList<Bill> readBills(db::Connection& cnYear, const PurRegSelection& sel) {
         Bill b;
         b.spId = rs.value(0).toLongLong();
         b.docNoText = rs.value(1).toString() + QString::number(qint64(std::llround(rs.value(2).toDouble())));
-        // The less-other value is added like the add-other value, as the invoice's net adds it.
-        b.charges = cur(rs.value(3)) + cur(rs.value(4)) + cur(rs.value(5));
+        // As the invoice's net takes them: the other charge added, the less-other taken off, the insurance
+        // added.
+        b.charges = cur(rs.value(3)) - cur(rs.value(4)) + cur(rs.value(5));
         b.roundUp = cur(rs.value(6));
         bills.append(b);
     }

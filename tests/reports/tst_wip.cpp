@@ -65,7 +65,7 @@ struct Year1 {
 //   12.125 x 80 = 970.00, disc 97.00, packing 17.46, ass. value 890.46,
 //   duty 111.31, cesses 2.23 + 1.11, tax 50.26, amount 1,055.37;
 //   2 x 1000.50 = 2,001.00, tax 250.13, amount 2,251.13;
-//   total 3,306.50 + 20.00 + 10.00 + 5.25 = 3,341.75, rounding 0.25, net 3,342.00.
+//   total 3,306.50 + 20.00 - 10.00 + 5.25 = 3,321.75, rounding 0.25, net 3,322.00.
 qint32 saveThirdInvoice() {
     invoices::InvoiceDoc d;
     d.header.docPref = QStringLiteral("PI/");
@@ -112,7 +112,7 @@ qint32 saveThirdInvoice() {
     d.footer.lessOthVal = C("10");
     d.footer.transIns = C("5.25");
     d.footer.round = C("0.25");
-    d.footer.net = C("3342");
+    d.footer.net = C("3322");
 
     invoices::InvoiceContext ctx;
     ctx.newId = 1;
@@ -337,7 +337,7 @@ private Q_SLOTS:
         // The stored quantity keeps its three decimals.
         QCOMPARE(rs.value(0).toDouble(), 12.125);
         const QList<double> first{12.125,  970.0,  890.46, 111.31, 3.34,  50.26,
-                                  1055.37, 3306.5, 35.25,  0.25,   3342.0};
+                                  1055.37, 3306.5, 15.25,  0.25,   3322.0};
         for (int i = 0; i < first.size(); ++i)
             QVERIFY2(qAbs(rs.value(i).toDouble() - first[i]) < 0.00001, qPrintable(QString::number(i)));
         rs.next();
@@ -534,11 +534,11 @@ private Q_SLOTS:
         expectRows(text, {{QStringLiteral("20-01-2026"), QStringLiteral("PI/3"),
                            QStringLiteral("GBH/2026/031"), QStringLiteral("2,891.46"),
                            QStringLiteral("111.31"), QStringLiteral("3.34"), QStringLiteral("300.39"),
-                           QStringLiteral("35.25"), QStringLiteral("0.25"), QStringLiteral("3,342.00")},
+                           QStringLiteral("15.25"), QStringLiteral("0.25"), QStringLiteral("3,322.00")},
                           {QStringLiteral("Grand Total"), QStringLiteral("Bills:"), QStringLiteral("3"),
                            QStringLiteral("34,241.46"), QStringLiteral("2,655.06"), QStringLiteral("79.66"),
-                           QStringLiteral("1,448.90"), QStringLiteral("35.25"), QStringLiteral("0.67"),
-                           QStringLiteral("38,461.00")}});
+                           QStringLiteral("1,448.90"), QStringLiteral("15.25"), QStringLiteral("0.67"),
+                           QStringLiteral("38,441.00")}});
     }
 
     void openedFromTheMenu_data() {

@@ -1,0 +1,554 @@
+// The excise purchase invoice entered from the keyboard only, as a user
+// does: opened from the main window's "Purchase Bill" item, every box typed
+// or chosen with keys, lines taken from a pending order through the link
+// chooser and the picker, saved with Alt+S, and the stored rows read back.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/ReportList.h"
+#include "docservices/YearFiles.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
+#include "invoices/InvoiceCalc.h"
+#include "invoices/InvoiceStore.h"
+#include "invoices/Register.h"
+#include "invoices/frmPur170EX.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace invoices::excise;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The control with the focus; while a list or calendar dropped from a
+// control is open, that control.
+QString focusName() {
+    if (const QWidget* popup = QApplication::activePopupWidget(); popup && popup->parentWidget())
+        return popup->parentWidget()->objectName();
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+bool listOpen() {
+    return QApplication::activePopupWidget() != nullptr;
+}
+
+// Where a key typed now goes: an open list, else the focused control.
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+
+void enter() {
+    press(Qt::Key_Return);
+}
+
+// Text typed key by key: the first key on a grid cell opens its editor,
+// which then takes the rest.
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+
+// Runs `action` on the next modal window once it is up: an access key
+// clicks its button after a short animation, so the window comes later.
+void whenModal(std::function<void(QWidget*)> action, QWidget* previous = nullptr) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, qApp,
+                     [timer, previous, action = std::move(action), tries = 0]() mutable {
+                         QWidget* w = QApplication::activeModalWidget();
+                         if ((!w || w == previous) && ++tries < 500) return;
+                         timer->deleteLater();
+                         timer->stop();
+                         if (!w || w == previous) return;
+                         // Offscreen, a new window is made active the way a window manager would.
+                         QApplication::setActiveWindow(w);
+                         if (QTest::qWaitForWindowActive(w)) action(w);
+                         // A failed step leaves no modal window waiting for keys.
+                         if (QTest::currentTestFailed() && w->isVisible()) w->close();
+                     });
+    timer->start();
+}
+
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    return Globals::cnYear.scalar(sql, params);
+}
+
+} // namespace
+
+class TestFrmPur170EXKeys : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void typedInvoiceWithTdsSavedByAltS();
+    void invoiceFromPendingOrderByKeys();
+
+private:
+    template <typename T> T* child(const char* name) {
+        T* c = m_w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    // The main window with the invoice window opened from its menu.
+    bool openFromMenu();
+    // A new invoice begun with Alt+N; the focus goes to the party code.
+    void beginNew();
+    // Enter pressed until the focus is on `name`, at most `limit` times; a
+    // list that drops open on the way is closed with Escape.
+    bool enterTo(const char* name, int limit = 12);
+    // Shift+Tab until the focus is on `name`; a list that drops open on the
+    // way is closed with Escape.
+    bool backTo(const char* name, int limit = 12);
+    // In the list dropped open: Down until `text` is current, then Enter.
+    bool pick(const QString& text);
+
+    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<MDIPur> m_main;
+    QPointer<frmPur170EX> m_w;
+};
+
+void TestFrmPur170EXKeys::init() {
+    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+    m_folder = std::make_unique<testsupport::ProgramFolder>();
+    m_folder->openCompany(1, 2);
+    Globals::intUserId = 1;
+    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+}
+
+void TestFrmPur170EXKeys::cleanup() {
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    VLChkRgt::setEdtDelPassPrompt({});
+    WindowRegistry::clear();
+    docservices::YearFiles::reset();
+    m_folder.reset();
+    mdlDate::clearTodayForTests();
+}
+
+bool TestFrmPur170EXKeys::openFromMenu() {
+    WindowRegistry::clear();
+    invoices::registerWindows();
+    m_main = std::make_unique<MDIPur>();
+    m_main->show();
+    QApplication::setActiveWindow(m_main.get());
+    if (!QTest::qWaitForWindowActive(m_main.get())) return false;
+    QAction* item = m_main->menuAction(QStringLiteral("mnuPur1"));
+    if (!item || !item->isEnabled()) return false;
+    item->trigger();
+    settle();
+    m_w = qobject_cast<frmPur170EX*>(m_main->findWindow(QStringLiteral("frmPur170EX")));
+    if (!m_w) return false;
+    return true;
+}
+
+void TestFrmPur170EXKeys::beginNew() {
+    // Opened, the window has no invoice: the number boxes, New, Search,
+    // Cancel and Close are on.
+    for (const char* name : {"CmdNew", "CmdSearch", "CmdClose", "TxtDocPrefix"}) {
+        QEXPECT_FAIL("", "opened, the window keeps New, Search, Close and the number boxes disabled",
+                     Continue);
+        QVERIFY2(child<QWidget>(name)->isEnabled(), name);
+    }
+    if (child<QPushButton>("CmdNew")->isEnabled())
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_w.data(), Qt::Key_N,
+                        Qt::AltModifier);
+    else
+        m_w->cmdNew_Click(); // no key reaches a disabled New
+    settle();
+    QVERIFY(m_w->bAddNew());
+    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+}
+
+bool TestFrmPur170EXKeys::enterTo(const char* name, int limit) {
+    for (int i = 0; i < limit && focusName() != QLatin1String(name); ++i) {
+        if (listOpen())
+            press(Qt::Key_Escape); // passing a list leaves its choice as it was
+        else
+            enter();
+    }
+    if (focusName() == QLatin1String(name)) return true;
+    qWarning("focus on %s, not %s", qPrintable(focusName()), name);
+    return false;
+}
+
+bool TestFrmPur170EXKeys::backTo(const char* name, int limit) {
+    for (int i = 0; i < limit && focusName() != QLatin1String(name); ++i) {
+        if (listOpen())
+            press(Qt::Key_Escape);
+        else
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    if (listOpen()) press(Qt::Key_Escape);
+    if (focusName() == QLatin1String(name)) return true;
+    qWarning("focus on %s, not %s", qPrintable(focusName()), name);
+    return false;
+}
+
+bool TestFrmPur170EXKeys::pick(const QString& text) {
+    auto* view = qobject_cast<QAbstractItemView*>(keyTarget());
+    if (!view) {
+        qWarning("no list open: focus on %s", qPrintable(focusName()));
+        return false;
+    }
+    for (int i = 0; i < 40 && view->currentIndex().data().toString() != text; ++i)
+        press(Qt::Key_Down);
+    for (int i = 0; i < 40 && view->currentIndex().data().toString() != text; ++i)
+        press(Qt::Key_Up);
+    if (view->currentIndex().data().toString() != text) return false;
+    enter();
+    return true;
+}
+
+void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
+    testsupport::Prompts prompts;
+    QVERIFY(openFromMenu());
+    beginNew();
+    const QString number = child<QLineEdit>("TxtDocNo")->text();
+    QVERIFY(!number.isEmpty());
+
+    // Back to the due days: the due date follows them.
+    QVERIFY(backTo("TxtDueDays"));
+    type(QStringLiteral("30"));
+    enter();
+    QCOMPARE(child<QDateEdit>("DTPDueDate")->date(), QDate(2026, 6, 5));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("cmbBillType"));
+    QVERIFY(pick(QStringLiteral("Service")));
+    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+    type(QStringLiteral("gbh01"));
+    enter();
+    if (listOpen()) press(Qt::Key_Escape);
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("TxtGRNNo"));
+    QVERIFY(enterTo("cmbPurAct"));
+    QVERIFY(listOpen());
+    press(Qt::Key_Down);
+    enter();
+    QVERIFY(child<QComboBox>("cmbPurAct")->currentIndex() >= 0);
+    QCOMPARE(focusName(), QStringLiteral("txtLRNo"));
+    type(QStringLiteral("DC-77"));
+    enter();
+    type(QStringLiteral("02052026")); // DC date, reached forwards: the day is the current part
+    enter();
+    QCOMPARE(child<QDateEdit>("DTPLRDate")->date(), QDate(2026, 5, 2));
+    QVERIFY(enterTo("TxtBillNo"));
+    type(QStringLiteral("GBH/77"));
+    enter();
+    type(QStringLiteral("03052026"));
+    enter();
+    QCOMPARE(child<QDateEdit>("DTPBillDate")->date(), QDate(2026, 5, 3));
+    QCOMPARE(focusName(), QStringLiteral("txtDutyRate"));
+    type(QStringLiteral("12.5"));
+    enter();
+    QVERIFY(enterTo("cmbChptNo"));
+    type(QStringLiteral("8482"));
+    enter();
+    if (listOpen()) press(Qt::Key_Escape);
+    QVERIFY(enterTo("Fg"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Row(), 1);
+    QCOMPARE(fg->Col(), int(ColCode));
+
+    // Line 1 by name, then quantity, rate, discount, packing, cesses, tax type and tax.
+    press(Qt::Key_Right);
+    const QString name = QStringLiteral("BALL BEARING 6205 ZZ");
+    type(name);
+    enter();
+    QEXPECT_FAIL("", "after its first letter a typed name goes to the search of the dropped list", Continue);
+    QCOMPARE(fg->TextMatrix(1, ColCode), QStringLiteral("BR-6205"));
+    if (fg->TextMatrix(1, ColCode) != QLatin1String("BR-6205")) {
+        // What works: a letter opens the list, Down walks to the name, Enter takes it.
+        press(Qt::Key_Left);
+        type(name.left(1));
+        QVERIFY(listOpen());
+        QVERIFY(pick(name));
+    }
+    QCOMPARE(fg->TextMatrix(1, ColCode), QStringLiteral("BR-6205"));
+    QCOMPARE(fg->TextMatrix(1, ColName), name);
+    // Enter walks right along the line; a figure is typed where it is due.
+    auto cell = [fg](int col) {
+        for (int i = 0; i < 30 && fg->Col() != col; ++i)
+            enter();
+        return fg->Col() == col;
+    };
+    const std::pair<int, const char*> first[] = {
+        {ColQty, "12"},      {ColRate, "80"},     {ColDiscRate, "10"}, {ColPackRate, "2"},
+        {ColDuty, "110.16"}, {ColECessRate, "2"}, {ColHECessRate, "1"}};
+    for (const auto& [col, text] : first) {
+        QVERIFY2(cell(col), qPrintable(QString::number(col)));
+        type(QString::fromLatin1(text));
+        enter();
+        QVERIFY2(!fg->isEditing(), text);
+    }
+    QVERIFY(cell(ColTaxType));
+    type(QStringLiteral("V"));
+    QVERIFY(listOpen());
+    QVERIFY(pick(QStringLiteral("VAT")));
+    QVERIFY(cell(ColTaxRate));
+    type(QStringLiteral("5"));
+    enter();
+    QVERIFY(cell(ColRemark));
+    type(QStringLiteral("mill cert"));
+    enter();
+    // The party keeps a typed duty (MType 3): 960 less 10 % is 864, packing 2 %
+    // 17.28, value 881.28; duty 110.16, cesses 2.20 and 1.10; VAT 5 % of 994.74.
+    const ExciseLine l1 = m_w->gridLines().value(0);
+    QCOMPARE(l1.assValue, C("881.28"));
+    QCOMPARE(l1.duty, C("110.16"));
+    QCOMPARE(l1.ecessVal, C("2.2"));
+    QCOMPARE(l1.hecessVal, C("1.1"));
+    QCOMPARE(l1.taxTypeCode, 2);
+    QCOMPARE(l1.taxVal, C("49.74"));
+    QCOMPARE(l1.amount, C("1044.48"));
+    QCOMPARE(l1.remark, QStringLiteral("mill cert"));
+    QEXPECT_FAIL("", "Enter in the remark goes back to the code of the same line", Continue);
+    QCOMPARE(fg->Row(), 2);
+    if (fg->Row() != 2) press(Qt::Key_Down);
+    QCOMPARE(fg->Row(), 2);
+    if (fg->Col() != ColCode) press(Qt::Key_Home);
+
+    // Line 2 by code: 10 x 50, duty 62.50, tax 12.5 % of 562.50.
+    type(QStringLiteral("RM-EN8-32"));
+    enter();
+    QCOMPARE(fg->TextMatrix(2, ColName), QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"));
+    for (const auto& [col, text] : {std::pair{int(ColQty), "10"},
+                                    {int(ColRate), "50"},
+                                    {int(ColDuty), "62.5"},
+                                    {int(ColTaxRate), "12.5"}}) {
+        QVERIFY2(cell(col), text);
+        type(QString::fromLatin1(text));
+        enter();
+    }
+    QCOMPARE(m_w->gridLines().value(1).amount, C("632.81"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Home);
+    press(Qt::Key_Right);
+    enter();
+    QEXPECT_FAIL("", "Enter on the name of the empty entry line moves right instead of leaving the grid",
+                 Continue);
+    QCOMPARE(focusName(), QStringLiteral("TxtDestination"));
+    if (focusName() == QLatin1String("Fg")) press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("TxtDestination"));
+
+    // The footer: despatch, narration, TDS rates, other charges and insurance.
+    type(QStringLiteral("Nashik"));
+    enter();
+    type(QStringLiteral("VRL"));
+    enter();
+    type(QStringLiteral("MH15 AB 1234"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("ChkUpStk"));
+    enter();
+    type(QStringLiteral("Typed by keys"));
+    for (const auto& [box, text] : {std::pair{"txtTDSRate", "2"},
+                                    {"txtTDSSurRate", "10"},
+                                    {"txtECessRate", "2"},
+                                    {"txtHECessRate", "1"},
+                                    {"txtAddOthVal", "20"},
+                                    {"txtLessOthVal", "10"},
+                                    {"txtTransIns", "5.25"}}) {
+        QVERIFY(enterTo(box));
+        type(QString::fromLatin1(text));
+        enter();
+    }
+    // 1,044.48 and 632.81; 20 added, 10 taken off, 5.25 insurance: 1,692.54 to the rupee.
+    QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("1677.29"));
+    QCOMPARE(child<QLineEdit>("TxtRound")->text(), QStringLiteral("0.46"));
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1693.00"));
+    // The deductions were worked out as their rates were typed, on the net of that moment.
+    QCOMPARE(child<QLineEdit>("txtTDSVal")->text(), QStringLiteral("33.54"));
+    QCOMPARE(child<QLineEdit>("txtTDSSurVal")->text(), QStringLiteral("3.35"));
+    QCOMPARE(child<QLineEdit>("txtEcessVal")->text(), QStringLiteral("0.74"));
+    QCOMPARE(child<QLineEdit>("txtHECessVal")->text(), QStringLiteral("0.37"));
+
+    // Saved with its access key from where the typing ended.
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(m_w->bSaved());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    const qint32 spId = m_w->lngTrnId;
+    QVERIFY(spId > 0);
+    db::Recordset sp = Globals::cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ?"), {spId});
+    QVERIFY(!sp.eof());
+    QCOMPARE(sp[QStringLiteral("DocNo")].toString(), number);
+    QCOMPARE(sp[QStringLiteral("Act1Id")].toInt(), 32);
+    QCOMPARE(sp[QStringLiteral("Act2Id")].toInt(), child<QComboBox>("cmbPurAct")->currentData().toInt());
+    QCOMPARE(sp[QStringLiteral("DueDays")].toString(), QStringLiteral("30"));
+    QCOMPARE(sp[QStringLiteral("DCNo")].toString(), QStringLiteral("DC-77"));
+    QCOMPARE(sp[QStringLiteral("DCDate")].toString(), QStringLiteral("2026-05-02"));
+    QCOMPARE(sp[QStringLiteral("BillNo")].toString(), QStringLiteral("GBH/77"));
+    QCOMPARE(sp[QStringLiteral("BillDate")].toString(), QStringLiteral("2026-05-03"));
+    QCOMPARE(sp[QStringLiteral("TermsDelevary")].toString(), QStringLiteral("8482"));
+    QCOMPARE(sp[QStringLiteral("Destination")].toString(), QStringLiteral("Nashik"));
+    QCOMPARE(sp[QStringLiteral("VehNo")].toString(), QStringLiteral("MH15 AB 1234"));
+    QCOMPARE(sp[QStringLiteral("DocRmk")].toString().trimmed(), QStringLiteral("Typed by keys"));
+    QCOMPARE(sp[QStringLiteral("Ext1")].toString().left(1), QStringLiteral("2")); // Service
+    QCOMPARE(sp[QStringLiteral("ExcRate")].toDouble(), 12.5);
+    QCOMPARE(sp[QStringLiteral("SurVal")].toDouble(), 20.0);
+    QCOMPARE(sp[QStringLiteral("LessOthVal")].toDouble(), 10.0);
+    QCOMPARE(sp[QStringLiteral("TransIns")].toDouble(), 5.25);
+    QCOMPARE(sp[QStringLiteral("RoundUp")].toDouble(), 0.46);
+    QCOMPARE(
+        one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty || ':' || Rate || ':' || EDVal || ':' || "
+                           "EcessVal || ':' || HECessVal || ':' || STax1Val || ':' || PrdExt3, ' ') FROM "
+                           "(SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo)"),
+            {spId})
+            .toString(),
+        QStringLiteral("9:12.0:80.0:110.16:2.2:1.1:49.74:mill cert 1:10.0:50.0:62.5:0.0:0.0:70.31:"));
+    QCOMPARE(one(QStringLiteral(
+                     "SELECT F1Val || ' ' || F4Val || ' ' || F2Val || ' ' || F3Val FROM SP1 WHERE SPId = ?"),
+                 {spId})
+                 .toString(),
+             QStringLiteral("33.54 3.35 0.74 0.37"));
+    invoices::InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 2;
+    const invoices::PostingIds ids = invoices::ReadPostingIds(Globals::cnYear, ctx, spId);
+    QCOMPARE(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {ids.file1Id}).toDouble(),
+             1693.0);
+    QCOMPARE(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {ids.tdsFile1Id}).toDouble(),
+             38.0);
+    QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SF2 WHERE SF1Id = ?"), {ids.sf1Id}).toDouble(), 22.0);
+    // Shown again as saved.
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1693.00"));
+    QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
+}
+
+// Load from Link with keys only: Alt+K, the order step chosen in the link
+// chooser, the order's lines ticked in the picker, Alt+D; then a quantity
+// lowered, Alt+S, and the order's pending quantities read back.
+void TestFrmPur170EXKeys::invoiceFromPendingOrderByKeys() {
+    testsupport::Prompts prompts;
+    const LnkMdl::OfferKey order1{
+        2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10), 31};
+    QCOMPARE(LnkMdl::PendQty(order1, 1), C("500"));
+    QVERIFY(openFromMenu());
+    beginNew();
+    type(QStringLiteral("dst01"));
+    enter();
+    if (listOpen()) press(Qt::Key_Escape);
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("DECCAN STEEL TRADERS"));
+    QVERIFY(enterTo("cmbPurAct"));
+    QVERIFY(listOpen());
+    press(Qt::Key_Down);
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("txtLRNo"));
+
+    bool chooserSeen = false, pickerSeen = false;
+    whenModal([&](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        chooserSeen = true;
+        whenModal(
+            [&](QWidget* w2) {
+                auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+                QVERIFY(picker);
+                pickerSeen = true;
+                // The party's orders: Enter lists the lines of the one chosen.
+                QCOMPARE(focusName(), QStringLiteral("LvwLnkNew1"));
+                QCOMPARE(picker->LvwLnkNew1()->text(0, 2), QStringLiteral("PO/1"));
+                enter();
+                QCOMPARE(picker->LvwLnkNew2()->rowCount(), 2);
+                QCOMPARE(focusName(), QStringLiteral("LvwLnkNew2"));
+                press(Qt::Key_Space);
+                press(Qt::Key_Down);
+                press(Qt::Key_Space);
+                QVERIFY(picker->lineTicked(0));
+                QVERIFY(picker->lineTicked(1));
+                press(Qt::Key_D, Qt::AltModifier);
+            },
+            chooser);
+        // The steps by name: the challan step first, the order step next.
+        QCOMPARE(focusName(), QStringLiteral("lvwDoc"));
+        press(Qt::Key_Down);
+        QVERIFY(chooser->lvwDoc()
+                    ->text(chooser->lvwDoc()->currentRow(), 0)
+                    .contains(QStringLiteral("Purchase Order")));
+        enter();
+    });
+    press(Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(pickerSeen);
+    QVERIFY(chooserSeen);
+    QApplication::setActiveWindow(m_main.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    settle();
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Invoice  (Linked)"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("500"));
+    QCOMPARE(focusName(), QStringLiteral("TxtBillNo"));
+    type(QStringLiteral("DST/9"));
+    QVERIFY(enterTo("Fg", 20));
+    for (int i = 0; i < 30 && fg->Col() != ColQty; ++i)
+        enter();
+    QCOMPARE(fg->Row(), 1);
+    type(QStringLiteral("100"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("100"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(m_w->bSaved());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(
+        one(QStringLiteral("SELECT trim(SttsId) || ' ' || BillNo || ' ' || Act1Id FROM SP WHERE SPId = ?"),
+            {spId})
+            .toString(),
+        QStringLiteral("2 DST/9 31"));
+    QCOMPARE(one(QStringLiteral(
+                     "SELECT group_concat(PrdId || ':' || Qty, ' ') FROM (SELECT * FROM SPDet WHERE SPId = ? "
+                     "ORDER BY SrNo)"),
+                 {spId})
+                 .toString(),
+             QStringLiteral("1:100.0 2:500.0"));
+    QCOMPARE(LnkMdl::PendQty(order1, 1), C("400"));
+    QCOMPARE(LnkMdl::PendQty(order1, 2), C("0"));
+}
+
+QTEST_MAIN(TestFrmPur170EXKeys)
+#include "tst_frmpur170ex_keys.moc"
