@@ -140,8 +140,8 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
     return s;
 }
 
-std::optional<ChallanRef> FindChallan(db::Connection& cnYear, const InvoiceContext& ctx,
-                                      const QString& prefixAndNo) {
+std::optional<ChallanToBill> FindChallanToBill(db::Connection& cnYear, const InvoiceContext& ctx,
+                                               const QString& prefixAndNo) {
     if (prefixAndNo.trimmed().isEmpty()) return std::nullopt;
     db::Recordset h = cnYear.query(
         QStringLiteral(
@@ -150,7 +150,7 @@ std::optional<ChallanRef> FindChallan(db::Connection& cnYear, const InvoiceConte
             "ORDER BY SPId LIMIT 1"),
         {ctx.newId, ctx.oldId, kDeliveryChallan, db::fold(prefixAndNo.trimmed())});
     if (h.eof()) return std::nullopt;
-    ChallanRef c;
+    ChallanToBill c;
     c.spId = qint32(db::readId(h, 0));
     c.actId = qint32(db::readId(h, 1));
     c.docDate = db::readDate(h, 2);

@@ -45,7 +45,7 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const invoi
                                              qint32 spId);
 
 // A delivery challan named by its prefix and number run together.
-struct ChallanRef {
+struct ChallanToBill {
     qint32 spId = 0;
     qint32 actId = 0;
     QDate docDate;
@@ -57,8 +57,8 @@ struct ChallanRef {
     QList<ChallanDetail> lines;
 };
 // Compared trimmed and without regard to case. Throws db::DbError.
-std::optional<ChallanRef> FindChallan(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
-                                      const QString& prefixAndNo);
+std::optional<ChallanToBill> FindChallanToBill(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
+                                               const QString& prefixAndNo);
 
 // Header fields a linked bill takes from the source of its first line; each
 // optional is set only when the source gives it (a customer only when it

@@ -210,8 +210,8 @@ LineFigures LineFromRate(const Currency& qty, const Currency& rate, const Curren
     return l;
 }
 
-ChallanLine SummariseChallan(const QList<ChallanDetail>& lines) {
-    ChallanLine c;
+ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines) {
+    ChallanSummary c;
     for (const ChallanDetail& d : lines) {
         c.qty += d.qty;
         c.amount += Currency::mulDiv(d.qty, d.rate, Currency(1), 4);

@@ -97,14 +97,14 @@ Currency DutyOf(const Currency& assVal, const Currency& exRate);
 // The one line a loaded challan becomes: its quantities added, its value
 // (sum of quantity x rate) and the rate that value gives. A challan whose
 // quantities add up to 0 gives no rate: ok is false.
-struct ChallanLine {
+struct ChallanSummary {
     bool ok = false;
     Currency qty, amount, rate, exRate, duty;
 };
 struct ChallanDetail {
     Currency qty, rate;
 };
-ChallanLine SummariseChallan(const QList<ChallanDetail>& lines);
+ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines);
 inline const QString kChallanLineName = QStringLiteral("As per DC details");
 inline const QString kStoredChallanLineName = QStringLiteral("As per DC detail");
 

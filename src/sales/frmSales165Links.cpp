@@ -146,9 +146,9 @@ bool frmSales165::TxtDcNoValidate() {
     if (!editable() || m_filling) return true;
     // In a linked bill the box only shows the challan the lines came from.
     if (m_docStts == kFromLinks && TxtDcNo->text() == m_linkDcNo) return true;
-    std::optional<ChallanRef> c;
+    std::optional<ChallanToBill> c;
     try {
-        c = FindChallan(Globals::cnYear, context(), TxtDcNo->text());
+        c = FindChallanToBill(Globals::cnYear, context(), TxtDcNo->text());
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(6, e);
         return false;
@@ -178,7 +178,7 @@ bool frmSales165::TxtDcNoValidate() {
                    kValidation);
         return false;
     }
-    const ChallanLine line = SummariseChallan(c->lines);
+    const ChallanSummary line = SummariseChallan(c->lines);
     if (!line.ok) {
         ui::setTag(TxtDcNo, QString());
         ui::MsgBox(QStringLiteral("The quantities of this DC add up to zero, so it gives no rate."),

@@ -210,7 +210,7 @@ void TestSalesBillCalc::shownBillWorksTheExciseAgain() {
 }
 
 void TestSalesBillCalc::challanSummary() {
-    const ChallanLine c = SummariseChallan({{C("300"), C("60")}, {C("200"), C("80.005")}});
+    const ChallanSummary c = SummariseChallan({{C("300"), C("60")}, {C("200"), C("80.005")}});
     QVERIFY(c.ok);
     QCOMPARE(c.qty, C("500"));
     QCOMPARE(c.amount, C("34001"));

@@ -605,14 +605,15 @@ void TestSalesBillStore::storedBillAndChallanReadBack() {
     QVERIFY(!sales::LoadSalesBill(cnYear, InvoiceContext{1, 1, 1, 0, {}, {}}, r.spId));
 
     const SaveResult dc = save(challan(7), InvoiceLayout::Challan);
-    const std::optional<sales::ChallanRef> c = sales::FindChallan(cnYear, kCtx, QStringLiteral(" dc/7 "));
+    const std::optional<sales::ChallanToBill> c =
+        sales::FindChallanToBill(cnYear, kCtx, QStringLiteral(" dc/7 "));
     QVERIFY(c);
     QCOMPARE(c->spId, dc.spId);
     QCOMPARE(c->actId, 31);
     QCOMPARE(c->lines.size(), 2);
     QCOMPARE(sales::SummariseChallan(c->lines).rate, C("68"));
-    QVERIFY(!sales::FindChallan(cnYear, kCtx, QStringLiteral("DC/71")));
-    QVERIFY(!sales::FindChallan(cnYear, kCtx, QStringLiteral("SB/1"))); // a bill is no challan
+    QVERIFY(!sales::FindChallanToBill(cnYear, kCtx, QStringLiteral("DC/71")));
+    QVERIFY(!sales::FindChallanToBill(cnYear, kCtx, QStringLiteral("SB/1"))); // a bill is no challan
 }
 
 void TestSalesBillStore::headerFromLinkedSource() {
