@@ -1028,6 +1028,41 @@ private Q_SLOTS:
         QCOMPARE(p.dayKey(), QStringLiteral("20250605"));
     }
 
+    // A whole date typed into the box takes, whichever way the box was reached.
+    void datePickerTakesTypedDate_data() {
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Tab, digits") << false << "dd/MM/yyyy"
+                                     << "15012026";
+        QTest::newRow("Tab, separators") << false << "dd/MM/yyyy"
+                                         << "15/01/2026";
+        QTest::newRow("Shift+Tab, digits") << true << "dd/MM/yyyy"
+                                           << "15012026";
+        QTest::newRow("Shift+Tab, separators") << true << "dd-MM-yyyy"
+                                               << "15-01-2026";
+        QTest::newRow("Shift+Tab, one-digit month") << true << "dd/MM/yyyy"
+                                                    << "15/1/2026";
+    }
+    void datePickerTakesTypedDate() {
+        QFETCH(bool, backwards);
+        QFETCH(QString, format);
+        QFETCH(QString, typed);
+        Form f;
+        f.DTPDate->setFormat(format);
+        f.DTPDate->setDate(QDate(2026, 5, 6));
+        QVERIFY(showActive(&f));
+        (backwards ? f.txtGrid : f.txtB)->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        settle();
+        QCOMPARE(ui::activeControl(), f.DTPDate);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        settle();
+        QCOMPARE(f.DTPDate->date(), QDate(2026, 1, 15));
+    }
+
     void datePickerStartsToday() {
         ui::DatePicker p;
         QCOMPARE(p.date(), QDate::currentDate());

@@ -25,6 +25,15 @@ protected:
     // Tab leaves the picker like any other control; the arrow keys move
     // between day, month and year.
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // Reached by Tab or Shift+Tab the first part (the day) is selected, so a
+    // whole date typed digit by digit fills the parts in order.
+    void focusInEvent(QFocusEvent* event) override;
+    // A separator typed just after a filled part moved on by itself is
+    // skipped, so "15/01/2026" takes as well as "15012026".
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_movedOn = false; // the last digit filled its part and moved to the next
 };
 
 } // namespace ui
