@@ -13,6 +13,7 @@
 #include "orders/OrderLookups.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
@@ -22,8 +23,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -34,6 +38,56 @@ namespace {
 
 const QString kCaption = QStringLiteral("Purchase Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
+
+// Typing on the dropped list of an editable combo: the keys go to the box's
+// text, the list shows only the entries containing it and highlights the
+// entry named exactly so, else the first shown; Enter then takes that entry,
+// or the typed text when none is shown.
+class NarrowingList : public QObject {
+public:
+    explicit NarrowingList(QComboBox* combo) : QObject(combo), m_combo(combo) {}
+
+    void narrow() {
+        auto* view = qobject_cast<QListView*>(m_combo->view());
+        if (!view || !m_combo->lineEdit()) return;
+        const QString text = m_combo->lineEdit()->text().trimmed();
+        int exact = -1, first = -1;
+        for (int i = 0; i < m_combo->count(); ++i) {
+            const QString item = m_combo->itemText(i);
+            const bool shown = text.isEmpty() || item.contains(text, Qt::CaseInsensitive);
+            view->setRowHidden(i, !shown);
+            if (!shown) continue;
+            if (first < 0) first = i;
+            if (exact < 0 && item.trimmed().compare(text, Qt::CaseInsensitive) == 0) exact = i;
+        }
+        if (text.isEmpty()) return; // the whole list, on the entry it showed
+        const int at = exact >= 0 ? exact : first;
+        view->setCurrentIndex(at >= 0 ? m_combo->model()->index(at, m_combo->modelColumn()) : QModelIndex());
+        if (at < 0) view->clearSelection();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            // After the combo has put its current entry on the list.
+            QMetaObject::invokeMethod(this, &NarrowingList::narrow, Qt::QueuedConnection);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || !m_combo->lineEdit()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = key->key() == Qt::Key_Backspace ||
+                            (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        if (!typing) return false;
+        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(m_combo->lineEdit(), &copy);
+        narrow();
+        return true;
+    }
+
+private:
+    QComboBox* m_combo;
+};
 
 } // namespace
 
@@ -138,9 +192,12 @@ void InvoiceWindow::buildButtons(int left, int top, int width, int height, int s
     CmdEdit = button("CmdEdit", QStringLiteral("&Edit"));
     CmdDelete = button("CmdDelete", QStringLiteral("&Delete"));
     CmdSearch = button("CmdSearch", QStringLiteral("Sea&rch"));
-    CmdPrint = button("CmdPrint", QStringLiteral("&Print"));
+    CmdPrint = Tw::button(this, "CmdPrint", QStringLiteral("&Print"), x, top, width, height);
     CmdSave = button("CmdSave", QStringLiteral("&Save"));
-    CmdsavePrint = button("CmdsavePrint", QStringLiteral("S&ave && Print"));
+    CmdsavePrint = Tw::button(this, "CmdsavePrint", QStringLiteral("S&ave && Print"), x, top, width, height);
+    // Print and Save & Print are kept for their states but never shown.
+    CmdPrint->hide();
+    CmdsavePrint->hide();
     CmdCancel = button("CmdCancel", QStringLiteral("&Cancel"));
     CmdClose = button("CmdClose", QStringLiteral("C&lose"));
 }
@@ -149,7 +206,16 @@ void InvoiceWindow::buildButtons(int left, int top, int width, int height, int s
 
 void InvoiceWindow::wireShared() {
     ui::applyKeyboardConvention(this);
-    ui::EnterTab::of(this)->setCancelButton(CmdClose);
+    ui::EnterTab* keys = ui::EnterTab::of(this);
+    keys->setCancelButton(CmdClose);
+    // Enter in the narration moves on like Tab and adds no line break.
+    keys->setKeyPreview([this](QWidget* active, QKeyEvent* e) {
+        if (active != txtRmk || !ui::isEnterKey(e->key()) ||
+            (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        ui::postFocusNext(txtRmk);
+        return true;
+    });
     ui::setCausesValidation(CmdCancel, false);
     ui::setCausesValidation(CmdClose, false);
     ui::KeyFilter::install(TxtDueDays, ui::KeyFilter::Amount);
@@ -185,6 +251,8 @@ void InvoiceWindow::wireShared() {
         return true;
     });
     setPartyList(CboParty);
+    // The product name cell keeps what is typed and narrows its list to it.
+    CboPrd->view()->installEventFilter(new NarrowingList(CboPrd));
     connect(DTPDate, &QDateEdit::dateChanged, this, [this] { setDueDate(); });
     // Due days and due date follow each other as either is typed or picked.
     connect(TxtDueDays, &QLineEdit::textEdited, this, [this] { setDueDate(); });

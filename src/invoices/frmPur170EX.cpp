@@ -17,6 +17,7 @@
 #include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
@@ -568,8 +569,14 @@ void frmPur170EX::taxTypeChosen(int row, int code) {
     Fg->setTextMatrix(row, ColTaxCode, QString::number(code));
 }
 
-ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {
-    if (col == ColRemark) return {row, ColCode};
+// Enter in the remark starts the next line at its code; on the name of a
+// line without product (the entry line) it leaves the grid.
+ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool afterCommit) {
+    if (col == ColRemark) return {qMin(row + 1, Fg->Rows() - 1), ColCode};
+    if (col == ColName && !afterCommit && !rowHasProduct(row)) {
+        ui::postFocusNext(Fg);
+        return {};
+    }
     return proposed;
 }
 

@@ -266,8 +266,6 @@ void frmPur170KMV::buildControls() {
         w->hide();
 
     buildButtons(700, 6560, 1250, 345, 1300);
-    CmdPrint->hide();
-    CmdsavePrint->hide();
     // The seven visible buttons side by side.
     int x = 700;
     for (QPushButton* b : {CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdSave, CmdCancel, CmdClose}) {

@@ -241,6 +241,9 @@ bool TestFrmPur170EXKeys::pick(const QString& text) {
 void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     testsupport::Prompts prompts;
     QVERIFY(openFromMenu());
+    // Print and Save & Print are not shown in this window.
+    for (const char* name : {"CmdPrint", "CmdsavePrint"})
+        QVERIFY2(child<QWidget>(name)->isHidden(), name);
     beginNew();
     const QString number = child<QLineEdit>("TxtDocNo")->text();
     QVERIFY(!number.isEmpty());
@@ -278,6 +281,12 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     enter();
     QCOMPARE(child<QDateEdit>("DTPBillDate")->date(), QDate(2026, 5, 3));
     QCOMPARE(focusName(), QStringLiteral("txtDutyRate"));
+    // Reached backwards a date box takes a whole date too.
+    QVERIFY(backTo("DTPBillDate"));
+    type(QStringLiteral("04052026"));
+    enter();
+    QCOMPARE(child<QDateEdit>("DTPBillDate")->date(), QDate(2026, 5, 4));
+    QCOMPARE(focusName(), QStringLiteral("txtDutyRate"));
     type(QStringLiteral("12.5"));
     enter();
     QVERIFY(enterTo("cmbChptNo"));
@@ -293,16 +302,10 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     press(Qt::Key_Right);
     const QString name = QStringLiteral("BALL BEARING 6205 ZZ");
     type(name);
+    // The typed text stays and the list shows the names containing it.
+    QVERIFY(listOpen());
+    QCOMPARE(child<QComboBox>("CboPrd")->currentText(), name);
     enter();
-    QEXPECT_FAIL("", "after its first letter a typed name goes to the search of the dropped list", Continue);
-    QCOMPARE(fg->TextMatrix(1, ColCode), QStringLiteral("BR-6205"));
-    if (fg->TextMatrix(1, ColCode) != QLatin1String("BR-6205")) {
-        // What works: a letter opens the list, Down walks to the name, Enter takes it.
-        press(Qt::Key_Left);
-        type(name.left(1));
-        QVERIFY(listOpen());
-        QVERIFY(pick(name));
-    }
     QCOMPARE(fg->TextMatrix(1, ColCode), QStringLiteral("BR-6205"));
     QCOMPARE(fg->TextMatrix(1, ColName), name);
     // Enter walks right along the line; a figure is typed where it is due.
@@ -341,11 +344,9 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     QCOMPARE(l1.taxVal, C("49.74"));
     QCOMPARE(l1.amount, C("1044.48"));
     QCOMPARE(l1.remark, QStringLiteral("mill cert"));
-    QEXPECT_FAIL("", "Enter in the remark goes back to the code of the same line", Continue);
+    // Enter in the remark goes on to the code of the next line.
     QCOMPARE(fg->Row(), 2);
-    if (fg->Row() != 2) press(Qt::Key_Down);
-    QCOMPARE(fg->Row(), 2);
-    if (fg->Col() != ColCode) press(Qt::Key_Home);
+    QCOMPARE(fg->Col(), int(ColCode));
 
     // Line 2 by code: 10 x 50, duty 62.50, tax 12.5 % of 562.50.
     type(QStringLiteral("RM-EN8-32"));
@@ -363,11 +364,8 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     press(Qt::Key_Down);
     press(Qt::Key_Home);
     press(Qt::Key_Right);
+    // Enter on the name of the empty entry line leaves the grid.
     enter();
-    QEXPECT_FAIL("", "Enter on the name of the empty entry line moves right instead of leaving the grid",
-                 Continue);
-    QCOMPARE(focusName(), QStringLiteral("TxtDestination"));
-    if (focusName() == QLatin1String("Fg")) press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("TxtDestination"));
 
     // The footer: despatch, narration, TDS rates, other charges and insurance.
@@ -380,6 +378,10 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     QCOMPARE(focusName(), QStringLiteral("ChkUpStk"));
     enter();
     type(QStringLiteral("Typed by keys"));
+    // Enter in the narration moves on and adds no line break.
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("txtTDSRate"));
+    QCOMPARE(child<QPlainTextEdit>("txtRmk")->toPlainText(), QStringLiteral("Typed by keys"));
     for (const auto& [box, text] : {std::pair{"txtTDSRate", "2"},
                                     {"txtTDSSurRate", "10"},
                                     {"txtECessRate", "2"},
@@ -416,11 +418,11 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     QCOMPARE(sp[QStringLiteral("DCNo")].toString(), QStringLiteral("DC-77"));
     QCOMPARE(sp[QStringLiteral("DCDate")].toString(), QStringLiteral("2026-05-02"));
     QCOMPARE(sp[QStringLiteral("BillNo")].toString(), QStringLiteral("GBH/77"));
-    QCOMPARE(sp[QStringLiteral("BillDate")].toString(), QStringLiteral("2026-05-03"));
+    QCOMPARE(sp[QStringLiteral("BillDate")].toString(), QStringLiteral("2026-05-04"));
     QCOMPARE(sp[QStringLiteral("TermsDelevary")].toString(), QStringLiteral("8482"));
     QCOMPARE(sp[QStringLiteral("Destination")].toString(), QStringLiteral("Nashik"));
     QCOMPARE(sp[QStringLiteral("VehNo")].toString(), QStringLiteral("MH15 AB 1234"));
-    QCOMPARE(sp[QStringLiteral("DocRmk")].toString().trimmed(), QStringLiteral("Typed by keys"));
+    QCOMPARE(sp[QStringLiteral("DocRmk")].toString(), QStringLiteral("Typed by keys"));
     QCOMPARE(sp[QStringLiteral("Ext1")].toString().left(1), QStringLiteral("2")); // Service
     QCOMPARE(sp[QStringLiteral("ExcRate")].toDouble(), 12.5);
     QCOMPARE(sp[QStringLiteral("SurVal")].toDouble(), 20.0);

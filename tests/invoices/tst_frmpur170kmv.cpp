@@ -30,6 +30,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +98,8 @@ private Q_SLOTS:
     void cstClearsAndLocksSurchargeAndTurnoverTax();
     void editAndDeleteTheStoredInvoice();
     void removingLinesRecomputesTheFooter();
+    void productNameTypedOnTheCell_data();
+    void productNameTypedOnTheCell();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -214,6 +218,15 @@ void TestFrmPur170KMV::keyboardOnlyInvoiceSavedAndReadBack() {
     testsupport::Prompts prompts;
     QVERIFY(open(kChargesCompany, kChargesYear));
     typeInvoice();
+    // Print and Save & Print are not shown; Enter in the narration moves on without a line break.
+    for (const char* name : {"CmdPrint", "CmdsavePrint"})
+        QVERIFY2(child<QWidget>(name)->isHidden(), name);
+    auto* narration = child<QPlainTextEdit>("txtRmk");
+    QVERIFY(tabTo(narration));
+    type(QStringLiteral("By keys"));
+    press(Qt::Key_Return);
+    QVERIFY(!narration->hasFocus());
+    QCOMPARE(narration->toPlainText(), QStringLiteral("By keys"));
 
     // Packing on the amount, typed as a rate: the footer follows from it.
     QVERIFY(tabTo(box("txtPackRate")));
@@ -635,6 +648,59 @@ void TestFrmPur170KMV::removingLinesRecomputesTheFooter() {
     QCOMPARE(label("LblGross"), fmt(left.total));
     QCOMPARE(label("lblTotAmt"), fmt(left.amount));
     QCOMPARE(label("LblNet"), fmt(m_w->invoice().footer.net));
+}
+
+// A name typed on the name cell stays as typed while the list narrows to the
+// names containing it; Enter takes the name typed or the match highlighted.
+void TestFrmPur170KMV::productNameTypedOnTheCell_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken"); // empty: refused
+    QTest::newRow("whole name") << "EN8 BRIGHT BAR 32 MM DIA"
+                                << "EN8 BRIGHT BAR 32 MM DIA";
+    QTest::newRow("other letter case") << "en8 bright bar 32 mm dia"
+                                       << "EN8 BRIGHT BAR 32 MM DIA";
+    QTest::newRow("part of a name") << "BRIGHT BAR 32"
+                                    << "EN8 BRIGHT BAR 32 MM DIA";
+    QTest::newRow("no such name") << "ZZ NONE" << QString();
+}
+
+void TestFrmPur170KMV::productNameTypedOnTheCell() {
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    press(Qt::Key_N, Qt::AltModifier);
+    type(QStringLiteral("SGF01"));
+    press(Qt::Key_Tab);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QVERIFY(tabTo(fg));
+    press(Qt::Key_Right);
+    QCOMPARE(fg->Col(), int(KColName));
+    type(typed);
+    auto* list = child<QComboBox>("CboPrd");
+    QVERIFY(QApplication::activePopupWidget());
+    QCOMPARE(list->currentText(), typed);
+    int shown = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        auto* view = qobject_cast<QListView*>(list->view());
+        QVERIFY(view);
+        if (view->isRowHidden(i)) continue;
+        ++shown;
+        QVERIFY2(list->itemText(i).contains(typed, Qt::CaseInsensitive), qPrintable(list->itemText(i)));
+    }
+    QCOMPARE(shown > 0, !taken.isEmpty());
+    if (taken.isEmpty()) prompts.expect(QStringLiteral("not found"));
+    press(Qt::Key_Return);
+    if (taken.isEmpty()) {
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY(fg->isEditing());
+        QCOMPARE(list->currentText(), typed);
+        QVERIFY(fg->TextMatrix(1, KColPrdId).toInt() <= 0);
+        return;
+    }
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, KColName), taken);
+    QCOMPARE(fg->TextMatrix(1, KColCode), QStringLiteral("RM-EN8-32"));
 }
 
 QTEST_MAIN(TestFrmPur170KMV)
