@@ -570,10 +570,10 @@ void frmPur170EX::taxTypeChosen(int row, int code) {
 }
 
 // Enter in the remark starts the next line at its code; on the name of a
-// line without product (the entry line) it leaves the grid.
+// line without a product id above 0 (the entry line) it leaves the grid.
 ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool afterCommit) {
     if (col == ColRemark) return {qMin(row + 1, Fg->Rows() - 1), ColCode};
-    if (col == ColName && !afterCommit && !rowHasProduct(row)) {
+    if (col == ColName && !afterCommit && Fg->TextMatrix(row, ColPrdId).toInt() <= 0) {
         ui::postFocusNext(Fg);
         return {};
     }
