@@ -248,7 +248,20 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     const QString number = child<QLineEdit>("TxtDocNo")->text();
     QVERIFY(!number.isEmpty());
 
-    // Back to the due days: the due date follows them.
+    // Back to the receipt date: a whole date typed there takes; one before the
+    // year becomes its first day, with a word.
+    QVERIFY(backTo("DTPDate"));
+    prompts.expect(QStringLiteral("Date is ealier than the selected financial year."));
+    type(QStringLiteral("15032026"));
+    enter();
+    QCOMPARE(child<QDateEdit>("DTPDate")->date(), QDate(2026, 4, 1));
+    QVERIFY(backTo("DTPDate"));
+    type(QStringLiteral("06/05/2026"));
+    enter();
+    QCOMPARE(child<QDateEdit>("DTPDate")->date(), QDate(2026, 5, 6));
+    QCOMPARE(focusName(), QStringLiteral("TxtDueDays"));
+
+    // The due days: the due date follows them.
     QVERIFY(backTo("TxtDueDays"));
     type(QStringLiteral("30"));
     enter();
