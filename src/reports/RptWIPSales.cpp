@@ -138,6 +138,8 @@ void RptWIPSales::RunReport() {
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("The bill could not be prepared: ") + e.description(), ui::mb::Critical,
                    windowTitle());
+        // Nothing prints, so no rows of a run are left behind.
+        dropRun();
         return;
     }
 
