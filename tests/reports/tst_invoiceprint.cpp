@@ -573,7 +573,7 @@ private:
                 expect({QStringLiteral("Excise Duty"), s.duty});
                 expect({QStringLiteral("Education Cess"), s.cess});
             }
-            expect({QStringLiteral("Sales Tax"), s.tax});
+            expect(shownParts({QStringLiteral("Sales Tax")}, {s.tax}));
             expect({QStringLiteral("Total"), s.gross});
         }
         // The charges in the window's order, each on a line of its own.
