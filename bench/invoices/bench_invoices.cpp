@@ -83,12 +83,9 @@ double bareSave(qint64 spId) {
     return t.nsecsElapsed() / 1e6;
 }
 
-QList<qint32> sampleProducts() {
-    QList<qint32> products;
-    for (db::Recordset p = Globals::cnMaster.query(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = 1 "
-                                                                  "ORDER BY PrdId"));
-         !p.eof(); p.next())
-        products.append(p.value(0).toInt());
+// The sample's products, enough for the lines of an earlier order.
+QList<qint32> invoiceProducts() {
+    const QList<qint32> products = sampleProducts();
     if (products.size() < kOrderLines) fail(QStringLiteral("too few products"));
     return products;
 }
@@ -117,9 +114,7 @@ void benchSave(const QList<qint32>& products, qint32 purAct) {
         if (!r.ok) fail(QStringLiteral("save failed: ") + r.message);
         bare.push_back(bareSave(firstBare - i));
     }
-    report("invoice_save_50_lines", median(save), "ms");
-    report("invoice_save_bare_rows_50_lines", median(bare), "ms");
-    ratio("invoice_save_50_lines", median(save), median(bare));
+    reportAgainst("invoice_save_50_lines", save, "invoice_save_bare_rows_50_lines", bare);
 }
 
 // ---- lines taken from pending orders
@@ -276,9 +271,8 @@ void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {
         if (r.ids.lnkTrn1Id <= 0) fail(QStringLiteral("linked save wrote no link use"));
         bare.push_back(bareLinkedSave(firstBare - i));
     }
-    report("invoice_save_from_links_50_lines", median(save), "ms");
-    report("invoice_save_from_links_bare_rows_50_lines", median(bare), "ms");
-    ratio("invoice_save_from_links_50_lines", median(save), median(bare));
+    reportAgainst("invoice_save_from_links_50_lines", save, "invoice_save_from_links_bare_rows_50_lines",
+                  bare);
 }
 
 // ---- the charges layout
@@ -331,16 +325,14 @@ void benchChargesSave(const QList<qint32>& products) {
         if (!r.ok) fail(QStringLiteral("charges-layout save failed: ") + r.message);
         bare.push_back(bareSave(firstBare - i));
     }
-    report("charges_invoice_save_50_lines", median(save), "ms");
-    report("charges_invoice_save_bare_rows_50_lines", median(bare), "ms");
-    ratio("charges_invoice_save_50_lines", median(save), median(bare));
+    reportAgainst("charges_invoice_save_50_lines", save, "charges_invoice_save_bare_rows_50_lines", bare);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     return bench::runOnSample(argc, argv, [] {
-        const QList<qint32> products = sampleProducts();
+        const QList<qint32> products = invoiceProducts();
         const qint32 purAct = purchaseAccount();
         benchSave(products, purAct);
         benchLinkedSave(products, purAct);

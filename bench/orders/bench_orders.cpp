@@ -249,9 +249,7 @@ void benchSave(int lines, int saves) {
     const QByteArray name = "save_linked_order_" + QByteArray::number(lines) + "_products_" +
                             QByteArray::number(kEarlierRequisitions) + "_earlier";
     const QByteArray bareName = "save_bare_rows_" + QByteArray::number(lines) + "_lines";
-    report(name.constData(), median(save), "ms");
-    report(bareName.constData(), median(bare), "ms");
-    ratio(name.constData(), median(save), median(bare));
+    reportAgainst(name.constData(), save, bareName.constData(), bare);
 }
 
 // The rows a direct requisition save writes (header, extra fields, a term,
@@ -350,9 +348,7 @@ void benchRequisitionSave(int lines, int saves) {
     }
     const QByteArray name = "save_requisition_" + QByteArray::number(lines) + "_lines";
     const QByteArray bareName = "save_bare_requisition_rows_" + QByteArray::number(lines) + "_lines";
-    report(name.constData(), median(save), "ms");
-    report(bareName.constData(), median(bare), "ms");
-    ratio(name.constData(), median(save), median(bare));
+    reportAgainst(name.constData(), save, bareName.constData(), bare);
 }
 
 // The chain's arithmetic in doubles: sums of five columns and the sixteen charges.
@@ -393,9 +389,7 @@ void benchChain() {
         sink = sink + bareChain(entry.rows, 1 + i % 9);
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
-    report("charge_chain_keystroke_50_lines", median(chain), "ms");
-    report("charge_chain_bare_50_lines", median(bare), "ms");
-    ratio("charge_chain_keystroke_50_lines", median(chain), median(bare));
+    reportAgainst("charge_chain_keystroke_50_lines", chain, "charge_chain_bare_50_lines", bare);
 
     // The same keystroke typed into the window's packing rate box.
     frmPOKMV w;
@@ -509,9 +503,8 @@ void benchGridKeystroke() {
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
     if (labelPaints.paints < kKeystrokes / 4) fail(QStringLiteral("the bare label was not repainted"));
-    report("grid_keystroke_to_repainted_totals_50_lines", median(typed), "ms");
-    report("grid_keystroke_bare_table_repaint", median(bare), "ms");
-    ratio("grid_keystroke_to_repainted_totals_50_lines", median(typed), median(bare));
+    reportAgainst("grid_keystroke_to_repainted_totals_50_lines", typed, "grid_keystroke_bare_table_repaint",
+                  bare);
 }
 
 } // namespace

@@ -82,11 +82,7 @@ double bareSave(qint64 spId) {
 }
 
 void benchSave() {
-    QList<qint32> products;
-    for (db::Recordset p = Globals::cnMaster.query(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = 1 "
-                                                                  "ORDER BY PrdId"));
-         !p.eof(); p.next())
-        products.append(p.value(0).toInt());
+    const QList<qint32> products = sampleProducts();
     if (products.isEmpty()) fail(QStringLiteral("no products"));
     InvoiceContext ctx;
     ctx.newId = 1;
@@ -104,9 +100,7 @@ void benchSave() {
         if (!r.ok) fail(QStringLiteral("save failed: ") + r.message);
         bare.push_back(bareSave(firstBare - i));
     }
-    report("salesbill_save_50_lines", median(save), "ms");
-    report("salesbill_save_bare_rows_50_lines", median(bare), "ms");
-    ratio("salesbill_save_50_lines", median(save), median(bare));
+    reportAgainst("salesbill_save_50_lines", save, "salesbill_save_bare_rows_50_lines", bare);
 }
 
 } // namespace

@@ -38,6 +38,13 @@ void ratio(const char* name, double a, double b) {
     out() << name << " ratio: " << QString::number(b > 0 ? a / b : 0, 'f', 1) << Qt::endl;
 }
 
+void reportAgainst(const char* name, const std::vector<double>& measured, const char* bareName,
+                   const std::vector<double>& bare) {
+    report(name, median(measured), "ms");
+    report(bareName, median(bare), "ms");
+    ratio(name, median(measured), median(bare));
+}
+
 void openCompany(const QString& folder) {
     using namespace Globals;
     Paths::setProgramFolder(folder);
@@ -55,6 +62,15 @@ void openCompany(const QString& folder) {
     dtYearFrDt = QDate(2026, 4, 1);
     dtYearToDt = QDate(2027, 3, 31);
     mdlDate::setTodayForTests(QDate(2026, 5, 4));
+}
+
+QList<qint32> sampleProducts() {
+    QList<qint32> products;
+    for (db::Recordset p = Globals::cnMaster.query(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = 1 "
+                                                                  "ORDER BY PrdId"));
+         !p.eof(); p.next())
+        products.append(p.value(0).toInt());
+    return products;
 }
 
 int runOnSample(int argc, char** argv, const std::function<void()>& body,

@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QList>
 #include <QString>
 #include <QTextStream>
 
@@ -25,10 +26,16 @@ QTextStream& out();
 double median(std::vector<double> v);
 void report(const char* name, double value, const char* unit);
 void ratio(const char* name, double a, double b);
+// The medians of `measured` and of the `bare` runs it is held against, in
+// milliseconds, and the ratio of the two under `name`.
+void reportAgainst(const char* name, const std::vector<double>& measured, const char* bareName,
+                   const std::vector<double>& bare);
 
 // Opens the sample company in `folder` the way choosing it does: system,
 // masters, form definitions and year 2026-27, user 1, today 4 May 2026.
 void openCompany(const QString& folder);
+// The open company's products in the order of their keys.
+QList<qint32> sampleProducts();
 
 // Builds the sample folder in a temporary folder, opens it and runs `body`.
 // A message box that `answer` leaves unanswered (returns 0), or every box
