@@ -15,6 +15,7 @@
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -38,6 +39,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("Purchase Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
+constexpr int kBoxHeight = 285;
 
 // Typing on the dropped list of an editable combo: the keys go to the box's
 // text, the list shows only the entries containing it and highlights the
@@ -136,47 +138,29 @@ InvoiceContext InvoiceWindow::context() const {
 // ------------------------------------------------------------- layout
 
 QLabel* InvoiceWindow::label(const QString& text, int left, int top, int width) {
-    auto* l = new QLabel(text, this);
-    Tw::place(l, left, top, width, 255);
-    return l;
+    return ui::Form::label(this, nullptr, text, left, top, width);
 }
 
 QLineEdit* InvoiceWindow::edit(const char* name, int left, int top, int width) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    Tw::place(e, left, top, width, 285);
-    return e;
+    return ui::Form::edit(this, name, left, top, width, kBoxHeight);
 }
 
 ui::DatePicker* InvoiceWindow::date(const char* name, int left, int top, int width) {
-    auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-    d->setObjectName(QString::fromLatin1(name));
-    Tw::place(d, left, top, width, 285);
-    return d;
+    return ui::Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, width, kBoxHeight);
 }
 
 QComboBox* InvoiceWindow::combo(const char* name, int left, int top, int width, bool editable) {
-    auto* c = new QComboBox(this);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(editable);
-    if (editable) c->setInsertPolicy(QComboBox::NoInsert);
-    Tw::place(c, left, top, width, 285);
+    QComboBox* c = ui::Form::list(this, name, {editable});
+    Tw::place(c, left, top, width, kBoxHeight);
     return c;
 }
 
 QLabel* InvoiceWindow::value(const char* name, int left, int top, int width) {
-    auto* l = new QLabel(this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    Tw::place(l, left, top, width, 285);
-    return l;
+    return ui::Form::figure(this, name, left, top, width, kBoxHeight);
 }
 
 QComboBox* InvoiceWindow::gridList(const char* name) {
-    auto* c = new QComboBox(this);
-    c->setObjectName(QString::fromLatin1(name));
+    QComboBox* c = ui::Form::list(this, name, {false});
     c->hide();
     return c;
 }
