@@ -2,17 +2,16 @@
 // made from a pending order of the sample company, saved and read back,
 // then edited and deleted behind the edit/delete password.
 
-#include "Fixture.h"
+#include "Keys.h"
 #include "Modal.h"
 #include "Prompts.h"
+#include "Session.h"
 
 #include "company/Passwords.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/ReportList.h"
-#include "docservices/YearFiles.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 #include "docservices/mdlTextPrint.h"
@@ -38,38 +37,7 @@
 #include <tuple>
 
 using namespace invoices::excise;
-using testsupport::onNextModal;
-
-namespace {
-
-void settle() {
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    settle();
-}
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
-QVariant one(const QString& sql, const QVariantList& params = {}) {
-    return Globals::cnYear.scalar(sql, params);
-}
-
-} // namespace
+using namespace testsupport;
 
 class TestFrmPur170EX : public QObject {
     Q_OBJECT
@@ -93,34 +61,23 @@ private:
     bool open();
     qint32 makeInvoice(testsupport::Prompts& prompts);
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<frmPur170EX> m_w;
 };
 
 void TestFrmPur170EX::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 6));
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
+    m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6));
 }
 
 void TestFrmPur170EX::cleanup() {
     delete m_w.data();
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
 }
 
 bool TestFrmPur170EX::open() {
     invoices::registerWindows();
     m_w = qobject_cast<frmPur170EX*>(WindowRegistry::create(QStringLiteral("frmPur170EX")));
-    if (!m_w) return false;
-    m_w->show();
-    QApplication::setActiveWindow(m_w);
-    m_w->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_w)) return false;
-    settle();
-    return true;
+    return m_w && showActive(m_w);
 }
 
 qint32 TestFrmPur170EX::makeInvoice(testsupport::Prompts& prompts) {
@@ -522,7 +479,7 @@ void TestFrmPur170EX::editAndDeleteBehindThePassword() {
 
 void TestFrmPur170EX::browseStepsOneInvoiceAtATime() {
     testsupport::Prompts prompts;
-    m_folder->openCompany(1, 1);
+    m_session->folder().openCompany(1, 1);
     QVERIFY(open());
     auto* no = child<QLineEdit>("TxtDocNo");
     QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("PI/"));

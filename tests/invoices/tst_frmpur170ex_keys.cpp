@@ -3,17 +3,17 @@
 // or chosen with keys, lines taken from a pending order through the link
 // chooser and the picker, saved with Alt+S, and the stored rows read back.
 
-#include "Fixture.h"
+#include "Figures.h"
+#include "Keys.h"
 #include "Prompts.h"
+#include "Session.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/ReportList.h"
-#include "docservices/YearFiles.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 #include "invoices/InvoiceCalc.h"
@@ -38,58 +38,26 @@
 #include <memory>
 
 using namespace invoices::excise;
+using testsupport::C;
+using testsupport::enter;
+using testsupport::keyTarget;
+using testsupport::one;
+using testsupport::press;
+using testsupport::settle;
+using testsupport::type;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
 
 // The control with the focus; while a list or calendar dropped from a
 // control is open, that control.
 QString focusName() {
     if (const QWidget* popup = QApplication::activePopupWidget(); popup && popup->parentWidget())
         return popup->parentWidget()->objectName();
-    const QWidget* f = QApplication::focusWidget();
-    return f ? f->objectName() : QStringLiteral("<none>");
+    return testsupport::focusName();
 }
 
 bool listOpen() {
     return QApplication::activePopupWidget() != nullptr;
-}
-
-// Where a key typed now goes: an open list, else the focused control.
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-
-void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    settle();
-}
-
-void enter() {
-    press(Qt::Key_Return);
-}
-
-// Text typed key by key: the first key on a grid cell opens its editor,
-// which then takes the rest.
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
-
-Currency C(const char* text) {
-    return *Currency::fromString(QString::fromLatin1(text));
 }
 
 // Runs `action` on the next modal window once it is up: an access key
@@ -111,10 +79,6 @@ void whenModal(std::function<void(QWidget*)> action, QWidget* previous = nullptr
                          if (QTest::currentTestFailed() && w->isVisible()) w->close();
                      });
     timer->start();
-}
-
-QVariant one(const QString& sql, const QVariantList& params = {}) {
-    return Globals::cnYear.scalar(sql, params);
 }
 
 } // namespace
@@ -147,16 +111,13 @@ private:
     // In the list dropped open: Down until `text` is current, then Enter.
     bool pick(const QString& text);
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
     std::unique_ptr<MDIPur> m_main;
     QPointer<frmPur170EX> m_w;
 };
 
 void TestFrmPur170EXKeys::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 6));
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
+    m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6));
     VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
 }
 
@@ -165,9 +126,7 @@ void TestFrmPur170EXKeys::cleanup() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     VLChkRgt::setEdtDelPassPrompt({});
     WindowRegistry::clear();
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
 }
 
 bool TestFrmPur170EXKeys::openFromMenu() {

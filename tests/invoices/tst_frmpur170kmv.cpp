@@ -4,17 +4,16 @@
 // the number box, lines and charge rates taken from a pending order, and
 // the checks before save.
 
-#include "Fixture.h"
+#include "Keys.h"
 #include "Modal.h"
 #include "Prompts.h"
+#include "Session.h"
 
 #include "company/Passwords.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
 #include "docservices/ReportList.h"
-#include "docservices/YearFiles.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 #include "invoices/InvoiceDoc.h"
@@ -39,40 +38,25 @@
 #include <memory>
 
 using namespace invoices;
+using testsupport::one;
 using testsupport::onNextModal;
+using testsupport::settle;
+using testsupport::showActive;
+using testsupport::type;
 
 namespace {
 
 constexpr int kChargesCompany = 6;
 constexpr int kChargesYear = 6;
 
-void settle() {
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
+// A key pressed as the shared helper does; an access key clicks its button
+// after the click animation, which is waited for.
 void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    // An access key clicks its button after the click animation.
-    if (mods & Qt::AltModifier) QTest::qWait(200);
-    settle();
-}
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
+    testsupport::press(key, mods);
+    if (mods & Qt::AltModifier) {
+        QTest::qWait(200);
         settle();
     }
-}
-QVariant one(const QString& sql, const QVariantList& params = {}) {
-    return Globals::cnYear.scalar(sql, params);
 }
 Currency money(const QString& sql, const QVariantList& params) {
     return Currency::fromDouble(one(sql, params).toDouble()).round(2);
@@ -87,7 +71,6 @@ class TestFrmPur170KMV : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
     void cleanup();
     void purchaseBillOpensThisWindow();
     void keyboardOnlyInvoiceSavedAndReadBack();
@@ -109,40 +92,32 @@ private:
     }
     QLineEdit* box(const char* name) { return child<QLineEdit>(name); }
     QString label(const char* name) { return child<QLabel>(name)->text(); }
+    // The session on company `newId` and year `oldId` of the sample.
+    void start(int newId, int oldId);
     bool open(int newId, int oldId);
     // Tab (or Shift+Tab) until the focus reaches `target`; false when it never does.
     bool tabTo(QWidget* target, bool back = false);
     // A new invoice of party 33 with one line typed by code: 10 at 100.
     void typeInvoice();
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<frmPur170KMV> m_w;
 };
 
-void TestFrmPur170KMV::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 6));
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    Globals::intUserId = 1;
-}
-
 void TestFrmPur170KMV::cleanup() {
     delete m_w.data();
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
+}
+
+void TestFrmPur170KMV::start(int newId, int oldId) {
+    m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6), newId, oldId);
 }
 
 bool TestFrmPur170KMV::open(int newId, int oldId) {
-    m_folder->openCompany(newId, oldId);
+    start(newId, oldId);
     invoices::registerWindows();
     m_w = qobject_cast<frmPur170KMV*>(WindowRegistry::create(QStringLiteral("frmPur170KMV")));
-    if (!m_w) return false;
-    m_w->show();
-    QApplication::setActiveWindow(m_w);
-    m_w->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_w)) return false;
-    settle();
-    return true;
+    return m_w && showActive(m_w);
 }
 
 bool TestFrmPur170KMV::tabTo(QWidget* target, bool back) {
@@ -189,7 +164,7 @@ void TestFrmPur170KMV::typeInvoice() {
 }
 
 void TestFrmPur170KMV::purchaseBillOpensThisWindow() {
-    m_folder->openCompany(kChargesCompany, kChargesYear);
+    start(kChargesCompany, kChargesYear);
     QCOMPARE(
         Globals::cnFormDef
             .scalar(QStringLiteral("SELECT FormName FROM FormDef WHERE NewId = ? AND MenuName = 'mnuPur1'"),

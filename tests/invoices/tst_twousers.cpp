@@ -4,7 +4,8 @@
 // invoices under the number each was offered. One more pair of users works
 // through two connections of this process, one step after the other.
 
-#include "Fixture.h"
+#include "Figures.h"
+#include "Session.h"
 
 #include "core/Globals.h"
 #include "core/Paths.h"
@@ -24,12 +25,9 @@
 #include <memory>
 
 using namespace invoices;
+using namespace testsupport;
 
 namespace {
-
-Currency C(const char* text) {
-    return *Currency::fromString(QString::fromLatin1(text));
-}
 
 const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("FY042003.MDB"), QStringLiteral("1")};
 constexpr qint32 kOrderStep = 2;
@@ -77,14 +75,6 @@ InvoiceDoc linkedInvoice(db::Connection& cnYear, const QString& billNo) {
     d.lines[0].srcSrNo = QStringLiteral("1");
     d.footer.net = C("27400");
     return d;
-}
-
-int allRows(db::Connection& cn) {
-    int n = 0;
-    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System",
-                          "LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
-        n += cn.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toInt();
-    return n;
 }
 
 // ---- the other user's process
@@ -188,27 +178,23 @@ private Q_SLOTS:
     void twoConnectionsOneAfterTheOther();
 
 private:
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
 void TestTwoUsers::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 6));
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
+    m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6));
 }
 
 void TestTwoUsers::cleanup() {
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
 }
 
 // Both picked 400 of the 500 pending and press Save together: one invoice is
 // saved, the other user is told and nothing of theirs is written.
 void TestTwoUsers::samePendingLinesOnlyOneSaves() {
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("500"));
-    const int before = allRows(Globals::cnYear);
-    const QList<QStringList> out = runTogether(m_folder->path(), QStringLiteral("linked"), 1);
+    const int before = invoiceRows();
+    const QList<QStringList> out = runTogether(m_session->folder().path(), QStringLiteral("linked"), 1);
     QCOMPARE(out.size(), 2);
     QStringList all = out[0] + out[1];
     all.sort();
@@ -227,7 +213,7 @@ void TestTwoUsers::samePendingLinesOnlyOneSaves() {
     // Exactly the winner's rows: header, line, TDS figures, stock header and line,
     // register row, voucher and its line, two posting links, link use with one
     // source and one taken line.
-    QCOMPARE(allRows(Globals::cnYear), before + 13);
+    QCOMPARE(invoiceRows(), before + 13);
 }
 
 // Each user saves 15 invoices under the number proposed to them a moment
@@ -235,7 +221,7 @@ void TestTwoUsers::samePendingLinesOnlyOneSaves() {
 void TestTwoUsers::newInvoicesNeverShareANumber() {
     const qint64 first = ProposeDocNo(Globals::cnYear, kCtx, QStringLiteral("PI/"));
     constexpr int kSaves = 15;
-    const QList<QStringList> out = runTogether(m_folder->path(), QStringLiteral("typed"), kSaves);
+    const QList<QStringList> out = runTogether(m_session->folder().path(), QStringLiteral("typed"), kSaves);
     QCOMPARE(out.size(), 2);
     QSet<qint64> numbers;
     for (const QStringList& user : out) {
@@ -272,12 +258,12 @@ void TestTwoUsers::twoConnectionsOneAfterTheOther() {
 
     const SaveResult first = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, a);
     QVERIFY2(first.ok, qPrintable(first.message));
-    const int before = allRows(year2);
+    const int before = invoiceRows(year2);
     const SaveResult second = SaveInvoice(year2, master2, formDef2, kCtx, b);
     QVERIFY(!second.ok);
     QCOMPARE(second.message, kRefused);
     QCOMPARE(second.title, QStringLiteral("Save Error"));
-    QCOMPARE(allRows(year2), before);
+    QCOMPARE(invoiceRows(year2), before);
 
     // Typed by hand instead, it takes the next free number.
     SaveRequest typed;

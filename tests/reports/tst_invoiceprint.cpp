@@ -11,13 +11,13 @@
 //
 // Set REPORTS_PDF_DIR to a folder to keep the PDFs and their pictures.
 
+#include "Figures.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
+#include "Session.h"
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
-#include "docservices/YearFiles.h"
 #include "docservices/mdlTextPrint.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceStore.h"
@@ -47,12 +47,9 @@ using namespace invoices::excise;
 using namespace reportstest;
 using reports::moneyText;
 using reports::percentText;
+using testsupport::C;
 
 namespace {
-
-Currency C(const char* text) {
-    return *Currency::fromString(QString::fromLatin1(text));
-}
 
 ExciseLine line(int sr, qint32 prd, const char* qty, const char* rate) {
     ExciseLine l;
@@ -404,7 +401,6 @@ class TestInvoicePrint : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        mdlDate::setTodayForTests(QDate(2026, 5, 6));
         WindowRegistry::clear();
         reports::registerWindows();
     }
@@ -414,9 +410,7 @@ private Q_SLOTS:
         Globals::strAmtWords.clear();
         WindowRegistry::clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        docservices::YearFiles::reset();
-        m_folder.reset();
-        mdlDate::clearTodayForTests();
+        m_session.reset();
     }
 
     void exciseInvoice_data() { addPrintRows({"sample PI/1", "service bill"}); }
@@ -495,10 +489,8 @@ private Q_SLOTS:
 
 private:
     void open(int newId, int oldId) {
-        m_folder = std::make_unique<testsupport::ProgramFolder>();
-        m_folder->openCompany(newId, oldId);
-        copyDefinitions(*m_folder);
-        Globals::intUserId = 1;
+        m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6), newId, oldId);
+        copyDefinitions(m_session->folder());
     }
 
     // Prints the bill the window shows through its print button and checks
@@ -533,7 +525,7 @@ private:
         QCOMPARE(words, mdlTextPrint::GetAmtInWords(s.netValue));
         print->findChild<QRadioButton*>(option)->click();
         const QString out =
-            QDir(m_folder->path())
+            QDir(m_session->folder().path())
                 .filePath(QStringLiteral("%1-%2-%3.pdf").arg(w.objectName()).arg(spId).arg(option));
         print->optFile->setChecked(true);
         print->txtFileName->setText(out);
@@ -592,7 +584,7 @@ private:
                  qPrintable(words));
     }
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
 QTEST_MAIN(TestInvoicePrint)

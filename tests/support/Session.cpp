@@ -8,10 +8,10 @@
 
 namespace testsupport {
 
-SampleSession::SampleSession(const QDate& today) {
+SampleSession::SampleSession(const QDate& today, int newId, int oldId) {
     mdlDate::setTodayForTests(today);
     m_folder = std::make_unique<ProgramFolder>();
-    m_folder->openCompany(1, 2);
+    m_folder->openCompany(newId, oldId);
     Globals::intUserId = 1;
 }
 
@@ -30,10 +30,14 @@ int count(const QString& sql, const QVariantList& params) {
 }
 
 int invoiceRows() {
+    return invoiceRows(Globals::cnYear);
+}
+
+int invoiceRows(db::Connection& cn) {
     int n = 0;
     for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System",
                           "LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
-        n += count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)));
+        n += cn.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toInt();
     return n;
 }
 

@@ -9,16 +9,21 @@
 #include <QDate>
 #include <QVariant>
 
+namespace db {
+class Connection;
+}
+
 #include <memory>
 
 namespace testsupport {
 
-// A fresh copy of the sample folder with company 1 and year 2026-27 open,
-// user 1, and today fixed at `today`. Ending it forgets the open year files,
-// closes the folder and gives today back to the clock.
+// A fresh copy of the sample folder with a company and year open (company 1
+// and year 2026-27 unless told), user 1, and today fixed at `today`. Ending it
+// forgets the open year files, closes the folder and gives today back to the
+// clock.
 class SampleSession {
 public:
-    explicit SampleSession(const QDate& today);
+    explicit SampleSession(const QDate& today, int newId = 1, int oldId = 2);
     ~SampleSession();
     SampleSession(const SampleSession&) = delete;
     SampleSession& operator=(const SampleSession&) = delete;
@@ -32,8 +37,10 @@ private:
 // The first value of a query on the open year file.
 QVariant one(const QString& sql, const QVariantList& params = {});
 int count(const QString& sql, const QVariantList& params = {});
-// Every row of the year file's tables that an invoice save writes.
+// Every row of the year file's tables that an invoice save writes, read
+// through the open year file or through another connection to a year file.
 int invoiceRows();
+int invoiceRows(db::Connection& cn);
 
 } // namespace testsupport
 
