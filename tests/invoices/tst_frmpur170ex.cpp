@@ -3,7 +3,7 @@
 // then edited and deleted behind the edit/delete password.
 
 #include "Keys.h"
-#include "Modal.h"
+#include "Links.h"
 #include "Prompts.h"
 #include "Session.h"
 
@@ -12,8 +12,6 @@
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "docservices/ReportList.h"
-#include "docservices/frmPrdOrdSel.h"
-#include "docservices/frmSearchLink.h"
 #include "docservices/mdlTextPrint.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceChecks.h"
@@ -92,24 +90,8 @@ qint32 TestFrmPur170EX::makeInvoice(testsupport::Prompts& prompts) {
     press(Qt::Key_Tab);
     if (child<QComboBox>("CboParty")->currentIndex() < 0) qWarning("party not chosen");
 
-    onNextModal([](QWidget* w) {
-        auto* chooser = qobject_cast<frmSearchLink*>(w);
-        QVERIFY(chooser);
-        onNextModal([](QWidget* w2) {
-            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
-            QVERIFY(picker);
-            picker->ChooseDocument();
-            picker->setLineTicked(0, true);
-            picker->setLineTicked(1, true);
-            picker->CmdDone_Click();
-        });
-        // The order step, not the challan step.
-        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
-            for (int c = 0; c < 3; ++c)
-                if (chooser->lvwDoc()->text(r, c).contains(QStringLiteral("Purchase Order")))
-                    chooser->lvwDoc()->setCurrentRow(r);
-        chooser->cmdDoc(0)->click();
-    });
+    // The order step, not the challan step.
+    takeLinkedLines(QStringLiteral("Purchase Order"), {0, 1});
     m_w->CmdLink_Click();
     QApplication::setActiveWindow(m_w);
     if (!QTest::qWaitForWindowActive(m_w)) qWarning("window not active");

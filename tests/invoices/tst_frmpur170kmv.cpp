@@ -5,7 +5,7 @@
 // the checks before save.
 
 #include "Keys.h"
-#include "Modal.h"
+#include "Links.h"
 #include "Prompts.h"
 #include "Session.h"
 
@@ -14,8 +14,6 @@
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "docservices/ReportList.h"
-#include "docservices/frmPrdOrdSel.h"
-#include "docservices/frmSearchLink.h"
 #include "invoices/InvoiceDoc.h"
 #include "invoices/KmvInvoice.h"
 #include "invoices/Register.h"
@@ -39,9 +37,9 @@
 
 using namespace invoices;
 using testsupport::one;
-using testsupport::onNextModal;
 using testsupport::settle;
 using testsupport::showActive;
+using testsupport::takeLinkedLines;
 using testsupport::type;
 
 namespace {
@@ -384,23 +382,7 @@ void TestFrmPur170KMV::linesAndChargeRatesFromPendingOrder() {
     // The party list drops open as it takes the focus.
     if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
     QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
-    onNextModal([](QWidget* w) {
-        auto* chooser = qobject_cast<frmSearchLink*>(w);
-        QVERIFY(chooser);
-        onNextModal([](QWidget* w2) {
-            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
-            QVERIFY(picker);
-            picker->ChooseDocument();
-            picker->setLineTicked(0, true);
-            picker->setLineTicked(2, true);
-            picker->CmdDone_Click();
-        });
-        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
-            for (int c = 0; c < 3; ++c)
-                if (chooser->lvwDoc()->text(r, c).contains(QStringLiteral("Purchase Order")))
-                    chooser->lvwDoc()->setCurrentRow(r);
-        chooser->cmdDoc(0)->click();
-    });
+    takeLinkedLines(QStringLiteral("Purchase Order"), {0, 2});
     m_w->CmdLink_Click();
     QApplication::setActiveWindow(m_w);
     QVERIFY(QTest::qWaitForWindowActive(m_w));
