@@ -29,6 +29,32 @@ constexpr int kRuns = 40;
 constexpr qint32 kParty = 31;
 constexpr int kOrderLines = 5; // lines each earlier order offers
 
+// A line of the benchmark invoices: duty 12 %, cesses 2 % and 1 %, tax 4 %;
+// its chain is left to run.
+ExciseLine taxedLine(int srNo, qint32 prdId, const Currency& qty, const Currency& rate) {
+    ExciseLine l;
+    l.srNo = srNo;
+    l.prdId = prdId;
+    l.qty = qty;
+    l.rate = rate;
+    l.exRate = Currency(12);
+    l.ecessRate = Currency(2);
+    l.hecessRate = Currency(1);
+    l.taxRate = Currency(4);
+    l.taxTypeCode = 2;
+    return l;
+}
+
+// Puts `lines` on the invoice with their rounding and net; the totals.
+Totals putLines(SaveRequest& req, const QList<ExciseLine>& lines) {
+    const Totals t = CalcTotals(lines, {});
+    req.doc.footer.round = t.round;
+    req.doc.footer.net = t.net;
+    for (const ExciseLine& l : lines)
+        req.doc.lines.append(l);
+    return t;
+}
+
 SaveRequest invoice(const QList<qint32>& products, qint32 purAct, int run) {
     SaveRequest req;
     InvoiceHeader& h = req.doc.header;
@@ -42,45 +68,30 @@ SaveRequest invoice(const QList<qint32>& products, qint32 purAct, int run) {
     req.doc.charges.excRate = Currency(12);
     QList<ExciseLine> lines;
     for (int i = 0; i < kLines; ++i) {
-        ExciseLine l;
-        l.srNo = i + 1;
-        l.prdId = products.at(i % products.size());
-        l.qty = Currency(3 + i % 7);
-        l.rate = Currency(10 + i % 50);
-        l.exRate = Currency(12);
-        l.ecessRate = Currency(2);
-        l.hecessRate = Currency(1);
-        l.taxRate = Currency(4);
-        l.taxTypeCode = 2;
+        ExciseLine l =
+            taxedLine(i + 1, products.at(i % products.size()), Currency(3 + i % 7), Currency(10 + i % 50));
         RunChain(l, 1, {});
         lines.append(l);
     }
-    const Totals t = CalcTotals(lines, {});
-    req.doc.footer.round = t.round;
-    req.doc.footer.net = t.net;
+    const Totals t = putLines(req, lines);
     req.doc.tds.tdsRate = Currency(1);
     req.doc.tds.tdsVal = orders::PercentOf(t.net, Currency(1));
-    for (const ExciseLine& l : lines)
-        req.doc.lines.append(l);
     return req;
 }
 
 double bareSave(qint64 spId) {
     db::Connection& cn = Globals::cnYear;
-    QElapsedTimer t;
-    t.start();
-    db::Transaction tx(cn);
-    Prepared head(
-        cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id) VALUES (?, 1, 2, 170, ?, "
-            "?, ?)");
-    Prepared line(cn,
-                  "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, EDVal, STax1Val) VALUES (?, ?, ?, ?, ?, "
-                  "?, ?)");
-    head.run({spId, spId, kParty, 1});
-    for (int i = 0; i < kLines; ++i)
-        line.run({spId, i + 1, 1, 3 + i % 7, 10 + i % 50, 4, 2});
-    tx.commit();
-    return t.nsecsElapsed() / 1e6;
+    return msOfTransaction(cn, [&] {
+        Prepared head(
+            cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id) VALUES (?, 1, 2, 170, ?, "
+                "?, ?)");
+        Prepared line(
+            cn, "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, EDVal, STax1Val) VALUES (?, ?, ?, ?, ?, "
+                "?, ?)");
+        head.run({spId, spId, kParty, 1});
+        for (int i = 0; i < kLines; ++i)
+            line.run({spId, i + 1, 1, 3 + i % 7, 10 + i % 50, 4, 2});
+    });
 }
 
 // The sample's products, enough for the lines of an earlier order.
@@ -194,16 +205,8 @@ SaveRequest linkedInvoice(const QList<qint32>& offers, int run, qint32 purAct) {
                 "SELECT LnkNew2Id, PrdId, Rate, SrNo FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo"),
             {offer});
         for (; !rs.eof(); rs.next()) {
-            ExciseLine l;
-            l.srNo = int(lines.size()) + 1;
-            l.prdId = rs.value(1).toInt();
-            l.qty = Currency(3);
-            l.rate = Currency::fromDouble(rs.value(2).toDouble());
-            l.exRate = Currency(12);
-            l.ecessRate = Currency(2);
-            l.hecessRate = Currency(1);
-            l.taxRate = Currency(4);
-            l.taxTypeCode = 2;
+            ExciseLine l = taxedLine(int(lines.size()) + 1, rs.value(1).toInt(), Currency(3),
+                                     Currency::fromDouble(rs.value(2).toDouble()));
             l.lnkNew1Id = offer;
             l.lnkNew2Id = rs.value(0).toInt();
             l.srcSrNo = rs.value(3).toString();
@@ -212,11 +215,7 @@ SaveRequest linkedInvoice(const QList<qint32>& offers, int run, qint32 purAct) {
         }
     }
     if (lines.size() != kLines) fail(QStringLiteral("the orders did not offer %1 lines").arg(kLines));
-    const Totals t = CalcTotals(lines, {});
-    req.doc.footer.round = t.round;
-    req.doc.footer.net = t.net;
-    for (const ExciseLine& l : lines)
-        req.doc.lines.append(l);
+    putLines(req, lines);
     return req;
 }
 
@@ -224,32 +223,31 @@ SaveRequest linkedInvoice(const QList<qint32>& offers, int run, qint32 purAct) {
 // with one source per order and a taken line per line.
 double bareLinkedSave(qint64 key) {
     db::Connection& cn = Globals::cnYear;
-    QElapsedTimer t;
-    t.start();
-    db::Transaction tx(cn);
-    Prepared head(
-        cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id, SttsId) VALUES (?, 1, 2, "
-            "170, ?, ?, ?, '2')");
-    Prepared line(cn,
-                  "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, EDVal, STax1Val) VALUES (?, ?, ?, ?, ?, "
-                  "?, ?)");
-    Prepared use(cn,
-                 "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES (?, "
-                 "1, 2, ?, '1', ?, 170)");
-    Prepared source(cn, "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+    return msOfTransaction(cn, [&] {
+        Prepared head(
+            cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id, SttsId) VALUES (?, 1, 2, "
+                "170, ?, ?, ?, '2')");
+        Prepared line(
+            cn, "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, EDVal, STax1Val) VALUES (?, ?, ?, ?, ?, "
+                "?, ?)");
+        Prepared use(
+            cn, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES (?, "
+                "1, 2, ?, '1', ?, 170)");
+        Prepared source(cn,
+                        "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
                         "DocId) VALUES (?, ?, 1, 2, ?, '2', ?, 2)");
-    Prepared taken(cn, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
+        Prepared taken(cn,
+                       "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
                        "VALUES (?, ?, ?, ?, 1, 3, 10, 30)");
-    head.run({key, key, kParty, 1});
-    use.run({key, kOrderStep, key});
-    for (int o = 0; o < kOrdersPerInvoice; ++o)
-        source.run({key * 100 - o, key, kOrderStep, -1 - o});
-    for (int i = 0; i < kLines; ++i) {
-        line.run({key, i + 1, 1, 3, 10 + i % 50, 4, 2});
-        taken.run({key * 100 - i, key * 100 - i / kOrderLines, key, i + 1});
-    }
-    tx.commit();
-    return t.nsecsElapsed() / 1e6;
+        head.run({key, key, kParty, 1});
+        use.run({key, kOrderStep, key});
+        for (int o = 0; o < kOrdersPerInvoice; ++o)
+            source.run({key * 100 - o, key, kOrderStep, -1 - o});
+        for (int i = 0; i < kLines; ++i) {
+            line.run({key, i + 1, 1, 3, 10 + i % 50, 4, 2});
+            taken.run({key * 100 - i, key * 100 - i / kOrderLines, key, i + 1});
+        }
+    });
 }
 
 void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {

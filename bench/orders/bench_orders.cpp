@@ -144,6 +144,14 @@ QList<PickedLine> picked(qint32 offer, int lines) {
     return out;
 }
 
+// The same lines as the order window's picker hands them over.
+docservices::ArrSelPrd pickedForWindow(qint32 offer, int lines) {
+    docservices::ArrSelPrd arr;
+    for (const PickedLine& p : picked(offer, lines))
+        arr.add({p.prdId, p.pendQty, p.rate, p.lnkNew2Id, p.lnkNew1Id, true, p.srNo});
+    return arr;
+}
+
 // The rows a linked save writes (header, extra fields, lines, one offer per
 // step of the order with its lines, the link use with one source and its
 // lines), inserted by statements prepared once, in one transaction.
@@ -176,27 +184,24 @@ struct BareSave {
     }
 
     double run(int round, int lines) {
-        QElapsedTimer t;
-        t.start();
-        db::Transaction tx(cn);
-        // Negative keys: the real saves keep taking the highest key plus one.
-        const qint64 id = -1000000LL * (round + 1);
-        head.run({id, round, kVendor});
-        for (int i = 0; i < 4; ++i)
-            extra.run({id - 1 - i, id, i + 1});
-        for (int s = 0; s < orderSteps; ++s)
-            offer.run({id - s, kStep + 1 + s, id, round, kVendor});
-        use.run({id, kStep, id});
-        source.run({id, kStep});
-        for (int i = 0; i < lines; ++i) {
-            const qint64 k = id - 1 - i;
-            line.run({k, id, i + 1, productOf(i)});
+        return msOfTransaction(cn, [&] {
+            // Negative keys: the real saves keep taking the highest key plus one.
+            const qint64 id = -1000000LL * (round + 1);
+            head.run({id, round, kVendor});
+            for (int i = 0; i < 4; ++i)
+                extra.run({id - 1 - i, id, i + 1});
             for (int s = 0; s < orderSteps; ++s)
-                offered.run({k - s * 100000, id - s, i + 1, productOf(i)});
-            taken.run({k, id, i + 1, productOf(i)});
-        }
-        tx.commit();
-        return t.nsecsElapsed() / 1e6;
+                offer.run({id - s, kStep + 1 + s, id, round, kVendor});
+            use.run({id, kStep, id});
+            source.run({id, kStep});
+            for (int i = 0; i < lines; ++i) {
+                const qint64 k = id - 1 - i;
+                line.run({k, id, i + 1, productOf(i)});
+                for (int s = 0; s < orderSteps; ++s)
+                    offered.run({k - s * 100000, id - s, i + 1, productOf(i)});
+                taken.run({k, id, i + 1, productOf(i)});
+            }
+        });
     }
 
     db::Connection& cn;
@@ -277,24 +282,21 @@ struct BareRequisition {
     }
 
     double run(int round, int lines, int extras) {
-        QElapsedTimer t;
-        t.start();
-        db::Transaction tx(cn);
-        const qint64 id = -50000000LL - 1000000LL * round;
-        head.run({id, round, kVendor});
-        for (int i = 0; i < extras; ++i)
-            extra.run({id - 1 - i, id, i + 1});
-        term.run({id, id});
-        for (int s = 0; s < steps; ++s)
-            offer.run({id - s, kStep + s, id, round, kVendor});
-        for (int i = 0; i < lines; ++i) {
-            const qint64 k = id - 1 - i;
-            line.run({k, id, i + 1, productOf(i)});
+        return msOfTransaction(cn, [&] {
+            const qint64 id = -50000000LL - 1000000LL * round;
+            head.run({id, round, kVendor});
+            for (int i = 0; i < extras; ++i)
+                extra.run({id - 1 - i, id, i + 1});
+            term.run({id, id});
             for (int s = 0; s < steps; ++s)
-                offered.run({k - s * 100000, id - s, i + 1, productOf(i)});
-        }
-        tx.commit();
-        return t.nsecsElapsed() / 1e6;
+                offer.run({id - s, kStep + s, id, round, kVendor});
+            for (int i = 0; i < lines; ++i) {
+                const qint64 k = id - 1 - i;
+                line.run({k, id, i + 1, productOf(i)});
+                for (int s = 0; s < steps; ++s)
+                    offered.run({k - s * 100000, id - s, i + 1, productOf(i)});
+            }
+        });
     }
 
     db::Connection& cn;
@@ -395,12 +397,7 @@ void benchChain() {
     frmPOKMV w;
     w.show();
     QCoreApplication::processEvents();
-    w.ShowGrid([&] {
-        docservices::ArrSelPrd arr;
-        for (const PickedLine& p : picked(addOffer(kLines, 95002, QStringLiteral("2026-04-20")), kLines))
-            arr.add({p.prdId, p.pendQty, p.rate, p.lnkNew2Id, p.lnkNew1Id, true, p.srNo});
-        return arr;
-    }());
+    w.ShowGrid(pickedForWindow(addOffer(kLines, 95002, QStringLiteral("2026-04-20")), kLines));
     auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtPackRate"));
     box->setEnabled(true);
     std::vector<double> window;
@@ -442,12 +439,7 @@ void benchGridKeystroke() {
     QCoreApplication::processEvents();
     w.cmdNew_Click();
     QCoreApplication::processEvents();
-    w.ShowGrid([&] {
-        docservices::ArrSelPrd arr;
-        for (const PickedLine& p : picked(addOffer(kLines, 95003, QStringLiteral("2026-04-20")), kLines))
-            arr.add({p.prdId, p.pendQty, p.rate, p.lnkNew2Id, p.lnkNew1Id, true, p.srNo});
-        return arr;
-    }());
+    w.ShowGrid(pickedForWindow(addOffer(kLines, 95003, QStringLiteral("2026-04-20")), kLines));
     QCoreApplication::processEvents();
     auto* fg = w.findChild<ui::FlexGrid*>(QStringLiteral("fg"));
     auto* gross = w.findChild<QLabel*>(QStringLiteral("LblGross"));

@@ -65,20 +65,17 @@ SaveRequest salesBill(const QList<qint32>& products) {
 
 double bareSave(qint64 spId) {
     db::Connection& cn = Globals::cnYear;
-    QElapsedTimer t;
-    t.start();
-    db::Transaction tx(cn);
-    Prepared head(
-        cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id) VALUES (?, 1, 2, 165, ?, "
-            "?, ?)");
-    Prepared line(cn,
-                  "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, ExRate, UnitId) VALUES (?, ?, ?, ?, ?, "
-                  "?, ?)");
-    head.run({spId, spId, kParty, kSalesActId});
-    for (int i = 0; i < kLines; ++i)
-        line.run({spId, i + 1, 1, 3 + i % 7, 10 + i % 50, 16, 2});
-    tx.commit();
-    return t.nsecsElapsed() / 1e6;
+    return msOfTransaction(cn, [&] {
+        Prepared head(
+            cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id) VALUES (?, 1, 2, 165, ?, "
+                "?, ?)");
+        Prepared line(
+            cn, "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, ExRate, UnitId) VALUES (?, ?, ?, ?, ?, "
+                "?, ?)");
+        head.run({spId, spId, kParty, kSalesActId});
+        for (int i = 0; i < kLines; ++i)
+            line.run({spId, i + 1, 1, 3 + i % 7, 10 + i % 50, 16, 2});
+    });
 }
 
 void benchSave() {

@@ -7,6 +7,7 @@
 #include "docservices/YearFiles.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
@@ -43,6 +44,15 @@ void reportAgainst(const char* name, const std::vector<double>& measured, const 
     report(name, median(measured), "ms");
     report(bareName, median(bare), "ms");
     ratio(name, median(measured), median(bare));
+}
+
+double msOfTransaction(db::Connection& cn, const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    db::Transaction tx(cn);
+    work();
+    tx.commit();
+    return t.nsecsElapsed() / 1e6;
 }
 
 void openCompany(const QString& folder) {

@@ -31,6 +31,10 @@ void ratio(const char* name, double a, double b);
 void reportAgainst(const char* name, const std::vector<double>& measured, const char* bareName,
                    const std::vector<double>& bare);
 
+// The milliseconds of one transaction on `cn` in which `work` runs, its
+// commit included.
+double msOfTransaction(db::Connection& cn, const std::function<void()>& work);
+
 // Opens the sample company in `folder` the way choosing it does: system,
 // masters, form definitions and year 2026-27, user 1, today 4 May 2026.
 void openCompany(const QString& folder);
