@@ -55,17 +55,23 @@ Totals putLines(SaveRequest& req, const QList<ExciseLine>& lines) {
     return t;
 }
 
-SaveRequest invoice(const QList<qint32>& products, qint32 purAct, int run) {
+// An input bill of the party under `docPref` with duty 12 % on the whole.
+SaveRequest exciseBill(const QString& docPref, const QString& billNo, qint32 purAct) {
     SaveRequest req;
     InvoiceHeader& h = req.doc.header;
-    h.docPref = QStringLiteral("BI/");
+    h.docPref = docPref;
     h.docDate = QDate(2026, 5, 4);
     h.actId = kParty;
     h.purActId = purAct;
-    h.billNo = QStringLiteral("BENCH-%1").arg(run);
+    h.billNo = billNo;
     h.billDate = h.docDate;
-    h.billType = BillType(1);
+    h.billType = BillType::Input;
     req.doc.charges.excRate = Currency(12);
+    return req;
+}
+
+SaveRequest invoice(const QList<qint32>& products, qint32 purAct, int run) {
+    SaveRequest req = exciseBill(QStringLiteral("BI/"), QStringLiteral("BENCH-%1").arg(run), purAct);
     QList<ExciseLine> lines;
     for (int i = 0; i < kLines; ++i) {
         ExciseLine l =
@@ -185,18 +191,9 @@ QList<qint32> addEarlierOrders(const QList<qint32>& products) {
 
 // Fifty lines taking 3 of every line of ten of the vendor's orders.
 SaveRequest linkedInvoice(const QList<qint32>& offers, int run, qint32 purAct) {
-    SaveRequest req;
-    InvoiceHeader& h = req.doc.header;
-    h.docPref = QStringLiteral("BL/");
-    h.docDate = QDate(2026, 5, 4);
-    h.actId = kParty;
-    h.purActId = purAct;
-    h.billNo = QStringLiteral("BENCH-L-%1").arg(run);
-    h.billDate = h.docDate;
-    h.billType = BillType::Input;
-    h.sttsId = invoices::kFromLinks;
+    SaveRequest req = exciseBill(QStringLiteral("BL/"), QStringLiteral("BENCH-L-%1").arg(run), purAct);
+    req.doc.header.sttsId = invoices::kFromLinks;
     req.agQDefId = kOrderStep;
-    req.doc.charges.excRate = Currency(12);
     QList<ExciseLine> lines;
     for (int o = 0; o < kOrdersPerInvoice; ++o) {
         const qint32 offer = offers.at(run * kOrdersPerInvoice + o);
