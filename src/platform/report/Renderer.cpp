@@ -240,15 +240,22 @@ void drawText(const Element& e, double x, double y, QStringView text, Canvas& ca
         if (end < 0) end = text.size();
         const QStringView line = text.mid(from, end - from);
         from = end + 1;
+        std::vector<quint16>& glyphs = canvas.glyphScratch;
+        int units = 0;
+        const bool simple = face->simpleGlyphs(line, &glyphs, &units);
         double w = 0;
-        if (e.align != Align::Left || e.font.underline) w = face->width(line, size);
+        if (e.align != Align::Left || e.font.underline)
+            w = simple ? double(units) * size / face->unitsPerEm() : face->width(line, size);
         double lx = x;
         if (e.align == Align::Right)
             lx = x + e.w - w;
         else if (e.align == Align::Center)
             lx = x + (e.w - w) / 2;
         const double baseline = top + face->ascent() * size;
-        canvas.text(face, e.font, lx, baseline, line);
+        if (simple)
+            canvas.simpleText(face, e.font, lx, baseline, line, glyphs);
+        else
+            canvas.text(face, e.font, lx, baseline, line);
         if (e.font.underline && !line.isEmpty())
             canvas.line(lx, baseline + size * 0.12, lx + w, baseline + size * 0.12, std::max(0.4, size / 18));
         top += lh;
@@ -324,6 +331,10 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
         explicit PdfCanvas(PdfWriter& pw) : w(pw) {}
         void text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView t) override {
             w.text(face, font.size, x, baseline, t, font);
+        }
+        void simpleText(FontFace* face, const FontSpec& font, double x, double baseline, QStringView t,
+                        const std::vector<quint16>& glyphs) override {
+            w.simpleText(face, font.size, x, baseline, t, glyphs);
         }
         void line(double x1, double y1, double x2, double y2, double width) override {
             w.line(x1, y1, x2, y2, width);
