@@ -336,7 +336,7 @@ void PdfWriter::flushPages(bool all) {
     while (!m_queued.empty() && (all || m_queued.size() > kMaxQueuedPages || m_deflater->frontReady())) {
         std::string spent;
         const QByteArray body = m_deflater->takeFront(&spent);
-        if (spent.capacity() > m_spare.capacity()) m_spare = std::move(spent);
+        m_spare.push_back(std::move(spent));
         const QueuedPage& p = m_queued.front();
         writeCompressed(p.contents, body);
         if (p.page) {
@@ -349,7 +349,10 @@ void PdfWriter::flushPages(bool all) {
 
 void PdfWriter::beginPage(double width, double height) {
     // Fresh memory costs a page fault per 4 KB on first use: take a spent buffer when there is one.
-    if (m_content.capacity() < m_spare.capacity()) std::swap(m_content, m_spare);
+    if (!m_spare.empty()) {
+        m_content = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
     m_content.clear();
     m_content.reserve(64 * 1024);
     m_pageWidth = width;

@@ -88,7 +88,8 @@ private:
     std::vector<qint64> m_xref; // by object number
     int m_catalog = 0, m_pagesObj = 0, m_resources = 0;
     std::vector<int> m_pages;
-    std::string m_content, m_spare;
+    std::string m_content;
+    std::vector<std::string> m_spare; // page buffers back from the compressing thread
     std::unique_ptr<Deflater> m_deflater;
     std::deque<QueuedPage> m_queued;
     double m_pageHeight = 0, m_pageWidth = 0;
