@@ -216,14 +216,18 @@ QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& usedIn)
 
 class PdfWriter::Deflater {
 public:
-    Deflater() : m_thread([this] { work(); }) {}
+    Deflater() {
+        for (std::thread& t : m_threads)
+            t = std::thread([this] { work(); });
+    }
     ~Deflater() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
         m_wake.notify_all();
-        m_thread.join();
+        for (std::thread& t : m_threads)
+            t.join();
     }
     void push(std::string data) {
         {
@@ -281,9 +285,9 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
-    std::deque<std::unique_ptr<Job>> m_jobs; // oldest first; started and done in this order
+    std::deque<std::unique_ptr<Job>> m_jobs; // oldest first, started in this order
     bool m_stop = false;
-    std::thread m_thread;
+    std::thread m_threads[2]; // compressing takes about as long as drawing: two keep up with it
 };
 
 PdfWriter::PdfWriter(QIODevice* out, const QString& title) : m_out(out), m_title(title) {
