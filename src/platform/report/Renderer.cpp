@@ -369,10 +369,13 @@ public:
         m_jobs.push_back(std::move(job));
         m_changed.notify_all();
     }
-    // Returns once every page pushed is drawn.
-    void wait() {
+    // Returns once every page pushed is drawn; false with a message when drawing one failed.
+    bool wait(QString* error) {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+        if (m_failure.isEmpty()) return true;
+        *error = QStringLiteral("The report could not be made: %1").arg(m_failure);
+        return false;
     }
 
 private:
@@ -393,9 +396,15 @@ private:
             m_busy = true;
             m_changed.notify_all();
             lock.unlock();
-            m_draw(job->doc, job->page, job->index, job->total);
+            QString failure;
+            try {
+                if (m_failure.isEmpty()) m_draw(job->doc, job->page, job->index, job->total);
+            } catch (const std::exception& e) {
+                failure = QString::fromLocal8Bit(e.what());
+            }
             job.reset();
             lock.lock();
+            if (!failure.isEmpty() && m_failure.isEmpty()) m_failure = failure;
             m_busy = false;
             m_changed.notify_all();
         }
@@ -406,6 +415,7 @@ private:
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<Job>> m_jobs;
     bool m_busy = false, m_stop = false;
+    QString m_failure;    // the first drawing fault; later pages are dropped
     std::thread m_thread; // last: starts once the rest is ready
 };
 
@@ -474,20 +484,25 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
     // that need the shaper: those wait for it and are drawn here.
     std::unique_ptr<PageDrawer> drawer;
     if (m_source) drawer = std::make_unique<PageDrawer>(draw);
+    QString drawFailure;
     const bool laidOut = eachPage(
         [&](const Document& doc, const Page& page, int index, int total) {
             if (drawer && drawsWithoutShaper(doc, page)) {
                 drawer->push(doc, page, index, total);
             } else {
-                if (drawer) drawer->wait();
+                if (drawer && !drawer->wait(&drawFailure)) return false;
                 draw(doc, page, index, total);
             }
             return true;
         },
         error, !deferCount);
-    if (drawer) drawer->wait();
+    const bool drawn = !drawer || drawer->wait(&drawFailure);
     drawer.reset();
     if (!laidOut) return false;
+    if (!drawn || !drawFailure.isEmpty()) {
+        *error = drawFailure;
+        return false;
+    }
     for (const LatePage& p : late) {
         pdf.beginLate(m_doc->page.width, m_doc->page.height);
         for (const LateText& t : p.texts)
