@@ -61,7 +61,9 @@ struct RunInput {
 // fro). stream() keeps only the run's data: each output then lays the pages
 // out again as it draws them, one page in memory at a time. When the
 // definition prints the page count, the printer gets a first pass that
-// counts the pages; a PDF file draws the page count on each page at its end.
+// counts the pages; a PDF file draws the page count on each page at its end,
+// and draws a streamed run's pages on a second thread while the next ones
+// are laid out.
 class Renderer {
 public:
     Renderer() = default;
