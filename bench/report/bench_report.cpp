@@ -8,7 +8,9 @@
 //    own: SQLite sorts the rows in memory, which is most of that run's peak;
 //  - the data step (one query, group breaks and totals) at 100,000 lines
 //    and the bare query returning the same rows.
-// Prints "name: value unit" lines. `bench_report FILE` keeps a copy of the
+// Goals: 1,000,000 lines in under 8 s with a peak under 150 MB; 100,000
+// lines in under 1 s. Prints "name: value unit" lines, and whether each goal
+// is met. `bench_report FILE` keeps a copy of the
 // 100,000-line PDF to look at; with BENCH_REPORT_DATA set to a folder, the
 // data files are made there once and used again by later runs.
 
@@ -183,7 +185,8 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void pdfBench(const char* name, int runs, const QString& self, const QStringList& args) {
+// Prints the medians of several runs; returns the median time and the highest peak.
+std::pair<double, double> pdfBench(const char* name, int runs, const QString& self, const QStringList& args) {
     std::vector<double> ms, peak, cpu;
     Run last;
     for (int r = 0; r < runs; ++r) {
@@ -198,6 +201,7 @@ void pdfBench(const char* name, int runs, const QString& self, const QStringList
     std::printf("%s pages: %d\n", name, last.pages);
     std::printf("%s size: %lld KB\n", name, last.bytes / 1024);
     std::fflush(stdout);
+    return {median(ms), *std::max_element(peak.begin(), peak.end())};
 }
 
 class NullSink : public report::RowSink {
@@ -282,12 +286,16 @@ int main(int argc, char** argv) {
 
     const QString self = QCoreApplication::applicationFilePath();
     const QString out = dir.filePath(QStringLiteral("register.pdf"));
-    pdfBench("report_pdf_100k", 5, self, {definition, year100k, master, out});
+    const double ms100k = pdfBench("report_pdf_100k", 5, self, {definition, year100k, master, out}).first;
     if (argc > 1) {
         QFile::remove(QString::fromLocal8Bit(argv[1]));
         QFile::copy(out, QString::fromLocal8Bit(argv[1]));
     }
-    pdfBench("report_pdf_1m", 3, self, {definition, year1m, master, out});
+    const auto [ms1m, peak1m] = pdfBench("report_pdf_1m", 3, self, {definition, year1m, master, out});
+    std::printf("report goal 100k under 1000 ms: %s\n", ms100k < 1000 ? "met" : "not met");
+    std::printf("report goal 1m under 8000 ms and 150 MB: %s\n",
+                ms1m < 8000 && peak1m < 150 ? "met" : "not met");
+    std::fflush(stdout);
     const Run sql = child(self, {definition, year1m, master}, QStringLiteral("--query"));
     std::printf("report_sql_1m: %.0f ms\n", sql.ms);
     std::printf("report_sql_1m cpu: %.0f ms\n", sql.cpuMs);

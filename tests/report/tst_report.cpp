@@ -817,20 +817,31 @@ private Q_SLOTS:
     // page and report totals, a subreport and grown fields across page breaks.
     void streamedPagesEqualHeldPages_data() {
         QTest::addColumn<QString>("definition");
+        QTest::addColumn<bool>("shapedMiddlePage");
         QTest::newRow("register: groups, page numbers, page and report totals")
-            << QStringLiteral("register.json");
+            << QStringLiteral("register.json") << false;
+        // Pages of fast-path text and a page whose text needs the shaper, in turn.
+        QTest::newRow("register: a shaped product name on a middle page only")
+            << QStringLiteral("register.json") << true;
         QTest::newRow("quotation: a subreport with grown lines over pages")
-            << QStringLiteral("quotation.json");
+            << QStringLiteral("quotation.json") << false;
     }
     void streamedPagesEqualHeldPages() {
         QFETCH(QString, definition);
+        QFETCH(bool, shapedMiddlePage);
         Fixture fx;
+        if (shapedMiddlePage) {
+            db::Connection m;
+            m.open(fx.master, db::Key::fromPassword(kPassword));
+            m.execute(QStringLiteral("INSERT INTO PrdMst VALUES (3, ?)"), {QStringLiteral("Ωmega Bolt M12")});
+        }
         {
             db::Connection y;
             y.open(fx.year, db::Key::fromPassword(kPassword));
             db::Transaction t(y);
             for (int i = 0; i < 140; ++i)
-                y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, 1, 1, 10, ?)"), {100 + i, 10 + i});
+                y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, 2, ?, 1, 10, ?)"),
+                          {100 + i, shapedMiddlePage && i >= 70 && i < 74 ? 3 : 1, 10 + i});
             for (int i = 0; i < 50; ++i)
                 y.execute(
                     QStringLiteral("INSERT INTO SPTerm VALUES (1, ?, ?)"),
@@ -901,6 +912,12 @@ private Q_SLOTS:
         QCOMPARE(held.count(QLatin1Char('\f')), heldPages);
         QCOMPARE(pdfText(streamPdf), held);
         QCOMPARE(pdfText(streamPrint), pdfText(heldPrint));
+        if (shapedMiddlePage) {
+            const QStringList pages = held.split(QLatin1Char('\f'));
+            QVERIFY(!pages.first().contains(QStringLiteral("Ωmega Bolt M12")));
+            QVERIFY(!pages[heldPages - 1].contains(QStringLiteral("Ωmega Bolt M12")));
+            QVERIFY2(held.count(QStringLiteral("Ωmega Bolt M12")) == 4, qPrintable(held));
+        }
         if (definition == QLatin1String("register.json")) {
             QVERIFY2(held.contains(QStringLiteral("Page %1 of %1").arg(heldPages)), qPrintable(held));
             QVERIFY(!lineWith(held, {QStringLiteral("Grand Total"), QStringLiteral("12,533.50")}).isEmpty());

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace report {
 
@@ -350,21 +354,115 @@ bool ReportData::prepare(const Definition& def, const BodySettings& main,
     return true;
 }
 
-bool ReportData::runMain(RowSink& sink, QString* error, bool layoutOnly) {
-    try {
-        db::Recordset rs = m_cn.query(layoutOnly ? m_main.layoutSql : m_main.sql, m_main.params);
-        GroupWalker walker(*m_def, sink);
-        while (!rs.eof()) {
-            readRow(rs, walker.buffer());
-            walker.push();
-            rs.next();
+namespace {
+
+// Runs a query on a thread of its own and hands its rows over in batches, so
+// that SQLite reads and converts the next rows while the caller lays out the
+// last ones. The connection is left to that thread until the feed ends: the
+// caller must not use it meanwhile.
+class RowFeed {
+public:
+    struct Batch {
+        std::vector<Row> rows; // the first `count` are this batch's; the others keep storage for reuse
+        size_t count = 0;
+    };
+
+    RowFeed(db::Connection& cn, const QString& sql, const QVariantList& params)
+        : m_thread([this, &cn, sql, params] { produce(cn, sql, params); }) {}
+    ~RowFeed() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
         }
-        walker.finish();
-        return true;
-    } catch (const db::DbError& e) {
-        *error = QStringLiteral("The report data cannot be read: %1").arg(e.description());
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next batch (valid until the next call), or null at the end.
+    Batch* next() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_current) {
+            m_current->count = 0;
+            m_free.push_back(std::move(*m_current));
+            m_current.reset();
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
+        if (m_full.empty()) return nullptr;
+        m_current = std::make_unique<Batch>(std::move(m_full.front()));
+        m_full.pop_front();
+        m_changed.notify_all();
+        return m_current.get();
+    }
+    // After next() returned null: the read's fault, if any.
+    const QString& error() const { return m_error; }
+
+private:
+    static constexpr size_t kBatchRows = 256, kBatches = 8;
+
+    void produce(db::Connection& cn, const QString& sql, const QVariantList& params) {
+        QString error;
+        try {
+            db::Recordset rs = cn.query(sql, params);
+            Batch batch;
+            while (!rs.eof()) {
+                if (batch.count == 0) {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_stop || m_full.size() + 1 < kBatches; });
+                    if (m_stop) break;
+                    if (!m_free.empty()) {
+                        batch = std::move(m_free.back());
+                        m_free.pop_back();
+                    }
+                }
+                if (batch.rows.size() == batch.count) batch.rows.emplace_back();
+                readRow(rs, batch.rows[batch.count++]);
+                rs.next();
+                if (batch.count == kBatchRows || rs.eof()) {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_full.push_back(std::move(batch));
+                    batch = Batch();
+                    m_changed.notify_all();
+                }
+            }
+        } catch (const db::DbError& e) {
+            error = e.description();
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_error = error;
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_full;
+    std::vector<Batch> m_free;
+    std::unique_ptr<Batch> m_current;
+    bool m_stop = false, m_ended = false;
+    QString m_error;
+    std::thread m_thread; // last: starts once the rest is ready
+};
+
+} // namespace
+
+bool ReportData::runMain(RowSink& sink, QString* error, bool layoutOnly) {
+    RowFeed feed(m_cn, layoutOnly ? m_main.layoutSql : m_main.sql, m_main.params);
+    GroupWalker walker(*m_def, sink);
+    while (RowFeed::Batch* batch = feed.next()) {
+        for (size_t i = 0; i < batch->count; ++i) {
+            std::swap(walker.buffer(), batch->rows[i]);
+            walker.push();
+        }
+    }
+    if (!feed.error().isEmpty()) {
+        *error = QStringLiteral("The report data cannot be read: %1").arg(feed.error());
         return false;
     }
+    walker.finish();
+    return true;
 }
 
 bool ReportData::beginRead(QString* error) {

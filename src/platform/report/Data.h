@@ -90,7 +90,9 @@ public:
     db::Connection& connection() { return m_cn; }
 
     // Streams the main query through a walker into the sink; layoutOnly
-    // reads only the columns that decide the page breaks.
+    // reads only the columns that decide the page breaks. The query is read
+    // on a second thread while the sink takes the rows already read; the
+    // sink must not use the connection.
     bool runMain(RowSink& sink, QString* error, bool layoutOnly = false);
     // Holds one read snapshot of the data files over several runs of the
     // main query (a page count, then the pages) until endRead().

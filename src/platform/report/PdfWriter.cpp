@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace report {
 
@@ -37,7 +40,7 @@ char* numTo(char* p, double v) {
     return p;
 }
 
-void num(QByteArray& out, double v) {
+template <class Buffer> void num(Buffer& out, double v) {
     char buf[24];
     out.append(buf, numTo(buf, v) - buf);
 }
@@ -51,15 +54,20 @@ char* hex4To(char* p, quint32 v) {
     return p + 4;
 }
 
-void hex4(QByteArray& out, quint32 v) {
+template <class Buffer> void hex4(Buffer& out, quint32 v) {
     char buf[4];
     out.append(buf, hex4To(buf, v) - buf);
 }
 
-QByteArray deflate(const QByteArray& data, int level) {
-    QByteArray z = qCompress(data, level);
+constexpr int kDeflateLevel = 3;
+
+QByteArray deflate(const char* data, qsizetype size) {
+    QByteArray z = qCompress(reinterpret_cast<const uchar*>(data), size, kDeflateLevel);
     return z.mid(4); // qCompress puts the length first; the rest is a zlib stream
 }
+
+// Pages whose contents wait for the worker before the drawing thread waits for them.
+constexpr size_t kMaxQueuedPages = 16;
 
 QByteArray pdfTextString(const QString& s) {
     QByteArray out = "<FEFF";
@@ -206,6 +214,82 @@ QByteArray subsetTrueType(const FontFace& face, const std::vector<bool>& usedIn)
     return font;
 }
 
+class PdfWriter::Deflater {
+public:
+    Deflater() {
+        for (std::thread& t : m_threads)
+            t = std::thread([this] { work(); });
+    }
+    ~Deflater() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    void push(std::string data) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::make_unique<Job>());
+            m_jobs.back()->in = std::move(data);
+        }
+        m_wake.notify_all();
+    }
+    bool frontReady() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_jobs.empty() && m_jobs.front()->done;
+    }
+    // The oldest job's result, waiting for it when needed; `spent` gets its
+    // input back, emptied, so that its memory serves the next page.
+    QByteArray takeFront(std::string* spent) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_jobs.front()->done; });
+        QByteArray out = std::move(m_jobs.front()->out);
+        *spent = std::move(m_jobs.front()->in);
+        spent->clear();
+        m_jobs.pop_front();
+        return out;
+    }
+
+private:
+    struct Job {
+        std::string in;
+        QByteArray out;
+        bool started = false, done = false;
+    };
+    void work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            Job* job = nullptr;
+            m_wake.wait(lock, [&] {
+                if (m_stop) return true;
+                for (auto& j : m_jobs)
+                    if (!j->started) {
+                        job = j.get();
+                        return true;
+                    }
+                return false;
+            });
+            if (m_stop) return;
+            job->started = true;
+            lock.unlock();
+            QByteArray out = deflate(job->in.data(), qsizetype(job->in.size()));
+            lock.lock();
+            job->out = std::move(out);
+            job->done = true;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::deque<std::unique_ptr<Job>> m_jobs; // oldest first, started in this order
+    bool m_stop = false;
+    std::thread m_threads[2]; // compressing takes about as long as drawing: two keep up with it
+};
+
 PdfWriter::PdfWriter(QIODevice* out, const QString& title) : m_out(out), m_title(title) {
     m_xref.push_back(0);
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -222,9 +306,13 @@ int PdfWriter::newObject() {
 }
 
 void PdfWriter::write(const QByteArray& b) {
+    write(b.constData(), b.size());
+}
+
+void PdfWriter::write(const char* data, qsizetype n) {
     if (m_failed) return;
-    if (m_out->write(b) != b.size()) m_failed = true;
-    m_offset += b.size();
+    if (m_out->write(data, n) != n) m_failed = true;
+    m_offset += n;
 }
 
 void PdfWriter::startObject(int id) {
@@ -233,7 +321,7 @@ void PdfWriter::startObject(int id) {
 }
 
 void PdfWriter::writeStream(int id, const QByteArray& data, const QByteArray& extraDict, bool compress) {
-    const QByteArray body = compress ? deflate(data, 3) : data;
+    const QByteArray body = compress ? deflate(data.constData(), data.size()) : data;
     startObject(id);
     write("<< /Length " + QByteArray::number(body.size()) + (compress ? " /Filter /FlateDecode" : "") +
           extraDict + " >>\nstream\n");
@@ -241,7 +329,34 @@ void PdfWriter::writeStream(int id, const QByteArray& data, const QByteArray& ex
     write("\nendstream\nendobj\n");
 }
 
+void PdfWriter::writeCompressed(int id, const QByteArray& body) {
+    startObject(id);
+    write("<< /Length " + QByteArray::number(body.size()) + " /Filter /FlateDecode >>\nstream\n");
+    write(body);
+    write("\nendstream\nendobj\n");
+}
+
+void PdfWriter::flushPages(bool all) {
+    while (!m_queued.empty() && (all || m_queued.size() > kMaxQueuedPages || m_deflater->frontReady())) {
+        std::string spent;
+        const QByteArray body = m_deflater->takeFront(&spent);
+        m_spare.push_back(std::move(spent));
+        const QueuedPage& p = m_queued.front();
+        writeCompressed(p.contents, body);
+        if (p.page) {
+            startObject(p.page);
+            write(p.object);
+        }
+        m_queued.pop_front();
+    }
+}
+
 void PdfWriter::beginPage(double width, double height) {
+    // Fresh memory costs a page fault per 4 KB on first use: take a spent buffer when there is one.
+    if (!m_spare.empty()) {
+        m_content = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
     m_content.clear();
     m_content.reserve(64 * 1024);
     m_pageWidth = width;
@@ -261,9 +376,7 @@ void PdfWriter::endText() {
 void PdfWriter::endPage(int lateContents) {
     endText();
     const int contents = newObject();
-    writeStream(contents, m_content);
     const int page = newObject();
-    startObject(page);
     QByteArray d = "<< /Type /Page /Parent " + QByteArray::number(m_pagesObj) + " 0 R /MediaBox [0 0 ";
     num(d, m_pageWidth);
     d += ' ';
@@ -274,13 +387,21 @@ void PdfWriter::endPage(int lateContents) {
     else
         d += QByteArray::number(contents) + " 0 R";
     d += " >>\nendobj\n";
-    write(d);
     m_pages.push_back(page);
+    queueContents(contents, page, std::move(d));
+}
+
+void PdfWriter::queueContents(int contents, int page, QByteArray pageObject) {
+    if (!m_deflater) m_deflater = std::make_unique<Deflater>();
+    m_deflater->push(std::move(m_content));
+    m_content = std::string();
+    m_queued.push_back({contents, page, std::move(pageObject)});
+    flushPages(false);
 }
 
 void PdfWriter::writeLate(int object) {
     endText();
-    writeStream(object, m_content);
+    queueContents(object, 0, {});
 }
 
 PdfWriter::FontUse& PdfWriter::fontFor(FontFace* face) {
@@ -310,7 +431,9 @@ void PdfWriter::useFont(FontUse& f, double size) {
         m_curFont = nullptr;
     }
     if (m_curFont == &f && m_curSize == size) return;
-    m_content += "/F" + QByteArray::number(f.resource) + ' ';
+    m_content += "/F";
+    m_content += std::to_string(f.resource);
+    m_content += ' ';
     num(m_content, size);
     m_content += " Tf\n";
     m_curFont = &f;
@@ -319,8 +442,8 @@ void PdfWriter::useFont(FontUse& f, double size) {
 
 void PdfWriter::glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* codes, size_t n) {
     // One append per run of glyphs.
-    const qsizetype at = m_content.size();
-    m_content.resize(at + qsizetype(n) * 4 + 6);
+    const size_t at = m_content.size();
+    m_content.resize(at + n * 4 + 6);
     char* p = m_content.data() + at;
     *p++ = '<';
     for (size_t i = 0; i < n; ++i) {
@@ -332,7 +455,7 @@ void PdfWriter::glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* cod
         }
     }
     std::memcpy(p, "> Tj\n", 5);
-    m_content.resize(p + 5 - m_content.constData());
+    m_content.resize(size_t(p + 5 - m_content.data()));
 }
 
 // "1 0 0 1 x y Tm " for a text that starts at (x, baseline).
@@ -352,15 +475,7 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
     if (s.isEmpty()) return;
     int units = 0;
     if (face->simpleGlyphs(s, &m_glyphs, &units)) {
-        FontUse& f = fontFor(face);
-        useFont(f, size);
-        moveTo(x, baseline);
-        // The characters are the glyphs' text (one to one on this path).
-        for (size_t i = 0; i < m_glyphs.size(); ++i) {
-            const quint16 g = m_glyphs[i];
-            if (g < f.unicode.size() && !f.unicode[g]) f.unicode[g] = s[qsizetype(i)].unicode();
-        }
-        glyphsOut(f, m_glyphs.data(), nullptr, m_glyphs.size());
+        simpleText(face, size, x, baseline, s, m_glyphs);
         return;
     }
     const std::vector<ShapedRun> runs = shapeText(s, font, nullptr);
@@ -372,6 +487,20 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
             glyphsOut(f, &run.glyphs[i], &run.code[i], 1);
         }
     }
+}
+
+void PdfWriter::simpleText(FontFace* face, double size, double x, double baseline, QStringView s,
+                           const std::vector<quint16>& glyphs) {
+    if (glyphs.empty()) return;
+    FontUse& f = fontFor(face);
+    useFont(f, size);
+    moveTo(x, baseline);
+    // The characters are the glyphs' text (one to one on this path).
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const quint16 g = glyphs[i];
+        if (g < f.unicode.size() && !f.unicode[g]) f.unicode[g] = s[qsizetype(i)].unicode();
+    }
+    glyphsOut(f, glyphs.data(), nullptr, glyphs.size());
 }
 
 void PdfWriter::line(double x1, double y1, double x2, double y2, double width) {
@@ -401,11 +530,15 @@ void PdfWriter::box(double x, double y, double w, double h, double width, double
     rect += " re ";
     if (fill >= 0) {
         num(m_content, std::clamp(fill, 0.0, 1.0));
-        m_content += " g " + rect + "f 0 g\n";
+        m_content += " g ";
+        m_content.append(rect.constData(), size_t(rect.size()));
+        m_content += "f 0 g\n";
     }
     if (width > 0) {
         num(m_content, width);
-        m_content += " w " + rect + "S\n";
+        m_content += " w ";
+        m_content.append(rect.constData(), size_t(rect.size()));
+        m_content += "S\n";
     }
 }
 
@@ -502,6 +635,7 @@ bool PdfWriter::writeFont(FontUse& f, QString* error) {
 }
 
 bool PdfWriter::finish(QString* error) {
+    flushPages(true);
     if (!m_fontError.isEmpty()) {
         *error = m_fontError;
         return false;

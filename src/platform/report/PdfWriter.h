@@ -10,6 +10,9 @@
 #include <QIODevice>
 #include <QString>
 
+#include <deque>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace report {
@@ -34,6 +37,9 @@ public:
     void writeLate(int object);
 
     void text(FontFace* face, double size, double x, double baseline, QStringView text, const FontSpec& font);
+    // A text already mapped by FontFace::simpleGlyphs (one glyph per character).
+    void simpleText(FontFace* face, double size, double x, double baseline, QStringView text,
+                    const std::vector<quint16>& glyphs);
     void line(double x1, double y1, double x2, double y2, double width);
     void box(double x, double y, double w, double h, double width, double fill);
 
@@ -50,10 +56,24 @@ private:
         std::vector<bool> used;
     };
 
+    // Compresses page contents on a worker thread while the next pages are drawn.
+    class Deflater;
+    // A page whose contents are being compressed; it is written once they are.
+    struct QueuedPage {
+        int contents;
+        int page;          // 0: contents drawn late over a page written before
+        QByteArray object; // the page object, written after its contents
+    };
+
     int newObject();
     void startObject(int id);
     void write(const QByteArray& b);
+    void write(const char* data, qsizetype n);
     void writeStream(int id, const QByteArray& data, const QByteArray& extraDict = {}, bool compress = true);
+    void writeCompressed(int id, const QByteArray& body);
+    // Writes the queued pages whose contents are ready; with `all`, waits for every one.
+    void flushPages(bool all);
+    void queueContents(int contents, int page, QByteArray pageObject);
     FontUse& fontFor(FontFace* face);
     void useFont(FontUse& f, double size);
     void endText();
@@ -68,7 +88,10 @@ private:
     std::vector<qint64> m_xref; // by object number
     int m_catalog = 0, m_pagesObj = 0, m_resources = 0;
     std::vector<int> m_pages;
-    QByteArray m_content;
+    std::string m_content;
+    std::vector<std::string> m_spare; // page buffers back from the compressing thread
+    std::unique_ptr<Deflater> m_deflater;
+    std::deque<QueuedPage> m_queued;
     double m_pageHeight = 0, m_pageWidth = 0;
     bool m_inText = false;
     FontUse* m_curFont = nullptr;

@@ -10,7 +10,11 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace report {
 
@@ -240,15 +244,22 @@ void drawText(const Element& e, double x, double y, QStringView text, Canvas& ca
         if (end < 0) end = text.size();
         const QStringView line = text.mid(from, end - from);
         from = end + 1;
+        std::vector<quint16>& glyphs = canvas.glyphScratch;
+        int units = 0;
+        const bool simple = face->simpleGlyphs(line, &glyphs, &units);
         double w = 0;
-        if (e.align != Align::Left || e.font.underline) w = face->width(line, size);
+        if (e.align != Align::Left || e.font.underline)
+            w = simple ? double(units) * size / face->unitsPerEm() : face->width(line, size);
         double lx = x;
         if (e.align == Align::Right)
             lx = x + e.w - w;
         else if (e.align == Align::Center)
             lx = x + (e.w - w) / 2;
         const double baseline = top + face->ascent() * size;
-        canvas.text(face, e.font, lx, baseline, line);
+        if (simple)
+            canvas.simpleText(face, e.font, lx, baseline, line, glyphs);
+        else
+            canvas.text(face, e.font, lx, baseline, line);
         if (e.font.underline && !line.isEmpty())
             canvas.line(lx, baseline + size * 0.12, lx + w, baseline + size * 0.12, std::max(0.4, size / 18));
         top += lh;
@@ -292,6 +303,122 @@ void drawPageOf(const Document& doc, const Page& page, int pageIndex, int pageCo
     }
 }
 
+// True when every text of a page takes the fast glyph path: such a page can
+// be drawn away from the thread that shapes texts.
+bool drawsWithoutShaper(const Document& doc, const Page& page) {
+    auto simple = [](const FontFace* face, QStringView text) {
+        for (QStringView line : text.tokenize(QLatin1Char('\n')))
+            if (!face->simpleGlyphs(line, nullptr, nullptr)) return false;
+        return true;
+    };
+    for (quint32 b = page.firstBand; b < page.firstBand + page.bandCount; ++b) {
+        const Band& band = doc.bands[b];
+        for (const Element& e : band.section->elements) {
+            switch (e.kind) {
+            case ElementKind::Line:
+            case ElementKind::Box:
+            case ElementKind::Subreport:
+                continue;
+            case ElementKind::PageNumber:
+                if (!simple(e.face, e.text) || !simple(e.face, u"0123456789")) return false;
+                continue;
+            case ElementKind::Field:
+            case ElementKind::Total:
+                if (e.slot >= 0 && !simple(e.face, doc.texts.at(band.firstText + quint32(e.slot))))
+                    return false;
+                continue;
+            default:
+                if (e.staticIndex >= 0 && size_t(e.staticIndex) < doc.statics.size() &&
+                    !simple(e.face, doc.statics[size_t(e.staticIndex)]))
+                    return false;
+                continue;
+            }
+        }
+    }
+    return true;
+}
+
+// Draws streamed pages on a thread of its own while the next pages are laid
+// out. Each page is a copy of what the layouter hands over (its bands and
+// texts); the drawing function is called on that thread only, in page order.
+class PageDrawer {
+public:
+    using Draw = std::function<void(const Document&, const Page&, int, int)>;
+    explicit PageDrawer(Draw draw) : m_draw(std::move(draw)), m_thread([this] { work(); }) {}
+    ~PageDrawer() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void push(const Document& doc, const Page& page, int index, int total) {
+        auto job = std::make_unique<Job>();
+        job->doc.page = doc.page;
+        job->doc.bands.assign(doc.bands.begin() + page.firstBand,
+                              doc.bands.begin() + page.firstBand + page.bandCount);
+        job->doc.texts = doc.texts;
+        job->doc.statics = doc.statics;
+        job->page = Page{0, page.bandCount};
+        job->index = index;
+        job->total = total;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_jobs.size() < kMaxQueued; });
+        m_jobs.push_back(std::move(job));
+        m_changed.notify_all();
+    }
+    // Returns once every page pushed is drawn; false with a message when drawing one failed.
+    bool wait(QString* error) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+        if (m_failure.isEmpty()) return true;
+        *error = QStringLiteral("The report could not be made: %1").arg(m_failure);
+        return false;
+    }
+
+private:
+    struct Job {
+        Document doc;
+        Page page;
+        int index = 0, total = 0;
+    };
+    static constexpr size_t kMaxQueued = 8;
+
+    void work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_stop) return;
+            std::unique_ptr<Job> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_busy = true;
+            m_changed.notify_all();
+            lock.unlock();
+            QString failure;
+            try {
+                if (m_failure.isEmpty()) m_draw(job->doc, job->page, job->index, job->total);
+            } catch (const std::exception& e) {
+                failure = QString::fromLocal8Bit(e.what());
+            }
+            job.reset();
+            lock.lock();
+            if (!failure.isEmpty() && m_failure.isEmpty()) m_failure = failure;
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+
+    Draw m_draw;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<Job>> m_jobs;
+    bool m_busy = false, m_stop = false;
+    QString m_failure;    // the first drawing fault; later pages are dropped
+    std::thread m_thread; // last: starts once the rest is ready
+};
+
 } // namespace
 
 void drawDocumentPage(const Document& doc, const Page& page, int pageIndex, int pageCount, Canvas& canvas) {
@@ -325,6 +452,10 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
         void text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView t) override {
             w.text(face, font.size, x, baseline, t, font);
         }
+        void simpleText(FontFace* face, const FontSpec& font, double x, double baseline, QStringView t,
+                        const std::vector<quint16>& glyphs) override {
+            w.simpleText(face, font.size, x, baseline, t, glyphs);
+        }
         void line(double x1, double y1, double x2, double y2, double width) override {
             w.line(x1, y1, x2, y2, width);
         }
@@ -341,18 +472,37 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
     };
     std::vector<LatePage> late;
     std::vector<LateText> texts;
+    auto draw = [&](const Document& doc, const Page& page, int index, int total) {
+        pdf.beginPage(doc.page.width, doc.page.height);
+        texts.clear();
+        drawPageOf(doc, page, index, total, canvas, deferCount ? &texts : nullptr);
+        const int object = texts.empty() ? 0 : pdf.reserveObject();
+        pdf.endPage(object);
+        if (object) late.push_back({index, object, texts});
+    };
+    // Streamed pages are drawn on a second thread, except pages with texts
+    // that need the shaper: those wait for it and are drawn here.
+    std::unique_ptr<PageDrawer> drawer;
+    if (m_source) drawer = std::make_unique<PageDrawer>(draw);
+    QString drawFailure;
     const bool laidOut = eachPage(
         [&](const Document& doc, const Page& page, int index, int total) {
-            pdf.beginPage(doc.page.width, doc.page.height);
-            texts.clear();
-            drawPageOf(doc, page, index, total, canvas, deferCount ? &texts : nullptr);
-            const int object = texts.empty() ? 0 : pdf.reserveObject();
-            pdf.endPage(object);
-            if (object) late.push_back({index, object, texts});
+            if (drawer && drawsWithoutShaper(doc, page)) {
+                drawer->push(doc, page, index, total);
+            } else {
+                if (drawer && !drawer->wait(&drawFailure)) return false;
+                draw(doc, page, index, total);
+            }
             return true;
         },
         error, !deferCount);
+    const bool drawn = !drawer || drawer->wait(&drawFailure);
+    drawer.reset();
     if (!laidOut) return false;
+    if (!drawn || !drawFailure.isEmpty()) {
+        *error = drawFailure;
+        return false;
+    }
     for (const LatePage& p : late) {
         pdf.beginLate(m_doc->page.width, m_doc->page.height);
         for (const LateText& t : p.texts)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class QPainter;
@@ -24,8 +25,16 @@ class Canvas {
 public:
     virtual ~Canvas() = default;
     virtual void text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView text) = 0;
+    // A text already mapped by FontFace::simpleGlyphs.
+    virtual void simpleText(FontFace* face, const FontSpec& font, double x, double baseline, QStringView text,
+                            const std::vector<quint16>& glyphs) {
+        Q_UNUSED(glyphs);
+        this->text(face, font, x, baseline, text);
+    }
     virtual void line(double x1, double y1, double x2, double y2, double width) = 0;
     virtual void box(double x, double y, double w, double h, double width, double fill) = 0;
+
+    std::vector<quint16> glyphScratch; // reused by the drawing of each text
 };
 
 // Draws on a QPainter already scaled so that one unit is one point.
@@ -52,7 +61,9 @@ struct RunInput {
 // fro). stream() keeps only the run's data: each output then lays the pages
 // out again as it draws them, one page in memory at a time. When the
 // definition prints the page count, the printer gets a first pass that
-// counts the pages; a PDF file draws the page count on each page at its end.
+// counts the pages; a PDF file draws the page count on each page at its end,
+// and draws a streamed run's pages on a second thread while the next ones
+// are laid out.
 class Renderer {
 public:
     Renderer() = default;
