@@ -1,6 +1,7 @@
 #include "EmblemIcon.h"
 #include "GuardedApplication.h"
 #include "Prompts.h"
+#include "company/frmSelAccPur.h"
 #include "core/AppIcon.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -409,6 +411,53 @@ private Q_SLOTS:
             cn.execute(QStringLiteral("INSERT INTO NewMst VALUES (3)"));
         }
         QVERIFY(!MDIPur::IsCompTableEmpty());
+        Globals::cnSysDb.close();
+    }
+
+    // The company picker lists the companies of the system file named in the
+    // globals, whatever file the frame's connection has open, and a missing
+    // system file is reported rather than shown as an empty list.
+    void companyPickerReadsTheSystemFile_data() {
+        QTest::addColumn<int>("openOn"); // 0 closed, 1 the system file, 2 another file, 3 no system file
+        QTest::newRow("system file not open") << 0;
+        QTest::newRow("system file open") << 1;
+        QTest::newRow("another file open") << 2;
+        QTest::newRow("system file missing") << 3;
+    }
+    void companyPickerReadsTheSystemFile() {
+        QFETCH(int, openOn);
+        QTemporaryDir dir;
+        writeIni(dir.path());
+        startIn(dir.path());
+        const QString schema =
+            QStringLiteral("CREATE TABLE NewMst (NewId INTEGER, NewName TEXT);"
+                           "CREATE TABLE OldMst (NewId INTEGER, OldId INTEGER, OldFrDt TEXT, "
+                           "OldToDt TEXT);");
+        if (openOn != 3)
+            makeDb(Globals::strSysDbPath,
+                   schema + QStringLiteral("INSERT INTO NewMst VALUES (1, 'Right Co');"
+                                           "INSERT INTO OldMst VALUES (1, 7, '2024-04-01', '2025-03-31');"));
+        const QString other = dir.filePath(QStringLiteral("other.db"));
+        makeDb(other, schema + QStringLiteral("INSERT INTO NewMst VALUES (2, 'Wrong Co');"));
+        if (openOn == 1) Globals::cnSysDb.open(Globals::strSysDbPath, db::Key::fromPassword(kPw));
+        if (openOn == 2) Globals::cnSysDb.open(other, db::Key::fromPassword(kPw));
+        {
+            Prompts prompts;
+            if (openOn == 3) prompts.expect(QStringLiteral("The company list cannot be read."));
+            frmSelAccPur picker;
+            auto* tree = picker.findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+            QVERIFY(tree);
+            if (openOn == 3) {
+                QCOMPARE(tree->topLevelItemCount(), 0);
+            } else {
+                QCOMPARE(tree->topLevelItemCount(), 1);
+                QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Right Co"));
+                QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
+            }
+        }
+        // The frame's connection is left as it was.
+        QCOMPARE(Globals::cnSysDb.isOpen(), openOn == 1 || openOn == 2);
+        if (openOn == 2) QCOMPARE(Globals::cnSysDb.path(), other);
         Globals::cnSysDb.close();
     }
 
