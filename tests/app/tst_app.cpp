@@ -1,4 +1,5 @@
 #include "EmblemIcon.h"
+#include "FrameStyle.h"
 #include "GuardedApplication.h"
 #include "Prompts.h"
 #include "company/frmSelAccPur.h"
@@ -23,12 +24,15 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -459,6 +463,38 @@ private Q_SLOTS:
         QCOMPARE(Globals::cnSysDb.isOpen(), openOn == 1 || openOn == 2);
         if (openOn == 2) QCOMPARE(Globals::cnSysDb.path(), other);
         Globals::cnSysDb.close();
+    }
+
+    // The frame's style reads some standard icons on first use; every standard
+    // icon still shows what the plain style shows, at every size it offers.
+    void frameStyleIconsMatchThePlainStyle_data() {
+        QTest::addColumn<int>("which");
+        QTest::newRow("tool bar extension") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QTest::newRow("vertical extension") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+        QTest::newRow("minimize") << int(QStyle::SP_TitleBarMinButton);
+        QTest::newRow("maximize") << int(QStyle::SP_TitleBarMaxButton);
+        QTest::newRow("restore") << int(QStyle::SP_TitleBarNormalButton);
+        QTest::newRow("close") << int(QStyle::SP_TitleBarCloseButton);
+        QTest::newRow("message box, read at once") << int(QStyle::SP_MessageBoxCritical);
+    }
+    void frameStyleIconsMatchThePlainStyle() {
+        QFETCH(int, which);
+        const auto sp = QStyle::StandardPixmap(which);
+        const QString key = QApplication::style()->name();
+        std::unique_ptr<QStyle> plain(QStyleFactory::create(key));
+        app::FrameStyle frame(QStyleFactory::create(key));
+        QVERIFY(plain);
+        const QIcon want = plain->standardIcon(sp);
+        const QIcon got = frame.standardIcon(sp);
+        QCOMPARE(got.isNull(), want.isNull());
+        QCOMPARE(got.availableSizes(), want.availableSizes());
+        for (const int size : {16, 24, 32})
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+                QCOMPARE(got.pixmap(size, mode).toImage(), want.pixmap(size, mode).toImage());
+        // A copy made before the first use reads the same icon.
+        const QIcon early = frame.standardIcon(sp);
+        const QIcon copy = early;
+        QCOMPARE(copy.pixmap(16).toImage(), want.pixmap(16).toImage());
     }
 
     // The window icon drawn on demand shows what the icon with every size drawn shows.
