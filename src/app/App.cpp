@@ -1,5 +1,6 @@
 #include "App.h"
 #include "EmblemIcon.h"
+#include "FrameStyle.h"
 
 #include "company/Register.h"
 #include "core/Globals.h"
@@ -22,6 +23,7 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
     QApplication::setApplicationName(QStringLiteral("brevix-erp"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(MDIPur::kCaption));
     QApplication::setWindowIcon(emblemIcon());
+    installFrameStyle();
 
     if (!Startup::LoadConfiguredPassword()) return 1;
     Startup::InitGlobals();

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,7 +63,10 @@ CompanyPicker buildCompanyPicker(QWidget* window, QString* selKey, std::function
     auto* picture = new QLabel(window);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setMinimumWidth(120);
-    picture->setStyleSheet(QStringLiteral("background-color: rgb(128, 0, 128);"));
+    picture->setAutoFillBackground(true);
+    QPalette band = picture->palette();
+    band.setColor(QPalette::Window, QColor(128, 0, 128));
+    picture->setPalette(band);
     CompanyPicker p;
     p.tree = makeCompanyTree(window);
     p.ok = new QPushButton(QStringLiteral("OK"), window);

@@ -24,14 +24,19 @@ frmSelAccPur::frmSelAccPur(QWidget* parent) : QWidget(parent) {
     cmdCancel = parts.cancel;
     connect(cmdCancel, &QPushButton::clicked, this, [this] { formkit::closeWindow(this); });
     resize(7590 / 15, 4920 / 15);
-
-    try {
-        m_cn.open(Globals::strSysDbPath, Globals::dbKey());
-    } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The company list cannot be read.\n\n%1").arg(e.description()),
-                   ui::mb::Critical, QStringLiteral("Critical message"));
-    }
     PopCompTree();
+}
+
+// The system file the frame keeps open serves, when it is that file; else
+// the window opens its own. Throws db::DbError when that cannot be opened.
+db::Connection& frmSelAccPur::companyDb() {
+    if (Globals::cnSysDb.isOpen() && Globals::cnSysDb.path() == Globals::strSysDbPath)
+        return Globals::cnSysDb;
+    if (!m_cn.isOpen() || m_cn.path() != Globals::strSysDbPath) {
+        m_cn.close();
+        m_cn.open(Globals::strSysDbPath, Globals::dbKey());
+    }
+    return m_cn;
 }
 
 void frmSelAccPur::showEvent(QShowEvent* e) {
@@ -45,9 +50,8 @@ void frmSelAccPur::showEvent(QShowEvent* e) {
 
 // Filled once at load, so keys stay unique however often the window is activated.
 void frmSelAccPur::PopCompTree() {
-    if (!m_cn.isOpen()) return;
     try {
-        company::fillCompanyTree(TvwNewOld, company::loadCompanyTree(m_cn));
+        company::fillCompanyTree(TvwNewOld, company::loadCompanyTree(companyDb()));
         TvwNewOld->expandAll();
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("The company list cannot be read.\n\n%1").arg(e.description()),
@@ -74,8 +78,13 @@ void frmSelAccPur::SelectCompany() {
         VLFrmChk::ChkOpenForms(objectName());
         if (Globals::bFormsOpen) return;
     }
-    if (!m_cn.isOpen()) return;
-    const company::SelectOutcome r = company::SelectCompany(m_cn, pick.newId, pick.oldId);
+    db::Connection* cn = nullptr;
+    try {
+        cn = &companyDb();
+    } catch (const db::DbError&) {
+        return; // told when the window loaded
+    }
+    const company::SelectOutcome r = company::SelectCompany(*cn, pick.newId, pick.oldId);
     if (!r.ok) {
         ui::MsgBox(r.message, r.flags, r.title);
         return;

@@ -22,6 +22,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    db::Connection& companyDb();
+
     QString strSelKey;
     db::Connection m_cn;
     QTreeWidget* TvwNewOld;

@@ -144,6 +144,20 @@ std::thread PrepareInBackground(const QString& folder, const QStringList& files)
                 p = std::make_shared<Prepared>();
                 p->folder = folder;
                 p->password = password;
+                {
+                    // The cipher set-up runs while the key is derived.
+                    struct Joined {
+                        std::thread t;
+                        ~Joined() {
+                            if (t.joinable()) t.join();
+                        }
+                    } cipher;
+                    try {
+                        cipher.t = std::thread(db::prepareCipher);
+                    } catch (const std::system_error&) {
+                    }
+                    db::Key::fromPassword(password); // kept for the opens below
+                }
                 p->templateBox = checkTemplates(folder, password);
                 if (!p->templateBox)
                     for (const QString& name : files) {

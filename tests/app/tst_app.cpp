@@ -1,6 +1,8 @@
 #include "EmblemIcon.h"
+#include "FrameStyle.h"
 #include "GuardedApplication.h"
 #include "Prompts.h"
+#include "company/frmSelAccPur.h"
 #include "core/AppIcon.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
@@ -22,11 +24,15 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -410,6 +416,85 @@ private Q_SLOTS:
         }
         QVERIFY(!MDIPur::IsCompTableEmpty());
         Globals::cnSysDb.close();
+    }
+
+    // The company picker lists the companies of the system file named in the
+    // globals, whatever file the frame's connection has open, and a missing
+    // system file is reported rather than shown as an empty list.
+    void companyPickerReadsTheSystemFile_data() {
+        QTest::addColumn<int>("openOn"); // 0 closed, 1 the system file, 2 another file, 3 no system file
+        QTest::newRow("system file not open") << 0;
+        QTest::newRow("system file open") << 1;
+        QTest::newRow("another file open") << 2;
+        QTest::newRow("system file missing") << 3;
+    }
+    void companyPickerReadsTheSystemFile() {
+        QFETCH(int, openOn);
+        QTemporaryDir dir;
+        writeIni(dir.path());
+        startIn(dir.path());
+        const QString schema =
+            QStringLiteral("CREATE TABLE NewMst (NewId INTEGER, NewName TEXT);"
+                           "CREATE TABLE OldMst (NewId INTEGER, OldId INTEGER, OldFrDt TEXT, "
+                           "OldToDt TEXT);");
+        if (openOn != 3)
+            makeDb(Globals::strSysDbPath,
+                   schema + QStringLiteral("INSERT INTO NewMst VALUES (1, 'Right Co');"
+                                           "INSERT INTO OldMst VALUES (1, 7, '2024-04-01', '2025-03-31');"));
+        const QString other = dir.filePath(QStringLiteral("other.db"));
+        makeDb(other, schema + QStringLiteral("INSERT INTO NewMst VALUES (2, 'Wrong Co');"));
+        if (openOn == 1) Globals::cnSysDb.open(Globals::strSysDbPath, db::Key::fromPassword(kPw));
+        if (openOn == 2) Globals::cnSysDb.open(other, db::Key::fromPassword(kPw));
+        {
+            Prompts prompts;
+            if (openOn == 3) prompts.expect(QStringLiteral("The company list cannot be read."));
+            frmSelAccPur picker;
+            auto* tree = picker.findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+            QVERIFY(tree);
+            if (openOn == 3) {
+                QCOMPARE(tree->topLevelItemCount(), 0);
+            } else {
+                QCOMPARE(tree->topLevelItemCount(), 1);
+                QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Right Co"));
+                QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
+            }
+        }
+        // The frame's connection is left as it was.
+        QCOMPARE(Globals::cnSysDb.isOpen(), openOn == 1 || openOn == 2);
+        if (openOn == 2) QCOMPARE(Globals::cnSysDb.path(), other);
+        Globals::cnSysDb.close();
+    }
+
+    // The frame's style reads some standard icons on first use; every standard
+    // icon still shows what the plain style shows, at every size it offers.
+    void frameStyleIconsMatchThePlainStyle_data() {
+        QTest::addColumn<int>("which");
+        QTest::newRow("tool bar extension") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QTest::newRow("vertical extension") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+        QTest::newRow("minimize") << int(QStyle::SP_TitleBarMinButton);
+        QTest::newRow("maximize") << int(QStyle::SP_TitleBarMaxButton);
+        QTest::newRow("restore") << int(QStyle::SP_TitleBarNormalButton);
+        QTest::newRow("close") << int(QStyle::SP_TitleBarCloseButton);
+        QTest::newRow("message box, read at once") << int(QStyle::SP_MessageBoxCritical);
+    }
+    void frameStyleIconsMatchThePlainStyle() {
+        QFETCH(int, which);
+        const auto sp = QStyle::StandardPixmap(which);
+        const QString key = QApplication::style()->name();
+        std::unique_ptr<QStyle> plain(QStyleFactory::create(key));
+        app::FrameStyle frame(QStyleFactory::create(key));
+        QVERIFY(plain);
+        const QIcon want = plain->standardIcon(sp);
+        const QIcon got = frame.standardIcon(sp);
+        QCOMPARE(got.isNull(), want.isNull());
+        QCOMPARE(got.availableSizes(), want.availableSizes());
+        for (const int size : {16, 24, 32})
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+                QCOMPARE(got.pixmap(size, mode).toImage(), want.pixmap(size, mode).toImage());
+        // A copy made before the first use reads the same icon.
+        const QIcon early = frame.standardIcon(sp);
+        const QIcon copy = early;
+        QCOMPARE(copy.pixmap(16).toImage(), want.pixmap(16).toImage());
     }
 
     // The window icon drawn on demand shows what the icon with every size drawn shows.

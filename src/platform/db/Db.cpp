@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMutex>
 
+#include <openssl/evp.h>
 #include <sodium.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -131,6 +132,21 @@ Key Key::fromPassword(const QString& password) {
     Key k;
     k.m_hex = *it;
     return k;
+}
+
+void prepareCipher() {
+    // The primitives every keyed file uses: AES-256-CBC pages, HMAC-SHA512
+    // page checks and a PBKDF2-HMAC-SHA512 key step.
+    EVP_CIPHER* aes = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    if (EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new()) {
+        const unsigned char zero[32] = {};
+        if (aes) EVP_EncryptInit_ex(ctx, aes, nullptr, zero, zero);
+        EVP_CIPHER_CTX_free(ctx);
+    }
+    EVP_CIPHER_free(aes);
+    unsigned char out[64];
+    PKCS5_PBKDF2_HMAC("", 0, reinterpret_cast<const unsigned char*>("salt"), 4, 1, EVP_sha512(), sizeof out,
+                      out);
 }
 
 // ---------------------------------------------------------------- Recordset

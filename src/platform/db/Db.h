@@ -55,6 +55,11 @@ private:
     QByteArray m_hex;
 };
 
+// Sets up the cipher library's algorithms, which the first keyed open does
+// otherwise; lets a thread do that while another derives the key. Safe on any
+// thread and at any time.
+void prepareCipher();
+
 class Recordset {
 public:
     Recordset() = default;
