@@ -1,8 +1,9 @@
 // Starts the program like brevix-erp, then after each step of a small script
 // saves a PNG of the main window. Steps (arguments after the output prefix):
 //   menu:<name>        triggers a menu item by its name
-//   type:<text>        types text into the focused control
+//   type:<text>        types text, each key into the control focused at that moment
 //   key:<name>         presses a key (Enter, Tab, Esc, Down, F3, Ctrl+S ...)
+//   window:<name>      opens a registered window by name, as a form row would
 //   wait:<ms>          waits
 //   shot               saves <prefix>-<n>.png
 // Example: winshot /tmp/s shot menu:mnuAbt wait:300 shot
@@ -52,8 +53,15 @@ int main(int argc, char** argv) {
                     }
                 } else if (step.startsWith(QLatin1String("menu:"))) {
                     if (QAction* act = w.menuAction(step.mid(5))) act->trigger();
+                } else if (step.startsWith(QLatin1String("window:"))) {
+                    w.openWindow(step.mid(7));
                 } else if (step.startsWith(QLatin1String("type:"))) {
-                    if (QWidget* f = QApplication::focusWidget()) QTest::keyClicks(f, step.mid(5));
+                    // A key may move the focus (a grid cell opening its editor), so
+                    // each one goes to whatever has the focus once the last has settled.
+                    for (const QChar c : step.mid(5)) {
+                        QTest::qWait(10);
+                        if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, c.toLatin1());
+                    }
                 } else if (step.startsWith(QLatin1String("key:"))) {
                     // Any key name a key sequence knows: Enter, Tab, Esc, Down, F3, Ctrl+S ...
                     const QKeyCombination kc = QKeySequence::fromString(step.mid(4))[0];
