@@ -167,15 +167,15 @@ void frmDC164::buildControls() {
 
     label("lblOrderNo", QStringLiteral("Order No"), 120, 1515, 800);
     TxtOrderNo = edit("TxtOrderNo", 960, 1485, 1800);
-    label("lblOrderDate", QStringLiteral("Order Date"), 2880, 1515, 900);
+    label("lblOrderDate", QStringLiteral("Order Date"), 2820, 1515, 960);
     DTPOrderDate = date("DTPOrderDate", 3780, 1485);
     label("lblInvNo", QStringLiteral("Excise Invoice No. of. R.K.O.V."), 5280, 1515, 2580);
     TxtInvNo = edit("TxtInvNo", 7860, 1485, 1800);
     label("lblInvDate", QStringLiteral("Dated"), 9780, 1515, 540);
     DTPInvDate = date("DTPInvDate", 10380, 1485);
 
-    label("lblTnpt", QStringLiteral("Transport Name"), 120, 1905, 1260);
-    TxtTnpt = edit("TxtTnpt", 1380, 1875, 2700);
+    label("lblTnpt", QStringLiteral("Transport Name"), 120, 1905, 1380);
+    TxtTnpt = edit("TxtTnpt", 1500, 1875, 2580);
     label("lblVehNo", QStringLiteral("Vehicle No."), 4200, 1905, 960);
     txtVehNo = edit("txtVehNo", 5160, 1875, 1800);
     label("lblLRNo", QStringLiteral("LR No"), 7080, 1905, 600);

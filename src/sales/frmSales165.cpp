@@ -146,7 +146,7 @@ void frmSales165::buildControls() {
     CboParty = combo("CboParty", 2000, 420, 3800);
     label(QStringLiteral("DC No"), 6000, 450, 700);
     TxtDcNo = edit("TxtDcNo", 6700, 420, 1500);
-    label(QStringLiteral("DC Date"), 8300, 450, 900);
+    label(QStringLiteral("DC Date"), 8250, 450, 1000);
     DTPDCDate = date("DTPDCDate", 9250, 420);
 
     label(QStringLiteral("Consignee"), 60, 810, 900);
@@ -154,7 +154,7 @@ void frmSales165::buildControls() {
     CboCnge = combo("CboCnge", 2000, 780, 3800);
     label(QStringLiteral("Order No"), 5950, 810, 750);
     TxtOrderNo = edit("TxtOrderNo", 6700, 780, 1500);
-    label(QStringLiteral("Order Date"), 8300, 810, 900);
+    label(QStringLiteral("Order Date"), 8250, 810, 1000);
     DTPOrderDate = date("DTPOrderDate", 9250, 780);
 
     label(QStringLiteral("Customer"), 60, 1170, 900);
@@ -162,11 +162,11 @@ void frmSales165::buildControls() {
     CboCustName = combo("CboCustName", 2000, 1140, 3800);
     label(QStringLiteral("LR No"), 6000, 1170, 700);
     txtLRNo = edit("txtLRNo", 6700, 1140, 1500);
-    label(QStringLiteral("LR Date"), 8300, 1170, 900);
+    label(QStringLiteral("LR Date"), 8250, 1170, 1000);
     DTPLRDate = date("DTPLRDate", 9250, 1140);
 
-    label(QStringLiteral("JobName"), 60, 1530, 700);
-    TxtJW = edit("TxtJW", 760, 1500, 1300);
+    label(QStringLiteral("JobName"), 60, 1530, 800);
+    TxtJW = edit("TxtJW", 860, 1500, 1200);
     label(QStringLiteral("Color"), 2120, 1530, 500);
     TxtColor = edit("TxtColor", 2620, 1500, 1000);
     label(QStringLiteral("Chapt Head"), 3680, 1530, 1000);
@@ -298,7 +298,7 @@ void frmSales165::buildFooter() {
     lblSubTot2 = value("lblSubTot2", vx, 5250, 1500);
     optSTax = new QRadioButton(QStringLiteral("STa&x"), this);
     optSTax->setObjectName(QStringLiteral("optSTax"));
-    Tw::place(optSTax, lx, 5520, 1500, 255);
+    Tw::place(optSTax, lx, 5535, 1500, 240);
     TxtSTaxRate = edit("TxtSTaxRate", rx, 5520, 800);
     TxtSTaxVal = edit("TxtSTaxVal", vx, 5520, 1500);
     optCST = new QRadioButton(QStringLiteral("C.S.&T."), this);

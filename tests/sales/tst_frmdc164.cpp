@@ -1,5 +1,6 @@
 // The delivery challan window opened by name and driven with the keyboard only.
 
+#include "LabelFit.h"
 #include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void copiesFromTheSecondCompanyOnlyWhenComplete();
     void customerListOffersWhatTheLookUpAccepts();
     void printHandsOverTheChallanAndItsWords();
+    void labelsReadable();
 
 private:
     bool openByName() {
@@ -401,6 +403,12 @@ void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
     QCOMPARE(m_w->statusText(), QStringLiteral("Delivery Challan No. DC/3 sent to print."));
     shown->close();
     delete shown.data();
+}
+
+// Every caption reads whole and clear of the boxes beside it.
+void TestFrmDC164::labelsReadable() {
+    QVERIFY(openByName());
+    QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
 }
 
 QTEST_MAIN(TestFrmDC164)

@@ -4,6 +4,7 @@
 // same challan refused to a second bill.
 
 #include "Fixture.h"
+#include "LabelFit.h"
 #include "Modal.h"
 #include "Prompts.h"
 
@@ -114,6 +115,7 @@ private Q_SLOTS:
     void billTypedAndSaved();
     void challanLoadedOnce();
     void billFromChallanLinkThenDeleted();
+    void labelsReadable();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -448,6 +450,12 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {spId}).toInt(), 0);
     QCOMPARE(pending(1), Currency(300));
     QCOMPARE(pending(2), Currency(200));
+}
+
+// Every caption reads whole and clear of the boxes beside it.
+void TestFrmSales165::labelsReadable() {
+    QVERIFY(open());
+    QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
 }
 
 QTEST_MAIN(TestFrmSales165)

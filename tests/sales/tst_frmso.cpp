@@ -1,5 +1,6 @@
 // The sales order window opened by name and driven from the keyboard.
 
+#include "LabelFit.h"
 #include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void accountAndCustomerLookups();
     void showsCopiesAndRefusesEdit();
     void loadFromLinkTakesTheChallansCustomer();
+    void labelsReadable();
 
 private:
     // Opens the window through the registry, as a caller naming it does.
@@ -485,6 +487,12 @@ void TestFrmSO::loadFromLinkTakesTheChallansCustomer() {
                              "WHERE u.TrnId = ? AND u.DocType = '2'"),
               {id}),
         2);
+}
+
+// Every caption reads whole and clear of the boxes beside it.
+void TestFrmSO::labelsReadable() {
+    QVERIFY(openByName());
+    QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
 }
 
 QTEST_MAIN(TestFrmSO)
