@@ -539,7 +539,7 @@ bool frmDC164::accountNameLeft(bool customer) {
         box->setText(a->code);
         return true;
     }
-    if (AddPartyFromDoc(name, customer ? QStringLiteral("customer") : QStringLiteral("account"))) {
+    if (AddPartyFromDoc(name, customer ? QStringLiteral("customer") : QStringLiteral("account"), list)) {
         m_partyAdding = true;
     } else {
         if (a) {

@@ -662,7 +662,7 @@ bool frmSales165::accountNameLeft(const AccountBox& box) {
         ui::setTag(box.code, QString::number(p->actId));
         return true;
     }
-    if (!AddPartyFromDoc(name, QString::fromLatin1(box.noun))) {
+    if (!AddPartyFromDoc(name, QString::fromLatin1(box.noun), box.name)) {
         box.code->clear();
         ui::setTag(box.code, QString());
     }

@@ -4,6 +4,8 @@
 #include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
+#include "QuickCreate.h"
+#include "platform/ui/Tag.h"
 #include "tst_sofixture.h"
 
 #include "core/Globals.h"
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void cleanup();
     void typesAnOrderWithTheKeyboard();
     void accountAndCustomerLookups();
+    void quickCreationFillsTheBox_data();
+    void quickCreationFillsTheBox();
     void showsCopiesAndRefusesEdit();
     void loadFromLinkTakesTheChallansCustomer();
     void labelsReadable();
@@ -294,6 +298,45 @@ void TestFrmSO::accountAndCustomerLookups() {
                  .toInt(),
              5);
     QVERIFY(goods->findText(QStringLiteral("Gear Shafts")) >= 0);
+}
+
+void TestFrmSO::quickCreationFillsTheBox_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QString>("noun");
+    QTest::newRow("account") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
+                             << QStringLiteral("account");
+    QTest::newRow("customer") << QStringLiteral("CboCustomer") << QStringLiteral("TxtCustomer")
+                              << QStringLiteral("customer");
+}
+
+// A name created from the order's own box comes back into that box once the
+// account form saves it.
+void TestFrmSO::quickCreationFillsTheBox() {
+    QFETCH(QString, names);
+    QFETCH(QString, codes);
+    QFETCH(QString, noun);
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    m_w->cmdNew_Click();
+    settle();
+    auto* list = m_w->findChild<QComboBox*>(names);
+    auto* code = m_w->findChild<QLineEdit*>(codes);
+    QVERIFY(list && code);
+    list->setFocus();
+    settle();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    list->setEditText(QStringLiteral("new buyer ltd"));
+    prompts.expect(QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun),
+                   ui::mb::Yes);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    const qint32 id = testsupport::saveQuickAccount(QStringLiteral("NEW BUYER LTD"));
+    QVERIFY(id > 0);
+    QCOMPARE(list->currentText(), QStringLiteral("NEW BUYER LTD"));
+    QCOMPARE(ui::tag(code).toInt(), id);
+    if (noun == QLatin1String("customer")) QCOMPARE(m_w->entry().customerId, id);
 }
 
 // A saved order shown by number; an old order copied into a new one; the
