@@ -9,6 +9,7 @@
 // into a cache folder under the build folder and reused. Prints
 // "name: value unit" lines.
 
+#include "BenchSupport.h"
 #include "MkData.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
@@ -24,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTextStream>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -32,6 +32,10 @@
 #include <memory>
 #include <tuple>
 #include <vector>
+
+using bench::fail;
+using bench::median;
+using bench::out;
 
 namespace {
 
@@ -41,16 +45,6 @@ constexpr int kLinesPerTake = 5;
 constexpr qint32 kStep = 1; // requisition -> purchase order
 constexpr int kProducts = 27;
 constexpr qint32 kFirstVendor = 1001;
-
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-[[noreturn]] void fail(const QString& what) {
-    QTextStream(stderr) << what << "\n";
-    std::exit(1);
-}
 
 struct Offer {
     qint32 id;    // LnkNew1Id in its file
@@ -245,11 +239,6 @@ QString cachedData(int offeredLines) {
     done.open(QIODevice::WriteOnly);
     out() << "picker_data_build_" << offeredLines << ": " << build.elapsed() << " ms\n";
     return folder;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The documents the picker lists, as one hand-written query.

@@ -8,26 +8,17 @@
 //  - a 50-line invoice of the charges layout (document-level charges).
 // Prints "name: value unit" and "name ratio: value" lines.
 
-#include "MkData.h"
+#include "BenchSupport.h"
 #include "core/Globals.h"
-#include "core/Paths.h"
-#include "core/mdlDate.h"
-#include "docservices/YearFiles.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceStore.h"
 #include "invoices/KmvStore.h"
-#include "platform/ui/MsgBox.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
-#include <sqlcipher/sqlite3.h>
-
-#include <algorithm>
 #include <vector>
 
+using namespace bench;
 using namespace invoices;
 using namespace invoices::excise;
 
@@ -37,48 +28,6 @@ constexpr int kLines = 50;
 constexpr int kRuns = 40;
 constexpr qint32 kParty = 31;
 constexpr int kOrderLines = 5; // lines each earlier order offers
-
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-[[noreturn]] void fail(const QString& what) {
-    QTextStream(stderr) << what << Qt::endl;
-    std::exit(1);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void report(const char* name, double value, const char* unit) {
-    out() << name << ": " << QString::number(value, 'f', 4) << ' ' << unit << Qt::endl;
-}
-
-void ratio(const char* name, double a, double b) {
-    out() << name << " ratio: " << QString::number(b > 0 ? a / b : 0, 'f', 1) << Qt::endl;
-}
-
-void openCompany(const QString& folder) {
-    using namespace Globals;
-    Paths::setProgramFolder(folder);
-    strDbPass = strDbPass2 = strDbPass3 = Paths::configuredPassword(folder);
-    const db::Key key = dbKey();
-    strSysDbPath = Paths::programFile(QStringLiteral("VLSYSDB.MDB"));
-    cnSysDb.open(strSysDbPath, key);
-    cnSysDb2.open(strSysDbPath, key);
-    cnMaster.open(Paths::programFile(QStringLiteral("M1.sdb")), key);
-    cnFormDef.open(Paths::programFile(QStringLiteral("X1.sdb")), key);
-    cnYear.open(Paths::programFile(QStringLiteral("Y1_2026.mdb")), key);
-    intNewId = 1;
-    intOldId = 2;
-    intUserId = 1;
-    dtYearFrDt = QDate(2026, 4, 1);
-    dtYearToDt = QDate(2027, 3, 31);
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
-}
 
 SaveRequest invoice(const QList<qint32>& products, qint32 purAct, int run) {
     SaveRequest req;
@@ -116,30 +65,6 @@ SaveRequest invoice(const QList<qint32>& products, qint32 purAct, int run) {
     return req;
 }
 
-// A statement prepared once and run with fresh values.
-class Prepared {
-public:
-    Prepared(db::Connection& cn, const char* sql) {
-        if (sqlite3_prepare_v2(cn.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("prepare failed: ") + QString::fromUtf8(sqlite3_errmsg(cn.handle())));
-    }
-    ~Prepared() { sqlite3_finalize(m_stmt); }
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
-    void run(std::initializer_list<qint64> ints) {
-        int i = 1;
-        for (qint64 v : ints)
-            sqlite3_bind_int64(m_stmt, i++, v);
-        if (sqlite3_step(m_stmt) != SQLITE_DONE)
-            fail(QStringLiteral("bare insert failed: ") +
-                 QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt))));
-        sqlite3_reset(m_stmt);
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
 double bareSave(qint64 spId) {
     db::Connection& cn = Globals::cnYear;
     QElapsedTimer t;
@@ -158,12 +83,9 @@ double bareSave(qint64 spId) {
     return t.nsecsElapsed() / 1e6;
 }
 
-QList<qint32> sampleProducts() {
-    QList<qint32> products;
-    for (db::Recordset p = Globals::cnMaster.query(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = 1 "
-                                                                  "ORDER BY PrdId"));
-         !p.eof(); p.next())
-        products.append(p.value(0).toInt());
+// The sample's products, enough for the lines of an earlier order.
+QList<qint32> invoiceProducts() {
+    const QList<qint32> products = sampleProducts();
     if (products.size() < kOrderLines) fail(QStringLiteral("too few products"));
     return products;
 }
@@ -192,9 +114,7 @@ void benchSave(const QList<qint32>& products, qint32 purAct) {
         if (!r.ok) fail(QStringLiteral("save failed: ") + r.message);
         bare.push_back(bareSave(firstBare - i));
     }
-    report("invoice_save_50_lines", median(save), "ms");
-    report("invoice_save_bare_rows_50_lines", median(bare), "ms");
-    ratio("invoice_save_50_lines", median(save), median(bare));
+    reportAgainst("invoice_save_50_lines", save, "invoice_save_bare_rows_50_lines", bare);
 }
 
 // ---- lines taken from pending orders
@@ -351,9 +271,8 @@ void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {
         if (r.ids.lnkTrn1Id <= 0) fail(QStringLiteral("linked save wrote no link use"));
         bare.push_back(bareLinkedSave(firstBare - i));
     }
-    report("invoice_save_from_links_50_lines", median(save), "ms");
-    report("invoice_save_from_links_bare_rows_50_lines", median(bare), "ms");
-    ratio("invoice_save_from_links_50_lines", median(save), median(bare));
+    reportAgainst("invoice_save_from_links_50_lines", save, "invoice_save_from_links_bare_rows_50_lines",
+                  bare);
 }
 
 // ---- the charges layout
@@ -406,32 +325,17 @@ void benchChargesSave(const QList<qint32>& products) {
         if (!r.ok) fail(QStringLiteral("charges-layout save failed: ") + r.message);
         bare.push_back(bareSave(firstBare - i));
     }
-    report("charges_invoice_save_50_lines", median(save), "ms");
-    report("charges_invoice_save_bare_rows_50_lines", median(bare), "ms");
-    ratio("charges_invoice_save_50_lines", median(save), median(bare));
+    reportAgainst("charges_invoice_save_50_lines", save, "charges_invoice_save_bare_rows_50_lines", bare);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid()) fail(QStringLiteral("no temporary folder"));
-    // A message box means the benchmark went off its path.
-    ui::setPromptHandler(
-        [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
-    try {
-        mkdata::buildSample(dir.path());
-        openCompany(dir.path());
-        const QList<qint32> products = sampleProducts();
+    return bench::runOnSample(argc, argv, [] {
+        const QList<qint32> products = invoiceProducts();
         const qint32 purAct = purchaseAccount();
         benchSave(products, purAct);
         benchLinkedSave(products, purAct);
         benchChargesSave(products);
-    } catch (const db::DbError& e) {
-        fail(QStringLiteral("database error: ") + e.description());
-    }
-    docservices::YearFiles::reset();
-    return 0;
+    });
 }

@@ -13,12 +13,9 @@
 //    repainted totals, against a bare table and label repainting.
 // Prints "name: value unit" and "name ratio: value" lines.
 
-#include "MkData.h"
+#include "BenchSupport.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
-#include "core/Paths.h"
-#include "core/mdlDate.h"
-#include "docservices/YearFiles.h"
 #include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
@@ -34,14 +31,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QTemporaryDir>
-#include <QTextStream>
-
-#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <vector>
 
+using namespace bench;
 using namespace orders;
 
 namespace {
@@ -50,48 +44,6 @@ constexpr int kLines = 50;
 constexpr int kKeystrokes = 400;
 constexpr qint32 kStep = 1; // requisition -> purchase order
 constexpr qint32 kVendor = 31;
-
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-[[noreturn]] void fail(const QString& what) {
-    QTextStream(stderr) << what << Qt::endl;
-    std::exit(1);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void report(const char* name, double value, const char* unit) {
-    out() << name << ": " << QString::number(value, 'f', 4) << ' ' << unit << Qt::endl;
-}
-
-void ratio(const char* name, double a, double b) {
-    out() << name << " ratio: " << QString::number(b > 0 ? a / b : 0, 'f', 1) << Qt::endl;
-}
-
-void openCompany(const QString& folder) {
-    using namespace Globals;
-    Paths::setProgramFolder(folder);
-    strDbPass = strDbPass2 = strDbPass3 = Paths::configuredPassword(folder);
-    const db::Key key = dbKey();
-    strSysDbPath = Paths::programFile(QStringLiteral("VLSYSDB.MDB"));
-    cnSysDb.open(strSysDbPath, key);
-    cnSysDb2.open(strSysDbPath, key);
-    cnMaster.open(Paths::programFile(QStringLiteral("M1.sdb")), key);
-    cnFormDef.open(Paths::programFile(QStringLiteral("X1.sdb")), key);
-    cnYear.open(Paths::programFile(QStringLiteral("Y1_2026.mdb")), key);
-    intNewId = 1;
-    intOldId = 2;
-    intUserId = 1;
-    dtYearFrDt = QDate(2026, 4, 1);
-    dtYearToDt = QDate(2027, 3, 31);
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
-}
 
 constexpr qint32 kFirstBenchPrd = 1001;
 constexpr int kEarlierRequisitions = 1000;
@@ -191,28 +143,6 @@ QList<PickedLine> picked(qint32 offer, int lines) {
         out.append({productOf(i), Currency(3), Currency(10 + i % 50), first + i, offer, true, i + 1});
     return out;
 }
-
-// A statement prepared once and run with fresh values.
-class Prepared {
-public:
-    Prepared(db::Connection& cn, const char* sql) {
-        if (sqlite3_prepare_v2(cn.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("prepare failed: ") + QString::fromUtf8(sqlite3_errmsg(cn.handle())));
-    }
-    ~Prepared() { sqlite3_finalize(m_stmt); }
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
-    void run(std::initializer_list<qint64> ints) {
-        int i = 1;
-        for (qint64 v : ints)
-            sqlite3_bind_int64(m_stmt, i++, v);
-        if (sqlite3_step(m_stmt) != SQLITE_DONE) fail(QStringLiteral("bare insert failed"));
-        sqlite3_reset(m_stmt);
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
 
 // The rows a linked save writes (header, extra fields, lines, one offer per
 // step of the order with its lines, the link use with one source and its
@@ -319,9 +249,7 @@ void benchSave(int lines, int saves) {
     const QByteArray name = "save_linked_order_" + QByteArray::number(lines) + "_products_" +
                             QByteArray::number(kEarlierRequisitions) + "_earlier";
     const QByteArray bareName = "save_bare_rows_" + QByteArray::number(lines) + "_lines";
-    report(name.constData(), median(save), "ms");
-    report(bareName.constData(), median(bare), "ms");
-    ratio(name.constData(), median(save), median(bare));
+    reportAgainst(name.constData(), save, bareName.constData(), bare);
 }
 
 // The rows a direct requisition save writes (header, extra fields, a term,
@@ -420,9 +348,7 @@ void benchRequisitionSave(int lines, int saves) {
     }
     const QByteArray name = "save_requisition_" + QByteArray::number(lines) + "_lines";
     const QByteArray bareName = "save_bare_requisition_rows_" + QByteArray::number(lines) + "_lines";
-    report(name.constData(), median(save), "ms");
-    report(bareName.constData(), median(bare), "ms");
-    ratio(name.constData(), median(save), median(bare));
+    reportAgainst(name.constData(), save, bareName.constData(), bare);
 }
 
 // The chain's arithmetic in doubles: sums of five columns and the sixteen charges.
@@ -463,9 +389,7 @@ void benchChain() {
         sink = sink + bareChain(entry.rows, 1 + i % 9);
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
-    report("charge_chain_keystroke_50_lines", median(chain), "ms");
-    report("charge_chain_bare_50_lines", median(bare), "ms");
-    ratio("charge_chain_keystroke_50_lines", median(chain), median(bare));
+    reportAgainst("charge_chain_keystroke_50_lines", chain, "charge_chain_bare_50_lines", bare);
 
     // The same keystroke typed into the window's packing rate box.
     frmPOKMV w;
@@ -579,38 +503,27 @@ void benchGridKeystroke() {
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
     if (labelPaints.paints < kKeystrokes / 4) fail(QStringLiteral("the bare label was not repainted"));
-    report("grid_keystroke_to_repainted_totals_50_lines", median(typed), "ms");
-    report("grid_keystroke_bare_table_repaint", median(bare), "ms");
-    ratio("grid_keystroke_to_repainted_totals_50_lines", median(typed), median(bare));
+    reportAgainst("grid_keystroke_to_repainted_totals_50_lines", typed, "grid_keystroke_bare_table_repaint",
+                  bare);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Repaints are delivered at once, so that processing the events includes them.
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid()) fail(QStringLiteral("no temporary folder"));
-    // A message box means the benchmark went off its path.
-    ui::setPromptHandler([](const ui::Prompt& p) -> int {
-        if (p.text.startsWith(QStringLiteral("Do you want to add new"))) return ui::mb::Yes;
-        fail(QStringLiteral("unexpected message: ") + p.text);
-    });
-    try {
-        mkdata::buildSample(dir.path());
-        openCompany(dir.path());
-        addProducts(1000);
-        addEarlierRequisitions();
-        benchSave(50, 40);
-        benchSave(1000, 9);
-        benchRequisitionSave(50, 40);
-        benchChain();
-        benchGridKeystroke();
-    } catch (const db::DbError& e) {
-        fail(QStringLiteral("database error: ") + e.description());
-    }
-    docservices::YearFiles::reset();
-    return 0;
+    return bench::runOnSample(
+        argc, argv,
+        [] {
+            addProducts(1000);
+            addEarlierRequisitions();
+            benchSave(50, 40);
+            benchSave(1000, 9);
+            benchRequisitionSave(50, 40);
+            benchChain();
+            benchGridKeystroke();
+        },
+        [](const ui::Prompt& p) {
+            return p.text.startsWith(QStringLiteral("Do you want to add new")) ? ui::mb::Yes : 0;
+        });
 }

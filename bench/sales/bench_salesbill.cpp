@@ -3,25 +3,16 @@
 // and line rows inserted by statements prepared once, in one transaction.
 // Prints "name: value unit" and "name ratio: value" lines.
 
-#include "MkData.h"
+#include "BenchSupport.h"
 #include "core/Globals.h"
-#include "core/Paths.h"
-#include "core/mdlDate.h"
-#include "docservices/YearFiles.h"
 #include "invoices/InvoiceStore.h"
-#include "platform/ui/MsgBox.h"
 #include "sales/SalesBillCalc.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
-#include <sqlcipher/sqlite3.h>
-
-#include <algorithm>
 #include <vector>
 
+using namespace bench;
 using namespace invoices;
 
 namespace {
@@ -29,48 +20,6 @@ namespace {
 constexpr int kLines = 50;
 constexpr int kRuns = 40;
 constexpr qint32 kParty = 31;
-
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-[[noreturn]] void fail(const QString& what) {
-    QTextStream(stderr) << what << Qt::endl;
-    std::exit(1);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void report(const char* name, double value, const char* unit) {
-    out() << name << ": " << QString::number(value, 'f', 4) << ' ' << unit << Qt::endl;
-}
-
-void ratio(const char* name, double a, double b) {
-    out() << name << " ratio: " << QString::number(b > 0 ? a / b : 0, 'f', 1) << Qt::endl;
-}
-
-void openCompany(const QString& folder) {
-    using namespace Globals;
-    Paths::setProgramFolder(folder);
-    strDbPass = strDbPass2 = strDbPass3 = Paths::configuredPassword(folder);
-    const db::Key key = dbKey();
-    strSysDbPath = Paths::programFile(QStringLiteral("VLSYSDB.MDB"));
-    cnSysDb.open(strSysDbPath, key);
-    cnSysDb2.open(strSysDbPath, key);
-    cnMaster.open(Paths::programFile(QStringLiteral("M1.sdb")), key);
-    cnFormDef.open(Paths::programFile(QStringLiteral("X1.sdb")), key);
-    cnYear.open(Paths::programFile(QStringLiteral("Y1_2026.mdb")), key);
-    intNewId = 1;
-    intOldId = 2;
-    intUserId = 1;
-    dtYearFrDt = QDate(2026, 4, 1);
-    dtYearToDt = QDate(2027, 3, 31);
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
-}
 
 SaveRequest salesBill(const QList<qint32>& products) {
     SaveRequest req;
@@ -114,30 +63,6 @@ SaveRequest salesBill(const QList<qint32>& products) {
     return req;
 }
 
-// A statement prepared once and run with fresh values.
-class Prepared {
-public:
-    Prepared(db::Connection& cn, const char* sql) {
-        if (sqlite3_prepare_v2(cn.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("prepare failed: ") + QString::fromUtf8(sqlite3_errmsg(cn.handle())));
-    }
-    ~Prepared() { sqlite3_finalize(m_stmt); }
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
-    void run(std::initializer_list<qint64> ints) {
-        int i = 1;
-        for (qint64 v : ints)
-            sqlite3_bind_int64(m_stmt, i++, v);
-        if (sqlite3_step(m_stmt) != SQLITE_DONE)
-            fail(QStringLiteral("bare insert failed: ") +
-                 QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt))));
-        sqlite3_reset(m_stmt);
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
 double bareSave(qint64 spId) {
     db::Connection& cn = Globals::cnYear;
     QElapsedTimer t;
@@ -157,11 +82,7 @@ double bareSave(qint64 spId) {
 }
 
 void benchSave() {
-    QList<qint32> products;
-    for (db::Recordset p = Globals::cnMaster.query(QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = 1 "
-                                                                  "ORDER BY PrdId"));
-         !p.eof(); p.next())
-        products.append(p.value(0).toInt());
+    const QList<qint32> products = sampleProducts();
     if (products.isEmpty()) fail(QStringLiteral("no products"));
     InvoiceContext ctx;
     ctx.newId = 1;
@@ -179,28 +100,11 @@ void benchSave() {
         if (!r.ok) fail(QStringLiteral("save failed: ") + r.message);
         bare.push_back(bareSave(firstBare - i));
     }
-    report("salesbill_save_50_lines", median(save), "ms");
-    report("salesbill_save_bare_rows_50_lines", median(bare), "ms");
-    ratio("salesbill_save_50_lines", median(save), median(bare));
+    reportAgainst("salesbill_save_50_lines", save, "salesbill_save_bare_rows_50_lines", bare);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid()) fail(QStringLiteral("no temporary folder"));
-    // A message box means the benchmark went off its path.
-    ui::setPromptHandler(
-        [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
-    try {
-        mkdata::buildSample(dir.path());
-        openCompany(dir.path());
-        benchSave();
-    } catch (const db::DbError& e) {
-        fail(QStringLiteral("database error: ") + e.description());
-    }
-    docservices::YearFiles::reset();
-    return 0;
+    return bench::runOnSample(argc, argv, benchSave);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -30,6 +31,7 @@
 
 using namespace invoices::billpass;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -91,29 +93,18 @@ FrmBillPass::~FrmBillPass() {
 void FrmBillPass::buildControls() {
     setFormSize(11910, 6660);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::label(this, name, text, left, top, width);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1395, 315);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1395);
     };
     label("lblFrDate", QStringLiteral("From Date"), 240, 300, 900);
     DTPFrDate = date("DTPFrDate", 1200, 240);
     label("lblToDate", QStringLiteral("To Date"), 2820, 300, 700);
     DTPToDate = date("DTPToDate", 3600, 240);
     label("lblParty", QStringLiteral("Party"), 5280, 300, 600);
-    TxtParty = new QLineEdit(this);
-    TxtParty->setObjectName(QStringLiteral("TxtParty"));
-    Tw::place(TxtParty, 5880, 240, 1200, 315);
-    CmbParty = new QComboBox(this);
-    CmbParty->setObjectName(QStringLiteral("CmbParty"));
-    CmbParty->setEditable(true);
-    CmbParty->setInsertPolicy(QComboBox::NoInsert);
+    TxtParty = Form::edit(this, "TxtParty", 5880, 240, 1200);
+    CmbParty = Form::list(this, "CmbParty", {});
     Tw::place(CmbParty, 7140, 240, 4425, 315);
 
     Fg = new ui::FlexGrid(this);

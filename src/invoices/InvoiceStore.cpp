@@ -250,16 +250,10 @@ void exciseHeader(Columns& c, const SaveState& s, const QString& storedExt1) {
     c.add("Ext1", QString::number(int(h.billType)) + storedExt1.mid(1));
 }
 
-// The charges layout: every charge box of the footer, GRN and LR numbers
-// apart, octroi and the second addition.
-void chargesHeader(Columns& c, const SaveState& s) {
-    const InvoiceHeader& h = s.req.doc.header;
-    const InvoiceFooter& f = s.req.doc.footer;
-    const DocCharges& k = s.req.doc.charges;
-    c.add("DCNo", h.grnNo);
-    c.add("DCDate", h.grnDate);
-    c.add("LRNo", h.lrNo);
-    c.add("LRDate", h.lrDate);
+// The charge chain of the layouts with document-level charges: discount,
+// sales tax, surcharge, TOT, the footer's additions (and deductions, where
+// the layout has them), packing, excise and E.T.
+void chargeChain(Columns& c, const DocCharges& k, const InvoiceFooter& f, bool lessOth) {
     c.add("DiscRate", dbl(k.discRate));
     c.add("DiscVal", dbl(k.discVal));
     c.add("STaxRate", dbl(k.staxRate));
@@ -270,14 +264,32 @@ void chargesHeader(Columns& c, const SaveState& s) {
     c.add("TOTVal", dbl(k.totVal));
     c.add("AddOthRate", dbl(f.addOthRate));
     c.add("AddOthVal", dbl(f.addOthVal));
-    c.add("LessOthRate", dbl(f.lessOthRate));
-    c.add("LessOthVal", dbl(f.lessOthVal));
+    if (lessOth) {
+        c.add("LessOthRate", dbl(f.lessOthRate));
+        c.add("LessOthVal", dbl(f.lessOthVal));
+    } else {
+        c.add("LessOthRate", 0);
+        c.add("LessOthVal", 0);
+    }
     c.add("PackChrgRate", dbl(k.packRate));
     c.add("PackChrgVal", dbl(k.packVal));
     c.add("ExcRate", dbl(k.excRate));
     c.add("ExcVal", dbl(k.excVal));
     c.add("ETRate", dbl(k.etRate));
     c.add("ETVal", dbl(k.etVal));
+}
+
+// The charges layout: every charge box of the footer, GRN and LR numbers
+// apart, octroi and the second addition.
+void chargesHeader(Columns& c, const SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    const InvoiceFooter& f = s.req.doc.footer;
+    const DocCharges& k = s.req.doc.charges;
+    c.add("DCNo", h.grnNo);
+    c.add("DCDate", h.grnDate);
+    c.add("LRNo", h.lrNo);
+    c.add("LRDate", h.lrDate);
+    chargeChain(c, k, f, true);
     c.add("OctrRate", dbl(k.octrRate));
     c.add("OctrVal", dbl(k.octrVal));
     c.add("AORate2", dbl(k.add2Rate));
@@ -311,24 +323,7 @@ void salesHeader(Columns& c, const SaveState& s) {
     c.add("IssTime", h.issTime);
     c.add("RemvDate", h.remvDate);
     c.add("RemvTime", h.remvTime);
-    c.add("DiscRate", dbl(k.discRate));
-    c.add("DiscVal", dbl(k.discVal));
-    c.add("STaxRate", dbl(k.staxRate));
-    c.add("STaxVal", dbl(k.staxVal));
-    c.add("SurRate", dbl(k.surRate));
-    c.add("SurVal", dbl(k.surVal));
-    c.add("TOTRate", dbl(k.totRate));
-    c.add("TOTVal", dbl(k.totVal));
-    c.add("AddOthRate", dbl(f.addOthRate));
-    c.add("AddOthVal", dbl(f.addOthVal));
-    c.add("LessOthRate", 0);
-    c.add("LessOthVal", 0);
-    c.add("PackChrgRate", dbl(k.packRate));
-    c.add("PackChrgVal", dbl(k.packVal));
-    c.add("ExcRate", dbl(k.excRate));
-    c.add("ExcVal", dbl(k.excVal));
-    c.add("ETRate", dbl(k.etRate));
-    c.add("ETVal", dbl(k.etVal));
+    chargeChain(c, k, f, false);
     c.add("RoundUp", 0);
 }
 

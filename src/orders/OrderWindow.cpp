@@ -16,6 +16,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -37,6 +38,7 @@
 
 using namespace orders;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -96,17 +98,11 @@ bool OrderWindow::ownKey(QObject*, QKeyEvent*) {
 // ------------------------------------------------------------- layout
 
 QLabel* OrderWindow::label(const char* name, const QString& text, int left, int top, int width, int height) {
-    auto* l = new QLabel(text, this);
-    l->setObjectName(QString::fromLatin1(name));
-    Tw::place(l, left, top, width ? width : 1200, height);
-    return l;
+    return Form::label(this, name, text, left, top, width ? width : 1200, height);
 }
 
 QLineEdit* OrderWindow::edit(const char* name, int left, int top, int width, int height) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    Tw::place(e, left, top, width, height);
-    return e;
+    return Form::edit(this, name, left, top, width, height);
 }
 
 QPushButton* OrderWindow::button(const char* name, const QString& text, int left, int top, int width,
@@ -566,11 +562,7 @@ void OrderWindow::detachGrids() {
 }
 
 QLabel* OrderWindow::figure(const char* name, int left, int top, int width) {
-    QLabel* l = label(name, QString(), left, top, width, 270);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
+    return Form::figure(this, name, left, top, width, 270);
 }
 
 void OrderWindow::buildButtonRow(int left, int top, const int (&widths)[9], int gap,
@@ -603,15 +595,8 @@ QComboBox* OrderWindow::buildGridEditors(const char* taxListName, bool greenList
     TxtExtra = fgExtra->textEditor();
     TxtExtra->setObjectName(QStringLiteral("TxtExtra"));
     auto list = [this, greenLists](const char* name, bool editable) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        c->setMaxVisibleItems(12);
-        if (greenLists) {
-            QPalette p = c->palette();
-            p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xC0));
-            c->setPalette(p);
-        }
+        QComboBox* c = Form::list(this, name, {.editable = editable, .addTyped = true, .maxVisible = 12});
+        if (greenLists) Form::tint(c, Form::listGreen(), false);
         return c;
     };
     CboPrd = list("CboPrd", true);

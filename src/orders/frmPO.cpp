@@ -13,6 +13,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -30,6 +31,7 @@
 
 using namespace orders;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -89,17 +91,12 @@ void frmPO::buildControls() {
     label("lblCapNo", QStringLiteral("No"), 2520, 20, 1245, 220);
     TxtDocNo = edit("TxtDocNo", 2520, 240, 1245);
     label("lblCapDate", QStringLiteral("Date"), 3870, 20, 1275, 220);
-    DTPOrder = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
-    DTPOrder->setObjectName(QStringLiteral("DTPOrder"));
-    Tw::place(DTPOrder, 3870, 240, 1305, 285);
+    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 3870, 240, 1305, 285);
     label("lblCapType", QStringLiteral("Type"), 5190, 20, 1300, 220);
-    CboType = new QComboBox(this);
-    CboType->setObjectName(QStringLiteral("CboType"));
+    CboType = Form::list(this, "CboType", {.editable = false});
     Tw::place(CboType, 5190, 240, 1300, 285);
     label("lblCapEffective", QStringLiteral("Effective Date"), 6540, 20, 1400, 220);
-    DTPEffective = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
-    DTPEffective->setObjectName(QStringLiteral("DTPEffective"));
-    Tw::place(DTPEffective, 6540, 240, 1410, 285);
+    DTPEffective = Form::date(this, "DTPEffective", QStringLiteral("dd-MM-yyyy"), 6540, 240, 1410, 285);
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
     ChOpen->setObjectName(QStringLiteral("ChOpen"));
     Tw::place(ChOpen, 7980, 270, 1800, 255);
@@ -108,10 +105,7 @@ void frmPO::buildControls() {
     // Vendor, job work and colour.
     label("lblCapVendor", QStringLiteral("Vendor"), 120, 630, 1000);
     TxtParty = edit("TxtParty", 1185, 600, 1215);
-    CboParty = new QComboBox(this);
-    CboParty->setObjectName(QStringLiteral("CboParty"));
-    CboParty->setEditable(true);
-    CboParty->setInsertPolicy(QComboBox::NoInsert);
+    CboParty = Form::list(this, "CboParty", {});
     CboParty->setCompleter(nullptr);
     Tw::place(CboParty, 2490, 600, 5055, 300);
     label("lblCapJW", QStringLiteral("JobWork"), 7800, 630, 800);

@@ -13,6 +13,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -30,6 +31,7 @@
 
 using namespace orders;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -98,17 +100,12 @@ void frmPOKMV::buildControls() {
     label("lblCapNo", QStringLiteral("No"), 2670, 60, 1245);
     TxtDocNo = edit("TxtDocNo", 2670, 300, 1245);
     label("lblCapDate", QStringLiteral("Date"), 4020, 60, 1275);
-    DTPOrder = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
-    DTPOrder->setObjectName(QStringLiteral("DTPOrder"));
-    Tw::place(DTPOrder, 4020, 300, 1320, 285);
+    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 4020, 300, 1320, 285);
     label("lblCapType", QStringLiteral("Type"), 5370, 60, 975);
-    CboType = new QComboBox(this);
-    CboType->setObjectName(QStringLiteral("CboType"));
+    CboType = Form::list(this, "CboType", {.editable = false});
     Tw::place(CboType, 5370, 300, 975, 285);
     label("lblCapEffective", QStringLiteral("Effective Date"), 6450, 60, 1275);
-    DTPEffective = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
-    DTPEffective->setObjectName(QStringLiteral("DTPEffective"));
-    Tw::place(DTPEffective, 6450, 300, 1320, 285);
+    DTPEffective = Form::date(this, "DTPEffective", QStringLiteral("dd-MM-yyyy"), 6450, 300, 1320, 285);
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
     ChOpen->setObjectName(QStringLiteral("ChOpen"));
     Tw::place(ChOpen, 7860, 300, 1800, 285);
@@ -119,10 +116,7 @@ void frmPOKMV::buildControls() {
     // Vendor, link, job work and colour.
     label("lblCapVendor", QStringLiteral("Vendor"), 180, 690, 1000);
     TxtParty = edit("TxtParty", 1365, 660, 1215);
-    CboParty = new QComboBox(this);
-    CboParty->setObjectName(QStringLiteral("CboParty"));
-    CboParty->setEditable(true);
-    CboParty->setInsertPolicy(QComboBox::NoInsert);
+    CboParty = Form::list(this, "CboParty", {});
     CboParty->setCompleter(nullptr);
     Tw::place(CboParty, 2670, 660, 3675, 300);
     CmdLink = button("CmdLink", QStringLiteral("Load from Lin&k"), 6450, 645, 1300, 330);
@@ -189,8 +183,7 @@ void frmPOKMV::buildControls() {
     }
     for (QLineEdit* b : m_box)
         b->setAlignment(Qt::AlignRight);
-    CboTax = new QComboBox(this);
-    CboTax->setObjectName(QStringLiteral("CboTax"));
+    CboTax = Form::list(this, "CboTax", {.editable = false});
     Tw::place(CboTax, 7890, 3750 + 300 * 4, 960, 285);
 
     label("lblCapED", QStringLiteral("ED Val :"), 5250, 4875, 820)

@@ -12,6 +12,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -30,6 +31,7 @@
 using namespace orders;
 using namespace orders::sch;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -92,29 +94,17 @@ frmPOSch::~frmPOSch() {
 void frmPOSch::buildControls() {
     setFormSize(11850, 6960);
     auto label = [this](const char* name, const QString& text, int left, int top, int width = 1000) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        Tw::place(l, left, top, width, 255);
-        return l;
-    };
-    auto edit = [this](const char* name, int left, int top, int width, int height) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        Tw::place(e, left, top, width, height);
-        return e;
+        return Form::label(this, name, text, left, top, width);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1275, 315);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd-MM-yyyy"), left, top, 1275);
     };
     lblShedule = label("lblShedule", QStringLiteral("Shedule No"), 330, 210);
-    txtShedule = edit("txtShedule", 1290, 180, 1275, 285);
+    txtShedule = Form::edit(this, "txtShedule", 1290, 180, 1275, 285);
     label("lblSheduleDate", QStringLiteral("Date"), 3000, 270, 450);
     DTPShedule = date("DTPShedule", 3480, 180);
     label("lblSoNo", QStringLiteral("PO No"), 330, 600);
-    txtSoNo = edit("txtSoNo", 1290, 540, 1275, 285);
+    txtSoNo = Form::edit(this, "txtSoNo", 1290, 540, 1275, 285);
     CmdSO = new QPushButton(QStringLiteral(".."), this);
     CmdSO->setObjectName(QStringLiteral("CmdSO"));
     CmdSO->setAutoDefault(false);
@@ -125,10 +115,8 @@ void frmPOSch::buildControls() {
     label("lblSoDate", QStringLiteral("Date"), 3000, 600, 450);
     DTPSoNo = date("DTPSoNo", 3480, 540);
     label("lblCustomer", QStringLiteral("Vendor"), 330, 990);
-    txtCustomer = edit("txtCustomer", 1290, 900, 1275, 315);
-    cboCustomer = new QComboBox(this);
-    cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
-    cboCustomer->setEditable(true);
+    txtCustomer = Form::edit(this, "txtCustomer", 1290, 900, 1275, 315);
+    cboCustomer = Form::list(this, "cboCustomer", {.addTyped = true});
     Tw::place(cboCustomer, 2640, 900, 5565, 315);
     label("lblFrDt", QStringLiteral("From Date"), 330, 1350);
     DTPFrDt = date("DTPFrDt", 1290, 1290);
@@ -147,14 +135,10 @@ void frmPOSch::buildControls() {
     txtRemarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Tw::place(txtRemarks, 7590, 5040, 3735, 765);
 
-    CboSch = new QComboBox(this);
-    CboSch->setObjectName(QStringLiteral("CboSch"));
-    CboMonth = new QComboBox(this);
-    CboMonth->setObjectName(QStringLiteral("CboMonth"));
-    CboMonth->setEditable(true);
+    CboSch = Form::list(this, "CboSch", {.editable = false});
     // Typed month names are looked up on Enter: no completion, nothing added to the list.
+    CboMonth = Form::list(this, "CboMonth", {});
     CboMonth->setCompleter(nullptr);
-    CboMonth->setInsertPolicy(QComboBox::NoInsert);
     const QString green = QStringLiteral("background-color: #C0FFC0;");
     for (QComboBox* c : {cboCustomer, CboSch, CboMonth}) {
         c->setStyleSheet(green);

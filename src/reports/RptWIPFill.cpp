@@ -2,6 +2,7 @@
 
 #include "platform/db/Values.h"
 
+#include "reports/PrintFigures.h"
 #include "reports/RptCalc.h"
 
 #include <QList>
@@ -153,81 +154,226 @@ QString purRunFormula(qint64 runId) {
     return QStringLiteral(" and {PurRegTmp.TmpId} = ") + QString::number(runId);
 }
 
-PurLineFigures purLineFigures(const PurLineInput& in) {
-    PurLineFigures f;
-    f.amount = Currency::mulDiv(Currency::fromDouble(in.qty), in.rate, Currency(1), 2);
-    f.assessable = f.amount - in.discVal + in.packVal;
-    f.cess = in.ecessVal + in.hecessVal;
-    f.lineAmount = f.assessable + in.duty + f.cess + in.taxVal;
-    return f;
+BillLayout billLayout(int docId, const QString& ext1) {
+    if (docId == 165) return BillLayout::Sales;
+    return ext1.trimmed().isEmpty() ? BillLayout::Charges : BillLayout::Excise;
 }
 
 namespace {
 
-struct Bill {
-    qint64 spId = 0;
-    QString docNoText;
-    Currency charges, roundUp;
-};
-
-struct Line {
-    qint64 spDetId = 0;
-    QVariant qty; // as stored
-    PurLineInput in;
-};
-
-QList<Bill> readBills(db::Connection& cnYear, const PurRegSelection& sel) {
-    db::Recordset rs =
-        sel.spId != 0
-            ? cnYear.query(
-                  QStringLiteral("SELECT SPId, DocPref, DocNo, SurVal, LessOthVal, TransIns, RoundUp FROM SP "
-                                 "WHERE SPId = ? AND NewId = ? AND OldId = ?"),
-                  {sel.spId, sel.newId, sel.oldId})
-            : cnYear.query(
-                  QStringLiteral(
-                      "SELECT SPId, DocPref, DocNo, SurVal, LessOthVal, TransIns, RoundUp FROM SP "
-                      "WHERE NewId = ? AND OldId = ? AND DocId = ? AND DocDate >= ? AND DocDate <= ? "
-                      "ORDER BY DocDate, DocPref, DocNo, SPId"),
-                  {sel.newId, sel.oldId, sel.docId, sel.from.toString(Qt::ISODate),
-                   sel.to.toString(Qt::ISODate)});
-    QList<Bill> bills;
-    for (; !rs.eof(); rs.next()) {
-        Bill b;
-        b.spId = rs.value(0).toLongLong();
-        b.docNoText = rs.value(1).toString() + QString::number(qint64(std::llround(rs.value(2).toDouble())));
-        // As the invoice's net takes them: the other charge added, the less-other taken off, the insurance
-        // added.
-        b.charges = cur(rs.value(3)) - cur(rs.value(4)) + cur(rs.value(5));
-        b.roundUp = cur(rs.value(6));
-        bills.append(b);
-    }
-    return bills;
+Currency r2(const Currency& v) {
+    return v.round(2);
 }
 
-QList<Line> readLines(db::Connection& cnYear, qint64 spId) {
-    db::Recordset rs =
-        cnYear.query(QStringLiteral("SELECT SPDetId, Qty, Rate, Disc1Val, PackChrgVal, EDVal, EcessVal, "
-                                    "HECessVal, STax1Val FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
-                     {spId});
-    QList<Line> lines;
+} // namespace
+
+PurLineFigures purLineFigures(BillLayout layout, const PurLineInput& in) {
+    PurLineFigures f;
+    switch (layout) {
+    case BillLayout::Excise:
+        f.amount = Currency::mulDiv(in.qty, in.rate, Currency(1), 2);
+        f.assessable = f.amount - in.discVal + in.packVal;
+        f.duty = in.duty;
+        f.cess = in.ecessVal + in.hecessVal;
+        f.tax = in.taxVal;
+        f.lineAmount = f.assessable + f.duty + f.cess + f.tax;
+        break;
+    case BillLayout::Charges: {
+        // The window works the line from quantity x rate to four places.
+        const Currency gross = Currency::mulDiv(in.qty, in.rate, Currency(1), 4);
+        f.amount = r2(gross);
+        f.assessable = r2(gross - in.discVal);
+        f.tax = in.taxVal;
+        f.lineAmount = r2(gross - in.discVal + in.taxVal);
+        break;
+    }
+    case BillLayout::Sales:
+        f.amount = Currency::mulDiv(in.qty, r2(in.rate), Currency(1), 2);
+        f.assessable = f.amount;
+        f.lineAmount = f.amount;
+        break;
+    }
+    return f;
+}
+
+QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp) {
+    auto m = [&sp](const char* column) { return r2(cur(sp.value(QString::fromLatin1(column)))); };
+    QList<BillCharge> out;
+    auto add = [&out](const QString& label, const Currency& rate, const Currency& amount) {
+        if (amount.isZero()) return;
+        out.append({rate.isZero() ? label : label + QStringLiteral(" @ ") + percentText(rate), amount});
+    };
+    const Currency none;
+    switch (layout) {
+    case BillLayout::Excise:
+        // The window adds the other charge and the insurance and deducts the less-other.
+        add(QStringLiteral("Add Other"), m("SurRate"), m("SurVal"));
+        add(QStringLiteral("Less Other"), m("LessOthRate"), -m("LessOthVal"));
+        add(QStringLiteral("Insurance"), none, m("TransIns"));
+        break;
+    case BillLayout::Charges:
+        // In the order of the footer chain; the transit insurance is in no figure.
+        add(QStringLiteral("Packing Charges"), m("PackChrgRate"), m("PackChrgVal"));
+        add(QStringLiteral("Less: Discount"), m("DiscRate"), -m("DiscVal"));
+        add(QStringLiteral("Excise Duty"), m("ExcRate"), m("ExcVal"));
+        add(QStringLiteral("Education Cess"), m("ETRate"), m("ETVal"));
+        add(QStringLiteral("Less: Discount on Gross"), m("LessOthRate"), -m("LessOthVal"));
+        add(salesTaxName(sp.value(QStringLiteral("STaxType")).toInt()), m("STaxRate"), m("STaxVal"));
+        add(QStringLiteral("Surcharge"), m("SurRate"), m("SurVal"));
+        add(QStringLiteral("TOT"), m("TOTRate"), m("TOTVal"));
+        add(QStringLiteral("Octroi"), m("OctrRate"), m("OctrVal"));
+        add(QStringLiteral("Add Other 1"), m("AddOthRate"), m("AddOthVal"));
+        add(QStringLiteral("Add Other 2"), m("AORate2"), m("AOVal2"));
+        break;
+    case BillLayout::Sales:
+        // C.S.T. is kept in the add-other columns; the transit insurance is in no figure.
+        add(QStringLiteral("Less: Discount"), m("DiscRate"), -m("DiscVal"));
+        add(QStringLiteral("Packing Charges"), none, m("PackChrgVal"));
+        add(QStringLiteral("Excise Duty"), m("ExcRate"), m("ExcVal"));
+        add(QStringLiteral("Education Tax"), m("ETRate"), m("ETVal"));
+        add(QStringLiteral("Sales Tax"), m("STaxRate"), m("STaxVal"));
+        add(QStringLiteral("C.S.T."), m("AddOthRate"), m("AddOthVal"));
+        add(QStringLiteral("Surcharge"), m("SurRate"), m("SurVal"));
+        add(QStringLiteral("TOT"), m("TOTRate"), m("TOTVal"));
+        break;
+    }
+    return out;
+}
+
+namespace {
+
+const QStringList& headerColumns() {
+    static const QStringList columns =
+        QStringLiteral(
+            "SPId DocId DocPref DocNo Ext1 BillNo BillDate DCNo DCDate LRNo LRDate PONo PODate STaxType "
+            "DiscRate DiscVal PackChrgRate PackChrgVal ExcRate ExcVal ETRate ETVal LessOthRate LessOthVal "
+            "STaxRate STaxVal SurRate SurVal TOTRate TOTVal OctrRate OctrVal AddOthRate AddOthVal AORate2 "
+            "AOVal2 TransIns RoundUp")
+            .split(QLatin1Char(' '));
+    return columns;
+}
+
+QDate refDate(const QVariant& v) {
+    return v.isNull() || v.toString().trimmed().isEmpty() ? QDate() : db::readDate(v, QStringLiteral("bill"));
+}
+
+// What a bill prints under its number, as its window names them. The excise
+// layout keeps the GRN number in LRNo, the charges layout in DCNo.
+QList<BillRef> billRefs(BillLayout layout, const QVariantHash& sp) {
+    auto ref = [&sp](const QString& label, const char* no, const char* date) {
+        return BillRef{label, sp.value(QString::fromLatin1(no)).toString().trimmed(),
+                       refDate(sp.value(QString::fromLatin1(date)))};
+    };
+    switch (layout) {
+    case BillLayout::Excise:
+        return {ref(QStringLiteral("Supplier's Bill No."), "BillNo", "BillDate"),
+                ref(QStringLiteral("Challan No."), "DCNo", "DCDate"),
+                ref(QStringLiteral("GRN No."), "LRNo", "LRDate")};
+    case BillLayout::Charges:
+        return {ref(QStringLiteral("Supplier's Bill No."), "BillNo", "BillDate"),
+                ref(QStringLiteral("GRN No."), "DCNo", "DCDate"),
+                ref(QStringLiteral("L.R. No."), "LRNo", "LRDate")};
+    case BillLayout::Sales:
+        return {ref(QStringLiteral("Order No."), "PONo", "PODate"),
+                ref(QStringLiteral("Challan No."), "DCNo", "DCDate"),
+                ref(QStringLiteral("L.R. No."), "LRNo", "LRDate")};
+    }
+    return {};
+}
+
+QList<PurBillLine> readLines(db::Connection& cnYear, qint64 spId, BillLayout layout) {
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT SPDetId, Qty, Rate, Disc1Val, PackChrgVal, EDVal, EcessVal, "
+                       "HECessVal, STax1Val, EDRate FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
+        {spId});
+    QList<PurBillLine> lines;
     for (; !rs.eof(); rs.next()) {
-        Line l;
-        l.spDetId = rs.value(0).toLongLong();
-        l.qty = rs.value(1);
-        l.in.qty = rs.value(1).toDouble();
-        l.in.rate = cur(rs.value(2));
-        l.in.discVal = cur(rs.value(3));
-        l.in.packVal = cur(rs.value(4));
-        l.in.duty = cur(rs.value(5));
-        l.in.ecessVal = cur(rs.value(6));
-        l.in.hecessVal = cur(rs.value(7));
-        l.in.taxVal = cur(rs.value(8));
-        lines.append(l);
+        PurLineInput in;
+        in.qty = cur(rs.value(1));
+        in.rate = cur(rs.value(2));
+        in.discVal = cur(rs.value(3));
+        in.packVal = cur(rs.value(4));
+        in.duty = cur(rs.value(5));
+        in.ecessVal = cur(rs.value(6));
+        in.hecessVal = cur(rs.value(7));
+        in.taxVal = cur(rs.value(8));
+        const Currency dutyRate = layout == BillLayout::Excise ? r2(cur(rs.value(9))) : Currency();
+        lines.append({rs.value(0).toLongLong(), rs.value(1), dutyRate, purLineFigures(layout, in)});
     }
     return lines;
 }
 
 } // namespace
+
+QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel) {
+    const QString select =
+        QStringLiteral("SELECT ") + headerColumns().join(QStringLiteral(", ")) + QStringLiteral(" FROM SP ");
+    db::Recordset rs =
+        sel.spId != 0
+            ? cnYear.query(select + QStringLiteral("WHERE SPId = ? AND NewId = ? AND OldId = ?"),
+                           {sel.spId, sel.newId, sel.oldId})
+            : cnYear.query(select + QStringLiteral("WHERE NewId = ? AND OldId = ? AND DocId = ? AND "
+                                                   "DocDate >= ? AND DocDate <= ? "
+                                                   "ORDER BY DocDate, DocPref, DocNo, SPId"),
+                           {sel.newId, sel.oldId, sel.docId, sel.from.toString(Qt::ISODate),
+                            sel.to.toString(Qt::ISODate)});
+    QList<QVariantHash> headers;
+    for (; !rs.eof(); rs.next()) {
+        QVariantHash h;
+        for (int i = 0; i < headerColumns().size(); ++i)
+            h.insert(headerColumns()[i], rs.value(i));
+        headers.append(h);
+    }
+    rs = db::Recordset();
+
+    QList<PurBill> bills;
+    for (const QVariantHash& h : headers) {
+        PurBill b;
+        b.spId = h.value(QStringLiteral("SPId")).toLongLong();
+        b.layout =
+            billLayout(h.value(QStringLiteral("DocId")).toInt(), h.value(QStringLiteral("Ext1")).toString());
+        b.docNoText = h.value(QStringLiteral("DocPref")).toString() +
+                      QString::number(qint64(std::llround(h.value(QStringLiteral("DocNo")).toDouble())));
+        b.refs = billRefs(b.layout, h);
+        b.lines = readLines(cnYear, b.spId, b.layout);
+        for (const PurBillLine& l : b.lines)
+            b.total += l.figures.lineAmount;
+        b.charges = billCharges(b.layout, h);
+        for (const BillCharge& c : b.charges)
+            b.chargeTotal += c.amount;
+        b.roundUp = r2(cur(h.value(QStringLiteral("RoundUp"))));
+        b.net = b.total + b.chargeTotal + b.roundUp;
+        bills.append(b);
+    }
+    return bills;
+}
+
+void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
+    db::Transaction t(cn);
+    cn.execute(QStringLiteral("CREATE TABLE PrnBill (SPId INTEGER PRIMARY KEY, Ref1Lbl TEXT, Ref1No TEXT, "
+                              "Ref1Dt TEXT, Ref2Lbl TEXT, Ref2No TEXT, Ref2Dt TEXT, Ref3Lbl TEXT, "
+                              "Ref3No TEXT, Ref3Dt TEXT)"));
+    cn.execute(QStringLiteral("CREATE TABLE PrnChrg (PrnChrgId INTEGER PRIMARY KEY, SPId INTEGER, "
+                              "SrNo INTEGER, Label TEXT, Amt REAL)"));
+    cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL)"));
+    for (const PurBill& b : bills) {
+        for (const PurBillLine& l : b.lines)
+            cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?)"), {l.spDetId, dbl(l.dutyRate)});
+        QVariantList row{b.spId};
+        for (int i = 0; i < 3; ++i) {
+            const BillRef r = b.refs.value(i);
+            // A date goes with its number only.
+            row << r.label << r.number
+                << (r.number.isEmpty() || !r.date.isValid() ? QString()
+                                                            : r.date.toString(QStringLiteral("dd-MM-yyyy")));
+        }
+        cn.execute(QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), row);
+        for (int i = 0; i < b.charges.size(); ++i)
+            cn.execute(QStringLiteral("INSERT INTO PrnChrg (SPId, SrNo, Label, Amt) VALUES (?, ?, ?, ?)"),
+                       {b.spId, i + 1, b.charges[i].label, dbl(b.charges[i].amount)});
+    }
+    t.commit();
+}
 
 PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, const PurRegSelection& sel) {
     PurFillResult r;
@@ -237,18 +383,11 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
     cnWork.execute(QStringLiteral("INSERT INTO PurRegTmp (TmpId) VALUES (?)"), {r.runId});
     if (m_lastRun != 0) cnWork.execute(QStringLiteral("DELETE FROM PurRegTmp WHERE TmpId = ?"), {m_lastRun});
 
-    const QList<Bill> bills = readBills(cnYear, sel);
-    for (const Bill& b : bills) {
-        const QList<Line> lines = readLines(cnYear, b.spId);
-        QList<PurLineFigures> figures;
-        Currency total;
-        for (const Line& l : lines) {
-            figures.append(purLineFigures(l.in));
-            total += figures.last().lineAmount;
-        }
-        const Currency net = total + b.charges + b.roundUp;
-        for (int i = 0; i < lines.size(); ++i) {
-            const PurLineFigures& f = figures[i];
+    r.figures = readPurBills(cnYear, sel);
+    for (const PurBill& b : r.figures) {
+        for (int i = 0; i < b.lines.size(); ++i) {
+            const PurBillLine& l = b.lines[i];
+            const PurLineFigures& f = l.figures;
             const bool first = i == 0;
             cnWork.execute(
                 QStringLiteral(
@@ -256,10 +395,10 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
                     "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, DocCount, NetOnce, "
                     "ChrgOnce, RoundOnce) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                     "?, ?)"),
-                {r.runId, b.spId, lines[i].spDetId, b.docNoText, lines[i].qty, dbl(f.amount),
-                 dbl(f.assessable), dbl(lines[i].in.duty), dbl(f.cess), dbl(lines[i].in.taxVal),
-                 dbl(f.lineAmount), dbl(total), dbl(b.charges), dbl(b.roundUp), dbl(net), first ? 1 : 0,
-                 first ? dbl(net) : 0.0, first ? dbl(b.charges) : 0.0, first ? dbl(b.roundUp) : 0.0});
+                {r.runId, b.spId, l.spDetId, b.docNoText, l.qty, dbl(f.amount), dbl(f.assessable),
+                 dbl(f.duty), dbl(f.cess), dbl(f.tax), dbl(f.lineAmount), dbl(b.total), dbl(b.chargeTotal),
+                 dbl(b.roundUp), dbl(b.net), first ? 1 : 0, first ? dbl(b.net) : 0.0,
+                 first ? dbl(b.chargeTotal) : 0.0, first ? dbl(b.roundUp) : 0.0});
             ++r.lines;
         }
         ++r.bills;

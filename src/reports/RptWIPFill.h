@@ -14,7 +14,9 @@
 #include "platform/db/Db.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QVariantHash>
 
 namespace reports {
 
@@ -33,20 +35,70 @@ QString purBaseFormula(PurRegister window, const QDate& from, const QDate& to, i
 // The restriction to the rows of one run, appended to a selection formula.
 QString purRunFormula(qint64 runId);
 
+// How a stored bill works out its figures: the purchase invoice with duty,
+// cesses and tax on every line, the purchase invoice with charges at
+// document level, or the sales bill (excise and taxes at document level, no
+// rounding).
+enum class BillLayout { Excise, Charges, Sales };
+
+// The layout of a stored bill from its kind and SP.Ext1: the excise layout
+// keeps the bill type's digit there, the charges layout a blank.
+BillLayout billLayout(int docId, const QString& ext1);
+
 // The stored figures of a bill line.
 struct PurLineInput {
-    double qty = 0;
-    Currency rate, discVal, packVal, duty, ecessVal, hecessVal, taxVal;
+    Currency qty, rate, discVal, packVal, duty, ecessVal, hecessVal, taxVal;
 };
 
+// A line's figures as its layout's window shows them. Excise: assessable =
+// amount - discount + packing, line amount = assessable + duty + cesses + tax.
+// Charges: assessable = amount - discount, line amount = assessable + its
+// tax (the line's own duty stays outside, excise is charged on the bill).
+// Sales: quantity x rate throughout; excise and taxes are charged on the bill.
 struct PurLineFigures {
     Currency amount;     // quantity x rate, to two decimals
-    Currency assessable; // amount - discount + packing
+    Currency assessable; // what the line's charges are worked on
+    Currency duty;       // counted in the line amount
     Currency cess;       // both cesses
-    Currency lineAmount; // assessable + duty + cesses + tax
+    Currency tax;
+    Currency lineAmount;
 };
 
-PurLineFigures purLineFigures(const PurLineInput& in);
+PurLineFigures purLineFigures(BillLayout layout, const PurLineInput& in);
+
+// A document-level figure of a bill in print order; deductions negative.
+struct BillCharge {
+    QString label;
+    Currency amount;
+};
+
+// One reference a bill prints under its number: label, number and date.
+struct BillRef {
+    QString label, number;
+    QDate date;
+};
+
+struct PurBillLine {
+    qint64 spDetId = 0;
+    QVariant qty;      // as stored
+    Currency dutyRate; // the line's own duty rate; 0 where excise is charged on the bill
+    PurLineFigures figures;
+};
+
+// A stored bill's figures: total of the line amounts + charges + rounding = net.
+struct PurBill {
+    qint64 spId = 0;
+    BillLayout layout = BillLayout::Excise;
+    QString docNoText;
+    QList<BillRef> refs;
+    QList<PurBillLine> lines;
+    QList<BillCharge> charges; // only those not zero
+    Currency total, chargeTotal, roundUp, net;
+};
+
+// The document-level charges of a bill by its layout, from its SP row
+// (column names as SP has them).
+QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp);
 
 // What a fill covers: the bills of the company, year and kind dated from
 // `from` to `to`, or one bill of the company and year by its id.
@@ -62,7 +114,16 @@ struct PurFillResult {
     qint64 runId = 0;
     int bills = 0;
     int lines = 0;
+    QList<PurBill> figures; // the bills written, in fill order
 };
+
+// The bills a selection covers with their figures. Throws db::DbError.
+QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel);
+
+// Writes a bill print's figures that the work table has no room for into a
+// figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt) and
+// PrnLine (SPDetId, DutyRate) and PrnChrg (SPId, SrNo, Label, Amt).
+void writeBillPrintFigures(db::Connection& figures, const QList<PurBill>& bills);
 
 class PurRegRun {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "platform/ui/MsgBox.h"
+#include "reports/PrintFigures.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -26,8 +27,10 @@ RptFrame::Layout salesLayout() {
     return l;
 }
 
-// Data files: 0, 1 year; 2 to 10 masters; 11 system; then the bill's figures.
+// Data files: 0, 1 year; 2 to 10 masters; 11 system; then the bill's figures:
+// its lines in the work table, its references and charges in a figures file.
 constexpr int kWorkFile = 12;
+constexpr int kFiguresFile = 13;
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QRadioButton(caption, parent);
@@ -121,16 +124,22 @@ void RptWIPSales::RunReport() {
     sel.newId = intNewId;
     sel.oldId = intOldId;
     sel.spId = id;
+    FigureFile figures;
     try {
-        if (m_run.fill(cnWork, cnYear, sel).lines == 0) {
+        const PurFillResult filled = m_run.fill(cnWork, cnYear, sel);
+        if (filled.lines == 0) {
             dropRun();
             ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information,
                        QStringLiteral("Validation Message"));
             return;
         }
+        writeBillPrintFigures(figures.create(dbKey()), filled.figures);
+        figures.close();
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("The bill could not be prepared: ") + e.description(), ui::mb::Critical,
                    windowTitle());
+        // Nothing prints, so no rows of a run are left behind.
+        dropRun();
         return;
     }
 
@@ -155,6 +164,7 @@ void RptWIPSales::RunReport() {
         Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(11, strSysDbPath);
     Cr.setDataFiles(kWorkFile, strWorkDbPath);
+    Cr.setDataFiles(kFiguresFile, figures.path());
 
     if (!startReport()) dropRun();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -25,6 +26,7 @@
 
 using namespace requisitions;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -111,29 +113,15 @@ frmQuotRec::~frmQuotRec() {
 void frmQuotRec::buildControls() {
     setFormSize(11745, 7050);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::label(this, name, text, left, top, width);
     };
     auto edit = [this](const char* name, int left, int top, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        Tw::place(e, left, top, width, 315);
-        return e;
+        return Form::edit(this, name, left, top, width);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1455, 315);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1455);
     };
-    auto green = [](QWidget* w) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xC0));
-        p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
-        w->setPalette(p);
-    };
+    auto green = [](QWidget* w) { Form::tint(w, Form::listGreen()); };
 
     label("lblDoc", QStringLiteral("Doc"), 120, 390, 420);
     label("lblPrefix", QStringLiteral("Prefix"), 600, 90, 1200);
@@ -156,10 +144,7 @@ void frmQuotRec::buildControls() {
 
     label("lblParty", QStringLiteral("Party"), 120, 825, 480);
     TxtParty = edit("TxtParty", 600, 780, 1260);
-    CmbParty = new QComboBox(this);
-    CmbParty->setObjectName(QStringLiteral("CmbParty"));
-    CmbParty->setEditable(true);
-    CmbParty->setInsertPolicy(QComboBox::NoInsert);
+    CmbParty = Form::list(this, "CmbParty", {});
     green(CmbParty);
     Tw::place(CmbParty, 1890, 780, 7335, 315);
 
@@ -188,11 +173,7 @@ void frmQuotRec::buildControls() {
     Tw::place(txtRmk, 7920, 4860, 3645, 1125);
 
     auto list = [this, &green](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMaxVisibleItems(12);
+        QComboBox* c = Form::list(this, name, {.maxVisible = 12});
         green(c);
         c->hide();
         return c;

@@ -1,13 +1,12 @@
 // The bill-passing window, driven as a user does.
 
 #include "BillPassData.h"
-#include "Fixture.h"
+#include "Keys.h"
 #include "Prompts.h"
+#include "Session.h"
 
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
-#include "core/mdlDate.h"
-#include "docservices/YearFiles.h"
 #include "invoices/FrmBillPass.h"
 #include "invoices/Register.h"
 #include "platform/ui/DatePicker.h"
@@ -23,46 +22,7 @@
 #include <memory>
 
 using namespace billpassdata;
-
-namespace {
-
-void settle() {
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-
-QString focusName() {
-    const QWidget* f = QApplication::focusWidget();
-    return f ? f->objectName() : QStringLiteral("<none>");
-}
-
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-
-void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    settle();
-}
-
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
-
-void enter() {
-    press(Qt::Key_Return);
-}
-
-} // namespace
+using namespace testsupport;
 
 class TestFrmBillPass : public QObject {
     Q_OBJECT
@@ -88,35 +48,24 @@ private:
     // Lists April to June 2026 for every party.
     void show();
 
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<FrmBillPass> m_w;
 };
 
 void TestFrmBillPass::init() {
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
+    m_session = std::make_unique<SampleSession>(QDate(2026, 5, 4));
     addSample();
 }
 
 void TestFrmBillPass::cleanup() {
     delete m_w.data();
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
 }
 
 bool TestFrmBillPass::open() {
     invoices::registerWindows();
     m_w = qobject_cast<FrmBillPass*>(WindowRegistry::create(QStringLiteral("FrmBillPass")));
-    if (!m_w) return false;
-    m_w->show();
-    QApplication::setActiveWindow(m_w);
-    m_w->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_w)) return false;
-    settle();
-    return true;
+    return m_w && showActive(m_w);
 }
 
 void TestFrmBillPass::show() {

@@ -189,18 +189,12 @@ bool TestFrmPur170EXKeys::openFromMenu() {
 void TestFrmPur170EXKeys::beginNew() {
     // Opened, the window has no invoice: the number boxes, New, Search,
     // Cancel and Close are on.
-    for (const char* name : {"CmdNew", "CmdSearch", "CmdClose", "TxtDocPrefix"}) {
-        QEXPECT_FAIL("", "opened, the window keeps New, Search, Close and the number boxes disabled",
-                     Continue);
+    for (const char* name : {"CmdNew", "CmdSearch", "CmdClose", "TxtDocPrefix"})
         QVERIFY2(child<QWidget>(name)->isEnabled(), name);
-    }
-    if (child<QPushButton>("CmdNew")->isEnabled())
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_w.data(), Qt::Key_N,
-                        Qt::AltModifier);
-    else
-        m_w->cmdNew_Click(); // no key reaches a disabled New
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_w.data(), Qt::Key_N,
+                    Qt::AltModifier);
+    QTRY_VERIFY(m_w->bAddNew()); // the access key clicks New after its animation
     settle();
-    QVERIFY(m_w->bAddNew());
     QCOMPARE(focusName(), QStringLiteral("TxtParty"));
 }
 

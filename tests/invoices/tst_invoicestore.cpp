@@ -2,12 +2,11 @@
 // and journal, and the failures that must leave nothing behind, on the
 // sample company's year 2026-27.
 
-#include "Fixture.h"
+#include "Figures.h"
+#include "Session.h"
 
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
-#include "docservices/YearFiles.h"
 #include "invoices/InvoiceStore.h"
 #include "invoices/Tds.h"
 #include "platform/ui/MsgBox.h"
@@ -21,15 +20,9 @@ using namespace invoices;
 using Globals::cnFormDef;
 using Globals::cnMaster;
 using Globals::cnYear;
+using namespace testsupport;
 
 namespace {
-
-Currency C(const char* text) {
-    return *Currency::fromString(QString::fromLatin1(text));
-}
-Currency cur(const QVariant& v) {
-    return Currency::fromDouble(v.toDouble());
-}
 
 const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")};
 
@@ -37,13 +30,6 @@ const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")
 // product 2 (line 5) to invoices through step 2.
 const LnkMdl::OfferKey kOrder1{2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10),
                                31};
-
-QVariant one(const QString& sql, const QVariantList& params = {}) {
-    return cnYear.scalar(sql, params);
-}
-int count(const QString& sql, const QVariantList& params = {}) {
-    return one(sql, params).toInt();
-}
 
 InvoiceLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* exRate, const char* duty,
                  const char* amount) {
@@ -150,14 +136,6 @@ QMap<QString, int> postings(qint32 spId, const PostingIds& ids) {
     return n;
 }
 
-int allRows() {
-    int n = 0;
-    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System",
-                          "LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
-        n += count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)));
-    return n;
-}
-
 // Invoices offer themselves through a step out of the purchase invoice.
 void addReturnStep(const QString& baseEdit = QStringLiteral("0")) {
     cnMaster.execute(
@@ -216,20 +194,15 @@ private Q_SLOTS:
     void sampleInvoicesCarryTheirPostings();
 
 private:
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
 void TestInvoiceStore::init() {
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
-    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+    m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6));
 }
 
 void TestInvoiceStore::cleanup() {
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
 }
 
 void TestInvoiceStore::tdsFigures_data() {
@@ -481,11 +454,11 @@ void TestInvoiceStore::incompleteInvoiceRefused() {
     if (what == 0) d.header.actId = 0;
     if (what == 1) d.header.purActId = 0;
     if (what == 2) d.lines.clear();
-    const int before = allRows();
+    const int before = invoiceRows();
     const SaveResult r = save(d);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, message);
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
 }
 
 void TestInvoiceStore::tdsJournalFollowsTheBill() {
@@ -589,7 +562,7 @@ void TestInvoiceStore::editRepostsAndKeepsRegisterRows() {
 
 void TestInvoiceStore::deleteRemovesEveryPosting() {
     addReturnStep();
-    const int before = allRows();
+    const int before = invoiceRows();
     const SaveResult r = save(handInvoice());
     QVERIFY(r.ok);
     const QMap<QString, int> saved = postings(r.spId, r.ids);
@@ -601,7 +574,7 @@ void TestInvoiceStore::deleteRemovesEveryPosting() {
     const QMap<QString, int> left = postings(r.spId, r.ids);
     for (auto it = left.cbegin(); it != left.cend(); ++it)
         QVERIFY2(it.value() == 0, qPrintable(it.key()));
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
 
     const StoreResult again = DeleteInvoice(cnYear, cnMaster, kCtx, r.spId);
     QVERIFY(!again.ok);
@@ -650,13 +623,13 @@ void TestInvoiceStore::linkedSaveRefusedWhenQuantityTakenMeanwhile() {
     QVERIFY(save(linkedInvoice("400", "100"), true, 2).ok);
     InvoiceDoc second = linkedInvoice("400", "100");
     second.header.docNo = 13;
-    const int before = allRows();
+    const int before = invoiceRows();
     const SaveResult r = save(second, true, 2);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
     QCOMPARE(r.title, QStringLiteral("Save Error"));
     QCOMPARE(r.icon, int(ui::mb::Information));
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
 
     // What is still pending can be taken.
@@ -739,7 +712,7 @@ void TestInvoiceStore::failureMidwayLeavesNothing_data() {
 void TestInvoiceStore::failureMidwayLeavesNothing() {
     QFETCH(QString, table);
     addReturnStep();
-    const int before = allRows();
+    const int before = invoiceRows();
     cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.%1 "
                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
                        .arg(table));
@@ -750,7 +723,7 @@ void TestInvoiceStore::failureMidwayLeavesNothing() {
     QCOMPARE(r.title, QStringLiteral("Informative message"));
     QCOMPARE(r.icon, int(ui::mb::Exclamation));
     QVERIFY(!cnYear.inTransaction());
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
     QVERIFY(save(handInvoice()).ok);
 }
@@ -811,7 +784,7 @@ void TestInvoiceStore::editOfAnInvoiceDeletedMeanwhile() {
     const SaveResult first = save(handInvoice());
     QVERIFY(first.ok);
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, first.spId).ok);
-    const int before = allRows();
+    const int before = invoiceRows();
     InvoiceDoc d = handInvoice();
     d.header.spId = first.spId;
     const SaveResult r = save(d, false);
@@ -819,7 +792,7 @@ void TestInvoiceStore::editOfAnInvoiceDeletedMeanwhile() {
     QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
     QCOMPARE(r.icon, int(ui::mb::Exclamation));
     QVERIFY(r.title.isEmpty());
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
 }
 
 void TestInvoiceStore::editAndDeleteRules_data() {
@@ -872,8 +845,8 @@ void TestInvoiceStore::editAndDeleteRules() {
 }
 
 void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
-    m_folder->closeCompany();
-    m_folder->openCompany(1, 1);
+    m_session->folder().closeCompany();
+    m_session->folder().openCompany(1, 1);
     InvoiceContext year1 = kCtx;
     year1.oldId = 1;
     // Bearings: 15600.00 + duty 1950.00 + cesses 39.00 and 19.50 + VAT 880.43 = 18488.93,

@@ -2,12 +2,11 @@
 // charges on the sample company's year 2026-27, and the sample company that
 // uses this layout.
 
-#include "Fixture.h"
+#include "Figures.h"
+#include "Session.h"
 
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
-#include "docservices/YearFiles.h"
 #include "invoices/KmvStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -19,15 +18,9 @@ using namespace invoices;
 using Globals::cnFormDef;
 using Globals::cnMaster;
 using Globals::cnYear;
+using namespace testsupport;
 
 namespace {
-
-Currency C(const char* text) {
-    return *Currency::fromString(QString::fromLatin1(text));
-}
-Currency cur(const QVariant& v) {
-    return Currency::fromDouble(v.toDouble());
-}
 
 const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")};
 
@@ -35,13 +28,6 @@ const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")
 // product 2 (line 5) to invoices through step 2.
 const LnkMdl::OfferKey kOrder1{2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10),
                                31};
-
-QVariant one(const QString& sql, const QVariantList& params = {}) {
-    return cnYear.scalar(sql, params);
-}
-int count(const QString& sql, const QVariantList& params = {}) {
-    return one(sql, params).toInt();
-}
 
 KmvLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* disc, const char* type,
              const char* taxRate) {
@@ -116,14 +102,6 @@ void addReturnStep() {
                        "'Purchase Invoice to Purchase Return', '0', '1000000000')"));
 }
 
-int allRows() {
-    int n = 0;
-    for (const char* t : {"SP", "SPDet", "SP1", "SF1", "SF2", "EX1", "File1", "File2", "MdlsDefM", "System",
-                          "LnkNew1", "LnkNew2", "LnkTrn1", "LnkTrn2", "LnkTrn3"})
-        n += count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)));
-    return n;
-}
-
 } // namespace
 
 class TestKmvStore : public QObject {
@@ -144,20 +122,15 @@ private Q_SLOTS:
     void sampleCompanyUsesThisLayout();
 
 private:
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
 void TestKmvStore::init() {
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
-    mdlDate::setTodayForTests(QDate(2026, 5, 6));
+    m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6));
 }
 
 void TestKmvStore::cleanup() {
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
 }
 
 void TestKmvStore::handFiguresHold() {
@@ -348,13 +321,13 @@ void TestKmvStore::editRepostsInPlace() {
 }
 
 void TestKmvStore::deleteRemovesEveryPosting() {
-    const int before = allRows();
+    const int before = invoiceRows();
     const SaveResult r = save(handInvoice());
     QVERIFY(r.ok);
-    QVERIFY(allRows() > before);
+    QVERIFY(invoiceRows() > before);
     const StoreResult d = DeleteInvoice(cnYear, cnMaster, kCtx, r.spId);
     QVERIFY2(d.ok, qPrintable(d.message));
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
 }
 
 void TestKmvStore::failureMidwayLeavesNothing_data() {
@@ -366,7 +339,7 @@ void TestKmvStore::failureMidwayLeavesNothing_data() {
 void TestKmvStore::failureMidwayLeavesNothing() {
     QFETCH(QString, table);
     addReturnStep();
-    const int before = allRows();
+    const int before = invoiceRows();
     cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.%1 "
                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
                        .arg(table));
@@ -374,13 +347,13 @@ void TestKmvStore::failureMidwayLeavesNothing() {
     QVERIFY(!r.ok);
     QVERIFY2(r.message.contains(QStringLiteral("injected failure")), qPrintable(r.message));
     QVERIFY(!cnYear.inTransaction());
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
 
     // A delete failing at that table keeps the stored invoice whole.
     const SaveResult saved = save(handInvoice());
     QVERIFY(saved.ok);
-    const int stored = allRows();
+    const int stored = invoiceRows();
     cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE DELETE ON main.%1 "
                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
                        .arg(table));
@@ -388,7 +361,7 @@ void TestKmvStore::failureMidwayLeavesNothing() {
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
     QVERIFY(!d.ok);
     QVERIFY2(d.message.contains(QStringLiteral("injected failure")), qPrintable(d.message));
-    QCOMPARE(allRows(), stored);
+    QCOMPARE(invoiceRows(), stored);
 }
 
 void TestKmvStore::failedEditKeepsTheStoredInvoice() {
@@ -418,12 +391,12 @@ void TestKmvStore::editOfAnInvoiceDeletedMeanwhile() {
     KmvInvoice inv = handInvoice();
     inv.header.spId = r.spId;
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, r.spId).ok);
-    const int before = allRows();
+    const int before = invoiceRows();
     const SaveResult e = save(inv, false);
     QVERIFY(!e.ok);
     QCOMPARE(e.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
     QCOMPARE(e.icon, int(ui::mb::Exclamation));
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
 }
 
 void TestKmvStore::linkedSaveRechecksPendingQuantity() {
@@ -443,12 +416,12 @@ void TestKmvStore::linkedSaveRechecksPendingQuantity() {
     const SaveResult first = save(linked("400", 7), true, 2);
     QVERIFY2(first.ok, qPrintable(first.message));
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
-    const int before = allRows();
+    const int before = invoiceRows();
     const SaveResult second = save(linked("400", 8), true, 2);
     QVERIFY(!second.ok);
     QCOMPARE(second.message, QStringLiteral("Can't Save. Some problem occured while saving."));
     QCOMPARE(second.title, QStringLiteral("Save Error"));
-    QCOMPARE(allRows(), before);
+    QCOMPARE(invoiceRows(), before);
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
 }
 
@@ -462,8 +435,8 @@ void TestKmvStore::sampleCompanyUsesThisLayout() {
             .toString();
     };
     QCOMPARE(formFor(1, 2), QStringLiteral("frmPur170EX"));
-    m_folder->closeCompany();
-    m_folder->openCompany(6, 6);
+    m_session->folder().closeCompany();
+    m_session->folder().openCompany(6, 6);
     QCOMPARE(formFor(6, 6), QStringLiteral("frmPur170KMV"));
 
     InvoiceContext ctx = kCtx;

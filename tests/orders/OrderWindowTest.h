@@ -3,6 +3,8 @@
 // fixed day, keys typed as a user types them, and the window under test.
 
 #include "Fixture.h"
+#include "Keys.h"
+#include "Session.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -16,48 +18,13 @@
 
 namespace ordertest {
 
-inline void settle() {
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-
-inline QString focusName() {
-    const QWidget* f = QApplication::focusWidget();
-    return f ? f->objectName() : QStringLiteral("<none>");
-}
-
-// Where a key typed now goes: an open list, else the focused control.
-inline QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-
-inline void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    settle();
-}
-
-// Text typed key by key: the first key on a grid cell opens its editor,
-// which then takes the rest.
-inline void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
-
-inline void enter() {
-    press(Qt::Key_Return);
-}
-
-inline int count(const QString& sql, const QVariantList& params = {}) {
-    return Globals::cnYear.scalar(sql, params).toInt();
-}
+using testsupport::count;
+using testsupport::enter;
+using testsupport::focusName;
+using testsupport::keyTarget;
+using testsupport::press;
+using testsupport::settle;
+using testsupport::type;
 
 // The window under test on the sample company (year 2, user 1, today 4 May
 // 2026); a test class takes it as its second base.
@@ -83,12 +50,7 @@ protected:
 
     bool open() {
         m_w = new W;
-        m_w->show();
-        QApplication::setActiveWindow(m_w);
-        m_w->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_w)) return false;
-        settle();
-        return true;
+        return testsupport::showActive(m_w);
     }
 
     template <typename T> T* child(const char* name) {

@@ -2,13 +2,12 @@
 // the year file: per-line cess, packing and remark, the header's education
 // tax, the link offer with the net, links taken, numbering and rollback.
 
-#include "Fixture.h"
+#include "Figures.h"
 #include "Prompts.h"
+#include "Session.h"
 
 #include "core/Globals.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
-#include "docservices/YearFiles.h"
 #include "orders/LineTaxEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
@@ -18,23 +17,13 @@
 using namespace orders;
 using Globals::cnMaster;
 using Globals::cnYear;
+using namespace testsupport;
 
 namespace {
-
-Currency C(const char* text) {
-    return *Currency::fromString(QString::fromLatin1(text));
-}
 
 const OrderContext kCtx{1, 2, 1, 0};
 const LnkMdl::OfferKey kRequisition{
     1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
-
-QVariant one(const QString& sql, const QVariantList& params = {}) {
-    return cnYear.scalar(sql, params);
-}
-int count(const QString& sql, const QVariantList& params = {}) {
-    return one(sql, params).toInt();
-}
 
 struct Order {
     DbOrderLookups masters{cnMaster, 1};
@@ -93,20 +82,15 @@ private Q_SLOTS:
     void dutySetting();
 
 private:
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
 void TestPoStore::init() {
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 4));
 }
 
 void TestPoStore::cleanup() {
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
 }
 
 void TestPoStore::savedAndReadBack() {

@@ -1,14 +1,13 @@
 // Purchase orders in the year file: numbering, save, read-back, links,
 // edit rules, delete, cancel and uncancel, on the sample company.
 
-#include "Fixture.h"
+#include "Figures.h"
 #include "Prompts.h"
+#include "Session.h"
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
-#include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
-#include "docservices/YearFiles.h"
 #include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
@@ -19,25 +18,15 @@
 using namespace orders;
 using Globals::cnMaster;
 using Globals::cnYear;
+using namespace testsupport;
 
 namespace {
-
-Currency C(const char* text) {
-    return *Currency::fromString(QString::fromLatin1(text));
-}
 
 const OrderContext kCtx{1, 2, 1, 0};
 
 // The requisition BR/1 of the sample offers these lines through step 1.
 const LnkMdl::OfferKey kRequisition{
     1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, QDate(2026, 4, 6), 31};
-
-QVariant one(const QString& sql, const QVariantList& params = {}) {
-    return cnYear.scalar(sql, params);
-}
-int count(const QString& sql, const QVariantList& params = {}) {
-    return one(sql, params).toInt();
-}
 
 // An order entered as the window does: products by code with their quantities.
 struct Order {
@@ -154,20 +143,15 @@ private Q_SLOTS:
     void rounding();
 
 private:
-    std::unique_ptr<testsupport::ProgramFolder> m_folder;
+    std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
 void TestOrderStore::init() {
-    m_folder = std::make_unique<testsupport::ProgramFolder>();
-    m_folder->openCompany(1, 2);
-    Globals::intUserId = 1;
-    mdlDate::setTodayForTests(QDate(2026, 5, 4));
+    m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 4));
 }
 
 void TestOrderStore::cleanup() {
-    docservices::YearFiles::reset();
-    m_folder.reset();
-    mdlDate::clearTodayForTests();
+    m_session.reset();
 }
 
 void TestOrderStore::numberProposal_data() {

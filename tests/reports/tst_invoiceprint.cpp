@@ -1,8 +1,13 @@
-// An excise purchase invoice with every figure (discount, packing, duty,
-// both cesses and tax on its lines, both other charges, insurance, rounding
-// and TDS) saved, shown in its window and printed from there through the
-// bill print window to PDF in each of its three layouts: every printed
-// figure, the net and the amount in words equal what the window shows.
+// A bill of each layout saved through its store, shown in its window and
+// printed from there through the bill print window to PDF in each of the
+// three print layouts: every printed figure, the net and the amount in words
+// equal what the window shows, and the window's net is the voucher's.
+//   excise purchase invoice: discount, packing, duty, both cesses and tax on
+//     its lines, both other charges, insurance, rounding and TDS
+//   purchase invoice with charges at document level: line discount and tax,
+//     then every charge box of the footer and the rounding
+//   sales bill: excise in whole rupees, education tax, sales tax or C.S.T.,
+//     surcharge and TOT on the whole bill
 //
 // Set REPORTS_PDF_DIR to a folder to keep the PDFs and their pictures.
 
@@ -16,13 +21,18 @@
 #include "docservices/mdlTextPrint.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceStore.h"
+#include "invoices/KmvStore.h"
 #include "invoices/Tds.h"
 #include "invoices/frmPur170EX.h"
+#include "invoices/frmPur170KMV.h"
 #include "reports/PrintFigures.h"
 #include "reports/Register.h"
 #include "reports/RptWIPSales.h"
+#include "sales/SalesBillCalc.h"
+#include "sales/frmSales165.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,6 +46,7 @@ using namespace invoices;
 using namespace invoices::excise;
 using namespace reportstest;
 using reports::moneyText;
+using reports::percentText;
 
 namespace {
 
@@ -113,49 +124,278 @@ qint32 saveServiceBill() {
     return r.ok ? r.spId : 0;
 }
 
-// What the window shows of the invoice, as the print writes it.
+// A purchase invoice with charges at document level for GODAVARI BEARING
+// HOUSE with a figure in every charge box that the sample's PK/1 leaves
+// empty: line discount and both line taxes, discount, packing, excise with
+// cess, discount on gross (deducted), VAT with surcharge, TOT, octroi, both
+// additions and a rounding, worked by the window's own chain.
+qint32 saveBusyChargesBill() {
+    auto line = [](int sr, qint32 prd, const char* qty, const char* rate, const char* disc, const char* tax) {
+        KmvLine l;
+        l.srNo = sr;
+        l.prdId = prd;
+        l.unitId = 1;
+        l.packId = 1;
+        l.nos = C(qty);
+        l.qty = C(qty);
+        l.rate = C(rate);
+        l.discRate = C(disc);
+        l.taxType = QStringLiteral("LST");
+        l.staxRate = C(tax);
+        KmvLineChain(l);
+        return l;
+    };
+    KmvInvoice inv;
+    InvoiceHeader& h = inv.header;
+    h.docPref = QStringLiteral("PK/");
+    h.docNo = 2;
+    h.docDate = QDate(2026, 6, 20);
+    h.actId = 32;
+    h.billNo = QStringLiteral("GBH/2026/090");
+    h.billDate = QDate(2026, 6, 18);
+    h.grnNo = QStringLiteral("GRN/9");
+    h.grnDate = QDate(2026, 6, 20);
+    h.lrNo = QStringLiteral("LR/6002");
+    h.lrDate = QDate(2026, 6, 19);
+    h.staxType = int(KmvTax::VAT);
+    inv.lines = {line(1, 12, "7.5", "1234.56", "5", "4"), line(2, 13, "300", "11.25", "0", "12.5")};
+    auto& b = inv.footer.box;
+    b[BDiscRate] = C("2");
+    b[BPackRate] = C("1.5");
+    b[BETRate] = C("2");
+    b[BLORate] = C("1");
+    b[BSTaxRate] = C("4");
+    b[BSurRate] = C("10");
+    b[BTOTRate] = C("1");
+    b[BOctrRate] = C("3");
+    b[BAORate] = C("0.5");
+    b[BAdd2Rate] = C("0.25");
+    inv.footer.tax = KmvTax::VAT;
+    inv.recalc();
+    inv.dutyRateChanged(C("12.5"));
+    inv.dutyRateLeft(C("12.5"));
+    if (inv.footer.round.isZero()) qWarning("the busy bill needs a rounding");
+
+    InvoiceContext ctx;
+    ctx.newId = 6;
+    ctx.oldId = 6;
+    ctx.userId = 1;
+    ctx.engnDat = QStringLiteral("FY042003.MDB");
+    const SaveResult r =
+        SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
+    if (!r.ok) qWarning("invoice not saved: %s", qPrintable(r.message));
+    return r.ok ? r.spId : 0;
+}
+
+// A sales bill of two lines worked by the bill's own footer cascade, with
+// packing and education tax; `cst` charges C.S.T. instead of sales tax.
+qint32 saveSalesBill(bool cst) {
+    InvoiceDoc d;
+    InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("SB/");
+    h.docNo = 1;
+    h.docDate = QDate(2026, 5, 5);
+    h.actId = 31;
+    h.consigneeId = 32;
+    h.customerId = 33;
+    h.exGoodId = 1;
+    h.dcNo = QStringLiteral("DC-manual");
+    h.dcDate = QDate(2026, 5, 4);
+    h.orderNo = QStringLiteral("CUST-PO-9");
+    h.orderDate = QDate(2026, 4, 20);
+    h.lrNo = QStringLiteral("LR-5");
+    h.lrDate = QDate(2026, 5, 5);
+    h.issDate = h.docDate;
+    h.remvDate = h.docDate;
+    h.issTime = QStringLiteral("10:30");
+    h.remvTime = QStringLiteral("11:00");
+    Currency gross;
+    for (const auto& [sr, prd, qty, rate] :
+         {std::tuple{1, 1, "100.5", "61.35"}, std::tuple{2, 2, "50", "80.10"}}) {
+        InvoiceLine l;
+        l.srNo = sr;
+        l.prdId = prd;
+        l.unitId = 2;
+        l.qty = C(qty);
+        l.nos = l.qty;
+        l.rate = C(rate);
+        l.exRate = C("16");
+        const sales::LineFigures f = sales::LineFromRate(l.qty, l.rate, l.exRate);
+        l.amount = f.amount;
+        l.duty = f.duty;
+        gross += f.amount;
+        d.lines.append(l);
+    }
+    sales::SalesFooter f = sales::NewBillFooter();
+    f.etRate = C("2");
+    sales::CalcTotals(f, gross, sales::AllFields);
+    if (cst) sales::ChooseCst(f);
+    sales::EnterField(f, gross, sales::PackValField, C("150"));
+    DocCharges& k = d.charges;
+    k.discRate = f.discRate;
+    k.discVal = f.discVal;
+    k.packRate = f.packRate;
+    k.packVal = f.packVal;
+    k.excRate = f.dutyRate;
+    k.excVal = f.excise;
+    k.etRate = f.etRate;
+    k.etVal = f.etVal;
+    k.staxRate = f.staxRate;
+    k.staxVal = f.staxVal;
+    k.surRate = f.surRate;
+    k.surVal = f.surVal;
+    k.totRate = f.totRate;
+    k.totVal = f.totVal;
+    d.footer.addOthRate = f.cstRate;
+    d.footer.addOthVal = f.cstVal;
+    d.footer.transIns = C("25");
+    d.footer.net = f.net;
+
+    InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 2;
+    ctx.userId = 1;
+    ctx.engnDat = QStringLiteral("FY042003.MDB");
+    SaveRequest req;
+    req.doc = d;
+    req.layout = InvoiceLayout::SalesBill;
+    req.postTds = false;
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    if (!r.ok) qWarning("sales bill not saved: %s", qPrintable(r.message));
+    return r.ok ? r.spId : 0;
+}
+
+// What the window shows of a bill, as the print writes it. A line's duty,
+// cess and tax are those its amount holds; a charge is the label the print
+// starts it with and the amount the window's box shows (deductions negative).
 struct Shown {
     struct Line {
         QString name, qty, rate, assValue, duty, ecess, hecess, cess, tax, amount;
     };
     QList<Line> lines;
-    QString duty, ecess, hecess, cess, tax, assValue, gross, charges, round, net;
+    QList<QStringList> refs; // label, number
+    QString duty, ecess, hecess, cess, tax, assValue, gross, round, net;
+    QList<QStringList> charges;
     Currency netValue;
 };
 
-Shown readWindow(frmPur170EX& w) {
-    auto text = [&w](const char* name) {
-        if (auto* l = w.findChild<QLabel*>(QString::fromLatin1(name))) return l->text();
-        if (auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name))) return e->text();
+QString productName(qint32 prdId) {
+    return Globals::cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
+        .toString();
+}
+
+// The figure a label or box of the window shows.
+Currency shownMoney(const QWidget& w, const char* name) {
+    QString text;
+    if (auto* l = w.findChild<QLabel*>(QString::fromLatin1(name)))
+        text = l->text();
+    else if (auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name)))
+        text = e->text();
+    else
         qFatal("no control %s", name);
-        return QString();
-    };
-    auto money = [](const QString& s) { return orders::Num(s); };
+    return orders::Num(text);
+}
+
+// Adds the charge when the window shows it other than zero.
+void charge(Shown& s, const QString& label, const Currency& amount) {
+    if (!amount.isZero()) s.charges.append({label, moneyText(amount)});
+}
+
+void footer(Shown& s, const QWidget& w) {
+    s.gross = moneyText(shownMoney(w, "LblGross"));
+    s.netValue = shownMoney(w, "LblNet");
+    s.net = moneyText(s.netValue);
+}
+
+Shown readExciseWindow(frmPur170EX& w) {
     Shown s;
-    Currency assValue;
+    Currency assValue, duty, cess, tax;
     for (const ExciseLine& l : w.gridLines()) {
-        const QString name =
-            Globals::cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {l.prdId})
-                .toString();
-        s.lines.append({name, l.qty.toString(), moneyText(l.rate), moneyText(l.assValue), moneyText(l.duty),
-                        moneyText(l.ecessVal), moneyText(l.hecessVal), moneyText(l.ecessVal + l.hecessVal),
-                        moneyText(l.taxVal), moneyText(l.amount)});
+        s.lines.append({productName(l.prdId), l.qty.toString(), moneyText(l.rate), moneyText(l.assValue),
+                        moneyText(l.duty), moneyText(l.ecessVal), moneyText(l.hecessVal),
+                        moneyText(l.ecessVal + l.hecessVal), moneyText(l.taxVal), moneyText(l.amount)});
         assValue += l.assValue;
     }
     s.assValue = moneyText(assValue);
-    s.duty = moneyText(money(text("lblExcVal")));
-    s.ecess = moneyText(money(text("lblECess")));
-    s.hecess = moneyText(money(text("lblHECess")));
-    s.cess = moneyText(money(text("lblECess")) + money(text("lblHECess")));
-    s.tax = moneyText(money(text("lblTax")));
-    s.gross = moneyText(money(text("LblGross")));
-    // The footer adds the other charge, takes off the less-other and adds the insurance.
-    s.charges =
-        moneyText(money(text("txtAddOthVal")) - money(text("txtLessOthVal")) + money(text("txtTransIns")));
-    s.round = moneyText(money(text("TxtRound")));
-    s.netValue = money(text("LblNet"));
-    s.net = moneyText(s.netValue);
+    s.duty = moneyText(shownMoney(w, "lblExcVal"));
+    s.ecess = moneyText(shownMoney(w, "lblECess"));
+    s.hecess = moneyText(shownMoney(w, "lblHECess"));
+    s.cess = moneyText(shownMoney(w, "lblECess") + shownMoney(w, "lblHECess"));
+    s.tax = moneyText(shownMoney(w, "lblTax"));
+    // The footer adds the other charge and the insurance and deducts the less-other.
+    charge(s, QStringLiteral("Add Other"), shownMoney(w, "txtAddOthVal"));
+    charge(s, QStringLiteral("Less Other"), -shownMoney(w, "txtLessOthVal"));
+    charge(s, QStringLiteral("Insurance"), shownMoney(w, "txtTransIns"));
+    s.round = moneyText(shownMoney(w, "TxtRound"));
+    footer(s, w);
     return s;
+}
+
+Shown readChargesWindow(frmPur170KMV& w) {
+    Shown s;
+    Currency assValue, tax;
+    for (const KmvLine& l : w.invoice().lines) {
+        // The line's own duty is outside its total: excise is charged on the bill.
+        s.lines.append({l.prdName, l.qty.toString(), moneyText(l.rate), moneyText(l.subTotal),
+                        QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),
+                        QStringLiteral("0.00"), moneyText(l.staxVal), moneyText(l.total)});
+        assValue += l.subTotal;
+        tax += l.staxVal;
+    }
+    s.assValue = moneyText(assValue);
+    s.duty = s.cess = QStringLiteral("0.00");
+    s.tax = moneyText(tax);
+    charge(s, QStringLiteral("Packing Charges"), shownMoney(w, "txtPackVal"));
+    charge(s, QStringLiteral("Less: Discount"), -shownMoney(w, "TxtDiscVal"));
+    charge(s, QStringLiteral("Excise Duty"), shownMoney(w, "lblExcVal"));
+    charge(s, QStringLiteral("Education Cess"), shownMoney(w, "TxtETVal"));
+    charge(s, QStringLiteral("Less: Discount on Gross"), -shownMoney(w, "TxtLOVal"));
+    charge(s, w.findChild<QComboBox*>(QStringLiteral("CboTax"))->currentText(), shownMoney(w, "TxtSTaxVal"));
+    charge(s, QStringLiteral("Surcharge"), shownMoney(w, "txtSurVal"));
+    charge(s, QStringLiteral("TOT"), shownMoney(w, "txtTOTVal"));
+    charge(s, QStringLiteral("Octroi"), shownMoney(w, "TxtOctrVal"));
+    charge(s, QStringLiteral("Add Other 1"), shownMoney(w, "TxtAOVal"));
+    charge(s, QStringLiteral("Add Other 2"), shownMoney(w, "TxtAdd2Val"));
+    s.round = moneyText(shownMoney(w, "TxtRound"));
+    const InvoiceHeader& h = w.invoice().header;
+    s.refs = {{QStringLiteral("Supplier's Bill No."), h.billNo},
+              {QStringLiteral("GRN No."), h.grnNo},
+              {QStringLiteral("L.R. No."), h.lrNo}};
+    footer(s, w);
+    return s;
+}
+
+Shown readSalesWindow(frmSales165& w) {
+    Shown s;
+    Currency assValue;
+    for (const sales::SalesLine& l : w.gridLines()) {
+        s.lines.append({productName(l.prdId), l.qty.toString(), moneyText(l.rate), moneyText(l.assVal),
+                        QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),
+                        QStringLiteral("0.00"), QStringLiteral("0.00"), moneyText(l.amount)});
+        assValue += l.assVal;
+    }
+    s.assValue = moneyText(assValue);
+    s.duty = s.cess = s.tax = QStringLiteral("0.00");
+    charge(s, QStringLiteral("Less: Discount"), -shownMoney(w, "TxtDiscVal"));
+    charge(s, QStringLiteral("Packing Charges"), shownMoney(w, "txtPackVal"));
+    charge(s, QStringLiteral("Excise Duty"), shownMoney(w, "lblExcVal"));
+    charge(s, QStringLiteral("Education Tax"), shownMoney(w, "TxtETVal"));
+    charge(s, QStringLiteral("Sales Tax"), shownMoney(w, "TxtSTaxVal"));
+    charge(s, QStringLiteral("C.S.T."), shownMoney(w, "TxtAOVal"));
+    charge(s, QStringLiteral("Surcharge"), shownMoney(w, "txtSurVal"));
+    charge(s, QStringLiteral("TOT"), shownMoney(w, "txtTOTVal"));
+    s.round = QStringLiteral("0.00");
+    footer(s, w);
+    return s;
+}
+
+// Every print option with each bill of a list.
+void addPrintRows(const QList<const char*>& bills) {
+    QTest::addColumn<int>("bill");
+    QTest::addColumn<QString>("option");
+    for (int i = 0; i < bills.size(); ++i)
+        for (const char* option : {"optBill", "optAnnex", "optSumBill"})
+            QTest::addRow("%s, %s", bills[i], option) << i << QString::fromLatin1(option);
 }
 
 } // namespace
@@ -179,24 +419,14 @@ private Q_SLOTS:
         mdlDate::clearTodayForTests();
     }
 
-    void printEqualsTheWindow_data() {
-        QTest::addColumn<bool>("sample");
-        QTest::addColumn<QString>("option");
-        for (const bool sample : {true, false})
-            for (const char* option : {"optBill", "optAnnex", "optSumBill"})
-                QTest::addRow("%s, %s", sample ? "sample PI/1" : "service bill", option)
-                    << sample << QString::fromLatin1(option);
-    }
+    void exciseInvoice_data() { addPrintRows({"sample PI/1", "service bill"}); }
     // The sample year 2025-26's PI/1 (duty, cesses and tax on both lines), or
     // a service bill saved here in 2026-27.
-    void printEqualsTheWindow() {
-        QFETCH(bool, sample);
+    void exciseInvoice() {
+        QFETCH(int, bill);
         QFETCH(QString, option);
-        m_folder = std::make_unique<testsupport::ProgramFolder>();
-        m_folder->openCompany(1, sample ? 1 : 2);
-        copyDefinitions(*m_folder);
-        Globals::intUserId = 1;
-        testsupport::Prompts prompts;
+        const bool sample = bill == 0;
+        open(1, sample ? 1 : 2);
         const qint32 spId =
             sample ? Globals::cnYear
                          .scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocPref = 'PI/' "
@@ -204,21 +434,88 @@ private Q_SLOTS:
                          .toInt()
                    : saveServiceBill();
         QVERIFY(spId > 0);
-
         frmPur170EX w;
         w.show();
         QVERIFY(w.ShowDocument(spId));
-        const Shown s = readWindow(w);
+        Shown s = readExciseWindow(w);
         QCOMPARE(s.lines.size(), 2);
+        if (!sample) QCOMPARE(s.charges.size(), 3);
+        auto box = [&w](const char* name) {
+            return w.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        };
+        s.refs = {{QStringLiteral("Supplier's Bill No."), box("TxtBillNo")},
+                  {QStringLiteral("Challan No."), box("txtLRNo")},
+                  {QStringLiteral("GRN No."), box("TxtGRNNo")}};
+        s.refs.removeIf([](const QStringList& ref) { return ref[1].isEmpty(); });
+        printAndCompare(w, spId, s, option, true);
+    }
+
+    void chargesInvoice_data() { addPrintRows({"sample PK/1", "every charge"}); }
+    // The charges company's PK/1 (packing, excise, cess and octroi), or a
+    // bill saved here with every charge box filled.
+    void chargesInvoice() {
+        QFETCH(int, bill);
+        QFETCH(QString, option);
+        open(6, 6);
+        const qint32 spId =
+            bill == 0
+                ? Globals::cnYear
+                      .scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocPref = 'PK/' "
+                                             "AND DocNo = 1"))
+                      .toInt()
+                : saveBusyChargesBill();
+        QVERIFY(spId > 0);
+        frmPur170KMV w;
+        w.show();
+        QVERIFY(w.ShowDocument(spId));
+        const Shown s = readChargesWindow(w);
+        QCOMPARE(s.lines.size(), 2);
+        QVERIFY(s.charges.size() >= (bill == 0 ? 3 : 11));
+        printAndCompare(w, spId, s, option, false);
+    }
+
+    void salesBill_data() { addPrintRows({"sales tax", "C.S.T."}); }
+    void salesBill() {
+        QFETCH(int, bill);
+        QFETCH(QString, option);
+        open(1, 2);
+        const qint32 spId = saveSalesBill(bill == 1);
+        QVERIFY(spId > 0);
+        frmSales165 w;
+        w.show();
+        QVERIFY(w.ShowDocument(spId));
+        Shown s = readSalesWindow(w);
+        QCOMPARE(s.lines.size(), 2);
+        QCOMPARE(s.charges.size(), bill == 1 ? 4 : 6);
+        s.refs = {{QStringLiteral("Order No."), QStringLiteral("CUST-PO-9")},
+                  {QStringLiteral("Challan No."), QStringLiteral("DC-manual")},
+                  {QStringLiteral("L.R. No."), QStringLiteral("LR-5")}};
+        printAndCompare(w, spId, s, option, false);
+    }
+
+private:
+    void open(int newId, int oldId) {
+        m_folder = std::make_unique<testsupport::ProgramFolder>();
+        m_folder->openCompany(newId, oldId);
+        copyDefinitions(*m_folder);
+        Globals::intUserId = 1;
+    }
+
+    // Prints the bill the window shows through its print button and checks
+    // the PDF against what the window shows; `excise` also checks the line
+    // and total columns that only the excise layout fills.
+    void printAndCompare(docservices::DocWindow& w, qint32 spId, const Shown& s, const QString& option,
+                         bool excise) {
+        testsupport::Prompts prompts;
         if (const QString keep = qEnvironmentVariable("REPORTS_PDF_DIR"); !keep.isEmpty())
-            w.grab().save(QDir(keep).filePath(QStringLiteral("window-%1.png").arg(spId)));
+            w.grab().save(
+                QDir(keep).filePath(QStringLiteral("window-%1-%2.png").arg(w.objectName()).arg(spId)));
         // The window shows the net the voucher posted.
-        const qint32 file1 =
-            Globals::cnYear
-                .scalar(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND "
-                                       "EngnId = 1 AND MdlFrTrnId = ?"),
-                        {spId})
-                .toInt();
+        InvoiceContext ctx;
+        ctx.newId = Globals::intNewId;
+        ctx.oldId = Globals::intOldId;
+        const qint32 file1 = ReadPostingIds(Globals::cnYear, ctx, spId).file1Id;
+        QVERIFY(file1 > 0);
         QCOMPARE(
             Currency::fromDouble(
                 Globals::cnYear.scalar(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1})
@@ -235,7 +532,9 @@ private Q_SLOTS:
         const QString words = Globals::strAmtWords;
         QCOMPARE(words, mdlTextPrint::GetAmtInWords(s.netValue));
         print->findChild<QRadioButton*>(option)->click();
-        const QString out = QDir(m_folder->path()).filePath(option + QStringLiteral(".pdf"));
+        const QString out =
+            QDir(m_folder->path())
+                .filePath(QStringLiteral("%1-%2-%3.pdf").arg(w.objectName()).arg(spId).arg(option));
         print->optFile->setChecked(true);
         print->txtFileName->setText(out);
         print->cmdOk->click();
@@ -251,39 +550,48 @@ private Q_SLOTS:
             Globals::cnYear.scalar(QStringLiteral("SELECT DocPref || DocNo FROM SP WHERE SPId = ?"), {spId})
                 .toString();
         expect({QStringLiteral("Invoice No."), number});
-        expect({QStringLiteral("Supplier's Bill No."),
-                Globals::cnYear.scalar(QStringLiteral("SELECT BillNo FROM SP WHERE SPId = ?"), {spId})
-                    .toString()});
+        for (const QStringList& ref : s.refs)
+            expect(ref);
+        // A line prints a zero duty, cess or tax blank.
+        auto shownParts = [](QStringList parts, const QStringList& figures) {
+            for (const QString& f : figures)
+                if (f != QLatin1String("0.00")) parts << f;
+            return parts;
+        };
         if (option == QLatin1String("optAnnex")) {
             for (const Shown::Line& l : s.lines)
-                expect({l.name, l.qty, l.assValue, l.duty, l.ecess, l.hecess, l.tax});
-            expect({QStringLiteral("Total"), s.assValue, s.duty, s.ecess, s.hecess, s.tax});
-            return;
-        }
-        if (option == QLatin1String("optBill")) {
-            // A line prints a zero duty, cess or tax blank.
-            for (const Shown::Line& l : s.lines) {
-                QStringList parts{l.name, l.qty, l.rate, l.assValue};
-                for (const QString& f : {l.duty, l.cess, l.tax})
-                    if (f != QLatin1String("0.00")) parts << f;
-                expect(parts << l.amount);
-            }
-            expect({QStringLiteral("Total"), s.duty, s.cess, s.tax, s.gross});
+                expect(shownParts({l.name, l.qty, l.assValue}, {l.duty, l.ecess, l.hecess, l.tax}));
+            expect(excise ? QStringList{QStringLiteral("Total"), s.assValue, s.duty, s.ecess, s.hecess, s.tax}
+                          : shownParts({QStringLiteral("Total"), s.assValue}, {s.tax}));
+        } else if (option == QLatin1String("optBill")) {
+            for (const Shown::Line& l : s.lines)
+                expect(shownParts({l.name, l.qty, l.rate, l.assValue}, {l.duty, l.cess, l.tax}) << l.amount);
+            expect(shownParts({QStringLiteral("Total")}, {s.duty, s.cess, s.tax}) << s.gross);
         } else {
             expect({QStringLiteral("Assessable Value"), s.assValue});
-            expect({QStringLiteral("Excise Duty"), s.duty});
-            expect({QStringLiteral("Education Cess"), s.cess});
-            expect({QStringLiteral("Sales Tax"), s.tax});
+            if (excise) {
+                expect({QStringLiteral("Excise Duty"), s.duty});
+                expect({QStringLiteral("Education Cess"), s.cess});
+            }
+            expect(shownParts({QStringLiteral("Sales Tax")}, {s.tax}));
             expect({QStringLiteral("Total"), s.gross});
         }
-        expect({QStringLiteral("Other Charges"), s.charges});
+        // The charges in the window's order, each on a line of its own.
+        qsizetype at = 0;
+        for (const QStringList& c : s.charges) {
+            const QString line = lineWith(text.mid(at), c);
+            QVERIFY2(!line.isEmpty(),
+                     qPrintable(c.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
+            at = text.indexOf(line, at) + line.size();
+        }
+        // The annexure ends with the charges; the net and its words are the bill's.
+        if (option == QLatin1String("optAnnex")) return;
         expect({QStringLiteral("Rounding"), s.round});
         expect({QStringLiteral("Net Amount"), s.net});
         QVERIFY2(text.simplified().contains((words + QStringLiteral(" only")).simplified()),
                  qPrintable(words));
     }
 
-private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
 };
 

@@ -15,6 +15,7 @@
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "invoices/InvoiceStore.h"
+#include "platform/db/Values.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Validation.h"
@@ -541,6 +542,68 @@ private Q_SLOTS:
                            QStringLiteral("38,441.00")}});
     }
 
+    // The charges company's PK/1: its packing, excise, cess and octroi stand
+    // on the bill, not on its lines. Each register adds them to the lines and
+    // comes to the net the voucher posted.
+    void chargesBillInRegisters() {
+        ProgramFolder folder;
+        folder.openCompany(6, 6);
+        copyDefinitions(folder);
+        mdlDate::setTodayForTests(QDate(2026, 7, 1));
+        const qint32 spId =
+            Globals::cnYear.scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocNo = 1"))
+                .toInt();
+        invoices::InvoiceContext ctx;
+        ctx.newId = 6;
+        ctx.oldId = 6;
+        const qint32 file1 = invoices::ReadPostingIds(Globals::cnYear, ctx, spId).file1Id;
+        const double posted =
+            Globals::cnYear.scalar(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1})
+                .toDouble();
+        QCOMPARE(posted, 24576.0);
+
+        PurRegRun run;
+        PurRegSelection sel;
+        sel.newId = 6;
+        sel.oldId = 6;
+        sel.docId = 170;
+        sel.from = QDate(2026, 4, 1);
+        sel.to = QDate(2027, 3, 31);
+        const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, sel);
+        QCOMPARE(r.bills, 1);
+        db::Recordset sums = Globals::cnWork.query(
+            QStringLiteral("SELECT sum(LineAmt), sum(ChrgOnce), sum(RoundOnce), sum(NetOnce), sum(Duty), "
+                           "sum(Cess) FROM PurRegTmp WHERE TmpId = ?"),
+            {r.runId});
+        const Currency lines = db::readMoney(sums, 0), charges = db::readMoney(sums, 1),
+                       rounding = db::readMoney(sums, 2), net = db::readMoney(sums, 3);
+        QCOMPARE(net, Currency::fromDouble(posted));
+        QCOMPARE(lines + charges + rounding, net);
+        // Excise and cess are the bill's, so the lines carry none.
+        QCOMPARE(db::readMoney(sums, 4), Currency());
+        QCOMPARE(db::readMoney(sums, 5), Currency());
+        QVERIFY(charges > Currency(3000));
+        run.clear(Globals::cnWork);
+
+        Globals::intDocId = 170;
+        for (const PurRegister kind : {PurRegister::Datewise, PurRegister::Summary}) {
+            auto w = makeWindow(kind);
+            w->show();
+            Prompts prompts;
+            const QString text =
+                runToPdf(*w, QDir(folder.path()).filePath(w->objectName() + QStringLiteral(".pdf")));
+            if (kind == PurRegister::Datewise)
+                expectRows(text, {{QStringLiteral("PK/1"), QStringLiteral("GODAVARI BEARING HOUSE")},
+                                  {QStringLiteral("Net Amount"), QStringLiteral("24,576.00")}});
+            else
+                expectRows(text, {{QStringLiteral("PK/1"), QStringLiteral("GODAVARI BEARING HOUSE"),
+                                   QStringLiteral("24,576.00")},
+                                  {QStringLiteral("Grand Total"), QStringLiteral("Bills:"),
+                                   QStringLiteral("1"), QStringLiteral("24,576.00")}});
+            w->close();
+        }
+    }
+
     void openedFromTheMenu_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
@@ -697,8 +760,8 @@ private Q_SLOTS:
                    {QStringLiteral("GODAVARI BEARING HOUSE")},
                    {QStringLiteral("Invoice No."), QStringLiteral("PI/1")},
                    {QStringLiteral("Date"), QStringLiteral("05-11-2025")},
-                   {QStringLiteral("Supplier's Bill No."), QStringLiteral("GBH/2025/418")},
-                   {QStringLiteral("Bill Date"), QStringLiteral("03-11-2025")},
+                   {QStringLiteral("Supplier's Bill No."), QStringLiteral("GBH/2025/418"),
+                    QStringLiteral("03-11-2025")},
                    {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("20"), QStringLiteral("Nos"),
                     QStringLiteral("780.00"), QStringLiteral("15,600.00"), QStringLiteral("1,950.00"),
                     QStringLiteral("880.43"), QStringLiteral("18,488.93")},

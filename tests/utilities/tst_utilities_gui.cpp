@@ -2,6 +2,7 @@
 // the sample company; the rows they write are read back.
 
 #include "Fixture.h"
+#include "Keys.h"
 #include "Prompts.h"
 
 #include "core/Globals.h"
@@ -23,39 +24,9 @@
 
 #include <memory>
 
+using namespace testsupport;
+
 namespace {
-
-void settle() {
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-
-void press(int key) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key));
-    settle();
-}
-
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
-
-QString focusName() {
-    const QWidget* f = QApplication::focusWidget();
-    return f ? f->objectName() : QStringLiteral("<none>");
-}
 
 template <class T> T* child(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(QString::fromLatin1(name));

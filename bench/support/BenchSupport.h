@@ -1,0 +1,60 @@
+#pragma once
+// What the benchmarks on the sample company share: printing figures as
+// "name: value unit" and "name ratio: value" lines, a fresh sample folder
+// opened as company 1 in 2026-27, and statements prepared once for the bare
+// inserts the figures are measured against.
+
+#include "platform/db/Db.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QList>
+#include <QString>
+#include <QTextStream>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace bench {
+
+QTextStream& out();
+// Ends the benchmark with `what` on stderr.
+[[noreturn]] void fail(const QString& what);
+
+double median(std::vector<double> v);
+void report(const char* name, double value, const char* unit);
+void ratio(const char* name, double a, double b);
+// The medians of `measured` and of the `bare` runs it is held against, in
+// milliseconds, and the ratio of the two under `name`.
+void reportAgainst(const char* name, const std::vector<double>& measured, const char* bareName,
+                   const std::vector<double>& bare);
+
+// Opens the sample company in `folder` the way choosing it does: system,
+// masters, form definitions and year 2026-27, user 1, today 4 May 2026.
+void openCompany(const QString& folder);
+// The open company's products in the order of their keys.
+QList<qint32> sampleProducts();
+
+// Builds the sample folder in a temporary folder, opens it and runs `body`.
+// A message box that `answer` leaves unanswered (returns 0), or every box
+// when there is no `answer`, ends the benchmark, as does a database error.
+// Returns main's exit code.
+int runOnSample(int argc, char** argv, const std::function<void()>& body,
+                const std::function<int(const ui::Prompt&)>& answer = {});
+
+// A statement prepared once and run with fresh values.
+class Prepared {
+public:
+    Prepared(db::Connection& cn, const char* sql);
+    ~Prepared();
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    void run(std::initializer_list<qint64> ints);
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+} // namespace bench

@@ -1,0 +1,53 @@
+#include "Keys.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace testsupport {
+
+void settle() {
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::processEvents();
+}
+
+QString focusName() {
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void press(int key, Qt::KeyboardModifiers mods) {
+    QWidget* t = keyTarget();
+    QVERIFY(t);
+    QTest::keyClick(t, Qt::Key(key), mods);
+    settle();
+}
+
+void type(const QString& text) {
+    for (QChar c : text) {
+        QWidget* t = keyTarget();
+        QVERIFY(t);
+        QTest::keyClicks(t, QString(c));
+        settle();
+    }
+}
+
+void enter() {
+    press(Qt::Key_Return);
+}
+
+bool showActive(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) return false;
+    settle();
+    return true;
+}
+
+} // namespace testsupport

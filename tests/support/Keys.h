@@ -1,0 +1,28 @@
+#pragma once
+// Driving windows as a user does: a window shown and made active, keys that
+// go to an open list, else to the focused control, and the events they cause
+// handled before the next key.
+
+#include <Qt>
+
+class QString;
+class QWidget;
+
+namespace testsupport {
+
+// Handles the events queued so far, and those they queue in turn.
+void settle();
+// The focused control's name, "<none>" without one.
+QString focusName();
+// Where a key typed now goes: an open list, else the focused control.
+QWidget* keyTarget();
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Text typed key by key: the first key on a grid cell opens its editor,
+// which then takes the rest.
+void type(const QString& text);
+void enter();
+
+// Shows `w` and makes it the active window; false when it never became active.
+bool showActive(QWidget* w);
+
+} // namespace testsupport
