@@ -15,6 +15,7 @@
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -31,6 +32,7 @@
 
 using namespace sales;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -93,36 +95,17 @@ frmDC164::~frmDC164() {
 void frmDC164::buildControls() {
     setFormSize(11910, 6870);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::label(this, name, text, left, top, width);
     };
     auto edit = [this](const char* name, int left, int top, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        Tw::place(e, left, top, width, 315);
-        return e;
+        return Form::edit(this, name, left, top, width);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1395, 315);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1395);
     };
-    auto green = [](QWidget* w) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xC0));
-        p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
-        w->setPalette(p);
-    };
-    auto list = [this, &green](const char* name, int left, int top, int width) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMaxVisibleItems(12);
-        green(c);
+    auto list = [this](const char* name, int left, int top, int width) {
+        QComboBox* c = Form::list(this, name, {.maxVisible = 12});
+        Form::tint(c, Form::listGreen());
         Tw::place(c, left, top, width, 315);
         return c;
     };

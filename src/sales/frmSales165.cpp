@@ -16,6 +16,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -35,6 +36,7 @@
 using namespace invoices;
 using namespace sales;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -102,27 +104,16 @@ void frmSales165::readSettings() {
 void frmSales165::buildControls() {
     setFormSize(11745, 7440);
     auto label = [this](const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::label(this, nullptr, text, left, top, width);
     };
     auto edit = [this](const char* name, int left, int top, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        Tw::place(e, left, top, width, 285);
-        return e;
+        return Form::edit(this, name, left, top, width, 285);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1300, 285);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1300, 285);
     };
     auto combo = [this](const char* name, int left, int top, int width) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
+        QComboBox* c = Form::list(this, name, {});
         Tw::place(c, left, top, width, 285);
         return c;
     };
@@ -219,31 +210,18 @@ void frmSales165::buildControls() {
 
 void frmSales165::buildFooter() {
     auto label = [this](const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::label(this, nullptr, text, left, top, width);
     };
     auto edit = [this](const char* name, int left, int top, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
+        QLineEdit* e = Form::edit(this, name, left, top, width, 255);
         e->setAlignment(Qt::AlignRight);
-        Tw::place(e, left, top, width, 255);
         return e;
     };
     auto value = [this](const char* name, int left, int top, int width) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::figure(this, name, left, top, width, 255);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1300, 255);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1300, 255);
     };
     auto time = [this](const char* name, int left, int top) {
         auto* t = new QTimeEdit(this);
@@ -255,9 +233,7 @@ void frmSales165::buildFooter() {
 
     // Left: despatch, dates of invoice and removal, narration
     label(QStringLiteral("Vehicle No"), 60, 4470, 1100);
-    txtVehNo = new QLineEdit(this);
-    txtVehNo->setObjectName(QStringLiteral("txtVehNo"));
-    Tw::place(txtVehNo, 1500, 4440, 1400, 255);
+    txtVehNo = Form::edit(this, "txtVehNo", 1500, 4440, 1400, 255);
     ChkUpStk = new QCheckBox(QStringLiteral("Don't Update Stock"), this);
     ChkUpStk->setObjectName(QStringLiteral("ChkUpStk"));
     Tw::place(ChkUpStk, 3000, 4440, 2200, 255);
