@@ -22,13 +22,17 @@
 
 #include <memory>
 
-// Where a key goes: an open list first, then the focused control, then the
-// active window (a window just closed can leave the focus nowhere for a moment).
+// Where a key goes: an open list first, then a modal window, then the focused
+// control, then the active window (a window just closed can leave the focus
+// nowhere for a moment).
 static QWidget* keyTarget() {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->focusWidget() ? popup->focusWidget() : popup;
-    if (QWidget* f = QApplication::focusWidget()) return f;
-    return QApplication::activeWindow();
+    QWidget* f = QApplication::focusWidget();
+    // A modal window takes the keys even before the platform has activated it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && (!f || !modal->isAncestorOf(f)))
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    return f ? f : QApplication::activeWindow();
 }
 
 int main(int argc, char** argv) {
