@@ -83,6 +83,12 @@ int main(int argc, char** argv) {
             // the next runs inside that window's event loop.
             const int gap = step.startsWith(QLatin1String("wait:")) ? step.mid(5).toInt() : 10;
             QTimer::singleShot(gap, &w, [self = weak.lock()] { self->tick(); });
+            // With no window manager nothing gives the main window back the
+            // keys when a separate window closes; do what one would.
+            if (!QApplication::activeWindow() && !QApplication::activeModalWidget()) {
+                w.activateWindow();
+                QCoreApplication::processEvents();
+            }
             if (step == QLatin1String("shot")) {
                 const QString file = QStringLiteral("%1-%2.png").arg(prefix).arg(++sc->shots);
                 w.grab().save(file);
