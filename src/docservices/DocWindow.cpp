@@ -199,7 +199,7 @@ void DocWindow::setPartyList(QComboBox* list) {
     if (list && list->isEditable()) new PartyListTyping(list);
 }
 
-bool DocWindow::AddPartyFromDoc(const QString& name, const QString& noun) {
+bool DocWindow::AddPartyFromDoc(const QString& name, const QString& noun, QComboBox* list) {
     const QString q =
         QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun);
     if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return false;
@@ -207,17 +207,18 @@ bool DocWindow::AddPartyFromDoc(const QString& name, const QString& noun) {
     if (!form) return true;
     disconnect(m_partyAdded);
     const QString wanted = db::fold(name.trimmed());
-    m_partyAdded =
-        connect(form, &frmActMst::accountSaved, this, [this, wanted](qint32 actId, const QString& saved) {
-            if (db::fold(saved.trimmed()) != wanted) return; // another account made in the same form
-            disconnect(m_partyAdded);
-            partyAdded(actId, saved);
-        });
+    const QPointer<QComboBox> target = list ? list : m_partyList.data();
+    m_partyAdded = connect(form, &frmActMst::accountSaved, this,
+                           [this, wanted, target](qint32 actId, const QString& saved) {
+                               if (db::fold(saved.trimmed()) != wanted)
+                                   return; // another account made in the same form
+                               disconnect(m_partyAdded);
+                               partyAdded(target, actId, saved);
+                           });
     return true;
 }
 
-void DocWindow::partyAdded(qint32 actId, const QString& name) {
-    QComboBox* list = m_partyList;
+void DocWindow::partyAdded(QComboBox* list, qint32 actId, const QString& name) {
     // Only while the document still waits for that name.
     if (!list || !list->isEnabled() || m_mode == DocMode::Idle) return;
     if (db::fold(list->currentText().trimmed()) != db::fold(name.trimmed())) return;

@@ -156,9 +156,10 @@ protected:
     void setPartyList(QComboBox* list);
     // A party name the masters do not know: asks whether to add one and opens
     // the account form with it in front (AddPartyFromDoc); true when the user
-    // said yes. When the form saves that party, the party list takes it and
-    // its check runs, so the document gets the new party.
-    bool AddPartyFromDoc(const QString& name, const QString& noun);
+    // said yes. When the form saves that party, `list` (the party list when
+    // none is given) takes it and its check runs, so the document gets the
+    // new party.
+    bool AddPartyFromDoc(const QString& name, const QString& noun, QComboBox* list = nullptr);
     // A party added from this window joins the list under its upper-cased name.
     static void listAddedParty(QComboBox* list, const QString& name, const QVariant& data);
     // An account typed by code ("ActUsrCode1") or by name ("ActName"),
@@ -205,7 +206,7 @@ private:
     std::optional<DocUse> readUse(bool forDelete);
     bool accessKeyEvent(QObject* watched, QEvent* event);
     void showSaveRefusal(const DocOutcome& r);
-    void partyAdded(qint32 actId, const QString& name);
+    void partyAdded(QComboBox* list, qint32 actId, const QString& name);
     void bringToFront();
     DocOutcome writeWaiting(); // the save, with a busy cursor while it waits
 

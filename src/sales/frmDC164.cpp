@@ -15,6 +15,7 @@
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -31,6 +32,7 @@
 
 using namespace sales;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -93,36 +95,17 @@ frmDC164::~frmDC164() {
 void frmDC164::buildControls() {
     setFormSize(11910, 6870);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::label(this, name, text, left, top, width);
     };
     auto edit = [this](const char* name, int left, int top, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        Tw::place(e, left, top, width, 315);
-        return e;
+        return Form::edit(this, name, left, top, width);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1395, 315);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1395);
     };
-    auto green = [](QWidget* w) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xC0));
-        p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
-        w->setPalette(p);
-    };
-    auto list = [this, &green](const char* name, int left, int top, int width) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMaxVisibleItems(12);
-        green(c);
+    auto list = [this](const char* name, int left, int top, int width) {
+        QComboBox* c = Form::list(this, name, {.maxVisible = 12});
+        Form::tint(c, Form::listGreen());
         Tw::place(c, left, top, width, 315);
         return c;
     };
@@ -167,15 +150,15 @@ void frmDC164::buildControls() {
 
     label("lblOrderNo", QStringLiteral("Order No"), 120, 1515, 800);
     TxtOrderNo = edit("TxtOrderNo", 960, 1485, 1800);
-    label("lblOrderDate", QStringLiteral("Order Date"), 2880, 1515, 900);
+    label("lblOrderDate", QStringLiteral("Order Date"), 2820, 1515, 960);
     DTPOrderDate = date("DTPOrderDate", 3780, 1485);
     label("lblInvNo", QStringLiteral("Excise Invoice No. of. R.K.O.V."), 5280, 1515, 2580);
     TxtInvNo = edit("TxtInvNo", 7860, 1485, 1800);
     label("lblInvDate", QStringLiteral("Dated"), 9780, 1515, 540);
     DTPInvDate = date("DTPInvDate", 10380, 1485);
 
-    label("lblTnpt", QStringLiteral("Transport Name"), 120, 1905, 1260);
-    TxtTnpt = edit("TxtTnpt", 1380, 1875, 2700);
+    label("lblTnpt", QStringLiteral("Transport Name"), 120, 1905, 1380);
+    TxtTnpt = edit("TxtTnpt", 1500, 1875, 2580);
     label("lblVehNo", QStringLiteral("Vehicle No."), 4200, 1905, 960);
     txtVehNo = edit("txtVehNo", 5160, 1875, 1800);
     label("lblLRNo", QStringLiteral("LR No"), 7080, 1905, 600);
@@ -539,7 +522,7 @@ bool frmDC164::accountNameLeft(bool customer) {
         box->setText(a->code);
         return true;
     }
-    if (AddPartyFromDoc(name, customer ? QStringLiteral("customer") : QStringLiteral("account"))) {
+    if (AddPartyFromDoc(name, customer ? QStringLiteral("customer") : QStringLiteral("account"), list)) {
         m_partyAdding = true;
     } else {
         if (a) {

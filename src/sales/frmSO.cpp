@@ -7,6 +7,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -23,6 +24,7 @@
 using namespace orders;
 using namespace sales;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -68,10 +70,7 @@ void frmSO::buildControls() {
         return l;
     };
     auto list = [this](const char* name, int left, int top, int width) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
+        QComboBox* c = Form::list(this, name, {});
         c->setCompleter(nullptr);
         Tw::place(c, left, top, width, 300);
         return c;
@@ -93,21 +92,16 @@ void frmSO::buildControls() {
     label("lblCapNo", QStringLiteral("No"), 2520, 20, 1245, 220);
     TxtDocNo = edit("TxtDocNo", 2520, 240, 1245);
     label("lblCapDate", QStringLiteral("Date"), 3870, 20, 1275, 220);
-    DTPOrder = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
-    DTPOrder->setObjectName(QStringLiteral("DTPOrder"));
-    Tw::place(DTPOrder, 3870, 240, 1305, 285);
+    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 3870, 240, 1305, 285);
     label("lblCapType", QStringLiteral("Type"), 5280, 20, 900, 220);
-    CboType = new QComboBox(this);
-    CboType->setObjectName(QStringLiteral("CboType"));
+    CboType = Form::list(this, "CboType", {.editable = false});
     Tw::place(CboType, 5280, 240, 900, 285);
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
     ChOpen->setObjectName(QStringLiteral("ChOpen"));
     Tw::place(ChOpen, 6330, 270, 1700, 255);
     label("lblCapOldSo", QStringLiteral("Old SO NO"), 8250, 20, 1500, 220);
     TxtOldSoNo = edit("TxtOldSoNo", 8250, 240, 1500);
-    DTPEffective = new ui::DatePicker(QStringLiteral("dd-MM-yyyy"), this);
-    DTPEffective->setObjectName(QStringLiteral("DTPEffective"));
-    Tw::place(DTPEffective, 9900, 240, 1300, 285);
+    DTPEffective = Form::date(this, "DTPEffective", QStringLiteral("dd-MM-yyyy"), 9900, 240, 1300, 285);
     DTPEffective->hide();
 
     // Account with the link, customer, job work, colour.

@@ -75,7 +75,8 @@ bool frmSO::nameLeft(bool customer) {
         take(a->actId);
         return true;
     }
-    m_bNewParty = AddPartyFromDoc(name, customer ? QStringLiteral("customer") : QStringLiteral("account"));
+    m_bNewParty =
+        AddPartyFromDoc(name, customer ? QStringLiteral("customer") : QStringLiteral("account"), names);
     if (!m_bNewParty && a) {
         box->clear();
         take(0);

@@ -16,6 +16,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -35,6 +36,7 @@
 using namespace invoices;
 using namespace sales;
 namespace Tw = ui::Twips;
+namespace Form = ui::Form;
 
 namespace {
 
@@ -102,27 +104,16 @@ void frmSales165::readSettings() {
 void frmSales165::buildControls() {
     setFormSize(11745, 7440);
     auto label = [this](const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::label(this, nullptr, text, left, top, width);
     };
     auto edit = [this](const char* name, int left, int top, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        Tw::place(e, left, top, width, 285);
-        return e;
+        return Form::edit(this, name, left, top, width, 285);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1300, 285);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1300, 285);
     };
     auto combo = [this](const char* name, int left, int top, int width) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
+        QComboBox* c = Form::list(this, name, {});
         Tw::place(c, left, top, width, 285);
         return c;
     };
@@ -146,7 +137,7 @@ void frmSales165::buildControls() {
     CboParty = combo("CboParty", 2000, 420, 3800);
     label(QStringLiteral("DC No"), 6000, 450, 700);
     TxtDcNo = edit("TxtDcNo", 6700, 420, 1500);
-    label(QStringLiteral("DC Date"), 8300, 450, 900);
+    label(QStringLiteral("DC Date"), 8250, 450, 1000);
     DTPDCDate = date("DTPDCDate", 9250, 420);
 
     label(QStringLiteral("Consignee"), 60, 810, 900);
@@ -154,7 +145,7 @@ void frmSales165::buildControls() {
     CboCnge = combo("CboCnge", 2000, 780, 3800);
     label(QStringLiteral("Order No"), 5950, 810, 750);
     TxtOrderNo = edit("TxtOrderNo", 6700, 780, 1500);
-    label(QStringLiteral("Order Date"), 8300, 810, 900);
+    label(QStringLiteral("Order Date"), 8250, 810, 1000);
     DTPOrderDate = date("DTPOrderDate", 9250, 780);
 
     label(QStringLiteral("Customer"), 60, 1170, 900);
@@ -162,11 +153,11 @@ void frmSales165::buildControls() {
     CboCustName = combo("CboCustName", 2000, 1140, 3800);
     label(QStringLiteral("LR No"), 6000, 1170, 700);
     txtLRNo = edit("txtLRNo", 6700, 1140, 1500);
-    label(QStringLiteral("LR Date"), 8300, 1170, 900);
+    label(QStringLiteral("LR Date"), 8250, 1170, 1000);
     DTPLRDate = date("DTPLRDate", 9250, 1140);
 
-    label(QStringLiteral("JobName"), 60, 1530, 700);
-    TxtJW = edit("TxtJW", 760, 1500, 1300);
+    label(QStringLiteral("JobName"), 60, 1530, 800);
+    TxtJW = edit("TxtJW", 860, 1500, 1200);
     label(QStringLiteral("Color"), 2120, 1530, 500);
     TxtColor = edit("TxtColor", 2620, 1500, 1000);
     label(QStringLiteral("Chapt Head"), 3680, 1530, 1000);
@@ -219,31 +210,18 @@ void frmSales165::buildControls() {
 
 void frmSales165::buildFooter() {
     auto label = [this](const QString& text, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::label(this, nullptr, text, left, top, width);
     };
     auto edit = [this](const char* name, int left, int top, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
+        QLineEdit* e = Form::edit(this, name, left, top, width, 255);
         e->setAlignment(Qt::AlignRight);
-        Tw::place(e, left, top, width, 255);
         return e;
     };
     auto value = [this](const char* name, int left, int top, int width) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        Tw::place(l, left, top, width, 255);
-        return l;
+        return Form::figure(this, name, left, top, width, 255);
     };
     auto date = [this](const char* name, int left, int top) {
-        auto* d = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
-        d->setObjectName(QString::fromLatin1(name));
-        Tw::place(d, left, top, 1300, 255);
-        return d;
+        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1300, 255);
     };
     auto time = [this](const char* name, int left, int top) {
         auto* t = new QTimeEdit(this);
@@ -255,9 +233,7 @@ void frmSales165::buildFooter() {
 
     // Left: despatch, dates of invoice and removal, narration
     label(QStringLiteral("Vehicle No"), 60, 4470, 1100);
-    txtVehNo = new QLineEdit(this);
-    txtVehNo->setObjectName(QStringLiteral("txtVehNo"));
-    Tw::place(txtVehNo, 1500, 4440, 1400, 255);
+    txtVehNo = Form::edit(this, "txtVehNo", 1500, 4440, 1400, 255);
     ChkUpStk = new QCheckBox(QStringLiteral("Don't Update Stock"), this);
     ChkUpStk->setObjectName(QStringLiteral("ChkUpStk"));
     Tw::place(ChkUpStk, 3000, 4440, 2200, 255);
@@ -298,7 +274,7 @@ void frmSales165::buildFooter() {
     lblSubTot2 = value("lblSubTot2", vx, 5250, 1500);
     optSTax = new QRadioButton(QStringLiteral("STa&x"), this);
     optSTax->setObjectName(QStringLiteral("optSTax"));
-    Tw::place(optSTax, lx, 5520, 1500, 255);
+    Tw::place(optSTax, lx, 5535, 1500, 240);
     TxtSTaxRate = edit("TxtSTaxRate", rx, 5520, 800);
     TxtSTaxVal = edit("TxtSTaxVal", vx, 5520, 1500);
     optCST = new QRadioButton(QStringLiteral("C.S.&T."), this);
@@ -662,7 +638,7 @@ bool frmSales165::accountNameLeft(const AccountBox& box) {
         ui::setTag(box.code, QString::number(p->actId));
         return true;
     }
-    if (!AddPartyFromDoc(name, QString::fromLatin1(box.noun))) {
+    if (!AddPartyFromDoc(name, QString::fromLatin1(box.noun), box.name)) {
         box.code->clear();
         ui::setTag(box.code, QString());
     }

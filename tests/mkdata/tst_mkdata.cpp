@@ -378,6 +378,10 @@ private Q_SLOTS:
             << m
             << QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdId NOT IN (SELECT PrdId FROM PrtyWRate "
                               "WHERE RateType = '1')");
+        QTest::newRow("product without sales rate")
+            << m
+            << QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdId NOT IN (SELECT PrdId FROM PrtyWRate "
+                              "WHERE RateType = '1' AND SalRate > 0)");
         QTest::newRow("chapter head")
             << m << QStringLiteral("SELECT PrdId FROM PrdMst WHERE length(PrdChaptHead) <> 8");
         QTest::newRow("unit short name")

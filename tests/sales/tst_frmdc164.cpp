@@ -1,8 +1,10 @@
 // The delivery challan window opened by name and driven with the keyboard only.
 
+#include "LabelFit.h"
 #include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
+#include "QuickCreate.h"
 
 #include "company/CompanyTreeView.h"
 #include "company/Selection.h"
@@ -50,7 +52,10 @@ private Q_SLOTS:
     void showsEditsAndRefusesToDeleteABilledChallan();
     void copiesFromTheSecondCompanyOnlyWhenComplete();
     void customerListOffersWhatTheLookUpAccepts();
+    void quickCreationFillsTheBox_data();
+    void quickCreationFillsTheBox();
     void printHandsOverTheChallanAndItsWords();
+    void labelsReadable();
 
 private:
     bool openByName() {
@@ -363,6 +368,42 @@ void TestFrmDC164::customerListOffersWhatTheLookUpAccepts() {
     QCOMPARE(child<QLineEdit>("TxtCustomer")->property(ui::TagProperty).toString(), QStringLiteral("90"));
 }
 
+void TestFrmDC164::quickCreationFillsTheBox_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QString>("noun");
+    QTest::newRow("account") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
+                             << QStringLiteral("account");
+    QTest::newRow("customer") << QStringLiteral("CboCustomer") << QStringLiteral("TxtCustomer")
+                              << QStringLiteral("customer");
+}
+
+// A name created from the challan's own box comes back into that box once
+// the account form saves it.
+void TestFrmDC164::quickCreationFillsTheBox() {
+    QFETCH(QString, names);
+    QFETCH(QString, codes);
+    QFETCH(QString, noun);
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    startNewChallan(prompts);
+    auto* list = m_w->findChild<QComboBox*>(names);
+    auto* code = m_w->findChild<QLineEdit*>(codes);
+    QVERIFY(list && code);
+    list->setFocus();
+    settle();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    list->setEditText(QStringLiteral("new buyer ltd"));
+    prompts.expect(QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun),
+                   ui::mb::Yes);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    const qint32 id = testsupport::saveQuickAccount(QStringLiteral("NEW BUYER LTD"));
+    QVERIFY(id > 0);
+    QCOMPARE(list->currentText(), QStringLiteral("NEW BUYER LTD"));
+    QCOMPARE(code->property(ui::TagProperty).toString(), QString::number(id));
+}
+
 void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
     ChallanSaveRequest req;
     req.doc.header.docPref = QStringLiteral("DC/");
@@ -401,6 +442,12 @@ void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
     QCOMPARE(m_w->statusText(), QStringLiteral("Delivery Challan No. DC/3 sent to print."));
     shown->close();
     delete shown.data();
+}
+
+// Every caption reads whole and clear of the boxes beside it.
+void TestFrmDC164::labelsReadable() {
+    QVERIFY(openByName());
+    QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
 }
 
 QTEST_MAIN(TestFrmDC164)

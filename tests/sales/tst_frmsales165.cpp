@@ -4,8 +4,11 @@
 // same challan refused to a second bill.
 
 #include "Fixture.h"
+#include "LabelFit.h"
 #include "Modal.h"
 #include "Prompts.h"
+#include "QuickCreate.h"
+#include "platform/ui/Tag.h"
 
 #include "company/Passwords.h"
 #include "company/VLChkRgt.h"
@@ -114,6 +117,9 @@ private Q_SLOTS:
     void billTypedAndSaved();
     void challanLoadedOnce();
     void billFromChallanLinkThenDeleted();
+    void quickCreationFillsTheBox_data();
+    void quickCreationFillsTheBox();
+    void labelsReadable();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -448,6 +454,51 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId = ?"), {spId}).toInt(), 0);
     QCOMPARE(pending(1), Currency(300));
     QCOMPARE(pending(2), Currency(200));
+}
+
+void TestFrmSales165::quickCreationFillsTheBox_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QString>("noun");
+    QTest::newRow("party") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
+                           << QStringLiteral("party");
+    QTest::newRow("consignee") << QStringLiteral("CboCnge") << QStringLiteral("TxtCnge")
+                               << QStringLiteral("consignee");
+    QTest::newRow("customer") << QStringLiteral("CboCustName") << QStringLiteral("TxtCustCode")
+                              << QStringLiteral("customer");
+}
+
+// A name created from the bill's own box comes back into that box once the
+// account form saves it.
+void TestFrmSales165::quickCreationFillsTheBox() {
+    QFETCH(QString, names);
+    QFETCH(QString, codes);
+    QFETCH(QString, noun);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    auto* list = m_w->findChild<QComboBox*>(names);
+    auto* code = m_w->findChild<QLineEdit*>(codes);
+    QVERIFY(list && code);
+    QVERIFY(tabTo(code));
+    list->setFocus();
+    settle();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    list->setEditText(QStringLiteral("new buyer ltd"));
+    prompts.expect(QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun),
+                   ui::mb::Yes);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    const qint32 id = testsupport::saveQuickAccount(QStringLiteral("NEW BUYER LTD"));
+    QVERIFY(id > 0);
+    QCOMPARE(list->currentText(), QStringLiteral("NEW BUYER LTD"));
+    QCOMPARE(code->property(ui::TagProperty).toString(), QString::number(id));
+}
+
+// Every caption reads whole and clear of the boxes beside it.
+void TestFrmSales165::labelsReadable() {
+    QVERIFY(open());
+    QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
 }
 
 QTEST_MAIN(TestFrmSales165)

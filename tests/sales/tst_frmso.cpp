@@ -1,8 +1,11 @@
 // The sales order window opened by name and driven from the keyboard.
 
+#include "LabelFit.h"
 #include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
+#include "QuickCreate.h"
+#include "platform/ui/Tag.h"
 #include "tst_sofixture.h"
 
 #include "core/Globals.h"
@@ -60,8 +63,11 @@ private Q_SLOTS:
     void cleanup();
     void typesAnOrderWithTheKeyboard();
     void accountAndCustomerLookups();
+    void quickCreationFillsTheBox_data();
+    void quickCreationFillsTheBox();
     void showsCopiesAndRefusesEdit();
     void loadFromLinkTakesTheChallansCustomer();
+    void labelsReadable();
 
 private:
     // Opens the window through the registry, as a caller naming it does.
@@ -294,6 +300,45 @@ void TestFrmSO::accountAndCustomerLookups() {
     QVERIFY(goods->findText(QStringLiteral("Gear Shafts")) >= 0);
 }
 
+void TestFrmSO::quickCreationFillsTheBox_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QString>("noun");
+    QTest::newRow("account") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
+                             << QStringLiteral("account");
+    QTest::newRow("customer") << QStringLiteral("CboCustomer") << QStringLiteral("TxtCustomer")
+                              << QStringLiteral("customer");
+}
+
+// A name created from the order's own box comes back into that box once the
+// account form saves it.
+void TestFrmSO::quickCreationFillsTheBox() {
+    QFETCH(QString, names);
+    QFETCH(QString, codes);
+    QFETCH(QString, noun);
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    m_w->cmdNew_Click();
+    settle();
+    auto* list = m_w->findChild<QComboBox*>(names);
+    auto* code = m_w->findChild<QLineEdit*>(codes);
+    QVERIFY(list && code);
+    list->setFocus();
+    settle();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    list->setEditText(QStringLiteral("new buyer ltd"));
+    prompts.expect(QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun),
+                   ui::mb::Yes);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    const qint32 id = testsupport::saveQuickAccount(QStringLiteral("NEW BUYER LTD"));
+    QVERIFY(id > 0);
+    QCOMPARE(list->currentText(), QStringLiteral("NEW BUYER LTD"));
+    QCOMPARE(ui::tag(code).toInt(), id);
+    if (noun == QLatin1String("customer")) QCOMPARE(m_w->entry().customerId, id);
+}
+
 // A saved order shown by number; an old order copied into a new one; the
 // edit refused once the order was amended.
 void TestFrmSO::showsCopiesAndRefusesEdit() {
@@ -485,6 +530,12 @@ void TestFrmSO::loadFromLinkTakesTheChallansCustomer() {
                              "WHERE u.TrnId = ? AND u.DocType = '2'"),
               {id}),
         2);
+}
+
+// Every caption reads whole and clear of the boxes beside it.
+void TestFrmSO::labelsReadable() {
+    QVERIFY(openByName());
+    QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
 }
 
 QTEST_MAIN(TestFrmSO)
