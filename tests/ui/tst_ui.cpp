@@ -524,6 +524,32 @@ private Q_SLOTS:
         x.list->hidePopup();
     }
 
+    // A party list drops as soon as a key is typed in its closed box, already
+    // narrowed, and grows back when the text is taken out.
+    void typingInAClosedListDropsItNarrowed() {
+        QStringList names{QStringLiteral("Bolt M6"), QStringLiteral("Bolt M8")};
+        for (int i = 1; i <= 14; ++i)
+            names << QStringLiteral("Washer %1").arg(i, 2, 10, QLatin1Char('0'));
+        ListFixture x(names);
+        x.list->setMaxVisibleItems(10);
+        ui::ListFilter::install(x.list, ui::ListFilter::DropOnTyping);
+        QVERIFY(showActive(&x.w));
+        x.list->setFocus();
+        settle();
+        QTest::keyClick(x.list->lineEdit(), Qt::Key_B);
+        QTRY_VERIFY(x.list->view()->isVisible());
+        QTest::keyClicks(x.list->view(), QStringLiteral("olt"));
+        settle();
+        QCOMPARE(x.list->lineEdit()->text(), QStringLiteral("bolt"));
+        QCOMPARE(x.shown().size(), 2);
+        const int narrowed = x.popup()->height();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(x.list->view(), Qt::Key_Backspace);
+        QCOMPARE(x.shown().size(), names.size());
+        QVERIFY2(x.popup()->height() > narrowed, qPrintable(QString::number(x.popup()->height())));
+        x.list->hidePopup();
+    }
+
     // A name typed in an editable list and entered is looked up, never made
     // an item of the list.
     void typedNameIsNotAddedToTheList() {

@@ -151,13 +151,13 @@ bool ListFilter::eventFilter(QObject* watched, QEvent* event) {
             m_fullHeight = -1;
         } else if (event->type() == QEvent::Show) {
             showAll(); // every name again, unless typed text narrows it below
+            m_fullHeight = m_popup->height();
             // After the list has put its current entry on the dropped list:
             // a text typed in the box (not the entry's own) narrows it.
             QMetaObject::invokeMethod(
                 this,
                 [this] {
                     if (!m_list || !m_list->view()->isVisible()) return;
-                    m_fullHeight = m_list->view()->window()->height();
                     const QString text = m_list->lineEdit()->text();
                     const int current = m_list->currentIndex();
                     if (current >= 0 &&
