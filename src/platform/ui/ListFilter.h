@@ -2,7 +2,7 @@
 // Typing in an editable list (a party, product, unit or term list, or a grid
 // cell's list editor). Keys typed on the dropped list go into the list's box
 // and stay there; the list then shows only the names that contain the text,
-// compared folded (db::fold: letter case and accents alike), and highlights
+// compared folded (db::fold: any letter case, accented letters too), and highlights
 // the name itself, else the first that begins with the text, else the first
 // that holds it. The dropped list is as tall as the names it shows.
 //
