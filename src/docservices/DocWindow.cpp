@@ -7,6 +7,7 @@
 #include "docservices/frmActMst.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -34,81 +35,6 @@ int accessKey(const QString& caption) {
     const QKeySequence k = QKeySequence::mnemonic(caption);
     return k.isEmpty() ? 0 : k[0].key();
 }
-
-// Typing in a party list, dropped or not, goes into the list's box; the
-// dropped list then shows only the names that contain the text.
-class PartyListTyping : public QObject {
-public:
-    explicit PartyListTyping(QComboBox* list)
-        : QObject(list), m_list(list), m_view(qobject_cast<QListView*>(list->view())) {
-        list->view()->installEventFilter(this);
-        list->view()->window()->installEventFilter(this);
-        if (QLineEdit* box = list->lineEdit())
-            connect(box, &QLineEdit::textEdited, this, [this](const QString& text) {
-                // Typed while the list is closed: it drops, already narrowed.
-                if (m_list->view()->isVisible() || m_list->count() == 0) return;
-                if (!m_list->hasFocus() && !m_list->lineEdit()->hasFocus()) return;
-                m_list->showPopup();
-                narrow(text);
-            });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_list->view()) {
-            if (event->type() == QEvent::Hide) showAll(); // the next drop offers every name
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress || !m_list->lineEdit()) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (ui::isEnterKey(key->key())) {
-            // No name holds the text: the list closes with the text as typed.
-            if (m_list->view()->currentIndex().isValid()) return false;
-            m_list->hidePopup();
-            return true;
-        }
-        const bool typing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
-                            (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-        if (!typing) return false;
-        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-        QCoreApplication::sendEvent(m_list->lineEdit(), &copy);
-        narrow(m_list->lineEdit()->text());
-        return true;
-    }
-
-private:
-    // Hides the names without the text and highlights the best of the rest:
-    // the name itself, else the first that begins with it, else the first
-    // that holds it.
-    void narrow(const QString& text) {
-        const QString wanted = db::fold(text.trimmed());
-        int same = -1, begins = -1, holds = -1;
-        for (int i = 0; i < m_list->count(); ++i) {
-            const QString name = db::fold(m_list->itemText(i).trimmed());
-            const bool shown = wanted.isEmpty() || name.contains(wanted);
-            if (m_view) m_view->setRowHidden(i, !shown);
-            if (!shown || wanted.isEmpty()) continue;
-            if (same < 0 && name == wanted) same = i;
-            if (begins < 0 && name.startsWith(wanted)) begins = i;
-            if (holds < 0) holds = i;
-        }
-        const int best = same >= 0 ? same : begins >= 0 ? begins : holds;
-        QAbstractItemView* view = m_list->view();
-        view->setCurrentIndex(best >= 0 ? m_list->model()->index(best, m_list->modelColumn())
-                                        : QModelIndex());
-        if (best < 0) view->clearSelection();
-    }
-
-    void showAll() {
-        if (!m_view) return;
-        for (int i = 0; i < m_list->count(); ++i)
-            m_view->setRowHidden(i, false);
-    }
-
-    QComboBox* m_list;
-    QListView* m_view;
-};
 
 class BusyCursor {
 public:
@@ -196,7 +122,8 @@ void DocWindow::setTabChain(const QList<QWidget*>& order) {
 
 void DocWindow::setPartyList(QComboBox* list) {
     m_partyList = list;
-    if (list && list->isEditable()) new PartyListTyping(list);
+    // Typing in the list, dropped or not, narrows it to the names holding the text.
+    ui::ListFilter::install(list, ui::ListFilter::DropOnTyping);
 }
 
 bool DocWindow::AddPartyFromDoc(const QString& name, const QString& noun, QComboBox* list) {

@@ -17,6 +17,7 @@
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
@@ -40,56 +41,6 @@ namespace {
 const QString kCaption = QStringLiteral("Purchase Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
 constexpr int kBoxHeight = 285;
-
-// Typing on the dropped list of an editable combo: the keys go to the box's
-// text, the list shows only the entries containing it and highlights the
-// entry named exactly so, else the first shown; Enter then takes that entry,
-// or the typed text when none is shown.
-class NarrowingList : public QObject {
-public:
-    explicit NarrowingList(QComboBox* combo) : QObject(combo), m_combo(combo) {}
-
-    void narrow() {
-        auto* view = qobject_cast<QListView*>(m_combo->view());
-        if (!view || !m_combo->lineEdit()) return;
-        const QString text = m_combo->lineEdit()->text().trimmed();
-        int exact = -1, first = -1;
-        for (int i = 0; i < m_combo->count(); ++i) {
-            const QString item = m_combo->itemText(i);
-            const bool shown = text.isEmpty() || item.contains(text, Qt::CaseInsensitive);
-            view->setRowHidden(i, !shown);
-            if (!shown) continue;
-            if (first < 0) first = i;
-            if (exact < 0 && item.trimmed().compare(text, Qt::CaseInsensitive) == 0) exact = i;
-        }
-        if (text.isEmpty()) return; // the whole list, on the entry it showed
-        const int at = exact >= 0 ? exact : first;
-        view->setCurrentIndex(at >= 0 ? m_combo->model()->index(at, m_combo->modelColumn()) : QModelIndex());
-        if (at < 0) view->clearSelection();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            // After the combo has put its current entry on the list.
-            QMetaObject::invokeMethod(this, &NarrowingList::narrow, Qt::QueuedConnection);
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress || !m_combo->lineEdit()) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool typing = key->key() == Qt::Key_Backspace ||
-                            (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-        if (!typing) return false;
-        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-        QCoreApplication::sendEvent(m_combo->lineEdit(), &copy);
-        narrow();
-        return true;
-    }
-
-private:
-    QComboBox* m_combo;
-};
 
 } // namespace
 
@@ -192,14 +143,6 @@ void InvoiceWindow::wireShared() {
     ui::applyKeyboardConvention(this);
     ui::EnterTab* keys = ui::EnterTab::of(this);
     keys->setCancelButton(CmdClose);
-    // Enter in the narration moves on like Tab and adds no line break.
-    keys->setKeyPreview([this](QWidget* active, QKeyEvent* e) {
-        if (active != txtRmk || !ui::isEnterKey(e->key()) ||
-            (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        ui::postFocusNext(txtRmk);
-        return true;
-    });
     ui::setCausesValidation(CmdCancel, false);
     ui::setCausesValidation(CmdClose, false);
     ui::KeyFilter::install(TxtDueDays, ui::KeyFilter::Amount);
@@ -236,7 +179,7 @@ void InvoiceWindow::wireShared() {
     });
     setPartyList(CboParty);
     // The product name cell keeps what is typed and narrows its list to it.
-    CboPrd->view()->installEventFilter(new NarrowingList(CboPrd));
+    ui::ListFilter::install(CboPrd);
     connect(DTPDate, &QDateEdit::dateChanged, this, [this] { setDueDate(); });
     // Due days and due date follow each other as either is typed or picked.
     connect(TxtDueDays, &QLineEdit::textEdited, this, [this] { setDueDate(); });

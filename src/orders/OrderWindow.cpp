@@ -18,6 +18,7 @@
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
@@ -44,38 +45,6 @@ namespace {
 
 const QStringList kVendorTypes{QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
                                QStringLiteral("PRTY"), QStringLiteral("CASH")};
-
-// Typing in a dropped list goes to its edit field, as in a drop-down combo
-// box, and the first entry that begins with the text is highlighted; Enter
-// then takes the highlighted entry, or the text as typed when none matches.
-class ListTyping : public QObject {
-public:
-    explicit ListTyping(QComboBox* combo) : QObject(combo), m_combo(combo) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !m_combo->lineEdit()) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool typing = key->key() == Qt::Key_Backspace ||
-                            (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-        if (!typing) return false;
-        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-        QCoreApplication::sendEvent(m_combo->lineEdit(), &copy);
-        const QString text = m_combo->lineEdit()->text().trimmed();
-        QAbstractItemView* view = m_combo->view();
-        int match = -1;
-        if (!text.isEmpty())
-            for (int i = 0; i < m_combo->count() && match < 0; ++i)
-                if (m_combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) match = i;
-        view->setCurrentIndex(match >= 0 ? m_combo->model()->index(match, 0) : QModelIndex());
-        if (match < 0) view->clearSelection();
-        return true;
-    }
-
-private:
-    QComboBox* m_combo;
-};
 
 } // namespace
 
@@ -537,7 +506,7 @@ ui::GridCommitResult OrderWindow::commitExtra(ui::GridCommit& c) {
 }
 
 void OrderWindow::installListTyping(QComboBox* combo) {
-    combo->view()->installEventFilter(new ListTyping(combo));
+    ui::ListFilter::install(combo);
 }
 
 // ------------------------------------------------------------- shared layout
@@ -595,7 +564,7 @@ QComboBox* OrderWindow::buildGridEditors(const char* taxListName, bool greenList
     TxtExtra = fgExtra->textEditor();
     TxtExtra->setObjectName(QStringLiteral("TxtExtra"));
     auto list = [this, greenLists](const char* name, bool editable) {
-        QComboBox* c = Form::list(this, name, {.editable = editable, .addTyped = true, .maxVisible = 12});
+        QComboBox* c = Form::list(this, name, {.editable = editable, .maxVisible = 12});
         if (greenLists) Form::tint(c, Form::listGreen(), false);
         return c;
     };

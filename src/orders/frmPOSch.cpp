@@ -116,7 +116,7 @@ void frmPOSch::buildControls() {
     DTPSoNo = date("DTPSoNo", 3480, 540);
     label("lblCustomer", QStringLiteral("Vendor"), 330, 990);
     txtCustomer = Form::edit(this, "txtCustomer", 1290, 900, 1275, 315);
-    cboCustomer = Form::list(this, "cboCustomer", {.addTyped = true});
+    cboCustomer = Form::list(this, "cboCustomer", {});
     Tw::place(cboCustomer, 2640, 900, 5565, 315);
     label("lblFrDt", QStringLiteral("From Date"), 330, 1350);
     DTPFrDt = date("DTPFrDt", 1290, 1290);

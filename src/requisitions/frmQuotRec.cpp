@@ -10,6 +10,7 @@
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
@@ -54,39 +55,6 @@ QString heading(const char* text, int length, bool right = false) {
 QString idText(qint32 id) {
     return id > 0 ? QString::number(id) : QString();
 }
-
-// Typing in a dropped list goes to its edit field, and the first entry that
-// begins with the text is highlighted; Enter then takes the highlighted
-// entry, or the text as typed when none matches.
-class ListTyping : public QObject {
-public:
-    explicit ListTyping(QComboBox* combo) : QObject(combo), m_combo(combo) {
-        combo->view()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !m_combo->lineEdit()) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool typing = key->key() == Qt::Key_Backspace ||
-                            (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-        if (!typing) return false;
-        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-        QCoreApplication::sendEvent(m_combo->lineEdit(), &copy);
-        const QString text = m_combo->lineEdit()->text().trimmed();
-        int match = -1;
-        for (int i = 0; !text.isEmpty() && i < m_combo->count() && match < 0; ++i)
-            if (m_combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) match = i;
-        QAbstractItemView* view = m_combo->view();
-        view->setCurrentIndex(match >= 0 ? m_combo->model()->index(match, 0) : QModelIndex());
-        if (match < 0) view->clearSelection();
-        return true;
-    }
-
-private:
-    QComboBox* m_combo;
-};
 
 } // namespace
 
@@ -262,7 +230,7 @@ void frmQuotRec::SetGridKinds() {
     for (ui::FlexGrid* g : {Fg, fgTerm})
         g->setHandler(this);
     for (QComboBox* c : {CmbParty, cmbPrd, cmbUnit, cmbTerm})
-        new ListTyping(c);
+        ui::ListFilter::install(c);
 }
 
 void frmQuotRec::PopCombos() {

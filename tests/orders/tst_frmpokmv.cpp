@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -45,8 +46,12 @@ private Q_SLOTS:
     void valueBoxesTakeNoKeysWithoutABase();
     void printHandsTheOrderToItsPrintWindow();
     void loadFromLinkAndSave();
+    void productNameTypedInPart_data();
+    void productNameTypedInPart();
+    void enterInTheRemarksMovesOn();
 
 private:
+    void startNewOrder(testsupport::Prompts& prompts);
 };
 
 void TestFrmPOKMV::init() {
@@ -55,6 +60,75 @@ void TestFrmPOKMV::init() {
 
 void TestFrmPOKMV::cleanup() {
     finish();
+}
+
+// A new order, with the focus on its number.
+void TestFrmPOKMV::startNewOrder(testsupport::Prompts& prompts) {
+    QVERIFY(open());
+    enter();
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(m_w->bAddNew());
+}
+
+// Part of a product name typed on the name cell narrows the list to the
+// names holding it; Enter takes the highlighted name, or with none shown
+// keeps the text and says the product is not found.
+void TestFrmPOKMV::productNameTypedInPart_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken"); // empty: not found
+    QTest::newRow("inside a name") << "6205"
+                                   << "BALL BEARING 6205 ZZ";
+    QTest::newRow("small letters") << "roller"
+                                   << "SPHERICAL ROLLER BEARING 22210 EK";
+    QTest::newRow("no such product") << "ZZQ" << QString();
+}
+
+void TestFrmPOKMV::productNameTypedInPart() {
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, ColName);
+    settle();
+    type(typed);
+    auto* list = child<QComboBox>("CboPrd");
+    QTRY_VERIFY(list->view()->isVisible());
+    QCOMPARE(list->currentText(), typed);
+    int shown = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        if (qobject_cast<QListView*>(list->view())->isRowHidden(i)) continue;
+        ++shown;
+        QVERIFY2(list->itemText(i).contains(typed, Qt::CaseInsensitive), qPrintable(list->itemText(i)));
+    }
+    QCOMPARE(shown > 0, !taken.isEmpty());
+    if (taken.isEmpty()) prompts.expect(QStringLiteral("The following product not found in master."));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    if (taken.isEmpty()) {
+        QVERIFY(fg->isEditing());
+        QCOMPARE(list->currentText(), typed);
+        QCOMPARE(list->findText(typed), -1);
+        return;
+    }
+    QCOMPARE(fg->TextMatrix(1, ColName), taken);
+    QVERIFY(!fg->TextMatrix(1, ColCode).isEmpty());
+}
+
+// Enter in the remarks moves on like Tab and adds no line break.
+void TestFrmPOKMV::enterInTheRemarksMovesOn() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    auto* remarks = child<QPlainTextEdit>("txtRemarks");
+    remarks->setFocus();
+    settle();
+    type(QStringLiteral("Deliver by road"));
+    enter();
+    QCOMPARE(remarks->toPlainText(), QStringLiteral("Deliver by road"));
+    QCOMPARE(focusName(), QStringLiteral("fgExtra"));
 }
 
 void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void deleteRemovesTheRowsAndLeavesTheWindowIdle();
     void printHandsOverTheQuotation();
     void otherYearsQuotationIsNotShown();
+    void partyNameTypedInPart_data();
+    void partyNameTypedInPart();
 
 private:
     ui::FlexGrid* fg() { return child<ui::FlexGrid>("Fg"); }
@@ -385,6 +388,55 @@ void TestFrmQuotRec::otherYearsQuotationIsNotShown() {
     press(Qt::Key_PageUp);
     QVERIFY(prompts.allConsumed());
     QCOMPARE(m_w->lngTrnId, 0);
+}
+
+// Part of a party name typed on the dropped list narrows it to the names
+// holding it; Enter takes the highlighted name, or with none shown keeps
+// the text and says there is no such account.
+void TestFrmQuotRec::partyNameTypedInPart_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("code"); // empty: not found
+    QTest::newRow("inside a name") << "bearing house"
+                                   << "GBH01";
+    QTest::newRow("no such party") << "ZZQ" << QString();
+}
+
+void TestFrmQuotRec::partyNameTypedInPart() {
+    QFETCH(QString, typed);
+    QFETCH(QString, code);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    enter();
+    prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    while (focusName() != QLatin1String("TxtParty"))
+        enter();
+    enter();
+    auto* party = child<QComboBox>("CmbParty");
+    QCOMPARE(QApplication::focusWidget(), party->view());
+    type(typed);
+    QCOMPARE(party->currentText(), typed);
+    auto* view = qobject_cast<QListView*>(party->view());
+    int shown = 0;
+    for (int i = 0; i < party->count(); ++i) {
+        if (view->isRowHidden(i)) continue;
+        ++shown;
+        QVERIFY2(party->itemText(i).contains(typed, Qt::CaseInsensitive), qPrintable(party->itemText(i)));
+    }
+    QCOMPARE(shown > 0, !code.isEmpty());
+    if (code.isEmpty()) prompts.expect(QStringLiteral("There is no account with this name!"));
+    enter();
+    QTRY_VERIFY(!party->view()->isVisible());
+    QTRY_VERIFY(prompts.allConsumed());
+    if (code.isEmpty()) {
+        QCOMPARE(party->currentText(), typed);
+        QCOMPARE(party->findText(typed), -1);
+        QCOMPARE(focusName(), QStringLiteral("CmbParty"));
+        return;
+    }
+    QCOMPARE(child<QLineEdit>("TxtParty")->text(), code);
+    QCOMPARE(focusName(), QStringLiteral("Fg"));
 }
 
 QTEST_MAIN(TestFrmQuotRec)

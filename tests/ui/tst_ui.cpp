@@ -6,7 +6,9 @@
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
@@ -22,12 +24,14 @@
 #include <QTimer>
 
 #include <QGroupBox>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <memory>
 
 using uitest::focusName;
@@ -64,6 +68,52 @@ struct ValidationFixture {
         bIn->in = 0;
         return f.txtA->hasFocus();
     }
+};
+
+// A party list that narrows as it is typed in, between two boxes; leaving it
+// with a name that is not on the list says so.
+struct ListFixture {
+    QWidget w;
+    QLineEdit* txtCode = nullptr;
+    QComboBox* list = nullptr;
+    QLineEdit* txtNext = nullptr;
+    testsupport::Prompts prompts;
+    explicit ListFixture(const QStringList& names) {
+        auto* lay = new QVBoxLayout(&w);
+        txtCode = new QLineEdit;
+        txtCode->setObjectName(QStringLiteral("txtCode"));
+        lay->addWidget(txtCode);
+        list = ui::Form::list(&w, "cboParty", {});
+        list->addItems(names);
+        list->setCurrentIndex(-1);
+        lay->addWidget(list);
+        txtNext = new QLineEdit;
+        txtNext->setObjectName(QStringLiteral("txtNext"));
+        lay->addWidget(txtNext);
+        ui::EnterTab::install(&w);
+        ui::ListFilter::install(list);
+        ui::Validation::of(&w)->add(list, [this] {
+            if (list->currentText().isEmpty() || list->findText(list->currentText()) >= 0) return true;
+            ui::MsgBox(QStringLiteral("Party not found."), ui::mb::Information);
+            return false;
+        });
+    }
+    bool drop() {
+        if (!showActive(&w)) return false;
+        list->setFocus();
+        list->showPopup();
+        if (!QTest::qWaitFor([this] { return list->view()->isVisible(); })) return false;
+        QTest::qWait(20); // the list's window becomes active, as after a user's pause
+        return true;
+    }
+    QStringList shown() const {
+        auto* view = qobject_cast<QListView*>(list->view());
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            if (!view->isRowHidden(i)) names << list->itemText(i);
+        return names;
+    }
+    QWidget* popup() const { return list->view()->window(); }
 };
 
 } // namespace
@@ -198,6 +248,44 @@ private Q_SLOTS:
         QTRY_COMPARE(focusName(), QStringLiteral("txtE"));
         QTest::qWait(30);
         QCOMPARE(focusName(), QStringLiteral("txtE"));
+    }
+
+    // Enter in a multi-line box moves on like Tab and adds no line break,
+    // unless the box is tagged to keep Enter.
+    void enterInMultiLineBox_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("noEnter");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("plain text box") << "plain" << false << "ab"
+                                        << "txtA";
+        QTest::newRow("rich text box") << "rich" << false << "ab"
+                                       << "txtA";
+        QTest::newRow("tagged NOENTER: new line") << "plain" << true << "ab\n"
+                                                  << "txtRmk";
+    }
+    void enterInMultiLineBox() {
+        QFETCH(QString, kind);
+        QFETCH(bool, noEnter);
+        QFETCH(QString, text);
+        QFETCH(QString, focus);
+        Form f;
+        QWidget* box = kind == QLatin1String("plain") ? static_cast<QWidget*>(new QPlainTextEdit)
+                                                      : static_cast<QWidget*>(new QTextEdit);
+        f.add(box, "txtRmk");
+        if (noEnter) ui::setTag(box, ui::TagNoEnter);
+        ui::EnterTab::install(&f);
+        QVERIFY(showActive(&f));
+        box->setFocus();
+        settle();
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+        const QString typed = kind == QLatin1String("plain")
+                                  ? static_cast<QPlainTextEdit*>(box)->toPlainText()
+                                  : static_cast<QTextEdit*>(box)->toPlainText();
+        QCOMPARE(typed, text);
+        QCOMPARE(focusName(), focus);
     }
 
     void defaultAndCancelButtons() {
@@ -343,6 +431,144 @@ private Q_SLOTS:
         f.cboType->setFocus();
         QTRY_VERIFY(f.cboType->view()->isVisible());
         f.cboType->hidePopup();
+    }
+
+    // ------------------------------------------------------------ list typing
+
+    // Keys typed on a dropped list stay in its box; the list shows the names
+    // holding the text in any letter case and highlights the name itself, else
+    // the first beginning with it, else the first holding it. Enter takes the
+    // highlighted name; with none, the list closes on the typed text and the
+    // window's check says it is not found.
+    void listNarrowsToTypedText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("taken"); // empty: none highlighted
+        const QString acme = QStringLiteral("Acme Steel");
+        const QString bharat = QStringLiteral("Bharat Acme Works");
+        const QString upper = QStringLiteral("ACME");
+        QTest::newRow("whole name, other case") << "acme" << QStringList{acme, bharat, upper} << upper;
+        QTest::newRow("beginning of names") << "ac" << QStringList{acme, bharat, upper} << acme;
+        QTest::newRow("only inside a name") << "works" << QStringList{bharat} << bharat;
+        QTest::newRow("part of a name, capitals")
+            << "TRAD" << QStringList{QStringLiteral("Deccan Traders")} << "Deccan Traders";
+        QTest::newRow("accented capitals")
+            << "MÜLLER" << QStringList{QStringLiteral("Café Müller")} << "Café Müller";
+        QTest::newRow("no name holds it") << "zzq" << QStringList{} << QString();
+    }
+    void listNarrowsToTypedText() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, taken);
+        ListFixture x({QStringLiteral("Acme Steel"), QStringLiteral("Bharat Acme Works"),
+                       QStringLiteral("ACME"), QStringLiteral("Café Müller"),
+                       QStringLiteral("Deccan Traders")});
+        QVERIFY(x.drop());
+        QTest::keyClicks(x.list->view(), typed);
+        QCOMPARE(x.list->lineEdit()->text(), typed);
+        QVERIFY(x.list->view()->isVisible());
+        QCOMPARE(x.shown(), shown);
+        const QModelIndex current = x.list->view()->currentIndex();
+        QCOMPARE(current.isValid() ? x.list->itemText(current.row()) : QString(), taken);
+
+        if (taken.isEmpty()) x.prompts.expect(QStringLiteral("Party not found."));
+        QTest::keyClick(x.list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!x.list->view()->isVisible());
+        settle();
+        QTest::qWait(20);
+        settle();
+        if (taken.isEmpty()) {
+            QVERIFY(x.prompts.allConsumed());
+            QCOMPARE(x.list->currentText(), typed);
+            QCOMPARE(x.list->count(), 5); // not added to the list
+            QCOMPARE(focusName(), QStringLiteral("cboParty"));
+        } else {
+            QCOMPARE(x.list->currentText(), taken);
+            QCOMPARE(focusName(), QStringLiteral("txtNext"));
+        }
+        // Dropped again, the list offers every name.
+        x.list->showPopup();
+        QTRY_VERIFY(x.list->view()->isVisible());
+        QCOMPARE(x.shown().size(), 5);
+        x.list->hidePopup();
+    }
+
+    // The dropped list is as tall as the names it shows, and no taller than
+    // when it opened.
+    void droppedListFitsItsNames() {
+        QStringList names{QStringLiteral("Bolt M6"), QStringLiteral("Bolt M8")};
+        for (int i = 1; i <= 14; ++i)
+            names << QStringLiteral("Washer %1").arg(i, 2, 10, QLatin1Char('0'));
+        ListFixture x(names);
+        x.list->setMaxVisibleItems(10);
+        QVERIFY(x.drop());
+        const int full = x.popup()->height();
+        const int row = x.list->view()->sizeHintForRow(0);
+        QVERIFY(row > 0);
+
+        QTest::keyClicks(x.list->view(), QStringLiteral("bolt"));
+        QCOMPARE(x.shown().size(), 2);
+        const int viewport = x.list->view()->viewport()->height();
+        QVERIFY2(viewport >= 2 * row && viewport < 3 * row, qPrintable(QString::number(viewport)));
+        QVERIFY(x.popup()->height() < full);
+
+        QTest::keyClicks(x.list->view(), QStringLiteral("zz"));
+        QVERIFY(x.shown().isEmpty());
+        QVERIFY(x.popup()->height() > 0 && x.popup()->height() < full);
+
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(x.list->view(), Qt::Key_Backspace);
+        QCOMPARE(x.list->lineEdit()->text(), QString());
+        QCOMPARE(x.shown().size(), names.size());
+        QCOMPARE(x.popup()->height(), full);
+        x.list->hidePopup();
+    }
+
+    // A party list drops as soon as a key is typed in its closed box, already
+    // narrowed, and grows back when the text is taken out.
+    void typingInAClosedListDropsItNarrowed() {
+        QStringList names{QStringLiteral("Bolt M6"), QStringLiteral("Bolt M8")};
+        for (int i = 1; i <= 14; ++i)
+            names << QStringLiteral("Washer %1").arg(i, 2, 10, QLatin1Char('0'));
+        ListFixture x(names);
+        x.list->setMaxVisibleItems(10);
+        ui::ListFilter::install(x.list, ui::ListFilter::DropOnTyping);
+        QVERIFY(showActive(&x.w));
+        x.list->setFocus();
+        settle();
+        QTest::keyClick(x.list->lineEdit(), Qt::Key_B);
+        QTRY_VERIFY(x.list->view()->isVisible());
+        QTest::keyClicks(x.list->view(), QStringLiteral("olt"));
+        settle();
+        QCOMPARE(x.list->lineEdit()->text(), QStringLiteral("bolt"));
+        QCOMPARE(x.shown().size(), 2);
+        const int narrowed = x.popup()->height();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(x.list->view(), Qt::Key_Backspace);
+        QCOMPARE(x.shown().size(), names.size());
+        QVERIFY2(x.popup()->height() > narrowed, qPrintable(QString::number(x.popup()->height())));
+        x.list->hidePopup();
+    }
+
+    // A name typed in an editable list and entered is looked up, never made
+    // an item of the list.
+    void typedNameIsNotAddedToTheList() {
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        QComboBox* list = ui::Form::list(&w, "cboCustomer", {});
+        list->addItems({QStringLiteral("Acme Steel"), QStringLiteral("Deccan Traders")});
+        lay->addWidget(list);
+        lay->addWidget(new QLineEdit);
+        ui::EnterTab::install(&w);
+        QVERIFY(showActive(&w));
+        list->setFocus();
+        list->clearEditText();
+        QTest::keyClicks(list->lineEdit(), QStringLiteral("Bogus Party"));
+        QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+        settle();
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->findText(QStringLiteral("Bogus Party")), -1);
+        QCOMPARE(list->currentText(), QStringLiteral("Bogus Party"));
     }
 
     // ------------------------------------------------------------ key filters

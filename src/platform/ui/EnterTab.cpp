@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <utility>
@@ -131,7 +133,8 @@ bool EnterTab::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (!enterTabPress(active, Qt::Key_Return)) enterTabDown(active, Qt::Key_Return);
-    return false;
+    // A multi-line box would still add a line break: the key stops here.
+    return qobject_cast<QPlainTextEdit*>(active) || qobject_cast<QTextEdit*>(active);
 }
 
 } // namespace ui

@@ -7,10 +7,11 @@
 //   ui::EnterTab::install(this);
 //
 // Enter in a control tagged "NOENTER" stays in the control. Enter on a
-// focused push button presses that button and does not move. Otherwise the
-// control still receives its Enter (returnPressed, editingFinished) and the
-// focus moves once it has been handled; a multi-line text box that should
-// take Enter as a new line must be tagged "NOENTER".
+// focused push button presses that button and does not move. Enter in a
+// multi-line text box moves on and adds no line break (a box that should
+// take Enter as a new line is tagged "NOENTER"). Otherwise the control still
+// receives its Enter (returnPressed, editingFinished) and the focus moves
+// once it has been handled.
 
 #include <QAbstractButton>
 #include <QObject>

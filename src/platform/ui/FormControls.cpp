@@ -49,7 +49,7 @@ QLabel* figure(QWidget* parent, const char* name, int left, int top, int width, 
 QComboBox* list(QWidget* parent, const char* name, const ListStyle& style) {
     auto* c = named(new QComboBox(parent), name);
     c->setEditable(style.editable);
-    if (style.editable && !style.addTyped) c->setInsertPolicy(QComboBox::NoInsert);
+    if (style.editable) c->setInsertPolicy(QComboBox::NoInsert);
     if (style.maxVisible > 0) c->setMaxVisibleItems(style.maxVisible);
     return c;
 }

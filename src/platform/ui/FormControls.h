@@ -35,11 +35,11 @@ QLabel* figure(QWidget* parent, const char* name, int left, int top, int width, 
 
 struct ListStyle {
     bool editable = true;
-    bool addTyped = false; // an editable list keeps what was typed as a new item
-    int maxVisible = 0;    // 0 keeps the default
+    int maxVisible = 0; // 0 keeps the default
 };
 // A list, not placed: grid editors are placed by their grid, and windows
-// place the others themselves.
+// place the others themselves. Typed text never becomes an item of an
+// editable list: the window's look-up decides what the text names.
 QComboBox* list(QWidget* parent, const char* name, const ListStyle& style);
 
 // Paints the box of `w` (and, with `background`, the area around it) in `color`.
