@@ -178,8 +178,9 @@ void InvoiceWindow::wireShared() {
         return true;
     });
     setPartyList(CboParty);
-    // The product name cell keeps what is typed and narrows its list to it.
-    ui::ListFilter::install(CboPrd);
+    // The grid's lists narrow to what is typed; the product name cell keeps it.
+    for (QComboBox* c : {CboPrd, CboPack, CboUnit})
+        ui::ListFilter::install(c);
     connect(DTPDate, &QDateEdit::dateChanged, this, [this] { setDueDate(); });
     // Due days and due date follow each other as either is typed or picked.
     connect(TxtDueDays, &QLineEdit::textEdited, this, [this] { setDueDate(); });

@@ -221,6 +221,10 @@ void frmPur170EX::buildControls() {
     CboPrd->setInsertPolicy(QComboBox::NoInsert);
     CboPack = gridList("CboPack");
     CboUnit = gridList("CboUnit");
+    for (QComboBox* c : {CboPack, CboUnit}) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+    }
     CmbStExc = gridList("CmbStExc");
     cmbPrdTax = gridList("cmbPrdTax");
     CmbSTaxType = gridList("CmbSTaxType"); // never shown: the tax form stored with the invoice
@@ -257,8 +261,8 @@ void frmPur170EX::setGridKinds() {
         if (c > ColRemark) Fg->setColWidth(c, 0);
     }
     Fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
-    Fg->setColumnEditor(ColPack, ui::GridEditor::List, CboPack);
-    Fg->setColumnEditor(ColUnit, ui::GridEditor::List, CboUnit);
+    Fg->setColumnEditor(ColPack, ui::GridEditor::Combo, CboPack);
+    Fg->setColumnEditor(ColUnit, ui::GridEditor::Combo, CboUnit);
     Fg->setColumnEditor(ColExcSt, ui::GridEditor::List, CmbStExc);
     Fg->setColumnEditor(ColTaxType, ui::GridEditor::List, cmbPrdTax);
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
@@ -532,6 +536,13 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     case ColPack:
     case ColUnit: {
         const int idCol = c.col == ColPack ? ColPackId : ColUnitId;
+        if (c.listIndex < 0 && !c.text.trimmed().isEmpty()) {
+            ui::MsgBox((c.col == ColPack ? QStringLiteral("The following Packing not found in master.\r\n")
+                                         : QStringLiteral("The following Unit not found in master.\r\n")) +
+                           c.text.trimmed(),
+                       ui::mb::Information, kValidation);
+            return R::Refuse;
+        }
         const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
         Fg->setTextMatrix(c.row, idCol, id > 0 ? QString::number(id) : QString());
         if (id <= 0) c.text.clear();

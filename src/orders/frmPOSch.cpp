@@ -14,6 +14,7 @@
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
@@ -136,9 +137,10 @@ void frmPOSch::buildControls() {
     Tw::place(txtRemarks, 7590, 5040, 3735, 765);
 
     CboSch = Form::list(this, "CboSch", {.editable = false});
-    // Typed month names are looked up on Enter: no completion, nothing added to the list.
+    // Typed month names narrow the list and are looked up on Enter; nothing is added to it.
     CboMonth = Form::list(this, "CboMonth", {});
     CboMonth->setCompleter(nullptr);
+    ui::ListFilter::install(CboMonth);
     const QString green = QStringLiteral("background-color: #C0FFC0;");
     for (QComboBox* c : {cboCustomer, CboSch, CboMonth}) {
         c->setStyleSheet(green);

@@ -17,6 +17,7 @@
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
@@ -195,8 +196,10 @@ void frmDC164::buildControls() {
     CboPrd = list("CboPrd", 0, 0, 3000);
     CboPack = list("CboPack", 0, 0, 1500);
     CboUnit = list("CboUnit", 0, 0, 1000);
-    for (QComboBox* c : {CboPrd, CboPack, CboUnit})
+    for (QComboBox* c : {CboPrd, CboPack, CboUnit}) {
         c->hide();
+        ui::ListFilter::install(c);
+    }
 
     const struct {
         QPushButton** target;

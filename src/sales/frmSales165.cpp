@@ -18,6 +18,7 @@
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
@@ -191,12 +192,13 @@ void frmSales165::buildControls() {
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(editable);
         if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+        ui::ListFilter::install(c);
         c->hide();
         return c;
     };
     CboPrd = gridList("CboPrd", true);
-    CboPack = gridList("CboPack", false);
-    CboUnit = gridList("CboUnit", false);
+    CboPack = gridList("CboPack", true);
+    CboUnit = gridList("CboUnit", true);
     CmbSTaxType = gridList("CmbSTaxType", false); // never shown
 
     setTabChain({TxtDocPrefix, TxtDocNo,  DTPDate,    TxtDueDays, DTPDueDate, TxtParty,     CboParty,
@@ -337,9 +339,9 @@ void frmSales165::setGridKinds() {
         if (c > ColRemark) Fg->setColWidth(c, 0);
     }
     Fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
-    Fg->setColumnEditor(ColPack, ui::GridEditor::List, CboPack);
+    Fg->setColumnEditor(ColPack, ui::GridEditor::Combo, CboPack);
     // The unit is chosen from the unit list, so its id always matches its name.
-    Fg->setColumnEditor(ColUnit, ui::GridEditor::List, CboUnit);
+    Fg->setColumnEditor(ColUnit, ui::GridEditor::Combo, CboUnit);
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
     Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
     Fg->setHandler(this);

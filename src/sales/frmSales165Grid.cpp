@@ -202,6 +202,13 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     case ColPack:
     case ColUnit: {
         const int idCol = c.col == ColPack ? ColPackId : ColUnitId;
+        if (c.listIndex < 0 && !c.text.trimmed().isEmpty()) {
+            ui::MsgBox((c.col == ColPack ? QStringLiteral("The following Packing not found in master.\r\n")
+                                         : QStringLiteral("The following Unit not found in master.\r\n")) +
+                           c.text.trimmed(),
+                       ui::mb::Information, kValidation);
+            return R::Refuse;
+        }
         const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
         Fg->setTextMatrix(row, idCol, id > 0 ? QString::number(id) : QString());
         if (id <= 0) c.text.clear();

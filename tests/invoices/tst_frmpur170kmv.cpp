@@ -81,6 +81,8 @@ private Q_SLOTS:
     void removingLinesRecomputesTheFooter();
     void productNameTypedOnTheCell_data();
     void productNameTypedOnTheCell();
+    void packAndUnitTypedOnTheCell_data();
+    void packAndUnitTypedOnTheCell();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -658,6 +660,56 @@ void TestFrmPur170KMV::productNameTypedOnTheCell() {
     QVERIFY(!fg->isEditing());
     QCOMPARE(fg->TextMatrix(1, KColName), taken);
     QCOMPARE(fg->TextMatrix(1, KColCode), QStringLiteral("RM-EN8-32"));
+}
+
+// The packing and unit cells narrow their lists as the name cell does: part of
+// a name in any letter case takes the highlighted name on Enter, and a text no
+// name holds is refused with the window's message.
+void TestFrmPur170KMV::packAndUnitTypedOnTheCell_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken"); // empty: refused
+    QTest::newRow("packing, part of a name") << int(KColPack) << "box"
+                                             << "CARTON BOX";
+    QTest::newRow("packing, no such name") << int(KColPack) << "zz" << QString();
+    QTest::newRow("unit, part of a name") << int(KColUnit) << "gs"
+                                          << "Kgs";
+    QTest::newRow("unit, no such name") << int(KColUnit) << "zz" << QString();
+}
+
+void TestFrmPur170KMV::packAndUnitTypedOnTheCell() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    press(Qt::Key_N, Qt::AltModifier);
+    type(QStringLiteral("SGF01"));
+    press(Qt::Key_Tab);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QVERIFY(tabTo(fg));
+    press(Qt::Key_Right);
+    type(QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"));
+    press(Qt::Key_Return);
+    QVERIFY(!fg->isEditing());
+    while (fg->Col() < col)
+        press(Qt::Key_Right);
+    QCOMPARE(fg->Col(), col);
+    const QString before = fg->TextMatrix(1, col);
+    type(typed);
+    QVERIFY(fg->isEditing());
+    if (taken.isEmpty()) prompts.expect(QStringLiteral("not found"));
+    press(Qt::Key_Return);
+    if (taken.isEmpty()) {
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY(fg->isEditing());
+        QCOMPARE(fg->TextMatrix(1, col), before);
+        return;
+    }
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, col), taken);
+    const auto& line = m_w->invoice().lines.at(0);
+    QCOMPARE(col == KColPack ? line.packName : line.unitName, taken);
 }
 
 QTEST_MAIN(TestFrmPur170KMV)

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void quickCreationFillsTheBox();
     void printHandsOverTheChallanAndItsWords();
     void labelsReadable();
+    void gridListsNarrowToTheTypedText_data();
+    void gridListsNarrowToTheTypedText();
 
 private:
     bool openByName() {
@@ -448,6 +450,59 @@ void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
 void TestFrmDC164::labelsReadable() {
     QVERIFY(openByName());
     QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
+}
+
+// Typing in a grid list narrows it to the names that hold the text, in any
+// letter case; Enter takes the highlighted name, and a text no name holds is
+// refused with a message, the line left as it was.
+void TestFrmDC164::gridListsNarrowToTheTypedText_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken"); // empty: refused
+    QTest::newRow("product, part of a name") << int(ChColName) << "bar 32"
+                                             << "EN8 BRIGHT BAR 32 MM DIA";
+    QTest::newRow("packing, part of a name") << int(ChColPacking) << "box"
+                                             << "CARTON BOX";
+    QTest::newRow("packing, no such name") << int(ChColPacking) << "zz" << QString();
+    QTest::newRow("unit, part of a name") << int(ChColUnit) << "GS"
+                                          << "Kgs";
+    QTest::newRow("unit, no such name") << int(ChColUnit) << "zz" << QString();
+}
+
+void TestFrmDC164::gridListsNarrowToTheTypedText() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    startNewChallan(prompts);
+    enterTo("Fg");
+    auto* g = fg();
+    type(QStringLiteral("br-6205"));
+    enter();
+    QCOMPARE(g->TextMatrix(1, ChColName), QStringLiteral("BALL BEARING 6205 ZZ"));
+    while (g->Col() > col)
+        press(Qt::Key_Left);
+    while (g->Col() < col)
+        press(Qt::Key_Right);
+    QCOMPARE(g->Col(), col);
+    const sales::ChallanLine before = m_w->grid().rows().at(0);
+    type(typed);
+    QVERIFY(g->isEditing());
+    QVERIFY(QApplication::activePopupWidget());
+    if (taken.isEmpty()) prompts.expect(QStringLiteral("not found"));
+    enter();
+    const sales::ChallanLine& line = m_w->grid().rows().at(0);
+    if (taken.isEmpty()) {
+        QVERIFY(prompts.allConsumed());
+        QVERIFY(g->isEditing());
+        QCOMPARE(line.packType, before.packType);
+        QCOMPARE(line.unitName, before.unitName);
+        return;
+    }
+    QVERIFY(!g->isEditing());
+    QCOMPARE(g->TextMatrix(1, col), taken);
+    QCOMPARE(col == ChColName ? line.prdName : col == ChColPacking ? line.packType : line.unitName, taken);
 }
 
 QTEST_MAIN(TestFrmDC164)

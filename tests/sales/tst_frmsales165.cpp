@@ -120,6 +120,8 @@ private Q_SLOTS:
     void quickCreationFillsTheBox_data();
     void quickCreationFillsTheBox();
     void labelsReadable();
+    void packAndUnitTyped_data();
+    void packAndUnitTyped();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -499,6 +501,56 @@ void TestFrmSales165::quickCreationFillsTheBox() {
 void TestFrmSales165::labelsReadable() {
     QVERIFY(open());
     QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
+}
+
+// Typing in the packing and unit cells narrows their lists to the names that
+// hold the text, in any letter case; Enter takes the highlighted name, and a
+// text no name holds is refused with a message, the cell left as it was.
+void TestFrmSales165::packAndUnitTyped_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken"); // empty: refused
+    QTest::newRow("packing, part of a name") << int(Col::ColPack) << "box"
+                                             << "CARTON BOX";
+    QTest::newRow("packing, no such name") << int(Col::ColPack) << "zz" << QString();
+    QTest::newRow("unit, part of a name") << int(Col::ColUnit) << "GS"
+                                          << "Kgs";
+    QTest::newRow("unit, no such name") << int(Col::ColUnit) << "zz" << QString();
+}
+
+void TestFrmSales165::packAndUnitTyped() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    typeParties(true);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QVERIFY(tabTo(fg));
+    type(QStringLiteral("RM-EN8-32"));
+    press(Qt::Key_Return);
+    while (fg->Col() < col)
+        press(Qt::Key_Right);
+    QCOMPARE(fg->Col(), col);
+    const int idCol = col == Col::ColPack ? Col::ColPackId : Col::ColUnitId;
+    const QString before = fg->TextMatrix(1, col), beforeId = fg->TextMatrix(1, idCol);
+    type(typed);
+    QVERIFY(fg->isEditing());
+    QVERIFY(QApplication::activePopupWidget());
+    if (taken.isEmpty()) prompts.expect(QStringLiteral("not found"));
+    press(Qt::Key_Return);
+    if (taken.isEmpty()) {
+        QVERIFY(prompts.allConsumed());
+        QVERIFY(fg->isEditing());
+        QCOMPARE(fg->TextMatrix(1, col), before);
+        QCOMPARE(fg->TextMatrix(1, idCol), beforeId);
+        return;
+    }
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, col), taken);
+    auto* list = child<QComboBox>(col == Col::ColPack ? "CboPack" : "CboUnit");
+    QCOMPARE(fg->TextMatrix(1, idCol), list->itemData(list->findText(taken)).toString());
 }
 
 QTEST_MAIN(TestFrmSales165)
