@@ -13,6 +13,10 @@ public:
     // The steps of the current company into the family and kind being made,
     // by LinkName; with none the box, and only Cancel is left.
     void PopLinks(int VLDocType, int VLDocId);
+
+private:
+    // Each shown column as wide as its longest text; the dialog widens to hold them.
+    void fitColumns();
 };
 
 namespace docservices {

@@ -13,8 +13,10 @@
 #include "docservices/frmSearchLink.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace linktest;
 using docservices::ReportList;
@@ -250,6 +252,27 @@ private Q_SLOTS:
         QCOMPARE(again.lngSelId(), 1);
         again.cmdDoc_Click(1);
         QCOMPARE(Globals::lngSrchId, 0);
+    }
+
+    // A long step name shows whole: each column holds its longest text and the
+    // list holds both columns without scrolling sideways.
+    void chooserShowsWholeNames() {
+        Globals::cnMaster.execute(
+            QStringLiteral("UPDATE AgQDef SET LinkName = ? WHERE AgQDefId = 1"),
+            {QStringLiteral("Sales Order to Delivery Challan to Sales Invoice (Excise)")});
+        frmSearchLink dlg;
+        const int width = dlg.width();
+        dlg.PopLinks(2, 2);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        ReportList* list = dlg.lvwDoc();
+        QVERIFY(dlg.width() > width);
+        for (int r = 0; r < list->rowCount(); ++r)
+            for (int c : {0, 1})
+                QVERIFY2(list->fontMetrics().horizontalAdvance(list->text(r, c)) < list->columnWidth(c),
+                         qPrintable(list->text(r, c)));
+        QVERIFY(list->header()->length() <= list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
     }
 
     void chooserCloseBoxIsCancel() {
