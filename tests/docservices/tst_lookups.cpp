@@ -307,6 +307,8 @@ private Q_SLOTS:
         m.execute(QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId, ActUsrCode1) VALUES "
                                  "(60, 1, 'D''SOUZA & SONS', 40, 'DS''1'), (61, 1, 'RAO BROS', 41, 'RB1'), "
                                  "(62, 2, 'OTHER COMPANY', 4, 'OC1')"));
+        // One sample debtor moved back into the customer group (CUST), which is no party group.
+        m.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId = 41"));
         const QList<Parties::Party> list = Parties::List(m, 1);
         QStringList names;
         for (const auto& p : list)
@@ -324,6 +326,9 @@ private Q_SLOTS:
         QVERIFY(!Parties::ByName(m, 1, QStringLiteral("OTHER COMPANY")));
         QVERIFY(!Parties::ByCode(m, 1, QString()));
         QCOMPARE(Parties::ById(m, 1, 31)->code, QStringLiteral("DST01"));
+        // The other sample debtor stays in its party group: every look-up takes it.
+        QVERIFY(names.contains(QStringLiteral("KONKAN PUMPS & VALVES LTD.")));
+        QCOMPARE(Parties::ByCode(m, 1, QStringLiteral("kpv01"))->actId, 42);
     }
 };
 

@@ -143,6 +143,7 @@ private Q_SLOTS:
 
     void chooserLists() {
         Folder f;
+        Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId = 41")); // CUST
         QStringList parties;
         for (const NamedId& n : partyList(Globals::cnMaster, 1))
             parties << n.name;

@@ -225,6 +225,8 @@ void TestFrmSO::accountAndCustomerLookups() {
     Globals::cnMaster.execute(
         QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActGrpId, ActUsrCode1, "
                        "ActUsrCode2, MStts) VALUES (60, 1, 1, 'RAVI KULKARNI', 40, 'EMP01', 0, 0)"));
+    // One sample debtor moved back into the customer group (CUST), which no look-up takes.
+    Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId = 41"));
     QVERIFY(openByName());
     prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
     m_w->cmdNew_Click();
@@ -255,6 +257,13 @@ void TestFrmSO::accountAndCustomerLookups() {
     enter();
     QCOMPARE(m_w->entry().customerId, 60);
     QVERIFY(cboCustomer->findText(QStringLiteral("RAVI KULKARNI")) >= 0);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    txtCustomer->setFocus();
+    settle();
+    txtCustomer->selectAll();
+    type(QStringLiteral("kpv01")); // a sample debtor
+    enter();
+    QCOMPARE(m_w->entry().customerId, 42);
     if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
     txtCustomer->setFocus();
     settle();
