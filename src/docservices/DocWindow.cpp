@@ -272,6 +272,48 @@ void DocWindow::reloadNumber() {
     m_number->setText(n ? QString::number(n->no) : QString());
 }
 
+bool DocWindow::numberTyped() {
+    if (!m_number) return true;
+    if (m_number->text().trimmed().isEmpty()) {
+        if (m_prefix) m_prefix->clear();
+        clearForNumber();
+        return true;
+    }
+    const QString prefix = m_prefix ? m_prefix->text() : QString();
+    const qint64 no = m_number->text().trimmed().toLongLong();
+    qint32 id = 0;
+    try {
+        id = findNumber(prefix, no);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return false;
+    }
+    if (id > 0) {
+        if (ShowDocument(id)) {
+            for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete, m_buttons.cmdSearch})
+                if (b) b->setEnabled(true);
+            return true;
+        }
+        if (!offersNewOverHidden()) return true;
+    }
+    if (ui::MsgBox(addNewQuestion(), ui::mb::YesNo | ui::mb::Question, QStringLiteral("Question")) !=
+        ui::mb::Yes) {
+        const NumberOnNo onNo = numberOnNo();
+        if (onNo == NumberOnNo::Reload || (onNo == NumberOnNo::ReloadIfShown && lngTrnId > 0)) reloadNumber();
+        m_bAddNew = false;
+        return false;
+    }
+    closeBrowse();
+    LibFun01::EnableCtrls(this);
+    clearForNumber();
+    if (m_prefix) m_prefix->setText(prefix);
+    m_number->setText(QString::number(no));
+    setMode(DocMode::New);
+    newUnderNumber();
+    if (QWidget* w = newNumberFocus()) w->setFocus();
+    return true;
+}
+
 void DocWindow::proposeNumber() {
     if (!m_number) return;
     closeBrowse();

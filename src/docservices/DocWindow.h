@@ -132,6 +132,34 @@ protected:
     virtual QString noRecordsTitle() const { return {}; }
     // Controls that edit mode also locks, besides the number box and buttons.
     virtual QList<QWidget*> lockedInEdit() const { return {}; }
+    // ---- leaving the number box (numberTyped); a window that uses it supplies these
+    // What No to the add question does to the number box.
+    enum class NumberOnNo {
+        Keep,          // the typed number stays
+        ReloadIfShown, // the shown document's number comes back; the typed one stays when none is shown
+        Reload,        // the shown document's number comes back, or the box empties
+    };
+    // The stored document of that number, 0 for none; throws db::DbError.
+    virtual qint32 findNumber(const QString& prefix, qint64 no) {
+        Q_UNUSED(prefix);
+        Q_UNUSED(no);
+        return 0;
+    }
+    // Empties the controls and begins a blank document (ClearCtrls, NewDocument).
+    virtual void clearForNumber() {}
+    // The question before a new document is begun under an unknown number.
+    virtual QString addNewQuestion() const { return {}; }
+    virtual NumberOnNo numberOnNo() const { return NumberOnNo::ReloadIfShown; }
+    // Whether a number whose document this window does not show may be taken for a new one.
+    virtual bool offersNewOverHidden() const { return true; }
+    // New mode has begun under the typed number: the window's own controls.
+    virtual void newUnderNumber() {}
+    // Where the user goes on typing that new document.
+    virtual QWidget* newNumberFocus() const { return nullptr; }
+    // An empty box clears the window; a stored number is shown; an unknown one
+    // begins a new document under it on the user's word. False keeps the focus
+    // in the box.
+    bool numberTyped();
     // The stored number shown again in the number box (after search, print, delete).
     void reloadNumber();
     // The next free number of the prefix in the box.

@@ -2,20 +2,16 @@
 
 #include "platform/db/Values.h"
 
-namespace invoices::excise {
+namespace invoices {
 
-std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const InvoiceContext& ctx,
-                                               qint32 spId) {
-    db::Recordset h =
-        cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
-                                    "AND DocId = ?"),
-                     {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
+std::optional<db::Recordset> ReadStoredHeader(db::Connection& cnYear, const InvoiceContext& ctx, int docId,
+                                              qint32 spId, InvoiceHeader& hd) {
+    db::Recordset h = cnYear.query(
+        QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+        {spId, ctx.newId, ctx.oldId, docId});
     if (h.eof()) return std::nullopt;
-    StoredExciseInvoice s;
-    InvoiceHeader& hd = s.header;
     auto text = [&h](const char* f) { return h.value(QString::fromLatin1(f)).toString(); };
     auto date = [&h](const char* f) { return db::readDate(h, QString::fromLatin1(f)); };
-    auto money = [&h](const char* f) { return db::readMoney(h, QString::fromLatin1(f)); };
     auto id = [&h](const char* f) { return qint32(db::readId(h, QString::fromLatin1(f))); };
     hd.spId = spId;
     hd.docPref = text("DocPref");
@@ -23,28 +19,46 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
     hd.docDate = date("DocDate");
     hd.dueDays = text("DueDays");
     hd.actId = id("Act1Id");
-    hd.purActId = id("Act2Id");
     hd.exGoodId = id("NatRmvId");
     hd.jobName = text("IdMark1");
     hd.color = text("IdMark2");
+    hd.chapterHead = text("TermsDelevary");
+    hd.grnTag = id("DCGRN");
     hd.dcNo = text("DCNo");
     hd.dcDate = date("DCDate");
-    hd.grnNo = text("LRNo");
-    hd.grnDate = date("LRDate");
-    hd.grnTag = id("DCGRN");
     hd.orderNo = text("PONo");
     hd.orderDate = date("PODate");
-    hd.billNo = text("BillNo");
-    hd.billDate = date("BillDate");
-    hd.chapterHead = text("TermsDelevary");
-    hd.destination = text("Destination");
-    hd.transport = text("TPTName");
     hd.vehicleNo = text("VehNo");
     hd.narration = text("DocRmk");
-    hd.staxType = text("STaxType").toInt();
-    hd.billType = BillType(text("Ext1").left(1).toInt());
     hd.noStock = text("UpStk").trimmed() == QLatin1String("2");
     hd.sttsId = text("SttsId").trimmed();
+    return h;
+}
+
+} // namespace invoices
+
+namespace invoices::excise {
+
+std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const InvoiceContext& ctx,
+                                               qint32 spId) {
+    StoredExciseInvoice s;
+    InvoiceHeader& hd = s.header;
+    const std::optional<db::Recordset> row = ReadStoredHeader(cnYear, ctx, kPurchaseInvoice, spId, hd);
+    if (!row) return std::nullopt;
+    const db::Recordset& h = *row;
+    auto text = [&h](const char* f) { return h.value(QString::fromLatin1(f)).toString(); };
+    auto date = [&h](const char* f) { return db::readDate(h, QString::fromLatin1(f)); };
+    auto money = [&h](const char* f) { return db::readMoney(h, QString::fromLatin1(f)); };
+    auto id = [&h](const char* f) { return qint32(db::readId(h, QString::fromLatin1(f))); };
+    hd.purActId = id("Act2Id");
+    hd.grnNo = text("LRNo");
+    hd.grnDate = date("LRDate");
+    hd.billNo = text("BillNo");
+    hd.billDate = date("BillDate");
+    hd.destination = text("Destination");
+    hd.transport = text("TPTName");
+    hd.staxType = text("STaxType").toInt();
+    hd.billType = BillType(text("Ext1").left(1).toInt());
     s.footer.addOthRate = money("SurRate");
     s.footer.addOthVal = money("SurVal");
     s.footer.lessOthRate = money("LessOthRate");

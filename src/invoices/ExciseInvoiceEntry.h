@@ -44,6 +44,12 @@ protected:
     ContextFn m_context;
 };
 
+// The stored SP row of a document of the company and year, with the header
+// fields every invoice layout reads alike already in `hd`; none when it is not
+// there. The layout reads its own fields from the row. Throws db::DbError.
+std::optional<db::Recordset> ReadStoredHeader(db::Connection& cnYear, const InvoiceContext& ctx, int docId,
+                                              qint32 spId, InvoiceHeader& hd);
+
 } // namespace invoices
 
 namespace invoices::excise {

@@ -1,5 +1,7 @@
 #include "orders/DocChargeEntry.h"
 
+#include "orders/LineTaxEntry.h"
+
 #include <stdexcept>
 
 namespace orders {
@@ -296,21 +298,7 @@ bool DocChargeEntry::takePicked(const QList<PickedLine>& picked) {
         took = true;
         linkRows = true;
         linked = true;
-        OrderLine l;
-        l.prdId = p.prdId;
-        if (const std::optional<ProductInfo> info = m_lookups->productById(p.prdId)) {
-            l.prdCode = info->code;
-            l.prdName = info->name;
-            l.unitId = info->unitId;
-            l.unitName = info->unitName;
-        }
-        l.qty = p.pendQty;
-        l.pendQty = p.pendQty;
-        l.rate = R2(p.rate);
-        if (l.rate.isZero()) l.rate = Currency(1);
-        l.amount = MulDiv2(l.qty, l.rate, Currency(1));
-        l.lnkNew2Id = p.lnkNew2Id;
-        l.lnkNew1Id = p.lnkNew1Id;
+        const OrderLine l = LineFromPicked(p, *m_lookups);
         rows.append(l);
         renumber();
 

@@ -231,28 +231,34 @@ void LineTaxEntry::deleteRow(int row) {
 
 // ------------------------------------------------------------- links
 
+OrderLine LineFromPicked(const PickedLine& p, EntryLookups& lookups) {
+    OrderLine l;
+    l.prdId = p.prdId;
+    if (const std::optional<ProductInfo> info = lookups.productById(p.prdId)) {
+        l.prdCode = info->code;
+        l.prdName = info->name;
+        l.unitId = info->unitId;
+        l.unitName = info->unitName;
+    }
+    l.qty = p.pendQty;
+    l.pendQty = p.pendQty;
+    l.rate = R2(p.rate).isZero() ? Currency(1) : R2(p.rate);
+    l.amount = MulDiv2(l.qty, l.rate, Currency(1));
+    l.lnkNew2Id = p.lnkNew2Id;
+    l.lnkNew1Id = p.lnkNew1Id;
+    return l;
+}
+
 bool LineTaxEntry::showGrid(const QList<PickedLine>& picked) {
     QList<OrderLine> taken;
     for (const PickedLine& p : picked) {
         if (!p.picked) continue;
-        OrderLine l;
-        l.prdId = p.prdId;
-        if (const std::optional<ProductInfo> info = m_lookups->productById(p.prdId)) {
-            l.prdCode = info->code;
-            l.prdName = info->name;
-            l.unitId = info->unitId;
-            l.unitName = info->unitName;
-        }
-        l.qty = p.pendQty;
-        l.pendQty = p.pendQty;
-        l.rate = R2(p.rate).isZero() ? Currency(1) : R2(p.rate);
-        l.amount = MulDiv2(l.qty, l.rate, Currency(1));
-        l.taxType = QStringLiteral("LST");
+        OrderLine l = LineFromPicked(p, *m_lookups);
+        pickedDuty(l);
         linetax::SubTotalStep(l);
+        l.taxType = QStringLiteral("LST");
         l.staxRate = R2(m_lookups->prdTax(l.prdId, docDate, l.subTotal, 2));
         linetax::RuleA(l);
-        l.lnkNew2Id = p.lnkNew2Id;
-        l.lnkNew1Id = p.lnkNew1Id;
         taken.append(l);
     }
     if (taken.isEmpty()) return false;

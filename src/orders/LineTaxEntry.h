@@ -9,6 +9,10 @@
 
 namespace orders {
 
+// A ticked line as a new order line: the product, the pending quantity at the
+// offered rate (1 when none) and its amount, and the link it came from.
+OrderLine LineFromPicked(const PickedLine& p, EntryLookups& lookups);
+
 class LineTaxEntry : public OrderEntry {
 public:
     explicit LineTaxEntry(EntryLookups& lookups);
@@ -46,6 +50,10 @@ public:
     // The order to save: lines, filled terms, extras, the net and the
     // education tax in the footer.
     OrderDoc document(const OrderHeader& header) const;
+
+protected:
+    // The duty of a line taken from a link, before its subtotal; none here.
+    virtual void pickedDuty(OrderLine& l) { Q_UNUSED(l); }
 
 private:
     void fillFromProduct(int row, const ProductInfo& p);

@@ -149,47 +149,25 @@ void OrderWindow::hideEditors() {
         g->closeEditor();
 }
 
-bool OrderWindow::numberTyped() {
-    if (TxtDocNo->text().trimmed().isEmpty()) {
-        TxtDocPrefix->clear();
-        clearWindow();
-        NewDocument();
-        return true;
-    }
-    const QString prefix = TxtDocPrefix->text();
-    const qint64 no = TxtDocNo->text().trimmed().toLongLong();
-    qint32 id = 0;
-    try {
-        id = m_kind.find(Globals::cnYear, context(), prefix, no);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
-    if (id > 0) {
-        const bool shown = ShowDocument(id);
-        if (shown) {
-            cmdEdit->setEnabled(true);
-            cmdDelete->setEnabled(true);
-            cmdSearch->setEnabled(true);
-        }
-        if (shown || !offersNewOverHiddenOrder()) return true;
-    }
-    if (ui::MsgBox(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::YesNo | ui::mb::Question,
-                   QStringLiteral("Question")) != ui::mb::Yes) {
-        reloadNumber();
-        m_bAddNew = false;
-        return false;
-    }
-    closeBrowse();
-    LibFun01::EnableCtrls(this);
+qint32 OrderWindow::findNumber(const QString& prefix, qint64 no) {
+    return m_kind.find(Globals::cnYear, context(), prefix, no);
+}
+
+void OrderWindow::clearForNumber() {
     clearWindow();
     NewDocument();
-    TxtDocPrefix->setText(prefix);
-    TxtDocNo->setText(QString::number(no));
-    setMode(docservices::DocMode::New);
+}
+
+QString OrderWindow::addNewQuestion() const {
+    return QStringLiteral("Do you want to add new Sales Order?");
+}
+
+void OrderWindow::newUnderNumber() {
     head().docDate = DTPOrder->date();
-    DTPOrder->setFocus();
-    return true;
+}
+
+QWidget* OrderWindow::newNumberFocus() const {
+    return DTPOrder;
 }
 
 void OrderWindow::cmdNew_Click() {

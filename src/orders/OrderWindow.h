@@ -172,7 +172,13 @@ protected:
     static orders::OrderContext context();
     void clearWindow(); // ClearCtrls with the entry state
     void NewDocument();
-    bool numberTyped();
+    qint32 findNumber(const QString& prefix, qint64 no) override;
+    void clearForNumber() override;
+    QString addNewQuestion() const override;
+    NumberOnNo numberOnNo() const override { return NumberOnNo::Reload; }
+    bool offersNewOverHidden() const override { return offersNewOverHiddenOrder(); }
+    void newUnderNumber() override;
+    QWidget* newNumberFocus() const override;
     void hideEditors();
     void ChOpen_Click();
     void showInfo(const QString& text, const QString& title = {});

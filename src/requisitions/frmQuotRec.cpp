@@ -344,44 +344,28 @@ void frmQuotRec::clearDocument() {
         g->setReadOnlyView(true);
 }
 
-bool frmQuotRec::numberTyped() {
-    if (TxtDocNo->text().trimmed().isEmpty()) {
-        TxtDocPrefix->clear();
-        LibFun01::ClearCtrls(this);
-        NewDocument();
-        return true;
-    }
-    const QString prefix = TxtDocPrefix->text();
-    const qint64 no = TxtDocNo->text().trimmed().toLongLong();
-    qint32 id = 0;
-    try {
-        id = FindQuotation(Globals::cnYear, context(), prefix, no);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
-    if (id > 0 && ShowDocument(id)) {
-        for (QPushButton* b : {CmdEdit, CmdDelete, CmdSearch})
-            b->setEnabled(true);
-        return true;
-    }
-    if (ui::MsgBox(QStringLiteral("Do you want to add new Quotation?"), ui::mb::YesNo | ui::mb::Question,
-                   QStringLiteral("Question")) != ui::mb::Yes) {
-        m_bAddNew = false;
-        return false;
-    }
-    closeBrowse();
-    LibFun01::EnableCtrls(this);
+qint32 frmQuotRec::findNumber(const QString& prefix, qint64 no) {
+    return FindQuotation(Globals::cnYear, context(), prefix, no);
+}
+
+void frmQuotRec::clearForNumber() {
     LibFun01::ClearCtrls(this);
     NewDocument();
-    TxtDocPrefix->setText(prefix);
-    TxtDocNo->setText(QString::number(no));
+}
+
+// No to this question keeps the typed number in the box.
+QString frmQuotRec::addNewQuestion() const {
+    return QStringLiteral("Do you want to add new Quotation?");
+}
+
+void frmQuotRec::newUnderNumber() {
     for (ui::FlexGrid* g : {Fg, fgTerm})
         g->setReadOnlyView(false);
-    setMode(docservices::DocMode::New);
     CmdSave->setEnabled(true);
-    DTPDate->setFocus();
-    return true;
+}
+
+QWidget* frmQuotRec::newNumberFocus() const {
+    return DTPDate;
 }
 
 void frmQuotRec::cmdNew_Click() {

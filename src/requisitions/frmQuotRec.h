@@ -74,7 +74,12 @@ private:
     void wireControls();
     void NewDocument();
     bool editable() const;
-    bool numberTyped();
+    qint32 findNumber(const QString& prefix, qint64 no) override;
+    void clearForNumber() override;
+    QString addNewQuestion() const override;
+    NumberOnNo numberOnNo() const override { return NumberOnNo::Keep; }
+    void newUnderNumber() override;
+    QWidget* newNumberFocus() const override;
     bool partyCodeLeft();
     bool partyNameLeft();
     void setParty(qint32 actId);

@@ -1,5 +1,6 @@
 #include "sales/SalesBill.h"
 
+#include "invoices/ExciseInvoiceEntry.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
 
@@ -52,43 +53,23 @@ InvoiceLine ToInvoiceLine(const SalesLine& s) {
 }
 
 std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
-    db::Recordset h = cnYear.query(
-        QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
-        {spId, ctx.newId, ctx.oldId, kSalesBill});
-    if (h.eof()) return std::nullopt;
     StoredSalesBill s;
     InvoiceHeader& hd = s.header;
+    const std::optional<db::Recordset> row = invoices::ReadStoredHeader(cnYear, ctx, kSalesBill, spId, hd);
+    if (!row) return std::nullopt;
+    const db::Recordset& h = *row;
     auto text = [&h](const char* f) { return h.value(QString::fromLatin1(f)).toString(); };
     auto date = [&h](const char* f) { return db::readDate(h, QString::fromLatin1(f)); };
     auto money = [&h](const char* f) { return db::readMoney(h, QString::fromLatin1(f)); };
     auto id = [&h](const char* f) { return qint32(db::readId(h, QString::fromLatin1(f))); };
-    hd.spId = spId;
-    hd.docPref = text("DocPref");
-    hd.docNo = db::readId(h, QStringLiteral("DocNo"));
-    hd.docDate = date("DocDate");
-    hd.dueDays = text("DueDays");
-    hd.actId = id("Act1Id");
     hd.consigneeId = id("CNTId");
     hd.customerId = id("CustId");
-    hd.exGoodId = id("NatRmvId");
-    hd.jobName = text("IdMark1");
-    hd.color = text("IdMark2");
-    hd.chapterHead = text("TermsDelevary");
-    hd.grnTag = id("DCGRN");
-    hd.dcNo = text("DCNo");
-    hd.dcDate = date("DCDate");
-    hd.orderNo = text("PONo");
-    hd.orderDate = date("PODate");
     hd.lrNo = text("LRNo");
     hd.lrDate = date("LRDate");
-    hd.vehicleNo = text("VehNo");
     hd.issDate = date("IssDate");
     hd.issTime = text("IssTime");
     hd.remvDate = date("RemvDate");
     hd.remvTime = text("RemvTime");
-    hd.narration = text("DocRmk");
-    hd.noStock = text("UpStk").trimmed() == QLatin1String("2");
-    hd.sttsId = text("SttsId").trimmed();
     SalesFooter& f = s.footer;
     f.discRate = money("DiscRate");
     f.discVal = money("DiscVal");

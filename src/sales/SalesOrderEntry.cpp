@@ -148,42 +148,9 @@ CellResult SalesOrderEntry::rowCheck(int row) const {
     return r;
 }
 
-bool SalesOrderEntry::showGrid(const QList<PickedLine>& picked) {
-    QList<OrderLine> taken;
-    for (const PickedLine& p : picked) {
-        if (!p.picked) continue;
-        OrderLine l;
-        l.prdId = p.prdId;
-        if (const std::optional<ProductInfo> info = m_masters->productById(p.prdId)) {
-            l.prdCode = info->code;
-            l.prdName = info->name;
-            l.unitId = info->unitId;
-            l.unitName = info->unitName;
-        }
-        l.qty = p.pendQty;
-        l.pendQty = p.pendQty;
-        l.rate = R2(p.rate).isZero() ? Currency(1) : R2(p.rate);
-        l.amount = MulDiv2(l.qty, l.rate, Currency(1));
-        l.edRate = R2(m_masters->prdTax(l.prdId, docDate, l.amount - l.discVal, 1));
-        l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
-        linetax::SubTotalStep(l);
-        l.taxType = QStringLiteral("LST");
-        l.staxRate = R2(m_masters->prdTax(l.prdId, docDate, l.subTotal, 2));
-        linetax::RuleA(l);
-        l.lnkNew2Id = p.lnkNew2Id;
-        l.lnkNew1Id = p.lnkNew1Id;
-        taken.append(l);
-    }
-    if (taken.isEmpty()) return false;
-    KeepOnThrow(*this, [&] {
-        rows = taken;
-        rows.append(OrderLine{});
-        renumber();
-        linkRows = true;
-        linked = true;
-        calcTotals();
-    });
-    return true;
+void SalesOrderEntry::pickedDuty(OrderLine& l) {
+    l.edRate = R2(m_masters->prdTax(l.prdId, docDate, l.amount - l.discVal, 1));
+    l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
 }
 
 void SalesOrderEntry::showDocument(const OrderDoc& doc) {

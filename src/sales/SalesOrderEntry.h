@@ -67,8 +67,6 @@ public:
     orders::GridGate gridKey(int row, int col, QString* message, QString* title) override;
     orders::CellResult commitText(int row, int col, const QString& text) override;
     orders::CellResult rowCheck(int row) const override;
-    // Lines taken from links; the lines on the order stay when none was ticked.
-    bool showGrid(const QList<orders::PickedLine>& picked) override;
     // A stored order with its cess rate and value as stored.
     void showDocument(const orders::OrderDoc& doc) override;
 
@@ -82,6 +80,10 @@ public:
     SalesCheck checkBeforeSave(const SalesHeaderInputs& header) const;
     // The order to save: lines, filled terms, extras, cess and net.
     orders::OrderDoc salesDocument(const orders::OrderHeader& header) const;
+
+protected:
+    // A line taken from a link carries the product's excise duty.
+    void pickedDuty(orders::OrderLine& l) override;
 
 private:
     orders::EntryLookups* m_masters;

@@ -414,45 +414,27 @@ void frmDC164::clearDocument() {
     Fg->setReadOnlyView(true);
 }
 
-bool frmDC164::numberTyped() {
-    if (TxtDocNo->text().trimmed().isEmpty()) {
-        TxtDocPrefix->clear();
-        LibFun01::ClearCtrls(this);
-        NewDocument();
-        return true;
-    }
-    const QString prefix = TxtDocPrefix->text();
-    const qint64 no = TxtDocNo->text().trimmed().toLongLong();
-    qint32 id = 0;
-    try {
-        id = FindChallan(Globals::cnYear, context(), prefix, no);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
-    if (id > 0 && ShowDocument(id)) {
-        for (QPushButton* b : {CmdEdit, CmdDelete, CmdSearch})
-            b->setEnabled(true);
-        return true;
-    }
-    if (ui::MsgBox(QStringLiteral("Do you want to add new delivery challan?"),
-                   ui::mb::YesNo | ui::mb::Question, QStringLiteral("Question")) != ui::mb::Yes) {
-        if (lngTrnId > 0) reloadNumber();
-        m_bAddNew = false;
-        return false;
-    }
-    closeBrowse();
-    LibFun01::EnableCtrls(this);
+qint32 frmDC164::findNumber(const QString& prefix, qint64 no) {
+    return FindChallan(Globals::cnYear, context(), prefix, no);
+}
+
+void frmDC164::clearForNumber() {
     LibFun01::ClearCtrls(this);
     NewDocument();
-    TxtDocPrefix->setText(prefix);
-    TxtDocNo->setText(QString::number(no));
+}
+
+QString frmDC164::addNewQuestion() const {
+    return QStringLiteral("Do you want to add new delivery challan?");
+}
+
+void frmDC164::newUnderNumber() {
     Fg->setReadOnlyView(false);
-    setMode(docservices::DocMode::New);
     TxtDCNo->setEnabled(false);
     CmdSave->setEnabled(true);
-    DTPDate->setFocus();
-    return true;
+}
+
+QWidget* frmDC164::newNumberFocus() const {
+    return DTPDate;
 }
 
 void frmDC164::cmdNew_Click() {

@@ -78,7 +78,11 @@ private:
     void wireControls();
     void NewDocument();
     bool editable() const;
-    bool numberTyped();
+    qint32 findNumber(const QString& prefix, qint64 no) override;
+    void clearForNumber() override;
+    QString addNewQuestion() const override;
+    void newUnderNumber() override;
+    QWidget* newNumberFocus() const override;
     bool accountCodeLeft(bool customer);
     bool accountNameLeft(bool customer);
     bool dcNoLeft();

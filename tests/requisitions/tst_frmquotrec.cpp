@@ -69,6 +69,7 @@ private Q_SLOTS:
     }
     void entersAQuotationWithTheKeyboard();
     void refusalsKeepTheEntry();
+    void unknownNumberAnsweredNoKeepsTheTypedNumber();
     void browsedQuotationIsReadOnlyAndNeverSaved();
     void editAsksThePasswordAndRewrites();
     void deleteRemovesTheRowsAndLeavesTheWindowIdle();
@@ -231,6 +232,33 @@ void TestFrmQuotRec::refusalsKeepTheEntry() {
     QCOMPARE(m_w->mode(), docservices::DocMode::New);
     QVERIFY(!m_w->bSaved());
     QCOMPARE(quotations(), 0);
+}
+
+void TestFrmQuotRec::unknownNumberAnsweredNoKeepsTheTypedNumber() {
+    testsupport::Prompts prompts;
+    const qint32 id = storedQuotation(7);
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    auto* no = child<QLineEdit>("TxtDocNo");
+    no->setFocus();
+    no->setText(QStringLiteral("9"));
+    prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::No);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    // Unlike the other windows, the shown quotation's number does not come back.
+    QCOMPARE(no->text(), QStringLiteral("9"));
+    QCOMPARE(child<QLineEdit>("TxtDocPrefix")->text(), QStringLiteral("TQ/"));
+    QCOMPARE(focusName(), QStringLiteral("TxtDocNo"));
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+    QVERIFY(!m_w->bAddNew());
+
+    // The stored number shows its quotation again.
+    no->setText(QStringLiteral("7"));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->lngTrnId, id);
+    for (const char* name : {"CmdEdit", "CmdDelete", "CmdSearch"})
+        QVERIFY2(child<QPushButton>(name)->isEnabled(), name);
 }
 
 void TestFrmQuotRec::browsedQuotationIsReadOnlyAndNeverSaved() {
