@@ -193,11 +193,12 @@ docservices::DocOutcome plainOutcome(const StoreResult& r) {
 } // namespace
 
 InvoiceEntry::InvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
-                           ContextFn context)
-    : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)) {}
+                           ContextFn context, int docId)
+    : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)),
+      m_docId(docId) {}
 
 qint64 InvoiceEntry::proposeNumber(const QString& prefix) {
-    return ProposeDocNo(m_cnYear, m_context(), prefix);
+    return ProposeDocNo(m_cnYear, m_context(), prefix, m_docId);
 }
 
 std::optional<docservices::DocNumber> InvoiceEntry::storedNumber(qint32 id) {
@@ -205,7 +206,7 @@ std::optional<docservices::DocNumber> InvoiceEntry::storedNumber(qint32 id) {
     db::Recordset rs = m_cnYear.query(
         QStringLiteral(
             "SELECT DocPref, DocNo FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
-        {id, ctx.newId, ctx.oldId, kPurchaseInvoice});
+        {id, ctx.newId, ctx.oldId, m_docId});
     if (rs.eof()) return std::nullopt;
     return docservices::DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
 }
@@ -215,7 +216,7 @@ QList<docservices::DocRef> InvoiceEntry::browseList(const QString& prefix) {
     QList<docservices::DocRef> list;
     db::Recordset rs =
         m_cnYear.query(QStringLiteral("SELECT SPId, DocNo FROM SP WHERE %1 ORDER BY DocNo").arg(kSeriesOf),
-                       {ctx.newId, ctx.oldId, kPurchaseInvoice, prefix});
+                       {ctx.newId, ctx.oldId, m_docId, prefix});
     for (; !rs.eof(); rs.next())
         list.append({qint32(db::readId(rs, 0)), db::readId(rs, 1)});
     return list;
@@ -226,7 +227,7 @@ qint32 InvoiceEntry::find(const QString& prefix, qint64 docNo) {
     return m_cnYear
         .scalar(
             QStringLiteral("SELECT SPId FROM SP WHERE %1 AND DocNo = ? ORDER BY SPId LIMIT 1").arg(kSeriesOf),
-            {ctx.newId, ctx.oldId, kPurchaseInvoice, prefix, docNo})
+            {ctx.newId, ctx.oldId, m_docId, prefix, docNo})
         .toInt();
 }
 
@@ -235,20 +236,20 @@ QString InvoiceEntry::latestPrefix() {
     return m_cnYear
         .scalar(QStringLiteral("SELECT DocPref FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
                                "ORDER BY DocDate DESC, SPId DESC LIMIT 1"),
-                {ctx.newId, ctx.oldId, kPurchaseInvoice})
+                {ctx.newId, ctx.oldId, m_docId})
         .toString();
 }
 
 docservices::DocUse InvoiceEntry::use(qint32 id) {
     const InvoiceContext ctx = m_context();
-    const InvoiceUse u = ReadUse(m_cnYear, m_cnMaster, ctx, id);
+    const InvoiceUse u = ReadUse(m_cnYear, m_cnMaster, ctx, id, m_docId);
     docservices::DocUse d;
     d.used = u.used;
     const QString stts =
         m_cnYear
             .scalar(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
                                    "AND DocId = ?"),
-                    {id, ctx.newId, ctx.oldId, kPurchaseInvoice})
+                    {id, ctx.newId, ctx.oldId, m_docId})
             .toString()
             .trimmed();
     const StoreResult edit = CheckEdit(stts, u);
@@ -259,7 +260,7 @@ docservices::DocUse InvoiceEntry::use(qint32 id) {
 }
 
 docservices::DocOutcome InvoiceEntry::remove(qint32 id) {
-    return plainOutcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id));
+    return plainOutcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id, m_docId));
 }
 
 docservices::DocOutcome InvoiceEntry::outcome(const SaveResult& r) const {

@@ -19,8 +19,9 @@ namespace invoices {
 class InvoiceEntry : public docservices::DocEntry {
 public:
     using ContextFn = std::function<InvoiceContext()>;
+    // docId: the bill kind the entry numbers, finds, browses and deletes.
     InvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
-                 ContextFn context);
+                 ContextFn context, int docId = kPurchaseInvoice);
 
     QString docName() const override { return QStringLiteral("Purchase Invoice"); }
     qint64 proposeNumber(const QString& prefix) override;
@@ -42,6 +43,7 @@ protected:
     db::Connection& m_cnMaster;
     db::Connection& m_cnFormDef;
     ContextFn m_context;
+    int m_docId;
 };
 
 // The stored SP row of a document of the company and year, with the header

@@ -15,15 +15,6 @@ const QString kSeries = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ? "
 const QString kValidationLower = QStringLiteral("Validation message");
 const QString kValidation = QStringLiteral("Validation Message");
 
-docservices::DocOutcome outcome(const StoreResult& r) {
-    docservices::DocOutcome o;
-    o.ok = r.ok;
-    o.message = r.message;
-    o.title = r.title;
-    o.icon = r.icon;
-    return o;
-}
-
 QString wordOf(db::Connection& cnDatSet, int docId) {
     return cnDatSet.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
         .toString()
@@ -291,21 +282,7 @@ BillCheckFailure CheckBill(const BillCheckInput& in) {
 
 SalesBillEntry::SalesBillEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                                ContextFn context)
-    : m_cnYear(cnYear), m_cnMaster(cnMaster), m_cnFormDef(cnFormDef), m_context(std::move(context)) {}
-
-qint64 SalesBillEntry::proposeNumber(const QString& prefix) {
-    return ProposeDocNo(m_cnYear, m_context(), prefix, kSalesBill);
-}
-
-std::optional<docservices::DocNumber> SalesBillEntry::storedNumber(qint32 id) {
-    const InvoiceContext ctx = m_context();
-    db::Recordset rs = m_cnYear.query(
-        QStringLiteral(
-            "SELECT DocPref, DocNo FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
-        {id, ctx.newId, ctx.oldId, kSalesBill});
-    if (rs.eof()) return std::nullopt;
-    return docservices::DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
-}
+    : InvoiceEntry(cnYear, cnMaster, cnFormDef, std::move(context), kSalesBill) {}
 
 // An empty prefix browses every bill of the company and year.
 QList<docservices::DocRef> SalesBillEntry::browseList(const QString& prefix) {
@@ -325,24 +302,6 @@ QList<docservices::DocRef> SalesBillEntry::browseList(const QString& prefix) {
     return list;
 }
 
-docservices::DocUse SalesBillEntry::use(qint32 id) {
-    const InvoiceContext ctx = m_context();
-    const InvoiceUse u = ReadUse(m_cnYear, m_cnMaster, ctx, id, kSalesBill);
-    docservices::DocUse d;
-    d.used = u.used;
-    const QString stts =
-        m_cnYear.scalar(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {id}).toString().trimmed();
-    const StoreResult edit = CheckEdit(stts, u);
-    if (!edit.ok) d.editRefusal = edit.message;
-    const StoreResult del = CheckDelete(u);
-    if (!del.ok) d.deleteRefusal = del.message;
-    return d;
-}
-
-docservices::DocOutcome SalesBillEntry::remove(qint32 id) {
-    return outcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id, kSalesBill));
-}
-
 docservices::DocOutcome SalesBillEntry::save(bool isNew, qint32 id) {
     SaveRequest req;
     req.doc = doc;
@@ -352,9 +311,9 @@ docservices::DocOutcome SalesBillEntry::save(bool isNew, qint32 id) {
     req.postTds = false;
     req.layout = InvoiceLayout::SalesBill;
     m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, m_context(), req);
+    // A number taken meanwhile is replaced by the next without a word.
     docservices::DocOutcome o = outcome(m_lastSave);
-    o.id = m_lastSave.spId;
-    o.number = m_lastSave.docPref + QString::number(m_lastSave.docNo);
+    o.notice.clear();
     return o;
 }
 

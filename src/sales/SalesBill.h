@@ -5,6 +5,7 @@
 // window saves and deletes through (the invoice store's sales layout).
 
 #include "docservices/DocEntry.h"
+#include "invoices/ExciseInvoiceEntry.h"
 #include "invoices/InvoiceStore.h"
 #include "sales/SalesBillCalc.h"
 
@@ -96,9 +97,9 @@ BillCheckFailure CheckBill(const BillCheckInput& in);
 
 // ---- the entry
 
-class SalesBillEntry : public docservices::DocEntry {
+// The bill-family entry of kind 165; only its browse order and its save differ.
+class SalesBillEntry : public invoices::InvoiceEntry {
 public:
-    using ContextFn = std::function<invoices::InvoiceContext()>;
     SalesBillEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                    ContextFn context);
 
@@ -107,20 +108,12 @@ public:
     qint32 agQDefId = 0;
 
     QString docName() const override { return QStringLiteral("Sales Bill"); }
-    qint64 proposeNumber(const QString& prefix) override;
-    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
     QList<docservices::DocRef> browseList(const QString& prefix) override;
-    docservices::DocUse use(qint32 id) override;
-    docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;
 
     const invoices::SaveResult& lastSave() const { return m_lastSave; }
 
 private:
-    db::Connection& m_cnYear;
-    db::Connection& m_cnMaster;
-    db::Connection& m_cnFormDef;
-    ContextFn m_context;
     invoices::SaveResult m_lastSave;
 };
 
