@@ -87,6 +87,19 @@ void DocWindow::setDocButtons(const DocButtons& b) {
 void DocWindow::setNumberBox(QLineEdit* prefix, QLineEdit* number) {
     m_prefix = prefix;
     m_number = number;
+    if (prefix) prefix->installEventFilter(this);
+}
+
+bool DocWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_prefix && m_prefix && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            // A disabled button (no series, or a document being typed) ignores the click.
+            if (QPushButton* b = key == Qt::Key_PageUp ? m_buttons.cmdUp : m_buttons.cmdDown) b->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DocWindow::growWith(QWidget* w, unsigned how) {

@@ -60,6 +60,8 @@ public:
     explicit DocWindow(QWidget* parent = nullptr);
     ~DocWindow() override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     qint32 lngTrnId = 0;     // the stored document on screen, 0 for none
     qint32 lngTemp = 0;      // copy taken after display and save
     qint32 Frm_lngTrnId = 0; // when set before the window is first shown, that document is shown
@@ -167,6 +169,7 @@ protected:
 
     // ---- set up by the window's constructor
     void setDocButtons(const DocButtons& b);
+    // Page Up and Page Down in the prefix box then act as the browse buttons.
     void setNumberBox(QLineEdit* prefix, QLineEdit* number);
     // A control that follows an enlarged window, from where it is now (after setFormSize).
     void growWith(QWidget* w, unsigned how);

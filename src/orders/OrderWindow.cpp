@@ -121,19 +121,12 @@ void OrderWindow::wireShared() {
 }
 
 bool OrderWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress) return DocWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == TxtDocPrefix && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
-        if (key->key() == Qt::Key_PageUp)
-            cmdUp->click();
-        else
-            cmdDown->click();
-        return true;
-    }
     // A vendor taken over from a link takes no keys.
     if ((watched == TxtParty || watched == CboParty) && head().sttsId == kFromLinks) return true;
     if (ownKey(watched, key)) return true;
-    return QWidget::eventFilter(watched, event);
+    return DocWindow::eventFilter(watched, event);
 }
 
 OrderContext OrderWindow::context() {

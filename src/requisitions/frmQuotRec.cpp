@@ -263,7 +263,6 @@ void frmQuotRec::wireControls() {
     ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
     ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
     ui::KeyFilter::install(CmbParty, ui::KeyFilter::NoApostrophe);
-    TxtDocPrefix->installEventFilter(this);
 
     ui::Validation* v = ui::Validation::of(this);
     v->add(TxtDocPrefix, [this] {
@@ -292,17 +291,6 @@ void frmQuotRec::wireControls() {
         growWith(w, how);
     }
     growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
-}
-
-bool frmQuotRec::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TxtDocPrefix && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-            (key == Qt::Key_PageUp ? cmdUp : cmdDown)->click();
-            return true;
-        }
-    }
-    return DocWindow::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------- states

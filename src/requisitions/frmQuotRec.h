@@ -65,8 +65,6 @@ protected:
     ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
                           bool afterCommit) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildControls();
     void SetGridKinds();

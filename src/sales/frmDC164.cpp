@@ -306,7 +306,6 @@ void frmDC164::wireControls() {
         ui::KeyFilter::install(e, ui::KeyFilter::NoApostrophe);
     for (QComboBox* c : {CboParty, CboCustomer})
         ui::KeyFilter::install(c, ui::KeyFilter::NoApostrophe);
-    TxtDocPrefix->installEventFilter(this);
     setPartyList(CboParty);
     for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty, CboParty->lineEdit()})
         w->installEventFilter(this);
@@ -351,10 +350,6 @@ void frmDC164::wireControls() {
 bool frmDC164::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == TxtDocPrefix && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
-            (key->key() == Qt::Key_PageUp ? cmdUp : cmdDown)->click();
-            return true;
-        }
         // A linked challan keeps the party of its source documents.
         if (m_docStts == QLatin1String("2") &&
             (watched == TxtParty || watched == CboParty || watched == CboParty->lineEdit()) &&

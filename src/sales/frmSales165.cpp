@@ -453,7 +453,6 @@ void frmSales165::wireControls() {
     setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
                    CmdClose, cmdUp, cmdDown});
     setNumberBox(TxtDocPrefix, TxtDocNo);
-    TxtDocPrefix->installEventFilter(this);
     growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
 }
 
@@ -901,21 +900,6 @@ void frmSales165::editStarted(const docservices::DocUse& use) {
     }
     reloadNumber();
     DTPDate->setFocus();
-}
-
-// Page Up and Page Down in the prefix box step through its series.
-bool frmSales165::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TxtDocPrefix && event->type() == QEvent::KeyPress && !editable()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-            if (key == Qt::Key_PageUp)
-                cmdUp_Click();
-            else
-                cmdDown_Click();
-            return true;
-        }
-    }
-    return DocWindow::eventFilter(watched, event);
 }
 
 QList<QWidget*> frmSales165::lockedInEdit() const {

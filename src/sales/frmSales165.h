@@ -90,7 +90,6 @@ protected:
     QString lastOfSeriesText() const override { return QStringLiteral("Last Bill of the series"); }
     QString noRecordsTitle() const override { return QStringLiteral("Search Bill"); }
     QList<QWidget*> lockedInEdit() const override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ui::FlexGridHandler
     bool canEdit(ui::FlexGrid& grid, int row, int col) override;

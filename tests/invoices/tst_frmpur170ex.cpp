@@ -484,6 +484,14 @@ void TestFrmPur170EX::browseStepsOneInvoiceAtATime() {
     down->click();
     settle();
     QCOMPARE(no->text(), QStringLiteral("1"));
+    // Page Up and Page Down in the prefix box act as the two buttons.
+    auto* prefix = child<QLineEdit>("TxtDocPrefix");
+    QTest::keyClick(prefix, Qt::Key_PageUp);
+    settle();
+    QCOMPARE(no->text(), QStringLiteral("2"));
+    QTest::keyClick(prefix, Qt::Key_PageDown);
+    settle();
+    QCOMPARE(no->text(), QStringLiteral("1"));
     QVERIFY(prompts.allConsumed());
 }
 
