@@ -44,20 +44,15 @@ bool SORegister::setDataFiles() {
     using namespace Globals;
     // Line values and nets of the documents in the range, worked out anew at each run.
     auto figures = std::make_unique<FigureFile>();
-    try {
+    const bool ready = prepareFigures(*figures, QStringLiteral("documents"), [&](db::Connection& cn) {
         QList<OrderFigures> docs;
         for (const OrderInput& in :
              readOrders(cnYear, cnMaster, intNewId, intOldId, m_runDocId, DTPFrDt->date(), DTPToDt->date()))
             docs.append(orderFigures(in));
-        writeOrderFigures(figures->create(dbKey()), docs);
-        figures->close();
-    } catch (const std::exception& e) {
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        ui::MsgBox(QStringLiteral("The figures of the documents cannot be worked out: %1")
-                       .arg(dbe ? dbe->description() : QString::fromLocal8Bit(e.what())),
-                   ui::mb::Critical, windowTitle());
-        return false;
-    }
+        writeOrderFigures(cn, docs);
+        return true;
+    });
+    if (!ready) return false;
     m_figures = std::move(figures);
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);

@@ -12,9 +12,11 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
 #include "reports/ChooserData.h"
+#include "reports/PrintFigures.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +35,18 @@ using namespace reports;
 namespace {
 const QString kValidationMessage = QStringLiteral("Validation Message");
 } // namespace
+
+RptFrame::Layout RptFrame::printLayout(const QString& caption, int width, int height) {
+    Layout l;
+    l.caption = caption;
+    l.dates = false;
+    l.closeName = QStringLiteral("cmdClose");
+    l.left = 2500;
+    l.top = 2500;
+    l.width = width;
+    l.height = height;
+    return l;
+}
 
 RptFrame::RptFrame(const Layout& layout, QWidget* parent) : QWidget(parent), m_layout(layout) {
     setWindowTitle(layout.caption);
@@ -197,8 +211,7 @@ void RptFrame::PopCombos() {
         names = m_layout.chooser == ChooserKind::Party ? partyList(Globals::cnMaster, Globals::intNewId)
                                                        : productList(Globals::cnMaster, Globals::intNewId);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   windowTitle());
+        showDbError(e);
     }
     ui::DropSuspender quiet(CmbSelected);
     CmbSelected->clear();
@@ -221,8 +234,7 @@ bool RptFrame::validateChooser() {
         id = parties ? findPartyId(Globals::cnMaster, Globals::intNewId, text)
                      : findProductId(Globals::cnMaster, Globals::intNewId, text);
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   windowTitle());
+        showDbError(e);
     }
     ui::setTag(CmbSelected, id > 0 ? QString::number(id) : QString());
     if (id > 0) return true;
@@ -336,6 +348,42 @@ bool RptFrame::startReport() {
     return false;
 }
 
+QString RptFrame::errorText(const std::exception& e) {
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    return dbe ? dbe->description() : QString::fromLocal8Bit(e.what());
+}
+
+void RptFrame::showDbError(const std::exception& e) {
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    ui::MsgBox(dbe ? QStringLiteral("%1 %2").arg(dbe->number()).arg(dbe->description())
+                   : QString::fromLocal8Bit(e.what()),
+               ui::mb::Critical, windowTitle());
+}
+
+bool RptFrame::acceptFormatFile(const QString& file, const QString& message) {
+    // A print format names a file of the program folder, nothing else.
+    if (!file.isEmpty() && Paths::isBareName(file)) return true;
+    ui::MsgBox(message, ui::mb::Information, kValidationMessage);
+    return false;
+}
+
+bool RptFrame::prepareFigures(FigureFile& file, const QString& what,
+                              const std::function<bool(db::Connection&)>& write) {
+    try {
+        if (!write(file.create(Globals::dbKey()))) {
+            ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information,
+                       kValidationMessage);
+            return false;
+        }
+        file.close();
+    } catch (const std::exception& e) {
+        ui::MsgBox(QStringLiteral("The figures of the %1 cannot be worked out: %2").arg(what, errorText(e)),
+                   ui::mb::Critical, windowTitle());
+        return false;
+    }
+    return true;
+}
+
 bool RptFrame::BuildSelFormula(QString* formula) {
     formula->clear();
     return true;
@@ -373,6 +421,12 @@ void RptFrame::place() {
     if (m_layout.width <= 0) return;
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     frame->setGeometry(ui::Twips::rect(m_layout.left, m_layout.top, m_layout.width, m_layout.height));
+}
+
+bool RptFrame::event(QEvent* e) {
+    if (m_layout.kindCaption && (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate))
+        setWindowTitle(m_layout.kindCaption(Globals::intDocId));
+    return QWidget::event(e);
 }
 
 void RptFrame::showEvent(QShowEvent* event) {

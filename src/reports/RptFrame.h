@@ -14,6 +14,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -22,6 +24,12 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
+namespace db {
+class Connection;
+}
+namespace reports {
+class FigureFile;
+}
 namespace ui {
 class DatePicker;
 }
@@ -42,7 +50,14 @@ public:
         QString closeName = QStringLiteral("CmdClose");
         // Place and size at load, in twips; a width of 0 leaves the size to the layout.
         int left = 0, top = 0, width = 0, height = 0;
+        // When set, the caption follows the kind in Globals::intDocId each
+        // time the window is shown or activated.
+        QString (*kindCaption)(int docId) = nullptr;
     };
+
+    // The layout of the print window of one document: no date range, "cmdClose",
+    // placed at 2500, 2500 twips.
+    static Layout printLayout(const QString& caption, int width = 0, int height = 0);
 
     explicit RptFrame(const Layout& layout, QWidget* parent = nullptr);
     ~RptFrame() override;
@@ -115,6 +130,20 @@ protected:
     // The default dates (year's first day; today or the year's last day).
     void setDefaultDates();
 
+    // An error's text: a database error's description, else what().
+    static QString errorText(const std::exception& e);
+    // A database error as "number description" (other errors by their text),
+    // critical, under the window's caption.
+    void showDbError(const std::exception& e);
+    // False, after `message`, when a print format names no file of the program folder.
+    bool acceptFormatFile(const QString& file, const QString& message);
+    // Creates `file` and has `write` fill it with the figures to print. False
+    // after its message when `write` finds no document (false) or anything
+    // fails ("The figures of the <what> cannot be worked out: ...").
+    bool prepareFigures(reports::FigureFile& file, const QString& what,
+                        const std::function<bool(db::Connection&)>& write);
+
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

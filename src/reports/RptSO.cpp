@@ -1,26 +1,16 @@
 #include "reports/RptSO.h"
 
 #include "core/Globals.h"
-#include "core/Paths.h"
 #include "docservices/mdlLinkQry.h"
-#include "platform/ui/MsgBox.h"
 #include "reports/PrintFigures.h"
-
-#include <QEvent>
 
 using namespace reports;
 
 namespace {
 
 RptFrame::Layout soLayout() {
-    RptFrame::Layout l;
-    l.caption = RptSO::captionFor(Globals::intDocId);
-    l.dates = false;
-    l.closeName = QStringLiteral("cmdClose");
-    l.left = 2500;
-    l.top = 2500;
-    l.width = 5340;
-    l.height = 3330;
+    RptFrame::Layout l = RptFrame::printLayout(RptSO::captionFor(Globals::intDocId), 5340, 3330);
+    l.kindCaption = &RptSO::captionFor;
     return l;
 }
 
@@ -58,12 +48,6 @@ QString RptSO::headingFormula(int docId) {
     }
 }
 
-bool RptSO::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
-        setWindowTitle(captionFor(Globals::intDocId));
-    return RptFrame::event(e);
-}
-
 void RptSO::RunReport() {
     using namespace Globals;
     const int docId = intDocId;
@@ -76,16 +60,10 @@ void RptSO::RunReport() {
     try {
         file = mdlLinkQry::GetPrnFrmtERP(docId, 1, 2).value(0).trimmed();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()), ui::mb::Critical,
-                   windowTitle());
+        showDbError(e);
         return;
     }
-    // A print format names a file of the program folder, nothing else.
-    if (file.isEmpty() || !Paths::isBareName(file)) {
-        ui::MsgBox(QStringLiteral("Please set Report File"), ui::mb::Information,
-                   QStringLiteral("Validation Message"));
-        return;
-    }
+    if (!acceptFormatFile(file, QStringLiteral("Please set Report File"))) return;
     setReportFile(file);
     Cr.setWindowState(2);
     Cr.setSelectionFormula(selection);
@@ -94,22 +72,12 @@ void RptSO::RunReport() {
 
     // The figures of the document that no table holds.
     FigureFile figures;
-    try {
+    const bool ready = prepareFigures(figures, QStringLiteral("document"), [&](db::Connection& cn) {
         const std::optional<OrderInput> order = readOrder(cnYear, cnMaster, id, intNewId, intOldId);
-        if (!order) {
-            ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information,
-                       QStringLiteral("Validation Message"));
-            return;
-        }
-        writeOrderFigures(figures.create(dbKey()), orderFigures(*order));
-        figures.close();
-    } catch (const std::exception& e) {
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        ui::MsgBox(QStringLiteral("The figures of the document cannot be worked out: %1")
-                       .arg(dbe ? dbe->description() : QString::fromLocal8Bit(e.what())),
-                   ui::mb::Critical, windowTitle());
-        return;
-    }
+        if (order) writeOrderFigures(cn, orderFigures(*order));
+        return order.has_value();
+    });
+    if (!ready) return;
 
     SetCompFormulas(PhoneForm::None);
     Cr.setFormulas(6, formulaText(QStringLiteral("CompState"), strCompState));

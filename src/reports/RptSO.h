@@ -23,5 +23,4 @@ public:
 
 protected:
     void RunReport() override;
-    bool event(QEvent* e) override;
 };

@@ -4,21 +4,13 @@
 #include "platform/ui/MsgBox.h"
 #include "reports/PrintFigures.h"
 
-#include <QEvent>
-
 using namespace reports;
 
 namespace {
 
 RptFrame::Layout schLayout() {
-    RptFrame::Layout l;
-    l.caption = RptSOSch::captionFor(Globals::intDocId);
-    l.dates = false;
-    l.closeName = QStringLiteral("cmdClose");
-    l.left = 2500;
-    l.top = 2500;
-    l.width = 5340;
-    l.height = 3330;
+    RptFrame::Layout l = RptFrame::printLayout(RptSOSch::captionFor(Globals::intDocId), 5340, 3330);
+    l.kindCaption = &RptSOSch::captionFor;
     return l;
 }
 
@@ -53,12 +45,6 @@ QString RptSOSch::headingFormula(int docId) {
     }
 }
 
-bool RptSOSch::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
-        setWindowTitle(captionFor(Globals::intDocId));
-    return RptFrame::event(e);
-}
-
 void RptSOSch::RunReport() {
     using namespace Globals;
     const int docId = intDocId;
@@ -79,22 +65,13 @@ void RptSOSch::RunReport() {
     setCrPassword();
 
     FigureFile figures;
-    try {
+    const bool ready = prepareFigures(figures, QStringLiteral("document"), [&](db::Connection& cn) {
         const std::optional<ScheduleFigures> f =
             readScheduleFigures(cnYear, cnMaster, id, intNewId, intOldId);
-        if (!f) {
-            ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information,
-                       QStringLiteral("Validation Message"));
-            return;
-        }
-        writeScheduleFigures(figures.create(dbKey()), *f);
-        figures.close();
-    } catch (const db::DbError& e) {
-        ui::MsgBox(
-            QStringLiteral("The figures of the document cannot be worked out: %1").arg(e.description()),
-            ui::mb::Critical, windowTitle());
-        return;
-    }
+        if (f) writeScheduleFigures(cn, *f);
+        return f.has_value();
+    });
+    if (!ready) return;
 
     SetCompFormulas(PhoneForm::None);
     Cr.setFormulas(6, formulaText(QStringLiteral("CompState"), strCompState));

@@ -15,5 +15,4 @@ public:
 
 protected:
     void RunReport() override;
-    bool event(QEvent* e) override;
 };
