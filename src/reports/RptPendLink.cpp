@@ -1,7 +1,6 @@
 #include "reports/RptPendLink.h"
 
 #include "core/Globals.h"
-#include "docservices/mdlLinkQry.h"
 #include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -58,14 +57,10 @@ const char* const kGroupTest =
 RptPendLink::RptPendLink(QWidget* parent) : RptPendLink(LinkFigure::Pending, parent) {}
 
 RptPendLink::RptPendLink(LinkFigure figure, QWidget* parent)
-    : RptFrame(pendLayout(figure), parent), m_figure(figure) {
+    : LinkReportFrame(figure, pendLayout(figure), parent) {
     setObjectName(figure == LinkFigure::Pending ? QStringLiteral("RptPendLink")
                                                 : QStringLiteral("RptNonPendLink"));
     build();
-}
-
-RptPendLink::~RptPendLink() {
-    clearRun();
 }
 
 void RptPendLink::build() {
@@ -74,26 +69,8 @@ void RptPendLink::build() {
     ui::Validation* v = ui::Validation::of(this);
     v->remove(DTPFrDt);
     v->remove(DTPToDt);
-    fraOutPut->setObjectName(QStringLiteral("Frame2"));
 
-    auto* top = new QGridLayout;
-    lblLink = new QLabel(QStringLiteral("Link Name"), this);
-    lblLink->setObjectName(QStringLiteral("lblLink"));
-    CboLink = new QComboBox(this);
-    CboLink->setObjectName(QStringLiteral("CboLink"));
-    CboLink->setEditable(true);
-    CboLink->setInsertPolicy(QComboBox::NoInsert);
-    lblLink->setBuddy(CboLink);
-    lblPend = new QLabel(pending ? QStringLiteral("Pending") : QStringLiteral("Executed"), this);
-    lblPend->setObjectName(QStringLiteral("lblPend"));
-    lblBaseMdl = new QLabel(this);
-    lblBaseMdl->setObjectName(QStringLiteral("lblBaseMdl"));
-    for (QLabel* l : {lblPend, lblBaseMdl})
-        l->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
-    top->addWidget(lblLink, 0, 0);
-    top->addWidget(CboLink, 0, 1, 1, 3);
-    top->addWidget(lblPend, 1, 0);
-    top->addWidget(lblBaseMdl, 1, 1, 1, 3);
+    QGridLayout* top = buildLinkHead(3);
     int row = 2;
     if (pending) {
         chkSingle = new QCheckBox(QStringLiteral("Show report for single ducument number"), this);
@@ -192,12 +169,11 @@ void RptPendLink::build() {
         cboProduct->setEnabled(true);
     });
 
-    v->add(CboLink, [this] { return validateLink(); });
     v->add(TxtParty, [this] { return validatePartyCode(); });
     v->add(CboParty, [this] { return validatePartyName(); });
     v->add(txtPrdCode, [this] { return validateProductCode(); });
     v->add(cboProduct, [this] { return validateProductName(); });
-    for (QComboBox* c : {CboLink, CboParty, cboProduct})
+    for (QComboBox* c : {CboParty, cboProduct})
         ui::dropListOnFocus(c);
     for (QLineEdit* e : {TxtParty, txtPrdCode, TxtDocNo})
         if (e) ui::selectAllOnFocus(e);
@@ -213,22 +189,10 @@ void RptPendLink::build() {
     PopCombos();
 }
 
-void RptPendLink::dbError(const std::exception& e) {
-    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-    ui::MsgBox(dbe ? QStringLiteral("%1 %2").arg(dbe->number()).arg(dbe->description())
-                   : QString::fromLocal8Bit(e.what()),
-               ui::mb::Critical, windowTitle());
-}
-
 void RptPendLink::PopCombos() {
     using namespace Globals;
     try {
-        CboLink->clear();
-        for (db::Recordset rs =
-                 cnMaster.query(QStringLiteral("SELECT LinkName FROM AgQDef WHERE NewId = ?"), {intNewId});
-             !rs.eof(); rs.next())
-            CboLink->addItem(rs.value(0).toString());
-        CboLink->setCurrentIndex(-1);
+        fillLinks();
         CboParty->clear();
         for (db::Recordset rs = cnMaster.query(
                  QStringLiteral(
@@ -244,35 +208,8 @@ void RptPendLink::PopCombos() {
             cboProduct->addItem(p.name);
         cboProduct->setCurrentIndex(-1);
     } catch (const std::exception& e) {
-        dbError(e);
+        showDbError(e);
     }
-}
-
-bool RptPendLink::validateLink() {
-    using namespace Globals;
-    const QString text = CboLink->currentText();
-    if (text.trimmed().isEmpty()) {
-        ui::MsgBox(QStringLiteral("Select Link Name."), ui::mb::Information, kValidation);
-        return false;
-    }
-    try {
-        const qint32 id = findLinkStep(cnMaster, intNewId, text);
-        if (id == 0) {
-            ui::MsgBox(QStringLiteral("Link Name not found."), ui::mb::Information, kValidation);
-            return false;
-        }
-        db::Recordset rs =
-            cnMaster.query(QStringLiteral("SELECT DocId1, DocType1 FROM AgQDef WHERE AgQDefId = ?"), {id});
-        const int docId1 = rs.eof() ? 0 : int(db::readId(rs, 0));
-        m_family = rs.eof() || rs.value(1).isNull() ? QString() : rs.value(1).toString();
-        ui::setTag(CboLink, QString::number(id));
-        ui::setTag(lblBaseMdl, QString::number(docId1));
-        lblBaseMdl->setText(mdlLinkQry::GetDocName(docId1, m_family));
-    } catch (const std::exception& e) {
-        dbError(e);
-        return false;
-    }
-    return true;
 }
 
 bool RptPendLink::validatePartyCode() {
@@ -300,7 +237,7 @@ bool RptPendLink::validatePartyCode() {
         CboParty->setEditText(
             cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {id}).toString());
     } catch (const std::exception& e) {
-        dbError(e);
+        showDbError(e);
         return false;
     }
     return true;
@@ -336,7 +273,7 @@ bool RptPendLink::validatePartyName() {
                 .toString());
         ui::setTag(TxtParty, QString::number(id));
     } catch (const std::exception& e) {
-        dbError(e);
+        showDbError(e);
         return false;
     }
     return true;
@@ -363,7 +300,7 @@ bool RptPendLink::validateProductCode() {
         cboProduct->setEditText(
             cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {id}).toString());
     } catch (const std::exception& e) {
-        dbError(e);
+        showDbError(e);
         return false;
     }
     return true;
@@ -389,7 +326,7 @@ bool RptPendLink::validateProductName() {
         txtPrdCode->setText(
             cnMaster.scalar(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), {id}).toString());
     } catch (const std::exception& e) {
-        dbError(e);
+        showDbError(e);
         return false;
     }
     return true;
@@ -485,11 +422,8 @@ void RptPendLink::RunReport() {
     } catch (const std::exception& e) {
         PrgBar1->setValue(0);
         PrgBar1->hide();
-        ui::MsgBox(QStringLiteral("The report cannot be prepared: %1")
-                       .arg(dynamic_cast<const db::DbError*>(&e)
-                                ? static_cast<const db::DbError&>(e).description()
-                                : QString::fromLocal8Bit(e.what())),
-                   ui::mb::Critical, windowTitle());
+        ui::MsgBox(QStringLiteral("The report cannot be prepared: %1").arg(errorText(e)), ui::mb::Critical,
+                   windowTitle());
         return;
     }
     PrgBar1->setValue(0);
@@ -498,32 +432,8 @@ void RptPendLink::RunReport() {
         ui::MsgBox(QStringLiteral("Nothing is pending."), ui::mb::Information,
                    QStringLiteral("Noting is pending"));
 
-    if (!SetCrDest()) return;
-    Cr.setWindowState(2);
-    Cr.setSelectionFormula(linkSelectionFormula(filled.runId));
-    setReportFile(QStringLiteral("RptPend_NonPend.rpt"));
-    setCrPassword();
-    SetCompFormulas(PhoneForm::C);
-    Cr.setFormulas(7, linkHeading(m_figure, lblBaseMdl->text(), DTPFrDt->date(), DTPToDt->date()));
-    Cr.setDataFiles(0, strWorkDbPath);
-    Cr.setDataFiles(1, strWorkDbPath);
-    Cr.setDataFiles(2, strMasterDbPath);
-    Cr.setDataFiles(3, strMasterDbPath);
-    startReport();
-}
-
-void RptPendLink::clearRun() {
-    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
-    try {
-        m_run.clear(Globals::cnWork);
-    } catch (const std::exception& e) {
-        dbError(e);
-    }
-}
-
-void RptPendLink::closeEvent(QCloseEvent* event) {
-    clearRun();
-    RptFrame::closeEvent(event);
+    runLinkReport(QStringLiteral("RptPend_NonPend.rpt"), filled.runId,
+                  linkHeading(m_figure, lblBaseMdl->text(), DTPFrDt->date(), DTPToDt->date()));
 }
 
 RptNonPendLink::RptNonPendLink(QWidget* parent) : RptPendLink(LinkFigure::Executed, parent) {}

@@ -5,22 +5,16 @@
 // only) one base document, optional party, product and marks. Ok fills the
 // link work tables under a new run id and runs "RptPend_NonPend.rpt" over it.
 
-#include "reports/PendWork.h"
-#include "reports/RptFrame.h"
+#include "reports/LinkReportFrame.h"
 
 class QCheckBox;
 class QProgressBar;
 
-class RptPendLink : public RptFrame {
+class RptPendLink : public LinkReportFrame {
     Q_OBJECT
 public:
     explicit RptPendLink(QWidget* parent = nullptr);
-    ~RptPendLink() override;
 
-    QComboBox* CboLink = nullptr;
-    QLabel* lblLink = nullptr;
-    QLabel* lblPend = nullptr;
-    QLabel* lblBaseMdl = nullptr;
     QCheckBox* chkSingle = nullptr; // pending window only
     QLineEdit* TxtDocNo = nullptr;  // pending window only
     QLabel* lblJW = nullptr;
@@ -38,33 +32,20 @@ public:
     QComboBox* cboProduct = nullptr;
     QProgressBar* PrgBar1 = nullptr;
 
-    // The run id of the window's last run (0 before the first).
-    qint64 lastRunId() const { return m_run.lastRunId(); }
-    // The source family of the chosen step.
-    const QString& baseFamily() const { return m_family; }
-
     bool ChkBeforeRun() override;
     void PopCombos();
 
 protected:
     explicit RptPendLink(reports::LinkFigure figure, QWidget* parent);
     void RunReport() override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
-    bool validateLink();
     bool validatePartyCode();
     bool validatePartyName();
     bool validateProductCode();
     bool validateProductName();
     void singleClicked();
-    void clearRun();
-    void dbError(const std::exception& e);
-
-    reports::LinkFigure m_figure;
-    reports::PendRun m_run;
-    QString m_family;
 };
 
 class RptNonPendLink : public RptPendLink {

@@ -1,7 +1,6 @@
 #include "reports/RptPendLinkDoc.h"
 
 #include "core/Globals.h"
-#include "docservices/mdlLinkQry.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
@@ -36,47 +35,22 @@ RptFrame::Layout docLayout(LinkFigure figure) {
     return l;
 }
 
-void showDbError(const std::exception& e, const QString& title) {
-    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-    ui::MsgBox(dbe ? QStringLiteral("%1 %2").arg(dbe->number()).arg(dbe->description())
-                   : QString::fromLocal8Bit(e.what()),
-               ui::mb::Critical, title);
-}
-
 } // namespace
 
 RptPendLinkDoc::RptPendLinkDoc(QWidget* parent) : RptPendLinkDoc(LinkFigure::Pending, parent) {}
 
 RptPendLinkDoc::RptPendLinkDoc(LinkFigure figure, QWidget* parent)
-    : RptFrame(docLayout(figure), parent), m_figure(figure) {
-    const bool pending = figure == LinkFigure::Pending;
-    setObjectName(pending ? QStringLiteral("RptPendLinkDoc") : QStringLiteral("RptNonPendLinkDoc"));
-    fraOutPut->setObjectName(QStringLiteral("Frame2"));
+    : LinkReportFrame(figure, docLayout(figure), parent) {
+    setObjectName(figure == LinkFigure::Pending ? QStringLiteral("RptPendLinkDoc")
+                                                : QStringLiteral("RptNonPendLinkDoc"));
 
-    auto* g = new QGridLayout;
-    lblLink = new QLabel(QStringLiteral("Link Name"), this);
-    lblLink->setObjectName(QStringLiteral("lblLink"));
-    CboLink = new QComboBox(this);
-    CboLink->setObjectName(QStringLiteral("CboLink"));
-    CboLink->setEditable(true);
-    CboLink->setInsertPolicy(QComboBox::NoInsert);
-    lblLink->setBuddy(CboLink);
-    lblPend = new QLabel(pending ? QStringLiteral("Pending") : QStringLiteral("Executed"), this);
-    lblPend->setObjectName(QStringLiteral("lblPend"));
-    lblBaseMdl = new QLabel(this);
-    lblBaseMdl->setObjectName(QStringLiteral("lblBaseMdl"));
-    for (QLabel* l : {lblPend, lblBaseMdl})
-        l->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
+    QGridLayout* g = buildLinkHead(2);
     lblDocNo = new QLabel(QStringLiteral("Document Number"), this);
     lblDocNo->setObjectName(QStringLiteral("lblDocNo"));
     TxtDocNo = new QLineEdit(this);
     TxtDocNo->setObjectName(QStringLiteral("TxtDocNo"));
     lblDocNo->setBuddy(TxtDocNo);
     ui::setTag(TxtDocNo, QStringLiteral("0"));
-    g->addWidget(lblLink, 0, 0);
-    g->addWidget(CboLink, 0, 1, 1, 2);
-    g->addWidget(lblPend, 1, 0);
-    g->addWidget(lblBaseMdl, 1, 1, 1, 2);
     g->addWidget(lblDocNo, 2, 0);
     g->addWidget(TxtDocNo, 2, 1);
     body()->addLayout(g);
@@ -85,10 +59,7 @@ RptPendLinkDoc::RptPendLinkDoc(LinkFigure figure, QWidget* parent)
     PrgBar1->setValue(0);
     PrgBar1->hide();
 
-    ui::Validation* v = ui::Validation::of(this);
-    v->add(CboLink, [this] { return validateLink(); });
-    v->add(TxtDocNo, [this] { return validateDocNo(); });
-    ui::dropListOnFocus(CboLink);
+    ui::Validation::of(this)->add(TxtDocNo, [this] { return validateDocNo(); });
     ui::selectAllOnFocus(TxtDocNo);
     ui::EnterTab::install(this)->setKeyPreview([this](QWidget* active, QKeyEvent* e) {
         return e->text() == QLatin1String("'") &&
@@ -97,47 +68,12 @@ RptPendLinkDoc::RptPendLinkDoc(LinkFigure figure, QWidget* parent)
     PopCombos();
 }
 
-RptPendLinkDoc::~RptPendLinkDoc() {
-    clearRun();
-}
-
 void RptPendLinkDoc::PopCombos() {
     try {
-        CboLink->clear();
-        for (db::Recordset rs = Globals::cnMaster.query(
-                 QStringLiteral("SELECT LinkName FROM AgQDef WHERE NewId = ?"), {Globals::intNewId});
-             !rs.eof(); rs.next())
-            CboLink->addItem(rs.value(0).toString());
-        CboLink->setCurrentIndex(-1);
+        fillLinks();
     } catch (const std::exception& e) {
-        showDbError(e, windowTitle());
+        showDbError(e);
     }
-}
-
-bool RptPendLinkDoc::validateLink() {
-    const QString text = CboLink->currentText();
-    if (text.trimmed().isEmpty()) {
-        ui::MsgBox(QStringLiteral("Select Link Name."), ui::mb::Information, kValidation);
-        return false;
-    }
-    try {
-        const qint32 id = findLinkStep(Globals::cnMaster, Globals::intNewId, text);
-        if (id == 0) {
-            ui::MsgBox(QStringLiteral("Link Name not found."), ui::mb::Information, kValidation);
-            return false;
-        }
-        db::Recordset rs = Globals::cnMaster.query(
-            QStringLiteral("SELECT DocId1, DocType1 FROM AgQDef WHERE AgQDefId = ?"), {id});
-        const int docId1 = rs.eof() || rs.value(0).isNull() ? 0 : rs.value(0).toInt();
-        m_family = rs.eof() || rs.value(1).isNull() ? QString() : rs.value(1).toString();
-        ui::setTag(CboLink, QString::number(id));
-        ui::setTag(lblBaseMdl, QString::number(docId1));
-        lblBaseMdl->setText(mdlLinkQry::GetDocName(docId1, m_family));
-    } catch (const std::exception& e) {
-        showDbError(e, windowTitle());
-        return false;
-    }
-    return true;
 }
 
 bool RptPendLinkDoc::validateDocNo() {
@@ -150,7 +86,7 @@ bool RptPendLinkDoc::validateDocNo() {
         m_doc = findBaseDoc(Globals::cnYear, Globals::intNewId, Globals::intOldId, m_family,
                             ui::tag(lblBaseMdl).toInt(), typed);
     } catch (const std::exception& e) {
-        showDbError(e, windowTitle());
+        showDbError(e);
         return false;
     }
     ui::setTag(TxtDocNo, QString::number(m_doc.id));
@@ -179,35 +115,11 @@ void RptPendLinkDoc::RunReport() {
     try {
         filled = m_run.fillDocument(cnWork, cnYear, sel, m_figure);
     } catch (const std::exception& e) {
-        showDbError(e, windowTitle());
+        showDbError(e);
         return;
     }
-    if (!SetCrDest()) return;
-    Cr.setWindowState(2);
-    Cr.setSelectionFormula(linkSelectionFormula(filled.runId));
-    setReportFile(QStringLiteral("RptPend_NonPendDoc.rpt"));
-    setCrPassword();
-    SetCompFormulas(PhoneForm::C);
-    Cr.setFormulas(7, linkDocHeading(m_figure, lblBaseMdl->text()));
-    Cr.setDataFiles(0, strWorkDbPath);
-    Cr.setDataFiles(1, strWorkDbPath);
-    Cr.setDataFiles(2, strMasterDbPath);
-    Cr.setDataFiles(3, strMasterDbPath);
-    startReport();
-}
-
-void RptPendLinkDoc::clearRun() {
-    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
-    try {
-        m_run.clear(Globals::cnWork);
-    } catch (const std::exception& e) {
-        showDbError(e, windowTitle());
-    }
-}
-
-void RptPendLinkDoc::closeEvent(QCloseEvent* event) {
-    clearRun();
-    RptFrame::closeEvent(event);
+    runLinkReport(QStringLiteral("RptPend_NonPendDoc.rpt"), filled.runId,
+                  linkDocHeading(m_figure, lblBaseMdl->text()));
 }
 
 RptNonPendLinkDoc::RptNonPendLinkDoc(QWidget* parent) : RptPendLinkDoc(LinkFigure::Executed, parent) {}
