@@ -1,5 +1,7 @@
 #include "reports/ExciseWork.h"
 
+#include "docservices/mdlLinkQry.h"
+
 #include "platform/db/Values.h"
 
 #include <QSet>
@@ -275,6 +277,25 @@ void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entri
                         {e.ex1Id, e.seqNo, e.docNo, e.kind, dbl(e.crEX), dbl(e.drEX), dbl(e.balEX),
                          dbl(e.crET), dbl(e.drET), dbl(e.balET)});
     t.commit();
+}
+
+CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, int newId, int oldId,
+                               const QDate& from, const QDate& to) {
+    CenvatCredit c;
+    c.openEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("EX")));
+    c.openET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("ET")));
+    const QList<CenvatEntry> entries = cenvatEntries(cnYear, newId, oldId, from, to, c.openEX, c.openET);
+    c.closeEX = entries.isEmpty() ? c.openEX : entries.last().balEX;
+    c.closeET = entries.isEmpty() ? c.openET : entries.last().balET;
+    writeCenvatEntries(figures, entries);
+    return c;
+}
+
+QString exciseFormulaDate(const QDate& d) {
+    return QStringLiteral("date(%1,%2,%3)")
+        .arg(d.year())
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
 QString balanceText(const Currency& value) {

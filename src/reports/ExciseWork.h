@@ -133,6 +133,18 @@ QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, c
 // Writes the table CvtEntry of a figures file.
 void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entries);
 
+// The credit account of the company and year from `from` to `to`: the
+// balances of duty and cess at the start of `from` and after the last
+// movement (the openings when there is none); the movements go into `figures`.
+struct CenvatCredit {
+    Currency openEX, openET, closeEX, closeET;
+};
+CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, int newId, int oldId,
+                               const QDate& from, const QDate& to);
+
+// A date of an excise selection formula: "date(2025,04,01)".
+QString exciseFormulaDate(const QDate& date);
+
 // A money figure for a formula: two decimals ("45230.00").
 QString balanceText(const Currency& value);
 

@@ -1,7 +1,6 @@
 #include "reports/RptCENVAT.h"
 
 #include "core/Globals.h"
-#include "docservices/mdlLinkQry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/ExciseWork.h"
@@ -34,13 +33,6 @@ RptFrame::Layout cenvatLayout() {
     return l;
 }
 
-QString padded(const QDate& d) {
-    return QStringLiteral("date(%1,%2,%3)")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 RptCENVAT::RptCENVAT(QWidget* parent) : RptFrame(cenvatLayout(), parent) {
@@ -63,8 +55,8 @@ RptCENVAT::RptCENVAT(QWidget* parent) : RptFrame(cenvatLayout(), parent) {
 RptCENVAT::~RptCENVAT() = default;
 
 QString RptCENVAT::selectionFormula() const {
-    return QStringLiteral("{EX1.EXDocDate} >= ") + padded(DTPFrDt->date()) +
-           QStringLiteral(" and {EX1.EXDocdate} <= ") + padded(DTPToDt->date()) +
+    return QStringLiteral("{EX1.EXDocDate} >= ") + exciseFormulaDate(DTPFrDt->date()) +
+           QStringLiteral(" and {EX1.EXDocdate} <= ") + exciseFormulaDate(DTPToDt->date()) +
            QStringLiteral("  and {EX1.NewId} = ") + QString::number(Globals::intNewId) +
            QStringLiteral(" and {EX1.OldId} = ") + QString::number(Globals::intOldId);
 }
@@ -83,17 +75,11 @@ void RptCENVAT::RunReport() {
 
     // Everything the report needs is worked out first; a failure runs nothing.
     QString salNos;
-    Currency openEX, openET, close;
+    CenvatCredit credit;
     auto figures = std::make_unique<FigureFile>();
     try {
         salNos = GetSalNos();
-        openEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("EX")));
-        openET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("ET")));
-        const QList<CenvatEntry> entries =
-            cenvatEntries(cnYear, intNewId, intOldId, from, to, openEX, openET);
-        close = entries.isEmpty() ? (duty ? openEX : openET)
-                                  : (duty ? entries.last().balEX : entries.last().balET);
-        writeCenvatEntries(figures->create(dbKey()), entries);
+        credit = writeCenvatCredit(figures->create(dbKey()), cnYear, intNewId, intOldId, from, to);
         figures->close();
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("%1 %2 %3").arg(e.description()).arg(e.number()).arg(e.source()),
@@ -109,11 +95,13 @@ void RptCENVAT::RunReport() {
     SetCompFormulas(PhoneForm::None);
     const QString day = QStringLiteral("dd-MM-yyyy");
     Cr.setFormulas(6, QStringLiteral("CompECCNo = '") + strCompEccNo + QLatin1Char('\''));
-    Cr.setFormulas(7, QStringLiteral("OpBal= '") + balanceText(duty ? openEX : openET) + QLatin1Char('\''));
+    Cr.setFormulas(7, QStringLiteral("OpBal= '") + balanceText(duty ? credit.openEX : credit.openET) +
+                          QLatin1Char('\''));
     Cr.setFormulas(8, QStringLiteral("Daterange = 'From ") + from.toString(day) + QStringLiteral("  To ") +
                           to.toString(day) + QLatin1Char('\''));
     Cr.setFormulas(9, QStringLiteral("SalNo = '") + salNos.left(255) + QStringLiteral(")'"));
-    Cr.setFormulas(10, QStringLiteral("ClBal= '") + balanceText(close) + QLatin1Char('\''));
+    Cr.setFormulas(10, QStringLiteral("ClBal= '") + balanceText(duty ? credit.closeEX : credit.closeET) +
+                           QLatin1Char('\''));
     for (int i = 0; i <= 3; ++i)
         Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(4, strYearDbPath);

@@ -1,7 +1,6 @@
 #include "reports/RptER1.h"
 
 #include "core/Globals.h"
-#include "docservices/mdlLinkQry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/PrintFigures.h"
@@ -25,13 +24,6 @@ RptFrame::Layout er1Layout() {
     l.top = 2000;
     l.left = 3000;
     return l;
-}
-
-QString padded(const QDate& d) {
-    return QStringLiteral("date(%1,%2,%3)")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
 void showError(const db::DbError& e) {
@@ -72,18 +64,12 @@ void RptER1::RunReport() {
     // Everything is read before the run table is filled; the first failure
     // ends the run with its error, and nothing is printed without a figure.
     QString salNos;
-    Currency openEX, openET, closeEX, closeET;
+    CenvatCredit credit;
     auto figures = std::make_unique<FigureFile>();
     qint64 runId = 0;
     try {
         salNos = GetSalNos();
-        openEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("EX")));
-        openET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("ET")));
-        const QList<CenvatEntry> entries =
-            cenvatEntries(cnYear, intNewId, intOldId, from, to, openEX, openET);
-        closeEX = entries.isEmpty() ? openEX : entries.last().balEX;
-        closeET = entries.isEmpty() ? openET : entries.last().balET;
-        writeCenvatEntries(figures->create(dbKey()), entries);
+        credit = writeCenvatCredit(figures->create(dbKey()), cnYear, intNewId, intOldId, from, to);
         figures->close();
         runId = m_run.fill(cnYear, cnMaster, intNewId, intOldId, from, to);
     } catch (const db::DbError& e) {
@@ -105,15 +91,15 @@ void RptER1::RunReport() {
     Cr.setDataFiles(0, strYearDbPath);
 
     Cr.setSubreportToChange(QStringLiteral("RptCENVATDet.rpt"));
-    Cr.replaceSelection(QStringLiteral("{EX1.EXDocDate} >= ") + padded(from) +
-                        QStringLiteral(" and {EX1.EXDocDate} <= ") + padded(to) +
+    Cr.replaceSelection(QStringLiteral("{EX1.EXDocDate} >= ") + exciseFormulaDate(from) +
+                        QStringLiteral(" and {EX1.EXDocDate} <= ") + exciseFormulaDate(to) +
                         QStringLiteral(" and {EX1.NewId} = ") + QString::number(intNewId) +
                         QStringLiteral(" and {EX1.OldId} = ") + QString::number(intOldId));
     setCrPassword();
-    Cr.setFormulas(0, QStringLiteral("OpBalEX= '") + balanceText(openEX) + QLatin1Char('\''));
-    Cr.setFormulas(1, QStringLiteral("OpBalET= '") + balanceText(openET) + QLatin1Char('\''));
-    Cr.setFormulas(2, QStringLiteral("ClBalEX= '") + balanceText(closeEX) + QLatin1Char('\''));
-    Cr.setFormulas(3, QStringLiteral("ClBalET= '") + balanceText(closeET) + QLatin1Char('\''));
+    Cr.setFormulas(0, QStringLiteral("OpBalEX= '") + balanceText(credit.openEX) + QLatin1Char('\''));
+    Cr.setFormulas(1, QStringLiteral("OpBalET= '") + balanceText(credit.openET) + QLatin1Char('\''));
+    Cr.setFormulas(2, QStringLiteral("ClBalEX= '") + balanceText(credit.closeEX) + QLatin1Char('\''));
+    Cr.setFormulas(3, QStringLiteral("ClBalET= '") + balanceText(credit.closeET) + QLatin1Char('\''));
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, m_figures->path());
     Cr.setDataFiles(2, strMasterDbPath);
