@@ -5,19 +5,12 @@
 // caller. Printer prints through the report engine.
 
 #include "platform/db/Db.h"
-#include "reports/RptFrame.h"
+#include "reports/BillPrintFrame.h"
 
-class RptWIPBill : public RptFrame {
+class RptWIPBill : public BillPrintFrame {
     Q_OBJECT
 public:
     explicit RptWIPBill(QWidget* parent = nullptr);
-
-    QGroupBox* frPrMode = nullptr;
-    QRadioButton* optTextMode = nullptr;
-    QRadioButton* optWinMode = nullptr;
-
-    // The report file of the last Ok.
-    QString lastReportFile() const { return m_file; }
 
     // The figures no table holds, worked out from the stored challan:
     //   DcDoc  SPId, DocNoText ("DC/12"), Net
@@ -28,7 +21,4 @@ public:
 
 protected:
     void RunReport() override;
-
-private:
-    QString m_file;
 };

@@ -14,19 +14,6 @@ using namespace reports;
 
 namespace {
 
-RptFrame::Layout salesLayout() {
-    RptFrame::Layout l;
-    l.caption = QStringLiteral("Report View");
-    l.dates = false;
-    l.destinationCaption = QStringLiteral("Destination");
-    l.closeName = QStringLiteral("cmdClose");
-    l.left = 2500;
-    l.top = 2500;
-    l.width = 5130;
-    l.height = 3555;
-    return l;
-}
-
 // Data files: 0, 1 year; 2 to 10 masters; 11 system; then the bill's figures:
 // its lines in the work table, its references and charges in a figures file.
 constexpr int kWorkFile = 12;
@@ -53,7 +40,7 @@ QString RptWIPSales::copyCaption(int index) {
     }
 }
 
-RptWIPSales::RptWIPSales(QWidget* parent) : RptFrame(salesLayout(), parent) {
+RptWIPSales::RptWIPSales(QWidget* parent) : BillPrintFrame(5130, 3555, parent) {
     setObjectName(QStringLiteral("RptWIPSales"));
     setWindowModality(Qt::ApplicationModal);
 
@@ -78,17 +65,7 @@ RptWIPSales::RptWIPSales(QWidget* parent) : RptFrame(salesLayout(), parent) {
     row->addWidget(fraPrint);
     body()->addLayout(row);
 
-    // The print mode is not offered: Printer prints through the report engine.
-    frPrMode = new QGroupBox(QStringLiteral("Print Mode"), this);
-    frPrMode->setObjectName(QStringLiteral("frPrMode"));
-    auto* modes = new QHBoxLayout(frPrMode);
-    optTextMode = option(frPrMode, QStringLiteral("optTextMode"), QStringLiteral("Text Mode"));
-    optWinMode = option(frPrMode, QStringLiteral("optWinMode"), QStringLiteral("Window Mode"));
-    modes->addWidget(optTextMode);
-    modes->addWidget(optWinMode);
-    optTextMode->setChecked(true);
-    frPrMode->setEnabled(false);
-    frPrMode->hide();
+    addPrintMode();
 
     optRptType[0]->setChecked(true);
     optBill->setChecked(true);
@@ -143,18 +120,7 @@ void RptWIPSales::RunReport() {
         return;
     }
 
-    Cr.setWindowState(2);
-    Cr.setSelectionFormula(QStringLiteral("{Sp.SPId} = ") + QString::number(id) +
-                           QStringLiteral(" and {SP.SPId} = {SPDet.SPId}") +
-                           purRunFormula(m_run.lastRunId()));
-    setReportFile(m_file);
-    setCrPassword();
-
-    SetCompFormulas(PhoneForm::None);
-    Cr.setFormulas(6, formulaText(QStringLiteral("CompState"), strCompState));
-    Cr.setFormulas(7, companyFormulas(Letterhead::fromGlobals(), PhoneForm::C).value(5));
-    Cr.setFormulas(8, formulaText(QStringLiteral("LST"), strCompSstNo, false));
-    Cr.setFormulas(9, formulaText(QStringLiteral("CST"), strCompCstNo, false));
+    startBillRun(id, purRunFormula(m_run.lastRunId()));
     Cr.setFormulas(10, formulaText(QStringLiteral("RptHdng1"), copyCaption(m_copy), false));
     Cr.setFormulas(11, QStringLiteral("RIW = '") + words + QStringLiteral(" only'"));
 

@@ -4,10 +4,10 @@
 // strAmtWords), as the bill, its annexure or the summary bill, for the copy
 // chosen. Modal over its caller. Printer prints through the report engine.
 
-#include "reports/RptFrame.h"
+#include "reports/BillPrintFrame.h"
 #include "reports/RptWIPFill.h"
 
-class RptWIPSales : public RptFrame {
+class RptWIPSales : public BillPrintFrame {
     Q_OBJECT
 public:
     explicit RptWIPSales(QWidget* parent = nullptr);
@@ -19,14 +19,9 @@ public:
     QRadioButton* optBill = nullptr;
     QRadioButton* optAnnex = nullptr;
     QRadioButton* optSumBill = nullptr;
-    QGroupBox* frPrMode = nullptr;
-    QRadioButton* optTextMode = nullptr;
-    QRadioButton* optWinMode = nullptr;
 
     // The copy chosen (0 to 3).
     int copyIndex() const { return m_copy; }
-    // The report file of the last Ok.
-    QString lastReportFile() const { return m_file; }
     qint64 lastRunId() const { return m_run.lastRunId(); }
 
     // The caption of a copy (0 "Original" ... 3 "Extra Copy").
@@ -40,6 +35,5 @@ private:
     void dropRun();
 
     int m_copy = 0;
-    QString m_file;
     reports::PurRegRun m_run;
 };
