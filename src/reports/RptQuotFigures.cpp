@@ -1,5 +1,8 @@
 #include "reports/RptQuotFigures.h"
 
+#include "core/Globals.h"
+#include "reports/RptFrame.h"
+
 namespace reports {
 
 QString quotNoText(const requisitions::QuotHeader& h) {
@@ -19,6 +22,24 @@ void writeQuotFigures(db::Connection& cn, const QList<requisitions::QuotDoc>& qu
                        {l.spDetId, d.header.spId, l.amount.toDouble(), l.total.toDouble()});
     }
     t.commit();
+}
+
+void setQuotDataFiles(RptFrame& w, const QString& figuresPath) {
+    using namespace Globals;
+    report::Engine& cr = w.Cr;
+    cr.setDataFiles(0, strYearDbPath);
+    cr.setDataFiles(1, strYearDbPath);
+    for (int i = 2; i <= 5; ++i)
+        cr.setDataFiles(i, strMasterDbPath);
+    cr.setDataFiles(6, strYearDbPath);
+    for (int i = 7; i <= 12; ++i)
+        cr.setDataFiles(i, strMasterDbPath);
+    cr.setDataFiles(13, figuresPath);
+    cr.setSubreportToChange(QStringLiteral("subRptTerm"));
+    w.setCrPassword();
+    cr.setDataFiles(0, strMasterDbPath);
+    cr.setDataFiles(1, strYearDbPath);
+    cr.setDataFiles(2, strYearDbPath);
 }
 
 } // namespace reports

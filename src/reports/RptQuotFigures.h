@@ -12,10 +12,17 @@
 
 #include <QList>
 
+class RptFrame;
+
 namespace reports {
 
 // "QR/12": the prefix as stored (trimmed) and the number.
 QString quotNoText(const requisitions::QuotHeader& h);
 void writeQuotFigures(db::Connection& figures, const QList<requisitions::QuotDoc>& quotations);
+
+// The data files of a quotation report: 0, 1 year; 2 to 5 masters; 6 year;
+// 7 to 12 masters; 13 the figures file; then, with the terms subreport
+// "subRptTerm" left as the engine's target, its password and files.
+void setQuotDataFiles(RptFrame& window, const QString& figuresPath);
 
 } // namespace reports

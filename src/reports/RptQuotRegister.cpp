@@ -2,17 +2,11 @@
 
 #include "core/Globals.h"
 #include "platform/ui/DatePicker.h"
-#include "platform/ui/MsgBox.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptQuotFigures.h"
 #include "requisitions/QuotStore.h"
 
 using namespace reports;
-
-namespace {
-// Data files: 0, 1 year; 2 to 5 masters; 6 year; 7 to 12 masters; then the figures.
-constexpr int kFiguresFile = 13;
-} // namespace
 
 QString quotRegisterFormula(const QDate& from, const QDate& to, int docId, int newId, int oldId) {
     return QStringLiteral("{Sp.DocDate} >= ") + GetCrDate(from) + QStringLiteral("and {Sp.DocDate} <= ") +
@@ -56,32 +50,14 @@ bool RptQuotRegister::setOwnFormulas() {
 bool RptQuotRegister::setDataFiles() {
     using namespace Globals;
     auto figures = std::make_unique<FigureFile>();
-    try {
+    const bool ready = prepareFigures(*figures, QStringLiteral("quotations"), [&](db::Connection& cn) {
         const requisitions::QuotContext ctx{intNewId, intOldId, intUserId, 0, QStringLiteral("1")};
         writeQuotFigures(
-            figures->create(dbKey()),
-            requisitions::LoadQuotations(cnYear, cnMaster, ctx, DTPFrDt->date(), DTPToDt->date()));
-        figures->close();
-    } catch (const std::exception& e) {
-        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
-        ui::MsgBox(QStringLiteral("The figures of the quotations cannot be worked out: %1")
-                       .arg(dbe ? dbe->description() : QString::fromLocal8Bit(e.what())),
-                   ui::mb::Critical, windowTitle());
-        return false;
-    }
+            cn, requisitions::LoadQuotations(cnYear, cnMaster, ctx, DTPFrDt->date(), DTPToDt->date()));
+        return true;
+    });
+    if (!ready) return false;
     m_figures = std::move(figures);
-    Cr.setDataFiles(0, strYearDbPath);
-    Cr.setDataFiles(1, strYearDbPath);
-    for (int i = 2; i <= 5; ++i)
-        Cr.setDataFiles(i, strMasterDbPath);
-    Cr.setDataFiles(6, strYearDbPath);
-    for (int i = 7; i <= 12; ++i)
-        Cr.setDataFiles(i, strMasterDbPath);
-    Cr.setDataFiles(kFiguresFile, m_figures->path());
-    Cr.setSubreportToChange(QStringLiteral("subRptTerm"));
-    setCrPassword();
-    Cr.setDataFiles(0, strMasterDbPath);
-    Cr.setDataFiles(1, strYearDbPath);
-    Cr.setDataFiles(2, strYearDbPath);
+    setQuotDataFiles(*this, m_figures->path());
     return true;
 }
