@@ -48,6 +48,12 @@ RptFrame::Layout RptFrame::printLayout(const QString& caption, int width, int he
     return l;
 }
 
+RptFrame::Layout RptFrame::printLayout(QString (*kindCaption)(int), int width, int height) {
+    Layout l = printLayout(kindCaption(Globals::intDocId), width, height);
+    l.kindCaption = kindCaption;
+    return l;
+}
+
 RptFrame::RptFrame(const Layout& layout, QWidget* parent) : QWidget(parent), m_layout(layout) {
     setWindowTitle(layout.caption);
     if (!Globals::strIconPath.isEmpty()) setWindowIcon(QIcon(Globals::strIconPath));

@@ -58,6 +58,8 @@ public:
     // The layout of the print window of one document: no date range, "cmdClose",
     // placed at 2500, 2500 twips.
     static Layout printLayout(const QString& caption, int width = 0, int height = 0);
+    // The same with the caption following the kind in Globals::intDocId.
+    static Layout printLayout(QString (*kindCaption)(int docId), int width, int height);
 
     explicit RptFrame(const Layout& layout, QWidget* parent = nullptr);
     ~RptFrame() override;

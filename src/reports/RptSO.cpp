@@ -8,18 +8,12 @@ using namespace reports;
 
 namespace {
 
-RptFrame::Layout soLayout() {
-    RptFrame::Layout l = RptFrame::printLayout(RptSO::captionFor(Globals::intDocId), 5340, 3330);
-    l.kindCaption = &RptSO::captionFor;
-    return l;
-}
-
 // Data files of the main report (the figures file follows them) and of the terms subreport.
 constexpr int kFiguresFile = 8;
 
 } // namespace
 
-RptSO::RptSO(QWidget* parent) : RptFrame(soLayout(), parent) {
+RptSO::RptSO(QWidget* parent) : RptFrame(printLayout(&RptSO::captionFor, 5340, 3330), parent) {
     setObjectName(QStringLiteral("RptSO"));
     setWindowModality(Qt::ApplicationModal);
 }

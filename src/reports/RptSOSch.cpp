@@ -8,17 +8,11 @@ using namespace reports;
 
 namespace {
 
-RptFrame::Layout schLayout() {
-    RptFrame::Layout l = RptFrame::printLayout(RptSOSch::captionFor(Globals::intDocId), 5340, 3330);
-    l.kindCaption = &RptSOSch::captionFor;
-    return l;
-}
-
 constexpr int kFiguresFile = 6;
 
 } // namespace
 
-RptSOSch::RptSOSch(QWidget* parent) : RptFrame(schLayout(), parent) {
+RptSOSch::RptSOSch(QWidget* parent) : RptFrame(printLayout(&RptSOSch::captionFor, 5340, 3330), parent) {
     setObjectName(QStringLiteral("RptSOSch"));
     setWindowModality(Qt::ApplicationModal);
 }
