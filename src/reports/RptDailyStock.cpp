@@ -8,6 +8,7 @@
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
 #include "reports/ChooserData.h"
+#include "reports/ProductBoxes.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,10 +37,6 @@ RptFrame::Layout stockLayout() {
     l.top = 500;
     l.left = 1500;
     return l;
-}
-
-QString key(const QString& s) {
-    return s.trimmed().toUpper();
 }
 
 QString dateTimeLiteral(const QDate& d) {
@@ -124,7 +121,7 @@ void RptDailyStock::setBSales(bool sales) {
                          : QStringLiteral("Daily Stock Account"));
 }
 
-void RptDailyStock::showDbError(const db::DbError& e) {
+void RptDailyStock::showInternalError(const db::DbError& e) {
     ui::MsgBox(QStringLiteral("%1\nSource: %2 %3").arg(e.description(), e.source()).arg(e.number()),
                ui::mb::Exclamation, QStringLiteral("Internal error"));
 }
@@ -138,65 +135,26 @@ void RptDailyStock::PopCombos() {
         cboProduct->setCurrentIndex(-1);
         cboProduct->setEditText(QString());
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showInternalError(e);
     }
 }
 
 bool RptDailyStock::validateProductName() {
-    const QString name = cboProduct->currentText();
-    if (name.trimmed().isEmpty()) {
-        txtPrdCode->clear();
-        ui::setTag(txtPrdCode, QString());
-        m_productId = 0;
-        return true;
-    }
     try {
-        m_productId = findProductId(Globals::cnMaster, Globals::intNewId, name);
-        if (m_productId == 0) {
-            ui::MsgBox(QStringLiteral("There is no product with this name."), ui::mb::Information,
-                       kValidation);
-            ui::setTag(txtPrdCode, QString());
-            return false;
-        }
-        ui::setTag(txtPrdCode, QString::number(m_productId));
-        txtPrdCode->setText(
-            Globals::cnMaster
-                .scalar(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), {m_productId})
-                .toString());
+        return acceptProductName(txtPrdCode, cboProduct, &m_productId);
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showInternalError(e);
         return false;
     }
-    return true;
 }
 
 bool RptDailyStock::validateProductCode() {
-    const QString code = txtPrdCode->text();
-    if (code.trimmed().isEmpty()) return true;
     try {
-        m_productId = Globals::cnMaster
-                          .scalar(QStringLiteral(
-                                      "SELECT PrdId FROM PrdMst WHERE NewId = ? AND upper(trim(PrdCode)) = ? "
-                                      "ORDER BY PrdId"),
-                                  {Globals::intNewId, key(code)})
-                          .toLongLong();
-        if (m_productId == 0) {
-            ui::MsgBox(QStringLiteral("There is no product with this code."), ui::mb::Information,
-                       kValidation);
-            ui::setTag(txtPrdCode, QString());
-            return false;
-        }
-        ui::setTag(txtPrdCode, QString::number(m_productId));
-        ui::DropSuspender quiet(cboProduct);
-        cboProduct->setEditText(
-            Globals::cnMaster
-                .scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {m_productId})
-                .toString());
+        return acceptProductCode(txtPrdCode, cboProduct, &m_productId);
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showInternalError(e);
         return false;
     }
-    return true;
 }
 
 bool RptDailyStock::ChkBeforeRun() {
@@ -237,7 +195,7 @@ bool RptDailyStock::PopDStock() {
     } catch (const db::DbError& e) {
         PrgBar1->setValue(0);
         PrgBar1->hide();
-        showDbError(e);
+        showInternalError(e);
         return false;
     }
     PrgBar1->setValue(0);
@@ -307,7 +265,7 @@ void RptDailyStock::clearRun() {
     try {
         m_run.clear(Globals::cnWork);
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showInternalError(e);
     }
 }
 

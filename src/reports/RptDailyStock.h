@@ -50,7 +50,7 @@ private:
     bool validateProductCode();
     bool PopDStock();
     void clearRun();
-    void showDbError(const db::DbError& e);
+    void showInternalError(const db::DbError& e);
 
     bool m_sales = false;
     bool m_focused = false;

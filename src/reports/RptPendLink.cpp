@@ -9,6 +9,7 @@
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
 #include "reports/ChooserData.h"
+#include "reports/ProductBoxes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -280,56 +281,21 @@ bool RptPendLink::validatePartyName() {
 }
 
 bool RptPendLink::validateProductCode() {
-    using namespace Globals;
-    const QString code = txtPrdCode->text();
-    if (code.trimmed().isEmpty()) return true; // an earlier choice stays
     try {
-        const qint64 id = db::readId(
-            cnMaster.scalar(
-                QStringLiteral("SELECT PrdId FROM PrdMst WHERE NewId = ? AND UPPER(TRIM(PrdCode)) = ? "
-                               "ORDER BY PrdId"),
-                {intNewId, key(code)}),
-            QStringLiteral("PrdMst.PrdId"));
-        if (id == 0) {
-            ui::MsgBox(QStringLiteral("There is no product with this code."), ui::mb::Information,
-                       kValidation);
-            ui::setTag(txtPrdCode, QString());
-            return false;
-        }
-        ui::setTag(txtPrdCode, QString::number(id));
-        cboProduct->setEditText(
-            cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {id}).toString());
+        return acceptProductCode(txtPrdCode, cboProduct);
     } catch (const std::exception& e) {
         showDbError(e);
         return false;
     }
-    return true;
 }
 
 bool RptPendLink::validateProductName() {
-    using namespace Globals;
-    const QString name = cboProduct->currentText();
-    if (name.trimmed().isEmpty()) {
-        txtPrdCode->clear();
-        ui::setTag(txtPrdCode, QString());
-        return true;
-    }
     try {
-        const qint64 id = findProductId(cnMaster, intNewId, name);
-        if (id == 0) {
-            ui::MsgBox(QStringLiteral("There is no product with this name."), ui::mb::Information,
-                       kValidation);
-            ui::setTag(txtPrdCode, QString());
-            return false;
-        }
-        ui::setTag(txtPrdCode, QString::number(id));
-        txtPrdCode->setText(
-            cnMaster.scalar(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), {id}).toString());
+        return acceptProductName(txtPrdCode, cboProduct);
     } catch (const std::exception& e) {
         showDbError(e);
         return false;
     }
-    return true;
 }
 
 void RptPendLink::singleClicked() {
