@@ -48,6 +48,7 @@ protected:
                           bool afterCommit) override;
 
 private:
+    std::optional<orders::ProductInfo> lookupProduct(const QString& text, bool byCode);
     bool productByCode(int row, const QString& code);
     bool productByName(int row, const QString& name);
     void putLine(int row, const invoices::excise::ExciseLine& l);

@@ -307,33 +307,13 @@ void frmPur170KMV::setGridKinds() {
     Fg->setFormatString(cells.join(QLatin1Char('|')));
     Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
     Fg->setSerialColumn(KColSrNo);
-    for (int c = 1; c < KmvColCount; ++c) {
-        switch (columnKind(c)) {
-        case 0:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case 1:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        case 2:
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-            break;
-        }
-        if (c > KColRemark) Fg->setColWidth(c, 0);
-    }
+    setColumnKinds(1, KmvColCount, KColRemark, columnKind);
     Fg->setColumnEditor(KColName, ui::GridEditor::Combo, CboPrd);
     Fg->setColumnEditor(KColPack, ui::GridEditor::Combo, CboPack);
     Fg->setColumnEditor(KColUnit, ui::GridEditor::Combo, CboUnit);
     Fg->setColumnEditor(KColTaxType, ui::GridEditor::List, CboTaxType);
     Fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
-    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
-    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    Fg->setHandler(this);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit, CboTaxType})
-        ui::setTag(w, ui::TagNoEnter);
+    finishGrid({CboPrd, CboPack, CboUnit, CboTaxType});
     for (QLabel* l : {lblExcVal, lblSubTot2, lblSubTot1, lblTotAmt})
         ui::setTag(l, QStringLiteral("val"));
 }
@@ -502,22 +482,8 @@ TaxLookup frmPur170KMV::taxLookup() {
 // Names the product of a row by code or by name and fills the line; a
 // product named on the entry row adds the next entry row.
 bool frmPur170KMV::fillProduct(int row, const QString& text, bool byCode) {
-    std::optional<orders::ProductInfo> p;
-    try {
-        p = byCode ? m_lookups->productByCode(text) : m_lookups->productByName(text);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(4, e);
-        return false;
-    }
-    if (!p || p->prdId < 1) {
-        if (byCode)
-            ui::MsgBox(QStringLiteral("There is no product with this code!"), ui::mb::Information,
-                       kValidationLower);
-        else
-            ui::MsgBox(QStringLiteral("The following product not found in master.\r\n") + text,
-                       ui::mb::Information, kInformative);
-        return false;
-    }
+    const std::optional<orders::ProductInfo> p = findProduct(text, byCode);
+    if (!p) return false;
     KmvProduct k;
     k.prdId = p->prdId;
     k.code = p->code;

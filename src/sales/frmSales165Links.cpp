@@ -59,12 +59,7 @@ void frmSales165::ShowGrid(const docservices::ArrSelPrd& lines) {
     qint32 firstOffer = 0;
     const Currency dutyRate = orders::R2(orders::Num(txtDutyRate->text()));
     for (const docservices::SelPrd& s : lines.picked()) {
-        std::optional<orders::ProductInfo> p;
-        try {
-            p = m_lookups->productById(s.prdId);
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(5, e);
-        }
+        const std::optional<orders::ProductInfo> p = productOf(s.prdId, 5);
         ++a;
         Fg->AddItem(QString::number(a));
         SalesLine l;
