@@ -6,6 +6,7 @@
 #include "docservices/mdlPrdTax.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
+#include "platform/db/Db.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
@@ -95,6 +96,16 @@ QString fmt2(const Currency& c) {
 }
 Currency num(const QString& text) {
     return orders::Num(text);
+}
+
+// A packing by name, matched trimmed with letter case and accents folded alike.
+std::optional<qint32> packByName(const QString& name) {
+    const qint32 id = Globals::cnMaster
+                          .scalar(QStringLiteral("SELECT TypeId FROM PackMst WHERE fold(trim(PackType)) = ? "
+                                                 "ORDER BY TypeId LIMIT 1"),
+                                  {db::fold(name.trimmed())})
+                          .toInt();
+    return id > 0 ? std::optional<qint32>(id) : std::nullopt;
 }
 
 void cyan(QWidget* w) {
@@ -567,59 +578,40 @@ ui::GridCommitResult frmPur170KMV::commitCell(ui::FlexGrid&, ui::GridCommit& c) 
         if (!fillProduct(row, c.col == KColCode ? text : c.text, c.col == KColCode)) return R::Refuse;
         c.text = Fg->TextMatrix(row, c.col);
         return R::Accept;
-    case KColUnit: {
-        KmvLine& l = inv().lines[row - 1];
-        if (text.isEmpty()) {
-            l.unitId = 0;
-            l.unitName.clear();
-            c.text.clear();
-            putLine(row);
-            return R::Accept;
-        }
-        std::optional<orders::NamedId> u;
-        try {
-            u = m_lookups->unitByName(text);
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(4, e);
-            return R::Refuse;
-        }
-        if (!u) {
-            ui::MsgBox(QStringLiteral("The following Unit not found in master.\r\n") + c.text,
-                       ui::mb::Information, kInformative);
-            return R::Refuse;
-        }
-        l.unitId = u->id;
-        l.unitName = c.text;
-        putLine(row);
-        return R::Accept;
-    }
+    case KColUnit:
     case KColPack: {
+        const bool packing = c.col == KColPack;
         KmvLine& l = inv().lines[row - 1];
+        qint32& id = packing ? l.packId : l.unitId;
+        QString& name = packing ? l.packName : l.unitName;
         if (text.isEmpty()) {
-            l.packId = 0;
-            l.packName.clear();
+            id = 0;
+            name.clear();
             c.text.clear();
             putLine(row);
             return R::Accept;
         }
-        qint32 id = 0;
+        std::optional<qint32> found;
         try {
-            id = Globals::cnMaster
-                     .scalar(QStringLiteral("SELECT TypeId FROM PackMst WHERE upper(trim(PackType)) = ? "
-                                            "ORDER BY TypeId LIMIT 1"),
-                             {c.text})
-                     .toInt();
+            if (packing)
+                found = packByName(text);
+            else if (const std::optional<orders::NamedId> u = m_lookups->unitByName(text))
+                found = u->id;
         } catch (const db::DbError& e) {
             LibFun01::ShowInfoError(4, e);
             return R::Refuse;
         }
-        if (id <= 0) {
-            ui::MsgBox(QStringLiteral("Packing Method does not found in Packing Master"), ui::mb::Information,
-                       kValidation);
+        if (!found) {
+            if (packing)
+                ui::MsgBox(QStringLiteral("Packing Method does not found in Packing Master"),
+                           ui::mb::Information, kValidation);
+            else
+                ui::MsgBox(QStringLiteral("The following Unit not found in master.\r\n") + c.text,
+                           ui::mb::Information, kInformative);
             return R::Refuse;
         }
-        l.packId = id;
-        l.packName = c.text;
+        id = *found;
+        name = c.text;
         putLine(row);
         return R::Accept;
     }
