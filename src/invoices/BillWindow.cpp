@@ -33,6 +33,10 @@ BillWindow::~BillWindow() {
     if (Fg) Fg->setHandler(nullptr);
 }
 
+Currency BillWindow::num(const QString& text) {
+    return orders::Num(text);
+}
+
 InvoiceContext BillWindow::context() const {
     InvoiceContext c;
     c.newId = Globals::intNewId;
@@ -192,13 +196,17 @@ std::optional<orders::ProductInfo> BillWindow::findProduct(const QString& text, 
         return std::nullopt;
     }
     if (p && p->prdId >= 1) return p;
+    productMissing(text, byCode);
+    return std::nullopt;
+}
+
+void BillWindow::productMissing(const QString& text, bool byCode) {
     if (byCode)
         ui::MsgBox(QStringLiteral("There is no product with this code!"), ui::mb::Information,
                    QStringLiteral("Validation message"));
     else
         ui::MsgBox(QStringLiteral("The following product not found in master.\r\n") + text,
                    ui::mb::Information, QStringLiteral("Informative message"));
-    return std::nullopt;
 }
 
 std::optional<orders::ProductInfo> BillWindow::productOf(qint32 prdId, int errorNo) {

@@ -80,6 +80,11 @@ protected:
     // The document buttons, the number box and the growing grid.
     void wireDocument();
 
+    // ---- figures as the boxes and cells show them
+    static Currency num(const QString& text);
+    static QString fmt2(const Currency& c) { return c.toString(2); }
+    static QString plain(const Currency& c) { return c.toString(); }
+
     // ---- shared routines
     invoices::InvoiceContext context() const;
     bool editable() const;
@@ -90,6 +95,8 @@ protected:
     void documentShown();
     // A product by code or by name; none after saying why.
     std::optional<orders::ProductInfo> findProduct(const QString& text, bool byCode);
+    // Says that no product has `text` for its code or name.
+    virtual void productMissing(const QString& text, bool byCode);
     // A product by id; none when missing, or after reporting a failed read as `errorNo`.
     std::optional<orders::ProductInfo> productOf(qint32 prdId, int errorNo);
     // The product code and name of a stored line; `placeholder` names a line of product -1.

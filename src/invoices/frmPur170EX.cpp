@@ -49,16 +49,6 @@ const QString kFormat = QStringLiteral(
     "|>H.E.Cess Val|>TaxType   |>Tax%     |>Tax Val                 |>Amount               |Remark"
     "|||||||||");
 
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-QString plain(const Currency& c) {
-    return c.toString();
-}
-
 } // namespace
 
 frmPur170EX::frmPur170EX(QWidget* parent)
@@ -435,20 +425,12 @@ LineRules frmPur170EX::rules() const {
     return {m_partyMType == 3, m_docStts == kFromLinks};
 }
 
-std::optional<orders::ProductInfo> frmPur170EX::lookupProduct(const QString& text, bool byCode) {
-    std::optional<orders::ProductInfo> p;
-    try {
-        p = byCode ? m_lookups->productByCode(text) : m_lookups->productByName(text);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(4, e);
-        return std::nullopt;
-    }
-    if (!p) ui::MsgBox(QStringLiteral("Product not found."), ui::mb::Information, kValidation);
-    return p;
+void frmPur170EX::productMissing(const QString&, bool) {
+    ui::MsgBox(QStringLiteral("Product not found."), ui::mb::Information, kValidation);
 }
 
 bool frmPur170EX::productByCode(int row, const QString& code) {
-    const std::optional<orders::ProductInfo> p = lookupProduct(code, true);
+    const std::optional<orders::ProductInfo> p = findProduct(code, true);
     if (!p) return false;
     Fg->setTextMatrix(row, ColCode, p->code);
     Fg->setTextMatrix(row, ColName, p->name);
@@ -476,7 +458,7 @@ bool frmPur170EX::productByCode(int row, const QString& code) {
 }
 
 bool frmPur170EX::productByName(int row, const QString& name) {
-    const std::optional<orders::ProductInfo> p = lookupProduct(name, false);
+    const std::optional<orders::ProductInfo> p = findProduct(name, false);
     return p && productByCode(row, p->code);
 }
 

@@ -33,6 +33,7 @@ protected:
     void settingsRead() override;
     void partyChosen(qint32 actId) override;
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
+    void productMissing(const QString& text, bool byCode) override;
 
     bool ChkBeforeSave() override;
     void readControls() override;
@@ -48,7 +49,6 @@ protected:
                           bool afterCommit) override;
 
 private:
-    std::optional<orders::ProductInfo> lookupProduct(const QString& text, bool byCode);
     bool productByCode(int row, const QString& code);
     bool productByName(int row, const QString& name);
     void putLine(int row, const invoices::excise::ExciseLine& l);

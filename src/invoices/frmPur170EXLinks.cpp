@@ -17,20 +17,6 @@
 using namespace invoices;
 using namespace invoices::excise;
 
-namespace {
-
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-QString plain(const Currency& c) {
-    return c.toString();
-}
-
-} // namespace
-
 // ------------------------------------------------------------- links
 
 void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {

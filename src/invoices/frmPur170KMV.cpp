@@ -91,13 +91,6 @@ int columnKind(int col) {
     }
 }
 
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-
 // A packing by name, matched trimmed with letter case and accents folded alike.
 std::optional<qint32> packByName(const QString& name) {
     const qint32 id = Globals::cnMaster

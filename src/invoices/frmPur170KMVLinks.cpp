@@ -16,14 +16,6 @@
 
 using namespace invoices;
 
-namespace {
-
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-
-} // namespace
-
 void frmPur170KMV::ShowGrid(const docservices::ArrSelPrd& picked) {
     Fg->closeEditor();
     KmvInvoice& in = inv();

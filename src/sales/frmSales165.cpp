@@ -44,13 +44,6 @@ namespace {
 const QString kCaption = QStringLiteral("Sales Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
 
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-
 // 0 text, 1 number, else no editor of its own.
 int columnKind(int col) {
     switch (col) {

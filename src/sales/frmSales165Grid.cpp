@@ -24,13 +24,6 @@ namespace {
 const QString kValidation = QStringLiteral("Validation Message");
 const QString kValidationLower = QStringLiteral("Validation message");
 
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-
 } // namespace
 
 // ------------------------------------------------------------- lines

@@ -23,10 +23,6 @@ namespace {
 
 const QString kValidation = QStringLiteral("Validation Message");
 
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-
 } // namespace
 
 void frmSales165::CmdLink_Click() {
