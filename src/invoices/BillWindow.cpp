@@ -122,6 +122,14 @@ void BillWindow::finishGrid(std::initializer_list<QWidget*> lists) {
         ui::setTag(w, ui::TagNoEnter);
 }
 
+void BillWindow::fillGridLists() {
+    fillMasterList(CboPrd,
+                   QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+                   {Globals::intNewId});
+    fillMasterList(CboPack, QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"), {});
+    fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+}
+
 void BillWindow::wireKeys() {
     ui::applyKeyboardConvention(this);
     ui::EnterTab::of(this)->setCancelButton(CmdClose);

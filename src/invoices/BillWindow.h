@@ -75,6 +75,8 @@ protected:
     // The grid's text editor named, Enter kept on the row, the window as its
     // handler; Enter in the grid and its `lists` is the grid's own.
     void finishGrid(std::initializer_list<QWidget*> lists);
+    // The product, packing and unit lists of the grid, none chosen.
+    void fillGridLists();
     // The keyboard set-up every bill window starts its wiring with.
     void wireKeys();
     // The document buttons, the number box and the growing grid.

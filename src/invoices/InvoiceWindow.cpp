@@ -1,5 +1,8 @@
 #include "invoices/InvoiceWindow.h"
 
+#include "invoices/InvoiceCalc.h"
+#include "invoices/KmvInvoice.h"
+
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
@@ -443,4 +446,12 @@ void InvoiceWindow::editStarted(const docservices::DocUse& use) {
 
 QString InvoiceWindow::deleteQuestion() const {
     return QStringLiteral("Are you sure to delete this invoice?");
+}
+
+// Both grids hold a line's product code and name in the same two columns.
+static_assert(int(excise::ColCode) == int(KColCode) && int(excise::ColName) == int(KColName));
+
+QString InvoiceWindow::deleteQuestion(ui::FlexGrid&, int row, int col) {
+    if (!editable() || (col != excise::ColCode && col != excise::ColName) || !rowHasProduct(row)) return {};
+    return QStringLiteral("Are you sure to delete the product?");
 }

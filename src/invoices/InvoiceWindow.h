@@ -31,7 +31,8 @@ protected:
     QWidget* startFocus() const override;
     void editStarted(const docservices::DocUse& use) override;
     QString deleteQuestion() const override;
-    using ui::FlexGridHandler::deleteQuestion;
+    // ui::FlexGridHandler: a line goes on the user's word from its code or name.
+    QString deleteQuestion(ui::FlexGrid& grid, int row, int col) override;
     int docKind() const override { return invoices::kPurchaseInvoice; }
 
     // ---- hooks

@@ -542,11 +542,6 @@ bool frmPur170EX::rowCheck(ui::FlexGrid&, int row) {
     return false;
 }
 
-QString frmPur170EX::deleteQuestion(ui::FlexGrid&, int row, int col) {
-    if (!editable() || (col != ColCode && col != ColName) || !rowHasProduct(row)) return {};
-    return QStringLiteral("Are you sure to delete the product?");
-}
-
 void frmPur170EX::rowDeleted(ui::FlexGrid&, int) {
     Fg->renumber();
     CalcTotals();

@@ -333,13 +333,8 @@ void frmPur170KMV::popCombos() {
                            "ON g.ActGrpId = a.ActGrpId WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) "
                            "IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') ORDER BY a.ActName"),
             {Globals::intNewId});
-        fillMasterList(CboPrd,
-                       QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
-                       {Globals::intNewId});
-        fillMasterList(CboPack, QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"), {});
+        fillGridLists();
         fillExciseGoods();
-        fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"),
-                       {});
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(1, e);
     }
@@ -644,11 +639,6 @@ bool frmPur170KMV::rowCheck(ui::FlexGrid&, int row) {
     if (r.accepted) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     return false;
-}
-
-QString frmPur170KMV::deleteQuestion(ui::FlexGrid&, int row, int col) {
-    if (!editable() || (col != KColCode && col != KColName) || !rowHasProduct(row)) return {};
-    return QStringLiteral("Are you sure to delete the product?");
 }
 
 void frmPur170KMV::rowDeleted(ui::FlexGrid&, int row) {

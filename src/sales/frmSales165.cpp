@@ -314,12 +314,7 @@ void frmSales165::popCombos() {
         for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
             for (QComboBox* c : {CboParty, CboCnge, CboCustName})
                 c->addItem(p.name, p.actId);
-        fillMasterList(CboPrd,
-                       QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
-                       {Globals::intNewId});
-        fillMasterList(CboPack, QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"), {});
-        fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"),
-                       {});
+        fillGridLists();
         fillMasterList(CboExGood,
                        QStringLiteral("SELECT ExGoodId, ExGoodName FROM ExGood ORDER BY ExGoodName"), {});
     } catch (const db::DbError& e) {
