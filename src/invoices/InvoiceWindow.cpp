@@ -1,16 +1,19 @@
 #include "invoices/InvoiceWindow.h"
 
+#include "invoices/InvoiceCalc.h"
+#include "invoices/KmvInvoice.h"
+
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
-#include "core/ModalWindow.h"
 #include "core/QAUtil01.h"
 #include "core/mdlDate.h"
+#include "docservices/LnkMdl.h"
 #include "docservices/Parties.h"
-#include "docservices/SearchDialogs.h"
 #include "docservices/frmPrdOrdSel.h"
-#include "docservices/mdlTextPrint.h"
+#include "docservices/mdlLinkQry.h"
 #include "orders/OrderLookups.h"
+#include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/Focus.h"
@@ -40,18 +43,11 @@ namespace {
 
 const QString kCaption = QStringLiteral("Purchase Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
-constexpr int kBoxHeight = 285;
 
 } // namespace
 
-InvoiceWindow::InvoiceWindow(QWidget* parent)
-    : DocWindow(parent),
-      m_lookups(std::make_unique<orders::DbOrderLookups>(Globals::cnMaster, Globals::intNewId)) {
+InvoiceWindow::InvoiceWindow(QWidget* parent) : BillWindow(parent) {
     setWindowTitle(kCaption);
-}
-
-InvoiceWindow::~InvoiceWindow() {
-    if (Fg) Fg->setHandler(nullptr);
 }
 
 void InvoiceWindow::start() {
@@ -75,40 +71,7 @@ void InvoiceWindow::readSettings() {
     settingsRead();
 }
 
-InvoiceContext InvoiceWindow::context() const {
-    InvoiceContext c;
-    c.newId = Globals::intNewId;
-    c.oldId = Globals::intOldId;
-    c.userId = Globals::intUserId;
-    c.locId = Globals::intLocId;
-    c.engnDat = Globals::strEngnDat;
-    c.sttsId = m_docStts;
-    return c;
-}
-
 // ------------------------------------------------------------- layout
-
-QLabel* InvoiceWindow::label(const QString& text, int left, int top, int width) {
-    return ui::Form::label(this, nullptr, text, left, top, width);
-}
-
-QLineEdit* InvoiceWindow::edit(const char* name, int left, int top, int width) {
-    return ui::Form::edit(this, name, left, top, width, kBoxHeight);
-}
-
-ui::DatePicker* InvoiceWindow::date(const char* name, int left, int top, int width) {
-    return ui::Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, width, kBoxHeight);
-}
-
-QComboBox* InvoiceWindow::combo(const char* name, int left, int top, int width, bool editable) {
-    QComboBox* c = ui::Form::list(this, name, {editable});
-    Tw::place(c, left, top, width, kBoxHeight);
-    return c;
-}
-
-QLabel* InvoiceWindow::value(const char* name, int left, int top, int width) {
-    return ui::Form::figure(this, name, left, top, width, kBoxHeight);
-}
 
 QComboBox* InvoiceWindow::gridList(const char* name) {
     QComboBox* c = ui::Form::list(this, name, {false});
@@ -116,35 +79,10 @@ QComboBox* InvoiceWindow::gridList(const char* name) {
     return c;
 }
 
-void InvoiceWindow::buildButtons(int left, int top, int width, int height, int step) {
-    int x = left;
-    auto button = [&](const char* name, const QString& text) {
-        QPushButton* b = Tw::button(this, name, text, x, top, width, height);
-        x += step;
-        return b;
-    };
-    CmdNew = button("CmdNew", QStringLiteral("&New"));
-    CmdEdit = button("CmdEdit", QStringLiteral("&Edit"));
-    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"));
-    CmdSearch = button("CmdSearch", QStringLiteral("Sea&rch"));
-    CmdPrint = Tw::button(this, "CmdPrint", QStringLiteral("&Print"), x, top, width, height);
-    CmdSave = button("CmdSave", QStringLiteral("&Save"));
-    CmdsavePrint = Tw::button(this, "CmdsavePrint", QStringLiteral("S&ave && Print"), x, top, width, height);
-    // Print and Save & Print are kept for their states but never shown.
-    CmdPrint->hide();
-    CmdsavePrint->hide();
-    CmdCancel = button("CmdCancel", QStringLiteral("&Cancel"));
-    CmdClose = button("CmdClose", QStringLiteral("C&lose"));
-}
-
 // ------------------------------------------------------------- wiring
 
 void InvoiceWindow::wireShared() {
-    ui::applyKeyboardConvention(this);
-    ui::EnterTab* keys = ui::EnterTab::of(this);
-    keys->setCancelButton(CmdClose);
-    ui::setCausesValidation(CmdCancel, false);
-    ui::setCausesValidation(CmdClose, false);
+    wireKeys();
     ui::KeyFilter::install(TxtDueDays, ui::KeyFilter::Amount);
     // Tab leaves the narration like every other box.
     txtRmk->setTabChangesFocus(true);
@@ -190,10 +128,7 @@ void InvoiceWindow::wireShared() {
 
     connect(CmdNew, &QPushButton::clicked, this, &InvoiceWindow::cmdNew_Click);
     connect(CmdLink, &QPushButton::clicked, this, &InvoiceWindow::CmdLink_Click);
-    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
-                   CmdClose, cmdUp, cmdDown});
-    setNumberBox(TxtDocPrefix, TxtDocNo);
-    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+    wireDocument();
     // What lies below the grid moves down as the grid grows.
     const int gridBottom = Fg->geometry().bottom();
     for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -201,14 +136,6 @@ void InvoiceWindow::wireShared() {
 }
 
 // ------------------------------------------------------------- states
-
-bool InvoiceWindow::editable() const {
-    return m_bAddNew || m_editing;
-}
-
-bool InvoiceWindow::rowHasProduct(int row) const {
-    return row >= 1 && row < Fg->Rows() && Fg->TextMatrix(row, productColumn()).toInt() != 0;
-}
 
 void InvoiceWindow::newDocument() {
     Fg->closeEditor();
@@ -231,10 +158,6 @@ void InvoiceWindow::newDocument() {
         LibFun01::ShowInfoError(3, e);
     }
     newOwn();
-}
-
-void InvoiceWindow::closeEditors() {
-    Fg->closeEditor();
 }
 
 void InvoiceWindow::clearDocument() {
@@ -309,23 +232,6 @@ void InvoiceWindow::setDueDate() {
     DTPDueDate->setDate(DTPDate->date().addDays(TxtDueDays->text().trimmed().toInt()));
 }
 
-bool InvoiceWindow::prepareSave() {
-    if (!editable()) return false;
-    Fg->commitEditor();
-    if (Fg->isEditing()) return false;
-    return rowCheck(*Fg, Fg->Row());
-}
-
-void InvoiceWindow::moveToLine(int line) {
-    int seen = -1;
-    for (int r = 1; r < Fg->Rows(); ++r)
-        if (rowHasProduct(r) && ++seen == line) {
-            Fg->setFocus();
-            Fg->moveTo(r, qMax(Fg->Col(), 1));
-            return;
-        }
-}
-
 // ------------------------------------------------------------- party
 
 qint32 InvoiceWindow::partyId() const {
@@ -389,37 +295,6 @@ void InvoiceWindow::fillExciseGoods() {
         CboExGood->addItem(g.value(1).toString(), g.value(0));
 }
 
-// A name not in the list is added to the excisable goods on the user's word
-// and selected; it stays whether or not the invoice is saved.
-bool InvoiceWindow::CboExGoodValidate() {
-    QString name = CboExGood->currentText();
-    name.remove(QLatin1Char('\''));
-    if (name.trimmed().isEmpty()) {
-        CboExGood->setCurrentIndex(-1);
-        return true;
-    }
-    try {
-        qint32 id = excise::FindExciseGoods(Globals::cnMaster, name);
-        if (id <= 0) {
-            if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
-                           ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
-                return false;
-            id = excise::AddExciseGoods(Globals::cnMaster, name);
-            CboExGood->addItem(name, id);
-        }
-        int at = CboExGood->findData(id);
-        if (at < 0) {
-            CboExGood->addItem(name, id);
-            at = CboExGood->count() - 1;
-        }
-        CboExGood->setCurrentIndex(at);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(9, e);
-        return false;
-    }
-    return true;
-}
-
 // ------------------------------------------------------------- links
 
 QList<QWidget*> InvoiceWindow::lockedWhenLinked() const {
@@ -442,6 +317,65 @@ void InvoiceWindow::CmdLink_Click() {
             w->setEnabled(false);
     }
     TxtBillNo->setFocus();
+}
+
+std::optional<InvoiceWindow::LinkOffer> InvoiceWindow::readOffer(qint32 lnkNew1Id) {
+    db::Recordset o = Globals::cnYear.query(
+        QStringLiteral(
+            "SELECT DocType, TrnId, DocId, DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
+        {lnkNew1Id});
+    if (o.eof()) return std::nullopt;
+    return LinkOffer{o.value(0).toString().trimmed(), qint32(db::readId(o, 1)), int(db::readId(o, 2)),
+                     o.value(3).toString(),           o.value(4).toString(),    db::readDate(o, 5)};
+}
+
+QString InvoiceWindow::kindWord(int docId) {
+    return Globals::cnDatSet
+        .scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
+        .toString()
+        .trimmed()
+        .toUpper();
+}
+
+std::pair<QString, qint32> InvoiceWindow::sourceDocument(const LinkOffer& offer) {
+    QString kind = offer.docType;
+    qint32 trnId = offer.trnId;
+    const int steps = LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily);
+    if (steps > 1) {
+        const qint32 back = mdlLinkQry::GetLinkNewId(Globals::cnYear, steps, trnId, kind);
+        if (const std::optional<LinkOffer> b = readOffer(back)) {
+            kind = b->docType;
+            trnId = b->trnId;
+        }
+    }
+    if (kind == QLatin1String("3")) {
+        trnId = scheduleOrder(trnId);
+        kind = QStringLiteral("2");
+    }
+    return {kind, trnId};
+}
+
+qint32 InvoiceWindow::scheduleOrder(qint32 spOrdSchId) {
+    return Globals::cnYear
+        .scalar(QStringLiteral("SELECT SPOrdId FROM SPOrdSch WHERE SPOrdSchId = ?"), {spOrdSchId})
+        .toInt();
+}
+
+bool InvoiceWindow::fromChallan(qint32 lnkNew1Id) {
+    const std::optional<LinkOffer> o = readOffer(lnkNew1Id);
+    return kindWord(o ? o->docId : 0) == QLatin1String("DLCH");
+}
+
+void InvoiceWindow::copyOrderHeader(qint32 spOrdId, const LinkOffer* offer) {
+    db::Recordset h = Globals::cnYear.query(
+        QStringLiteral("SELECT DocPref, DocNo, DocDate, IdMark1, IdMark2 FROM SPOrd WHERE SPOrdId = ?"),
+        {spOrdId});
+    if (h.eof()) return;
+    TxtOrderNo->setText(offer ? offer->docPref + offer->docNo
+                              : h.value(0).toString() + h.value(1).toString());
+    DTPOrderDate->setDate(offer ? offer->docDate : db::readDate(h, 2));
+    TxtJW->setText(h.value(3).toString());
+    TxtColor->setText(h.value(4).toString());
 }
 
 // ------------------------------------------------------------- display
@@ -500,25 +434,6 @@ void InvoiceWindow::readHeader(InvoiceHeader& h) const {
     h.sttsId = m_docStts;
 }
 
-void InvoiceWindow::documentShown() {
-    lngTemp = lngTrnId;
-    setDocumentShown();
-    for (QPushButton* b :
-         {CmdNew, CmdSearch, CmdEdit, CmdDelete, CmdPrint, CmdCancel, CmdClose, cmdUp, cmdDown})
-        b->setEnabled(true);
-    for (QPushButton* b : {CmdSave, CmdsavePrint})
-        b->setEnabled(false);
-    for (QLineEdit* e : {TxtDocPrefix, TxtDocNo})
-        e->setEnabled(true);
-    Fg->setEnabled(true);
-    Fg->setReadOnlyView(true);
-}
-
-qint32 InvoiceWindow::searchDocument() {
-    Globals::intDocId = kPurchaseInvoice;
-    return docservices::SearchDocument(DocSearch::Kind::Document, kPurchaseInvoice, this);
-}
-
 // An invoice built from links, or one a later document drew on, keeps its
 // party (and in the charges layout its date).
 void InvoiceWindow::editStarted(const docservices::DocUse& use) {
@@ -529,23 +444,14 @@ void InvoiceWindow::editStarted(const docservices::DocUse& use) {
     DTPDate->setFocus();
 }
 
-QList<QWidget*> InvoiceWindow::lockedInEdit() const {
-    return {CmdLink, TxtDocPrefix, TxtDocNo};
-}
-
 QString InvoiceWindow::deleteQuestion() const {
     return QStringLiteral("Are you sure to delete this invoice?");
 }
 
-bool InvoiceWindow::printDocument(bool justSaved) {
-    Globals::lngPrnTrnId = justSaved ? lastSavedId() : lngTrnId;
-    Globals::intDocId = kPurchaseInvoice;
-    if (!justSaved) {
-        try {
-            Globals::strAmtWords = mdlTextPrint::GetAmtInWords(orders::Num(LblNet->text()));
-        } catch (const std::exception&) {
-            Globals::strAmtWords.clear();
-        }
-    }
-    return ModalWindow::show(QStringLiteral("RptWIPSales")) != nullptr;
+// Both grids hold a line's product code and name in the same two columns.
+static_assert(int(excise::ColCode) == int(KColCode) && int(excise::ColName) == int(KColName));
+
+QString InvoiceWindow::deleteQuestion(ui::FlexGrid&, int row, int col) {
+    if (!editable() || (col != excise::ColCode && col != excise::ColName) || !rowHasProduct(row)) return {};
+    return QStringLiteral("Are you sure to delete the product?");
 }

@@ -1,39 +1,22 @@
 #pragma once
-// What the two purchase-invoice windows share on top of the document window:
-// the header, despatch, grid-list and button controls, the company's
-// settings, numbering and the number box, the party by code or by name (with
-// quick creation), dates and due days, the excisable goods, Load from Link
-// and the search and print hand-overs. A window builds its layout, its grid
-// and footer, and supplies the hooks for what it keeps its own way.
+// What the two purchase-invoice windows share on top of the bill window: the
+// purchase header and despatch controls, the company's settings, numbering,
+// the party by code or by name (with quick creation), dates and due days and
+// Load from Link. A window builds its layout, its grid and footer, and
+// supplies the hooks for what it keeps its own way.
 
-#include "docservices/DocWindow.h"
-#include "docservices/LinkTarget.h"
+#include "invoices/BillWindow.h"
 #include "invoices/ExciseInvoiceEntry.h"
-#include "platform/ui/FlexGrid.h"
 
-#include <memory>
+#include <QDate>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include <optional>
+#include <utility>
 
-namespace orders {
-class DbOrderLookups;
-}
-namespace ui {
-class DatePicker;
-}
-
-class InvoiceWindow : public docservices::DocWindow,
-                      public ui::FlexGridHandler,
-                      public docservices::ILinkTarget {
+class InvoiceWindow : public BillWindow {
     Q_OBJECT
 public:
     explicit InvoiceWindow(QWidget* parent = nullptr);
-    ~InvoiceWindow() override;
 
     void cmdNew_Click();
     void CmdLink_Click();
@@ -43,20 +26,14 @@ public:
 protected:
     // ---- docservices::DocWindow
     docservices::DocEntry& docEntry() override { return invoiceEntry(); }
-    void closeEditors() override;
     void clearDocument() override;
-    bool prepareSave() override;
     void afterSave() override;
     QWidget* startFocus() const override;
-    bool printDocument(bool justSaved) override;
-    qint32 searchDocument() override;
     void editStarted(const docservices::DocUse& use) override;
     QString deleteQuestion() const override;
-    QString firstOfSeriesText() const override { return QStringLiteral("First Bill of the series"); }
-    QString lastOfSeriesText() const override { return QStringLiteral("Last Bill of the series"); }
-    QString noRecordsTitle() const override { return QStringLiteral("Search Bill"); }
-    QList<QWidget*> lockedInEdit() const override;
-    using ui::FlexGridHandler::deleteQuestion;
+    // ui::FlexGridHandler: a line goes on the user's word from its code or name.
+    QString deleteQuestion(ui::FlexGrid& grid, int row, int col) override;
+    int docKind() const override { return invoices::kPurchaseInvoice; }
 
     // ---- hooks
     // Builds the window and leaves it idle; a window's constructor calls it.
@@ -66,8 +43,6 @@ protected:
     virtual void popCombos() = 0;
     virtual void wireControls() = 0;
     virtual invoices::InvoiceEntry& invoiceEntry() = 0;
-    // The grid column holding a line's product id.
-    virtual int productColumn() const = 0;
     // A new document: the window's own state after the shared reset.
     virtual void newOwn() {}
     // The figures below the grid after a new document began.
@@ -78,69 +53,55 @@ protected:
     virtual void partyChosen(qint32 actId) { Q_UNUSED(actId); }
     // Lines were taken from links: what else the window locks.
     virtual QList<QWidget*> lockedWhenLinked() const;
-    // The invoice just saved, for the print hand-over.
-    virtual qint32 lastSavedId() const = 0;
 
-    // ---- layout helpers, in twips
-    QLabel* label(const QString& text, int left, int top, int width = 1100);
-    QLineEdit* edit(const char* name, int left, int top, int width);
-    ui::DatePicker* date(const char* name, int left, int top, int width = 1300);
-    QComboBox* combo(const char* name, int left, int top, int width, bool editable);
-    QLabel* value(const char* name, int left, int top, int width = 1100);
+    // A grid list editor, never shown by itself.
     QComboBox* gridList(const char* name);
-    // New .. Close in a row from `left`, each `width` wide and `step` apart.
-    void buildButtons(int left, int top, int width, int height, int step);
 
     // ---- shared wiring and routines
     void wireShared();
-    invoices::InvoiceContext context() const;
-    bool editable() const;
-    bool rowHasProduct(int row) const;
     void newDocument();
     bool numberTyped();
     qint32 partyId() const;
     void setParty(qint32 actId);
     bool TxtPartyValidate();
     bool CboPartyValidate();
-    bool CboExGoodValidate();
     void setDueDate();
     void fillExciseGoods();
     // The header fields both windows show alike.
     void showHeader(const invoices::InvoiceHeader& h, const QString& partyCode, const QString& partyName);
     // The header fields both windows read alike.
     void readHeader(invoices::InvoiceHeader& h) const;
-    // A stored invoice is on screen: view mode with the grid browsable.
-    void documentShown();
-    // The grid cursor to line `line` (from 0) of the filled rows.
-    void moveToLine(int line);
 
-    // controls both windows have
-    QLineEdit *TxtDocPrefix = nullptr, *TxtDocNo = nullptr, *TxtDueDays = nullptr;
-    QPushButton *cmdUp = nullptr, *cmdDown = nullptr, *CmdLink = nullptr;
-    ui::DatePicker *DTPDate = nullptr, *DTPDueDate = nullptr, *DTPGRNDate = nullptr, *DTPLRDate = nullptr,
-                   *DTPOrderDate = nullptr, *DTPBillDate = nullptr;
-    QComboBox *CboParty = nullptr, *CboExGood = nullptr, *CboPrd = nullptr, *CboPack = nullptr,
-              *CboUnit = nullptr;
-    QLineEdit *TxtParty = nullptr, *TxtGRNNo = nullptr, *txtLRNo = nullptr, *TxtOrderNo = nullptr,
-              *TxtBillNo = nullptr, *TxtJW = nullptr, *TxtColor = nullptr, *txtDutyRate = nullptr;
-    ui::FlexGrid* Fg = nullptr;
-    QLabel *LblGross = nullptr, *LblNet = nullptr;
-    QLineEdit* TxtRound = nullptr;
-    QLineEdit *TxtDestination = nullptr, *TxtTnpt = nullptr, *txtVehNo = nullptr;
-    QCheckBox* ChkUpStk = nullptr;
-    QLabel* lblNote = nullptr;
-    QPlainTextEdit* txtRmk = nullptr;
-    QPushButton *CmdNew = nullptr, *CmdEdit = nullptr, *CmdDelete = nullptr, *CmdSearch = nullptr,
-                *CmdPrint = nullptr, *CmdSave = nullptr, *CmdsavePrint = nullptr, *CmdCancel = nullptr,
-                *CmdClose = nullptr;
+    // ---- link sources
+    // The link offer a picked line came from.
+    struct LinkOffer {
+        QString docType; // trimmed
+        qint32 trnId = 0;
+        int docId = 0;
+        QString docPref, docNo;
+        QDate docDate;
+    };
+    static std::optional<LinkOffer> readOffer(qint32 lnkNew1Id);
+    // The kind word (DocIdDef.DocType) of a document kind, trimmed and upper-cased.
+    static QString kindWord(int docId);
+    // The kind ("1" bill, "2" order) and row of the document an offer draws
+    // on, walked back over the invoice's link steps; a schedule gives its order.
+    static std::pair<QString, qint32> sourceDocument(const LinkOffer& offer);
+    // The order of a delivery schedule.
+    static qint32 scheduleOrder(qint32 spOrdSchId);
+    // Whether a line's offer is a delivery challan's.
+    static bool fromChallan(qint32 lnkNew1Id);
+    // Order number and date, job and colour from an order; the number and
+    // date are the offer's when one is given.
+    void copyOrderHeader(qint32 spOrdId, const LinkOffer* offer);
+
+    // controls both purchase invoices have
+    ui::DatePicker *DTPGRNDate = nullptr, *DTPBillDate = nullptr;
+    QLineEdit *TxtGRNNo = nullptr, *TxtBillNo = nullptr, *TxtRound = nullptr, *TxtDestination = nullptr,
+              *TxtTnpt = nullptr;
 
     invoices::excise::WindowSettings m_settings;
-    std::unique_ptr<orders::DbOrderLookups> m_lookups;
-    QString m_docStts = invoices::kEnteredDirectly;
-    bool m_linked = false;
     qint32 m_grnTag = 0;
-    qint32 m_agQDefId = 0;
-    bool m_filling = false;
 
 private:
     void readSettings();

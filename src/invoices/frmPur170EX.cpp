@@ -49,16 +49,6 @@ const QString kFormat = QStringLiteral(
     "|>H.E.Cess Val|>TaxType   |>Tax%     |>Tax Val                 |>Amount               |Remark"
     "|||||||||");
 
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-QString plain(const Currency& c) {
-    return c.toString();
-}
-
 } // namespace
 
 frmPur170EX::frmPur170EX(QWidget* parent)
@@ -244,33 +234,13 @@ void frmPur170EX::setGridKinds() {
     Fg->setFormatString(kFormat);
     Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
     Fg->setSerialColumn(ColSrNo);
-    for (int c = 0; c < ColCount; ++c) {
-        switch (ColumnKind(c)) {
-        case 0:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case 1:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        case 2:
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-            break;
-        }
-        if (c > ColRemark) Fg->setColWidth(c, 0);
-    }
+    setColumnKinds(0, ColCount, ColRemark, ColumnKind);
     Fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
     Fg->setColumnEditor(ColPack, ui::GridEditor::Combo, CboPack);
     Fg->setColumnEditor(ColUnit, ui::GridEditor::Combo, CboUnit);
     Fg->setColumnEditor(ColExcSt, ui::GridEditor::List, CmbStExc);
     Fg->setColumnEditor(ColTaxType, ui::GridEditor::List, cmbPrdTax);
-    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
-    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    Fg->setHandler(this);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit, CmbStExc, cmbPrdTax})
-        ui::setTag(w, ui::TagNoEnter);
+    finishGrid({CboPrd, CboPack, CboUnit, CmbStExc, cmbPrdTax});
 }
 
 void frmPur170EX::popCombos() {
@@ -455,18 +425,13 @@ LineRules frmPur170EX::rules() const {
     return {m_partyMType == 3, m_docStts == kFromLinks};
 }
 
+void frmPur170EX::productMissing(const QString&, bool) {
+    ui::MsgBox(QStringLiteral("Product not found."), ui::mb::Information, kValidation);
+}
+
 bool frmPur170EX::productByCode(int row, const QString& code) {
-    std::optional<orders::ProductInfo> p;
-    try {
-        p = m_lookups->productByCode(code);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(4, e);
-        return false;
-    }
-    if (!p) {
-        ui::MsgBox(QStringLiteral("Product not found."), ui::mb::Information, kValidation);
-        return false;
-    }
+    const std::optional<orders::ProductInfo> p = findProduct(code, true);
+    if (!p) return false;
     Fg->setTextMatrix(row, ColCode, p->code);
     Fg->setTextMatrix(row, ColName, p->name);
     Fg->setTextMatrix(row, ColPrdId, QString::number(p->prdId));
@@ -493,18 +458,8 @@ bool frmPur170EX::productByCode(int row, const QString& code) {
 }
 
 bool frmPur170EX::productByName(int row, const QString& name) {
-    std::optional<orders::ProductInfo> p;
-    try {
-        p = m_lookups->productByName(name);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(4, e);
-        return false;
-    }
-    if (!p) {
-        ui::MsgBox(QStringLiteral("Product not found."), ui::mb::Information, kValidation);
-        return false;
-    }
-    return productByCode(row, p->code);
+    const std::optional<orders::ProductInfo> p = findProduct(name, false);
+    return p && productByCode(row, p->code);
 }
 
 bool frmPur170EX::canEdit(ui::FlexGrid&, int row, int col) {
@@ -534,20 +489,8 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     case ColRemark:
         return R::Accept;
     case ColPack:
-    case ColUnit: {
-        const int idCol = c.col == ColPack ? ColPackId : ColUnitId;
-        if (c.listIndex < 0 && !c.text.trimmed().isEmpty()) {
-            ui::MsgBox((c.col == ColPack ? QStringLiteral("The following Packing not found in master.\r\n")
-                                         : QStringLiteral("The following Unit not found in master.\r\n")) +
-                           c.text.trimmed(),
-                       ui::mb::Information, kValidation);
-            return R::Refuse;
-        }
-        const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
-        Fg->setTextMatrix(c.row, idCol, id > 0 ? QString::number(id) : QString());
-        if (id <= 0) c.text.clear();
-        return R::Accept;
-    }
+    case ColUnit:
+        return commitListCell(c, c.col == ColPack ? ColPackId : ColUnitId, c.col == ColPack);
     case ColExcSt:
         if (c.listIndex < 0) c.text.clear();
         return R::Accept;
@@ -597,11 +540,6 @@ bool frmPur170EX::rowCheck(ui::FlexGrid&, int row) {
     if (r.accepted) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     return false;
-}
-
-QString frmPur170EX::deleteQuestion(ui::FlexGrid&, int row, int col) {
-    if (!editable() || (col != ColCode && col != ColName) || !rowHasProduct(row)) return {};
-    return QStringLiteral("Are you sure to delete the product?");
 }
 
 void frmPur170EX::rowDeleted(ui::FlexGrid&, int) {
@@ -832,28 +770,14 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
         Fg->AddItem(QString::number(l.srNo));
         putLine(a, l);
         Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
-        if (l.prdId == -1) {
-            Fg->setTextMatrix(a, ColName, QStringLiteral("As per DC detail"));
-        } else {
-            try {
-                if (const auto p = m_lookups->productById(l.prdId)) {
-                    Fg->setTextMatrix(a, ColCode, p->code);
-                    Fg->setTextMatrix(a, ColName, p->name);
-                }
-            } catch (const db::DbError& e) {
-                LibFun01::ShowInfoError(8, e);
-            }
-        }
+        showProduct(a, l.prdId, ColCode, ColName, QStringLiteral("As per DC detail"));
         Fg->setTextMatrix(a, ColUnitId, QString::number(l.unitId));
-        const int unit = CboUnit->findData(l.unitId);
-        Fg->setTextMatrix(a, ColUnit, unit >= 0 ? CboUnit->itemText(unit) : QString());
+        Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
         Fg->setTextMatrix(a, ColPackId, QString::number(l.packId));
-        const int pack = CboPack->findData(l.packId);
-        Fg->setTextMatrix(a, ColPack, pack >= 0 ? CboPack->itemText(pack) : QString());
+        Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
         Fg->setTextMatrix(a, ColExcSt,
                           l.exciseSt == QLatin1String("1") ? QStringLiteral("ST") : QStringLiteral("Excise"));
-        const int tax = cmbPrdTax->findData(l.taxTypeCode);
-        Fg->setTextMatrix(a, ColTaxType, tax >= 0 ? cmbPrdTax->itemText(tax) : QString());
+        Fg->setTextMatrix(a, ColTaxType, listText(cmbPrdTax, l.taxTypeCode));
         Fg->setTextMatrix(a, ColTaxCode, QString::number(l.taxTypeCode));
         Fg->setTextMatrix(a, ColRemark, l.remark);
         Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);

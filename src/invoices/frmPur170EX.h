@@ -33,6 +33,7 @@ protected:
     void settingsRead() override;
     void partyChosen(qint32 actId) override;
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
+    void productMissing(const QString& text, bool byCode) override;
 
     bool ChkBeforeSave() override;
     void readControls() override;
@@ -42,7 +43,6 @@ protected:
     bool canEdit(ui::FlexGrid& grid, int row, int col) override;
     ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
     bool rowCheck(ui::FlexGrid& grid, int row) override;
-    QString deleteQuestion(ui::FlexGrid& grid, int row, int col) override;
     void rowDeleted(ui::FlexGrid& grid, int row) override;
     ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
                           bool afterCommit) override;

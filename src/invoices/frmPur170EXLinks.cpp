@@ -3,9 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
-#include "docservices/LnkMdl.h"
 #include "docservices/frmPrdOrdSel.h"
-#include "docservices/mdlLinkQry.h"
 #include "docservices/mdlPrdTax.h"
 #include "orders/OrderLookups.h"
 #include "platform/db/Values.h"
@@ -19,20 +17,6 @@
 using namespace invoices;
 using namespace invoices::excise;
 
-namespace {
-
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-QString plain(const Currency& c) {
-    return c.toString();
-}
-
-} // namespace
-
 // ------------------------------------------------------------- links
 
 void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
@@ -42,12 +26,7 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     qint32 firstOffer = 0;
     qint32 firstPrdId = 0;
     for (const docservices::SelPrd& s : lines.picked()) {
-        std::optional<orders::ProductInfo> p;
-        try {
-            p = m_lookups->productById(s.prdId);
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(5, e);
-        }
+        const std::optional<orders::ProductInfo> p = productOf(s.prdId, 5);
         ++a;
         m_linked = true;
         Fg->AddItem(QString::number(a));
@@ -96,73 +75,29 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer) {
         if (rowHasProduct(r)) rows.append(r);
     int srcDocId = 0;
     bool challan = false;
-    if (firstOffer > 0 && !rows.isEmpty()) {
-        db::Recordset o = Globals::cnYear.query(
-            QStringLiteral(
-                "SELECT DocType, TrnId, DocId, DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
-            {firstOffer});
-        if (!o.eof()) {
-            srcDocId = o.value(2).toInt();
-            QString kind = o.value(0).toString().trimmed();
-            qint32 trnId = o.value(1).toInt();
-            const int steps =
-                LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily);
-            if (steps > 1) {
-                const qint32 back = mdlLinkQry::GetLinkNewId(Globals::cnYear, steps, trnId, kind);
-                db::Recordset b = Globals::cnYear.query(
-                    QStringLiteral("SELECT DocType, TrnId FROM LnkNew1 WHERE LnkNew1Id = ?"), {back});
-                if (!b.eof()) {
-                    kind = b.value(0).toString().trimmed();
-                    trnId = b.value(1).toInt();
-                }
-            }
-            if (kind == QLatin1String("3")) {
-                trnId =
-                    Globals::cnYear
-                        .scalar(QStringLiteral("SELECT SPOrdId FROM SPOrdSch WHERE SPOrdSchId = ?"), {trnId})
-                        .toInt();
-                kind = QStringLiteral("2");
-            }
-            if (kind == QLatin1String("2")) {
-                applyOrderFigures(trnId, rows);
-                db::Recordset h = Globals::cnYear.query(
-                    QStringLiteral(
-                        "SELECT DocPref, DocNo, DocDate, IdMark1, IdMark2 FROM SPOrd WHERE SPOrdId = ?"),
-                    {trnId});
-                if (!h.eof()) {
-                    TxtOrderNo->setText(h.value(0).toString() + h.value(1).toString());
-                    DTPOrderDate->setDate(db::readDate(h, 2));
-                    TxtJW->setText(h.value(3).toString());
-                    TxtColor->setText(h.value(4).toString());
-                }
-            } else if (kind == QLatin1String("1")) {
-                copyBillHeader(trnId, srcDocId,
-                               {o.value(3).toString(), o.value(4).toString(), db::readDate(o, 5)});
-                const QVariant rate =
-                    Globals::cnYear.scalar(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {trnId});
-                if (rate.isValid()) {
-                    txtDutyRate->setText(fmt2(db::readMoney(rate, QStringLiteral("SP.ExcRate"))));
-                    setLinesDuty(rows, num(txtDutyRate->text()));
-                }
+    const std::optional<LinkOffer> o =
+        firstOffer > 0 && !rows.isEmpty() ? readOffer(firstOffer) : std::nullopt;
+    if (o) {
+        srcDocId = o->docId;
+        const auto [kind, trnId] = sourceDocument(*o);
+        if (kind == QLatin1String("2")) {
+            applyOrderFigures(trnId, rows);
+            copyOrderHeader(trnId, nullptr);
+        } else if (kind == QLatin1String("1")) {
+            copyBillHeader(trnId, srcDocId, {o->docPref, o->docNo, o->docDate});
+            const QVariant rate =
+                Globals::cnYear.scalar(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {trnId});
+            if (rate.isValid()) {
+                txtDutyRate->setText(fmt2(db::readMoney(rate, QStringLiteral("SP.ExcRate"))));
+                setLinesDuty(rows, num(txtDutyRate->text()));
             }
         }
     }
-    for (int r : rows) {
-        const qint32 offer = Fg->TextMatrix(r, ColLnkNew1Id).toInt();
-        const int docId =
-            Globals::cnYear.scalar(QStringLiteral("SELECT DocId FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer})
-                .toInt();
-        const QString word =
-            Globals::cnDatSet
-                .scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-                .toString()
-                .trimmed()
-                .toUpper();
-        if (word == QLatin1String("DLCH")) {
+    for (int r : rows)
+        if (fromChallan(Fg->TextMatrix(r, ColLnkNew1Id).toInt())) {
             challan = true;
             break;
         }
-    }
     if (challan) {
         ChkUpStk->setChecked(true);
         ChkUpStk->setEnabled(false);
@@ -174,10 +109,7 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer) {
 }
 
 void frmPur170EX::copyBillHeader(qint32 spId, int docId, const SourceOffer& offer) {
-    const QString word =
-        Globals::cnDatSet
-            .scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-            .toString();
+    const QString word = kindWord(docId);
     db::Recordset b = Globals::cnYear.query(
         QStringLiteral("SELECT DCNo, DCDate, PONo, PODate, LRNo, LRDate, VehNo, IdMark1, IdMark2 FROM SP "
                        "WHERE SPId = ?"),

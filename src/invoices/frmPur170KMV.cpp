@@ -6,6 +6,7 @@
 #include "docservices/mdlPrdTax.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
+#include "platform/db/Db.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
@@ -90,11 +91,14 @@ int columnKind(int col) {
     }
 }
 
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-Currency num(const QString& text) {
-    return orders::Num(text);
+// A packing by name, matched trimmed with letter case and accents folded alike.
+std::optional<qint32> packByName(const QString& name) {
+    const qint32 id = Globals::cnMaster
+                          .scalar(QStringLiteral("SELECT TypeId FROM PackMst WHERE fold(trim(PackType)) = ? "
+                                                 "ORDER BY TypeId LIMIT 1"),
+                                  {db::fold(name.trimmed())})
+                          .toInt();
+    return id > 0 ? std::optional<qint32>(id) : std::nullopt;
 }
 
 void cyan(QWidget* w) {
@@ -307,33 +311,13 @@ void frmPur170KMV::setGridKinds() {
     Fg->setFormatString(cells.join(QLatin1Char('|')));
     Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
     Fg->setSerialColumn(KColSrNo);
-    for (int c = 1; c < KmvColCount; ++c) {
-        switch (columnKind(c)) {
-        case 0:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case 1:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        case 2:
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-            break;
-        }
-        if (c > KColRemark) Fg->setColWidth(c, 0);
-    }
+    setColumnKinds(1, KmvColCount, KColRemark, columnKind);
     Fg->setColumnEditor(KColName, ui::GridEditor::Combo, CboPrd);
     Fg->setColumnEditor(KColPack, ui::GridEditor::Combo, CboPack);
     Fg->setColumnEditor(KColUnit, ui::GridEditor::Combo, CboUnit);
     Fg->setColumnEditor(KColTaxType, ui::GridEditor::List, CboTaxType);
     Fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
-    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
-    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    Fg->setHandler(this);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit, CboTaxType})
-        ui::setTag(w, ui::TagNoEnter);
+    finishGrid({CboPrd, CboPack, CboUnit, CboTaxType});
     for (QLabel* l : {lblExcVal, lblSubTot2, lblSubTot1, lblTotAmt})
         ui::setTag(l, QStringLiteral("val"));
 }
@@ -349,13 +333,8 @@ void frmPur170KMV::popCombos() {
                            "ON g.ActGrpId = a.ActGrpId WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) "
                            "IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') ORDER BY a.ActName"),
             {Globals::intNewId});
-        fillMasterList(CboPrd,
-                       QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
-                       {Globals::intNewId});
-        fillMasterList(CboPack, QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"), {});
+        fillGridLists();
         fillExciseGoods();
-        fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"),
-                       {});
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(1, e);
     }
@@ -502,22 +481,8 @@ TaxLookup frmPur170KMV::taxLookup() {
 // Names the product of a row by code or by name and fills the line; a
 // product named on the entry row adds the next entry row.
 bool frmPur170KMV::fillProduct(int row, const QString& text, bool byCode) {
-    std::optional<orders::ProductInfo> p;
-    try {
-        p = byCode ? m_lookups->productByCode(text) : m_lookups->productByName(text);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(4, e);
-        return false;
-    }
-    if (!p || p->prdId < 1) {
-        if (byCode)
-            ui::MsgBox(QStringLiteral("There is no product with this code!"), ui::mb::Information,
-                       kValidationLower);
-        else
-            ui::MsgBox(QStringLiteral("The following product not found in master.\r\n") + text,
-                       ui::mb::Information, kInformative);
-        return false;
-    }
+    const std::optional<orders::ProductInfo> p = findProduct(text, byCode);
+    if (!p) return false;
     KmvProduct k;
     k.prdId = p->prdId;
     k.code = p->code;
@@ -601,59 +566,40 @@ ui::GridCommitResult frmPur170KMV::commitCell(ui::FlexGrid&, ui::GridCommit& c) 
         if (!fillProduct(row, c.col == KColCode ? text : c.text, c.col == KColCode)) return R::Refuse;
         c.text = Fg->TextMatrix(row, c.col);
         return R::Accept;
-    case KColUnit: {
-        KmvLine& l = inv().lines[row - 1];
-        if (text.isEmpty()) {
-            l.unitId = 0;
-            l.unitName.clear();
-            c.text.clear();
-            putLine(row);
-            return R::Accept;
-        }
-        std::optional<orders::NamedId> u;
-        try {
-            u = m_lookups->unitByName(text);
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(4, e);
-            return R::Refuse;
-        }
-        if (!u) {
-            ui::MsgBox(QStringLiteral("The following Unit not found in master.\r\n") + c.text,
-                       ui::mb::Information, kInformative);
-            return R::Refuse;
-        }
-        l.unitId = u->id;
-        l.unitName = c.text;
-        putLine(row);
-        return R::Accept;
-    }
+    case KColUnit:
     case KColPack: {
+        const bool packing = c.col == KColPack;
         KmvLine& l = inv().lines[row - 1];
+        qint32& id = packing ? l.packId : l.unitId;
+        QString& name = packing ? l.packName : l.unitName;
         if (text.isEmpty()) {
-            l.packId = 0;
-            l.packName.clear();
+            id = 0;
+            name.clear();
             c.text.clear();
             putLine(row);
             return R::Accept;
         }
-        qint32 id = 0;
+        std::optional<qint32> found;
         try {
-            id = Globals::cnMaster
-                     .scalar(QStringLiteral("SELECT TypeId FROM PackMst WHERE upper(trim(PackType)) = ? "
-                                            "ORDER BY TypeId LIMIT 1"),
-                             {c.text})
-                     .toInt();
+            if (packing)
+                found = packByName(text);
+            else if (const std::optional<orders::NamedId> u = m_lookups->unitByName(text))
+                found = u->id;
         } catch (const db::DbError& e) {
             LibFun01::ShowInfoError(4, e);
             return R::Refuse;
         }
-        if (id <= 0) {
-            ui::MsgBox(QStringLiteral("Packing Method does not found in Packing Master"), ui::mb::Information,
-                       kValidation);
+        if (!found) {
+            if (packing)
+                ui::MsgBox(QStringLiteral("Packing Method does not found in Packing Master"),
+                           ui::mb::Information, kValidation);
+            else
+                ui::MsgBox(QStringLiteral("The following Unit not found in master.\r\n") + c.text,
+                           ui::mb::Information, kInformative);
             return R::Refuse;
         }
-        l.packId = id;
-        l.packName = c.text;
+        id = *found;
+        name = c.text;
         putLine(row);
         return R::Accept;
     }
@@ -693,11 +639,6 @@ bool frmPur170KMV::rowCheck(ui::FlexGrid&, int row) {
     if (r.accepted) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     return false;
-}
-
-QString frmPur170KMV::deleteQuestion(ui::FlexGrid&, int row, int col) {
-    if (!editable() || (col != KColCode && col != KColName) || !rowHasProduct(row)) return {};
-    return QStringLiteral("Are you sure to delete the product?");
 }
 
 void frmPur170KMV::rowDeleted(ui::FlexGrid&, int row) {

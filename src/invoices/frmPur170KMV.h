@@ -46,7 +46,6 @@ protected:
     void prepareEditor(ui::FlexGrid& grid, int row, int col, QWidget* editor) override;
     ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
     bool rowCheck(ui::FlexGrid& grid, int row) override;
-    QString deleteQuestion(ui::FlexGrid& grid, int row, int col) override;
     void rowDeleted(ui::FlexGrid& grid, int row) override;
     ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
                           bool afterCommit) override;

@@ -14,17 +14,6 @@
 
 using namespace invoices;
 
-namespace {
-
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-
-} // namespace
-
 void frmPur170KMV::renderFooter(int skipBox) {
     const KmvFooter& f = inv().footer;
     lblTotAmt->setText(fmt2(f.amount));

@@ -5,8 +5,6 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
-#include "docservices/LnkMdl.h"
-#include "docservices/mdlLinkQry.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
 #include "platform/db/Values.h"
@@ -17,47 +15,6 @@
 #include <QLineEdit>
 
 using namespace invoices;
-
-namespace {
-
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-
-// The source offer of a line: its kind of document and row.
-struct Offer {
-    QString docType;
-    qint32 trnId = 0;
-    int docId = 0;
-    QString docPref, docNo;
-    QDate docDate;
-};
-
-std::optional<Offer> readOffer(qint32 lnkNew1Id) {
-    db::Recordset o = Globals::cnYear.query(
-        QStringLiteral(
-            "SELECT DocType, TrnId, DocId, DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
-        {lnkNew1Id});
-    if (o.eof()) return std::nullopt;
-    return Offer{o.value(0).toString().trimmed(), qint32(db::readId(o, 1)), int(db::readId(o, 2)),
-                 o.value(3).toString(),           o.value(4).toString(),    db::readDate(o, 5)};
-}
-
-QString kindWord(int docId) {
-    return Globals::cnDatSet
-        .scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-        .toString()
-        .trimmed()
-        .toUpper();
-}
-
-qint32 scheduleOrder(qint32 spOrdSchId) {
-    return Globals::cnYear
-        .scalar(QStringLiteral("SELECT SPOrdId FROM SPOrdSch WHERE SPOrdSchId = ?"), {spOrdSchId})
-        .toInt();
-}
-
-} // namespace
 
 void frmPur170KMV::ShowGrid(const docservices::ArrSelPrd& picked) {
     Fg->closeEditor();
@@ -70,15 +27,11 @@ void frmPur170KMV::ShowGrid(const docservices::ArrSelPrd& picked) {
         KmvLine l;
         l.srNo = int(in.lines.size()) + 1;
         l.prdId = s.prdId;
-        try {
-            if (const auto p = m_lookups->productById(s.prdId)) {
-                l.prdCode = p->code;
-                l.prdName = p->name;
-                l.unitId = p->unitId;
-                l.unitName = p->unitName;
-            }
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(5, e);
+        if (const auto p = productOf(s.prdId, 5)) {
+            l.prdCode = p->code;
+            l.prdName = p->name;
+            l.unitId = p->unitId;
+            l.unitName = p->unitName;
         }
         l.qty = s.qty;
         l.balance = s.qty;
@@ -116,20 +69,10 @@ void frmPur170KMV::ShowGrid(const docservices::ArrSelPrd& picked) {
 // link steps of the invoice kind; every value is then worked out afresh.
 void frmPur170KMV::copySourceCharges() {
     if (inv().lines.isEmpty()) return;
-    std::optional<Offer> o = readOffer(inv().lines.first().lnkNew1Id);
+    const std::optional<LinkOffer> o = readOffer(inv().lines.first().lnkNew1Id);
     if (!o) return;
-    const int steps = LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily);
-    if (steps > 1) {
-        const qint32 back = mdlLinkQry::GetLinkNewId(Globals::cnYear, steps, o->trnId, o->docType);
-        if (const std::optional<Offer> b = readOffer(back)) o = b;
-    }
+    const auto [kind, trnId] = sourceDocument(*o);
     inv().fillingLink = true;
-    QString kind = o->docType;
-    qint32 trnId = o->trnId;
-    if (kind == QLatin1String("3")) {
-        trnId = scheduleOrder(trnId);
-        kind = QStringLiteral("2");
-    }
     if (kind == QLatin1String("2"))
         copyOrderCharges(trnId);
     else if (kind == QLatin1String("1"))
@@ -217,8 +160,7 @@ void frmPur170KMV::copyBillCharges(qint32 spId) {
 // Lines from a delivery challan moved their stock already: the invoice posts none.
 void frmPur170KMV::lockStockForChallan() {
     for (const KmvLine& l : inv().lines) {
-        const std::optional<Offer> o = readOffer(l.lnkNew1Id);
-        if (o && kindWord(o->docId) == QLatin1String("DLCH")) {
+        if (fromChallan(l.lnkNew1Id)) {
             ChkUpStk->setChecked(true);
             ChkUpStk->setEnabled(false);
             return;
@@ -228,25 +170,14 @@ void frmPur170KMV::lockStockForChallan() {
 
 // Order, GRN and despatch fields from the offer of the first line.
 void frmPur170KMV::copySourceHeader() {
-    const std::optional<Offer> o = readOffer(inv().lines.first().lnkNew1Id);
+    const std::optional<LinkOffer> o = readOffer(inv().lines.first().lnkNew1Id);
     if (!o) return;
-    auto fromOrder = [this](qint32 spOrdId, const Offer* offer) {
-        db::Recordset h = Globals::cnYear.query(
-            QStringLiteral("SELECT DocPref, DocNo, DocDate, IdMark1, IdMark2 FROM SPOrd WHERE SPOrdId = ?"),
-            {spOrdId});
-        if (h.eof()) return;
-        TxtOrderNo->setText(offer ? offer->docPref + offer->docNo
-                                  : h.value(0).toString() + h.value(1).toString());
-        DTPOrderDate->setDate(offer ? offer->docDate : db::readDate(h, 2));
-        TxtJW->setText(h.value(3).toString());
-        TxtColor->setText(h.value(4).toString());
-    };
     if (o->docType == QLatin1String("3")) {
-        fromOrder(scheduleOrder(o->trnId), nullptr);
+        copyOrderHeader(scheduleOrder(o->trnId), nullptr);
         return;
     }
     if (o->docType == QLatin1String("2")) {
-        fromOrder(o->trnId, &*o);
+        copyOrderHeader(o->trnId, &*o);
         return;
     }
     if (o->docType != QLatin1String("1")) return;

@@ -44,19 +44,27 @@ namespace {
 const QString kCaption = QStringLiteral("Sales Invoice");
 const QString kValidation = QStringLiteral("Validation Message");
 
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-QString fmt2(const Currency& c) {
-    return c.toString(2);
+// 0 text, 1 number, else no editor of its own.
+int columnKind(int col) {
+    switch (col) {
+    case frmSales165::ColCode:
+    case frmSales165::ColRemark:
+        return 0;
+    case frmSales165::ColNos:
+    case frmSales165::ColQty:
+    case frmSales165::ColRate:
+    case frmSales165::ColAssVal:
+        return 1;
+    default:
+        return 3;
+    }
 }
 
 } // namespace
 
 frmSales165::frmSales165(QWidget* parent)
-    : DocWindow(parent),
-      m_entry(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, [this] { return context(); }),
-      m_lookups(std::make_unique<orders::DbOrderLookups>(Globals::cnMaster, Globals::intNewId)) {
+    : BillWindow(parent),
+      m_entry(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, [this] { return context(); }) {
     setObjectName(QStringLiteral("frmSales165"));
     setWindowTitle(kCaption);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
@@ -68,19 +76,10 @@ frmSales165::frmSales165(QWidget* parent)
     readSettings();
 }
 
-frmSales165::~frmSales165() {
-    if (Fg) Fg->setHandler(nullptr);
-}
+frmSales165::~frmSales165() = default;
 
-InvoiceContext frmSales165::context() const {
-    InvoiceContext c;
-    c.newId = Globals::intNewId;
-    c.oldId = Globals::intOldId;
-    c.userId = Globals::intUserId;
-    c.locId = Globals::intLocId;
-    c.engnDat = Globals::strEngnDat;
-    c.sttsId = Globals::strSttsId.isEmpty() ? kEnteredDirectly : Globals::strSttsId;
-    return c;
+QString frmSales165::contextStatus() const {
+    return Globals::strSttsId.isEmpty() ? kEnteredDirectly : Globals::strSttsId;
 }
 
 void frmSales165::readSettings() {
@@ -104,20 +103,6 @@ void frmSales165::readSettings() {
 
 void frmSales165::buildControls() {
     setFormSize(11745, 7440);
-    auto label = [this](const QString& text, int left, int top, int width) {
-        return Form::label(this, nullptr, text, left, top, width);
-    };
-    auto edit = [this](const char* name, int left, int top, int width) {
-        return Form::edit(this, name, left, top, width, 285);
-    };
-    auto date = [this](const char* name, int left, int top) {
-        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1300, 285);
-    };
-    auto combo = [this](const char* name, int left, int top, int width) {
-        QComboBox* c = Form::list(this, name, {});
-        Tw::place(c, left, top, width, 285);
-        return c;
-    };
 
     label(QStringLiteral("Prefix"), 60, 90, 500);
     TxtDocPrefix = edit("TxtDocPrefix", 560, 60, 800);
@@ -135,7 +120,7 @@ void frmSales165::buildControls() {
 
     label(QStringLiteral("Account"), 60, 450, 900);
     TxtParty = edit("TxtParty", 960, 420, 1000);
-    CboParty = combo("CboParty", 2000, 420, 3800);
+    CboParty = combo("CboParty", 2000, 420, 3800, true);
     label(QStringLiteral("DC No"), 6000, 450, 700);
     TxtDcNo = edit("TxtDcNo", 6700, 420, 1500);
     label(QStringLiteral("DC Date"), 8250, 450, 1000);
@@ -143,7 +128,7 @@ void frmSales165::buildControls() {
 
     label(QStringLiteral("Consignee"), 60, 810, 900);
     TxtCnge = edit("TxtCnge", 960, 780, 1000);
-    CboCnge = combo("CboCnge", 2000, 780, 3800);
+    CboCnge = combo("CboCnge", 2000, 780, 3800, true);
     label(QStringLiteral("Order No"), 5950, 810, 750);
     TxtOrderNo = edit("TxtOrderNo", 6700, 780, 1500);
     label(QStringLiteral("Order Date"), 8250, 810, 1000);
@@ -151,7 +136,7 @@ void frmSales165::buildControls() {
 
     label(QStringLiteral("Customer"), 60, 1170, 900);
     TxtCustCode = edit("TxtCustCode", 960, 1140, 1000);
-    CboCustName = combo("CboCustName", 2000, 1140, 3800);
+    CboCustName = combo("CboCustName", 2000, 1140, 3800, true);
     label(QStringLiteral("LR No"), 6000, 1170, 700);
     txtLRNo = edit("txtLRNo", 6700, 1140, 1500);
     label(QStringLiteral("LR Date"), 8250, 1170, 1000);
@@ -166,7 +151,7 @@ void frmSales165::buildControls() {
     label(QStringLiteral("Duty Rate"), 5640, 1530, 850);
     txtDutyRate = edit("txtDutyRate", 6490, 1500, 650);
     label(QStringLiteral("Name of Excisable Goods"), 7200, 1530, 2150);
-    CboExGood = combo("CboExGood", 9350, 1500, 2300);
+    CboExGood = combo("CboExGood", 9350, 1500, 2300, true);
 
     Fg = new ui::FlexGrid(this);
     Fg->setObjectName(QStringLiteral("Fg"));
@@ -174,18 +159,7 @@ void frmSales165::buildControls() {
 
     buildFooter();
 
-    auto button = [this](const char* name, const QString& text, int left) {
-        return Tw::button(this, name, text, left, 6960, 1200, 375);
-    };
-    CmdNew = button("CmdNew", QStringLiteral("&New"), 60);
-    CmdEdit = button("CmdEdit", QStringLiteral("&Edit"), 1340);
-    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"), 2620);
-    CmdSearch = button("CmdSearch", QStringLiteral("Sea&rch"), 3900);
-    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 5180);
-    CmdSave = button("CmdSave", QStringLiteral("&Save"), 6460);
-    CmdsavePrint = button("CmdsavePrint", QStringLiteral("S&ave && Print"), 7740);
-    CmdCancel = button("CmdCancel", QStringLiteral("&Cancel"), 9020);
-    CmdClose = button("CmdClose", QStringLiteral("C&lose"), 10300);
+    buildButtons(60, 6960, 1200, 375, 1280, true);
 
     auto gridList = [this](const char* name, bool editable) {
         auto* c = new QComboBox(this);
@@ -211,19 +185,11 @@ void frmSales165::buildControls() {
 }
 
 void frmSales165::buildFooter() {
-    auto label = [this](const QString& text, int left, int top, int width) {
-        return Form::label(this, nullptr, text, left, top, width);
-    };
-    auto edit = [this](const char* name, int left, int top, int width) {
-        QLineEdit* e = Form::edit(this, name, left, top, width, 255);
+    constexpr int h = 255;
+    auto figureBox = [this](const char* name, int left, int top, int width) {
+        QLineEdit* e = edit(name, left, top, width, h);
         e->setAlignment(Qt::AlignRight);
         return e;
-    };
-    auto value = [this](const char* name, int left, int top, int width) {
-        return Form::figure(this, name, left, top, width, 255);
-    };
-    auto date = [this](const char* name, int left, int top) {
-        return Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, 1300, 255);
     };
     auto time = [this](const char* name, int left, int top) {
         auto* t = new QTimeEdit(this);
@@ -235,15 +201,15 @@ void frmSales165::buildFooter() {
 
     // Left: despatch, dates of invoice and removal, narration
     label(QStringLiteral("Vehicle No"), 60, 4470, 1100);
-    txtVehNo = Form::edit(this, "txtVehNo", 1500, 4440, 1400, 255);
+    txtVehNo = edit("txtVehNo", 1500, 4440, 1400, h);
     ChkUpStk = new QCheckBox(QStringLiteral("Don't Update Stock"), this);
     ChkUpStk->setObjectName(QStringLiteral("ChkUpStk"));
     Tw::place(ChkUpStk, 3000, 4440, 2200, 255);
     label(QStringLiteral("Date of Invoice"), 60, 4770, 1400);
-    DTPIssDate = date("DTPIssDate", 1500, 4740);
+    DTPIssDate = date("DTPIssDate", 1500, 4740, 1300, h);
     DTPIssTime = time("DTPIssTime", 2900, 4740);
     label(QStringLiteral("Date of removal"), 60, 5070, 1400);
-    DTPRemDate = date("DTPRemDate", 1500, 5040);
+    DTPRemDate = date("DTPRemDate", 1500, 5040, 1300, h);
     DTPRemTime = time("DTPRemTime", 2900, 5040);
     label(QStringLiteral("Narration"), 60, 5370, 1100);
     txtRmk = new QPlainTextEdit(this);
@@ -258,46 +224,46 @@ void frmSales165::buildFooter() {
     // Right: the charge cascade
     const int lx = 6200, rx = 8300, vx = 9300;
     label(QStringLiteral("Gross"), lx, 4470, 1500);
-    LblGross = value("LblGross", vx, 4440, 1500);
+    LblGross = value("LblGross", vx, 4440, 1500, h);
     auto* lDisc = label(QStringLiteral(" Discount :"), lx, 4470, 1500);
-    TxtDiscRate = edit("TxtDiscRate", rx, 4440, 800);
-    TxtDiscVal = edit("TxtDiscVal", vx, 4440, 1500);
+    TxtDiscRate = figureBox("TxtDiscRate", rx, 4440, 800);
+    TxtDiscVal = figureBox("TxtDiscVal", vx, 4440, 1500);
     label(QStringLiteral("Packing Charges"), lx, 4740, 1500);
-    txtPackRate = edit("txtPackRate", rx, 4710, 800);
-    txtPackVal = edit("txtPackVal", vx, 4710, 1500);
+    txtPackRate = figureBox("txtPackRate", rx, 4710, 800);
+    txtPackVal = figureBox("txtPackVal", vx, 4710, 1500);
     auto* lSub1 = label(QStringLiteral("SubTotal I"), lx, 4740, 1500);
-    lblSubTot1 = value("lblSubTot1", vx, 4710, 1500);
+    lblSubTot1 = value("lblSubTot1", vx, 4710, 1500, h);
     label(QStringLiteral("Excise Duty"), lx, 5010, 1500);
-    lblExcVal = value("lblExcVal", vx, 4980, 1500);
+    lblExcVal = value("lblExcVal", vx, 4980, 1500, h);
     label(QStringLiteral("Education Tax"), lx, 5280, 1500);
-    TxtETRate = edit("TxtETRate", rx, 5250, 800);
-    TxtETVal = edit("TxtETVal", vx, 5250, 1500);
+    TxtETRate = figureBox("TxtETRate", rx, 5250, 800);
+    TxtETVal = figureBox("TxtETVal", vx, 5250, 1500);
     auto* lSub2 = label(QStringLiteral("SubTotal II"), lx, 5280, 1500);
-    lblSubTot2 = value("lblSubTot2", vx, 5250, 1500);
+    lblSubTot2 = value("lblSubTot2", vx, 5250, 1500, h);
     optSTax = new QRadioButton(QStringLiteral("STa&x"), this);
     optSTax->setObjectName(QStringLiteral("optSTax"));
     Tw::place(optSTax, lx, 5535, 1500, 240);
-    TxtSTaxRate = edit("TxtSTaxRate", rx, 5520, 800);
-    TxtSTaxVal = edit("TxtSTaxVal", vx, 5520, 1500);
+    TxtSTaxRate = figureBox("TxtSTaxRate", rx, 5520, 800);
+    TxtSTaxVal = figureBox("TxtSTaxVal", vx, 5520, 1500);
     optCST = new QRadioButton(QStringLiteral("C.S.&T."), this);
     optCST->setObjectName(QStringLiteral("optCST"));
     Tw::place(optCST, lx, 5790, 1500, 255);
-    TxtAORate = edit("TxtAORate", rx, 5790, 800);
-    TxtAOVal = edit("TxtAOVal", vx, 5790, 1500);
+    TxtAORate = figureBox("TxtAORate", rx, 5790, 800);
+    TxtAOVal = figureBox("TxtAOVal", vx, 5790, 1500);
     label(QStringLiteral("SurCharge :"), lx, 6090, 1500);
-    txtSurRate = edit("txtSurRate", rx, 6060, 800);
-    txtSurVal = edit("txtSurVal", vx, 6060, 1500);
+    txtSurRate = figureBox("txtSurRate", rx, 6060, 800);
+    txtSurVal = figureBox("txtSurVal", vx, 6060, 1500);
     label(QStringLiteral("TOT"), lx, 6360, 1500);
-    txtTOTRate = edit("txtTOTRate", rx, 6330, 800);
-    txtTOTVal = edit("txtTOTVal", vx, 6330, 1500);
+    txtTOTRate = figureBox("txtTOTRate", rx, 6330, 800);
+    txtTOTVal = figureBox("txtTOTVal", vx, 6330, 1500);
     label(QStringLiteral("Net"), lx, 6630, 1500);
-    LblNet = value("LblNet", vx, 6600, 1500);
+    LblNet = value("LblNet", vx, 6600, 1500, h);
     QFont bold = LblNet->font();
     bold.setBold(true);
     LblNet->setFont(bold);
     LblGross->setFont(bold);
     auto* lIns = label(QStringLiteral("Transit Insurance :"), lx, 6630, 1500);
-    txtTransIns = edit("txtTransIns", rx, 6600, 800);
+    txtTransIns = figureBox("txtTransIns", rx, 6600, 800);
 
     // Kept and saved, never shown.
     for (QWidget* w : std::initializer_list<QWidget*>{lDisc, TxtDiscRate, TxtDiscVal, txtPackRate, lSub1,
@@ -320,33 +286,12 @@ void frmSales165::setGridKinds() {
                        "|PackId|PrdId|   |   |   |   |   |   "));
     Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
     Fg->setSerialColumn(ColSrNo);
-    for (int c = 1; c < ColCount; ++c) {
-        switch (c) {
-        case ColCode:
-        case ColRemark:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case ColNos:
-        case ColQty:
-        case ColRate:
-        case ColAssVal:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-            break;
-        }
-        if (c > ColRemark) Fg->setColWidth(c, 0);
-    }
+    setColumnKinds(1, ColCount, ColRemark, columnKind);
     Fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
     Fg->setColumnEditor(ColPack, ui::GridEditor::Combo, CboPack);
     // The unit is chosen from the unit list, so its id always matches its name.
     Fg->setColumnEditor(ColUnit, ui::GridEditor::Combo, CboUnit);
-    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
-    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    Fg->setHandler(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit})
-        ui::setTag(w, ui::TagNoEnter);
+    finishGrid({CboPrd, CboPack, CboUnit});
 }
 
 void frmSales165::popCombos() {
@@ -369,12 +314,7 @@ void frmSales165::popCombos() {
         for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
             for (QComboBox* c : {CboParty, CboCnge, CboCustName})
                 c->addItem(p.name, p.actId);
-        fillMasterList(CboPrd,
-                       QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
-                       {Globals::intNewId});
-        fillMasterList(CboPack, QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"), {});
-        fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"),
-                       {});
+        fillGridLists();
         fillMasterList(CboExGood,
                        QStringLiteral("SELECT ExGoodId, ExGoodName FROM ExGood ORDER BY ExGoodName"), {});
     } catch (const db::DbError& e) {
@@ -385,10 +325,7 @@ void frmSales165::popCombos() {
 }
 
 void frmSales165::wireControls() {
-    ui::applyKeyboardConvention(this);
-    ui::EnterTab::of(this)->setCancelButton(CmdClose);
-    ui::setCausesValidation(CmdCancel, false);
-    ui::setCausesValidation(CmdClose, false);
+    wireKeys();
     for (QLineEdit* e : {TxtDocPrefix, TxtDcNo, TxtOrderNo, TxtChptNo, txtLRNo})
         e->setMaxLength(20);
     for (QLineEdit* e : {TxtDocPrefix, TxtDcNo, TxtOrderNo, TxtParty, TxtCnge, TxtCustCode})
@@ -448,19 +385,10 @@ void frmSales165::wireControls() {
 
     connect(CmdNew, &QPushButton::clicked, this, &frmSales165::cmdNew_Click);
     connect(CmdLink, &QPushButton::clicked, this, &frmSales165::CmdLink_Click);
-    connect(cmdUp, &QPushButton::clicked, this, [this] { cmdUp_Click(); });
-    connect(cmdDown, &QPushButton::clicked, this, [this] { cmdDown_Click(); });
-    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
-                   CmdClose, cmdUp, cmdDown});
-    setNumberBox(TxtDocPrefix, TxtDocNo);
-    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+    wireDocument();
 }
 
 // ------------------------------------------------------------- states
-
-bool frmSales165::editable() const {
-    return m_bAddNew || m_editing;
-}
 
 void frmSales165::newDocument() {
     Fg->closeEditor();
@@ -485,10 +413,6 @@ void frmSales165::newDocument() {
     writeFooter();
     CmbSTaxType->setCurrentIndex(-1);
     ChkUpStk->setEnabled(true);
-}
-
-void frmSales165::closeEditors() {
-    Fg->closeEditor();
 }
 
 void frmSales165::clearDocument() {
@@ -525,13 +449,7 @@ bool frmSales165::numberLeft() {
     }
     qint32 found = 0;
     try {
-        const InvoiceContext ctx = context();
-        found =
-            Globals::cnYear
-                .scalar(QStringLiteral("SELECT min(SPId) FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
-                                       "AND upper(trim(ifnull(DocPref, ''))) = upper(trim(?)) AND DocNo = ?"),
-                        {ctx.newId, ctx.oldId, kSalesBill, TxtDocPrefix->text(), no.toLongLong()})
-                .toInt();
+        found = m_entry.find(TxtDocPrefix->text(), no.toLongLong());
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(2, e);
         return false;
@@ -646,39 +564,7 @@ bool frmSales165::accountNameLeft(const AccountBox& box) {
     return false;
 }
 
-// A name not in the list joins the excisable goods on the user's word; it
-// stays whether or not the bill is saved.
-bool frmSales165::CboExGoodValidate() {
-    QString name = CboExGood->currentText();
-    name.remove(QLatin1Char('\''));
-    if (name.trimmed().isEmpty()) {
-        CboExGood->setCurrentIndex(-1);
-        return true;
-    }
-    try {
-        qint32 id = excise::FindExciseGoods(Globals::cnMaster, name);
-        if (id <= 0) {
-            if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
-                           ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
-                return false;
-            id = excise::AddExciseGoods(Globals::cnMaster, name);
-        }
-        QAUtil01::SelCombo(CboExGood, id, name);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(9, e);
-        return false;
-    }
-    return true;
-}
-
 // ------------------------------------------------------------- save
-
-bool frmSales165::prepareSave() {
-    if (!editable()) return false;
-    Fg->commitEditor();
-    if (Fg->isEditing()) return false;
-    return rowCheck(*Fg, Fg->Row());
-}
 
 bool frmSales165::ChkBeforeSave() {
     BillCheckInput in;
@@ -709,11 +595,7 @@ bool frmSales165::ChkBeforeSave() {
     const BillCheckFailure f = CheckBill(in);
     if (f.ok) return true;
     ui::MsgBox(f.message, ui::mb::Information, f.title);
-    if (f.line >= 0) {
-        int seen = -1;
-        for (int r = 1; r < Fg->Rows(); ++r)
-            if (rowHasProduct(r) && ++seen == f.line) Fg->moveTo(r, qMax(Fg->Col(), 1));
-    }
+    if (f.line >= 0) moveToLine(f.line);
     if (QWidget* w = findChild<QWidget*>(f.focus)) w->setFocus();
     return false;
 }
@@ -834,25 +716,12 @@ bool frmSales165::ShowDocument(qint32 spId) {
         ++a;
         Fg->AddItem(QString::number(l.srNo));
         Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
-        if (l.prdId == -1) {
-            Fg->setTextMatrix(a, ColName, kStoredChallanLineName);
-        } else {
-            try {
-                if (const auto p = m_lookups->productById(l.prdId)) {
-                    Fg->setTextMatrix(a, ColCode, p->code);
-                    Fg->setTextMatrix(a, ColName, p->name);
-                }
-            } catch (const db::DbError& e) {
-                LibFun01::ShowInfoError(8, e);
-            }
-        }
+        showProduct(a, l.prdId, ColCode, ColName, kStoredChallanLineName);
         Fg->setTextMatrix(a, ColPackId, l.packId > 0 ? QString::number(l.packId) : QString());
-        const int pack = CboPack->findData(l.packId);
-        Fg->setTextMatrix(a, ColPack, pack >= 0 ? CboPack->itemText(pack) : QString());
+        Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
         Fg->setTextMatrix(a, ColNos, l.nos.isZero() ? QString() : l.nos.toString());
         Fg->setTextMatrix(a, ColUnitId, l.unitId > 0 ? QString::number(l.unitId) : QString());
-        const int unit = CboUnit->findData(l.unitId);
-        Fg->setTextMatrix(a, ColUnit, unit >= 0 ? CboUnit->itemText(unit) : QString());
+        Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
         Fg->setTextMatrix(a, ColQty, l.qty.toString());
         Fg->setTextMatrix(a, ColRemark, l.remark);
         Fg->setTextMatrix(a, ColSrcRate, fmt2(l.srcRate));
@@ -869,24 +738,9 @@ bool frmSales165::ShowDocument(qint32 spId) {
     txtTransIns->setText(fmt2(m_footer.transIns));
     writeFooter();
     m_edtFld = AllFields;
-    lngTemp = lngTrnId;
     m_filling = false;
-    setDocumentShown();
-    for (QPushButton* b :
-         {CmdNew, CmdSearch, CmdEdit, CmdDelete, CmdPrint, CmdCancel, CmdClose, cmdUp, cmdDown})
-        b->setEnabled(true);
-    for (QLineEdit* e : {TxtDocPrefix, TxtDocNo})
-        e->setEnabled(true);
-    for (QPushButton* b : {CmdSave, CmdsavePrint})
-        b->setEnabled(false);
-    Fg->setEnabled(true);
-    Fg->setReadOnlyView(true);
+    documentShown();
     return true;
-}
-
-qint32 frmSales165::searchDocument() {
-    Globals::intDocId = kSalesBill;
-    return docservices::SearchDocument(DocSearch::Kind::Document, kSalesBill, this);
 }
 
 void frmSales165::editStarted(const docservices::DocUse& use) {
@@ -902,10 +756,6 @@ void frmSales165::editStarted(const docservices::DocUse& use) {
     DTPDate->setFocus();
 }
 
-QList<QWidget*> frmSales165::lockedInEdit() const {
-    return {CmdLink, TxtDocPrefix, TxtDocNo};
-}
-
 QString frmSales165::deleteQuestion() const {
     return QStringLiteral("Are you sure to delete the bill?");
 }
@@ -913,19 +763,4 @@ QString frmSales165::deleteQuestion() const {
 void frmSales165::afterDelete() {
     refreshBrowse();
     cmdUp->setFocus();
-}
-
-bool frmSales165::printDocument(bool justSaved) {
-    Globals::intDocId = kSalesBill;
-    if (!justSaved) {
-        Globals::lngPrnTrnId = lngTrnId;
-        try {
-            Globals::strAmtWords = mdlTextPrint::GetAmtInWords(m_footer.net);
-        } catch (const std::exception&) {
-            Globals::strAmtWords.clear();
-        }
-    } else {
-        Globals::lngPrnTrnId = m_entry.lastSave().spId;
-    }
-    return ModalWindow::show(QStringLiteral("RptWIPSales")) != nullptr;
 }

@@ -24,20 +24,9 @@ namespace {
 const QString kValidation = QStringLiteral("Validation Message");
 const QString kValidationLower = QStringLiteral("Validation message");
 
-Currency num(const QString& text) {
-    return orders::Num(text);
-}
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-
 } // namespace
 
 // ------------------------------------------------------------- lines
-
-bool frmSales165::rowHasProduct(int row) const {
-    return row >= 1 && row < Fg->Rows() && Fg->TextMatrix(row, ColPrdId).toInt() != 0;
-}
 
 SalesLine frmSales165::lineAt(int r) const {
     SalesLine l;
@@ -79,13 +68,7 @@ QList<SalesLine> frmSales165::gridLines() const {
 // A product entered in row `row`: its unit, one piece at the party's rate,
 // and the duty rate of the first row's product for every line.
 bool frmSales165::productFill(int row, qint32 prdId) {
-    std::optional<orders::ProductInfo> p;
-    try {
-        p = m_lookups->productById(prdId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(4, e);
-        return false;
-    }
+    const std::optional<orders::ProductInfo> p = productOf(prdId, 4);
     if (!p) return false;
     Fg->setTextMatrix(row, ColPrdId, QString::number(p->prdId));
     Fg->setTextMatrix(row, ColCode, p->code);
@@ -117,36 +100,15 @@ bool frmSales165::productFill(int row, qint32 prdId) {
 }
 
 bool frmSales165::productByCode(int row, const QString& code) {
-    std::optional<orders::ProductInfo> p;
-    try {
-        p = m_lookups->productByCode(code);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(4, e);
-        return false;
-    }
-    if (!p || p->prdId < 1) {
-        ui::MsgBox(QStringLiteral("There is no product with this code!"), ui::mb::Information,
-                   kValidationLower);
-        return false;
-    }
+    const std::optional<orders::ProductInfo> p = findProduct(code, true);
+    if (!p) return false;
     Fg->setTextMatrix(row, ColName, p->name);
     return productFill(row, p->prdId);
 }
 
 bool frmSales165::productByName(int row, const QString& name) {
-    std::optional<orders::ProductInfo> p;
-    try {
-        p = m_lookups->productByName(name);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(4, e);
-        return false;
-    }
-    if (!p) {
-        ui::MsgBox(QStringLiteral("The following product not found in master.\r\n") + name,
-                   ui::mb::Information, QStringLiteral("Informative message"));
-        return false;
-    }
-    return productFill(row, p->prdId);
+    const std::optional<orders::ProductInfo> p = findProduct(name, false);
+    return p && productFill(row, p->prdId);
 }
 
 bool frmSales165::canEdit(ui::FlexGrid&, int row, int col) {
@@ -200,20 +162,8 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     case ColRemark:
         return R::Accept;
     case ColPack:
-    case ColUnit: {
-        const int idCol = c.col == ColPack ? ColPackId : ColUnitId;
-        if (c.listIndex < 0 && !c.text.trimmed().isEmpty()) {
-            ui::MsgBox((c.col == ColPack ? QStringLiteral("The following Packing not found in master.\r\n")
-                                         : QStringLiteral("The following Unit not found in master.\r\n")) +
-                           c.text.trimmed(),
-                       ui::mb::Information, kValidation);
-            return R::Refuse;
-        }
-        const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
-        Fg->setTextMatrix(row, idCol, id > 0 ? QString::number(id) : QString());
-        if (id <= 0) c.text.clear();
-        return R::Accept;
-    }
+    case ColUnit:
+        return commitListCell(c, c.col == ColPack ? ColPackId : ColUnitId, c.col == ColPack);
     case ColNos:
         c.text = text.isEmpty() ? QString() : num(text).toString();
         return R::Accept;

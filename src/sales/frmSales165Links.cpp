@@ -23,10 +23,6 @@ namespace {
 
 const QString kValidation = QStringLiteral("Validation Message");
 
-QString fmt2(const Currency& c) {
-    return c.toString(2);
-}
-
 } // namespace
 
 void frmSales165::CmdLink_Click() {
@@ -59,12 +55,7 @@ void frmSales165::ShowGrid(const docservices::ArrSelPrd& lines) {
     qint32 firstOffer = 0;
     const Currency dutyRate = orders::R2(orders::Num(txtDutyRate->text()));
     for (const docservices::SelPrd& s : lines.picked()) {
-        std::optional<orders::ProductInfo> p;
-        try {
-            p = m_lookups->productById(s.prdId);
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(5, e);
-        }
+        const std::optional<orders::ProductInfo> p = productOf(s.prdId, 5);
         ++a;
         Fg->AddItem(QString::number(a));
         SalesLine l;

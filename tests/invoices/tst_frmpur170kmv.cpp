@@ -83,6 +83,7 @@ private Q_SLOTS:
     void productNameTypedOnTheCell();
     void packAndUnitTypedOnTheCell_data();
     void packAndUnitTypedOnTheCell();
+    void packingOfMixedCaseNameTaken();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -710,6 +711,32 @@ void TestFrmPur170KMV::packAndUnitTypedOnTheCell() {
     QCOMPARE(fg->TextMatrix(1, col), taken);
     const auto& line = m_w->invoice().lines.at(0);
     QCOMPARE(col == KColPack ? line.packName : line.unitName, taken);
+}
+
+// A packing whose master name is not in capitals is found like any other.
+void TestFrmPur170KMV::packingOfMixedCaseNameTaken() {
+    testsupport::Prompts prompts;
+    start(kChargesCompany, kChargesYear);
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO PackMst (TypeId, PackType) VALUES (8, 'Steel Crate')"));
+    invoices::registerWindows();
+    m_w = qobject_cast<frmPur170KMV*>(WindowRegistry::create(QStringLiteral("frmPur170KMV")));
+    QVERIFY(m_w && showActive(m_w));
+    press(Qt::Key_N, Qt::AltModifier);
+    type(QStringLiteral("SGF01"));
+    press(Qt::Key_Tab);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QVERIFY(tabTo(fg));
+    press(Qt::Key_Right);
+    type(QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"));
+    press(Qt::Key_Return);
+    while (fg->Col() < KColPack)
+        press(Qt::Key_Right);
+    type(QStringLiteral("crate"));
+    press(Qt::Key_Return);
+    QVERIFY(!fg->isEditing());
+    QCOMPARE(fg->TextMatrix(1, KColPack), QStringLiteral("Steel Crate"));
+    QCOMPARE(m_w->invoice().lines.at(0).packId, 8);
 }
 
 QTEST_MAIN(TestFrmPur170KMV)

@@ -22,6 +22,7 @@
 #include "docservices/frmSearchLink.h"
 #include "invoices/InvoiceStore.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Validation.h"
 #include "sales/Register.h"
 #include "sales/frmSales165.h"
 
@@ -104,6 +105,28 @@ qint32 saveChallan() {
     return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
 }
 
+// Sales bill SB/`no` of party 31: 10 of product 1 at 60.
+qint32 saveBill(int no) {
+    invoices::InvoiceDoc d;
+    d.header.docPref = QStringLiteral("SB/");
+    d.header.docNo = no;
+    d.header.docDate = QDate(2026, 5, 4);
+    d.header.actId = 31;
+    invoices::InvoiceLine l;
+    l.srNo = 1;
+    l.prdId = 1;
+    l.qty = Currency(10);
+    l.rate = Currency(60);
+    l.unitId = 2;
+    d.lines.append(l);
+    d.footer.net = Currency(600);
+    invoices::SaveRequest req;
+    req.doc = d;
+    req.layout = invoices::InvoiceLayout::SalesBill;
+    const invoices::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
+}
+
 using Col = frmSales165::Col;
 
 } // namespace
@@ -122,6 +145,8 @@ private Q_SLOTS:
     void labelsReadable();
     void packAndUnitTyped_data();
     void packAndUnitTyped();
+    void newExciseGoodsSelected();
+    void arrowStepsOneBill();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -551,6 +576,42 @@ void TestFrmSales165::packAndUnitTyped() {
     QCOMPARE(fg->TextMatrix(1, col), taken);
     auto* list = child<QComboBox>(col == Col::ColPack ? "CboPack" : "CboUnit");
     QCOMPARE(fg->TextMatrix(1, idCol), list->itemData(list->findText(taken)).toString());
+}
+
+// A name added to the excisable goods on the user's word is the one chosen.
+void TestFrmSales165::newExciseGoodsSelected() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    auto* goods = child<QComboBox>("CboExGood");
+    const qint32 next =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ifnull(max(ExGoodId), 0) + 1 FROM ExGood")).toInt();
+    goods->setEditText(QStringLiteral("Brass Rods"));
+    prompts.expect(QStringLiteral("Do you want add new one?"), ui::mb::Yes);
+    QVERIFY(ui::Validation::of(m_w)->validate(goods));
+    QCOMPARE(goods->currentData().toInt(), next);
+    QCOMPARE(goods->currentText(), QStringLiteral("Brass Rods"));
+}
+
+// A click on an arrow shows the next or the previous bill, not one further.
+void TestFrmSales165::arrowStepsOneBill() {
+    for (int no = 1; no <= 3; ++no)
+        QVERIFY(saveBill(no) > 0);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    auto* number = child<QLineEdit>("TxtDocNo");
+    QVERIFY(tabTo(child<QLineEdit>("TxtDocPrefix")));
+    type(QStringLiteral("SB/"));
+    press(Qt::Key_Tab);
+    number->setText(QStringLiteral("1"));
+    press(Qt::Key_Tab);
+    QCOMPARE(number->text(), QStringLiteral("1"));
+    QTest::mouseClick(child<QPushButton>("cmdUp"), Qt::LeftButton);
+    settle();
+    QCOMPARE(number->text(), QStringLiteral("2"));
+    QTest::mouseClick(child<QPushButton>("cmdDown"), Qt::LeftButton);
+    settle();
+    QCOMPARE(number->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestFrmSales165)

@@ -1,0 +1,311 @@
+#include "invoices/BillWindow.h"
+
+#include "core/Globals.h"
+#include "core/LibFun01.h"
+#include "core/ModalWindow.h"
+#include "docservices/SearchDialogs.h"
+#include "docservices/mdlTextPrint.h"
+#include "invoices/ExciseInvoiceEntry.h"
+#include "orders/ChargeChain.h"
+#include "orders/OrderLookups.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/Validation.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace invoices;
+namespace Tw = ui::Twips;
+
+BillWindow::BillWindow(QWidget* parent)
+    : DocWindow(parent),
+      m_lookups(std::make_unique<orders::DbOrderLookups>(Globals::cnMaster, Globals::intNewId)) {}
+
+BillWindow::~BillWindow() {
+    if (Fg) Fg->setHandler(nullptr);
+}
+
+Currency BillWindow::num(const QString& text) {
+    return orders::Num(text);
+}
+
+InvoiceContext BillWindow::context() const {
+    InvoiceContext c;
+    c.newId = Globals::intNewId;
+    c.oldId = Globals::intOldId;
+    c.userId = Globals::intUserId;
+    c.locId = Globals::intLocId;
+    c.engnDat = Globals::strEngnDat;
+    c.sttsId = contextStatus();
+    return c;
+}
+
+// ------------------------------------------------------------- layout
+
+QLabel* BillWindow::label(const QString& text, int left, int top, int width) {
+    return ui::Form::label(this, nullptr, text, left, top, width);
+}
+
+QLineEdit* BillWindow::edit(const char* name, int left, int top, int width, int height) {
+    return ui::Form::edit(this, name, left, top, width, height);
+}
+
+ui::DatePicker* BillWindow::date(const char* name, int left, int top, int width, int height) {
+    return ui::Form::date(this, name, QStringLiteral("dd/MM/yyyy"), left, top, width, height);
+}
+
+QComboBox* BillWindow::combo(const char* name, int left, int top, int width, bool editable) {
+    QComboBox* c = ui::Form::list(this, name, {editable});
+    Tw::place(c, left, top, width, kBoxHeight);
+    return c;
+}
+
+QLabel* BillWindow::value(const char* name, int left, int top, int width, int height) {
+    return ui::Form::figure(this, name, left, top, width, height);
+}
+
+void BillWindow::buildButtons(int left, int top, int width, int height, int step, bool printShown) {
+    int x = left;
+    auto button = [&](const char* name, const QString& text, bool shown = true) {
+        QPushButton* b = Tw::button(this, name, text, x, top, width, height);
+        if (shown)
+            x += step;
+        else
+            b->hide(); // kept for its states
+        return b;
+    };
+    CmdNew = button("CmdNew", QStringLiteral("&New"));
+    CmdEdit = button("CmdEdit", QStringLiteral("&Edit"));
+    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"));
+    CmdSearch = button("CmdSearch", QStringLiteral("Sea&rch"));
+    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), printShown);
+    CmdSave = button("CmdSave", QStringLiteral("&Save"));
+    CmdsavePrint = button("CmdsavePrint", QStringLiteral("S&ave && Print"), printShown);
+    CmdCancel = button("CmdCancel", QStringLiteral("&Cancel"));
+    CmdClose = button("CmdClose", QStringLiteral("C&lose"));
+}
+
+void BillWindow::setColumnKinds(int first, int count, int lastShown, int (*kind)(int)) {
+    for (int c = first; c < count; ++c) {
+        switch (kind(c)) {
+        case 0:
+            Fg->setColumnEditor(c, ui::GridEditor::Text);
+            break;
+        case 1:
+            Fg->setColumnEditor(c, ui::GridEditor::Number);
+            break;
+        case 2:
+            break;
+        default:
+            Fg->setColumnEditor(c, ui::GridEditor::None);
+            break;
+        }
+        if (c > lastShown) Fg->setColWidth(c, 0);
+    }
+}
+
+void BillWindow::finishGrid(std::initializer_list<QWidget*> lists) {
+    Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
+    Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    Fg->setHandler(this);
+    ui::setTag(Fg, ui::TagNoEnter);
+    ui::setTag(Fg->textEditor(), ui::TagNoEnter);
+    for (QWidget* w : lists)
+        ui::setTag(w, ui::TagNoEnter);
+}
+
+void BillWindow::fillGridLists() {
+    fillMasterList(CboPrd,
+                   QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
+                   {Globals::intNewId});
+    fillMasterList(CboPack, QStringLiteral("SELECT TypeId, PackType FROM PackMst ORDER BY PackType"), {});
+    fillMasterList(CboUnit, QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"), {});
+}
+
+void BillWindow::wireKeys() {
+    ui::applyKeyboardConvention(this);
+    ui::EnterTab::of(this)->setCancelButton(CmdClose);
+    ui::setCausesValidation(CmdCancel, false);
+    ui::setCausesValidation(CmdClose, false);
+}
+
+void BillWindow::wireDocument() {
+    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
+                   CmdClose, cmdUp, cmdDown});
+    setNumberBox(TxtDocPrefix, TxtDocNo);
+    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+}
+
+// ------------------------------------------------------------- states
+
+bool BillWindow::editable() const {
+    return m_bAddNew || m_editing;
+}
+
+bool BillWindow::rowHasProduct(int row) const {
+    return row >= 1 && row < Fg->Rows() && Fg->TextMatrix(row, productColumn()).toInt() != 0;
+}
+
+void BillWindow::closeEditors() {
+    Fg->closeEditor();
+}
+
+bool BillWindow::prepareSave() {
+    if (!editable()) return false;
+    Fg->commitEditor();
+    if (Fg->isEditing()) return false;
+    return rowCheck(*Fg, Fg->Row());
+}
+
+void BillWindow::moveToLine(int line) {
+    int seen = -1;
+    for (int r = 1; r < Fg->Rows(); ++r)
+        if (rowHasProduct(r) && ++seen == line) {
+            Fg->setFocus();
+            Fg->moveTo(r, qMax(Fg->Col(), 1));
+            return;
+        }
+}
+
+void BillWindow::documentShown() {
+    lngTemp = lngTrnId;
+    setDocumentShown();
+    for (QPushButton* b :
+         {CmdNew, CmdSearch, CmdEdit, CmdDelete, CmdPrint, CmdCancel, CmdClose, cmdUp, cmdDown})
+        b->setEnabled(true);
+    for (QPushButton* b : {CmdSave, CmdsavePrint})
+        b->setEnabled(false);
+    for (QLineEdit* e : {TxtDocPrefix, TxtDocNo})
+        e->setEnabled(true);
+    Fg->setEnabled(true);
+    Fg->setReadOnlyView(true);
+}
+
+QList<QWidget*> BillWindow::lockedInEdit() const {
+    return {CmdLink, TxtDocPrefix, TxtDocNo};
+}
+
+// ------------------------------------------------------------- grid cells
+
+std::optional<orders::ProductInfo> BillWindow::findProduct(const QString& text, bool byCode) {
+    std::optional<orders::ProductInfo> p;
+    try {
+        p = byCode ? m_lookups->productByCode(text) : m_lookups->productByName(text);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(4, e);
+        return std::nullopt;
+    }
+    if (p && p->prdId >= 1) return p;
+    productMissing(text, byCode);
+    return std::nullopt;
+}
+
+void BillWindow::productMissing(const QString& text, bool byCode) {
+    if (byCode)
+        ui::MsgBox(QStringLiteral("There is no product with this code!"), ui::mb::Information,
+                   QStringLiteral("Validation message"));
+    else
+        ui::MsgBox(QStringLiteral("The following product not found in master.\r\n") + text,
+                   ui::mb::Information, QStringLiteral("Informative message"));
+}
+
+std::optional<orders::ProductInfo> BillWindow::productOf(qint32 prdId, int errorNo) {
+    try {
+        return m_lookups->productById(prdId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(errorNo, e);
+        return std::nullopt;
+    }
+}
+
+void BillWindow::showProduct(int row, qint32 prdId, int codeCol, int nameCol, const QString& placeholder) {
+    if (prdId == -1) {
+        Fg->setTextMatrix(row, nameCol, placeholder);
+    } else if (const auto p = productOf(prdId, 8)) {
+        Fg->setTextMatrix(row, codeCol, p->code);
+        Fg->setTextMatrix(row, nameCol, p->name);
+    }
+}
+
+QString BillWindow::listText(const QComboBox* list, qint32 id) {
+    const int at = list->findData(id);
+    return at >= 0 ? list->itemText(at) : QString();
+}
+
+ui::GridCommitResult BillWindow::commitListCell(ui::GridCommit& c, int idCol, bool packing) {
+    if (c.listIndex < 0 && !c.text.trimmed().isEmpty()) {
+        ui::MsgBox((packing ? QStringLiteral("The following Packing not found in master.\r\n")
+                            : QStringLiteral("The following Unit not found in master.\r\n")) +
+                       c.text.trimmed(),
+                   ui::mb::Information, QStringLiteral("Validation Message"));
+        return ui::GridCommitResult::Refuse;
+    }
+    const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
+    Fg->setTextMatrix(c.row, idCol, id > 0 ? QString::number(id) : QString());
+    if (id <= 0) c.text.clear();
+    return ui::GridCommitResult::Accept;
+}
+
+// ------------------------------------------------------------- excisable goods
+
+// A name not in the list is added to the excisable goods on the user's word
+// and selected; it stays whether or not the bill is saved.
+bool BillWindow::CboExGoodValidate() {
+    QString name = CboExGood->currentText();
+    name.remove(QLatin1Char('\''));
+    if (name.trimmed().isEmpty()) {
+        CboExGood->setCurrentIndex(-1);
+        return true;
+    }
+    try {
+        qint32 id = excise::FindExciseGoods(Globals::cnMaster, name);
+        if (id <= 0) {
+            if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
+                           ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
+                return false;
+            id = excise::AddExciseGoods(Globals::cnMaster, name);
+        }
+        int at = CboExGood->findData(id);
+        if (at < 0) {
+            CboExGood->addItem(name, id);
+            at = CboExGood->count() - 1;
+        }
+        CboExGood->setCurrentIndex(at);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(9, e);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------- search and print
+
+qint32 BillWindow::searchDocument() {
+    Globals::intDocId = docKind();
+    return docservices::SearchDocument(DocSearch::Kind::Document, docKind(), this);
+}
+
+Currency BillWindow::printedNet() const {
+    return orders::Num(LblNet->text());
+}
+
+bool BillWindow::printDocument(bool justSaved) {
+    Globals::lngPrnTrnId = justSaved ? lastSavedId() : lngTrnId;
+    Globals::intDocId = docKind();
+    if (!justSaved) {
+        try {
+            Globals::strAmtWords = mdlTextPrint::GetAmtInWords(printedNet());
+        } catch (const std::exception&) {
+            Globals::strAmtWords.clear();
+        }
+    }
+    return ModalWindow::show(QStringLiteral("RptWIPSales")) != nullptr;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// What every bill window (the two purchase invoices and the sales bill) has
+// on the document window: the controls they share, the layout helpers, the
+// grid's product and list cells, the excisable goods, the state of a stored
+// bill on screen and the search and print hand-overs.
+
+#include "docservices/DocWindow.h"
+#include "docservices/LinkTarget.h"
+#include "invoices/InvoiceStore.h"
+#include "orders/OrderEntry.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace orders {
+class DbOrderLookups;
+}
+namespace ui {
+class DatePicker;
+}
+
+class BillWindow : public docservices::DocWindow,
+                   public ui::FlexGridHandler,
+                   public docservices::ILinkTarget {
+    Q_OBJECT
+public:
+    explicit BillWindow(QWidget* parent = nullptr);
+    ~BillWindow() override;
+
+protected:
+    static constexpr int kBoxHeight = 285;
+
+    // ---- docservices::DocWindow
+    void closeEditors() override;
+    bool prepareSave() override;
+    qint32 searchDocument() override;
+    bool printDocument(bool justSaved) override;
+    QString firstOfSeriesText() const override { return QStringLiteral("First Bill of the series"); }
+    QString lastOfSeriesText() const override { return QStringLiteral("Last Bill of the series"); }
+    QString noRecordsTitle() const override { return QStringLiteral("Search Bill"); }
+    QList<QWidget*> lockedInEdit() const override;
+
+    // ---- hooks
+    // The kind of document (DocIdDef) the window enters.
+    virtual int docKind() const = 0;
+    // The grid column holding a line's product id.
+    virtual int productColumn() const = 0;
+    // The bill just saved, for the print hand-over.
+    virtual qint32 lastSavedId() const = 0;
+    // The net amount whose words a reprint shows.
+    virtual Currency printedNet() const;
+    // The status the store's context carries.
+    virtual QString contextStatus() const { return m_docStts; }
+
+    // ---- layout helpers, in twips
+    QLabel* label(const QString& text, int left, int top, int width = 1100);
+    QLineEdit* edit(const char* name, int left, int top, int width, int height = kBoxHeight);
+    ui::DatePicker* date(const char* name, int left, int top, int width = 1300, int height = kBoxHeight);
+    QComboBox* combo(const char* name, int left, int top, int width, bool editable);
+    QLabel* value(const char* name, int left, int top, int width = 1100, int height = kBoxHeight);
+    // New .. Close in a row from `left`, each `width` wide and `step` apart;
+    // Print and Save & Print take no place and stay hidden unless `printShown`.
+    void buildButtons(int left, int top, int width, int height, int step, bool printShown = false);
+    // Column editors by kind (0 text, 1 number, 2 set by the window, else
+    // none) from column `first`; columns after `lastShown` have no width.
+    void setColumnKinds(int first, int count, int lastShown, int (*kind)(int));
+    // The grid's text editor named, Enter kept on the row, the window as its
+    // handler; Enter in the grid and its `lists` is the grid's own.
+    void finishGrid(std::initializer_list<QWidget*> lists);
+    // The product, packing and unit lists of the grid, none chosen.
+    void fillGridLists();
+    // The keyboard set-up every bill window starts its wiring with.
+    void wireKeys();
+    // The document buttons, the number box and the growing grid.
+    void wireDocument();
+
+    // ---- figures as the boxes and cells show them
+    static Currency num(const QString& text);
+    static QString fmt2(const Currency& c) { return c.toString(2); }
+    static QString plain(const Currency& c) { return c.toString(); }
+
+    // ---- shared routines
+    invoices::InvoiceContext context() const;
+    bool editable() const;
+    bool rowHasProduct(int row) const;
+    // The grid cursor to line `line` (from 0) of the filled rows.
+    void moveToLine(int line);
+    // A stored bill is on screen: view mode with the grid browsable.
+    void documentShown();
+    // A product by code or by name; none after saying why.
+    std::optional<orders::ProductInfo> findProduct(const QString& text, bool byCode);
+    // Says that no product has `text` for its code or name.
+    virtual void productMissing(const QString& text, bool byCode);
+    // A product by id; none when missing, or after reporting a failed read as `errorNo`.
+    std::optional<orders::ProductInfo> productOf(qint32 prdId, int errorNo);
+    // The product code and name of a stored line; `placeholder` names a line of product -1.
+    void showProduct(int row, qint32 prdId, int codeCol, int nameCol, const QString& placeholder);
+    // The text of the item of `list` with id `id`, or none.
+    static QString listText(const QComboBox* list, qint32 id);
+    // A packing or unit chosen in the grid: its id into `idCol`; a name not in the list is refused.
+    ui::GridCommitResult commitListCell(ui::GridCommit& c, int idCol, bool packing);
+    bool CboExGoodValidate();
+
+    // controls every bill window has
+    QLineEdit *TxtDocPrefix = nullptr, *TxtDocNo = nullptr, *TxtDueDays = nullptr;
+    QPushButton *cmdUp = nullptr, *cmdDown = nullptr, *CmdLink = nullptr;
+    ui::DatePicker *DTPDate = nullptr, *DTPDueDate = nullptr, *DTPOrderDate = nullptr, *DTPLRDate = nullptr;
+    QComboBox *CboParty = nullptr, *CboExGood = nullptr, *CboPrd = nullptr, *CboPack = nullptr,
+              *CboUnit = nullptr;
+    QLineEdit *TxtParty = nullptr, *TxtOrderNo = nullptr, *TxtJW = nullptr, *TxtColor = nullptr,
+              *txtDutyRate = nullptr, *txtLRNo = nullptr, *txtVehNo = nullptr;
+    ui::FlexGrid* Fg = nullptr;
+    QLabel *LblGross = nullptr, *LblNet = nullptr, *lblNote = nullptr;
+    QCheckBox* ChkUpStk = nullptr;
+    QPlainTextEdit* txtRmk = nullptr;
+    QPushButton *CmdNew = nullptr, *CmdEdit = nullptr, *CmdDelete = nullptr, *CmdSearch = nullptr,
+                *CmdPrint = nullptr, *CmdSave = nullptr, *CmdsavePrint = nullptr, *CmdCancel = nullptr,
+                *CmdClose = nullptr;
+
+    std::unique_ptr<orders::DbOrderLookups> m_lookups;
+    QString m_docStts = invoices::kEnteredDirectly;
+    bool m_linked = false;
+    qint32 m_agQDefId = 0;
+    bool m_filling = false;
+};
