@@ -8,6 +8,7 @@
 #include "core/ModalWindow.h"
 #include "core/QAUtil01.h"
 #include "core/WindowRegistry.h"
+#include "docservices/GridText.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmActMst.h"
 #include "docservices/frmPrdOrdSel.h"
@@ -38,6 +39,7 @@
 #include <stdexcept>
 
 using namespace orders;
+using docservices::idText;
 namespace Tw = ui::Twips;
 namespace Form = ui::Form;
 
@@ -80,30 +82,14 @@ QPushButton* OrderWindow::button(const char* name, const QString& text, int left
 }
 
 void OrderWindow::wireShared() {
-    ui::applyKeyboardConvention(this);
-    // A grid editor starts with the key typed on its cell: no select-all over it.
-    for (QLineEdit* e : {txtGrid, txtValue, TxtExtra})
-        delete e->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
-    ui::EnterTab* enter = ui::EnterTab::of(this);
-    enter->setCancelButton(cmdClose);
-    ui::setCausesValidation(cmdCancel, false);
-    ui::setCausesValidation(cmdClose, false);
-
-    TxtDocPrefix->setMaxLength(20);
-    TxtDocNo->setMaxLength(20);
-    ui::KeyFilter::install(TxtDocPrefix, ui::KeyFilter::NoApostrophe);
-    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
+    wireStandardKeys({txtGrid, txtValue, TxtExtra});
+    wireNumberBox(TxtDocPrefix, 20, TxtDocNo, 20);
     ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
     ui::KeyFilter::install(CboParty, ui::KeyFilter::NoApostrophe);
     for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty})
         w->installEventFilter(this);
 
     ui::Validation* v = ui::Validation::of(this);
-    v->add(TxtDocPrefix, [this] {
-        proposeNumber();
-        return true;
-    });
-    v->add(TxtDocNo, [this] { return numberTyped(); });
     v->add(TxtParty, [this] { return TxtPartyValidate(); });
     v->add(CboParty, [this] { return CboPartyValidate(); });
     setPartyList(CboParty);
@@ -112,10 +98,8 @@ void OrderWindow::wireShared() {
     CmdLink->setFocusPolicy(Qt::ClickFocus);
     connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { head().docDate = d; });
 
-    connect(cmdNew, &QPushButton::clicked, this, &OrderWindow::cmdNew_Click);
-    setDocButtons({cmdNew, cmdEdit, cmdDelete, cmdSearch, cmdPrint, cmdSave, cmdSavePrint, cmdCancel,
-                   cmdClose, cmdUp, cmdDown});
-    setNumberBox(TxtDocPrefix, TxtDocNo);
+    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &DocWindow::cmdNew_Click);
+    wireDocButtons();
     connect(CmdLink, &QPushButton::clicked, this, &OrderWindow::CmdLink_Click);
     growControls();
 }
@@ -163,19 +147,9 @@ QWidget* OrderWindow::newNumberFocus() const {
     return DTPOrder;
 }
 
-void OrderWindow::cmdNew_Click() {
-    proposeNumber();
-    numberTyped();
-}
-
 bool OrderWindow::ShowDocument(qint32 spOrdId) {
-    std::optional<OrderDoc> doc;
-    try {
-        doc = m_kind.load(Globals::cnYear, Globals::cnMaster, context(), spOrdId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
+    const std::optional<OrderDoc> doc =
+        readOrShow(3, [&] { return m_kind.load(Globals::cnYear, Globals::cnMaster, context(), spOrdId); });
     if (!doc || !acceptsOrder(doc->header)) return false;
     hideEditors();
     const OrderHeader& h = doc->header;
@@ -197,13 +171,7 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
     ChOpen->setChecked(h.openQty);
     m_lngLnkTrn1Id = h.lnkTrn1Id;
     renderAll();
-    lngTemp = lngTrnId;
-    setMode(docservices::DocMode::Idle);
-    cmdPrint->setEnabled(true);
-    for (ui::FlexGrid* g : {fg, fgTerm}) {
-        g->setEnabled(true);
-        g->setReadOnlyView(true);
-    }
+    documentShown({fg, fgTerm});
     return true;
 }
 
@@ -372,8 +340,7 @@ void OrderWindow::focusCheck(const CheckResult& r) {
 }
 
 bool OrderWindow::ChkBeforeSave() {
-    const QDate fitted = LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPOrder->date());
-    if (fitted.isValid() && fitted != DTPOrder->date()) DTPOrder->setDate(fitted);
+    fitDateInYear(DTPOrder);
     head().docDate = DTPOrder->date();
     head().actId = partyId();
     const CheckResult r = orderEntry().checkBeforeSave(
@@ -418,10 +385,6 @@ bool OrderWindow::refused(const CellResult& r) {
     if (r.accepted) return false;
     showRefusal(r);
     return true;
-}
-
-QString OrderWindow::idText(qint32 id) {
-    return id > 0 ? QString::number(id) : QString();
 }
 
 void OrderWindow::renderTerms() {
@@ -505,25 +468,15 @@ QLabel* OrderWindow::figure(const char* name, int left, int top, int width) {
     return Form::figure(this, name, left, top, width, 270);
 }
 
-void OrderWindow::buildButtonRow(int left, int top, const int (&widths)[9], int gap,
+void OrderWindow::buildButtonRow(int left, int top, const std::array<int, 9>& widths, int gap,
                                  const QString& cancelText) {
-    const struct {
-        QPushButton** target;
-        const char* name;
-        QString text;
-    } buttons[] = {{&cmdNew, "cmdNew", QStringLiteral("&New")},
-                   {&cmdEdit, "cmdEdit", QStringLiteral("&Edit")},
-                   {&cmdDelete, "cmdDelete", QStringLiteral("&Delete")},
-                   {&cmdSearch, "cmdSearch", QStringLiteral("Sea&rch")},
-                   {&cmdPrint, "cmdPrint", QStringLiteral("&Print")},
-                   {&cmdSave, "cmdSave", QStringLiteral("&Save")},
-                   {&cmdSavePrint, "cmdSavePrint", QStringLiteral("S&ave && Print")},
-                   {&cmdCancel, "cmdCancel", cancelText},
-                   {&cmdClose, "cmdClose", QStringLiteral("C&lose")}};
-    for (int i = 0; i < 9; ++i) {
-        *buttons[i].target = button(buttons[i].name, buttons[i].text, left, top, widths[i], 390);
-        left += widths[i] + gap;
-    }
+    buildButtons({.names = {"cmdNew", "cmdEdit", "cmdDelete", "cmdSearch", "cmdPrint", "cmdSave",
+                            "cmdSavePrint", "cmdCancel", "cmdClose"},
+                  .lefts = rowLefts(left, widths, gap),
+                  .widths = widths,
+                  .top = top,
+                  .height = 390,
+                  .cancelText = cancelText});
 }
 
 QComboBox* OrderWindow::buildGridEditors(const char* taxListName, bool greenLists) {
@@ -623,19 +576,14 @@ void OrderWindow::growControls() {
     // The line grid takes the extra width and height and the remarks box the
     // extra width. Below the line grid everything moves down, and what lies
     // right of the terms grid (totals, charges) moves right, but buttons.
-    const QRect lines = fg->geometry();
     const int termsRight = fgTerm->geometry().right();
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == fg || w->isWindow() || w->geometry().top() < lines.bottom()) continue;
-        unsigned how = docservices::MoveDown;
-        if (w == txtRemarks)
-            how |= docservices::GrowWidth;
-        else if (w->geometry().left() > termsRight && !qobject_cast<QPushButton*>(w) &&
-                 w->objectName() != QLatin1String("lblCapRemarks"))
-            how |= docservices::MoveRight;
-        growWith(w, how);
-    }
-    growWith(fg, docservices::GrowWidth | docservices::GrowHeight);
+    growBelow(fg, [this, termsRight](QWidget* w) -> unsigned {
+        if (w == txtRemarks) return docservices::GrowWidth;
+        if (w->geometry().left() > termsRight && !qobject_cast<QPushButton*>(w) &&
+            w->objectName() != QLatin1String("lblCapRemarks"))
+            return docservices::MoveRight;
+        return 0;
+    });
 }
 
 // ------------------------------------------------------------- state
@@ -657,9 +605,7 @@ void OrderWindow::clearWindow() {
 }
 
 void OrderWindow::NewDocument() {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdNew, cmdUp, cmdDown, cmdSearch, cmdCancel, cmdClose,
-                                                      TxtDocNo, TxtDocPrefix})
-        w->setEnabled(true);
+    enableIdleControls();
     hideEditors();
     setWindowTitle(QStringLiteral("Purchase Order"));
     CboParty->setCurrentIndex(-1);
@@ -740,14 +686,13 @@ void OrderWindow::renderRow(int row) {
         put(k.pendQty, l.lnkNew1Id > 0 ? l.pendQty.toString() : QString());
     }
     put(k.remark, l.remark);
-    for (int c = 0; c < k.count; ++c)
-        if (fg->TextMatrix(row, c) != cells[c]) fg->setTextMatrix(row, c, cells[c]);
+    docservices::putRow(*fg, row, cells);
 }
 
 void OrderWindow::renderGrid() {
-    const int rows = int(orderEntry().rows.size()) + 1;
-    if (fg->Rows() != rows) fg->setRows(rows);
-    for (int r = 1; r < rows; ++r)
+    const int lines = int(orderEntry().rows.size());
+    docservices::fitRows(*fg, lines);
+    for (int r = 1; r <= lines; ++r)
         renderRow(r);
 }
 

@@ -65,7 +65,6 @@ public:
     qint32 lngAgQDefId() const { return m_lngAgQDefId; }
     qint32 lngLnkTrn1Id() const { return m_lngLnkTrn1Id; }
 
-    void cmdNew_Click();
     void CmdLink_Click();
 
     bool ChkBeforeSave() override;
@@ -152,7 +151,8 @@ protected:
     QPushButton* button(const char* name, const QString& text, int left, int top, int width,
                         int height = 360);
     // The nine buttons in a row from `left`: widths of New..Close, the gap between them.
-    void buildButtonRow(int left, int top, const int (&widths)[9], int gap, const QString& cancelText);
+    void buildButtonRow(int left, int top, const std::array<int, 9>& widths, int gap,
+                        const QString& cancelText);
     // The grids' floating editors and lists; returns the line tax-type list.
     QComboBox* buildGridEditors(const char* taxListName, bool greenLists);
     // Line grid, terms and extra-field grid kinds; `lineKind` gives a line
@@ -201,7 +201,6 @@ protected:
     void installListTyping(QComboBox* combo);
     static void showRefusal(const orders::CellResult& r);
     static bool refused(const orders::CellResult& r); // true, after its box, when refused
-    static QString idText(qint32 id);
 
     std::unique_ptr<orders::DbOrderLookups> m_lookups;
     std::unique_ptr<orders::OrderDocEntry> m_doc;
@@ -212,8 +211,6 @@ protected:
 
     // controls both windows have
     QLabel* lblOrder = nullptr;
-    QPushButton* cmdUp = nullptr;
-    QPushButton* cmdDown = nullptr;
     QLineEdit* TxtDocPrefix = nullptr;
     QLineEdit* TxtDocNo = nullptr;
     ui::DatePicker* DTPOrder = nullptr;
@@ -234,15 +231,6 @@ protected:
     ui::FlexGrid* fgTerm = nullptr;
     QPlainTextEdit* txtRemarks = nullptr;
     ui::FlexGrid* fgExtra = nullptr;
-    QPushButton* cmdNew = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdClose = nullptr;
     QLineEdit* txtGrid = nullptr;
     QComboBox* CboPrd = nullptr;
     QComboBox* CboUnit = nullptr;

@@ -77,15 +77,7 @@ void frmPO::buildControls() {
 
     // Header: number, dates, type, open quantity, link.
     lblOrder = label("lblOrder", QStringLiteral("Order No"), 45, 300, 795);
-    cmdUp = button("cmdUp", QStringLiteral("\u25B2"), 840, 210, 300, 180);
-    cmdDown = button("cmdDown", QStringLiteral("\u25BC"), 840, 390, 300, 180);
-    for (QPushButton* b : {cmdUp, cmdDown}) {
-        QFont f = b->font();
-        f.setPointSize(6);
-        f.setBold(true);
-        b->setFont(f);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    buildBrowseArrows(840, 210, 180, 6, true, true);
     label("lblCapPrefix", QStringLiteral("Prefix"), 1200, 20, 1215, 220);
     TxtDocPrefix = edit("TxtDocPrefix", 1200, 240, 1215);
     label("lblCapNo", QStringLiteral("No"), 2520, 20, 1245, 220);
@@ -170,16 +162,14 @@ void frmPO::buildControls() {
     TxtETRate->setAlignment(Qt::AlignRight);
     TxtETVal->setAlignment(Qt::AlignRight);
 
-    const int widths[9] = {1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
+    const std::array<int, 9> widths{1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
     buildButtonRow(90, 6450, widths, 120, QStringLiteral("&Cancel"));
     CboTax = buildGridEditors("CboTax", true);
 
     // Tab order: header, vendor, link, lines, terms, extras, remarks, buttons.
-    QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder,   CboType,      DTPEffective, ChOpen,
-                          TxtParty,     CboParty, CmdLink,    TxtJW,        TxtColor,     fg,
-                          fgTerm,       fgExtra,  txtRemarks, cmdNew,       cmdEdit,      cmdDelete,
-                          cmdSearch,    cmdPrint, cmdSave,    cmdSavePrint, cmdCancel,    cmdClose};
-    setTabChain(order);
+    setTabChain(QList<QWidget*>{TxtDocPrefix, TxtDocNo, DTPOrder, CboType, DTPEffective, ChOpen, TxtParty,
+                                CboParty, CmdLink, TxtJW, TxtColor, fg, fgTerm, fgExtra, txtRemarks} +
+                buttonChain());
 }
 
 void frmPO::SetGridKinds() {
@@ -196,13 +186,7 @@ void frmPO::PopCombos() {
 
 void frmPO::wireControls() {
     wireShared();
-    ui::Validation* v = ui::Validation::of(this);
-    v->add(DTPOrder, [this] {
-        const QDate fitted =
-            LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPOrder->date());
-        if (fitted.isValid() && fitted != DTPOrder->date()) DTPOrder->setDate(fitted);
-        return true;
-    });
+    keepDateInYear(DTPOrder);
     connect(ChOpen, &QCheckBox::clicked, this, &frmPO::ChOpen_Click);
 }
 

@@ -87,14 +87,7 @@ void frmPOKMV::buildControls() {
 
     // Header: number, dates, type, open quantity, duty rate.
     lblOrder = label("lblOrder", QStringLiteral("Order No"), 180, 360, 840);
-    cmdUp = button("cmdUp", QStringLiteral("\u25B2"), 1020, 270, 300, 180);
-    cmdDown = button("cmdDown", QStringLiteral("\u25BC"), 1020, 450, 300, 180);
-    for (QPushButton* b : {cmdUp, cmdDown}) {
-        QFont f = b->font();
-        f.setPointSize(6);
-        b->setFont(f);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    buildBrowseArrows(1020, 270, 180, 6, false, true);
     label("lblCapPrefix", QStringLiteral("Prefix"), 1365, 60, 1215);
     TxtDocPrefix = edit("TxtDocPrefix", 1365, 300, 1215);
     label("lblCapNo", QStringLiteral("No"), 2670, 60, 1245);
@@ -219,7 +212,7 @@ void frmPOKMV::buildControls() {
 
     cmdCanPO = button("cmdCanPO", QStringLiteral("Cancel P&O"), 5340, 6000, 1500, 330);
 
-    const int widths[9] = {1000, 1000, 1000, 1000, 1000, 1000, 1400, 1000, 1000};
+    const std::array<int, 9> widths{1000, 1000, 1000, 1000, 1000, 1000, 1400, 1000, 1000};
     buildButtonRow(180, 6390, widths, 30, QStringLiteral("&Clear"));
     CboTaxType = buildGridEditors("CboTaxType", false);
 
@@ -231,9 +224,8 @@ void frmPOKMV::buildControls() {
         if (i == 4) order << CboTax;
         order << m_box[2 * i] << m_box[2 * i + 1];
     }
-    order << cmdCanPO << cmdNew << cmdEdit << cmdDelete << cmdSearch << cmdPrint << cmdSave << cmdSavePrint
-          << cmdCancel << cmdClose;
-    setTabChain(order);
+    order << cmdCanPO;
+    setTabChain(order + buttonChain());
     TxtRound->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -148,21 +148,15 @@ void frmPOSch::buildControls() {
     }
     cboCustomer->show();
 
-    auto button = [this](const char* name, const QString& text, int left) {
-        return Tw::button(this, name, text, left, 5970, 1035, 405);
-    };
-    cmdNew = button("cmdNew", QStringLiteral("&New"), 1125);
-    cmdEdit = button("cmdEdit", QStringLiteral("&Edit"), 2160);
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), 3195);
-    cmdSearch = button("cmdSearch", QStringLiteral("Sea&rch"), 4230);
-    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 5265);
-    cmdSave = button("cmdSave", QStringLiteral("&Save"), 6480);
-    cmdSavePrint = button("cmdSavePrint", QStringLiteral("S&ave && Print"), 7515);
-    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), 8550);
-    cmdClose = button("cmdClose", QStringLiteral("C&lose"), 9585);
+    buildButtons({.names = {"cmdNew", "cmdEdit", "cmdDelete", "cmdSearch", "CmdPrint", "cmdSave",
+                            "cmdSavePrint", "cmdCancel", "cmdClose"},
+                  .lefts = {1125, 2160, 3195, 4230, 5265, 6480, 7515, 8550, 9585},
+                  .widths = sameWidths(1035),
+                  .top = 5970,
+                  .height = 405});
 
     setTabChain({txtShedule, DTPShedule, CmdSO, txtCustomer, cboCustomer, DTPFrDt, DTPToDt, fg, fgSch,
-                 txtRemarks, cmdNew});
+                 txtRemarks, m_buttons.cmdNew});
 }
 
 void frmPOSch::SetGridKinds() {
@@ -215,11 +209,8 @@ void frmPOSch::PopCombos() {
 }
 
 void frmPOSch::wireControls() {
-    ui::applyKeyboardConvention(this);
+    wireStandardKeys({});
     m_monthNoDrop = std::make_unique<ui::DropSuspender>(CboMonth);
-    ui::EnterTab::of(this)->setCancelButton(cmdClose);
-    ui::setCausesValidation(cmdCancel, false);
-    ui::setCausesValidation(cmdClose, false);
     txtShedule->setMaxLength(20);
     txtSoNo->setMaxLength(20);
     ui::KeyFilter::install(txtShedule, ui::KeyFilter::DigitsOnly);
@@ -230,21 +221,19 @@ void frmPOSch::wireControls() {
 
     ui::Validation* v = ui::Validation::of(this);
     v->add(txtShedule, [this] { return numberLeft(); });
-    v->add(DTPShedule, [this] { return scheduleDateLeft(); });
+    keepDateInYear(DTPShedule);
 
     connect(fg, &ui::FlexGrid::enterCell, this, [this](int row, int) { showRowSchedule(row); });
     connect(fg, &ui::FlexGrid::gotFocus, this, [this] { showRowSchedule(fg->Row()); });
 
-    connect(cmdNew, &QPushButton::clicked, this, &frmPOSch::cmdNew_Click);
-    setDocButtons(
-        {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose});
+    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &frmPOSch::cmdNew_Click);
+    wireDocButtons();
     // The grids take the extra width and height; the remarks follow on the right.
     growWith(fg, docservices::GrowWidth | docservices::GrowHeight);
     growWith(fgSch, docservices::MoveDown);
     growWith(findChild<QWidget*>(QStringLiteral("lblRemarks")), docservices::MoveDown);
     growWith(txtRemarks, docservices::MoveDown | docservices::GrowWidth);
-    for (QPushButton* b :
-         {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose})
+    for (QWidget* b : buttonChain())
         growWith(b, docservices::MoveDown);
     connect(CmdSO, &QPushButton::clicked, this, &frmPOSch::CmdSO_Click);
 }
@@ -276,15 +265,17 @@ void frmPOSch::clearDocument() {
         g->renumber();
         g->setReadOnlyView(true);
     }
-    for (QPushButton* b : {cmdNew, cmdSearch, cmdCancel, cmdClose})
+    for (QPushButton* b : {m_buttons.cmdNew, m_buttons.cmdSearch, m_buttons.cmdCancel, m_buttons.cmdClose})
         b->setEnabled(true);
 }
 
 void frmPOSch::toView() {
-    for (QPushButton* b : {cmdNew, cmdSearch, cmdEdit, cmdDelete, CmdPrint, cmdCancel, cmdClose})
-        b->setEnabled(true);
-    for (QPushButton* b : {cmdSave, cmdSavePrint})
-        b->setEnabled(false);
+    const docservices::DocButtons& b = m_buttons;
+    for (QPushButton* w :
+         {b.cmdNew, b.cmdSearch, b.cmdEdit, b.cmdDelete, b.cmdPrint, b.cmdCancel, b.cmdClose})
+        w->setEnabled(true);
+    for (QPushButton* w : {b.cmdSave, b.cmdSavePrint})
+        w->setEnabled(false);
     fg->setEnabled(true);
     fgSch->setEnabled(true);
     for (ui::FlexGrid* g : {fg, fgSch})
@@ -329,13 +320,6 @@ bool frmPOSch::numberLeft() {
     ui::MsgBox(numberUsedText(), ui::mb::Information, kValidation);
     txtShedule->selectAll();
     return false;
-}
-
-bool frmPOSch::scheduleDateLeft() {
-    const QDate fitted =
-        LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPShedule->date());
-    if (fitted.isValid() && fitted != DTPShedule->date()) DTPShedule->setDate(fitted);
-    return true;
 }
 
 void frmPOSch::CmdSO_Click() {
@@ -667,19 +651,14 @@ void frmPOSch::readControls() {
 
 void frmPOSch::saved(const docservices::DocOutcome&) {
     toIdle();
-    cmdNew->setFocus();
+    m_buttons.cmdNew->setFocus();
 }
 
 // ------------------------------------------------------------- browse, edit, delete, print
 
 bool frmPOSch::ShowDocument(qint32 spOrdSchId) {
-    std::optional<SchDoc> d;
-    try {
-        d = LoadSchedule(Globals::cnYear, Globals::cnMaster, context(), spOrdSchId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-        return false;
-    }
+    const std::optional<SchDoc> d = readOrShow(
+        2, [spOrdSchId] { return LoadSchedule(Globals::cnYear, Globals::cnMaster, context(), spOrdSchId); });
     if (!d) return false;
     toIdle();
     const SchHeader& h = d->header;
@@ -738,11 +717,11 @@ int frmPOSch::deleteQuestionButtons() const {
 }
 
 void frmPOSch::afterDelete() {
-    cmdNew->setFocus();
+    m_buttons.cmdNew->setFocus();
 }
 
 QWidget* frmPOSch::startFocus() const {
-    return cmdNew;
+    return m_buttons.cmdNew;
 }
 
 QString frmPOSch::shownNumber() const {

@@ -87,7 +87,6 @@ private:
     bool ChkSchRow(int row);
     bool ChkGridRow(int row);
     bool numberLeft();
-    bool scheduleDateLeft();
     void showRowSchedule(int prdRow);
     int currentProductRow() const;
     bool rowHasProduct(int row) const;
@@ -109,15 +108,6 @@ private:
     QPlainTextEdit* txtRemarks = nullptr;
     QComboBox* CboSch = nullptr;
     QComboBox* CboMonth = nullptr;
-    QPushButton* cmdNew = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QPushButton* CmdPrint = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdClose = nullptr;
 
     orders::SchDocEntry m_doc;
     orders::sch::SchEntries m_entries;

@@ -78,15 +78,7 @@ void frmSO::buildControls() {
 
     // Number, date, type, open quantity and the old order to copy.
     lblOrder = label("lblOrder", QStringLiteral("Order No"), 45, 300, 795);
-    cmdUp = button("cmdUp", QStringLiteral("\u25B2"), 840, 210, 300, 180);
-    cmdDown = button("cmdDown", QStringLiteral("\u25BC"), 840, 390, 300, 180);
-    for (QPushButton* b : {cmdUp, cmdDown}) {
-        QFont f = b->font();
-        f.setPointSize(6);
-        f.setBold(true);
-        b->setFont(f);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    buildBrowseArrows(840, 210, 180, 6, true, true);
     label("lblCapPrefix", QStringLiteral("Prefix"), 1200, 20, 1215, 220);
     TxtDocPrefix = edit("TxtDocPrefix", 1200, 240, 1215);
     label("lblCapNo", QStringLiteral("No"), 2520, 20, 1245, 220);
@@ -175,15 +167,15 @@ void frmSO::buildControls() {
     txtRemarks->setTabChangesFocus(true);
     Tw::place(txtRemarks, 5400, 4860, 6300, 1680);
 
-    const int widths[9] = {1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
+    const std::array<int, 9> widths{1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
     buildButtonRow(90, 6660, widths, 120, QStringLiteral("&Cancel"));
     CboTax = buildGridEditors("CboTax", true);
 
-    setTabChain({TxtDocPrefix, TxtDocNo,  DTPOrder,   CboType,      ChOpen,      TxtOldSoNo,
-                 TxtParty,     CboParty,  CmdLink,    TxtJW,        TxtCustomer, CboCustomer,
-                 TxtColor,     cmbChptNo, CboExGood,  fg,           fgTerm,      fgExtra,
-                 TxtETRate,    TxtETVal,  txtRemarks, cmdNew,       cmdEdit,     cmdDelete,
-                 cmdSearch,    cmdPrint,  cmdSave,    cmdSavePrint, cmdCancel,   cmdClose});
+    setTabChain(QList<QWidget*>{TxtDocPrefix, TxtDocNo,  DTPOrder,  CboType, ChOpen,      TxtOldSoNo,
+                                TxtParty,     CboParty,  CmdLink,   TxtJW,   TxtCustomer, CboCustomer,
+                                TxtColor,     cmbChptNo, CboExGood, fg,      fgTerm,      fgExtra,
+                                TxtETRate,    TxtETVal,  txtRemarks} +
+                buttonChain());
 }
 
 void frmSO::SetGridKinds() {
