@@ -130,6 +130,13 @@ void DocWindow::buildBrowseArrows(int left, int top, int height, int pointSize, 
     }
 }
 
+ui::FlexGrid* DocWindow::addGrid(const char* name, int left, int top, int width, int height) {
+    auto* grid = new ui::FlexGrid(this);
+    grid->setObjectName(QString::fromLatin1(name));
+    ui::Twips::place(grid, left, top, width, height);
+    return grid;
+}
+
 QList<QWidget*> DocWindow::buttonChain() const {
     const DocButtons& b = m_buttons;
     return {b.cmdNew,  b.cmdEdit,      b.cmdDelete, b.cmdSearch, b.cmdPrint,

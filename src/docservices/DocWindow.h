@@ -200,6 +200,8 @@ protected:
     // The browse arrows, each `height` high, the down arrow under the up one.
     void buildBrowseArrows(int left, int top, int height, int pointSize, bool bold = false,
                            bool noFocus = false);
+    // An item grid named `name` and placed (twips).
+    ui::FlexGrid* addGrid(const char* name, int left, int top, int width, int height);
     // New to Close, for a tab chain.
     QList<QWidget*> buttonChain() const;
     void setDocButtons(const DocButtons& b);

@@ -21,4 +21,23 @@ void fitRows(ui::FlexGrid& grid, int lines) {
     if (grid.Rows() != lines + 1) grid.setRows(lines + 1);
 }
 
+void setColumnKinds(ui::FlexGrid& grid, int from, int to, int (*kind)(int),
+                    const std::function<QComboBox*(int)>& listOf) {
+    for (int c = from; c < to; ++c) {
+        switch (kind(c)) {
+        case 0:
+            grid.setColumnEditor(c, ui::GridEditor::Text);
+            break;
+        case 1:
+            grid.setColumnEditor(c, ui::GridEditor::Number);
+            break;
+        case 2:
+            grid.setColumnEditor(c, ui::GridEditor::Combo, listOf(c));
+            break;
+        default:
+            grid.setColumnEditor(c, ui::GridEditor::None);
+        }
+    }
+}
+
 } // namespace docservices

@@ -106,9 +106,7 @@ void frmPO::buildControls() {
     TxtColor = edit("TxtColor", 10410, 600, 1275);
 
     // Lines.
-    fg = new ui::FlexGrid(this);
-    fg->setObjectName(QStringLiteral("fg"));
-    Tw::place(fg, 90, 990, 11595, 2205);
+    fg = addGrid("fg", 90, 990, 11595, 2205);
 
     // Column totals under the grid.
     const struct {
@@ -139,12 +137,8 @@ void frmPO::buildControls() {
 
     // Terms, remarks and extra fields.
     label("lblCapTerms", QStringLiteral("Terms & Conditions"), 90, 3290, 2500, 220);
-    fgTerm = new ui::FlexGrid(this);
-    fgTerm->setObjectName(QStringLiteral("fgTerm"));
-    Tw::place(fgTerm, 90, 3510, 5055, 1545);
-    fgExtra = new ui::FlexGrid(this);
-    fgExtra->setObjectName(QStringLiteral("fgExtra"));
-    Tw::place(fgExtra, 90, 5130, 5055, 1185);
+    fgTerm = addGrid("fgTerm", 90, 3510, 5055, 1545);
+    fgExtra = addGrid("fgExtra", 90, 5130, 5055, 1185);
     label("lblCapRemarks", QStringLiteral("Remarks"), 5985, 5500, 1000, 210);
     txtRemarks = new QPlainTextEdit(this);
     txtRemarks->setObjectName(QStringLiteral("txtRemarks"));

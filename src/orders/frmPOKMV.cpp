@@ -119,9 +119,7 @@ void frmPOKMV::buildControls() {
     TxtColor = edit("TxtColor", 10230, 660, 1275);
 
     // Lines.
-    fg = new ui::FlexGrid(this);
-    fg->setObjectName(QStringLiteral("fg"));
-    Tw::place(fg, 270, 1050, 11235, 2205);
+    fg = addGrid("fg", 270, 1050, 11235, 2205);
 
     // Column totals under the grid.
     label("lblCapTotal", QStringLiteral("Total :"), 5250, 3450, 570)
@@ -148,18 +146,14 @@ void frmPOKMV::buildControls() {
 
     // Terms, remarks and extra fields.
     label("lblCapTerms", QStringLiteral("Terms & Conditions :"), 180, 3270, 2500, 225);
-    fgTerm = new ui::FlexGrid(this);
-    fgTerm->setObjectName(QStringLiteral("fgTerm"));
-    Tw::place(fgTerm, 180, 3510, 5055, 1365);
+    fgTerm = addGrid("fgTerm", 180, 3510, 5055, 1365);
     label("lblCapRemarks", QStringLiteral("Remarks"), 5280, 3750, 1000, 210);
     txtRemarks = new QPlainTextEdit(this);
     txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
     txtRemarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtRemarks->setTabChangesFocus(true);
     Tw::place(txtRemarks, 5280, 3960, 1500, 840);
-    fgExtra = new ui::FlexGrid(this);
-    fgExtra->setObjectName(QStringLiteral("fgExtra"));
-    Tw::place(fgExtra, 180, 4920, 5055, 1185);
+    fgExtra = addGrid("fgExtra", 180, 4920, 5055, 1185);
 
     // Charges: rate and value boxes, 300 twips apart from top 3750.
     const char* captions[8] = {"Packing & Forwarding :", "Discount :",   "Education Cess :",

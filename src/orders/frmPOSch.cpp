@@ -124,12 +124,8 @@ void frmPOSch::buildControls() {
     label("lblToDt", QStringLiteral("To Date"), 2790, 1350, 650);
     DTPToDt = date("DTPToDt", 3480, 1290);
 
-    fg = new ui::FlexGrid(this);
-    fg->setObjectName(QStringLiteral("fg"));
-    Tw::place(fg, 270, 1710, 11115, 2175);
-    fgSch = new ui::FlexGrid(this);
-    fgSch->setObjectName(QStringLiteral("fgSch"));
-    Tw::place(fgSch, 270, 3960, 7215, 1935);
+    fg = addGrid("fg", 270, 1710, 11115, 2175);
+    fgSch = addGrid("fgSch", 270, 3960, 7215, 1935);
     label("lblRemarks", QStringLiteral("Remarks"), 7650, 4770);
     txtRemarks = new QPlainTextEdit(this);
     txtRemarks->setObjectName(QStringLiteral("txtRemarks"));

@@ -104,9 +104,7 @@ void frmQuotRec::buildControls() {
     green(CmbParty);
     Tw::place(CmbParty, 1890, 780, 7335, 315);
 
-    Fg = new ui::FlexGrid(this);
-    Fg->setObjectName(QStringLiteral("Fg"));
-    Tw::place(Fg, 120, 1200, 11445, 2955);
+    Fg = addGrid("Fg", 120, 1200, 11445, 2955);
 
     label("lblNetCap", QStringLiteral("Net"), 9000, 4245, 400);
     LblNet = new QLabel(this);
@@ -119,9 +117,7 @@ void frmQuotRec::buildControls() {
     ui::setTag(LblNet, ui::TagVal);
     Tw::place(LblNet, 9450, 4215, 2115, 285);
 
-    fgTerm = new ui::FlexGrid(this);
-    fgTerm->setObjectName(QStringLiteral("fgTerm"));
-    Tw::place(fgTerm, 120, 4590, 7665, 1395);
+    fgTerm = addGrid("fgTerm", 120, 4590, 7665, 1395);
     label("lblRmk", QStringLiteral("Narration :"), 7920, 4590, 1400);
     txtRmk = new QPlainTextEdit(this);
     txtRmk->setObjectName(QStringLiteral("txtRmk"));
@@ -167,21 +163,8 @@ void frmQuotRec::SetGridKinds() {
     Fg->setColWidth(QColPrdId, 0);
     Fg->setColWidth(QColUnitId, 0);
     Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    for (int c = QColCode; c < QuotColCount; ++c) {
-        switch (QuotColKind(c)) {
-        case 0:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case 1:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        case 2:
-            Fg->setColumnEditor(c, ui::GridEditor::Combo, c == QColName ? cmbPrd : cmbUnit);
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-        }
-    }
+    docservices::setColumnKinds(*Fg, QColCode, QuotColCount, &QuotColKind,
+                                [this](int c) { return c == QColName ? cmbPrd : cmbUnit; });
     Fg->setRowHeightMin(Tw::fromPx(cmbPrd->sizeHint().height()));
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
 

@@ -155,9 +155,7 @@ void frmDC164::buildControls() {
     label("lblLRDate", QStringLiteral("LR Date"), 9600, 1905, 660);
     DTPLRDate = date("DTPLRDate", 10380, 1875);
 
-    Fg = new ui::FlexGrid(this);
-    Fg->setObjectName(QStringLiteral("Fg"));
-    Tw::place(Fg, 120, 2280, 11655, 2790);
+    Fg = addGrid("Fg", 120, 2280, 11655, 2790);
 
     label("lblRmk", QStringLiteral("Narration"), 120, 5160, 840);
     txtRmk = new QPlainTextEdit(this);
@@ -215,24 +213,9 @@ void frmDC164::SetGridKinds() {
     for (int c = ChColPrdId; c < ChColCount; ++c)
         Fg->setColWidth(c, 0);
     Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    for (int c = ChColCode; c < ChColCount; ++c) {
-        switch (ChallanColKind(c)) {
-        case 0:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case 1:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        case 2:
-            Fg->setColumnEditor(c, ui::GridEditor::Combo,
-                                c == ChColName      ? CboPrd
-                                : c == ChColPacking ? CboPack
-                                                    : CboUnit);
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-        }
-    }
+    docservices::setColumnKinds(*Fg, ChColCode, ChColCount, &ChallanColKind, [this](int c) {
+        return c == ChColName ? CboPrd : c == ChColPacking ? CboPack : CboUnit;
+    });
     Fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
     for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit})

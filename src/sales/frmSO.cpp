@@ -116,9 +116,7 @@ void frmSO::buildControls() {
     CboExGood = list("CboExGood", 5460, 1320, 3600);
 
     // Lines.
-    fg = new ui::FlexGrid(this);
-    fg->setObjectName(QStringLiteral("fg"));
-    Tw::place(fg, 90, 1710, 11610, 1890);
+    fg = addGrid("fg", 90, 1710, 11610, 1890);
 
     // Column totals under the grid.
     label("lblCapTotal", QStringLiteral("Total :"), 3420, 3870, 700)
@@ -141,12 +139,8 @@ void frmSO::buildControls() {
 
     // Terms and extra fields on the left; cess, net amount and remarks on the right.
     label("lblCapTerms", QStringLiteral("Terms & Conditions"), 90, 4170, 2500, 220);
-    fgTerm = new ui::FlexGrid(this);
-    fgTerm->setObjectName(QStringLiteral("fgTerm"));
-    Tw::place(fgTerm, 90, 4390, 5055, 990);
-    fgExtra = new ui::FlexGrid(this);
-    fgExtra->setObjectName(QStringLiteral("fgExtra"));
-    Tw::place(fgExtra, 90, 5430, 5055, 1140);
+    fgTerm = addGrid("fgTerm", 90, 4390, 5055, 990);
+    fgExtra = addGrid("fgExtra", 90, 5430, 5055, 1140);
 
     label("lblCapET", QStringLiteral("Education Cess"), 5400, 4240, 1400);
     TxtETRate = edit("TxtETRate", 6840, 4210, 900);
