@@ -479,6 +479,32 @@ void OrderWindow::buildButtonRow(int left, int top, const std::array<int, 9>& wi
                   .cancelText = cancelText});
 }
 
+void OrderWindow::buildNumberRow(const NumberRow& r) {
+    lblOrder = label("lblOrder", QStringLiteral("Order No"), r.orderLeft, r.orderTop, r.orderWidth);
+    buildBrowseArrows(r.arrowsLeft, r.arrowsTop, 180, 6, r.boldArrows, true);
+    label("lblCapPrefix", QStringLiteral("Prefix"), r.prefixLeft, r.captionTop, 1215, r.captionHeight);
+    TxtDocPrefix = edit("TxtDocPrefix", r.prefixLeft, r.boxTop, 1215);
+    label("lblCapNo", QStringLiteral("No"), r.noLeft, r.captionTop, 1245, r.captionHeight);
+    TxtDocNo = edit("TxtDocNo", r.noLeft, r.boxTop, 1245);
+    label("lblCapDate", QStringLiteral("Date"), r.dateLeft, r.captionTop, 1275, r.captionHeight);
+    DTPOrder =
+        Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), r.dateLeft, r.boxTop, r.dateWidth, 285);
+    label("lblCapType", QStringLiteral("Type"), r.typeLeft, r.captionTop, r.typeWidth, r.captionHeight);
+    CboType = Form::list(this, "CboType", {.editable = false});
+    Tw::place(CboType, r.typeLeft, r.boxTop, r.typeWidth, 285);
+}
+
+void OrderWindow::buildTotals(std::initializer_list<Total> totals, int captionTop, int captionHeight,
+                              int figureTop, int width, const FigureMaker& figure) {
+    for (const Total& t : totals) {
+        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, captionTop,
+              width, captionHeight)
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *t.target = figure ? figure(t.name, t.left, figureTop, width)
+                           : OrderWindow::figure(t.name, t.left, figureTop, width);
+    }
+}
+
 QComboBox* OrderWindow::buildGridEditors(const char* taxListName, bool greenLists) {
     // The grids' own text editors and the lists they adopt.
     txtGrid = fg->textEditor();

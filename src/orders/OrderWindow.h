@@ -150,6 +150,27 @@ protected:
     QLineEdit* edit(const char* name, int left, int top, int width, int height = 285);
     QPushButton* button(const char* name, const QString& text, int left, int top, int width,
                         int height = 360);
+    // The header's first row: "Order No" with the browse arrows under and
+    // beside it, then Prefix, No, Date and Type boxes under their captions.
+    struct NumberRow {
+        int orderLeft, orderTop, orderWidth;
+        int arrowsLeft, arrowsTop;
+        bool boldArrows;
+        int captionTop, captionHeight, boxTop;
+        int prefixLeft, noLeft, dateLeft, dateWidth, typeLeft, typeWidth;
+    };
+    void buildNumberRow(const NumberRow& r);
+    // Column totals: each figure box under its right-aligned caption ("lblCap"
+    // + name); `figure` makes the box, plain figure() when none.
+    struct Total {
+        QLabel** target;
+        const char* name;
+        const char* caption;
+        int left;
+    };
+    using FigureMaker = std::function<QLabel*(const char* name, int left, int top, int width)>;
+    void buildTotals(std::initializer_list<Total> totals, int captionTop, int captionHeight, int figureTop,
+                     int width, const FigureMaker& figure = {});
     // The nine buttons in a row from `left`: widths of New..Close, the gap between them.
     void buildButtonRow(int left, int top, const std::array<int, 9>& widths, int gap,
                         const QString& cancelText);

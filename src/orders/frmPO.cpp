@@ -76,17 +76,7 @@ void frmPO::buildControls() {
     };
 
     // Header: number, dates, type, open quantity, link.
-    lblOrder = label("lblOrder", QStringLiteral("Order No"), 45, 300, 795);
-    buildBrowseArrows(840, 210, 180, 6, true, true);
-    label("lblCapPrefix", QStringLiteral("Prefix"), 1200, 20, 1215, 220);
-    TxtDocPrefix = edit("TxtDocPrefix", 1200, 240, 1215);
-    label("lblCapNo", QStringLiteral("No"), 2520, 20, 1245, 220);
-    TxtDocNo = edit("TxtDocNo", 2520, 240, 1245);
-    label("lblCapDate", QStringLiteral("Date"), 3870, 20, 1275, 220);
-    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 3870, 240, 1305, 285);
-    label("lblCapType", QStringLiteral("Type"), 5190, 20, 1300, 220);
-    CboType = Form::list(this, "CboType", {.editable = false});
-    Tw::place(CboType, 5190, 240, 1300, 285);
+    buildNumberRow({45, 300, 795, 840, 210, true, 20, 220, 240, 1200, 2520, 3870, 1305, 5190, 1300});
     label("lblCapEffective", QStringLiteral("Effective Date"), 6540, 20, 1400, 220);
     DTPEffective = Form::date(this, "DTPEffective", QStringLiteral("dd-MM-yyyy"), 6540, 240, 1410, 285);
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
@@ -109,20 +99,13 @@ void frmPO::buildControls() {
     fg = addGrid("fg", 90, 990, 11595, 2205);
 
     // Column totals under the grid.
-    const struct {
-        QLabel** target;
-        const char* name;
-        const char* caption;
-        int left;
-    } totals[] = {{&lblTotQty, "lblTotQty", "Quantity", 5220},   {&lblTotAmt, "lblTotAmt", "Amount", 6300},
-                  {&lblTotDisc, "lblTotDisc", "Discount", 7380}, {&lblTotED, "lblTotED", "Excise Duty", 8460},
-                  {&lblECess, "lblECess", "Edu Cess", 9540},     {&lblPack, "lblPack", "Packg Chrgs", 10620}};
-    for (const auto& t : totals) {
-        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3260, 1060,
-              210)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *t.target = figure(t.name, t.left, 3480, 1060);
-    }
+    buildTotals({{&lblTotQty, "lblTotQty", "Quantity", 5220},
+                 {&lblTotAmt, "lblTotAmt", "Amount", 6300},
+                 {&lblTotDisc, "lblTotDisc", "Discount", 7380},
+                 {&lblTotED, "lblTotED", "Excise Duty", 8460},
+                 {&lblECess, "lblECess", "Edu Cess", 9540},
+                 {&lblPack, "lblPack", "Packg Chrgs", 10620}},
+                3260, 210, 3480, 1060, figure);
     label("lblCapStax", QStringLiteral("STaxVal"), 5220, 3780, 1060, 180)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTotStax = figure("lblTotStax", 5220, 3960, 1060);

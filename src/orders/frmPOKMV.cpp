@@ -79,24 +79,9 @@ frmPOKMV::~frmPOKMV() {
 
 void frmPOKMV::buildControls() {
     setFormSize(11850, 7285);
-    auto figure = [this](const char* name, int left, int top, int width) {
-        QLabel* l = OrderWindow::figure(name, left, top, width);
-        ui::setTag(l, ui::TagVal);
-        return l;
-    };
 
     // Header: number, dates, type, open quantity, duty rate.
-    lblOrder = label("lblOrder", QStringLiteral("Order No"), 180, 360, 840);
-    buildBrowseArrows(1020, 270, 180, 6, false, true);
-    label("lblCapPrefix", QStringLiteral("Prefix"), 1365, 60, 1215);
-    TxtDocPrefix = edit("TxtDocPrefix", 1365, 300, 1215);
-    label("lblCapNo", QStringLiteral("No"), 2670, 60, 1245);
-    TxtDocNo = edit("TxtDocNo", 2670, 300, 1245);
-    label("lblCapDate", QStringLiteral("Date"), 4020, 60, 1275);
-    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 4020, 300, 1320, 285);
-    label("lblCapType", QStringLiteral("Type"), 5370, 60, 975);
-    CboType = Form::list(this, "CboType", {.editable = false});
-    Tw::place(CboType, 5370, 300, 975, 285);
+    buildNumberRow({180, 360, 840, 1020, 270, false, 60, 255, 300, 1365, 2670, 4020, 1320, 5370, 975});
     label("lblCapEffective", QStringLiteral("Effective Date"), 6450, 60, 1275);
     DTPEffective = Form::date(this, "DTPEffective", QStringLiteral("dd-MM-yyyy"), 6450, 300, 1320, 285);
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
@@ -127,22 +112,12 @@ void frmPOKMV::buildControls() {
     lblSubTot1 = label("lblSubTot1", QString(), 4050, 3240, 900);
     lblSubTot1->hide();
     ui::setTag(lblSubTot1, ui::TagVal);
-    const struct {
-        QLabel** target;
-        const char* name;
-        const char* caption;
-        int left;
-    } totals[] = {{&lblTotQty, "lblTotQty", "Quantity", 5850},
-                  {&lblTotAmt, "lblTotAmt", "Amount", 6960},
-                  {&lblTotDisc, "lblTotDisc", "Discount", 8070},
-                  {&lblTotStax, "lblTotStax", "STaxVal", 9180},
-                  {&LblGross, "LblGross", "Gross", 10290}};
-    for (const auto& t : totals) {
-        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3270, 1080,
-              195)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *t.target = figure(t.name, t.left, 3450, 1080);
-    }
+    buildTotals({{&lblTotQty, "lblTotQty", "Quantity", 5850},
+                 {&lblTotAmt, "lblTotAmt", "Amount", 6960},
+                 {&lblTotDisc, "lblTotDisc", "Discount", 8070},
+                 {&lblTotStax, "lblTotStax", "STaxVal", 9180},
+                 {&LblGross, "LblGross", "Gross", 10290}},
+                3270, 195, 3450, 1080);
 
     // Terms, remarks and extra fields.
     label("lblCapTerms", QStringLiteral("Terms & Conditions :"), 180, 3270, 2500, 225);

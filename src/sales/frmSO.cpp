@@ -64,11 +64,6 @@ frmSO::~frmSO() {
 
 void frmSO::buildControls() {
     setFormSize(11850, 7290);
-    auto figure = [this](const char* name, int left, int top, int width) {
-        QLabel* l = OrderWindow::figure(name, left, top, width);
-        ui::setTag(l, ui::TagVal);
-        return l;
-    };
     auto list = [this](const char* name, int left, int top, int width) {
         QComboBox* c = Form::list(this, name, {});
         c->setCompleter(nullptr);
@@ -77,17 +72,7 @@ void frmSO::buildControls() {
     };
 
     // Number, date, type, open quantity and the old order to copy.
-    lblOrder = label("lblOrder", QStringLiteral("Order No"), 45, 300, 795);
-    buildBrowseArrows(840, 210, 180, 6, true, true);
-    label("lblCapPrefix", QStringLiteral("Prefix"), 1200, 20, 1215, 220);
-    TxtDocPrefix = edit("TxtDocPrefix", 1200, 240, 1215);
-    label("lblCapNo", QStringLiteral("No"), 2520, 20, 1245, 220);
-    TxtDocNo = edit("TxtDocNo", 2520, 240, 1245);
-    label("lblCapDate", QStringLiteral("Date"), 3870, 20, 1275, 220);
-    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 3870, 240, 1305, 285);
-    label("lblCapType", QStringLiteral("Type"), 5280, 20, 900, 220);
-    CboType = Form::list(this, "CboType", {.editable = false});
-    Tw::place(CboType, 5280, 240, 900, 285);
+    buildNumberRow({45, 300, 795, 840, 210, true, 20, 220, 240, 1200, 2520, 3870, 1305, 5280, 900});
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
     ChOpen->setObjectName(QStringLiteral("ChOpen"));
     Tw::place(ChOpen, 6330, 270, 1700, 255);
@@ -121,21 +106,13 @@ void frmSO::buildControls() {
     // Column totals under the grid.
     label("lblCapTotal", QStringLiteral("Total :"), 3420, 3870, 700)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const struct {
-        QLabel** target;
-        const char* name;
-        const char* caption;
-        int left;
-    } totals[] = {
-        {&lblTotQty, "lblTotQty", "Quantity", 4200},   {&lblTotAmt, "lblTotAmt", "Amount", 5460},
-        {&lblTotDisc, "lblTotDisc", "Discount", 6720}, {&LblTotED, "lblTotED", "ED Val", 7980},
-        {&lblTotStax, "lblTotStax", "STaxVal", 9240},  {&LblNetAmt, "LblNetAmt", "Total Amount", 10500}};
-    for (const auto& t : totals) {
-        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3645, 1200,
-              210)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *t.target = figure(t.name, t.left, 3855, 1200);
-    }
+    buildTotals({{&lblTotQty, "lblTotQty", "Quantity", 4200},
+                 {&lblTotAmt, "lblTotAmt", "Amount", 5460},
+                 {&lblTotDisc, "lblTotDisc", "Discount", 6720},
+                 {&LblTotED, "lblTotED", "ED Val", 7980},
+                 {&lblTotStax, "lblTotStax", "STaxVal", 9240},
+                 {&LblNetAmt, "LblNetAmt", "Total Amount", 10500}},
+                3645, 210, 3855, 1200);
 
     // Terms and extra fields on the left; cess, net amount and remarks on the right.
     label("lblCapTerms", QStringLiteral("Terms & Conditions"), 90, 4170, 2500, 220);
