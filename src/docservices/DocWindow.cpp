@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <utility>
+
 namespace docservices {
 
 namespace {
@@ -135,6 +137,32 @@ ui::FlexGrid* DocWindow::addGrid(const char* name, int left, int top, int width,
     grid->setObjectName(QString::fromLatin1(name));
     ui::Twips::place(grid, left, top, width, height);
     return grid;
+}
+
+void DocWindow::setItemGrids(std::initializer_list<ui::FlexGrid*> grids, ui::FlexGridHandler* handler) {
+    m_itemGrids.clear();
+    for (ui::FlexGrid* g : grids) {
+        g->setHandler(handler);
+        m_itemGrids.append(g);
+    }
+}
+
+void DocWindow::detachItemGrids() {
+    for (ui::FlexGrid* g : std::as_const(m_itemGrids))
+        if (g) g->setHandler(nullptr);
+}
+
+bool DocWindow::commitItemEditors() {
+    for (ui::FlexGrid* g : std::as_const(m_itemGrids)) {
+        g->commitEditor();
+        if (g->isEditing()) return false;
+    }
+    return true;
+}
+
+void DocWindow::closeEditors() {
+    for (ui::FlexGrid* g : std::as_const(m_itemGrids))
+        if (g) g->closeEditor();
 }
 
 QList<QWidget*> DocWindow::buttonChain() const {

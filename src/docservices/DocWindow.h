@@ -30,6 +30,7 @@ class QPushButton;
 namespace ui {
 class DatePicker;
 class FlexGrid;
+class FlexGridHandler;
 } // namespace ui
 
 namespace docservices {
@@ -103,7 +104,8 @@ public:
 protected:
     // ---- what the window supplies
     virtual DocEntry& docEntry() = 0;
-    virtual void closeEditors() {}
+    // Closes the grid editors: those of the item grids unless a window says otherwise.
+    virtual void closeEditors();
     // Before the checks of a save: editors committed or closed; false when
     // nothing may be saved now.
     virtual bool prepareSave();
@@ -202,6 +204,12 @@ protected:
                            bool noFocus = false);
     // An item grid named `name` and placed (twips).
     ui::FlexGrid* addGrid(const char* name, int left, int top, int width, int height);
+    // The window's item grids; `handler` takes their calls.
+    void setItemGrids(std::initializer_list<ui::FlexGrid*> grids, ui::FlexGridHandler* handler);
+    // No item grid calls the window any more (its destructor, before its parts go).
+    void detachItemGrids();
+    // Commits the open editor grid by grid; false while one stays open (refused).
+    bool commitItemEditors();
     // New to Close, for a tab chain.
     QList<QWidget*> buttonChain() const;
     void setDocButtons(const DocButtons& b);
@@ -316,6 +324,7 @@ private:
         QRect base;
     };
     QList<Follower> m_followers;
+    QList<QPointer<ui::FlexGrid>> m_itemGrids;
     QPointer<QComboBox> m_partyList;
     QMetaObject::Connection m_partyAdded;
     QSize m_baseSize;

@@ -121,11 +121,6 @@ void OrderWindow::showInfo(const QString& text, const QString& title) {
     ui::MsgBox(text, ui::mb::Information, title);
 }
 
-void OrderWindow::hideEditors() {
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        g->closeEditor();
-}
-
 qint32 OrderWindow::findNumber(const QString& prefix, qint64 no) {
     return m_kind.find(Globals::cnYear, context(), prefix, no);
 }
@@ -151,7 +146,7 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
     const std::optional<OrderDoc> doc =
         readOrShow(3, [&] { return m_kind.load(Globals::cnYear, Globals::cnMaster, context(), spOrdId); });
     if (!doc || !acceptsOrder(doc->header)) return false;
-    hideEditors();
+    closeEditors();
     const OrderHeader& h = doc->header;
     orderEntry().showDocument(*doc);
     lngTrnId = h.spOrdId;
@@ -297,7 +292,7 @@ void OrderWindow::ShowGrid(const docservices::ArrSelPrd& lines) {
     QList<PickedLine> picked;
     for (const docservices::SelPrd& s : lines.rows())
         picked.append({s.prdId, s.qty, s.rate, s.lnkNew2Id, s.lnkNew1Id, s.selected, s.poSrNo});
-    hideEditors();
+    closeEditors();
     head().docDate = DTPOrder->date();
     try {
         orderEntry().showGrid(picked);
@@ -459,11 +454,6 @@ void OrderWindow::start() {
     }
 }
 
-void OrderWindow::detachGrids() {
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        if (g) g->setHandler(nullptr);
-}
-
 QLabel* OrderWindow::figure(const char* name, int left, int top, int width) {
     return Form::figure(this, name, left, top, width, 270);
 }
@@ -574,8 +564,7 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
     fgExtra->setColumnEditor(2, ui::GridEditor::Text);
     fgExtra->setRowHeightMin(Tw::fromPx(TxtExtra->sizeHint().height()));
 
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        g->setHandler(this);
+    setItemGrids({fg, fgTerm, fgExtra}, this);
     installListTyping(CboPrd);
     installListTyping(CboUnit);
     installListTyping(CboTerm);
@@ -615,7 +604,7 @@ void OrderWindow::growControls() {
 // ------------------------------------------------------------- state
 
 void OrderWindow::clearWindow() {
-    hideEditors();
+    closeEditors();
     LibFun01::ClearCtrls(this);
     OrderEntry& e = orderEntry();
     e.clearLines();
@@ -632,7 +621,7 @@ void OrderWindow::clearWindow() {
 
 void OrderWindow::NewDocument() {
     enableIdleControls();
-    hideEditors();
+    closeEditors();
     setWindowTitle(QStringLiteral("Purchase Order"));
     CboParty->setCurrentIndex(-1);
     CboParty->setEditText(QString());
@@ -662,7 +651,7 @@ void OrderWindow::clearDocument() {
 }
 
 void OrderWindow::ChOpen_Click() {
-    hideEditors();
+    closeEditors();
     if (refused(orderEntry().setOpenQuantity(ChOpen->isChecked()))) {
         ChOpen->setChecked(orderEntry().openQty);
         return;

@@ -91,7 +91,6 @@ protected:
 
     // ---- docservices::DocWindow
     docservices::DocEntry& docEntry() override { return *m_doc; }
-    void closeEditors() override { hideEditors(); }
     void clearDocument() override;
     void readControls() override;
     void saved(const docservices::DocOutcome& r) override;
@@ -186,8 +185,7 @@ protected:
     void growControls();
 
     // ---- shared routines
-    void wireShared();  // key filters, validation and buttons of the shared controls
-    void detachGrids(); // no grid calls the window any more
+    void wireShared(); // key filters, validation and buttons of the shared controls
     // A framed figure box for totals.
     QLabel* figure(const char* name, int left, int top, int width);
     static orders::OrderContext context();
@@ -200,7 +198,6 @@ protected:
     bool offersNewOverHidden() const override { return offersNewOverHiddenOrder(); }
     void newUnderNumber() override;
     QWidget* newNumberFocus() const override;
-    void hideEditors();
     void ChOpen_Click();
     void showInfo(const QString& text, const QString& title = {});
     void openPrintWindow(int docId);

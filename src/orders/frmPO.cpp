@@ -59,7 +59,7 @@ void frmPO::readSettings() {
 
 // The grids go after this part of the window: no call may reach it.
 frmPO::~frmPO() {
-    detachGrids();
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout

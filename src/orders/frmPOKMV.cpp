@@ -72,7 +72,7 @@ frmPOKMV::frmPOKMV(QWidget* parent, const OrderKind& kind, DocChargeEntry::Round
 
 // The grids go after this part of the window: no call may reach it.
 frmPOKMV::~frmPOKMV() {
-    detachGrids();
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout

@@ -86,8 +86,7 @@ frmPOSch::frmPOSch(QWidget* parent) : DocWindow(parent), m_doc(Globals::cnYear, 
 }
 
 frmPOSch::~frmPOSch() {
-    for (ui::FlexGrid* g : {fg, fgSch})
-        if (g) g->setHandler(nullptr);
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
@@ -165,7 +164,6 @@ void frmPOSch::SetGridKinds() {
         fg->setColumnEditor(c, ui::GridEditor::None);
     fg->setColumnEditor(FgType, ui::GridEditor::List, CboSch);
     fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fg->setHandler(this);
 
     fgSch->setFormatString(kScheduleFormat);
     fgSch->setSerialColumn(0);
@@ -187,7 +185,7 @@ void frmPOSch::SetGridKinds() {
     fgSch->dateEditor()->setObjectName(QStringLiteral("DTPFrTo"));
     fgSch->dateEditor()->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     fgSch->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fgSch->setHandler(this);
+    setItemGrids({fg, fgSch}, this);
     fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
 
     for (QWidget* w : std::initializer_list<QWidget*>{fg, fgSch, CboSch, CboMonth, fgSch->textEditor(),
@@ -237,8 +235,7 @@ void frmPOSch::wireControls() {
 // ------------------------------------------------------------- states
 
 void frmPOSch::NewDocument() {
-    for (ui::FlexGrid* g : {fg, fgSch})
-        g->closeEditor();
+    closeEditors();
     m_spOrdId = 0;
     m_actId = 0;
     m_ordDate = QDate();
@@ -247,11 +244,6 @@ void frmPOSch::NewDocument() {
     setMode(docservices::DocMode::Idle);
     m_shownPrdRow = 0;
     m_entries.clear();
-}
-
-void frmPOSch::closeEditors() {
-    for (ui::FlexGrid* g : {fg, fgSch})
-        g->closeEditor();
 }
 
 void frmPOSch::clearDocument() {

@@ -44,7 +44,6 @@ public:
 protected:
     // docservices::DocWindow
     docservices::DocEntry& docEntry() override { return m_doc; }
-    void closeEditors() override;
     void clearDocument() override;
     bool prepareSave() override;
     bool ChkBeforeSave() override;

@@ -66,8 +66,7 @@ frmQuotRec::frmQuotRec(QWidget* parent)
 }
 
 frmQuotRec::~frmQuotRec() {
-    for (ui::FlexGrid* g : {Fg, fgTerm})
-        if (g) g->setHandler(nullptr);
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
@@ -184,8 +183,7 @@ void frmQuotRec::SetGridKinds() {
     for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), cmbPrd, cmbUnit, cmbTerm,
                                                       fgTerm->textEditor()})
         ui::setTag(w, ui::TagNoEnter);
-    for (ui::FlexGrid* g : {Fg, fgTerm})
-        g->setHandler(this);
+    setItemGrids({Fg, fgTerm}, this);
     for (QComboBox* c : {CmbParty, cmbPrd, cmbUnit, cmbTerm})
         ui::ListFilter::install(c);
 }
@@ -229,11 +227,6 @@ void frmQuotRec::wireControls() {
 }
 
 // ------------------------------------------------------------- states
-
-void frmQuotRec::closeEditors() {
-    for (ui::FlexGrid* g : {Fg, fgTerm})
-        g->closeEditor();
-}
 
 void frmQuotRec::NewDocument() {
     enableIdleControls();
@@ -537,12 +530,7 @@ QuotHeader frmQuotRec::header() const {
 
 bool frmQuotRec::prepareSave() {
     // Only a quotation being typed or edited is written; one on view never is.
-    if (!typing()) return false;
-    for (ui::FlexGrid* g : {Fg, fgTerm}) {
-        g->commitEditor();
-        if (g->isEditing()) return false;
-    }
-    return true;
+    return typing() && commitItemEditors();
 }
 
 bool frmQuotRec::ChkBeforeSave() {

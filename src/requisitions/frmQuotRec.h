@@ -36,7 +36,6 @@ public:
 protected:
     // docservices::DocWindow
     docservices::DocEntry& docEntry() override { return m_doc; }
-    void closeEditors() override;
     bool prepareSave() override;
     void clearDocument() override;
     bool ChkBeforeSave() override;

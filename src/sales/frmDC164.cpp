@@ -82,7 +82,7 @@ frmDC164::frmDC164(QWidget* parent)
 }
 
 frmDC164::~frmDC164() {
-    if (Fg) Fg->setHandler(nullptr);
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
@@ -220,7 +220,7 @@ void frmDC164::SetGridKinds() {
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
     for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit})
         ui::setTag(w, ui::TagNoEnter);
-    Fg->setHandler(this);
+    setItemGrids({Fg}, this);
     closeBrowse();
 }
 
@@ -293,10 +293,6 @@ bool frmDC164::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ------------------------------------------------------------- states
-
-void frmDC164::closeEditors() {
-    Fg->closeEditor();
-}
 
 void frmDC164::NewDocument() {
     setWindowTitle(kCaption);
@@ -733,9 +729,7 @@ ChallanHeader frmDC164::header() const {
 }
 
 bool frmDC164::prepareSave() {
-    if (!typing()) return false;
-    Fg->commitEditor();
-    return !Fg->isEditing();
+    return typing() && commitItemEditors();
 }
 
 bool frmDC164::ChkBeforeSave() {

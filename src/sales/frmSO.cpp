@@ -57,7 +57,7 @@ frmSO::frmSO(QWidget* parent) : OrderWindow(parent, kSalesOrderKind) {
 
 // The grids go after this part of the window: no call may reach it.
 frmSO::~frmSO() {
-    detachGrids();
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout

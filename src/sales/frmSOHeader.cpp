@@ -105,7 +105,7 @@ bool frmSO::TxtOldSoNoValidate() {
                    QStringLiteral("Validation Message"));
         return false;
     }
-    hideEditors();
+    closeEditors();
     const QString status = m_entry->sttsId;
     const QDate date = DTPOrder->date();
     for (OrderLine& l : doc->lines) {
