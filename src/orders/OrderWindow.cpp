@@ -153,6 +153,17 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
     TxtDocPrefix->setText(h.docPref);
     TxtDocNo->setText(QString::number(h.docNo));
     DTPOrder->setDate(h.docDate);
+    showOrderFields(h);
+    showHeader(h);
+    txtRemarks->setPlainText(h.remarks);
+    ChOpen->setChecked(h.openQty);
+    m_lngLnkTrn1Id = h.lnkTrn1Id;
+    renderAll();
+    documentShown({fg, fgTerm});
+    return true;
+}
+
+void OrderWindow::showOrderFields(const OrderHeader& h) {
     DTPEffective->setDate(h.effDate);
     TxtJW->setText(h.jobWork);
     TxtColor->setText(h.color);
@@ -161,13 +172,6 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
     CboParty->setCurrentIndex(-1);
     QAUtil01::SelCombo(CboParty, h.actId, QString());
     if (CboParty->currentIndex() < 0) CboParty->setEditText(h.actName);
-    showHeader(h);
-    txtRemarks->setPlainText(h.remarks);
-    ChOpen->setChecked(h.openQty);
-    m_lngLnkTrn1Id = h.lnkTrn1Id;
-    renderAll();
-    documentShown({fg, fgTerm});
-    return true;
 }
 
 qint32 OrderWindow::searchDocument() {

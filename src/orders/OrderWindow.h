@@ -205,6 +205,8 @@ protected:
     bool TxtPartyValidate();
     bool CboPartyValidate();
     void setParty(qint32 actId);
+    // A stored order's effective date, job work, colour and party.
+    void showOrderFields(const orders::OrderHeader& h);
     qint32 partyId() const;
     void focusCheck(const orders::CheckResult& r);
 
