@@ -6,7 +6,12 @@
 #include "core/LibFun01Forms.h"
 #include "docservices/frmActMst.h"
 #include "platform/db/Db.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/EnterTab.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -23,6 +28,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <utility>
 
 namespace docservices {
 
@@ -82,6 +89,130 @@ void DocWindow::setDocButtons(const DocButtons& b) {
     wire(b.cmdUp, &DocWindow::cmdUp_Click);
     wire(b.cmdDown, &DocWindow::cmdDown_Click);
     wire(b.cmdPrint, &DocWindow::cmdPrint_Click);
+}
+
+std::array<int, 9> DocWindow::rowLefts(int left, const std::array<int, 9>& widths, int gap) {
+    std::array<int, 9> lefts{};
+    for (size_t i = 0; i < lefts.size(); ++i) {
+        lefts[i] = left;
+        left += widths[i] + gap;
+    }
+    return lefts;
+}
+
+std::array<int, 9> DocWindow::sameWidths(int width) {
+    std::array<int, 9> widths{};
+    widths.fill(width);
+    return widths;
+}
+
+void DocWindow::buildButtons(const ButtonRow& row) {
+    const std::array<QString, 9> texts{
+        QStringLiteral("&New"),           QStringLiteral("&Edit"),  QStringLiteral("&Delete"),
+        QStringLiteral("Sea&rch"),        QStringLiteral("&Print"), QStringLiteral("&Save"),
+        QStringLiteral("S&ave && Print"), row.cancelText,           QStringLiteral("C&lose")};
+    QPushButton** targets[9] = {&m_buttons.cmdNew,       &m_buttons.cmdEdit,   &m_buttons.cmdDelete,
+                                &m_buttons.cmdSearch,    &m_buttons.cmdPrint,  &m_buttons.cmdSave,
+                                &m_buttons.cmdSavePrint, &m_buttons.cmdCancel, &m_buttons.cmdClose};
+    for (size_t i = 0; i < texts.size(); ++i)
+        *targets[i] =
+            ui::Twips::button(this, row.names[i], texts[i], row.lefts[i], row.top, row.widths[i], row.height);
+}
+
+void DocWindow::buildBrowseArrows(int left, int top, int height, int pointSize, bool bold, bool noFocus) {
+    m_buttons.cmdUp = ui::Twips::button(this, "cmdUp", QStringLiteral("\u25B2"), left, top, 300, height);
+    m_buttons.cmdDown =
+        ui::Twips::button(this, "cmdDown", QStringLiteral("\u25BC"), left, top + height, 300, height);
+    for (QPushButton* b : {m_buttons.cmdUp, m_buttons.cmdDown}) {
+        QFont f = b->font();
+        f.setPointSize(pointSize);
+        if (bold) f.setBold(true);
+        b->setFont(f);
+        if (noFocus) b->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+ui::FlexGrid* DocWindow::addGrid(const char* name, int left, int top, int width, int height) {
+    auto* grid = new ui::FlexGrid(this);
+    grid->setObjectName(QString::fromLatin1(name));
+    ui::Twips::place(grid, left, top, width, height);
+    return grid;
+}
+
+void DocWindow::setItemGrids(std::initializer_list<ui::FlexGrid*> grids, ui::FlexGridHandler* handler) {
+    m_itemGrids.clear();
+    for (ui::FlexGrid* g : grids) {
+        g->setHandler(handler);
+        m_itemGrids.append(g);
+    }
+}
+
+void DocWindow::detachItemGrids() {
+    for (ui::FlexGrid* g : std::as_const(m_itemGrids))
+        if (g) g->setHandler(nullptr);
+}
+
+bool DocWindow::commitItemEditors() {
+    for (ui::FlexGrid* g : std::as_const(m_itemGrids)) {
+        g->commitEditor();
+        if (g->isEditing()) return false;
+    }
+    return true;
+}
+
+void DocWindow::closeEditors() {
+    for (ui::FlexGrid* g : std::as_const(m_itemGrids))
+        if (g) g->closeEditor();
+}
+
+QList<QWidget*> DocWindow::buttonChain() const {
+    const DocButtons& b = m_buttons;
+    return {b.cmdNew,  b.cmdEdit,      b.cmdDelete, b.cmdSearch, b.cmdPrint,
+            b.cmdSave, b.cmdSavePrint, b.cmdCancel, b.cmdClose};
+}
+
+void DocWindow::wireStandardKeys(std::initializer_list<QLineEdit*> gridEditors) {
+    ui::applyKeyboardConvention(this);
+    for (QLineEdit* e : gridEditors)
+        delete e->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
+    ui::EnterTab::of(this)->setCancelButton(m_buttons.cmdClose);
+    ui::setCausesValidation(m_buttons.cmdCancel, false);
+    ui::setCausesValidation(m_buttons.cmdClose, false);
+}
+
+void DocWindow::wireNumberBox(QLineEdit* prefix, int prefixLength, QLineEdit* number, int numberLength) {
+    prefix->setMaxLength(prefixLength);
+    number->setMaxLength(numberLength);
+    ui::KeyFilter::install(prefix, ui::KeyFilter::NoApostrophe);
+    ui::KeyFilter::install(number, ui::KeyFilter::DigitsOnly);
+    ui::Validation* v = ui::Validation::of(this);
+    v->add(prefix, [this] {
+        proposeNumber();
+        return true;
+    });
+    v->add(number, [this] { return numberTyped(); });
+    setNumberBox(prefix, number);
+}
+
+void DocWindow::fitDateInYear(ui::DatePicker* date) {
+    const QDate fitted = LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, date->date());
+    if (fitted.isValid() && fitted != date->date()) date->setDate(fitted);
+}
+
+void DocWindow::keepDateInYear(ui::DatePicker* date) {
+    ui::Validation::of(this)->add(date, [date] {
+        fitDateInYear(date);
+        return true;
+    });
+}
+
+void DocWindow::growBelow(QWidget* grid, const std::function<unsigned(QWidget*)>& how) {
+    const int gridBottom = grid->geometry().bottom();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == grid || w->isWindow() || w->geometry().top() < gridBottom) continue;
+        growWith(w, MoveDown | how(w));
+    }
+    growWith(grid, GrowWidth | GrowHeight);
 }
 
 void DocWindow::setNumberBox(QLineEdit* prefix, QLineEdit* number) {
@@ -240,6 +371,27 @@ void DocWindow::setMode(DocMode m) {
     }
 }
 
+void DocWindow::documentShown(std::initializer_list<ui::FlexGrid*> grids) {
+    lngTemp = lngTrnId;
+    setMode(DocMode::Idle);
+    if (m_buttons.cmdPrint) m_buttons.cmdPrint->setEnabled(true);
+    for (ui::FlexGrid* g : grids) {
+        g->setEnabled(true);
+        g->setReadOnlyView(true);
+    }
+}
+
+void DocWindow::enableIdleControls() {
+    const DocButtons& b = m_buttons;
+    for (QWidget* w : std::initializer_list<QWidget*>{b.cmdUp, b.cmdDown, m_number, m_prefix, b.cmdNew,
+                                                      b.cmdClose, b.cmdSearch, b.cmdCancel})
+        if (w) w->setEnabled(true);
+}
+
+void DocWindow::showReadError(int routineNo, const db::DbError& e) {
+    LibFun01::ShowInfoError(routineNo, e);
+}
+
 void DocWindow::setDocumentShown() {
     for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete, m_buttons.cmdPrint})
         if (b) b->setEnabled(true);
@@ -325,6 +477,11 @@ bool DocWindow::numberTyped() {
     newUnderNumber();
     if (QWidget* w = newNumberFocus()) w->setFocus();
     return true;
+}
+
+void DocWindow::cmdNew_Click() {
+    proposeNumber();
+    numberTyped();
 }
 
 void DocWindow::proposeNumber() {

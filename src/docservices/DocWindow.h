@@ -10,18 +10,28 @@
 // A window supplies its layout, its DocEntry and its own rules.
 
 #include "docservices/DocEntry.h"
+#include "platform/db/Db.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+
+namespace ui {
+class DatePicker;
+class FlexGrid;
+class FlexGridHandler;
+} // namespace ui
 
 namespace docservices {
 
@@ -73,6 +83,8 @@ public:
     // The last status-bar line this window wrote.
     QString statusText() const { return m_status; }
 
+    // The next free number of the prefix, taken as if typed (numberTyped).
+    void cmdNew_Click();
     void cmdEdit_Click();
     void cmdPrint_Click();
     void cmdDelete_Click();
@@ -92,7 +104,8 @@ public:
 protected:
     // ---- what the window supplies
     virtual DocEntry& docEntry() = 0;
-    virtual void closeEditors() {}
+    // Closes the grid editors: those of the item grids unless a window says otherwise.
+    virtual void closeEditors();
     // Before the checks of a save: editors committed or closed; false when
     // nothing may be saved now.
     virtual bool prepareSave();
@@ -168,7 +181,54 @@ protected:
     void proposeNumber();
 
     // ---- set up by the window's constructor
+    // The nine buttons New, Edit, Delete, Search, Print, Save, Save & Print,
+    // Cancel and Close: their object names, places (twips) and the Cancel caption.
+    using ButtonNames = std::array<const char*, 9>;
+    static constexpr ButtonNames kCmdNames{"CmdNew",  "CmdEdit",      "CmdDelete", "CmdSearch", "CmdPrint",
+                                           "CmdSave", "CmdsavePrint", "CmdCancel", "CmdClose"};
+    struct ButtonRow {
+        ButtonNames names = kCmdNames;
+        std::array<int, 9> lefts{};
+        std::array<int, 9> widths{};
+        int top = 0;
+        int height = 0;
+        QString cancelText = QStringLiteral("&Cancel");
+    };
+    // Lefts of buttons `widths` wide and `gap` apart, from `left`.
+    static std::array<int, 9> rowLefts(int left, const std::array<int, 9>& widths, int gap);
+    static std::array<int, 9> sameWidths(int width);
+    // Creates the nine buttons into the window's buttons; setDocButtons or wireDocButtons wires them.
+    void buildButtons(const ButtonRow& row);
+    // The browse arrows, each `height` high, the down arrow under the up one.
+    void buildBrowseArrows(int left, int top, int height, int pointSize, bool bold = false,
+                           bool noFocus = false);
+    // An item grid named `name` and placed (twips).
+    ui::FlexGrid* addGrid(const char* name, int left, int top, int width, int height);
+    // The window's item grids; `handler` takes their calls.
+    void setItemGrids(std::initializer_list<ui::FlexGrid*> grids, ui::FlexGridHandler* handler);
+    // No item grid calls the window any more (its destructor, before its parts go).
+    void detachItemGrids();
+    // Commits the open editor grid by grid; false while one stays open (refused).
+    bool commitItemEditors();
+    // New to Close, for a tab chain.
+    QList<QWidget*> buttonChain() const;
     void setDocButtons(const DocButtons& b);
+    void wireDocButtons() { setDocButtons(m_buttons); }
+    // Enter as Tab with Close as its Escape, Cancel and Close leaving a box
+    // unchecked, and grid editors that start with the key typed on their cell
+    // (no select-all over it).
+    void wireStandardKeys(std::initializer_list<QLineEdit*> gridEditors);
+    // The number box: its lengths, apostrophes kept out of the prefix and all
+    // but digits out of the number; leaving the prefix proposes the next
+    // number, leaving the number shows or begins that document (numberTyped).
+    void wireNumberBox(QLineEdit* prefix, int prefixLength, QLineEdit* number, int numberLength);
+    // Leaving `date` brings a date outside the financial year to its nearer bound.
+    void keepDateInYear(ui::DatePicker* date);
+    static void fitDateInYear(ui::DatePicker* date);
+    // `grid` takes the extra width and height of an enlarged window; every
+    // control whose top lies below it moves down, and `how` gives what else it
+    // does (GrowWidth, MoveRight, or 0).
+    void growBelow(QWidget* grid, const std::function<unsigned(QWidget*)>& how);
     // Page Up and Page Down in the prefix box then act as the browse buttons.
     void setNumberBox(QLineEdit* prefix, QLineEdit* number);
     // A control that follows an enlarged window, from where it is now (after setFormSize).
@@ -208,8 +268,24 @@ protected:
     // ---- shared routines
     void setMode(DocMode m); // the mode and its button table
     void setDocumentShown(); // a stored document is on screen: edit, delete, print usable
-    void lockWindow();       // ClearLockCtrls
-    void toIdle();           // ClearLockCtrls, clear, new document
+    // A stored document was filled in: idle with its copy taken, Print usable
+    // and `grids` to look at but not to type in.
+    void documentShown(std::initializer_list<ui::FlexGrid*> grids);
+    // The number box, the browse arrows, New, Search, Cancel and Close usable again.
+    void enableIdleControls();
+    // A document being typed or edited.
+    bool typing() const { return m_mode == DocMode::New || m_mode == DocMode::Edit; }
+    // What `read` returns; a db::DbError is shown (ShowInfoError `routineNo`) and gives none.
+    template <class Read> static auto readOrShow(int routineNo, Read&& read) -> decltype(read()) {
+        try {
+            return read();
+        } catch (const db::DbError& e) {
+            showReadError(routineNo, e);
+            return {};
+        }
+    }
+    void lockWindow(); // ClearLockCtrls
+    void toIdle();     // ClearLockCtrls, clear, new document
     void closeBrowse() { m_bBrowse = false; }
     void browse(bool up);
     void refreshBrowse(); // after a delete
@@ -232,6 +308,7 @@ protected:
 
 private:
     friend class AccessKeys;
+    static void showReadError(int routineNo, const db::DbError& e);
     QPushButton* accessKeyButton(const QKeyEvent* key) const;
     // The document's use; none, after its box, when it refuses the edit or delete.
     std::optional<DocUse> readUse(bool forDelete);
@@ -247,6 +324,7 @@ private:
         QRect base;
     };
     QList<Follower> m_followers;
+    QList<QPointer<ui::FlexGrid>> m_itemGrids;
     QPointer<QComboBox> m_partyList;
     QMetaObject::Connection m_partyAdded;
     QSize m_baseSize;

@@ -8,6 +8,7 @@
 #include "core/ModalWindow.h"
 #include "core/QAUtil01.h"
 #include "core/WindowRegistry.h"
+#include "docservices/GridText.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmActMst.h"
 #include "docservices/frmPrdOrdSel.h"
@@ -38,6 +39,7 @@
 #include <stdexcept>
 
 using namespace orders;
+using docservices::idText;
 namespace Tw = ui::Twips;
 namespace Form = ui::Form;
 
@@ -80,30 +82,14 @@ QPushButton* OrderWindow::button(const char* name, const QString& text, int left
 }
 
 void OrderWindow::wireShared() {
-    ui::applyKeyboardConvention(this);
-    // A grid editor starts with the key typed on its cell: no select-all over it.
-    for (QLineEdit* e : {txtGrid, txtValue, TxtExtra})
-        delete e->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
-    ui::EnterTab* enter = ui::EnterTab::of(this);
-    enter->setCancelButton(cmdClose);
-    ui::setCausesValidation(cmdCancel, false);
-    ui::setCausesValidation(cmdClose, false);
-
-    TxtDocPrefix->setMaxLength(20);
-    TxtDocNo->setMaxLength(20);
-    ui::KeyFilter::install(TxtDocPrefix, ui::KeyFilter::NoApostrophe);
-    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
+    wireStandardKeys({txtGrid, txtValue, TxtExtra});
+    wireNumberBox(TxtDocPrefix, 20, TxtDocNo, 20);
     ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
     ui::KeyFilter::install(CboParty, ui::KeyFilter::NoApostrophe);
     for (QWidget* w : std::initializer_list<QWidget*>{TxtDocPrefix, TxtParty, CboParty})
         w->installEventFilter(this);
 
     ui::Validation* v = ui::Validation::of(this);
-    v->add(TxtDocPrefix, [this] {
-        proposeNumber();
-        return true;
-    });
-    v->add(TxtDocNo, [this] { return numberTyped(); });
     v->add(TxtParty, [this] { return TxtPartyValidate(); });
     v->add(CboParty, [this] { return CboPartyValidate(); });
     setPartyList(CboParty);
@@ -112,10 +98,8 @@ void OrderWindow::wireShared() {
     CmdLink->setFocusPolicy(Qt::ClickFocus);
     connect(DTPOrder, &QDateEdit::dateChanged, this, [this](const QDate& d) { head().docDate = d; });
 
-    connect(cmdNew, &QPushButton::clicked, this, &OrderWindow::cmdNew_Click);
-    setDocButtons({cmdNew, cmdEdit, cmdDelete, cmdSearch, cmdPrint, cmdSave, cmdSavePrint, cmdCancel,
-                   cmdClose, cmdUp, cmdDown});
-    setNumberBox(TxtDocPrefix, TxtDocNo);
+    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &DocWindow::cmdNew_Click);
+    wireDocButtons();
     connect(CmdLink, &QPushButton::clicked, this, &OrderWindow::CmdLink_Click);
     growControls();
 }
@@ -135,11 +119,6 @@ OrderContext OrderWindow::context() {
 
 void OrderWindow::showInfo(const QString& text, const QString& title) {
     ui::MsgBox(text, ui::mb::Information, title);
-}
-
-void OrderWindow::hideEditors() {
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        g->closeEditor();
 }
 
 qint32 OrderWindow::findNumber(const QString& prefix, qint64 no) {
@@ -163,27 +142,28 @@ QWidget* OrderWindow::newNumberFocus() const {
     return DTPOrder;
 }
 
-void OrderWindow::cmdNew_Click() {
-    proposeNumber();
-    numberTyped();
-}
-
 bool OrderWindow::ShowDocument(qint32 spOrdId) {
-    std::optional<OrderDoc> doc;
-    try {
-        doc = m_kind.load(Globals::cnYear, Globals::cnMaster, context(), spOrdId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
+    const std::optional<OrderDoc> doc =
+        readOrShow(3, [&] { return m_kind.load(Globals::cnYear, Globals::cnMaster, context(), spOrdId); });
     if (!doc || !acceptsOrder(doc->header)) return false;
-    hideEditors();
+    closeEditors();
     const OrderHeader& h = doc->header;
     orderEntry().showDocument(*doc);
     lngTrnId = h.spOrdId;
     TxtDocPrefix->setText(h.docPref);
     TxtDocNo->setText(QString::number(h.docNo));
     DTPOrder->setDate(h.docDate);
+    showOrderFields(h);
+    showHeader(h);
+    txtRemarks->setPlainText(h.remarks);
+    ChOpen->setChecked(h.openQty);
+    m_lngLnkTrn1Id = h.lnkTrn1Id;
+    renderAll();
+    documentShown({fg, fgTerm});
+    return true;
+}
+
+void OrderWindow::showOrderFields(const OrderHeader& h) {
     DTPEffective->setDate(h.effDate);
     TxtJW->setText(h.jobWork);
     TxtColor->setText(h.color);
@@ -192,19 +172,6 @@ bool OrderWindow::ShowDocument(qint32 spOrdId) {
     CboParty->setCurrentIndex(-1);
     QAUtil01::SelCombo(CboParty, h.actId, QString());
     if (CboParty->currentIndex() < 0) CboParty->setEditText(h.actName);
-    showHeader(h);
-    txtRemarks->setPlainText(h.remarks);
-    ChOpen->setChecked(h.openQty);
-    m_lngLnkTrn1Id = h.lnkTrn1Id;
-    renderAll();
-    lngTemp = lngTrnId;
-    setMode(docservices::DocMode::Idle);
-    cmdPrint->setEnabled(true);
-    for (ui::FlexGrid* g : {fg, fgTerm}) {
-        g->setEnabled(true);
-        g->setReadOnlyView(true);
-    }
-    return true;
 }
 
 qint32 OrderWindow::searchDocument() {
@@ -329,7 +296,7 @@ void OrderWindow::ShowGrid(const docservices::ArrSelPrd& lines) {
     QList<PickedLine> picked;
     for (const docservices::SelPrd& s : lines.rows())
         picked.append({s.prdId, s.qty, s.rate, s.lnkNew2Id, s.lnkNew1Id, s.selected, s.poSrNo});
-    hideEditors();
+    closeEditors();
     head().docDate = DTPOrder->date();
     try {
         orderEntry().showGrid(picked);
@@ -372,8 +339,7 @@ void OrderWindow::focusCheck(const CheckResult& r) {
 }
 
 bool OrderWindow::ChkBeforeSave() {
-    const QDate fitted = LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPOrder->date());
-    if (fitted.isValid() && fitted != DTPOrder->date()) DTPOrder->setDate(fitted);
+    fitDateInYear(DTPOrder);
     head().docDate = DTPOrder->date();
     head().actId = partyId();
     const CheckResult r = orderEntry().checkBeforeSave(
@@ -418,10 +384,6 @@ bool OrderWindow::refused(const CellResult& r) {
     if (r.accepted) return false;
     showRefusal(r);
     return true;
-}
-
-QString OrderWindow::idText(qint32 id) {
-    return id > 0 ? QString::number(id) : QString();
 }
 
 void OrderWindow::renderTerms() {
@@ -496,33 +458,44 @@ void OrderWindow::start() {
     }
 }
 
-void OrderWindow::detachGrids() {
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        if (g) g->setHandler(nullptr);
-}
-
 QLabel* OrderWindow::figure(const char* name, int left, int top, int width) {
     return Form::figure(this, name, left, top, width, 270);
 }
 
-void OrderWindow::buildButtonRow(int left, int top, const int (&widths)[9], int gap,
+void OrderWindow::buildButtonRow(int left, int top, const std::array<int, 9>& widths, int gap,
                                  const QString& cancelText) {
-    const struct {
-        QPushButton** target;
-        const char* name;
-        QString text;
-    } buttons[] = {{&cmdNew, "cmdNew", QStringLiteral("&New")},
-                   {&cmdEdit, "cmdEdit", QStringLiteral("&Edit")},
-                   {&cmdDelete, "cmdDelete", QStringLiteral("&Delete")},
-                   {&cmdSearch, "cmdSearch", QStringLiteral("Sea&rch")},
-                   {&cmdPrint, "cmdPrint", QStringLiteral("&Print")},
-                   {&cmdSave, "cmdSave", QStringLiteral("&Save")},
-                   {&cmdSavePrint, "cmdSavePrint", QStringLiteral("S&ave && Print")},
-                   {&cmdCancel, "cmdCancel", cancelText},
-                   {&cmdClose, "cmdClose", QStringLiteral("C&lose")}};
-    for (int i = 0; i < 9; ++i) {
-        *buttons[i].target = button(buttons[i].name, buttons[i].text, left, top, widths[i], 390);
-        left += widths[i] + gap;
+    buildButtons({.names = {"cmdNew", "cmdEdit", "cmdDelete", "cmdSearch", "cmdPrint", "cmdSave",
+                            "cmdSavePrint", "cmdCancel", "cmdClose"},
+                  .lefts = rowLefts(left, widths, gap),
+                  .widths = widths,
+                  .top = top,
+                  .height = 390,
+                  .cancelText = cancelText});
+}
+
+void OrderWindow::buildNumberRow(const NumberRow& r) {
+    lblOrder = label("lblOrder", QStringLiteral("Order No"), r.orderLeft, r.orderTop, r.orderWidth);
+    buildBrowseArrows(r.arrowsLeft, r.arrowsTop, 180, 6, r.boldArrows, true);
+    label("lblCapPrefix", QStringLiteral("Prefix"), r.prefixLeft, r.captionTop, 1215, r.captionHeight);
+    TxtDocPrefix = edit("TxtDocPrefix", r.prefixLeft, r.boxTop, 1215);
+    label("lblCapNo", QStringLiteral("No"), r.noLeft, r.captionTop, 1245, r.captionHeight);
+    TxtDocNo = edit("TxtDocNo", r.noLeft, r.boxTop, 1245);
+    label("lblCapDate", QStringLiteral("Date"), r.dateLeft, r.captionTop, 1275, r.captionHeight);
+    DTPOrder =
+        Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), r.dateLeft, r.boxTop, r.dateWidth, 285);
+    label("lblCapType", QStringLiteral("Type"), r.typeLeft, r.captionTop, r.typeWidth, r.captionHeight);
+    CboType = Form::list(this, "CboType", {.editable = false});
+    Tw::place(CboType, r.typeLeft, r.boxTop, r.typeWidth, 285);
+}
+
+void OrderWindow::buildTotals(std::initializer_list<Total> totals, int captionTop, int captionHeight,
+                              int figureTop, int width, const FigureMaker& figure) {
+    for (const Total& t : totals) {
+        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, captionTop,
+              width, captionHeight)
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *t.target = figure ? figure(t.name, t.left, figureTop, width)
+                           : OrderWindow::figure(t.name, t.left, figureTop, width);
     }
 }
 
@@ -595,8 +568,7 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
     fgExtra->setColumnEditor(2, ui::GridEditor::Text);
     fgExtra->setRowHeightMin(Tw::fromPx(TxtExtra->sizeHint().height()));
 
-    for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
-        g->setHandler(this);
+    setItemGrids({fg, fgTerm, fgExtra}, this);
     installListTyping(CboPrd);
     installListTyping(CboUnit);
     installListTyping(CboTerm);
@@ -623,25 +595,20 @@ void OrderWindow::growControls() {
     // The line grid takes the extra width and height and the remarks box the
     // extra width. Below the line grid everything moves down, and what lies
     // right of the terms grid (totals, charges) moves right, but buttons.
-    const QRect lines = fg->geometry();
     const int termsRight = fgTerm->geometry().right();
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == fg || w->isWindow() || w->geometry().top() < lines.bottom()) continue;
-        unsigned how = docservices::MoveDown;
-        if (w == txtRemarks)
-            how |= docservices::GrowWidth;
-        else if (w->geometry().left() > termsRight && !qobject_cast<QPushButton*>(w) &&
-                 w->objectName() != QLatin1String("lblCapRemarks"))
-            how |= docservices::MoveRight;
-        growWith(w, how);
-    }
-    growWith(fg, docservices::GrowWidth | docservices::GrowHeight);
+    growBelow(fg, [this, termsRight](QWidget* w) -> unsigned {
+        if (w == txtRemarks) return docservices::GrowWidth;
+        if (w->geometry().left() > termsRight && !qobject_cast<QPushButton*>(w) &&
+            w->objectName() != QLatin1String("lblCapRemarks"))
+            return docservices::MoveRight;
+        return 0;
+    });
 }
 
 // ------------------------------------------------------------- state
 
 void OrderWindow::clearWindow() {
-    hideEditors();
+    closeEditors();
     LibFun01::ClearCtrls(this);
     OrderEntry& e = orderEntry();
     e.clearLines();
@@ -657,10 +624,8 @@ void OrderWindow::clearWindow() {
 }
 
 void OrderWindow::NewDocument() {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdNew, cmdUp, cmdDown, cmdSearch, cmdCancel, cmdClose,
-                                                      TxtDocNo, TxtDocPrefix})
-        w->setEnabled(true);
-    hideEditors();
+    enableIdleControls();
+    closeEditors();
     setWindowTitle(QStringLiteral("Purchase Order"));
     CboParty->setCurrentIndex(-1);
     CboParty->setEditText(QString());
@@ -690,7 +655,7 @@ void OrderWindow::clearDocument() {
 }
 
 void OrderWindow::ChOpen_Click() {
-    hideEditors();
+    closeEditors();
     if (refused(orderEntry().setOpenQuantity(ChOpen->isChecked()))) {
         ChOpen->setChecked(orderEntry().openQty);
         return;
@@ -740,14 +705,13 @@ void OrderWindow::renderRow(int row) {
         put(k.pendQty, l.lnkNew1Id > 0 ? l.pendQty.toString() : QString());
     }
     put(k.remark, l.remark);
-    for (int c = 0; c < k.count; ++c)
-        if (fg->TextMatrix(row, c) != cells[c]) fg->setTextMatrix(row, c, cells[c]);
+    docservices::putRow(*fg, row, cells);
 }
 
 void OrderWindow::renderGrid() {
-    const int rows = int(orderEntry().rows.size()) + 1;
-    if (fg->Rows() != rows) fg->setRows(rows);
-    for (int r = 1; r < rows; ++r)
+    const int lines = int(orderEntry().rows.size());
+    docservices::fitRows(*fg, lines);
+    for (int r = 1; r <= lines; ++r)
         renderRow(r);
 }
 

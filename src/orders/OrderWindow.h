@@ -65,7 +65,6 @@ public:
     qint32 lngAgQDefId() const { return m_lngAgQDefId; }
     qint32 lngLnkTrn1Id() const { return m_lngLnkTrn1Id; }
 
-    void cmdNew_Click();
     void CmdLink_Click();
 
     bool ChkBeforeSave() override;
@@ -92,7 +91,6 @@ protected:
 
     // ---- docservices::DocWindow
     docservices::DocEntry& docEntry() override { return *m_doc; }
-    void closeEditors() override { hideEditors(); }
     void clearDocument() override;
     void readControls() override;
     void saved(const docservices::DocOutcome& r) override;
@@ -151,8 +149,30 @@ protected:
     QLineEdit* edit(const char* name, int left, int top, int width, int height = 285);
     QPushButton* button(const char* name, const QString& text, int left, int top, int width,
                         int height = 360);
+    // The header's first row: "Order No" with the browse arrows under and
+    // beside it, then Prefix, No, Date and Type boxes under their captions.
+    struct NumberRow {
+        int orderLeft, orderTop, orderWidth;
+        int arrowsLeft, arrowsTop;
+        bool boldArrows;
+        int captionTop, captionHeight, boxTop;
+        int prefixLeft, noLeft, dateLeft, dateWidth, typeLeft, typeWidth;
+    };
+    void buildNumberRow(const NumberRow& r);
+    // Column totals: each figure box under its right-aligned caption ("lblCap"
+    // + name); `figure` makes the box, plain figure() when none.
+    struct Total {
+        QLabel** target;
+        const char* name;
+        const char* caption;
+        int left;
+    };
+    using FigureMaker = std::function<QLabel*(const char* name, int left, int top, int width)>;
+    void buildTotals(std::initializer_list<Total> totals, int captionTop, int captionHeight, int figureTop,
+                     int width, const FigureMaker& figure = {});
     // The nine buttons in a row from `left`: widths of New..Close, the gap between them.
-    void buildButtonRow(int left, int top, const int (&widths)[9], int gap, const QString& cancelText);
+    void buildButtonRow(int left, int top, const std::array<int, 9>& widths, int gap,
+                        const QString& cancelText);
     // The grids' floating editors and lists; returns the line tax-type list.
     QComboBox* buildGridEditors(const char* taxListName, bool greenLists);
     // Line grid, terms and extra-field grid kinds; `lineKind` gives a line
@@ -165,8 +185,7 @@ protected:
     void growControls();
 
     // ---- shared routines
-    void wireShared();  // key filters, validation and buttons of the shared controls
-    void detachGrids(); // no grid calls the window any more
+    void wireShared(); // key filters, validation and buttons of the shared controls
     // A framed figure box for totals.
     QLabel* figure(const char* name, int left, int top, int width);
     static orders::OrderContext context();
@@ -179,7 +198,6 @@ protected:
     bool offersNewOverHidden() const override { return offersNewOverHiddenOrder(); }
     void newUnderNumber() override;
     QWidget* newNumberFocus() const override;
-    void hideEditors();
     void ChOpen_Click();
     void showInfo(const QString& text, const QString& title = {});
     void openPrintWindow(int docId);
@@ -187,6 +205,8 @@ protected:
     bool TxtPartyValidate();
     bool CboPartyValidate();
     void setParty(qint32 actId);
+    // A stored order's effective date, job work, colour and party.
+    void showOrderFields(const orders::OrderHeader& h);
     qint32 partyId() const;
     void focusCheck(const orders::CheckResult& r);
 
@@ -201,7 +221,6 @@ protected:
     void installListTyping(QComboBox* combo);
     static void showRefusal(const orders::CellResult& r);
     static bool refused(const orders::CellResult& r); // true, after its box, when refused
-    static QString idText(qint32 id);
 
     std::unique_ptr<orders::DbOrderLookups> m_lookups;
     std::unique_ptr<orders::OrderDocEntry> m_doc;
@@ -212,8 +231,6 @@ protected:
 
     // controls both windows have
     QLabel* lblOrder = nullptr;
-    QPushButton* cmdUp = nullptr;
-    QPushButton* cmdDown = nullptr;
     QLineEdit* TxtDocPrefix = nullptr;
     QLineEdit* TxtDocNo = nullptr;
     ui::DatePicker* DTPOrder = nullptr;
@@ -234,15 +251,6 @@ protected:
     ui::FlexGrid* fgTerm = nullptr;
     QPlainTextEdit* txtRemarks = nullptr;
     ui::FlexGrid* fgExtra = nullptr;
-    QPushButton* cmdNew = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdClose = nullptr;
     QLineEdit* txtGrid = nullptr;
     QComboBox* CboPrd = nullptr;
     QComboBox* CboUnit = nullptr;

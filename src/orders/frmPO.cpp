@@ -59,7 +59,7 @@ void frmPO::readSettings() {
 
 // The grids go after this part of the window: no call may reach it.
 frmPO::~frmPO() {
-    detachGrids();
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
@@ -76,25 +76,7 @@ void frmPO::buildControls() {
     };
 
     // Header: number, dates, type, open quantity, link.
-    lblOrder = label("lblOrder", QStringLiteral("Order No"), 45, 300, 795);
-    cmdUp = button("cmdUp", QStringLiteral("\u25B2"), 840, 210, 300, 180);
-    cmdDown = button("cmdDown", QStringLiteral("\u25BC"), 840, 390, 300, 180);
-    for (QPushButton* b : {cmdUp, cmdDown}) {
-        QFont f = b->font();
-        f.setPointSize(6);
-        f.setBold(true);
-        b->setFont(f);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    label("lblCapPrefix", QStringLiteral("Prefix"), 1200, 20, 1215, 220);
-    TxtDocPrefix = edit("TxtDocPrefix", 1200, 240, 1215);
-    label("lblCapNo", QStringLiteral("No"), 2520, 20, 1245, 220);
-    TxtDocNo = edit("TxtDocNo", 2520, 240, 1245);
-    label("lblCapDate", QStringLiteral("Date"), 3870, 20, 1275, 220);
-    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 3870, 240, 1305, 285);
-    label("lblCapType", QStringLiteral("Type"), 5190, 20, 1300, 220);
-    CboType = Form::list(this, "CboType", {.editable = false});
-    Tw::place(CboType, 5190, 240, 1300, 285);
+    buildNumberRow({45, 300, 795, 840, 210, true, 20, 220, 240, 1200, 2520, 3870, 1305, 5190, 1300});
     label("lblCapEffective", QStringLiteral("Effective Date"), 6540, 20, 1400, 220);
     DTPEffective = Form::date(this, "DTPEffective", QStringLiteral("dd-MM-yyyy"), 6540, 240, 1410, 285);
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
@@ -114,25 +96,16 @@ void frmPO::buildControls() {
     TxtColor = edit("TxtColor", 10410, 600, 1275);
 
     // Lines.
-    fg = new ui::FlexGrid(this);
-    fg->setObjectName(QStringLiteral("fg"));
-    Tw::place(fg, 90, 990, 11595, 2205);
+    fg = addGrid("fg", 90, 990, 11595, 2205);
 
     // Column totals under the grid.
-    const struct {
-        QLabel** target;
-        const char* name;
-        const char* caption;
-        int left;
-    } totals[] = {{&lblTotQty, "lblTotQty", "Quantity", 5220},   {&lblTotAmt, "lblTotAmt", "Amount", 6300},
-                  {&lblTotDisc, "lblTotDisc", "Discount", 7380}, {&lblTotED, "lblTotED", "Excise Duty", 8460},
-                  {&lblECess, "lblECess", "Edu Cess", 9540},     {&lblPack, "lblPack", "Packg Chrgs", 10620}};
-    for (const auto& t : totals) {
-        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3260, 1060,
-              210)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *t.target = figure(t.name, t.left, 3480, 1060);
-    }
+    buildTotals({{&lblTotQty, "lblTotQty", "Quantity", 5220},
+                 {&lblTotAmt, "lblTotAmt", "Amount", 6300},
+                 {&lblTotDisc, "lblTotDisc", "Discount", 7380},
+                 {&lblTotED, "lblTotED", "Excise Duty", 8460},
+                 {&lblECess, "lblECess", "Edu Cess", 9540},
+                 {&lblPack, "lblPack", "Packg Chrgs", 10620}},
+                3260, 210, 3480, 1060, figure);
     label("lblCapStax", QStringLiteral("STaxVal"), 5220, 3780, 1060, 180)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTotStax = figure("lblTotStax", 5220, 3960, 1060);
@@ -147,12 +120,8 @@ void frmPO::buildControls() {
 
     // Terms, remarks and extra fields.
     label("lblCapTerms", QStringLiteral("Terms & Conditions"), 90, 3290, 2500, 220);
-    fgTerm = new ui::FlexGrid(this);
-    fgTerm->setObjectName(QStringLiteral("fgTerm"));
-    Tw::place(fgTerm, 90, 3510, 5055, 1545);
-    fgExtra = new ui::FlexGrid(this);
-    fgExtra->setObjectName(QStringLiteral("fgExtra"));
-    Tw::place(fgExtra, 90, 5130, 5055, 1185);
+    fgTerm = addGrid("fgTerm", 90, 3510, 5055, 1545);
+    fgExtra = addGrid("fgExtra", 90, 5130, 5055, 1185);
     label("lblCapRemarks", QStringLiteral("Remarks"), 5985, 5500, 1000, 210);
     txtRemarks = new QPlainTextEdit(this);
     txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
@@ -170,16 +139,14 @@ void frmPO::buildControls() {
     TxtETRate->setAlignment(Qt::AlignRight);
     TxtETVal->setAlignment(Qt::AlignRight);
 
-    const int widths[9] = {1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
+    const std::array<int, 9> widths{1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
     buildButtonRow(90, 6450, widths, 120, QStringLiteral("&Cancel"));
     CboTax = buildGridEditors("CboTax", true);
 
     // Tab order: header, vendor, link, lines, terms, extras, remarks, buttons.
-    QList<QWidget*> order{TxtDocPrefix, TxtDocNo, DTPOrder,   CboType,      DTPEffective, ChOpen,
-                          TxtParty,     CboParty, CmdLink,    TxtJW,        TxtColor,     fg,
-                          fgTerm,       fgExtra,  txtRemarks, cmdNew,       cmdEdit,      cmdDelete,
-                          cmdSearch,    cmdPrint, cmdSave,    cmdSavePrint, cmdCancel,    cmdClose};
-    setTabChain(order);
+    setTabChain(QList<QWidget*>{TxtDocPrefix, TxtDocNo, DTPOrder, CboType, DTPEffective, ChOpen, TxtParty,
+                                CboParty, CmdLink, TxtJW, TxtColor, fg, fgTerm, fgExtra, txtRemarks} +
+                buttonChain());
 }
 
 void frmPO::SetGridKinds() {
@@ -196,13 +163,7 @@ void frmPO::PopCombos() {
 
 void frmPO::wireControls() {
     wireShared();
-    ui::Validation* v = ui::Validation::of(this);
-    v->add(DTPOrder, [this] {
-        const QDate fitted =
-            LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPOrder->date());
-        if (fitted.isValid() && fitted != DTPOrder->date()) DTPOrder->setDate(fitted);
-        return true;
-    });
+    keepDateInYear(DTPOrder);
     connect(ChOpen, &QCheckBox::clicked, this, &frmPO::ChOpen_Click);
 }
 

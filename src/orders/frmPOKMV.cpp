@@ -72,38 +72,16 @@ frmPOKMV::frmPOKMV(QWidget* parent, const OrderKind& kind, DocChargeEntry::Round
 
 // The grids go after this part of the window: no call may reach it.
 frmPOKMV::~frmPOKMV() {
-    detachGrids();
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
 
 void frmPOKMV::buildControls() {
     setFormSize(11850, 7285);
-    auto figure = [this](const char* name, int left, int top, int width) {
-        QLabel* l = OrderWindow::figure(name, left, top, width);
-        ui::setTag(l, ui::TagVal);
-        return l;
-    };
 
     // Header: number, dates, type, open quantity, duty rate.
-    lblOrder = label("lblOrder", QStringLiteral("Order No"), 180, 360, 840);
-    cmdUp = button("cmdUp", QStringLiteral("\u25B2"), 1020, 270, 300, 180);
-    cmdDown = button("cmdDown", QStringLiteral("\u25BC"), 1020, 450, 300, 180);
-    for (QPushButton* b : {cmdUp, cmdDown}) {
-        QFont f = b->font();
-        f.setPointSize(6);
-        b->setFont(f);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    label("lblCapPrefix", QStringLiteral("Prefix"), 1365, 60, 1215);
-    TxtDocPrefix = edit("TxtDocPrefix", 1365, 300, 1215);
-    label("lblCapNo", QStringLiteral("No"), 2670, 60, 1245);
-    TxtDocNo = edit("TxtDocNo", 2670, 300, 1245);
-    label("lblCapDate", QStringLiteral("Date"), 4020, 60, 1275);
-    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 4020, 300, 1320, 285);
-    label("lblCapType", QStringLiteral("Type"), 5370, 60, 975);
-    CboType = Form::list(this, "CboType", {.editable = false});
-    Tw::place(CboType, 5370, 300, 975, 285);
+    buildNumberRow({180, 360, 840, 1020, 270, false, 60, 255, 300, 1365, 2670, 4020, 1320, 5370, 975});
     label("lblCapEffective", QStringLiteral("Effective Date"), 6450, 60, 1275);
     DTPEffective = Form::date(this, "DTPEffective", QStringLiteral("dd-MM-yyyy"), 6450, 300, 1320, 285);
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
@@ -126,9 +104,7 @@ void frmPOKMV::buildControls() {
     TxtColor = edit("TxtColor", 10230, 660, 1275);
 
     // Lines.
-    fg = new ui::FlexGrid(this);
-    fg->setObjectName(QStringLiteral("fg"));
-    Tw::place(fg, 270, 1050, 11235, 2205);
+    fg = addGrid("fg", 270, 1050, 11235, 2205);
 
     // Column totals under the grid.
     label("lblCapTotal", QStringLiteral("Total :"), 5250, 3450, 570)
@@ -136,37 +112,23 @@ void frmPOKMV::buildControls() {
     lblSubTot1 = label("lblSubTot1", QString(), 4050, 3240, 900);
     lblSubTot1->hide();
     ui::setTag(lblSubTot1, ui::TagVal);
-    const struct {
-        QLabel** target;
-        const char* name;
-        const char* caption;
-        int left;
-    } totals[] = {{&lblTotQty, "lblTotQty", "Quantity", 5850},
-                  {&lblTotAmt, "lblTotAmt", "Amount", 6960},
-                  {&lblTotDisc, "lblTotDisc", "Discount", 8070},
-                  {&lblTotStax, "lblTotStax", "STaxVal", 9180},
-                  {&LblGross, "LblGross", "Gross", 10290}};
-    for (const auto& t : totals) {
-        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3270, 1080,
-              195)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *t.target = figure(t.name, t.left, 3450, 1080);
-    }
+    buildTotals({{&lblTotQty, "lblTotQty", "Quantity", 5850},
+                 {&lblTotAmt, "lblTotAmt", "Amount", 6960},
+                 {&lblTotDisc, "lblTotDisc", "Discount", 8070},
+                 {&lblTotStax, "lblTotStax", "STaxVal", 9180},
+                 {&LblGross, "LblGross", "Gross", 10290}},
+                3270, 195, 3450, 1080);
 
     // Terms, remarks and extra fields.
     label("lblCapTerms", QStringLiteral("Terms & Conditions :"), 180, 3270, 2500, 225);
-    fgTerm = new ui::FlexGrid(this);
-    fgTerm->setObjectName(QStringLiteral("fgTerm"));
-    Tw::place(fgTerm, 180, 3510, 5055, 1365);
+    fgTerm = addGrid("fgTerm", 180, 3510, 5055, 1365);
     label("lblCapRemarks", QStringLiteral("Remarks"), 5280, 3750, 1000, 210);
     txtRemarks = new QPlainTextEdit(this);
     txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
     txtRemarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtRemarks->setTabChangesFocus(true);
     Tw::place(txtRemarks, 5280, 3960, 1500, 840);
-    fgExtra = new ui::FlexGrid(this);
-    fgExtra->setObjectName(QStringLiteral("fgExtra"));
-    Tw::place(fgExtra, 180, 4920, 5055, 1185);
+    fgExtra = addGrid("fgExtra", 180, 4920, 5055, 1185);
 
     // Charges: rate and value boxes, 300 twips apart from top 3750.
     const char* captions[8] = {"Packing & Forwarding :", "Discount :",   "Education Cess :",
@@ -219,7 +181,7 @@ void frmPOKMV::buildControls() {
 
     cmdCanPO = button("cmdCanPO", QStringLiteral("Cancel P&O"), 5340, 6000, 1500, 330);
 
-    const int widths[9] = {1000, 1000, 1000, 1000, 1000, 1000, 1400, 1000, 1000};
+    const std::array<int, 9> widths{1000, 1000, 1000, 1000, 1000, 1000, 1400, 1000, 1000};
     buildButtonRow(180, 6390, widths, 30, QStringLiteral("&Clear"));
     CboTaxType = buildGridEditors("CboTaxType", false);
 
@@ -231,9 +193,8 @@ void frmPOKMV::buildControls() {
         if (i == 4) order << CboTax;
         order << m_box[2 * i] << m_box[2 * i + 1];
     }
-    order << cmdCanPO << cmdNew << cmdEdit << cmdDelete << cmdSearch << cmdPrint << cmdSave << cmdSavePrint
-          << cmdCancel << cmdClose;
-    setTabChain(order);
+    order << cmdCanPO;
+    setTabChain(order + buttonChain());
     TxtRound->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -86,8 +86,7 @@ frmPOSch::frmPOSch(QWidget* parent) : DocWindow(parent), m_doc(Globals::cnYear, 
 }
 
 frmPOSch::~frmPOSch() {
-    for (ui::FlexGrid* g : {fg, fgSch})
-        if (g) g->setHandler(nullptr);
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
@@ -124,12 +123,8 @@ void frmPOSch::buildControls() {
     label("lblToDt", QStringLiteral("To Date"), 2790, 1350, 650);
     DTPToDt = date("DTPToDt", 3480, 1290);
 
-    fg = new ui::FlexGrid(this);
-    fg->setObjectName(QStringLiteral("fg"));
-    Tw::place(fg, 270, 1710, 11115, 2175);
-    fgSch = new ui::FlexGrid(this);
-    fgSch->setObjectName(QStringLiteral("fgSch"));
-    Tw::place(fgSch, 270, 3960, 7215, 1935);
+    fg = addGrid("fg", 270, 1710, 11115, 2175);
+    fgSch = addGrid("fgSch", 270, 3960, 7215, 1935);
     label("lblRemarks", QStringLiteral("Remarks"), 7650, 4770);
     txtRemarks = new QPlainTextEdit(this);
     txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
@@ -148,21 +143,15 @@ void frmPOSch::buildControls() {
     }
     cboCustomer->show();
 
-    auto button = [this](const char* name, const QString& text, int left) {
-        return Tw::button(this, name, text, left, 5970, 1035, 405);
-    };
-    cmdNew = button("cmdNew", QStringLiteral("&New"), 1125);
-    cmdEdit = button("cmdEdit", QStringLiteral("&Edit"), 2160);
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), 3195);
-    cmdSearch = button("cmdSearch", QStringLiteral("Sea&rch"), 4230);
-    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), 5265);
-    cmdSave = button("cmdSave", QStringLiteral("&Save"), 6480);
-    cmdSavePrint = button("cmdSavePrint", QStringLiteral("S&ave && Print"), 7515);
-    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), 8550);
-    cmdClose = button("cmdClose", QStringLiteral("C&lose"), 9585);
+    buildButtons({.names = {"cmdNew", "cmdEdit", "cmdDelete", "cmdSearch", "CmdPrint", "cmdSave",
+                            "cmdSavePrint", "cmdCancel", "cmdClose"},
+                  .lefts = {1125, 2160, 3195, 4230, 5265, 6480, 7515, 8550, 9585},
+                  .widths = sameWidths(1035),
+                  .top = 5970,
+                  .height = 405});
 
     setTabChain({txtShedule, DTPShedule, CmdSO, txtCustomer, cboCustomer, DTPFrDt, DTPToDt, fg, fgSch,
-                 txtRemarks, cmdNew});
+                 txtRemarks, m_buttons.cmdNew});
 }
 
 void frmPOSch::SetGridKinds() {
@@ -175,7 +164,6 @@ void frmPOSch::SetGridKinds() {
         fg->setColumnEditor(c, ui::GridEditor::None);
     fg->setColumnEditor(FgType, ui::GridEditor::List, CboSch);
     fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fg->setHandler(this);
 
     fgSch->setFormatString(kScheduleFormat);
     fgSch->setSerialColumn(0);
@@ -197,7 +185,7 @@ void frmPOSch::SetGridKinds() {
     fgSch->dateEditor()->setObjectName(QStringLiteral("DTPFrTo"));
     fgSch->dateEditor()->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     fgSch->setEnterWrap(ui::GridEnterWrap::SameRow);
-    fgSch->setHandler(this);
+    setItemGrids({fg, fgSch}, this);
     fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
 
     for (QWidget* w : std::initializer_list<QWidget*>{fg, fgSch, CboSch, CboMonth, fgSch->textEditor(),
@@ -215,11 +203,8 @@ void frmPOSch::PopCombos() {
 }
 
 void frmPOSch::wireControls() {
-    ui::applyKeyboardConvention(this);
+    wireStandardKeys({});
     m_monthNoDrop = std::make_unique<ui::DropSuspender>(CboMonth);
-    ui::EnterTab::of(this)->setCancelButton(cmdClose);
-    ui::setCausesValidation(cmdCancel, false);
-    ui::setCausesValidation(cmdClose, false);
     txtShedule->setMaxLength(20);
     txtSoNo->setMaxLength(20);
     ui::KeyFilter::install(txtShedule, ui::KeyFilter::DigitsOnly);
@@ -230,21 +215,19 @@ void frmPOSch::wireControls() {
 
     ui::Validation* v = ui::Validation::of(this);
     v->add(txtShedule, [this] { return numberLeft(); });
-    v->add(DTPShedule, [this] { return scheduleDateLeft(); });
+    keepDateInYear(DTPShedule);
 
     connect(fg, &ui::FlexGrid::enterCell, this, [this](int row, int) { showRowSchedule(row); });
     connect(fg, &ui::FlexGrid::gotFocus, this, [this] { showRowSchedule(fg->Row()); });
 
-    connect(cmdNew, &QPushButton::clicked, this, &frmPOSch::cmdNew_Click);
-    setDocButtons(
-        {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose});
+    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &frmPOSch::cmdNew_Click);
+    wireDocButtons();
     // The grids take the extra width and height; the remarks follow on the right.
     growWith(fg, docservices::GrowWidth | docservices::GrowHeight);
     growWith(fgSch, docservices::MoveDown);
     growWith(findChild<QWidget*>(QStringLiteral("lblRemarks")), docservices::MoveDown);
     growWith(txtRemarks, docservices::MoveDown | docservices::GrowWidth);
-    for (QPushButton* b :
-         {cmdNew, cmdEdit, cmdDelete, cmdSearch, CmdPrint, cmdSave, cmdSavePrint, cmdCancel, cmdClose})
+    for (QWidget* b : buttonChain())
         growWith(b, docservices::MoveDown);
     connect(CmdSO, &QPushButton::clicked, this, &frmPOSch::CmdSO_Click);
 }
@@ -252,8 +235,7 @@ void frmPOSch::wireControls() {
 // ------------------------------------------------------------- states
 
 void frmPOSch::NewDocument() {
-    for (ui::FlexGrid* g : {fg, fgSch})
-        g->closeEditor();
+    closeEditors();
     m_spOrdId = 0;
     m_actId = 0;
     m_ordDate = QDate();
@@ -264,11 +246,6 @@ void frmPOSch::NewDocument() {
     m_entries.clear();
 }
 
-void frmPOSch::closeEditors() {
-    for (ui::FlexGrid* g : {fg, fgSch})
-        g->closeEditor();
-}
-
 void frmPOSch::clearDocument() {
     LibFun01::ClearCtrls(this);
     NewDocument();
@@ -276,15 +253,17 @@ void frmPOSch::clearDocument() {
         g->renumber();
         g->setReadOnlyView(true);
     }
-    for (QPushButton* b : {cmdNew, cmdSearch, cmdCancel, cmdClose})
+    for (QPushButton* b : {m_buttons.cmdNew, m_buttons.cmdSearch, m_buttons.cmdCancel, m_buttons.cmdClose})
         b->setEnabled(true);
 }
 
 void frmPOSch::toView() {
-    for (QPushButton* b : {cmdNew, cmdSearch, cmdEdit, cmdDelete, CmdPrint, cmdCancel, cmdClose})
-        b->setEnabled(true);
-    for (QPushButton* b : {cmdSave, cmdSavePrint})
-        b->setEnabled(false);
+    const docservices::DocButtons& b = m_buttons;
+    for (QPushButton* w :
+         {b.cmdNew, b.cmdSearch, b.cmdEdit, b.cmdDelete, b.cmdPrint, b.cmdCancel, b.cmdClose})
+        w->setEnabled(true);
+    for (QPushButton* w : {b.cmdSave, b.cmdSavePrint})
+        w->setEnabled(false);
     fg->setEnabled(true);
     fgSch->setEnabled(true);
     for (ui::FlexGrid* g : {fg, fgSch})
@@ -329,13 +308,6 @@ bool frmPOSch::numberLeft() {
     ui::MsgBox(numberUsedText(), ui::mb::Information, kValidation);
     txtShedule->selectAll();
     return false;
-}
-
-bool frmPOSch::scheduleDateLeft() {
-    const QDate fitted =
-        LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPShedule->date());
-    if (fitted.isValid() && fitted != DTPShedule->date()) DTPShedule->setDate(fitted);
-    return true;
 }
 
 void frmPOSch::CmdSO_Click() {
@@ -667,19 +639,14 @@ void frmPOSch::readControls() {
 
 void frmPOSch::saved(const docservices::DocOutcome&) {
     toIdle();
-    cmdNew->setFocus();
+    m_buttons.cmdNew->setFocus();
 }
 
 // ------------------------------------------------------------- browse, edit, delete, print
 
 bool frmPOSch::ShowDocument(qint32 spOrdSchId) {
-    std::optional<SchDoc> d;
-    try {
-        d = LoadSchedule(Globals::cnYear, Globals::cnMaster, context(), spOrdSchId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(2, e);
-        return false;
-    }
+    const std::optional<SchDoc> d = readOrShow(
+        2, [spOrdSchId] { return LoadSchedule(Globals::cnYear, Globals::cnMaster, context(), spOrdSchId); });
     if (!d) return false;
     toIdle();
     const SchHeader& h = d->header;
@@ -738,11 +705,11 @@ int frmPOSch::deleteQuestionButtons() const {
 }
 
 void frmPOSch::afterDelete() {
-    cmdNew->setFocus();
+    m_buttons.cmdNew->setFocus();
 }
 
 QWidget* frmPOSch::startFocus() const {
-    return cmdNew;
+    return m_buttons.cmdNew;
 }
 
 QString frmPOSch::shownNumber() const {

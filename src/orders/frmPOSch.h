@@ -44,7 +44,6 @@ public:
 protected:
     // docservices::DocWindow
     docservices::DocEntry& docEntry() override { return m_doc; }
-    void closeEditors() override;
     void clearDocument() override;
     bool prepareSave() override;
     bool ChkBeforeSave() override;
@@ -87,7 +86,6 @@ private:
     bool ChkSchRow(int row);
     bool ChkGridRow(int row);
     bool numberLeft();
-    bool scheduleDateLeft();
     void showRowSchedule(int prdRow);
     int currentProductRow() const;
     bool rowHasProduct(int row) const;
@@ -109,15 +107,6 @@ private:
     QPlainTextEdit* txtRemarks = nullptr;
     QComboBox* CboSch = nullptr;
     QComboBox* CboMonth = nullptr;
-    QPushButton* cmdNew = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QPushButton* CmdPrint = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdSavePrint = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdClose = nullptr;
 
     orders::SchDocEntry m_doc;
     orders::sch::SchEntries m_entries;

@@ -41,7 +41,7 @@ frmBR::frmBR(QWidget* parent) : frmPOKMV(parent, kRequisitionKind, windowRounder
     m_req = std::make_unique<RequisitionDocEntry>(Globals::cnYear, Globals::cnMaster, &OrderWindow::context,
                                                   *m_doc);
     lblOrder->setText(QStringLiteral("Requi No"));
-    cmdCancel->setText(QStringLiteral("&Cancel"));
+    m_buttons.cmdCancel->setText(QStringLiteral("&Cancel"));
     // The order's own controls have no place on a requisition.
     for (const char* name :
          {"CboType", "lblCapType", "DTPEffective", "lblCapEffective", "ChOpen", "cmdCanPO"})

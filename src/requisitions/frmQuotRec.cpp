@@ -4,6 +4,7 @@
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
 #include "core/ModalWindow.h"
+#include "docservices/GridText.h"
 #include "docservices/SearchDialogs.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -26,6 +27,8 @@
 #include <QPushButton>
 
 using namespace requisitions;
+using docservices::gridHeading;
+using docservices::idText;
 namespace Tw = ui::Twips;
 namespace Form = ui::Form;
 
@@ -47,15 +50,6 @@ QuotContext context() {
     return c;
 }
 
-// A heading padded to its template length; ">" aligns the column right.
-QString heading(const char* text, int length, bool right = false) {
-    return (right ? QStringLiteral(">") : QString()) + QString::fromLatin1(text).leftJustified(length);
-}
-
-QString idText(qint32 id) {
-    return id > 0 ? QString::number(id) : QString();
-}
-
 } // namespace
 
 frmQuotRec::frmQuotRec(QWidget* parent)
@@ -72,8 +66,7 @@ frmQuotRec::frmQuotRec(QWidget* parent)
 }
 
 frmQuotRec::~frmQuotRec() {
-    for (ui::FlexGrid* g : {Fg, fgTerm})
-        if (g) g->setHandler(nullptr);
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
@@ -94,13 +87,7 @@ void frmQuotRec::buildControls() {
     label("lblDoc", QStringLiteral("Doc"), 120, 390, 420);
     label("lblPrefix", QStringLiteral("Prefix"), 600, 90, 1200);
     TxtDocPrefix = edit("TxtDocPrefix", 600, 360, 1260);
-    cmdUp = Tw::button(this, "cmdUp", QStringLiteral("\u25B2"), 1890, 345, 300, 165);
-    cmdDown = Tw::button(this, "cmdDown", QStringLiteral("\u25BC"), 1890, 510, 300, 165);
-    for (QPushButton* b : {cmdUp, cmdDown}) {
-        QFont f = b->font();
-        f.setPointSize(5);
-        b->setFont(f);
-    }
+    buildBrowseArrows(1890, 345, 165, 5);
     label("lblNo", QStringLiteral("No"), 2250, 90, 1200);
     TxtDocNo = edit("TxtDocNo", 2250, 360, 1260);
     label("lblDate", QStringLiteral("Date"), 3630, 90, 1200);
@@ -116,9 +103,7 @@ void frmQuotRec::buildControls() {
     green(CmbParty);
     Tw::place(CmbParty, 1890, 780, 7335, 315);
 
-    Fg = new ui::FlexGrid(this);
-    Fg->setObjectName(QStringLiteral("Fg"));
-    Tw::place(Fg, 120, 1200, 11445, 2955);
+    Fg = addGrid("Fg", 120, 1200, 11445, 2955);
 
     label("lblNetCap", QStringLiteral("Net"), 9000, 4245, 400);
     LblNet = new QLabel(this);
@@ -131,9 +116,7 @@ void frmQuotRec::buildControls() {
     ui::setTag(LblNet, ui::TagVal);
     Tw::place(LblNet, 9450, 4215, 2115, 285);
 
-    fgTerm = new ui::FlexGrid(this);
-    fgTerm->setObjectName(QStringLiteral("fgTerm"));
-    Tw::place(fgTerm, 120, 4590, 7665, 1395);
+    fgTerm = addGrid("fgTerm", 120, 4590, 7665, 1395);
     label("lblRmk", QStringLiteral("Narration :"), 7920, 4590, 1400);
     txtRmk = new QPlainTextEdit(this);
     txtRmk->setObjectName(QStringLiteral("txtRmk"));
@@ -151,68 +134,41 @@ void frmQuotRec::buildControls() {
     cmbTerm = list("cmbTerm");
     cmbTerm->setFont(QFont(QStringLiteral("Verdana"), 8));
 
-    const struct {
-        QPushButton** target;
-        const char* name;
-        QString text;
-    } buttons[] = {{&CmdNew, "CmdNew", QStringLiteral("&New")},
-                   {&CmdEdit, "CmdEdit", QStringLiteral("&Edit")},
-                   {&CmdDelete, "CmdDelete", QStringLiteral("&Delete")},
-                   {&CmdSearch, "CmdSearch", QStringLiteral("Sea&rch")},
-                   {&CmdPrint, "CmdPrint", QStringLiteral("&Print")},
-                   {&CmdSave, "CmdSave", QStringLiteral("&Save")},
-                   {&CmdsavePrint, "CmdsavePrint", QStringLiteral("S&ave && Print")},
-                   {&CmdCancel, "CmdCancel", QStringLiteral("&Cancel")},
-                   {&CmdClose, "CmdClose", QStringLiteral("C&lose")}};
-    int left = 300;
-    for (const auto& b : buttons) {
-        *b.target = Tw::button(this, b.name, b.text, left, 6210, 1155, 405);
-        left += 1245;
-    }
+    buildButtons({.lefts = rowLefts(300, sameWidths(1155), 90),
+                  .widths = sameWidths(1155),
+                  .top = 6210,
+                  .height = 405});
 
-    setTabChain({TxtDocPrefix, TxtDocNo, DTPDate, TxtBillNo, DTPBillDate, TxtParty, CmbParty, Fg, fgTerm,
-                 txtRmk, CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
-                 CmdClose});
+    setTabChain(QList<QWidget*>{TxtDocPrefix, TxtDocNo, DTPDate, TxtBillNo, DTPBillDate, TxtParty, CmbParty,
+                                Fg, fgTerm, txtRmk} +
+                buttonChain());
 }
 
 void frmQuotRec::SetGridKinds() {
-    const QStringList lineFormat{heading("Sr.", 3),
-                                 heading("Prod.Code", 9),
-                                 heading("Product Name", 64),
-                                 heading("Qty", 10, true),
-                                 heading("Unit", 10),
-                                 heading("Rate", 23, true),
-                                 heading("Amount", 24, true),
-                                 heading("Disc. Rate", 15, true),
-                                 heading("Disc Val", 15, true),
-                                 heading("Total Amount", 24, true),
-                                 heading("", 3),
-                                 heading("", 3)};
+    const QStringList lineFormat{gridHeading("Sr.", 3),
+                                 gridHeading("Prod.Code", 9),
+                                 gridHeading("Product Name", 64),
+                                 gridHeading("Qty", 10, true),
+                                 gridHeading("Unit", 10),
+                                 gridHeading("Rate", 23, true),
+                                 gridHeading("Amount", 24, true),
+                                 gridHeading("Disc. Rate", 15, true),
+                                 gridHeading("Disc Val", 15, true),
+                                 gridHeading("Total Amount", 24, true),
+                                 gridHeading("", 3),
+                                 gridHeading("", 3)};
     Fg->setFormatString(lineFormat.join(QLatin1Char('|')));
     Fg->setSerialColumn(QColSrNo);
     Fg->setColWidth(QColPrdId, 0);
     Fg->setColWidth(QColUnitId, 0);
     Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    for (int c = QColCode; c < QuotColCount; ++c) {
-        switch (QuotColKind(c)) {
-        case 0:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case 1:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        case 2:
-            Fg->setColumnEditor(c, ui::GridEditor::Combo, c == QColName ? cmbPrd : cmbUnit);
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-        }
-    }
+    docservices::setColumnKinds(*Fg, QColCode, QuotColCount, &QuotColKind,
+                                [this](int c) { return c == QColName ? cmbPrd : cmbUnit; });
     Fg->setRowHeightMin(Tw::fromPx(cmbPrd->sizeHint().height()));
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
 
-    const QStringList termFormat{heading("Sr.", 3), heading("Terms", 75), heading("Value", 82),
-                                 heading("", 3)};
+    const QStringList termFormat{gridHeading("Sr.", 3), gridHeading("Terms", 75), gridHeading("Value", 82),
+                                 gridHeading("", 3)};
     fgTerm->setFont(QFont(QStringLiteral("Verdana"), 8));
     fgTerm->setFormatString(termFormat.join(QLatin1Char('|')));
     fgTerm->setSerialColumn(TColSrNo);
@@ -227,8 +183,7 @@ void frmQuotRec::SetGridKinds() {
     for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), cmbPrd, cmbUnit, cmbTerm,
                                                       fgTerm->textEditor()})
         ui::setTag(w, ui::TagNoEnter);
-    for (ui::FlexGrid* g : {Fg, fgTerm})
-        g->setHandler(this);
+    setItemGrids({Fg, fgTerm}, this);
     for (QComboBox* c : {CmbParty, cmbPrd, cmbUnit, cmbTerm})
         ui::ListFilter::install(c);
 }
@@ -249,65 +204,32 @@ void frmQuotRec::PopCombos() {
 }
 
 void frmQuotRec::wireControls() {
-    ui::applyKeyboardConvention(this);
-    // A grid editor starts with the key typed on its cell: no select-all over it.
-    for (QLineEdit* e : {Fg->textEditor(), fgTerm->textEditor()})
-        delete e->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
-    ui::EnterTab::of(this)->setCancelButton(CmdClose);
-    ui::setCausesValidation(CmdCancel, false);
-    ui::setCausesValidation(CmdClose, false);
-
-    TxtDocPrefix->setMaxLength(20);
-    TxtDocNo->setMaxLength(18);
-    ui::KeyFilter::install(TxtDocPrefix, ui::KeyFilter::NoApostrophe);
-    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
+    wireStandardKeys({Fg->textEditor(), fgTerm->textEditor()});
+    wireNumberBox(TxtDocPrefix, 20, TxtDocNo, 18);
     ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
     ui::KeyFilter::install(CmbParty, ui::KeyFilter::NoApostrophe);
 
     ui::Validation* v = ui::Validation::of(this);
-    v->add(TxtDocPrefix, [this] {
-        proposeNumber();
-        return true;
-    });
-    v->add(TxtDocNo, [this] { return numberTyped(); });
     v->add(TxtParty, [this] { return partyCodeLeft(); });
     v->add(CmbParty, [this] { return partyNameLeft(); });
     connect(DTPDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_grid->docDate = d; });
 
-    connect(CmdNew, &QPushButton::clicked, this, &frmQuotRec::cmdNew_Click);
-    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
-                   CmdClose, cmdUp, cmdDown});
-    setNumberBox(TxtDocPrefix, TxtDocNo);
+    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &DocWindow::cmdNew_Click);
+    wireDocButtons();
 
-    // The line grid takes the extra width and height; what lies below it moves down.
-    const int gridBottom = Fg->geometry().bottom();
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == Fg || w->isWindow() || w->geometry().top() < gridBottom) continue;
-        unsigned how = docservices::MoveDown;
-        if (w == fgTerm)
-            how |= docservices::GrowWidth;
-        else if (!qobject_cast<QPushButton*>(w) && w->geometry().left() > fgTerm->geometry().right())
-            how |= docservices::MoveRight;
-        growWith(w, how);
-    }
-    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+    // The terms grid widens with the line grid; the narration on its right moves right.
+    growBelow(Fg, [this](QWidget* w) -> unsigned {
+        if (w == fgTerm) return docservices::GrowWidth;
+        if (!qobject_cast<QPushButton*>(w) && w->geometry().left() > fgTerm->geometry().right())
+            return docservices::MoveRight;
+        return 0;
+    });
 }
 
 // ------------------------------------------------------------- states
 
-bool frmQuotRec::editable() const {
-    return mode() == docservices::DocMode::New || mode() == docservices::DocMode::Edit;
-}
-
-void frmQuotRec::closeEditors() {
-    for (ui::FlexGrid* g : {Fg, fgTerm})
-        g->closeEditor();
-}
-
 void frmQuotRec::NewDocument() {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdUp, cmdDown, TxtDocNo, TxtDocPrefix, CmdNew,
-                                                      CmdClose, CmdSearch, CmdCancel})
-        w->setEnabled(true);
+    enableIdleControls();
     closeEditors();
     setParty(0);
     CmbParty->setCurrentIndex(-1);
@@ -349,16 +271,11 @@ QString frmQuotRec::addNewQuestion() const {
 void frmQuotRec::newUnderNumber() {
     for (ui::FlexGrid* g : {Fg, fgTerm})
         g->setReadOnlyView(false);
-    CmdSave->setEnabled(true);
+    m_buttons.cmdSave->setEnabled(true);
 }
 
 QWidget* frmQuotRec::newNumberFocus() const {
     return DTPDate;
-}
-
-void frmQuotRec::cmdNew_Click() {
-    proposeNumber();
-    numberTyped();
 }
 
 // ------------------------------------------------------------- party
@@ -419,9 +336,8 @@ bool frmQuotRec::partyNameLeft() {
 
 void frmQuotRec::renderLines() {
     const QList<QuotLine>& rows = m_grid->rows();
-    const int n = int(rows.size()) + 1;
-    if (Fg->Rows() != n) Fg->setRows(n);
-    for (int r = 1; r < n; ++r) {
+    docservices::fitRows(*Fg, int(rows.size()));
+    for (int r = 1; r <= rows.size(); ++r) {
         const QuotLine& l = rows[r - 1];
         QStringList cells(QuotColCount);
         cells[QColSrNo] = QString::number(r);
@@ -438,21 +354,17 @@ void frmQuotRec::renderLines() {
             cells[QColPrdId] = idText(l.prdId);
             cells[QColUnitId] = idText(l.unitId);
         }
-        for (int c = 0; c < QuotColCount; ++c)
-            if (Fg->TextMatrix(r, c) != cells[c]) Fg->setTextMatrix(r, c, cells[c]);
+        docservices::putRow(*Fg, r, cells);
     }
     LblNet->setText(m_grid->entryRow() > 0 ? QuotFmt(m_grid->net()) : QString());
 }
 
 void frmQuotRec::renderTerms() {
     const QList<QuotTerm>& terms = m_grid->termRows();
-    const int n = int(terms.size()) + 1;
-    if (fgTerm->Rows() != n) fgTerm->setRows(n);
-    for (int r = 1; r < n; ++r) {
+    docservices::fitRows(*fgTerm, int(terms.size()));
+    for (int r = 1; r <= terms.size(); ++r) {
         const QuotTerm& t = terms[r - 1];
-        const QString cells[QuotTermColCount] = {QString::number(r), t.termName, t.value, idText(t.termId)};
-        for (int c = 0; c < QuotTermColCount; ++c)
-            if (fgTerm->TextMatrix(r, c) != cells[c]) fgTerm->setTextMatrix(r, c, cells[c]);
+        docservices::putRow(*fgTerm, r, {QString::number(r), t.termName, t.value, idText(t.termId)});
     }
 }
 
@@ -462,7 +374,7 @@ bool frmQuotRec::shown(const CellVerdict& v) {
 }
 
 bool frmQuotRec::canEdit(ui::FlexGrid& grid, int row, int col) {
-    if (!editable()) return false;
+    if (!typing()) return false;
     if (&grid == Fg) {
         const CellVerdict v = m_grid->canEdit(row - 1, col);
         if (!shown(v)) {
@@ -574,12 +486,12 @@ ui::GridFocusOut frmQuotRec::editorFocusOut(ui::FlexGrid& grid, int, int col) {
 }
 
 bool frmQuotRec::rowCheck(ui::FlexGrid& grid, int row) {
-    if (!editable()) return true;
+    if (!typing()) return true;
     return shown(&grid == Fg ? m_grid->checkRow(row - 1) : m_grid->checkTermRow(row - 1));
 }
 
 QString frmQuotRec::deleteQuestion(ui::FlexGrid& grid, int row, int) {
-    if (&grid != fgTerm || !editable() || row - 1 >= m_grid->termEntryRow()) return {};
+    if (&grid != fgTerm || !typing() || row - 1 >= m_grid->termEntryRow()) return {};
     return QStringLiteral("Are you sure to delete this entry?");
 }
 
@@ -618,12 +530,7 @@ QuotHeader frmQuotRec::header() const {
 
 bool frmQuotRec::prepareSave() {
     // Only a quotation being typed or edited is written; one on view never is.
-    if (!editable()) return false;
-    for (ui::FlexGrid* g : {Fg, fgTerm}) {
-        g->commitEditor();
-        if (g->isEditing()) return false;
-    }
-    return true;
+    return typing() && commitItemEditors();
 }
 
 bool frmQuotRec::ChkBeforeSave() {
@@ -661,13 +568,8 @@ void frmQuotRec::readControls() {
 // ------------------------------------------------------------- display, edit, delete, print
 
 bool frmQuotRec::ShowDocument(qint32 spId) {
-    std::optional<QuotDoc> d;
-    try {
-        d = LoadQuotation(Globals::cnYear, Globals::cnMaster, context(), spId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
+    const std::optional<QuotDoc> d =
+        readOrShow(3, [spId] { return LoadQuotation(Globals::cnYear, Globals::cnMaster, context(), spId); });
     if (!d) return false;
     closeEditors();
     const QuotHeader& h = d->header;
@@ -687,13 +589,7 @@ bool frmQuotRec::ShowDocument(qint32 spId) {
     m_grid->load(*d);
     renderLines();
     renderTerms();
-    lngTemp = lngTrnId;
-    setMode(docservices::DocMode::Idle);
-    CmdPrint->setEnabled(true);
-    for (ui::FlexGrid* g : {Fg, fgTerm}) {
-        g->setEnabled(true);
-        g->setReadOnlyView(true);
-    }
+    documentShown({Fg, fgTerm});
     return true;
 }
 
@@ -714,7 +610,7 @@ QString frmQuotRec::deleteQuestion() const {
 }
 
 void frmQuotRec::afterDelete() {
-    cmdUp->setFocus();
+    m_buttons.cmdUp->setFocus();
 }
 
 QString frmQuotRec::firstOfSeriesText() const {

@@ -31,13 +31,11 @@ public:
     // lngTrnId is the SPId on screen.
     const requisitions::QuotGrid& grid() const { return *m_grid; }
 
-    void cmdNew_Click();
     bool ShowDocument(qint32 spId) override;
 
 protected:
     // docservices::DocWindow
     docservices::DocEntry& docEntry() override { return m_doc; }
-    void closeEditors() override;
     bool prepareSave() override;
     void clearDocument() override;
     bool ChkBeforeSave() override;
@@ -71,7 +69,6 @@ private:
     void PopCombos();
     void wireControls();
     void NewDocument();
-    bool editable() const;
     qint32 findNumber(const QString& prefix, qint64 no) override;
     void clearForNumber() override;
     QString addNewQuestion() const override;
@@ -89,8 +86,6 @@ private:
     requisitions::QuotHeader header() const;
 
     QLineEdit* TxtDocPrefix = nullptr;
-    QPushButton* cmdUp = nullptr;
-    QPushButton* cmdDown = nullptr;
     QLineEdit* TxtDocNo = nullptr;
     ui::DatePicker* DTPDate = nullptr;
     QLineEdit* TxtBillNo = nullptr;
@@ -104,15 +99,6 @@ private:
     QComboBox* cmbPrd = nullptr;
     QComboBox* cmbUnit = nullptr;
     QComboBox* cmbTerm = nullptr;
-    QPushButton* CmdNew = nullptr;
-    QPushButton* CmdEdit = nullptr;
-    QPushButton* CmdDelete = nullptr;
-    QPushButton* CmdSearch = nullptr;
-    QPushButton* CmdPrint = nullptr;
-    QPushButton* CmdSave = nullptr;
-    QPushButton* CmdsavePrint = nullptr;
-    QPushButton* CmdCancel = nullptr;
-    QPushButton* CmdClose = nullptr;
 
     std::unique_ptr<orders::DbOrderLookups> m_lookups;
     std::unique_ptr<requisitions::QuotGrid> m_grid;

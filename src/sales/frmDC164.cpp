@@ -7,6 +7,7 @@
 #include "core/LibFun01Forms.h"
 #include "core/ModalWindow.h"
 #include "core/Paths.h"
+#include "docservices/GridText.h"
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmPrdOrdSel.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 
 using namespace sales;
+using docservices::gridHeading;
+using docservices::idText;
 namespace Tw = ui::Twips;
 namespace Form = ui::Form;
 
@@ -49,15 +52,6 @@ ChallanContext context() {
     c.engnDat = Globals::strEngnDat;
     c.sttsId = Globals::strSttsId.isEmpty() ? QStringLiteral("1") : Globals::strSttsId;
     return c;
-}
-
-// A heading padded to its template length; ">" aligns the column right.
-QString heading(const char* text, int length, bool right = false) {
-    return (right ? QStringLiteral(">") : QString()) + QString::fromLatin1(text).leftJustified(length);
-}
-
-QString idText(qint32 id) {
-    return id > 0 ? QString::number(id) : QString();
 }
 
 void setList(QComboBox* box, qint32 id, const QString& name) {
@@ -88,7 +82,7 @@ frmDC164::frmDC164(QWidget* parent)
 }
 
 frmDC164::~frmDC164() {
-    if (Fg) Fg->setHandler(nullptr);
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
@@ -123,13 +117,7 @@ void frmDC164::buildControls() {
     CmdSelComp = Tw::button(this, "CmdSelComp", QStringLiteral("Selec&t Company ..."), 9960, 30, 1815, 375);
 
     label("lblDoc", QStringLiteral("Doc"), 120, 345, 360);
-    cmdUp = Tw::button(this, "cmdUp", QStringLiteral("\u25B2"), 540, 300, 300, 165);
-    cmdDown = Tw::button(this, "cmdDown", QStringLiteral("\u25BC"), 540, 465, 300, 165);
-    for (QPushButton* b : {cmdUp, cmdDown}) {
-        QFont f = b->font();
-        f.setPointSize(5);
-        b->setFont(f);
-    }
+    buildBrowseArrows(540, 300, 165, 5);
     TxtDocPrefix = edit("TxtDocPrefix", 960, 315, 1200);
     TxtDocNo = edit("TxtDocNo", 2280, 315, 1020);
     DTPDate = date("DTPDate", 3420, 315);
@@ -167,9 +155,7 @@ void frmDC164::buildControls() {
     label("lblLRDate", QStringLiteral("LR Date"), 9600, 1905, 660);
     DTPLRDate = date("DTPLRDate", 10380, 1875);
 
-    Fg = new ui::FlexGrid(this);
-    Fg->setObjectName(QStringLiteral("Fg"));
-    Tw::place(Fg, 120, 2280, 11655, 2790);
+    Fg = addGrid("Fg", 120, 2280, 11655, 2790);
 
     label("lblRmk", QStringLiteral("Narration"), 120, 5160, 840);
     txtRmk = new QPlainTextEdit(this);
@@ -201,68 +187,40 @@ void frmDC164::buildControls() {
         ui::ListFilter::install(c);
     }
 
-    const struct {
-        QPushButton** target;
-        const char* name;
-        QString text;
-    } buttons[] = {{&CmdNew, "CmdNew", QStringLiteral("&New")},
-                   {&CmdEdit, "CmdEdit", QStringLiteral("&Edit")},
-                   {&CmdDelete, "CmdDelete", QStringLiteral("&Delete")},
-                   {&CmdSearch, "CmdSearch", QStringLiteral("Sea&rch")},
-                   {&CmdPrint, "CmdPrint", QStringLiteral("&Print")},
-                   {&CmdSave, "CmdSave", QStringLiteral("&Save")},
-                   {&CmdsavePrint, "CmdsavePrint", QStringLiteral("S&ave && Print")},
-                   {&CmdCancel, "CmdCancel", QStringLiteral("&Cancel")},
-                   {&CmdClose, "CmdClose", QStringLiteral("C&lose")}};
-    int left = 240;
-    for (const auto& b : buttons) {
-        *b.target = Tw::button(this, b.name, b.text, left, 6285, 1215, 405);
-        left += 1290;
-    }
+    buildButtons({.lefts = rowLefts(240, sameWidths(1215), 75),
+                  .widths = sameWidths(1215),
+                  .top = 6285,
+                  .height = 405});
 
-    setTabChain({TxtDocPrefix, TxtDocNo,  DTPDate,   TxtDCNo,    TxtParty,     CboParty,     TxtCustomer,
-                 CboCustomer,  TxtJW,     TxtColor,  TxtOrderNo, DTPOrderDate, TxtInvNo,     DTPInvDate,
-                 TxtTnpt,      txtVehNo,  TxtLRNo,   DTPLRDate,  Fg,           txtRmk,       CmdNew,
-                 CmdEdit,      CmdDelete, CmdSearch, CmdPrint,   CmdSave,      CmdsavePrint, CmdCancel,
-                 CmdClose,     CmdLink,   CmdSelComp});
+    setTabChain(QList<QWidget*>{TxtDocPrefix, TxtDocNo,     DTPDate,     TxtDCNo,    TxtParty,
+                                CboParty,     TxtCustomer,  CboCustomer, TxtJW,      TxtColor,
+                                TxtOrderNo,   DTPOrderDate, TxtInvNo,    DTPInvDate, TxtTnpt,
+                                txtVehNo,     TxtLRNo,      DTPLRDate,   Fg,         txtRmk} +
+                buttonChain() + QList<QWidget*>{CmdLink, CmdSelComp});
 }
 
 void frmDC164::SetGridKinds() {
-    const QStringList format{heading("SrNo", 4),      heading("Prod.Code", 25),  heading("Product Name", 82),
-                             heading("No", 14, true), heading("Packing", 17),    heading("Qty", 17, true),
-                             heading("Unit", 11),     heading("Rate", 19, true), heading("Amount", 22, true),
-                             heading("Remark", 31)};
+    const QStringList format{gridHeading("SrNo", 4),          gridHeading("Prod.Code", 25),
+                             gridHeading("Product Name", 82), gridHeading("No", 14, true),
+                             gridHeading("Packing", 17),      gridHeading("Qty", 17, true),
+                             gridHeading("Unit", 11),         gridHeading("Rate", 19, true),
+                             gridHeading("Amount", 22, true), gridHeading("Remark", 31)};
     QStringList all = format;
     for (int c = ChColPrdId; c < ChColCount; ++c)
-        all << heading("", 3);
+        all << gridHeading("", 3);
     Fg->setFormatString(all.join(QLatin1Char('|')));
     Fg->setSerialColumn(ChColSrNo);
     for (int c = ChColPrdId; c < ChColCount; ++c)
         Fg->setColWidth(c, 0);
     Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
-    for (int c = ChColCode; c < ChColCount; ++c) {
-        switch (ChallanColKind(c)) {
-        case 0:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case 1:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        case 2:
-            Fg->setColumnEditor(c, ui::GridEditor::Combo,
-                                c == ChColName      ? CboPrd
-                                : c == ChColPacking ? CboPack
-                                                    : CboUnit);
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-        }
-    }
+    docservices::setColumnKinds(*Fg, ChColCode, ChColCount, &ChallanColKind, [this](int c) {
+        return c == ChColName ? CboPrd : c == ChColPacking ? CboPack : CboUnit;
+    });
     Fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
     for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit})
         ui::setTag(w, ui::TagNoEnter);
-    Fg->setHandler(this);
+    setItemGrids({Fg}, this);
     closeBrowse();
 }
 
@@ -289,20 +247,11 @@ void frmDC164::PopCombos() {
 }
 
 void frmDC164::wireControls() {
-    ui::applyKeyboardConvention(this);
-    // A grid editor starts with the key typed on its cell: no select-all over it.
-    delete Fg->textEditor()->findChild<QObject*>(QStringLiteral("ui_selectAll"), Qt::FindDirectChildrenOnly);
-    ui::EnterTab::of(this)->setCancelButton(CmdClose);
-    ui::setCausesValidation(CmdCancel, false);
-    ui::setCausesValidation(CmdClose, false);
-
-    TxtDocPrefix->setMaxLength(12);
-    TxtDocNo->setMaxLength(8);
+    wireStandardKeys({Fg->textEditor()});
+    wireNumberBox(TxtDocPrefix, 12, TxtDocNo, 8);
     for (QLineEdit* e : {txtVehNo, TxtOrderNo, TxtLRNo, TxtInvNo})
         e->setMaxLength(20);
-    ui::KeyFilter::install(TxtDocNo, ui::KeyFilter::DigitsOnly);
-    for (QLineEdit* e :
-         {TxtDocPrefix, TxtParty, TxtCustomer, TxtJW, TxtColor, TxtOrderNo, TxtInvNo, TxtLRNo, TxtDCNo})
+    for (QLineEdit* e : {TxtParty, TxtCustomer, TxtJW, TxtColor, TxtOrderNo, TxtInvNo, TxtLRNo, TxtDCNo})
         ui::KeyFilter::install(e, ui::KeyFilter::NoApostrophe);
     for (QComboBox* c : {CboParty, CboCustomer})
         ui::KeyFilter::install(c, ui::KeyFilter::NoApostrophe);
@@ -310,16 +259,8 @@ void frmDC164::wireControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{TxtParty, CboParty, CboParty->lineEdit()})
         w->installEventFilter(this);
 
+    keepDateInYear(DTPDate);
     ui::Validation* v = ui::Validation::of(this);
-    v->add(TxtDocPrefix, [this] {
-        proposeNumber();
-        return true;
-    });
-    v->add(TxtDocNo, [this] { return numberTyped(); });
-    v->add(DTPDate, [this] {
-        DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, DTPDate->date()));
-        return true;
-    });
     v->add(TxtParty, [this] { return accountCodeLeft(false); });
     v->add(CboParty, [this] { return accountNameLeft(false); });
     v->add(TxtCustomer, [this] { return accountCodeLeft(true); });
@@ -327,24 +268,16 @@ void frmDC164::wireControls() {
     v->add(TxtDCNo, [this] { return dcNoLeft(); });
     connect(DTPDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_grid->docDate = d; });
 
-    connect(CmdNew, &QPushButton::clicked, this, &frmDC164::cmdNew_Click);
+    connect(m_buttons.cmdNew, &QPushButton::clicked, this, &DocWindow::cmdNew_Click);
     connect(CmdLink, &QPushButton::clicked, this, &frmDC164::CmdLink_Click);
     connect(CmdSelComp, &QPushButton::clicked, this, &frmDC164::CmdSelComp_Click);
-    setDocButtons({CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdPrint, CmdSave, CmdsavePrint, CmdCancel,
-                   CmdClose, cmdUp, cmdDown});
-    setNumberBox(TxtDocPrefix, TxtDocNo);
+    wireDocButtons();
 
-    const int gridBottom = Fg->geometry().bottom();
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == Fg || w->isWindow() || w->geometry().top() < gridBottom) continue;
-        unsigned how = docservices::MoveDown;
-        if (w == txtRmk || w == lblNote)
-            how |= docservices::GrowWidth;
-        else if (w == LblNet || w->objectName() == QLatin1String("lblNetCap"))
-            how |= docservices::MoveRight;
-        growWith(w, how);
-    }
-    growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
+    growBelow(Fg, [this](QWidget* w) -> unsigned {
+        if (w == txtRmk || w == lblNote) return docservices::GrowWidth;
+        if (w == LblNet || w->objectName() == QLatin1String("lblNetCap")) return docservices::MoveRight;
+        return 0;
+    });
 }
 
 bool frmDC164::eventFilter(QObject* watched, QEvent* event) {
@@ -361,19 +294,9 @@ bool frmDC164::eventFilter(QObject* watched, QEvent* event) {
 
 // ------------------------------------------------------------- states
 
-bool frmDC164::editable() const {
-    return mode() == docservices::DocMode::New || mode() == docservices::DocMode::Edit;
-}
-
-void frmDC164::closeEditors() {
-    Fg->closeEditor();
-}
-
 void frmDC164::NewDocument() {
     setWindowTitle(kCaption);
-    for (QWidget* w : std::initializer_list<QWidget*>{TxtDocNo, TxtDocPrefix, cmdUp, cmdDown, CmdNew,
-                                                      CmdClose, CmdSearch, CmdCancel})
-        w->setEnabled(true);
+    enableIdleControls();
     closeEditors();
     for (QComboBox* c : {CboParty, CboCustomer}) {
         c->setCurrentIndex(-1);
@@ -425,16 +348,11 @@ QString frmDC164::addNewQuestion() const {
 void frmDC164::newUnderNumber() {
     Fg->setReadOnlyView(false);
     TxtDCNo->setEnabled(false);
-    CmdSave->setEnabled(true);
+    m_buttons.cmdSave->setEnabled(true);
 }
 
 QWidget* frmDC164::newNumberFocus() const {
     return DTPDate;
-}
-
-void frmDC164::cmdNew_Click() {
-    proposeNumber();
-    numberTyped();
 }
 
 // ------------------------------------------------------------- account and customer
@@ -646,9 +564,8 @@ void frmDC164::ShowGrid(const docservices::ArrSelPrd& lines) {
 
 void frmDC164::renderLines() {
     const QList<ChallanLine>& rows = m_grid->rows();
-    const int n = int(rows.size()) + 1;
-    if (Fg->Rows() != n) Fg->setRows(n);
-    for (int r = 1; r < n; ++r) {
+    docservices::fitRows(*Fg, int(rows.size()));
+    for (int r = 1; r <= rows.size(); ++r) {
         const ChallanLine& l = rows[r - 1];
         QStringList cells(ChColCount);
         cells[ChColSrNo] = QString::number(r);
@@ -671,8 +588,7 @@ void frmDC164::renderLines() {
             cells[ChColUnitId] = idText(l.unitId);
             cells[ChColSrcSrNo] = l.srcSrNo;
         }
-        for (int c = 0; c < ChColCount; ++c)
-            if (Fg->TextMatrix(r, c) != cells[c]) Fg->setTextMatrix(r, c, cells[c]);
+        docservices::putRow(*Fg, r, cells);
     }
     LblNet->setText(ChFmt(m_grid->net()));
 }
@@ -683,7 +599,7 @@ bool frmDC164::shown(const CellVerdict& v) {
 }
 
 bool frmDC164::canEdit(ui::FlexGrid&, int row, int col) {
-    if (!editable()) return false;
+    if (!typing()) return false;
     const CellVerdict v = m_grid->canEdit(row - 1, col);
     if (!shown(v)) {
         Fg->setFocus();
@@ -758,12 +674,12 @@ ui::GridFocusOut frmDC164::editorFocusOut(ui::FlexGrid&, int, int col) {
 }
 
 bool frmDC164::rowCheck(ui::FlexGrid&, int row) {
-    if (!editable()) return true;
+    if (!typing()) return true;
     return shown(m_grid->checkRow(row - 1));
 }
 
 QString frmDC164::deleteQuestion(ui::FlexGrid&, int row, int col) {
-    if (!editable() || (col != ChColCode && col != ChColName)) return {};
+    if (!typing() || (col != ChColCode && col != ChColName)) return {};
     const int i = row - 1;
     if (i < 0 || i >= m_grid->entryRow() || !m_grid->rows()[i].hasProduct()) return {};
     return QStringLiteral("Are you sure to delete the product?");
@@ -813,9 +729,7 @@ ChallanHeader frmDC164::header() const {
 }
 
 bool frmDC164::prepareSave() {
-    if (!editable()) return false;
-    Fg->commitEditor();
-    return !Fg->isEditing();
+    return typing() && commitItemEditors();
 }
 
 bool frmDC164::ChkBeforeSave() {
@@ -890,13 +804,8 @@ void frmDC164::saved(const docservices::DocOutcome&) {
 // ------------------------------------------------------------- display, edit, delete, print
 
 bool frmDC164::ShowDocument(qint32 spId) {
-    std::optional<StoredChallan> s;
-    try {
-        s = LoadChallan(Globals::cnYear, Globals::cnMaster, context(), spId);
-    } catch (const db::DbError& e) {
-        LibFun01::ShowInfoError(3, e);
-        return false;
-    }
+    const std::optional<StoredChallan> s =
+        readOrShow(3, [spId] { return LoadChallan(Globals::cnYear, Globals::cnMaster, context(), spId); });
     if (!s) return false;
     closeEditors();
     const ChallanHeader& h = s->doc.header;
@@ -924,11 +833,7 @@ bool frmDC164::ShowDocument(qint32 spId) {
     m_grid->docDate = h.docDate;
     m_grid->load(s->doc.lines);
     renderLines();
-    lngTemp = lngTrnId;
-    setMode(docservices::DocMode::Idle);
-    CmdPrint->setEnabled(true);
-    Fg->setEnabled(true);
-    Fg->setReadOnlyView(true);
+    documentShown({Fg});
     return true;
 }
 

@@ -34,7 +34,6 @@ public:
     bool bLinked() const { return m_grid->linked; }
     bool bStrict() const { return m_strict; }
 
-    void cmdNew_Click();
     void CmdLink_Click();
     void CmdSelComp_Click();
     bool ShowDocument(qint32 spId) override;
@@ -43,7 +42,6 @@ public:
 protected:
     // docservices::DocWindow
     docservices::DocEntry& docEntry() override { return m_doc; }
-    void closeEditors() override;
     bool prepareSave() override;
     void clearDocument() override;
     bool ChkBeforeSave() override;
@@ -77,7 +75,6 @@ private:
     void PopCombos();
     void wireControls();
     void NewDocument();
-    bool editable() const;
     qint32 findNumber(const QString& prefix, qint64 no) override;
     void clearForNumber() override;
     QString addNewQuestion() const override;
@@ -93,8 +90,6 @@ private:
     void setLinkedMode();
 
     QLineEdit* TxtDocPrefix = nullptr;
-    QPushButton* cmdUp = nullptr;
-    QPushButton* cmdDown = nullptr;
     QLineEdit* TxtDocNo = nullptr;
     ui::DatePicker* DTPDate = nullptr;
     QLabel* lblCompName = nullptr;
@@ -122,15 +117,6 @@ private:
     QComboBox* CboPrd = nullptr;
     QComboBox* CboPack = nullptr;
     QComboBox* CboUnit = nullptr;
-    QPushButton* CmdNew = nullptr;
-    QPushButton* CmdEdit = nullptr;
-    QPushButton* CmdDelete = nullptr;
-    QPushButton* CmdSearch = nullptr;
-    QPushButton* CmdPrint = nullptr;
-    QPushButton* CmdSave = nullptr;
-    QPushButton* CmdsavePrint = nullptr;
-    QPushButton* CmdCancel = nullptr;
-    QPushButton* CmdClose = nullptr;
 
     std::unique_ptr<sales::ChallanLookups> m_lookups;
     std::unique_ptr<sales::ChallanGrid> m_grid;

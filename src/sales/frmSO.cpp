@@ -57,18 +57,13 @@ frmSO::frmSO(QWidget* parent) : OrderWindow(parent, kSalesOrderKind) {
 
 // The grids go after this part of the window: no call may reach it.
 frmSO::~frmSO() {
-    detachGrids();
+    detachItemGrids();
 }
 
 // ------------------------------------------------------------- layout
 
 void frmSO::buildControls() {
     setFormSize(11850, 7290);
-    auto figure = [this](const char* name, int left, int top, int width) {
-        QLabel* l = OrderWindow::figure(name, left, top, width);
-        ui::setTag(l, ui::TagVal);
-        return l;
-    };
     auto list = [this](const char* name, int left, int top, int width) {
         QComboBox* c = Form::list(this, name, {});
         c->setCompleter(nullptr);
@@ -77,25 +72,7 @@ void frmSO::buildControls() {
     };
 
     // Number, date, type, open quantity and the old order to copy.
-    lblOrder = label("lblOrder", QStringLiteral("Order No"), 45, 300, 795);
-    cmdUp = button("cmdUp", QStringLiteral("\u25B2"), 840, 210, 300, 180);
-    cmdDown = button("cmdDown", QStringLiteral("\u25BC"), 840, 390, 300, 180);
-    for (QPushButton* b : {cmdUp, cmdDown}) {
-        QFont f = b->font();
-        f.setPointSize(6);
-        f.setBold(true);
-        b->setFont(f);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    label("lblCapPrefix", QStringLiteral("Prefix"), 1200, 20, 1215, 220);
-    TxtDocPrefix = edit("TxtDocPrefix", 1200, 240, 1215);
-    label("lblCapNo", QStringLiteral("No"), 2520, 20, 1245, 220);
-    TxtDocNo = edit("TxtDocNo", 2520, 240, 1245);
-    label("lblCapDate", QStringLiteral("Date"), 3870, 20, 1275, 220);
-    DTPOrder = Form::date(this, "DTPOrder", QStringLiteral("dd-MM-yyyy"), 3870, 240, 1305, 285);
-    label("lblCapType", QStringLiteral("Type"), 5280, 20, 900, 220);
-    CboType = Form::list(this, "CboType", {.editable = false});
-    Tw::place(CboType, 5280, 240, 900, 285);
+    buildNumberRow({45, 300, 795, 840, 210, true, 20, 220, 240, 1200, 2520, 3870, 1305, 5280, 900});
     ChOpen = new QCheckBox(QStringLiteral("Open Quantity"), this);
     ChOpen->setObjectName(QStringLiteral("ChOpen"));
     Tw::place(ChOpen, 6330, 270, 1700, 255);
@@ -124,37 +101,23 @@ void frmSO::buildControls() {
     CboExGood = list("CboExGood", 5460, 1320, 3600);
 
     // Lines.
-    fg = new ui::FlexGrid(this);
-    fg->setObjectName(QStringLiteral("fg"));
-    Tw::place(fg, 90, 1710, 11610, 1890);
+    fg = addGrid("fg", 90, 1710, 11610, 1890);
 
     // Column totals under the grid.
     label("lblCapTotal", QStringLiteral("Total :"), 3420, 3870, 700)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const struct {
-        QLabel** target;
-        const char* name;
-        const char* caption;
-        int left;
-    } totals[] = {
-        {&lblTotQty, "lblTotQty", "Quantity", 4200},   {&lblTotAmt, "lblTotAmt", "Amount", 5460},
-        {&lblTotDisc, "lblTotDisc", "Discount", 6720}, {&LblTotED, "lblTotED", "ED Val", 7980},
-        {&lblTotStax, "lblTotStax", "STaxVal", 9240},  {&LblNetAmt, "LblNetAmt", "Total Amount", 10500}};
-    for (const auto& t : totals) {
-        label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, 3645, 1200,
-              210)
-            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *t.target = figure(t.name, t.left, 3855, 1200);
-    }
+    buildTotals({{&lblTotQty, "lblTotQty", "Quantity", 4200},
+                 {&lblTotAmt, "lblTotAmt", "Amount", 5460},
+                 {&lblTotDisc, "lblTotDisc", "Discount", 6720},
+                 {&LblTotED, "lblTotED", "ED Val", 7980},
+                 {&lblTotStax, "lblTotStax", "STaxVal", 9240},
+                 {&LblNetAmt, "LblNetAmt", "Total Amount", 10500}},
+                3645, 210, 3855, 1200);
 
     // Terms and extra fields on the left; cess, net amount and remarks on the right.
     label("lblCapTerms", QStringLiteral("Terms & Conditions"), 90, 4170, 2500, 220);
-    fgTerm = new ui::FlexGrid(this);
-    fgTerm->setObjectName(QStringLiteral("fgTerm"));
-    Tw::place(fgTerm, 90, 4390, 5055, 990);
-    fgExtra = new ui::FlexGrid(this);
-    fgExtra->setObjectName(QStringLiteral("fgExtra"));
-    Tw::place(fgExtra, 90, 5430, 5055, 1140);
+    fgTerm = addGrid("fgTerm", 90, 4390, 5055, 990);
+    fgExtra = addGrid("fgExtra", 90, 5430, 5055, 1140);
 
     label("lblCapET", QStringLiteral("Education Cess"), 5400, 4240, 1400);
     TxtETRate = edit("TxtETRate", 6840, 4210, 900);
@@ -175,15 +138,15 @@ void frmSO::buildControls() {
     txtRemarks->setTabChangesFocus(true);
     Tw::place(txtRemarks, 5400, 4860, 6300, 1680);
 
-    const int widths[9] = {1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
+    const std::array<int, 9> widths{1150, 1150, 1150, 1150, 1150, 1150, 1500, 1150, 1150};
     buildButtonRow(90, 6660, widths, 120, QStringLiteral("&Cancel"));
     CboTax = buildGridEditors("CboTax", true);
 
-    setTabChain({TxtDocPrefix, TxtDocNo,  DTPOrder,   CboType,      ChOpen,      TxtOldSoNo,
-                 TxtParty,     CboParty,  CmdLink,    TxtJW,        TxtCustomer, CboCustomer,
-                 TxtColor,     cmbChptNo, CboExGood,  fg,           fgTerm,      fgExtra,
-                 TxtETRate,    TxtETVal,  txtRemarks, cmdNew,       cmdEdit,     cmdDelete,
-                 cmdSearch,    cmdPrint,  cmdSave,    cmdSavePrint, cmdCancel,   cmdClose});
+    setTabChain(QList<QWidget*>{TxtDocPrefix, TxtDocNo,  DTPOrder,  CboType, ChOpen,      TxtOldSoNo,
+                                TxtParty,     CboParty,  CmdLink,   TxtJW,   TxtCustomer, CboCustomer,
+                                TxtColor,     cmbChptNo, CboExGood, fg,      fgTerm,      fgExtra,
+                                TxtETRate,    TxtETVal,  txtRemarks} +
+                buttonChain());
 }
 
 void frmSO::SetGridKinds() {

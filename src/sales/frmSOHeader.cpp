@@ -105,7 +105,7 @@ bool frmSO::TxtOldSoNoValidate() {
                    QStringLiteral("Validation Message"));
         return false;
     }
-    hideEditors();
+    closeEditors();
     const QString status = m_entry->sttsId;
     const QDate date = DTPOrder->date();
     for (OrderLine& l : doc->lines) {
@@ -117,14 +117,7 @@ bool frmSO::TxtOldSoNoValidate() {
     m_entry->linked = status == kFromLinks;
     m_entry->docDate = date;
     const OrderHeader& h = doc->header;
-    DTPEffective->setDate(h.effDate);
-    TxtJW->setText(h.jobWork);
-    TxtColor->setText(h.color);
-    TxtParty->setText(h.actCode);
-    setParty(h.actId);
-    CboParty->setCurrentIndex(-1);
-    QAUtil01::SelCombo(CboParty, h.actId, QString());
-    if (CboParty->currentIndex() < 0) CboParty->setEditText(h.actName);
+    showOrderFields(h);
     CboType->setCurrentIndex(CboType->findText(h.ordType));
     txtRemarks->setPlainText(h.remarks);
     ChOpen->setChecked(h.openQty);
