@@ -1,8 +1,24 @@
 #include "docservices/DocEntry.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/Values.h"
 
 namespace docservices {
+
+QString DocNumberText(const QString& prefix, qint64 no) {
+    const QString p = prefix.trimmed();
+    if (p.isEmpty() || p.endsWith(QLatin1Char('/'))) return p + QString::number(no);
+    return p + QLatin1Char('/') + QString::number(no);
+}
+
+std::optional<DocNumber> ReadSpNumber(db::Connection& cnYear, qint32 spId, int newId, int oldId, int docId) {
+    db::Recordset rs =
+        cnYear.query(QStringLiteral("SELECT ifnull(DocPref, ''), DocNo FROM SP "
+                                    "WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+                     {spId, newId, oldId, docId});
+    if (rs.eof()) return std::nullopt;
+    return DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
+}
 
 bool IsBusyError(const std::exception& e) {
     const auto* d = dynamic_cast<const db::DbError*>(&e);

@@ -8,24 +8,33 @@ using docservices::DocOutcome;
 using docservices::DocUse;
 
 DocOutcome Outcome(const StoreResult& r) {
-    DocOutcome o;
-    o.ok = r.ok;
+    DocOutcome o = docservices::StoreOutcome(r);
     o.busy = r.busy;
-    if (!r.ok) {
-        o.message = r.detail.isEmpty() ? r.message : r.message + QLatin1Char('\n') + r.detail;
-        o.title = r.title;
-        o.icon = r.icon;
-    }
+    if (!r.ok && !r.detail.isEmpty()) o.message += QLatin1Char('\n') + r.detail;
     return o;
+}
+
+DocUse UseOf(const OrderUse& u) {
+    DocUse d;
+    d.used = u.used;
+    d.scheduled = u.scheduled;
+    if (u.forbidEdit)
+        d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
+    if (u.scheduled)
+        d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
+    else if (u.forbidDelete)
+        d.deleteRefusal = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
+    return d;
 }
 
 namespace {
 
-QString numberText(const QString& pref, qint64 no) {
-    const QString p = pref.trimmed();
-    if (p.isEmpty()) return QString::number(no);
-    return p.endsWith(QLatin1Char('/')) ? p + QString::number(no)
-                                        : p + QLatin1Char('/') + QString::number(no);
+// A save that went through under another number than typed tells so.
+template <typename Result> void noteRenumbered(DocOutcome& o, const Result& r) {
+    if (!r.renumbered) return;
+    o.notice = r.message;
+    o.noticeTitle = r.title;
+    o.noticeIcon = r.icon;
 }
 
 } // namespace
@@ -53,17 +62,7 @@ QList<docservices::DocRef> OrderDocEntry::browseList(const QString& prefix) {
 }
 
 DocUse OrderDocEntry::use(qint32 id) {
-    const OrderUse u = ReadUse(m_year, m_master, m_context(), id);
-    DocUse d;
-    d.used = u.used;
-    d.scheduled = u.scheduled;
-    if (u.forbidEdit)
-        d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
-    if (u.scheduled)
-        d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
-    else if (u.forbidDelete)
-        d.deleteRefusal = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
-    return d;
+    return UseOf(ReadUse(m_year, m_master, m_context(), id));
 }
 
 DocOutcome OrderDocEntry::remove(qint32 id) {
@@ -77,12 +76,8 @@ DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
     DocOutcome o = Outcome(lastSave);
     if (!lastSave.ok) return o;
     o.id = lastSave.spOrdId;
-    o.number = numberText(lastSave.docPref, lastSave.docNo);
-    if (lastSave.renumbered) {
-        o.notice = lastSave.message;
-        o.noticeTitle = lastSave.title;
-        o.noticeIcon = lastSave.icon;
-    }
+    o.number = docservices::DocNumberText(lastSave.docPref, lastSave.docNo);
+    noteRenumbered(o, lastSave);
     return o;
 }
 
@@ -112,11 +107,7 @@ DocOutcome SchDocEntry::save(bool isNew, qint32 id) {
     if (!r.ok) return o;
     o.id = r.spOrdSchId;
     o.number = QString::number(r.schNo);
-    if (r.renumbered) {
-        o.notice = r.message;
-        o.noticeTitle = r.title;
-        o.noticeIcon = r.icon;
-    }
+    noteRenumbered(o, r);
     return o;
 }
 

@@ -15,6 +15,9 @@ namespace orders {
 
 // The outcome of a store call as the window reads it.
 docservices::DocOutcome Outcome(const StoreResult& r);
+// What an order's use forbids: its edit by the link step, its delete by a
+// schedule or the link step.
+docservices::DocUse UseOf(const OrderUse& u);
 
 class OrderDocEntry : public docservices::DocEntry {
 public:

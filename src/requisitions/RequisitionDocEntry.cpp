@@ -30,17 +30,7 @@ QList<docservices::DocRef> RequisitionDocEntry::browseList(const QString& prefix
 }
 
 DocUse RequisitionDocEntry::use(qint32 id) {
-    const orders::OrderUse u = ReadReqUse(m_year, m_master, m_context(), id);
-    DocUse d;
-    d.used = u.used;
-    d.scheduled = u.scheduled;
-    if (u.forbidEdit)
-        d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
-    if (u.scheduled)
-        d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
-    else if (u.forbidDelete)
-        d.deleteRefusal = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
-    return d;
+    return orders::UseOf(ReadReqUse(m_year, m_master, m_context(), id));
 }
 
 DocOutcome RequisitionDocEntry::remove(qint32 id) {
@@ -56,9 +46,7 @@ DocOutcome RequisitionDocEntry::save(bool isNew, qint32 id) {
     DocOutcome o = orders::Outcome(r);
     if (!r.ok) return o;
     o.id = r.spOrdId;
-    const QString p = r.docPref.trimmed();
-    o.number = p.isEmpty() || p.endsWith(QLatin1Char('/')) ? p + QString::number(r.docNo)
-                                                           : p + QLatin1Char('/') + QString::number(r.docNo);
+    o.number = docservices::DocNumberText(r.docPref, r.docNo);
     return o;
 }
 

@@ -15,12 +15,6 @@ namespace {
 
 const QString kValidation = QStringLiteral("Validation Message");
 
-QString numberText(const QString& pref, qint64 no) {
-    const QString p = pref.trimmed();
-    if (p.isEmpty() || p.endsWith(QLatin1Char('/'))) return p + QString::number(no);
-    return p + QLatin1Char('/') + QString::number(no);
-}
-
 QString failureText(const QString& what, const std::exception& e) {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         return what + QLatin1Char('\n') + QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
@@ -51,21 +45,12 @@ QList<docservices::DocRef> SalesOrderDocEntry::browseList(const QString& prefix)
 }
 
 DocUse SalesOrderDocEntry::use(qint32 id) {
-    const OrderUse u = ReadUse(m_year, m_master, SalesContext(m_context()), id);
-    const bool amended = IsAmended(m_year, id);
-    DocUse d;
-    d.used = u.used;
-    d.scheduled = u.scheduled;
-    if (amended)
+    DocUse d = UseOf(ReadUse(m_year, m_master, SalesContext(m_context()), id));
+    // An amendment forbids both, after a schedule.
+    if (IsAmended(m_year, id)) {
         d.editRefusal = QStringLiteral("Can't Edit. Amendment found for this order.");
-    else if (u.forbidEdit)
-        d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
-    if (u.scheduled)
-        d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
-    else if (amended)
-        d.deleteRefusal = QStringLiteral("Can't Delete. Amendment found for this order.");
-    else if (u.forbidDelete)
-        d.deleteRefusal = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
+        if (!d.scheduled) d.deleteRefusal = QStringLiteral("Can't Delete. Amendment found for this order.");
+    }
     return d;
 }
 
@@ -82,7 +67,7 @@ DocOutcome SalesOrderDocEntry::save(bool isNew, qint32 id) {
     DocOutcome o = Outcome(r);
     if (!r.ok) return o;
     o.id = r.spOrdId;
-    o.number = numberText(r.docPref, r.docNo);
+    o.number = docservices::DocNumberText(r.docPref, r.docNo);
     return o;
 }
 
