@@ -20,6 +20,21 @@ std::optional<DocNumber> ReadSpNumber(db::Connection& cnYear, qint32 spId, int n
     return DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
 }
 
+QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to) {
+    const QString fmt = QStringLiteral("dd-MM-yyyy");
+    QString note;
+    if (date < from) {
+        note = QStringLiteral("Date is ealier than the selected financial year. ") + from.toString(fmt) +
+               QStringLiteral(" will be assigned.");
+        date = from;
+    } else if (date > to) {
+        note = QStringLiteral("Date is after the selected financial year. ") + to.toString(fmt) +
+               QStringLiteral(" will be assigned.");
+        date = to;
+    }
+    return note;
+}
+
 bool IsBusyError(const std::exception& e) {
     const auto* d = dynamic_cast<const db::DbError*>(&e);
     // SQLITE_BUSY and SQLITE_LOCKED

@@ -4,6 +4,7 @@
 // delete, the checks before save and the save itself. Each document type
 // implements it over its own store; the window keeps only its layout.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -110,6 +111,10 @@ template <typename Result> DocOutcome StoreOutcome(const Result& r) {
 // The prefix and number of document `spId` of kind `docId` in the company's
 // year; none when it is not there. Throws db::DbError.
 std::optional<DocNumber> ReadSpNumber(db::Connection& cnYear, qint32 spId, int newId, int oldId, int docId);
+
+// A document date outside the financial year from..to moved to its nearer
+// end; returns what the user is told then, empty when the date was inside.
+QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to);
 
 // True for the error of a file that another user kept locked past the wait.
 bool IsBusyError(const std::exception& e);

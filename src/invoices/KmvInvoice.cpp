@@ -1,5 +1,7 @@
 #include "invoices/KmvInvoice.h"
 
+#include "docservices/DocEntry.h"
+
 namespace invoices {
 
 namespace {
@@ -239,32 +241,16 @@ int KmvEditCode(KmvBox box) {
     return -1;
 }
 
+// The invoice's document tax is the order's, value for value.
+static_assert(int(KmvTax::VAT) == int(orders::DocTax::VAT) && int(KmvTax::CST) == int(orders::DocTax::CST) &&
+              int(KmvTax::LST) == int(orders::DocTax::LST) && int(KmvTax::RST) == int(orders::DocTax::RST));
+
 QString KmvTaxName(KmvTax tax) {
-    switch (tax) {
-    case KmvTax::VAT:
-        return QStringLiteral("VAT");
-    case KmvTax::CST:
-        return QStringLiteral("CST");
-    case KmvTax::LST:
-        return QStringLiteral("LST");
-    case KmvTax::RST:
-        return QStringLiteral("RST");
-    }
-    return {};
+    return orders::DocTaxName(orders::DocTax(int(tax)));
 }
 
 int KmvTaxId(KmvTax tax) {
-    switch (tax) {
-    case KmvTax::VAT:
-        return 1;
-    case KmvTax::CST:
-        return 3;
-    case KmvTax::LST:
-        return 2;
-    case KmvTax::RST:
-        return 4;
-    }
-    return 0;
+    return orders::TaxIdOf(orders::DocTax(int(tax)));
 }
 
 void KmvChainState::reset() {
@@ -549,16 +535,7 @@ KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo,
     KmvCheck c;
     // Only the date of receipt is moved into the year; the party's bill date is its own.
     c.docDate = header.docDate;
-    const QString fmt = QStringLiteral("dd-MM-yyyy");
-    if (c.docDate < yearFrom) {
-        c.notice = QStringLiteral("Date is ealier than the selected financial year. ") +
-                   yearFrom.toString(fmt) + QStringLiteral(" will be assigned.");
-        c.docDate = yearFrom;
-    } else if (c.docDate > yearTo) {
-        c.notice = QStringLiteral("Date is after the selected financial year. ") + yearTo.toString(fmt) +
-                   QStringLiteral(" will be assigned.");
-        c.docDate = yearTo;
-    }
+    c.notice = docservices::MoveIntoYear(c.docDate, yearFrom, yearTo);
 
     auto fail = [&](const QString& message, const QString& title, const char* focus, int row = -1) {
         c.ok = false;

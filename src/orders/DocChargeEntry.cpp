@@ -155,22 +155,6 @@ void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p) {
     ensureEntryRow();
 }
 
-CellResult DocChargeEntry::commitUnit(int row, const QString& name) {
-    if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    OrderLine& l = rows[row];
-    if (name.trimmed().isEmpty()) {
-        l.unitName.clear();
-        l.unitId = 0;
-        return CellResult::accept();
-    }
-    NamedId u;
-    const CellResult found = FindUnit(*m_lookups, name, &u);
-    if (!found.accepted) return found;
-    l.unitName = name;
-    l.unitId = u.id;
-    return CellResult::accept();
-}
-
 CellResult DocChargeEntry::commitTaxType(int row, const QString& type) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     return WholeOrNothing(*this, [&] {

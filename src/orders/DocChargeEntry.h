@@ -42,8 +42,6 @@ public:
     // Enter (or leaving) on the text editor of a cell. Accepted: the row
     // holds the committed value and the totals are worked out again.
     CellResult commitText(int row, int col, const QString& text) override;
-    // The unit list committed.
-    CellResult commitUnit(int row, const QString& name) override;
     // The line tax type list committed.
     CellResult commitTaxType(int row, const QString& type) override;
     // The row check: a product line needs "Open" or a quantity above zero.

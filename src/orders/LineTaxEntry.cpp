@@ -155,22 +155,6 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
     calcTotals();
 }
 
-CellResult LineTaxEntry::commitUnit(int row, const QString& name) {
-    if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    OrderLine& l = rows[row];
-    if (name.trimmed().isEmpty()) {
-        l.unitName.clear();
-        l.unitId = 0;
-        return CellResult::accept();
-    }
-    NamedId u;
-    const CellResult found = FindUnit(*m_lookups, name, &u);
-    if (!found.accepted) return found;
-    l.unitName = u.name.isEmpty() ? name : u.name;
-    l.unitId = u.id;
-    return CellResult::accept();
-}
-
 CellResult LineTaxEntry::commitTaxType(int row, const QString& type) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     return WholeOrNothing(*this, [&] {

@@ -32,7 +32,6 @@ public:
     const LineColumns& columns() const override;
     GridGate gridKey(int row, int col, QString* message, QString* title) override;
     CellResult commitText(int row, int col, const QString& text) override;
-    CellResult commitUnit(int row, const QString& name) override;
     CellResult commitTaxType(int row, const QString& type) override;
     CellResult rowCheck(int row) const override;
     void deleteRow(int row) override;

@@ -199,6 +199,19 @@ GridGate OrderEntry::lineGate(int row, int col, const LineColumns& c, int kind, 
     }
 }
 
+CellResult OrderEntry::commitUnit(int row, const QString& name) {
+    if (row < 0 || row >= rows.size()) return CellResult::refuse();
+    NamedId u;
+    if (!name.trimmed().isEmpty()) {
+        const CellResult found = FindUnit(*m_lookups, name, &u);
+        if (!found.accepted) return found;
+        u.name = name;
+    }
+    rows[row].unitId = u.id;
+    rows[row].unitName = u.name;
+    return CellResult::accept();
+}
+
 CellResult OrderEntry::typedProduct(int row, const QString& text, bool byCode) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     if (text.trimmed().isEmpty())

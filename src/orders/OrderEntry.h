@@ -256,7 +256,8 @@ public:
     }
     // The product list left empty: the product goes and the row too unless last.
     void clearProduct(int row);
-    virtual CellResult commitUnit(int row, const QString& name) = 0;
+    // The unit list committed: an empty text clears the line's unit.
+    virtual CellResult commitUnit(int row, const QString& name);
     // The line tax type list committed: the line's sales tax and the totals again.
     virtual CellResult commitTaxType(int row, const QString& type) = 0;
     virtual CellResult rowCheck(int row) const { return LineRowCheck(rows, row); }
