@@ -21,6 +21,33 @@ QString failureText(const QString& what, const std::exception& e) {
     return what + QLatin1Char('\n') + QString::fromUtf8(e.what());
 }
 
+template <typename Result> Result refusal(const QString& text) {
+    Result r;
+    r.message = text;
+    r.title = kValidation;
+    r.icon = ui::mb::Information;
+    return r;
+}
+
+// `work` in one transaction on `cn`, kept only when its result is ok; an
+// error rolls it back and becomes a result that says `what` failed.
+template <typename Result, typename Work>
+Result inOneTransaction(db::Connection& cn, const QString& what, const QString& title, Work&& work) {
+    Result r;
+    try {
+        db::Transaction tx(cn);
+        r = work();
+        if (r.ok) tx.commit();
+    } catch (const std::exception& e) {
+        r = Result{};
+        r.message = failureText(what, e);
+        r.title = title;
+        r.icon = ui::mb::Critical;
+        r.busy = docservices::IsBusyError(e);
+    }
+    return r;
+}
+
 } // namespace
 
 SalesOrderDocEntry::SalesOrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster,
@@ -73,53 +100,28 @@ DocOutcome SalesOrderDocEntry::save(bool isNew, qint32 id) {
 
 SaveResult SaveSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                           const SaveRequest& req, const SalesHead& head) {
-    SaveResult r;
-    try {
-        db::Transaction tx(cnYear);
-        if (!req.isNew && IsAmended(cnYear, req.doc.header.spOrdId)) {
-            r.message = QStringLiteral("Can't Edit. Amendment found for this order.");
-            r.title = kValidation;
-            r.icon = ui::mb::Information;
+    return inOneTransaction<SaveResult>(
+        cnYear, QStringLiteral("The order could not be saved; nothing was written."),
+        QStringLiteral("Save Error"), [&] {
+            if (!req.isNew && IsAmended(cnYear, req.doc.header.spOrdId))
+                return refusal<SaveResult>(QStringLiteral("Can't Edit. Amendment found for this order."));
+            SaveResult r = SaveOrder(cnYear, cnMaster, SalesContext(ctx), req);
+            if (r.ok) WriteSalesHead(cnYear, r.spOrdId, head, req.doc.footer.net);
             return r;
-        }
-        r = SaveOrder(cnYear, cnMaster, SalesContext(ctx), req);
-        if (!r.ok) return r;
-        WriteSalesHead(cnYear, r.spOrdId, head, req.doc.footer.net);
-        tx.commit();
-    } catch (const std::exception& e) {
-        r = SaveResult{};
-        r.message = failureText(QStringLiteral("The order could not be saved; nothing was written."), e);
-        r.title = QStringLiteral("Save Error");
-        r.icon = ui::mb::Critical;
-        r.busy = docservices::IsBusyError(e);
-    }
-    return r;
+        });
 }
 
 StoreResult DeleteSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                              qint32 spOrdId) {
-    StoreResult r;
-    try {
-        db::Transaction tx(cnYear);
-        // The schedule refusal comes first, as the window's check gives it.
-        if (IsAmended(cnYear, spOrdId) &&
-            !cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE SPOrdId = ?"), {spOrdId})) {
-            r.message = QStringLiteral("Can't Delete. Amendment found for this order.");
-            r.title = kValidation;
-            r.icon = ui::mb::Information;
-            return r;
-        }
-        r = DeleteOrder(cnYear, cnMaster, SalesContext(ctx), spOrdId);
-        if (!r.ok) return r;
-        tx.commit();
-    } catch (const std::exception& e) {
-        r = StoreResult{};
-        r.message = failureText(QStringLiteral("The order could not be deleted; nothing was changed."), e);
-        r.title = QStringLiteral("Delete Error");
-        r.icon = ui::mb::Critical;
-        r.busy = docservices::IsBusyError(e);
-    }
-    return r;
+    return inOneTransaction<StoreResult>(
+        cnYear, QStringLiteral("The order could not be deleted; nothing was changed."),
+        QStringLiteral("Delete Error"), [&] {
+            // The schedule refusal comes first, as the window's check gives it.
+            if (IsAmended(cnYear, spOrdId) &&
+                !cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE SPOrdId = ?"), {spOrdId}))
+                return refusal<StoreResult>(QStringLiteral("Can't Delete. Amendment found for this order."));
+            return DeleteOrder(cnYear, cnMaster, SalesContext(ctx), spOrdId);
+        });
 }
 
 } // namespace sales
