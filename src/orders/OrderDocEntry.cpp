@@ -27,6 +27,18 @@ DocUse UseOf(const OrderUse& u) {
     return d;
 }
 
+std::optional<docservices::DocNumber> NumberOf(const std::optional<StoredNumber>& n) {
+    if (!n) return std::nullopt;
+    return docservices::DocNumber{n->docPref, n->docNo};
+}
+
+QList<docservices::DocRef> RefsOf(const QList<BrowseRow>& rows) {
+    QList<docservices::DocRef> refs;
+    for (const BrowseRow& b : rows)
+        refs.append({b.spOrdId, b.docNo});
+    return refs;
+}
+
 namespace {
 
 // A save that went through under another number than typed tells so.
@@ -49,16 +61,11 @@ qint64 OrderDocEntry::proposeNumber(const QString& prefix) {
 }
 
 std::optional<docservices::DocNumber> OrderDocEntry::storedNumber(qint32 id) {
-    const std::optional<StoredNumber> n = ReadNumber(m_year, m_context(), id);
-    if (!n) return std::nullopt;
-    return docservices::DocNumber{n->docPref, n->docNo};
+    return NumberOf(ReadNumber(m_year, m_context(), id));
 }
 
 QList<docservices::DocRef> OrderDocEntry::browseList(const QString& prefix) {
-    QList<docservices::DocRef> refs;
-    for (const BrowseRow& b : BrowseList(m_year, m_context(), prefix))
-        refs.append({b.spOrdId, b.docNo});
-    return refs;
+    return RefsOf(BrowseList(m_year, m_context(), prefix));
 }
 
 DocUse OrderDocEntry::use(qint32 id) {
@@ -70,14 +77,21 @@ DocOutcome OrderDocEntry::remove(qint32 id) {
 }
 
 DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
+    DocOutcome o = saveWith(
+        isNew, id, [this](const SaveRequest& req) { return SaveOrder(m_year, m_master, m_context(), req); });
+    if (o.ok) noteRenumbered(o, lastSave);
+    return o;
+}
+
+DocOutcome OrderDocEntry::saveWith(bool isNew, qint32 id,
+                                   const std::function<SaveResult(const SaveRequest&)>& store) {
     request.isNew = isNew;
     request.doc.header.spOrdId = id;
-    lastSave = SaveOrder(m_year, m_master, m_context(), request);
+    lastSave = store(request);
     DocOutcome o = Outcome(lastSave);
     if (!lastSave.ok) return o;
     o.id = lastSave.spOrdId;
     o.number = docservices::DocNumberText(lastSave.docPref, lastSave.docNo);
-    noteRenumbered(o, lastSave);
     return o;
 }
 

@@ -7,6 +7,8 @@
 #include "orders/OrderStore.h"
 #include "orders/SchStore.h"
 
+#include <functional>
+
 namespace db {
 class Connection;
 }
@@ -18,6 +20,9 @@ docservices::DocOutcome Outcome(const StoreResult& r);
 // What an order's use forbids: its edit by the link step, its delete by a
 // schedule or the link step.
 docservices::DocUse UseOf(const OrderUse& u);
+// A stored order's number, and an order series, as the window reads them.
+std::optional<docservices::DocNumber> NumberOf(const std::optional<StoredNumber>& n);
+QList<docservices::DocRef> RefsOf(const QList<BrowseRow>& rows);
 
 class OrderDocEntry : public docservices::DocEntry {
 public:
@@ -35,6 +40,11 @@ public:
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;
+
+    // Saves `request` through `store` as new or as order `id`, keeps the
+    // result in lastSave and gives the outcome the window reads.
+    docservices::DocOutcome saveWith(bool isNew, qint32 id,
+                                     const std::function<SaveResult(const SaveRequest&)>& store);
 
 private:
     db::Connection& m_year;

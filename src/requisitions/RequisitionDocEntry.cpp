@@ -17,16 +17,11 @@ qint64 RequisitionDocEntry::proposeNumber(const QString& prefix) {
 }
 
 std::optional<docservices::DocNumber> RequisitionDocEntry::storedNumber(qint32 id) {
-    const std::optional<orders::StoredNumber> n = ReadReqNumber(m_year, m_context(), id);
-    if (!n) return std::nullopt;
-    return docservices::DocNumber{n->docPref, n->docNo};
+    return orders::NumberOf(ReadReqNumber(m_year, m_context(), id));
 }
 
 QList<docservices::DocRef> RequisitionDocEntry::browseList(const QString& prefix) {
-    QList<docservices::DocRef> refs;
-    for (const orders::BrowseRow& b : ReqBrowseList(m_year, m_context(), prefix))
-        refs.append({b.spOrdId, b.docNo});
-    return refs;
+    return orders::RefsOf(ReqBrowseList(m_year, m_context(), prefix));
 }
 
 DocUse RequisitionDocEntry::use(qint32 id) {
@@ -38,16 +33,9 @@ DocOutcome RequisitionDocEntry::remove(qint32 id) {
 }
 
 DocOutcome RequisitionDocEntry::save(bool isNew, qint32 id) {
-    SaveRequest& req = m_order.request;
-    req.isNew = isNew;
-    req.doc.header.spOrdId = id;
-    m_order.lastSave = SaveRequisition(m_year, m_master, m_context(), req, mdlDate::today());
-    const SaveResult& r = m_order.lastSave;
-    DocOutcome o = orders::Outcome(r);
-    if (!r.ok) return o;
-    o.id = r.spOrdId;
-    o.number = docservices::DocNumberText(r.docPref, r.docNo);
-    return o;
+    return m_order.saveWith(isNew, id, [this](const SaveRequest& req) {
+        return SaveRequisition(m_year, m_master, m_context(), req, mdlDate::today());
+    });
 }
 
 } // namespace requisitions::br

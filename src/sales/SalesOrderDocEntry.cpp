@@ -59,16 +59,11 @@ qint64 SalesOrderDocEntry::proposeNumber(const QString& prefix) {
 }
 
 std::optional<docservices::DocNumber> SalesOrderDocEntry::storedNumber(qint32 id) {
-    const std::optional<StoredNumber> n = ReadNumber(m_year, SalesContext(m_context()), id);
-    if (!n) return std::nullopt;
-    return docservices::DocNumber{n->docPref, n->docNo};
+    return NumberOf(ReadNumber(m_year, SalesContext(m_context()), id));
 }
 
 QList<docservices::DocRef> SalesOrderDocEntry::browseList(const QString& prefix) {
-    QList<docservices::DocRef> refs;
-    for (const BrowseRow& b : BrowseList(m_year, SalesContext(m_context()), prefix))
-        refs.append({b.spOrdId, b.docNo});
-    return refs;
+    return RefsOf(BrowseList(m_year, SalesContext(m_context()), prefix));
 }
 
 DocUse SalesOrderDocEntry::use(qint32 id) {
@@ -86,16 +81,9 @@ DocOutcome SalesOrderDocEntry::remove(qint32 id) {
 }
 
 DocOutcome SalesOrderDocEntry::save(bool isNew, qint32 id) {
-    SaveRequest& req = m_order.request;
-    req.isNew = isNew;
-    req.doc.header.spOrdId = id;
-    m_order.lastSave = SaveSalesOrder(m_year, m_master, m_context(), req, head);
-    const SaveResult& r = m_order.lastSave;
-    DocOutcome o = Outcome(r);
-    if (!r.ok) return o;
-    o.id = r.spOrdId;
-    o.number = docservices::DocNumberText(r.docPref, r.docNo);
-    return o;
+    return m_order.saveWith(isNew, id, [this](const SaveRequest& req) {
+        return SaveSalesOrder(m_year, m_master, m_context(), req, head);
+    });
 }
 
 SaveResult SaveSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
