@@ -53,9 +53,6 @@ template <typename Result> void noteRenumbered(DocOutcome& o, const Result& r) {
 
 // ------------------------------------------------------------- order
 
-OrderDocEntry::OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
-    : m_year(cnYear), m_master(cnMaster), m_context(context) {}
-
 qint64 OrderDocEntry::proposeNumber(const QString& prefix) {
     return ProposeDocNo(m_year, m_context(), prefix);
 }
@@ -96,9 +93,6 @@ DocOutcome OrderDocEntry::saveWith(bool isNew, qint32 id,
 }
 
 // ------------------------------------------------------------- schedule
-
-SchDocEntry::SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
-    : m_year(cnYear), m_master(cnMaster), m_context(context) {}
 
 qint64 SchDocEntry::proposeNumber(const QString&) {
     return sch::ProposeSchNo(m_year);

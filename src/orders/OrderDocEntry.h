@@ -24,9 +24,22 @@ docservices::DocUse UseOf(const OrderUse& u);
 std::optional<docservices::DocNumber> NumberOf(const std::optional<StoredNumber>& n);
 QList<docservices::DocRef> RefsOf(const QList<BrowseRow>& rows);
 
-class OrderDocEntry : public docservices::DocEntry {
+// A document entry over the order files: the year's and the master's
+// connections, and the current company and year.
+class OrderFilesEntry : public docservices::DocEntry {
+protected:
+    OrderFilesEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
+        : m_year(cnYear), m_master(cnMaster), m_context(context) {}
+
+    db::Connection& m_year;
+    db::Connection& m_master;
+    OrderContext (*m_context)();
+};
+
+class OrderDocEntry : public OrderFilesEntry {
 public:
-    OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)());
+    OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
+        : OrderFilesEntry(cnYear, cnMaster, context) {}
 
     // What the window fills in before a save.
     SaveRequest request;
@@ -45,16 +58,12 @@ public:
     // result in lastSave and gives the outcome the window reads.
     docservices::DocOutcome saveWith(bool isNew, qint32 id,
                                      const std::function<SaveResult(const SaveRequest&)>& store);
-
-private:
-    db::Connection& m_year;
-    db::Connection& m_master;
-    OrderContext (*m_context)();
 };
 
-class SchDocEntry : public docservices::DocEntry {
+class SchDocEntry : public OrderFilesEntry {
 public:
-    SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)());
+    SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
+        : OrderFilesEntry(cnYear, cnMaster, context) {}
 
     sch::SchDoc doc; // what the window fills in before a save
 
@@ -63,11 +72,6 @@ public:
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;
-
-private:
-    db::Connection& m_year;
-    db::Connection& m_master;
-    OrderContext (*m_context)();
 };
 
 } // namespace orders

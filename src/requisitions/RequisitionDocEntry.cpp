@@ -10,7 +10,7 @@ using docservices::DocUse;
 
 RequisitionDocEntry::RequisitionDocEntry(db::Connection& cnYear, db::Connection& cnMaster,
                                          OrderContext (*context)(), orders::OrderDocEntry& orderEntry)
-    : m_year(cnYear), m_master(cnMaster), m_context(context), m_order(orderEntry) {}
+    : OrderFilesEntry(cnYear, cnMaster, context), m_order(orderEntry) {}
 
 qint64 RequisitionDocEntry::proposeNumber(const QString& prefix) {
     return ProposeReqNo(m_year, m_context(), prefix);

@@ -52,7 +52,7 @@ Result inOneTransaction(db::Connection& cn, const QString& what, const QString& 
 
 SalesOrderDocEntry::SalesOrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster,
                                        OrderContext (*context)(), OrderDocEntry& orderEntry)
-    : m_year(cnYear), m_master(cnMaster), m_context(context), m_order(orderEntry) {}
+    : OrderFilesEntry(cnYear, cnMaster, context), m_order(orderEntry) {}
 
 qint64 SalesOrderDocEntry::proposeNumber(const QString& prefix) {
     return ProposeDocNo(m_year, SalesContext(m_context()), prefix);
