@@ -1,8 +1,39 @@
 #include "docservices/DocEntry.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/Values.h"
 
 namespace docservices {
+
+QString DocNumberText(const QString& prefix, qint64 no) {
+    const QString p = prefix.trimmed();
+    if (p.isEmpty() || p.endsWith(QLatin1Char('/'))) return p + QString::number(no);
+    return p + QLatin1Char('/') + QString::number(no);
+}
+
+std::optional<DocNumber> ReadSpNumber(db::Connection& cnYear, qint32 spId, int newId, int oldId, int docId) {
+    db::Recordset rs =
+        cnYear.query(QStringLiteral("SELECT ifnull(DocPref, ''), DocNo FROM SP "
+                                    "WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+                     {spId, newId, oldId, docId});
+    if (rs.eof()) return std::nullopt;
+    return DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
+}
+
+QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to) {
+    const QString fmt = QStringLiteral("dd-MM-yyyy");
+    QString note;
+    if (date < from) {
+        note = QStringLiteral("Date is ealier than the selected financial year. ") + from.toString(fmt) +
+               QStringLiteral(" will be assigned.");
+        date = from;
+    } else if (date > to) {
+        note = QStringLiteral("Date is after the selected financial year. ") + to.toString(fmt) +
+               QStringLiteral(" will be assigned.");
+        date = to;
+    }
+    return note;
+}
 
 bool IsBusyError(const std::exception& e) {
     const auto* d = dynamic_cast<const db::DbError*>(&e);

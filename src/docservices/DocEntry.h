@@ -4,11 +4,16 @@
 // delete, the checks before save and the save itself. Each document type
 // implements it over its own store; the window keeps only its layout.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
 #include <exception>
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace docservices {
 
@@ -86,6 +91,30 @@ public:
     // Writes the entry's state: new when isNew, else the document `id`.
     virtual DocOutcome save(bool isNew, qint32 id) = 0;
 };
+
+// A document number as the user reads it: "PO/12", "PO/" + 12 as "PO/12",
+// no prefix as "12".
+QString DocNumberText(const QString& prefix, qint64 no);
+
+// A store's result with ok, message, title and icon as the window reads it.
+template <typename Result> DocOutcome StoreOutcome(const Result& r) {
+    DocOutcome o;
+    o.ok = r.ok;
+    if (!r.ok) {
+        o.message = r.message;
+        o.title = r.title;
+        o.icon = r.icon;
+    }
+    return o;
+}
+
+// The prefix and number of document `spId` of kind `docId` in the company's
+// year; none when it is not there. Throws db::DbError.
+std::optional<DocNumber> ReadSpNumber(db::Connection& cnYear, qint32 spId, int newId, int oldId, int docId);
+
+// A document date outside the financial year from..to moved to its nearer
+// end; returns what the user is told then, empty when the date was inside.
+QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to);
 
 // True for the error of a file that another user kept locked past the wait.
 bool IsBusyError(const std::exception& e);

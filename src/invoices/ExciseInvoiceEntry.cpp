@@ -203,12 +203,7 @@ qint64 InvoiceEntry::proposeNumber(const QString& prefix) {
 
 std::optional<docservices::DocNumber> InvoiceEntry::storedNumber(qint32 id) {
     const InvoiceContext ctx = m_context();
-    db::Recordset rs = m_cnYear.query(
-        QStringLiteral(
-            "SELECT DocPref, DocNo FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
-        {id, ctx.newId, ctx.oldId, m_docId});
-    if (rs.eof()) return std::nullopt;
-    return docservices::DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
+    return docservices::ReadSpNumber(m_cnYear, id, ctx.newId, ctx.oldId, m_docId);
 }
 
 QList<docservices::DocRef> InvoiceEntry::browseList(const QString& prefix) {

@@ -1,27 +1,31 @@
 #include "invoices/KmvInvoice.h"
 
+#include "docservices/DocEntry.h"
+
 namespace invoices {
 
 namespace {
 
 const Currency kZero;
-const Currency kHundred(100);
 const Currency kHalf = Currency::fromRaw(Currency::Scale / 2);
 
 const QString kValidationMessage = QStringLiteral("Validation Message");
 const QString kValidationLower = QStringLiteral("Validation message");
 
-Currency R2(const Currency& v) {
-    return v.round(2);
-}
-Currency mulDiv2(const Currency& a, const Currency& b, const Currency& c) {
-    return Currency::mulDiv(a, b, c, 2);
-}
-Currency pct(const Currency& base, const Currency& rate) {
-    return mulDiv2(base, rate, kHundred);
-}
-Currency rateOf(const Currency& value, const Currency& base) {
-    return mulDiv2(value, kHundred, base);
+using orders::MulDiv2;
+using orders::PercentOf;
+using orders::R2;
+using orders::RateOf;
+
+// The footer's amount and gross: the lines' amounts and totals.
+void sumLines(const QList<KmvLine>& lines, KmvFooter& f) {
+    Currency amount, gross;
+    for (const KmvLine& l : lines) {
+        amount += l.amount;
+        gross += l.total;
+    }
+    f.amount = R2(amount);
+    f.gross = R2(gross);
 }
 
 KmvResult amountIsZero() {
@@ -33,11 +37,11 @@ KmvResult amountIsZero() {
 // ------------------------------------------------------------- lines
 
 void KmvLineChain(KmvLine& l, int from) {
-    if (from <= 1) l.amount = mulDiv2(l.qty, l.rate, Currency(1));
-    if (from <= 2) l.discVal = pct(l.amount, l.discRate);
-    if (from <= 3) l.edVal = pct(l.amount - l.discVal, l.edRate);
+    if (from <= 1) l.amount = MulDiv2(l.qty, l.rate, Currency(1));
+    if (from <= 2) l.discVal = PercentOf(l.amount, l.discRate);
+    if (from <= 3) l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
     if (from <= 4) l.subTotal = R2(l.amount - l.discVal);
-    if (from <= 5) l.staxVal = pct(l.subTotal, l.staxRate);
+    if (from <= 5) l.staxVal = PercentOf(l.subTotal, l.staxRate);
     l.total = R2(l.amount - l.discVal + l.staxVal);
 }
 
@@ -45,8 +49,7 @@ KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
     if (row < 0 || row >= lines.size()) return KmvResult::refuse();
     KmvLine& l = lines[row];
     // Every commit recomputes the whole footer.
-    chain.editFld = -1;
-    chain.editBox = -1;
+    forgetEditedBox();
     switch (col) {
     case KColNos:
         l.nos = value;
@@ -67,14 +70,14 @@ KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
     case KColAmount:
         // The editor opens here only while the quantity is not zero.
         if (value <= kZero || l.qty.isZero()) return KmvResult::refuse();
-        l.rate = mulDiv2(value, Currency(1), l.qty);
+        l.rate = MulDiv2(value, Currency(1), l.qty);
         l.amount = R2(value);
         KmvLineChain(l, 2);
         break;
     case KColDiscRate:
         l.discRate = R2(value);
         if (l.qty > kZero) {
-            l.discVal = mulDiv2(value, l.amount, kHundred);
+            l.discVal = PercentOf(l.amount, value);
             KmvLineChain(l, 3);
         }
         break;
@@ -82,14 +85,14 @@ KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
         if (value > kZero && l.amount <= kZero) return amountIsZero();
         l.discVal = R2(value);
         if (l.amount > kZero) {
-            l.discRate = rateOf(value, l.amount);
+            l.discRate = RateOf(value, l.amount);
             KmvLineChain(l, 3);
         }
         break;
     case KColSTaxRate:
         l.staxRate = R2(value);
         if (l.qty > kZero) {
-            l.staxVal = mulDiv2(l.subTotal, value, kHundred);
+            l.staxVal = PercentOf(l.subTotal, value);
             KmvLineChain(l, 6);
         }
         break;
@@ -98,7 +101,7 @@ KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
         l.staxVal = R2(value);
         if (l.amount > kZero) {
             // A line discounted to nothing has no base to work a rate back over: the rate stays.
-            if (l.subTotal > kZero) l.staxRate = rateOf(value, l.subTotal);
+            if (l.subTotal > kZero) l.staxRate = RateOf(value, l.subTotal);
             KmvLineChain(l, 6);
         }
         break;
@@ -129,7 +132,7 @@ void KmvInvoice::fillProduct(int row, const KmvProduct& p, const TaxLookup& look
         l.qty = Currency(1);
         l.rate = R2(p.rate);
         l.rateTaken = l.rate;
-        l.amount = mulDiv2(l.qty, l.rate, Currency(1));
+        l.amount = MulDiv2(l.qty, l.rate, Currency(1));
     }
     const qint32 first = lines.first().prdId;
     // The duty rate follows the first line's product; once Gross is not zero every line takes it.
@@ -137,16 +140,14 @@ void KmvInvoice::fillProduct(int row, const KmvProduct& p, const TaxLookup& look
     dutyRateChanged(duty);
     KmvLine& l = lines[row];
     l.edRate = duty;
-    l.discVal = pct(l.amount, l.discRate);
-    l.edVal = pct(l.amount - l.discVal, l.edRate);
+    l.discVal = PercentOf(l.amount, l.discRate);
+    l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
     l.subTotal = R2(l.amount - l.discVal);
     l.taxType = QStringLiteral("LST");
     l.staxRate = look(l.prdId, l.subTotal, 2);
-    l.staxVal = pct(l.subTotal, l.staxRate);
+    l.staxVal = PercentOf(l.subTotal, l.staxRate);
     l.total = R2(l.subTotal + l.staxVal);
-    chain.editFld = -1;
-    chain.editBox = -1;
-    recalc();
+    recalcWhole();
 
     auto setRate = [this](KmvBox box, const Currency& rate) {
         footer.box[box] = rate;
@@ -166,15 +167,12 @@ void KmvInvoice::commitTaxType(int row, const QString& name, const TaxLookup& lo
     if (row < 0 || row >= lines.size()) return;
     KmvLine& l = lines[row];
     l.taxType = name;
-    const QString type = name.trimmed().toUpper();
-    const int taxId = type == QLatin1String("LST") ? 2 : type == QLatin1String("CST") ? 3 : 0;
+    const int taxId = orders::LineTaxId(name);
     if (taxId == 0) return; // VAT and RST keep the line's rate
     l.staxRate = R2(lookup ? lookup(l.prdId, l.subTotal, taxId) : kZero);
-    l.staxVal = pct(l.subTotal, l.staxRate);
+    l.staxVal = PercentOf(l.subTotal, l.staxRate);
     l.total = R2(l.amount - l.discVal + l.staxVal);
-    chain.editFld = -1;
-    chain.editBox = -1;
-    recalc();
+    recalcWhole();
 }
 
 void KmvInvoice::deleteLine(int row) {
@@ -185,9 +183,7 @@ void KmvInvoice::deleteLine(int row) {
     lines.removeAt(row);
     for (int i = 0; i < lines.size(); ++i)
         lines[i].srNo = serials[i];
-    chain.editFld = -1;
-    chain.editBox = -1;
-    recalc();
+    recalcWhole();
 }
 
 KmvResult KmvInvoice::checkRow(int row) const {
@@ -245,32 +241,16 @@ int KmvEditCode(KmvBox box) {
     return -1;
 }
 
+// The invoice's document tax is the order's, value for value.
+static_assert(int(KmvTax::VAT) == int(orders::DocTax::VAT) && int(KmvTax::CST) == int(orders::DocTax::CST) &&
+              int(KmvTax::LST) == int(orders::DocTax::LST) && int(KmvTax::RST) == int(orders::DocTax::RST));
+
 QString KmvTaxName(KmvTax tax) {
-    switch (tax) {
-    case KmvTax::VAT:
-        return QStringLiteral("VAT");
-    case KmvTax::CST:
-        return QStringLiteral("CST");
-    case KmvTax::LST:
-        return QStringLiteral("LST");
-    case KmvTax::RST:
-        return QStringLiteral("RST");
-    }
-    return {};
+    return orders::DocTaxName(orders::DocTax(int(tax)));
 }
 
 int KmvTaxId(KmvTax tax) {
-    switch (tax) {
-    case KmvTax::VAT:
-        return 1;
-    case KmvTax::CST:
-        return 3;
-    case KmvTax::LST:
-        return 2;
-    case KmvTax::RST:
-        return 4;
-    }
-    return 0;
+    return orders::TaxIdOf(orders::DocTax(int(tax)));
 }
 
 void KmvChainState::reset() {
@@ -286,13 +266,7 @@ std::pair<Currency, Currency> KmvRoundNet(const Currency& net) {
 }
 
 void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st) {
-    Currency amount, gross;
-    for (const KmvLine& l : lines) {
-        amount += l.amount;
-        gross += l.total;
-    }
-    f.amount = R2(amount);
-    f.gross = R2(gross);
+    sumLines(lines, f);
 
     auto& b = f.box;
     auto set = [&](KmvBox box, const Currency& v) {
@@ -300,22 +274,22 @@ void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st)
         st.lastVal[box] = v;
     };
     // Forward steps: a value from its rate.
-    auto Disc = [&] { set(BDiscVal, pct(f.gross, b[BDiscRate])); };
-    auto Pack = [&] { set(BPackVal, pct(f.amount, b[BPackRate])); };
+    auto Disc = [&] { set(BDiscVal, PercentOf(f.gross, b[BDiscRate])); };
+    auto Pack = [&] { set(BPackVal, PercentOf(f.amount, b[BPackRate])); };
     auto Sub1 = [&] { f.subTot1 = R2(f.gross + b[BPackVal] - b[BDiscVal]); };
-    auto Exc = [&] { f.excVal = pct(f.subTot1, f.dutyRate); };
-    auto Cess = [&] { set(BETVal, mulDiv2(b[BETRate], f.excVal, kHundred)); };
-    auto LO = [&] { set(BLOVal, pct(f.gross, b[BLORate])); };
+    auto Exc = [&] { f.excVal = PercentOf(f.subTot1, f.dutyRate); };
+    auto Cess = [&] { set(BETVal, PercentOf(f.excVal, b[BETRate])); };
+    auto LO = [&] { set(BLOVal, PercentOf(f.gross, b[BLORate])); };
     auto Sub2 = [&] { f.subTot2 = R2(f.subTot1 + f.excVal + b[BETVal] - b[BLOVal]); };
-    auto STax = [&] { set(BSTaxVal, pct(f.subTot2, b[BSTaxRate])); };
-    auto Sur = [&] { set(BSurVal, pct(b[BSTaxVal], b[BSurRate])); };
-    auto onSub2 = [&](KmvBox rate) { set(KmvBox(rate + 1), pct(f.subTot2, b[rate])); };
+    auto STax = [&] { set(BSTaxVal, PercentOf(f.subTot2, b[BSTaxRate])); };
+    auto Sur = [&] { set(BSurVal, PercentOf(b[BSTaxVal], b[BSurRate])); };
+    auto onSub2 = [&](KmvBox rate) { set(KmvBox(rate + 1), PercentOf(f.subTot2, b[rate])); };
     auto TOT = [&] { onSub2(BTOTRate); };
     auto AO = [&] { onSub2(BAORate); };
     auto Octr = [&] { onSub2(BOctrRate); };
     auto Add2 = [&] { onSub2(BAdd2Rate); };
     // Backward steps: a rate worked back from its typed value.
-    auto back = [&](KmvBox rate, const Currency& base) { set(rate, rateOf(b[rate + 1], base)); };
+    auto back = [&](KmvBox rate, const Currency& base) { set(rate, RateOf(b[rate + 1], base)); };
     auto RSub2 = [&](KmvBox rate) { back(rate, f.subTot2); };
 
     auto afterSub2 = [&] {
@@ -412,13 +386,7 @@ void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st)
 }
 
 void KmvStoredFooter(const QList<KmvLine>& lines, KmvFooter& f) {
-    Currency amount, gross;
-    for (const KmvLine& l : lines) {
-        amount += l.amount;
-        gross += l.total;
-    }
-    f.amount = R2(amount);
-    f.gross = R2(gross);
+    sumLines(lines, f);
     const auto& b = f.box;
     f.subTot1 = R2(f.gross - b[BDiscVal] + b[BPackVal]);
     f.subTot2 = R2(f.subTot1 + f.excVal + b[BETVal] - b[BLOVal]);
@@ -500,8 +468,7 @@ bool KmvInvoice::boxLeft(KmvBox box, const Currency& value) {
 KmvResult KmvInvoice::chooseTax(KmvTax tax, const TaxLookup& lookup) {
     footer.tax = tax;
     if (fillingLink) return KmvResult::accept();
-    chain.editFld = -1;
-    chain.editBox = -1;
+    forgetEditedBox();
     KmvResult r;
     if (tax == KmvTax::CST) {
         r.message = QStringLiteral("By Selecting this option will make TOT & SurCharge zero.");
@@ -525,11 +492,9 @@ void KmvInvoice::dutyRateChanged(const Currency& rate) {
     if (footer.gross.isZero()) return;
     for (KmvLine& l : lines) {
         l.edRate = R2(rate);
-        l.edVal = pct(l.amount - l.discVal, l.edRate);
+        l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
     }
-    chain.editFld = -1;
-    chain.editBox = -1;
-    recalc();
+    recalcWhole();
 }
 
 void KmvInvoice::dutyRateLeft(const Currency& rate) {
@@ -542,6 +507,16 @@ void KmvInvoice::dutyRateLeft(const Currency& rate) {
 void KmvInvoice::transInsChanged(const Currency& value) {
     footer.transIns = value;
     if (!footer.gross.isZero()) recalc();
+}
+
+void KmvInvoice::forgetEditedBox() {
+    chain.editFld = -1;
+    chain.editBox = -1;
+}
+
+void KmvInvoice::recalcWhole() {
+    forgetEditedBox();
+    recalc();
 }
 
 void KmvInvoice::reset() {
@@ -560,16 +535,7 @@ KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo,
     KmvCheck c;
     // Only the date of receipt is moved into the year; the party's bill date is its own.
     c.docDate = header.docDate;
-    const QString fmt = QStringLiteral("dd-MM-yyyy");
-    if (c.docDate < yearFrom) {
-        c.notice = QStringLiteral("Date is ealier than the selected financial year. ") +
-                   yearFrom.toString(fmt) + QStringLiteral(" will be assigned.");
-        c.docDate = yearFrom;
-    } else if (c.docDate > yearTo) {
-        c.notice = QStringLiteral("Date is after the selected financial year. ") + yearTo.toString(fmt) +
-                   QStringLiteral(" will be assigned.");
-        c.docDate = yearTo;
-    }
+    c.notice = docservices::MoveIntoYear(c.docDate, yearFrom, yearTo);
 
     auto fail = [&](const QString& message, const QString& title, const char* focus, int row = -1) {
         c.ok = false;

@@ -9,6 +9,7 @@
 // decimal value) at each step, and the next step reads the rounded figure.
 
 #include "invoices/InvoiceDoc.h"
+#include "orders/ChargeChain.h"
 
 #include <QDate>
 #include <QList>
@@ -74,15 +75,7 @@ struct KmvLine {
 
 // What a routine answers: accepted, or refused with a message (an empty
 // message refuses silently).
-struct KmvResult {
-    bool accepted = true;
-    QString message;
-    QString title;
-    static KmvResult accept() { return {}; }
-    static KmvResult refuse(const QString& message = {}, const QString& title = {}) {
-        return {false, message, title};
-    }
-};
+using KmvResult = orders::CellResult;
 
 // Steps `from`..6 of the line chain: 1 Amount, 2 DiscVal, 3 ED Val,
 // 4 SubTotal, 5 STax Val, 6 Total Amount.
@@ -237,6 +230,11 @@ public:
 
     // The invoice as the save stores it; the figures are taken as shown.
     InvoiceDoc toDoc() const;
+
+private:
+    void forgetEditedBox();
+    // The whole footer again, as after a line change.
+    void recalcWhole();
 };
 
 // The footer of a saved invoice from its stored charges: sums of the lines,

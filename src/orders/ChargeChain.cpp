@@ -108,6 +108,13 @@ QString Fmt(const Currency& value) {
     return LibFun01::FormatNum(value, 0);
 }
 
+int LineTaxId(const QString& type) {
+    const QString t = type.trimmed().toUpper();
+    if (t == QLatin1String("LST")) return 2;
+    if (t == QLatin1String("CST")) return 3;
+    return 0;
+}
+
 // ------------------------------------------------------------- lines
 
 void LineTail(OrderLine& line) {

@@ -28,6 +28,9 @@ Currency PercentOf(const Currency& base, const Currency& rate);
 Currency RateOf(const Currency& value, const Currency& base);
 // Two-decimal text of a figure.
 QString Fmt(const Currency& value);
+// The product-tax id a line's tax type looks its rate up under: LST 2, CST 3,
+// any other 0 (the line keeps its rate).
+int LineTaxId(const QString& type);
 
 // ---- line grid columns
 

@@ -6,21 +6,8 @@
 
 namespace orders {
 
-namespace {
-
-const QString kValidation = QStringLiteral("Validation Message");
-const QString kValidationLower = QStringLiteral("Validation message");
-const QString kInformative = QStringLiteral("Informative message");
-const QString kExtraTitle = QStringLiteral("Validaiton Message");
-
-QString twoLines(const QString& a, const QString& b) {
-    return a + QLatin1Char('\n') + b;
-}
-
-} // namespace
-
 DocChargeEntry::DocChargeEntry(EntryLookups& lookups, Rounder roundNet, Chain chain)
-    : OrderEntry(lookups), m_lookups(&lookups), m_round(std::move(roundNet)), m_chain(std::move(chain)) {
+    : OrderEntry(lookups), m_round(std::move(roundNet)), m_chain(std::move(chain)) {
     clearLines();
     clearTerms();
 }
@@ -102,39 +89,12 @@ int DocChargeEntry::columnKind(int col) {
 }
 
 GridGate DocChargeEntry::gridKey(int row, int col, QString* message, QString* title) {
-    if (row < 0 || row >= rows.size()) return GridGate::Ignore;
-    const OrderLine& l = rows[row];
-    if (openQty && col == ColQty) return GridGate::Ignore;
-    if (linked && (col == ColCode || col == ColName || col == ColAmount)) return GridGate::Ignore;
-    if (columnKind(col) == 3) return GridGate::Ignore;
-    auto refuse = [&](const QString& m, const QString& t) {
-        if (message) *message = m;
-        if (title) *title = t;
-        return GridGate::Message;
-    };
-    if (col > ColName && !l.hasProduct())
-        return refuse(QStringLiteral("Please select the product first."), kValidationLower);
-    if (col > ColQty && !l.qtyGiven())
-        return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
-    if (col > ColTaxType && l.taxType.trimmed().isEmpty())
-        return refuse(QStringLiteral("Please select Tax Type"), kValidation);
-    chain.editFld = -1;
-    if (l.open && (col == ColAmount || col == ColDiscVal || col == ColEDVal || col == ColSTaxVal))
-        return GridGate::Ignore;
-    if (linked && col == ColRate) return GridGate::AskPassword;
-    switch (columnKind(col)) {
-    case 2:
-        return GridGate::OpenList;
-    case 1:
-        return GridGate::OpenNumber;
-    default:
-        return GridGate::OpenText;
-    }
+    return lineGate(row, col, columns(), columnKind(col), message, title);
 }
 
 CellResult DocChargeEntry::commitText(int row, int col, const QString& text) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    if (col == ColCode) return WholeOrNothing(*this, [&] { return productByCode(row, text); });
+    if (col == ColCode) return typedProduct(row, text, true);
     if (col == ColRemark) {
         rows[row].remark = text;
         return CellResult::accept();
@@ -147,42 +107,13 @@ CellResult DocChargeEntry::commitText(int row, int col, const QString& text) {
     });
 }
 
-CellResult DocChargeEntry::productByCode(int row, const QString& code) {
-    if (code.trimmed().isEmpty()) {
-        clearProduct(row);
-        return CellResult::accept();
-    }
-    const std::optional<ProductInfo> p = m_lookups->productByCode(code);
-    if (!p || p->prdId < 1)
-        return CellResult::refuse(QStringLiteral("There is no product with this code!"), kValidationLower);
-    fillFromProduct(row, *p, false, {});
-    rows[row].prdCode = code;
-    return CellResult::accept();
-}
-
-CellResult DocChargeEntry::commitProductName(int row, const QString& name) {
-    if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    if (name.trimmed().isEmpty()) {
-        clearProduct(row);
-        return CellResult::accept();
-    }
-    const std::optional<ProductInfo> p = m_lookups->productByName(name);
-    if (!p || p->prdId < 1)
-        return CellResult::refuse(
-            twoLines(QStringLiteral("The following product not found in master."), name), kInformative);
-    return WholeOrNothing(*this, [&] {
-        fillFromProduct(row, *p, true, name);
-        return CellResult::accept();
-    });
-}
-
-void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName) {
+void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p) {
     OrderLine& l = rows[row];
     const Currency baseBefore = l.amount - l.discVal;
     const Currency subBefore = l.subTotal;
     l.prdId = p.prdId;
-    l.prdName = byName ? typedName : p.name;
-    if (byName) l.prdCode = p.code;
+    l.prdCode = p.code;
+    l.prdName = p.name;
     l.unitId = p.unitId;
     l.unitName = p.unitName;
 
@@ -224,34 +155,12 @@ void DocChargeEntry::fillFromProduct(int row, const ProductInfo& p, bool byName,
     ensureEntryRow();
 }
 
-CellResult DocChargeEntry::commitUnit(int row, const QString& name) {
-    if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    OrderLine& l = rows[row];
-    if (name.trimmed().isEmpty()) {
-        l.unitName.clear();
-        l.unitId = 0;
-        return CellResult::accept();
-    }
-    const std::optional<NamedId> u = m_lookups->unitByName(name);
-    if (!u)
-        return CellResult::refuse(twoLines(QStringLiteral("The following Unit not found in master."), name),
-                                  kInformative);
-    l.unitName = name;
-    l.unitId = u->id;
-    return CellResult::accept();
-}
-
 CellResult DocChargeEntry::commitTaxType(int row, const QString& type) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     return WholeOrNothing(*this, [&] {
         OrderLine& l = rows[row];
         l.taxType = type;
-        const QString t = type.trimmed().toUpper();
-        int taxId = 0;
-        if (t == QLatin1String("LST"))
-            taxId = 2;
-        else if (t == QLatin1String("CST"))
-            taxId = 3;
+        const int taxId = LineTaxId(type);
         if (!taxId) return CellResult::accept();
         l.staxRate = R2(m_lookups->prdTax(l.prdId, docDate, l.subTotal, taxId));
         l.staxVal = PercentOf(l.subTotal, l.staxRate);
@@ -430,6 +339,14 @@ const LineColumns& DocChargeEntry::columns() const {
         return k;
     }();
     return c;
+}
+
+void DocChargeEntry::lineEditStarts() {
+    chain.editFld = -1;
+}
+
+CellResult DocChargeEntry::whole(const std::function<CellResult()>& change) {
+    return WholeOrNothing(*this, change);
 }
 
 void DocChargeEntry::deleteTermRow(int row) {

@@ -42,10 +42,6 @@ public:
     // Enter (or leaving) on the text editor of a cell. Accepted: the row
     // holds the committed value and the totals are worked out again.
     CellResult commitText(int row, int col, const QString& text) override;
-    // A product chosen by name in the product list (Enter).
-    CellResult commitProductName(int row, const QString& name) override;
-    // The unit list committed.
-    CellResult commitUnit(int row, const QString& name) override;
     // The line tax type list committed.
     CellResult commitTaxType(int row, const QString& type) override;
     // The row check: a product line needs "Open" or a quantity above zero.
@@ -83,17 +79,19 @@ public:
     // A term row went away: the chain works the footer out again.
     void deleteTermRow(int row) override;
 
+protected:
+    void lineEditStarts() override;
+    void fillFromProduct(int row, const ProductInfo& p) override;
+    CellResult whole(const std::function<CellResult()>& change) override;
+
 private:
-    void fillFromProduct(int row, const ProductInfo& p, bool byName, const QString& typedName);
     bool takePicked(const QList<PickedLine>& picked);
     // The duty rate onto the lines and the totals again; throws on overflow.
     void setDutyRate(const Currency& rate);
     void applyDutyToLines();
     void ensureEntryRow();
     qint32 firstProduct() const;
-    CellResult productByCode(int row, const QString& code);
 
-    EntryLookups* m_lookups;
     Rounder m_round;
     Chain m_chain;
 };

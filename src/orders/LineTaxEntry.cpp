@@ -6,24 +6,43 @@ namespace orders {
 
 namespace {
 
-const QString kValidation = QStringLiteral("Validation Message");
-const QString kValidationLower = QStringLiteral("Validation message");
-const QString kInformative = QStringLiteral("Informative message");
-
-QString twoLines(const QString& a, const QString& b) {
-    return a + QLatin1Char('\n') + b;
-}
-
-int taxIdOfType(const QString& type) {
-    const QString t = type.trimmed().toUpper();
-    if (t == QLatin1String("LST")) return 2;
-    if (t == QLatin1String("CST")) return 3;
-    return 0;
+const LineColumns& lineTaxColumns() {
+    static const LineColumns c = [] {
+        LineColumns k;
+        k.count = linetax::ColCount;
+        k.srNo = linetax::ColSrNo;
+        k.code = linetax::ColCode;
+        k.name = linetax::ColName;
+        k.unit = linetax::ColUnit;
+        k.qty = linetax::ColQty;
+        k.rate = linetax::ColRate;
+        k.amount = linetax::ColAmount;
+        k.discRate = linetax::ColDiscRate;
+        k.discVal = linetax::ColDiscVal;
+        k.edRate = linetax::ColEDRate;
+        k.edVal = linetax::ColEDVal;
+        k.subTotal = linetax::ColSubTotal;
+        k.cessRate = linetax::ColCessRate;
+        k.cessVal = linetax::ColCessVal;
+        k.pack = linetax::ColPack;
+        k.taxType = linetax::ColTaxType;
+        k.staxRate = linetax::ColSTaxRate;
+        k.staxVal = linetax::ColSTaxVal;
+        k.total = linetax::ColTotal;
+        k.unitId = linetax::ColUnitId;
+        k.prdId = linetax::ColPrdId;
+        k.lnkNew2Id = linetax::ColLnkNew2Id;
+        k.lnkNew1Id = linetax::ColLnkNew1Id;
+        k.pendQty = linetax::ColPendQty;
+        k.remark = linetax::ColRemark;
+        return k;
+    }();
+    return c;
 }
 
 } // namespace
 
-LineTaxEntry::LineTaxEntry(EntryLookups& lookups) : OrderEntry(lookups), m_lookups(&lookups) {
+LineTaxEntry::LineTaxEntry(EntryLookups& lookups) : OrderEntry(lookups) {
     clearLines();
 }
 
@@ -71,56 +90,23 @@ void LineTaxEntry::ensureEntryRow() {
 
 // ------------------------------------------------------------- grid
 
+// The routines below read `col` in this entry's own layout, whatever columns() a
+// subclass shows.
 GridGate LineTaxEntry::gridKey(int row, int col, QString* message, QString* title) {
-    if (row < 0 || row >= rows.size()) return GridGate::Ignore;
-    const OrderLine& l = rows[row];
-    if (openQty && col == linetax::ColQty) return GridGate::Ignore;
-    if (linked && (col == linetax::ColCode || col == linetax::ColName || col == linetax::ColAmount))
-        return GridGate::Ignore;
-    if (linetax::ColumnKind(col) == 3) return GridGate::Ignore;
-    auto refuse = [&](const QString& m, const QString& t) {
-        if (message) *message = m;
-        if (title) *title = t;
-        return GridGate::Message;
-    };
-    if (col > linetax::ColName && !l.hasProduct())
-        return refuse(QStringLiteral("Please select the product first."), kValidationLower);
-    if (col > linetax::ColQty && !l.qtyGiven())
-        return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
-    if (col > linetax::ColTaxType && l.taxType.trimmed().isEmpty())
-        return refuse(QStringLiteral("Please select Tax Type"), kValidation);
+    return lineGate(row, col, lineTaxColumns(), linetax::ColumnKind(col), message, title);
+}
+
+void LineTaxEntry::lineEditStarts() {
     eduTax.mode = -1;
-    if (l.open && (col == linetax::ColAmount || col == linetax::ColDiscVal || col == linetax::ColEDVal ||
-                   col == linetax::ColCessVal || col == linetax::ColSTaxVal))
-        return GridGate::Ignore;
-    if (linked && col == linetax::ColRate) return GridGate::AskPassword;
-    switch (linetax::ColumnKind(col)) {
-    case 2:
-        return GridGate::OpenList;
-    case 1:
-        return GridGate::OpenNumber;
-    default:
-        return GridGate::OpenText;
-    }
+}
+
+CellResult LineTaxEntry::whole(const std::function<CellResult()>& change) {
+    return WholeOrNothing(*this, change);
 }
 
 CellResult LineTaxEntry::commitText(int row, int col, const QString& text) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    if (col == linetax::ColCode) {
-        if (text.trimmed().isEmpty()) {
-            clearProduct(row);
-            return CellResult::accept();
-        }
-        const std::optional<ProductInfo> p = m_lookups->productByCode(text);
-        if (!p || p->prdId < 1)
-            return CellResult::refuse(QStringLiteral("There is no product with this code!"),
-                                      kValidationLower);
-        return WholeOrNothing(*this, [&] {
-            fillFromProduct(row, *p);
-            rows[row].prdCode = text;
-            return CellResult::accept();
-        });
-    }
+    if (col == linetax::ColCode) return typedProduct(row, text, true);
     if (col == linetax::ColRemark) {
         rows[row].remark = text;
         return CellResult::accept();
@@ -131,24 +117,6 @@ CellResult LineTaxEntry::commitText(int row, int col, const QString& text) {
             linetax::ValidNumberCol(rows[row], col, Num(text), sttsId == kFromLinks, dutyFollows);
         if (r.accepted) calcTotals();
         return r;
-    });
-}
-
-CellResult LineTaxEntry::commitProductName(int row, const QString& name) {
-    if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    if (name.trimmed().isEmpty()) {
-        clearProduct(row);
-        return CellResult::accept();
-    }
-    const std::optional<ProductInfo> p = m_lookups->productByName(name);
-    if (!p || p->prdId < 1)
-        return CellResult::refuse(
-            twoLines(QStringLiteral("The following product not found in master."), name), kInformative);
-    return WholeOrNothing(*this, [&] {
-        fillFromProduct(row, *p);
-        rows[row].prdName = name;
-        rows[row].prdCode = p->code;
-        return CellResult::accept();
     });
 }
 
@@ -187,29 +155,12 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
     calcTotals();
 }
 
-CellResult LineTaxEntry::commitUnit(int row, const QString& name) {
-    if (row < 0 || row >= rows.size()) return CellResult::refuse();
-    OrderLine& l = rows[row];
-    if (name.trimmed().isEmpty()) {
-        l.unitName.clear();
-        l.unitId = 0;
-        return CellResult::accept();
-    }
-    const std::optional<NamedId> u = m_lookups->unitByName(name);
-    if (!u)
-        return CellResult::refuse(twoLines(QStringLiteral("The following Unit not found in master."), name),
-                                  kInformative);
-    l.unitName = u->name.isEmpty() ? name : u->name;
-    l.unitId = u->id;
-    return CellResult::accept();
-}
-
 CellResult LineTaxEntry::commitTaxType(int row, const QString& type) {
     if (row < 0 || row >= rows.size()) return CellResult::refuse();
     return WholeOrNothing(*this, [&] {
         OrderLine& l = rows[row];
         l.taxType = type.trimmed().toUpper();
-        const int taxId = taxIdOfType(type);
+        const int taxId = LineTaxId(type);
         if (!taxId) return CellResult::accept();
         linetax::ApplyTaxRate(l, m_lookups->prdTax(l.prdId, docDate, l.subTotal, taxId));
         calcTotals();
@@ -307,37 +258,7 @@ OrderDoc LineTaxEntry::document(const OrderHeader& header) const {
 }
 
 const LineColumns& LineTaxEntry::columns() const {
-    static const LineColumns c = [] {
-        LineColumns k;
-        k.count = linetax::ColCount;
-        k.srNo = linetax::ColSrNo;
-        k.code = linetax::ColCode;
-        k.name = linetax::ColName;
-        k.unit = linetax::ColUnit;
-        k.qty = linetax::ColQty;
-        k.rate = linetax::ColRate;
-        k.amount = linetax::ColAmount;
-        k.discRate = linetax::ColDiscRate;
-        k.discVal = linetax::ColDiscVal;
-        k.edRate = linetax::ColEDRate;
-        k.edVal = linetax::ColEDVal;
-        k.subTotal = linetax::ColSubTotal;
-        k.cessRate = linetax::ColCessRate;
-        k.cessVal = linetax::ColCessVal;
-        k.pack = linetax::ColPack;
-        k.taxType = linetax::ColTaxType;
-        k.staxRate = linetax::ColSTaxRate;
-        k.staxVal = linetax::ColSTaxVal;
-        k.total = linetax::ColTotal;
-        k.unitId = linetax::ColUnitId;
-        k.prdId = linetax::ColPrdId;
-        k.lnkNew2Id = linetax::ColLnkNew2Id;
-        k.lnkNew1Id = linetax::ColLnkNew1Id;
-        k.pendQty = linetax::ColPendQty;
-        k.remark = linetax::ColRemark;
-        return k;
-    }();
-    return c;
+    return lineTaxColumns();
 }
 
 } // namespace orders

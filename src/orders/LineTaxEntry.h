@@ -32,8 +32,6 @@ public:
     const LineColumns& columns() const override;
     GridGate gridKey(int row, int col, QString* message, QString* title) override;
     CellResult commitText(int row, int col, const QString& text) override;
-    CellResult commitProductName(int row, const QString& name) override;
-    CellResult commitUnit(int row, const QString& name) override;
     CellResult commitTaxType(int row, const QString& type) override;
     CellResult rowCheck(int row) const override;
     void deleteRow(int row) override;
@@ -54,12 +52,12 @@ public:
 protected:
     // The duty of a line taken from a link, before its subtotal; none here.
     virtual void pickedDuty(OrderLine& l) { Q_UNUSED(l); }
+    void lineEditStarts() override;
+    void fillFromProduct(int row, const ProductInfo& p) override;
+    CellResult whole(const std::function<CellResult()>& change) override;
 
 private:
-    void fillFromProduct(int row, const ProductInfo& p);
     void ensureEntryRow();
-
-    EntryLookups* m_lookups;
 };
 
 } // namespace orders

@@ -8,52 +8,13 @@ using docservices::DocOutcome;
 using docservices::DocUse;
 
 DocOutcome Outcome(const StoreResult& r) {
-    DocOutcome o;
-    o.ok = r.ok;
+    DocOutcome o = docservices::StoreOutcome(r);
     o.busy = r.busy;
-    if (!r.ok) {
-        o.message = r.detail.isEmpty() ? r.message : r.message + QLatin1Char('\n') + r.detail;
-        o.title = r.title;
-        o.icon = r.icon;
-    }
+    if (!r.ok && !r.detail.isEmpty()) o.message += QLatin1Char('\n') + r.detail;
     return o;
 }
 
-namespace {
-
-QString numberText(const QString& pref, qint64 no) {
-    const QString p = pref.trimmed();
-    if (p.isEmpty()) return QString::number(no);
-    return p.endsWith(QLatin1Char('/')) ? p + QString::number(no)
-                                        : p + QLatin1Char('/') + QString::number(no);
-}
-
-} // namespace
-
-// ------------------------------------------------------------- order
-
-OrderDocEntry::OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
-    : m_year(cnYear), m_master(cnMaster), m_context(context) {}
-
-qint64 OrderDocEntry::proposeNumber(const QString& prefix) {
-    return ProposeDocNo(m_year, m_context(), prefix);
-}
-
-std::optional<docservices::DocNumber> OrderDocEntry::storedNumber(qint32 id) {
-    const std::optional<StoredNumber> n = ReadNumber(m_year, m_context(), id);
-    if (!n) return std::nullopt;
-    return docservices::DocNumber{n->docPref, n->docNo};
-}
-
-QList<docservices::DocRef> OrderDocEntry::browseList(const QString& prefix) {
-    QList<docservices::DocRef> refs;
-    for (const BrowseRow& b : BrowseList(m_year, m_context(), prefix))
-        refs.append({b.spOrdId, b.docNo});
-    return refs;
-}
-
-DocUse OrderDocEntry::use(qint32 id) {
-    const OrderUse u = ReadUse(m_year, m_master, m_context(), id);
+DocUse UseOf(const OrderUse& u) {
     DocUse d;
     d.used = u.used;
     d.scheduled = u.scheduled;
@@ -66,30 +27,72 @@ DocUse OrderDocEntry::use(qint32 id) {
     return d;
 }
 
+std::optional<docservices::DocNumber> NumberOf(const std::optional<StoredNumber>& n) {
+    if (!n) return std::nullopt;
+    return docservices::DocNumber{n->docPref, n->docNo};
+}
+
+QList<docservices::DocRef> RefsOf(const QList<BrowseRow>& rows) {
+    QList<docservices::DocRef> refs;
+    for (const BrowseRow& b : rows)
+        refs.append({b.spOrdId, b.docNo});
+    return refs;
+}
+
+namespace {
+
+// A save that went through under another number than typed tells so.
+template <typename Result> void noteRenumbered(DocOutcome& o, const Result& r) {
+    if (!r.renumbered) return;
+    o.notice = r.message;
+    o.noticeTitle = r.title;
+    o.noticeIcon = r.icon;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- order
+
+qint64 OrderDocEntry::proposeNumber(const QString& prefix) {
+    return ProposeDocNo(m_year, m_context(), prefix);
+}
+
+std::optional<docservices::DocNumber> OrderDocEntry::storedNumber(qint32 id) {
+    return NumberOf(ReadNumber(m_year, m_context(), id));
+}
+
+QList<docservices::DocRef> OrderDocEntry::browseList(const QString& prefix) {
+    return RefsOf(BrowseList(m_year, m_context(), prefix));
+}
+
+DocUse OrderDocEntry::use(qint32 id) {
+    return UseOf(ReadUse(m_year, m_master, m_context(), id));
+}
+
 DocOutcome OrderDocEntry::remove(qint32 id) {
     return Outcome(DeleteOrder(m_year, m_master, m_context(), id));
 }
 
 DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
+    DocOutcome o = saveWith(
+        isNew, id, [this](const SaveRequest& req) { return SaveOrder(m_year, m_master, m_context(), req); });
+    if (o.ok) noteRenumbered(o, lastSave);
+    return o;
+}
+
+DocOutcome OrderDocEntry::saveWith(bool isNew, qint32 id,
+                                   const std::function<SaveResult(const SaveRequest&)>& store) {
     request.isNew = isNew;
     request.doc.header.spOrdId = id;
-    lastSave = SaveOrder(m_year, m_master, m_context(), request);
+    lastSave = store(request);
     DocOutcome o = Outcome(lastSave);
     if (!lastSave.ok) return o;
     o.id = lastSave.spOrdId;
-    o.number = numberText(lastSave.docPref, lastSave.docNo);
-    if (lastSave.renumbered) {
-        o.notice = lastSave.message;
-        o.noticeTitle = lastSave.title;
-        o.noticeIcon = lastSave.icon;
-    }
+    o.number = docservices::DocNumberText(lastSave.docPref, lastSave.docNo);
     return o;
 }
 
 // ------------------------------------------------------------- schedule
-
-SchDocEntry::SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
-    : m_year(cnYear), m_master(cnMaster), m_context(context) {}
 
 qint64 SchDocEntry::proposeNumber(const QString&) {
     return sch::ProposeSchNo(m_year);
@@ -112,11 +115,7 @@ DocOutcome SchDocEntry::save(bool isNew, qint32 id) {
     if (!r.ok) return o;
     o.id = r.spOrdSchId;
     o.number = QString::number(r.schNo);
-    if (r.renumbered) {
-        o.notice = r.message;
-        o.noticeTitle = r.title;
-        o.noticeIcon = r.icon;
-    }
+    noteRenumbered(o, r);
     return o;
 }
 

@@ -7,6 +7,8 @@
 #include "orders/OrderStore.h"
 #include "orders/SchStore.h"
 
+#include <functional>
+
 namespace db {
 class Connection;
 }
@@ -15,10 +17,29 @@ namespace orders {
 
 // The outcome of a store call as the window reads it.
 docservices::DocOutcome Outcome(const StoreResult& r);
+// What an order's use forbids: its edit by the link step, its delete by a
+// schedule or the link step.
+docservices::DocUse UseOf(const OrderUse& u);
+// A stored order's number, and an order series, as the window reads them.
+std::optional<docservices::DocNumber> NumberOf(const std::optional<StoredNumber>& n);
+QList<docservices::DocRef> RefsOf(const QList<BrowseRow>& rows);
 
-class OrderDocEntry : public docservices::DocEntry {
+// A document entry over the order files: the year's and the master's
+// connections, and the current company and year.
+class OrderFilesEntry : public docservices::DocEntry {
+protected:
+    OrderFilesEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
+        : m_year(cnYear), m_master(cnMaster), m_context(context) {}
+
+    db::Connection& m_year;
+    db::Connection& m_master;
+    OrderContext (*m_context)();
+};
+
+class OrderDocEntry : public OrderFilesEntry {
 public:
-    OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)());
+    OrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
+        : OrderFilesEntry(cnYear, cnMaster, context) {}
 
     // What the window fills in before a save.
     SaveRequest request;
@@ -33,15 +54,16 @@ public:
     docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;
 
-private:
-    db::Connection& m_year;
-    db::Connection& m_master;
-    OrderContext (*m_context)();
+    // Saves `request` through `store` as new or as order `id`, keeps the
+    // result in lastSave and gives the outcome the window reads.
+    docservices::DocOutcome saveWith(bool isNew, qint32 id,
+                                     const std::function<SaveResult(const SaveRequest&)>& store);
 };
 
-class SchDocEntry : public docservices::DocEntry {
+class SchDocEntry : public OrderFilesEntry {
 public:
-    SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)());
+    SchDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
+        : OrderFilesEntry(cnYear, cnMaster, context) {}
 
     sch::SchDoc doc; // what the window fills in before a save
 
@@ -50,11 +72,6 @@ public:
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;
-
-private:
-    db::Connection& m_year;
-    db::Connection& m_master;
-    OrderContext (*m_context)();
 };
 
 } // namespace orders

@@ -27,6 +27,30 @@ CellResult LineRowCheck(const QList<OrderLine>& rows, int row) {
     return CellResult::accept();
 }
 
+CellResult FindProduct(EntryLookups& masters, const QString& text, bool byCode, ProductInfo* found,
+                       QLatin1String lineBreak) {
+    const std::optional<ProductInfo> p = byCode ? masters.productByCode(text) : masters.productByName(text);
+    if (!p || p->prdId < 1) {
+        if (byCode)
+            return CellResult::refuse(QStringLiteral("There is no product with this code!"),
+                                      kValidationLower);
+        return CellResult::refuse(
+            QStringLiteral("The following product not found in master.") + lineBreak + text, kInformative);
+    }
+    *found = *p;
+    (byCode ? found->code : found->name) = text; // the cell keeps the text as typed
+    return CellResult::accept();
+}
+
+CellResult FindUnit(EntryLookups& masters, const QString& name, NamedId* found, QLatin1String lineBreak) {
+    const std::optional<NamedId> u = masters.unitByName(name);
+    if (!u || u->id < 1)
+        return CellResult::refuse(
+            QStringLiteral("The following Unit not found in master.") + lineBreak + name, kInformative);
+    *found = *u;
+    return CellResult::accept();
+}
+
 TermsEntry::TermsEntry(EntryLookups& lookups) : m_termLookups(&lookups) {
     clearTerms();
 }
@@ -125,8 +149,7 @@ CellResult TermsEntry::commitExtra(int row, const QString& value) {
 // ------------------------------------------------------------- lines
 
 void OrderEntry::renumber() {
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i].srNo = i + 1;
+    Renumber(rows);
 }
 
 void OrderEntry::clearProduct(int row) {
@@ -140,6 +163,69 @@ void OrderEntry::clearProduct(int row) {
         return;
     }
     recalc();
+}
+
+GridGate OrderEntry::lineGate(int row, int col, const LineColumns& c, int kind, QString* message,
+                              QString* title) {
+    if (row < 0 || row >= rows.size()) return GridGate::Ignore;
+    const OrderLine& l = rows[row];
+    if (openQty && col == c.qty) return GridGate::Ignore;
+    if (linked && (col == c.code || col == c.name || col == c.amount)) return GridGate::Ignore;
+    if (kind == 3) return GridGate::Ignore;
+    auto refuse = [&](const QString& m, const QString& t) {
+        if (message) *message = m;
+        if (title) *title = t;
+        return GridGate::Message;
+    };
+    if (col > c.name && !l.hasProduct())
+        return refuse(QStringLiteral("Please select the product first."), kValidationLower);
+    if (col > c.qty && !l.qtyGiven())
+        return refuse(QStringLiteral("Please enter quantity of product."), kValidation);
+    if (col > c.taxType && l.taxType.trimmed().isEmpty())
+        return refuse(QStringLiteral("Please select Tax Type"), kValidation);
+    lineEditStarts();
+    // An open line's values follow from nothing typed.
+    if (l.open &&
+        (col == c.amount || col == c.discVal || col == c.edVal || col == c.cessVal || col == c.staxVal))
+        return GridGate::Ignore;
+    if (linked && col == c.rate) return GridGate::AskPassword;
+    switch (kind) {
+    case 2:
+        return GridGate::OpenList;
+    case 1:
+        return GridGate::OpenNumber;
+    default:
+        return GridGate::OpenText;
+    }
+}
+
+CellResult OrderEntry::commitUnit(int row, const QString& name) {
+    if (row < 0 || row >= rows.size()) return CellResult::refuse();
+    NamedId u;
+    if (!name.trimmed().isEmpty()) {
+        const CellResult found = FindUnit(*m_lookups, name, &u);
+        if (!found.accepted) return found;
+        u.name = name;
+    }
+    rows[row].unitId = u.id;
+    rows[row].unitName = u.name;
+    return CellResult::accept();
+}
+
+CellResult OrderEntry::typedProduct(int row, const QString& text, bool byCode) {
+    if (row < 0 || row >= rows.size()) return CellResult::refuse();
+    if (text.trimmed().isEmpty())
+        return whole([&] {
+            clearProduct(row);
+            return CellResult::accept();
+        });
+    ProductInfo p;
+    const CellResult found = FindProduct(*m_lookups, text, byCode, &p);
+    if (!found.accepted) return found;
+    return whole([&] {
+        fillFromProduct(row, p);
+        return CellResult::accept();
+    });
 }
 
 // ------------------------------------------------------------- before save

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -100,6 +101,50 @@ struct OrderHeaderInputs {
 // A line with a product needs a quantity before the cursor leaves its row.
 CellResult LineRowCheck(const QList<OrderLine>& rows, int row);
 
+// The product a code cell (`byCode`) or a name cell names, with the text as
+// typed in place of the master's code or name; refused when the masters hold
+// none. `lineBreak` parts the refusal's text from the name it quotes.
+CellResult FindProduct(EntryLookups& masters, const QString& text, bool byCode, ProductInfo* found,
+                       QLatin1String lineBreak = QLatin1String("\n"));
+// The unit a unit cell names; refused when the masters hold none.
+CellResult FindUnit(EntryLookups& masters, const QString& name, NamedId* found,
+                    QLatin1String lineBreak = QLatin1String("\n"));
+
+// Serial numbers 1..n down the rows.
+template <typename Row> void Renumber(QList<Row>& rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].srNo = i + 1;
+}
+
+// The rows of a line grid whose last row is the empty entry row.
+template <typename Line> class LineRows {
+public:
+    const QList<Line>& rows() const { return m_rows; }
+    int entryRow() const { return int(m_rows.size()) - 1; }
+    // Removes a row other than the entry row; the serials stay 1, 2, 3.
+    void removeRow(int row) {
+        if (row < 0 || row >= entryRow()) return;
+        m_rows.removeAt(row);
+        Renumber(m_rows);
+    }
+
+protected:
+    // `lines` with the entry row below them.
+    void setRows(const QList<Line>& lines) {
+        m_rows = lines;
+        appendEntryRow();
+    }
+    void appendEntryRow() {
+        Line l;
+        l.srNo = int(m_rows.size()) + 1;
+        m_rows.append(l);
+    }
+    // The rows above the entry row.
+    QList<Line> filledRows() const { return m_rows.mid(0, entryRow()); }
+
+    QList<Line> m_rows;
+};
+
 // The refusal of a figure beyond the money range.
 CellResult TooLarge();
 
@@ -184,7 +229,7 @@ class OrderEntry : public EntryHead, public TermsEntry {
 public:
     using HeaderInputs = OrderHeaderInputs;
 
-    explicit OrderEntry(EntryLookups& lookups) : TermsEntry(lookups) {}
+    explicit OrderEntry(EntryLookups& lookups) : TermsEntry(lookups), m_lookups(&lookups) {}
 
     QList<OrderLine> rows; // grid rows 1..n; the last is the empty entry row
     bool strict = false;   // the document kind is checked strictly (job work, colour, remark, units)
@@ -206,10 +251,13 @@ public:
     // Enter (or leaving) on the text editor of a cell.
     virtual CellResult commitText(int row, int col, const QString& text) = 0;
     // A product chosen by name in the product list.
-    virtual CellResult commitProductName(int row, const QString& name) = 0;
+    virtual CellResult commitProductName(int row, const QString& name) {
+        return typedProduct(row, name, false);
+    }
     // The product list left empty: the product goes and the row too unless last.
     void clearProduct(int row);
-    virtual CellResult commitUnit(int row, const QString& name) = 0;
+    // The unit list committed: an empty text clears the line's unit.
+    virtual CellResult commitUnit(int row, const QString& name);
     // The line tax type list committed: the line's sales tax and the totals again.
     virtual CellResult commitTaxType(int row, const QString& type) = 0;
     virtual CellResult rowCheck(int row) const { return LineRowCheck(rows, row); }
@@ -228,6 +276,21 @@ protected:
     // The totals worked out again after the lines changed.
     virtual void recalc() = 0;
     void renumber(); // serial numbers 1..n
+
+    // The key gate both line grids share, over the columns `c`; `kind` is the
+    // column's kind (0 text, 1 number, 2 list, 3 locked).
+    GridGate lineGate(int row, int col, const LineColumns& c, int kind, QString* message, QString* title);
+    // A key passed the gate's refusals: the entry forgets the box being edited.
+    virtual void lineEditStarts() = 0;
+    // A product typed into the code or the name cell: an empty text clears
+    // the line's product, a known one goes in through fillFromProduct.
+    CellResult typedProduct(int row, const QString& text, bool byCode);
+    // The product `p` (code and name as the cell keeps them) into line `row`.
+    virtual void fillFromProduct(int row, const ProductInfo& p) = 0;
+    // Runs `change` on the entry whole or not at all (WholeOrNothing).
+    virtual CellResult whole(const std::function<CellResult()>& change) = 0;
+
+    EntryLookups* m_lookups;
 };
 
 } // namespace orders

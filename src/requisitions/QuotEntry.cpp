@@ -1,5 +1,6 @@
 #include "requisitions/QuotEntry.h"
 
+#include "docservices/DocEntry.h"
 #include "orders/ChargeChain.h"
 
 namespace requisitions {
@@ -161,17 +162,8 @@ Currency QuotNet(const QList<QuotLine>& lines) {
 
 QuotCheck ChkBeforeSave(QuotDoc& doc, const QDate& yearFrom, const QDate& yearTo) {
     QuotCheck c;
-    const QString fmt = QStringLiteral("dd-MM-yyyy");
     QuotHeader& h = doc.header;
-    if (h.docDate < yearFrom) {
-        c.dateNote = QStringLiteral("Date is ealier than the selected financial year. ") +
-                     yearFrom.toString(fmt) + QStringLiteral(" will be assigned.");
-        h.docDate = yearFrom;
-    } else if (h.docDate > yearTo) {
-        c.dateNote = QStringLiteral("Date is after the selected financial year. ") + yearTo.toString(fmt) +
-                     QStringLiteral(" will be assigned.");
-        h.docDate = yearTo;
-    }
+    c.dateNote = docservices::MoveIntoYear(h.docDate, yearFrom, yearTo);
     auto fail = [&c](const char* text, QuotField field, int line = -1) {
         c.ok = false;
         c.message = QString::fromLatin1(text);

@@ -5,6 +5,7 @@
 // its cells), the net, and the checks made before a save. No widgets here.
 
 #include "core/Currency.h"
+#include "orders/ChargeChain.h"
 
 #include <QDate>
 #include <QList>
@@ -76,15 +77,7 @@ struct QuotDoc {
 
 // The answer of a column routine: refused cells keep the editor open, with
 // the message when there is one.
-struct CellVerdict {
-    bool accepted = true;
-    QString message;
-    QString title;
-    static CellVerdict accept() { return {}; }
-    static CellVerdict refuse(const QString& message = {}, const QString& title = {}) {
-        return {false, message, title};
-    }
-};
+using CellVerdict = orders::CellResult;
 
 // A number typed into a cell: its leading decimal number, 0 when none.
 Currency QuotNum(const QString& text);

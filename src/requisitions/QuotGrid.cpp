@@ -6,27 +6,15 @@ namespace {
 
 const QString kInformative = QStringLiteral("Informative message");
 
-QuotLine entryLine(int srNo) {
-    QuotLine l;
-    l.srNo = srNo;
-    return l;
-}
-
-template <typename Row> void renumber(QList<Row>& rows) {
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i].srNo = i + 1;
-}
-
 } // namespace
 
 void QuotGrid::clear() {
-    m_rows = {entryLine(1)};
+    setRows({});
     m_terms = {QuotTerm{}};
 }
 
 void QuotGrid::load(const QuotDoc& doc) {
-    m_rows = doc.lines;
-    m_rows.append(entryLine(int(m_rows.size()) + 1));
+    setRows(doc.lines);
     m_terms = doc.terms;
     m_terms.append(QuotTerm{});
 }
@@ -54,12 +42,10 @@ CellVerdict QuotGrid::productByCode(int row, const QString& code) {
         if (row != entryRow()) removeRow(row);
         return CellVerdict::accept();
     }
-    const std::optional<orders::ProductInfo> p = m_masters.productByCode(code);
-    if (!p || p->prdId < 1)
-        return CellVerdict::refuse(QStringLiteral("There is no product with this code!"), kQuotCheckTitle);
-    orders::ProductInfo typed = *p;
-    typed.code = code; // the cell keeps the code as typed
-    fill(row, typed);
+    orders::ProductInfo p;
+    const CellVerdict found = orders::FindProduct(m_masters, code, true, &p);
+    if (!found.accepted) return found;
+    fill(row, p);
     return CellVerdict::accept();
 }
 
@@ -72,13 +58,10 @@ CellVerdict QuotGrid::commitProductName(int row, const QString& name) {
         l.prdCode.clear();
         return CellVerdict::accept();
     }
-    const std::optional<orders::ProductInfo> p = m_masters.productByName(name);
-    if (!p || p->prdId < 1)
-        return CellVerdict::refuse(QStringLiteral("The following product not found in master.\n") + name,
-                                   kInformative);
-    orders::ProductInfo typed = *p;
-    typed.name = name; // the cell keeps the name as typed
-    fill(row, typed);
+    orders::ProductInfo p;
+    const CellVerdict found = orders::FindProduct(m_masters, name, false, &p);
+    if (!found.accepted) return found;
+    fill(row, p);
     return CellVerdict::accept();
 }
 
@@ -86,7 +69,7 @@ void QuotGrid::fill(int row, const orders::ProductInfo& p) {
     QuotLine& l = m_rows[row];
     FillFromProduct(l, p.prdId, p.code, p.name, p.unitId, p.unitName,
                     m_masters.prdRate(docDate, p.prdId, actId));
-    if (row == entryRow()) m_rows.append(entryLine(l.srNo + 1));
+    if (row == entryRow()) appendEntryRow();
 }
 
 CellVerdict QuotGrid::commitUnit(int row, const QString& name) {
@@ -97,19 +80,12 @@ CellVerdict QuotGrid::commitUnit(int row, const QString& name) {
         l.unitName.clear();
         return CellVerdict::accept();
     }
-    const std::optional<orders::NamedId> u = m_masters.unitByName(name);
-    if (!u || u->id < 1)
-        return CellVerdict::refuse(QStringLiteral("The following Unit not found in master.\n") + name,
-                                   kInformative);
-    l.unitId = u->id;
+    orders::NamedId u;
+    const CellVerdict found = orders::FindUnit(m_masters, name, &u);
+    if (!found.accepted) return found;
+    l.unitId = u.id;
     l.unitName = name;
     return CellVerdict::accept();
-}
-
-void QuotGrid::removeRow(int row) {
-    if (row < 0 || row >= entryRow()) return;
-    m_rows.removeAt(row);
-    renumber(m_rows);
 }
 
 CellVerdict QuotGrid::checkRow(int row) const {
@@ -166,7 +142,7 @@ CellVerdict QuotGrid::checkTermRow(int row) const {
 QuotDoc QuotGrid::toDoc(const QuotHeader& header) const {
     QuotDoc d;
     d.header = header;
-    d.lines = m_rows.mid(0, entryRow());
+    d.lines = filledRows();
     d.terms = m_terms.mid(0, termEntryRow());
     return d;
 }

@@ -10,7 +10,7 @@
 
 namespace requisitions {
 
-class QuotGrid {
+class QuotGrid : public orders::LineRows<QuotLine> {
 public:
     explicit QuotGrid(orders::EntryLookups& masters) : m_masters(masters) { clear(); }
 
@@ -23,9 +23,8 @@ public:
     // A stored quotation's lines and terms, each grid with its entry row below.
     void load(const QuotDoc& doc);
 
-    // ---- the line grid (row 0 is the first row below the heading)
-    const QList<QuotLine>& rows() const { return m_rows; }
-    int entryRow() const { return int(m_rows.size()) - 1; }
+    // ---- the line grid (row 0 is the first row below the heading); rows(),
+    // entryRow() and removeRow() come from LineRows.
     // Whether a key may open an editor in the cell: a locked column never,
     // from the quantity on only in a row with a product.
     CellVerdict canEdit(int row, int col) const;
@@ -36,8 +35,6 @@ public:
     // Enter in the product and unit list editors.
     CellVerdict commitProductName(int row, const QString& name);
     CellVerdict commitUnit(int row, const QString& name);
-    // Removes a row other than the entry row; the serials stay 1, 2, 3.
-    void removeRow(int row);
     // The check made when a row is left.
     CellVerdict checkRow(int row) const;
     Currency net() const { return QuotNet(m_rows); }
@@ -61,7 +58,6 @@ private:
     void fill(int row, const orders::ProductInfo& p);
 
     orders::EntryLookups& m_masters;
-    QList<QuotLine> m_rows;
     QList<QuotTerm> m_terms;
 };
 

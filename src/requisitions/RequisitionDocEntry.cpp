@@ -10,37 +10,22 @@ using docservices::DocUse;
 
 RequisitionDocEntry::RequisitionDocEntry(db::Connection& cnYear, db::Connection& cnMaster,
                                          OrderContext (*context)(), orders::OrderDocEntry& orderEntry)
-    : m_year(cnYear), m_master(cnMaster), m_context(context), m_order(orderEntry) {}
+    : OrderFilesEntry(cnYear, cnMaster, context), m_order(orderEntry) {}
 
 qint64 RequisitionDocEntry::proposeNumber(const QString& prefix) {
     return ProposeReqNo(m_year, m_context(), prefix);
 }
 
 std::optional<docservices::DocNumber> RequisitionDocEntry::storedNumber(qint32 id) {
-    const std::optional<orders::StoredNumber> n = ReadReqNumber(m_year, m_context(), id);
-    if (!n) return std::nullopt;
-    return docservices::DocNumber{n->docPref, n->docNo};
+    return orders::NumberOf(ReadReqNumber(m_year, m_context(), id));
 }
 
 QList<docservices::DocRef> RequisitionDocEntry::browseList(const QString& prefix) {
-    QList<docservices::DocRef> refs;
-    for (const orders::BrowseRow& b : ReqBrowseList(m_year, m_context(), prefix))
-        refs.append({b.spOrdId, b.docNo});
-    return refs;
+    return orders::RefsOf(ReqBrowseList(m_year, m_context(), prefix));
 }
 
 DocUse RequisitionDocEntry::use(qint32 id) {
-    const orders::OrderUse u = ReadReqUse(m_year, m_master, m_context(), id);
-    DocUse d;
-    d.used = u.used;
-    d.scheduled = u.scheduled;
-    if (u.forbidEdit)
-        d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
-    if (u.scheduled)
-        d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
-    else if (u.forbidDelete)
-        d.deleteRefusal = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
-    return d;
+    return orders::UseOf(ReadReqUse(m_year, m_master, m_context(), id));
 }
 
 DocOutcome RequisitionDocEntry::remove(qint32 id) {
@@ -48,18 +33,9 @@ DocOutcome RequisitionDocEntry::remove(qint32 id) {
 }
 
 DocOutcome RequisitionDocEntry::save(bool isNew, qint32 id) {
-    SaveRequest& req = m_order.request;
-    req.isNew = isNew;
-    req.doc.header.spOrdId = id;
-    m_order.lastSave = SaveRequisition(m_year, m_master, m_context(), req, mdlDate::today());
-    const SaveResult& r = m_order.lastSave;
-    DocOutcome o = orders::Outcome(r);
-    if (!r.ok) return o;
-    o.id = r.spOrdId;
-    const QString p = r.docPref.trimmed();
-    o.number = p.isEmpty() || p.endsWith(QLatin1Char('/')) ? p + QString::number(r.docNo)
-                                                           : p + QLatin1Char('/') + QString::number(r.docNo);
-    return o;
+    return m_order.saveWith(isNew, id, [this](const SaveRequest& req) {
+        return SaveRequisition(m_year, m_master, m_context(), req, mdlDate::today());
+    });
 }
 
 } // namespace requisitions::br

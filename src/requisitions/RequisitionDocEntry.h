@@ -10,7 +10,7 @@
 
 namespace requisitions::br {
 
-class RequisitionDocEntry : public docservices::DocEntry {
+class RequisitionDocEntry : public orders::OrderFilesEntry {
 public:
     // `orderEntry` holds the request the window fills and receives the result.
     RequisitionDocEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)(),
@@ -25,9 +25,6 @@ public:
     docservices::DocOutcome save(bool isNew, qint32 id) override;
 
 private:
-    db::Connection& m_year;
-    db::Connection& m_master;
-    OrderContext (*m_context)();
     orders::OrderDocEntry& m_order;
 };
 

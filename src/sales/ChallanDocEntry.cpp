@@ -6,21 +6,6 @@ namespace sales {
 
 using docservices::DocOutcome;
 
-namespace {
-
-DocOutcome outcome(const ChallanResult& r) {
-    DocOutcome o;
-    o.ok = r.ok;
-    if (!r.ok) {
-        o.message = r.message;
-        o.title = r.title;
-        o.icon = r.icon;
-    }
-    return o;
-}
-
-} // namespace
-
 ChallanDocEntry::ChallanDocEntry(ChallanContext (*context)()) : m_context(context) {}
 
 qint64 ChallanDocEntry::proposeNumber(const QString& prefix) {
@@ -29,12 +14,7 @@ qint64 ChallanDocEntry::proposeNumber(const QString& prefix) {
 
 std::optional<docservices::DocNumber> ChallanDocEntry::storedNumber(qint32 id) {
     const ChallanContext ctx = m_context();
-    db::Recordset rs = Globals::cnYear.query(
-        QStringLiteral("SELECT ifnull(DocPref, ''), DocNo FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
-                       "AND DocId = 164"),
-        {id, ctx.newId, ctx.oldId});
-    if (rs.eof()) return std::nullopt;
-    return docservices::DocNumber{rs.value(0).toString(), rs.value(1).toLongLong()};
+    return docservices::ReadSpNumber(Globals::cnYear, id, ctx.newId, ctx.oldId, kChallan);
 }
 
 QList<docservices::DocRef> ChallanDocEntry::browseList(const QString& prefix) {
@@ -57,14 +37,14 @@ docservices::DocUse ChallanDocEntry::use(qint32 id) {
 }
 
 DocOutcome ChallanDocEntry::remove(qint32 id) {
-    return outcome(DeleteChallan(Globals::cnYear, Globals::cnMaster, m_context(), id));
+    return docservices::StoreOutcome(DeleteChallan(Globals::cnYear, Globals::cnMaster, m_context(), id));
 }
 
 DocOutcome ChallanDocEntry::save(bool isNew, qint32 id) {
     request.isNew = isNew;
     if (!isNew) request.doc.header.spId = id;
     lastSave = SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, m_context(), request);
-    DocOutcome o = outcome(lastSave);
+    DocOutcome o = docservices::StoreOutcome(lastSave);
     if (!lastSave.ok) return o;
     o.id = lastSave.spId;
     o.number = lastSave.docPref.trimmed() + QString::number(lastSave.docNo);

@@ -8,18 +8,6 @@ namespace sales {
 namespace {
 
 const Currency kZero;
-const QString kInformative = QStringLiteral("Informative message");
-
-ChallanLine entryLine(int srNo) {
-    ChallanLine l;
-    l.srNo = srNo;
-    return l;
-}
-
-void renumber(QList<ChallanLine>& rows) {
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i].srNo = i + 1;
-}
 
 } // namespace
 
@@ -83,13 +71,12 @@ CellVerdict ValidColAmount(ChallanLine& line, const Currency& value) {
 // ------------------------------------------------------------- grid
 
 void ChallanGrid::clear() {
-    m_rows = {entryLine(1)};
+    setRows({});
 }
 
 void ChallanGrid::load(const QList<ChallanLine>& lines) {
-    m_rows = lines;
-    m_rows.append(entryLine(int(m_rows.size()) + 1));
-    renumber(m_rows);
+    setRows(lines);
+    orders::Renumber(m_rows);
 }
 
 CellVerdict ChallanGrid::canEdit(int row, int col) const {
@@ -140,12 +127,10 @@ CellVerdict ChallanGrid::productByCode(int row, const QString& code) {
         if (row != entryRow()) removeRow(row);
         return CellVerdict::accept();
     }
-    const std::optional<orders::ProductInfo> p = m_masters.productByCode(code);
-    if (!p || p->prdId < 1)
-        return CellVerdict::refuse(QStringLiteral("There is no product with this code!"), kChallanCheckTitle);
-    orders::ProductInfo typed = *p;
-    typed.code = code; // the cell keeps the code as typed
-    fill(row, typed);
+    orders::ProductInfo p;
+    const CellVerdict found = orders::FindProduct(m_masters, code, true, &p);
+    if (!found.accepted) return found;
+    fill(row, p);
     return CellVerdict::accept();
 }
 
@@ -159,13 +144,10 @@ CellVerdict ChallanGrid::commitProductName(int row, const QString& name) {
         if (row != entryRow()) removeRow(row);
         return CellVerdict::accept();
     }
-    const std::optional<orders::ProductInfo> p = m_masters.productByName(name);
-    if (!p || p->prdId < 1)
-        return CellVerdict::refuse(QStringLiteral("The following product not found in master.\r\n") + name,
-                                   kInformative);
-    orders::ProductInfo typed = *p;
-    typed.name = name; // the cell keeps the name as typed
-    fill(row, typed);
+    orders::ProductInfo p;
+    const CellVerdict found = orders::FindProduct(m_masters, name, false, &p, QLatin1String("\r\n"));
+    if (!found.accepted) return found;
+    fill(row, p);
     return CellVerdict::accept();
 }
 
@@ -180,7 +162,7 @@ void ChallanGrid::fill(int row, const orders::ProductInfo& p) {
     l.qtyText = QStringLiteral("1");
     l.rate = orders::R2(m_masters.prdRate(docDate, p.prdId, actId));
     l.amount = l.rate;
-    if (row == entryRow()) m_rows.append(entryLine(l.srNo + 1));
+    if (row == entryRow()) appendEntryRow();
 }
 
 CellVerdict ChallanGrid::commitPacking(int row, const QString& text) {
@@ -208,19 +190,12 @@ CellVerdict ChallanGrid::commitUnit(int row, const QString& name) {
         l.unitName.clear();
         return CellVerdict::accept();
     }
-    const std::optional<orders::NamedId> u = m_masters.unitByName(name);
-    if (!u || u->id < 1)
-        return CellVerdict::refuse(QStringLiteral("The following Unit not found in master.\r\n") + name,
-                                   kInformative);
-    l.unitId = u->id;
+    orders::NamedId u;
+    const CellVerdict found = orders::FindUnit(m_masters, name, &u, QLatin1String("\r\n"));
+    if (!found.accepted) return found;
+    l.unitId = u.id;
     l.unitName = name;
     return CellVerdict::accept();
-}
-
-void ChallanGrid::removeRow(int row) {
-    if (row < 0 || row >= entryRow()) return;
-    m_rows.removeAt(row);
-    renumber(m_rows);
 }
 
 CellVerdict ChallanGrid::checkRow(int row) const {
@@ -264,14 +239,14 @@ bool ChallanGrid::takePicked(const QList<docservices::SelPrd>& picked) {
         l.srcSrNo = QString::number(s.poSrNo);
         m_rows.append(l);
     }
-    m_rows.append(entryLine(int(m_rows.size()) + 1));
+    appendEntryRow();
     return m_rows.size() > 1;
 }
 
 ChallanDoc ChallanGrid::toDoc(const ChallanHeader& header) const {
     ChallanDoc d;
     d.header = header;
-    d.lines = m_rows.mid(0, entryRow());
+    d.lines = filledRows();
     return d;
 }
 

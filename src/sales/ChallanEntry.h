@@ -96,15 +96,7 @@ struct ChallanDoc {
     QList<ChallanLine> lines; // product lines only, in grid order
 };
 
-struct CellVerdict {
-    bool accepted = true;
-    QString message;
-    QString title;
-    static CellVerdict accept() { return {}; }
-    static CellVerdict refuse(const QString& message = {}, const QString& title = {}) {
-        return {false, message, title};
-    }
-};
+using CellVerdict = orders::CellResult;
 
 inline const QString kChallanCheckTitle = QStringLiteral("Validation message");
 inline const QString kChallanRuleTitle = QStringLiteral("Validation Message");
@@ -127,7 +119,7 @@ CellVerdict ValidColRate(ChallanLine& line, const Currency& value);
 CellVerdict ValidColAmount(ChallanLine& line, const Currency& value);
 
 // The item grid without widgets.
-class ChallanGrid {
+class ChallanGrid : public orders::LineRows<ChallanLine> {
 public:
     explicit ChallanGrid(ChallanLookups& masters) : m_masters(masters) { clear(); }
 
@@ -142,8 +134,6 @@ public:
     void clear();
     // Stored or copied lines; the entry row follows them.
     void load(const QList<ChallanLine>& lines);
-    const QList<ChallanLine>& rows() const { return m_rows; }
-    int entryRow() const { return int(m_rows.size()) - 1; }
 
     // Whether a key may open an editor in the cell (row 0 is the first line).
     CellVerdict canEdit(int row, int col) const;
@@ -152,8 +142,6 @@ public:
     CellVerdict commitProductName(int row, const QString& name);
     CellVerdict commitPacking(int row, const QString& text);
     CellVerdict commitUnit(int row, const QString& name);
-    // Removes a line other than the entry row; serials stay 1, 2, 3.
-    void removeRow(int row);
     CellVerdict checkRow(int row) const;
     Currency net() const;
 
@@ -167,7 +155,6 @@ private:
     void fill(int row, const orders::ProductInfo& p);
 
     ChallanLookups& m_masters;
-    QList<ChallanLine> m_rows;
 };
 
 // A check that failed, and the field that gets the focus.

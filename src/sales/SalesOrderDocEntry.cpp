@@ -15,57 +15,64 @@ namespace {
 
 const QString kValidation = QStringLiteral("Validation Message");
 
-QString numberText(const QString& pref, qint64 no) {
-    const QString p = pref.trimmed();
-    if (p.isEmpty() || p.endsWith(QLatin1Char('/'))) return p + QString::number(no);
-    return p + QLatin1Char('/') + QString::number(no);
-}
-
 QString failureText(const QString& what, const std::exception& e) {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         return what + QLatin1Char('\n') + QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
     return what + QLatin1Char('\n') + QString::fromUtf8(e.what());
 }
 
+template <typename Result> Result refusal(const QString& text) {
+    Result r;
+    r.message = text;
+    r.title = kValidation;
+    r.icon = ui::mb::Information;
+    return r;
+}
+
+// `work` in one transaction on `cn`, kept only when its result is ok; an
+// error rolls it back and becomes a result that says `what` failed.
+template <typename Result, typename Work>
+Result inOneTransaction(db::Connection& cn, const QString& what, const QString& title, Work&& work) {
+    Result r;
+    try {
+        db::Transaction tx(cn);
+        r = work();
+        if (r.ok) tx.commit();
+    } catch (const std::exception& e) {
+        r = Result{};
+        r.message = failureText(what, e);
+        r.title = title;
+        r.icon = ui::mb::Critical;
+        r.busy = docservices::IsBusyError(e);
+    }
+    return r;
+}
+
 } // namespace
 
 SalesOrderDocEntry::SalesOrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster,
                                        OrderContext (*context)(), OrderDocEntry& orderEntry)
-    : m_year(cnYear), m_master(cnMaster), m_context(context), m_order(orderEntry) {}
+    : OrderFilesEntry(cnYear, cnMaster, context), m_order(orderEntry) {}
 
 qint64 SalesOrderDocEntry::proposeNumber(const QString& prefix) {
     return ProposeDocNo(m_year, SalesContext(m_context()), prefix);
 }
 
 std::optional<docservices::DocNumber> SalesOrderDocEntry::storedNumber(qint32 id) {
-    const std::optional<StoredNumber> n = ReadNumber(m_year, SalesContext(m_context()), id);
-    if (!n) return std::nullopt;
-    return docservices::DocNumber{n->docPref, n->docNo};
+    return NumberOf(ReadNumber(m_year, SalesContext(m_context()), id));
 }
 
 QList<docservices::DocRef> SalesOrderDocEntry::browseList(const QString& prefix) {
-    QList<docservices::DocRef> refs;
-    for (const BrowseRow& b : BrowseList(m_year, SalesContext(m_context()), prefix))
-        refs.append({b.spOrdId, b.docNo});
-    return refs;
+    return RefsOf(BrowseList(m_year, SalesContext(m_context()), prefix));
 }
 
 DocUse SalesOrderDocEntry::use(qint32 id) {
-    const OrderUse u = ReadUse(m_year, m_master, SalesContext(m_context()), id);
-    const bool amended = IsAmended(m_year, id);
-    DocUse d;
-    d.used = u.used;
-    d.scheduled = u.scheduled;
-    if (amended)
+    DocUse d = UseOf(ReadUse(m_year, m_master, SalesContext(m_context()), id));
+    // An amendment forbids both, after a schedule.
+    if (IsAmended(m_year, id)) {
         d.editRefusal = QStringLiteral("Can't Edit. Amendment found for this order.");
-    else if (u.forbidEdit)
-        d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
-    if (u.scheduled)
-        d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
-    else if (amended)
-        d.deleteRefusal = QStringLiteral("Can't Delete. Amendment found for this order.");
-    else if (u.forbidDelete)
-        d.deleteRefusal = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
+        if (!d.scheduled) d.deleteRefusal = QStringLiteral("Can't Delete. Amendment found for this order.");
+    }
     return d;
 }
 
@@ -74,67 +81,35 @@ DocOutcome SalesOrderDocEntry::remove(qint32 id) {
 }
 
 DocOutcome SalesOrderDocEntry::save(bool isNew, qint32 id) {
-    SaveRequest& req = m_order.request;
-    req.isNew = isNew;
-    req.doc.header.spOrdId = id;
-    m_order.lastSave = SaveSalesOrder(m_year, m_master, m_context(), req, head);
-    const SaveResult& r = m_order.lastSave;
-    DocOutcome o = Outcome(r);
-    if (!r.ok) return o;
-    o.id = r.spOrdId;
-    o.number = numberText(r.docPref, r.docNo);
-    return o;
+    return m_order.saveWith(isNew, id, [this](const SaveRequest& req) {
+        return SaveSalesOrder(m_year, m_master, m_context(), req, head);
+    });
 }
 
 SaveResult SaveSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                           const SaveRequest& req, const SalesHead& head) {
-    SaveResult r;
-    try {
-        db::Transaction tx(cnYear);
-        if (!req.isNew && IsAmended(cnYear, req.doc.header.spOrdId)) {
-            r.message = QStringLiteral("Can't Edit. Amendment found for this order.");
-            r.title = kValidation;
-            r.icon = ui::mb::Information;
+    return inOneTransaction<SaveResult>(
+        cnYear, QStringLiteral("The order could not be saved; nothing was written."),
+        QStringLiteral("Save Error"), [&] {
+            if (!req.isNew && IsAmended(cnYear, req.doc.header.spOrdId))
+                return refusal<SaveResult>(QStringLiteral("Can't Edit. Amendment found for this order."));
+            SaveResult r = SaveOrder(cnYear, cnMaster, SalesContext(ctx), req);
+            if (r.ok) WriteSalesHead(cnYear, r.spOrdId, head, req.doc.footer.net);
             return r;
-        }
-        r = SaveOrder(cnYear, cnMaster, SalesContext(ctx), req);
-        if (!r.ok) return r;
-        WriteSalesHead(cnYear, r.spOrdId, head, req.doc.footer.net);
-        tx.commit();
-    } catch (const std::exception& e) {
-        r = SaveResult{};
-        r.message = failureText(QStringLiteral("The order could not be saved; nothing was written."), e);
-        r.title = QStringLiteral("Save Error");
-        r.icon = ui::mb::Critical;
-        r.busy = docservices::IsBusyError(e);
-    }
-    return r;
+        });
 }
 
 StoreResult DeleteSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                              qint32 spOrdId) {
-    StoreResult r;
-    try {
-        db::Transaction tx(cnYear);
-        // The schedule refusal comes first, as the window's check gives it.
-        if (IsAmended(cnYear, spOrdId) &&
-            !cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE SPOrdId = ?"), {spOrdId})) {
-            r.message = QStringLiteral("Can't Delete. Amendment found for this order.");
-            r.title = kValidation;
-            r.icon = ui::mb::Information;
-            return r;
-        }
-        r = DeleteOrder(cnYear, cnMaster, SalesContext(ctx), spOrdId);
-        if (!r.ok) return r;
-        tx.commit();
-    } catch (const std::exception& e) {
-        r = StoreResult{};
-        r.message = failureText(QStringLiteral("The order could not be deleted; nothing was changed."), e);
-        r.title = QStringLiteral("Delete Error");
-        r.icon = ui::mb::Critical;
-        r.busy = docservices::IsBusyError(e);
-    }
-    return r;
+    return inOneTransaction<StoreResult>(
+        cnYear, QStringLiteral("The order could not be deleted; nothing was changed."),
+        QStringLiteral("Delete Error"), [&] {
+            // The schedule refusal comes first, as the window's check gives it.
+            if (IsAmended(cnYear, spOrdId) &&
+                !cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE SPOrdId = ?"), {spOrdId}))
+                return refusal<StoreResult>(QStringLiteral("Can't Delete. Amendment found for this order."));
+            return DeleteOrder(cnYear, cnMaster, SalesContext(ctx), spOrdId);
+        });
 }
 
 } // namespace sales

@@ -11,7 +11,7 @@
 
 namespace sales {
 
-class SalesOrderDocEntry : public docservices::DocEntry {
+class SalesOrderDocEntry : public orders::OrderFilesEntry {
 public:
     // `orderEntry` holds the request the window fills and receives the result.
     SalesOrderDocEntry(db::Connection& cnYear, db::Connection& cnMaster, orders::OrderContext (*context)(),
@@ -28,9 +28,6 @@ public:
     docservices::DocOutcome save(bool isNew, qint32 id) override;
 
 private:
-    db::Connection& m_year;
-    db::Connection& m_master;
-    orders::OrderContext (*m_context)();
     orders::OrderDocEntry& m_order;
 };
 
