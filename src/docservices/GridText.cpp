@@ -32,7 +32,7 @@ void setColumnKinds(ui::FlexGrid& grid, int from, int to, int (*kind)(int),
             grid.setColumnEditor(c, ui::GridEditor::Number);
             break;
         case 2:
-            grid.setColumnEditor(c, ui::GridEditor::Combo, listOf(c));
+            if (listOf) grid.setColumnEditor(c, ui::GridEditor::Combo, listOf(c));
             break;
         default:
             grid.setColumnEditor(c, ui::GridEditor::None);

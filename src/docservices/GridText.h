@@ -24,8 +24,9 @@ void putRow(ui::FlexGrid& grid, int row, const QStringList& cells);
 // The fixed row and one row per entry line: `lines` + 1 rows.
 void fitRows(ui::FlexGrid& grid, int lines);
 // The editors of columns `from` up to `to` (excluded) by their kind: 0 text,
-// 1 number, 2 the list `listOf` gives for the column, any other none.
+// 1 number, 2 the list `listOf` gives for the column (left to the caller
+// without `listOf`), any other none.
 void setColumnKinds(ui::FlexGrid& grid, int from, int to, int (*kind)(int),
-                    const std::function<QComboBox*(int)>& listOf);
+                    const std::function<QComboBox*(int)>& listOf = {});
 
 } // namespace docservices

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/ModalWindow.h"
+#include "docservices/GridText.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/mdlTextPrint.h"
 #include "invoices/ExciseInvoiceEntry.h"
@@ -94,22 +95,9 @@ void BillWindow::buildButtons(int left, int top, int width, int height, int step
 }
 
 void BillWindow::setColumnKinds(int first, int count, int lastShown, int (*kind)(int)) {
-    for (int c = first; c < count; ++c) {
-        switch (kind(c)) {
-        case 0:
-            Fg->setColumnEditor(c, ui::GridEditor::Text);
-            break;
-        case 1:
-            Fg->setColumnEditor(c, ui::GridEditor::Number);
-            break;
-        case 2:
-            break;
-        default:
-            Fg->setColumnEditor(c, ui::GridEditor::None);
-            break;
-        }
-        if (c > lastShown) Fg->setColWidth(c, 0);
-    }
+    docservices::setColumnKinds(*Fg, first, count, kind);
+    for (int c = lastShown + 1; c < count; ++c)
+        Fg->setColWidth(c, 0);
 }
 
 void BillWindow::finishGrid(std::initializer_list<QWidget*> lists) {
