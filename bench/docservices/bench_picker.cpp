@@ -5,8 +5,11 @@
 // the first document's lines) after the year files were opened afresh, and a
 // warm open, against bare SQL prepared once: the documents and the first
 // one's pending lines (what the picker shows), and every pending line of the
-// vendor (also the check of the picker's figures). The data is built once
-// into a cache folder under the build folder and reused. Prints
+// vendor (also the check of the picker's figures). Then a scaling run over
+// one data set whose vendors hold 150, 300, 600 and 1,200 documents: the same
+// figures per vendor volume, their cost per 1,000 pending lines, and whether
+// the warm open stays linear in the vendor's pending lines. The data is built
+// once into a cache folder under the build folder and reused. Prints
 // "name: value unit" lines.
 
 #include "BenchSupport.h"
@@ -29,6 +32,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -45,6 +49,19 @@ constexpr int kLinesPerTake = 5;
 constexpr qint32 kStep = 1; // requisition -> purchase order
 constexpr int kProducts = 27;
 constexpr qint32 kFirstVendor = 1001;
+// The scaling run: vendor kFirstVendor + i gets kScaleShares[i] of every 15
+// offers, which with 75,000 offered lines gives 150 * share documents in the
+// current year.
+constexpr int kScaleShares[] = {1, 2, 4, 8};
+constexpr int kScaleOfferedLines = 75000;
+constexpr int kScaleDocsPerShare = 150;
+// Opens per vendor volume in the scaling run.
+constexpr int kScaleRounds = 5;
+// Largest over smallest warm-open cost per pending line still taken as
+// linear: 8 times the lines leaves a log factor of B-tree look-ups near 1.3
+// and timing noise below it, while n^1.2 (8^0.2 = 1.52) or worse exceeds it.
+// Fixed costs per open only lower the ratio.
+constexpr double kLinearLimit = 1.5;
 
 struct Offer {
     qint32 id;    // LnkNew1Id in its file
@@ -139,9 +156,26 @@ int vendorsFor(int offeredLines) {
     return qMax(1, offeredLines / kLinesPerOffer * 3 / 10 / kDocsPerVendor);
 }
 
-// The sample folder with a third year and `offeredLines` offered and as many
-// taken lines over the three years.
-void buildData(const QString& folder, int offeredLines) {
+// One data set: `offeredLines` offered and as many taken lines over the three
+// years; vendor kFirstVendor + i gets shares[i] parts of the offers.
+struct DataSet {
+    QString name; // of its cache folder
+    int offeredLines;
+    QList<int> shares;
+};
+
+DataSet evenData(int offeredLines) {
+    return {QString::number(offeredLines), offeredLines, QList<int>(vendorsFor(offeredLines), 1)};
+}
+
+DataSet scaleData() {
+    return {QStringLiteral("scale"), kScaleOfferedLines,
+            QList<int>(std::begin(kScaleShares), std::end(kScaleShares))};
+}
+
+// The sample folder with a third year and the data set's lines.
+void buildData(const QString& folder, const DataSet& set) {
+    const int offeredLines = set.offeredLines;
     mkdata::buildSample(folder);
     Paths::setProgramFolder(folder);
     Globals::strDbPass = Paths::configuredPassword(folder);
@@ -177,14 +211,17 @@ void buildData(const QString& folder, int offeredLines) {
         files[i].begin();
     }
     const int offers = offeredLines / kLinesPerOffer;
-    const int vendors = vendorsFor(offeredLines);
+    // The vendor of each requisition, by its place in a cycle of all shares.
+    QList<qint32> cycle;
+    for (int v = 0; v < set.shares.size(); ++v)
+        cycle.append(QList<qint32>(set.shares[v], kFirstVendor + v));
     // Own offers 30, 30 and 20 %; carried copies 10 % into year 2 and 5 + 5 %
     // into year 3.
     const int own[3] = {offers * 3 / 10, offers * 3 / 10, offers * 2 / 10};
     qint32 trn = 1;
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < own[i]; ++k, ++trn) {
-            Offer o{0, i, i + 1, trn, trn, years[i].from.addDays(k % 300), kFirstVendor + trn % vendors};
+            Offer o{0, i, i + 1, trn, trn, years[i].from.addDays(k % 300), cycle[trn % cycle.size()]};
             insertOffer(years[i], o, nullptr);
         }
     const QList<Offer> y1 = years[0].offers, y2 = years[1].offers;
@@ -216,28 +253,28 @@ void buildData(const QString& folder, int offeredLines) {
         f.commit();
 }
 
-// The data of one size from the cache folder, built there when missing or
-// made from another schema.
-QString cachedData(int offeredLines) {
+// The data set from the cache folder, built there when missing or made from
+// another schema.
+QString cachedData(const DataSet& set) {
     QFile schema(QStringLiteral(BREVIX_YEAR_SCHEMA));
     if (!schema.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read the year-file schema"));
     const QByteArray stamp =
         QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha1).toHex().left(10);
     const QString folder =
-        QStringLiteral(BREVIX_BENCH_CACHE "/picker-%1-%2").arg(offeredLines).arg(QString::fromLatin1(stamp));
+        QStringLiteral(BREVIX_BENCH_CACHE "/picker-%1-%2").arg(set.name, QString::fromLatin1(stamp));
     if (QFile::exists(folder + QStringLiteral("/complete"))) return folder;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     QElapsedTimer build;
     build.start();
     try {
-        buildData(folder, offeredLines);
+        buildData(folder, set);
     } catch (const db::DbError& e) {
         fail(QStringLiteral("building the data failed: ") + e.description());
     }
     QFile done(folder + QStringLiteral("/complete"));
     done.open(QIODevice::WriteOnly);
-    out() << "picker_data_build_" << offeredLines << ": " << build.elapsed() << " ms\n";
+    out() << "picker_data_build_" << set.name << ": " << build.elapsed() << " ms\n";
     return folder;
 }
 
@@ -336,8 +373,8 @@ double openPicker(qint32 vendor, const QDate& date, int* docs = nullptr) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void benchSize(int offeredLines, const QString& label) {
-    const QString folder = cachedData(offeredLines);
+// Opens the data set's company as the picker sees it, in its last year.
+void openCompany(const QString& folder) {
     Paths::setProgramFolder(folder);
     Globals::strDbPass = Paths::configuredPassword(folder);
     const db::Key key = Globals::dbKey();
@@ -347,17 +384,19 @@ void benchSize(int offeredLines, const QString& label) {
     Globals::cnYear.open(Paths::programFile(QStringLiteral("BENCH2027.sdb")), key);
     Globals::intNewId = 1;
     Globals::intOldId = 3;
-    const QDate date(2028, 3, 31);
-    const int vendors = vendorsFor(offeredLines);
+}
 
-    // First opens: the year files opened afresh before each.
-    std::vector<double> cold;
-    for (int v = 0; v < qMin(vendors, 5); ++v) {
-        docservices::YearFiles::reset();
-        cold.push_back(openPicker(kFirstVendor + v, date));
-    }
+void closeCompany() {
+    docservices::YearFiles::reset();
+    Globals::cnYear.close();
+    Globals::cnMaster.close();
+    Globals::cnSysDb2.close();
+    Globals::cnSysDb.close();
+}
 
-    db::Connection bare;
+// The last year file with the earlier two attached as y1 and y2, for the bare queries.
+void openBare(db::Connection& bare) {
+    const db::Key key = Globals::dbKey();
     bare.open(Paths::programFile(QStringLiteral("BENCH2027.sdb")), key);
     for (int y = 1; y <= 2; ++y) {
         const QString name =
@@ -365,49 +404,85 @@ void benchSize(int offeredLines, const QString& label) {
                 .toString();
         bare.attach(Paths::programFile(name), QStringLiteral("y%1").arg(y), key);
     }
+}
+
+const QDate kPickDate(2028, 3, 31);
+
+// Warm opens of the picker and the bare queries beside them, in milliseconds.
+struct WarmTimes {
+    std::vector<double> warm, shown, sql;
+};
+
+// One warm open of a vendor's pending lines (after an untimed open) and the
+// bare queries: the documents and the first one's pending lines, and every
+// pending line of the vendor, whose figures are returned.
+QHash<QPair<qint32, qint32>, double> warmRound(qint32 vendor, BareQuery& bareDocs, BareQuery& bareQuery,
+                                               WarmTimes& times, int* listed) {
+    openPicker(vendor, kPickDate);
+    times.warm.push_back(openPicker(vendor, kPickDate, listed));
+
+    QElapsedTimer t;
+    t.start();
+    const auto docRows = bareDocs.run(vendor, kPickDate);
+    if (!docRows.isEmpty()) bareQuery.run(vendor, kPickDate, std::get<0>(docRows.first()));
+    times.shown.push_back(double(t.nsecsElapsed()) / 1e6);
+    t.restart();
+    QHash<QPair<qint32, qint32>, double> bareFigures;
+    for (const auto& [offer, prd, qty] : bareQuery.run(vendor, kPickDate))
+        bareFigures.insert({offer, prd}, qty);
+    times.sql.push_back(double(t.nsecsElapsed()) / 1e6);
+    return bareFigures;
+}
+
+// The vendor's pending lines as the picker's model holds them, counting in
+// `mismatches` those whose figure differs from the bare query's, and one more
+// when the two hold a different number of lines.
+int checkFigures(qint32 vendor, const QHash<QPair<qint32, qint32>, double>& bareFigures, int& mismatches) {
+    docservices::PendingLines model;
+    model.load(1, 3, kStep, vendor, kPickDate);
+    int modelLines = 0;
+    for (const docservices::PendingDoc& d : model.docs())
+        for (const docservices::PendingLine& l : model.lines(d.lnkNew1Id)) {
+            ++modelLines;
+            if (qAbs(bareFigures.value({l.lnkNew1Id, l.prdId}) - l.balance.toDouble()) > 1e-9) ++mismatches;
+        }
+    if (modelLines != bareFigures.size()) ++mismatches;
+    return modelLines;
+}
+
+void failOnMismatch(int mismatches) {
+    if (mismatches) fail(QStringLiteral("the picker and the bare query disagree (%1)").arg(mismatches));
+}
+
+void benchSize(int offeredLines, const QString& label) {
+    openCompany(cachedData(evenData(offeredLines)));
+    const int vendors = vendorsFor(offeredLines);
+
+    // First opens: the year files opened afresh before each.
+    std::vector<double> cold;
+    for (int v = 0; v < qMin(vendors, 5); ++v) {
+        docservices::YearFiles::reset();
+        cold.push_back(openPicker(kFirstVendor + v, kPickDate));
+    }
+
+    db::Connection bare;
+    openBare(bare);
     BareQuery bareQuery(bare, kBareSql), bareDocs(bare, kBareDocsSql);
 
-    std::vector<double> warm, sql, shown;
+    WarmTimes times;
     int lines = 0, docs = 0, mismatches = 0;
     const int rounds = qMin(vendors, 20);
     for (int v = 0; v < rounds; ++v) {
         const qint32 vendor = kFirstVendor + v;
         int listed = 0;
-        openPicker(vendor, date);
-        const double ms = openPicker(vendor, date, &listed);
-        warm.push_back(ms);
+        const auto bareFigures = warmRound(vendor, bareDocs, bareQuery, times, &listed);
         docs += listed;
-
-        // Bare: the documents and the first one's pending lines; and every
-        // pending line of the vendor.
-        QElapsedTimer t;
-        t.start();
-        const auto docRows = bareDocs.run(vendor, date);
-        if (!docRows.isEmpty()) bareQuery.run(vendor, date, std::get<0>(docRows.first()));
-        shown.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        QHash<QPair<qint32, qint32>, double> bareFigures;
-        for (const auto& [offer, prd, qty] : bareQuery.run(vendor, date))
-            bareFigures.insert({offer, prd}, qty);
-        sql.push_back(double(t.nsecsElapsed()) / 1e6);
-
-        // Both give the same figures.
-        docservices::PendingLines model;
-        model.load(1, 3, kStep, vendor, date);
-        int modelLines = 0;
-        for (const docservices::PendingDoc& d : model.docs())
-            for (const docservices::PendingLine& l : model.lines(d.lnkNew1Id)) {
-                ++modelLines;
-                if (qAbs(bareFigures.value({l.lnkNew1Id, l.prdId}) - l.balance.toDouble()) > 1e-9)
-                    ++mismatches;
-            }
-        if (modelLines != bareFigures.size()) ++mismatches;
-        lines += modelLines;
+        lines += checkFigures(vendor, bareFigures, mismatches);
     }
-    if (mismatches) fail(QStringLiteral("the picker and the bare query disagree (%1)").arg(mismatches));
+    failOnMismatch(mismatches);
 
     const QByteArray n = label.toLatin1();
-    const double c = median(cold), w = median(warm), b = median(shown), s = median(sql);
+    const double c = median(cold), w = median(times.warm), b = median(times.shown), s = median(times.sql);
     out() << "picker_" << n << "_vendor_documents: " << docs / rounds << " docs\n";
     out() << "picker_" << n << "_vendor_pending_lines: " << lines / rounds << " lines\n";
     out() << "picker_" << n << "_first_open: " << c << " ms\n";
@@ -418,11 +493,67 @@ void benchSize(int offeredLines, const QString& label) {
     out() << "picker_" << n << "_warm_open ratio: " << (b > 0 ? w / b : 0) << "\n";
     out().flush();
 
-    docservices::YearFiles::reset();
-    Globals::cnYear.close();
-    Globals::cnMaster.close();
-    Globals::cnSysDb2.close();
-    Globals::cnSysDb.close();
+    closeCompany();
+}
+
+// One data set whose vendors differ in volume: per volume the medians of
+// kScaleRounds first and warm opens, the bare queries, and each per 1,000 of
+// the vendor's pending lines; then the largest volume's warm-open cost per
+// line over the smallest's.
+void benchScale() {
+    openCompany(cachedData(scaleData()));
+    const int volumes = int(std::size(kScaleShares));
+
+    std::vector<double> cold[std::size(kScaleShares)];
+    for (int v = 0; v < volumes; ++v)
+        for (int r = 0; r < kScaleRounds; ++r) {
+            docservices::YearFiles::reset();
+            cold[v].push_back(openPicker(kFirstVendor + v, kPickDate));
+        }
+
+    db::Connection bare;
+    openBare(bare);
+    BareQuery bareQuery(bare, kBareSql), bareDocs(bare, kBareDocsSql);
+
+    int mismatches = 0;
+    double firstPerLine = 0, lastPerLine = 0;
+    for (int v = 0; v < volumes; ++v) {
+        const qint32 vendor = kFirstVendor + v;
+        WarmTimes times;
+        int docs = 0;
+        QHash<QPair<qint32, qint32>, double> bareFigures;
+        for (int r = 0; r < kScaleRounds; ++r)
+            bareFigures = warmRound(vendor, bareDocs, bareQuery, times, &docs);
+        const int lines = checkFigures(vendor, bareFigures, mismatches);
+        failOnMismatch(mismatches);
+        if (lines == 0) fail(QStringLiteral("vendor %1 has no pending lines").arg(vendor));
+
+        const QByteArray n = "picker_scale_" + QByteArray::number(kScaleShares[v] * kScaleDocsPerShare);
+        const double c = median(cold[v]), w = median(times.warm), b = median(times.shown),
+                     s = median(times.sql);
+        const double k = 1000.0 / lines;
+        out() << n << "_vendor_documents: " << docs << " docs\n";
+        out() << n << "_vendor_pending_lines: " << lines << " lines\n";
+        out() << n << "_first_open: " << c << " ms\n";
+        out() << n << "_warm_open: " << w << " ms\n";
+        out() << n << "_bare_sql_shown: " << b << " ms\n";
+        out() << n << "_bare_sql_all_vendor_pending: " << s << " ms\n";
+        out() << n << "_first_open_per_1k_pending_lines: " << c * k << " ms\n";
+        out() << n << "_warm_open_per_1k_pending_lines: " << w * k << " ms\n";
+        out() << n << "_bare_sql_shown_per_1k_pending_lines: " << b * k << " ms\n";
+        out() << n << "_bare_sql_all_vendor_pending_per_1k_pending_lines: " << s * k << " ms\n";
+        out().flush();
+        if (v == 0) firstPerLine = w * k;
+        lastPerLine = w * k;
+    }
+    const double growth = firstPerLine > 0 ? lastPerLine / firstPerLine : 0;
+    out() << "picker_scale_warm_open_per_line_largest_over_smallest ratio: " << growth << " ("
+          << kScaleShares[volumes - 1] * kScaleDocsPerShare << " over "
+          << kScaleShares[0] * kScaleDocsPerShare << " documents; linear in the vendor's pending lines: "
+          << (growth <= kLinearLimit ? "met" : "NOT met") << ", limit " << kLinearLimit << ")\n";
+    out().flush();
+
+    closeCompany();
 }
 
 } // namespace
@@ -430,11 +561,12 @@ void benchSize(int offeredLines, const QString& label) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // "--small": the 100,000-line size only.
+    // "--small": the 100,000-line size and the scaling run only.
     const bool small = app.arguments().contains(QStringLiteral("--small"));
     try {
         benchSize(100000, QStringLiteral("100k"));
         if (!small) benchSize(1000000, QStringLiteral("1m"));
+        benchScale();
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }
