@@ -56,11 +56,12 @@ constexpr int kScaleShares[] = {1, 2, 4, 8};
 constexpr int kScaleOfferedLines = 75000;
 constexpr int kScaleDocsPerShare = 150;
 // Opens per vendor volume in the scaling run.
-constexpr int kScaleRounds = 5;
-// Largest over smallest warm-open cost per pending line still taken as
-// linear: 8 times the lines leaves a log factor of B-tree look-ups near 1.3
-// and timing noise below it, while n^1.2 (8^0.2 = 1.52) or worse exceeds it.
-// Fixed costs per open only lower the ratio.
+constexpr int kScaleRounds = 15;
+// Largest over smallest extra warm-open cost per extra pending line, from
+// one vendor volume to the next (twice the lines), still taken as linear: a
+// fixed cost per open cancels out, B-tree look-ups and timing noise stay
+// below it, while growth as n^1.46 (4^0.46 = 1.89 between the first and the
+// last step) exceeds it.
 constexpr double kLinearLimit = 1.5;
 
 struct Offer {
@@ -498,8 +499,8 @@ void benchSize(int offeredLines, const QString& label) {
 
 // One data set whose vendors differ in volume: per volume the medians of
 // kScaleRounds first and warm opens, the bare queries, and each per 1,000 of
-// the vendor's pending lines; then the largest volume's warm-open cost per
-// line over the smallest's.
+// the vendor's pending lines; then the extra warm-open time per extra line
+// of each step and the largest of those over the smallest.
 void benchScale() {
     openCompany(cachedData(scaleData()));
     const int volumes = int(std::size(kScaleShares));
@@ -516,7 +517,7 @@ void benchScale() {
     BareQuery bareQuery(bare, kBareSql), bareDocs(bare, kBareDocsSql);
 
     int mismatches = 0;
-    double firstPerLine = 0, lastPerLine = 0;
+    std::vector<double> warmMs, pendingLines;
     for (int v = 0; v < volumes; ++v) {
         const qint32 vendor = kFirstVendor + v;
         WarmTimes times;
@@ -543,14 +544,24 @@ void benchScale() {
         out() << n << "_bare_sql_shown_per_1k_pending_lines: " << b * k << " ms\n";
         out() << n << "_bare_sql_all_vendor_pending_per_1k_pending_lines: " << s * k << " ms\n";
         out().flush();
-        if (v == 0) firstPerLine = w * k;
-        lastPerLine = w * k;
+        warmMs.push_back(w);
+        pendingLines.push_back(lines);
     }
-    const double growth = firstPerLine > 0 ? lastPerLine / firstPerLine : 0;
-    out() << "picker_scale_warm_open_per_line_largest_over_smallest ratio: " << growth << " ("
-          << kScaleShares[volumes - 1] * kScaleDocsPerShare << " over "
-          << kScaleShares[0] * kScaleDocsPerShare << " documents; linear in the vendor's pending lines: "
-          << (growth <= kLinearLimit ? "met" : "NOT met") << ", limit " << kLinearLimit << ")\n";
+    // The extra warm-open time per 1,000 extra pending lines of each step.
+    double least = 0, most = 0;
+    for (int v = 1; v < volumes; ++v) {
+        const double extra = (warmMs[v] - warmMs[v - 1]) * 1000.0 / (pendingLines[v] - pendingLines[v - 1]);
+        out() << "picker_scale_" << kScaleShares[v - 1] * kScaleDocsPerShare << "_to_"
+              << kScaleShares[v] * kScaleDocsPerShare << "_warm_open_extra_per_1k_extra_lines: " << extra
+              << " ms\n";
+        least = v == 1 ? extra : std::min(least, extra);
+        most = v == 1 ? extra : std::max(most, extra);
+    }
+    const double growth = least > 0 ? most / least : 0;
+    out() << "picker_scale_warm_open_extra_per_line_largest_over_smallest ratio: " << growth << " ("
+          << kScaleShares[0] * kScaleDocsPerShare << " to " << kScaleShares[volumes - 1] * kScaleDocsPerShare
+          << " documents; linear in the vendor's pending lines: "
+          << (least > 0 && growth <= kLinearLimit ? "met" : "NOT met") << ", limit " << kLinearLimit << ")\n";
     out().flush();
 
     closeCompany();
