@@ -83,8 +83,9 @@ public:
     // The last status-bar line this window wrote.
     QString statusText() const { return m_status; }
 
-    // The next free number of the prefix, taken as if typed (numberTyped).
-    void cmdNew_Click();
+    // The next free number of the prefix, taken as if typed (numberTyped);
+    // a window that begins its new document otherwise overrides it.
+    virtual void cmdNew_Click();
     void cmdEdit_Click();
     void cmdPrint_Click();
     void cmdDelete_Click();

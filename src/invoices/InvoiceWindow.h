@@ -18,7 +18,7 @@ class InvoiceWindow : public BillWindow {
 public:
     explicit InvoiceWindow(QWidget* parent = nullptr);
 
-    void cmdNew_Click();
+    void cmdNew_Click() override;
     void CmdLink_Click();
 
     QString strDocStts() const { return m_docStts; }

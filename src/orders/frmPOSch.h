@@ -32,7 +32,7 @@ public:
     bool bNewDoc() const { return m_bAddNew; }
     const orders::sch::SchEntries& entries() const { return m_entries; }
 
-    void cmdNew_Click();
+    void cmdNew_Click() override;
     void CmdPrint_Click() { cmdPrint_Click(); }
     void CmdSO_Click();
 

@@ -42,7 +42,7 @@ public:
     explicit frmSales165(QWidget* parent = nullptr);
     ~frmSales165() override;
 
-    void cmdNew_Click();
+    void cmdNew_Click() override;
     void CmdLink_Click();
     void ShowGrid(const docservices::ArrSelPrd& lines) override;
     bool ShowDocument(qint32 spId) override;
