@@ -73,25 +73,30 @@ QLabel* BillWindow::value(const char* name, int left, int top, int width, int he
     return ui::Form::figure(this, name, left, top, width, height);
 }
 
-void BillWindow::buildButtons(int left, int top, int width, int height, int step, bool printShown) {
-    int x = left;
-    auto button = [&](const char* name, const QString& text, bool shown = true) {
-        QPushButton* b = Tw::button(this, name, text, x, top, width, height);
-        if (shown)
-            x += step;
-        else
-            b->hide(); // kept for its states
-        return b;
-    };
-    CmdNew = button("CmdNew", QStringLiteral("&New"));
-    CmdEdit = button("CmdEdit", QStringLiteral("&Edit"));
-    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"));
-    CmdSearch = button("CmdSearch", QStringLiteral("Sea&rch"));
-    CmdPrint = button("CmdPrint", QStringLiteral("&Print"), printShown);
-    CmdSave = button("CmdSave", QStringLiteral("&Save"));
-    CmdsavePrint = button("CmdsavePrint", QStringLiteral("S&ave && Print"), printShown);
-    CmdCancel = button("CmdCancel", QStringLiteral("&Cancel"));
-    CmdClose = button("CmdClose", QStringLiteral("C&lose"));
+void BillWindow::buildBillButtons(int left, int top, int width, int height, int step, bool printShown) {
+    ButtonRow row;
+    row.top = top;
+    row.height = height;
+    row.widths = sameWidths(width);
+    // Print and Save & Print (places 4 and 6) take no place when hidden.
+    for (size_t i = 0, x = size_t(left); i < row.lefts.size(); ++i) {
+        row.lefts[i] = int(x);
+        if (printShown || (i != 4 && i != 6)) x += size_t(step);
+    }
+    buildButtons(row);
+    const docservices::DocButtons& b = m_buttons;
+    CmdNew = b.cmdNew;
+    CmdEdit = b.cmdEdit;
+    CmdDelete = b.cmdDelete;
+    CmdSearch = b.cmdSearch;
+    CmdPrint = b.cmdPrint;
+    CmdSave = b.cmdSave;
+    CmdsavePrint = b.cmdSavePrint;
+    CmdCancel = b.cmdCancel;
+    CmdClose = b.cmdClose;
+    if (!printShown)
+        for (QPushButton* p : {CmdPrint, CmdsavePrint})
+            p->hide(); // kept for their states
 }
 
 void BillWindow::setColumnKinds(int first, int count, int lastShown, int (*kind)(int)) {
@@ -163,7 +168,7 @@ void BillWindow::moveToLine(int line) {
         }
 }
 
-void BillWindow::documentShown() {
+void BillWindow::billShown() {
     lngTemp = lngTrnId;
     setDocumentShown();
     for (QPushButton* b :

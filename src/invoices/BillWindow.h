@@ -68,7 +68,7 @@ protected:
     QLabel* value(const char* name, int left, int top, int width = 1100, int height = kBoxHeight);
     // New .. Close in a row from `left`, each `width` wide and `step` apart;
     // Print and Save & Print take no place and stay hidden unless `printShown`.
-    void buildButtons(int left, int top, int width, int height, int step, bool printShown = false);
+    void buildBillButtons(int left, int top, int width, int height, int step, bool printShown = false);
     // Column editors by kind (0 text, 1 number, 2 set by the window, else
     // none) from column `first`; columns after `lastShown` have no width.
     void setColumnKinds(int first, int count, int lastShown, int (*kind)(int));
@@ -94,7 +94,7 @@ protected:
     // The grid cursor to line `line` (from 0) of the filled rows.
     void moveToLine(int line);
     // A stored bill is on screen: view mode with the grid browsable.
-    void documentShown();
+    void billShown();
     // A product by code or by name; none after saying why.
     std::optional<orders::ProductInfo> findProduct(const QString& text, bool byCode);
     // Says that no product has `text` for its code or name.

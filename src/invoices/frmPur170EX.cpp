@@ -203,7 +203,7 @@ void frmPur170EX::buildControls() {
                       {lVeh, txtVehNo},
                       {lTnpt, TxtTnpt}};
 
-    buildButtons(300, 8700, 1250, 405, 1300);
+    buildBillButtons(300, 8700, 1250, 405, 1300);
 
     // Grid list editors
     CboPrd = gridList("CboPrd");
@@ -797,6 +797,6 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     txtHECessRate->setText(fmt2(s->tds.hecessRate));
     txtHECessVal->setText(fmt2(s->tds.hecessVal));
     m_filling = false;
-    documentShown();
+    billShown();
     return true;
 }

@@ -269,7 +269,7 @@ void frmPur170KMV::buildControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{sub1, lblSubTot1, transLabel, txtTransIns})
         w->hide();
 
-    buildButtons(700, 6560, 1250, 345, 1300);
+    buildBillButtons(700, 6560, 1250, 345, 1300);
     // The seven visible buttons side by side.
     int x = 700;
     for (QPushButton* b : {CmdNew, CmdEdit, CmdDelete, CmdSearch, CmdSave, CmdCancel, CmdClose}) {
@@ -706,6 +706,6 @@ bool frmPur170KMV::ShowDocument(qint32 spId) {
     renderGrid();
     renderFooter();
     m_filling = false;
-    documentShown();
+    billShown();
     return true;
 }

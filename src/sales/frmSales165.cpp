@@ -159,7 +159,7 @@ void frmSales165::buildControls() {
 
     buildFooter();
 
-    buildButtons(60, 6960, 1200, 375, 1280, true);
+    buildBillButtons(60, 6960, 1200, 375, 1280, true);
 
     auto gridList = [this](const char* name, bool editable) {
         auto* c = new QComboBox(this);
@@ -739,7 +739,7 @@ bool frmSales165::ShowDocument(qint32 spId) {
     writeFooter();
     m_edtFld = AllFields;
     m_filling = false;
-    documentShown();
+    billShown();
     return true;
 }
 
