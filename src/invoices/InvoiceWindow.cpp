@@ -100,7 +100,7 @@ void InvoiceWindow::wireShared() {
         if (m_mode == docservices::DocMode::Idle) proposeNumber();
         return true;
     });
-    v->add(TxtDocNo, [this] { return numberTyped(); });
+    v->add(TxtDocNo, [this] { return invoiceNumberTyped(); });
     v->add(TxtParty, [this] { return TxtPartyValidate(); });
     v->add(CboParty, [this] { return CboPartyValidate(); });
     v->add(CboExGood, [this] { return CboExGoodValidate(); });
@@ -181,9 +181,10 @@ void InvoiceWindow::cmdNew_Click() {
     TxtParty->setFocus();
 }
 
-// Leaving the number box shows the invoice of that number, or begins a new
+// The invoice windows' own number-box flow (it acts only when idle): leaving
+// the number box shows the invoice of that number, or begins a new
 // one under it on the user's word: a number in use is never taken twice.
-bool InvoiceWindow::numberTyped() {
+bool InvoiceWindow::invoiceNumberTyped() {
     if (m_mode != docservices::DocMode::Idle) return true;
     if (TxtDocNo->text().trimmed().isEmpty()) {
         if (lngTrnId > 0) {

@@ -60,7 +60,7 @@ protected:
     // ---- shared wiring and routines
     void wireShared();
     void newDocument();
-    bool numberTyped();
+    bool invoiceNumberTyped();
     qint32 partyId() const;
     void setParty(qint32 actId);
     bool TxtPartyValidate();
