@@ -1,8 +1,11 @@
-// The document number as the status bar and the print hand-over read it.
+// The document number as the status bar and the print hand-over read it,
+// and a stored bill-family number read back.
 
 #include "TestMain.h"
 #include "docservices/DocEntry.h"
+#include "platform/db/Db.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestDocEntry : public QObject {
@@ -10,6 +13,8 @@ class TestDocEntry : public QObject {
 private slots:
     void numberText_data();
     void numberText();
+    void storedNumber_data();
+    void storedNumber();
 };
 
 void TestDocEntry::numberText_data() {
@@ -28,6 +33,46 @@ void TestDocEntry::numberText() {
     QFETCH(qint64, no);
     QFETCH(QString, text);
     QCOMPARE(docservices::DocNumberText(prefix, no), text);
+}
+
+void TestDocEntry::storedNumber_data() {
+    QTest::addColumn<qint32>("spId");
+    QTest::addColumn<int>("docId");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<qint64>("no");
+    QTest::addColumn<bool>("corrupt");
+    QTest::newRow("stored") << 1 << 198 << true << QStringLiteral("QT/") << qint64(7) << false;
+    QTest::newRow("no prefix") << 2 << 198 << true << QString() << qint64(12) << false;
+    QTest::newRow("other kind") << 1 << 164 << false << QString() << qint64(0) << false;
+    QTest::newRow("missing") << 9 << 198 << false << QString() << qint64(0) << false;
+    QTest::newRow("number not a number") << 3 << 198 << false << QString() << qint64(0) << true;
+}
+
+// A number that is no number is a data error, never read as 0.
+void TestDocEntry::storedNumber() {
+    QFETCH(qint32, spId);
+    QFETCH(int, docId);
+    QFETCH(bool, found);
+    QFETCH(QString, prefix);
+    QFETCH(qint64, no);
+    QFETCH(bool, corrupt);
+    QTemporaryDir dir;
+    db::Connection cn;
+    cn.create(dir.filePath(QStringLiteral("year.db")), db::Key::fromPassword(QStringLiteral("pw")));
+    cn.execute(QStringLiteral("CREATE TABLE SP (SPId INTEGER PRIMARY KEY, NewId INTEGER, OldId INTEGER, "
+                              "DocId INTEGER, DocPref TEXT, DocNo)"));
+    cn.execute(QStringLiteral("INSERT INTO SP VALUES (1, 1, 2, 198, 'QT/', 7), (2, 1, 2, 198, NULL, 12), "
+                              "(3, 1, 2, 198, 'QT/', 'abc')"));
+    if (corrupt) {
+        QVERIFY_THROWS_EXCEPTION(db::DbError, docservices::ReadSpNumber(cn, spId, 1, 2, docId));
+        return;
+    }
+    const std::optional<docservices::DocNumber> n = docservices::ReadSpNumber(cn, spId, 1, 2, docId);
+    QCOMPARE(n.has_value(), found);
+    if (!found) return;
+    QCOMPARE(n->prefix, prefix);
+    QCOMPARE(n->no, no);
 }
 
 DOCSERVICES_TEST(TestDocEntry)
