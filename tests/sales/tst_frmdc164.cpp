@@ -392,15 +392,8 @@ void TestFrmDC164::quickCreationFillsTheBox() {
     auto* list = m_w->findChild<QComboBox*>(names);
     auto* code = m_w->findChild<QLineEdit*>(codes);
     QVERIFY(list && code);
-    list->setFocus();
-    settle();
-    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
-    list->setEditText(QStringLiteral("new buyer ltd"));
-    prompts.expect(QStringLiteral("There is no %1 with this name.\n Do you want to add new one?").arg(noun),
-                   ui::mb::Yes);
-    press(Qt::Key_Tab);
-    QVERIFY(prompts.allConsumed());
-    const qint32 id = testsupport::saveQuickAccount(QStringLiteral("NEW BUYER LTD"));
+    const qint32 id = testsupport::createFromList(list, prompts, noun, QStringLiteral("new buyer ltd"),
+                                                  QStringLiteral("NEW BUYER LTD"));
     QVERIFY(id > 0);
     QCOMPARE(list->currentText(), QStringLiteral("NEW BUYER LTD"));
     QCOMPARE(code->property(ui::TagProperty).toString(), QString::number(id));
