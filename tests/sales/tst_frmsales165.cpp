@@ -4,6 +4,7 @@
 // same challan refused to a second bill.
 
 #include "Fixture.h"
+#include "Keys.h"
 #include "LabelFit.h"
 #include "Modal.h"
 #include "Prompts.h"
@@ -43,29 +44,11 @@
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
-QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* t = keyTarget();
-    QVERIFY(t);
-    QTest::keyClick(t, Qt::Key(key), mods);
-    settle();
-}
-void type(const QString& text) {
-    for (QChar c : text) {
-        QWidget* t = keyTarget();
-        QVERIFY(t);
-        QTest::keyClicks(t, QString(c));
-        settle();
-    }
-}
+using testsupport::keyTarget;
+using testsupport::press;
+using testsupport::settle;
+using testsupport::type;
+
 // Runs `action` on the modal window a delayed click (an access key) opens.
 void whenModal(std::function<void(QWidget*)> action, int triesLeft = 100) {
     QTimer::singleShot(20, qApp, [action = std::move(action), triesLeft]() mutable {
