@@ -58,6 +58,12 @@ CREATE TABLE SPOrd (
 );
 CREATE INDEX SPOrd_DocNo ON SPOrd (NewId, OldId, DocId, DocPref, DocNo);
 CREATE INDEX SPOrd_Date ON SPOrd (NewId, OldId, DocId, DocDate);
+-- Numbers of a prefix as the stores compare prefixes (blanks and letter case aside).
+CREATE INDEX SPOrd_Prefix ON SPOrd (NewId, OldId, DocId, upper(trim(ifnull(DocPref, ''))), DocNo);
+-- A number of a kind, whatever form its prefix is compared in.
+CREATE INDEX SPOrd_No ON SPOrd (NewId, OldId, DocId, DocNo);
+-- The rows without a prefix, which choosing a year blanks.
+CREATE INDEX SPOrd_NoPref ON SPOrd (DocPref) WHERE DocPref IS NULL;
 
 CREATE TABLE SPOrdDet (
   SPOrdDetId   INTEGER PRIMARY KEY,
@@ -112,6 +118,7 @@ CREATE TABLE SPOA (
   SPOrdId INTEGER,
   AmdPref TEXT COLLATE NOCASE
 );
+CREATE INDEX SPOA_NoPref ON SPOA (AmdPref) WHERE AmdPref IS NULL;
 
 -- Delivery schedules of open-quantity purchase orders.
 CREATE TABLE SPOrdSch (
@@ -128,6 +135,7 @@ CREATE TABLE SPOrdSch (
 );
 CREATE INDEX SPOrdSch_Order ON SPOrdSch (SPOrdId);
 CREATE INDEX SPOrdSch_No ON SPOrdSch (DocId, SchNo);
+CREATE INDEX SPOrdSch_NoPref ON SPOrdSch (SchPref) WHERE SchPref IS NULL;
 
 CREATE TABLE SPOrdSchD (
   SPOrdSchDId INTEGER PRIMARY KEY,
@@ -180,6 +188,8 @@ CREATE TABLE LnkNew1 (
   LnkNew1ToDt TEXT
 );
 CREATE INDEX LnkNew1_Source ON LnkNew1 (TrnId, DocType);
+-- A document's offer to one step, which its save and delete replace.
+CREATE INDEX LnkNew1_Offer ON LnkNew1 (TrnId, AgQDefId, DocType, NewId, OldId);
 -- Covers the match of an offer by step, party, year, kind, number, prefix,
 -- family and date, and gives its TrnId, without reading the table.
 CREATE INDEX LnkNew1_Step ON LnkNew1 (AgQDefId, ActId, NewId, OldId, DocId, DocNo, DocPref, DocType, DocDate, TrnId);
@@ -344,6 +354,14 @@ CREATE TABLE SP (
 CREATE INDEX SP_DocNo ON SP (NewId, OldId, DocId, DocPref, DocNo);
 CREATE INDEX SP_Date ON SP (NewId, OldId, DocId, DocDate);
 CREATE INDEX SP_Party ON SP (Act1Id);
+-- Numbers of a prefix as the stores compare prefixes (blanks and letter case aside).
+CREATE INDEX SP_Prefix ON SP (NewId, OldId, DocId, upper(trim(ifnull(DocPref, ''))), DocNo);
+-- A number of a kind, whatever form its prefix is compared in.
+CREATE INDEX SP_No ON SP (NewId, OldId, DocId, DocNo);
+-- The rows without a prefix, which choosing a year blanks.
+CREATE INDEX SP_NoPref ON SP (DocPref) WHERE DocPref IS NULL;
+-- The sales bill made from a challan.
+CREATE INDEX SP_Challan ON SP (DCGRN, DocId, NewId, OldId);
 
 CREATE TABLE SPDet (
   SPDetId      INTEGER PRIMARY KEY,
@@ -437,6 +455,7 @@ CREATE TABLE SF1 (
   UserId    INTEGER
 );
 CREATE INDEX SF1_Kind ON SF1 (NewId, OldId, DocId, DocDate);
+CREATE INDEX SF1_NoPref ON SF1 (DocPrefix) WHERE DocPrefix IS NULL;
 
 CREATE TABLE SF2 (
   SF2Id  INTEGER PRIMARY KEY,
@@ -488,6 +507,8 @@ CREATE TABLE EX1 (
   ExExt     TEXT COLLATE NOCASE
 );
 CREATE INDEX EX1_Bill ON EX1 (ExTrnId, ExPrdId);
+-- A document's rows, which its save and delete replace.
+CREATE INDEX EX1_Doc ON EX1 (ExTrnId, ExDocId, ExPrdId);
 CREATE INDEX EX1_Kind ON EX1 (NewId, OldId, ExDocId, ExDocDate);
 -- The register's next serial number of a kind, read for every new row.
 CREATE INDEX EX1_SrNo ON EX1 (ExDocId, ExSrNo);
@@ -555,6 +576,7 @@ CREATE TABLE File1 (
   UserId    INTEGER
 );
 CREATE INDEX File1_DocNo ON File1 (NewId, OldId, DocPref, DocNo);
+CREATE INDEX File1_NoPref ON File1 (DocPref) WHERE DocPref IS NULL;
 
 CREATE TABLE File2 (
   File2Id   INTEGER PRIMARY KEY,
@@ -578,6 +600,7 @@ CREATE TABLE OPBal (
   DocPref TEXT COLLATE NOCASE,
   OpAmt   REAL
 );
+CREATE INDEX OPBal_NoPref ON OPBal (DocPref) WHERE DocPref IS NULL;
 
 -- Posting links from a document to its voucher (EngnId 1) and stock (EngnId 2).
 CREATE TABLE MdlsDefM (

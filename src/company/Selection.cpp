@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/Startup.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/db/Values.h"
 
 #include <QFileInfo>
@@ -178,6 +179,13 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
             cnSys.execute(QStringLiteral("UPDATE NewMst SET NewRes1 = ? WHERE NewId = ?"), {repaired, newId});
             t.commit();
         }
+
+        // Files made from an earlier template get the indexes the statements rely on.
+        for (const auto& [cn, kind] :
+             {std::pair{&master, datafiles::FileKind::Masters}, std::pair{&yearCn, datafiles::FileKind::Year},
+              std::pair{&fmt, datafiles::FileKind::Margins}, std::pair{&form, datafiles::FileKind::FormDefs},
+              std::pair{&sec, datafiles::FileKind::Security}, std::pair{&work, datafiles::FileKind::Work}})
+            datafiles::ensureIndexes(*cn, kind);
 
         {
             db::Transaction t(yearCn);

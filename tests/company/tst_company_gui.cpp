@@ -295,6 +295,41 @@ private Q_SLOTS:
             QStringLiteral("50"));
     }
 
+    void selectionGivesFilesOfAnEarlierTemplateTheSchemaIndexes() {
+        auto indexes = [](db::Connection& cn) {
+            QStringList names;
+            for (db::Recordset rs = cn.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                            "'index' AND sql IS NOT NULL ORDER BY name"));
+                 !rs.eof(); rs.next())
+                names << rs.value(0).toString();
+            return names;
+        };
+        QStringList yearIndexes, workIndexes;
+        {
+            db::Connection y = open(QStringLiteral("Y1_2026.mdb"));
+            yearIndexes = indexes(y);
+            for (const char* name : {"SP_Prefix", "SP_NoPref", "EX1_Doc", "SPOrd_Prefix"})
+                y.execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(name)));
+            y.execute(QStringLiteral("UPDATE SP SET DocPref = NULL"));
+            db::Connection w = open(QStringLiteral("DataWork.mdb"));
+            workIndexes = indexes(w);
+            w.execute(QStringLiteral("DROP INDEX PurRegTmp_Run"));
+        }
+        QVERIFY(selectSample());
+        QCOMPARE(indexes(Globals::cnYear), yearIndexes);
+        QCOMPARE(indexes(Globals::cnWork), workIndexes);
+        QCOMPARE(
+            Globals::cnYear.scalar(QStringLiteral("SELECT count(*) FROM SP WHERE DocPref IS NULL")).toInt(),
+            0);
+        // The blanking of missing prefixes reads only the rows that have none.
+        const QString plan =
+            Globals::cnYear
+                .query(QStringLiteral("EXPLAIN QUERY PLAN UPDATE SP SET DocPref = '' WHERE DocPref IS NULL"))
+                .value(3)
+                .toString();
+        QVERIFY2(plan.contains(QStringLiteral("SP_NoPref")), qPrintable(plan));
+    }
+
     void selectionWithAMissingFileChangesNothing() {
         frmLoginPur* login = selectSample();
         QVERIFY(login);

@@ -151,6 +151,37 @@ bool kindOfTable(const QString& table, FileKind* kind) {
     return false;
 }
 
+QStringList indexStatements(FileKind kind) {
+    static const QRegularExpression re(QStringLiteral("^\\s*CREATE\\s+INDEX\\s+\\w+\\s+ON\\s+[^;]+;"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::MultilineOption);
+    QStringList out;
+    auto m = re.globalMatch(schemaSql(kind));
+    while (m.hasNext())
+        out << m.next().captured(0).trimmed();
+    return out;
+}
+
+int ensureIndexes(db::Connection& cn, FileKind kind) {
+    static const QRegularExpression parts(QStringLiteral("CREATE\\s+INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList missing;
+    for (const QString& sql : indexStatements(kind)) {
+        const QRegularExpressionMatch m = parts.match(sql);
+        if (!m.hasMatch() || !cn.hasTable(m.captured(2))) continue;
+        if (!cn.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? "
+                                      "COLLATE NOCASE"),
+                       {m.captured(1)}))
+            missing << sql;
+    }
+    if (missing.isEmpty()) return 0;
+    db::Transaction t(cn);
+    for (const QString& sql : std::as_const(missing))
+        cn.execute(QString(sql).replace(parts, QStringLiteral("CREATE INDEX IF NOT EXISTS \\1 ON \\2")));
+    t.commit();
+    return int(missing.size());
+}
+
 QString rightsSection() {
     return QStringLiteral("BREVIX-ERP (Purchase) 2.1");
 }

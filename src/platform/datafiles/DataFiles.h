@@ -13,6 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Connection;
+}
+
 namespace datafiles {
 
 // The kinds of database file an installation holds.
@@ -48,6 +52,15 @@ QStringList tableNames(FileKind kind);
 
 // The kind whose schema makes a table (case-insensitive); false when none does.
 bool kindOfTable(const QString& table, FileKind* kind);
+
+// The plain (not unique) CREATE INDEX statements of a kind's schema.
+QStringList indexStatements(FileKind kind);
+
+// Makes the plain indexes of the kind's schema that a file made from an
+// earlier template lacks (none on a table the file does not have), in one
+// transaction; returns how many were made (0 without writing when none is
+// missing). The program's statements rely on them for their speed.
+int ensureIndexes(db::Connection& cn, FileKind kind);
 
 // The database password of the folder: read from brevix.ini, which is written
 // with the shipped default when it is missing.
