@@ -34,6 +34,11 @@ private Q_SLOTS:
         QTest::newRow("negative fifth place") << -1.00005 << qint64(-10001);
         QTest::newRow("below half a unit") << 0.00004 << qint64(0);
         QTest::newRow("large") << 123456789012.3456 << qint64(1234567890123456);
+        QTest::newRow("sum with a binary artefact") << 0.1 + 0.2 << qint64(3000);
+        QTest::newRow("a third") << 1.0 / 3.0 << qint64(3333);
+        QTest::newRow("four places") << -4281.2575 << qint64(-42812575);
+        QTest::newRow("below the whole-number bound") << 99999999999.9999 << qint64(999999999999999);
+        QTest::newRow("at the whole-number bound") << 100000000000.0 << qint64(1000000000000000);
     }
     void currencyReadsTheDecimalValue() {
         QFETCH(double, value);

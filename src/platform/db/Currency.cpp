@@ -206,6 +206,11 @@ Currency Currency::fromWhole(qint64 whole) {
 
 Currency Currency::fromDouble(double value) {
     if (!std::isfinite(value)) overflow();
+    // A value of at most four decimals (what the files hold) scales to a whole
+    // number; below 1e15 the scaling's error stays far under half a unit, so
+    // that number is what its decimal text gives.
+    const double scaled = value * double(Scale);
+    if (std::fabs(scaled) < 1e15 && scaled == std::trunc(scaled)) return fromRaw(qint64(scaled));
     auto c = fromString(decimal::shortest(value));
     if (!c) overflow();
     return *c;

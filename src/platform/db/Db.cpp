@@ -156,6 +156,7 @@ struct Recordset::State {
     std::weak_ptr<ConnState> owner;
     bool eof = true;
     QStringList names;
+    QHash<QString, int> byName; // case-folded name -> first field of that name; made on first use
     QString sql;
     ~State() {
         if (!stmt) return;
@@ -210,8 +211,10 @@ const QString& Recordset::sql() const {
 
 int Recordset::fieldIndex(const QString& name) const {
     if (!m) return -1;
-    for (int i = 0; i < m->names.size(); ++i)
-        if (m->names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (m->byName.isEmpty())
+        for (int i = 0; i < m->names.size(); ++i)
+            if (const QString k = m->names[i].toCaseFolded(); !m->byName.contains(k)) m->byName.insert(k, i);
+    if (const auto it = m->byName.constFind(name.toCaseFolded()); it != m->byName.cend()) return *it;
     // "Table.Column" asked for a plain column name
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0) return fieldIndex(name.mid(dot + 1));

@@ -49,8 +49,15 @@ bool blank(const QVariant& v) {
            (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
+// The field's origin is named only in a refusal: a refused value is read
+// again with it, so a good value costs no lookup of its table and column.
 template <typename F> auto fromRow(const Recordset& rs, int index, F read) {
-    return read(rs.value(index), rs.fieldOrigin(index));
+    const QVariant v = rs.value(index);
+    try {
+        return read(v, QString());
+    } catch (const DbError&) {
+        return read(v, rs.fieldOrigin(index));
+    }
 }
 
 int indexOf(const Recordset& rs, const QString& field) {
