@@ -470,11 +470,17 @@ void FlexGrid::AddItem(const QString& text, int row) {
     if (m_active && at <= m_editCell.row) closeEditor();
     ++m_quiet;
     insertRow(modelRow(at));
-    ensureHeaderItems();
+    // Only the new row needs its heading item and only the rows from it on a
+    // new number, so that a grid filled row by row grows in linear time.
+    setVerticalHeaderItem(modelRow(at), new QTableWidgetItem(QString()));
     const QStringList parts = text.split(QLatin1Char('\t'));
     for (int c = 0; c < parts.size() && c < Cols(); ++c)
         setTextMatrix(at, c, parts[c]);
-    afterShapeChange();
+    if (m_serialCol >= 0 && m_serialCol < Cols())
+        for (int r = at; r < Rows(); ++r)
+            setTextMatrix(r, m_serialCol, QString::number(r - m_fixedRows + 1));
+    ensureCurrent();
+    placeEditor();
     --m_quiet;
 }
 
