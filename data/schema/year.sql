@@ -512,6 +512,10 @@ CREATE INDEX EX1_Doc ON EX1 (ExTrnId, ExDocId, ExPrdId);
 CREATE INDEX EX1_Kind ON EX1 (NewId, OldId, ExDocId, ExDocDate);
 -- The register's next serial number of a kind, read for every new row.
 CREATE INDEX EX1_SrNo ON EX1 (ExDocId, ExSrNo);
+-- The bills of a kind marked for the excise returns, in the register's order.
+CREATE INDEX EX1_Pay ON EX1 (ExDocId, IsPay, NewId, OldId);
+-- The register day by day, as the credit account reads it.
+CREATE INDEX EX1_Day ON EX1 (NewId, OldId, substr(ExDocDate, 1, 10));
 
 -- Opening CENVAT credit and the excise current account.
 CREATE TABLE ExOpBal (

@@ -4,6 +4,7 @@
 
 #include "platform/db/Values.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace reports {
@@ -42,12 +43,15 @@ QString docNumber(const QVariant& pref, const QVariant& no) {
 
 QList<DStockRow> dailyStockRows(db::Connection& cnYear, int newId, int oldId, qint64 productId) {
     QList<DStockRow> out;
+    // The product's lines first (CROSS JOIN keeps that order), then their bills: reading every
+    // sale and receipt of the year instead would grow with all of them.
     db::Recordset rs = cnYear.query(
-        QStringLiteral("SELECT SPDet.PrdId, substr(SP.DocDate, 1, 10), SP.DocId, SPDet.Qty, SPDet.Rate, "
-                       "SPDet.ExRate, SP.DocPref, SP.DocNo FROM SP, SPDet WHERE SP.SPId = SPDet.SPId "
-                       "AND SPDet.PrdId = ? AND SP.NewId = ? AND SP.OldId = ? AND SP.DocId IN (?, ?, ?, ?) "
-                       "ORDER BY substr(SP.DocDate, 1, 10), CASE WHEN SP.DocId IN (?, ?) THEN 0 ELSE 1 END, "
-                       "SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
+        QStringLiteral(
+            "SELECT SPDet.PrdId, substr(SP.DocDate, 1, 10), SP.DocId, SPDet.Qty, SPDet.Rate, "
+            "SPDet.ExRate, SP.DocPref, SP.DocNo FROM SPDet CROSS JOIN SP WHERE SP.SPId = SPDet.SPId "
+            "AND SPDet.PrdId = ? AND SP.NewId = ? AND SP.OldId = ? AND SP.DocId IN (?, ?, ?, ?) "
+            "ORDER BY substr(SP.DocDate, 1, 10), CASE WHEN SP.DocId IN (?, ?) THEN 0 ELSE 1 END, "
+            "SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
         {productId, newId, oldId, exkind::Receipt1, exkind::Receipt2, exkind::Issue1, exkind::SalesBill,
          exkind::Receipt1, exkind::Receipt2});
     Currency balance;
@@ -131,53 +135,59 @@ QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newI
                       const QDate& from, const QDate& to) {
     const QString fromMonth = from.toString(QStringLiteral("yyyy-MM"));
     const QString toMonth = to.toString(QStringLiteral("yyyy-MM"));
-    QList<ER1Row> out;
-    QStringList heads;
-    for (db::Recordset rs = cnMaster.query(
-             QStringLiteral("SELECT DISTINCT upper(trim(ifnull(PrdChaptHead, ''))) AS Head FROM PrdMst "
-                            "WHERE NewId = ? ORDER BY Head"),
-             {newId});
-         !rs.eof(); rs.next())
-        heads.append(rs.value(0).toString());
+    // Every month string of the range sorts from its first month on and before the month after it.
+    const QString afterMonth = monthStart(to).addMonths(1).toString(QStringLiteral("yyyy-MM"));
 
-    for (const QString& head : std::as_const(heads)) {
-        ER1Row row;
-        row.head = head.left(20);
-        bool rated = false;
-        db::Recordset prd = cnMaster.query(
-            QStringLiteral("SELECT PrdId, PrdUnit1Id FROM PrdMst WHERE NewId = ? "
-                           "AND upper(trim(ifnull(PrdChaptHead, ''))) = ? ORDER BY PrdId DESC"),
-            {newId, head});
-        for (; !prd.eof(); prd.next()) {
-            const qint64 prdId = prd.value(0).toLongLong();
-            if (row.unit.isEmpty() && !prd.value(1).isNull())
-                row.unit =
-                    text(cnMaster.scalar(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"),
-                                         {prd.value(1)}))
-                        .left(10);
-            const QVariantList where{newId, oldId, exkind::SalesBill, prdId, fromMonth, toMonth};
-            const QString cond =
-                QStringLiteral(" FROM EX1 WHERE NewId = ? AND OldId = ? AND ExDocId = ? AND ExPrdId = ? "
-                               "AND substr(ExDocDate, 1, 7) >= ? AND substr(ExDocDate, 1, 7) <= ?");
-            db::Recordset sums = cnYear.query(
-                QStringLiteral("SELECT total(ExAmt), total(ETAmt), total(ExQty), total(AssVal), count(*)") +
-                    cond,
-                where);
-            row.exVal += cur(sums.value(0));
-            row.etVal += cur(sums.value(1));
-            row.totQty += cur(sums.value(2));
-            row.totAssVal += cur(sums.value(3));
-            // Products come last first: the first one with a sale gives the rates.
-            if (!rated && sums.value(4).toInt() > 0) {
-                db::Recordset rate = cnYear.query(QStringLiteral("SELECT ExRate, ETRate") + cond +
-                                                      QStringLiteral(" ORDER BY EX1Id LIMIT 1"),
-                                                  where);
-                row.exRate = cur(rate.value(0));
-                row.etRate = cur(rate.value(1));
-                rated = true;
-            }
+    // Each product's sums over the months, and the rates of its first row in them.
+    struct Sold {
+        Currency exVal, etVal, qty, assVal, exRate, etRate;
+    };
+    QHash<qint64, Sold> sold;
+    for (db::Recordset rs = cnYear.query(
+             QStringLiteral(
+                 "SELECT s.ExPrdId, s.TotEX, s.TotET, s.TotQty, s.TotAmt, f.ExRate, f.ETRate FROM "
+                 "(SELECT ExPrdId, total(ExAmt) AS TotEX, total(ETAmt) AS TotET, total(ExQty) AS TotQty, "
+                 "total(AssVal) AS TotAmt, min(EX1Id) AS FirstId FROM EX1 WHERE NewId = ? AND OldId = ? "
+                 "AND ExDocId = ? AND ExDocDate >= ? AND ExDocDate < ? AND substr(ExDocDate, 1, 7) >= ? "
+                 "AND substr(ExDocDate, 1, 7) <= ? GROUP BY ExPrdId) AS s "
+                 "INNER JOIN EX1 AS f ON f.EX1Id = s.FirstId"),
+             {newId, oldId, exkind::SalesBill, fromMonth, afterMonth, fromMonth, toMonth});
+         !rs.eof(); rs.next())
+        sold.insert(rs.value(0).toLongLong(), {cur(rs.value(1)), cur(rs.value(2)), cur(rs.value(3)),
+                                               cur(rs.value(4)), cur(rs.value(5)), cur(rs.value(6))});
+
+    // The products by head, the last first, each with the short name of its unit.
+    QList<ER1Row> out;
+    QString current; // the head of the last row, whole
+    bool rated = false;
+    for (db::Recordset prd = cnMaster.query(
+             QStringLiteral("SELECT upper(trim(ifnull(PrdChaptHead, ''))) AS Head, PrdId, PrdUnit1Id, "
+                            "(SELECT UnitSName FROM UnitMst WHERE UnitMst.UnitId = PrdMst.PrdUnit1Id) "
+                            "FROM PrdMst WHERE NewId = ? ORDER BY Head, PrdId DESC"),
+             {newId});
+         !prd.eof(); prd.next()) {
+        const QString head = prd.value(0).toString();
+        if (out.isEmpty() || head != current) {
+            ER1Row row;
+            row.head = head.left(20);
+            out.append(row);
+            current = head;
+            rated = false;
         }
-        out.append(row);
+        ER1Row& row = out.last();
+        if (row.unit.isEmpty() && !prd.value(2).isNull()) row.unit = text(prd.value(3)).left(10);
+        const auto it = sold.constFind(prd.value(1).toLongLong());
+        if (it == sold.cend()) continue;
+        row.exVal += it->exVal;
+        row.etVal += it->etVal;
+        row.totQty += it->qty;
+        row.totAssVal += it->assVal;
+        // Products come last first: the first one with a sale gives the rates.
+        if (!rated) {
+            row.exRate = it->exRate;
+            row.etRate = it->etRate;
+            rated = true;
+        }
     }
     return out;
 }
@@ -214,9 +224,11 @@ QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QStrin
                       const QDate& to, int limit) {
     QString list;
     QSet<QString> seen;
+    // Read in the register's order through the index of marked bills (the unary plus keeps the
+    // day index out of it), so that the read stops once the list is full.
     db::Recordset rs = cnYear.query(
         QStringLiteral("SELECT ExDocPref, ExDocNo FROM EX1 WHERE NewId = ? AND OldId = ? AND ExDocId = ? "
-                       "AND IsPay = ? AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
+                       "AND IsPay = ? AND substr(+ExDocDate, 1, 10) >= ? AND substr(+ExDocDate, 1, 10) <= ? "
                        "ORDER BY EX1Id"),
         {newId, oldId, exkind::SalesBill, isPay, day(from), day(to)});
     for (; !rs.eof(); rs.next()) {
