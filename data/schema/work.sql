@@ -68,3 +68,5 @@ CREATE TABLE PurRegTmp (
 );
 CREATE INDEX PurRegTmp_Run ON PurRegTmp (TmpId);
 CREATE INDEX PurRegTmp_Line ON PurRegTmp (SPDetId);
+-- A bill's rows of a run, as the summary joins them to its bills.
+CREATE INDEX PurRegTmp_Bill ON PurRegTmp (TmpId, SPId);
