@@ -664,8 +664,8 @@ void TestFrmSales165::typedValueFollowsTheRateItGives() {
     QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("100.03"));
 }
 
-// A footer value left with four decimals is shown with two, and the footer,
-// the stored bill and its voucher take that figure.
+// A footer value or the duty rate left with more decimals is shown with two,
+// and the footer, the stored bill and its voucher take that figure.
 void TestFrmSales165::footerBoxLeftWithFourDecimals() {
     testsupport::Prompts prompts;
     QVERIFY(open());
@@ -695,6 +695,20 @@ void TestFrmSales165::footerBoxLeftWithFourDecimals() {
     QCOMPARE(child<QLabel>("lblSubTot1")->text(), QStringLiteral("6150.01"));
     QVERIFY(child<QLabel>("LblNet")->text() != net);
 
+    // The duty rate too: 16.125 % is 16.13 % on the lines and on the gross,
+    // 967.80 made whole 968.00 (at 16.125 % it would be 967.00).
+    auto* duty = child<QLineEdit>("txtDutyRate");
+    duty->setFocus();
+    settle();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("16.125"));
+    press(Qt::Key_Tab);
+    QCOMPARE(duty->text(), QStringLiteral("16.13"));
+    QCOMPARE(child<ui::FlexGrid>("Fg")->TextMatrix(1, Col::ColExRate), QStringLiteral("16.13"));
+    QCOMPARE(child<QLabel>("lblExcVal")->text(), QStringLiteral("968.00"));
+    // The goods list next drops open as it takes the focus.
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
     const qint32 spId = m_w->lngTrnId;
@@ -703,6 +717,8 @@ void TestFrmSales165::footerBoxLeftWithFourDecimals() {
     QCOMPARE(one(QStringLiteral("SELECT TOTVal FROM SP WHERE SPId = ?"), {spId}).toDouble(),
              m_w->footer().totVal.toDouble());
     QCOMPARE(one(QStringLiteral("SELECT PackChrgVal FROM SP WHERE SPId = ?"), {spId}).toDouble(), 150.01);
+    QCOMPARE(one(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {spId}).toDouble(), 16.13);
+    QCOMPARE(one(QStringLiteral("SELECT ExcVal FROM SP WHERE SPId = ?"), {spId}).toDouble(), 968.0);
     postedAndShownAgree(spId, child<QLabel>("LblNet")->text());
 }
 
