@@ -491,7 +491,11 @@ bool frmPur170KMV::fillProduct(int row, const QString& text, bool byCode) {
     k.unitName = p->unitName;
     k.rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, partyId()));
     syncHeader();
-    inv().fillProduct(row - 1, k, taxLookup());
+    const KmvResult r = inv().fillProduct(row - 1, k, taxLookup());
+    if (!r.accepted) {
+        ui::MsgBox(r.message, ui::mb::Information, r.title);
+        return false;
+    }
     const bool added = row == Fg->Rows() - 1;
     if (added) Fg->AddItem(QString::number(row + 1));
     // Every line may have taken the duty rate.
@@ -603,12 +607,17 @@ ui::GridCommitResult frmPur170KMV::commitCell(ui::FlexGrid&, ui::GridCommit& c) 
         putLine(row);
         return R::Accept;
     }
-    case KColTaxType:
-        inv().commitTaxType(row - 1, c.listIndex >= 0 ? c.text : QString(), taxLookup());
+    case KColTaxType: {
+        const KmvResult r = inv().commitTaxType(row - 1, c.listIndex >= 0 ? c.text : QString(), taxLookup());
+        if (!r.accepted) {
+            ui::MsgBox(r.message, ui::mb::Information, r.title);
+            return R::Refuse;
+        }
         putLine(row);
         renderFooter();
         c.text = Fg->TextMatrix(row, c.col);
         return R::Accept;
+    }
     case KColRemark:
         inv().lines[row - 1].remark = c.text;
         return R::Accept;

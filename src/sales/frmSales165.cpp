@@ -357,11 +357,7 @@ void frmSales165::wireControls() {
     }
     v->add(CboExGood, [this] { return CboExGoodValidate(); });
     v->add(TxtDcNo, [this] { return TxtDcNoValidate(); });
-    v->add(txtDutyRate, [this] {
-        CalcTotals();
-        txtDutyRate->setText(fmt2(num(txtDutyRate->text())));
-        return true;
-    });
+    v->add(txtDutyRate, [this] { return dutyRateLeft(); });
     v->add(txtTransIns, [this] {
         m_footer.transIns = num(txtTransIns->text());
         txtTransIns->setText(fmt2(m_footer.transIns));

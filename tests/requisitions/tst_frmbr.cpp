@@ -559,6 +559,32 @@ private Q_SLOTS:
         QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
     }
 
+    // A charge box or the duty rate left with more than two decimals is shown
+    // with two, and the figures are worked out on what is shown.
+    void boxesLeftWithFourDecimals() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enterOneLine();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("6525.00"));
+        // Typed, 261.3262 over 6525 is 4.005 %, shown 4.00; shown as 261.33 it is 4.01 %.
+        typeInBox("TxtDiscVal", QStringLiteral("261.3262"));
+        QCOMPARE(child<QLineEdit>("TxtDiscVal")->text(), QStringLiteral("261.33"));
+        QCOMPARE(child<QLineEdit>("TxtDiscRate")->text(), QStringLiteral("4.01"));
+        QCOMPARE(m_w->entry().footer.box[DiscVal], Currency::fromDouble(261.33));
+        QCOMPARE(child<QLabel>("lblSubTot1")->text(), QStringLiteral("6263.67"));
+
+        // The duty rate 12.345 is 12.35 on every line and on SubTotal I.
+        const Footer& f = m_w->entry().footer;
+        typeInBox("txtDutyRate", QStringLiteral("12.345"));
+        QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.35"));
+        QCOMPARE(f.dutyRate, Currency::fromDouble(12.35));
+        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColEDRate), QStringLiteral("12.35"));
+        QCOMPARE(f.dutyVal, PercentOf(f.subTot1, Currency::fromDouble(12.35)));
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    }
+
     // A wrong rounding setting is reported once for the window, however often
     // the figures are worked out again; the net stays unrounded.
     void badRoundingSettingReportedOnce() {

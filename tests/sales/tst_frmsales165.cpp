@@ -130,6 +130,10 @@ private Q_SLOTS:
     void packAndUnitTyped();
     void newExciseGoodsSelected();
     void arrowStepsOneBill();
+    void typedValueFollowsTheRateItGives();
+    void footerBoxLeftWithFourDecimals();
+    void figuresBeyondTheMoneyRangeAreRefused_data();
+    void figuresBeyondTheMoneyRangeAreRefused();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -145,6 +149,12 @@ private:
     void typeParties(bool party);
     // In the grid's current row: a product by code, its quantity and rate.
     void typeLine(const QString& code, const QString& qty, const QString& rate);
+    // A new bill of the three parties with one line of product 1.
+    void typeBill(testsupport::Prompts& prompts, const QString& qty, const QString& rate);
+    // Every figure the grid and the footer show, and the footer the window holds.
+    QString figures();
+    // The net the bill posted, and the net it shows once shown again.
+    void postedAndShownAgree(qint32 spId, const QString& net);
 
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
     QPointer<frmSales165> m_w;
@@ -588,6 +598,201 @@ void TestFrmSales165::arrowStepsOneBill() {
     QTest::mouseClick(child<QPushButton>("cmdDown"), Qt::LeftButton);
     settle();
     QCOMPARE(number->text(), QStringLiteral("1"));
+}
+
+void TestFrmSales165::typeBill(testsupport::Prompts& prompts, const QString& qty, const QString& rate) {
+    startBill(prompts, QStringLiteral("SB/"));
+    typeParties(true);
+    QVERIFY(tabTo(child<ui::FlexGrid>("Fg")));
+    typeLine(QStringLiteral("RM-EN8-32"), qty, rate);
+}
+
+QString TestFrmSales165::figures() {
+    QStringList f;
+    auto* fg = child<ui::FlexGrid>("Fg");
+    for (int r = 1; r < fg->Rows(); ++r)
+        for (int c = 0; c < fg->Cols(); ++c)
+            f << fg->TextMatrix(r, c);
+    for (const char* b : {"txtDutyRate", "TxtDiscRate", "TxtDiscVal", "TxtSTaxRate", "TxtSTaxVal",
+                          "txtSurRate", "txtSurVal", "txtPackRate", "txtPackVal", "txtTOTRate", "txtTOTVal",
+                          "TxtAORate", "TxtAOVal", "TxtETRate", "TxtETVal"})
+        f << child<QLineEdit>(b)->text();
+    for (const char* l : {"LblGross", "lblSubTot1", "lblExcVal", "lblSubTot2", "LblNet"})
+        f << child<QLabel>(l)->text();
+    const sales::SalesFooter& m = m_w->footer();
+    for (const Currency& c : {m.gross, m.packVal, m.packRate, m.excise, m.subTot2, m.staxVal, m.surVal,
+                              m.totVal, m.totRate, m.net})
+        f << c.toString();
+    return f.join(u'|');
+}
+
+void TestFrmSales165::postedAndShownAgree(qint32 spId, const QString& net) {
+    const qint32 file1 =
+        one(QStringLiteral(
+                "SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 1 AND MdlFrTrnId = ?"),
+            {spId})
+            .toInt();
+    QCOMPARE(Currency::fromDouble(
+                 one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1}).toDouble())
+                 .toString(2),
+             net);
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(child<QLabel>("LblNet")->text(), net);
+}
+
+// Qty 7 at 60 and an assessable value of 100 typed: the rate is 14.29 and the
+// value 100.03, so the voucher, the bill shown again and its print agree.
+void TestFrmSales165::typedValueFollowsTheRateItGives() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("7"), QStringLiteral("60"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Col(), int(Col::ColAssVal));
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("14.29"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("100.03"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("100.03"));
+    // Excise 12.50 made whole 12.00; sales tax 13 % of 112.03, surcharge, TOT.
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("129.17"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(one(QStringLiteral("SELECT Rate FROM SPDet WHERE SPId = ?"), {spId}).toDouble(), 14.29);
+    postedAndShownAgree(spId, QStringLiteral("129.17"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("100.03"));
+}
+
+// A footer value or the duty rate left with more decimals is shown with two,
+// and the footer, the stored bill and its voucher take that figure.
+void TestFrmSales165::footerBoxLeftWithFourDecimals() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("100"), QStringLiteral("60"));
+    // Gross 6,000.00, excise 750.00, subtotal II 6,750.00.
+    auto* tot = child<QLineEdit>("txtTOTVal");
+    QVERIFY(tabTo(tot));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("24.6172"));
+    press(Qt::Key_Tab);
+    QCOMPARE(tot->text(), QStringLiteral("24.62"));
+    QCOMPARE(m_w->footer().totVal, Currency::fromDouble(24.62));
+    // 24.62 x 100 / 6750.00 = 0.3647.
+    QCOMPARE(child<QLineEdit>("txtTOTRate")->text(), QStringLiteral("0.36"));
+    const sales::SalesFooter& f = m_w->footer();
+    QCOMPARE(f.net, f.subTot2 + f.staxVal + f.cstVal + f.surVal + Currency::fromDouble(24.62));
+    const QString net = child<QLabel>("LblNet")->text();
+
+    // The packing value likewise: 150.005 is 150.01 throughout.
+    auto* pack = child<QLineEdit>("txtPackVal");
+    QVERIFY(tabTo(pack));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("150.005"));
+    press(Qt::Key_Tab);
+    QCOMPARE(pack->text(), QStringLiteral("150.01"));
+    QCOMPARE(m_w->footer().packVal, Currency::fromDouble(150.01));
+    QCOMPARE(child<QLabel>("lblSubTot1")->text(), QStringLiteral("6150.01"));
+    QVERIFY(child<QLabel>("LblNet")->text() != net);
+
+    // The duty rate too: 16.125 % is 16.13 % on the lines and on the gross,
+    // 967.80 made whole 968.00 (at 16.125 % it would be 967.00).
+    auto* duty = child<QLineEdit>("txtDutyRate");
+    duty->setFocus();
+    settle();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("16.125"));
+    press(Qt::Key_Tab);
+    QCOMPARE(duty->text(), QStringLiteral("16.13"));
+    QCOMPARE(child<ui::FlexGrid>("Fg")->TextMatrix(1, Col::ColExRate), QStringLiteral("16.13"));
+    QCOMPARE(child<QLabel>("lblExcVal")->text(), QStringLiteral("968.00"));
+    // The goods list next drops open as it takes the focus.
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    // The packing took the TOT from its rate again; stored, it is the TOT shown.
+    QCOMPARE(child<QLineEdit>("txtTOTVal")->text(), m_w->footer().totVal.toString(2));
+    QCOMPARE(one(QStringLiteral("SELECT TOTVal FROM SP WHERE SPId = ?"), {spId}).toDouble(),
+             m_w->footer().totVal.toDouble());
+    QCOMPARE(one(QStringLiteral("SELECT PackChrgVal FROM SP WHERE SPId = ?"), {spId}).toDouble(), 150.01);
+    QCOMPARE(one(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {spId}).toDouble(), 16.13);
+    QCOMPARE(one(QStringLiteral("SELECT ExcVal FROM SP WHERE SPId = ?"), {spId}).toDouble(), 968.0);
+    postedAndShownAgree(spId, child<QLabel>("LblNet")->text());
+}
+
+// A figure that would take the bill beyond the money range is refused with the
+// order windows' message, and every figure stays as it was before the refused key.
+void TestFrmSales165::figuresBeyondTheMoneyRangeAreRefused_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("accepted"); // typed first, taken
+    QTest::addColumn<QString>("refused");  // typed then: the figure goes beyond the range
+    // On a gross of 6,000.00: a packing value of 9 x 10^14 with its taxes.
+    QTest::newRow("packing value") << "txtPackVal"
+                                   << "90000000000000"
+                                   << "0";
+    // TOT of 6.75 x 10^15 on a subtotal II of 6,750.00.
+    QTest::newRow("TOT rate") << "txtTOTRate"
+                              << "10000000000000"
+                              << "0";
+    // Excise of 1.2 x 10^15 on 20,000,000,000,000 %.
+    QTest::newRow("duty rate") << "txtDutyRate"
+                               << "2000000000000"
+                               << "0";
+    QTest::newRow("quantity") << "Fg"
+                              << ""
+                              << "922337203685477";
+}
+
+void TestFrmSales165::figuresBeyondTheMoneyRangeAreRefused() {
+    QFETCH(QString, control);
+    QFETCH(QString, accepted);
+    QFETCH(QString, refused);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("100"), QStringLiteral("60"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QLineEdit* box = control == QLatin1String("Fg") ? nullptr : child<QLineEdit>(qPrintable(control));
+    if (!box) {
+        fg->moveTo(1, Col::ColQty);
+        settle();
+    } else {
+        if (box == child<QLineEdit>("txtDutyRate")) {
+            box->setFocus();
+            settle();
+        } else {
+            QVERIFY(tabTo(box));
+        }
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(accepted);
+    }
+    QVERIFY(prompts.unexpected().isEmpty());
+    prompts.clear();
+    const QString before = figures();
+    const QString text = box ? box->text() : QString();
+
+    prompts.expect(QStringLiteral("The number is too large."));
+    type(refused);
+    if (!box) press(Qt::Key_Return);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.count(), 1);
+    if (!box) {
+        // The editor keeps the figure typed; the line is as it was, and takes a figure that fits.
+        QVERIFY(fg->isEditing());
+        QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("100"));
+        QCOMPARE(figures(), before);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("100"));
+        press(Qt::Key_Return);
+        QVERIFY(!fg->isEditing());
+    } else {
+        QCOMPARE(box->text(), text);
+    }
+    QCOMPARE(figures(), before);
+    press(Qt::Key_Tab);
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(child<QLabel>("LblNet")->text(), m_w->footer().net.toString(2));
 }
 
 QTEST_MAIN(TestFrmSales165)
