@@ -658,27 +658,29 @@ void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
         deleteJournal(cnYear, s.ids);
         return;
     }
-    const qint64 docNo =
-        cnYear
-            .scalar(
-                QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
-                               "AND DocPref = 'Auto'"),
-                {s.ctx.newId, s.ctx.oldId})
-            .toLongLong();
+    // A journal keeps its number once given; only a new one takes the next.
+    const QVariant docNo =
+        s.ids.tdsFile1Id > 0
+            ? QVariant()
+            : cnYear.scalar(
+                  QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
+                                 "AND DocPref = 'Auto'"),
+                  {s.ctx.newId, s.ctx.oldId});
     const QTime now = QTime::currentTime();
     s.ids.tdsFile1Id =
         upsert(cnYear, "File1", "File1Id", s.ids.tdsFile1Id,
                {QStringLiteral("SttsId"), QStringLiteral("SManId"), QStringLiteral("LocId"),
-                QStringLiteral("DocPref"), QStringLiteral("DocNo"), QStringLiteral("DocDate"),
-                QStringLiteral("DocTime"), QStringLiteral("DocId"), QStringLiteral("GrpId"),
-                QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
-                QStringLiteral("DocRmk"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"),
-                QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("UserId")},
-               {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), docNo, h.docDate,
+                QStringLiteral("DocPref"), QStringLiteral("DocDate"), QStringLiteral("DocTime"),
+                QStringLiteral("DocId"), QStringLiteral("GrpId"), QStringLiteral("ActId"),
+                QStringLiteral("ActEffect"), QStringLiteral("DocAmt"), QStringLiteral("DocRmk"),
+                QStringLiteral("ChqNo"), QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"),
+                QStringLiteral("LnId"), QStringLiteral("UserId")},
+               {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), h.docDate,
                 QStringLiteral("%1:%2").arg(now.hour()).arg(now.minute()), QString::number(kJournalVoucher),
                 s.grp1Id, h.actId, QStringLiteral("1"), dbl(amount), JournalRemark(s.pref, s.no, h.docDate),
                 QString(), s.today, 0, 0, s.ctx.userId},
-               {QStringLiteral("NewId"), QStringLiteral("OldId")}, {s.ctx.newId, s.ctx.oldId});
+               {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("DocNo")},
+               {s.ctx.newId, s.ctx.oldId, docNo});
     const qint32 line =
         cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.tdsFile1Id})
             .toInt();

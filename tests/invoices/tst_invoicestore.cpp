@@ -467,14 +467,26 @@ void TestInvoiceStore::tdsJournalFollowsTheBill() {
     QVERIFY(first.ok);
     const int journal = first.ids.tdsFile1Id;
 
-    // Saved again: the same journal, renumbered
+    // Another bill's journal takes the next number.
+    InvoiceDoc other = handInvoice();
+    other.header.docNo = 13;
+    const SaveResult second = save(other);
+    QVERIFY(second.ok);
+    QCOMPARE(
+        one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {second.ids.tdsFile1Id}).toInt(), 2);
+
+    // Saved again: the same journal under the number it was given
     d.header.spId = first.spId;
+    d.footer.net = C("1270");
+    d.tds = ComputeTds(BillType::Service, d.footer.net, d.tds);
     SaveResult again = save(d, false);
     QVERIFY2(again.ok, qPrintable(again.message));
     QCOMPARE(again.ids.tdsFile1Id, journal);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE DocPref = 'Auto'")), 1);
-    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {journal}).toInt(), 2);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE DocPref = 'Auto'")), 2);
+    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {journal}).toInt(), 1);
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {journal})), C("130.81"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System")), 2);
+    QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, second.spId).ok);
 
     // Changed to Input: the boxes empty, the journal, its line and its tie go
     d.header.billType = BillType::Input;
