@@ -57,8 +57,9 @@ CREATE TABLE PurRegTmp (
   Cess        REAL,     -- education and higher-education cess
   TaxVal      REAL,
   LineAmt     REAL,     -- assessable value + duty + cesses + tax
-  DocTotal    REAL,     -- the bill's figures, on each of its lines: line amounts and the
-  DocChrg     REAL,     --   excise and cess charged on the bill; the other charges
+  DocTotal    REAL,     -- the bill's figures, on each of its lines: its line amounts with
+                        -- the excise and cess charged on the bill (charges layout)
+  DocChrg     REAL,     -- its other charges
   DocRound    REAL,
   DocNet      REAL,
   BillDuty    REAL,     -- all duty and cess of the bill: its lines' and the bill's own
