@@ -109,7 +109,7 @@ QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
         rows << r;
     }
     for (BillRow& r : rows)
-        r.amount = mdlLinkQry::GetDocValue(cnYear, r.spId);
+        r.amount = mdlLinkQry::GetBillNet(cnYear, r.spId);
     return rows;
 }
 

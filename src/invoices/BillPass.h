@@ -30,7 +30,7 @@ struct BillRow {
     qint32 spId = 0;
     QDate billDate;
     QString billNo;
-    double amount = 0; // net value of the bill
+    double amount = 0; // the net the bill was posted with
     QString grnNo;     // SP.DCNo
     QString passText;  // kPassed or kNotPassed
     QString remark;

@@ -166,8 +166,7 @@ docservices::DocOutcome ExciseInvoiceEntry::save(bool isNew, qint32 id) {
     req.isNew = isNew;
     req.agQDefId = agQDefId;
     req.postTds = true;
-    InvoiceContext ctx = m_context();
-    ctx.sttsId = doc.header.sttsId;
+    const InvoiceContext ctx = m_context();
     m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, req);
     return outcome(m_lastSave);
 }

@@ -63,6 +63,7 @@ struct InvoiceLine {
     qint32 packId = 0;
     Currency discRate, discVal;
     Currency packRate, packVal;
+    Currency assValue;              // "Total Ass.Tff value": the line's value before duty
     Currency exRate, duty;          // "Ex Rate", "Total Duty"
     Currency ecessRate, ecessVal;   // education cess
     Currency hecessRate, hecessVal; // higher-education cess

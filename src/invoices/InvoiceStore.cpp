@@ -8,6 +8,7 @@
 #include "invoices/Tds.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
@@ -488,7 +489,6 @@ void chargesLine(Columns& c, const InvoiceLine& l) {
 }
 
 void writeLines(db::Connection& cnYear, const SaveState& s) {
-    const InvoiceHeader& h = s.req.doc.header;
     const QList<InvoiceLine>& lines = s.req.doc.lines;
 
     // Excise rows of products no longer on the invoice go; the others are kept.
@@ -507,7 +507,6 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
             cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE EX1Id = ?"), {id});
     }
 
-    const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
     for (const InvoiceLine& l : lines) {
         Columns c;
         commonLine(c, cnYear, s, l);
@@ -528,9 +527,39 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                            {nextKey(cnYear, "SF2", "SF2Id"), s.ids.sf1Id, l.srNo, l.prdId, dbl(l.qty),
                             l.unitId, dbl(l.rate)});
-        if (!s.purchase()) continue;
+    }
+}
 
-        // One register row per product: a later line of the same product overwrites the figures.
+// The excise register: one row per product of the invoice. The product's
+// lines add up into it (quantity, assessable value, duty and cesses); its
+// unit and rates are those of its last line.
+void writeRegister(db::Connection& cnYear, const SaveState& s) {
+    struct ProductRow {
+        const InvoiceLine* last = nullptr;
+        Currency qty, assValue, duty, ecess, hecess;
+    };
+    QList<ProductRow> rows;
+    QHash<qint32, qsizetype> rowOf;
+    for (const InvoiceLine& l : s.req.doc.lines) {
+        auto at = rowOf.constFind(l.prdId);
+        if (at == rowOf.cend()) {
+            at = rowOf.insert(l.prdId, rows.size());
+            rows.append(ProductRow{});
+        }
+        ProductRow& r = rows[*at];
+        r.last = &l;
+        r.qty += l.qty;
+        // The charges layout's assessable value is its ">Amount" column (quantity x rate).
+        r.assValue += s.charges() ? l.amount : l.assValue;
+        r.duty += l.duty;
+        r.ecess += l.ecessVal;
+        r.hecess += l.hecessVal;
+    }
+
+    const InvoiceHeader& h = s.req.doc.header;
+    const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
+    for (const ProductRow& r : std::as_const(rows)) {
+        const InvoiceLine& l = *r.last;
         const qint32 ex1 =
             cnYear
                 .scalar(QStringLiteral("SELECT min(EX1Id) FROM EX1 WHERE ExTrnId = ? AND ExPrdId = ? "
@@ -548,21 +577,21 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
         Columns ex;
         ex.add("ExDocDate", h.docDate);
         ex.add("EXActId", h.actId);
-        ex.add("ExQty", dbl(l.qty));
+        ex.add("ExQty", dbl(r.qty));
         ex.add("ExUnitId", l.unitId);
         ex.add("Rate", dbl(l.rate));
-        ex.add("AssVal", dbl(l.amount));
+        ex.add("AssVal", dbl(r.assValue));
         ex.add("ExRate", dbl(l.exRate));
-        ex.add("ExAmt", dbl(l.duty));
+        ex.add("ExAmt", dbl(r.duty));
         if (s.charges()) {
             // The document's education cess on every row; no higher-education cess.
             ex.add("ETRate", dbl(s.req.doc.charges.etRate));
             ex.add("ETAmt", dbl(s.req.doc.charges.etVal));
         } else {
             ex.add("ETRate", dbl(l.ecessRate));
-            ex.add("ETAmt", dbl(l.ecessVal));
+            ex.add("ETAmt", dbl(r.ecess));
             ex.add("HERate", dbl(l.hecessRate));
-            ex.add("HEAmt", dbl(l.hecessVal));
+            ex.add("HEAmt", dbl(r.hecess));
         }
         ex.add("IsPay", QString());
         ex.add("ExExt", QString());
@@ -658,27 +687,29 @@ void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
         deleteJournal(cnYear, s.ids);
         return;
     }
-    const qint64 docNo =
-        cnYear
-            .scalar(
-                QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
-                               "AND DocPref = 'Auto'"),
-                {s.ctx.newId, s.ctx.oldId})
-            .toLongLong();
+    // A journal keeps its number once given; only a new one takes the next.
+    const QVariant docNo =
+        s.ids.tdsFile1Id > 0
+            ? QVariant()
+            : cnYear.scalar(
+                  QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
+                                 "AND DocPref = 'Auto'"),
+                  {s.ctx.newId, s.ctx.oldId});
     const QTime now = QTime::currentTime();
     s.ids.tdsFile1Id =
         upsert(cnYear, "File1", "File1Id", s.ids.tdsFile1Id,
                {QStringLiteral("SttsId"), QStringLiteral("SManId"), QStringLiteral("LocId"),
-                QStringLiteral("DocPref"), QStringLiteral("DocNo"), QStringLiteral("DocDate"),
-                QStringLiteral("DocTime"), QStringLiteral("DocId"), QStringLiteral("GrpId"),
-                QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
-                QStringLiteral("DocRmk"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"),
-                QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("UserId")},
-               {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), docNo, h.docDate,
+                QStringLiteral("DocPref"), QStringLiteral("DocDate"), QStringLiteral("DocTime"),
+                QStringLiteral("DocId"), QStringLiteral("GrpId"), QStringLiteral("ActId"),
+                QStringLiteral("ActEffect"), QStringLiteral("DocAmt"), QStringLiteral("DocRmk"),
+                QStringLiteral("ChqNo"), QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"),
+                QStringLiteral("LnId"), QStringLiteral("UserId")},
+               {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), h.docDate,
                 QStringLiteral("%1:%2").arg(now.hour()).arg(now.minute()), QString::number(kJournalVoucher),
                 s.grp1Id, h.actId, QStringLiteral("1"), dbl(amount), JournalRemark(s.pref, s.no, h.docDate),
                 QString(), s.today, 0, 0, s.ctx.userId},
-               {QStringLiteral("NewId"), QStringLiteral("OldId")}, {s.ctx.newId, s.ctx.oldId});
+               {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("DocNo")},
+               {s.ctx.newId, s.ctx.oldId, docNo});
     const qint32 line =
         cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.tdsFile1Id})
             .toInt();
@@ -882,6 +913,7 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                 cnYear.execute(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {s.ids.sf1Id});
         }
         writeLines(cnYear, s);
+        if (s.purchase()) writeRegister(cnYear, s);
         writeLinks(cnYear, cnMaster, s);
         if (!s.challan()) {
             writeVoucher(cnYear, s);

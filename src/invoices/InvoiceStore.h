@@ -24,7 +24,7 @@ struct InvoiceContext {
     int userId = 0;
     int locId = 0;
     QString engnDat;                   // MdlsDefM.EngnDat
-    QString sttsId = kEnteredDirectly; // SF1 and voucher SttsId
+    QString sttsId = kEnteredDirectly; // SF1 and voucher SttsId: the session's, never the bill's
 };
 
 // The rows an invoice posted, found through its posting links and its TDS

@@ -6,6 +6,7 @@
 
 #include "core/Globals.h"
 #include "docservices/YearFiles.h"
+#include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
 
 #include <QTest>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void listsThePeriod_data();
     void listsThePeriod();
     void listedRowContents();
+    void sampleBillsAtTheirPostedNet_data();
+    void sampleBillsAtTheirPostedNet();
     void savesAndReadsBack();
     void skipsADeletedBill();
     void failedSaveChangesNothing();
@@ -87,6 +90,35 @@ void TestBillPass::listedRowContents() {
     QCOMPARE(rows[2].remark, QStringLiteral("apter 84"));
     QCOMPARE(rows[2].amount, 200.25);
     QCOMPARE(rows[4].passText, QStringLiteral("PASSED")); // a chapter head starting with 1
+}
+
+void TestBillPass::sampleBillsAtTheirPostedNet_data() {
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QStringList>("bills"); // bill number and amount, by bill date
+    // The lines alone with the rounding would give 20,350.42, 11,000.00 and 23,081.37.
+    QTest::newRow("excise layout, PI/1 and PI/2")
+        << 1 << QStringList{QStringLiteral("GBH/2025/418 24119"), QStringLiteral("VEW/54 11000")};
+    QTest::newRow("charges layout, PK/1") << 6 << QStringList{QStringLiteral("GBH/2026/077 24576")};
+}
+
+// A bill is passed at the net its voucher posted, whichever layout it was
+// entered in; the year's totals add those nets.
+void TestBillPass::sampleBillsAtTheirPostedNet() {
+    QFETCH(int, company);
+    QFETCH(QStringList, bills);
+    m_folder->closeCompany();
+    m_folder->openCompany(company, company);
+    QStringList listed;
+    for (const BillRow& r : ListBills(
+             Globals::cnYear, BillFilter{company, company, Globals::dtYearFrDt, Globals::dtYearToDt, 0}))
+        listed << r.billNo + QLatin1Char(' ') +
+                      QString::number(r.amount, 'f', 2).remove(QStringLiteral(".00"));
+    QCOMPARE(listed, bills);
+    double total = 0;
+    for (const QString& b : bills)
+        total += b.section(QLatin1Char(' '), 1).toDouble();
+    QCOMPARE(mdlLinkQry::SumDocValue(Globals::cnYear, company, company, kPurchaseBill, 2), total);
+    QCOMPARE(mdlLinkQry::SumDocValue(Globals::cnYear, company, company, kPurchaseBill, 1), 0.0);
 }
 
 void TestBillPass::savesAndReadsBack() {

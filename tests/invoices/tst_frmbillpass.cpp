@@ -37,6 +37,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheList();
     void clearAndClose();
     void printOpensTheRegister();
+    void amountIsThePostedNet();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -400,6 +401,27 @@ void TestFrmBillPass::printOpensTheRegister() {
     QCOMPARE(shown->windowModality(), Qt::ApplicationModal);
     delete shown.data();
     WindowRegistry::clear();
+}
+
+// The sample's PI/1 is passed at its net of 24,119.00 (its lines and
+// rounding alone make 20,350.42), PI/2 at 11,000.00.
+void TestFrmBillPass::amountIsThePostedNet() {
+    m_session.reset();
+    m_session = std::make_unique<SampleSession>(QDate(2025, 12, 15), 1, 1);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    child<ui::DatePicker>("DTPFrDate")->setDate(QDate(2025, 4, 1));
+    child<ui::DatePicker>("DTPToDate")->setDate(QDate(2025, 12, 15));
+    child<QPushButton>("CmdShow")->setFocus();
+    settle();
+    press(Qt::Key_Space);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 3);
+    QCOMPARE(fg->TextMatrix(1, 2), QStringLiteral("GBH/2025/418"));
+    QCOMPARE(fg->TextMatrix(1, 3), QStringLiteral("24119.00"));
+    QCOMPARE(fg->TextMatrix(2, 2), QStringLiteral("VEW/54"));
+    QCOMPARE(fg->TextMatrix(2, 3), QStringLiteral("11000.00"));
+    QCOMPARE(prompts.count(), 0);
 }
 
 QTEST_MAIN(TestFrmBillPass)

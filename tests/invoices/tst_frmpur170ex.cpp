@@ -188,6 +188,11 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
                            {spId})
                            .toInt();
     QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SF2 WHERE SF1Id = ?"), {sf1}).toDouble() > 100.0, true);
+    // The stock header and the voucher carry the fixed status, not the bill's "2".
+    QCOMPARE(one(QStringLiteral("SELECT trim(SttsId) FROM SF1 WHERE SF1Id = ?"), {sf1}).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(one(QStringLiteral("SELECT trim(SttsId) FROM File1 WHERE File1Id = ?"), {file1}).toString(),
+             QStringLiteral("1"));
 
     QCOMPARE(one(QStringLiteral("SELECT BillNo FROM SP WHERE SPId = ?"), {spId}).toString(),
              QStringLiteral("B-77"));

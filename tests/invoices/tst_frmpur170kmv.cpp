@@ -445,6 +445,14 @@ void TestFrmPur170KMV::linesAndChargeRatesFromPendingOrder() {
     QVERIFY2(spId > 0, qPrintable(prompts.lastText()));
     QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {spId}).toString().trimmed(),
              QString(kFromLinks));
+    // The stock header and the voucher carry the fixed status, not the bill's.
+    for (const char* table : {"SF1", "File1"})
+        QCOMPARE(one(QStringLiteral("SELECT trim(%1.SttsId) FROM MdlsDefM JOIN %1 ON %1.%1Id = "
+                                    "MdlsDefM.EngnFrTrnId WHERE MdlId = 19 AND MdlFrTrnId = ? AND EngnId = ?")
+                         .arg(QLatin1String(table)),
+                     {spId, QLatin1String(table) == QLatin1String("SF1") ? 2 : 1})
+                     .toString(),
+                 QStringLiteral("1"));
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ? AND DRemark = ?"),
                  {spId, QStringLiteral("Make as per approved list")})
                  .toInt(),
