@@ -360,7 +360,7 @@ void TestFrmPur170EXRules::productByNameIsThatProduct_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("prdId");
     QTest::newRow("code shared with another product") << "BALL BEARING 6308 2RS" << 10;
-    QTest::newRow("no code") << "SPHERICAL ROLLER BEARING 22210 EK" << 11;
+    QTest::newRow("no code, as another product") << "TAPER ROLLER BEARING 32210" << 12;
 }
 
 // A product chosen by name is that product, whatever its code.
@@ -369,7 +369,7 @@ void TestFrmPur170EXRules::productByNameIsThatProduct() {
     QFETCH(int, prdId);
     Prompts prompts;
     Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdCode = 'BR-6205' WHERE PrdId = 10"));
-    Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdCode = '' WHERE PrdId = 11"));
+    Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdCode = '' WHERE PrdId IN (11, 12)"));
     QVERIFY(open());
     beginNew(QStringLiteral("sgf01"));
     QVERIFY(toCell(1, ColName));
