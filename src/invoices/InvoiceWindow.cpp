@@ -171,7 +171,7 @@ void InvoiceWindow::cmdNew_Click() {
     LibFun01::ClearCtrls(this);
     newDocument();
     Fg->setReadOnlyView(false);
-    DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, mdlDate::today()));
+    DTPDate->setDate(newBillDate());
     for (ui::DatePicker* d : {DTPGRNDate, DTPLRDate, DTPOrderDate, DTPBillDate})
         d->setDate(DTPDate->date());
     setDueDate();
@@ -179,6 +179,10 @@ void InvoiceWindow::cmdNew_Click() {
     proposeNumber();
     newFigures();
     TxtParty->setFocus();
+}
+
+QDate InvoiceWindow::newBillDate() const {
+    return LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, mdlDate::today());
 }
 
 // The invoice windows' own number-box flow (it acts only when idle): leaving

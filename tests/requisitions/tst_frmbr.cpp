@@ -391,11 +391,67 @@ private Q_SLOTS:
         QCOMPARE(fg->Row(), 1);
         toColumn(fg, ColSTaxVal);
         type(QStringLiteral("5"));
-        prompts.expect(QStringLiteral("Sub total is zero"));
+        prompts.expect(QStringLiteral("Sub total is negative or zero"));
         enter();
         QVERIFY(prompts.allConsumed());
         QCOMPARE(fg->TextMatrix(1, ColSTaxRate), rate);
         QCOMPARE(fg->TextMatrix(1, ColTotal), QStringLiteral("0.00"));
+    }
+
+    // A stored requisition is only looked at: New waits until Cancel.
+    void newWaitsWhileARequisitionIsShown() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        auto* cmdNew = child<QPushButton>("cmdNew");
+        QVERIFY(cmdNew->isEnabled());
+        showNumber(QStringLiteral("1"));
+        QCOMPARE(m_w->lngTrnId, 1);
+        QVERIFY(!cmdNew->isEnabled());
+        // Browsing shows one again, still only looked at.
+        child<QLineEdit>("TxtDocPrefix")->setFocus();
+        settle();
+        press(Qt::Key_PageUp);
+        QCOMPARE(m_w->lngTrnId, 1);
+        QVERIFY(!cmdNew->isEnabled());
+        press(Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(cmdNew->isEnabled());
+        QCOMPARE(m_w->lngTrnId, 0);
+    }
+
+    void captionsFitAtOpeningSize_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the desktop's font") << QString();
+        QTest::newRow("a wide font") << QStringLiteral("DejaVu Sans Mono");
+    }
+
+    // At the opening size every caption shows whole and clear of the others,
+    // whatever the desktop's font.
+    void captionsFitAtOpeningSize() {
+        QFETCH(QString, family);
+        const QFont appFont = QApplication::font();
+        if (!family.isEmpty()) QApplication::setFont(QFont(family, appFont.pointSize()));
+        const bool opened = open();
+        QApplication::setFont(appFont);
+        QVERIFY(opened);
+        auto* link = child<QPushButton>("CmdLink");
+        QVERIFY2(link->width() >= link->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(link->width()).arg(link->sizeHint().width())));
+        QLabel* rounded = nullptr;
+        for (QLabel* l : m_w->findChildren<QLabel*>())
+            if (l->text() == QLatin1String("Rounded Net :")) rounded = l;
+        QVERIFY(rounded);
+        QVERIFY(rounded->isVisible());
+        QVERIFY(rounded->width() >= rounded->sizeHint().width());
+        const QRect net = child<QLabel>("LblRndNet")->geometry();
+        QVERIFY(rounded->geometry().right() < net.left());
+        QVERIFY(rounded->geometry().bottom() >= net.top() && rounded->geometry().top() <= net.bottom());
+        for (QWidget* w : m_w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w == rounded || !w->isVisible() || qobject_cast<QLabel*>(w)) continue;
+            QVERIFY2(!w->geometry().intersects(rounded->geometry()), qPrintable(w->objectName()));
+            if (w != link) QVERIFY2(!w->geometry().intersects(link->geometry()), qPrintable(w->objectName()));
+        }
+        // The window can grow, never shrink below that.
+        QCOMPARE(m_w->minimumSize(), m_w->size());
     }
 
     void printHandsTheRequisitionOver() {

@@ -169,11 +169,17 @@ void TestSoLines::lineChain_data() {
     QTest::newRow("E.D. 0 refused") << "9=0" << false << ""
                                     << "1|10.00|10.00|0.00|0.00|16.00|1.60|11.60|LST|4.00|0.46|12.06";
     QTest::newRow("ED value over a fully discounted amount")
-        << "7=100;10=5" << false << "Amount less discount is zero."
+        << "7=100;10=5" << false << "Amount less discount is negative or zero."
         << "1|10.00|10.00|100.00|10.00|16.00|0.00|0.00|LST|4.00|0.00|0.00";
     QTest::newRow("tax value over a zero sub-total")
-        << "7=100;14=5" << false << "SubTotal is zero."
+        << "7=100;14=5" << false << "SubTotal is negative or zero."
         << "1|10.00|10.00|100.00|10.00|16.00|0.00|0.00|LST|4.00|0.00|0.00";
+    QTest::newRow("ED value over a discount beyond the amount")
+        << "8=15;10=5" << false << "Amount less discount is negative or zero."
+        << "1|10.00|10.00|150.00|15.00|16.00|-0.80|-5.80|LST|4.00|-0.23|-6.03";
+    QTest::newRow("tax value over a discount beyond the amount")
+        << "8=15;14=5" << false << "SubTotal is negative or zero."
+        << "1|10.00|10.00|150.00|15.00|16.00|-0.80|-5.80|LST|4.00|-0.23|-6.03";
     QTest::newRow("empty ED value clears duty")
         << "4=12;10=" << true << ""
         << "12|10.00|120.00|0.00|0.00|0.00|0.00|120.00|LST|4.00|4.80|124.80";
