@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -152,6 +153,9 @@ private Q_SLOTS:
     void cenvatReport();
     void cenvatFromYearStart();
     void er1Report();
+    void cenvatWithoutBills();
+    void fileNameLabel_data();
+    void fileNameLabel();
     void dailyStockRows();
     void dailyStockReport();
     void productSelection();
@@ -482,6 +486,43 @@ void TestExcise::cenvatFromYearStart() {
     QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance"), QStringLiteral("Rs. 97.50")}).isEmpty(),
              qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("PI/")));
+}
+
+// With no bill paid from the credit in the range, no empty brackets are printed.
+void TestExcise::cenvatWithoutBills() {
+    testsupport::Prompts prompts;
+    RptCENVAT w;
+    w.DTPToDt->setDate(QDate(2025, 10, 30));
+    const QString text = runToPdf(w, QStringLiteral("cenvat-none.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    QCOMPARE(w.Cr.formulas(9), QStringLiteral("SalNo = ''"));
+    QVERIFY(text.contains(QStringLiteral("CENVAT CREDIT REGISTER - EXCISE DUTY")));
+    QVERIFY2(!text.contains(QStringLiteral("()")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("paid from the credit")), qPrintable(text));
+}
+
+// Both excise windows name their file-name box.
+void TestExcise::fileNameLabel_data() {
+    QTest::addColumn<bool>("er1");
+    QTest::newRow("ER-1") << true;
+    QTest::newRow("CENVAT") << false;
+}
+
+void TestExcise::fileNameLabel() {
+    QFETCH(bool, er1);
+    std::unique_ptr<RptFrame> w;
+    if (er1)
+        w = std::make_unique<RptER1>();
+    else
+        w = std::make_unique<RptCENVAT>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("lblFileName"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("File Name"));
+    QCOMPARE(label->buddy(), static_cast<QWidget*>(w->txtFileName));
+    QVERIFY(label->geometry().right() < w->txtFileName->geometry().left());
+    QVERIFY(qAbs(label->geometry().center().y() - w->txtFileName->geometry().center().y()) < 8);
 }
 
 void TestExcise::er1Report() {
