@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -26,10 +27,14 @@ constexpr int kPurchaseModule = 19; // MdlsDefM.MdlId
 constexpr int kVoucherEngine = 1;
 constexpr int kStockEngine = 2;
 
-qint32 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v =
-        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
-    return v.isNull() ? 1 : qint32(v.toLongLong() + 1);
+// The data layer's next key of a table whose ids the program holds in 32 bits.
+qint32 nextKey32(db::Connection& cn, const char* table, const char* key) {
+    const qint64 next = db::nextKey(cn, QLatin1String(table), QLatin1String(key));
+    if (next > std::numeric_limits<qint32>::max())
+        throw db::DbError(
+            -1, QStringLiteral("No key is left in %1.%2.").arg(QLatin1String(table), QLatin1String(key)),
+            QLatin1String(table));
+    return qint32(next);
 }
 
 double dbl(const Currency& c) {
@@ -104,7 +109,7 @@ qint32 upsert(db::Connection& cn, const char* table, const char* key, qint32 id,
               const QVariantList& vals, const QStringList& insertOnlyCols = {},
               const QVariantList& insertOnlyVals = {}) {
     if (!rowExists(cn, table, key, id)) {
-        id = nextKey(cn, table, key);
+        id = nextKey32(cn, table, key);
         const QStringList all = QStringList{QString::fromLatin1(key)} + insertOnlyCols + cols;
         const QStringList marks(all.size(), QStringLiteral("?"));
         cn.execute(
@@ -517,16 +522,18 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
         else
             exciseLine(c, l);
         const QStringList marks(c.names.size() + 2, QStringLiteral("?"));
-        cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, %1) VALUES (%2)")
-                           .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       QVariantList{nextKey(cnYear, "SPDet", "SPDetId"), s.spId} + c.values);
+        cnYear.execute(
+            QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, %1) VALUES (%2)")
+                .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            QVariantList{db::nextKey(cnYear, QStringLiteral("SPDet"), QStringLiteral("SPDetId")), s.spId} +
+                c.values);
 
         // Stored positive either way: the stock queries read the direction from SF1.DocId.
         if (!s.noStock())
             cnYear.execute(QStringLiteral("INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {nextKey(cnYear, "SF2", "SF2Id"), s.ids.sf1Id, l.srNo, l.prdId, dbl(l.qty),
-                            l.unitId, dbl(l.rate)});
+                           {db::nextKey(cnYear, QStringLiteral("SF2"), QStringLiteral("SF2Id")), s.ids.sf1Id,
+                            l.srNo, l.prdId, dbl(l.qty), l.unitId, dbl(l.rate)});
     }
 }
 
@@ -857,7 +864,7 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
 
         QString storedExt1;
         if (req.isNew) {
-            s.spId = nextKey(cnYear, "SP", "SPId");
+            s.spId = nextKey32(cnYear, "SP", "SPId");
             s.pref = h.docPref;
             s.no = h.docNo;
             // The number again, inside the transaction: another user may have taken it.

@@ -3,6 +3,7 @@
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "docservices/Parties.h"
 #include "docservices/mdlPrdTax.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
@@ -327,12 +328,10 @@ void frmPur170KMV::popCombos() {
         for (const auto& [code, name] : {std::pair{1, "VAT"}, {2, "CST"}, {3, "LST"}, {4, "RST"}})
             c->addItem(QString::fromLatin1(name), code);
     try {
-        fillMasterList(
-            CboParty,
-            QStringLiteral("SELECT a.ActId, a.ActName FROM ActMst a INNER JOIN ActGrpMst g "
-                           "ON g.ActGrpId = a.ActGrpId WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) "
-                           "IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') ORDER BY a.ActName"),
-            {Globals::intNewId});
+        CboParty->clear();
+        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+            CboParty->addItem(p.name, p.actId);
+        CboParty->setCurrentIndex(-1);
         fillGridLists();
         fillExciseGoods();
     } catch (const db::DbError& e) {

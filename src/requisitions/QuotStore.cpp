@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace requisitions {
 
 namespace {
@@ -16,8 +18,14 @@ QVariantList ours(const QuotContext& ctx) {
     return {ctx.newId, ctx.oldId, kQuotation};
 }
 
-qint32 nextKey(db::Connection& cn, const char* table, const char* key) {
-    return qint32(db::nextKey(cn, QString::fromLatin1(table), QString::fromLatin1(key)));
+// The data layer's next key of a table whose ids the program holds in 32 bits.
+qint32 nextKey32(db::Connection& cn, const char* table, const char* key) {
+    const qint64 next = db::nextKey(cn, QLatin1String(table), QLatin1String(key));
+    if (next > std::numeric_limits<qint32>::max())
+        throw db::DbError(
+            -1, QStringLiteral("No key is left in %1.%2.").arg(QLatin1String(table), QLatin1String(key)),
+            QLatin1String(table));
+    return qint32(next);
 }
 
 // A refusal found inside the transaction: rolled back and shown as given.
@@ -94,7 +102,7 @@ Columns headerColumns(const QuotContext& ctx, const QuotHeader& h, qint32 grp1Id
 
 void writeLine(db::Connection& cnYear, qint32 spId, const QuotLine& l) {
     Columns c;
-    c.add("SPDetId", nextKey(cnYear, "SPDet", "SPDetId"));
+    c.add("SPDetId", db::nextKey(cnYear, QStringLiteral("SPDet"), QStringLiteral("SPDetId")));
     c.add("SPId", spId);
     c.add("SrNo", l.srNo);
     c.add("PrdId", l.prdId);
@@ -116,8 +124,9 @@ void writeLine(db::Connection& cnYear, qint32 spId, const QuotLine& l) {
 }
 
 void writeTerm(db::Connection& cnYear, qint32 spId, const QuotTerm& t) {
-    cnYear.execute(QStringLiteral("INSERT INTO SPTerm (SPTermId, SPId, TermId, TermVal) VALUES (?, ?, ?, ?)"),
-                   {nextKey(cnYear, "SPTerm", "SPTermId"), spId, t.termId, t.value});
+    cnYear.execute(
+        QStringLiteral("INSERT INTO SPTerm (SPTermId, SPId, TermId, TermVal) VALUES (?, ?, ?, ?)"),
+        {db::nextKey(cnYear, QStringLiteral("SPTerm"), QStringLiteral("SPTermId")), spId, t.termId, t.value});
 }
 
 } // namespace
@@ -270,7 +279,7 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
     try {
         db::Transaction tx(cnYear);
         if (isNew) {
-            spId = nextKey(cnYear, "SP", "SPId");
+            spId = nextKey32(cnYear, "SP", "SPId");
             pref = h.docPref;
             no = h.docNo;
             // The number again, inside the transaction: another user may have taken it.

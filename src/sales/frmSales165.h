@@ -102,6 +102,7 @@ private:
         QComboBox* name;
         const char* noun;
     };
+    const QStringList& groupTypes(const QLineEdit* code) const; // accepted by the account of that code box
     qint32 accountId(const QLineEdit* code) const;
     void setAccount(const AccountBox& box, qint32 actId);
     bool accountCodeLeft(const AccountBox& box);

@@ -203,7 +203,10 @@ qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name,
 }
 
 qint64 translate(Run& run, const ParentTable& p, const QVariant& sourceId) {
-    return currentId(*run.t.master, p, sourceName(run.src.master(), p, sourceId), run.t.newId);
+    // No source row, or one without a name: nothing to translate to.
+    const QString name = sourceName(run.src.master(), p, sourceId);
+    if (nameKey(name).isEmpty()) return 0;
+    return currentId(*run.t.master, p, name, run.t.newId);
 }
 
 } // namespace detail

@@ -188,6 +188,7 @@ private Q_SLOTS:
     void failureMidwayLeavesNothing_data();
     void failureMidwayLeavesNothing();
     void failedEditKeepsTheStoredInvoice();
+    void documentKeyBeyond32BitsRefused();
     void lockedByAnotherUser();
     void editOfAnInvoiceDeletedMeanwhile();
     void editAndDeleteRules_data();
@@ -763,6 +764,18 @@ void TestInvoiceStore::failureMidwayLeavesNothing() {
     QCOMPARE(invoiceRows(), before);
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
     QVERIFY(save(handInvoice()).ok);
+}
+
+// A bill key the program's 32-bit ids cannot hold is refused, not wrapped
+// round to a negative key: nothing is written.
+void TestInvoiceStore::documentKeyBeyond32BitsRefused() {
+    cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocId) VALUES (2147483647, 0)"));
+    const int before = invoiceRows();
+    const SaveResult r = save(handInvoice());
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(QLatin1String("No key is left in SP.SPId")), qPrintable(r.message));
+    QVERIFY(!cnYear.inTransaction());
+    QCOMPARE(invoiceRows(), before);
 }
 
 void TestInvoiceStore::failedEditKeepsTheStoredInvoice() {

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,6 +166,9 @@ private Q_SLOTS:
     void cenvatFromYearStart();
     void sameProductLinesInTheRegisters();
     void er1Report();
+    void cenvatWithoutBills();
+    void fileNameLabel_data();
+    void fileNameLabel();
     void dailyStockRows();
     void dailyStockReport();
     void productSelection();
@@ -575,6 +579,43 @@ void TestExcise::sameProductLinesInTheRegisters() {
                  qPrintable(text));
     }
     QCOMPARE(prompts.count(), 0);
+}
+
+// With no bill paid from the credit in the range, no empty brackets are printed.
+void TestExcise::cenvatWithoutBills() {
+    testsupport::Prompts prompts;
+    RptCENVAT w;
+    w.DTPToDt->setDate(QDate(2025, 10, 30));
+    const QString text = runToPdf(w, QStringLiteral("cenvat-none.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    QCOMPARE(w.Cr.formulas(9), QStringLiteral("SalNo = ''"));
+    QVERIFY(text.contains(QStringLiteral("CENVAT CREDIT REGISTER - EXCISE DUTY")));
+    QVERIFY2(!text.contains(QStringLiteral("()")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("paid from the credit")), qPrintable(text));
+}
+
+// Both excise windows name their file-name box.
+void TestExcise::fileNameLabel_data() {
+    QTest::addColumn<bool>("er1");
+    QTest::newRow("ER-1") << true;
+    QTest::newRow("CENVAT") << false;
+}
+
+void TestExcise::fileNameLabel() {
+    QFETCH(bool, er1);
+    std::unique_ptr<RptFrame> w;
+    if (er1)
+        w = std::make_unique<RptER1>();
+    else
+        w = std::make_unique<RptCENVAT>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("lblFileName"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("File Name"));
+    QCOMPARE(label->buddy(), static_cast<QWidget*>(w->txtFileName));
+    QVERIFY(label->geometry().right() < w->txtFileName->geometry().left());
+    QVERIFY(qAbs(label->geometry().center().y() - w->txtFileName->geometry().center().y()) < 8);
 }
 
 void TestExcise::er1Report() {

@@ -14,6 +14,8 @@
 #include "orders/ChargeChain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Validation.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptSO.h"
 #include "requisitions/RequisitionStore.h"
@@ -144,6 +146,27 @@ class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
 private Q_SLOTS:
     void init() { start(); }
     void cleanup() { finish(); }
+
+    // What the vendor list offers, its look-ups take, by code and by name.
+    void employeeOfTheListAccepted() {
+        ordertest::addEmployeeAccount();
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        auto* list = child<QComboBox>("CboParty");
+        auto* code = child<QLineEdit>("TxtParty");
+        QVERIFY(list->findText(QStringLiteral("ZZ STAFF")) >= 0);
+        ui::Validation* v = ui::Validation::of(m_w);
+        code->setText(QStringLiteral(" zs1 "));
+        QVERIFY(v->validate(code));
+        QCOMPARE(ui::tag(code), QStringLiteral("60"));
+        QCOMPARE(list->currentText(), QStringLiteral("ZZ STAFF"));
+        code->clear();
+        list->setEditText(QStringLiteral("zz staff"));
+        QVERIFY(v->validate(list));
+        QCOMPARE(code->text(), QStringLiteral("ZS1"));
+        QCOMPARE(ui::tag(code), QStringLiteral("60"));
+        QCOMPARE(prompts.count(), 0);
+    }
 
     void typesARequisitionWithTheKeyboard() {
         testsupport::Prompts prompts;

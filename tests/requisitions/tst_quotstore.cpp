@@ -358,6 +358,28 @@ private Q_SLOTS:
         QCOMPARE(after->terms.size(), stored->terms.size());
     }
 
+    // A document key the program's 32-bit ids cannot hold is refused, not
+    // wrapped round: nothing is written. Line keys go on past 32 bits.
+    void keysBeyond32Bits() {
+        cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId) VALUES (4294967296, 0)"));
+        QuotDoc d = handQuotation();
+        QuotSaveResult r = SaveQuotation(cnYear, cnMaster, kCtx, d, true, kFrom, kTo);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(
+            cnYear.scalar(QStringLiteral("SELECT min(SPDetId) FROM SPDet WHERE SPId = ?"), {d.header.spId})
+                .toLongLong(),
+            4294967297LL);
+
+        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocId) VALUES (2147483647, 0)"));
+        const int before = allRows();
+        QuotDoc e = handQuotation(QStringLiteral("TQ/"), 2);
+        r = SaveQuotation(cnYear, cnMaster, kCtx, e, true, kFrom, kTo);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QLatin1String("No key is left in SP.SPId")), qPrintable(r.message));
+        QVERIFY(!cnYear.inTransaction());
+        QCOMPARE(allRows(), before);
+    }
+
     void failedDeleteLeavesTheQuotation() {
         QuotDoc d = handQuotation();
         QVERIFY(SaveQuotation(cnYear, cnMaster, kCtx, d, true, kFrom, kTo).ok);

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void billFromChallanLinkThenDeleted();
     void quickCreationFillsTheBox_data();
     void quickCreationFillsTheBox();
+    void accountGroupsPerBox_data();
+    void accountGroupsPerBox();
     void labelsReadable();
     void packAndUnitTyped_data();
     void packAndUnitTyped();
@@ -165,6 +167,9 @@ void TestFrmSales165::init() {
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 2);
     Globals::intUserId = 1;
+    // GBH01 and SGF01, the consignee and customer of these bills, are debtors
+    // of the new-company template's SUNDRY DEBTORS group (CUST).
+    Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
 }
 
 void TestFrmSales165::cleanup() {
@@ -480,12 +485,13 @@ void TestFrmSales165::quickCreationFillsTheBox_data() {
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("codes");
     QTest::addColumn<QString>("noun");
+    QTest::addColumn<QString>("group"); // chosen in the account form; empty: as it opens
     QTest::newRow("party") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
-                           << QStringLiteral("party");
+                           << QStringLiteral("party") << QString();
     QTest::newRow("consignee") << QStringLiteral("CboCnge") << QStringLiteral("TxtCnge")
-                               << QStringLiteral("consignee");
+                               << QStringLiteral("consignee") << QStringLiteral("SUNDRY DEBTORS");
     QTest::newRow("customer") << QStringLiteral("CboCustName") << QStringLiteral("TxtCustCode")
-                              << QStringLiteral("customer");
+                              << QStringLiteral("customer") << QStringLiteral("SUNDRY DEBTORS");
 }
 
 // A name created from the bill's own box comes back into that box once the
@@ -494,6 +500,7 @@ void TestFrmSales165::quickCreationFillsTheBox() {
     QFETCH(QString, names);
     QFETCH(QString, codes);
     QFETCH(QString, noun);
+    QFETCH(QString, group);
     testsupport::Prompts prompts;
     QVERIFY(open());
     startBill(prompts, QStringLiteral("SB/"));
@@ -502,16 +509,92 @@ void TestFrmSales165::quickCreationFillsTheBox() {
     QVERIFY(list && code);
     QVERIFY(tabTo(code));
     const qint32 id = testsupport::createFromList(list, prompts, noun, QStringLiteral("new buyer ltd"),
-                                                  QStringLiteral("NEW BUYER LTD"));
+                                                  QStringLiteral("NEW BUYER LTD"), group);
     QVERIFY(id > 0);
     QCOMPARE(list->currentText(), QStringLiteral("NEW BUYER LTD"));
     QCOMPARE(code->property(ui::TagProperty).toString(), QString::number(id));
+}
+
+// The account takes the party groups; the consignee and the customer the
+// groups of assets, liabilities, suppliers, customers, employees and cash.
+// Each list offers exactly what its look-ups accept.
+void TestFrmSales165::accountGroupsPerBox_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QString>("noun");
+    QTest::addColumn<QString>("accepted"); // a code the box takes, with its name
+    QTest::addColumn<QString>("acceptedName");
+    QTest::addColumn<QString>("refused"); // a code of an account the box does not take, with its name
+    QTest::addColumn<QString>("refusedName");
+    QTest::newRow("party") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
+                           << QStringLiteral("party") << QStringLiteral("zs1") << QStringLiteral("ZZ STAFF")
+                           << QStringLiteral("gbh01") << QStringLiteral("GODAVARI BEARING HOUSE");
+    QTest::newRow("consignee") << QStringLiteral("CboCnge") << QStringLiteral("TxtCnge")
+                               << QStringLiteral("consignee") << QStringLiteral("ZS1")
+                               << QStringLiteral("ZZ STAFF") << QStringLiteral("DST01")
+                               << QStringLiteral("DECCAN STEEL TRADERS");
+    QTest::newRow("customer") << QStringLiteral("CboCustName") << QStringLiteral("TxtCustCode")
+                              << QStringLiteral("customer") << QStringLiteral("sgf01")
+                              << QStringLiteral("SHREE GANESH FASTENERS") << QStringLiteral("dst01")
+                              << QStringLiteral("DECCAN STEEL TRADERS");
+}
+
+void TestFrmSales165::accountGroupsPerBox() {
+    QFETCH(QString, names);
+    QFETCH(QString, codes);
+    QFETCH(QString, noun);
+    QFETCH(QString, accepted);
+    QFETCH(QString, acceptedName);
+    QFETCH(QString, refused);
+    QFETCH(QString, refusedName);
+    // An employee of a group typed "EMPLY", which every box takes.
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewId, ActGrpName, ActGrpType) "
+                       "VALUES (40, 1, 'STAFF', 'EMPLY')"));
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId, ActUsrCode1) "
+                       "VALUES (60, 1, 'ZZ STAFF', 40, 'ZS1')"));
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    auto* list = m_w->findChild<QComboBox*>(names);
+    auto* code = m_w->findChild<QLineEdit*>(codes);
+    QVERIFY(list && code);
+    QVERIFY(list->findText(acceptedName) >= 0);
+    QCOMPARE(list->findText(refusedName), -1);
+
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(code));
+    prompts.expect(QStringLiteral("There is no %1 with this code.").arg(noun));
+    type(refused);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(code));
+    code->clear();
+    type(accepted);
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    QCOMPARE(list->currentText(), acceptedName);
+    QCOMPARE(
+        code->property(ui::TagProperty).toString(),
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = ?"), {acceptedName})
+            .toString());
 }
 
 // Every caption reads whole and clear of the boxes beside it.
 void TestFrmSales165::labelsReadable() {
     QVERIFY(open());
     QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
+    // The time boxes carry their captions on their left.
+    for (const auto& [caption, box] :
+         {std::pair{"Time of Invoice", "DTPIssTime"}, std::pair{"Time of removal", "DTPRemTime"}}) {
+        const QLabel* label = nullptr;
+        for (const QLabel* l : m_w->findChildren<QLabel*>())
+            if (l->text() == QLatin1String(caption)) label = l;
+        QVERIFY2(label && label->isVisible(), caption);
+        const QRect b = child<QWidget>(box)->geometry(), l = label->geometry();
+        QVERIFY2(l.right() < b.left() && b.left() - l.right() < 30, caption);
+        QVERIFY2(l.center().y() > b.top() && l.center().y() < b.bottom(), caption);
+    }
 }
 
 // Typing in the packing and unit cells narrows their lists to the names that
