@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace invoices {
 
 constexpr int kPurchaseInvoice = 170;
@@ -130,6 +132,10 @@ struct InvoiceHeader {
     BillType billType = BillType::None;
     bool noStock = false; // "Don't Update Stock"
     QString sttsId = kEnteredDirectly;
+    // An edit: TermsDelevary as stored when the document was shown (bill
+    // passing keeps its mark there). The save refuses when another user
+    // changed it since; none: not compared.
+    std::optional<QString> shownTerms = std::nullopt;
 };
 
 struct InvoiceFooter {

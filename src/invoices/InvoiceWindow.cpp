@@ -145,6 +145,7 @@ void InvoiceWindow::newDocument() {
     m_docStts = kEnteredDirectly;
     m_linked = false;
     m_grnTag = 0;
+    m_shownTerms.reset();
     m_agQDefId = 0;
     setParty(0);
     setWindowTitle(kCaption);
@@ -401,6 +402,7 @@ void InvoiceWindow::showHeader(const InvoiceHeader& h, const QString& partyCode,
     TxtTnpt->setText(h.transport);
     TxtDestination->setText(h.destination);
     m_grnTag = h.grnTag;
+    m_shownTerms = h.chapterHead;
     TxtGRNNo->setText(h.grnNo);
     DTPGRNDate->setDate(h.grnDate);
     TxtBillNo->setText(h.billNo);
@@ -427,6 +429,7 @@ void InvoiceWindow::readHeader(InvoiceHeader& h) const {
     h.grnNo = TxtGRNNo->text();
     h.grnDate = DTPGRNDate->date();
     h.grnTag = m_grnTag;
+    h.shownTerms = m_shownTerms;
     h.orderNo = TxtOrderNo->text();
     h.orderDate = DTPOrderDate->date();
     h.billNo = TxtBillNo->text();

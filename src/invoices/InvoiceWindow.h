@@ -104,6 +104,7 @@ protected:
 
     invoices::excise::WindowSettings m_settings;
     qint32 m_grnTag = 0;
+    std::optional<QString> m_shownTerms; // TermsDelevary of the invoice shown
 
 private:
     void readSettings();

@@ -1,6 +1,8 @@
 #include "requisitions/QuotStore.h"
 
 #include "core/mdlDate.h"
+#include "docservices/DocNumbers.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QStringList>
@@ -141,13 +143,21 @@ QString ProposePrefix(db::Connection& cnYear, const QuotContext& ctx) {
         .toString();
 }
 
+namespace {
+
+const QString kQuotationWord = QStringLiteral("quotation");
+
+qint64 maxDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix) {
+    return db::readId(cnYear.scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs +
+                                        QStringLiteral(" AND ") + kSamePrefix,
+                                    ours(ctx) + QVariantList{prefix}),
+                      QStringLiteral("SP.DocNo"));
+}
+
+} // namespace
+
 qint64 ProposeDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix) {
-    return cnYear
-               .scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs + QStringLiteral(" AND ") +
-                           kSamePrefix,
-                       ours(ctx) + QVariantList{prefix})
-               .toLongLong() +
-           1;
+    return docservices::NextDocNo(maxDocNo(cnYear, ctx, prefix), kQuotationWord, prefix);
 }
 
 qint32 FindQuotation(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix, qint64 docNo) {
@@ -282,9 +292,17 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
             spId = nextKey32(cnYear, "SP", "SPId");
             pref = h.docPref;
             no = h.docNo;
+            const QString validation = QStringLiteral("Validation Message");
+            if (no > docservices::kMaxDocNo)
+                throw Refused{{false, docservices::NumberTooLargeText(kQuotationWord, pref, no), validation,
+                               ui::mb::Exclamation}};
             // The number again, inside the transaction: another user may have taken it.
             if (FindQuotation(cnYear, ctx, pref, no) > 0) {
-                no = ProposeDocNo(cnYear, ctx, pref);
+                const qint64 top = maxDocNo(cnYear, ctx, pref);
+                if (top >= docservices::kMaxDocNo)
+                    throw Refused{{false, docservices::NoNumberLeftText(kQuotationWord, pref), validation,
+                                   ui::mb::Exclamation}};
+                no = top + 1;
                 renumbered = true;
             }
         } else {

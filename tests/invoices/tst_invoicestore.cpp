@@ -193,6 +193,8 @@ private Q_SLOTS:
     void editOfAnInvoiceDeletedMeanwhile();
     void editAndDeleteRules_data();
     void editAndDeleteRules();
+    void editKeepsWhatLaterDocumentsTook_data();
+    void editKeepsWhatLaterDocumentsTook();
     void sampleInvoicesCarryTheirPostings();
 
 private:
@@ -892,6 +894,78 @@ void TestInvoiceStore::editAndDeleteRules() {
         // The later document's record of what it took stays.
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn2Id = 900")), 1);
     }
+}
+
+void TestInvoiceStore::editKeepsWhatLaterDocumentsTook_data() {
+    QTest::addColumn<QString>("qty1");
+    QTest::addColumn<bool>("dropLine");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("cut below what was taken") << "3" << false << false;
+    QTest::newRow("line of the taken product removed") << "10" << true << false;
+    QTest::newRow("cut to what was taken") << "4" << false << true;
+}
+
+// The invoice is open in Edit when another user, on a connection of their
+// own, saves a document that takes 4 of product 1 from it through a step
+// that allows edits. The edit may not cut the product below 4.
+void TestInvoiceStore::editKeepsWhatLaterDocumentsTook() {
+    QFETCH(QString, qty1);
+    QFETCH(bool, dropLine);
+    QFETCH(bool, ok);
+    addReturnStep(QStringLiteral("1"));
+    const SaveResult r = save(handInvoice());
+    QVERIFY(r.ok);
+    const qint32 offer =
+        one(QStringLiteral(
+                "SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = 8 AND DocType = '1' AND TrnId = ?"),
+            {r.spId})
+            .toInt();
+    const qint32 offered =
+        one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = 1"), {offer})
+            .toInt();
+    QVERIFY(offer > 0 && offered > 0);
+
+    db::Connection other;
+    other.open(cnYear.path(), Globals::dbKey());
+    {
+        db::Transaction tx(other);
+        LnkMdl::LinkDoc ret;
+        ret.docType = kBillFamily;
+        ret.trnId = 9500;
+        ret.docId = 171;
+        ret.newId = 1;
+        ret.oldId = 2;
+        ret.docPref = QStringLiteral("PR/");
+        ret.docNo = 1;
+        ret.docDate = QDate(2026, 5, 8);
+        ret.actId = 31;
+        LnkMdl::LinkLine l;
+        l.srNo = 1;
+        l.prdId = 1;
+        l.qty = 4;
+        l.rate = C("100");
+        l.lnkNew1Id = offer;
+        l.lnkNew2Id = offered;
+        LnkMdl::SaveOptions opt;
+        opt.useStep = 8;
+        LnkMdl::SaveLinks(other, cnMaster, ret, {l}, opt);
+        tx.commit();
+    }
+
+    InvoiceDoc d = handInvoice();
+    d.header.spId = r.spId;
+    d.lines[0].qty = C(qty1.toLatin1().constData());
+    if (dropLine) d.lines.removeFirst();
+    const int before = invoiceRows();
+    const SaveResult edit = save(d, false);
+    QCOMPARE(edit.ok, ok);
+    if (ok) return;
+    QCOMPARE(edit.message, QStringLiteral("Quantity of product EN8 BRIGHT BAR 32 MM DIA can not be less than "
+                                          "4.00, which later documents have already taken."));
+    QCOMPARE(edit.title, QStringLiteral("Validation Message"));
+    QCOMPARE(invoiceRows(), before);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND PrdId = 1"), {r.spId}).toDouble(),
+             10.0);
 }
 
 void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {

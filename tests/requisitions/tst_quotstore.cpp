@@ -205,6 +205,31 @@ private Q_SLOTS:
         QCOMPARE(BrowseList(cnYear, kCtx, QString()).size(), sample + 2);
     }
 
+    // The largest number the box takes is saved once; the next save of it
+    // finds no number left instead of going past it, and a stored number
+    // beyond it stops the proposal instead of overflowing.
+    void numberLimit() {
+        QuotDoc a = handQuotation(QStringLiteral("TQ/"), 2147483647);
+        const QuotSaveResult first = SaveQuotation(cnYear, cnMaster, kCtx, a, true, kFrom, kTo);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        const int before = allRows();
+        QuotDoc b = handQuotation(QStringLiteral("TQ/"), 2147483647);
+        const QuotSaveResult again = SaveQuotation(cnYear, cnMaster, kCtx, b, true, kFrom, kTo);
+        QVERIFY(!again.ok);
+        QCOMPARE(again.message, QStringLiteral("No quotation number is left after TQ/2147483647: a quotation "
+                                               "number can not be larger than 2147483647."));
+        QuotDoc c = handQuotation(QStringLiteral("TQ/"), 2147483648LL);
+        const QuotSaveResult beyond = SaveQuotation(cnYear, cnMaster, kCtx, c, true, kFrom, kTo);
+        QVERIFY(!beyond.ok);
+        QCOMPARE(beyond.message, QStringLiteral("Quotation No. TQ/2147483648 can not be saved: a quotation "
+                                                "number can not be larger than 2147483647."));
+        QCOMPARE(allRows(), before);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ProposeDocNo(cnYear, kCtx, QStringLiteral("tq/")));
+        cnYear.execute(QStringLiteral("UPDATE SP SET DocNo = 9223372036854775807 WHERE SPId = ?"),
+                       {first.spId});
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ProposeDocNo(cnYear, kCtx, QStringLiteral("tq/")));
+    }
+
     // An edit keeps prefix and number and replaces every line and term.
     void editReplacesLinesAndTerms() {
         QuotDoc d = handQuotation();

@@ -65,10 +65,10 @@ QVariant one(const QString& sql, const QVariantList& params = {}) {
 }
 
 // DC/1 sent 300 of product 1 at 60 and 200 of product 2 at 80 to party 31.
-qint32 saveChallan() {
+qint32 saveChallan(const QString& prefix = QStringLiteral("DC/"), qint64 no = 1) {
     invoices::InvoiceDoc dc;
-    dc.header.docPref = QStringLiteral("DC/");
-    dc.header.docNo = 1;
+    dc.header.docPref = prefix;
+    dc.header.docNo = no;
     dc.header.docDate = QDate(2026, 5, 2);
     dc.header.actId = 31;
     dc.header.lrNo = QStringLiteral("LR-4");
@@ -122,6 +122,8 @@ private Q_SLOTS:
     void cleanup();
     void billTypedAndSaved();
     void challanLoadedOnce();
+    void challanNumberNamingTwoIsChosen_data();
+    void challanNumberNamingTwoIsChosen();
     void billFromChallanLinkThenDeleted();
     void quickCreationFillsTheBox_data();
     void quickCreationFillsTheBox();
@@ -382,6 +384,52 @@ void TestFrmSales165::challanLoadedOnce() {
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtDcNo"));
     QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
+}
+
+void TestFrmSales165::challanNumberNamingTwoIsChosen_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("the user chooses one") << true;
+    QTest::newRow("the user cancels") << false;
+}
+
+// "Q/1" number 1 and "Q/" number 11 both read "Q/11": the user is shown both
+// and the one chosen is loaded.
+void TestFrmSales165::challanNumberNamingTwoIsChosen() {
+    QFETCH(bool, choose);
+    const qint32 q1 = saveChallan(QStringLiteral("Q/1"), 1);
+    const qint32 q11 = saveChallan(QStringLiteral("Q/"), 11);
+    QVERIFY(q1 > 0 && q11 > 0);
+
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    type(QStringLiteral("q/11"));
+    QStringList shown;
+    whenModal([&shown, choose](QWidget* w) {
+        auto* list = w->findChild<docservices::ReportList*>(QStringLiteral("lvwDoc"));
+        for (int r = 0; list && r < list->rowCount(); ++r)
+            shown << list->text(r, 0) + QLatin1Char('|') + list->text(r, 1);
+        if (!choose) {
+            w->findChild<QPushButton*>(QStringLiteral("cmdDoc_1"))->click();
+            return;
+        }
+        list->setCurrentRow(0);
+        w->findChild<QPushButton*>(QStringLiteral("cmdDoc_0"))->click();
+    });
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(shown, (QStringList{QStringLiteral("Q/|11"), QStringLiteral("Q/1|1")}));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    if (!choose) {
+        // The box keeps the focus for another number.
+        QTRY_COMPARE(m_w->focusWidget(), child<QWidget>("TxtDcNo"));
+        QVERIFY(ui::tag(child<QLineEdit>("TxtDcNo")).isEmpty());
+        QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
+        return;
+    }
+    QCOMPARE(ui::tag(child<QLineEdit>("TxtDcNo")).toInt(), q11);
+    QCOMPARE(fg->TextMatrix(1, Col::ColName), QStringLiteral("As per DC details"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("500"));
 }
 
 void TestFrmSales165::billFromChallanLinkThenDeleted() {

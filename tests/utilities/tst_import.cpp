@@ -555,6 +555,41 @@ private Q_SLOTS:
         QCOMPARE(log[5], out.error);
     }
 
+    // A source file the run reads is empty (0 bytes, or keyed without its
+    // tables): the run stops before anything is written and names the file.
+    void emptySourceFileStopsBeforeWriting_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("transactions");
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("year file of 0 bytes") << QStringLiteral("Y2_2026.mdb") << true << false;
+        QTest::newRow("year file without tables") << QStringLiteral("Y2_2026.mdb") << true << true;
+        QTest::newRow("masters file of 0 bytes") << QStringLiteral("M2.sdb") << false << false;
+    }
+    void emptySourceFileStopsBeforeWriting() {
+        QFETCH(QString, file);
+        QFETCH(bool, transactions);
+        QFETCH(bool, keyed);
+        const QString path = m_src + QLatin1Char('/') + file;
+        QVERIFY(QFile::remove(path));
+        if (keyed) {
+            db::Connection cn;
+            cn.create(path, Globals::dbKey());
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QList<int> before = footprint();
+        const ImportOutcome out = run(true, transactions);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(QStringLiteral("%1 is empty or damaged: it has no table").arg(file)),
+                 qPrintable(out.error));
+        QCOMPARE(footprint(), before);
+        QVERIFY(out.counts.isEmpty());
+        const QStringList log = logLines(logPath());
+        QCOMPARE(log.size(), 7);
+        QCOMPARE(log[5], out.error);
+    }
+
     // A write that fails in the middle of a step rolls the whole step back:
     // the rows it wrote before the failure are gone, the steps before it stay
     // merged, the run stops and says where. Where the fixture gives a step only
