@@ -6,7 +6,7 @@ pkgs=(
   build-essential g++ cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
   libsqlcipher-dev sqlcipher libsodium-dev
-  poppler-utils xvfb xauth cups-client fonts-dejavu-core
+  poppler-utils xvfb xauth cups-client fonts-dejavu-core fonts-noto-core
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -57,14 +57,20 @@ CREATE TABLE PurRegTmp (
   Cess        REAL,     -- education and higher-education cess
   TaxVal      REAL,
   LineAmt     REAL,     -- assessable value + duty + cesses + tax
-  DocTotal    REAL,     -- the bill's figures, on each of its lines
-  DocChrg     REAL,     -- add other + less other + insurance
+  DocTotal    REAL,     -- the bill's figures, on each of its lines: its line amounts with
+                        -- the excise and cess charged on the bill (charges layout)
+  DocChrg     REAL,     -- its other charges
   DocRound    REAL,
   DocNet      REAL,
+  BillDuty    REAL,     -- all duty and cess of the bill: its lines' and the bill's own
+  BillCess    REAL,
   DocCount    INTEGER,  -- 1 on the bill's first line, else 0
   NetOnce     REAL,     -- the bill's figures on its first line only, for sums
   ChrgOnce    REAL,
-  RoundOnce   REAL
+  RoundOnce   REAL,
+  TotalOnce   REAL,
+  DutyOnce    REAL,
+  CessOnce    REAL
 );
 CREATE INDEX PurRegTmp_Run ON PurRegTmp (TmpId);
 CREATE INDEX PurRegTmp_Line ON PurRegTmp (SPDetId);

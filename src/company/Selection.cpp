@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "core/Startup.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/FileHold.h"
 #include "platform/db/Values.h"
 
 #include <QFileInfo>
@@ -160,6 +161,11 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
             const QString fileName = QFileInfo(f.path).fileName();
             try {
                 f.cn->open(f.path, key);
+                // Every file is written by some window: one that cannot be written is refused now.
+                if (db::IsReadOnly(*f.cn) || !QFileInfo(f.path).isWritable())
+                    return fail(notOpened +
+                                QStringLiteral("\n\nThe file \"%1\" is read-only: it cannot be written.")
+                                    .arg(fileName));
                 for (const QString& table : f.tables)
                     if (!f.cn->hasTable(table))
                         return fail(

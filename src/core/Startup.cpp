@@ -51,6 +51,35 @@ std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QStri
     }
 }
 
+// The tables and indexes of a file, in one comparable text; empty when it cannot be read.
+QString schemaText(const QString& path, const QString& password) {
+    try {
+        db::Connection cn;
+        cn.open(path, db::Key::fromPassword(password));
+        QStringList parts;
+        for (db::Recordset rs = cn.query(QStringLiteral("select sql from sqlite_master where sql is not null "
+                                                        "order by type, name"));
+             !rs.eof(); rs.next())
+            parts.append(rs[0].toString());
+        return parts.join(QLatin1Char('\n'));
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+// The work file holds only the reports' scratch tables: when a newer template
+// changed them, the installed file is replaced by the template.
+bool refreshWorkFile(const QString& from, const QString& to, const QString& password) {
+    const QString want = schemaText(from, password);
+    if (want.isEmpty() || schemaText(to, password) == want) return true;
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(from, part)) return false;
+    QFile(part).setPermissions(QFile(part).permissions() | QFileDevice::WriteOwner);
+    QFile::remove(to);
+    return QFile::rename(part, to);
+}
+
 // The template check of ChkSettings(), without its boxes.
 std::optional<Box> checkTemplates(const QString& folder, const QString& password) {
     db::Connection cn;
@@ -81,10 +110,11 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
                 QStringLiteral("The template list names a file outside the program folder (\"%1\" from "
                                "\"%2\"). Only bare file names are allowed.\n\nThe program will now end.")
                     .arg(r.toFile, r.frFile)};
-        if (QFileInfo::exists(to)) continue;
+        const bool workFile = r.toFile.compare(QLatin1String("DataWork.mdb"), Qt::CaseInsensitive) == 0;
+        if (QFileInfo::exists(to) && !(workFile && QFileInfo::exists(from))) continue;
         if (!QFileInfo::exists(from))
             return fileBox(r.frFile, QStringLiteral("It is the template of \"%1\".").arg(r.toFile));
-        if (!QFile::copy(from, to))
+        if (QFileInfo::exists(to) ? !refreshWorkFile(from, to, password) : !QFile::copy(from, to))
             return Box{QStringLiteral("The file \"%1\" could not be created from its template \"%2\".\n\n"
                                       "The program will now end.")
                            .arg(r.toFile, r.frFile)};

@@ -4,17 +4,17 @@ namespace Parties {
 
 namespace {
 
-QString typeList() {
+QString marks(const QStringList& types) {
     QStringList q;
-    for (qsizetype i = 0; i < partyGroupTypes().size(); ++i)
+    for (qsizetype i = 0; i < types.size(); ++i)
         q << QStringLiteral("?");
     return q.join(QStringLiteral(", "));
 }
 
-QVariantList typeParams() {
+QVariantList typeParams(const QStringList& types) {
     QVariantList p;
-    for (const QString& t : partyGroupTypes())
-        p << t;
+    for (const QString& t : types)
+        p << t.trimmed().toUpper();
     return p;
 }
 
@@ -26,9 +26,12 @@ Party partyFrom(const db::Recordset& rs) {
     return {rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toInt()};
 }
 
-std::optional<Party> first(db::Connection& cn, const QString& cond, int newId, const QVariant& value) {
-    db::Recordset rs = cn.query(kSelect.arg(typeList()) + cond + QStringLiteral(" ORDER BY a.ActId LIMIT 1"),
-                                QVariantList{newId} + typeParams() + QVariantList{value});
+std::optional<Party> first(db::Connection& cn, const QString& cond, int newId, const QVariant& value,
+                           const QStringList& accepted) {
+    if (accepted.isEmpty()) return std::nullopt;
+    db::Recordset rs =
+        cn.query(kSelect.arg(marks(accepted)) + cond + QStringLiteral(" ORDER BY a.ActId LIMIT 1"),
+                 QVariantList{newId} + typeParams(accepted) + QVariantList{value});
     if (rs.eof()) return std::nullopt;
     return partyFrom(rs);
 }
@@ -41,33 +44,41 @@ const QStringList& partyGroupTypes() {
     return types;
 }
 
-bool isPartyGroupType(const QString& groupType) {
-    return partyGroupTypes().contains(groupType.trimmed().toUpper());
+const QStringList& consigneeGroupTypes() {
+    static const QStringList types{QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("SUPL"),
+                                   QStringLiteral("CUST"), QStringLiteral("EMPY"), QStringLiteral("EMPLY"),
+                                   QStringLiteral("CASH")};
+    return types;
 }
 
-QList<Party> List(db::Connection& cn, int newId) {
+bool isPartyGroupType(const QString& groupType, const QStringList& accepted) {
+    return accepted.contains(groupType.trimmed().toUpper());
+}
+
+QList<Party> List(db::Connection& cn, int newId, const QStringList& accepted) {
     QList<Party> out;
-    db::Recordset rs = cn.query(kSelect.arg(typeList()) + QStringLiteral(" ORDER BY a.ActName, a.ActId"),
-                                QVariantList{newId} + typeParams());
+    if (accepted.isEmpty()) return out;
+    db::Recordset rs = cn.query(kSelect.arg(marks(accepted)) + QStringLiteral(" ORDER BY a.ActName, a.ActId"),
+                                QVariantList{newId} + typeParams(accepted));
     for (; !rs.eof(); rs.next())
         out.append(partyFrom(rs));
     return out;
 }
 
-std::optional<Party> ByCode(db::Connection& cn, int newId, const QString& code) {
+std::optional<Party> ByCode(db::Connection& cn, int newId, const QString& code, const QStringList& accepted) {
     if (code.trimmed().isEmpty()) return std::nullopt;
     return first(cn, QStringLiteral(" AND fold(trim(ifnull(a.ActUsrCode1, ''))) = ?"), newId,
-                 db::fold(code.trimmed()));
+                 db::fold(code.trimmed()), accepted);
 }
 
-std::optional<Party> ByName(db::Connection& cn, int newId, const QString& name) {
+std::optional<Party> ByName(db::Connection& cn, int newId, const QString& name, const QStringList& accepted) {
     if (name.trimmed().isEmpty()) return std::nullopt;
     return first(cn, QStringLiteral(" AND fold(trim(ifnull(a.ActName, ''))) = ?"), newId,
-                 db::fold(name.trimmed()));
+                 db::fold(name.trimmed()), accepted);
 }
 
-std::optional<Party> ById(db::Connection& cn, int newId, qint32 actId) {
-    return first(cn, QStringLiteral(" AND a.ActId = ?"), newId, actId);
+std::optional<Party> ById(db::Connection& cn, int newId, qint32 actId, const QStringList& accepted) {
+    return first(cn, QStringLiteral(" AND a.ActId = ?"), newId, actId, accepted);
 }
 
 } // namespace Parties

@@ -118,19 +118,48 @@ double GetDocValue(db::Connection& cn, qint32 spId) {
     return total.toDouble();
 }
 
+namespace {
+
+constexpr int kPurchaseModule = 19; // MdlsDefM.MdlId of the bills' postings
+constexpr int kVoucherEngine = 1;
+
+// The amount of a bill's voucher; Null when it has none.
+const QString kPostedNet =
+    QStringLiteral("(SELECT File1.DocAmt FROM MdlsDefM JOIN File1 ON File1.File1Id = MdlsDefM.EngnFrTrnId "
+                   "WHERE MdlsDefM.MdlId = %1 AND MdlsDefM.EngnId = %2 AND MdlsDefM.MdlFrTrnId = SP.SPId "
+                   "ORDER BY MdlsDefM.MdlDefMId LIMIT 1)");
+
+QString postedNet() {
+    return kPostedNet.arg(kPurchaseModule).arg(kVoucherEngine);
+}
+
+} // namespace
+
+double GetBillNet(db::Connection& cn, qint32 spId) {
+    const QVariant net =
+        cn.scalar(QStringLiteral("SELECT %1 FROM SP WHERE SP.SPId = ?").arg(postedNet()), {spId});
+    if (net.isNull()) return GetDocValue(cn, spId);
+    return db::readMoney(net, QStringLiteral("bill")).toDouble();
+}
+
 double SumDocValue(db::Connection& cn, int newId, int oldId, int docId, int mode) {
-    QList<qint32> ids;
+    QList<qint32> unposted;
+    Currency sum;
     db::Recordset rs =
-        cn.query(QStringLiteral("SELECT SPId, TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
-                                "AND DocId = ? ORDER BY SPId"),
+        cn.query(QStringLiteral("SELECT SPId, TermsDelevary, %1 FROM SP WHERE NewId = ? AND OldId = ? "
+                                "AND DocId = ? ORDER BY SPId")
+                     .arg(postedNet()),
                  {newId, oldId, docId});
     for (; !rs.eof(); rs.next()) {
         const bool passed = rs.value(1).toString().startsWith(QLatin1Char('1'));
-        if (passed == (mode == 1)) ids.append(rs.value(0).toInt());
+        if (passed != (mode == 1)) continue;
+        if (rs.value(2).isNull())
+            unposted.append(rs.value(0).toInt());
+        else
+            sum += db::readMoney(rs.value(2), QStringLiteral("bill"));
     }
     rs = db::Recordset();
-    Currency sum;
-    for (qint32 id : ids)
+    for (qint32 id : unposted)
         sum += Currency::fromDouble(GetDocValue(cn, id));
     return sum.toDouble();
 }

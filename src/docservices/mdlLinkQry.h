@@ -21,10 +21,15 @@ qint32 GetLinkNewId(int steps, qint32 trnId, const QString& docType);
 qint32 GetLinkNewId(db::Connection& cnYear, int steps, qint32 trnId, const QString& docType);
 
 // Value of a bill: its lines (Qty x Rate less both discounts) plus its
-// header charges; 0 for a missing bill.
+// header charges; 0 for a missing bill. Only part of the net of a purchase
+// invoice: its line duty, cesses, tax and most of its charges are left out.
 double GetDocValue(db::Connection& cn, qint32 spId);
-// Sum of GetDocValue over the bills of a kind: mode 1 the passed bills
-// (TermsDelevary starting "1"), any other mode the others.
+// The net a bill was posted with: the amount of its voucher (the posting link
+// to engine 1), whatever layout it was entered in. A bill without a voucher
+// (not saved by the bill windows) counts GetDocValue.
+double GetBillNet(db::Connection& cn, qint32 spId);
+// Sum of the posted nets (GetBillNet) of the bills of a kind: mode 1 the
+// passed bills (TermsDelevary starting "1"), any other mode the others.
 double SumDocValue(db::Connection& cn, int newId, int oldId, int docId, int mode);
 
 // DocIdDef lookups (cnDatSet); empty text or 0 when none.

@@ -37,6 +37,19 @@ QString scaleWord(int place) {
     }
 }
 
+// A tens word with no units word after it loses its hyphen ("fifty",
+// "twenty thousand").
+QString withoutLooseHyphens(const QString& words) {
+    QString out = words;
+    for (qsizetype at = out.indexOf(QLatin1Char('-')); at >= 0; at = out.indexOf(QLatin1Char('-'), at)) {
+        if (at + 1 >= out.size() || out.at(at + 1) == QLatin1Char(' '))
+            out.remove(at, 1);
+        else
+            ++at;
+    }
+    return out;
+}
+
 // Words of at most 13 digits.
 QString indianWords(const QString& digits) {
     QString result;
@@ -61,10 +74,13 @@ QString indianWords(const QString& digits) {
             word = GetTensWords(d, place);
         }
         if (word.isEmpty()) continue;
-        result += QLatin1Char(' ') + word;
+        // A tens word takes the units word after its hyphen ("fifty-five").
+        const bool afterTens = result.endsWith(QLatin1Char('-'));
+        if (!afterTens) result += QLatin1Char(' ');
+        result += word;
         result += scaleWord(place);
     }
-    return result;
+    return withoutLooseHyphens(result);
 }
 
 QString digitsOnly(const QString& text) {
@@ -84,7 +100,7 @@ QString GetTensWords(int number, int place) {
         case 3:
             return QStringLiteral("thirty-");
         case 4:
-            return QStringLiteral("fourty-");
+            return QStringLiteral("forty-");
         case 5:
             return QStringLiteral("fifty-");
         case 6:

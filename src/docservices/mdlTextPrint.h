@@ -15,16 +15,18 @@ constexpr int AlignLeft = 0;
 constexpr int AlignRight = 1;
 constexpr int AlignCenter = 2;
 
-// " one lakh  five thousand  Rupees and  fifty- Paise": the blanks and the
-// hyphens after the tens words are part of the printed form. Any mode other
-// than 0 or 1 gives "Conversion Value is incorrect".
+// " one lakh  five thousand  Rupees and  fifty-five Paise": the blanks are
+// part of the printed form; a tens word is joined to its units word by a
+// hyphen and stands alone without one ("fifty Paise"). Any mode other than 0
+// or 1 gives "Conversion Value is incorrect".
 QString GetAmtInWords(const Currency& amount, int mode = ModeIndian);
 
 // Words of a text of decimal digits on the Indian scale (leading blank).
 QString GetIndWords(const QString& digits);
 // Words of a text of decimal digits in groups of three (Thousand, Million ...).
 QString GetIntlWords(const QString& digits);
-// The word of a number (1 to 19) at a digit place (1 units, 2 tens, 3 hundreds ...).
+// The word of a number (1 to 19) at a digit place (1 units, 2 tens, 3 hundreds
+// ...); a tens word ends in the hyphen that joins it to a units word.
 QString GetTensWords(int number, int place);
 
 // Text in a field of `width` columns: 0 left, 1 right, 2 centre. A longer text

@@ -104,29 +104,45 @@ QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
         r.billNo = rs.value(2).toString();
         r.grnNo = rs.value(3).toString();
         const QString terms = rs.value(4).toString();
+        r.terms = terms;
         r.passText = PassTextOf(terms);
         r.remark = RemarkOf(terms);
         rows << r;
     }
     for (BillRow& r : rows)
-        r.amount = mdlLinkQry::GetDocValue(cnYear, r.spId);
+        r.amount = mdlLinkQry::GetBillNet(cnYear, r.spId);
     return rows;
 }
 
-int SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks) {
-    db::Transaction tx(cnYear);
-    int written = 0;
+std::optional<QString> StoredTerms(db::Connection& cnYear, qint32 spId) {
+    db::Recordset rs = cnYear.query(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {spId});
+    if (rs.eof()) return std::nullopt;
+    return rs.value(0).toString();
+}
+
+PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks) {
+    PassSaveResult result;
     for (const PassMark& m : marks) {
         if (m.spId <= 0) continue;
-        db::Recordset rs =
-            cnYear.query(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {m.spId});
-        if (rs.eof()) continue;
-        const QString terms = MarkedTerms(rs.value(0).toString(), m.passText, m.remark);
-        cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = ?"), {terms, m.spId});
-        ++written;
+        try {
+            db::Transaction tx(cnYear);
+            const std::optional<QString> now = StoredTerms(cnYear, m.spId);
+            if (!now) continue;
+            if (m.listedTerms && *m.listedTerms != *now) {
+                result.changed << m.spId;
+                continue;
+            }
+            const QString terms = MarkedTerms(*now, m.passText, m.remark);
+            cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = ?"), {terms, m.spId});
+            tx.commit();
+            result.stored.insert(m.spId, terms);
+            ++result.written;
+        } catch (const db::DbError& e) {
+            result.error = e;
+            break;
+        }
     }
-    tx.commit();
-    return written;
+    return result;
 }
 
 } // namespace invoices::billpass

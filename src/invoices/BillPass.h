@@ -7,8 +7,11 @@
 #include "platform/db/Db.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace invoices::billpass {
 
@@ -30,10 +33,11 @@ struct BillRow {
     qint32 spId = 0;
     QDate billDate;
     QString billNo;
-    double amount = 0; // net value of the bill
+    double amount = 0; // the net the bill was posted with
     QString grnNo;     // SP.DCNo
     QString passText;  // kPassed or kNotPassed
     QString remark;
+    QString terms; // SP.TermsDelevary as listed
 };
 
 // What the window holds for a listed bill when it saves.
@@ -41,6 +45,18 @@ struct PassMark {
     qint32 spId = 0;
     QString passText; // compared trimmed, case-insensitive; neither word keeps the flag
     QString remark;
+    // SP.TermsDelevary as the bill was listed: when another user changed it
+    // since, the bill is not written. None: written whatever is stored.
+    std::optional<QString> listedTerms = std::nullopt;
+};
+
+struct PassSaveResult {
+    int written = 0;
+    QList<qint32> changed;         // changed by another user since listed; not written
+    QHash<qint32, QString> stored; // the text now stored, per bill written
+    // The write that failed: that bill and the ones after it are not
+    // written, those before it are.
+    std::optional<db::DbError> error;
 };
 
 // Characters here are whole characters as the user reads them (a base letter
@@ -68,9 +84,12 @@ QString FitRemark(const QString& text, int& pos);
 // (and of the party when one is given), by bill date.
 QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter);
 
-// Writes the mark of every bill in one transaction; bills that no longer
-// exist are skipped. Returns the number of bills written. Any database error
-// rolls every row back and is thrown on.
-int SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks);
+// SP.TermsDelevary of the bill as stored now; none when the bill is gone.
+std::optional<QString> StoredTerms(db::Connection& cnYear, qint32 spId);
+
+// Writes the mark of each bill in a transaction of its own; bills that no
+// longer exist are skipped, and so are bills whose stored text is no longer
+// the one listed. A database error rolls back its bill and ends the save.
+PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks);
 
 } // namespace invoices::billpass

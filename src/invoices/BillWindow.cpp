@@ -49,6 +49,10 @@ InvoiceContext BillWindow::context() const {
     return c;
 }
 
+QString BillWindow::contextStatus() const {
+    return Globals::strSttsId.isEmpty() ? kEnteredDirectly : Globals::strSttsId;
+}
+
 // ------------------------------------------------------------- layout
 
 QLabel* BillWindow::label(const QString& text, int left, int top, int width) {

@@ -57,8 +57,9 @@ protected:
     virtual qint32 lastSavedId() const = 0;
     // The net amount whose words a reprint shows.
     virtual Currency printedNet() const;
-    // The status the store's context carries.
-    virtual QString contextStatus() const { return m_docStts; }
+    // The status the stock header and the voucher carry: the session's
+    // (strSttsId, "1"), whether the bill was typed or taken from links.
+    virtual QString contextStatus() const;
 
     // ---- layout helpers, in twips
     QLabel* label(const QString& text, int left, int top, int width = 1100);

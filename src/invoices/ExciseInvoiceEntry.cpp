@@ -39,6 +39,12 @@ std::optional<db::Recordset> ReadStoredHeader(db::Connection& cnYear, const Invo
 
 namespace invoices::excise {
 
+namespace {
+
+constexpr int kUrdTaxType = 11;
+
+} // namespace
+
 std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const InvoiceContext& ctx,
                                                qint32 spId) {
     StoredExciseInvoice s;
@@ -96,7 +102,9 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
         l.remark = d.value(QStringLiteral("PrdExt3")).toString();
         l.srcSrNo = d.value(QStringLiteral("PrdExt4")).toString();
         const QString ext5 = d.value(QStringLiteral("PrdExt5")).toString();
+        // The code's first digit is stored: "1" is URD (11).
         l.taxTypeCode = ext5.left(1).toInt();
+        if (l.taxTypeCode == 1) l.taxTypeCode = kUrdTaxType;
         l.exciseSt = ext5.mid(1, 1) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
         l.ext5Rest = ext5.mid(2);
         l.assValue = orders::R2(orders::MulDiv2(l.qty, l.rate, Currency(1)) - l.discVal + l.packVal);
@@ -166,8 +174,7 @@ docservices::DocOutcome ExciseInvoiceEntry::save(bool isNew, qint32 id) {
     req.isNew = isNew;
     req.agQDefId = agQDefId;
     req.postTds = true;
-    InvoiceContext ctx = m_context();
-    ctx.sttsId = doc.header.sttsId;
+    const InvoiceContext ctx = m_context();
     m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, req);
     return outcome(m_lastSave);
 }

@@ -52,23 +52,32 @@ public:
 
 } // namespace
 
-// The pass marks of the listed bills, written in one transaction.
+// The pass marks of the listed bills, each bill written in a transaction of
+// its own; a bill another user changed since it was listed is left alone.
 class BillPassEntry : public docservices::DocEntry {
 public:
     QList<PassMark> marks;
+    QHash<qint32, QString> listed; // SP.TermsDelevary as each bill was listed
+    PassSaveResult last;
 
     QString docName() const override { return QStringLiteral("Bill passing"); }
     docservices::DocOutcome save(bool, qint32) override {
         docservices::DocOutcome r;
-        try {
-            SavePassFlags(Globals::cnYear, marks);
+        last = SavePassFlags(Globals::cnYear, marks);
+        for (auto it = last.stored.cbegin(); it != last.stored.cend(); ++it)
+            listed.insert(it.key(), it.value());
+        if (!last.error) {
             r.ok = true;
-        } catch (const db::DbError& e) {
-            r.busy = docservices::IsBusyError(e);
-            r.message =
-                QStringLiteral("The pass marks could not be saved; nothing was changed.\n") + e.description();
-            r.icon = ui::mb::Critical;
+            return r;
         }
+        r.busy = docservices::IsBusyError(*last.error);
+        r.message = last.written == 0
+                        ? QStringLiteral("The pass marks could not be saved; nothing was changed.\n")
+                        : QStringLiteral("The pass marks of %1 bill(s) were saved; the others could not be "
+                                         "saved and were not changed.\n")
+                              .arg(last.written);
+        r.message += last.error->description();
+        r.icon = ui::mb::Critical;
         return r;
     }
 };
@@ -213,9 +222,11 @@ void FrmBillPass::CmdShow_Click() {
     }
     Fg->closeEditor();
     Fg->setRows(1);
+    m_entry->listed.clear();
     int intRow = 0;
     for (const BillRow& b : bills) {
         ++intRow;
+        m_entry->listed.insert(b.spId, b.terms);
         Fg->AddItem(QStringList{QString::number(intRow), b.billDate.toString(QStringLiteral("dd/MMM/yyyy")),
                                 b.billNo, LibFun01::FormatNum(b.amount, 2), b.grnNo, b.passText, b.remark,
                                 QString::number(b.spId)}
@@ -246,15 +257,44 @@ void FrmBillPass::readControls() {
     m_entry->marks.clear();
     for (int r = 1; r < Fg->Rows(); ++r) {
         const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
-        if (spId > 0)
-            m_entry->marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
+        if (spId <= 0) continue;
+        PassMark m{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark), std::nullopt};
+        if (const auto it = m_entry->listed.constFind(spId); it != m_entry->listed.cend())
+            m.listedTerms = *it;
+        m_entry->marks << m;
     }
 }
 
 void FrmBillPass::saved(const docservices::DocOutcome&) {
-    const int n = int(m_entry->marks.size());
+    const int n = m_entry->last.written;
     setStatus(n == 1 ? QStringLiteral("Pass mark of 1 bill saved.")
                      : QStringLiteral("Pass marks of %1 bills saved.").arg(n));
+    if (!m_entry->last.changed.isEmpty()) showChangedBills(m_entry->last.changed);
+}
+
+// Rows of bills that another user changed after they were listed now show
+// what is stored, and the user is told which they were.
+void FrmBillPass::showChangedBills(const QList<qint32>& spIds) {
+    QStringList bills;
+    for (int r = 1; r < Fg->Rows(); ++r) {
+        const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
+        if (!spIds.contains(spId)) continue;
+        bills << QStringLiteral("%1 of %2").arg(Fg->TextMatrix(r, ColBillNo), Fg->TextMatrix(r, ColDate));
+        try {
+            const std::optional<QString> terms = StoredTerms(Globals::cnYear, spId);
+            if (!terms) continue;
+            m_entry->listed.insert(spId, *terms);
+            Fg->setTextMatrix(r, ColPassed, PassTextOf(*terms));
+            Fg->setTextMatrix(r, ColRemark, RemarkOf(*terms));
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(3, e);
+        }
+    }
+    ui::MsgBox(QStringLiteral("Another user changed these bills after they were listed, so their pass marks "
+                              "were not saved:\n") +
+                   bills.join(QLatin1Char('\n')) +
+                   QStringLiteral("\nTheir rows now show what is stored; mark them again and save."),
+               ui::mb::Exclamation, QStringLiteral("Validation Message"));
 }
 
 bool FrmBillPass::CmdSave_Click() {

@@ -66,6 +66,7 @@ private:
     void SetGridKinds();
     void PopCombos();
     void ClearForm();
+    void showChangedBills(const QList<qint32>& spIds);
     bool TxtPartyValidate();
     bool CmbPartyValidate();
 

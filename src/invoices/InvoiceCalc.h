@@ -59,7 +59,6 @@ int ColumnKind(int col);
 
 // One grid line: the stored figures plus what the grid keeps beside them.
 struct ExciseLine : InvoiceLine {
-    Currency assValue;   // "Total Ass.Tff value"
     Currency balanceQty; // of the source line, for a line taken from a link
     Currency linkRate;   // the rate taken over from the link
     bool hasProduct() const { return prdId != 0; }

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace invoices {
 
 constexpr int kPurchaseInvoice = 170;
@@ -63,6 +65,7 @@ struct InvoiceLine {
     qint32 packId = 0;
     Currency discRate, discVal;
     Currency packRate, packVal;
+    Currency assValue;              // "Total Ass.Tff value": the line's value before duty
     Currency exRate, duty;          // "Ex Rate", "Total Duty"
     Currency ecessRate, ecessVal;   // education cess
     Currency hecessRate, hecessVal; // higher-education cess
@@ -129,6 +132,10 @@ struct InvoiceHeader {
     BillType billType = BillType::None;
     bool noStock = false; // "Don't Update Stock"
     QString sttsId = kEnteredDirectly;
+    // An edit: TermsDelevary as stored when the document was shown (bill
+    // passing keeps its mark there). The save refuses when another user
+    // changed it since; none: not compared.
+    std::optional<QString> shownTerms = std::nullopt;
 };
 
 struct InvoiceFooter {

@@ -1,17 +1,22 @@
 #include "invoices/InvoiceStore.h"
 
 #include "core/mdlDate.h"
+#include "docservices/DocNumbers.h"
 #include "docservices/FurModTemp.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/mdlLinkQry.h"
 #include "docservices/mdlTextPrint.h"
 #include "invoices/Tds.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -19,16 +24,21 @@ namespace invoices {
 
 namespace {
 
-const QString kSamePrefix = QStringLiteral("upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
+// Prefixes compare as the windows compare them: trimmed, letter case folded.
+const QString kSamePrefix = QStringLiteral("fold(trim(ifnull(DocPref, ''))) = fold(trim(?))");
 const QString kValidation = QStringLiteral("Validation Message");
 constexpr int kPurchaseModule = 19; // MdlsDefM.MdlId
 constexpr int kVoucherEngine = 1;
 constexpr int kStockEngine = 2;
 
-qint32 nextKey(db::Connection& cn, const char* table, const char* key) {
-    const QVariant v =
-        cn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)));
-    return v.isNull() ? 1 : qint32(v.toLongLong() + 1);
+// The data layer's next key of a table whose ids the program holds in 32 bits.
+qint32 nextKey32(db::Connection& cn, const char* table, const char* key) {
+    const qint64 next = db::nextKey(cn, QLatin1String(table), QLatin1String(key));
+    if (next > std::numeric_limits<qint32>::max())
+        throw db::DbError(
+            -1, QStringLiteral("No key is left in %1.%2.").arg(QLatin1String(table), QLatin1String(key)),
+            QLatin1String(table));
+    return qint32(next);
 }
 
 double dbl(const Currency& c) {
@@ -70,25 +80,34 @@ struct StoredInvoice {
     qint64 docNo = 0;
     QString sttsId;
     QString ext1;
+    QString terms; // TermsDelevary
 };
 
 std::optional<StoredInvoice> readStored(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId,
                                         int docId) {
-    db::Recordset rs =
-        cnYear.query(QStringLiteral("SELECT DocPref, DocNo, SttsId, Ext1 FROM SP WHERE SPId = ? "
-                                    "AND NewId = ? AND OldId = ? AND DocId = ?"),
-                     {spId, ctx.newId, ctx.oldId, docId});
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT DocPref, DocNo, SttsId, Ext1, TermsDelevary FROM SP WHERE SPId = ? "
+                       "AND NewId = ? AND OldId = ? AND DocId = ?"),
+        {spId, ctx.newId, ctx.oldId, docId});
     if (rs.eof()) return std::nullopt;
     return StoredInvoice{rs.value(0).toString(), rs.value(1).toLongLong(), rs.value(2).toString().trimmed(),
-                         rs.value(3).toString()};
+                         rs.value(3).toString(), rs.value(4).toString()};
 }
 
 qint64 maxDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix, int docId) {
-    return cnYear
-        .scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1")
-                    .arg(kSamePrefix),
-                {ctx.newId, ctx.oldId, docId, prefix})
-        .toLongLong();
+    return db::readId(
+        cnYear.scalar(
+            QStringLiteral("SELECT max(DocNo) FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1")
+                .arg(kSamePrefix),
+            {ctx.newId, ctx.oldId, docId, prefix}),
+        QStringLiteral("SP.DocNo"));
+}
+
+// The word the number messages use for the kind.
+QString kindWord(int docId) {
+    return docId == kSalesBill         ? QStringLiteral("sales bill")
+           : docId == kDeliveryChallan ? QStringLiteral("challan")
+                                       : QStringLiteral("invoice");
 }
 
 bool rowExists(db::Connection& cn, const char* table, const char* key, qint32 id) {
@@ -103,7 +122,7 @@ qint32 upsert(db::Connection& cn, const char* table, const char* key, qint32 id,
               const QVariantList& vals, const QStringList& insertOnlyCols = {},
               const QVariantList& insertOnlyVals = {}) {
     if (!rowExists(cn, table, key, id)) {
-        id = nextKey(cn, table, key);
+        id = nextKey32(cn, table, key);
         const QStringList all = QStringList{QString::fromLatin1(key)} + insertOnlyCols + cols;
         const QStringList marks(all.size(), QStringLiteral("?"));
         cn.execute(
@@ -488,7 +507,6 @@ void chargesLine(Columns& c, const InvoiceLine& l) {
 }
 
 void writeLines(db::Connection& cnYear, const SaveState& s) {
-    const InvoiceHeader& h = s.req.doc.header;
     const QList<InvoiceLine>& lines = s.req.doc.lines;
 
     // Excise rows of products no longer on the invoice go; the others are kept.
@@ -507,7 +525,6 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
             cnYear.execute(QStringLiteral("DELETE FROM EX1 WHERE EX1Id = ?"), {id});
     }
 
-    const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
     for (const InvoiceLine& l : lines) {
         Columns c;
         commonLine(c, cnYear, s, l);
@@ -518,19 +535,51 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
         else
             exciseLine(c, l);
         const QStringList marks(c.names.size() + 2, QStringLiteral("?"));
-        cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, %1) VALUES (%2)")
-                           .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       QVariantList{nextKey(cnYear, "SPDet", "SPDetId"), s.spId} + c.values);
+        cnYear.execute(
+            QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, %1) VALUES (%2)")
+                .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            QVariantList{db::nextKey(cnYear, QStringLiteral("SPDet"), QStringLiteral("SPDetId")), s.spId} +
+                c.values);
 
         // Stored positive either way: the stock queries read the direction from SF1.DocId.
         if (!s.noStock())
             cnYear.execute(QStringLiteral("INSERT INTO SF2 (SF2Id, SF1Id, SrNo, PrdId, Qty, UnitId, Rate) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {nextKey(cnYear, "SF2", "SF2Id"), s.ids.sf1Id, l.srNo, l.prdId, dbl(l.qty),
-                            l.unitId, dbl(l.rate)});
-        if (!s.purchase()) continue;
+                           {db::nextKey(cnYear, QStringLiteral("SF2"), QStringLiteral("SF2Id")), s.ids.sf1Id,
+                            l.srNo, l.prdId, dbl(l.qty), l.unitId, dbl(l.rate)});
+    }
+}
 
-        // One register row per product: a later line of the same product overwrites the figures.
+// The excise register: one row per product of the invoice. The product's
+// lines add up into it (quantity, assessable value, duty and cesses); its
+// unit and rates are those of its last line.
+void writeRegister(db::Connection& cnYear, const SaveState& s) {
+    struct ProductRow {
+        const InvoiceLine* last = nullptr;
+        Currency qty, assValue, duty, ecess, hecess;
+    };
+    QList<ProductRow> rows;
+    QHash<qint32, qsizetype> rowOf;
+    for (const InvoiceLine& l : s.req.doc.lines) {
+        auto at = rowOf.constFind(l.prdId);
+        if (at == rowOf.cend()) {
+            at = rowOf.insert(l.prdId, rows.size());
+            rows.append(ProductRow{});
+        }
+        ProductRow& r = rows[*at];
+        r.last = &l;
+        r.qty += l.qty;
+        // The charges layout's assessable value is its ">Amount" column (quantity x rate).
+        r.assValue += s.charges() ? l.amount : l.assValue;
+        r.duty += l.duty;
+        r.ecess += l.ecessVal;
+        r.hecess += l.hecessVal;
+    }
+
+    const InvoiceHeader& h = s.req.doc.header;
+    const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
+    for (const ProductRow& r : std::as_const(rows)) {
+        const InvoiceLine& l = *r.last;
         const qint32 ex1 =
             cnYear
                 .scalar(QStringLiteral("SELECT min(EX1Id) FROM EX1 WHERE ExTrnId = ? AND ExPrdId = ? "
@@ -548,21 +597,21 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
         Columns ex;
         ex.add("ExDocDate", h.docDate);
         ex.add("EXActId", h.actId);
-        ex.add("ExQty", dbl(l.qty));
+        ex.add("ExQty", dbl(r.qty));
         ex.add("ExUnitId", l.unitId);
         ex.add("Rate", dbl(l.rate));
-        ex.add("AssVal", dbl(l.amount));
+        ex.add("AssVal", dbl(r.assValue));
         ex.add("ExRate", dbl(l.exRate));
-        ex.add("ExAmt", dbl(l.duty));
+        ex.add("ExAmt", dbl(r.duty));
         if (s.charges()) {
             // The document's education cess on every row; no higher-education cess.
             ex.add("ETRate", dbl(s.req.doc.charges.etRate));
             ex.add("ETAmt", dbl(s.req.doc.charges.etVal));
         } else {
             ex.add("ETRate", dbl(l.ecessRate));
-            ex.add("ETAmt", dbl(l.ecessVal));
+            ex.add("ETAmt", dbl(r.ecess));
             ex.add("HERate", dbl(l.hecessRate));
-            ex.add("HEAmt", dbl(l.hecessVal));
+            ex.add("HEAmt", dbl(r.hecess));
         }
         ex.add("IsPay", QString());
         ex.add("ExExt", QString());
@@ -658,27 +707,29 @@ void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
         deleteJournal(cnYear, s.ids);
         return;
     }
-    const qint64 docNo =
-        cnYear
-            .scalar(
-                QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
-                               "AND DocPref = 'Auto'"),
-                {s.ctx.newId, s.ctx.oldId})
-            .toLongLong();
+    // A journal keeps its number once given; only a new one takes the next.
+    const QVariant docNo =
+        s.ids.tdsFile1Id > 0
+            ? QVariant()
+            : cnYear.scalar(
+                  QStringLiteral("SELECT ifnull(max(DocNo), 0) + 1 FROM File1 WHERE NewId = ? AND OldId = ? "
+                                 "AND DocPref = 'Auto'"),
+                  {s.ctx.newId, s.ctx.oldId});
     const QTime now = QTime::currentTime();
     s.ids.tdsFile1Id =
         upsert(cnYear, "File1", "File1Id", s.ids.tdsFile1Id,
                {QStringLiteral("SttsId"), QStringLiteral("SManId"), QStringLiteral("LocId"),
-                QStringLiteral("DocPref"), QStringLiteral("DocNo"), QStringLiteral("DocDate"),
-                QStringLiteral("DocTime"), QStringLiteral("DocId"), QStringLiteral("GrpId"),
-                QStringLiteral("ActId"), QStringLiteral("ActEffect"), QStringLiteral("DocAmt"),
-                QStringLiteral("DocRmk"), QStringLiteral("ChqNo"), QStringLiteral("ChqDate"),
-                QStringLiteral("DrawnBank"), QStringLiteral("LnId"), QStringLiteral("UserId")},
-               {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), docNo, h.docDate,
+                QStringLiteral("DocPref"), QStringLiteral("DocDate"), QStringLiteral("DocTime"),
+                QStringLiteral("DocId"), QStringLiteral("GrpId"), QStringLiteral("ActId"),
+                QStringLiteral("ActEffect"), QStringLiteral("DocAmt"), QStringLiteral("DocRmk"),
+                QStringLiteral("ChqNo"), QStringLiteral("ChqDate"), QStringLiteral("DrawnBank"),
+                QStringLiteral("LnId"), QStringLiteral("UserId")},
+               {QStringLiteral("1"), 0, s.ctx.locId, QStringLiteral("Auto"), h.docDate,
                 QStringLiteral("%1:%2").arg(now.hour()).arg(now.minute()), QString::number(kJournalVoucher),
                 s.grp1Id, h.actId, QStringLiteral("1"), dbl(amount), JournalRemark(s.pref, s.no, h.docDate),
                 QString(), s.today, 0, 0, s.ctx.userId},
-               {QStringLiteral("NewId"), QStringLiteral("OldId")}, {s.ctx.newId, s.ctx.oldId});
+               {QStringLiteral("NewId"), QStringLiteral("OldId"), QStringLiteral("DocNo")},
+               {s.ctx.newId, s.ctx.oldId, docNo});
     const qint32 line =
         cnYear.scalar(QStringLiteral("SELECT min(File2Id) FROM File2 WHERE File1Id = ?"), {s.ids.tdsFile1Id})
             .toInt();
@@ -694,6 +745,81 @@ void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
                              QStringLiteral("SysExt")},
                             {QStringLiteral("1"), s.spId, kPurchaseInvoice, QStringLiteral("3"),
                              s.ids.tdsFile1Id, kJournalVoucher, QString()});
+}
+
+// A sales bill names the challan by its number.
+bool billedByNumber(db::Connection& cnYear, const InvoiceContext& ctx, qint32 challanId, qint32 billId) {
+    return cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
+                                        "AND DCGRN = ? AND SPId <> ?"),
+                         {ctx.newId, ctx.oldId, kSalesBill, challanId, billId});
+}
+
+// A sales bill took lines of the challan through a link.
+bool billedThroughLink(db::Connection& cnYear, const InvoiceContext& ctx, qint32 challanId, qint32 billId) {
+    return cnYear.exists(
+        QStringLiteral("SELECT 1 FROM LnkTrn2 t2 JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t2.LnkTrn1Id "
+                       "WHERE t2.DocType = '1' AND t2.TrnId = ? AND t2.DocId = ? AND t1.NewId = ? "
+                       "AND t1.OldId = ? AND t1.DocType = '1' AND t1.DocId = ? AND t1.TrnId <> ?"),
+        {challanId, kDeliveryChallan, ctx.newId, ctx.oldId, kSalesBill, billId});
+}
+
+// The bill names a challan that another bill holds, or takes lines from a
+// challan that another bill names by its number.
+bool challanBilledElsewhere(db::Connection& cnYear, const InvoiceContext& ctx, const SaveState& s) {
+    const InvoiceHeader& h = s.req.doc.header;
+    if (h.grnTag > 0 && !ChallanBillable(cnYear, ctx, h.grnTag, s.spId)) return true;
+    if (h.sttsId.trimmed() != kFromLinks) return false;
+    QSet<qint32> offers;
+    for (const InvoiceLine& l : s.req.doc.lines)
+        if (l.lnkNew1Id > 0) offers.insert(l.lnkNew1Id);
+    for (qint32 offer : offers) {
+        const QVariant challan = cnYear.scalar(
+            QStringLiteral("SELECT TrnId FROM LnkNew1 WHERE LnkNew1Id = ? AND DocType = '1' AND DocId = ?"),
+            {offer, kDeliveryChallan});
+        if (!challan.isNull() && billedByNumber(cnYear, ctx, challan.toInt(), s.spId)) return true;
+    }
+    return false;
+}
+
+// An edit may not cut a product below what later documents took from the
+// document's offers; read inside the save's transaction.
+void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
+                      const SaveState& s) {
+    if (!LnkMdl::IsUsed(cnYear, kBillFamily, s.spId)) return;
+    QList<qint32> offers;
+    for (db::Recordset rs = cnYear.query(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? "
+                                                        "AND trim(ifnull(DocType, '')) = '1' AND NewId = ? "
+                                                        "AND OldId = ?"),
+                                         {s.spId, ctx.newId, ctx.oldId});
+         !rs.eof(); rs.next())
+        offers.append(rs.value(0).toInt());
+    QHash<qint32, Currency> taken;
+    for (qint32 id : offers) {
+        const LnkMdl::PendingByProduct p = LnkMdl::PendingForOffer(ctx.newId, ctx.oldId, id);
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (it.value().taken > taken.value(it.key())) taken[it.key()] = it.value().taken;
+    }
+    QHash<qint32, Currency> kept;
+    QList<qint32> order; // products in line order, then those no line keeps
+    for (const InvoiceLine& l : s.req.doc.lines) {
+        if (!kept.contains(l.prdId)) order.append(l.prdId);
+        kept[l.prdId] += l.qty;
+    }
+    QList<qint32> dropped;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        if (!kept.contains(it.key())) dropped.append(it.key());
+    std::sort(dropped.begin(), dropped.end());
+    for (qint32 prdId : order + dropped) {
+        const Currency took = taken.value(prdId);
+        if (!(took > Currency()) || kept.value(prdId) >= took) continue;
+        QString name =
+            cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId}).toString();
+        if (name.trimmed().isEmpty()) name = QString::number(prdId);
+        throw refusal(QStringLiteral("Quantity of product %1 can not be less than %2, which later documents "
+                                     "have already taken.")
+                          .arg(name.trimmed(), took.toString(2)),
+                      kValidation, ui::mb::Information);
+    }
 }
 
 StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
@@ -741,7 +867,7 @@ PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qin
 }
 
 qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix, int docId) {
-    return maxDocNo(cnYear, ctx, prefix, docId) + 1;
+    return docservices::NextDocNo(maxDocNo(cnYear, ctx, prefix, docId), kindWord(docId), prefix);
 }
 
 QString LockedText(qint32 spId) {
@@ -826,16 +952,23 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
 
         QString storedExt1;
         if (req.isNew) {
-            s.spId = nextKey(cnYear, "SP", "SPId");
+            s.spId = nextKey32(cnYear, "SP", "SPId");
             s.pref = h.docPref;
             s.no = h.docNo;
+            if (s.no > docservices::kMaxDocNo)
+                throw refusal(docservices::NumberTooLargeText(kindWord(s.docId), s.pref, s.no), kValidation,
+                              ui::mb::Exclamation);
             // The number again, inside the transaction: another user may have taken it.
             if (cnYear.exists(
                     QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1 "
                                    "AND DocNo = ?")
                         .arg(kSamePrefix),
                     {ctx.newId, ctx.oldId, s.docId, s.pref, s.no})) {
-                s.no = maxDocNo(cnYear, ctx, s.pref, s.docId) + 1;
+                const qint64 top = maxDocNo(cnYear, ctx, s.pref, s.docId);
+                if (top >= docservices::kMaxDocNo)
+                    throw refusal(docservices::NoNumberLeftText(kindWord(s.docId), s.pref), kValidation,
+                                  ui::mb::Exclamation);
+                s.no = top + 1;
                 r.renumbered = true;
             }
         } else {
@@ -843,19 +976,29 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             if (!stored)
                 throw refusal(QStringLiteral("Can't save. Somebody else has deleted this record."), QString(),
                               ui::mb::Exclamation);
+            // Bill passing keeps its mark in the chapter head's column: what
+            // another user wrote there since the bill was shown is not overwritten.
+            if (h.shownTerms && *h.shownTerms != stored->terms)
+                throw refusal(
+                    QStringLiteral("Can't save. Another user changed this bill's pass mark or chapter "
+                                   "head after it was shown.\nShow the bill again and repeat the "
+                                   "changes."),
+                    QString(), ui::mb::Exclamation);
             // The rules again, inside the transaction: a later document may have drawn on it meanwhile.
             const StoreResult allowed =
                 CheckEdit(stored->sttsId, ReadUse(cnYear, cnMaster, ctx, s.spId, s.docId));
             if (!allowed.ok) throw Refused{allowed};
+            refuseBelowTaken(cnYear, cnMaster, ctx, s);
             s.pref = stored->docPref;
             s.no = stored->docNo;
             storedExt1 = stored->ext1;
             s.ids = ReadPostingIds(cnYear, ctx, s.spId);
         }
-        // A challan is billed once: checked again here, where no other save
-        // can slip in between.
-        if (s.sale() && h.grnTag > 0 && !ChallanBillable(cnYear, ctx, h.grnTag, s.spId))
-            throw LnkMdl::LinkRefused(QStringLiteral("The challan %1 is billed already.").arg(h.grnTag));
+        // A challan is billed once, by its number or through the link: checked
+        // again here, where no other save can slip in between.
+        if (s.sale() && challanBilledElsewhere(cnYear, ctx, s))
+            throw refusal(QStringLiteral("For this DC, Sales invoice is already prepared."), kValidation,
+                          ui::mb::Information);
 
         auto groupOf = [&](qint32 actId) {
             return cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId})
@@ -882,6 +1025,7 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                 cnYear.execute(QStringLiteral("DELETE FROM SF2 WHERE SF1Id = ?"), {s.ids.sf1Id});
         }
         writeLines(cnYear, s);
+        if (s.purchase()) writeRegister(cnYear, s);
         writeLinks(cnYear, cnMaster, s);
         if (!s.challan()) {
             writeVoucher(cnYear, s);
@@ -918,9 +1062,8 @@ bool ChallanBillable(db::Connection& cnYear, const InvoiceContext& ctx, qint32 c
             QStringLiteral("SELECT 1 FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
             {challanId, ctx.newId, ctx.oldId, kDeliveryChallan}))
         return false;
-    return !cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
-                                         "AND DCGRN = ? AND SPId <> ?"),
-                          {ctx.newId, ctx.oldId, kSalesBill, challanId, billId});
+    return !billedByNumber(cnYear, ctx, challanId, billId) &&
+           !billedThroughLink(cnYear, ctx, challanId, billId);
 }
 
 // ------------------------------------------------------------- delete

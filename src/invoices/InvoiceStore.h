@@ -24,7 +24,7 @@ struct InvoiceContext {
     int userId = 0;
     int locId = 0;
     QString engnDat;                   // MdlsDefM.EngnDat
-    QString sttsId = kEnteredDirectly; // SF1 and voucher SttsId
+    QString sttsId = kEnteredDirectly; // SF1 and voucher SttsId: the session's, never the bill's
 };
 
 // The rows an invoice posted, found through its posting links and its TDS
@@ -41,7 +41,8 @@ struct PostingIds {
 PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId);
 
 // Highest number of the prefix plus one (1 when none); the prefix is
-// compared trimmed and upper-cased.
+// compared trimmed, letter case folded. A db::DbError when the series has no
+// number left.
 qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix,
                     int docId = kPurchaseInvoice);
 
@@ -76,15 +77,17 @@ struct SaveResult : StoreResult {
     QString amountInWords; // of the net, for the print hand-over
 };
 
-// A sales bill naming a challan in grnTag is refused with the save error
-// when the challan is not of this company and year or another bill holds it;
-// a bill taking lines through links is refused when their pending quantity
+// A sales bill naming a challan in grnTag is refused when the challan is not
+// of this company and year or another bill holds it (by its number or
+// through a link), and one taking a challan's lines through a link when
+// another bill names that challan by its number; a bill taking lines
+// through links is refused with the save error when their pending quantity
 // no longer covers them.
 SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                        const InvoiceContext& ctx, const SaveRequest& req);
 
 // The challan exists in the company and year, and no sales bill but `billId`
-// names it.
+// names it or took lines of it through a link.
 bool ChallanBillable(db::Connection& cnYear, const InvoiceContext& ctx, qint32 challanId, qint32 billId);
 
 // ---- edit and delete rules

@@ -145,6 +145,7 @@ void InvoiceWindow::newDocument() {
     m_docStts = kEnteredDirectly;
     m_linked = false;
     m_grnTag = 0;
+    m_shownTerms.reset();
     m_agQDefId = 0;
     setParty(0);
     setWindowTitle(kCaption);
@@ -171,7 +172,7 @@ void InvoiceWindow::cmdNew_Click() {
     LibFun01::ClearCtrls(this);
     newDocument();
     Fg->setReadOnlyView(false);
-    DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, mdlDate::today()));
+    DTPDate->setDate(newBillDate());
     for (ui::DatePicker* d : {DTPGRNDate, DTPLRDate, DTPOrderDate, DTPBillDate})
         d->setDate(DTPDate->date());
     setDueDate();
@@ -179,6 +180,10 @@ void InvoiceWindow::cmdNew_Click() {
     proposeNumber();
     newFigures();
     TxtParty->setFocus();
+}
+
+QDate InvoiceWindow::newBillDate() const {
+    return LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, mdlDate::today());
 }
 
 // The invoice windows' own number-box flow (it acts only when idle): leaving
@@ -397,6 +402,7 @@ void InvoiceWindow::showHeader(const InvoiceHeader& h, const QString& partyCode,
     TxtTnpt->setText(h.transport);
     TxtDestination->setText(h.destination);
     m_grnTag = h.grnTag;
+    m_shownTerms = h.chapterHead;
     TxtGRNNo->setText(h.grnNo);
     DTPGRNDate->setDate(h.grnDate);
     TxtBillNo->setText(h.billNo);
@@ -423,6 +429,7 @@ void InvoiceWindow::readHeader(InvoiceHeader& h) const {
     h.grnNo = TxtGRNNo->text();
     h.grnDate = DTPGRNDate->date();
     h.grnTag = m_grnTag;
+    h.shownTerms = m_shownTerms;
     h.orderNo = TxtOrderNo->text();
     h.orderDate = DTPOrderDate->date();
     h.billNo = TxtBillNo->text();

@@ -47,6 +47,8 @@ protected:
     virtual void newOwn() {}
     // The figures below the grid after a new document began.
     virtual void newFigures() {}
+    // The date a new bill starts with: today, kept inside the year.
+    virtual QDate newBillDate() const;
     // The company's settings were read.
     virtual void settingsRead() {}
     // A party was chosen (0: none).
@@ -102,6 +104,7 @@ protected:
 
     invoices::excise::WindowSettings m_settings;
     qint32 m_grnTag = 0;
+    std::optional<QString> m_shownTerms; // TermsDelevary of the invoice shown
 
 private:
     void readSettings();

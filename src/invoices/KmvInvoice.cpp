@@ -1,6 +1,7 @@
 #include "invoices/KmvInvoice.h"
 
 #include "docservices/DocEntry.h"
+#include "orders/OrderEntry.h"
 
 namespace invoices {
 
@@ -47,6 +48,10 @@ void KmvLineChain(KmvLine& l, int from) {
 
 KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
     if (row < 0 || row >= lines.size()) return KmvResult::refuse();
+    return orders::WholeOrNothing(*this, [&] { return commitLineCell(row, col, value); });
+}
+
+KmvResult KmvInvoice::commitLineCell(int row, int col, const Currency& value) {
     KmvLine& l = lines[row];
     // Every commit recomputes the whole footer.
     forgetEditedBox();
@@ -71,8 +76,10 @@ KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
         // The editor opens here only while the quantity is not zero.
         if (value <= kZero || l.qty.isZero()) return KmvResult::refuse();
         l.rate = MulDiv2(value, Currency(1), l.qty);
-        l.amount = R2(value);
-        KmvLineChain(l, 2);
+        if (l.rate <= kZero) return KmvResult::refuse();
+        // The line keeps its quantity and rate only: the amount is what they
+        // make again, so that the window, the voucher and the print agree.
+        KmvLineChain(l, 1);
         break;
     case KColDiscRate:
         l.discRate = R2(value);
@@ -112,8 +119,15 @@ KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
     return KmvResult::accept();
 }
 
-void KmvInvoice::fillProduct(int row, const KmvProduct& p, const TaxLookup& lookup) {
-    if (row < 0 || row > lines.size()) return;
+KmvResult KmvInvoice::fillProduct(int row, const KmvProduct& p, const TaxLookup& lookup) {
+    if (row < 0 || row > lines.size()) return KmvResult::refuse();
+    return orders::WholeOrNothing(*this, [&] {
+        fillLine(row, p, lookup);
+        return KmvResult::accept();
+    });
+}
+
+void KmvInvoice::fillLine(int row, const KmvProduct& p, const TaxLookup& lookup) {
     if (row == lines.size()) {
         KmvLine fresh;
         fresh.srNo = lines.isEmpty() ? 1 : lines.last().srNo + 1;
@@ -137,7 +151,7 @@ void KmvInvoice::fillProduct(int row, const KmvProduct& p, const TaxLookup& look
     const qint32 first = lines.first().prdId;
     // The duty rate follows the first line's product; once Gross is not zero every line takes it.
     const Currency duty = look(first, lines[row].amount, 1);
-    dutyRateChanged(duty);
+    dutyRateTyped(duty);
     KmvLine& l = lines[row];
     l.edRate = duty;
     l.discVal = PercentOf(l.amount, l.discRate);
@@ -163,16 +177,19 @@ void KmvInvoice::fillProduct(int row, const KmvProduct& p, const TaxLookup& look
     recalc();
 }
 
-void KmvInvoice::commitTaxType(int row, const QString& name, const TaxLookup& lookup) {
-    if (row < 0 || row >= lines.size()) return;
-    KmvLine& l = lines[row];
-    l.taxType = name;
-    const int taxId = orders::LineTaxId(name);
-    if (taxId == 0) return; // VAT and RST keep the line's rate
-    l.staxRate = R2(lookup ? lookup(l.prdId, l.subTotal, taxId) : kZero);
-    l.staxVal = PercentOf(l.subTotal, l.staxRate);
-    l.total = R2(l.amount - l.discVal + l.staxVal);
-    recalcWhole();
+KmvResult KmvInvoice::commitTaxType(int row, const QString& name, const TaxLookup& lookup) {
+    if (row < 0 || row >= lines.size()) return KmvResult::refuse();
+    return orders::WholeOrNothing(*this, [&] {
+        KmvLine& l = lines[row];
+        l.taxType = name;
+        const int taxId = orders::LineTaxId(name);
+        if (taxId == 0) return KmvResult::accept(); // VAT and RST keep the line's rate
+        l.staxRate = R2(lookup ? lookup(l.prdId, l.subTotal, taxId) : kZero);
+        l.staxVal = PercentOf(l.subTotal, l.staxRate);
+        l.total = R2(l.amount - l.discVal + l.staxVal);
+        recalcWhole();
+        return KmvResult::accept();
+    });
 }
 
 void KmvInvoice::deleteLine(int row) {
@@ -250,7 +267,16 @@ QString KmvTaxName(KmvTax tax) {
 }
 
 int KmvTaxId(KmvTax tax) {
-    return orders::TaxIdOf(orders::DocTax(int(tax)));
+    switch (tax) {
+    case KmvTax::VAT:
+    case KmvTax::LST:
+        return 2; // the product's sales tax, not its excise (tax id 1)
+    case KmvTax::CST:
+        return 3;
+    case KmvTax::RST:
+        return 4;
+    }
+    return 0;
 }
 
 void KmvChainState::reset() {
@@ -427,6 +453,10 @@ void KmvInvoice::boxKey(KmvBox box) {
 }
 
 bool KmvInvoice::boxChanged(KmvBox box, const Currency& value) {
+    return orders::KeepOnThrow(*this, [&] { return boxTyped(box, value); });
+}
+
+bool KmvInvoice::boxTyped(KmvBox box, const Currency& value) {
     footer.box[box] = value;
     Currency base;
     switch (box) {
@@ -454,18 +484,23 @@ bool KmvInvoice::boxChanged(KmvBox box, const Currency& value) {
 }
 
 bool KmvInvoice::boxLeft(KmvBox box, const Currency& value) {
-    footer.box[box] = value;
-    bool ran = false;
-    if (value != chain.lastVal[box] && chain.editFld == KmvEditCode(box)) {
-        chain.lastVal[box] = value;
+    return orders::KeepOnThrow(*this, [&] {
+        // The box is shown again with two decimals: the chain works on that
+        // figure, and rewriting a longer one is a change like any other.
+        const Currency shown = R2(value);
+        footer.box[box] = shown;
+        if (shown == chain.lastVal[box] || chain.editFld != KmvEditCode(box)) return false;
+        chain.lastVal[box] = shown;
         recalc();
-        ran = true;
-    }
-    footer.box[box] = R2(footer.box[box]);
-    return ran;
+        return true;
+    });
 }
 
 KmvResult KmvInvoice::chooseTax(KmvTax tax, const TaxLookup& lookup) {
+    return orders::KeepOnThrow(*this, [&] { return takeTax(tax, lookup); });
+}
+
+KmvResult KmvInvoice::takeTax(KmvTax tax, const TaxLookup& lookup) {
     footer.tax = tax;
     if (fillingLink) return KmvResult::accept();
     forgetEditedBox();
@@ -488,6 +523,10 @@ KmvResult KmvInvoice::chooseTax(KmvTax tax, const TaxLookup& lookup) {
 }
 
 void KmvInvoice::dutyRateChanged(const Currency& rate) {
+    orders::KeepOnThrow(*this, [&] { dutyRateTyped(rate); });
+}
+
+void KmvInvoice::dutyRateTyped(const Currency& rate) {
     footer.dutyRate = rate;
     if (footer.gross.isZero()) return;
     for (KmvLine& l : lines) {
@@ -498,15 +537,19 @@ void KmvInvoice::dutyRateChanged(const Currency& rate) {
 }
 
 void KmvInvoice::dutyRateLeft(const Currency& rate) {
-    footer.dutyRate = rate;
-    recalc();
-    // Shown again with two decimals: a changed text is a change of the box.
-    if (R2(rate) != rate) dutyRateChanged(R2(rate));
+    orders::KeepOnThrow(*this, [&] {
+        footer.dutyRate = rate;
+        recalc();
+        // Shown again with two decimals: a changed text is a change of the box.
+        if (R2(rate) != rate) dutyRateTyped(R2(rate));
+    });
 }
 
 void KmvInvoice::transInsChanged(const Currency& value) {
-    footer.transIns = value;
-    if (!footer.gross.isZero()) recalc();
+    orders::KeepOnThrow(*this, [&] {
+        footer.transIns = value;
+        if (!footer.gross.isZero()) recalc();
+    });
 }
 
 void KmvInvoice::forgetEditedBox() {

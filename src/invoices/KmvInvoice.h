@@ -119,7 +119,8 @@ int KmvEditCode(KmvBox box);
 // The document-level tax of CboTax (item data).
 enum class KmvTax { VAT = 1, CST = 2, LST = 3, RST = 4 };
 QString KmvTaxName(KmvTax tax);
-// The product-tax id a document tax is looked up under.
+// The product-tax id a document tax is looked up under: VAT and LST the
+// sales tax (2), CST 3, RST 4.
 int KmvTaxId(KmvTax tax);
 
 struct KmvFooter {
@@ -185,6 +186,9 @@ public:
 
     // Grid cells. `value` is the number typed; on acceptance the line holds
     // the committed cell, the chain of the line and the footer are recomputed.
+    // A typed amount gives the rate (two decimals) and the amount follows
+    // that rate. A figure beyond the money range is refused with
+    // orders::TooLarge() and the invoice stays as it was.
     KmvResult commitCell(int row, int col, const Currency& value);
     // Line `row` (lines.size(): a new line) takes the product: unit,
     // quantity 1, its rate, the invoice's duty rate (looked up on the first
@@ -192,10 +196,11 @@ public:
     // document's cess, TOT, sales-tax and surcharge rates are looked up on the
     // first line's product, the footer recomputed between them. The line keeps
     // its packages, packing, discount rate and remark. Under CST surcharge and
-    // TOT stay zero.
-    void fillProduct(int row, const KmvProduct& product, const TaxLookup& lookup);
+    // TOT stay zero. Refused (TooLarge) when a figure goes beyond the money
+    // range; the invoice then stays as it was.
+    KmvResult fillProduct(int row, const KmvProduct& product, const TaxLookup& lookup);
     // The row tax type chosen in CboTaxType: LST and CST look their rate up.
-    void commitTaxType(int row, const QString& name, const TaxLookup& lookup);
+    KmvResult commitTaxType(int row, const QString& name, const TaxLookup& lookup);
     // Removes a line; the serial numbers stay where they stood.
     void deleteLine(int row);
     // Whether the cursor may leave the line.
@@ -203,7 +208,11 @@ public:
 
     // Charge boxes: the key filter, a key typed (any but Enter, or Delete),
     // the text changed, and the box left. The last two return true when the
-    // footer was recomputed.
+    // footer was recomputed. Leaving works on the figure with two decimals,
+    // as the box shows it again.
+    //
+    // These and the other changes below throw std::overflow_error when a
+    // figure goes beyond the money range, with the invoice as it was.
     bool boxTakesKey(KmvBox box, bool enter) const;
     void boxKey(KmvBox box);
     bool boxChanged(KmvBox box, const Currency& value);
@@ -232,6 +241,11 @@ public:
     InvoiceDoc toDoc() const;
 
 private:
+    KmvResult commitLineCell(int row, int col, const Currency& value);
+    void fillLine(int row, const KmvProduct& product, const TaxLookup& lookup);
+    bool boxTyped(KmvBox box, const Currency& value);
+    KmvResult takeTax(KmvTax tax, const TaxLookup& lookup);
+    void dutyRateTyped(const Currency& rate);
     void forgetEditedBox();
     // The whole footer again, as after a line change.
     void recalcWhole();

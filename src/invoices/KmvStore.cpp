@@ -167,8 +167,7 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
 docservices::DocOutcome KmvInvoiceEntry::save(bool isNew, qint32 id) {
     KmvInvoice toSave = inv;
     toSave.header.spId = isNew ? 0 : id;
-    InvoiceContext ctx = m_context();
-    ctx.sttsId = toSave.header.sttsId;
+    const InvoiceContext ctx = m_context();
     m_lastSave = SaveKmvInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, toSave, isNew, agQDefId);
     return outcome(m_lastSave);
 }

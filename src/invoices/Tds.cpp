@@ -27,6 +27,20 @@ TdsFigures ComputeTds(BillType type, const Currency& net, const TdsFigures& rate
     return t;
 }
 
+TdsFigures RecomputeTds(const Currency& net, const TdsFigures& current) {
+    TdsFigures t = current;
+    if (!t.tdsRate.isZero()) t.tdsVal = percent(net, t.tdsRate);
+    if (!t.surRate.isZero()) t.surVal = percent(t.tdsVal, t.surRate);
+    const Currency base = t.tdsVal + t.surVal;
+    if (!t.ecessRate.isZero()) t.ecessVal = percent(base, t.ecessRate);
+    if (!t.hecessRate.isZero()) t.hecessVal = percent(base, t.hecessRate);
+    return t;
+}
+
+bool HasTdsRate(const TdsFigures& t) {
+    return !t.tdsRate.isZero() || !t.surRate.isZero() || !t.ecessRate.isZero() || !t.hecessRate.isZero();
+}
+
 QString JournalRemark(const QString& docPref, qint64 docNo, const QDate& docDate) {
     return QStringLiteral("This is auto entry passed from purchase voucher number ") + docPref +
            QString::number(docNo) + QStringLiteral(" dated ") +

@@ -19,6 +19,14 @@ bool CarriesTds(BillType type);
 // Any other type gives all eight figures zero (the boxes are emptied).
 TdsFigures ComputeTds(BillType type, const Currency& net, const TdsFigures& rates);
 
+// The deductions worked out again on a changed net: each figure whose rate
+// is not zero follows its rate, in the order above, on the figures before it;
+// a figure without a rate stands as typed.
+TdsFigures RecomputeTds(const Currency& net, const TdsFigures& current);
+
+// True when any of the four rates is not zero.
+bool HasTdsRate(const TdsFigures& t);
+
 // "This is auto entry passed from purchase voucher number PI12 dated
 // 05-May-2026 for TDS deductions": prefix and number joined without a blank.
 QString JournalRemark(const QString& docPref, qint64 docNo, const QDate& docDate);

@@ -1,5 +1,6 @@
 #include "invoices/frmPur170EX.h"
 
+#include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
@@ -11,6 +12,7 @@
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/mdlLinkQry.h"
+#include "docservices/mdlPrdTax.h"
 #include "docservices/mdlTextPrint.h"
 #include "invoices/Tds.h"
 #include "orders/OrderLookups.h"
@@ -27,10 +29,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <stdexcept>
 
 using namespace invoices;
 using namespace invoices::excise;
@@ -39,6 +44,7 @@ namespace Tw = ui::Twips;
 namespace {
 
 const QString kValidation = QStringLiteral("Validation Message");
+const QString kValidationLower = QStringLiteral("Validation message");
 constexpr int kDefaultSTaxType = 8; // "15 EC Form"
 const QString kFormat = QStringLiteral(
     "Sr.|Prod.Code                |Product Name                                                     |>Nos.   "
@@ -65,6 +71,13 @@ void frmPur170EX::settingsRead() {
         if (m_settings.hides(kFirstOptionalRow + i))
             for (QWidget* w : m_optionalRows[size_t(i)])
                 w->hide();
+    try {
+        m_linkOnly =
+            LnkMdl::OnlyFromLink(Globals::cnMaster, Globals::intNewId, kBillFamily, kPurchaseInvoice);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(10, e);
+        m_linkOnly = false;
+    }
 }
 
 // ------------------------------------------------------------- layout
@@ -278,6 +291,7 @@ void frmPur170EX::popCombos() {
             cmbPurAct->addItem(a.value(1).toString(), a.value(0));
         db::Recordset u = Globals::cnMaster.query(
             QStringLiteral("SELECT UnitId, UnitSName FROM UnitMst ORDER BY UnitSName"));
+        CboUnit->addItem(QString(), 0);
         for (; !u.eof(); u.next())
             CboUnit->addItem(u.value(1).toString(), u.value(0));
         db::Recordset k =
@@ -293,6 +307,13 @@ void frmPur170EX::popCombos() {
             {Globals::intNewId});
         for (; !p.eof(); p.next())
             CboPrd->addItem(p.value(1).toString(), p.value(0));
+        // The chapter heads used before in the year.
+        db::Recordset h = Globals::cnYear.query(
+            QStringLiteral("SELECT DISTINCT TermsDelevary FROM SP WHERE NewId = ? AND OldId = ? "
+                           "AND trim(ifnull(TermsDelevary, '')) <> '' ORDER BY TermsDelevary"),
+            {Globals::intNewId, Globals::intOldId});
+        for (; !h.eof(); h.next())
+            cmbChptNo->addItem(h.value(0).toString());
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(1, e);
     }
@@ -300,51 +321,112 @@ void frmPur170EX::popCombos() {
         c->setCurrentIndex(-1);
 }
 
+namespace {
+
+// The other-charge boxes in the order of their edited-field codes.
+constexpr std::array kChargeFields{EditedField::AddRate, EditedField::AddVal, EditedField::LessRate,
+                                   EditedField::LessVal};
+
+int chargeIndex(EditedField f) {
+    return int(f) - int(EditedField::AddRate);
+}
+
+// A key that the other-charge boxes count as typed (Enter, Delete and the
+// moving keys are not).
+bool typedKey(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        return key.key() == Qt::Key_Backspace || !key.text().isEmpty();
+    }
+}
+
+} // namespace
+
 void frmPur170EX::wireControls() {
     wireShared();
+    const std::array<QLineEdit*, 4> charges{txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal};
     for (QLineEdit* e :
          {txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal, txtTransIns, txtDutyRate, txtTDSRate,
           txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal, txtHECessRate, txtHECessVal})
         ui::KeyFilter::install(e, ui::KeyFilter::Amount);
+    // The boxes whose change works figures out: each keeps the text it last took.
+    for (QLineEdit* e : {txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal, txtTransIns, txtDutyRate,
+                         txtTDSRate, txtTDSSurRate, txtECessRate, txtHECessRate, TxtRound}) {
+        m_boxText.insert(e, QString());
+        e->installEventFilter(this);
+    }
+    for (QLabel* l : {lblAmt, lblPrdDisc, lblPackCh, lblExcVal, lblECess, lblHECess, lblTax})
+        ui::setTag(l, ui::TagVal);
 
     ui::Validation* v = ui::Validation::of(this);
     v->add(txtTransIns, [this] {
-        CalcTotals();
+        if (!footerChange(txtTransIns, [this] { CalcTotals(); })) return false;
         txtTransIns->setText(fmt2(num(txtTransIns->text())));
+        m_boxText[txtTransIns] = txtTransIns->text();
         return true;
     });
-    v->add(TxtRound, [this] {
-        CalcTotals();
-        return true;
-    });
-    v->add(txtDutyRate, [this] {
-        dutyRateChanged();
-        txtDutyRate->setText(fmt2(num(txtDutyRate->text())));
-        return true;
-    });
+    v->add(TxtRound, [this] { return footerChange(TxtRound, [this] { CalcTotals(); }); });
+    v->add(txtDutyRate, [this] { return dutyRateLeft(); });
     v->add(cmbBillType, [this] {
         billTypeValidate();
         return true;
     });
     for (QLineEdit* r : {txtTDSRate, txtTDSSurRate, txtECessRate, txtHECessRate})
-        v->add(r, [this, r] {
-            tdsRateValidate(r);
-            return true;
-        });
+        v->add(r, [this, r] { return footerChange(r, [this, r] { tdsRateValidate(r); }); });
 
-    const std::pair<QLineEdit*, EditedField> charges[] = {{txtAddOthRate, EditedField::AddRate},
-                                                          {txtAddOthVal, EditedField::AddVal},
-                                                          {txtLessOthRate, EditedField::LessRate},
-                                                          {txtLessOthVal, EditedField::LessVal}};
-    for (const auto& [box, field] : charges)
-        connect(box, &QLineEdit::textEdited, this, [this, field = field] { otherChargeTyped(field); });
+    for (size_t i = 0; i < charges.size(); ++i)
+        connect(charges[i], &QLineEdit::textEdited, this,
+                [this, field = kChargeFields[i]] { otherChargeChanged(field); });
+}
+
+bool frmPur170EX::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && m_boxText.contains(box)) {
+        if (event->type() == QEvent::FocusIn) {
+            m_boxText[box] = box->text();
+        } else if (event->type() == QEvent::KeyPress) {
+            // A key typed in an other-charge box (a refused one too) makes
+            // that box the one whose figure stands.
+            const std::array<QLineEdit*, 4> charges{txtAddOthRate, txtAddOthVal, txtLessOthRate,
+                                                    txtLessOthVal};
+            for (size_t i = 0; i < charges.size(); ++i)
+                if (box == charges[i] && typedKey(*static_cast<QKeyEvent*>(event)))
+                    m_edtFld = kChargeFields[i];
+        }
+    }
+    return InvoiceWindow::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------- states
 
 void frmPur170EX::newOwn() {
     m_edtFld = EditedField::Lines;
+    m_chargeStarted.fill(std::nullopt);
+    m_dutyRate = {};
+    m_tdsNet = {};
+    txtDutyRate->setText(fmt2(Currency()));
     CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(kDefaultSTaxType));
+}
+
+// A new invoice starts on the date of the last one saved.
+QDate frmPur170EX::newBillDate() const {
+    return LibFun01::GetDefDocDate();
+}
+
+QString frmPur170EX::deleteQuestion() const {
+    return QStringLiteral("Are you sure to delete the bill?");
+}
+
+void frmPur170EX::editStarted(const docservices::DocUse& use) {
+    InvoiceWindow::editStarted(use);
+    TxtDueDays->setFocus();
 }
 
 void frmPur170EX::partyChosen(qint32 actId) {
@@ -425,53 +507,87 @@ LineRules frmPur170EX::rules() const {
     return {m_partyMType == 3, m_docStts == kFromLinks};
 }
 
-void frmPur170EX::productMissing(const QString&, bool) {
-    ui::MsgBox(QStringLiteral("Product not found."), ui::mb::Information, kValidation);
-}
-
 bool frmPur170EX::productByCode(int row, const QString& code) {
     const std::optional<orders::ProductInfo> p = findProduct(code, true);
     if (!p) return false;
-    Fg->setTextMatrix(row, ColCode, p->code);
-    Fg->setTextMatrix(row, ColName, p->name);
-    Fg->setTextMatrix(row, ColPrdId, QString::number(p->prdId));
-    Fg->setTextMatrix(row, ColUnitId, QString::number(p->unitId));
-    Fg->setTextMatrix(row, ColUnit, p->unitName);
-    Fg->setTextMatrix(row, ColExcSt, QStringLiteral("Excise"));
-    if (num(Fg->TextMatrix(row, ColQty)).isZero()) {
-        ExciseLine l = lineAt(row);
-        l.qty = Currency(1);
-        try {
-            l.rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, partyId()));
-        } catch (const db::DbError&) {
-            l.rate = {};
-        }
-        l.exRate = num(txtDutyRate->text());
-        RunChain(l, 1, rules());
-        putLine(row, l);
-    }
-    if (row == Fg->Rows() - 1) {
-        Fg->AddItem(QString::number(row + 1));
-    }
-    CalcTotals();
+    fillProduct(row, *p);
     return true;
 }
 
 bool frmPur170EX::productByName(int row, const QString& name) {
     const std::optional<orders::ProductInfo> p = findProduct(name, false);
-    return p && productByCode(row, p->code);
+    if (!p) return false;
+    fillProduct(row, *p);
+    return true;
+}
+
+// Naming a product starts its line again: quantity 1 at its rate, and the
+// duty rate of the first line's product; a changed duty rate goes to every line.
+void frmPur170EX::fillProduct(int row, const orders::ProductInfo& p) {
+    Fg->setTextMatrix(row, ColCode, p.code);
+    Fg->setTextMatrix(row, ColName, p.name);
+    Fg->setTextMatrix(row, ColPrdId, QString::number(p.prdId));
+    Fg->setTextMatrix(row, ColUnitId, QString::number(p.unitId));
+    Fg->setTextMatrix(row, ColUnit, p.unitName);
+    Fg->setTextMatrix(row, ColExcSt, QStringLiteral("Excise"));
+    ExciseLine l = lineAt(row);
+    l.qty = Currency(1);
+    Currency duty;
+    try {
+        l.rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p.prdId, partyId()));
+        duty =
+            orders::R2(m_lookups->prdTax(Fg->TextMatrix(1, ColPrdId).toInt(), DTPDate->date(),
+                                         orders::MulDiv2(l.qty, l.rate, Currency(1)), mdlPrdTax::TaxExcise));
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(4, e);
+    }
+    l.exRate = duty;
+    // The line's duty follows the rate here, for a party of MType 3 too.
+    RunChain(l, 1, {});
+    putLine(row, l);
+    txtDutyRate->setText(fmt2(duty));
+    m_boxText[txtDutyRate] = txtDutyRate->text();
+    if (duty != m_dutyRate) {
+        m_dutyRate = duty;
+        applyDutyRate(duty);
+    }
+    if (row == Fg->Rows() - 1) Fg->AddItem(QString::number(row + 1));
+    CalcTotals();
 }
 
 bool frmPur170EX::canEdit(ui::FlexGrid&, int row, int col) {
     if (!editable()) return false;
-    if (m_linked && (col == ColCode || col == ColName || col == ColAmount)) return false;
-    if (m_grnTag > 0 && (col == ColCode || col == ColName)) return false;
-    if (col > ColRate && col != ColRemark) {
-        if (num(Fg->TextMatrix(row, ColQty)).isZero() || !(num(Fg->TextMatrix(row, ColRate)) > Currency()))
-            return false;
+    if (m_linkOnly && m_docStts != kFromLinks) {
+        LnkMdl::ShowOnlyFromLinkMessage();
+        return false;
     }
-    if (col != ColCode && col != ColName && !rowHasProduct(row)) return false;
-    return ColumnKind(col) <= 2;
+    if (m_linked && (col == ColCode || col == ColName || col == ColAmount)) return false;
+    // A linked line's rate is its source's: changing it takes the edit/delete password.
+    if (m_linked && col == ColRate && !VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return false;
+    if (ColumnKind(col) > 2) return false;
+    if (m_grnTag > 0 && (col == ColCode || col == ColName)) return false;
+    return keyRule(row, col);
+}
+
+// What a line needs before a figure of `col` is typed: a product, then a
+// quantity, an amount for the remark and a rate beyond it.
+bool frmPur170EX::keyRule(int row, int col) {
+    if (col < ColNos) return true;
+    const ExciseLine l = lineAt(row);
+    auto refuse = [](const QString& text, int icon, const QString& title) {
+        ui::MsgBox(text, icon, title);
+        return false;
+    };
+    if (!l.hasProduct())
+        return refuse(QStringLiteral("Please select the product first."), ui::mb::Information,
+                      kValidationLower);
+    if (col >= ColUnit && l.qty.isZero())
+        return refuse(QStringLiteral("Quantity can not be zero."), ui::mb::Exclamation, kValidation);
+    if (col == ColRemark && l.amount.isZero())
+        return refuse(QStringLiteral("Amount can not be zero."), ui::mb::Exclamation, kValidation);
+    if (col >= ColDiscRate && !(l.rate > Currency()))
+        return refuse(QStringLiteral("Rate can not be zero."), ui::mb::Exclamation, kValidation);
+    return true;
 }
 
 ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
@@ -490,6 +606,15 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
         return R::Accept;
     case ColPack:
     case ColUnit:
+        if (c.listIndex < 0 && !text.isEmpty()) {
+            if (c.col == ColUnit)
+                ui::MsgBox(QStringLiteral("The following Unit not found in master.\r\n") + text,
+                           ui::mb::Information, QStringLiteral("Informative message"));
+            else
+                ui::MsgBox(QStringLiteral("Packing Method does not found in Packing Master"),
+                           ui::mb::Information, kValidation);
+            return R::Refuse;
+        }
         return commitListCell(c, c.col == ColPack ? ColPackId : ColUnitId, c.col == ColPack);
     case ColExcSt:
         if (c.listIndex < 0) c.text.clear();
@@ -549,15 +674,27 @@ void frmPur170EX::rowDeleted(ui::FlexGrid&, int) {
 
 // ------------------------------------------------------------- footer
 
-void frmPur170EX::CalcTotals() {
+frmPur170EX::Footer frmPur170EX::workFooter(const QList<ExciseLine>& lines, EditedField edited) const {
     FooterInput in;
-    in.edited = m_edtFld;
+    in.edited = edited;
     in.addOthRate = num(txtAddOthRate->text());
     in.addOthVal = num(txtAddOthVal->text());
     in.lessOthRate = num(txtLessOthRate->text());
     in.lessOthVal = num(txtLessOthVal->text());
     in.transIns = num(txtTransIns->text());
-    const Totals t = excise::CalcTotals(gridLines(), in);
+    Footer f;
+    f.totals = excise::CalcTotals(lines, in);
+    f.edited = edited;
+    // The deductions follow the net: worked out again from their rates when it moved.
+    if (!m_filling && f.totals.net != m_tdsNet) {
+        const TdsFigures now = tdsBoxes();
+        if (HasTdsRate(now)) f.tds = RecomputeTds(f.totals.net, now);
+    }
+    return f;
+}
+
+void frmPur170EX::showFooter(const Footer& f) {
+    const Totals& t = f.totals;
     lblAmt->setText(plain(t.amount));
     lblPrdDisc->setText(plain(t.discount));
     lblPackCh->setText(plain(t.packing));
@@ -566,7 +703,7 @@ void frmPur170EX::CalcTotals() {
     lblHECess->setText(plain(t.hecess));
     lblTax->setText(plain(t.tax));
     LblGross->setText(fmt2(t.gross));
-    switch (m_edtFld) {
+    switch (f.edited) {
     case EditedField::AddRate:
         txtAddOthVal->setText(fmt2(t.addOthVal));
         txtLessOthVal->setText(fmt2(t.lessOthVal));
@@ -586,16 +723,82 @@ void frmPur170EX::CalcTotals() {
     }
     TxtRound->setText(fmt2(t.round));
     LblNet->setText(fmt2(t.net));
+    if (f.tds) showTds(*f.tds);
+    if (!m_filling) m_tdsNet = t.net;
 }
 
-void frmPur170EX::otherChargeTyped(EditedField field) {
-    m_edtFld = field;
-    if (num(LblGross->text()).isZero()) return;
-    CalcTotals();
+void frmPur170EX::CalcTotals() {
+    showFooter(workFooter(gridLines(), m_edtFld));
 }
 
-void frmPur170EX::dutyRateChanged() {
-    if (m_filling) return;
+bool frmPur170EX::footerChange(QLineEdit* box, const std::function<void()>& change) {
+    try {
+        change();
+    } catch (const std::overflow_error&) {
+        // Nothing was shown of the change: the box takes back what it held.
+        box->setText(m_boxText.value(box));
+        const orders::CellResult r = orders::TooLarge();
+        ui::MsgBox(r.message, ui::mb::Information, r.title);
+        return false;
+    }
+    m_boxText[box] = box->text();
+    return true;
+}
+
+// An other-charge box works its partner figure out when the user typed in
+// it and its value is not the one it last started with.
+void frmPur170EX::otherChargeChanged(EditedField field) {
+    const std::array<QLineEdit*, 4> charges{txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal};
+    const int i = chargeIndex(field);
+    QLineEdit* box = charges[size_t(i)];
+    const Currency value = num(box->text());
+    if (num(LblGross->text()).isZero() || m_edtFld != field || m_chargeStarted[size_t(i)] == value) {
+        m_boxText[box] = box->text();
+        return;
+    }
+    const std::optional<Currency> started = m_chargeStarted[size_t(i)];
+    m_chargeStarted[size_t(i)] = value;
+    // The typed text is put back once the box has finished this change.
+    std::optional<Footer> f;
+    try {
+        f = workFooter(gridLines(), field);
+    } catch (const std::overflow_error&) {
+        m_chargeStarted[size_t(i)] = started;
+        const QString kept = m_boxText.value(box);
+        QMetaObject::invokeMethod(
+            this,
+            [this, box, kept] {
+                box->setText(kept);
+                const orders::CellResult r = orders::TooLarge();
+                ui::MsgBox(r.message, ui::mb::Information, r.title);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    showFooter(*f);
+    m_boxText[box] = box->text();
+}
+
+// Leaving "Duty Rate" gives its rate to every line only when it changed;
+// it then shows the rate with two decimals and the totals again.
+bool frmPur170EX::dutyRateLeft() {
+    const Currency rate = orders::R2(num(txtDutyRate->text()));
+    const bool ok = footerChange(txtDutyRate, [this, &rate] {
+        if (rate != m_dutyRate)
+            applyDutyRate(rate);
+        else
+            CalcTotals();
+    });
+    if (!ok) return false;
+    m_dutyRate = rate;
+    txtDutyRate->setText(fmt2(rate));
+    m_boxText[txtDutyRate] = txtDutyRate->text();
+    return true;
+}
+
+// Every line takes the rate and its duty; the totals follow. Throws
+// std::overflow_error before anything is shown.
+void frmPur170EX::applyDutyRate(const Currency& rate) {
     QList<ExciseLine> lines;
     QList<int> rows;
     for (int r = 1; r < Fg->Rows(); ++r)
@@ -603,21 +806,36 @@ void frmPur170EX::dutyRateChanged() {
             lines.append(lineAt(r));
             rows.append(r);
         }
-    if (lines.isEmpty()) return;
-    ApplyDutyRate(lines, num(txtDutyRate->text()));
+    ApplyDutyRate(lines, rate);
+    const Footer f = workFooter(lines, EditedField::Lines);
     for (int i = 0; i < rows.size(); ++i)
         putLine(rows[i], lines[i]);
     m_edtFld = EditedField::Lines;
-    CalcTotals();
+    showFooter(f);
+}
+
+TdsFigures frmPur170EX::tdsBoxes() const {
+    TdsFigures t;
+    t.tdsRate = num(txtTDSRate->text());
+    t.tdsVal = num(txtTDSVal->text());
+    t.surRate = num(txtTDSSurRate->text());
+    t.surVal = num(txtTDSSurVal->text());
+    t.ecessRate = num(txtECessRate->text());
+    t.ecessVal = num(txtEcessVal->text());
+    t.hecessRate = num(txtHECessRate->text());
+    t.hecessVal = num(txtHECessVal->text());
+    return t;
+}
+
+void frmPur170EX::showTds(const TdsFigures& t) {
+    txtTDSVal->setText(fmt2(t.tdsVal));
+    txtTDSSurVal->setText(fmt2(t.surVal));
+    txtEcessVal->setText(fmt2(t.ecessVal));
+    txtHECessVal->setText(fmt2(t.hecessVal));
 }
 
 void frmPur170EX::billTypeValidate() {
     if (cmbBillType->currentIndex() < 0) return;
-    TdsFigures rates;
-    rates.tdsRate = num(txtTDSRate->text());
-    rates.surRate = num(txtTDSSurRate->text());
-    rates.ecessRate = num(txtECessRate->text());
-    rates.hecessRate = num(txtHECessRate->text());
     const BillType type = BillType(cmbBillType->currentData().toInt());
     if (!CarriesTds(type)) {
         for (QLineEdit* e : {txtTDSRate, txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal,
@@ -625,28 +843,49 @@ void frmPur170EX::billTypeValidate() {
             e->clear();
         return;
     }
-    const TdsFigures t = ComputeTds(type, num(LblNet->text()), rates);
-    txtTDSVal->setText(fmt2(t.tdsVal));
-    txtTDSSurVal->setText(fmt2(t.surVal));
-    txtEcessVal->setText(fmt2(t.ecessVal));
-    txtHECessVal->setText(fmt2(t.hecessVal));
+    try {
+        showTds(ComputeTds(type, num(LblNet->text()), tdsBoxes()));
+    } catch (const std::overflow_error&) {
+        const orders::CellResult r = orders::TooLarge();
+        ui::MsgBox(r.message, ui::mb::Information, r.title);
+        return;
+    }
+    m_tdsNet = num(LblNet->text());
 }
 
+// A rate box works out its own deduction, whatever the bill type.
 void frmPur170EX::tdsRateValidate(QLineEdit* rate) {
     const Currency tds = num(txtTDSVal->text());
     const Currency sur = num(txtTDSSurVal->text());
     const Currency r = num(rate->text());
+    const Currency net = num(LblNet->text());
     if (rate == txtTDSRate)
-        txtTDSVal->setText(fmt2(orders::PercentOf(num(LblNet->text()), r)));
+        txtTDSVal->setText(fmt2(orders::PercentOf(net, r)));
     else if (rate == txtTDSSurRate)
         txtTDSSurVal->setText(fmt2(orders::PercentOf(tds, r)));
     else if (rate == txtECessRate)
         txtEcessVal->setText(fmt2(orders::PercentOf(tds + sur, r)));
     else
         txtHECessVal->setText(fmt2(orders::PercentOf(tds + sur, r)));
+    m_tdsNet = net;
 }
 
 // ------------------------------------------------------------- save
+
+// What is saved adds up: the footer is worked out once more on what the
+// boxes hold (a box emptied with Delete alone gets its figure back from its
+// partner), and the deductions on the net that is saved.
+bool frmPur170EX::prepareSave() {
+    if (!InvoiceWindow::prepareSave()) return false;
+    try {
+        CalcTotals();
+    } catch (const std::overflow_error&) {
+        const orders::CellResult r = orders::TooLarge();
+        ui::MsgBox(r.message, ui::mb::Information, r.title);
+        return false;
+    }
+    return true;
+}
 
 bool frmPur170EX::ChkBeforeSave() {
     CheckInput in;
@@ -722,6 +961,7 @@ void frmPur170EX::readControls() {
 
 void frmPur170EX::saved(const docservices::DocOutcome& r) {
     Globals::strAmtWords = m_entry.lastSave().amountInWords;
+    Globals::dtLastDocDate = DTPDate->date();
     ShowDocument(r.id);
 }
 
@@ -762,6 +1002,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     txtTransIns->setText(fmt2(s->footer.transIns));
     TxtRound->setText(fmt2(s->round));
     txtDutyRate->setText(fmt2(s->dutyRate));
+    m_dutyRate = orders::R2(s->dutyRate);
 
     Fg->setRows(1);
     int a = 0;
@@ -796,6 +1037,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     txtEcessVal->setText(fmt2(s->tds.ecessVal));
     txtHECessRate->setText(fmt2(s->tds.hecessRate));
     txtHECessVal->setText(fmt2(s->tds.hecessVal));
+    m_tdsNet = num(LblNet->text());
     m_filling = false;
     billShown();
     return true;

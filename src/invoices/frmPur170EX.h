@@ -6,7 +6,11 @@
 #include "invoices/ExciseInvoiceEntry.h"
 #include "invoices/InvoiceWindow.h"
 
+#include <QHash>
+
 #include <array>
+#include <functional>
+#include <optional>
 
 class frmPur170EX : public InvoiceWindow {
     Q_OBJECT
@@ -33,8 +37,13 @@ protected:
     void settingsRead() override;
     void partyChosen(qint32 actId) override;
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
-    void productMissing(const QString& text, bool byCode) override;
+    QDate newBillDate() const override;
+    QString deleteQuestion() const override;
+    using InvoiceWindow::deleteQuestion;
+    void editStarted(const docservices::DocUse& use) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
+    bool prepareSave() override;
     bool ChkBeforeSave() override;
     void readControls() override;
     void saved(const docservices::DocOutcome& r) override;
@@ -50,11 +59,31 @@ protected:
 private:
     bool productByCode(int row, const QString& code);
     bool productByName(int row, const QString& name);
+    void fillProduct(int row, const orders::ProductInfo& p);
+    // The key rules of a cell before its editor opens; false after saying why.
+    bool keyRule(int row, int col);
     void putLine(int row, const invoices::excise::ExciseLine& l);
     invoices::excise::ExciseLine lineAt(int row) const;
+    // The footer worked out on `lines`: the sums, the charges by the edited
+    // field, the net and, when the net moved, the deductions. Throws
+    // std::overflow_error; nothing is shown until showFooter.
+    struct Footer {
+        invoices::excise::Totals totals;
+        invoices::excise::EditedField edited = invoices::excise::EditedField::Lines;
+        std::optional<invoices::TdsFigures> tds;
+    };
+    Footer workFooter(const QList<invoices::excise::ExciseLine>& lines,
+                      invoices::excise::EditedField edited) const;
+    void showFooter(const Footer& f);
     void CalcTotals();
-    void otherChargeTyped(invoices::excise::EditedField field);
-    void dutyRateChanged();
+    // Runs a change of a footer box; a figure beyond the money range is
+    // refused with its message and the box gets back what it held.
+    bool footerChange(QLineEdit* box, const std::function<void()>& change);
+    void otherChargeChanged(invoices::excise::EditedField field);
+    bool dutyRateLeft();
+    void applyDutyRate(const Currency& rate);
+    void showTds(const invoices::TdsFigures& t);
+    invoices::TdsFigures tdsBoxes() const;
     void taxTypeChosen(int row, int code);
     void billTypeValidate();
     void tdsRateValidate(QLineEdit* rate);
@@ -77,5 +106,11 @@ private:
     invoices::excise::ExciseInvoiceEntry m_entry;
     std::array<QList<QWidget*>, 7> m_optionalRows;
     int m_partyMType = 0;
+    bool m_linkOnly = false; // the link step into this kind takes invoices from links only
     invoices::excise::EditedField m_edtFld = invoices::excise::EditedField::Lines;
+    // The value each other-charge box last started a recomputation with; none after New.
+    std::array<std::optional<Currency>, 4> m_chargeStarted;
+    Currency m_dutyRate;                  // the duty rate the lines last took from the header
+    Currency m_tdsNet;                    // the net the deductions were last worked out on
+    QHash<QLineEdit*, QString> m_boxText; // each footer box's last accepted text
 };

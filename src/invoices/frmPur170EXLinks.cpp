@@ -63,6 +63,7 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(5, e);
     }
+    m_dutyRate = orders::R2(num(txtDutyRate->text()));
     m_edtFld = EditedField::Lines;
     CalcTotals();
 }

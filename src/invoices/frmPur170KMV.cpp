@@ -3,6 +3,7 @@
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "docservices/Parties.h"
 #include "docservices/mdlPrdTax.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
@@ -327,12 +328,10 @@ void frmPur170KMV::popCombos() {
         for (const auto& [code, name] : {std::pair{1, "VAT"}, {2, "CST"}, {3, "LST"}, {4, "RST"}})
             c->addItem(QString::fromLatin1(name), code);
     try {
-        fillMasterList(
-            CboParty,
-            QStringLiteral("SELECT a.ActId, a.ActName FROM ActMst a INNER JOIN ActGrpMst g "
-                           "ON g.ActGrpId = a.ActGrpId WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) "
-                           "IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') ORDER BY a.ActName"),
-            {Globals::intNewId});
+        CboParty->clear();
+        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+            CboParty->addItem(p.name, p.actId);
+        CboParty->setCurrentIndex(-1);
         fillGridLists();
         fillExciseGoods();
     } catch (const db::DbError& e) {
@@ -491,7 +490,11 @@ bool frmPur170KMV::fillProduct(int row, const QString& text, bool byCode) {
     k.unitName = p->unitName;
     k.rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, partyId()));
     syncHeader();
-    inv().fillProduct(row - 1, k, taxLookup());
+    const KmvResult r = inv().fillProduct(row - 1, k, taxLookup());
+    if (!r.accepted) {
+        ui::MsgBox(r.message, ui::mb::Information, r.title);
+        return false;
+    }
     const bool added = row == Fg->Rows() - 1;
     if (added) Fg->AddItem(QString::number(row + 1));
     // Every line may have taken the duty rate.
@@ -603,12 +606,17 @@ ui::GridCommitResult frmPur170KMV::commitCell(ui::FlexGrid&, ui::GridCommit& c) 
         putLine(row);
         return R::Accept;
     }
-    case KColTaxType:
-        inv().commitTaxType(row - 1, c.listIndex >= 0 ? c.text : QString(), taxLookup());
+    case KColTaxType: {
+        const KmvResult r = inv().commitTaxType(row - 1, c.listIndex >= 0 ? c.text : QString(), taxLookup());
+        if (!r.accepted) {
+            ui::MsgBox(r.message, ui::mb::Information, r.title);
+            return R::Refuse;
+        }
         putLine(row);
         renderFooter();
         c.text = Fg->TextMatrix(row, c.col);
         return R::Accept;
+    }
     case KColRemark:
         inv().lines[row - 1].remark = c.text;
         return R::Accept;

@@ -62,6 +62,7 @@ private:
 
     // ---- footer (frmPur170KMVFooter.cpp)
     void renderFooter(int skipBox = -1);
+    static void tooLarge();
     bool chargeBoxKey(int box, QKeyEvent* key);
     void chargeBoxEdited(int box);
     bool chargeBoxLeft(int box);
@@ -83,6 +84,9 @@ private:
     QLineEdit* TxtChptNo = nullptr;
     QComboBox *CboTax = nullptr, *CboTaxType = nullptr;
     std::array<QLineEdit*, invoices::KmvBoxCount> m_box{};
+    // What each charge box and the duty rate showed when the footer last took them.
+    std::array<QString, invoices::KmvBoxCount> m_boxText{};
+    QString m_dutyText;
     QLabel *lblTotAmt = nullptr, *lblExcVal = nullptr, *lblSubTot1 = nullptr, *lblSubTot2 = nullptr;
     QLineEdit* txtTransIns = nullptr;
 };

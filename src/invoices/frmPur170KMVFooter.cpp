@@ -12,7 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <stdexcept>
+
 using namespace invoices;
+
+void frmPur170KMV::tooLarge() {
+    const KmvResult r = orders::TooLarge();
+    ui::MsgBox(r.message, ui::mb::Information, r.title);
+}
 
 void frmPur170KMV::renderFooter(int skipBox) {
     const KmvFooter& f = inv().footer;
@@ -23,9 +30,13 @@ void frmPur170KMV::renderFooter(int skipBox) {
     lblSubTot2->setText(fmt2(f.subTot2));
     TxtRound->setText(fmt2(f.round));
     LblNet->setText(fmt2(f.net));
-    for (int b = 0; b < KmvBoxCount; ++b)
-        if (b != skipBox && m_box[size_t(b)]->text() != fmt2(f.box[size_t(b)]))
+    for (int b = 0; b < KmvBoxCount; ++b) {
+        if (b == skipBox) continue;
+        if (m_box[size_t(b)]->text() != fmt2(f.box[size_t(b)]))
             m_box[size_t(b)]->setText(fmt2(f.box[size_t(b)]));
+        m_boxText[size_t(b)] = m_box[size_t(b)]->text();
+    }
+    m_dutyText = txtDutyRate->text();
 }
 
 // A key typed into a charge box: the box names itself the edited field, or
@@ -49,26 +60,56 @@ bool frmPur170KMV::chargeBoxKey(int box, QKeyEvent* key) {
     return false;
 }
 
+// A figure that would take the footer beyond the money range is refused:
+// the box goes back to the text the footer last took and nothing changes.
 void frmPur170KMV::chargeBoxEdited(int box) {
-    if (inv().boxChanged(KmvBox(box), num(m_box[size_t(box)]->text()))) renderFooter(box);
+    QLineEdit* e = m_box[size_t(box)];
+    try {
+        if (inv().boxChanged(KmvBox(box), num(e->text()))) renderFooter(box);
+    } catch (const std::overflow_error&) {
+        e->setText(m_boxText[size_t(box)]);
+        tooLarge();
+        return;
+    }
+    m_boxText[size_t(box)] = e->text();
 }
 
 bool frmPur170KMV::chargeBoxLeft(int box) {
-    inv().boxLeft(KmvBox(box), num(m_box[size_t(box)]->text()));
+    QLineEdit* e = m_box[size_t(box)];
+    try {
+        inv().boxLeft(KmvBox(box), num(e->text()));
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        e->setText(m_boxText[size_t(box)]);
+        return false;
+    }
     renderFooter();
-    m_box[size_t(box)]->setText(fmt2(inv().footer.box[size_t(box)]));
+    e->setText(fmt2(inv().footer.box[size_t(box)]));
+    m_boxText[size_t(box)] = e->text();
     return true;
 }
 
 void frmPur170KMV::dutyRateEdited() {
-    inv().dutyRateChanged(num(txtDutyRate->text()));
+    try {
+        inv().dutyRateChanged(num(txtDutyRate->text()));
+    } catch (const std::overflow_error&) {
+        txtDutyRate->setText(m_dutyText);
+        tooLarge();
+        return;
+    }
     for (int r = 1; r <= inv().lines.size(); ++r)
         putLine(r);
     renderFooter();
 }
 
 bool frmPur170KMV::dutyRateLeft() {
-    inv().dutyRateLeft(num(txtDutyRate->text()));
+    try {
+        inv().dutyRateLeft(num(txtDutyRate->text()));
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        txtDutyRate->setText(m_dutyText);
+        return false;
+    }
     for (int r = 1; r <= inv().lines.size(); ++r)
         putLine(r);
     txtDutyRate->setText(fmt2(inv().footer.dutyRate));
@@ -82,7 +123,14 @@ bool frmPur170KMV::docTaxLeft() {
     const KmvTax tax = KmvTax(CboTax->currentData().toInt());
     if (CboTax->currentIndex() < 0 || tax == inv().footer.tax || inv().fillingLink) return true;
     syncHeader();
-    const KmvResult r = inv().chooseTax(tax, taxLookup());
+    KmvResult r;
+    try {
+        r = inv().chooseTax(tax, taxLookup());
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        selectTax(int(inv().footer.tax)); // back to the tax the figures hold
+        return false;
+    }
     if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
     renderFooter();
     return true;

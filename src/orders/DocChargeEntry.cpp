@@ -266,7 +266,8 @@ CellResult DocChargeEntry::dutyRateChanged(const Currency& rate) {
 CellResult DocChargeEntry::dutyRateLeft() {
     return WholeOrNothing(*this, [&] {
         calcTotals();
-        footer.dutyRate = R2(footer.dutyRate);
+        // Shown again with two decimals: a changed text is a change of the rate.
+        if (R2(footer.dutyRate) != footer.dutyRate) setDutyRate(R2(footer.dutyRate));
         return CellResult::accept();
     });
 }
@@ -290,13 +291,13 @@ CellResult DocChargeEntry::docTaxChanged(DocTax tax) {
 quint32 DocChargeEntry::boxChanged(int box, const Currency& value, bool leaving) {
     if (box < 0 || box >= ChargeBoxCount) return 0;
     return KeepOnThrow(*this, [&] {
-        footer.box[box] = value;
+        // Leaving shows the box again with two decimals: the chain works on
+        // that figure, and rewriting a longer one is a change like any other.
+        const Currency figure = leaving ? R2(value) : value;
+        footer.box[box] = figure;
         quint32 written = 0;
-        if (BoxChanged(chain, footer, box, value, leaving)) written = calcTotals();
-        if (leaving) {
-            footer.box[box] = R2(footer.box[box]);
-            written |= BoxBit(box);
-        }
+        if (BoxChanged(chain, footer, box, figure, leaving)) written = calcTotals();
+        if (leaving) written |= BoxBit(box);
         return written;
     });
 }

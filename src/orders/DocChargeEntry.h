@@ -58,7 +58,8 @@ public:
     // ---- header inputs that change the lines
     // Open Quantity changed by the user.
     CellResult setOpenQuantity(bool open) override;
-    // The duty rate box changed (each change); leaving it only recomputes.
+    // The duty rate box changed (each change); leaving it recomputes, and a
+    // rate of more than two decimals shown again with two changes the lines too.
     CellResult dutyRateChanged(const Currency& rate);
     CellResult dutyRateLeft();
     // The document sales-tax type chosen.
@@ -66,7 +67,8 @@ public:
 
     // ---- charge boxes
     void boxKey(int box) { BoxKey(chain, box); }
-    // The user changed a box's text (leaving = the validation). Returns the
+    // The user changed a box's text (leaving = the validation, which works on
+    // the figure with two decimals as the box shows it again). Returns the
     // footer fields written, 0 when nothing ran. A figure beyond the money
     // range throws std::overflow_error and leaves the entry as it was.
     quint32 boxChanged(int box, const Currency& value, bool leaving);

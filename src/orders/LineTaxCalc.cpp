@@ -127,8 +127,12 @@ CellResult ValidColAmount(OrderLine& l, const Currency& value, bool dutyFollows)
 
 CellResult ValidColDiscRate(OrderLine& l, const Currency& value, bool dutyFollows) {
     if (value < kZero) return CellResult::refuse();
+    // The typed percent works the value out; the cell shows it with two decimals.
     l.discRate = R2(value);
-    if (lineQty(l) > kZero) LineChain(l, dutyFollows);
+    if (lineQty(l) > kZero) {
+        l.discVal = PercentOf(l.amount, value);
+        afterDiscount(l, dutyFollows);
+    }
     return CellResult::accept();
 }
 
@@ -146,7 +150,14 @@ CellResult ValidColDiscVal(OrderLine& l, const Currency& value, bool dutyFollows
 CellResult ValidColEDRate(OrderLine& l, const Currency& value, bool dutyFollows) {
     if (value < kZero) return CellResult::refuse();
     l.edRate = R2(value);
-    if (lineQty(l) > kZero) afterDiscount(l, dutyFollows);
+    if (lineQty(l) > kZero) {
+        if (dutyFollows) {
+            l.edVal = PercentOf(l.amount - l.discVal, value);
+            l.cessVal = PercentOf(l.edVal, l.cessRate);
+        }
+        SubTotalStep(l);
+        RuleA(l);
+    }
     return CellResult::accept();
 }
 
@@ -171,7 +182,7 @@ CellResult ValidColCessRate(OrderLine& l, const Currency& value, bool dutyFollow
     if (value < kZero) return CellResult::refuse();
     l.cessRate = R2(value);
     if (lineQty(l) > kZero) {
-        if (dutyFollows) l.cessVal = PercentOf(l.edVal, l.cessRate);
+        if (dutyFollows) l.cessVal = PercentOf(l.edVal, value);
         RuleB(l);
     }
     return CellResult::accept();
@@ -196,7 +207,10 @@ CellResult ValidColPackVal(OrderLine& l, const Currency& value) {
 CellResult ValidColTaxRate(OrderLine& l, const Currency& value) {
     if (value < kZero) return CellResult::refuse();
     l.staxRate = R2(value);
-    if (lineQty(l) > kZero) RuleB(l);
+    if (lineQty(l) > kZero) {
+        l.staxVal = PercentOf(l.subTotal + l.packVal + l.cessVal, value);
+        total(l);
+    }
     return CellResult::accept();
 }
 

@@ -57,7 +57,9 @@ void RuleB(OrderLine& line);
 void LineChain(OrderLine& line, bool dutyFollows);
 
 // The column routines; `value` is the number typed. Accepted: the line holds
-// the committed cell and everything worked out from it.
+// the committed cell and everything worked out from it. A typed percent works
+// its value out as typed; the line keeps it with two decimals, as its cell
+// shows it.
 CellResult ValidColQty(OrderLine& line, const Currency& value, bool linked, bool dutyFollows);
 CellResult ValidColRate(OrderLine& line, const Currency& value, bool dutyFollows);
 CellResult ValidColAmount(OrderLine& line, const Currency& value, bool dutyFollows);

@@ -9,6 +9,7 @@
 #include "core/QAUtil01.h"
 #include "core/WindowRegistry.h"
 #include "docservices/GridText.h"
+#include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmActMst.h"
 #include "docservices/frmPrdOrdSel.h"
@@ -42,13 +43,6 @@ using namespace orders;
 using docservices::idText;
 namespace Tw = ui::Twips;
 namespace Form = ui::Form;
-
-namespace {
-
-const QStringList kVendorTypes{QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
-                               QStringLiteral("PRTY"), QStringLiteral("CASH")};
-
-} // namespace
 
 const OrderKind& orders::PurchaseOrderKind() {
     static const OrderKind kind{kPurchaseOrder, &FindOrder, &LoadOrder, &ExtraDefinitions, &LatestPrefix};
@@ -230,7 +224,7 @@ bool OrderWindow::TxtPartyValidate() {
         ui::MsgBox(QStringLiteral("There is no vendor with this code."), ui::mb::OKOnly);
         return false;
     }
-    if (!kVendorTypes.contains(a->groupType)) {
+    if (!Parties::isPartyGroupType(a->groupType)) {
         ui::MsgBox(QStringLiteral("There is no vendor with this code."), ui::mb::OKOnly);
         setParty(0);
         CboParty->setCurrentIndex(-1);
@@ -252,7 +246,7 @@ bool OrderWindow::CboPartyValidate() {
         return true;
     }
     const std::optional<TypedAccount> a = findTypedAccount(false, name);
-    if (a && kVendorTypes.contains(a->groupType)) {
+    if (a && Parties::isPartyGroupType(a->groupType)) {
         if (m_bNewParty) listAddedParty(CboParty, name, QVariant());
         m_bNewParty = false;
         TxtParty->setText(a->code);
@@ -577,13 +571,14 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
 void OrderWindow::popMasters() {
     CboType->addItems({QStringLiteral("BO"), QStringLiteral("SC")});
     CboType->setCurrentIndex(-1);
-    fillMasterList(
-        CboParty,
-        QStringLiteral(
-            "SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-            "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
-            "ORDER BY a.ActName"),
-        {Globals::intNewId});
+    CboParty->clear();
+    try {
+        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+            CboParty->addItem(p.name, p.actId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+    CboParty->setCurrentIndex(-1);
     fillMasterList(CboPrd,
                    QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
                    {Globals::intNewId});

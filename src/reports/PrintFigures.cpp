@@ -415,7 +415,7 @@ QList<BillFigures> readBills(db::Connection& cnYear, int newId, int oldId, int d
     }
     rs = db::Recordset();
     for (BillFigures& b : bills)
-        b.amount = Currency::fromDouble(mdlLinkQry::GetDocValue(cnYear, qint32(b.spId)));
+        b.amount = Currency::fromDouble(mdlLinkQry::GetBillNet(cnYear, qint32(b.spId)));
     return bills;
 }
 

@@ -155,7 +155,7 @@ QString moneyText(const Currency& value);
 struct BillFigures {
     qint64 spId = 0;
     QString status;  // "Passed" or "Pending"
-    Currency amount; // the bill's net value
+    Currency amount; // the net the bill was posted with
     QString remark;
 };
 
@@ -165,7 +165,7 @@ QString billStatus(const QString& terms);
 // remark) whole; a text without a mark is a remark of its own.
 QString billRemark(const QString& terms);
 
-// Every bill of the company, year and kind with its net value (the report's
+// Every bill of the company, year and kind with its posted net (the report's
 // selection picks the bills it lists). Throws db::DbError.
 QList<BillFigures> readBills(db::Connection& cnYear, int newId, int oldId, int docId);
 // Writes PrnBill (SPId, Status, BillAmt, Remark).

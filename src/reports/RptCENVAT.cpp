@@ -25,6 +25,7 @@ RptFrame::Layout cenvatLayout() {
     l.fromLabel = QStringLiteral("From :");
     l.toLabel = QStringLiteral("To :");
     l.destinationCaption = QStringLiteral("Destination");
+    l.fileLabel = QStringLiteral("File Name");
     l.closeName = QStringLiteral("cmdClose");
     l.height = 3540;
     l.width = 4800;
@@ -99,7 +100,10 @@ void RptCENVAT::RunReport() {
                           QLatin1Char('\''));
     Cr.setFormulas(8, QStringLiteral("Daterange = 'From ") + from.toString(day) + QStringLiteral("  To ") +
                           to.toString(day) + QLatin1Char('\''));
-    Cr.setFormulas(9, QStringLiteral("SalNo = '") + salNos.left(255) + QStringLiteral(")'"));
+    // The report prints the list in brackets; with no bill it prints nothing.
+    Cr.setFormulas(9, salNos.isEmpty()
+                          ? QStringLiteral("SalNo = ''")
+                          : QStringLiteral("SalNo = '") + salNos.left(255) + QStringLiteral(")'"));
     Cr.setFormulas(10, QStringLiteral("ClBal= '") + balanceText(duty ? credit.closeEX : credit.closeET) +
                            QLatin1Char('\''));
     for (int i = 0; i <= 3; ++i)

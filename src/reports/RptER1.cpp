@@ -18,6 +18,7 @@ RptFrame::Layout er1Layout() {
     l.fromLabel = QStringLiteral("From :");
     l.toLabel = QStringLiteral("To :");
     l.destinationCaption = QStringLiteral("Destination");
+    l.fileLabel = QStringLiteral("File Name");
     l.closeName = QStringLiteral("cmdClose");
     l.height = 3540;
     l.width = 4800;

@@ -149,9 +149,16 @@ void RptFrame::buildDestination() {
         cmdBrowse->setFixedWidth(28);
         cmdBrowse->setToolTip(QStringLiteral("Choose the file"));
         grid->addWidget(optFile, 2, 0);
-        grid->addWidget(txtFileName, 2, 1);
-        grid->addWidget(cmdBrowse, 2, 2);
-        grid->setColumnStretch(1, 1);
+        int col = 1;
+        if (!m_layout.fileLabel.isEmpty()) {
+            lblFileName = new QLabel(m_layout.fileLabel, fraOutPut);
+            lblFileName->setObjectName(QStringLiteral("lblFileName"));
+            lblFileName->setBuddy(txtFileName);
+            grid->addWidget(lblFileName, 2, col++);
+        }
+        grid->addWidget(txtFileName, 2, col);
+        grid->addWidget(cmdBrowse, 2, col + 1);
+        grid->setColumnStretch(col, 1);
         connect(optFile, &QRadioButton::toggled, this, &RptFrame::destinationChanged);
         connect(cmdBrowse, &QPushButton::clicked, this, &RptFrame::browseFile);
     }

@@ -45,6 +45,7 @@ public:
         QString toLabel = QStringLiteral("To Date");
         QString destinationCaption = QStringLiteral("Out Put");
         bool fileOption = true;
+        QString fileLabel; // a caption before the file-name box, when the window has one
         reports::ChooserKind chooser = reports::ChooserKind::None;
         reports::RunForm form = reports::RunForm::A;
         QString closeName = QStringLiteral("CmdClose");
@@ -82,6 +83,7 @@ public:
     QRadioButton* optPrinter = nullptr;
     QRadioButton* optFile = nullptr;
     QLineEdit* txtFileName = nullptr;
+    QLabel* lblFileName = nullptr;
     QPushButton* cmdBrowse = nullptr;
     QPushButton* cmdOk = nullptr;
     QPushButton* CmdClose = nullptr;

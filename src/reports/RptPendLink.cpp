@@ -1,6 +1,7 @@
 #include "reports/RptPendLink.h"
 
 #include "core/Globals.h"
+#include "docservices/Parties.h"
 #include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -44,14 +45,13 @@ RptFrame::Layout pendLayout(LinkFigure figure) {
 qint64 tagId(const QWidget* w) {
     return ui::tag(w).trimmed().toLongLong();
 }
-QString key(const QString& s) {
-    return s.trimmed().toUpper();
-}
 
-const char* const kGroupTest =
-    "SELECT ActGrpMst.ActGrpId FROM ActMst, ActGrpMst WHERE ActMst.ActGrpId = "
-    "ActGrpMst.ActGrpId AND ActId = ? AND ActGrpType IN ('ASST', 'LIAB', 'EMPY', 'PRTY', "
-    "'CASH')";
+// Any account of the company with that code or name, whatever its group.
+bool anyAccount(const QString& column, const QString& value) {
+    return Globals::cnMaster.exists(
+        QStringLiteral("SELECT 1 FROM ActMst WHERE NewId = ? AND fold(trim(ifnull(%1, ''))) = ?").arg(column),
+        {Globals::intNewId, db::fold(value.trimmed())});
+}
 
 } // namespace
 
@@ -195,14 +195,8 @@ void RptPendLink::PopCombos() {
     try {
         fillLinks();
         CboParty->clear();
-        for (db::Recordset rs = cnMaster.query(
-                 QStringLiteral(
-                     "SELECT ActId, ActName FROM ActMst, ActGrpMst WHERE ActMst.NewId = ? AND "
-                     "ActMst.ActGrpId = ActGrpMst.ActGrpId AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', "
-                     "'PRTY', 'CASH') ORDER BY ActName"),
-                 {intNewId});
-             !rs.eof(); rs.next())
-            CboParty->addItem(rs.value(1).toString());
+        for (const Parties::Party& p : Parties::List(cnMaster, intNewId))
+            CboParty->addItem(p.name, p.actId);
         CboParty->setCurrentIndex(-1);
         cboProduct->clear();
         for (const NamedId& p : productList(cnMaster, intNewId))
@@ -218,30 +212,20 @@ bool RptPendLink::validatePartyCode() {
     const QString code = TxtParty->text();
     if (code.trimmed().isEmpty()) return true; // an earlier choice stays
     try {
-        const qint64 id = db::readId(
-            cnMaster.scalar(
-                QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND UPPER(TRIM(ActUsrCode1)) = ? "
-                               "ORDER BY ActId"),
-                {intNewId, key(code)}),
-            QStringLiteral("ActMst.ActId"));
-        if (id == 0) {
-            ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
-            return false;
+        if (const auto p = Parties::ByCode(cnMaster, intNewId, code)) {
+            ui::setTag(TxtParty, QString::number(p->actId));
+            CboParty->setEditText(p->name);
+            return true;
         }
-        if (!cnMaster.exists(QString::fromLatin1(kGroupTest), {id})) {
-            ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
+        ui::MsgBox(QStringLiteral("There is no party with this code."), ui::mb::OKOnly);
+        if (anyAccount(QStringLiteral("ActUsrCode1"), code)) {
             ui::setTag(TxtParty, QString());
             CboParty->setEditText(QString());
-            return false;
         }
-        ui::setTag(TxtParty, QString::number(id));
-        CboParty->setEditText(
-            cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {id}).toString());
     } catch (const std::exception& e) {
         showDbError(e);
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool RptPendLink::validatePartyName() {
@@ -253,31 +237,20 @@ bool RptPendLink::validatePartyName() {
         return true;
     }
     try {
-        const qint64 id = db::readId(
-            cnMaster.scalar(
-                QStringLiteral("SELECT ActId FROM ActMst WHERE NewId = ? AND fold(TRIM(ActName)) = ? "
-                               "ORDER BY ActId"),
-                {intNewId, db::fold(name.trimmed())}),
-            QStringLiteral("ActMst.ActId"));
-        if (id <= 0) {
-            ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::Information, kValidation);
-            return false;
+        if (const auto p = Parties::ByName(cnMaster, intNewId, name)) {
+            TxtParty->setText(p->code);
+            ui::setTag(TxtParty, QString::number(p->actId));
+            return true;
         }
-        if (!cnMaster.exists(QString::fromLatin1(kGroupTest), {id})) {
-            ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::Information, kValidation);
+        ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::Information, kValidation);
+        if (anyAccount(QStringLiteral("ActName"), name)) {
             TxtParty->clear();
             ui::setTag(TxtParty, QString());
-            return false;
         }
-        TxtParty->setText(
-            cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {id})
-                .toString());
-        ui::setTag(TxtParty, QString::number(id));
     } catch (const std::exception& e) {
         showDbError(e);
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool RptPendLink::validateProductCode() {

@@ -174,6 +174,8 @@ PurLineFigures purLineFigures(BillLayout layout, const PurLineInput& in) {
         f.amount = Currency::mulDiv(in.qty, in.rate, Currency(1), 2);
         f.assessable = f.amount - in.discVal + in.packVal;
         f.duty = in.duty;
+        f.ecess = in.ecessVal;
+        f.hecess = in.hecessVal;
         f.cess = in.ecessVal + in.hecessVal;
         f.tax = in.taxVal;
         f.lineAmount = f.assessable + f.duty + f.cess + f.tax;
@@ -212,11 +214,10 @@ QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp) {
         add(QStringLiteral("Insurance"), none, m("TransIns"));
         break;
     case BillLayout::Charges:
-        // In the order of the footer chain; the transit insurance is in no figure.
+        // In the order of the footer chain; the transit insurance is in no figure,
+        // excise and cess print in their own columns.
         add(QStringLiteral("Packing Charges"), m("PackChrgRate"), m("PackChrgVal"));
         add(QStringLiteral("Less: Discount"), m("DiscRate"), -m("DiscVal"));
-        add(QStringLiteral("Excise Duty"), m("ExcRate"), m("ExcVal"));
-        add(QStringLiteral("Education Cess"), m("ETRate"), m("ETVal"));
         add(QStringLiteral("Less: Discount on Gross"), m("LessOthRate"), -m("LessOthVal"));
         add(salesTaxName(sp.value(QStringLiteral("STaxType")).toInt()), m("STaxRate"), m("STaxVal"));
         add(QStringLiteral("Surcharge"), m("SurRate"), m("SurVal"));
@@ -336,8 +337,20 @@ QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel) 
                       QString::number(qint64(std::llround(h.value(QStringLiteral("DocNo")).toDouble())));
         b.refs = billRefs(b.layout, h);
         b.lines = readLines(cnYear, b.spId, b.layout);
-        for (const PurBillLine& l : b.lines)
+        if (b.layout == BillLayout::Charges) {
+            b.exciseOnBill = r2(cur(h.value(QStringLiteral("ExcVal"))));
+            b.cessOnBill = r2(cur(h.value(QStringLiteral("ETVal"))));
+        }
+        b.duty = b.exciseOnBill;
+        b.ecess = b.cessOnBill;
+        b.total = b.exciseOnBill + b.cessOnBill;
+        for (const PurBillLine& l : b.lines) {
             b.total += l.figures.lineAmount;
+            b.duty += l.figures.duty;
+            b.ecess += l.figures.ecess;
+            b.hecess += l.figures.hecess;
+        }
+        b.cess = b.ecess + b.hecess;
         b.charges = billCharges(b.layout, h);
         for (const BillCharge& c : b.charges)
             b.chargeTotal += c.amount;
@@ -352,7 +365,8 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
     db::Transaction t(cn);
     cn.execute(QStringLiteral("CREATE TABLE PrnBill (SPId INTEGER PRIMARY KEY, Ref1Lbl TEXT, Ref1No TEXT, "
                               "Ref1Dt TEXT, Ref2Lbl TEXT, Ref2No TEXT, Ref2Dt TEXT, Ref3Lbl TEXT, "
-                              "Ref3No TEXT, Ref3Dt TEXT)"));
+                              "Ref3No TEXT, Ref3Dt TEXT, Duty REAL, ECess REAL, HECess REAL, Cess REAL, "
+                              "Total REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (PrnChrgId INTEGER PRIMARY KEY, SPId INTEGER, "
                               "SrNo INTEGER, Label TEXT, Amt REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL)"));
@@ -367,7 +381,9 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
                 << (r.number.isEmpty() || !r.date.isValid() ? QString()
                                                             : r.date.toString(QStringLiteral("dd-MM-yyyy")));
         }
-        cn.execute(QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), row);
+        row << dbl(b.duty) << dbl(b.ecess) << dbl(b.hecess) << dbl(b.cess) << dbl(b.total);
+        cn.execute(QStringLiteral("INSERT INTO PrnBill VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   row);
         for (int i = 0; i < b.charges.size(); ++i)
             cn.execute(QStringLiteral("INSERT INTO PrnChrg (SPId, SrNo, Label, Amt) VALUES (?, ?, ?, ?)"),
                        {b.spId, i + 1, b.charges[i].label, dbl(b.charges[i].amount)});
@@ -389,16 +405,37 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
             const PurBillLine& l = b.lines[i];
             const PurLineFigures& f = l.figures;
             const bool first = i == 0;
+            auto once = [first](const Currency& v) { return first ? dbl(v) : 0.0; };
             cnWork.execute(
                 QStringLiteral(
                     "INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, "
-                    "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, DocCount, NetOnce, "
-                    "ChrgOnce, RoundOnce) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?)"),
-                {r.runId, b.spId, l.spDetId, b.docNoText, l.qty, dbl(f.amount), dbl(f.assessable),
-                 dbl(f.duty), dbl(f.cess), dbl(f.tax), dbl(f.lineAmount), dbl(b.total), dbl(b.chargeTotal),
-                 dbl(b.roundUp), dbl(b.net), first ? 1 : 0, first ? dbl(b.net) : 0.0,
-                 first ? dbl(b.chargeTotal) : 0.0, first ? dbl(b.roundUp) : 0.0});
+                    "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, BillDuty, BillCess, "
+                    "DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, CessOnce) VALUES (?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.runId,
+                 b.spId,
+                 l.spDetId,
+                 b.docNoText,
+                 l.qty,
+                 dbl(f.amount),
+                 dbl(f.assessable),
+                 dbl(f.duty),
+                 dbl(f.cess),
+                 dbl(f.tax),
+                 dbl(f.lineAmount),
+                 dbl(b.total),
+                 dbl(b.chargeTotal),
+                 dbl(b.roundUp),
+                 dbl(b.net),
+                 dbl(b.duty),
+                 dbl(b.cess),
+                 first ? 1 : 0,
+                 once(b.net),
+                 once(b.chargeTotal),
+                 once(b.roundUp),
+                 once(b.total),
+                 once(b.duty),
+                 once(b.cess)});
             ++r.lines;
         }
         ++r.bills;

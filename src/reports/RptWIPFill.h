@@ -60,6 +60,7 @@ struct PurLineFigures {
     Currency assessable; // what the line's charges are worked on
     Currency duty;       // counted in the line amount
     Currency cess;       // both cesses
+    Currency ecess, hecess;
     Currency tax;
     Currency lineAmount;
 };
@@ -85,7 +86,9 @@ struct PurBillLine {
     PurLineFigures figures;
 };
 
-// A stored bill's figures: total of the line amounts + charges + rounding = net.
+// A stored bill's figures: total + charges + rounding = net. The total adds
+// up the line amounts and the excise and cess charged on the bill (charges
+// layout), which print in their own columns and not among the charges.
 struct PurBill {
     qint64 spId = 0;
     BillLayout layout = BillLayout::Excise;
@@ -93,11 +96,15 @@ struct PurBill {
     QList<BillRef> refs;
     QList<PurBillLine> lines;
     QList<BillCharge> charges; // only those not zero
+    Currency exciseOnBill, cessOnBill;
+    // The bill's whole duty and cesses: its lines' and those charged on the bill.
+    Currency duty, ecess, hecess, cess;
     Currency total, chargeTotal, roundUp, net;
 };
 
 // The document-level charges of a bill by its layout, from its SP row
-// (column names as SP has them).
+// (column names as SP has them); the excise and cess of the charges layout
+// are not among them.
 QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp);
 
 // What a fill covers: the bills of the company, year and kind dated from
@@ -121,8 +128,9 @@ struct PurFillResult {
 QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel);
 
 // Writes a bill print's figures that the work table has no room for into a
-// figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt) and
-// PrnLine (SPDetId, DutyRate) and PrnChrg (SPId, SrNo, Label, Amt).
+// figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt, and the
+// bill's Duty, ECess, HECess, Cess and Total), PrnLine (SPDetId, DutyRate)
+// and PrnChrg (SPId, SrNo, Label, Amt).
 void writeBillPrintFigures(db::Connection& figures, const QList<PurBill>& bills);
 
 class PurRegRun {

@@ -1,9 +1,13 @@
 #include "requisitions/QuotStore.h"
 
 #include "core/mdlDate.h"
+#include "docservices/DocNumbers.h"
+#include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QStringList>
+
+#include <limits>
 
 namespace requisitions {
 
@@ -16,8 +20,14 @@ QVariantList ours(const QuotContext& ctx) {
     return {ctx.newId, ctx.oldId, kQuotation};
 }
 
-qint32 nextKey(db::Connection& cn, const char* table, const char* key) {
-    return qint32(db::nextKey(cn, QString::fromLatin1(table), QString::fromLatin1(key)));
+// The data layer's next key of a table whose ids the program holds in 32 bits.
+qint32 nextKey32(db::Connection& cn, const char* table, const char* key) {
+    const qint64 next = db::nextKey(cn, QLatin1String(table), QLatin1String(key));
+    if (next > std::numeric_limits<qint32>::max())
+        throw db::DbError(
+            -1, QStringLiteral("No key is left in %1.%2.").arg(QLatin1String(table), QLatin1String(key)),
+            QLatin1String(table));
+    return qint32(next);
 }
 
 // A refusal found inside the transaction: rolled back and shown as given.
@@ -94,7 +104,7 @@ Columns headerColumns(const QuotContext& ctx, const QuotHeader& h, qint32 grp1Id
 
 void writeLine(db::Connection& cnYear, qint32 spId, const QuotLine& l) {
     Columns c;
-    c.add("SPDetId", nextKey(cnYear, "SPDet", "SPDetId"));
+    c.add("SPDetId", db::nextKey(cnYear, QStringLiteral("SPDet"), QStringLiteral("SPDetId")));
     c.add("SPId", spId);
     c.add("SrNo", l.srNo);
     c.add("PrdId", l.prdId);
@@ -116,8 +126,9 @@ void writeLine(db::Connection& cnYear, qint32 spId, const QuotLine& l) {
 }
 
 void writeTerm(db::Connection& cnYear, qint32 spId, const QuotTerm& t) {
-    cnYear.execute(QStringLiteral("INSERT INTO SPTerm (SPTermId, SPId, TermId, TermVal) VALUES (?, ?, ?, ?)"),
-                   {nextKey(cnYear, "SPTerm", "SPTermId"), spId, t.termId, t.value});
+    cnYear.execute(
+        QStringLiteral("INSERT INTO SPTerm (SPTermId, SPId, TermId, TermVal) VALUES (?, ?, ?, ?)"),
+        {db::nextKey(cnYear, QStringLiteral("SPTerm"), QStringLiteral("SPTermId")), spId, t.termId, t.value});
 }
 
 } // namespace
@@ -132,13 +143,21 @@ QString ProposePrefix(db::Connection& cnYear, const QuotContext& ctx) {
         .toString();
 }
 
+namespace {
+
+const QString kQuotationWord = QStringLiteral("quotation");
+
+qint64 maxDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix) {
+    return db::readId(cnYear.scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs +
+                                        QStringLiteral(" AND ") + kSamePrefix,
+                                    ours(ctx) + QVariantList{prefix}),
+                      QStringLiteral("SP.DocNo"));
+}
+
+} // namespace
+
 qint64 ProposeDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix) {
-    return cnYear
-               .scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs + QStringLiteral(" AND ") +
-                           kSamePrefix,
-                       ours(ctx) + QVariantList{prefix})
-               .toLongLong() +
-           1;
+    return docservices::NextDocNo(maxDocNo(cnYear, ctx, prefix), kQuotationWord, prefix);
 }
 
 qint32 FindQuotation(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix, qint64 docNo) {
@@ -270,12 +289,20 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
     try {
         db::Transaction tx(cnYear);
         if (isNew) {
-            spId = nextKey(cnYear, "SP", "SPId");
+            spId = nextKey32(cnYear, "SP", "SPId");
             pref = h.docPref;
             no = h.docNo;
+            const QString validation = QStringLiteral("Validation Message");
+            if (no > docservices::kMaxDocNo)
+                throw Refused{{false, docservices::NumberTooLargeText(kQuotationWord, pref, no), validation,
+                               ui::mb::Exclamation}};
             // The number again, inside the transaction: another user may have taken it.
             if (FindQuotation(cnYear, ctx, pref, no) > 0) {
-                no = ProposeDocNo(cnYear, ctx, pref);
+                const qint64 top = maxDocNo(cnYear, ctx, pref);
+                if (top >= docservices::kMaxDocNo)
+                    throw Refused{{false, docservices::NoNumberLeftText(kQuotationWord, pref), validation,
+                                   ui::mb::Exclamation}};
+                no = top + 1;
                 renumbered = true;
             }
         } else {

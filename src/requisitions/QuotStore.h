@@ -28,7 +28,8 @@ struct QuotContext {
 // The prefix of the latest-dated quotation of the year; "" when none.
 QString ProposePrefix(db::Connection& cnYear, const QuotContext& ctx);
 // Highest number of the prefix plus one (1 when none); the prefix is
-// compared trimmed and upper-cased.
+// compared trimmed and upper-cased. A db::DbError when the series has no
+// number left.
 qint64 ProposeDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix);
 // The quotation with that prefix and number; 0 when none.
 qint32 FindQuotation(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix, qint64 docNo);

@@ -35,7 +35,8 @@ CellResult ValidCol(OrderLine& line, int col, const Currency& value, bool linked
     case ColSTaxVal:
         if (value > kZero && line.amount <= kZero) return zeroBase(QStringLiteral("Amount is zero."));
         if (value > kZero && line.subTotal <= kZero)
-            return zeroBase(QStringLiteral("Sub total is zero: the sales tax can not be worked out."));
+            return zeroBase(
+                QStringLiteral("Sub total is negative or zero: the sales tax can not be worked out."));
         return ValidColTaxVal(line, value);
     default:
         return CellResult::accept();

@@ -4,8 +4,10 @@
 #include "core/LibFun01.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
 #include "requisitions/RequisitionChain.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,8 +53,45 @@ frmBR::frmBR(QWidget* parent) : frmPOKMV(parent, kRequisitionKind, windowRounder
         }
     // The value column runs past the grid's right edge: a figure aligned right there is out of sight.
     fgExtra->setColAlignment(2, ui::GridAlign::Left);
+    fitCaptions();
     // Numbering and the caption follow the requisition's own entry from here on.
     clearDocument();
+}
+
+// The whole "Load from Lin&k" shows, and "Rounded Net :" stands before the
+// rounded net clear of the buttons: the vendor name gives the link button the
+// width it needs, and the window opens as much wider as the caption needs.
+void frmBR::fitCaptions() {
+    if (const int need = CmdLink->sizeHint().width() - CmdLink->width(); need > 0) {
+        CboParty->resize(CboParty->width() - need, CboParty->height());
+        CmdLink->setGeometry(CmdLink->x() - need, CmdLink->y(), CmdLink->width() + need, CmdLink->height());
+    }
+    auto* rounded = findChild<QLabel*>(QStringLiteral("LblRndNet"));
+    if (!rounded) return;
+    auto* caption = new QLabel(QStringLiteral("Rounded Net :"), this);
+    caption->setObjectName(QStringLiteral("lblCapRndNet"));
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int gap = ui::Twips::toPx(60);
+    const int width = caption->sizeHint().width();
+    caption->setGeometry(rounded->x() - gap - width, rounded->y(), width, rounded->height());
+    int buttonsRight = 0;
+    for (QWidget* b : buttonChain())
+        if (b && !b->isHidden() && b->geometry().bottom() >= caption->y() &&
+            b->y() <= caption->geometry().bottom())
+            buttonsRight = qMax(buttonsRight, b->geometry().right());
+    growWith(caption, docservices::MoveDown | docservices::MoveRight);
+    if (const int wider = buttonsRight + gap - caption->x(); wider > 0) {
+        resize(this->width() + wider, height());
+        setMinimumSize(size());
+    }
+}
+
+// A stored requisition on screen is only looked at: New waits for Cancel or
+// a number not yet taken.
+bool frmBR::ShowDocument(qint32 spOrdId) {
+    if (!frmPOKMV::ShowDocument(spOrdId)) return false;
+    m_buttons.cmdNew->setEnabled(false);
+    return true;
 }
 
 frmBR::~frmBR() = default;

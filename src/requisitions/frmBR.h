@@ -16,6 +16,8 @@ public:
     explicit frmBR(QWidget* parent = nullptr);
     ~frmBR() override;
 
+    bool ShowDocument(qint32 spOrdId) override;
+
 protected:
     docservices::DocEntry& docEntry() override { return *m_req; }
     void newOwn() override;
@@ -27,6 +29,7 @@ protected:
 
 private:
     void setCaption();
+    void fitCaptions();
 
     std::unique_ptr<requisitions::br::RequisitionDocEntry> m_req;
 };

@@ -5,6 +5,7 @@
 #include "core/LibFun01Forms.h"
 #include "core/ModalWindow.h"
 #include "docservices/GridText.h"
+#include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -36,10 +37,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Quotation Received");
 const QString kInformative = QStringLiteral("Informative message");
-
-// The group types a typed party must have.
-const QStringList kPartyTypes{QStringLiteral("ASST"), QStringLiteral("LIAB"), QStringLiteral("EMPY"),
-                              QStringLiteral("PRTY"), QStringLiteral("CASH")};
 
 QuotContext context() {
     QuotContext c;
@@ -189,13 +186,14 @@ void frmQuotRec::SetGridKinds() {
 }
 
 void frmQuotRec::PopCombos() {
-    fillMasterList(
-        CmbParty,
-        QStringLiteral(
-            "SELECT a.ActId, a.ActName FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
-            "WHERE a.NewId = ? AND upper(trim(g.ActGrpType)) IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH') "
-            "ORDER BY a.ActName"),
-        {Globals::intNewId});
+    CmbParty->clear();
+    try {
+        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
+            CmbParty->addItem(p.name, p.actId);
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(2, e);
+    }
+    CmbParty->setCurrentIndex(-1);
     fillMasterList(cmbPrd,
                    QStringLiteral("SELECT PrdId, PrdName FROM PrdMst WHERE NewId = ? ORDER BY PrdName"),
                    {Globals::intNewId});
@@ -294,7 +292,7 @@ bool frmQuotRec::partyCodeLeft() {
         ui::MsgBox(notFound, ui::mb::OKOnly);
         return false;
     }
-    if (!kPartyTypes.contains(a->groupType)) {
+    if (!Parties::isPartyGroupType(a->groupType)) {
         ui::MsgBox(notFound, ui::mb::OKOnly);
         setParty(0);
         CmbParty->setCurrentIndex(-1);
@@ -321,7 +319,7 @@ bool frmQuotRec::partyNameLeft() {
                    QStringLiteral("Search message"));
         return false;
     }
-    if (!kPartyTypes.contains(a->groupType)) {
+    if (!Parties::isPartyGroupType(a->groupType)) {
         ui::MsgBox(QStringLiteral("There is no party with this name."), ui::mb::OKOnly);
         TxtParty->clear();
         setParty(0);

@@ -57,13 +57,16 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
 
     CopiedChallan c;
     try {
-        const qint32 spId =
-            year.scalar(
-                    QStringLiteral("SELECT SPId FROM SP WHERE NewId = ? AND OldId = ? AND DocId = 164 AND "
-                                   "fold(trim(ifnull(DocPref, '')) || CAST(DocNo AS INTEGER)) = ? "
-                                   "ORDER BY SPId LIMIT 1"),
-                    {req.srcNewId, req.srcOldId, db::fold(req.dcNo.trimmed())})
-                .toInt();
+        const QList<ChallanMatch> matches =
+            MatchChallans(year, &src.master(), req.srcNewId, req.srcOldId, req.dcNo);
+        qint32 spId = matches.size() == 1 ? matches.first().spId : 0;
+        for (const ChallanMatch& m : matches)
+            if (m.spId == req.srcSpId) spId = m.spId;
+        if (spId <= 0 && matches.size() > 1) {
+            c.status = CopiedChallan::Ambiguous;
+            c.matches = matches;
+            return c;
+        }
         c.srcSpId = spId;
         if (spId <= 0) {
             c.status = CopiedChallan::NotFound;

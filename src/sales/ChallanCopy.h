@@ -7,6 +7,7 @@
 
 #include "platform/db/Db.h"
 #include "sales/ChallanEntry.h"
+#include "sales/ChallanMatch.h"
 
 #include <QDate>
 #include <QList>
@@ -23,12 +24,14 @@ struct CopyRequest {
     db::Connection* cnMaster = nullptr; // the current company's masters
     int newId = 0;                      // the current company
     QString dcNo;                       // prefix followed by number, as typed
+    qint32 srcSpId = 0;                 // the challan chosen among those dcNo names; 0: none yet
 };
 
 struct CopiedChallan {
     enum Status {
         Copied,         // header and every line
         NotFound,       // no challan of that prefix and number
+        Ambiguous,      // the number names more than one challan (matches): the user chooses
         ProductMissing, // stopped at a line whose product the current company lacks
         Failed,         // the other company's files could not be read
     } status = Failed;
@@ -41,8 +44,9 @@ struct CopiedChallan {
     QString lrNo;
     QDate lrDate;
     QString vehicleNo, transport;
-    QList<ChallanLine> lines; // the lines copied (up to the missing product)
-    QString missingProduct;   // its name in the other company
+    QList<ChallanLine> lines;    // the lines copied (up to the missing product)
+    QString missingProduct;      // its name in the other company
+    QList<ChallanMatch> matches; // Ambiguous: the challans the number names
     QString message, title;
     int icon = 0;
 };

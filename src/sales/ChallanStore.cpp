@@ -1,5 +1,6 @@
 #include "sales/ChallanStore.h"
 
+#include "docservices/DocNumbers.h"
 #include "invoices/InvoiceStore.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
@@ -42,7 +43,8 @@ qint64 ProposeDocNo(db::Connection& cnYear, const ChallanContext& ctx, const QSt
     const QVariant top = cnYear.scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs +
                                            QStringLiteral(" AND fold(trim(DocPref)) = ?"),
                                        ours(ctx) + QVariantList{db::fold(prefix.trimmed())});
-    return (top.isNull() ? 0 : db::readId(top, QStringLiteral("SP.DocNo"))) + 1;
+    return docservices::NextDocNo(top.isNull() ? 0 : db::readId(top, QStringLiteral("SP.DocNo")),
+                                  QStringLiteral("challan"), prefix);
 }
 
 qint32 FindChallan(db::Connection& cnYear, const ChallanContext& ctx, const QString& prefix, qint64 docNo) {

@@ -29,6 +29,7 @@ struct ChallanContext {
 // The prefix of the latest-dated challan of the year; "" when none.
 QString ProposePrefix(db::Connection& cnYear, const ChallanContext& ctx);
 // Highest number of the prefix plus one (1 when none); prefixes compare trimmed, any case.
+// A db::DbError when the series has no number left.
 qint64 ProposeDocNo(db::Connection& cnYear, const ChallanContext& ctx, const QString& prefix);
 // The challan with that prefix and number; 0 when none.
 qint32 FindChallan(db::Connection& cnYear, const ChallanContext& ctx, const QString& prefix, qint64 docNo);

@@ -3,6 +3,7 @@
 #include "invoices/ExciseInvoiceEntry.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
+#include "sales/ChallanMatch.h"
 
 namespace sales {
 
@@ -114,13 +115,18 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
 
 std::optional<ChallanToBill> FindChallanToBill(db::Connection& cnYear, const InvoiceContext& ctx,
                                                const QString& prefixAndNo) {
-    if (prefixAndNo.trimmed().isEmpty()) return std::nullopt;
+    const QList<ChallanMatch> m = MatchChallans(cnYear, nullptr, ctx.newId, ctx.oldId, prefixAndNo);
+    if (m.size() != 1) return std::nullopt;
+    return ReadChallanToBill(cnYear, ctx, m.first().spId);
+}
+
+std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const InvoiceContext& ctx,
+                                               qint32 spId) {
     db::Recordset h = cnYear.query(
         QStringLiteral(
-            "SELECT SPId, Act1Id, DocDate, LRNo, LRDate, PONo, PODate, VehNo FROM SP WHERE NewId = ? "
-            "AND OldId = ? AND DocId = ? AND fold(trim(ifnull(DocPref, '') || ifnull(DocNo, ''))) = ? "
-            "ORDER BY SPId LIMIT 1"),
-        {ctx.newId, ctx.oldId, kDeliveryChallan, db::fold(prefixAndNo.trimmed())});
+            "SELECT SPId, Act1Id, DocDate, LRNo, LRDate, PONo, PODate, VehNo FROM SP WHERE SPId = ? "
+            "AND NewId = ? AND OldId = ? AND DocId = ?"),
+        {spId, ctx.newId, ctx.oldId, kDeliveryChallan});
     if (h.eof()) return std::nullopt;
     ChallanToBill c;
     c.spId = qint32(db::readId(h, 0));

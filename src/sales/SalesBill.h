@@ -57,7 +57,12 @@ struct ChallanToBill {
     QString vehicleNo;
     QList<ChallanDetail> lines;
 };
-// Compared trimmed and without regard to case. Throws db::DbError.
+// The challan `spId` of the company and year; none when it is not there.
+// Throws db::DbError.
+std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
+                                               qint32 spId);
+// The one challan the text names (MatchChallans); none when it names none or
+// more than one. Throws db::DbError.
 std::optional<ChallanToBill> FindChallanToBill(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
                                                const QString& prefixAndNo);
 

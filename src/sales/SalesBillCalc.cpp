@@ -174,6 +174,14 @@ CalcOutcome EnterField(SalesFooter& f, const Currency& gross, int code, const Cu
     return out;
 }
 
+CalcOutcome LeaveField(SalesFooter& f, const Currency& gross, int code, bool typedIn, const Currency& value) {
+    Currency* box = f.field(code);
+    if (!box) return {};
+    const Currency shown = R2(value);
+    if (!typedIn || shown == *box) return {};
+    return EnterField(f, gross, code, shown);
+}
+
 void ChooseSalesTax(SalesFooter& f) {
     f.cst = false;
     f.staxRate = Currency(13);
@@ -208,6 +216,13 @@ LineFigures LineFromRate(const Currency& qty, const Currency& rate, const Curren
     l.assVal = l.amount;
     l.duty = DutyOf(l.assVal, exRate);
     return l;
+}
+
+std::optional<Currency> RateOfValue(const Currency& qty, const Currency& value) {
+    if (!(qty > Currency())) return std::nullopt;
+    const Currency rate = orders::MulDiv2(value, Currency(1), qty);
+    if (!(rate > Currency())) return std::nullopt;
+    return rate;
 }
 
 ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines) {

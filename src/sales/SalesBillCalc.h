@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace sales {
 
 // The footer box last typed in; AllFields recomputes every value from its rate.
@@ -74,6 +76,12 @@ CalcOutcome CalcTotals(SalesFooter& f, const Currency& gross, int code);
 // value leaves the box and the footer as they were.
 CalcOutcome EnterField(SalesFooter& f, const Currency& gross, int code, const Currency& value);
 
+// A box left: it shows its figure again with two decimals, and that figure is
+// what the footer works on. When `typedIn` (the box is the one typed in last)
+// and the figure differs from the box's value, the box takes it as EnterField
+// does; a refused figure leaves the footer as it was.
+CalcOutcome LeaveField(SalesFooter& f, const Currency& gross, int code, bool typedIn, const Currency& value);
+
 // The tax options: sales tax back at 13 % (surcharge and TOT kept), or
 // C.S.T. at 4 % without surcharge and TOT; both recompute in full.
 void ChooseSalesTax(SalesFooter& f);
@@ -91,6 +99,11 @@ struct LineFigures {
     Currency amount; // quantity x rate
 };
 LineFigures LineFromRate(const Currency& qty, const Currency& rate, const Currency& exRate);
+// A typed assessable value spread over the quantity: the rate with two
+// decimals, none when the quantity is not above 0 or the rate comes to 0.
+// The line's figures are then LineFromRate's, so that the stored quantity and
+// rate give the value back.
+std::optional<Currency> RateOfValue(const Currency& qty, const Currency& value);
 // The duty of an assessable value.
 Currency DutyOf(const Currency& assVal, const Currency& exRate);
 

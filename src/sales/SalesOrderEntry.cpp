@@ -133,9 +133,10 @@ CellResult SalesOrderEntry::commitText(int row, int col, const QString& text) {
         if (col == SoEDRate && x.isZero() && !zeroEDOk) return CellResult::refuse();
         // A value over a zero base gives no percent to keep beside it.
         if (col == SoEDVal && x > Currency() && l.amount > Currency() && l.amount - l.discVal <= Currency())
-            return CellResult::refuse(QStringLiteral("Amount less discount is zero."), kZeroBaseTitle);
+            return CellResult::refuse(QStringLiteral("Amount less discount is negative or zero."),
+                                      kZeroBaseTitle);
         if (col == SoTaxVal && x > Currency() && l.amount > Currency() && l.subTotal <= Currency())
-            return CellResult::refuse(QStringLiteral("SubTotal is zero."), kZeroBaseTitle);
+            return CellResult::refuse(QStringLiteral("SubTotal is negative or zero."), kZeroBaseTitle);
     }
     return LineTaxEntry::commitText(row, LineTaxColumn(col), text);
 }

@@ -467,7 +467,14 @@ bool frmDC164::dcNoLeft() {
     req.cnMaster = &Globals::cnMaster;
     req.newId = Globals::intNewId;
     req.dcNo = TxtDCNo->text();
-    const CopiedChallan c = CopyChallan(req);
+    req.srcSpId = qint32(LibFun01::Val(ui::tag(TxtDCNo)));
+    CopiedChallan c = CopyChallan(req);
+    if (c.status == CopiedChallan::Ambiguous) {
+        // One number names several challans there: the user chooses which.
+        req.srcSpId = ChooseChallan(c.matches, this);
+        if (req.srcSpId <= 0) return false;
+        c = CopyChallan(req);
+    }
     if (c.status == CopiedChallan::Failed || c.status == CopiedChallan::NotFound) {
         if (c.status == CopiedChallan::NotFound) ui::setTag(TxtDCNo, QStringLiteral("0"));
         ui::MsgBox(c.message, c.icon, c.title);

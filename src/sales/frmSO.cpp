@@ -265,6 +265,11 @@ QList<QWidget*> frmSO::lockedInEdit() const {
     return {CmdLink, TxtOldSoNo};
 }
 
+void frmSO::afterDelete() {
+    // The series read again after the delete starts over at its first order.
+    if (m_bBrowse) m_browsePos = 0;
+}
+
 // ------------------------------------------------------------- hooks
 
 bool frmSO::acceptsOrder(const OrderHeader& h) const {

@@ -28,6 +28,7 @@ protected:
     docservices::DocEntry& docEntry() override { return *m_so; }
     void readControls() override;
     QList<QWidget*> lockedInEdit() const override;
+    void afterDelete() override;
 
     // OrderWindow
     orders::OrderEntry& orderEntry() override { return *m_entry; }

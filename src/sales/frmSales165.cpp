@@ -207,10 +207,12 @@ void frmSales165::buildFooter() {
     Tw::place(ChkUpStk, 3000, 4440, 2200, 255);
     label(QStringLiteral("Date of Invoice"), 60, 4770, 1400);
     DTPIssDate = date("DTPIssDate", 1500, 4740, 1300, h);
-    DTPIssTime = time("DTPIssTime", 2900, 4740);
+    label(QStringLiteral("Time of Invoice"), 2900, 4770, 1350);
+    DTPIssTime = time("DTPIssTime", 4300, 4740);
     label(QStringLiteral("Date of removal"), 60, 5070, 1400);
     DTPRemDate = date("DTPRemDate", 1500, 5040, 1300, h);
-    DTPRemTime = time("DTPRemTime", 2900, 5040);
+    label(QStringLiteral("Time of removal"), 2900, 5070, 1350);
+    DTPRemTime = time("DTPRemTime", 4300, 5040);
     label(QStringLiteral("Narration"), 60, 5370, 1100);
     txtRmk = new QPlainTextEdit(this);
     txtRmk->setObjectName(QStringLiteral("txtRmk"));
@@ -310,9 +312,10 @@ void frmSales165::popCombos() {
     for (int i = 0; i < 12; ++i)
         CmbSTaxType->addItem(QString::fromLatin1(forms[i]), i + 1);
     try {
-        // The three account lists offer what their look-ups accept.
-        for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId))
-            for (QComboBox* c : {CboParty, CboCnge, CboCustName})
+        // Each account list offers what its look-ups accept.
+        for (QComboBox* c : {CboParty, CboCnge, CboCustName})
+            for (const Parties::Party& p : Parties::List(Globals::cnMaster, Globals::intNewId,
+                                                         groupTypes(c == CboParty ? TxtParty : nullptr)))
                 c->addItem(p.name, p.actId);
         fillGridLists();
         fillMasterList(CboExGood,
@@ -357,11 +360,7 @@ void frmSales165::wireControls() {
     }
     v->add(CboExGood, [this] { return CboExGoodValidate(); });
     v->add(TxtDcNo, [this] { return TxtDcNoValidate(); });
-    v->add(txtDutyRate, [this] {
-        CalcTotals();
-        txtDutyRate->setText(fmt2(num(txtDutyRate->text())));
-        return true;
-    });
+    v->add(txtDutyRate, [this] { return dutyRateLeft(); });
     v->add(txtTransIns, [this] {
         m_footer.transIns = num(txtTransIns->text());
         txtTransIns->setText(fmt2(m_footer.transIns));
@@ -492,6 +491,11 @@ void frmSales165::setDueDays() {
 
 // ------------------------------------------------------------- accounts
 
+// The account takes the parties' group types; the consignee and the customer also suppliers and customers.
+const QStringList& frmSales165::groupTypes(const QLineEdit* code) const {
+    return code == TxtParty ? Parties::partyGroupTypes() : Parties::consigneeGroupTypes();
+}
+
 qint32 frmSales165::accountId(const QLineEdit* code) const {
     return qint32(LibFun01::Val(ui::tag(code)));
 }
@@ -503,7 +507,7 @@ void frmSales165::setAccount(const AccountBox& box, qint32 actId) {
         return;
     }
     try {
-        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, actId)) {
+        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, actId, groupTypes(box.code))) {
             box.code->setText(p->code);
             QAUtil01::SelCombo(box.name, p->actId, p->name);
         }
@@ -517,7 +521,7 @@ bool frmSales165::accountCodeLeft(const AccountBox& box) {
     if (box.code->text().trimmed().isEmpty()) return true;
     std::optional<Parties::Party> p;
     try {
-        p = Parties::ByCode(Globals::cnMaster, Globals::intNewId, box.code->text());
+        p = Parties::ByCode(Globals::cnMaster, Globals::intNewId, box.code->text(), groupTypes(box.code));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
         return false;
@@ -547,7 +551,7 @@ bool frmSales165::accountNameLeft(const AccountBox& box) {
     }
     std::optional<Parties::Party> p;
     try {
-        p = Parties::ByName(Globals::cnMaster, Globals::intNewId, name);
+        p = Parties::ByName(Globals::cnMaster, Globals::intNewId, name, groupTypes(box.code));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
         return false;

@@ -102,6 +102,7 @@ private:
         QComboBox* name;
         const char* noun;
     };
+    const QStringList& groupTypes(const QLineEdit* code) const; // accepted by the account of that code box
     qint32 accountId(const QLineEdit* code) const;
     void setAccount(const AccountBox& box, qint32 actId);
     bool accountCodeLeft(const AccountBox& box);
@@ -113,10 +114,15 @@ private:
     bool productFill(int row, qint32 prdId);
     bool productByCode(int row, const QString& code);
     bool productByName(int row, const QString& name);
-    void dutyRateChanged();
+    bool dutyRateChanged();
+    bool dutyRateLeft();
+    Currency gridGross() const;
 
     // footer
-    void CalcTotals();
+    // False when a figure would go beyond the money range: the footer stays
+    // as it was after saying so.
+    bool CalcTotals();
+    static void tooLarge();
     void writeFooter(int except = -2);
     void footerTyped(int code, QLineEdit* box);
     bool footerLeft(int code, QLineEdit* box);
@@ -146,4 +152,7 @@ private:
     QString m_linkDcNo; // the challan number a link filled in
     int m_edtFld = sales::AllFields;
     QLineEdit* m_footerBoxes[sales::kFooterFieldCount] = {};
+    // What each footer box and the duty rate showed when the footer last took them.
+    QString m_boxText[sales::kFooterFieldCount];
+    QString m_dutyText;
 };

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <stdexcept>
+
 using namespace invoices;
 using namespace sales;
 
@@ -66,35 +68,55 @@ QList<SalesLine> frmSales165::gridLines() const {
 }
 
 // A product entered in row `row`: its unit, one piece at the party's rate,
-// and the duty rate of the first row's product for every line.
+// and the duty rate of the first row's product for every line. A figure
+// beyond the money range leaves the bill as it was: the grid puts its cells
+// back, and the footer and the duty rate are put back here.
 bool frmSales165::productFill(int row, qint32 prdId) {
     const std::optional<orders::ProductInfo> p = productOf(prdId, 4);
     if (!p) return false;
+    const SalesFooter footerBefore = m_footer;
+    const QString dutyBefore = txtDutyRate->text();
+    auto undo = [&] {
+        m_footer = footerBefore;
+        txtDutyRate->setText(dutyBefore);
+        writeFooter();
+        return false;
+    };
     Fg->setTextMatrix(row, ColPrdId, QString::number(p->prdId));
     Fg->setTextMatrix(row, ColCode, p->code);
     Fg->setTextMatrix(row, ColUnitId, p->unitId > 0 ? QString::number(p->unitId) : QString());
     Fg->setTextMatrix(row, ColUnit, p->unitName);
     Fg->setTextMatrix(row, ColQty, QStringLiteral("1"));
-    const Currency rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, accountId(TxtParty)));
     SalesLine l = lineAt(row);
-    l.qty = Currency(1);
-    l.rate = rate;
-    const qint32 first = Fg->TextMatrix(1, ColPrdId).toInt();
-    const Currency amount = LineFromRate(l.qty, l.rate, {}).amount;
-    const QString duty =
-        fmt2(orders::R2(m_lookups->prdTax(first, DTPDate->date(), amount, mdlPrdTax::TaxExcise)));
+    QString duty;
+    try {
+        const Currency rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, accountId(TxtParty)));
+        l.qty = Currency(1);
+        l.rate = rate;
+        const qint32 first = Fg->TextMatrix(1, ColPrdId).toInt();
+        const Currency amount = LineFromRate(l.qty, l.rate, {}).amount;
+        duty = fmt2(orders::R2(m_lookups->prdTax(first, DTPDate->date(), amount, mdlPrdTax::TaxExcise)));
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        return undo();
+    }
     if (duty != txtDutyRate->text()) {
         txtDutyRate->setText(duty);
-        dutyRateChanged();
+        if (!dutyRateChanged()) return undo();
     }
-    l.exRate = num(txtDutyRate->text());
-    const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
-    l.assVal = f.assVal;
-    l.amount = f.amount;
-    l.duty = f.duty;
+    try {
+        l.exRate = num(txtDutyRate->text());
+        const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
+        l.assVal = f.assVal;
+        l.amount = f.amount;
+        l.duty = f.duty;
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        return undo();
+    }
     putFigures(row, l);
     m_edtFld = AllFields;
-    CalcTotals();
+    if (!CalcTotals()) return undo();
     if (rowHasProduct(Fg->Rows() - 1)) Fg->AddItem(QString::number(Fg->Rows()));
     return true;
 }
@@ -186,22 +208,31 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     case ColRate:
         l.rate = orders::R2(v);
         break;
-    case ColAssVal:
-        if (l.qty.isZero()) return R::Refuse;
-        l.rate = orders::MulDiv2(v, Currency(1), l.qty);
+    case ColAssVal: {
+        // The value gives the rate; the line's figures then follow that rate,
+        // as the stored quantity and rate give them again.
+        const std::optional<Currency> rate = RateOfValue(l.qty, v);
+        if (!rate) return R::Refuse;
+        l.rate = *rate;
         break;
+    }
     default:
         return R::Accept;
     }
-    const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
-    l.amount = c.col == ColAssVal ? orders::R2(v) : f.amount;
-    l.assVal = l.amount;
-    l.duty = DutyOf(l.assVal, l.exRate);
+    try {
+        const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
+        l.amount = f.amount;
+        l.assVal = f.assVal;
+        l.duty = f.duty;
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        return R::Refuse;
+    }
     if (c.col == ColQty) Fg->setTextMatrix(row, ColQty, v.toString());
     putFigures(row, l);
     c.text = Fg->TextMatrix(row, c.col);
-    CalcTotals();
-    return R::Accept;
+    // Refused, the grid puts every cell back.
+    return CalcTotals() ? R::Accept : R::Refuse;
 }
 
 ui::GridCell frmSales165::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {
@@ -239,14 +270,32 @@ void frmSales165::rowDeleted(ui::FlexGrid&, int) {
 
 // ------------------------------------------------------------- footer
 
-void frmSales165::CalcTotals() {
+Currency frmSales165::gridGross() const {
     Currency gross;
     for (int r = 1; r < Fg->Rows(); ++r)
         gross += num(Fg->TextMatrix(r, ColAmount));
-    m_footer.dutyRate = num(txtDutyRate->text());
-    const CalcOutcome out = sales::CalcTotals(m_footer, gross, m_edtFld);
+    return gross;
+}
+
+void frmSales165::tooLarge() {
+    const orders::CellResult r = orders::TooLarge();
+    ui::MsgBox(r.message, ui::mb::Information, r.title);
+}
+
+bool frmSales165::CalcTotals() {
+    SalesFooter f = m_footer;
+    CalcOutcome out;
+    try {
+        f.dutyRate = num(txtDutyRate->text());
+        out = sales::CalcTotals(f, gridGross(), m_edtFld);
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        return false;
+    }
     if (!out.ok) ui::MsgBox(out.message, ui::mb::Information, out.title);
+    m_footer = f;
     writeFooter();
+    return true;
 }
 
 // Every footer figure from the model, but the box the user is typing in.
@@ -256,8 +305,12 @@ void frmSales165::writeFooter(int except) {
     lblExcVal->setText(fmt2(m_footer.excise));
     lblSubTot2->setText(fmt2(m_footer.subTot2));
     LblNet->setText(fmt2(m_footer.net));
-    for (int code = 0; code < kFooterFieldCount; ++code)
-        if (code != except) m_footerBoxes[code]->setText(fmt2(*m_footer.field(code)));
+    for (int code = 0; code < kFooterFieldCount; ++code) {
+        if (code == except) continue;
+        m_footerBoxes[code]->setText(fmt2(*m_footer.field(code)));
+        m_boxText[code] = m_footerBoxes[code]->text();
+    }
+    m_dutyText = txtDutyRate->text();
     lockTaxBoxes();
 }
 
@@ -275,32 +328,51 @@ void frmSales165::lockTaxBoxes() {
     TxtETVal->setReadOnly(m_footer.excise.isZero());
 }
 
+// A figure that would take the footer beyond the money range is refused:
+// the box goes back to the text the footer last took and nothing changes.
 void frmSales165::footerTyped(int code, QLineEdit* box) {
     if (m_filling) return;
     m_edtFld = code;
     const bool etBox = code == EtRateField || code == EtValField;
-    if (etBox ? m_footer.excise.isZero() : m_footer.gross.isZero()) return;
-    const Currency value = num(box->text());
-    if (value == *m_footer.field(code)) return;
-    const CalcOutcome out = EnterField(m_footer, m_footer.gross, code, value);
+    CalcOutcome out;
+    try {
+        const Currency value = num(box->text());
+        if ((etBox ? m_footer.excise.isZero() : m_footer.gross.isZero()) || value == *m_footer.field(code)) {
+            m_boxText[code] = box->text();
+            return;
+        }
+        out = EnterField(m_footer, m_footer.gross, code, value);
+    } catch (const std::overflow_error&) {
+        box->setText(m_boxText[code]);
+        tooLarge();
+        return;
+    }
     if (!out.ok) {
         ui::MsgBox(out.message, ui::mb::Information, out.title);
         box->setText(fmt2(*m_footer.field(code)));
+        m_boxText[code] = box->text();
         return;
     }
+    m_boxText[code] = box->text();
     writeFooter(code);
 }
 
+// Leaving a box shows it with two decimals, and the footer works on that figure.
 bool frmSales165::footerLeft(int code, QLineEdit* box) {
     if (m_filling) return true;
-    const Currency value = num(box->text());
-    if (m_edtFld == code && value != *m_footer.field(code)) {
-        const CalcOutcome out = EnterField(m_footer, m_footer.gross, code, value);
-        if (!out.ok) {
-            ui::MsgBox(out.message, ui::mb::Information, out.title);
-            box->setText(fmt2(*m_footer.field(code)));
-            return false;
-        }
+    CalcOutcome out;
+    try {
+        out = LeaveField(m_footer, m_footer.gross, code, m_edtFld == code, num(box->text()));
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        box->setText(m_boxText[code]);
+        return false;
+    }
+    if (!out.ok) {
+        ui::MsgBox(out.message, ui::mb::Information, out.title);
+        box->setText(fmt2(*m_footer.field(code)));
+        m_boxText[code] = box->text();
+        return false;
     }
     writeFooter();
     return true;
@@ -308,29 +380,69 @@ bool frmSales165::footerLeft(int code, QLineEdit* box) {
 
 void frmSales165::taxChosen(bool cst) {
     m_edtFld = AllFields;
-    Currency gross;
-    for (int r = 1; r < Fg->Rows(); ++r)
-        gross += num(Fg->TextMatrix(r, ColAmount));
-    m_footer.gross = orders::R2(gross);
-    m_footer.dutyRate = num(txtDutyRate->text());
-    if (cst)
-        ChooseCst(m_footer);
-    else
-        ChooseSalesTax(m_footer);
+    SalesFooter f = m_footer;
+    try {
+        f.gross = orders::R2(gridGross());
+        f.dutyRate = num(txtDutyRate->text());
+        if (cst)
+            ChooseCst(f);
+        else
+            ChooseSalesTax(f);
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        // The option goes back to the tax the figures still hold.
+        const QSignalBlocker b1(optSTax), b2(optCST);
+        (m_footer.cst ? optCST : optSTax)->setChecked(true);
+        return;
+    }
+    m_footer = f;
     writeFooter();
 }
 
-// Every line takes the header's duty rate.
-void frmSales165::dutyRateChanged() {
-    if (m_filling || m_footer.gross.isZero()) return;
-    const Currency rate = orders::R2(num(txtDutyRate->text()));
-    for (int r = 1; r < Fg->Rows(); ++r) {
-        if (!rowHasProduct(r)) continue;
-        SalesLine l = lineAt(r);
-        l.exRate = rate;
-        l.duty = DutyOf(l.assVal, rate);
-        putFigures(r, l);
+// Every line takes the header's duty rate. False when a figure would go
+// beyond the money range: the lines, the footer and the box stay as they were.
+bool frmSales165::dutyRateChanged() {
+    if (m_filling) return true;
+    if (m_footer.gross.isZero()) {
+        m_dutyText = txtDutyRate->text();
+        return true;
     }
+    QList<std::pair<int, SalesLine>> lines;
+    SalesFooter f = m_footer;
+    try {
+        const Currency rate = orders::R2(num(txtDutyRate->text()));
+        for (int r = 1; r < Fg->Rows(); ++r) {
+            if (!rowHasProduct(r)) continue;
+            SalesLine l = lineAt(r);
+            l.exRate = rate;
+            l.duty = DutyOf(l.assVal, rate);
+            lines.append({r, l});
+        }
+        f.dutyRate = num(txtDutyRate->text());
+        sales::CalcTotals(f, gridGross(), AllFields);
+    } catch (const std::overflow_error&) {
+        txtDutyRate->setText(m_dutyText);
+        tooLarge();
+        return false;
+    }
+    for (const auto& [r, l] : lines)
+        putFigures(r, l);
     m_edtFld = AllFields;
-    CalcTotals();
+    m_footer = f;
+    writeFooter();
+    return true;
+}
+
+// Shown again with two decimals: a changed text is a change of the rate.
+bool frmSales165::dutyRateLeft() {
+    const QString shown = fmt2(num(txtDutyRate->text()));
+    if (shown != txtDutyRate->text()) {
+        txtDutyRate->setText(shown);
+        if (!dutyRateChanged()) return false;
+    }
+    if (!CalcTotals()) {
+        txtDutyRate->setText(m_dutyText);
+        return false;
+    }
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
+#include "sales/ChallanMatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,7 +140,18 @@ bool frmSales165::TxtDcNoValidate() {
     if (m_docStts == kFromLinks && TxtDcNo->text() == m_linkDcNo) return true;
     std::optional<ChallanToBill> c;
     try {
-        c = FindChallanToBill(Globals::cnYear, context(), TxtDcNo->text());
+        // One text may name more than one challan: the user chooses which.
+        const QList<ChallanMatch> matches = MatchChallans(
+            Globals::cnYear, &Globals::cnMaster, Globals::intNewId, Globals::intOldId, TxtDcNo->text());
+        const qint32 held = qint32(LibFun01::Val(ui::tag(TxtDcNo)));
+        qint32 spId = matches.size() == 1 ? matches.first().spId : 0;
+        for (const ChallanMatch& m : matches)
+            if (m.spId == held) spId = held; // the challan chosen before still answers the text
+        if (spId <= 0 && matches.size() > 1) {
+            spId = ChooseChallan(matches, this);
+            if (spId <= 0) return false;
+        }
+        if (spId > 0) c = ReadChallanToBill(Globals::cnYear, context(), spId);
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(6, e);
         return false;

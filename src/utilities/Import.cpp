@@ -14,6 +14,31 @@ namespace {
 
 const QString kDateForm = QStringLiteral("dd-MMM-yyyy");
 
+// The tables of the source company's masters file that the merges read.
+const char* const kMasterTables[] = {
+    "CountryMst", "StateMst", "CityMst",   "ActGrpMst", "ActMst",    "TermMst", "UnitMst",
+    "PrdFld",     "PrdGrpMn", "PrdGrpMst", "PrdMst",    "PrdMst1",   "PrdMst2", "PrdMst3",
+    "PrdMst4",    "PrdMst5",  "PrdSource", "PrtyWRate", "PrdDetFld", "LocMst",  "StoreMst",
+    "GdnMst",     "CngeeCat", "NatRmvMst", "PackMst",   "SpFldMst"};
+// The tables of the source year's file that the challan copy reads.
+const char* const kYearTables[] = {"SP", "SPDet"};
+
+template <std::size_t N>
+void requireTables(db::Connection& cn, const char* const (&tables)[N], const QString& what) {
+    for (const char* t : tables)
+        if (!cn.hasTable(QString::fromLatin1(t)))
+            throw db::DbError(0, QStringLiteral("%1 %2 is empty or damaged: it has no table %3.")
+                                     .arg(what, QFileInfo(cn.path()).fileName(), QString::fromLatin1(t)));
+}
+
+// Every source file the run will read holds what it reads, checked before
+// anything is written: an empty or damaged file stops the run untouched.
+void checkSources(detail::Run& run, bool masters, detail::ChallanPlan& plan) {
+    if (masters) requireTables(run.src.master(), kMasterTables, QStringLiteral("The source masters file"));
+    if (plan.kind == detail::ChallanPlan::Copy)
+        requireTables(plan.year, kYearTables, QStringLiteral("The source year's file"));
+}
+
 } // namespace
 
 void ImportSource::open(const QString& folder, int newId, int oldId, const db::Key& key) {
@@ -99,6 +124,8 @@ ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool m
             run.step = QStringLiteral("delivery challans");
             plan = detail::PlanChallans(run);
         }
+        run.step = QStringLiteral("check of the source files");
+        checkSources(run, masters, plan);
         if (masters) {
             detail::MergeMasters(run);
             log.line();
@@ -203,7 +230,10 @@ qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name,
 }
 
 qint64 translate(Run& run, const ParentTable& p, const QVariant& sourceId) {
-    return currentId(*run.t.master, p, sourceName(run.src.master(), p, sourceId), run.t.newId);
+    // No source row, or one without a name: nothing to translate to.
+    const QString name = sourceName(run.src.master(), p, sourceId);
+    if (nameKey(name).isEmpty()) return 0;
+    return currentId(*run.t.master, p, name, run.t.newId);
 }
 
 } // namespace detail

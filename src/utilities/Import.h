@@ -84,8 +84,9 @@ inline constexpr char kImportLogName[] = "KImport.log";
 // the source year's delivery challans when `transactions` is set. Each step
 // is one transaction: a step that fails is rolled back, the run stops there
 // (the steps before it stay merged) and the log and the outcome say why.
-// When challans are asked for, the source year's file is checked and opened
-// before anything is written.
+// Every source file the run will read (the masters file, and for challans the
+// source year's file) is checked to hold the tables it reads before anything
+// is written.
 ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool masters, bool transactions,
                         const QString& logPath, const ImportProgress& progress = {});
 

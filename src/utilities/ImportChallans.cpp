@@ -24,6 +24,7 @@ const ParentTable kProduct{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QS
                            true};
 const ParentTable kUnit{QStringLiteral("UnitMst"), QStringLiteral("UnitId"), QStringLiteral("UnitName")};
 const ParentTable kPacking{QStringLiteral("PackMst"), QStringLiteral("TypeId"), QStringLiteral("PackType")};
+const ParentTable kGodown{QStringLiteral("GdnMst"), QStringLiteral("GdnId"), QStringLiteral("GdnName"), true};
 
 QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
@@ -32,14 +33,15 @@ QStringList names(std::initializer_list<const char*> list) {
     return out;
 }
 
-// Header columns copied as the source stores them, and as text.
+// Header columns copied as the source stores them, and as text. The
+// salesman and the voucher are left out: no master of salesmen is imported,
+// and a voucher of the other company means nothing here.
 const QStringList kHeaderStored =
-    names({"DocNo",       "DocDate",  "SManId",   "GdnId",   "DueDays",      "DCDate",      "PODate",
-           "DispDocDate", "BillDate", "DiscRate", "DiscVal", "STaxType",     "STaxRate",    "STaxVal",
-           "SurRate",     "SurVal",   "TOTRate",  "TOTVal",  "AddOthRate",   "AddOthVal",   "LessOthRate",
-           "LessOthVal",  "RoundUp",  "AmtRct",   "IssDate", "RemvDate",     "File1Id",     "LRDate",
-           "FreightVal",  "LinkId",   "DCGRN",    "UpStk",   "PackChrgRate", "PackChrgVal", "ExcRate",
-           "ExcVal",      "TransIns"});
+    names({"DocNo",    "DocDate",      "DueDays",     "DCDate",    "PODate",      "DispDocDate", "BillDate",
+           "DiscRate", "DiscVal",      "STaxType",    "STaxRate",  "STaxVal",     "SurRate",     "SurVal",
+           "TOTRate",  "TOTVal",       "AddOthRate",  "AddOthVal", "LessOthRate", "LessOthVal",  "RoundUp",
+           "AmtRct",   "IssDate",      "RemvDate",    "LRDate",    "FreightVal",  "LinkId",      "DCGRN",
+           "UpStk",    "PackChrgRate", "PackChrgVal", "ExcRate",   "ExcVal",      "TransIns"});
 const QStringList kHeaderText = names({"DocPref", "IdMark1", "IdMark2", "DCNo", "PONo", "DispThrough",
                                        "DispDocNo", "Destination", "TermsDelevary", "BillNo", "IssTime",
                                        "RemvTime", "DocRmk", "VehNo", "LRNo", "FreightType", "TPTName"});
@@ -70,6 +72,23 @@ qint64 groupOf(db::Connection& master, qint64 actId) {
 bool isBlank(const QVariant& v) {
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
+
+// The challan's number; 0 when it has none to be found again by.
+qint64 challanNumber(const QVariant& docNo) {
+    if (isBlank(docNo)) return 0;
+    try {
+        return qMax<qint64>(0, db::readId(docNo, QStringLiteral("SP.DocNo")));
+    } catch (const db::DbError&) {
+        return 0;
+    }
+}
+
+// A source challan with its number and lines, read before anything is written.
+struct SourceChallan {
+    int row = 0;
+    qint64 docNo = 0;
+    SourceRows lines;
+};
 
 } // namespace
 
@@ -118,39 +137,75 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
             plan.year,
             QStringLiteral("SELECT * FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? ORDER BY SPId"),
             {run.src.newId(), run.src.oldId(), kChallan});
-        QList<SourceRows> lines;
+        QList<SourceChallan> challans;
         for (int h = 0; h < heads.size(); ++h) {
-            const QVariant docNo = heads.value(h, QStringLiteral("DocNo"));
-            if (isBlank(docNo) || !db::readId(docNo, QStringLiteral("SP.DocNo")))
-                throw db::DbError(0, QStringLiteral("The source challan %1 (prefix \"%2\") has no number.")
-                                         .arg(heads.value(h, QStringLiteral("SPId")).toString(),
-                                              heads.value(h, QStringLiteral("DocPref")).toString()));
-            lines << SourceRows::read(plan.year,
-                                      QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
-                                      {heads.value(h, QStringLiteral("SPId"))});
+            const qint64 docNo = challanNumber(heads.value(h, QStringLiteral("DocNo")));
+            if (docNo == 0) {
+                run.log.line(
+                    QStringLiteral("Delivery challan %1 of prefix \"%2\" has no number; it is not copied.")
+                        .arg(heads.value(h, QStringLiteral("SPId")).toString(),
+                             asText(heads.value(h, QStringLiteral("DocPref"))).toString().trimmed()));
+                continue;
+            }
+            challans << SourceChallan{
+                h, docNo,
+                SourceRows::read(plan.year,
+                                 QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
+                                 {heads.value(h, QStringLiteral("SPId"))})};
         }
 
         db::Transaction tr(cur);
         const QString lookup = QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocNo = ? "
                                               "AND fold(trim(DocPref)) = ? AND DocId = ?");
-        for (int h = 0; h < heads.size(); ++h) {
+        for (const SourceChallan& c : challans) {
+            const int h = c.row;
             auto v = [&](const QString& column) { return heads.value(h, column); };
-            if (cur.exists(lookup, {t.newId, t.oldId, v(QStringLiteral("DocNo")),
-                                    nameKey(v(QStringLiteral("DocPref"))), kChallan}))
+            if (cur.exists(lookup,
+                           {t.newId, t.oldId, c.docNo, nameKey(v(QStringLiteral("DocPref"))), kChallan}))
                 continue;
+
+            // No line is stored without its product: a challan with a product
+            // that cannot be found here is left out whole.
+            const SourceRows& det = c.lines;
+            QList<qint64> products;
+            QString missing;
+            for (int i = 0; i < det.size() && missing.isEmpty(); ++i) {
+                const QVariant srcPrd = det.value(i, QStringLiteral("PrdId"));
+                const qint64 prd = translate(run, kProduct, srcPrd);
+                if (prd > 0) {
+                    products << prd;
+                    continue;
+                }
+                const QString name = sourceName(run.src.master(), kProduct, srcPrd).trimmed();
+                missing = name.isEmpty()
+                              ? QStringLiteral("its product %1 is not in the source company")
+                                    .arg(isBlank(srcPrd) ? QStringLiteral("(none)") : srcPrd.toString())
+                              : QStringLiteral("the current company holds no product \"%1\"").arg(name);
+            }
+            if (!missing.isEmpty()) {
+                run.log.line(QStringLiteral("Delivery challan %1%2 is not copied: %3.")
+                                 .arg(asText(v(QStringLiteral("DocPref"))).toString().trimmed())
+                                 .arg(c.docNo)
+                                 .arg(missing));
+                continue;
+            }
 
             const qint64 act1 = translate(run, kAccount, v(QStringLiteral("Act1Id")));
             const qint64 act2 = translate(run, kAccount, v(QStringLiteral("Act2Id")));
+            const qint64 godown = translate(run, kGodown, v(QStringLiteral("GdnId")));
             const qint64 spId = db::nextKey(cur, QStringLiteral("SP"), QStringLiteral("SPId"));
-            QStringList columns =
-                names({"SPId", "DocId", "NewId", "OldId", "LocId", "SttsId", "Act1Id", "Grp1Id", "Act2Id",
-                       "Grp2Id", "CNTId", "CustId", "NatRmvId", "CatId", "UserId"});
+            QStringList columns = names({"SPId", "DocId", "NewId", "OldId", "LocId", "SttsId", "SManId",
+                                         "GdnId", "File1Id", "Act1Id", "Grp1Id", "Act2Id", "Grp2Id", "CNTId",
+                                         "CustId", "NatRmvId", "CatId", "UserId"});
             QVariantList values{spId,
                                 v(QStringLiteral("DocId")),
                                 t.newId,
                                 t.oldId,
                                 t.locId,
                                 t.sttsId,
+                                0,
+                                godown,
+                                0,
                                 act1,
                                 groupOf(master, act1),
                                 act2,
@@ -160,13 +215,13 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                                 translate(run, kNatRmv, v(QStringLiteral("NatRmvId"))),
                                 translate(run, kCategory, v(QStringLiteral("CatId"))),
                                 t.userId};
-            for (const QString& c : kHeaderStored) {
-                columns << c;
-                values << v(c);
+            for (const QString& col : kHeaderStored) {
+                columns << col;
+                values << v(col);
             }
-            for (const QString& c : kHeaderText) {
-                columns << c;
-                values << asText(v(c));
+            for (const QString& col : kHeaderText) {
+                columns << col;
+                values << asText(v(col));
             }
             insertRow(cur, QStringLiteral("SP"), columns, values);
 
@@ -174,15 +229,13 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
             insertRow(cur, QStringLiteral("SF1"),
                       names({"SF1Id", "DocId", "NewId", "OldId", "LocId", "SManId", "GdnId", "SttsId",
                              "DocPrefix", "DocNo", "DocDate", "PartyId", "LinkId", "UserId"}),
-                      {sf1Id, kChallan, t.newId, t.oldId, t.locId, v(QStringLiteral("SManId")),
-                       v(QStringLiteral("GdnId")), t.sttsId.toInt(), asText(v(QStringLiteral("DocPref"))),
-                       v(QStringLiteral("DocNo")), v(QStringLiteral("DocDate")), act1,
-                       v(QStringLiteral("LinkId")), t.userId});
+                      {sf1Id, kChallan, t.newId, t.oldId, t.locId, 0, godown, t.sttsId.toInt(),
+                       asText(v(QStringLiteral("DocPref"))), v(QStringLiteral("DocNo")),
+                       v(QStringLiteral("DocDate")), act1, v(QStringLiteral("LinkId")), t.userId});
 
-            const SourceRows& det = lines.at(h);
             for (int i = 0; i < det.size(); ++i) {
                 const int srNo = i + 1;
-                const qint64 prd = translate(run, kProduct, det.value(i, QStringLiteral("PrdId")));
+                const qint64 prd = products.at(i);
                 const qint64 unit = translate(run, kUnit, det.value(i, QStringLiteral("UnitId")));
                 QStringList lc = names({"SPDetId", "SPId", "SrNo", "PrdId", "UnitId", "PackId"});
                 QVariantList lv{db::nextKey(cur, QStringLiteral("SPDet"), QStringLiteral("SPDetId")),
@@ -191,13 +244,13 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                                 prd,
                                 unit,
                                 translate(run, kPacking, det.value(i, QStringLiteral("PackId")))};
-                for (const QString& c : kLineStored) {
-                    lc << c;
-                    lv << det.value(i, c);
+                for (const QString& col : kLineStored) {
+                    lc << col;
+                    lv << det.value(i, col);
                 }
-                for (const QString& c : kLineText) {
-                    lc << c;
-                    lv << asText(det.value(i, c));
+                for (const QString& col : kLineText) {
+                    lc << col;
+                    lv << asText(det.value(i, col));
                 }
                 insertRow(cur, QStringLiteral("SPDet"), lc, lv);
                 insertRow(cur, QStringLiteral("SF2"),

@@ -72,7 +72,9 @@ struct ParentTable {
 QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& sourceId);
 // The id of the current company's row of that name (trimmed, any case); 0 when none.
 qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name, int newId);
-// Both steps: a source parent id translated by name into the current company.
+// Both steps: a source parent id translated by name into the current company;
+// 0 when the source holds no such row, its name is blank, or the current
+// company holds no row of that name.
 qint64 translate(Run& run, const ParentTable& p, const QVariant& sourceId);
 
 // The steps. Each is one transaction on its current file; a DbError leaves

@@ -250,10 +250,12 @@ qint64 ProductMerge::group(const QVariant& sourceId, const QString& product) {
     if (sourceId.isNull() || sourceId.toLongLong() <= 0) return 0;
     const SourceRows src =
         SourceRows::read(m_src, QStringLiteral("SELECT * FROM PrdGrpMst WHERE PrdGrpId = ?"), {sourceId});
-    if (src.isEmpty())
-        throw db::DbError(
-            0, QStringLiteral("The product \"%1\" names group %2, which the source company does not hold.")
-                   .arg(product, sourceId.toString()));
+    if (src.isEmpty()) {
+        m_run.log.line(QStringLiteral("Product \"%1\": its group %2 is not in the source company; the "
+                                      "product is merged without a group.")
+                           .arg(product.trimmed(), sourceId.toString()));
+        return 0;
+    }
     // Found by its trimmed name in any case, like every other master, so that
     // a name with surrounding blanks is not added once per product.
     if (const qint64 found =

@@ -73,10 +73,11 @@ QList<Format> formats(db::Connection& cnDatSet, qint64 docId, const QString& win
     return out;
 }
 
-std::optional<Format> findFormat(db::Connection& cnDatSet, const QString& usrName) {
-    db::Recordset rs =
-        cnDatSet.query(kFrmtCols + QStringLiteral("WHERE fold(trim(FrmtUsrName)) = ? ORDER BY rowid LIMIT 1"),
-                       {db::fold(usrName.trimmed())});
+std::optional<Format> findFormat(db::Connection& cnDatSet, qint64 docId, const QString& usrName) {
+    db::Recordset rs = cnDatSet.query(
+        kFrmtCols + QStringLiteral("WHERE DocId = ? AND WinText = 'W' AND fold(trim(FrmtUsrName)) = ? "
+                                   "ORDER BY rowid LIMIT 1"),
+        {docId, db::fold(usrName.trimmed())});
     if (rs.eof()) return std::nullopt;
     return formatOf(rs);
 }

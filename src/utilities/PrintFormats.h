@@ -39,8 +39,9 @@ QList<Form> forms(db::Connection& cnDatSet);
 std::optional<Form> findForm(db::Connection& cnDatSet, const QString& name);
 // The formats of a document kind: "W" graphics, "T" text; table order.
 QList<Format> formats(db::Connection& cnDatSet, qint64 docId, const QString& winText);
-// The first format of that name over the whole table (trimmed, any case).
-std::optional<Format> findFormat(db::Connection& cnDatSet, const QString& usrName);
+// The first graphics format of that name (trimmed, any case) among the
+// formats of document kind `docId`, in table order.
+std::optional<Format> findFormat(db::Connection& cnDatSet, qint64 docId, const QString& usrName);
 std::optional<Format> formatById(db::Connection& cnDatSet, qint64 frmtListId);
 // FrmtListId of the company's row of that kind; 0 when there is none.
 qint64 currentFormatId(db::Connection& cnFormDef, int newId, qint64 docId, int rowKind);

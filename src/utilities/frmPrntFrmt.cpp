@@ -157,8 +157,11 @@ void frmPrntFrmt::lstPrnt_Click() {
 }
 
 void frmPrntFrmt::cboPrnt_Click() {
+    QListWidgetItem* item = lstPrnt->currentItem();
     try {
-        if (const auto f = PrintFormats::findFormat(m_cnDat, cboPrnt->currentText())) {
+        const auto form = item ? PrintFormats::findForm(m_cnDat, item->text()) : std::nullopt;
+        if (const auto f = form ? PrintFormats::findFormat(m_cnDat, form->docId, cboPrnt->currentText())
+                                : std::nullopt) {
             txtPrnt->setPlainText(f->description);
             Label4->setText(f->fileName);
         } else {
@@ -186,7 +189,7 @@ bool frmPrntFrmt::cmdsave_Click() {
         choice.form = *form;
         const QString graphicsName = cboPrnt->currentText();
         if (!graphicsName.isEmpty()) {
-            choice.graphics = PrintFormats::findFormat(m_cnDat, graphicsName);
+            choice.graphics = PrintFormats::findFormat(m_cnDat, form->docId, graphicsName);
             if (!choice.graphics) {
                 ui::MsgBox(QStringLiteral("The graphics print format \"%1\" is not in the list of formats. "
                                           "Nothing was saved.")

@@ -248,6 +248,38 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 0);
     }
 
+    // The work file's scratch tables follow its template; any other file is kept.
+    void templateCheckRenewsAStaleWorkFile() {
+        QTemporaryDir dir;
+        const QString f = dir.path();
+        makeTemplateFolder(f, {{16, "1", QStringLiteral("0"), "tWork.tpl", "DataWork.mdb"}});
+        makeDb(f + QStringLiteral("/tWork.tpl"),
+               QStringLiteral("CREATE TABLE TrnTmp (X INTEGER, Y INTEGER);"));
+        makeDb(f + QStringLiteral("/DataWork.mdb"), QStringLiteral("CREATE TABLE TrnTmp (X INTEGER);"
+                                                                   "INSERT INTO TrnTmp VALUES (7);"));
+        startIn(f);
+        Prompts prompts;
+        QVERIFY(Startup::ChkSettings());
+        {
+            db::Connection cn;
+            cn.open(f + QStringLiteral("/DataWork.mdb"), db::Key::fromPassword(kPw));
+            cn.execute(QStringLiteral("INSERT INTO TrnTmp (X, Y) VALUES (1, 2)"));
+            QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM TrnTmp")).toInt(), 1);
+            cn.execute(QStringLiteral("DELETE FROM TrnTmp"));
+        }
+        // A current work file is left as it is, rows and all.
+        {
+            db::Connection cn;
+            cn.open(f + QStringLiteral("/DataWork.mdb"), db::Key::fromPassword(kPw));
+            cn.execute(QStringLiteral("INSERT INTO TrnTmp (X, Y) VALUES (3, 4)"));
+        }
+        QVERIFY(Startup::ChkSettings());
+        db::Connection cn;
+        cn.open(f + QStringLiteral("/DataWork.mdb"), db::Key::fromPassword(kPw));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT Y FROM TrnTmp")).toInt(), 4);
+        QCOMPARE(prompts.count(), 0);
+    }
+
     void templateCheckFailures_data() {
         QTest::addColumn<int>("mdl");
         QTest::addColumn<QString>("from");

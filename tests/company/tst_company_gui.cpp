@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "Modal.h"
 #include "Prompts.h"
+#include "ReadOnlyFolder.h"
 #include "company/Passwords.h"
 #include "company/Register.h"
 #include "company/Selection.h"
@@ -374,6 +375,25 @@ private Q_SLOTS:
         QCOMPARE(Globals::intOldId, 2);
         QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
         if (!keyed) QCOMPARE(QFileInfo(year).size(), 0); // nothing was written into it
+        QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
+    }
+
+    // The year file cannot be written: the message names it and says so, and
+    // the company and year selected before stay current.
+    void selectionRefusesAReadOnlyFile() {
+        QVERIFY(selectSample());
+        const QString year = m_folder->file(QStringLiteral("Y1_2025.mdb"));
+        testsupport::ReadOnlyFolder readOnly(year); // holds even for root
+        auto* sel = qobject_cast<frmSelAccPur*>(main().openWindow(QStringLiteral("frmSelAccPur")));
+        Prompts p;
+        p.expect(QStringLiteral("Some critical error occured while opening the company."));
+        pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
+        QVERIFY2(p.lastText().contains(
+                     QStringLiteral("The file \"Y1_2025.mdb\" is read-only: it cannot be written.")),
+                 qPrintable(p.lastText()));
+        QVERIFY(!p.lastText().contains(QStringLiteral("readonly database")));
+        QCOMPARE(Globals::intOldId, 2);
+        QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
         QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
     }
 

@@ -329,6 +329,22 @@ private Q_SLOTS:
         // The other sample debtor stays in its party group: every look-up takes it.
         QVERIFY(names.contains(QStringLiteral("KONKAN PUMPS & VALVES LTD.")));
         QCOMPARE(Parties::ByCode(m, 1, QStringLiteral("kpv01"))->actId, 42);
+
+        // Other accepted types: customers and employees, not parties.
+        const QStringList& cons = Parties::consigneeGroupTypes();
+        QStringList consignees;
+        for (const auto& p : Parties::List(m, 1, cons))
+            consignees << p.name;
+        QVERIFY(consignees.contains(QStringLiteral("MAHALAXMI AGRO EQUIPMENTS")));
+        QVERIFY(consignees.contains(QStringLiteral("RAO BROS")));
+        QVERIFY(consignees.contains(QStringLiteral("D'SOUZA & SONS")));
+        QVERIFY(!consignees.contains(QStringLiteral("DECCAN STEEL TRADERS")));
+        QCOMPARE(Parties::ByCode(m, 1, QStringLiteral(" mae01"), cons)->actId, 41);
+        QVERIFY(!Parties::ByName(m, 1, QStringLiteral("deccan steel traders"), cons));
+        QVERIFY(!Parties::ById(m, 1, 31, cons));
+        QVERIFY(Parties::isPartyGroupType(QStringLiteral(" cust "), cons));
+        QVERIFY(!Parties::isPartyGroupType(QStringLiteral("CUST")));
+        QVERIFY(Parties::List(m, 1, {}).isEmpty());
     }
 };
 

@@ -32,38 +32,41 @@ private Q_SLOTS:
         row("zero", "0", 0, "_Rupees");
         row("five paise", "0.05", 0, "_five_Paise");
         row("ten paise", "0.10", 0, "_ten_Paise");
-        row("fifty paise keeps its hyphen", "0.50", 0, "_fifty-_Paise");
+        row("fifty paise without a hyphen", "0.50", 0, "_fifty_Paise");
+        row("forty", "40", 0, "_forty_Rupees");
+        row("fifty-five joined", "55", 0, "_fifty-five_Rupees");
+        row("forty thousand five", "40005", 0, "_forty_thousand__five_Rupees");
         row("one rupee", "1", 0, "_one_Rupees");
-        row("twenty-one", "21", 0, "_twenty-_one_Rupees");
+        row("twenty-one", "21", 0, "_twenty-one_Rupees");
         row("teens after hundred", "115", 0, "_one_hundred__fifteen_Rupees");
-        row("twenty thousand keeps thousand", "20000", 0, "_twenty-_thousand__Rupees");
+        row("twenty thousand keeps thousand", "20000", 0, "_twenty_thousand__Rupees");
         row("fifteen thousand", "15000", 0, "_fifteen_thousand__Rupees");
         row("one lakh", "100000", 0, "_one_lakh__Rupees");
         row("lakh and thousand with paise", "105000.50", 0,
-            "_one_lakh__five_thousand__Rupees_and__fifty-_Paise");
+            "_one_lakh__five_thousand__Rupees_and__fifty_Paise");
         row("every group", "1234567.89", 0,
-            "_twelve_lakh__thirty-_four_thousand__five_hundred__sixty-_seven_Rupees_and__eighty-_nine_Paise");
+            "_twelve_lakh__thirty-four_thousand__five_hundred__sixty-seven_Rupees_and__eighty-nine_Paise");
         row("one crore", "10000000", 0, "_one_crore__Rupees");
         row("largest crore amount", "999999999.99", 0,
-            "_ninety-_nine_crore__ninety-_nine_lakh__ninety-_nine_thousand__nine_hundred__ninety-_nine_"
+            "_ninety-nine_crore__ninety-nine_lakh__ninety-nine_thousand__nine_hundred__ninety-nine_"
             "Rupees_and__"
-            "ninety-_nine_Paise");
+            "ninety-nine_Paise");
         row("one arab", "1000000000", 0, "_one_arab__Rupees");
-        row("twenty arab", "20000000000", 0, "_twenty-_arab__Rupees");
+        row("twenty arab", "20000000000", 0, "_twenty_arab__Rupees");
         row("kharab", "305000000000", 0, "_three_kharab__five_arab__Rupees");
         row("thirteen digits", "9999999999999", 0,
-            "_ninety-_nine_kharab__ninety-_nine_arab__ninety-_nine_crore__ninety-_nine_lakh__ninety-_nine_"
+            "_ninety-nine_kharab__ninety-nine_arab__ninety-nine_crore__ninety-nine_lakh__ninety-nine_"
             "thousand__"
-            "nine_hundred__ninety-_nine_Rupees");
+            "nine_hundred__ninety-nine_Rupees");
         row("beyond kharab counts kharabs", "123400000000000", 0,
-            "_one_thousand__two_hundred__thirty-_four_kharab__Rupees");
-        row("negative", "-250.75", 0, "Negative__two_hundred__fifty-_Rupees_and__seventy-_five_Paise");
-        row("fraction rounding to a rupee is dropped", "99.996", 0, "_ninety-_nine_Rupees");
+            "_one_thousand__two_hundred__thirty-four_kharab__Rupees");
+        row("negative", "-250.75", 0, "Negative__two_hundred__fifty_Rupees_and__seventy-five_Paise");
+        row("fraction rounding to a rupee is dropped", "99.996", 0, "_ninety-nine_Rupees");
         row("half to even down", "0.125", 0, "_twelve_Paise");
         row("half to even up", "0.135", 0, "_fourteen_Paise");
-        row("international with paise", "105000.50", 1, "_one_hundred__five_Thousand__and__fifty-");
+        row("international with paise", "105000.50", 1, "_one_hundred__five_Thousand__and__fifty");
         row("international millions", "1234567", 1,
-            "_one_Million__two_hundred__thirty-_four_Thousand__five_hundred__sixty-_seven");
+            "_one_Million__two_hundred__thirty-four_Thousand__five_hundred__sixty-seven");
         row("international zero group skipped", "5000007", 1, "_five_Million__seven");
         row("international paise only", "0.07", 1, "_seven");
         row("wrong mode", "12", 2, "Conversion Value is incorrect");
@@ -77,7 +80,7 @@ private Q_SLOTS:
     }
 
     void tensWords() {
-        QCOMPARE(GetTensWords(4, 2), QStringLiteral("fourty-"));
+        QCOMPARE(GetTensWords(4, 2), QStringLiteral("forty-"));
         QCOMPARE(GetTensWords(4, 1), QStringLiteral("four"));
         QCOMPARE(GetTensWords(13, 5), QStringLiteral("thirteen"));
         QCOMPARE(GetTensWords(13, 1), QString()); // a teen only at a tens place

@@ -6,6 +6,7 @@
 
 #include "core/Globals.h"
 #include "docservices/YearFiles.h"
+#include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
 
 #include <QTest>
@@ -23,9 +24,12 @@ private Q_SLOTS:
     void listsThePeriod_data();
     void listsThePeriod();
     void listedRowContents();
+    void sampleBillsAtTheirPostedNet_data();
+    void sampleBillsAtTheirPostedNet();
     void savesAndReadsBack();
     void skipsADeletedBill();
-    void failedSaveChangesNothing();
+    void failedBillIsLeftAsItWas();
+    void billChangedSinceListedIsNotOverwritten();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -89,6 +93,35 @@ void TestBillPass::listedRowContents() {
     QCOMPARE(rows[4].passText, QStringLiteral("PASSED")); // a chapter head starting with 1
 }
 
+void TestBillPass::sampleBillsAtTheirPostedNet_data() {
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QStringList>("bills"); // bill number and amount, by bill date
+    // The lines alone with the rounding would give 20,350.42, 11,000.00 and 23,081.37.
+    QTest::newRow("excise layout, PI/1 and PI/2")
+        << 1 << QStringList{QStringLiteral("GBH/2025/418 24119"), QStringLiteral("VEW/54 11000")};
+    QTest::newRow("charges layout, PK/1") << 6 << QStringList{QStringLiteral("GBH/2026/077 24576")};
+}
+
+// A bill is passed at the net its voucher posted, whichever layout it was
+// entered in; the year's totals add those nets.
+void TestBillPass::sampleBillsAtTheirPostedNet() {
+    QFETCH(int, company);
+    QFETCH(QStringList, bills);
+    m_folder->closeCompany();
+    m_folder->openCompany(company, company);
+    QStringList listed;
+    for (const BillRow& r : ListBills(
+             Globals::cnYear, BillFilter{company, company, Globals::dtYearFrDt, Globals::dtYearToDt, 0}))
+        listed << r.billNo + QLatin1Char(' ') +
+                      QString::number(r.amount, 'f', 2).remove(QStringLiteral(".00"));
+    QCOMPARE(listed, bills);
+    double total = 0;
+    for (const QString& b : bills)
+        total += b.section(QLatin1Char(' '), 1).toDouble();
+    QCOMPARE(mdlLinkQry::SumDocValue(Globals::cnYear, company, company, kPurchaseBill, 2), total);
+    QCOMPARE(mdlLinkQry::SumDocValue(Globals::cnYear, company, company, kPurchaseBill, 1), 0.0);
+}
+
 void TestBillPass::savesAndReadsBack() {
     const QList<PassMark> marks{
         {9001, QStringLiteral("NO"), QStringLiteral("apter 84")}, // listed and saved unchanged
@@ -96,7 +129,7 @@ void TestBillPass::savesAndReadsBack() {
         {9003, QStringLiteral("PASSED"), QStringLiteral("ok")},   // no terms before
         {9004, QStringLiteral("PASSED"), QString(60, QLatin1Char('r'))},
     };
-    QCOMPARE(SavePassFlags(Globals::cnYear, marks), 4);
+    QCOMPARE(SavePassFlags(Globals::cnYear, marks).written, 4);
     QCOMPARE(termsOf(9001), QStringLiteral("2hapter 84"));
     QCOMPARE(termsOf(9002), QStringLiteral("2xreturned"));
     QCOMPARE(termsOf(9003), QStringLiteral("1 ok"));
@@ -131,26 +164,62 @@ void TestBillPass::skipsADeletedBill() {
                                 {9003, QStringLiteral("PASSED"), QStringLiteral("b")},
                                 {0, QStringLiteral("PASSED"), QStringLiteral("c")},
                                 {9004, QStringLiteral("PASSED"), QStringLiteral("d")}};
-    QCOMPARE(SavePassFlags(Globals::cnYear, marks), 2);
+    QCOMPARE(SavePassFlags(Globals::cnYear, marks).written, 2);
     QCOMPARE(termsOf(9002), QStringLiteral("2xa"));
     QCOMPARE(termsOf(9004), QStringLiteral("1 d"));
     QVERIFY(!Globals::cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE SPId = ?"), {9003}));
-    QCOMPARE(SavePassFlags(Globals::cnYear, {}), 0);
+    QCOMPARE(SavePassFlags(Globals::cnYear, {}).written, 0);
 }
 
-void TestBillPass::failedSaveChangesNothing() {
-    // The third bill cannot be written: the two before it must not stay changed.
+// Each bill is written on its own: the bill that cannot be written stays as
+// it was, the ones before it keep their new marks, and the save stops there.
+void TestBillPass::failedBillIsLeftAsItWas() {
     Globals::cnYear.execute(
         QStringLiteral("CREATE TRIGGER TestRefuse BEFORE UPDATE ON SP WHEN NEW.SPId = 9004 "
                        "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"));
     const QList<PassMark> marks{{9001, QStringLiteral("PASSED"), QStringLiteral("x")},
                                 {9002, QStringLiteral("NO"), QStringLiteral("y")},
-                                {9004, QStringLiteral("PASSED"), QStringLiteral("z")}};
-    QVERIFY_THROWS_EXCEPTION(db::DbError, SavePassFlags(Globals::cnYear, marks));
-    QCOMPARE(termsOf(9001), QStringLiteral("Chapter 84"));
-    QCOMPARE(termsOf(9002), QStringLiteral("1xchecked"));
+                                {9004, QStringLiteral("PASSED"), QStringLiteral("z")},
+                                {9003, QStringLiteral("PASSED"), QStringLiteral("w")}};
+    const PassSaveResult r = SavePassFlags(Globals::cnYear, marks);
+    QVERIFY(r.error);
+    QCOMPARE(r.written, 2);
+    QCOMPARE(termsOf(9001), QStringLiteral("1hx"));
+    QCOMPARE(termsOf(9002), QStringLiteral("2xy"));
     QCOMPARE(termsOf(9004), QStringLiteral("2 held for QC"));
+    QCOMPARE(termsOf(9003), QString()); // after the failure: not written
     QVERIFY(!Globals::cnYear.inTransaction());
+}
+
+// Another user (on a connection of their own) changes a listed bill before
+// the marks are saved: that bill is left as the other user wrote it, every
+// other bill is saved.
+void TestBillPass::billChangedSinceListedIsNotOverwritten() {
+    const QList<BillRow> rows =
+        ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 6, 30), 0});
+    QCOMPARE(rows.size(), 4);
+    db::Connection other;
+    other.open(Globals::cnYear.path(), Globals::dbKey());
+    other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '2xreturned' WHERE SPId = 9002"));
+    other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '8483' WHERE SPId = 9003"));
+    QList<PassMark> marks;
+    for (const BillRow& r : rows)
+        marks << PassMark{r.spId, kPassed, QStringLiteral("ok"), r.terms};
+    const PassSaveResult r = SavePassFlags(Globals::cnYear, marks);
+    QVERIFY(!r.error);
+    QCOMPARE(r.written, 2);
+    QCOMPARE(r.changed, (QList<qint32>{9002, 9003}));
+    QCOMPARE(termsOf(9002), QStringLiteral("2xreturned"));
+    QCOMPARE(termsOf(9003), QStringLiteral("8483"));
+    QCOMPARE(termsOf(9001), QStringLiteral("1hok"));
+    QCOMPARE(r.stored.value(9001), QStringLiteral("1hok"));
+    QCOMPARE(termsOf(9004), QStringLiteral("1 ok"));
+    // Listed again, they are saved.
+    QCOMPARE(
+        SavePassFlags(Globals::cnYear, {{9002, kPassed, QStringLiteral("ok"), QStringLiteral("2xreturned")}})
+            .written,
+        1);
+    QCOMPARE(termsOf(9002), QStringLiteral("1xok"));
 }
 
 QTEST_MAIN(TestBillPass)

@@ -35,8 +35,10 @@ private Q_SLOTS:
     void partyChoice_data();
     void partyChoice();
     void failedSaveKeepsTheList();
+    void billChangedByAnotherUser();
     void clearAndClose();
     void printOpensTheRegister();
+    void amountIsThePostedNet();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -340,7 +342,8 @@ void TestFrmBillPass::failedSaveKeepsTheList() {
     prompts.expect(QStringLiteral("could not be saved"));
     QVERIFY(!m_w->CmdSave_Click());
     QVERIFY(prompts.allConsumed());
-    QCOMPARE(termsOf(9002), QStringLiteral("1xchecked"));
+    // Each bill is written on its own: the one listed before the failing bill is saved.
+    QCOMPARE(termsOf(9002), QStringLiteral("2xchecked"));
     QCOMPARE(termsOf(9004), QStringLiteral("2 held for QC"));
     // Nothing typed is lost: the save can be repeated once the fault is gone.
     QCOMPARE(fg->TextMatrix(1, 5), QStringLiteral("NO"));
@@ -349,6 +352,38 @@ void TestFrmBillPass::failedSaveKeepsTheList() {
     QVERIFY(m_w->CmdSave_Click());
     QCOMPARE(termsOf(9002), QStringLiteral("2xchecked"));
     QCOMPARE(termsOf(9004), QStringLiteral("1 held for QC"));
+}
+
+// Another user marks a listed bill (on a connection of their own) before this
+// user saves: that bill keeps the other user's mark, its row shows it, and
+// the user is told; the other rows are saved.
+void TestFrmBillPass::billChangedByAnotherUser() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    show();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->TextMatrix(1, FrmBillPass::ColSpId).toInt(), 9002);
+    fg->moveTo(1, 5);
+    type(QStringLiteral("y"));
+    fg->moveTo(2, 5);
+    type(QStringLiteral("y"));
+    db::Connection other;
+    other.open(Globals::cnYear.path(), Globals::dbKey());
+    other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '2xHOLD: rate dispute' WHERE SPId = 9002"));
+    prompts.expect(QStringLiteral("Another user changed these bills after they were listed"));
+    QVERIFY(m_w->CmdSave_Click());
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(prompts.lastText().contains(QLatin1String("B-1 of 01/Apr/2026")));
+    QCOMPARE(termsOf(9002), QStringLiteral("2xHOLD: rate dispute"));
+    QCOMPARE(termsOf(9003), QStringLiteral("1 ")); // passed
+    QCOMPARE(fg->TextMatrix(1, 5), QStringLiteral("NO"));
+    QCOMPARE(fg->TextMatrix(1, 6), QStringLiteral("HOLD: rate dispute"));
+    // Marked again, it is saved.
+    fg->moveTo(1, 5);
+    type(QStringLiteral("y"));
+    QVERIFY(m_w->CmdSave_Click());
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(termsOf(9002), QStringLiteral("1xHOLD: rate dispute"));
 }
 
 void TestFrmBillPass::clearAndClose() {
@@ -400,6 +435,27 @@ void TestFrmBillPass::printOpensTheRegister() {
     QCOMPARE(shown->windowModality(), Qt::ApplicationModal);
     delete shown.data();
     WindowRegistry::clear();
+}
+
+// The sample's PI/1 is passed at its net of 24,119.00 (its lines and
+// rounding alone make 20,350.42), PI/2 at 11,000.00.
+void TestFrmBillPass::amountIsThePostedNet() {
+    m_session.reset();
+    m_session = std::make_unique<SampleSession>(QDate(2025, 12, 15), 1, 1);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    child<ui::DatePicker>("DTPFrDate")->setDate(QDate(2025, 4, 1));
+    child<ui::DatePicker>("DTPToDate")->setDate(QDate(2025, 12, 15));
+    child<QPushButton>("CmdShow")->setFocus();
+    settle();
+    press(Qt::Key_Space);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 3);
+    QCOMPARE(fg->TextMatrix(1, 2), QStringLiteral("GBH/2025/418"));
+    QCOMPARE(fg->TextMatrix(1, 3), QStringLiteral("24119.00"));
+    QCOMPARE(fg->TextMatrix(2, 2), QStringLiteral("VEW/54"));
+    QCOMPARE(fg->TextMatrix(2, 3), QStringLiteral("11000.00"));
+    QCOMPARE(prompts.count(), 0);
 }
 
 QTEST_MAIN(TestFrmBillPass)

@@ -15,6 +15,7 @@
 #include "docservices/mdlTextPrint.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceChecks.h"
+#include "invoices/InvoiceStore.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
 #include "platform/ui/FlexGrid.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void newExciseGoodsName();
     void companySettings();
     void editAndDeleteBehindThePassword();
+    void passMarkWrittenWhileInEditIsKept();
     void browseStepsOneInvoiceAtATime();
 
 private:
@@ -188,6 +191,11 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
                            {spId})
                            .toInt();
     QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SF2 WHERE SF1Id = ?"), {sf1}).toDouble() > 100.0, true);
+    // The stock header and the voucher carry the fixed status, not the bill's "2".
+    QCOMPARE(one(QStringLiteral("SELECT trim(SttsId) FROM SF1 WHERE SF1Id = ?"), {sf1}).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(one(QStringLiteral("SELECT trim(SttsId) FROM File1 WHERE File1Id = ?"), {file1}).toString(),
+             QStringLiteral("1"));
 
     QCOMPARE(one(QStringLiteral("SELECT BillNo FROM SP WHERE SPId = ?"), {spId}).toString(),
              QStringLiteral("B-77"));
@@ -456,6 +464,62 @@ void TestFrmPur170EX::editAndDeleteBehindThePassword() {
         one(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"), {spId}).toInt(),
         0);
     QCOMPARE(m_w->lngTrnId, 0);
+    VLChkRgt::setEdtDelPassPrompt({});
+}
+
+// The invoice is open in Edit when bill passing, on a connection of its own,
+// marks it: the window's save is refused and the mark stays.
+void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
+    testsupport::Prompts prompts;
+    company::Passwords::useMinimalWorkFactor(true);
+    Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
+                              {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
+    VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });
+
+    invoices::SaveRequest req;
+    invoices::InvoiceHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("PI/");
+    h.docNo = 40;
+    h.docDate = QDate(2026, 5, 6);
+    h.actId = 31;
+    h.purActId = 3;
+    h.billNo = QStringLiteral("TP-40");
+    h.billDate = h.docDate;
+    h.chapterHead = QStringLiteral("8483");
+    invoices::InvoiceLine l;
+    l.srNo = 1;
+    l.prdId = 1;
+    l.unitId = 2;
+    l.qty = Currency(10);
+    l.rate = Currency(50);
+    l.amount = Currency(500);
+    req.doc.lines = {l};
+    req.doc.footer.net = Currency(500);
+    const invoices::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    const invoices::SaveResult saved =
+        invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(saved.spId));
+    settle();
+    m_w->cmdEdit_Click();
+    settle();
+    QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
+    child<QPlainTextEdit>("txtRmk")->setPlainText(QStringLiteral("edited"));
+
+    db::Connection other;
+    other.open(Globals::cnYear.path(), Globals::dbKey());
+    other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '24HOLD: rate dispute' WHERE SPId = ?"),
+                  {saved.spId});
+    prompts.expect(QStringLiteral("Another user changed this bill"));
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(!m_w->bSaved());
+    QCOMPARE(one(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {saved.spId}).toString(),
+             QStringLiteral("24HOLD: rate dispute"));
+    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {saved.spId}).toString(), QString());
     VLChkRgt::setEdtDelPassPrompt({});
 }
 

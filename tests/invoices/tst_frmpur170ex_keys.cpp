@@ -369,10 +369,11 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("1677.29"));
     QCOMPARE(child<QLineEdit>("TxtRound")->text(), QStringLiteral("0.46"));
     QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1693.00"));
-    // The deductions were worked out as their rates were typed, on the net of that moment.
-    QCOMPARE(child<QLineEdit>("txtTDSVal")->text(), QStringLiteral("33.54"));
-    QCOMPARE(child<QLineEdit>("txtTDSSurVal")->text(), QStringLiteral("3.35"));
-    QCOMPARE(child<QLineEdit>("txtEcessVal")->text(), QStringLiteral("0.74"));
+    // The deductions followed the net as the charges changed it: 2 % of 1,693.00,
+    // 10 % of that, and the cesses on both.
+    QCOMPARE(child<QLineEdit>("txtTDSVal")->text(), QStringLiteral("33.86"));
+    QCOMPARE(child<QLineEdit>("txtTDSSurVal")->text(), QStringLiteral("3.39"));
+    QCOMPARE(child<QLineEdit>("txtEcessVal")->text(), QStringLiteral("0.75"));
     QCOMPARE(child<QLineEdit>("txtHECessVal")->text(), QStringLiteral("0.37"));
 
     // Saved with its access key from where the typing ended.
@@ -412,7 +413,7 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
                      "SELECT F1Val || ' ' || F4Val || ' ' || F2Val || ' ' || F3Val FROM SP1 WHERE SPId = ?"),
                  {spId})
                  .toString(),
-             QStringLiteral("33.54 3.35 0.74 0.37"));
+             QStringLiteral("33.86 3.39 0.75 0.37"));
     invoices::InvoiceContext ctx;
     ctx.newId = 1;
     ctx.oldId = 2;
@@ -420,7 +421,7 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     QCOMPARE(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {ids.file1Id}).toDouble(),
              1693.0);
     QCOMPARE(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {ids.tdsFile1Id}).toDouble(),
-             38.0);
+             38.37);
     QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SF2 WHERE SF1Id = ?"), {ids.sf1Id}).toDouble(), 22.0);
     // Shown again as saved.
     QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("1693.00"));

@@ -84,6 +84,10 @@ private Q_SLOTS:
     void packAndUnitTypedOnTheCell_data();
     void packAndUnitTypedOnTheCell();
     void packingOfMixedCaseNameTaken();
+    void typedAmountFollowsTheRateItGives();
+    void chargeBoxLeftWithFourDecimals();
+    void figuresBeyondTheMoneyRangeAreRefused_data();
+    void figuresBeyondTheMoneyRangeAreRefused();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -100,6 +104,8 @@ private:
     bool tabTo(QWidget* target, bool back = false);
     // A new invoice of party 33 with one line typed by code: 10 at 100.
     void typeInvoice();
+    // Every figure the window shows and its model holds.
+    QString figures();
 
     std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<frmPur170KMV> m_w;
@@ -210,11 +216,12 @@ void TestFrmPur170KMV::keyboardOnlyInvoiceSavedAndReadBack() {
     press(Qt::Key_Tab);
     QCOMPARE(box("txtPackVal")->text(), QStringLiteral("20.00"));
     QCOMPARE(box("txtPackRate")->text(), QStringLiteral("2.00"));
-    // 1070.00 + excise 133.75 + cess 2.68; VAT looked up under the duty's tax id.
+    // 1070.00 + excise 133.75 + cess 2.68; VAT at the bar's own 5 %, not its excise rate.
+    QCOMPARE(box("TxtSTaxRate")->text(), QStringLiteral("5.00"));
     QCOMPARE(label("lblSubTot2"), QStringLiteral("1206.43"));
-    QCOMPARE(box("TxtSTaxVal")->text(), QStringLiteral("150.80"));
-    QCOMPARE(label("LblNet"), QStringLiteral("1357.00"));
-    QCOMPARE(box("TxtRound")->text(), QStringLiteral("-0.23"));
+    QCOMPARE(box("TxtSTaxVal")->text(), QStringLiteral("60.32"));
+    QCOMPARE(label("LblNet"), QStringLiteral("1267.00"));
+    QCOMPARE(box("TxtRound")->text(), QStringLiteral("0.25"));
     const QString shownNet = label("LblNet");
 
     press(Qt::Key_S, Qt::AltModifier);
@@ -237,8 +244,8 @@ void TestFrmPur170KMV::keyboardOnlyInvoiceSavedAndReadBack() {
     QCOMPARE(sp.value(6).toDouble(), 133.75);
     QCOMPARE(sp.value(7).toDouble(), 2.0);
     QCOMPARE(sp.value(8).toDouble(), 2.68);
-    QCOMPARE(sp.value(10).toDouble(), 150.80);
-    QCOMPARE(sp.value(11).toDouble(), -0.23);
+    QCOMPARE(sp.value(10).toDouble(), 60.32);
+    QCOMPARE(sp.value(11).toDouble(), 0.25);
     QCOMPARE(sp.value(12).toString().trimmed(), QStringLiteral("1"));
     QCOMPARE(sp.value(13).toInt(), 2);
     sp = db::Recordset();
@@ -265,13 +272,13 @@ void TestFrmPur170KMV::keyboardOnlyInvoiceSavedAndReadBack() {
             .toInt();
     QVERIFY(file1Id > 0);
     QCOMPARE(one(QStringLiteral("SELECT ActId FROM File1 WHERE File1Id = ?"), {file1Id}).toInt(), 33);
-    QCOMPARE(money(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1Id}), Currency(1357));
+    QCOMPARE(money(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1Id}), Currency(1267));
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM File2 WHERE File1Id = ?"), {file1Id}).toInt(), 1);
     QCOMPARE(one(QStringLiteral("SELECT ActId FROM File2 WHERE File1Id = ?"), {file1Id}).toInt(),
              kChargesPurActId);
     QCOMPARE(one(QStringLiteral("SELECT ActEffect FROM File2 WHERE File1Id = ?"), {file1Id}).toString(),
              QStringLiteral("1"));
-    QCOMPARE(money(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {file1Id}), Currency(1357));
+    QCOMPARE(money(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {file1Id}), Currency(1267));
 
     // After the save the window shows the stored invoice, figures as they were.
     QCOMPARE(label("LblNet"), shownNet);
@@ -438,6 +445,14 @@ void TestFrmPur170KMV::linesAndChargeRatesFromPendingOrder() {
     QVERIFY2(spId > 0, qPrintable(prompts.lastText()));
     QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {spId}).toString().trimmed(),
              QString(kFromLinks));
+    // The stock header and the voucher carry the fixed status, not the bill's.
+    for (const char* table : {"SF1", "File1"})
+        QCOMPARE(one(QStringLiteral("SELECT trim(%1.SttsId) FROM MdlsDefM JOIN %1 ON %1.%1Id = "
+                                    "MdlsDefM.EngnFrTrnId WHERE MdlId = 19 AND MdlFrTrnId = ? AND EngnId = ?")
+                         .arg(QLatin1String(table)),
+                     {spId, QLatin1String(table) == QLatin1String("SF1") ? 2 : 1})
+                     .toString(),
+                 QStringLiteral("1"));
     QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SPDet WHERE SPId = ? AND DRemark = ?"),
                  {spId, QStringLiteral("Make as per approved list")})
                  .toInt(),
@@ -497,7 +512,7 @@ void TestFrmPur170KMV::cstClearsAndLocksSurchargeAndTurnoverTax() {
     type(QStringLiteral("10"));
     press(Qt::Key_Tab);
     QCOMPARE(box("txtSurVal")->text(),
-             fmt(Currency::mulDiv(Currency::fromDouble(147.99), Currency(10), Currency(100), 2)));
+             fmt(Currency::mulDiv(Currency::fromDouble(59.19), Currency(10), Currency(100), 2)));
 
     auto* tax = child<QComboBox>("CboTax");
     QVERIFY(tabTo(tax, true));
@@ -737,6 +752,172 @@ void TestFrmPur170KMV::packingOfMixedCaseNameTaken() {
     QVERIFY(!fg->isEditing());
     QCOMPARE(fg->TextMatrix(1, KColPack), QStringLiteral("Steel Crate"));
     QCOMPARE(m_w->invoice().lines.at(0).packId, 8);
+}
+
+QString TestFrmPur170KMV::figures() {
+    QStringList f;
+    auto* fg = child<ui::FlexGrid>("Fg");
+    for (int r = 1; r < fg->Rows(); ++r)
+        for (int c = 0; c < fg->Cols(); ++c)
+            f << fg->TextMatrix(r, c);
+    for (const char* b :
+         {"txtDutyRate", "TxtRound",  "TxtDiscRate", "TxtDiscVal", "TxtSTaxRate", "TxtSTaxVal",
+          "txtSurRate",  "txtSurVal", "txtPackRate", "txtPackVal", "txtTOTRate",  "txtTOTVal",
+          "TxtETRate",   "TxtETVal",  "TxtLORate",   "TxtLOVal",   "TxtOctrRate", "TxtOctrVal",
+          "TxtAORate",   "TxtAOVal",  "TxtAdd2Rate", "TxtAdd2Val"})
+        f << box(b)->text();
+    for (const char* l : {"lblTotAmt", "LblGross", "lblSubTot1", "lblExcVal", "lblSubTot2", "LblNet"})
+        f << label(l);
+    const KmvInvoice& inv = m_w->invoice();
+    for (const KmvLine& l : inv.lines)
+        f << l.qty.toString() << l.rate.toString() << l.amount.toString() << l.edVal.toString()
+          << l.total.toString();
+    for (const Currency& c : inv.footer.box)
+        f << c.toString();
+    f << inv.footer.dutyRate.toString() << inv.footer.subTot2.toString() << inv.footer.net.toString();
+    return f.join(u'|');
+}
+
+// Qty 3, Amount 100 typed: the rate is 33.33 and the amount 99.99, so the
+// voucher, the invoice shown again and its lines agree.
+void TestFrmPur170KMV::typedAmountFollowsTheRateItGives() {
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    typeInvoice();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    fg->moveTo(1, KColQty);
+    settle();
+    type(QStringLiteral("3"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Right);
+    QCOMPARE(fg->Col(), int(KColAmount));
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, KColRate), QStringLiteral("33.33"));
+    QCOMPARE(fg->TextMatrix(1, KColAmount), QStringLiteral("99.99"));
+    QCOMPARE(label("lblTotAmt"), QStringLiteral("99.99"));
+    const QString net = label("LblNet");
+
+    QVERIFY(tabTo(box("TxtBillNo"), true));
+    press(Qt::Key_S, Qt::AltModifier);
+    const qint32 spId = m_w->lngTrnId;
+    QVERIFY2(spId > 0, qPrintable(prompts.lastText()));
+    QCOMPARE(one(QStringLiteral("SELECT Rate FROM SPDet WHERE SPId = ?"), {spId}).toDouble(), 33.33);
+    const qint32 file1Id =
+        one(QStringLiteral(
+                "SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 1 AND MdlFrTrnId = ?"),
+            {spId})
+            .toInt();
+    QCOMPARE(fmt(money(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1Id})), net);
+    // Shown again from the store: the same line and the same net.
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(fg->TextMatrix(1, KColAmount), QStringLiteral("99.99"));
+    QCOMPARE(label("LblNet"), net);
+}
+
+// A charge box left with four decimals is shown with two, and the footer is
+// worked out on that figure: the value stored is the one shown.
+void TestFrmPur170KMV::chargeBoxLeftWithFourDecimals() {
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    typeInvoice();
+    QVERIFY(tabTo(box("txtPackVal")));
+    type(QStringLiteral("24.9499"));
+    // While typed the rate is worked back from the figure typed: 2.49499 %.
+    QCOMPARE(box("txtPackRate")->text(), QStringLiteral("2.49"));
+    press(Qt::Key_Tab);
+    // Shown as 24.95, the rate is 2.495 %.
+    QCOMPARE(box("txtPackVal")->text(), QStringLiteral("24.95"));
+    QCOMPARE(box("txtPackRate")->text(), QStringLiteral("2.50"));
+    QCOMPARE(m_w->invoice().footer.box[BPackVal], Currency::fromDouble(24.95));
+    QCOMPARE(label("lblSubTot1"), QStringLiteral("1074.95"));
+    // Excise 12.5 % of 1074.95 = 134.36875.
+    QCOMPARE(label("lblExcVal"), QStringLiteral("134.37"));
+
+    // A rate of three decimals likewise: 1.005 % is shown and charged as 1.01 %.
+    QVERIFY(tabTo(box("TxtOctrRate")));
+    type(QStringLiteral("1.005"));
+    press(Qt::Key_Tab);
+    QCOMPARE(box("TxtOctrRate")->text(), QStringLiteral("1.01"));
+    const KmvFooter& f = m_w->invoice().footer;
+    QCOMPARE(f.box[BOctrVal], Currency::mulDiv(f.subTot2, Currency::fromDouble(1.01), Currency(100), 2));
+    QCOMPARE(box("TxtOctrVal")->text(), fmt(f.box[BOctrVal]));
+    const QString net = label("LblNet");
+
+    QVERIFY(tabTo(box("TxtBillNo"), true));
+    press(Qt::Key_S, Qt::AltModifier);
+    const qint32 spId = m_w->lngTrnId;
+    QVERIFY2(spId > 0, qPrintable(prompts.lastText()));
+    QCOMPARE(one(QStringLiteral("SELECT PackChrgVal FROM SP WHERE SPId = ?"), {spId}).toDouble(), 24.95);
+    QCOMPARE(one(QStringLiteral("SELECT PackChrgRate FROM SP WHERE SPId = ?"), {spId}).toDouble(), 2.5);
+    QCOMPARE(one(QStringLiteral("SELECT OctrRate FROM SP WHERE SPId = ?"), {spId}).toDouble(), 1.01);
+    QCOMPARE(label("LblNet"), net);
+}
+
+// A figure that would take the invoice beyond the money range is refused
+// with the order windows' message, and every figure stays as it was before
+// the refused key.
+void TestFrmPur170KMV::figuresBeyondTheMoneyRangeAreRefused_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("accepted"); // typed first, taken
+    QTest::addColumn<QString>("refused");  // typed then: the figure goes beyond the range
+    // On an amount of 1000.00 a 14-digit packing rate gives a SubTotal I beyond the range.
+    QTest::newRow("packing rate") << "txtPackRate"
+                                  << "9223372036854"
+                                  << "7";
+    QTest::newRow("octroi rate") << "TxtOctrRate"
+                                 << "9223372036854"
+                                 << "7";
+    QTest::newRow("duty rate") << "txtDutyRate"
+                               << "9223372036854"
+                               << "7";
+    QTest::newRow("quantity") << "Fg"
+                              << ""
+                              << "922337203685477";
+}
+
+void TestFrmPur170KMV::figuresBeyondTheMoneyRangeAreRefused() {
+    QFETCH(QString, control);
+    QFETCH(QString, accepted);
+    QFETCH(QString, refused);
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    typeInvoice();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QWidget* target = control == QLatin1String("Fg") ? static_cast<QWidget*>(fg) : box(qPrintable(control));
+    if (target == fg) {
+        fg->moveTo(1, KColQty);
+        settle();
+    } else {
+        QVERIFY(tabTo(target, target == box("txtDutyRate")));
+        type(accepted);
+    }
+    QVERIFY(prompts.unexpected().isEmpty());
+    const QString before = figures();
+    const QString text = target == fg ? QString() : box(qPrintable(control))->text();
+
+    prompts.expect(QStringLiteral("The number is too large."));
+    type(refused);
+    if (target == fg) press(Qt::Key_Return);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.count(), 1);
+    if (target == fg) {
+        // The editor keeps the figure typed; the line is as it was, and takes a figure that fits.
+        QVERIFY(fg->isEditing());
+        QCOMPARE(fg->TextMatrix(1, KColQty), QStringLiteral("10"));
+        QCOMPARE(figures(), before);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("10"));
+        press(Qt::Key_Return);
+        QVERIFY(!fg->isEditing());
+    } else {
+        QCOMPARE(box(qPrintable(control))->text(), text);
+    }
+    QCOMPARE(figures(), before);
+    // Leaving takes the figure shown, which the footer already holds.
+    press(Qt::Key_Tab);
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(label("LblNet"), fmt(m_w->invoice().footer.net));
 }
 
 QTEST_MAIN(TestFrmPur170KMV)

@@ -39,6 +39,7 @@ InvoiceLine line(int sr, qint32 prd, const char* qty, const char* rate, const ch
     l.qty = C(qty);
     l.unitId = 2;
     l.rate = C(rate);
+    l.assValue = Currency::mulDiv(l.qty, l.rate, Currency(1), 2);
     l.exRate = C(exRate);
     l.duty = C(duty);
     l.amount = C(amount);
@@ -187,10 +188,13 @@ private Q_SLOTS:
     void failureMidwayLeavesNothing_data();
     void failureMidwayLeavesNothing();
     void failedEditKeepsTheStoredInvoice();
+    void documentKeyBeyond32BitsRefused();
     void lockedByAnotherUser();
     void editOfAnInvoiceDeletedMeanwhile();
     void editAndDeleteRules_data();
     void editAndDeleteRules();
+    void editKeepsWhatLaterDocumentsTook_data();
+    void editKeepsWhatLaterDocumentsTook();
     void sampleInvoicesCarryTheirPostings();
 
 private:
@@ -341,7 +345,7 @@ void TestInvoiceStore::saveWritesEveryPosting() {
                                     "ExDocPref, ExDocNo FROM EX1 WHERE ExTrnId = 1 ORDER BY ExSrNo"));
     QCOMPARE(ex[0].toString(), QStringLiteral("PURC"));
     QCOMPARE(ex[1].toInt(), 1);
-    QCOMPARE(cur(ex[3]), C("1147.12"));
+    QCOMPARE(cur(ex[3]), C("1000")); // the value before duty, cesses and tax
     QCOMPARE(cur(ex[4]), C("100"));
     QCOMPARE(cur(ex[5]), C("2"));
     QCOMPARE(cur(ex[6]), C("1"));
@@ -349,7 +353,7 @@ void TestInvoiceStore::saveWritesEveryPosting() {
     ex.next();
     QCOMPARE(ex[1].toInt(), 2);
     QCOMPARE(ex[2].toInt(), 2);
-    QCOMPARE(cur(ex[3]), C("112.49"));
+    QCOMPARE(cur(ex[3]), C("99.99"));
     ex = db::Recordset();
 
     // Voucher: party credited, purchase account debited, both with the net
@@ -467,14 +471,26 @@ void TestInvoiceStore::tdsJournalFollowsTheBill() {
     QVERIFY(first.ok);
     const int journal = first.ids.tdsFile1Id;
 
-    // Saved again: the same journal, renumbered
+    // Another bill's journal takes the next number.
+    InvoiceDoc other = handInvoice();
+    other.header.docNo = 13;
+    const SaveResult second = save(other);
+    QVERIFY(second.ok);
+    QCOMPARE(
+        one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {second.ids.tdsFile1Id}).toInt(), 2);
+
+    // Saved again: the same journal under the number it was given
     d.header.spId = first.spId;
+    d.footer.net = C("1270");
+    d.tds = ComputeTds(BillType::Service, d.footer.net, d.tds);
     SaveResult again = save(d, false);
     QVERIFY2(again.ok, qPrintable(again.message));
     QCOMPARE(again.ids.tdsFile1Id, journal);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE DocPref = 'Auto'")), 1);
-    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {journal}).toInt(), 2);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM File1 WHERE DocPref = 'Auto'")), 2);
+    QCOMPARE(one(QStringLiteral("SELECT DocNo FROM File1 WHERE File1Id = ?"), {journal}).toInt(), 1);
+    QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {journal})), C("130.81"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM System")), 2);
+    QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, second.spId).ok);
 
     // Changed to Input: the boxes empty, the journal, its line and its tie go
     d.header.billType = BillType::Input;
@@ -665,17 +681,41 @@ void TestInvoiceStore::linesFromTwoSourcesInterleaved() {
 }
 
 void TestInvoiceStore::sameProductSharesOneRegisterRow() {
+    // Product 1 twice (x1 and x3 at 177.60, duty 12.5 %: 22.20 and 66.60,
+    // cesses 2 % and 1 % of it) around a line of product 2.
+    auto bearing = [](int sr, const char* qty, const char* duty, const char* ecess, const char* hecess,
+                      const char* amount) {
+        InvoiceLine l = line(sr, 1, qty, "177.60", "12.5", duty, amount);
+        l.ecessRate = C("2");
+        l.ecessVal = C(ecess);
+        l.hecessRate = C("1");
+        l.hecessVal = C(hecess);
+        return l;
+    };
     InvoiceDoc d = handInvoice();
-    d.lines[1].prdId = 1;
+    d.lines = {bearing(1, "1", "22.20", "0.44", "0.22", "200.46"), handInvoice().lines[1],
+               bearing(3, "3", "66.60", "1.33", "0.67", "601.40")};
+    d.lines[1].srNo = 2;
     const SaveResult r = save(d);
-    QVERIFY(r.ok);
-    QCOMPARE(one(QStringLiteral("SELECT group_concat(ExPrdId || ':' || ExQty || ':' || AssVal, ' ') FROM EX1 "
-                                "WHERE ExTrnId = ?"),
-                 {r.spId})
-                 .toString(),
-             QStringLiteral("1:3.0:112.49"));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    auto registerRows = [&r] {
+        return one(QStringLiteral(
+                       "SELECT group_concat(row, ' ') FROM (SELECT ExPrdId || ':' || ExQty || ':' || "
+                       "AssVal || ':' || ExAmt || ':' || ETAmt || ':' || HEAmt AS row FROM EX1 "
+                       "WHERE ExTrnId = ? ORDER BY ExSrNo)"),
+                   {r.spId})
+            .toString();
+    };
+    // One row per product, its lines added up: 4 x 177.60 = 710.40, duty 88.80.
+    QCOMPARE(registerRows(), QStringLiteral("1:4.0:710.4:88.8:1.77:0.89 2:3.0:99.99:12.5:0.0:0.0"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ? AND PrdId = 1"), {r.ids.sf1Id}),
              2);
+
+    // An edit adds up the lines it holds, not onto what was stored.
+    d.header.spId = r.spId;
+    d.lines.removeFirst();
+    QVERIFY(save(d, false).ok);
+    QCOMPARE(registerRows(), QStringLiteral("1:3.0:532.8:66.6:1.33:0.67 2:3.0:99.99:12.5:0.0:0.0"));
 }
 
 void TestInvoiceStore::sourceSerialFromTheChainStart_data() {
@@ -726,6 +766,18 @@ void TestInvoiceStore::failureMidwayLeavesNothing() {
     QCOMPARE(invoiceRows(), before);
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
     QVERIFY(save(handInvoice()).ok);
+}
+
+// A bill key the program's 32-bit ids cannot hold is refused, not wrapped
+// round to a negative key: nothing is written.
+void TestInvoiceStore::documentKeyBeyond32BitsRefused() {
+    cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocId) VALUES (2147483647, 0)"));
+    const int before = invoiceRows();
+    const SaveResult r = save(handInvoice());
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(QLatin1String("No key is left in SP.SPId")), qPrintable(r.message));
+    QVERIFY(!cnYear.inTransaction());
+    QCOMPARE(invoiceRows(), before);
 }
 
 void TestInvoiceStore::failedEditKeepsTheStoredInvoice() {
@@ -844,6 +896,78 @@ void TestInvoiceStore::editAndDeleteRules() {
     }
 }
 
+void TestInvoiceStore::editKeepsWhatLaterDocumentsTook_data() {
+    QTest::addColumn<QString>("qty1");
+    QTest::addColumn<bool>("dropLine");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("cut below what was taken") << "3" << false << false;
+    QTest::newRow("line of the taken product removed") << "10" << true << false;
+    QTest::newRow("cut to what was taken") << "4" << false << true;
+}
+
+// The invoice is open in Edit when another user, on a connection of their
+// own, saves a document that takes 4 of product 1 from it through a step
+// that allows edits. The edit may not cut the product below 4.
+void TestInvoiceStore::editKeepsWhatLaterDocumentsTook() {
+    QFETCH(QString, qty1);
+    QFETCH(bool, dropLine);
+    QFETCH(bool, ok);
+    addReturnStep(QStringLiteral("1"));
+    const SaveResult r = save(handInvoice());
+    QVERIFY(r.ok);
+    const qint32 offer =
+        one(QStringLiteral(
+                "SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = 8 AND DocType = '1' AND TrnId = ?"),
+            {r.spId})
+            .toInt();
+    const qint32 offered =
+        one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = 1"), {offer})
+            .toInt();
+    QVERIFY(offer > 0 && offered > 0);
+
+    db::Connection other;
+    other.open(cnYear.path(), Globals::dbKey());
+    {
+        db::Transaction tx(other);
+        LnkMdl::LinkDoc ret;
+        ret.docType = kBillFamily;
+        ret.trnId = 9500;
+        ret.docId = 171;
+        ret.newId = 1;
+        ret.oldId = 2;
+        ret.docPref = QStringLiteral("PR/");
+        ret.docNo = 1;
+        ret.docDate = QDate(2026, 5, 8);
+        ret.actId = 31;
+        LnkMdl::LinkLine l;
+        l.srNo = 1;
+        l.prdId = 1;
+        l.qty = 4;
+        l.rate = C("100");
+        l.lnkNew1Id = offer;
+        l.lnkNew2Id = offered;
+        LnkMdl::SaveOptions opt;
+        opt.useStep = 8;
+        LnkMdl::SaveLinks(other, cnMaster, ret, {l}, opt);
+        tx.commit();
+    }
+
+    InvoiceDoc d = handInvoice();
+    d.header.spId = r.spId;
+    d.lines[0].qty = C(qty1.toLatin1().constData());
+    if (dropLine) d.lines.removeFirst();
+    const int before = invoiceRows();
+    const SaveResult edit = save(d, false);
+    QCOMPARE(edit.ok, ok);
+    if (ok) return;
+    QCOMPARE(edit.message, QStringLiteral("Quantity of product EN8 BRIGHT BAR 32 MM DIA can not be less than "
+                                          "4.00, which later documents have already taken."));
+    QCOMPARE(edit.title, QStringLiteral("Validation Message"));
+    QCOMPARE(invoiceRows(), before);
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND PrdId = 1"), {r.spId}).toDouble(),
+             10.0);
+}
+
 void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
     m_session->folder().closeCompany();
     m_session->folder().openCompany(1, 1);
@@ -864,7 +988,7 @@ void TestInvoiceStore::sampleInvoicesCarryTheirPostings() {
              C("24119"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {bi.sf1Id}), 2);
     QCOMPARE(cur(one(QStringLiteral("SELECT sum(AssVal) FROM EX1 WHERE ExTrnId = ?"), {bearings})),
-             C("24118.58"));
+             C("20350"));
     QCOMPARE(bi.tdsFile1Id, 0);
 
     // Machining labour, stock not posted, TDS 2 % of 11000 with both cesses: 226.60.

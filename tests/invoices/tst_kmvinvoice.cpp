@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace invoices;
 
 namespace {
@@ -102,6 +104,10 @@ private Q_SLOTS:
     void roundingToTheRupee_data();
     void roundingToTheRupee();
     void boxRecalculatesOnlyForItsOwnChange();
+    void leavingABoxWorksOnTheShownFigure_data();
+    void leavingABoxWorksOnTheShownFigure();
+    void figuresBeyondTheMoneyRangeChangeNothing_data();
+    void figuresBeyondTheMoneyRangeChangeNothing();
     void keysRefusedByBox();
     void cstClearsSurchargeAndTurnoverTax();
     void dutyRateWaitsForGross();
@@ -131,12 +137,41 @@ void TestKmvInvoice::lineCells_data() {
                                   << int(KColQty) << "7.50"
                                   << ""
                                   << QStringList{QStringLiteral("qty=7.5"), QStringLiteral("amount=30.00")};
+    // The amount follows the rate it gives, so quantity x stored rate is the amount.
     QTest::newRow("amount gives the rate")
         << QStringList{QStringLiteral("qty=3"), QStringLiteral("rate=10")} << false << int(KColAmount)
         << "100"
         << ""
-        << QStringList{QStringLiteral("rate=33.33"), QStringLiteral("amount=100.00"),
-                       QStringLiteral("total=100.00")};
+        << QStringList{QStringLiteral("rate=33.33"), QStringLiteral("amount=99.99"),
+                       QStringLiteral("total=99.99")};
+    QTest::newRow("amount over 7 pieces, discounted and taxed")
+        << QStringList{QStringLiteral("qty=7"), QStringLiteral("rate=60"), QStringLiteral("discRate=10"),
+                       QStringLiteral("edRate=12.5"), QStringLiteral("staxRate=5")}
+        << false << int(KColAmount) << "100"
+        << "" << QStringList{QStringLiteral("rate=14.29"),     QStringLiteral("amount=100.03"),
+                             QStringLiteral("discVal=10.00"),  QStringLiteral("edVal=11.25"),
+                             QStringLiteral("subTotal=90.03"), QStringLiteral("staxVal=4.50"),
+                             QStringLiteral("total=94.53")};
+    QTest::newRow("amount too small to give a rate")
+        << QStringList{QStringLiteral("qty=3"), QStringLiteral("rate=10")} << false << int(KColAmount)
+        << "0.01"
+        << "-" << QStringList{QStringLiteral("rate=10.00"), QStringLiteral("amount=30.00")};
+    QTest::newRow("discount rate used as typed")
+        << QStringList{QStringLiteral("qty=1"), QStringLiteral("rate=1000")} << false << int(KColDiscRate)
+        << "12.345"
+        << "" << QStringList{QStringLiteral("discRate=12.35"), QStringLiteral("discVal=123.45")};
+    // 922,337,203,685,477 x 10 is beyond the money range: nothing of the line changes.
+    QTest::newRow("quantity beyond the money range")
+        << QStringList{QStringLiteral("qty=2"), QStringLiteral("rate=10"), QStringLiteral("discRate=5")}
+        << false << int(KColQty) << "922337203685477"
+        << "The number is too large."
+        << QStringList{QStringLiteral("qty=2"), QStringLiteral("amount=20.00"),
+                       QStringLiteral("discVal=1.00"), QStringLiteral("total=19.00")};
+    QTest::newRow("rate beyond the money range")
+        << QStringList{QStringLiteral("qty=1000"), QStringLiteral("rate=10")} << false << int(KColRate)
+        << "99999999999999"
+        << "The number is too large."
+        << QStringList{QStringLiteral("rate=10.00"), QStringLiteral("amount=10000.00")};
     QTest::newRow("discount value works its rate back")
         << QStringList{QStringLiteral("qty=2"), QStringLiteral("rate=100")} << false << int(KColDiscVal)
         << "5"
@@ -352,15 +387,16 @@ void TestKmvInvoice::productFillsTheLineAndTheDocumentRates() {
     QCOMPARE(l.staxVal, c("5"));
     QCOMPARE(l.total, c("105"));
     QCOMPARE(inv.footer.dutyRate, c("12.5"));
-    // VAT is looked up under the duty's tax id.
-    QCOMPARE(inv.footer.box[BSTaxRate], c("12.5"));
+    // VAT is the product's sales tax (tax id 2), not its excise rate.
+    QCOMPARE(inv.footer.box[BSTaxRate], c("5"));
     QCOMPARE(inv.footer.box[BETRate], c("2"));
     QCOMPARE(inv.footer.box[BTOTRate], c("1"));
     QCOMPARE(inv.footer.box[BSurRate], c("10"));
-    // 105 + excise 13.13 + cess 0.26 = 118.39; tax 14.80, surcharge 1.48, TOT 1.18.
+    // 105 + excise 13.13 + cess 0.26 = 118.39; tax 5.92, surcharge 0.59, TOT 1.18.
     QCOMPARE(inv.footer.subTot2, c("118.39"));
-    QCOMPARE(inv.footer.net, c("136"));
-    QCOMPARE(inv.footer.round, c("0.15"));
+    QCOMPARE(inv.footer.box[BSTaxVal], c("5.92"));
+    QCOMPARE(inv.footer.net, c("126"));
+    QCOMPARE(inv.footer.round, c("-0.08"));
 
     // A second line keeps the first line's duty rate and takes its own tax.
     inv.fillProduct(1, {2, QStringLiteral("P2"), QStringLiteral("Plate"), 5, QString(), c("50")}, lookup);
@@ -669,6 +705,128 @@ void TestKmvInvoice::boxRecalculatesOnlyForItsOwnChange() {
     QCOMPARE(inv.footer.box[BOctrRate], C(QStringLiteral("0.95"))); // 11 x 100 / 1157.10
 }
 
+void TestKmvInvoice::leavingABoxWorksOnTheShownFigure_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ran"); // leaving ran the chain again
+    QTest::addColumn<QStringList>("expect");
+    // One line of 1000.00 and no other charge.
+    QTest::newRow("packing rate of three decimals")
+        << "packRate"
+        << "2.345" << true
+        << QStringList{QStringLiteral("packRate=2.35"), QStringLiteral("packVal=23.50"),
+                       QStringLiteral("sub1=1023.50"), QStringLiteral("net=1024.00"),
+                       QStringLiteral("round=0.50")};
+    // Typed, SubTotal I is 975.385 -> 975.39; shown 24.62 it is 975.38.
+    QTest::newRow("discount value of four decimals")
+        << "discVal"
+        << "24.6150" << true
+        << QStringList{QStringLiteral("discVal=24.62"), QStringLiteral("discRate=2.46"),
+                       QStringLiteral("sub1=975.38"), QStringLiteral("net=975.00"),
+                       QStringLiteral("round=-0.38")};
+    QTest::newRow("octroi rate of four decimals")
+        << "octrRate"
+        << "1.0050" << true
+        << QStringList{QStringLiteral("octrRate=1.01"), QStringLiteral("octrVal=10.10"),
+                       QStringLiteral("net=1010.00")};
+    QTest::newRow("two decimals: nothing runs again")
+        << "packRate"
+        << "2.5" << false << QStringList{QStringLiteral("packVal=25.00"), QStringLiteral("net=1025.00")};
+}
+
+void TestKmvInvoice::leavingABoxWorksOnTheShownFigure() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, ran);
+    QFETCH(QStringList, expect);
+    KmvInvoice inv;
+    inv.lines = {figures(QStringLiteral("1000"), QStringLiteral("1000"))};
+    inv.recalc();
+    const KmvBox b = boxNames()[box];
+    inv.boxKey(b);
+    QVERIFY(inv.boxChanged(b, C(typed)));
+    QCOMPARE(inv.boxLeft(b, C(typed)), ran);
+    QCOMPARE(inv.footer.box[b], C(typed).round(2));
+    for (const auto& [name, value] : pairs(expect))
+        QCOMPARE(footerValue(inv.footer, name), C(value));
+    // The net is what the figures shown make.
+    const KmvFooter& f = inv.footer;
+    QCOMPARE(f.net - f.round, f.subTot2 + f.box[BSTaxVal] + f.box[BSurVal] + f.box[BTOTVal] + f.box[BAOVal] +
+                                  f.box[BOctrVal] + f.box[BAdd2Val]);
+}
+
+namespace {
+
+// Every figure of an invoice and its chain state, for comparing before and after.
+QString state(const KmvInvoice& inv) {
+    QStringList s;
+    for (const KmvLine& l : inv.lines)
+        for (const Currency& c : {l.qty, l.rate, l.amount, l.discRate, l.discVal, l.edRate, l.edVal,
+                                  l.subTotal, l.staxRate, l.staxVal, l.total})
+            s << c.toString();
+    const KmvFooter& f = inv.footer;
+    for (const Currency& c : f.box)
+        s << c.toString();
+    for (const Currency& c : {f.dutyRate, f.amount, f.gross, f.subTot1, f.excVal, f.subTot2, f.round, f.net})
+        s << c.toString();
+    s << QString::number(int(f.tax)) << QString::number(inv.chain.editFld)
+      << QString::number(inv.chain.editBox);
+    for (const Currency& c : inv.chain.lastVal)
+        s << c.toString();
+    return s.join(u'|');
+}
+
+} // namespace
+
+void TestKmvInvoice::figuresBeyondTheMoneyRangeChangeNothing_data() {
+    QTest::addColumn<QString>("change");
+    for (const char* c : {"packing rate typed", "packing rate left", "duty rate typed", "duty rate left",
+                          "document tax", "product", "line tax type"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+void TestKmvInvoice::figuresBeyondTheMoneyRangeChangeNothing() {
+    QFETCH(QString, change);
+    const Currency huge = C(QStringLiteral("922337203685477"));
+    const TaxLookup hugeRate = [&](qint32, const Currency&, int) { return huge; };
+    KmvInvoice inv;
+    inv.lines = {chained("10", "100", "5", "12.5", "4")};
+    inv.footer.dutyRate = C(QStringLiteral("12.5"));
+    inv.footer.box[BPackRate] = C(QStringLiteral("2"));
+    inv.recalc();
+    const QString before = state(inv);
+
+    if (change == QLatin1String("packing rate typed") || change == QLatin1String("packing rate left")) {
+        inv.boxKey(BPackRate);
+        const QString afterKey = state(inv);
+        if (change.endsWith(QLatin1String("typed")))
+            QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.boxChanged(BPackRate, huge));
+        else
+            QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.boxLeft(BPackRate, huge));
+        QCOMPARE(state(inv), afterKey);
+        return;
+    }
+    if (change == QLatin1String("duty rate typed")) {
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.dutyRateChanged(huge));
+    } else if (change == QLatin1String("duty rate left")) {
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.dutyRateLeft(huge));
+    } else if (change == QLatin1String("document tax")) {
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.chooseTax(KmvTax::RST, hugeRate));
+    } else {
+        const KmvResult r = change == QLatin1String("product")
+                                ? inv.fillProduct(1,
+                                                  {2, QStringLiteral("P2"), QStringLiteral("Plate"), 5,
+                                                   QString(), C(QStringLiteral("900000000000000"))},
+                                                  hugeRate)
+                                : inv.commitTaxType(0, QStringLiteral("CST"), hugeRate);
+        QVERIFY(!r.accepted);
+        QCOMPARE(r.message, QStringLiteral("The number is too large."));
+        QCOMPARE(inv.lines.size(), 1);
+        QCOMPARE(inv.lines[0].taxType, QString());
+    }
+    QCOMPARE(state(inv), before);
+}
+
 void TestKmvInvoice::keysRefusedByBox() {
     KmvInvoice inv;
     // Nothing to charge on: values take only Enter, the cess value nothing.
@@ -722,11 +880,11 @@ void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
         QVERIFY(!inv.boxTakesKey(b, true));
     }
 
-    // VAT is looked up under the excise's tax id 1 and leaves the other rates alone.
+    // VAT is looked up under the sales tax's id 2 and leaves the other rates alone.
     inv.footer.box[BSurRate] = C(QStringLiteral("10"));
     asked.clear();
     QVERIFY(inv.chooseTax(KmvTax::VAT, lookup).message.isEmpty());
-    QCOMPARE(std::get<2>(asked[0]), 1);
+    QCOMPARE(std::get<2>(asked[0]), 2);
     QCOMPARE(inv.footer.box[BSurVal], C(QStringLiteral("3")));
     QVERIFY(inv.boxTakesKey(BSurRate, false));
 

@@ -12,6 +12,8 @@
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
+#include "invoices/BillPass.h"
+#include "invoices/ExciseInvoiceEntry.h"
 #include "invoices/InvoiceStore.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -176,6 +179,8 @@ private Q_SLOTS:
     void samePendingLinesOnlyOneSaves();
     void newInvoicesNeverShareANumber();
     void twoConnectionsOneAfterTheOther();
+    void passMarkAndInvoiceEditKeepEachOther_data();
+    void passMarkAndInvoiceEditKeepEachOther();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -273,6 +278,81 @@ void TestTwoUsers::twoConnectionsOneAfterTheOther() {
     QVERIFY2(third.ok, qPrintable(third.message));
     QVERIFY(third.renumbered);
     QCOMPARE(third.docNo, first.docNo + 1);
+}
+
+void TestTwoUsers::passMarkAndInvoiceEditKeepEachOther_data() {
+    QTest::addColumn<bool>("passFirst");
+    QTest::newRow("bill passed while the invoice is open in Edit") << true;
+    QTest::newRow("invoice saved while the bill is listed for passing") << false;
+}
+
+// One user has the invoice open in Edit while another lists it for bill
+// passing (on a connection of their own); whichever saves second is refused
+// for that bill, and what the first wrote stays.
+void TestTwoUsers::passMarkAndInvoiceEditKeepEachOther() {
+    QFETCH(bool, passFirst);
+    SaveRequest typed;
+    typed.doc = typedInvoice(Globals::cnYear, QStringLiteral("T-1"));
+    typed.doc.header.chapterHead = QStringLiteral("8483");
+    const SaveResult saved = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, typed);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    auto terms = [&] {
+        return Globals::cnYear
+            .scalar(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {saved.spId})
+            .toString();
+    };
+
+    // The invoice window shows the bill and goes into Edit.
+    const std::optional<excise::StoredExciseInvoice> shown =
+        excise::LoadInvoice(Globals::cnYear, kCtx, saved.spId);
+    QVERIFY(shown);
+    SaveRequest edit;
+    edit.doc = typedInvoice(Globals::cnYear, QStringLiteral("T-1"));
+    edit.doc.header = shown->header;
+    edit.doc.header.shownTerms = shown->header.chapterHead;
+    edit.doc.header.narration = QStringLiteral("edited");
+    edit.isNew = false;
+
+    // The bill-passing window lists it on its own connection.
+    db::Connection year2;
+    year2.open(Globals::cnYear.path(), Globals::dbKey());
+    const QList<billpass::BillRow> listed =
+        billpass::ListBills(year2, billpass::BillFilter{1, 2, QDate(2026, 5, 6), QDate(2026, 5, 6), 31});
+    const auto row = std::find_if(listed.cbegin(), listed.cend(),
+                                  [&](const billpass::BillRow& b) { return b.spId == saved.spId; });
+    QVERIFY(row != listed.cend());
+    const billpass::PassMark hold{saved.spId, billpass::kNotPassed, QStringLiteral("HOLD: rate dispute"),
+                                  row->terms};
+
+    if (passFirst) {
+        const billpass::PassSaveResult p = billpass::SavePassFlags(year2, {hold});
+        QCOMPARE(p.written, 1);
+        const QString marked = terms();
+        QCOMPARE(marked, QStringLiteral("24HOLD: rate dispute"));
+        const int before = invoiceRows();
+        const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, edit);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QLatin1String("Another user changed this bill")), qPrintable(r.message));
+        QCOMPARE(terms(), marked);
+        QCOMPARE(invoiceRows(), before);
+        QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {saved.spId}).toString(),
+                 typed.doc.header.narration);
+        // Shown again, the edit goes through and keeps the mark.
+        edit.doc.header.chapterHead = marked;
+        edit.doc.header.shownTerms = marked;
+        QVERIFY(SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, edit).ok);
+        QCOMPARE(terms(), marked);
+    } else {
+        edit.doc.header.chapterHead = QStringLiteral("8484");
+        const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, edit);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const billpass::PassSaveResult p = billpass::SavePassFlags(year2, {hold});
+        QCOMPARE(p.written, 0);
+        QCOMPARE(p.changed, QList<qint32>{saved.spId});
+        QVERIFY(!p.error);
+        QCOMPARE(terms(), QStringLiteral("8484"));
+        QVERIFY(!year2.inTransaction());
+    }
 }
 
 int main(int argc, char** argv) {

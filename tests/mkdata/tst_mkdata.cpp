@@ -458,7 +458,7 @@ private Q_SLOTS:
     void companyFilesForANewCompany() {
         QTemporaryDir dir;
         const QString folder = dir.path();
-        datafiles::buildTemplates(folder);
+        mkdata::buildTemplates(folder);
         const datafiles::Year y{7, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y3_2026.mdb")};
         datafiles::createCompanyFiles(folder, 3, {y});
         const db::Key key = sampleKey(folder);
@@ -515,7 +515,7 @@ private Q_SLOTS:
     void badYearFileNamesAreRefused() {
         QFETCH(QString, name);
         QTemporaryDir dir;
-        datafiles::buildTemplates(dir.path());
+        mkdata::buildTemplates(dir.path());
         QVERIFY_THROWS_EXCEPTION(
             db::DbError,
             datafiles::createCompanyFiles(dir.path(), 5, {{1, QDate(2026, 4, 1), QDate(2027, 3, 31), name}}));

@@ -26,6 +26,17 @@ using testsupport::press;
 using testsupport::settle;
 using testsupport::type;
 
+// An employee account ("ZZ STAFF", code "ZS1", id 60) of a group whose type is
+// spelt "EMPLY": the party lists offer it, so their look-ups must take it.
+inline void addEmployeeAccount() {
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewId, ActGrpName, ActGrpType) "
+                       "VALUES (40, 1, 'STAFF', 'EMPLY')"));
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId, ActUsrCode1) "
+                       "VALUES (60, 1, 'ZZ STAFF', 40, 'ZS1')"));
+}
+
 // The window under test on the sample company (year 2, user 1, today 4 May
 // 2026); a test class takes it as its second base.
 template <typename W> class WindowSession {

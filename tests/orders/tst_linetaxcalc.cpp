@@ -83,6 +83,19 @@ void TestLineTaxCalc::columnRoutines_data() {
     QTest::newRow("disc value 5 works the percent back")
         << "8=5" << true << false << true << ""
         << "2|100.00|200.00|2.50|5.00|16.00|31.20|226.20|2.00|0.62|50.00|4.00|11.05|287.25";
+    // Typed percents work their values out as typed; the cells show them with two decimals.
+    QTest::newRow("disc rate 12.345 % of 1,000 is 123.45")
+        << "4=10;7=12.345" << true << false << true << ""
+        << "10|100.00|1000.00|12.35|123.45|16.00|140.25|1016.80|2.00|2.81|50.00|4.00|42.67|1109.47";
+    QTest::newRow("E.D.% 12.345 used as typed")
+        << "9=12.345" << true << false << true << ""
+        << "2|100.00|200.00|0.00|0.00|12.35|24.69|224.69|2.00|0.49|50.00|4.00|10.99|285.68";
+    QTest::newRow("cess % 2.345 used as typed")
+        << "4=10;12=2.345" << true << false << true << ""
+        << "10|100.00|1000.00|0.00|0.00|16.00|160.00|1160.00|2.35|3.75|50.00|4.00|48.55|1258.55";
+    QTest::newRow("S.Tax% 4.125 used as typed")
+        << "16=4.125" << true << false << true << ""
+        << "2|100.00|200.00|0.00|0.00|16.00|32.00|232.00|2.00|0.64|50.00|4.13|11.66|293.66";
     QTest::newRow("disc value 0 accepted") << "8=0" << true << false << true << "" << same;
     QTest::newRow("negative disc rate refused") << "7=-1" << true << false << false << "" << same;
     QTest::newRow("qty 0 refused silently") << "4=0" << true << false << false << "" << same;

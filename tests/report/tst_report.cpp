@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,6 +35,15 @@ QString pdfText(const QString& path) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// pdffonts' table of the fonts a PDF uses.
+QString pdfFonts(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdffonts failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -731,6 +741,62 @@ private Q_SLOTS:
         const QString text = pdfText(out);
         QVERIFY2(text.contains(QStringLiteral("Café Lane ₹")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Ωmega Wires")), qPrintable(text));
+    }
+
+    // Names in Indian scripts print in a font that has them, embedded, and
+    // read back as text; characters no installed font has print as the
+    // missing-glyph box and still read back. No text stops a print.
+    void indianScriptsPrint_data() {
+        QTest::addColumn<int>("formula");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("font"); // embedded font expected, empty for none
+        QTest::newRow("Devanagari, bold heading")
+            << 1 << QStringLiteral("CompName") << QStringLiteral("श्री गणेश इंजीनियरिंग वर्क्स")
+            << QStringLiteral("NotoSansDevanagari-Bold");
+        QTest::newRow("Devanagari remark, regular")
+            << 3 << QStringLiteral("CompAdd2") << QStringLiteral("नमस्ते")
+            << QStringLiteral("NotoSansDevanagari-Regular");
+        QTest::newRow("Tamil, regular") << 3 << QStringLiteral("CompAdd2") << QStringLiteral("வணக்கம் சென்னை")
+                                        << QStringLiteral("NotoSansTamil-Regular");
+        QTest::newRow("Latin and Devanagari in one text")
+            << 3 << QStringLiteral("CompAdd2") << QStringLiteral("Ward 4 नमस्ते Lane")
+            << QStringLiteral("NotoSansDevanagari-Regular");
+        QTest::newRow("no installed font has the characters")
+            << 3 << QStringLiteral("CompAdd2") << QStringLiteral("Unit 中文 Works") << QString();
+    }
+    void indianScriptsPrint() {
+        QFETCH(int, formula);
+        QFETCH(QString, setting);
+        QFETCH(QString, text);
+        QFETCH(QString, font);
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("scripts.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange);
+        cr.setFormulas(formula, setting + QStringLiteral("= '") + text + QLatin1Char('\''));
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.run(), report::err::None);
+        const QString extracted = pdfText(out);
+        QVERIFY2(extracted.contains(text), qPrintable(extracted));
+        QVERIFY2(extracted.contains(QStringLiteral("1,403.50")), qPrintable(extracted));
+        const QString fonts = pdfFonts(out);
+        if (!font.isEmpty()) {
+            const QString line = lineWith(fonts, {QStringLiteral("+") + font});
+            QVERIFY2(!line.isEmpty(), qPrintable(fonts));
+            // Embedded, as a subset, with a map back to the text.
+            QVERIFY2(line.simplified().contains(QStringLiteral("CID TrueType Identity-H yes yes yes")),
+                     qPrintable(line));
+        }
+
+        // The preview draws the same text.
+        cr.setDestination(Engine::ToWindow);
+        QCOMPARE(cr.run(), report::err::None);
+        QPointer<report::PreviewWindow> w = cr.previewWindow();
+        QVERIFY(w);
+        QVERIFY(!w->findChild<QWidget*>(QStringLiteral("pageView"))->grab().isNull());
+        w->close();
     }
 
     void emptySelectionGivesOnePage() {

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void runs_data();
     void runs();
     void longRemarkAndLargeFigures();
+    void sampleYearAtPostedNets();
     void refusedDates();
     void registered();
 
@@ -213,6 +214,34 @@ void TestBillPassRegister::longRemarkAndLargeFigures() {
     QVERIFY(!lineWith(text, {QStringLiteral("Passed bills of the year:"), QStringLiteral("12,34,501.50")})
                  .isEmpty());
     QCOMPARE(w.Cr.formulas(8), QStringLiteral("SumPass = 1234501.5"));
+}
+
+// The sample year 2025-26: each bill at the net its voucher posted (PI/1
+// 24,119.00, not its lines and rounding 20,350.42), the year's pending total
+// 35,119.00, and bill and GRN numbers printed whole.
+void TestBillPassRegister::sampleYearAtPostedNets() {
+    m_folder->closeCompany();
+    m_folder->openCompany(1, 1);
+    testsupport::Prompts prompts;
+    RptBillPass w;
+    w.OptBoth->setChecked(true);
+    w.DTPFrDt->setDate(QDate(2025, 4, 1));
+    w.DTPToDt->setDate(QDate(2026, 3, 31));
+    const QString text = run(w, QStringLiteral("sample.pdf"));
+    QVERIFY2(!lineWith(text,
+                       {QStringLiteral("03/11/2025"), QStringLiteral("GBH/2025/418"), QStringLiteral("PI/"),
+                        QStringLiteral("GBH/DC/412"), QStringLiteral("Pending"), QStringLiteral("24,119.00")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("11/12/2025"), QStringLiteral("VEW/54"),
+                              QStringLiteral("Pending"), QStringLiteral("11,000.00")})
+                  .isEmpty(),
+             qPrintable(text));
+    QVERIFY(!lineWith(text, {QStringLiteral("Pending bills of the year:"), QStringLiteral("35,119.00")})
+                 .isEmpty());
+    QVERIFY(!lineWith(text, {QStringLiteral("Passed bills of the year:"), QStringLiteral("0.00")}).isEmpty());
+    QCOMPARE(w.Cr.formulas(9), QStringLiteral("SumPend = 35119"));
+    QCOMPARE(prompts.count(), 0);
 }
 
 void TestBillPassRegister::refusedDates() {

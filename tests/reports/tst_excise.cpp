@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,10 +70,30 @@ void addStockDoc(int spId, int docId, const QDate& date, const QString& pref, in
                             {spId, prdId, C(qty).toDouble(), C(rate).toDouble(), exRate});
 }
 
-// A purchase invoice as the invoice window works it out: duty on the
+// A purchase invoice line as the invoice window works it out: duty on the
 // assessable value, education cess 2 % and higher-education cess 1 % of it.
-invoices::SaveResult saveInvoice(const QDate& date, qint32 prdId, const char* qty, const char* rate,
+invoices::InvoiceLine exciseLine(int sr, qint32 prdId, const char* qty, const char* rate,
                                  const char* exRate) {
+    invoices::InvoiceLine l;
+    l.srNo = sr;
+    l.prdId = prdId;
+    l.unitId = 1;
+    l.qty = C(qty);
+    l.rate = C(rate);
+    l.nos = l.qty;
+    l.packId = 1;
+    l.assValue = Currency::mulDiv(l.qty, l.rate, Currency(1), 2);
+    l.exRate = C(exRate);
+    l.duty = Currency::mulDiv(l.assValue, l.exRate, Currency(100), 2);
+    l.ecessRate = C("2");
+    l.ecessVal = Currency::mulDiv(l.duty, l.ecessRate, Currency(100), 2);
+    l.hecessRate = C("1");
+    l.hecessVal = Currency::mulDiv(l.duty, l.hecessRate, Currency(100), 2);
+    l.amount = l.assValue + l.duty + l.ecessVal + l.hecessVal;
+    return l;
+}
+
+invoices::SaveResult saveInvoice(const QDate& date, const QList<invoices::InvoiceLine>& lines) {
     invoices::InvoiceContext ctx;
     ctx.newId = 1;
     ctx.oldId = 1;
@@ -90,28 +111,20 @@ invoices::SaveResult saveInvoice(const QDate& date, qint32 prdId, const char* qt
     h.billNo = QStringLiteral("GBH/2025/502");
     h.billDate = date;
     h.billType = invoices::BillType::Input;
-    invoices::InvoiceLine l;
-    l.srNo = 1;
-    l.prdId = prdId;
-    l.unitId = 1;
-    l.qty = C(qty);
-    l.rate = C(rate);
-    l.nos = l.qty;
-    l.packId = 1;
-    const Currency assessable = Currency::mulDiv(l.qty, l.rate, Currency(1), 2);
-    l.exRate = C(exRate);
-    l.duty = Currency::mulDiv(assessable, l.exRate, Currency(100), 2);
-    l.ecessRate = C("2");
-    l.ecessVal = Currency::mulDiv(l.duty, l.ecessRate, Currency(100), 2);
-    l.hecessRate = C("1");
-    l.hecessVal = Currency::mulDiv(l.duty, l.hecessRate, Currency(100), 2);
-    l.amount = assessable + l.duty + l.ecessVal + l.hecessVal;
-    d.lines = {l};
-    d.footer.net = l.amount.round(0);
-    d.footer.round = d.footer.net - l.amount;
+    d.lines = lines;
+    Currency total;
+    for (const invoices::InvoiceLine& l : lines)
+        total += l.amount;
+    d.footer.net = total.round(0);
+    d.footer.round = d.footer.net - total;
     invoices::SaveRequest req;
     req.doc = d;
     return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+}
+
+invoices::SaveResult saveInvoice(const QDate& date, qint32 prdId, const char* qty, const char* rate,
+                                 const char* exRate) {
+    return saveInvoice(date, {exciseLine(1, prdId, qty, rate, exRate)});
 }
 
 int count(db::Connection& cn, const QString& sql, const QVariantList& params = {}) {
@@ -151,7 +164,11 @@ private Q_SLOTS:
     void cenvatReport_data();
     void cenvatReport();
     void cenvatFromYearStart();
+    void sameProductLinesInTheRegisters();
     void er1Report();
+    void cenvatWithoutBills();
+    void fileNameLabel_data();
+    void fileNameLabel();
     void dailyStockRows();
     void dailyStockReport();
     void productSelection();
@@ -482,6 +499,123 @@ void TestExcise::cenvatFromYearStart() {
     QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance"), QStringLiteral("Rs. 97.50")}).isEmpty(),
              qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("PI/")));
+}
+
+// Two lines of one product on one invoice (x1 and x3 at 177.60, duty 12.5 %:
+// 22.20 and 66.60; cesses 0.44 + 1.33 and 0.22 + 0.67) add up into the
+// product's register row, which the credit account, the CENVAT register, the
+// ER-1 credit account and the duty report of the RG-1 window all read. The
+// register's assessable value is the value before duty: 4 x 177.60 = 710.40.
+void TestExcise::sameProductLinesInTheRegisters() {
+    const invoices::SaveResult saved = saveInvoice(
+        QDate(2025, 11, 20), {exciseLine(1, 9, "1", "177.60", "12.5"), exciseLine(2, 12, "2", "100", "12.5"),
+                              exciseLine(3, 9, "3", "177.60", "12.5")});
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const QString stored = saved.docPref + QString::number(saved.docNo);
+    db::Recordset ex = Globals::cnYear.query(
+        QStringLiteral(
+            "SELECT ExQty, AssVal, ExAmt, ETAmt, HEAmt FROM EX1 WHERE ExTrnId = ? AND ExPrdId = 9"),
+        {saved.spId});
+    QStringList row;
+    for (int i = 0; i < 5; ++i)
+        row << Currency::fromDouble(ex.value(i).toDouble()).toString(2);
+    ex.next();
+    QVERIFY(ex.eof());
+    ex = db::Recordset();
+    QCOMPARE(row, (QStringList{QStringLiteral("4.00"), QStringLiteral("710.40"), QStringLiteral("88.80"),
+                               QStringLiteral("1.77"), QStringLiteral("0.89")}));
+
+    // The credit account: one movement per product row of the invoice.
+    QStringList seen;
+    for (const reports::CenvatEntry& e : reports::cenvatEntries(Globals::cnYear, 1, 1, QDate(2025, 11, 20),
+                                                                QDate(2025, 11, 20), C("0"), C("0")))
+        seen << QStringLiteral("%1 %2 %3").arg(e.docNo, e.crEX.toString(2), e.crET.toString(2));
+    QCOMPARE(seen,
+             (QStringList{stored + QStringLiteral(" 88.80 1.77"), stored + QStringLiteral(" 25.00 0.50")}));
+
+    testsupport::Prompts prompts;
+    const QDate day(2025, 11, 20);
+    {
+        RptCENVAT w;
+        w.DTPFrDt->setDate(day);
+        w.DTPToDt->setDate(day);
+        const QString text = runToPdf(w, QStringLiteral("cenvat-two-lines.pdf"));
+        QVERIFY2(!lineWith(text, {QStringLiteral("20-11-2025"), stored, QStringLiteral("Purchase"),
+                                  QStringLiteral("BALL BEARING 6205"), QStringLiteral("4"),
+                                  QStringLiteral("710.40"), QStringLiteral("12.50"), QStringLiteral("88.80")})
+                      .isEmpty(),
+                 qPrintable(text));
+        QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("113.80")}).isEmpty(),
+                 qPrintable(text));
+    }
+    {
+        auto w = std::make_unique<RptER1>();
+        w->DTPFrDt->setDate(day);
+        w->DTPToDt->setDate(day);
+        const QString text = runToPdf(*w, QStringLiteral("er1-two-lines.pdf"));
+        QVERIFY2(!lineWith(text, {QStringLiteral("20-11-2025"), stored, QStringLiteral("Purchase"),
+                                  QStringLiteral("88.80")})
+                      .isEmpty(),
+                 qPrintable(text));
+        // The month's credits: PI/1 (1,950.00 and 593.75) and this invoice's 88.80 and 25.00.
+        QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("2,657.55")}).isEmpty(),
+                 qPrintable(text));
+    }
+    {
+        RptDailyStock w;
+        w.setProperty("bSales", true);
+        w.optPurchase->setChecked(true);
+        w.DTPFrDt->setDate(day);
+        w.DTPToDt->setDate(day);
+        const QString text = runToPdf(w, QStringLiteral("duty-two-lines.pdf"));
+        QVERIFY2(!lineWith(text, {QStringLiteral("20-11-2025"), QStringLiteral("BALL BEARING 6205"),
+                                  QStringLiteral("4"), QStringLiteral("710.40"), QStringLiteral("12.50"),
+                                  QStringLiteral("88.80"), QStringLiteral("1.77")})
+                      .isEmpty(),
+                 qPrintable(text));
+        QVERIFY2(!lineWith(text, {QStringLiteral("Total"), QStringLiteral("910.40"), QStringLiteral("113.80"),
+                                  QStringLiteral("2.27")})
+                      .isEmpty(),
+                 qPrintable(text));
+    }
+    QCOMPARE(prompts.count(), 0);
+}
+
+// With no bill paid from the credit in the range, no empty brackets are printed.
+void TestExcise::cenvatWithoutBills() {
+    testsupport::Prompts prompts;
+    RptCENVAT w;
+    w.DTPToDt->setDate(QDate(2025, 10, 30));
+    const QString text = runToPdf(w, QStringLiteral("cenvat-none.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    QCOMPARE(w.Cr.formulas(9), QStringLiteral("SalNo = ''"));
+    QVERIFY(text.contains(QStringLiteral("CENVAT CREDIT REGISTER - EXCISE DUTY")));
+    QVERIFY2(!text.contains(QStringLiteral("()")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("paid from the credit")), qPrintable(text));
+}
+
+// Both excise windows name their file-name box.
+void TestExcise::fileNameLabel_data() {
+    QTest::addColumn<bool>("er1");
+    QTest::newRow("ER-1") << true;
+    QTest::newRow("CENVAT") << false;
+}
+
+void TestExcise::fileNameLabel() {
+    QFETCH(bool, er1);
+    std::unique_ptr<RptFrame> w;
+    if (er1)
+        w = std::make_unique<RptER1>();
+    else
+        w = std::make_unique<RptCENVAT>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("lblFileName"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("File Name"));
+    QCOMPARE(label->buddy(), static_cast<QWidget*>(w->txtFileName));
+    QVERIFY(label->geometry().right() < w->txtFileName->geometry().left());
+    QVERIFY(qAbs(label->geometry().center().y() - w->txtFileName->geometry().center().y()) < 8);
 }
 
 void TestExcise::er1Report() {

@@ -5,7 +5,8 @@
 //   excise purchase invoice: discount, packing, duty, both cesses and tax on
 //     its lines, both other charges, insurance, rounding and TDS
 //   purchase invoice with charges at document level: line discount and tax,
-//     then every charge box of the footer and the rounding
+//     the bill's excise and cess in their columns, every other charge box of
+//     the footer and the rounding
 //   sales bill: excise in whole rupees, education tax, sales tax or C.S.T.,
 //     surcharge and TOT on the whole bill
 //
@@ -340,12 +341,14 @@ Shown readChargesWindow(frmPur170KMV& w) {
         tax += l.staxVal;
     }
     s.assValue = moneyText(assValue);
-    s.duty = s.cess = QStringLiteral("0.00");
+    // The bill's excise and cess print in their columns, and the total holds them.
+    const Currency duty = shownMoney(w, "lblExcVal"), cess = shownMoney(w, "TxtETVal");
+    s.duty = moneyText(duty);
+    s.ecess = s.cess = moneyText(cess);
+    s.hecess = QStringLiteral("0.00");
     s.tax = moneyText(tax);
     charge(s, QStringLiteral("Packing Charges"), shownMoney(w, "txtPackVal"));
     charge(s, QStringLiteral("Less: Discount"), -shownMoney(w, "TxtDiscVal"));
-    charge(s, QStringLiteral("Excise Duty"), shownMoney(w, "lblExcVal"));
-    charge(s, QStringLiteral("Education Cess"), shownMoney(w, "TxtETVal"));
     charge(s, QStringLiteral("Less: Discount on Gross"), -shownMoney(w, "TxtLOVal"));
     charge(s, w.findChild<QComboBox*>(QStringLiteral("CboTax"))->currentText(), shownMoney(w, "TxtSTaxVal"));
     charge(s, QStringLiteral("Surcharge"), shownMoney(w, "txtSurVal"));
@@ -359,6 +362,7 @@ Shown readChargesWindow(frmPur170KMV& w) {
               {QStringLiteral("GRN No."), h.grnNo},
               {QStringLiteral("L.R. No."), h.lrNo}};
     footer(s, w);
+    s.gross = moneyText(shownMoney(w, "LblGross") + duty + cess);
     return s;
 }
 
@@ -464,8 +468,9 @@ private Q_SLOTS:
         QVERIFY(w.ShowDocument(spId));
         const Shown s = readChargesWindow(w);
         QCOMPARE(s.lines.size(), 2);
-        QVERIFY(s.charges.size() >= (bill == 0 ? 3 : 11));
-        printAndCompare(w, spId, s, option, false);
+        QVERIFY(s.charges.size() >= (bill == 0 ? 2 : 9));
+        QVERIFY(s.duty != QLatin1String("0.00"));
+        printAndCompare(w, spId, s, option, true);
     }
 
     void salesBill_data() { addPrintRows({"sales tax", "C.S.T."}); }
@@ -494,8 +499,8 @@ private:
     }
 
     // Prints the bill the window shows through its print button and checks
-    // the PDF against what the window shows; `excise` also checks the line
-    // and total columns that only the excise layout fills.
+    // the PDF against what the window shows; `excise` also checks the duty
+    // and cess columns of the totals, which the sales bill leaves empty.
     void printAndCompare(docservices::DocWindow& w, qint32 spId, const Shown& s, const QString& option,
                          bool excise) {
         testsupport::Prompts prompts;

@@ -6,15 +6,19 @@
 // Set REPORTS_PDF_DIR to a folder to keep the PDFs made here.
 
 #include "Fixture.h"
+#include "Keys.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
 
 #include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
 #include "docservices/YearFiles.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
 #include "reports/PendWork.h"
+#include "reports/Register.h"
 #include "reports/RptPendLink.h"
 #include "reports/RptPendLinkDoc.h"
 
@@ -26,6 +30,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,6 +120,9 @@ private slots:
     void pendingPdf();
     void executedPdfAndClose();
     void documentWindows();
+    void employeePartyAccepted();
+    void tabWrapRunsTheLookUp_data();
+    void tabWrapRunsTheLookUp();
 };
 
 void TestPend::fillFigures_data() {
@@ -621,6 +631,142 @@ void TestPend::documentWindows() {
         w->close();
         QCOMPARE(rowsOfRun(run), 0);
     }
+}
+
+// What the party list offers, its look-ups take, by code and by name.
+void TestPend::employeePartyAccepted() {
+    Folder f;
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewId, ActGrpName, ActGrpType) "
+                       "VALUES (40, 1, 'STAFF', 'EMPLY')"));
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId, ActUsrCode1) "
+                       "VALUES (60, 1, 'ZZ STAFF', 40, 'ZS1')"));
+    RptPendLink w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.CboParty->findText(QStringLiteral("ZZ STAFF")) >= 0);
+    w.OptSelect->click();
+    Prompts prompts;
+    ui::Validation* v = ui::Validation::of(&w);
+    w.TxtParty->setText(QStringLiteral("zs1"));
+    QVERIFY(v->validate(w.TxtParty));
+    QCOMPARE(ui::tag(w.TxtParty), QStringLiteral("60"));
+    QCOMPARE(w.CboParty->currentText(), QStringLiteral("ZZ STAFF"));
+    w.TxtParty->clear();
+    w.CboParty->setEditText(QStringLiteral(" zz staff"));
+    QVERIFY(v->validate(w.CboParty));
+    QCOMPARE(w.TxtParty->text(), QStringLiteral("ZS1"));
+    QCOMPARE(ui::tag(w.TxtParty), QStringLiteral("60"));
+    // An account of another group is refused, by code and by name.
+    prompts.expect(QStringLiteral("There is no party with this code."));
+    w.TxtParty->setText(QStringLiteral("SALES"));
+    QVERIFY(!v->validate(w.TxtParty));
+    QCOMPARE(ui::tag(w.TxtParty), QString());
+    prompts.expect(QStringLiteral("There is no party with this name."));
+    w.CboParty->setEditText(QStringLiteral("SALES ACCOUNT"));
+    QVERIFY(!v->validate(w.CboParty));
+    QVERIFY(w.TxtParty->text().isEmpty());
+}
+
+// A report window inside the main window: Tab out of its last field wraps
+// out of the window and still runs the field's look-up, so the run takes
+// what the field shows. A field left for another window is looked up again
+// by Ok.
+void TestPend::tabWrapRunsTheLookUp_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("link");   // chosen first; empty for none
+    QTest::addColumn<QString>("select"); // option that opens the field; empty for none
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("tagged"); // the box holding the id found
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("firstId");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("secondId");
+    QTest::newRow("single-document pending report")
+        << QStringLiteral("RptPendLinkDoc") << QStringLiteral("Purchase Order to Purchase Invoice")
+        << QString() << QStringLiteral("TxtDocNo") << QStringLiteral("TxtDocNo") << QStringLiteral("PO/1")
+        << QStringLiteral("2") << QStringLiteral("PO/2") << QStringLiteral("3");
+    QTest::newRow("daily stock account")
+        << QStringLiteral("RptDailyStock") << QString() << QString() << QStringLiteral("cboProduct")
+        << QStringLiteral("txtPrdCode") << QStringLiteral("TAPER ROLLER BEARING 32210")
+        << QStringLiteral("12") << QStringLiteral("HEX BOLT M12 X 50 GR 8.8") << QStringLiteral("13");
+    QTest::newRow("pending report") << QStringLiteral("RptPendLink")
+                                    << QStringLiteral("Requisition to Purchase Order")
+                                    << QStringLiteral("OptSelPrd") << QStringLiteral("cboProduct")
+                                    << QStringLiteral("txtPrdCode")
+                                    << QStringLiteral("EN8 BRIGHT BAR 50 MM DIA") << QStringLiteral("2")
+                                    << QStringLiteral("MS PLATE 10 MM IS 2062") << QStringLiteral("4");
+}
+
+void TestPend::tabWrapRunsTheLookUp() {
+    QFETCH(QString, window);
+    QFETCH(QString, link);
+    QFETCH(QString, select);
+    QFETCH(QString, field);
+    QFETCH(QString, tagged);
+    QFETCH(QString, first);
+    QFETCH(QString, firstId);
+    QFETCH(QString, second);
+    QFETCH(QString, secondId);
+    Folder f;
+    WindowRegistry::clear();
+    reports::registerWindows();
+    auto main = std::make_unique<MDIPur>();
+    main->show();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    QPointer<QWidget> w = main->openWindow(window);
+    QVERIFY(w && qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    if (!link.isEmpty()) {
+        auto* links = w->findChild<QComboBox*>(QStringLiteral("CboLink"));
+        links->setEditText(link);
+        QVERIFY(ui::Validation::of(w)->validate(links));
+    }
+    if (!select.isEmpty()) w->findChild<QRadioButton*>(select)->click();
+    auto* box = w->findChild<QWidget*>(field);
+    auto* holder = w->findChild<QWidget*>(tagged);
+    QVERIFY(box && holder);
+    auto show = [box](const QString& text) {
+        if (auto* c = qobject_cast<QComboBox*>(box))
+            c->setEditText(text);
+        else
+            static_cast<QLineEdit*>(box)->setText(text);
+    };
+    Prompts prompts;
+    show(first);
+    QVERIFY(ui::Validation::of(w)->validate(box));
+    QCOMPARE(ui::tag(holder), firstId);
+
+    // The field is the last of its window: Tab leaves the window.
+    box->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+    QVERIFY(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+    show(second);
+    testsupport::press(Qt::Key_Tab);
+    QVERIFY2(!box->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != box,
+             "the field kept the focus");
+    QCOMPARE(ui::tag(holder), secondId);
+
+    // Typed, then another window comes forward: Ok looks the field up before the run.
+    box->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+    show(first);
+    QPointer<QWidget> other = main->openWindow(QStringLiteral("RptUnitMst"));
+    QVERIFY(other);
+    testsupport::settle();
+    QVERIFY(!w->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(ui::tag(holder), secondId);
+    auto* file = w->findChild<QRadioButton*>(QStringLiteral("optFile"));
+    file->setChecked(true);
+    w->findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(f.out(QStringLiteral("wrap.pdf")));
+    prompts.answerAll(ui::mb::OK);
+    w->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    QCOMPARE(ui::tag(holder), firstId);
+    main.reset();
+    WindowRegistry::clear();
 }
 
 QTEST_MAIN(TestPend)

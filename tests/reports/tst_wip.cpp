@@ -14,11 +14,16 @@
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
+#include "docservices/mdlLinkQry.h"
+#include "invoices/BillPass.h"
 #include "invoices/InvoiceStore.h"
+#include "invoices/KmvInvoice.h"
+#include "invoices/KmvStore.h"
 #include "platform/db/Values.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Validation.h"
+#include "reports/PrintFigures.h"
 #include "reports/Register.h"
 #include "reports/RptWIPDatewise.h"
 #include "reports/RptWIPPrdWse.h"
@@ -67,7 +72,8 @@ struct Year1 {
 //   duty 111.31, cesses 2.23 + 1.11, tax 50.26, amount 1,055.37;
 //   2 x 1000.50 = 2,001.00, tax 250.13, amount 2,251.13;
 //   total 3,306.50 + 20.00 - 10.00 + 5.25 = 3,321.75, rounding 0.25, net 3,322.00.
-qint32 saveThirdInvoice() {
+// `oneProduct` puts the second line on the first line's product.
+qint32 saveThirdInvoice(bool oneProduct = false) {
     invoices::InvoiceDoc d;
     d.header.docPref = QStringLiteral("PI/");
     d.header.docNo = 3;
@@ -87,6 +93,7 @@ qint32 saveThirdInvoice() {
     a.discVal = C("97");
     a.packRate = C("2");
     a.packVal = C("17.46");
+    a.assValue = C("890.46");
     a.exRate = C("12.5");
     a.duty = C("111.31");
     a.ecessRate = C("2");
@@ -99,10 +106,11 @@ qint32 saveThirdInvoice() {
     a.taxTypeCode = 2;
     invoices::InvoiceLine b;
     b.srNo = 2;
-    b.prdId = 12;
+    b.prdId = oneProduct ? 9 : 12;
     b.unitId = 1;
     b.qty = C("2");
     b.rate = C("1000.50");
+    b.assValue = C("2001");
     b.nos = b.qty;
     b.taxRate = C("12.5");
     b.taxVal = C("250.13");
@@ -124,6 +132,61 @@ qint32 saveThirdInvoice() {
     req.doc = d;
     const invoices::SaveResult r =
         invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    if (!r.ok) qWarning("invoice not saved: %s", qPrintable(r.message));
+    return r.ok ? r.spId : 0;
+}
+
+// A bill of the charges company with a figure in most charge boxes:
+// discount, packing, excise with cess, discount on gross, VAT with surcharge,
+// TOT, octroi and both additions, worked by the layout's own chain.
+qint32 saveBusyChargesBill() {
+    auto line = [](int sr, qint32 prd, const char* qty, const char* rate, const char* disc) {
+        invoices::KmvLine l;
+        l.srNo = sr;
+        l.prdId = prd;
+        l.unitId = 1;
+        l.packId = 1;
+        l.nos = C(qty);
+        l.qty = C(qty);
+        l.rate = C(rate);
+        l.discRate = C(disc);
+        l.taxType = QStringLiteral("LST");
+        l.staxRate = C("4");
+        invoices::KmvLineChain(l);
+        return l;
+    };
+    invoices::KmvInvoice inv;
+    invoices::InvoiceHeader& h = inv.header;
+    h.docPref = QStringLiteral("PK/");
+    h.docNo = 3;
+    h.docDate = QDate(2026, 6, 22);
+    h.actId = 32;
+    h.billNo = QStringLiteral("GBH/2026/0917");
+    h.billDate = QDate(2026, 6, 21);
+    h.grnNo = QStringLiteral("GRN/11");
+    h.grnDate = h.docDate;
+    inv.lines = {line(1, 12, "7.5", "1234.56", "5"), line(2, 12, "300", "11.25", "0")};
+    auto& b = inv.footer.box;
+    b[invoices::BDiscRate] = C("2");
+    b[invoices::BPackRate] = C("1.5");
+    b[invoices::BETRate] = C("2");
+    b[invoices::BLORate] = C("1");
+    b[invoices::BSTaxRate] = C("4");
+    b[invoices::BSurRate] = C("10");
+    b[invoices::BTOTRate] = C("1");
+    b[invoices::BOctrRate] = C("3");
+    b[invoices::BAORate] = C("0.5");
+    b[invoices::BAdd2Rate] = C("0.25");
+    inv.footer.tax = invoices::KmvTax::VAT;
+    inv.recalc();
+    inv.dutyRateChanged(C("12.5"));
+    invoices::InvoiceContext ctx;
+    ctx.newId = 6;
+    ctx.oldId = 6;
+    ctx.userId = 1;
+    ctx.engnDat = QStringLiteral("FY042003.MDB");
+    const invoices::SaveResult r =
+        invoices::SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
     if (!r.ok) qWarning("invoice not saved: %s", qPrintable(r.message));
     return r.ok ? r.spId : 0;
 }
@@ -543,8 +606,9 @@ private Q_SLOTS:
     }
 
     // The charges company's PK/1: its packing, excise, cess and octroi stand
-    // on the bill, not on its lines. Each register adds them to the lines and
-    // comes to the net the voucher posted.
+    // on the bill, not on its lines. Each register prints the bill's excise
+    // and cess under their own columns, the packing and octroi as its other
+    // charges, and comes to the net the voucher posted.
     void chargesBillInRegisters() {
         ProgramFolder folder;
         folder.openCompany(6, 6);
@@ -573,16 +637,23 @@ private Q_SLOTS:
         QCOMPARE(r.bills, 1);
         db::Recordset sums = Globals::cnWork.query(
             QStringLiteral("SELECT sum(LineAmt), sum(ChrgOnce), sum(RoundOnce), sum(NetOnce), sum(Duty), "
-                           "sum(Cess) FROM PurRegTmp WHERE TmpId = ?"),
+                           "sum(Cess), sum(TotalOnce), sum(DutyOnce), sum(CessOnce), min(BillDuty), "
+                           "max(BillDuty) FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL"),
             {r.runId});
         const Currency lines = db::readMoney(sums, 0), charges = db::readMoney(sums, 1),
-                       rounding = db::readMoney(sums, 2), net = db::readMoney(sums, 3);
+                       rounding = db::readMoney(sums, 2), net = db::readMoney(sums, 3),
+                       total = db::readMoney(sums, 6);
         QCOMPARE(net, Currency::fromDouble(posted));
-        QCOMPARE(lines + charges + rounding, net);
-        // Excise and cess are the bill's, so the lines carry none.
+        QCOMPARE(total + charges + rounding, net);
+        // Excise and cess are the bill's: its lines carry none, the bill's total holds them.
         QCOMPARE(db::readMoney(sums, 4), Currency());
         QCOMPARE(db::readMoney(sums, 5), Currency());
-        QVERIFY(charges > Currency(3000));
+        QCOMPARE(db::readMoney(sums, 7), C("2671.19"));
+        QCOMPARE(db::readMoney(sums, 8), C("53.42"));
+        QCOMPARE(db::readMoney(sums, 9), C("2671.19"));
+        QCOMPARE(db::readMoney(sums, 10), C("2671.19"));
+        QCOMPARE(total, lines + C("2671.19") + C("53.42"));
+        QCOMPARE(charges, C("583.63")); // packing and octroi
         run.clear(Globals::cnWork);
 
         Globals::intDocId = 170;
@@ -593,15 +664,136 @@ private Q_SLOTS:
             const QString text =
                 runToPdf(*w, QDir(folder.path()).filePath(w->objectName() + QStringLiteral(".pdf")));
             if (kind == PurRegister::Datewise)
-                expectRows(text, {{QStringLiteral("PK/1"), QStringLiteral("GODAVARI BEARING HOUSE")},
-                                  {QStringLiteral("Net Amount"), QStringLiteral("24,576.00")}});
+                expectRows(
+                    text,
+                    {{QStringLiteral("PK/1"), QStringLiteral("GODAVARI BEARING HOUSE")},
+                     {QStringLiteral("Bill Total"), QStringLiteral("20,255.00"), QStringLiteral("2,671.19"),
+                      QStringLiteral("53.42"), QStringLiteral("1,012.75"), QStringLiteral("23,992.36")},
+                     {QStringLiteral("Other Charges:"), QStringLiteral("583.63"),
+                      QStringLiteral("Net Amount"), QStringLiteral("24,576.00")},
+                     {QStringLiteral("Grand Total"), QStringLiteral("20,255.00"), QStringLiteral("2,671.19"),
+                      QStringLiteral("53.42"), QStringLiteral("1,012.75"), QStringLiteral("23,992.36")}});
             else
                 expectRows(text, {{QStringLiteral("PK/1"), QStringLiteral("GODAVARI BEARING HOUSE"),
-                                   QStringLiteral("24,576.00")},
+                                   QStringLiteral("2,671.19"), QStringLiteral("53.42"),
+                                   QStringLiteral("583.63"), QStringLiteral("24,576.00")},
                                   {QStringLiteral("Grand Total"), QStringLiteral("Bills:"),
                                    QStringLiteral("1"), QStringLiteral("24,576.00")}});
             w->close();
         }
+    }
+
+    // One figure everywhere: each bill's voucher, its register rows, the bill
+    // print's figures, its bill-passing amount and the year's bill-passing
+    // totals agree; and for the excise layout the register's assessable
+    // value and duty are those of the excise register.
+    void postedNetEverywhere_data() {
+        QTest::addColumn<int>("company");
+        QTest::addColumn<int>("bill"); // 0 a sample bill by number, 1 saved here, 2 one product, 3 charges
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("docNo");
+        QTest::addColumn<QString>("net"); // by hand; empty: the chain's own
+        QTest::addColumn<int>("products");
+        QTest::newRow("excise sample PI/1") << 1 << 0 << "PI/" << 1 << "24119" << 2;
+        QTest::newRow("excise sample PI/2, labour with TDS") << 1 << 0 << "PI/" << 2 << "11000" << 1;
+        QTest::newRow("excise, other charges and insurance") << 1 << 1 << "PI/" << 3 << "3322" << 2;
+        QTest::newRow("excise, one product on two lines") << 1 << 2 << "PI/" << 3 << "3322" << 1;
+        QTest::newRow("charges sample PK/1") << 6 << 0 << "PK/" << 1 << "24576" << 2;
+        QTest::newRow("charges, most charge boxes") << 6 << 3 << "PK/" << 3 << "" << 1;
+    }
+    void postedNetEverywhere() {
+        QFETCH(int, company);
+        QFETCH(int, bill);
+        QFETCH(QString, prefix);
+        QFETCH(int, docNo);
+        QFETCH(QString, net);
+        QFETCH(int, products);
+        ProgramFolder folder;
+        folder.openCompany(company, company);
+        qint32 spId = 0;
+        if (bill == 0)
+            spId = Globals::cnYear
+                       .scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocPref = ? AND "
+                                              "DocNo = ?"),
+                               {prefix, docNo})
+                       .toInt();
+        else if (bill == 3)
+            spId = saveBusyChargesBill();
+        else
+            spId = saveThirdInvoice(bill == 2);
+        QVERIFY(spId > 0);
+
+        invoices::InvoiceContext ctx;
+        ctx.newId = company;
+        ctx.oldId = company;
+        const qint32 file1 = invoices::ReadPostingIds(Globals::cnYear, ctx, spId).file1Id;
+        const Currency posted = db::readMoney(
+            Globals::cnYear.scalar(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1}),
+            QStringLiteral("voucher"));
+        if (!net.isEmpty()) QCOMPARE(posted, C(qPrintable(net)));
+        QVERIFY(!posted.isZero());
+
+        // The registers' rows of the bill.
+        PurRegRun run;
+        PurRegSelection sel;
+        sel.newId = company;
+        sel.oldId = company;
+        sel.spId = spId;
+        const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, sel);
+        QCOMPARE(r.bills, 1);
+        db::Recordset sums = Globals::cnWork.query(
+            QStringLiteral("SELECT sum(NetOnce), sum(TotalOnce), sum(ChrgOnce), sum(RoundOnce), sum(AssVal), "
+                           "sum(DutyOnce), min(DocNet), max(DocNet) FROM PurRegTmp WHERE TmpId = ? "
+                           "AND SPDetId IS NOT NULL"),
+            {r.runId});
+        QCOMPARE(db::readMoney(sums, 0), posted);
+        QCOMPARE(db::readMoney(sums, 1) + db::readMoney(sums, 2) + db::readMoney(sums, 3), posted);
+        QCOMPARE(db::readMoney(sums, 6), posted);
+        QCOMPARE(db::readMoney(sums, 7), posted);
+        const Currency assValue = db::readMoney(sums, 4), duty = db::readMoney(sums, 5);
+        sums = db::Recordset();
+        run.clear(Globals::cnWork);
+        // The bill print works from the same figures.
+        QCOMPARE(r.figures.value(0).net, posted);
+        QCOMPARE(Globals::cnYear
+                     .scalar(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ExDocId = 170"),
+                             {spId})
+                     .toInt(),
+                 products);
+        if (company == 1) {
+            db::Recordset ex = Globals::cnYear.query(
+                QStringLiteral("SELECT total(AssVal), total(ExAmt) FROM EX1 WHERE ExTrnId = ? "
+                               "AND ExDocId = 170"),
+                {spId});
+            QCOMPARE(db::readMoney(ex, 0), assValue);
+            QCOMPARE(db::readMoney(ex, 1), duty);
+        }
+
+        // Bill passing: the window's amount, the register's and the year's totals.
+        QCOMPARE(Currency::fromDouble(mdlLinkQry::GetBillNet(Globals::cnYear, spId)), posted);
+        const QDate billDate = db::readDate(
+            Globals::cnYear.scalar(QStringLiteral("SELECT BillDate FROM SP WHERE SPId = ?"), {spId}),
+            QStringLiteral("bill"));
+        bool listed = false;
+        for (const invoices::billpass::BillRow& b :
+             invoices::billpass::ListBills(Globals::cnYear, {company, company, billDate, billDate, 0}))
+            if (b.spId == spId) {
+                listed = true;
+                QCOMPARE(Currency::fromDouble(b.amount), posted);
+            }
+        QVERIFY(listed);
+        for (const BillFigures& b : readBills(Globals::cnYear, company, company, 170))
+            if (b.spId == spId) QCOMPARE(b.amount, posted);
+        const Currency vouchers = db::readMoney(
+            Globals::cnYear.scalar(QStringLiteral("SELECT total(DocAmt) FROM File1 WHERE DocId = '170' "
+                                                  "AND NewId = ? AND OldId = ?"),
+                                   {company, company}),
+            QStringLiteral("vouchers"));
+        const Currency passed =
+            Currency::fromDouble(mdlLinkQry::SumDocValue(Globals::cnYear, company, company, 170, 1));
+        const Currency pending =
+            Currency::fromDouble(mdlLinkQry::SumDocValue(Globals::cnYear, company, company, 170, 2));
+        QCOMPARE(passed + pending, vouchers);
     }
 
     void openedFromTheMenu_data() {

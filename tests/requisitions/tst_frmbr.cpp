@@ -14,6 +14,8 @@
 #include "orders/ChargeChain.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Validation.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptSO.h"
 #include "requisitions/RequisitionStore.h"
@@ -144,6 +146,27 @@ class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
 private Q_SLOTS:
     void init() { start(); }
     void cleanup() { finish(); }
+
+    // What the vendor list offers, its look-ups take, by code and by name.
+    void employeeOfTheListAccepted() {
+        ordertest::addEmployeeAccount();
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        auto* list = child<QComboBox>("CboParty");
+        auto* code = child<QLineEdit>("TxtParty");
+        QVERIFY(list->findText(QStringLiteral("ZZ STAFF")) >= 0);
+        ui::Validation* v = ui::Validation::of(m_w);
+        code->setText(QStringLiteral(" zs1 "));
+        QVERIFY(v->validate(code));
+        QCOMPARE(ui::tag(code), QStringLiteral("60"));
+        QCOMPARE(list->currentText(), QStringLiteral("ZZ STAFF"));
+        code->clear();
+        list->setEditText(QStringLiteral("zz staff"));
+        QVERIFY(v->validate(list));
+        QCOMPARE(code->text(), QStringLiteral("ZS1"));
+        QCOMPARE(ui::tag(code), QStringLiteral("60"));
+        QCOMPARE(prompts.count(), 0);
+    }
 
     void typesARequisitionWithTheKeyboard() {
         testsupport::Prompts prompts;
@@ -391,11 +414,67 @@ private Q_SLOTS:
         QCOMPARE(fg->Row(), 1);
         toColumn(fg, ColSTaxVal);
         type(QStringLiteral("5"));
-        prompts.expect(QStringLiteral("Sub total is zero"));
+        prompts.expect(QStringLiteral("Sub total is negative or zero"));
         enter();
         QVERIFY(prompts.allConsumed());
         QCOMPARE(fg->TextMatrix(1, ColSTaxRate), rate);
         QCOMPARE(fg->TextMatrix(1, ColTotal), QStringLiteral("0.00"));
+    }
+
+    // A stored requisition is only looked at: New waits until Cancel.
+    void newWaitsWhileARequisitionIsShown() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        auto* cmdNew = child<QPushButton>("cmdNew");
+        QVERIFY(cmdNew->isEnabled());
+        showNumber(QStringLiteral("1"));
+        QCOMPARE(m_w->lngTrnId, 1);
+        QVERIFY(!cmdNew->isEnabled());
+        // Browsing shows one again, still only looked at.
+        child<QLineEdit>("TxtDocPrefix")->setFocus();
+        settle();
+        press(Qt::Key_PageUp);
+        QCOMPARE(m_w->lngTrnId, 1);
+        QVERIFY(!cmdNew->isEnabled());
+        press(Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(cmdNew->isEnabled());
+        QCOMPARE(m_w->lngTrnId, 0);
+    }
+
+    void captionsFitAtOpeningSize_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the desktop's font") << QString();
+        QTest::newRow("a wide font") << QStringLiteral("DejaVu Sans Mono");
+    }
+
+    // At the opening size every caption shows whole and clear of the others,
+    // whatever the desktop's font.
+    void captionsFitAtOpeningSize() {
+        QFETCH(QString, family);
+        const QFont appFont = QApplication::font();
+        if (!family.isEmpty()) QApplication::setFont(QFont(family, appFont.pointSize()));
+        const bool opened = open();
+        QApplication::setFont(appFont);
+        QVERIFY(opened);
+        auto* link = child<QPushButton>("CmdLink");
+        QVERIFY2(link->width() >= link->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(link->width()).arg(link->sizeHint().width())));
+        QLabel* rounded = nullptr;
+        for (QLabel* l : m_w->findChildren<QLabel*>())
+            if (l->text() == QLatin1String("Rounded Net :")) rounded = l;
+        QVERIFY(rounded);
+        QVERIFY(rounded->isVisible());
+        QVERIFY(rounded->width() >= rounded->sizeHint().width());
+        const QRect net = child<QLabel>("LblRndNet")->geometry();
+        QVERIFY(rounded->geometry().right() < net.left());
+        QVERIFY(rounded->geometry().bottom() >= net.top() && rounded->geometry().top() <= net.bottom());
+        for (QWidget* w : m_w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w == rounded || !w->isVisible() || qobject_cast<QLabel*>(w)) continue;
+            QVERIFY2(!w->geometry().intersects(rounded->geometry()), qPrintable(w->objectName()));
+            if (w != link) QVERIFY2(!w->geometry().intersects(link->geometry()), qPrintable(w->objectName()));
+        }
+        // The window can grow, never shrink below that.
+        QCOMPARE(m_w->minimumSize(), m_w->size());
     }
 
     void printHandsTheRequisitionOver() {
@@ -556,6 +635,32 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>("TxtDiscRate")->text(), QStringLiteral("4.00"));
         QCOMPARE(child<QLineEdit>("TxtDiscVal")->text(), QStringLiteral("261.00"));
         QCOMPARE(child<QLabel>("lblSubTot1")->text(), QStringLiteral("6844.00")); // 6525 + 580 - 261
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    }
+
+    // A charge box or the duty rate left with more than two decimals is shown
+    // with two, and the figures are worked out on what is shown.
+    void boxesLeftWithFourDecimals() {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+        enterOneLine();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(child<QLabel>("LblGross")->text(), QStringLiteral("6525.00"));
+        // Typed, 261.3262 over 6525 is 4.005 %, shown 4.00; shown as 261.33 it is 4.01 %.
+        typeInBox("TxtDiscVal", QStringLiteral("261.3262"));
+        QCOMPARE(child<QLineEdit>("TxtDiscVal")->text(), QStringLiteral("261.33"));
+        QCOMPARE(child<QLineEdit>("TxtDiscRate")->text(), QStringLiteral("4.01"));
+        QCOMPARE(m_w->entry().footer.box[DiscVal], Currency::fromDouble(261.33));
+        QCOMPARE(child<QLabel>("lblSubTot1")->text(), QStringLiteral("6263.67"));
+
+        // The duty rate 12.345 is 12.35 on every line and on SubTotal I.
+        const Footer& f = m_w->entry().footer;
+        typeInBox("txtDutyRate", QStringLiteral("12.345"));
+        QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.35"));
+        QCOMPARE(f.dutyRate, Currency::fromDouble(12.35));
+        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColEDRate), QStringLiteral("12.35"));
+        QCOMPARE(f.dutyVal, PercentOf(f.subTot1, Currency::fromDouble(12.35)));
         QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
     }
 

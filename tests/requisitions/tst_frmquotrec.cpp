@@ -8,6 +8,8 @@
 #include "core/WindowRegistry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Tag.h"
+#include "platform/ui/Validation.h"
 #include "requisitions/QuotStore.h"
 #include "requisitions/frmQuotRec.h"
 
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void otherYearsQuotationIsNotShown();
     void partyNameTypedInPart_data();
     void partyNameTypedInPart();
+    void employeeOfTheListAccepted();
 
 private:
     ui::FlexGrid* fg() { return child<ui::FlexGrid>("Fg"); }
@@ -465,6 +468,27 @@ void TestFrmQuotRec::partyNameTypedInPart() {
     }
     QCOMPARE(child<QLineEdit>("TxtParty")->text(), code);
     QCOMPARE(focusName(), QStringLiteral("Fg"));
+}
+
+// What the party list offers, its look-ups take, by code and by name.
+void TestFrmQuotRec::employeeOfTheListAccepted() {
+    ordertest::addEmployeeAccount();
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    auto* list = child<QComboBox>("CmbParty");
+    auto* code = child<QLineEdit>("TxtParty");
+    QVERIFY(list->findText(QStringLiteral("ZZ STAFF")) >= 0);
+    ui::Validation* v = ui::Validation::of(m_w);
+    code->setText(QStringLiteral(" zs1 "));
+    QVERIFY(v->validate(code));
+    QCOMPARE(ui::tag(code), QStringLiteral("60"));
+    QCOMPARE(list->currentText(), QStringLiteral("ZZ STAFF"));
+    code->clear();
+    list->setEditText(QStringLiteral("zz staff"));
+    QVERIFY(v->validate(list));
+    QCOMPARE(code->text(), QStringLiteral("ZS1"));
+    QCOMPARE(ui::tag(code), QStringLiteral("60"));
+    QCOMPARE(prompts.count(), 0);
 }
 
 QTEST_MAIN(TestFrmQuotRec)

@@ -205,6 +205,31 @@ private Q_SLOTS:
         QCOMPARE(BrowseList(cnYear, kCtx, QString()).size(), sample + 2);
     }
 
+    // The largest number the box takes is saved once; the next save of it
+    // finds no number left instead of going past it, and a stored number
+    // beyond it stops the proposal instead of overflowing.
+    void numberLimit() {
+        QuotDoc a = handQuotation(QStringLiteral("TQ/"), 2147483647);
+        const QuotSaveResult first = SaveQuotation(cnYear, cnMaster, kCtx, a, true, kFrom, kTo);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        const int before = allRows();
+        QuotDoc b = handQuotation(QStringLiteral("TQ/"), 2147483647);
+        const QuotSaveResult again = SaveQuotation(cnYear, cnMaster, kCtx, b, true, kFrom, kTo);
+        QVERIFY(!again.ok);
+        QCOMPARE(again.message, QStringLiteral("No quotation number is left after TQ/2147483647: a quotation "
+                                               "number can not be larger than 2147483647."));
+        QuotDoc c = handQuotation(QStringLiteral("TQ/"), 2147483648LL);
+        const QuotSaveResult beyond = SaveQuotation(cnYear, cnMaster, kCtx, c, true, kFrom, kTo);
+        QVERIFY(!beyond.ok);
+        QCOMPARE(beyond.message, QStringLiteral("Quotation No. TQ/2147483648 can not be saved: a quotation "
+                                                "number can not be larger than 2147483647."));
+        QCOMPARE(allRows(), before);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ProposeDocNo(cnYear, kCtx, QStringLiteral("tq/")));
+        cnYear.execute(QStringLiteral("UPDATE SP SET DocNo = 9223372036854775807 WHERE SPId = ?"),
+                       {first.spId});
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ProposeDocNo(cnYear, kCtx, QStringLiteral("tq/")));
+    }
+
     // An edit keeps prefix and number and replaces every line and term.
     void editReplacesLinesAndTerms() {
         QuotDoc d = handQuotation();
@@ -356,6 +381,28 @@ private Q_SLOTS:
         QCOMPARE(after->lines.size(), stored->lines.size());
         QCOMPARE(after->lines[0].prdId, stored->lines[0].prdId);
         QCOMPARE(after->terms.size(), stored->terms.size());
+    }
+
+    // A document key the program's 32-bit ids cannot hold is refused, not
+    // wrapped round: nothing is written. Line keys go on past 32 bits.
+    void keysBeyond32Bits() {
+        cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId) VALUES (4294967296, 0)"));
+        QuotDoc d = handQuotation();
+        QuotSaveResult r = SaveQuotation(cnYear, cnMaster, kCtx, d, true, kFrom, kTo);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(
+            cnYear.scalar(QStringLiteral("SELECT min(SPDetId) FROM SPDet WHERE SPId = ?"), {d.header.spId})
+                .toLongLong(),
+            4294967297LL);
+
+        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocId) VALUES (2147483647, 0)"));
+        const int before = allRows();
+        QuotDoc e = handQuotation(QStringLiteral("TQ/"), 2);
+        r = SaveQuotation(cnYear, cnMaster, kCtx, e, true, kFrom, kTo);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QLatin1String("No key is left in SP.SPId")), qPrintable(r.message));
+        QVERIFY(!cnYear.inTransaction());
+        QCOMPARE(allRows(), before);
     }
 
     void failedDeleteLeavesTheQuotation() {

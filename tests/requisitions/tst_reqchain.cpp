@@ -112,18 +112,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message");
+        const QString noAmount = QStringLiteral("Amount is zero.");
+        const QString noSubTotal =
+            QStringLiteral("Sub total is negative or zero: the sales tax can not be worked out.");
         QTest::newRow("disc val, no amount") << "0"
-                                             << "0" << int(ColDiscVal) << "5" << false;
+                                             << "0" << int(ColDiscVal) << "5" << false << noAmount;
         QTest::newRow("disc val 0, no amount") << "0"
-                                               << "0" << int(ColDiscVal) << "0" << true;
+                                               << "0" << int(ColDiscVal) << "0" << true << QString();
         QTest::newRow("tax val, no amount") << "0"
-                                            << "0" << int(ColSTaxVal) << "5" << false;
+                                            << "0" << int(ColSTaxVal) << "5" << false << noAmount;
         QTest::newRow("tax val, fully discounted") << "100"
-                                                   << "100" << int(ColSTaxVal) << "5" << false;
+                                                   << "100" << int(ColSTaxVal) << "5" << false << noSubTotal;
+        QTest::newRow("tax val, discounted beyond the amount")
+            << "100"
+            << "120" << int(ColSTaxVal) << "5" << false << noSubTotal;
         QTest::newRow("tax val 0, fully discounted") << "100"
-                                                     << "100" << int(ColSTaxVal) << "0" << true;
+                                                     << "100" << int(ColSTaxVal) << "0" << true << QString();
         QTest::newRow("tax val, sub total left") << "100"
-                                                 << "50" << int(ColSTaxVal) << "5" << true;
+                                                 << "50" << int(ColSTaxVal) << "5" << true << QString();
     }
     void zeroBaseRefused() {
         QFETCH(QString, amount);
@@ -131,13 +138,14 @@ private Q_SLOTS:
         QFETCH(int, col);
         QFETCH(QString, value);
         QFETCH(bool, accepted);
+        QFETCH(QString, message);
         OrderLine l = lineOf(amount.toLatin1().constData());
         QVERIFY(ValidCol(l, ColDiscVal, *Currency::fromString(discVal), false).accepted);
         const OrderLine before = l;
         const CellResult r = ValidCol(l, col, *Currency::fromString(value), false);
         QCOMPARE(r.accepted, accepted);
+        QCOMPARE(r.message, message);
         if (!accepted) {
-            QVERIFY(!r.message.isEmpty());
             QCOMPARE(l.staxRate, before.staxRate);
             QCOMPARE(l.discRate, before.discRate);
             QCOMPARE(l.total, before.total);

@@ -130,6 +130,36 @@ private Q_SLOTS:
         QCOMPARE(again.lines[1].prdId, 950);
     }
 
+    // "DC1" + 3 and "DC" + 13 both read "DC13": the copy names both and
+    // copies the one the user chose.
+    void numberNamingTwoChallansIsChosen() {
+        db::Connection y;
+        y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+        exec(y, "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, BillNo) VALUES "
+                "(904, 'dc1', 3, 6, 6, 164, '2026-04-12', 31, 'EX/9')");
+        exec(y, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId) VALUES "
+                "(906, 904, 1, 901, 4, 901, 10, 0)");
+        CopyRequest r = request(QStringLiteral("DC13"));
+        const CopiedChallan c = CopyChallan(r);
+        QCOMPARE(c.status, CopiedChallan::Ambiguous);
+        QCOMPARE(c.lines.size(), 0);
+        QCOMPARE(c.matches.size(), 2);
+        QCOMPARE(c.matches[0].spId, 902); // "DC" 13
+        QCOMPARE(c.matches[0].no, 13);
+        QCOMPARE(c.matches[1].spId, 904); // "dc1" 3
+        QCOMPARE(c.matches[1].prefix, QStringLiteral("dc1"));
+        QCOMPARE(c.matches[1].date, QDate(2026, 4, 12));
+        r.srcSpId = 904;
+        const CopiedChallan chosen = CopyChallan(r);
+        QCOMPARE(chosen.status, CopiedChallan::Copied);
+        QCOMPARE(chosen.srcSpId, 904);
+        QCOMPARE(chosen.invNo, QStringLiteral("EX/9"));
+        QCOMPARE(chosen.lines.size(), 1);
+        // A choice the text does not name is not taken.
+        r.srcSpId = 901;
+        QCOMPARE(CopyChallan(r).status, CopiedChallan::Ambiguous);
+    }
+
     void onlyChallansOfTheChosenYearAreFound_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("oldId");

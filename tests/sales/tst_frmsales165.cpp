@@ -65,10 +65,10 @@ QVariant one(const QString& sql, const QVariantList& params = {}) {
 }
 
 // DC/1 sent 300 of product 1 at 60 and 200 of product 2 at 80 to party 31.
-qint32 saveChallan() {
+qint32 saveChallan(const QString& prefix = QStringLiteral("DC/"), qint64 no = 1) {
     invoices::InvoiceDoc dc;
-    dc.header.docPref = QStringLiteral("DC/");
-    dc.header.docNo = 1;
+    dc.header.docPref = prefix;
+    dc.header.docNo = no;
     dc.header.docDate = QDate(2026, 5, 2);
     dc.header.actId = 31;
     dc.header.lrNo = QStringLiteral("LR-4");
@@ -122,14 +122,22 @@ private Q_SLOTS:
     void cleanup();
     void billTypedAndSaved();
     void challanLoadedOnce();
+    void challanNumberNamingTwoIsChosen_data();
+    void challanNumberNamingTwoIsChosen();
     void billFromChallanLinkThenDeleted();
     void quickCreationFillsTheBox_data();
     void quickCreationFillsTheBox();
+    void accountGroupsPerBox_data();
+    void accountGroupsPerBox();
     void labelsReadable();
     void packAndUnitTyped_data();
     void packAndUnitTyped();
     void newExciseGoodsSelected();
     void arrowStepsOneBill();
+    void typedValueFollowsTheRateItGives();
+    void footerBoxLeftWithFourDecimals();
+    void figuresBeyondTheMoneyRangeAreRefused_data();
+    void figuresBeyondTheMoneyRangeAreRefused();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -145,6 +153,12 @@ private:
     void typeParties(bool party);
     // In the grid's current row: a product by code, its quantity and rate.
     void typeLine(const QString& code, const QString& qty, const QString& rate);
+    // A new bill of the three parties with one line of product 1.
+    void typeBill(testsupport::Prompts& prompts, const QString& qty, const QString& rate);
+    // Every figure the grid and the footer show, and the footer the window holds.
+    QString figures();
+    // The net the bill posted, and the net it shows once shown again.
+    void postedAndShownAgree(qint32 spId, const QString& net);
 
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
     QPointer<frmSales165> m_w;
@@ -155,6 +169,9 @@ void TestFrmSales165::init() {
     m_folder = std::make_unique<testsupport::ProgramFolder>();
     m_folder->openCompany(1, 2);
     Globals::intUserId = 1;
+    // GBH01 and SGF01, the consignee and customer of these bills, are debtors
+    // of the new-company template's SUNDRY DEBTORS group (CUST).
+    Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
 }
 
 void TestFrmSales165::cleanup() {
@@ -369,6 +386,52 @@ void TestFrmSales165::challanLoadedOnce() {
     QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
 }
 
+void TestFrmSales165::challanNumberNamingTwoIsChosen_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("the user chooses one") << true;
+    QTest::newRow("the user cancels") << false;
+}
+
+// "Q/1" number 1 and "Q/" number 11 both read "Q/11": the user is shown both
+// and the one chosen is loaded.
+void TestFrmSales165::challanNumberNamingTwoIsChosen() {
+    QFETCH(bool, choose);
+    const qint32 q1 = saveChallan(QStringLiteral("Q/1"), 1);
+    const qint32 q11 = saveChallan(QStringLiteral("Q/"), 11);
+    QVERIFY(q1 > 0 && q11 > 0);
+
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    type(QStringLiteral("q/11"));
+    QStringList shown;
+    whenModal([&shown, choose](QWidget* w) {
+        auto* list = w->findChild<docservices::ReportList*>(QStringLiteral("lvwDoc"));
+        for (int r = 0; list && r < list->rowCount(); ++r)
+            shown << list->text(r, 0) + QLatin1Char('|') + list->text(r, 1);
+        if (!choose) {
+            w->findChild<QPushButton*>(QStringLiteral("cmdDoc_1"))->click();
+            return;
+        }
+        list->setCurrentRow(0);
+        w->findChild<QPushButton*>(QStringLiteral("cmdDoc_0"))->click();
+    });
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(shown, (QStringList{QStringLiteral("Q/|11"), QStringLiteral("Q/1|1")}));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    if (!choose) {
+        // The box keeps the focus for another number.
+        QTRY_COMPARE(m_w->focusWidget(), child<QWidget>("TxtDcNo"));
+        QVERIFY(ui::tag(child<QLineEdit>("TxtDcNo")).isEmpty());
+        QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
+        return;
+    }
+    QCOMPARE(ui::tag(child<QLineEdit>("TxtDcNo")).toInt(), q11);
+    QCOMPARE(fg->TextMatrix(1, Col::ColName), QStringLiteral("As per DC details"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("500"));
+}
+
 void TestFrmSales165::billFromChallanLinkThenDeleted() {
     const qint32 dcId = saveChallan();
     QVERIFY(dcId > 0);
@@ -470,12 +533,13 @@ void TestFrmSales165::quickCreationFillsTheBox_data() {
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("codes");
     QTest::addColumn<QString>("noun");
+    QTest::addColumn<QString>("group"); // chosen in the account form; empty: as it opens
     QTest::newRow("party") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
-                           << QStringLiteral("party");
+                           << QStringLiteral("party") << QString();
     QTest::newRow("consignee") << QStringLiteral("CboCnge") << QStringLiteral("TxtCnge")
-                               << QStringLiteral("consignee");
+                               << QStringLiteral("consignee") << QStringLiteral("SUNDRY DEBTORS");
     QTest::newRow("customer") << QStringLiteral("CboCustName") << QStringLiteral("TxtCustCode")
-                              << QStringLiteral("customer");
+                              << QStringLiteral("customer") << QStringLiteral("SUNDRY DEBTORS");
 }
 
 // A name created from the bill's own box comes back into that box once the
@@ -484,6 +548,7 @@ void TestFrmSales165::quickCreationFillsTheBox() {
     QFETCH(QString, names);
     QFETCH(QString, codes);
     QFETCH(QString, noun);
+    QFETCH(QString, group);
     testsupport::Prompts prompts;
     QVERIFY(open());
     startBill(prompts, QStringLiteral("SB/"));
@@ -492,16 +557,92 @@ void TestFrmSales165::quickCreationFillsTheBox() {
     QVERIFY(list && code);
     QVERIFY(tabTo(code));
     const qint32 id = testsupport::createFromList(list, prompts, noun, QStringLiteral("new buyer ltd"),
-                                                  QStringLiteral("NEW BUYER LTD"));
+                                                  QStringLiteral("NEW BUYER LTD"), group);
     QVERIFY(id > 0);
     QCOMPARE(list->currentText(), QStringLiteral("NEW BUYER LTD"));
     QCOMPARE(code->property(ui::TagProperty).toString(), QString::number(id));
+}
+
+// The account takes the party groups; the consignee and the customer the
+// groups of assets, liabilities, suppliers, customers, employees and cash.
+// Each list offers exactly what its look-ups accept.
+void TestFrmSales165::accountGroupsPerBox_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QString>("noun");
+    QTest::addColumn<QString>("accepted"); // a code the box takes, with its name
+    QTest::addColumn<QString>("acceptedName");
+    QTest::addColumn<QString>("refused"); // a code of an account the box does not take, with its name
+    QTest::addColumn<QString>("refusedName");
+    QTest::newRow("party") << QStringLiteral("CboParty") << QStringLiteral("TxtParty")
+                           << QStringLiteral("party") << QStringLiteral("zs1") << QStringLiteral("ZZ STAFF")
+                           << QStringLiteral("gbh01") << QStringLiteral("GODAVARI BEARING HOUSE");
+    QTest::newRow("consignee") << QStringLiteral("CboCnge") << QStringLiteral("TxtCnge")
+                               << QStringLiteral("consignee") << QStringLiteral("ZS1")
+                               << QStringLiteral("ZZ STAFF") << QStringLiteral("DST01")
+                               << QStringLiteral("DECCAN STEEL TRADERS");
+    QTest::newRow("customer") << QStringLiteral("CboCustName") << QStringLiteral("TxtCustCode")
+                              << QStringLiteral("customer") << QStringLiteral("sgf01")
+                              << QStringLiteral("SHREE GANESH FASTENERS") << QStringLiteral("dst01")
+                              << QStringLiteral("DECCAN STEEL TRADERS");
+}
+
+void TestFrmSales165::accountGroupsPerBox() {
+    QFETCH(QString, names);
+    QFETCH(QString, codes);
+    QFETCH(QString, noun);
+    QFETCH(QString, accepted);
+    QFETCH(QString, acceptedName);
+    QFETCH(QString, refused);
+    QFETCH(QString, refusedName);
+    // An employee of a group typed "EMPLY", which every box takes.
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewId, ActGrpName, ActGrpType) "
+                       "VALUES (40, 1, 'STAFF', 'EMPLY')"));
+    Globals::cnMaster.execute(
+        QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId, ActUsrCode1) "
+                       "VALUES (60, 1, 'ZZ STAFF', 40, 'ZS1')"));
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    auto* list = m_w->findChild<QComboBox*>(names);
+    auto* code = m_w->findChild<QLineEdit*>(codes);
+    QVERIFY(list && code);
+    QVERIFY(list->findText(acceptedName) >= 0);
+    QCOMPARE(list->findText(refusedName), -1);
+
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(code));
+    prompts.expect(QStringLiteral("There is no %1 with this code.").arg(noun));
+    type(refused);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(code));
+    code->clear();
+    type(accepted);
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    QCOMPARE(list->currentText(), acceptedName);
+    QCOMPARE(
+        code->property(ui::TagProperty).toString(),
+        Globals::cnMaster.scalar(QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = ?"), {acceptedName})
+            .toString());
 }
 
 // Every caption reads whole and clear of the boxes beside it.
 void TestFrmSales165::labelsReadable() {
     QVERIFY(open());
     QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
+    // The time boxes carry their captions on their left.
+    for (const auto& [caption, box] :
+         {std::pair{"Time of Invoice", "DTPIssTime"}, std::pair{"Time of removal", "DTPRemTime"}}) {
+        const QLabel* label = nullptr;
+        for (const QLabel* l : m_w->findChildren<QLabel*>())
+            if (l->text() == QLatin1String(caption)) label = l;
+        QVERIFY2(label && label->isVisible(), caption);
+        const QRect b = child<QWidget>(box)->geometry(), l = label->geometry();
+        QVERIFY2(l.right() < b.left() && b.left() - l.right() < 30, caption);
+        QVERIFY2(l.center().y() > b.top() && l.center().y() < b.bottom(), caption);
+    }
 }
 
 // Typing in the packing and unit cells narrows their lists to the names that
@@ -588,6 +729,201 @@ void TestFrmSales165::arrowStepsOneBill() {
     QTest::mouseClick(child<QPushButton>("cmdDown"), Qt::LeftButton);
     settle();
     QCOMPARE(number->text(), QStringLiteral("1"));
+}
+
+void TestFrmSales165::typeBill(testsupport::Prompts& prompts, const QString& qty, const QString& rate) {
+    startBill(prompts, QStringLiteral("SB/"));
+    typeParties(true);
+    QVERIFY(tabTo(child<ui::FlexGrid>("Fg")));
+    typeLine(QStringLiteral("RM-EN8-32"), qty, rate);
+}
+
+QString TestFrmSales165::figures() {
+    QStringList f;
+    auto* fg = child<ui::FlexGrid>("Fg");
+    for (int r = 1; r < fg->Rows(); ++r)
+        for (int c = 0; c < fg->Cols(); ++c)
+            f << fg->TextMatrix(r, c);
+    for (const char* b : {"txtDutyRate", "TxtDiscRate", "TxtDiscVal", "TxtSTaxRate", "TxtSTaxVal",
+                          "txtSurRate", "txtSurVal", "txtPackRate", "txtPackVal", "txtTOTRate", "txtTOTVal",
+                          "TxtAORate", "TxtAOVal", "TxtETRate", "TxtETVal"})
+        f << child<QLineEdit>(b)->text();
+    for (const char* l : {"LblGross", "lblSubTot1", "lblExcVal", "lblSubTot2", "LblNet"})
+        f << child<QLabel>(l)->text();
+    const sales::SalesFooter& m = m_w->footer();
+    for (const Currency& c : {m.gross, m.packVal, m.packRate, m.excise, m.subTot2, m.staxVal, m.surVal,
+                              m.totVal, m.totRate, m.net})
+        f << c.toString();
+    return f.join(u'|');
+}
+
+void TestFrmSales165::postedAndShownAgree(qint32 spId, const QString& net) {
+    const qint32 file1 =
+        one(QStringLiteral(
+                "SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 1 AND MdlFrTrnId = ?"),
+            {spId})
+            .toInt();
+    QCOMPARE(Currency::fromDouble(
+                 one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1}).toDouble())
+                 .toString(2),
+             net);
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(child<QLabel>("LblNet")->text(), net);
+}
+
+// Qty 7 at 60 and an assessable value of 100 typed: the rate is 14.29 and the
+// value 100.03, so the voucher, the bill shown again and its print agree.
+void TestFrmSales165::typedValueFollowsTheRateItGives() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("7"), QStringLiteral("60"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Col(), int(Col::ColAssVal));
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("14.29"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("100.03"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("100.03"));
+    // Excise 12.50 made whole 12.00; sales tax 13 % of 112.03, surcharge, TOT.
+    QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("129.17"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(one(QStringLiteral("SELECT Rate FROM SPDet WHERE SPId = ?"), {spId}).toDouble(), 14.29);
+    postedAndShownAgree(spId, QStringLiteral("129.17"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("100.03"));
+}
+
+// A footer value or the duty rate left with more decimals is shown with two,
+// and the footer, the stored bill and its voucher take that figure.
+void TestFrmSales165::footerBoxLeftWithFourDecimals() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("100"), QStringLiteral("60"));
+    // Gross 6,000.00, excise 750.00, subtotal II 6,750.00.
+    auto* tot = child<QLineEdit>("txtTOTVal");
+    QVERIFY(tabTo(tot));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("24.6172"));
+    press(Qt::Key_Tab);
+    QCOMPARE(tot->text(), QStringLiteral("24.62"));
+    QCOMPARE(m_w->footer().totVal, Currency::fromDouble(24.62));
+    // 24.62 x 100 / 6750.00 = 0.3647.
+    QCOMPARE(child<QLineEdit>("txtTOTRate")->text(), QStringLiteral("0.36"));
+    const sales::SalesFooter& f = m_w->footer();
+    QCOMPARE(f.net, f.subTot2 + f.staxVal + f.cstVal + f.surVal + Currency::fromDouble(24.62));
+    const QString net = child<QLabel>("LblNet")->text();
+
+    // The packing value likewise: 150.005 is 150.01 throughout.
+    auto* pack = child<QLineEdit>("txtPackVal");
+    QVERIFY(tabTo(pack));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("150.005"));
+    press(Qt::Key_Tab);
+    QCOMPARE(pack->text(), QStringLiteral("150.01"));
+    QCOMPARE(m_w->footer().packVal, Currency::fromDouble(150.01));
+    QCOMPARE(child<QLabel>("lblSubTot1")->text(), QStringLiteral("6150.01"));
+    QVERIFY(child<QLabel>("LblNet")->text() != net);
+
+    // The duty rate too: 16.125 % is 16.13 % on the lines and on the gross,
+    // 967.80 made whole 968.00 (at 16.125 % it would be 967.00).
+    auto* duty = child<QLineEdit>("txtDutyRate");
+    duty->setFocus();
+    settle();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("16.125"));
+    press(Qt::Key_Tab);
+    QCOMPARE(duty->text(), QStringLiteral("16.13"));
+    QCOMPARE(child<ui::FlexGrid>("Fg")->TextMatrix(1, Col::ColExRate), QStringLiteral("16.13"));
+    QCOMPARE(child<QLabel>("lblExcVal")->text(), QStringLiteral("968.00"));
+    // The goods list next drops open as it takes the focus.
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    // The packing took the TOT from its rate again; stored, it is the TOT shown.
+    QCOMPARE(child<QLineEdit>("txtTOTVal")->text(), m_w->footer().totVal.toString(2));
+    QCOMPARE(one(QStringLiteral("SELECT TOTVal FROM SP WHERE SPId = ?"), {spId}).toDouble(),
+             m_w->footer().totVal.toDouble());
+    QCOMPARE(one(QStringLiteral("SELECT PackChrgVal FROM SP WHERE SPId = ?"), {spId}).toDouble(), 150.01);
+    QCOMPARE(one(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {spId}).toDouble(), 16.13);
+    QCOMPARE(one(QStringLiteral("SELECT ExcVal FROM SP WHERE SPId = ?"), {spId}).toDouble(), 968.0);
+    postedAndShownAgree(spId, child<QLabel>("LblNet")->text());
+}
+
+// A figure that would take the bill beyond the money range is refused with the
+// order windows' message, and every figure stays as it was before the refused key.
+void TestFrmSales165::figuresBeyondTheMoneyRangeAreRefused_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("accepted"); // typed first, taken
+    QTest::addColumn<QString>("refused");  // typed then: the figure goes beyond the range
+    // On a gross of 6,000.00: a packing value of 9 x 10^14 with its taxes.
+    QTest::newRow("packing value") << "txtPackVal"
+                                   << "90000000000000"
+                                   << "0";
+    // TOT of 6.75 x 10^15 on a subtotal II of 6,750.00.
+    QTest::newRow("TOT rate") << "txtTOTRate"
+                              << "10000000000000"
+                              << "0";
+    // Excise of 1.2 x 10^15 on 20,000,000,000,000 %.
+    QTest::newRow("duty rate") << "txtDutyRate"
+                               << "2000000000000"
+                               << "0";
+    QTest::newRow("quantity") << "Fg"
+                              << ""
+                              << "922337203685477";
+}
+
+void TestFrmSales165::figuresBeyondTheMoneyRangeAreRefused() {
+    QFETCH(QString, control);
+    QFETCH(QString, accepted);
+    QFETCH(QString, refused);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("100"), QStringLiteral("60"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QLineEdit* box = control == QLatin1String("Fg") ? nullptr : child<QLineEdit>(qPrintable(control));
+    if (!box) {
+        fg->moveTo(1, Col::ColQty);
+        settle();
+    } else {
+        if (box == child<QLineEdit>("txtDutyRate")) {
+            box->setFocus();
+            settle();
+        } else {
+            QVERIFY(tabTo(box));
+        }
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(accepted);
+    }
+    QVERIFY(prompts.unexpected().isEmpty());
+    prompts.clear();
+    const QString before = figures();
+    const QString text = box ? box->text() : QString();
+
+    prompts.expect(QStringLiteral("The number is too large."));
+    type(refused);
+    if (!box) press(Qt::Key_Return);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.count(), 1);
+    if (!box) {
+        // The editor keeps the figure typed; the line is as it was, and takes a figure that fits.
+        QVERIFY(fg->isEditing());
+        QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("100"));
+        QCOMPARE(figures(), before);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("100"));
+        press(Qt::Key_Return);
+        QVERIFY(!fg->isEditing());
+    } else {
+        QCOMPARE(box->text(), text);
+    }
+    QCOMPARE(figures(), before);
+    press(Qt::Key_Tab);
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(child<QLabel>("LblNet")->text(), m_w->footer().net.toString(2));
 }
 
 QTEST_MAIN(TestFrmSales165)

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void quickCreationFillsTheBox();
     void showsCopiesAndRefusesEdit();
     void loadFromLinkTakesTheChallansCustomer();
+    void deleteStartsTheSeriesOver();
     void labelsReadable();
 
 private:
@@ -538,6 +539,46 @@ void TestFrmSO::loadFromLinkTakesTheChallansCustomer() {
 void TestFrmSO::labelsReadable() {
     QVERIFY(openByName());
     QCOMPARE(testsupport::crampedLabels(m_w).join(QStringLiteral("; ")), QString());
+}
+
+// After a delete the series is read again and starts over at its first order.
+void TestFrmSO::deleteStartsTheSeriesOver() {
+    for (int no = 1; no <= 4; ++no) {
+        Globals::cnYear.execute(
+            QStringLiteral(
+                "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, DocId, DocDate, NewId, OldId, GrpId, "
+                "ActId, CNTId, SttsId, OrdType, OrdIsOpen) VALUES (?, 'SO/', ?, 1, '2026-04-25', 1, "
+                "2, 4, 31, 33, '1', '1', '2')"),
+            {90 + no, no});
+        Globals::cnYear.execute(QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, "
+                                               "UnitId, Rate) VALUES (?, ?, 1, 3, 5, 1, 100)"),
+                                {90 + no, 90 + no});
+    }
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    auto* prefix = child<QLineEdit>("TxtDocPrefix");
+    auto* no = child<QLineEdit>("TxtDocNo");
+    prefix->setFocus();
+    settle();
+    QCOMPARE(prefix->text(), QStringLiteral("SO/"));
+    no->clear();
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_PageUp); // opens on SO/1, then SO/2 and SO/3
+    QCOMPARE(no->text(), QStringLiteral("3"));
+    prompts.expect(QStringLiteral("Are you sure to delete the Sales Order?"), ui::mb::Yes);
+    m_w->cmdDelete_Click();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = 93")), 0);
+
+    // SO/1, SO/2 and SO/4 are left, the first one current.
+    prefix->setFocus();
+    settle();
+    prompts.expect(QStringLiteral("First order of the series"));
+    press(Qt::Key_PageDown);
+    QVERIFY(prompts.allConsumed());
+    press(Qt::Key_PageUp);
+    QCOMPARE(no->text(), QStringLiteral("2"));
+    QCOMPARE(m_w->lngTrnId, 92);
 }
 
 QTEST_MAIN(TestFrmSO)

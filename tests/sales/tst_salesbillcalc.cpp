@@ -48,6 +48,10 @@ private Q_SLOTS:
     void noGross();
     void shownBillWorksTheExciseAgain();
     void challanSummary();
+    void leavingABoxWorksOnTheShownFigure_data();
+    void leavingABoxWorksOnTheShownFigure();
+    void typedValueGivesTheRate_data();
+    void typedValueGivesTheRate();
     void entryChecks_data();
     void entryChecks();
 };
@@ -249,6 +253,85 @@ static BillCheckInput completeBill() {
     in.docDate = in.dueDate = in.issDate = in.remvDate = QDate(2026, 5, 5);
     in.issTime = in.remvTime = QStringLiteral("10:30");
     return in;
+}
+
+// A box typed and then left: the box shows its figure with two decimals and
+// the footer is worked out on that figure, whatever the typing left.
+void TestSalesBillCalc::leavingABoxWorksOnTheShownFigure_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    // staxRate staxVal cstRate cstVal surRate surVal totRate totVal packRate etRate etVal excise subTot2 net
+    QTest::newRow("TOT value 116.005")
+        << int(TotValField) << "116.005"
+        << "13.00 1508.00 0.00 0.00 10.00 150.80 1.00 116.01 0.00 0.00 0.00 1600.00 11600.00 13374.81";
+    QTest::newRow("sales-tax value 1160.0049")
+        << int(STaxValField) << "1160.0049"
+        << "10.00 1160.00 0.00 0.00 10.00 116.00 1.00 116.00 0.00 0.00 0.00 1600.00 11600.00 12992.00";
+    // Typed, 9.995 % gives a surcharge of 150.72; shown as 10.00 % it is 150.80.
+    QTest::newRow("surcharge rate 9.995")
+        << int(SurRateField) << "9.995"
+        << "13.00 1508.00 0.00 0.00 10.00 150.80 1.00 116.00 0.00 0.00 0.00 1600.00 11600.00 13374.80";
+    QTest::newRow("packing value 150.005")
+        << int(PackValField) << "150.005"
+        << "13.00 1527.50 0.00 0.00 10.00 152.75 1.00 117.50 1.50 0.00 0.00 1600.00 11750.01 13547.76";
+}
+
+void TestSalesBillCalc::leavingABoxWorksOnTheShownFigure() {
+    QFETCH(int, code);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    const Currency value = *Currency::fromString(typed);
+    SalesFooter f = tenThousand();
+    QVERIFY(EnterField(f, f.gross, code, value).ok);
+    QCOMPARE(*f.field(code), value);
+    // Left by another box's code nothing changes.
+    SalesFooter other = f;
+    QVERIFY(LeaveField(other, other.gross, code, false, value).ok);
+    QCOMPARE(figures(other), figures(f));
+    QVERIFY(LeaveField(f, f.gross, code, true, value).ok);
+    QCOMPARE(*f.field(code), value.round(2));
+    QCOMPARE(figures(f), expected);
+    QCOMPARE(f.net, f.subTot2 + f.staxVal + f.cstVal + f.surVal + f.totVal);
+}
+
+void TestSalesBillCalc::typedValueGivesTheRate_data() {
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("rate"); // empty: none
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("7 pieces, 100 typed") << "7"
+                                         << "100"
+                                         << "14.29"
+                                         << "100.03";
+    QTest::newRow("3 pieces, 100 typed") << "3"
+                                         << "100"
+                                         << "33.33"
+                                         << "99.99";
+    QTest::newRow("a third of a piece") << "0.333"
+                                        << "1000"
+                                        << "3003.00"
+                                        << "1000.00";
+    QTest::newRow("too little to give a rate") << "3"
+                                               << "0.01" << QString() << QString();
+    QTest::newRow("no quantity") << "0"
+                                 << "100" << QString() << QString();
+}
+
+void TestSalesBillCalc::typedValueGivesTheRate() {
+    QFETCH(QString, qty);
+    QFETCH(QString, value);
+    QFETCH(QString, rate);
+    QFETCH(QString, amount);
+    const Currency q = *Currency::fromString(qty);
+    const std::optional<Currency> r = RateOfValue(q, *Currency::fromString(value));
+    QCOMPARE(r.has_value(), !rate.isEmpty());
+    if (!r) return;
+    QCOMPARE(r->toString(2), rate);
+    // The line's figures from the rate: the stored quantity and rate give them again.
+    const LineFigures l = LineFromRate(q, *r, C("12.5"));
+    QCOMPARE(l.amount.toString(2), amount);
+    QCOMPARE(l.assVal, l.amount);
 }
 
 void TestSalesBillCalc::entryChecks_data() {

@@ -11,6 +11,8 @@
 #include "docservices/YearFiles.h"
 #include "invoices/InvoiceStore.h"
 #include "platform/ui/MsgBox.h"
+#include "sales/ChallanMatch.h"
+#include "sales/ChallanStore.h"
 #include "sales/SalesBill.h"
 
 #include <QTest>
@@ -208,12 +210,17 @@ private Q_SLOTS:
     void billFromSalesOrder();
     void oneChallanIsBilledOnce_data();
     void oneChallanIsBilledOnce();
+    void partlyLinkedChallanIsNotBilledByNumber();
     void deleteLeavesNothing_data();
     void deleteLeavesNothing();
     void billedChallanIsNotDeleted();
     void failureMidwayLeavesNothing_data();
     void storedBillAndChallanReadBack();
     void headerFromLinkedSource();
+    void numberLimit_data();
+    void numberLimit();
+    void challanPrefixesDifferingInCaseAreOneSeries();
+    void challanNumberNamingTwoChallans();
     void failureMidwayLeavesNothing();
 
 private:
@@ -454,40 +461,69 @@ void TestSalesBillStore::billFromSalesOrder() {
 }
 
 void TestSalesBillStore::oneChallanIsBilledOnce_data() {
-    QTest::addColumn<bool>("throughLink");
-    QTest::newRow("challan loaded as one line") << false;
-    QTest::newRow("challan lines taken through the link") << true;
+    QTest::addColumn<bool>("firstByLink");
+    QTest::addColumn<bool>("secondByLink");
+    QTest::newRow("by number, then by number") << false << false;
+    QTest::newRow("through the link, then through the link") << true << true;
+    QTest::newRow("by number, then through the link") << false << true;
+    QTest::newRow("through the link, then by number") << true << false;
 }
 
-// Two users pick the same challan before either saves; the second save,
-// on its own connection, is refused and writes nothing.
+// Two users pick the same challan before either saves, each either by its
+// number ("DC No") or through the link from challans; the second save, on
+// its own connection, is refused and writes nothing.
 void TestSalesBillStore::oneChallanIsBilledOnce() {
-    QFETCH(bool, throughLink);
+    QFETCH(bool, firstByLink);
+    QFETCH(bool, secondByLink);
     const SaveResult dc = save(challan(), InvoiceLayout::Challan);
     QVERIFY(dc.ok);
     const Offer o = offerOf(dc.spId, kChallanStep);
-    const InvoiceDoc first = throughLink ? billFrom(o, "300", "200", 1) : billOfChallan(dc.spId, 1);
-    const InvoiceDoc second = throughLink ? billFrom(o, "300", "200", 2) : billOfChallan(dc.spId, 2);
-    const qint32 step = throughLink ? kChallanStep : 0;
+    auto bill = [&](bool byLink, qint64 no) {
+        return byLink ? billFrom(o, "300", "200", no) : billOfChallan(dc.spId, no);
+    };
+    const InvoiceDoc first = bill(firstByLink, 1);
 
     db::Connection other;
     other.open(cnYear.path(), Globals::dbKey());
-    const SaveResult a = save(first, InvoiceLayout::SalesBill, true, step);
+    const SaveResult a = save(first, InvoiceLayout::SalesBill, true, firstByLink ? kChallanStep : 0);
     QVERIFY2(a.ok, qPrintable(a.message));
     const int before = allRows();
-    const SaveResult b = save(second, InvoiceLayout::SalesBill, true, step, other);
+    const SaveResult b =
+        save(bill(secondByLink, 2), InvoiceLayout::SalesBill, true, secondByLink ? kChallanStep : 0, other);
     QVERIFY(!b.ok);
-    QCOMPARE(b.message, QStringLiteral("Can't Save. Some problem occured while saving."));
-    QCOMPARE(b.title, QStringLiteral("Save Error"));
+    if (firstByLink && secondByLink) {
+        // Nothing of the challan is pending any more.
+        QCOMPARE(b.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+        QCOMPARE(b.title, QStringLiteral("Save Error"));
+    } else {
+        QCOMPARE(b.message, QStringLiteral("For this DC, Sales invoice is already prepared."));
+        QCOMPARE(b.title, QStringLiteral("Validation Message"));
+        QCOMPARE(b.icon, int(ui::mb::Information));
+    }
     QCOMPARE(allRows(), before);
-    if (!throughLink) {
-        QVERIFY(!ChallanBillable(cnYear, kCtx, dc.spId, 0));
-        QVERIFY(ChallanBillable(cnYear, kCtx, dc.spId, a.spId)); // its own bill may load it again
-        // Its own bill saves again with the challan.
+    QVERIFY(!ChallanBillable(other, kCtx, dc.spId, 0));
+    QVERIFY(ChallanBillable(other, kCtx, dc.spId, a.spId)); // its own bill may load it again
+    // Its own bill saves again with the challan.
+    if (!firstByLink) {
         InvoiceDoc again = first;
         again.header.spId = a.spId;
         QVERIFY(save(again, InvoiceLayout::SalesBill, false).ok);
     }
+}
+
+// A bill that took only part of the challan through the link still keeps
+// the challan from being billed by its number.
+void TestSalesBillStore::partlyLinkedChallanIsNotBilledByNumber() {
+    const SaveResult dc = save(challan(), InvoiceLayout::Challan);
+    const Offer o = offerOf(dc.spId, kChallanStep);
+    QVERIFY(save(billFrom(o, "100", "50", 1), InvoiceLayout::SalesBill, true, kChallanStep).ok);
+    const int before = allRows();
+    const SaveResult r = save(billOfChallan(dc.spId, 2), InvoiceLayout::SalesBill);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("For this DC, Sales invoice is already prepared."));
+    QCOMPARE(allRows(), before);
+    // The rest of it may still be taken through the link.
+    QVERIFY(save(billFrom(o, "200", "150", 3), InvoiceLayout::SalesBill, true, kChallanStep).ok);
 }
 
 void TestSalesBillStore::deleteLeavesNothing_data() {
@@ -670,6 +706,112 @@ void TestSalesBillStore::headerFromLinkedSource() {
     QVERIFY(!h.dcNo);
     QVERIFY(!sales::OfferIsChallan(cnYear, Globals::cnDatSet, 90));
     QVERIFY(!sales::ReadSourceHeader(cnYear, Globals::cnDatSet, 999).orderNo);
+}
+
+void TestSalesBillStore::numberLimit_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("purchase invoice") << int(InvoiceLayout::Excise) << "invoice";
+    QTest::newRow("sales bill") << int(InvoiceLayout::SalesBill) << "sales bill";
+    QTest::newRow("delivery challan") << int(InvoiceLayout::Challan) << "challan";
+}
+
+// The largest number the number box takes is saved once; the next save of
+// that number finds none left instead of going past it, and a stored number
+// beyond it stops the proposal instead of overflowing.
+void TestSalesBillStore::numberLimit() {
+    QFETCH(int, layout);
+    QFETCH(QString, word);
+    const InvoiceLayout l = InvoiceLayout(layout);
+    const int docId = DocIdOf(l);
+    InvoiceDoc d = l == InvoiceLayout::Challan ? challan() : salesBill();
+    d.header.purActId = 4;
+    d.header.docPref = QStringLiteral("N/");
+    d.header.docNo = 2147483647;
+    const SaveResult first = save(d, l);
+    QVERIFY2(first.ok, qPrintable(first.message));
+    QCOMPARE(first.docNo, qint64(2147483647));
+
+    const int before = allRows();
+    const SaveResult second = save(d, l);
+    QVERIFY(!second.ok);
+    const QString article = word.startsWith(QLatin1Char('i')) ? QStringLiteral("an ") : QStringLiteral("a ");
+    QCOMPARE(second.message, QStringLiteral("No %1 number is left after N/2147483647: %2%1 number can not be "
+                                            "larger than 2147483647.")
+                                 .arg(word, article));
+    QCOMPARE(second.title, QStringLiteral("Validation Message"));
+    QCOMPARE(allRows(), before);
+
+    d.header.docNo = 2147483648LL;
+    const SaveResult beyond = save(d, l);
+    QVERIFY(!beyond.ok);
+    QVERIFY2(beyond.message.endsWith(QStringLiteral(" No. N/2147483648 can not be saved: %1%2 number can not "
+                                                    "be larger than 2147483647.")
+                                         .arg(article, word)),
+             qPrintable(beyond.message));
+    QCOMPARE(allRows(), before);
+
+    auto proposalRefused = [&] {
+        try {
+            if (l == InvoiceLayout::Challan)
+                sales::ProposeDocNo(cnYear, sales::ChallanContext{1, 2, 1, 0, QString(), QStringLiteral("1")},
+                                    QStringLiteral("n/"));
+            else
+                ProposeDocNo(cnYear, kCtx, QStringLiteral("n/"), docId);
+        } catch (const db::DbError& e) {
+            return e.description().startsWith(QStringLiteral("No %1 number is left").arg(word));
+        }
+        return false;
+    };
+    QVERIFY(proposalRefused());
+    cnYear.execute(QStringLiteral("UPDATE SP SET DocNo = 9223372036854775807 WHERE SPId = ?"), {first.spId});
+    QVERIFY(proposalRefused());
+    QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("other/"), docId), qint64(1));
+}
+
+// Prefixes that differ only in the letter case of a letter beyond ASCII are
+// one series: the second challan numbered 1 is saved as 2.
+void TestSalesBillStore::challanPrefixesDifferingInCaseAreOneSeries() {
+    InvoiceDoc a = challan();
+    a.header.docPref = QStringLiteral("é/1");
+    const SaveResult first = save(a, InvoiceLayout::Challan);
+    QVERIFY(first.ok);
+    InvoiceDoc b = challan();
+    b.header.docPref = QStringLiteral("É/1");
+    db::Connection other;
+    other.open(cnYear.path(), Globals::dbKey());
+    const SaveResult second = save(b, InvoiceLayout::Challan, true, 0, other);
+    QVERIFY2(second.ok, qPrintable(second.message));
+    QVERIFY(second.renumbered);
+    QCOMPARE(second.docNo, qint64(2));
+    QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral(" é/1 "), kDeliveryChallan), qint64(3));
+}
+
+// "Q/1" number 1 and "Q/" number 11 both read "Q/11": both are named, and
+// neither is taken for the other.
+void TestSalesBillStore::challanNumberNamingTwoChallans() {
+    InvoiceDoc a = challan();
+    a.header.docPref = QStringLiteral("Q/1");
+    a.header.docNo = 1;
+    InvoiceDoc b = challan(11);
+    b.header.docPref = QStringLiteral("Q/");
+    const SaveResult q1 = save(a, InvoiceLayout::Challan);
+    const SaveResult q11 = save(b, InvoiceLayout::Challan);
+    QVERIFY(q1.ok && q11.ok);
+    const QList<sales::ChallanMatch> m =
+        sales::MatchChallans(cnYear, &cnMaster, 1, 2, QStringLiteral(" q/11 "));
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m[0].spId, q11.spId);
+    QCOMPARE(m[0].prefix, QStringLiteral("Q/"));
+    QCOMPARE(m[0].no, qint64(11));
+    QCOMPARE(m[1].spId, q1.spId);
+    QVERIFY(!m[1].party.isEmpty());
+    QVERIFY(!sales::FindChallanToBill(cnYear, kCtx, QStringLiteral("Q/11")));
+    const std::optional<sales::ChallanToBill> c = sales::ReadChallanToBill(cnYear, kCtx, q11.spId);
+    QVERIFY(c);
+    QCOMPARE(c->spId, q11.spId);
+    QCOMPARE(sales::MatchChallans(cnYear, nullptr, 1, 2, QStringLiteral("Q/111")).size(), 0);
+    QVERIFY(!sales::FindChallanToBill(cnYear, kCtx, QStringLiteral("q/12")));
 }
 
 QTEST_MAIN(TestSalesBillStore)

@@ -146,6 +146,13 @@ void TestSoLines::lineChain_data() {
     QTest::newRow("tax value: percent worked back")
         << "4=12;14=7" << true << ""
         << "12|10.00|120.00|0.00|0.00|16.00|19.20|139.20|LST|5.03|7.00|146.20";
+    // Typed percents are used as typed; the cells show them with two decimals.
+    QTest::newRow("disc 12.345 % of 1,000 is 123.45")
+        << "4=100;7=12.345" << true << ""
+        << "100|10.00|1000.00|12.35|123.45|16.00|140.25|1016.80|LST|4.00|40.67|1057.47";
+    QTest::newRow("tax percent 4.125 used as typed")
+        << "4=12;13=4.125" << true << ""
+        << "12|10.00|120.00|0.00|0.00|16.00|19.20|139.20|LST|4.13|5.74|144.94";
     QTest::newRow("empty disc rate writes 0.00")
         << "7=5;4=12;7=" << true << ""
         << "12|10.00|120.00|0.00|0.00|16.00|19.20|139.20|LST|4.00|5.57|144.77";
@@ -162,11 +169,17 @@ void TestSoLines::lineChain_data() {
     QTest::newRow("E.D. 0 refused") << "9=0" << false << ""
                                     << "1|10.00|10.00|0.00|0.00|16.00|1.60|11.60|LST|4.00|0.46|12.06";
     QTest::newRow("ED value over a fully discounted amount")
-        << "7=100;10=5" << false << "Amount less discount is zero."
+        << "7=100;10=5" << false << "Amount less discount is negative or zero."
         << "1|10.00|10.00|100.00|10.00|16.00|0.00|0.00|LST|4.00|0.00|0.00";
     QTest::newRow("tax value over a zero sub-total")
-        << "7=100;14=5" << false << "SubTotal is zero."
+        << "7=100;14=5" << false << "SubTotal is negative or zero."
         << "1|10.00|10.00|100.00|10.00|16.00|0.00|0.00|LST|4.00|0.00|0.00";
+    QTest::newRow("ED value over a discount beyond the amount")
+        << "8=15;10=5" << false << "Amount less discount is negative or zero."
+        << "1|10.00|10.00|150.00|15.00|16.00|-0.80|-5.80|LST|4.00|-0.23|-6.03";
+    QTest::newRow("tax value over a discount beyond the amount")
+        << "8=15;14=5" << false << "SubTotal is negative or zero."
+        << "1|10.00|10.00|150.00|15.00|16.00|-0.80|-5.80|LST|4.00|-0.23|-6.03";
     QTest::newRow("empty ED value clears duty")
         << "4=12;10=" << true << ""
         << "12|10.00|120.00|0.00|0.00|0.00|0.00|120.00|LST|4.00|4.80|124.80";

@@ -113,7 +113,7 @@ void fillSource(const QString& folder) {
             "(12, 'SB/', 1, 2, 3, 165, '2026-05-03', 31, 0, 0, 0, 0, 0, '1', '', '', 0)");
     exec(y, "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId, PrdExt3) VALUES "
             "(20, 10, 5, 1, 4, 2, 100, 2, 'first'), (21, 10, 9, 3, 2.5, 1, 80, 1, NULL), "
-            "(22, 10, 2, 99, 1, 55, 10, 9, 'third')");
+            "(22, 10, 2, 2, 1, 55, 10, 9, 'third')");
 }
 
 // The source folder is built once; each test works on its own copy.
@@ -391,8 +391,8 @@ private Q_SLOTS:
         QCOMPARE(sp[5].toInt(), 2);
         QCOMPARE(sp[6].toString(), QStringLiteral("1"));
         QCOMPARE(sp[7].toInt(), 1);
-        QCOMPARE(sp[8].toInt(), 5); // kept, not translated
-        QCOMPARE(sp[9].toInt(), 7);
+        QCOMPARE(sp[8].toInt(), 0); // no salesman master is imported
+        QCOMPARE(sp[9].toInt(), 0); // godown 7 is not in the source
         const int himalayan =
             count(cnMaster, QStringLiteral("SELECT ActId FROM ActMst WHERE ActName = 'HIMALAYAN TRADERS'"));
         QCOMPARE(sp[10].toInt(), himalayan);
@@ -408,9 +408,11 @@ private Q_SLOTS:
         QVERIFY(!sp[16].isNull() && sp[16].toString().isEmpty()); // text column: Null becomes ""
         QCOMPARE(sp[17].toDouble(), 12.5);
 
-        // Lines numbered 1, 2, 3 in source order, ids translated, 0 when not found.
+        // Lines numbered 1, 2, 3 in source order, ids translated; unit and packing 0 when not found.
         const int pumpA =
             count(cnMaster, QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdName = 'PUMP MODEL A'"));
+        const int pumpB =
+            count(cnMaster, QStringLiteral("SELECT PrdId FROM PrdMst WHERE PrdName = 'PUMP MODEL B'"));
         const int bundles =
             count(cnMaster, QStringLiteral("SELECT UnitId FROM UnitMst WHERE UnitName = 'BUNDLES'"));
         const int crate =
@@ -420,7 +422,7 @@ private Q_SLOTS:
                                          {spId});
         const QList<QList<QVariant>> want{{1, pumpA, bundles, crate, 4.0, 100.0, QStringLiteral("first")},
                                           {2, 1, 1, 1, 2.5, 80.0, QString()},
-                                          {3, 0, 0, 0, 1.0, 10.0, QStringLiteral("third")}};
+                                          {3, pumpB, 0, 0, 1.0, 10.0, QStringLiteral("third")}};
         for (const QList<QVariant>& w : want) {
             QVERIFY(!det.eof());
             for (int c = 0; c < w.size(); ++c)
@@ -443,7 +445,7 @@ private Q_SLOTS:
                                     "WHERE SF1Id = ? ORDER BY SrNo)"),
                      {sf1Id})
                      .toString(),
-                 QStringLiteral("%1:4.0,1:2.5,0:1.0").arg(pumpA));
+                 QStringLiteral("%1:4.0,1:2.5,%2:1.0").arg(pumpA).arg(pumpB));
         QCOMPARE(one(cnYear,
                      QStringLiteral(
                          "SELECT MdlId || '/' || EngnId || '/' || MdlFrTrnId || '/' || EngnFrTrnId || '/' || "
@@ -553,61 +555,245 @@ private Q_SLOTS:
         QCOMPARE(log[5], out.error);
     }
 
-    // A step that fails is rolled back whole; the steps before it stay, the
-    // steps after it do not run, and the log says where it stopped.
-    void failureMidwayRollsTheStepBack_data() {
+    // A source file the run reads is empty (0 bytes, or keyed without its
+    // tables): the run stops before anything is written and names the file.
+    void emptySourceFileStopsBeforeWriting_data() {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("damage");
-        QTest::addColumn<QString>("lastCountLine");
+        QTest::addColumn<bool>("transactions");
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("year file of 0 bytes") << QStringLiteral("Y2_2026.mdb") << true << false;
+        QTest::newRow("year file without tables") << QStringLiteral("Y2_2026.mdb") << true << true;
+        QTest::newRow("masters file of 0 bytes") << QStringLiteral("M2.sdb") << false << false;
+    }
+    void emptySourceFileStopsBeforeWriting() {
+        QFETCH(QString, file);
+        QFETCH(bool, transactions);
+        QFETCH(bool, keyed);
+        const QString path = m_src + QLatin1Char('/') + file;
+        QVERIFY(QFile::remove(path));
+        if (keyed) {
+            db::Connection cn;
+            cn.create(path, Globals::dbKey());
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QList<int> before = footprint();
+        const ImportOutcome out = run(true, transactions);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(QStringLiteral("%1 is empty or damaged: it has no table").arg(file)),
+                 qPrintable(out.error));
+        QCOMPARE(footprint(), before);
+        QVERIFY(out.counts.isEmpty());
+        const QStringList log = logLines(logPath());
+        QCOMPARE(log.size(), 7);
+        QCOMPARE(log[5], out.error);
+    }
+
+    // A write that fails in the middle of a step rolls the whole step back:
+    // the rows it wrote before the failure are gone, the steps before it stay
+    // merged, the run stops and says where. Where the fixture gives a step only
+    // one new row, `extra` adds a second one to the source so that the failure
+    // comes after a write of the same step.
+    void failureMidwayRollsTheStepBack_data() {
+        QTest::addColumn<QString>("extra");   // on the source masters, or empty
+        QTest::addColumn<bool>("yearFile");   // the step writes the current year's file
+        QTest::addColumn<QString>("failing"); // the table whose second new row fails
+        QTest::addColumn<QStringList>("tables");
         QTest::addColumn<QString>("step");
-        QTest::newRow("product names a missing group")
-            << QStringLiteral("M2.sdb")
-            << QStringLiteral(
-                   "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdGrpId) VALUES (9, 2, 'ZZ LAST', 42)")
-            << QStringLiteral("Product Fields Merged : 1") << QStringLiteral("products");
-        QTest::newRow("challan without number")
-            << QStringLiteral("Y2_2026.mdb")
-            << QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES (99, 'DC/', "
-                              "NULL, 2, 3, 164)")
-            << QStringLiteral("Sp Fields Merged : 1") << QStringLiteral("delivery challans");
+        auto row = [](const char* step, const char* extra, const char* failing, QStringList tables = {}) {
+            if (tables.isEmpty()) tables << QString::fromLatin1(failing);
+            QTest::newRow(step) << QString::fromLatin1(extra) << false << QString::fromLatin1(failing)
+                                << tables << QString::fromLatin1(step);
+        };
+        row("countries", "INSERT INTO CountryMst VALUES (9, 'ZZ', 'ZZ COUNTRY')", "CountryMst");
+        row("states", "", "StateMst");
+        row("cities", "INSERT INTO CityMst VALUES (9, 'ZZ', 'ZZ CITY', 1)", "CityMst");
+        row("account groups", "INSERT INTO ActGrpMst VALUES (39, 2, 3, 'ZZ GROUP', 'PRTY', 'ZZ')",
+            "ActGrpMst");
+        row("accounts",
+            "INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, ActGrpId, ActUsrCode1, ActUsrCode2, "
+            "MStts) VALUES (39, 2, 3, 'ZZ AGENT', 'PRTY', 31, 'ZZ01', 0, 0)",
+            "ActMst");
+        row("terms", "INSERT INTO TermMst VALUES (9, 'ZZ TERM')", "TermMst");
+        row("units", "INSERT INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (9, 'ZZ UNIT', 'Zz')",
+            "UnitMst");
+        row("product fields", "INSERT INTO PrdFld VALUES (9, 2, 'ZZ FIELD', 'Z')", "PrdFld");
+        row("products", "", "PrdMst",
+            {QStringLiteral("PrdMst"), QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpMst"),
+             QStringLiteral("PrdMst1"), QStringLiteral("PrdSource"), QStringLiteral("PrtyWRate"),
+             QStringLiteral("PrdDetFld")});
+        row("locations", "", "LocMst");
+        row("stores", "INSERT INTO StoreMst VALUES (9, 2, 'ZZ', 'ZZ STORES', '', 1)", "StoreMst");
+        row("godowns", "INSERT INTO GdnMst VALUES (9, 2, 'ZZ', 'ZZ GODOWN', '', 1)", "GdnMst");
+        row("consignee categories", "INSERT INTO CngeeCat VALUES (9, 'ZZ CATEGORY')", "CngeeCat");
+        row("natures of removal", "INSERT INTO NatRmvMst VALUES (9, 'ZZ NATURE')", "NatRmvMst");
+        row("packing methods", "INSERT INTO PackMst VALUES (9, 'ZZ PACKING')", "PackMst");
+        row("document extra fields", "INSERT INTO SpFldMst VALUES (9, 2, '1', 164, 'ZZ FIELD', '0')",
+            "SpFldMst");
+        // The challan DC/1 fails at the stock line of its second line, after
+        // its header, stock header and first lines.
+        QTest::newRow("delivery challans")
+            << QString() << true << QStringLiteral("SF2")
+            << QStringList{QStringLiteral("SP"), QStringLiteral("SF1"), QStringLiteral("SPDet"),
+                           QStringLiteral("SF2"), QStringLiteral("MdlsDefM")}
+            << QStringLiteral("delivery challans");
     }
     void failureMidwayRollsTheStepBack() {
-        QFETCH(QString, file);
-        QFETCH(QString, damage);
-        QFETCH(QString, lastCountLine);
+        QFETCH(QString, extra);
+        QFETCH(bool, yearFile);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, tables);
         QFETCH(QString, step);
-        {
-            db::Connection cn = srcFile(file);
-            cn.execute(damage);
-        }
-        const int spBefore = count(cnYear, QStringLiteral("SELECT count(*) FROM SP"));
-        const int sf1Before = count(cnYear, QStringLiteral("SELECT count(*) FROM SF1"));
+        if (!extra.isEmpty()) srcFile(QStringLiteral("M2.sdb")).execute(extra);
+        db::Connection& cur = yearFile ? cnYear : cnMaster;
+        auto rows = [&](const QString& table) {
+            return count(cur, QStringLiteral("SELECT count(*) FROM main.") + table);
+        };
+        QList<int> before;
+        for (const QString& t : tables)
+            before << rows(t);
+        const int failingBefore = rows(failing);
+        cur.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.%1 WHEN "
+                                   "(SELECT count(*) FROM main.%1) > %2 "
+                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                        .arg(failing)
+                        .arg(failingBefore));
+
         const ImportOutcome out = run(true, true);
         QVERIFY(!out.ok);
-        QVERIFY2(out.error.contains(step), qPrintable(out.error));
-
-        QCOMPARE(
-            count(cnMaster, QStringLiteral("SELECT count(*) FROM CountryMst WHERE CountryName = 'NEPAL'")),
-            1);
-        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SP")), spBefore);
-        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SF1")), sf1Before);
-        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM MdlsDefM WHERE MdlFrTrnId > 900")), 0);
-        const bool productsFailed = step == QLatin1String("products");
-        QCOMPARE(
-            count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdMst WHERE PrdName LIKE 'PUMP MODEL%'")),
-            productsFailed ? 0 : 2);
-        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM PrdGrpMst WHERE PrdGrpName = 'PUMPS'")),
-                 productsFailed ? 0 : 1);
-        QCOMPARE(
-            count(cnMaster, QStringLiteral("SELECT count(*) FROM LocMst WHERE LocName = 'KATHMANDU DEPOT'")),
-            productsFailed ? 0 : 1);
-
+        QCOMPARE(out.error, QStringLiteral("The import stopped at the %1: injected failure").arg(step));
+        QVERIFY(!cnMaster.inTransaction() && !cnYear.inTransaction());
+        for (int i = 0; i < tables.size(); ++i)
+            QVERIFY2(rows(tables[i]) == before[i], qPrintable(tables[i]));
         const QStringList log = logLines(logPath());
-        const qsizetype at = log.indexOf(lastCountLine);
-        QVERIFY2(at > 0, qPrintable(log.join(QLatin1Char('|'))));
-        const QString stop = log.at(at + (productsFailed ? 1 : 2)); // after the masters: an empty line
-        QCOMPARE(stop, out.error);
-        QVERIFY(!log.join(QLatin1Char('|')).contains(QStringLiteral("DC164")));
+        QCOMPARE(log.at(log.size() - 2), out.error);
+        // The steps before it stay merged.
+        if (step != QLatin1String("countries")) {
+            QCOMPARE(out.counts.value(0), QStringLiteral("Countries Merged : 1"));
+            QCOMPARE(count(cnMaster,
+                           QStringLiteral("SELECT count(*) FROM CountryMst WHERE CountryName = 'NEPAL'")),
+                     1);
+        }
+
+        // Nothing half-written is left in the way: the same run goes through,
+        // and writes at least the two rows the failure came between.
+        cur.execute(QStringLiteral("DROP TRIGGER injected"));
+        const ImportOutcome again = run(true, true);
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QVERIFY(rows(failing) >= failingBefore + 2);
+    }
+
+    // Source rows the copy cannot take as they are: the run goes on, the log
+    // says what was done with them, and a second run doubles nothing.
+    void sourceFaultsAreLoggedAndSkipped_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<QString>("logLine"); // expected after the first run; empty for none
+        QTest::addColumn<bool>("yearCheck");  // the check reads the current year's file
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("expectedSql"); // on the current masters, when the value is an id
+        const QString master = QStringLiteral("M2.sdb"), year = QStringLiteral("Y2_2026.mdb");
+        const QString dc1Ids = QStringLiteral(
+            "SELECT s.SManId || '/' || s.GdnId || '/' || s.File1Id || '/' || f.SManId || '/' || f.GdnId "
+            "FROM SP s JOIN SF1 f ON f.DocId = s.DocId AND f.DocNo = s.DocNo AND f.DocPrefix = s.DocPref "
+            "AND f.NewId = s.NewId AND f.OldId = s.OldId WHERE s.DocPref = 'DC/' AND s.DocNo = 1 AND "
+            "s.DocId = 164 AND s.NewId = 1 AND s.OldId = 2");
+        const QString noDc2 = QStringLiteral("SELECT (SELECT count(*) FROM SP WHERE DocNo = 2 AND DocId = "
+                                             "164) || '/' || (SELECT count(*) FROM "
+                                             "SPDet WHERE ifnull(PrdId, 0) = 0) || '/' || (SELECT count(*) "
+                                             "FROM SF2 WHERE ifnull(PrdId, 0) = 0)");
+        const QString dc2Head = QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, "
+                                               "DocDate, Act1Id) VALUES (13, 'DC/', 2, "
+                                               "2, 3, 164, '2026-05-04', 31)");
+
+        QTest::newRow("product names a missing group")
+            << master
+            << QStringList{QStringLiteral(
+                   "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdGrpId) VALUES (9, 2, 'ZZ LAST ', 42)")}
+            << QStringLiteral(
+                   "Product \"ZZ LAST\": its group 42 is not in the source company; the product is "
+                   "merged without a group.")
+            << false
+            << QStringLiteral("SELECT PrdGrpId || '/' || (SELECT count(*) FROM LocMst WHERE LocName = "
+                              "'KATHMANDU DEPOT') FROM PrdMst WHERE PrdName = 'ZZ LAST '")
+            << QStringLiteral("0/1") << QString();
+        QTest::newRow("challan without number")
+            << year
+            << QStringList{QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES "
+                                          "(99, 'DC/', NULL, 2, 3, 164)")}
+            << QStringLiteral("Delivery challan 99 of prefix \"DC/\" has no number; it is not copied.")
+            << true << QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164 AND ifnull(DocNo, 0) = 0")
+            << QStringLiteral("0") << QString();
+        QTest::newRow("challan number of blanks")
+            << year
+            << QStringList{QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES "
+                                          "(98, ' dc/x ', '  ', 2, 3, 164)")}
+            << QStringLiteral("Delivery challan 98 of prefix \"dc/x\" has no number; it is not copied.")
+            << true
+            << QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164 AND fold(trim(DocPref)) = 'dc/x'")
+            << QStringLiteral("0") << QString();
+        QTest::newRow("product not in the source")
+            << year
+            << QStringList{dc2Head,
+                           QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, "
+                                          "Rate) VALUES (30, 13, 1, 1, 1, 1, 5), (31, 13, 2, 99, 1, 1, 5)")}
+            << QStringLiteral(
+                   "Delivery challan DC/2 is not copied: its product 99 is not in the source company.")
+            << true << noDc2 << QStringLiteral("0/0/0") << QString();
+        QTest::newRow("product not in the current company")
+            << year
+            << QStringList{dc2Head,
+                           QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, "
+                                          "Rate) VALUES (30, 13, 1, 8, 1, 1, 5)")}
+            << QStringLiteral(
+                   "Delivery challan DC/2 is not copied: the current company holds no product \"ZZ OTHER\".")
+            << true << noDc2 << QStringLiteral("0/0/0") << QString();
+        QTest::newRow("salesman, godown and voucher of nothing here")
+            << year
+            << QStringList{QStringLiteral(
+                   "UPDATE SP SET SManId = 3, GdnId = 5, File1Id = 77 WHERE SPId = 10")}
+            << QString() << true << dc1Ids << QStringLiteral("0/0/0/0/0") << QString();
+        QTest::newRow("godown translated by name")
+            << year << QStringList{QStringLiteral("UPDATE SP SET SManId = 3, GdnId = 1 WHERE SPId = 10")}
+            << QString() << true << dc1Ids << QString()
+            << QStringLiteral("SELECT '0/' || GdnId || '/0/0/' || GdnId FROM GdnMst WHERE NewId = 1 AND "
+                              "GdnName = 'PORT GODOWN'");
+    }
+    void sourceFaultsAreLoggedAndSkipped() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, damage);
+        QFETCH(QString, logLine);
+        QFETCH(bool, yearCheck);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        QFETCH(QString, expectedSql);
+        {
+            // A product of another company of the source folder, which no merge brings over.
+            db::Connection m = srcFile(QStringLiteral("M2.sdb"));
+            m.execute(QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName) VALUES (8, 5, 'ZZ OTHER')"));
+            db::Connection cn = srcFile(file);
+            for (const QString& sql : damage)
+                cn.execute(sql);
+        }
+        db::Connection& checked = yearCheck ? cnYear : cnMaster;
+
+        const ImportOutcome first = run(true, true);
+        QVERIFY2(first.ok, qPrintable(first.error));
+        QStringList log = logLines(logPath());
+        QVERIFY2(log.contains(QStringLiteral("DC164 Merged : 1")), qPrintable(log.join(QLatin1Char('|'))));
+        if (!logLine.isEmpty()) QVERIFY2(log.contains(logLine), qPrintable(log.join(QLatin1Char('|'))));
+        if (!expectedSql.isEmpty()) expected = one(cnMaster, expectedSql).toString();
+        QCOMPARE(one(checked, check).toString(), expected);
+
+        const QList<int> after = footprint();
+        const ImportOutcome second = run(true, true);
+        QVERIFY2(second.ok, qPrintable(second.error));
+        QCOMPARE(footprint(), after);
+        log = logLines(logPath());
+        QVERIFY2(log.contains(QStringLiteral("DC164 Merged : 0")), qPrintable(log.join(QLatin1Char('|'))));
+        QCOMPARE(one(checked, check).toString(), expected);
     }
 
     // The window: Ok without a source, the check boxes, a missing database,

@@ -218,7 +218,7 @@ private Q_SLOTS:
     }
 
     // New rows of one save take consecutive keys, graphics first; a typed name
-    // takes the first format of that name in table order.
+    // takes the first format of that name among the document's own formats.
     void newRowsAndTypedName() {
         Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 164"));
         const qint64 max =
@@ -235,21 +235,68 @@ private Q_SLOTS:
         const QList<PrnRow> g = prnRows(164, 1);
         QCOMPARE(g.size(), 1);
         QCOMPARE(g[0].id, max + 1);
-        QCOMPARE(g[0].frmtListId.toInt(), 1);
-        QCOMPARE(g[0].name.toString(), QStringLiteral("rptPO.rpt"));
+        QCOMPARE(g[0].frmtListId.toInt(), 7); // the challan's own "PO Standard", not the order's
+        QCOMPARE(g[0].name.toString(), QStringLiteral("dup.rpt"));
 
         // both rows new in one save
         Globals::cnFormDef.execute(QStringLiteral("DELETE FROM PrnFrmt WHERE DocId = 198"));
         PrintFormats::Choice c;
         c.newId = 1;
         c.form = *PrintFormats::findForm(Globals::cnDatSet, QStringLiteral("quotation received"));
-        c.graphics = PrintFormats::findFormat(Globals::cnDatSet, QStringLiteral("Quotation"));
+        c.graphics = PrintFormats::findFormat(Globals::cnDatSet, 198, QStringLiteral("Quotation"));
         c.textFormatId = 4;
         PrintFormats::save(Globals::cnFormDef, Globals::cnDatSet, c);
         const qint64 top =
             Globals::cnFormDef.scalar(QStringLiteral("SELECT max(PrnFrmtId) FROM PrnFrmt")).toLongLong();
         QCOMPARE(prnRows(198, 1)[0].id, top - 1);
         QCOMPARE(prnRows(198, 2)[0].id, top);
+    }
+
+    // A typed graphics format is looked for among the chosen document's own
+    // graphics formats only: another document's format, or a text format, is
+    // refused, and nothing is written.
+    void typedFormatPerDocument_data() {
+        QTest::addColumn<int>("document"); // row of the document list
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("frmtListId"); // 0: refused
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("order, its own")
+            << 0 << 2 << QStringLiteral("po compact ") << 2 << QStringLiteral("PURCHASE ORDER (C)");
+        QTest::newRow("order, a quotation's") << 0 << 2 << QStringLiteral("Quotation") << 0 << QString();
+        QTest::newRow("quotation, its own")
+            << 1 << 198 << QStringLiteral("QUOTATION") << 3 << QStringLiteral("QUOTATION RECEIVED");
+        QTest::newRow("quotation, its text format")
+            << 1 << 198 << QStringLiteral("Quot 6x6") << 0 << QString();
+        QTest::newRow("quotation, an order's") << 1 << 198 << QStringLiteral("PO Compact") << 0 << QString();
+        QTest::newRow("challan, same name as an order's")
+            << 2 << 164 << QStringLiteral("PO Standard") << 7 << QStringLiteral("DUP");
+        QTest::newRow("challan, an order's") << 2 << 164 << QStringLiteral("PO Compact") << 0 << QString();
+    }
+    void typedFormatPerDocument() {
+        QFETCH(int, document);
+        QFETCH(int, docId);
+        QFETCH(QString, typed);
+        QFETCH(int, frmtListId);
+        QFETCH(QString, heading);
+        const QList<PrnRow> before = prnRows(docId, 1);
+        testsupport::Prompts prompts;
+        auto w = showWindow(new frmPrntFrmt);
+        child<QListWidget>(w.get(), "lstPrnt")->setCurrentRow(document);
+        settle();
+        child<QComboBox>(w.get(), "cboPrnt")->setEditText(typed);
+        prompts.expect(frmtListId ? QStringLiteral("Record saved") : QStringLiteral("is not in the list"));
+        QCOMPARE(static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click(), frmtListId != 0);
+        const QList<PrnRow> g = prnRows(docId, 1);
+        if (!frmtListId) {
+            QCOMPARE(g.size(), before.size());
+            if (!g.isEmpty()) QCOMPARE(g[0].frmtListId, before[0].frmtListId);
+            return;
+        }
+        QCOMPARE(g.size(), 1);
+        QCOMPARE(g[0].frmtListId.toInt(), frmtListId);
+        QCOMPARE(g[0].docId.toInt(), docId);
+        QCOMPARE(g[0].heading.toString(), heading);
     }
 
     // Refused saves write nothing: a file name with a separator, a name that is no format.

@@ -5,6 +5,8 @@
 #include "platform/datafiles/Seed.h"
 #include "platform/db/Db.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -15,6 +17,8 @@ using namespace datafiles;
 namespace {
 
 const int kSampleCompany = 1;
+// The password a new installation ships with; brevix.ini says what a folder uses.
+const char* const kShippedPassword = "qv5871mkp";
 
 QList<Year> sampleYears(const QJsonObject& doc) {
     QList<Year> years;
@@ -46,9 +50,16 @@ QList<Year> sampleYears(const QJsonObject& doc) {
 
 } // namespace
 
+void buildTemplates(const QString& folder) {
+    if (!QDir().mkpath(folder)) fail(QStringLiteral("The folder %1 cannot be made.").arg(folder), folder);
+    if (!QFileInfo::exists(inFolder(folder, QStringLiteral("brevix.ini"))))
+        writeIni(folder, QString::fromLatin1(kShippedPassword));
+    datafiles::buildTemplates(folder);
+}
+
 void buildSample(const QString& folder) {
     buildTemplates(folder);
-    const db::Key key = db::Key::fromPassword(ensureIni(folder));
+    const db::Key key = db::Key::fromPassword(folderPassword(folder));
     const QJsonObject company = readSeed(QStringLiteral("sample-company.json"));
     const QList<Year> years = sampleYears(company);
 

@@ -37,6 +37,7 @@ invoices::InvoiceLine line(int sr, qint32 prdId, qint32 unitId, const char* qty,
     l.nos = l.qty;
     l.packId = 1;
     const Currency assessable = Currency::mulDiv(l.qty, l.rate, Currency(1), 2);
+    l.assValue = assessable;
     l.exRate = C(exRate);
     l.duty = pct(assessable, l.exRate);
     if (!l.duty.isZero()) {

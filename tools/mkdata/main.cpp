@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         if (mode == QLatin1String("--templates")) {
-            datafiles::buildTemplates(folder);
+            mkdata::buildTemplates(folder);
         } else if (mode == QLatin1String("--sample")) {
             const QString sys = QDir(folder).filePath(datafiles::installedName(datafiles::FileKind::System));
             if (QFileInfo::exists(sys) && !force) {

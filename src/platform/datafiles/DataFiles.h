@@ -62,9 +62,22 @@ QStringList indexStatements(FileKind kind);
 // missing). The program's statements rely on them for their speed.
 int ensureIndexes(db::Connection& cn, FileKind kind);
 
-// The database password of the folder: read from brevix.ini, which is written
-// with the shipped default when it is missing.
-QString ensureIni(const QString& folder);
+// The database password of the folder, from its brevix.ini; a DbError when
+// the file is missing or names none.
+QString folderPassword(const QString& folder);
+// Writes brevix.ini with the password, readable and writable by its owner
+// only; the file is replaced whole or not at all.
+void writeIni(const QString& folder, const QString& password);
+
+// Gives every database file of the folder (the installation files, the
+// templates, every company's files and every year file that VLSYSDB.MDB
+// names, and any other *.mdb, *.sdb and *.tpl file) the new password, and
+// brevix.ini with it. Each file is held alone for the run (a file open in
+// this or another program stops it with a DbError naming the file), re-keyed
+// into a copy beside it and checked; only when every copy is good are the
+// copies and the new brevix.ini put in place of the old files. Any failure
+// leaves every file as it was. Returns the files re-keyed.
+QStringList changePassword(const QString& folder, const QString& newPassword);
 
 // A libsodium crypto_pwhash_str hash (interactive limits) of a password.
 QString hashPassword(const QString& password);
@@ -72,7 +85,7 @@ QString hashPassword(const QString& password);
 // The caption of the main window: the section key of the rights rows.
 QString rightsSection();
 
-// Writes brevix.ini (when missing), Settings.mdb with its Files rows (module 16,
+// Writes, with the password of the folder's brevix.ini, Settings.mdb with its Files rows (module 16,
 // type '1', Ext1 "0": copy VLSYSDB.MDB, VLDATSet1.mdb and DataWork.mdb from their
 // templates when missing) and every template file: the empty schema of its kind,
 // and for the data-settings template its shipped rows. Existing template files

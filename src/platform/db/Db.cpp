@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/FileHold.h"
 #include "platform/db/Values.h"
 
 #include <QDate>
@@ -13,8 +14,14 @@
 #include <sodium.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <cerrno>
 #include <limits>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -29,7 +36,106 @@ bool isDamage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// The files this process holds, by device and inode: one descriptor with a
+// flock(2) lock per file, shared for connections, sole for a FileHold.
+struct Held {
+    int fd = -1;
+    int connections = 0;
+    bool alone = false;
+};
+
+// Never destroyed: connections of other files' statics close at exit too.
+QMutex& heldMutex() {
+    static QMutex* mutex = new QMutex;
+    return *mutex;
+}
+
+QHash<QByteArray, Held>& heldFiles() {
+    static auto* files = new QHash<QByteArray, Held>;
+    return *files;
+}
+
+QByteArray inodeKey(const QByteArray& nativePath) {
+    struct stat st;
+    if (::stat(nativePath.constData(), &st) != 0) return {};
+    return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
+}
+
+// Holds the file for a connection; empty when it cannot be held (no such file,
+// or a file system without such locks). A DbError when a password change of
+// another program holds it.
+QByteArray holdForConnection(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray key = inodeKey(native);
+    if (key.isEmpty()) return {};
+    QMutexLocker lock(&heldMutex());
+    auto it = heldFiles().find(key);
+    if (it != heldFiles().end()) {
+        ++it->connections;
+        return key;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            throw DbError(SQLITE_BUSY,
+                          QStringLiteral("The database file %1 is being given a new password; open it again "
+                                         "when that has ended.")
+                              .arg(path),
+                          path);
+        return {};
+    }
+    heldFiles().insert(key, Held{fd, 1, false});
+    return key;
+}
+
+void releaseForConnection(const QByteArray& key) {
+    if (key.isEmpty()) return;
+    QMutexLocker lock(&heldMutex());
+    auto it = heldFiles().find(key);
+    if (it == heldFiles().end()) return;
+    if (--it->connections > 0 || it->alone) return;
+    ::close(it->fd);
+    heldFiles().erase(it);
+}
+
 } // namespace
+
+FileHold::FileHold(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray key = inodeKey(native);
+    if (key.isEmpty())
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The file %1 cannot be read.").arg(path), path);
+    QMutexLocker lock(&heldMutex());
+    auto it = heldFiles().find(key);
+    if (it != heldFiles().end())
+        throw DbError(SQLITE_BUSY, QStringLiteral("The database file %1 is open in this program.").arg(path),
+                      path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw DbError(SQLITE_CANTOPEN, QStringLiteral("The file %1 cannot be read.").arg(path), path);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        throw DbError(SQLITE_BUSY,
+                      QStringLiteral("The database file %1 is open in another program.").arg(path), path);
+    }
+    heldFiles().insert(key, Held{fd, 0, true});
+    m_key = key;
+}
+
+FileHold::~FileHold() {
+    QMutexLocker lock(&heldMutex());
+    auto it = heldFiles().find(m_key);
+    if (it == heldFiles().end()) return;
+    it->alone = false;
+    if (it->connections > 0) {
+        ::flock(it->fd, LOCK_SH); // its own connections still have it open
+        return;
+    }
+    ::close(it->fd);
+    heldFiles().erase(it);
+}
 
 // What a connection shares with its open recordsets: the statement cache,
 // the damaged flag and the savepoint depth. A recordset that outlives its
@@ -38,12 +144,19 @@ struct ConnState {
     sqlite3* db = nullptr;
     QString path;
     QHash<QString, QString> attached; // schema -> file
+    QByteArray hold;                  // the main file held (holdForConnection)
+    QHash<QString, QByteArray> attachedHolds;
     bool damaged = false;
     int savepoints = 0;
     QHash<QString, QList<sqlite3_stmt*>> idle;
     int idleCount = 0;
 
-    ~ConnState() { clear(); }
+    ~ConnState() {
+        clear();
+        releaseForConnection(hold);
+        for (const QByteArray& h : std::as_const(attachedHolds))
+            releaseForConnection(h);
+    }
     void clear() {
         for (auto& list : idle)
             for (sqlite3_stmt* st : list)
@@ -320,6 +433,7 @@ void Connection::openWith(const QString& path, const Key& key, int flags) {
                                        foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sqlite3_errcode(m_db), QStringLiteral("fold"));
         executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
+        m_state->hold = holdForConnection(path);
     } catch (...) {
         close();
         throw;
@@ -343,14 +457,13 @@ void Connection::create(const QString& path, const Key& key) {
 void Connection::close() {
     // Recordsets still open hold their own statements and finalize them;
     // sqlite3_close_v2 waits for them.
-    if (m_state) {
-        m_state->clear();
-        m_state.reset();
-    }
+    if (m_state) m_state->clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    // Its files are given back once SQLite has let go of them.
+    m_state.reset();
 }
 
 void Connection::clearCache() {
@@ -359,6 +472,10 @@ void Connection::clearCache() {
 
 bool Connection::isDamaged() const {
     return m_state && m_state->damaged;
+}
+
+bool IsReadOnly(const Connection& cn) {
+    return cn.handle() && sqlite3_db_readonly(cn.handle(), "main") == 1;
 }
 
 int Connection::cachedStatements() const {
@@ -403,12 +520,21 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
             path);
     }
     m_state->attached.insert(schema.toLower(), path);
+    try {
+        m_state->attachedHolds.insert(schema.toLower(), holdForConnection(path));
+    } catch (...) {
+        detach(schema);
+        throw;
+    }
 }
 
 void Connection::detach(const QString& schema) {
     clearCache();
     execute(QStringLiteral("DETACH DATABASE ") + schema);
-    if (m_state) m_state->attached.remove(schema.toLower());
+    if (m_state) {
+        m_state->attached.remove(schema.toLower());
+        releaseForConnection(m_state->attachedHolds.take(schema.toLower()));
+    }
 }
 
 static void bindAll(sqlite3_stmt* st, const QVariantList& params) {

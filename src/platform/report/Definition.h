@@ -44,6 +44,7 @@ struct Element {
     ValueFormat fmt;  // compiled from format
     bool blankWhenZero = false;
     bool canGrow = false;
+    bool hideWhenBlank = false; // text: nothing printed when every formula field it names is blank
     Align align = Align::Left;
     VAlign valign = VAlign::Middle;
     FontSpec font;

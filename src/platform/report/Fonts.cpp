@@ -51,6 +51,21 @@ QFont qfontFor(const FontSpec& font, int pixelSize) {
     return f;
 }
 
+// A font with tables of its own; Qt's stand-in for a character no installed
+// font has (drawn as boxes) has none, and no family name either.
+bool isSfnt(const QRawFont& raw) {
+    return raw.isValid() && !raw.fontTable("head").isEmpty();
+}
+
+// The family from the font's 'name' table (typographic family first), empty
+// for a stand-in font.
+QString familyOf(const QRawFont& raw) {
+    if (!isSfnt(raw)) return {};
+    const QByteArray name = raw.fontTable("name");
+    const QString typographic = nameFromTable(name, 16);
+    return typographic.isEmpty() ? nameFromTable(name, 1) : typographic;
+}
+
 bool hasOutlines(const QRawFont& raw) {
     return raw.isValid() && !raw.fontTable("glyf").isEmpty() && !raw.fontTable("loca").isEmpty() &&
            !raw.fontTable("head").isEmpty() && !raw.fontTable("hmtx").isEmpty();
@@ -62,7 +77,8 @@ QHash<QString, FontFace*>& faceCache() {
 }
 
 QString rawKey(const QRawFont& raw) {
-    return raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
+    if (!isSfnt(raw)) return QStringLiteral("<none>");
+    return familyOf(raw) + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
            QString::number(raw.weight()) + QLatin1Char('|') + QString::number(int(raw.style()));
 }
 
@@ -72,7 +88,8 @@ bool isFastChar(char32_t c) {
     return (c >= 0x20 && c < 0x300) || (c >= 0x2000 && c < 0x20D0);
 }
 
-FontFace::FontFace(const QRawFont& raw, bool bold, bool italic) : m_raw(raw), m_bold(bold), m_italic(italic) {
+FontFace::FontFace(const QRawFont& raw, bool bold, bool italic)
+    : m_raw(raw), m_family(familyOf(raw)), m_bold(bold), m_italic(italic) {
     m_embeddable = hasOutlines(raw);
     const QByteArray head = raw.fontTable("head");
     const QByteArray hhea = raw.fontTable("hhea");
@@ -94,7 +111,7 @@ FontFace::FontFace(const QRawFont& raw, bool bold, bool italic) : m_raw(raw), m_
     }
     const QByteArray name = raw.fontTable("name");
     m_psName = nameFromTable(name, 6);
-    if (m_psName.isEmpty()) m_psName = raw.familyName() + QLatin1Char('-') + raw.styleName();
+    if (m_psName.isEmpty()) m_psName = m_family + QLatin1Char('-') + raw.styleName();
     QString clean;
     for (QChar c : std::as_const(m_psName))
         if (c.unicode() > 32 && c.unicode() < 127 && !QStringLiteral("()<>[]{}/%#").contains(c)) clean += c;
@@ -180,7 +197,7 @@ double FontFace::width(QStringView text, double size) const {
     int units = 0;
     if (simpleGlyphs(text, nullptr, &units)) return double(units) * size / m_upem;
     FontSpec font;
-    font.family = m_raw.familyName();
+    font.family = m_family;
     font.bold = m_bold;
     font.italic = m_italic;
     double em = 0;
@@ -204,13 +221,17 @@ std::vector<ShapedRun> shapeText(QStringView text, const FontSpec& font, double*
     const bool oneToOne = glyphRuns.size() == 1 && total == text.size();
     for (const QGlyphRun& gr : glyphRuns) {
         ShapedRun run;
-        run.face = FontFace::forRawFont(gr.rawFont());
+        // Characters that no installed font draws with outlines get the
+        // text's own face and its missing-glyph box.
+        const bool drawn = hasOutlines(gr.rawFont());
+        run.face = drawn ? FontFace::forRawFont(gr.rawFont()) : FontFace::get(font);
         const QList<quint32> idx = gr.glyphIndexes();
         const QList<QPointF> pos = gr.positions();
         for (qsizetype i = 0; i < idx.size(); ++i) {
-            run.glyphs.push_back(quint16(idx[i]));
+            const quint16 glyph = drawn ? quint16(idx[i]) : 0;
+            run.glyphs.push_back(glyph);
             run.x.push_back(pos.value(i).x() / kPx);
-            run.code.push_back(oneToOne ? char32_t(text[i].unicode()) : 0);
+            run.code.push_back(oneToOne && glyph != 0 ? char32_t(text[i].unicode()) : 0);
         }
         runs.push_back(std::move(run));
     }

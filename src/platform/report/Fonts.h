@@ -28,6 +28,7 @@ public:
     const QRawFont& raw() const { return m_raw; }
     QRawFont rawAt(double pixelSize) const;
     QString postScriptName() const { return m_psName; }
+    QString familyName() const { return m_family; } // empty for a font without tables
     bool italic() const { return m_italic; }
     bool bold() const { return m_bold; }
 
@@ -55,6 +56,7 @@ private:
     void buildFastTable();
 
     QRawFont m_raw;
+    QString m_family;
     QString m_psName;
     bool m_bold = false, m_italic = false;
     bool m_embeddable = false;
@@ -66,6 +68,8 @@ private:
 };
 
 // Characters of a text mapped to glyphs by Qt's shaper, in runs per face.
+// Characters that no installed font draws come out as the missing glyph (0)
+// of the text's own face.
 struct ShapedRun {
     FontFace* face = nullptr;
     std::vector<quint16> glyphs;

@@ -157,14 +157,17 @@ Layouter::Layouter(Document& doc, const ReportData& data, const QHash<QString, Q
             // Formula values are data: substituted once, never read again as a pattern.
             QString out;
             qsizetype last = 0;
+            bool allBlank = true;
             for (auto it = ref.globalMatch(text); it.hasNext();) {
                 const auto m = it.next();
+                const QString value = formulaText(formulas.value(m.captured(1).toLower()));
+                if (!value.trimmed().isEmpty()) allBlank = false;
                 out += QStringView(text).mid(last, m.capturedStart() - last);
-                out += formulaText(formulas.value(m.captured(1).toLower()));
+                out += value;
                 last = m.capturedEnd();
             }
             out += QStringView(text).mid(last);
-            text = out;
+            text = e->hideWhenBlank && allBlank ? QString() : out;
             break;
         }
         case ElementKind::Formula:

@@ -416,7 +416,7 @@ PdfWriter::FontUse& PdfWriter::fontFor(FontFace* face) {
     if (!face->embeddable() && m_fontError.isEmpty())
         m_fontError =
             QStringLiteral("The font %1 has no TrueType outlines and cannot be put into a PDF file.")
-                .arg(face->raw().familyName());
+                .arg(face->familyName());
     FontUse* raw = f.get();
     m_fontByFace.insert(face, raw);
     m_fonts.push_back(std::move(f));
@@ -479,14 +479,27 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
         return;
     }
     const std::vector<ShapedRun> runs = shapeText(s, font, nullptr);
-    for (const ShapedRun& run : runs) {
+    // Glyphs that stand for no single character (conjuncts, vowel signs
+    // drawn before their consonant, missing glyphs) carry the text itself,
+    // so that the words can be searched and copied.
+    bool actualText = false;
+    for (const ShapedRun& run : runs)
+        for (char32_t c : run.code)
+            actualText = actualText || c == 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const ShapedRun& run = runs[r];
         FontUse& f = fontFor(run.face);
         useFont(f, size);
+        if (actualText && r == 0) {
+            const QByteArray span = "/Span << /ActualText " + pdfTextString(s.toString()) + " >> BDC\n";
+            m_content.append(span.constData(), size_t(span.size()));
+        }
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
             moveTo(x + run.x[i] * size, baseline);
             glyphsOut(f, &run.glyphs[i], &run.code[i], 1);
         }
     }
+    if (actualText && !runs.empty()) m_content += "EMC\n";
 }
 
 void PdfWriter::simpleText(FontFace* face, double size, double x, double baseline, QStringView s,
@@ -546,7 +559,7 @@ bool PdfWriter::writeFont(FontUse& f, QString* error) {
     const FontFace& face = *f.face;
     const QByteArray file = subsetTrueType(face, f.used);
     if (file.isEmpty()) {
-        *error = QStringLiteral("The font %1 cannot be put into a PDF file.").arg(face.raw().familyName());
+        *error = QStringLiteral("The font %1 cannot be put into a PDF file.").arg(face.familyName());
         return false;
     }
     const double scale = 1000.0 / face.unitsPerEm();

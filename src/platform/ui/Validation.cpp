@@ -174,18 +174,22 @@ bool Validation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Validation::onFocusOut(QWidget* w, const QFocusEvent* e) {
-    if (m_busy || reverting()) return false;
-    switch (e->reason()) {
-    case Qt::PopupFocusReason:
-    case Qt::ActiveWindowFocusReason:
-    case Qt::MenuBarFocusReason:
-    case Qt::NoFocusReason:
-        return false;
-    default:
-        break;
-    }
+    if (m_busy || reverting() || !inForm(w)) return false;
     QWidget* target = QApplication::focusWidget();
-    if (!target || !inForm(target) || !inForm(w)) return false;
+    const Qt::FocusReason why = e->reason();
+    // Tab past the window's last control (or Backtab past its first) wraps out
+    // of the window: that leaves the control like any other Tab.
+    const bool wrapped = target && (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason);
+    if (!target || (!inForm(target) && !wrapped)) {
+        // Another window comes forward (or a click went to one): the check waits
+        // for this window's next command, which then uses what the control shows.
+        if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason && why != Qt::NoFocusReason)
+            if (const Entry* left = entryFor(w)) m_pending = left->control;
+        return false;
+    }
+    if (why == Qt::PopupFocusReason || why == Qt::ActiveWindowFocusReason || why == Qt::MenuBarFocusReason ||
+        why == Qt::NoFocusReason)
+        return false;
 
     const Entry* from = entryFor(w);
     if (!from) {

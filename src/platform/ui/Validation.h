@@ -8,7 +8,9 @@
 //
 // A control's check runs when the focus goes from it to another control of
 // the same window whose "causes validation" is on (the default): by Tab,
-// Enter-as-Tab, a click, an access key or the program. When it returns
+// Enter-as-Tab, a click, an access key or the program, and by a Tab that
+// wraps out of the window. When the focus goes to another window by other
+// means, the check waits for this window's next command. When it returns
 // false the focus stays on the control: the other control never sees the
 // focus, and a click or access key that moved it does nothing. When the
 // focus goes to a control that skips validation (Cancel, Close), the check

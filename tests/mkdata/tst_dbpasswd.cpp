@@ -1,0 +1,258 @@
+// The database password of an installation: brevix.ini readable by its owner
+// only, written with the shipped password only where a new folder is made,
+// and the change of the password, which re-keys every file of the folder in
+// one run or leaves every file as it was.
+
+#include "Fixture.h"
+#include "MkData.h"
+
+#include "core/Globals.h"
+#include "platform/datafiles/DataFiles.h"
+#include "platform/db/Db.h"
+#include "platform/db/FileHold.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kNew = QStringLiteral("n3w Secret;\"=x");
+
+int modeOf(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 0777);
+}
+
+QString iniPassword(const QString& folder) {
+    return QSettings(QDir(folder).filePath(QStringLiteral("brevix.ini")), QSettings::IniFormat)
+        .value(QStringLiteral("Database/Password"))
+        .toString();
+}
+
+// The folder's database files and whether each opens with the password.
+QStringList opening(const QString& folder, const QString& password) {
+    QStringList out;
+    const db::Key key = db::Key::fromPassword(password);
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+        const QString s = f.suffix().toLower();
+        if (s != QLatin1String("mdb") && s != QLatin1String("sdb") && s != QLatin1String("tpl")) continue;
+        db::Connection cn;
+        try {
+            cn.open(f.filePath(), key);
+            out << f.fileName();
+        } catch (const db::DbError&) {
+        }
+    }
+    return out;
+}
+
+// What is left of a run besides the files: its copies and kept-aside files.
+QStringList leftovers(const QString& folder) {
+    return QDir(folder).entryList(
+        {QStringLiteral("*.rekey*"), QStringLiteral(".rekey-*"), QStringLiteral("*.part")},
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QString tool(const QString& name) {
+    return QFileInfo(qEnvironmentVariable("BREVIX_MKDATA")).dir().filePath(name);
+}
+
+// --hold <file> <password>: another program with the file open; says "ready"
+// and keeps it open until its input ends.
+int holdFile(const QStringList& args) {
+    db::Connection cn;
+    try {
+        cn.open(args.at(2), db::Key::fromPassword(args.at(3)));
+    } catch (const db::DbError& e) {
+        std::printf("refused %s\n", qPrintable(e.description()));
+        std::fflush(stdout);
+        return 0;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char buf[16];
+    while (std::fgets(buf, sizeof buf, stdin)) {
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestDbPasswd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newFolderGetsAnOwnerOnlyIni() {
+        QTemporaryDir dir;
+        mkdata::buildTemplates(dir.path());
+        const QString ini = QDir(dir.path()).filePath(QStringLiteral("brevix.ini"));
+        QCOMPARE(modeOf(ini), 0600);
+        QVERIFY(!iniPassword(dir.path()).isEmpty());
+        // Rewritten with another password, it stays owner-only.
+        datafiles::writeIni(dir.path(), QStringLiteral("other"));
+        QCOMPARE(modeOf(ini), 0600);
+        QCOMPARE(datafiles::folderPassword(dir.path()), QStringLiteral("other"));
+    }
+
+    // Only a new folder gets the shipped password: a folder without brevix.ini
+    // is refused, and no brevix.ini is written for it.
+    void noPasswordIsMadeUpForAFolder() {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::folderPassword(dir.path()));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::buildTemplates(dir.path()));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError,
+            datafiles::createCompanyFiles(
+                dir.path(), 5, {{1, QDate(2026, 4, 1), QDate(2027, 3, 31), QStringLiteral("Y.mdb")}}));
+        QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("brevix.ini"))));
+    }
+
+    // The program itself knows no password: only mkdata, which makes new folders, carries one.
+    void theProgramCarriesNoPassword() {
+        QTemporaryDir fresh;
+        mkdata::buildTemplates(fresh.path());
+        const QString shipped = iniPassword(fresh.path());
+        QVERIFY(!shipped.isEmpty());
+        for (const char* name : {"brevix-erp", "mkdata"}) {
+            QFile f(tool(QString::fromLatin1(name)));
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+            QCOMPARE(f.readAll().contains(shipped.toUtf8()), QLatin1String(name) == QLatin1String("mkdata"));
+        }
+    }
+
+    void everyFileGetsTheNewPassword() {
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const QStringList all = opening(f.path(), old);
+        QVERIFY(all.size() >= 15);
+        QVERIFY(all.contains(QStringLiteral("Y1_2026.mdb")));
+        QVERIFY(all.contains(QStringLiteral("Masters.tpl")));
+
+        QProcess p;
+        p.start(tool(QStringLiteral("dbpasswd")), {f.path()});
+        QVERIFY(p.waitForStarted());
+        p.write((kNew + QLatin1Char('\n')).toUtf8());
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+
+        QCOMPARE(iniPassword(f.path()), kNew);
+        QCOMPARE(modeOf(f.file(QStringLiteral("brevix.ini"))), 0600);
+        QCOMPARE(opening(f.path(), kNew), all);
+        QCOMPARE(opening(f.path(), old), QStringList());
+        QCOMPARE(leftovers(f.path()), QStringList());
+        db::Connection year;
+        year.open(f.file(QStringLiteral("Y1_2026.mdb")), db::Key::fromPassword(kNew));
+        QCOMPARE(year.scalar(QStringLiteral("SELECT count(*) FROM SPOrd")).toInt(), 3);
+    }
+
+    // A file open in another program (a process of its own) or in this one
+    // stops the run before anything is written; once it is closed the run
+    // goes through.
+    void fileOpenElsewhereRefusesTheRun_data() {
+        QTest::addColumn<bool>("otherProgram");
+        QTest::newRow("open in another program") << true;
+        QTest::newRow("open in this program") << false;
+    }
+    void fileOpenElsewhereRefusesTheRun() {
+        QFETCH(bool, otherProgram);
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const QStringList all = opening(f.path(), old);
+        const QString held = f.file(QStringLiteral("M1.sdb"));
+
+        QProcess other;
+        db::Connection own;
+        if (otherProgram) {
+            other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), held, old});
+            QVERIFY(other.waitForStarted());
+            QVERIFY(other.waitForReadyRead(30000));
+            QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+        } else {
+            own.open(held, db::Key::fromPassword(old));
+        }
+        try {
+            datafiles::changePassword(f.path(), kNew);
+            QFAIL("the run went through");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("M1.sdb")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(otherProgram ? QStringLiteral("open in another program")
+                                                           : QStringLiteral("open in this program")),
+                     qPrintable(e.description()));
+        }
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(opening(f.path(), old), all);
+        QCOMPARE(leftovers(f.path()), QStringList());
+
+        if (otherProgram) {
+            other.closeWriteChannel();
+            QVERIFY(other.waitForFinished(30000));
+        } else {
+            own.close();
+        }
+        QCOMPARE(datafiles::changePassword(f.path(), kNew).size(), all.size());
+        QCOMPARE(opening(f.path(), kNew), all);
+    }
+
+    // While the run holds the files, a program that opens one is turned away
+    // instead of writing into a file about to be replaced.
+    void fileHeldByTheRunIsNotOpenedElsewhere() {
+        testsupport::ProgramFolder f;
+        const QString path = f.file(QStringLiteral("S1.sdb"));
+        const QString pw = iniPassword(f.path());
+        db::FileHold hold(path);
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), path, pw});
+        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForFinished(30000));
+        const QByteArray said = other.readAllStandardOutput();
+        QVERIFY2(said.startsWith("refused ") && said.contains("new password"), said.constData());
+    }
+
+    // A file that cannot be re-keyed (here one that is no database of the
+    // folder) fails the run after other files were copied: every file is as
+    // it was, and no copy is left.
+    void failedRunLeavesEveryFileAsItWas() {
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const QStringList all = opening(f.path(), old);
+        QFile junk(f.file(QStringLiteral("ZZ9.sdb")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'z'));
+        junk.close();
+        try {
+            datafiles::changePassword(f.path(), kNew);
+            QFAIL("the run went through");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("ZZ9.sdb")), qPrintable(e.description()));
+        }
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(opening(f.path(), old), all);
+        QCOMPARE(leftovers(f.path()), QStringList());
+
+        // The same password again, an empty one or one of two lines: refused.
+        QVERIFY(QFile::remove(f.file(QStringLiteral("ZZ9.sdb"))));
+        for (const QString& bad : {old, QString(), QStringLiteral("a\nb")})
+            QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::changePassword(f.path(), bad));
+        QCOMPARE(opening(f.path(), old), all);
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--hold")) return holdFile(args);
+    TestDbPasswd t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_dbpasswd.moc"

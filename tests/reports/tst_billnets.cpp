@@ -1,0 +1,510 @@
+// Bills with charges at document level, entered through the routines their
+// windows run (typed amounts and assessable values, charge boxes left with
+// three or four decimals, the duty rate, the document tax) and saved through
+// the store: the net posted to the voucher, the bill shown again from the
+// store and the bill print's fill are one figure, and every stored charge is
+// the figure the window showed. Hand-picked entries and random ones (seeded,
+// so a failing row can be run again).
+
+#include "Figures.h"
+#include "Session.h"
+
+#include "core/Globals.h"
+#include "invoices/KmvStore.h"
+#include "reports/RptWIPFill.h"
+#include "sales/SalesBill.h"
+#include "sales/SalesBillCalc.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <memory>
+
+using namespace invoices;
+using testsupport::C;
+
+namespace {
+
+const QDate kToday(2026, 5, 6);
+const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("FY042003.MDB"), QStringLiteral("1")};
+
+Currency num(const QString& text) {
+    const std::optional<Currency> c = Currency::fromString(text);
+    if (!c) qFatal("not a number: %s", qPrintable(text));
+    return *c;
+}
+
+// The net of the voucher that a bill posted.
+Currency postedNet(qint32 file1Id) {
+    return testsupport::cur(
+               testsupport::one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1Id}))
+        .round(2);
+}
+
+// The bill as its print fills it.
+reports::PurBill printed(int docId, qint32 spId) {
+    reports::PurRegSelection sel;
+    sel.newId = kCtx.newId;
+    sel.oldId = kCtx.oldId;
+    sel.docId = docId;
+    sel.spId = spId;
+    const QList<reports::PurBill> bills = reports::readPurBills(Globals::cnYear, sel);
+    if (bills.size() != 1) qFatal("bill %d not printed", spId);
+    return bills.first();
+}
+
+// Every charge column of a stored bill holds at most two decimals.
+bool storedWithTwoDecimals(qint32 spId, QString* column) {
+    static const char* const columns[] = {
+        "DiscRate", "DiscVal", "STaxRate",   "STaxVal",   "SurRate", "SurVal", "PackChrgRate", "PackChrgVal",
+        "TOTRate",  "TOTVal",  "ExcRate",    "ExcVal",    "ETRate",  "ETVal",  "LessOthRate",  "LessOthVal",
+        "OctrRate", "OctrVal", "AddOthRate", "AddOthVal", "AORate2", "AOVal2", "RoundUp"};
+    for (const char* c : columns) {
+        const Currency v = testsupport::cur(testsupport::one(
+            QStringLiteral("SELECT %1 FROM SP WHERE SPId = ?").arg(QLatin1String(c)), {spId}));
+        if (v != v.round(2)) {
+            *column = QStringLiteral("%1 = %2").arg(QLatin1String(c), v.toString());
+            return false;
+        }
+    }
+    return true;
+}
+
+// A figure with up to `decimals` places between `lo` and `hi` (whole numbers).
+QString randomFigure(QRandomGenerator& g, int lo, int hi, int decimals) {
+    const qint64 scale = decimals == 4 ? 10000 : decimals == 3 ? 1000 : decimals == 2 ? 100 : 1;
+    const qint64 units = g.bounded(qint64(lo) * scale, qint64(hi) * scale + 1);
+    return Currency::fromRaw(units * (Currency::Scale / scale)).toString();
+}
+
+// ------------------------------------------------------------ charges layout
+//
+// An entry is a list of steps, each as the window takes it:
+//   "line PRD QTY rate|amount V [disc D] [LST|CST T]"  a product, its quantity, a
+//       typed rate or amount, a typed discount percent and a tax type with a typed percent
+//   "box NAME V"    a charge box typed and left
+//   "duty V"        the duty rate typed and left
+//   "tax VAT|CST|LST|RST"  the document tax chosen
+
+const QHash<QString, KmvBox>& kmvBoxes() {
+    static const QHash<QString, KmvBox> names{
+        {QStringLiteral("discRate"), BDiscRate}, {QStringLiteral("discVal"), BDiscVal},
+        {QStringLiteral("staxRate"), BSTaxRate}, {QStringLiteral("staxVal"), BSTaxVal},
+        {QStringLiteral("surRate"), BSurRate},   {QStringLiteral("surVal"), BSurVal},
+        {QStringLiteral("packRate"), BPackRate}, {QStringLiteral("packVal"), BPackVal},
+        {QStringLiteral("totRate"), BTOTRate},   {QStringLiteral("totVal"), BTOTVal},
+        {QStringLiteral("etRate"), BETRate},     {QStringLiteral("etVal"), BETVal},
+        {QStringLiteral("loRate"), BLORate},     {QStringLiteral("loVal"), BLOVal},
+        {QStringLiteral("octrRate"), BOctrRate}, {QStringLiteral("octrVal"), BOctrVal},
+        {QStringLiteral("aoRate"), BAORate},     {QStringLiteral("aoVal"), BAOVal},
+        {QStringLiteral("add2Rate"), BAdd2Rate}, {QStringLiteral("add2Val"), BAdd2Val},
+    };
+    return names;
+}
+
+// The masters' rates by tax id: excise, sales tax, CST, RST, surcharge, TOT, cess.
+Currency masterRate(qint32, const Currency&, int taxId) {
+    switch (taxId) {
+    case 1:
+        return C("12.5");
+    case 2:
+        return C("5");
+    case 3:
+        return C("2");
+    case 4:
+        return C("4");
+    case 5:
+        return C("10");
+    case 6:
+        return C("1");
+    case 7:
+        return C("2");
+    default:
+        return {};
+    }
+}
+
+// Runs the steps; false (with the step) when the model refuses one.
+bool enterKmv(KmvInvoice& inv, const QStringList& steps, QString* failed) {
+    const TaxLookup lookup = masterRate;
+    for (const QString& step : steps) {
+        const QStringList t = step.split(u' ', Qt::SkipEmptyParts);
+        *failed = step;
+        if (t[0] == QLatin1String("line")) {
+            const int row = int(inv.lines.size());
+            const qint32 prd = t[1].toInt();
+            if (!inv.fillProduct(row,
+                                 {prd, QStringLiteral("P%1").arg(prd), QStringLiteral("Product %1").arg(prd),
+                                  2, QStringLiteral("Kgs"), C("100")},
+                                 lookup)
+                     .accepted)
+                return false;
+            if (!inv.commitCell(row, KColQty, num(t[2])).accepted) return false;
+            const int col = t[3] == QLatin1String("amount") ? KColAmount : KColRate;
+            if (!inv.commitCell(row, col, num(t[4])).accepted) return false;
+            for (int i = 5; i + 1 < t.size(); i += 2) {
+                if (t[i] == QLatin1String("disc")) {
+                    if (!inv.commitCell(row, KColDiscRate, num(t[i + 1])).accepted) return false;
+                } else {
+                    if (!inv.commitTaxType(row, t[i], lookup).accepted) return false;
+                    if (!inv.commitCell(row, KColSTaxRate, num(t[i + 1])).accepted) return false;
+                }
+            }
+        } else if (t[0] == QLatin1String("box")) {
+            const KmvBox box = kmvBoxes().value(t[1], KmvBoxCount);
+            if (box == KmvBoxCount) return false;
+            // A box whose base is zero takes no keys.
+            if (!inv.boxTakesKey(box, false)) continue;
+            inv.boxKey(box);
+            inv.boxChanged(box, num(t[2]));
+            inv.boxLeft(box, num(t[2]));
+        } else if (t[0] == QLatin1String("duty")) {
+            inv.dutyRateChanged(num(t[1]));
+            inv.dutyRateLeft(num(t[1]));
+        } else if (t[0] == QLatin1String("tax")) {
+            const KmvTax tax = t[1] == QLatin1String("CST")   ? KmvTax::CST
+                               : t[1] == QLatin1String("LST") ? KmvTax::LST
+                               : t[1] == QLatin1String("RST") ? KmvTax::RST
+                                                              : KmvTax::VAT;
+            inv.chooseTax(tax, lookup);
+        } else {
+            return false;
+        }
+    }
+    failed->clear();
+    return true;
+}
+
+QStringList randomKmvEntry(quint32 seed) {
+    QRandomGenerator g(seed);
+    QStringList steps;
+    const int lines = g.bounded(1, 5);
+    const char* const quantities[] = {"1", "3", "7", "2.5", "12.125", "250", "0.333"};
+    for (int i = 0; i < lines; ++i) {
+        QString s =
+            QStringLiteral("line %1 %2").arg(g.bounded(1, 9)).arg(QLatin1String(quantities[g.bounded(7)]));
+        if (g.bounded(2))
+            s += QStringLiteral(" amount ") + randomFigure(g, 10, 20000, g.bounded(5));
+        else
+            s += QStringLiteral(" rate ") + randomFigure(g, 1, 3000, g.bounded(3));
+        if (g.bounded(3) == 0) s += QStringLiteral(" disc ") + randomFigure(g, 0, 15, g.bounded(4));
+        if (g.bounded(3) == 0)
+            s += (g.bounded(2) ? QStringLiteral(" CST ") : QStringLiteral(" LST ")) +
+                 randomFigure(g, 0, 13, 3);
+        steps << s;
+    }
+    if (g.bounded(3) == 0) steps << QStringLiteral("duty ") + randomFigure(g, 0, 16, 3);
+    if (g.bounded(4) == 0) steps << (g.bounded(2) ? QStringLiteral("tax CST") : QStringLiteral("tax RST"));
+    const QStringList names = kmvBoxes().keys();
+    const int boxes = g.bounded(0, 7);
+    for (int i = 0; i < boxes; ++i) {
+        const QString name = names[g.bounded(int(names.size()))];
+        const bool rate = name.endsWith(QLatin1String("Rate"));
+        steps << QStringLiteral("box %1 %2")
+                     .arg(name, rate ? randomFigure(g, 0, 12, g.bounded(5))
+                                     : randomFigure(g, 0, 400, g.bounded(5)));
+    }
+    return steps;
+}
+
+// --------------------------------------------------------------- sales bill
+//
+//   "line PRD QTY rate|value V"   a product, its quantity, a typed rate or assessable value
+//   "duty V"                      the duty rate typed and left
+//   "field NAME V"                a footer box typed and left
+//   "cst" / "stax"                the tax option chosen
+
+const QHash<QString, int>& salesFields() {
+    static const QHash<QString, int> names{
+        {QStringLiteral("staxRate"), sales::STaxRateField}, {QStringLiteral("staxVal"), sales::STaxValField},
+        {QStringLiteral("surRate"), sales::SurRateField},   {QStringLiteral("surVal"), sales::SurValField},
+        {QStringLiteral("packVal"), sales::PackValField},   {QStringLiteral("totRate"), sales::TotRateField},
+        {QStringLiteral("totVal"), sales::TotValField},     {QStringLiteral("cstRate"), sales::CstRateField},
+        {QStringLiteral("cstVal"), sales::CstValField},     {QStringLiteral("etRate"), sales::EtRateField},
+        {QStringLiteral("etVal"), sales::EtValField},
+    };
+    return names;
+}
+
+struct SalesEntry {
+    QList<sales::SalesLine> lines;
+    sales::SalesFooter footer = sales::NewBillFooter();
+
+    Currency gross() const {
+        Currency g;
+        for (const sales::SalesLine& l : lines)
+            g += l.amount;
+        return g;
+    }
+};
+
+bool enterSales(SalesEntry& e, const QStringList& steps, QString* failed) {
+    sales::SalesFooter& f = e.footer;
+    int edited = sales::AllFields;
+    auto recalc = [&] {
+        edited = sales::AllFields;
+        return sales::CalcTotals(f, e.gross(), edited).ok;
+    };
+    for (const QString& step : steps) {
+        const QStringList t = step.split(u' ', Qt::SkipEmptyParts);
+        *failed = step;
+        if (t[0] == QLatin1String("line")) {
+            sales::SalesLine l;
+            l.srNo = int(e.lines.size()) + 1;
+            l.prdId = t[1].toInt();
+            l.unitId = 2;
+            l.qty = num(t[2]);
+            if (t[3] == QLatin1String("value")) {
+                const std::optional<Currency> rate = sales::RateOfValue(l.qty, num(t[4]));
+                if (!rate) return false;
+                l.rate = *rate;
+            } else {
+                l.rate = num(t[4]).round(2);
+            }
+            l.srcRate = l.rate;
+            l.exRate = f.dutyRate.round(2);
+            const sales::LineFigures fig = sales::LineFromRate(l.qty, l.rate, l.exRate);
+            l.assVal = fig.assVal;
+            l.amount = fig.amount;
+            l.duty = fig.duty;
+            e.lines << l;
+            if (!recalc()) return false;
+        } else if (t[0] == QLatin1String("duty")) {
+            // Typed, then shown again with two decimals: every line takes the rate shown.
+            f.dutyRate = num(t[1]).round(2);
+            for (sales::SalesLine& l : e.lines) {
+                l.exRate = f.dutyRate;
+                l.duty = sales::DutyOf(l.assVal, l.exRate);
+            }
+            if (!recalc()) return false;
+        } else if (t[0] == QLatin1String("field")) {
+            const int code = salesFields().value(t[1], -2);
+            if (code == -2) return false;
+            const bool cstBox = code == sales::CstRateField || code == sales::CstValField;
+            const bool staxBox = code == sales::STaxRateField || code == sales::STaxValField;
+            // The other tax's boxes take no keys.
+            if ((cstBox && !f.cst) || (staxBox && f.cst)) continue;
+            edited = code;
+            const bool base = code == sales::EtRateField || code == sales::EtValField ? !f.excise.isZero()
+                                                                                      : !f.gross.isZero();
+            if (base) sales::EnterField(f, f.gross, code, num(t[2]));
+            sales::LeaveField(f, f.gross, code, edited == code, num(t[2]));
+        } else if (t[0] == QLatin1String("cst")) {
+            sales::ChooseCst(f);
+        } else if (t[0] == QLatin1String("stax")) {
+            sales::ChooseSalesTax(f);
+        } else {
+            return false;
+        }
+    }
+    failed->clear();
+    return true;
+}
+
+QStringList randomSalesEntry(quint32 seed) {
+    QRandomGenerator g(seed);
+    QStringList steps;
+    if (g.bounded(3) == 0) steps << QStringLiteral("duty ") + randomFigure(g, 0, 16, g.bounded(4));
+    const int lines = g.bounded(1, 4);
+    const char* const quantities[] = {"1", "3", "7", "2.5", "12.125", "250", "0.333"};
+    for (int i = 0; i < lines; ++i) {
+        QString s =
+            QStringLiteral("line %1 %2").arg(g.bounded(1, 6)).arg(QLatin1String(quantities[g.bounded(7)]));
+        if (g.bounded(2))
+            s += QStringLiteral(" value ") + randomFigure(g, 10, 20000, g.bounded(5));
+        else
+            s += QStringLiteral(" rate ") + randomFigure(g, 1, 3000, g.bounded(3));
+        steps << s;
+    }
+    if (g.bounded(4) == 0) steps << QStringLiteral("cst");
+    const QStringList names = salesFields().keys();
+    const int boxes = g.bounded(0, 6);
+    for (int i = 0; i < boxes; ++i) {
+        const QString name = names[g.bounded(int(names.size()))];
+        const bool rate = name.endsWith(QLatin1String("Rate"));
+        steps << QStringLiteral("field %1 %2")
+                     .arg(name, rate ? randomFigure(g, 0, 15, g.bounded(5))
+                                     : randomFigure(g, 0, 400, g.bounded(5)));
+    }
+    return steps;
+}
+
+// The bill as the sales window hands it to the store.
+InvoiceDoc salesDoc(const SalesEntry& e, qint64 docNo) {
+    InvoiceDoc d;
+    InvoiceHeader& h = d.header;
+    h.docPref = QStringLiteral("TT/");
+    h.docNo = docNo;
+    h.docDate = kToday;
+    h.actId = 31;
+    h.consigneeId = 32;
+    h.customerId = 33;
+    h.issDate = h.remvDate = h.docDate;
+    for (const sales::SalesLine& l : e.lines)
+        d.lines.append(sales::ToInvoiceLine(l));
+    const sales::SalesFooter& f = e.footer;
+    DocCharges& k = d.charges;
+    k.discRate = f.discRate;
+    k.discVal = f.discVal;
+    k.staxRate = f.staxRate;
+    k.staxVal = f.staxVal;
+    k.surRate = f.surRate;
+    k.surVal = f.surVal;
+    k.totRate = f.totRate;
+    k.totVal = f.totVal;
+    k.packRate = f.packRate;
+    k.packVal = f.packVal;
+    k.excRate = f.dutyRate;
+    k.excVal = f.excise;
+    k.etRate = f.etRate;
+    k.etVal = f.etVal;
+    d.footer.addOthRate = f.cstRate;
+    d.footer.addOthVal = f.cstVal;
+    d.footer.net = f.net;
+    return d;
+}
+
+} // namespace
+
+class TestBillNets : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void chargesLayoutOneNet_data();
+    void chargesLayoutOneNet();
+    void salesBillOneNet_data();
+    void salesBillOneNet();
+
+private:
+    std::unique_ptr<testsupport::SampleSession> m_session;
+    qint64 m_docNo = 100;
+};
+
+void TestBillNets::initTestCase() {
+    m_session = std::make_unique<testsupport::SampleSession>(kToday);
+}
+
+void TestBillNets::cleanupTestCase() {
+    m_session.reset();
+}
+
+void TestBillNets::chargesLayoutOneNet_data() {
+    QTest::addColumn<QStringList>("steps");
+    // Qty 3, Amount 100 typed: rate 33.33, amount 99.99.
+    QTest::newRow("typed amount") << QStringList{QStringLiteral("line 1 3 amount 100")};
+    QTest::newRow("typed amount, discount, CST, charges")
+        << QStringList{QStringLiteral("line 1 7 amount 100 disc 10 CST 2"),
+                       QStringLiteral("line 2 3 rate 33.335"), QStringLiteral("box packRate 1.005"),
+                       QStringLiteral("box octrVal 11.1149"), QStringLiteral("box add2Rate 0.2549")};
+    QTest::newRow("four-decimal values worked back")
+        << QStringList{QStringLiteral("line 4 12.125 rate 80.5"), QStringLiteral("box discVal 24.6150"),
+                       QStringLiteral("box etVal 3.3333"),        QStringLiteral("box staxVal 77.7777"),
+                       QStringLiteral("box surVal 1.2345"),       QStringLiteral("box loVal 5.555")};
+    QTest::newRow("duty and VAT of the bar")
+        << QStringList{QStringLiteral("line 1 10 rate 100"), QStringLiteral("duty 12.345"),
+                       QStringLiteral("box totRate 1.125"), QStringLiteral("box aoRate 0.5")};
+    QTest::newRow("CST chosen, amounts typed")
+        << QStringList{QStringLiteral("tax CST"), QStringLiteral("line 3 0.333 amount 1000"),
+                       QStringLiteral("line 5 250 amount 12345.6789")};
+    for (quint32 seed = 1; seed <= 24; ++seed)
+        QTest::addRow("random %u", seed) << randomKmvEntry(seed);
+}
+
+void TestBillNets::chargesLayoutOneNet() {
+    QFETCH(QStringList, steps);
+    KmvInvoice inv;
+    InvoiceHeader& h = inv.header;
+    h.docPref = QStringLiteral("TT/");
+    h.docNo = ++m_docNo;
+    h.docDate = kToday;
+    h.actId = 31;
+    inv.dueDate = kToday;
+    QString failed;
+    if (!enterKmv(inv, steps, &failed)) QFAIL(qPrintable(QStringLiteral("refused: ") + failed));
+    if (inv.footer.net <= Currency()) QSKIP("the entry nets to nothing");
+    h.staxType = int(inv.footer.tax);
+
+    const SaveResult r =
+        SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, inv, true);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const Currency net = inv.footer.net;
+    QString column;
+    QVERIFY2(storedWithTwoDecimals(r.spId, &column), qPrintable(column));
+
+    const std::optional<KmvStored> shown = LoadKmvInvoice(Globals::cnYear, Globals::cnMaster, kCtx, r.spId);
+    QVERIFY(shown);
+    QCOMPARE(postedNet(shown->ids.file1Id), net);
+    QCOMPARE(shown->inv.footer.net, net);
+    QCOMPARE(shown->inv.lines.size(), inv.lines.size());
+    for (int i = 0; i < inv.lines.size(); ++i) {
+        QCOMPARE(shown->inv.lines[i].amount, inv.lines[i].amount);
+        QCOMPARE(shown->inv.lines[i].total, inv.lines[i].total);
+    }
+    for (int b = 0; b < KmvBoxCount; ++b)
+        QCOMPARE(shown->inv.footer.box[size_t(b)], inv.footer.box[size_t(b)]);
+    QCOMPARE(shown->inv.footer.subTot2, inv.footer.subTot2);
+
+    const reports::PurBill p = printed(kPurchaseInvoice, r.spId);
+    QCOMPARE(p.net, net);
+    QCOMPARE(p.total + p.chargeTotal + p.roundUp, net);
+    QCOMPARE(p.lines.size(), inv.lines.size());
+    for (int i = 0; i < inv.lines.size(); ++i)
+        QCOMPARE(p.lines[i].figures.amount, inv.lines[i].amount);
+}
+
+void TestBillNets::salesBillOneNet_data() {
+    QTest::addColumn<QStringList>("steps");
+    // Qty 7 at 60, an assessable value of 100 typed: rate 14.29, value 100.03.
+    QTest::newRow("typed value") << QStringList{QStringLiteral("line 1 7 value 100")};
+    QTest::newRow("typed values, four-decimal footer")
+        << QStringList{QStringLiteral("line 1 3 value 100"),   QStringLiteral("line 2 12.125 rate 61.355"),
+                       QStringLiteral("field totVal 24.6172"), QStringLiteral("field packVal 150.005"),
+                       QStringLiteral("field surRate 9.9999"), QStringLiteral("field etRate 2.345")};
+    QTest::newRow("C.S.T. with a typed value")
+        << QStringList{QStringLiteral("line 2 0.333 value 1000"), QStringLiteral("cst"),
+                       QStringLiteral("field cstVal 13.3333"), QStringLiteral("field etVal 1.115")};
+    QTest::newRow("duty of three decimals")
+        << QStringList{QStringLiteral("line 1 100 rate 60"), QStringLiteral("duty 16.125"),
+                       QStringLiteral("field staxVal 1000.0049")};
+    for (quint32 seed = 1; seed <= 24; ++seed)
+        QTest::addRow("random %u", seed) << randomSalesEntry(seed);
+}
+
+void TestBillNets::salesBillOneNet() {
+    QFETCH(QStringList, steps);
+    SalesEntry e;
+    QString failed;
+    if (!enterSales(e, steps, &failed)) QFAIL(qPrintable(QStringLiteral("refused: ") + failed));
+    if (e.footer.net <= Currency()) QSKIP("the entry nets to nothing");
+
+    SaveRequest req;
+    req.doc = salesDoc(e, ++m_docNo);
+    req.layout = InvoiceLayout::SalesBill;
+    req.postTds = false;
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const Currency net = e.footer.net;
+    QString column;
+    QVERIFY2(storedWithTwoDecimals(r.spId, &column), qPrintable(column));
+
+    const std::optional<sales::StoredSalesBill> shown = sales::LoadSalesBill(Globals::cnYear, kCtx, r.spId);
+    QVERIFY(shown);
+    QCOMPARE(postedNet(shown->ids.file1Id), net);
+    QCOMPARE(shown->footer.net, net);
+    QCOMPARE(shown->footer.excise, e.footer.excise);
+    QCOMPARE(shown->lines.size(), e.lines.size());
+    for (int i = 0; i < e.lines.size(); ++i) {
+        QCOMPARE(shown->lines[i].assVal, e.lines[i].assVal);
+        QCOMPARE(shown->lines[i].amount, e.lines[i].amount);
+    }
+
+    const reports::PurBill p = printed(kSalesBill, r.spId);
+    QCOMPARE(p.net, net);
+    QCOMPARE(p.total + p.chargeTotal + p.roundUp, net);
+    for (int i = 0; i < e.lines.size(); ++i)
+        QCOMPARE(p.lines[i].figures.amount, e.lines[i].amount);
+}
+
+QTEST_GUILESS_MAIN(TestBillNets)
+#include "tst_billnets.moc"
