@@ -61,17 +61,50 @@ void openCompany(const QString& folder) {
     strDbPass = strDbPass2 = strDbPass3 = Paths::configuredPassword(folder);
     const db::Key key = dbKey();
     strSysDbPath = Paths::programFile(QStringLiteral("VLSYSDB.MDB"));
+    strWorkDbPath = Paths::programFile(QStringLiteral("DataWork.mdb"));
+    strDatSetDbPath = Paths::programFile(QStringLiteral("VLDATSet1.mdb"));
+    strSettingsDbPath = Paths::programFile(QStringLiteral("Settings.mdb"));
+    strMasterDbPath = Paths::programFile(QStringLiteral("M1.sdb"));
+    strSecDbPath = Paths::programFile(QStringLiteral("S1.sdb"));
+    strFormDbPath = Paths::programFile(QStringLiteral("X1.sdb"));
+    strFmtDbPath = Paths::programFile(QStringLiteral("F1.sdb"));
+    strYearDbPath = Paths::programFile(QStringLiteral("Y1_2026.mdb"));
     cnSysDb.open(strSysDbPath, key);
     cnSysDb2.open(strSysDbPath, key);
-    cnMaster.open(Paths::programFile(QStringLiteral("M1.sdb")), key);
-    cnFormDef.open(Paths::programFile(QStringLiteral("X1.sdb")), key);
-    cnYear.open(Paths::programFile(QStringLiteral("Y1_2026.mdb")), key);
+    cnDatSet.open(strDatSetDbPath, key);
+    cnMaster.open(strMasterDbPath, key);
+    cnFormDef.open(strFormDbPath, key);
+    cnYear.open(strYearDbPath, key);
+    cnFmt.open(strFmtDbPath, key);
+    cnSecurity.open(strSecDbPath, key);
+    cnWork.open(strWorkDbPath, key);
     intNewId = 1;
     intOldId = 2;
     intUserId = 1;
     dtYearFrDt = QDate(2026, 4, 1);
     dtYearToDt = QDate(2027, 3, 31);
+    db::Recordset c =
+        cnSysDb2.query(QStringLiteral("SELECT NewName, NewAdd1, NewAdd2, NewCity, NewZip, NewState, "
+                                      "NewPhone, EccNo FROM NewMst WHERE NewId = 1"));
+    if (!c.eof()) {
+        strCompName = c.value(0).toString();
+        strCompAdd1 = c.value(1).toString();
+        strCompAdd2 = c.value(2).toString();
+        strCompCity = c.value(3).toString();
+        strCompPin = c.value(4).toString();
+        strCompState = c.value(5).toString();
+        strCompPhone = c.value(6).toString();
+        strCompEccNo = c.value(7).toString();
+    }
     mdlDate::setTodayForTests(QDate(2026, 5, 4));
+}
+
+void closeCompany() {
+    using namespace Globals;
+    for (db::Connection* cn :
+         {&cnSysDb, &cnSysDb2, &cnDatSet, &cnMaster, &cnYear, &cnFmt, &cnFormDef, &cnSecurity, &cnWork})
+        cn->close();
+    docservices::YearFiles::reset();
 }
 
 QList<qint32> sampleProducts() {

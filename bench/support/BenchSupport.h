@@ -35,9 +35,12 @@ void reportAgainst(const char* name, const std::vector<double>& measured, const 
 // commit included.
 double msOfTransaction(db::Connection& cn, const std::function<void()>& work);
 
-// Opens the sample company in `folder` the way choosing it does: system,
-// masters, form definitions and year 2026-27, user 1, today 4 May 2026.
+// Opens the sample company in `folder` the way choosing it does: every file
+// of the folder and of company 1 with year 2026-27, the company's details,
+// user 1, today 4 May 2026.
 void openCompany(const QString& folder);
+// Closes every file openCompany opened.
+void closeCompany();
 // The open company's products in the order of their keys.
 QList<qint32> sampleProducts();
 

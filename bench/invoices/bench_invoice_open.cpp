@@ -1,0 +1,227 @@
+// Showing a stored invoice in its window, on the sample company: invoices of
+// 50, 1,000 and 2,000 lines in the excise purchase-invoice window, the
+// charges-layout window and the sales-bill window, each against the bare
+// read of the invoice's header and line rows. The time runs from the call
+// that shows the document to its window painted. Prints
+// "invoice_open_<lines>_lines: N ms" (the excise window) and the same for
+// "charges_invoice" and "salesbill", with the bare read and the ratio.
+
+#include "BenchSupport.h"
+#include "core/Globals.h"
+#include "invoices/InvoiceCalc.h"
+#include "invoices/InvoiceStore.h"
+#include "invoices/KmvStore.h"
+#include "invoices/frmPur170EX.h"
+#include "invoices/frmPur170KMV.h"
+#include "sales/SalesBillCalc.h"
+#include "sales/frmSales165.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <vector>
+
+using namespace bench;
+using namespace invoices;
+using namespace invoices::excise;
+
+namespace {
+
+const int kRuns = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 7;
+constexpr qint32 kParty = 31;
+
+InvoiceContext context() {
+    InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 2;
+    ctx.userId = 1;
+    return ctx;
+}
+
+qint32 purchaseAccount() {
+    return Globals::cnMaster
+        .scalar(
+            QStringLiteral("SELECT a.ActId FROM ActMst a INNER JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                           "WHERE a.NewId = 1 AND upper(trim(g.ActGrpType)) = 'PURC' ORDER BY a.ActId"))
+        .toInt();
+}
+
+qint32 exciseInvoice(const QList<qint32>& products, int lines, qint32 purAct) {
+    SaveRequest req;
+    InvoiceHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("OP/");
+    h.docDate = QDate(2026, 5, 4);
+    h.actId = kParty;
+    h.purActId = purAct;
+    h.billNo = QStringLiteral("OPEN-%1").arg(lines);
+    h.billDate = h.docDate;
+    h.billType = BillType::Input;
+    req.doc.charges.excRate = Currency(12);
+    QList<ExciseLine> all;
+    for (int i = 0; i < lines; ++i) {
+        ExciseLine l;
+        l.srNo = i + 1;
+        l.prdId = products.at(i % products.size());
+        l.qty = Currency(3 + i % 7);
+        l.rate = Currency(10 + i % 50);
+        l.exRate = Currency(12);
+        l.ecessRate = Currency(2);
+        l.hecessRate = Currency(1);
+        l.taxRate = Currency(4);
+        l.taxTypeCode = 2;
+        RunChain(l, 1, {});
+        all.append(l);
+    }
+    const Totals t = CalcTotals(all, {});
+    req.doc.footer.round = t.round;
+    req.doc.footer.net = t.net;
+    for (const ExciseLine& l : all)
+        req.doc.lines.append(l);
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, context(), req);
+    if (!r.ok) fail(QStringLiteral("invoice save failed: ") + r.message);
+    return r.spId;
+}
+
+qint32 chargesInvoice(const QList<qint32>& products, int lines) {
+    KmvInvoice inv;
+    InvoiceHeader& h = inv.header;
+    h.docPref = QStringLiteral("OK/");
+    h.docDate = QDate(2026, 5, 4);
+    h.actId = kParty;
+    h.billNo = QStringLiteral("OPEN-K-%1").arg(lines);
+    h.billDate = h.docDate;
+    for (int i = 0; i < lines; ++i) {
+        KmvLine l;
+        l.srNo = i + 1;
+        l.prdId = products.at(i % products.size());
+        l.unitId = 1;
+        l.qty = Currency(3 + i % 7);
+        l.nos = l.qty;
+        l.rate = Currency(10 + i % 50);
+        l.taxType = i % 2 ? QStringLiteral("CST") : QStringLiteral("LST");
+        l.staxRate = Currency(4);
+        KmvLineChain(l);
+        inv.lines.append(l);
+    }
+    inv.recalc();
+    const SaveResult r =
+        SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, context(), inv, true);
+    if (!r.ok) fail(QStringLiteral("charges-layout save failed: ") + r.message);
+    return r.spId;
+}
+
+qint32 salesBill(const QList<qint32>& products, int lines) {
+    SaveRequest req;
+    req.layout = InvoiceLayout::SalesBill;
+    req.postTds = false;
+    InvoiceHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("OS/");
+    h.docDate = QDate(2026, 5, 4);
+    h.actId = kParty;
+    h.consigneeId = kParty;
+    h.customerId = kParty;
+    h.issDate = h.remvDate = h.docDate;
+    h.issTime = h.remvTime = QStringLiteral("10:00");
+    Currency gross;
+    for (int i = 0; i < lines; ++i) {
+        InvoiceLine l;
+        l.srNo = i + 1;
+        l.prdId = products.at(i % products.size());
+        l.qty = Currency(3 + i % 7);
+        l.rate = Currency(10 + i % 50);
+        l.unitId = 2;
+        l.exRate = Currency(16);
+        const sales::LineFigures f = sales::LineFromRate(l.qty, l.rate, l.exRate);
+        l.amount = f.amount;
+        l.duty = f.duty;
+        gross += f.amount;
+        req.doc.lines.append(l);
+    }
+    sales::SalesFooter f = sales::NewBillFooter();
+    sales::CalcTotals(f, gross, sales::AllFields);
+    req.doc.charges.excRate = f.dutyRate;
+    req.doc.charges.excVal = f.excise;
+    req.doc.footer.net = f.net;
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, context(), req);
+    if (!r.ok) fail(QStringLiteral("sales bill save failed: ") + r.message);
+    return r.spId;
+}
+
+// The header and line rows of the bill, every column read.
+double bareRead(qint32 spId) {
+    QElapsedTimer t;
+    t.start();
+    QVariant sink;
+    for (const char* sql :
+         {"SELECT * FROM SP WHERE SPId = ?", "SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"}) {
+        db::Recordset rs = Globals::cnYear.query(QString::fromLatin1(sql), {spId});
+        for (; !rs.eof(); rs.next())
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                sink = rs.value(i);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+struct Opened {
+    QWidget* window;
+    std::function<bool(qint32)> show;
+};
+
+void benchOpen(const char* kind, const Opened& w, const std::vector<std::pair<int, qint32>>& bills) {
+    w.window->resize(1100, 700);
+    w.window->show();
+    QApplication::processEvents();
+    for (const auto& [lines, spId] : bills) {
+        std::vector<double> open, bare;
+        for (int r = 0; r < kRuns; ++r) {
+            // Another bill in between, so each run fills the grid anew.
+            if (!w.show(bills.front().second)) fail(QStringLiteral("a bill was not shown"));
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            if (!w.show(spId)) fail(QStringLiteral("a bill was not shown"));
+            w.window->repaint();
+            open.push_back(t.nsecsElapsed() / 1e6);
+            bare.push_back(bareRead(spId));
+        }
+        const QByteArray name =
+            QStringLiteral("%1_open_%2_lines").arg(QLatin1String(kind)).arg(lines).toLatin1();
+        reportAgainst(name.constData(), open, (name + "_bare_query").constData(), bare);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::runOnSample(argc, argv, [] {
+        const QList<qint32> products = sampleProducts();
+        const qint32 purAct = purchaseAccount();
+        // BENCH_OPEN: only the windows named (invoice, charges_invoice, salesbill), comma-separated.
+        const QStringList only =
+            qEnvironmentVariable("BENCH_OPEN", QStringLiteral("invoice,charges_invoice,salesbill"))
+                .split(QLatin1Char(','));
+        const std::vector<int> sizes{50, 1000, 2000};
+        if (only.contains(QStringLiteral("invoice"))) {
+            std::vector<std::pair<int, qint32>> bills;
+            for (int n : sizes)
+                bills.emplace_back(n, exciseInvoice(products, n, purAct));
+            frmPur170EX w;
+            benchOpen("invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills);
+        }
+        if (only.contains(QStringLiteral("charges_invoice"))) {
+            std::vector<std::pair<int, qint32>> bills;
+            for (int n : sizes)
+                bills.emplace_back(n, chargesInvoice(products, n));
+            frmPur170KMV w;
+            benchOpen("charges_invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills);
+        }
+        if (only.contains(QStringLiteral("salesbill"))) {
+            std::vector<std::pair<int, qint32>> bills;
+            for (int n : sizes)
+                bills.emplace_back(n, salesBill(products, n));
+            frmSales165 w;
+            benchOpen("salesbill", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills);
+        }
+    });
+}

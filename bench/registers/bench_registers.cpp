@@ -1,0 +1,284 @@
+// The registers of the purchase and excise reports run from their windows to
+// a PDF file over a year of the sample company grown to 100,000 and to
+// 1,000,000 lines of each kind they list (purchase invoices, sales bills with
+// their excise rows, receipts, orders; 1,000 products), each run in a
+// process of its own so that its peak memory is its own, beside the bare
+// query of the rows it prints (also in a process of its own). The order
+// register runs alike: its time less its bare query is what the PDF writer
+// itself takes for that many lines.
+//
+// Prints "register_<kind>_<size>: N ms", "register_<kind>_<size> peak: N MB",
+// "register_<kind>_<size>_bare_query: N ms" and the ratio, for the kinds
+// datewise, partywise, productwise, summary, dailystock, er1, cenvat and
+// order. BENCH_DATA: a folder where the grown years are made once and kept;
+// BENCH_RUNS: runs per figure (default 3 at 100k, 1 at 1m); BENCH_KINDS:
+// only these kinds (comma-separated); BENCH_SIZES: only these sizes.
+
+#include "BenchSupport.h"
+#include "BigYear.h"
+#include "MkData.h"
+#include "core/Globals.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Renderer.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Tag.h"
+#include "reports/RptCENVAT.h"
+#include "reports/RptDailyStock.h"
+#include "reports/RptER1.h"
+#include "reports/RptSODatewise.h"
+#include "reports/RptWIPDatewise.h"
+#include "reports/RptWIPPrdWse.h"
+#include "reports/RptWIPPrtyWse.h"
+#include "reports/RptWIPSummary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <vector>
+
+using namespace bench;
+
+namespace {
+
+constexpr qint32 kFirstProduct = 1001;
+constexpr int kProducts = 1000;
+constexpr qint32 kStockProduct = kFirstProduct + 7;
+
+const QStringList kKinds{QStringLiteral("datewise"),    QStringLiteral("partywise"),
+                         QStringLiteral("productwise"), QStringLiteral("summary"),
+                         QStringLiteral("dailystock"),  QStringLiteral("er1"),
+                         QStringLiteral("cenvat"),      QStringLiteral("order")};
+
+double peakMb() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024.0;
+}
+
+// The year of `lines` lines of each kind, made once.
+QString yearFolder(const QString& base, qint64 lines, const QString& name) {
+    const QString folder = QDir(base).filePath(name);
+    if (QFile::exists(QDir(folder).filePath(QStringLiteral("made")))) return folder;
+    QDir(folder).removeRecursively();
+    QElapsedTimer t;
+    t.start();
+    mkdata::buildSample(folder);
+    const QDir defs(QStringLiteral(BENCH_REPORTS_DIR));
+    for (const QString& f : defs.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+        QFile::copy(defs.filePath(f), QDir(folder).filePath(f));
+    openCompany(folder);
+    addProducts(Globals::cnMaster, kFirstProduct, kProducts, 40);
+    YearMix mix;
+    mix.firstProduct = kFirstProduct;
+    mix.products = kProducts;
+    mix.purchaseLines = lines;
+    mix.salesLines = lines;
+    mix.receiptLines = lines / 10;
+    mix.orderLines = lines;
+    growYear(Globals::cnYear, mix);
+    closeCompany();
+    QFile made(QDir(folder).filePath(QStringLiteral("made")));
+    made.open(QIODevice::WriteOnly);
+    out() << "registers_year_made_" << name << ": " << t.elapsed() << " ms" << Qt::endl;
+    return folder;
+}
+
+// ---- a run in a process of its own
+
+std::unique_ptr<RptFrame> window(const QString& kind) {
+    Globals::intDocId = 170;
+    if (kind == QLatin1String("datewise")) return std::make_unique<RptWIPDatewise>();
+    if (kind == QLatin1String("partywise")) return std::make_unique<RptWIPPrtyWse>();
+    if (kind == QLatin1String("productwise")) return std::make_unique<RptWIPPrdWse>();
+    if (kind == QLatin1String("summary")) return std::make_unique<RptWIPSummary>();
+    if (kind == QLatin1String("dailystock")) {
+        auto w = std::make_unique<RptDailyStock>();
+        w->txtPrdCode->setText(QStringLiteral("BP-%1").arg(kStockProduct));
+        ui::setTag(w->txtPrdCode, QString::number(kStockProduct));
+        return w;
+    }
+    if (kind == QLatin1String("er1")) return std::make_unique<RptER1>();
+    if (kind == QLatin1String("cenvat")) return std::make_unique<RptCENVAT>();
+    if (kind == QLatin1String("order")) {
+        Globals::intDocId = 2;
+        return std::make_unique<RptSODatewise>();
+    }
+    fail(QStringLiteral("no register ") + kind);
+}
+
+int runOnce(const QString& kind, const QString& folder, const QString& pdf) {
+    ui::setPromptHandler(
+        [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
+    openCompany(folder);
+    std::unique_ptr<RptFrame> w = window(kind);
+    w->DTPFrDt->setDate(QDate(2026, 4, 1));
+    w->DTPToDt->setDate(QDate(2027, 3, 31));
+    if (w->optFile) {
+        w->optFile->setChecked(true);
+        w->txtFileName->setText(pdf);
+    } else {
+        // Windows without a file destination print; the printer here is the PDF file.
+        w->optPrinter->setChecked(true);
+        report::Engine::setPrintHandler([pdf](const report::Renderer& pages, const QString&, QString* error) {
+            return pages.writePdfFile(pdf, error);
+        });
+    }
+    QFile::remove(pdf);
+    QElapsedTimer t;
+    t.start();
+    w->cmdOk->click();
+    const qint64 ms = t.elapsed();
+    if (!QFileInfo::exists(pdf)) fail(QStringLiteral("the register wrote no file"));
+    std::printf("%lld %.1f %lld\n", ms, peakMb(), QFileInfo(pdf).size());
+    w.reset();
+    closeCompany();
+    return 0;
+}
+
+// The rows the register prints, in its order, every value read.
+QString bareSql(const QString& kind) {
+    const QString lines = QStringLiteral(
+        "SELECT SP.DocDate, SP.DocPref, SP.DocNo, SP.BillNo, SP.BillDate, a.ActName, p.PrdName, "
+        "p.PrdCode, SPDet.SrNo, SPDet.Qty, SPDet.Rate, SPDet.Disc1Val, SPDet.PackChrgVal, "
+        "SPDet.EDRate, SPDet.EDVal, SPDet.EcessVal, SPDet.HECessVal, SPDet.STax1Val, SP.RoundUp "
+        "FROM SP INNER JOIN SPDet ON SPDet.SPId = SP.SPId LEFT JOIN m.ActMst a ON a.ActId = "
+        "SP.Act1Id LEFT JOIN m.PrdMst p ON p.PrdId = SPDet.PrdId WHERE SP.NewId = 1 AND "
+        "SP.OldId = 2 AND SP.DocId = 170 AND SP.DocDate >= '2026-04-01' AND SP.DocDate <= "
+        "'2027-03-31' ORDER BY ");
+    if (kind == QLatin1String("datewise") || kind == QLatin1String("summary"))
+        return lines + QStringLiteral("SP.DocDate, SP.SPId, SPDet.SrNo");
+    if (kind == QLatin1String("partywise"))
+        return lines + QStringLiteral("a.ActName, SP.DocDate, SP.SPId, SPDet.SrNo");
+    if (kind == QLatin1String("productwise"))
+        return lines + QStringLiteral("p.PrdName, SP.DocDate, SP.SPId, SPDet.SrNo");
+    if (kind == QLatin1String("dailystock"))
+        return QStringLiteral(
+                   "SELECT SP.DocDate, SP.DocId, SP.DocPref, SP.DocNo, SPDet.Qty, SPDet.Rate, "
+                   "SPDet.ExRate FROM SPDet CROSS JOIN SP ON SP.SPId = SPDet.SPId WHERE SPDet.PrdId = "
+                   "%1 AND SP.NewId = 1 AND SP.OldId = 2 AND SP.DocId IN (180, 182, 161, 165) "
+                   "ORDER BY SP.DocDate, SP.SPId, SPDet.SrNo")
+            .arg(kStockProduct);
+    if (kind == QLatin1String("er1"))
+        return QStringLiteral(
+            "SELECT ExPrdId, ExQty, AssVal, ExRate, ExAmt, ETRate, ETAmt FROM EX1 WHERE NewId = 1 "
+            "AND OldId = 2 AND ExDocId = 165 AND ExDocDate >= '2026-04' AND ExDocDate < "
+            "'2027-04'");
+    if (kind == QLatin1String("cenvat"))
+        return QStringLiteral(
+            "SELECT EX1.ExDocDate, EX1.ExDocPref, EX1.ExDocNo, a.ActName, p.PrdName, EX1.ExQty, "
+            "EX1.AssVal, EX1.ExAmt, EX1.ETAmt FROM EX1 LEFT JOIN m.ActMst a ON a.ActId = "
+            "EX1.EXActId LEFT JOIN m.PrdMst p ON p.PrdId = EX1.ExPrdId WHERE EX1.NewId = 1 AND "
+            "EX1.OldId = 2 AND EX1.ExDocId IN (170, 165) AND (EX1.ExDocId = 170 OR "
+            "EX1.IsPay = '1') AND EX1.ExDocDate >= '2026-04-01' AND EX1.ExDocDate < "
+            "'2027-04-01' ORDER BY EX1.ExDocDate, EX1.EX1Id");
+    return QStringLiteral(
+        "SELECT o.DocDate, o.DocPref, o.DocNo, a.ActName, p.PrdName, d.SrNo, d.Qty, d.Rate, "
+        "d.Disc1Val, d.STax1Val FROM SPOrd o INNER JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId "
+        "LEFT JOIN m.ActMst a ON a.ActId = o.ActId LEFT JOIN m.PrdMst p ON p.PrdId = d.PrdId "
+        "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 2 AND o.DocDate >= '2026-04-01' AND "
+        "o.DocDate <= '2027-03-31' ORDER BY o.DocDate, o.SPOrdId, d.SrNo");
+}
+
+int bareOnce(const QString& kind, const QString& folder) {
+    openCompany(folder);
+    db::Connection& cn = Globals::cnYear;
+    cn.attach(Globals::strMasterDbPath, QStringLiteral("m"), Globals::dbKey());
+    QElapsedTimer t;
+    t.start();
+    db::Recordset rs = cn.query(bareSql(kind));
+    qint64 rows = 0;
+    QVariant sink;
+    for (; !rs.eof(); rs.next(), ++rows)
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            sink = rs.value(i);
+    const qint64 ms = t.elapsed();
+    rs = db::Recordset();
+    std::printf("%lld %.1f %lld\n", ms, peakMb(), rows);
+    cn.detach(QStringLiteral("m"));
+    closeCompany();
+    return 0;
+}
+
+struct Run {
+    double ms = 0, peak = 0;
+    qint64 extra = 0;
+};
+
+Run child(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        fail(QStringLiteral("a run failed: ") + args.join(QLatin1Char(' ')));
+    const QStringList f =
+        QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (f.size() != 3) fail(QStringLiteral("a run printed no result: ") + args.join(QLatin1Char(' ')));
+    return {f[0].toDouble(), f[1].toDouble(), f[2].toLongLong()};
+}
+
+QStringList listed(const char* variable, const QStringList& all) {
+    const QString v = qEnvironmentVariable(variable);
+    return v.isEmpty() ? all : v.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.value(1) == QLatin1String("--run"))
+            return runOnce(args.value(2), args.value(3), args.value(4));
+        if (args.value(1) == QLatin1String("--bare")) return bareOnce(args.value(2), args.value(3));
+
+        QTemporaryDir temp;
+        const QString kept = qEnvironmentVariable("BENCH_DATA");
+        const QString base = kept.isEmpty() ? temp.path() : kept;
+        const QString pdf = QDir(temp.path()).filePath(QStringLiteral("register.pdf"));
+        const QList<std::pair<QString, qint64>> sizes{{QStringLiteral("100k"), 100000},
+                                                      {QStringLiteral("1m"), 1000000}};
+        const QStringList kinds = listed("BENCH_KINDS", kKinds);
+        const QStringList only = listed("BENCH_SIZES", {QStringLiteral("100k"), QStringLiteral("1m")});
+        for (const auto& [size, lines] : sizes) {
+            if (!only.contains(size)) continue;
+            const QString folder = yearFolder(base, lines, QStringLiteral("registers-") + size);
+            const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
+                                 ? qEnvironmentVariableIntValue("BENCH_RUNS")
+                                 : (lines > 100000 ? 1 : 3);
+            for (const QString& kind : kinds) {
+                std::vector<double> ms;
+                double peak = 0;
+                for (int r = 0; r < runs; ++r) {
+                    const Run run = child({QStringLiteral("--run"), kind, folder, pdf});
+                    ms.push_back(run.ms);
+                    peak = std::max(peak, run.peak);
+                }
+                const Run bare = child({QStringLiteral("--bare"), kind, folder});
+                const QString name = QStringLiteral("register_%1_%2").arg(kind, size);
+                out() << name << ": " << QString::number(median(ms), 'f', 0) << " ms" << Qt::endl;
+                out() << name << " peak: " << QString::number(peak, 'f', 1) << " MB" << Qt::endl;
+                out() << name << "_bare_query: " << QString::number(bare.ms, 'f', 0) << " ms" << Qt::endl;
+                out() << name << "_bare_query peak: " << QString::number(bare.peak, 'f', 1) << " MB"
+                      << Qt::endl;
+                out() << name << "_bare_query rows: " << bare.extra << Qt::endl;
+                out() << name << " ratio: " << QString::number(bare.ms > 0 ? median(ms) / bare.ms : 0, 'f', 1)
+                      << Qt::endl;
+            }
+        }
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("database error: ") + e.description());
+    }
+    return 0;
+}

@@ -1,0 +1,628 @@
+// Saving, editing and deleting a document of every kind in a busy year, on
+// the sample company: the same 50-line documents in the sample's own year
+// and in that year grown to 1,000,000 bill lines (with orders, postings and
+// link records in proportion), each against the same inserts: every row the
+// save wrote, inserted again by statements prepared once in one
+// transaction, in the same year and run (edits and deletes are held
+// against the same figure).
+// Also the choice of the grown year (what choosing it writes and checks).
+// Prints "<document>_save_1m_year ratio: N" (and _edit_, _delete_) lines.
+// The year file is written without waiting for the disk's flush at each
+// commit (on both sides), so that the figures are the statements' own work
+// and not the flush time of a disk other programs keep busy.
+//
+// With BENCH_DATA set to a folder, the grown year is made there once and
+// used again by later runs.
+
+#include "BenchSupport.h"
+#include "BigYear.h"
+#include "MkData.h"
+#include "company/Selection.h"
+#include "core/Globals.h"
+#include "invoices/InvoiceCalc.h"
+#include "invoices/InvoiceStore.h"
+#include "invoices/KmvStore.h"
+#include "orders/OrderStore.h"
+#include "requisitions/QuotEntry.h"
+#include "requisitions/QuotStore.h"
+#include "requisitions/RequisitionStore.h"
+#include "sales/ChallanStore.h"
+#include "sales/SalesBillCalc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace bench;
+using namespace invoices;
+
+namespace {
+
+constexpr int kLines = 50;
+constexpr int kRuns = 15;
+constexpr qint32 kParty = 31;
+constexpr qint64 kYearLines = 1000000;
+
+InvoiceContext invoiceContext() {
+    InvoiceContext ctx;
+    ctx.newId = 1;
+    ctx.oldId = 2;
+    ctx.userId = 1;
+    return ctx;
+}
+
+qint32 purchaseAccount() {
+    return Globals::cnMaster
+        .scalar(
+            QStringLiteral("SELECT a.ActId FROM ActMst a INNER JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId "
+                           "WHERE a.NewId = 1 AND upper(trim(g.ActGrpType)) = 'PURC' ORDER BY a.ActId"))
+        .toInt();
+}
+
+// One document kind: how to save a new one, edit it and delete it.
+struct Kind {
+    const char* name;
+    std::function<qint32(int run)> saveNew; // returns the new key
+    std::function<void(qint32 id, int run)> edit;
+    std::function<void(qint32 id)> remove;
+};
+
+void check(bool ok, const QString& what, const QString& message) {
+    if (!ok) fail(what + QStringLiteral(" failed: ") + message);
+}
+
+// ---- the bill family
+
+excise::ExciseLine exciseLine(int srNo, qint32 prdId, int i) {
+    excise::ExciseLine l;
+    l.srNo = srNo;
+    l.prdId = prdId;
+    l.qty = Currency(3 + i % 7);
+    l.rate = Currency(10 + i % 50);
+    l.exRate = Currency(12);
+    l.ecessRate = Currency(2);
+    l.hecessRate = Currency(1);
+    l.taxRate = Currency(4);
+    l.taxTypeCode = 2;
+    excise::RunChain(l, 1, {});
+    return l;
+}
+
+SaveRequest exciseInvoice(const QList<qint32>& products, qint32 purAct, int run) {
+    SaveRequest req;
+    InvoiceHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("BS/");
+    h.docDate = QDate(2026, 5, 4);
+    h.actId = kParty;
+    h.purActId = purAct;
+    h.billNo = QStringLiteral("SAVE-%1").arg(run);
+    h.billDate = h.docDate;
+    h.billType = BillType::Input;
+    req.doc.charges.excRate = Currency(12);
+    QList<excise::ExciseLine> lines;
+    for (int i = 0; i < kLines; ++i)
+        lines.append(exciseLine(i + 1, products.at(i % products.size()), i + run));
+    const excise::Totals t = excise::CalcTotals(lines, {});
+    req.doc.footer.round = t.round;
+    req.doc.footer.net = t.net;
+    for (const excise::ExciseLine& l : lines)
+        req.doc.lines.append(l);
+    req.doc.tds.tdsRate = Currency(1);
+    req.doc.tds.tdsVal = orders::PercentOf(t.net, Currency(1));
+    return req;
+}
+
+KmvInvoice chargesInvoice(const QList<qint32>& products, int run) {
+    KmvInvoice inv;
+    InvoiceHeader& h = inv.header;
+    h.docPref = QStringLiteral("BK/");
+    h.docDate = QDate(2026, 5, 4);
+    h.actId = kParty;
+    h.billNo = QStringLiteral("SAVE-K-%1").arg(run);
+    h.billDate = h.docDate;
+    for (int i = 0; i < kLines; ++i) {
+        KmvLine l;
+        l.srNo = i + 1;
+        l.prdId = products.at(i % products.size());
+        l.unitId = 1;
+        l.qty = Currency(3 + (i + run) % 7);
+        l.nos = l.qty;
+        l.rate = Currency(10 + i % 50);
+        l.discRate = Currency(i % 3);
+        l.taxType = i % 2 ? QStringLiteral("CST") : QStringLiteral("LST");
+        l.staxRate = Currency(4);
+        KmvLineChain(l);
+        inv.lines.append(l);
+    }
+    inv.footer.box[BPackRate] = Currency(1);
+    inv.footer.box[BETRate] = Currency(2);
+    inv.recalc();
+    inv.dutyRateChanged(Currency(16));
+    return inv;
+}
+
+SaveRequest salesBill(const QList<qint32>& products, int run) {
+    SaveRequest req;
+    req.layout = InvoiceLayout::SalesBill;
+    req.postTds = false;
+    InvoiceHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("SS/");
+    h.docDate = QDate(2026, 5, 4);
+    h.actId = kParty;
+    h.consigneeId = kParty;
+    h.customerId = kParty;
+    h.issDate = h.remvDate = h.docDate;
+    h.issTime = h.remvTime = QStringLiteral("10:00");
+    Currency gross;
+    for (int i = 0; i < kLines; ++i) {
+        InvoiceLine l;
+        l.srNo = i + 1;
+        l.prdId = products.at(i % products.size());
+        l.qty = Currency(3 + (i + run) % 7);
+        l.rate = Currency(10 + i % 50);
+        l.unitId = 2;
+        l.exRate = Currency(16);
+        const sales::LineFigures f = sales::LineFromRate(l.qty, l.rate, l.exRate);
+        l.amount = f.amount;
+        l.duty = f.duty;
+        gross += f.amount;
+        req.doc.lines.append(l);
+    }
+    sales::SalesFooter f = sales::NewBillFooter();
+    sales::CalcTotals(f, gross, sales::AllFields);
+    req.doc.charges.excRate = f.dutyRate;
+    req.doc.charges.excVal = f.excise;
+    req.doc.charges.staxRate = f.staxRate;
+    req.doc.charges.staxVal = f.staxVal;
+    req.doc.footer.net = f.net;
+    return req;
+}
+
+sales::ChallanDoc challan(const QList<qint32>& products, int run) {
+    sales::ChallanDoc d;
+    d.header.docPref = QStringLiteral("SC/");
+    d.header.docDate = QDate(2026, 5, 4);
+    d.header.actId = 32;
+    d.header.custId = 33;
+    for (int i = 0; i < kLines; ++i) {
+        sales::ChallanLine l;
+        l.srNo = i + 1;
+        l.prdId = products.at(i % products.size());
+        l.qty = Currency(3 + (i + run) % 7);
+        l.qtyText = sales::ChPlain(l.qty);
+        l.rate = Currency(10 + i % 50);
+        l.orgRate = l.rate;
+        l.unitId = 1;
+        l.amount = (l.qty * l.rate).round(2);
+        d.lines << l;
+    }
+    return d;
+}
+
+// A stored order-family document with its lines repeated to kLines lines.
+orders::OrderDoc widened(orders::OrderDoc doc) {
+    const QList<orders::OrderLine> lines = doc.lines;
+    doc.lines.clear();
+    for (int i = 0; i < kLines; ++i) {
+        orders::OrderLine l = lines.at(i % lines.size());
+        l.srNo = i + 1;
+        doc.lines << l;
+    }
+    return doc;
+}
+
+std::vector<Kind> kinds() {
+    const QList<qint32> products = sampleProducts();
+    const qint32 purAct = purchaseAccount();
+    std::vector<Kind> out;
+
+    out.push_back(
+        {"invoice",
+         [=](int run) {
+             const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                              invoiceContext(), exciseInvoice(products, purAct, run));
+             check(r.ok, QStringLiteral("invoice save"), r.message);
+             return r.spId;
+         },
+         [=](qint32 id, int run) {
+             SaveRequest req = exciseInvoice(products, purAct, run + 1);
+             req.isNew = false;
+             req.doc.header.spId = id;
+             const SaveResult r =
+                 SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, invoiceContext(), req);
+             check(r.ok, QStringLiteral("invoice edit"), r.message);
+         },
+         [](qint32 id) {
+             const StoreResult r =
+                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kPurchaseInvoice);
+             check(r.ok, QStringLiteral("invoice delete"), r.message);
+         }});
+
+    out.push_back({"charges_invoice",
+                   [=](int run) {
+                       const SaveResult r =
+                           SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                          invoiceContext(), chargesInvoice(products, run), true);
+                       check(r.ok, QStringLiteral("charges invoice save"), r.message);
+                       return r.spId;
+                   },
+                   [=](qint32 id, int run) {
+                       KmvInvoice inv = chargesInvoice(products, run + 1);
+                       inv.header.spId = id;
+                       const SaveResult r = SaveKmvInvoice(Globals::cnYear, Globals::cnMaster,
+                                                           Globals::cnFormDef, invoiceContext(), inv, false);
+                       check(r.ok, QStringLiteral("charges invoice edit"), r.message);
+                   },
+                   [](qint32 id) {
+                       const StoreResult r = DeleteInvoice(Globals::cnYear, Globals::cnMaster,
+                                                           invoiceContext(), id, kPurchaseInvoice);
+                       check(r.ok, QStringLiteral("charges invoice delete"), r.message);
+                   }});
+
+    out.push_back(
+        {"salesbill",
+         [=](int run) {
+             const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                              invoiceContext(), salesBill(products, run));
+             check(r.ok, QStringLiteral("sales bill save"), r.message);
+             return r.spId;
+         },
+         [=](qint32 id, int run) {
+             SaveRequest req = salesBill(products, run + 1);
+             req.isNew = false;
+             req.doc.header.spId = id;
+             const SaveResult r =
+                 SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, invoiceContext(), req);
+             check(r.ok, QStringLiteral("sales bill edit"), r.message);
+         },
+         [](qint32 id) {
+             const StoreResult r =
+                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kSalesBill);
+             check(r.ok, QStringLiteral("sales bill delete"), r.message);
+         }});
+
+    const sales::ChallanContext chCtx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    out.push_back({"challan",
+                   [=](int run) {
+                       sales::ChallanSaveRequest req;
+                       req.doc = challan(products, run);
+                       const sales::ChallanSaveResult r = sales::SaveChallan(
+                           Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, chCtx, req);
+                       check(r.ok, QStringLiteral("challan save"), r.message);
+                       return r.spId;
+                   },
+                   [=](qint32 id, int run) {
+                       sales::ChallanSaveRequest req;
+                       req.doc = challan(products, run + 1);
+                       req.doc.header.spId = id;
+                       req.isNew = false;
+                       const sales::ChallanSaveResult r = sales::SaveChallan(
+                           Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, chCtx, req);
+                       check(r.ok, QStringLiteral("challan edit"), r.message);
+                   },
+                   [=](qint32 id) {
+                       const sales::ChallanResult r =
+                           sales::DeleteChallan(Globals::cnYear, Globals::cnMaster, chCtx, id);
+                       check(r.ok, QStringLiteral("challan delete"), r.message);
+                   }});
+
+    orders::OrderContext poCtx{1, 2, 1, 0};
+    const std::optional<orders::OrderDoc> po =
+        orders::LoadOrder(Globals::cnYear, Globals::cnMaster, poCtx, 3);
+    if (!po) fail(QStringLiteral("the sample order PO/2 is missing"));
+    const orders::OrderDoc order = widened(*po);
+    out.push_back(
+        {"order",
+         [=](int) {
+             orders::SaveRequest req;
+             req.doc = order;
+             req.doc.header.docPref = QStringLiteral("SO-B/");
+             req.doc.header.docNo = orders::ProposeDocNo(Globals::cnYear, poCtx, req.doc.header.docPref);
+             const orders::SaveResult r = orders::SaveOrder(Globals::cnYear, Globals::cnMaster, poCtx, req);
+             check(r.ok, QStringLiteral("order save"), r.message);
+             return r.spOrdId;
+         },
+         [=](qint32 id, int) {
+             orders::SaveRequest req;
+             req.doc = *orders::LoadOrder(Globals::cnYear, Globals::cnMaster, poCtx, id);
+             req.isNew = false;
+             const orders::SaveResult r = orders::SaveOrder(Globals::cnYear, Globals::cnMaster, poCtx, req);
+             check(r.ok, QStringLiteral("order edit"), r.message);
+         },
+         [=](qint32 id) {
+             const orders::StoreResult r = orders::DeleteOrder(Globals::cnYear, Globals::cnMaster, poCtx, id);
+             check(r.ok, QStringLiteral("order delete"), r.message);
+         }});
+
+    const orders::OrderContext brCtx = requisitions::br::ReqContext(poCtx);
+    const std::optional<orders::OrderDoc> br =
+        requisitions::br::LoadRequisition(Globals::cnYear, Globals::cnMaster, brCtx, 1);
+    if (!br) fail(QStringLiteral("the sample requisition BR/1 is missing"));
+    const orders::OrderDoc requisition = widened(*br);
+    const QDate today(2026, 5, 4);
+    out.push_back(
+        {"requisition",
+         [=](int) {
+             orders::SaveRequest req;
+             req.doc = requisition;
+             req.doc.header.docPref = QStringLiteral("BR-B/");
+             req.doc.header.docNo =
+                 requisitions::br::ProposeReqNo(Globals::cnYear, brCtx, req.doc.header.docPref);
+             const orders::SaveResult r =
+                 requisitions::br::SaveRequisition(Globals::cnYear, Globals::cnMaster, brCtx, req, today);
+             check(r.ok, QStringLiteral("requisition save"), r.message);
+             return r.spOrdId;
+         },
+         [=](qint32 id, int) {
+             orders::SaveRequest req;
+             req.doc = *requisitions::br::LoadRequisition(Globals::cnYear, Globals::cnMaster, brCtx, id);
+             req.isNew = false;
+             const orders::SaveResult r =
+                 requisitions::br::SaveRequisition(Globals::cnYear, Globals::cnMaster, brCtx, req, today);
+             check(r.ok, QStringLiteral("requisition edit"), r.message);
+         },
+         [=](qint32 id) {
+             const orders::StoreResult r =
+                 requisitions::br::DeleteRequisition(Globals::cnYear, Globals::cnMaster, brCtx, id);
+             check(r.ok, QStringLiteral("requisition delete"), r.message);
+         }});
+
+    const requisitions::QuotContext qCtx{1, 2, 1, 0, QStringLiteral("1")};
+    requisitions::QuotDoc quotation;
+    quotation.header.docDate = QDate(2026, 5, 4);
+    quotation.header.actId = 32;
+    quotation.header.billNo = QStringLiteral("Q/1");
+    quotation.header.billDate = quotation.header.docDate;
+    for (int i = 0; i < kLines; ++i) {
+        requisitions::QuotLine l;
+        l.srNo = i + 1;
+        requisitions::FillFromProduct(l, products.at(i % products.size()), {}, {}, 1, {},
+                                      Currency(10 + i % 50));
+        requisitions::ValidColQty(l, Currency(3 + i % 7));
+        quotation.lines << l;
+    }
+    quotation.terms << requisitions::QuotTerm{1, {}, QStringLiteral("30 days from delivery")};
+    out.push_back({"quotation",
+                   [=](int) {
+                       requisitions::QuotDoc doc = quotation;
+                       doc.header.spId = 0;
+                       doc.header.docPref = QStringLiteral("QB/");
+                       doc.header.docNo =
+                           requisitions::ProposeDocNo(Globals::cnYear, qCtx, doc.header.docPref);
+                       const requisitions::QuotSaveResult r =
+                           requisitions::SaveQuotation(Globals::cnYear, Globals::cnMaster, qCtx, doc, true,
+                                                       Globals::dtYearFrDt, Globals::dtYearToDt);
+                       check(r.ok, QStringLiteral("quotation save"), r.message);
+                       return r.spId;
+                   },
+                   [=](qint32 id, int) {
+                       const std::optional<requisitions::QuotDoc> stored =
+                           requisitions::LoadQuotation(Globals::cnYear, Globals::cnMaster, qCtx, id);
+                       if (!stored) fail(QStringLiteral("the saved quotation %1 is not found").arg(id));
+                       requisitions::QuotDoc doc = *stored;
+                       const requisitions::QuotSaveResult r =
+                           requisitions::SaveQuotation(Globals::cnYear, Globals::cnMaster, qCtx, doc, false,
+                                                       Globals::dtYearFrDt, Globals::dtYearToDt);
+                       check(r.ok, QStringLiteral("quotation edit"), r.message);
+                   },
+                   [=](qint32 id) {
+                       const requisitions::QuotResult r =
+                           requisitions::DeleteQuotation(Globals::cnYear, qCtx, id);
+                       check(r.ok, QStringLiteral("quotation delete"), r.message);
+                   }});
+    return out;
+}
+
+// BENCH_KINDS: only these documents (comma-separated names), for a closer look at one.
+bool wanted(const Kind& k) {
+    const QString only = qEnvironmentVariable("BENCH_KINDS");
+    return only.isEmpty() || only.split(QLatin1Char(',')).contains(QString::fromLatin1(k.name));
+}
+
+double ms(const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The rows a save wrote, table by table, and their replay: the same rows
+// inserted again (under new keys) by statements prepared once.
+class Written {
+public:
+    // The highest row of every table of the year file.
+    static QHash<QString, qint64> marks() {
+        QHash<QString, qint64> m;
+        for (const QString& t : tables())
+            m.insert(t, Globals::cnYear.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(t))
+                            .toLongLong());
+        return m;
+    }
+    // The rows above the marks.
+    static Written since(const QHash<QString, qint64>& marks) {
+        Written w;
+        for (const QString& t : tables()) {
+            db::Recordset rs = Globals::cnYear.query(
+                QStringLiteral("SELECT * FROM %1 WHERE rowid > ?").arg(t), {marks.value(t)});
+            Table table;
+            table.name = t;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                table.columns << rs.fieldName(i);
+            const QString key = keyColumn(t);
+            for (; !rs.eof(); rs.next()) {
+                QVariantList row;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    row << (table.columns[i].compare(key, Qt::CaseInsensitive) == 0 ? QVariant()
+                                                                                    : rs.value(i));
+                table.rows << row;
+            }
+            if (!table.rows.isEmpty()) w.m_tables << table;
+        }
+        return w;
+    }
+    // Inserts the rows again in one transaction; returns its milliseconds.
+    // The copies are removed afterwards.
+    double replay() const {
+        const QHash<QString, qint64> before = marks();
+        const double ms = msOfTransaction(Globals::cnYear, [this] {
+            for (const Table& t : m_tables) {
+                const QString sql =
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(t.name, t.columns.join(QStringLiteral(", ")),
+                             QStringList(t.columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+                for (const QVariantList& row : t.rows)
+                    Globals::cnYear.execute(sql, row);
+            }
+        });
+        db::Transaction tx(Globals::cnYear);
+        for (const Table& t : m_tables)
+            Globals::cnYear.execute(QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(t.name),
+                                    {before.value(t.name)});
+        tx.commit();
+        return ms;
+    }
+    int rows() const {
+        int n = 0;
+        for (const Table& t : m_tables)
+            n += int(t.rows.size());
+        return n;
+    }
+
+private:
+    struct Table {
+        QString name;
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    static const QStringList& tables() {
+        static QStringList names;
+        if (names.isEmpty())
+            for (db::Recordset rs = Globals::cnYear.query(
+                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                    "'sqlite%' ORDER BY name"));
+                 !rs.eof(); rs.next())
+                names << rs.value(0).toString();
+        return names;
+    }
+    // The table's INTEGER PRIMARY KEY column, which a copy leaves to the file.
+    static QString keyColumn(const QString& table) {
+        for (db::Recordset rs = Globals::cnYear.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+             !rs.eof(); rs.next())
+            if (rs.value(5).toInt() == 1 &&
+                rs.value(2).toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
+                return rs.value(1).toString();
+        return {};
+    }
+    QList<Table> m_tables;
+};
+
+struct Figures {
+    std::vector<double> save, edit, remove, bare;
+    int rows = 0;
+};
+
+Figures measure(const Kind& k) {
+    Figures f;
+    for (int run = 0; run < kRuns; ++run) {
+        qint32 id = 0;
+        const QHash<QString, qint64> beforeSave = Written::marks();
+        f.save.push_back(ms([&] { id = k.saveNew(run); }));
+        const Written saved = Written::since(beforeSave);
+        f.edit.push_back(ms([&] { k.edit(id, run); }));
+        f.remove.push_back(ms([&] { k.remove(id); }));
+        f.bare.push_back(saved.replay());
+        f.rows = saved.rows();
+    }
+    return f;
+}
+
+void line(const QString& name, double value, const char* unit) {
+    out() << name << ": " << QString::number(value, 'f', 2) << ' ' << unit << Qt::endl;
+}
+
+// The grown sample folder: made once in BENCH_DATA when set, else in `temp`.
+QString grownFolder(const QTemporaryDir& temp) {
+    const QString kept = qEnvironmentVariable("BENCH_DATA");
+    const QString folder = kept.isEmpty() ? temp.filePath(QStringLiteral("grown"))
+                                          : QDir(kept).filePath(QStringLiteral("saves-1m"));
+    if (QFile::exists(QDir(folder).filePath(QStringLiteral("Y1_2026.mdb")))) return folder;
+    QDir(folder).removeRecursively();
+    QElapsedTimer t;
+    t.start();
+    mkdata::buildSample(folder);
+    openCompany(folder);
+    YearMix mix;
+    mix.purchaseLines = kYearLines * 4 / 10;
+    mix.salesLines = kYearLines * 3 / 10;
+    mix.challanLines = kYearLines * 2 / 10;
+    mix.receiptLines = kYearLines / 10;
+    mix.orderLines = kYearLines / 4;
+    growYear(Globals::cnYear, mix);
+    closeCompany();
+    line(QStringLiteral("saves_year_made"), double(t.elapsed()), "ms");
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::setPromptHandler(
+        [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
+    try {
+        QTemporaryDir small, big;
+        mkdata::buildSample(small.path());
+        openCompany(small.path());
+        Globals::cnYear.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        std::vector<std::pair<std::string, Figures>> empty;
+        for (const Kind& k : kinds())
+            if (wanted(k)) empty.emplace_back(k.name, measure(k));
+        closeCompany();
+
+        const QString folder = grownFolder(big);
+        openCompany(folder);
+        // Choosing the year: its checks and clean-up. The first choice also
+        // makes what an earlier template's file lacks; the second is the usual one.
+        for (const char* name : {"year_open_1m_year_first", "year_open_1m_year"}) {
+            company::SelectOutcome o;
+            const double open = ms([&] { o = company::SelectCompany(Globals::cnSysDb, 1, 2); });
+            if (!o.ok) fail(QStringLiteral("the grown year did not open: ") + o.message);
+            line(QString::fromLatin1(name), open, "ms");
+        }
+        Globals::cnYear.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        std::vector<Kind> all = kinds();
+        all.erase(std::remove_if(all.begin(), all.end(), [](const Kind& k) { return !wanted(k); }),
+                  all.end());
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Figures f = measure(all[i]);
+            const Figures& e = empty[i].second;
+            const QString n = QString::fromLatin1(all[i].name);
+            const double bare = median(f.bare);
+            line(n + QStringLiteral("_save_empty_year"), median(e.save), "ms");
+            line(n + QStringLiteral("_save_1m_year"), median(f.save), "ms");
+            line(n + QStringLiteral("_same_inserts_1m_year"), bare, "ms");
+            out() << n << "_rows_written: " << f.rows << Qt::endl;
+            out() << n << "_save_1m_year ratio: " << QString::number(median(f.save) / bare, 'f', 2)
+                  << Qt::endl;
+            line(n + QStringLiteral("_edit_empty_year"), median(e.edit), "ms");
+            line(n + QStringLiteral("_edit_1m_year"), median(f.edit), "ms");
+            // An edit writes the same rows again, updating some in place.
+            out() << n << "_edit_1m_year ratio: " << QString::number(median(f.edit) / bare, 'f', 2)
+                  << Qt::endl;
+            line(n + QStringLiteral("_delete_empty_year"), median(e.remove), "ms");
+            line(n + QStringLiteral("_delete_1m_year"), median(f.remove), "ms");
+            out() << n << "_delete_1m_year against its save's inserts ratio: "
+                  << QString::number(median(f.remove) / bare, 'f', 2) << Qt::endl;
+        }
+        closeCompany();
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("database error: ") + e.description());
+    }
+    return 0;
+}
