@@ -70,9 +70,12 @@ CREATE TABLE PurRegTmp (
   RoundOnce   REAL,
   TotalOnce   REAL,
   DutyOnce    REAL,
-  CessOnce    REAL
+  CessOnce    REAL,
+  SortKey     TEXT COLLATE NOCASE, -- the register's first order: the party's or product's name
+  DocDate     TEXT,                -- the bill's date and the line's serial, for the order
+  SrNo        INTEGER
 );
-CREATE INDEX PurRegTmp_Run ON PurRegTmp (TmpId);
 CREATE INDEX PurRegTmp_Line ON PurRegTmp (SPDetId);
--- A bill's rows of a run, as the summary joins them to its bills.
-CREATE INDEX PurRegTmp_Bill ON PurRegTmp (TmpId, SPId);
+-- A run's rows in the registers' orders, which the reports read them in.
+CREATE INDEX PurRegTmp_Date ON PurRegTmp (TmpId, DocDate, SPId, SrNo, SPDetId);
+CREATE INDEX PurRegTmp_Order ON PurRegTmp (TmpId, SortKey, DocDate, SPId, SrNo, SPDetId);

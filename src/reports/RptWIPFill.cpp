@@ -5,6 +5,7 @@
 #include "reports/PrintFigures.h"
 #include "reports/RptCalc.h"
 
+#include <QHash>
 #include <QList>
 
 #include <array>
@@ -282,26 +283,70 @@ QList<BillRef> billRefs(BillLayout layout, const QVariantHash& sp) {
     return {};
 }
 
+// The line columns every read selects, in this order.
+const QString kLineColumns = QStringLiteral(
+    "SPDet.SPDetId, SPDet.Qty, SPDet.Rate, SPDet.Disc1Val, SPDet.PackChrgVal, SPDet.EDVal, SPDet.EcessVal, "
+    "SPDet.HECessVal, SPDet.STax1Val, SPDet.EDRate");
+
+// The line whose columns (kLineColumns) begin at `at`.
+PurBillLine lineAt(const db::Recordset& rs, int at, BillLayout layout) {
+    PurLineInput in;
+    in.qty = cur(rs.value(at + 1));
+    in.rate = cur(rs.value(at + 2));
+    in.discVal = cur(rs.value(at + 3));
+    in.packVal = cur(rs.value(at + 4));
+    in.duty = cur(rs.value(at + 5));
+    in.ecessVal = cur(rs.value(at + 6));
+    in.hecessVal = cur(rs.value(at + 7));
+    in.taxVal = cur(rs.value(at + 8));
+    const Currency dutyRate = layout == BillLayout::Excise ? r2(cur(rs.value(at + 9))) : Currency();
+    return {rs.value(at).toLongLong(), rs.value(at + 1), dutyRate, purLineFigures(layout, in)};
+}
+
 QList<PurBillLine> readLines(db::Connection& cnYear, qint64 spId, BillLayout layout) {
-    db::Recordset rs = cnYear.query(
-        QStringLiteral("SELECT SPDetId, Qty, Rate, Disc1Val, PackChrgVal, EDVal, EcessVal, "
-                       "HECessVal, STax1Val, EDRate FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
-        {spId});
+    db::Recordset rs = cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
+                                        QStringLiteral(" FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
+                                    {spId});
     QList<PurBillLine> lines;
-    for (; !rs.eof(); rs.next()) {
-        PurLineInput in;
-        in.qty = cur(rs.value(1));
-        in.rate = cur(rs.value(2));
-        in.discVal = cur(rs.value(3));
-        in.packVal = cur(rs.value(4));
-        in.duty = cur(rs.value(5));
-        in.ecessVal = cur(rs.value(6));
-        in.hecessVal = cur(rs.value(7));
-        in.taxVal = cur(rs.value(8));
-        const Currency dutyRate = layout == BillLayout::Excise ? r2(cur(rs.value(9))) : Currency();
-        lines.append({rs.value(0).toLongLong(), rs.value(1), dutyRate, purLineFigures(layout, in)});
-    }
+    for (; !rs.eof(); rs.next())
+        lines.append(lineAt(rs, 0, layout));
     return lines;
+}
+
+} // namespace
+
+namespace {
+
+// A bill's figures from its SP row (headerColumns) and its lines.
+PurBill billFigures(const QVariantHash& h, QList<PurBillLine> lines) {
+    PurBill b;
+    b.spId = h.value(QStringLiteral("SPId")).toLongLong();
+    b.layout =
+        billLayout(h.value(QStringLiteral("DocId")).toInt(), h.value(QStringLiteral("Ext1")).toString());
+    b.docNoText = h.value(QStringLiteral("DocPref")).toString() +
+                  QString::number(qint64(std::llround(h.value(QStringLiteral("DocNo")).toDouble())));
+    b.refs = billRefs(b.layout, h);
+    b.lines = std::move(lines);
+    if (b.layout == BillLayout::Charges) {
+        b.exciseOnBill = r2(cur(h.value(QStringLiteral("ExcVal"))));
+        b.cessOnBill = r2(cur(h.value(QStringLiteral("ETVal"))));
+    }
+    b.duty = b.exciseOnBill;
+    b.ecess = b.cessOnBill;
+    b.total = b.exciseOnBill + b.cessOnBill;
+    for (const PurBillLine& l : b.lines) {
+        b.total += l.figures.lineAmount;
+        b.duty += l.figures.duty;
+        b.ecess += l.figures.ecess;
+        b.hecess += l.figures.hecess;
+    }
+    b.cess = b.ecess + b.hecess;
+    b.charges = billCharges(b.layout, h);
+    for (const BillCharge& c : b.charges)
+        b.chargeTotal += c.amount;
+    b.roundUp = r2(cur(h.value(QStringLiteral("RoundUp"))));
+    b.net = b.total + b.chargeTotal + b.roundUp;
+    return b;
 }
 
 } // namespace
@@ -329,34 +374,9 @@ QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel) 
 
     QList<PurBill> bills;
     for (const QVariantHash& h : headers) {
-        PurBill b;
-        b.spId = h.value(QStringLiteral("SPId")).toLongLong();
-        b.layout =
+        const BillLayout layout =
             billLayout(h.value(QStringLiteral("DocId")).toInt(), h.value(QStringLiteral("Ext1")).toString());
-        b.docNoText = h.value(QStringLiteral("DocPref")).toString() +
-                      QString::number(qint64(std::llround(h.value(QStringLiteral("DocNo")).toDouble())));
-        b.refs = billRefs(b.layout, h);
-        b.lines = readLines(cnYear, b.spId, b.layout);
-        if (b.layout == BillLayout::Charges) {
-            b.exciseOnBill = r2(cur(h.value(QStringLiteral("ExcVal"))));
-            b.cessOnBill = r2(cur(h.value(QStringLiteral("ETVal"))));
-        }
-        b.duty = b.exciseOnBill;
-        b.ecess = b.cessOnBill;
-        b.total = b.exciseOnBill + b.cessOnBill;
-        for (const PurBillLine& l : b.lines) {
-            b.total += l.figures.lineAmount;
-            b.duty += l.figures.duty;
-            b.ecess += l.figures.ecess;
-            b.hecess += l.figures.hecess;
-        }
-        b.cess = b.ecess + b.hecess;
-        b.charges = billCharges(b.layout, h);
-        for (const BillCharge& c : b.charges)
-            b.chargeTotal += c.amount;
-        b.roundUp = r2(cur(h.value(QStringLiteral("RoundUp"))));
-        b.net = b.total + b.chargeTotal + b.roundUp;
-        bills.append(b);
+        bills.append(billFigures(h, readLines(cnYear, h.value(QStringLiteral("SPId")).toLongLong(), layout)));
     }
     return bills;
 }
@@ -391,28 +411,28 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
     t.commit();
 }
 
-PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, const PurRegSelection& sel) {
-    PurFillResult r;
-    db::Transaction t(cnWork);
-    // The new id is taken before the previous run's rows go, so it never repeats the previous one.
-    r.runId = cnWork.scalar(QStringLiteral("SELECT ifnull(MAX(TmpId), 0) + 1 FROM PurRegTmp")).toLongLong();
-    cnWork.execute(QStringLiteral("INSERT INTO PurRegTmp (TmpId) VALUES (?)"), {r.runId});
-    if (m_lastRun != 0) cnWork.execute(QStringLiteral("DELETE FROM PurRegTmp WHERE TmpId = ?"), {m_lastRun});
+namespace {
 
-    r.figures = readPurBills(cnYear, sel);
-    for (const PurBill& b : r.figures) {
+// Where a bill's rows go: one per line, with the bill's figures and the register's order.
+struct RowWriter {
+    db::Connection& cn;
+    qint64 runId;
+
+    void write(const PurBill& b, const QVariant& docDate, const QVariantList& srNos,
+               const QVariantList& keys) {
         for (int i = 0; i < b.lines.size(); ++i) {
             const PurBillLine& l = b.lines[i];
             const PurLineFigures& f = l.figures;
             const bool first = i == 0;
             auto once = [first](const Currency& v) { return first ? dbl(v) : 0.0; };
-            cnWork.execute(
+            cn.execute(
                 QStringLiteral(
                     "INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, "
                     "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, BillDuty, BillCess, "
-                    "DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, CessOnce) VALUES (?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {r.runId,
+                    "DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, CessOnce, SortKey, "
+                    "DocDate, SrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?)"),
+                {runId,
                  b.spId,
                  l.spDetId,
                  b.docNoText,
@@ -435,11 +455,100 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
                  once(b.roundUp),
                  once(b.total),
                  once(b.duty),
-                 once(b.cess)});
-            ++r.lines;
+                 once(b.cess),
+                 keys.value(i),
+                 docDate,
+                 srNos.value(i)});
         }
-        ++r.bills;
     }
+};
+
+// Names by key from a master table, read once for a fill.
+QHash<qint64, QVariant> namesOf(db::Connection* cnMaster, const char* sql) {
+    QHash<qint64, QVariant> names;
+    if (!cnMaster) throw db::DbError(-1, QStringLiteral("The register's order needs the masters file."));
+    for (db::Recordset rs = cnMaster->query(QString::fromLatin1(sql)); !rs.eof(); rs.next())
+        names.insert(rs.value(0).toLongLong(), rs.value(1));
+    return names;
+}
+
+} // namespace
+
+PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, const PurRegSelection& sel) {
+    PurFillResult r;
+    db::Transaction t(cnWork);
+    // The new id is taken before the previous run's rows go, so it never repeats the previous one.
+    r.runId = cnWork.scalar(QStringLiteral("SELECT ifnull(MAX(TmpId), 0) + 1 FROM PurRegTmp")).toLongLong();
+    cnWork.execute(QStringLiteral("INSERT INTO PurRegTmp (TmpId) VALUES (?)"), {r.runId});
+    if (m_lastRun != 0) cnWork.execute(QStringLiteral("DELETE FROM PurRegTmp WHERE TmpId = ?"), {m_lastRun});
+    RowWriter rows{cnWork, r.runId};
+
+    QHash<qint64, QVariant> names;
+    if (sel.order == PurRegOrder::Party)
+        names = namesOf(sel.cnMaster, "SELECT ActId, ActName FROM ActMst");
+    else if (sel.order == PurRegOrder::Product)
+        names = namesOf(sel.cnMaster, "SELECT PrdId, PrdName FROM PrdMst");
+
+    // The bills and their lines in one read, bill after bill (the date index
+    // gives the bills, the bill index its lines, so nothing is sorted).
+    const QString where = sel.spId != 0 ? QStringLiteral("SP.SPId = ? AND SP.NewId = ? AND SP.OldId = ?")
+                                        : QStringLiteral("SP.NewId = ? AND SP.OldId = ? AND SP.DocId = ? AND "
+                                                         "SP.DocDate >= ? AND SP.DocDate <= ?");
+    const QVariantList params =
+        sel.spId != 0 ? QVariantList{sel.spId, sel.newId, sel.oldId}
+                      : QVariantList{sel.newId, sel.oldId, sel.docId, sel.from.toString(Qt::ISODate),
+                                     sel.to.toString(Qt::ISODate)};
+    QStringList header;
+    for (const QString& c : headerColumns())
+        header << QStringLiteral("SP.") + c;
+    const int lineAt0 = int(header.size()) + 2; // after the header, DocDate and Act1Id
+    db::Recordset rs = cnYear.query(
+        QStringLiteral("SELECT ") + header.join(QStringLiteral(", ")) +
+            QStringLiteral(", SP.DocDate, SP.Act1Id, ") + kLineColumns +
+            QStringLiteral(
+                ", SPDet.SrNo, SPDet.PrdId FROM SP LEFT JOIN SPDet ON SPDet.SPId = SP.SPId WHERE ") +
+            where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
+        params);
+
+    QVariantHash h;
+    QVariant docDate, party;
+    BillLayout layout = BillLayout::Excise;
+    QList<PurBillLine> lines;
+    QVariantList srNos, keys;
+    auto flush = [&] {
+        if (h.isEmpty()) return;
+        PurBill b = billFigures(h, std::move(lines));
+        rows.write(b, docDate, srNos, keys);
+        r.lines += int(b.lines.size());
+        ++r.bills;
+        if (sel.spId != 0) r.figures.append(std::move(b));
+        h.clear();
+        lines = {};
+        srNos.clear();
+        keys.clear();
+    };
+    for (; !rs.eof(); rs.next()) {
+        const qint64 spId = rs.value(0).toLongLong();
+        if (h.isEmpty() || h.value(QStringLiteral("SPId")).toLongLong() != spId) {
+            flush();
+            for (int i = 0; i < headerColumns().size(); ++i)
+                h.insert(headerColumns()[i], rs.value(i));
+            docDate = rs.value(lineAt0 - 2);
+            party = rs.value(lineAt0 - 1);
+            layout = billLayout(h.value(QStringLiteral("DocId")).toInt(),
+                                h.value(QStringLiteral("Ext1")).toString());
+        }
+        if (rs.value(lineAt0).isNull()) continue; // a bill without lines writes no row
+        lines.append(lineAt(rs, lineAt0, layout));
+        srNos.append(rs.value(lineAt0 + 10));
+        if (sel.order == PurRegOrder::Party)
+            keys.append(names.value(party.toLongLong()));
+        else if (sel.order == PurRegOrder::Product)
+            keys.append(names.value(rs.value(lineAt0 + 11).toLongLong()));
+        else
+            keys.append(QVariant());
+    }
+    flush();
     t.commit();
     m_lastRun = r.runId;
     return r;

@@ -8,7 +8,12 @@
 // A fill is one transaction on the work connection: it deletes the rows of
 // the caller's previous run, reserves a new run id (highest TmpId + 1, with a
 // row of its own so that the id stays taken even when no bill qualifies) and
-// writes one row per bill line. Nothing is written elsewhere.
+// writes one row per bill line. A date range is read in one pass over its
+// bills and lines, each bill written as soon as its lines are in, so that a
+// fill needs no more memory for a long register than for a short one. Each
+// row carries the register's order (SortKey, DocDate, SPId, SrNo, SPDetId),
+// which an index of the work table serves the report in. Nothing is written
+// elsewhere.
 
 #include "core/Currency.h"
 #include "platform/db/Db.h"
@@ -107,6 +112,10 @@ struct PurBill {
 // are not among them.
 QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp);
 
+// The first order of a register's rows, which the fill writes into each
+// row's SortKey (a name, or nothing for the registers in date order).
+enum class PurRegOrder { Date, Party, Product };
+
 // What a fill covers: the bills of the company, year and kind dated from
 // `from` to `to`, or one bill of the company and year by its id.
 struct PurRegSelection {
@@ -115,13 +124,17 @@ struct PurRegSelection {
     int docId = 0;
     QDate from, to;
     qint64 spId = 0; // not 0: this bill only (kind and dates not tested)
+    PurRegOrder order = PurRegOrder::Date;
+    db::Connection* cnMaster = nullptr; // the parties' and products' names; needed for those orders
 };
 
 struct PurFillResult {
     qint64 runId = 0;
     int bills = 0;
     int lines = 0;
-    QList<PurBill> figures; // the bills written, in fill order
+    // The bill of a one-bill fill with its figures; a fill of a date range
+    // writes its bills one by one and keeps none.
+    QList<PurBill> figures;
 };
 
 // The bills a selection covers with their figures. Throws db::DbError.

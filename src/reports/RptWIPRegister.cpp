@@ -69,6 +69,10 @@ void WIPRegister::RunReport() {
     sel.docId = docId;
     sel.from = from;
     sel.to = to;
+    sel.order = m_kind == PurRegister::PartyWise     ? PurRegOrder::Party
+                : m_kind == PurRegister::ProductWise ? PurRegOrder::Product
+                                                     : PurRegOrder::Date;
+    sel.cnMaster = &cnMaster;
     try {
         m_run.fill(cnWork, cnYear, sel);
     } catch (const db::DbError& e) {

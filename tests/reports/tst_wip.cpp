@@ -571,6 +571,47 @@ private Q_SLOTS:
         QCOMPARE(rowsOfRun(runId), 0);
     }
 
+    // The party-wise and product-wise registers list their groups by name,
+    // letter case aside, each with its own bills under it.
+    void registersListGroupsByName_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QStringList>("inOrder");
+        QTest::newRow("party-wise") << int(PurRegister::PartyWise)
+                                    << QStringList{QStringLiteral("acme castings"),
+                                                   QStringLiteral("PI/2"),
+                                                   QStringLiteral("11,000.00"),
+                                                   QStringLiteral("GODAVARI BEARING HOUSE"),
+                                                   QStringLiteral("PI/1"),
+                                                   QStringLiteral("24,119.00")};
+        QTest::newRow("product-wise")
+            << int(PurRegister::ProductWise)
+            << QStringList{QStringLiteral("GEAR BOX HOUSING CASTING CI FG260"), QStringLiteral("PI/2"),
+                           QStringLiteral("HEX BOLT M12 X 50 GR 8.8"),          QStringLiteral("5,629.65"),
+                           QStringLiteral("TAPER ROLLER BEARING 32210"),        QStringLiteral("18,488.93")};
+    }
+    void registersListGroupsByName() {
+        QFETCH(int, window);
+        QFETCH(QStringList, inOrder);
+        Year1 y;
+        Globals::intDocId = 170;
+        // PI/2's party renamed in small letters: it goes before the capitals that follow it in the alphabet.
+        const QVariant party =
+            Globals::cnYear.scalar(QStringLiteral("SELECT Act1Id FROM SP WHERE SPId = ?"), {sampleBill(2)});
+        Globals::cnMaster.execute(
+            QStringLiteral("UPDATE ActMst SET ActName = 'acme castings' WHERE ActId = ?"), {party});
+        auto w = makeWindow(PurRegister(window));
+        w->show();
+        Prompts prompts; // no box
+        const QString text = runToPdf(*w, y.out(w->objectName() + QStringLiteral(".pdf")));
+        QVERIFY2(!text.isEmpty(), "nothing printed");
+        qsizetype at = 0;
+        for (const QString& s : inOrder) {
+            const qsizetype next = text.indexOf(s, at);
+            QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
+            at = next + s.size();
+        }
+    }
+
     // A bill saved through the store appears with its hand sums, and its
     // quantity prints with its three decimals.
     void savedInvoiceInRegisters() {
