@@ -339,6 +339,35 @@ private Q_SLOTS:
         QCOMPARE(ids(cn), QList<int>({1, 2, 3}));
     }
 
+    void preparedStatementRunsWithFreshValues() {
+        Connection cn =
+            scratch("stmt.db", "CREATE TABLE T (Id INTEGER PRIMARY KEY, Amt REAL, Name TEXT, D TEXT);");
+        {
+            db::Statement s(cn, QStringLiteral("INSERT INTO T (Id, Amt, Name, D) VALUES (?, ?, ?, ?)"));
+            for (qint64 i = 1; i <= 3; ++i) {
+                s.bind(1, i);
+                s.bind(2, 2.5 * double(i));
+                s.bind(3, QStringLiteral("n'%1").arg(i));
+                if (i == 2)
+                    s.bindNull(4);
+                else
+                    s.bind(4, QVariant(QDate(2026, 4, int(i))));
+                s.run();
+            }
+            // A refused run is a DbError, and the statement runs again afterwards.
+            s.bind(1, qint64(3));
+            QVERIFY_THROWS_EXCEPTION(DbError, s.run());
+            s.bind(1, qint64(4));
+            s.run();
+        }
+        QCOMPARE(ids(cn), QList<int>({1, 2, 3, 4}));
+        db::Recordset rs = cn.query(QStringLiteral("SELECT Amt, Name, D FROM T WHERE Id = 3"));
+        QCOMPARE(rs.value(0).toDouble(), 7.5);
+        QCOMPARE(rs.value(1).toString(), QStringLiteral("n'3"));
+        QCOMPARE(rs.value(2).toString(), QStringLiteral("2026-04-03"));
+        QVERIFY(cn.scalar(QStringLiteral("SELECT D FROM T WHERE Id = 2")).isNull());
+    }
+
     void sameQueryOpenTwiceIteratesIndependently() {
         Connection cn =
             scratch("twice.db", "CREATE TABLE T (Id INTEGER); INSERT INTO T VALUES (1), (2), (3);");

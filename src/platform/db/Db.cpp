@@ -537,58 +537,121 @@ void Connection::detach(const QString& schema) {
     }
 }
 
+static int bindValue(sqlite3_stmt* st, int n, const QVariant& v) {
+    int rc = SQLITE_OK;
+    if (v.isNull() || !v.isValid()) {
+        rc = sqlite3_bind_null(st, n);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(st, n, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(st, n, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, n, v.toDouble());
+            break;
+        case QMetaType::QDate: {
+            const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    return rc;
+}
+
 static void bindAll(sqlite3_stmt* st, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        const int n = i + 1;
-        int rc = SQLITE_OK;
-        if (v.isNull() || !v.isValid()) {
-            rc = sqlite3_bind_null(st, n);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(st, n, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::ULong:
-            case QMetaType::Char:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(st, n, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(st, n, v.toDouble());
-                break;
-            case QMetaType::QDate: {
-                const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-                rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDateTime: {
-                const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-                rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK) throw DbError(rc, QStringLiteral("Could not bind parameter %1.").arg(n));
+        const int rc = bindValue(st, i + 1, params[i]);
+        if (rc != SQLITE_OK) throw DbError(rc, QStringLiteral("Could not bind parameter %1.").arg(i + 1));
     }
+}
+
+Statement::Statement(Connection& cn, const QString& sql) : m_cn(cn), m_sql(sql) {
+    if (!cn.m_db)
+        throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    if (cn.m_state->damaged)
+        throw DbError(
+            kDamagedFile,
+            QStringLiteral("The database file %1 is damaged; no changes can be saved to it.").arg(cn.m_path),
+            cn.m_path);
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(cn.m_db, text.constData(), int(text.size()), &m_st, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(cn.m_db));
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+        cn.m_state->raise(rc, msg, sql);
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(m_st);
+}
+
+static void checkBind(int rc, int n) {
+    if (rc != SQLITE_OK) throw DbError(rc, QStringLiteral("Could not bind parameter %1.").arg(n));
+}
+
+void Statement::bind(int n, qint64 value) {
+    checkBind(sqlite3_bind_int64(m_st, n, value), n);
+}
+
+void Statement::bind(int n, double value) {
+    checkBind(sqlite3_bind_double(m_st, n, value), n);
+}
+
+void Statement::bind(int n, const QString& text) {
+    const QByteArray t = text.toUtf8();
+    checkBind(sqlite3_bind_text(m_st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT), n);
+}
+
+void Statement::bind(int n, const QVariant& value) {
+    checkBind(bindValue(m_st, n, value), n);
+}
+
+void Statement::bindNull(int n) {
+    checkBind(sqlite3_bind_null(m_st, n), n);
+}
+
+void Statement::run() {
+    int rc;
+    while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
+    }
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(m_st);
+        return;
+    }
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_cn.m_db));
+    sqlite3_reset(m_st);
+    m_cn.m_state->raise(rc, msg, m_sql);
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params) {

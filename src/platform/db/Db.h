@@ -132,6 +132,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Statement;
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
     void release(sqlite3_stmt* st);
     void clearCache();
@@ -141,6 +142,30 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     std::shared_ptr<ConnState> m_state;
+};
+
+// A statement prepared once and run many times with fresh values, for a
+// data step that writes many rows: bind every parameter (numbered from 1),
+// then run(); the values stay bound for the next run. Errors are DbError.
+class Statement {
+public:
+    Statement(Connection& cn, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int n, qint64 value);
+    void bind(int n, double value);
+    void bind(int n, const QString& text);
+    // As Connection::execute binds a value; a null QVariant binds NULL.
+    void bind(int n, const QVariant& value);
+    void bindNull(int n);
+    void run();
+
+private:
+    Connection& m_cn;
+    sqlite3_stmt* m_st = nullptr;
+    QString m_sql;
 };
 
 // Rolls back on destruction unless committed. On a connection that is
