@@ -18,15 +18,19 @@
 #include "BigYear.h"
 #include "MkData.h"
 #include "core/Globals.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Tag.h"
+#include "reports/ExciseWork.h"
+#include "reports/PrintFigures.h"
 #include "reports/RptCENVAT.h"
 #include "reports/RptDailyStock.h"
 #include "reports/RptER1.h"
 #include "reports/RptSODatewise.h"
 #include "reports/RptWIPDatewise.h"
+#include "reports/RptWIPFill.h"
 #include "reports/RptWIPPrdWse.h"
 #include "reports/RptWIPPrtyWse.h"
 #include "reports/RptWIPSummary.h"
@@ -69,7 +73,19 @@ double peakMb() {
 // The year of `lines` lines of each kind, made once.
 QString yearFolder(const QString& base, qint64 lines, const QString& name) {
     const QString folder = QDir(base).filePath(name);
-    if (QFile::exists(QDir(folder).filePath(QStringLiteral("made")))) return folder;
+    if (QFile::exists(QDir(folder).filePath(QStringLiteral("made")))) {
+        // A kept year gets this build's work file and report definitions, as an installation does.
+        datafiles::buildTemplates(folder);
+        const QString work = QDir(folder).filePath(QStringLiteral("DataWork.mdb"));
+        QFile::remove(work);
+        QFile::copy(QDir(folder).filePath(datafiles::templateName(datafiles::FileKind::Work)), work);
+        const QDir defs(QStringLiteral(BENCH_REPORTS_DIR));
+        for (const QString& f : defs.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
+            QFile::remove(QDir(folder).filePath(f));
+            QFile::copy(defs.filePath(f), QDir(folder).filePath(f));
+        }
+        return folder;
+    }
     QDir(folder).removeRecursively();
     QElapsedTimer t;
     t.start();
@@ -142,6 +158,54 @@ int runOnce(const QString& kind, const QString& folder, const QString& pdf) {
     if (!QFileInfo::exists(pdf)) fail(QStringLiteral("the register wrote no file"));
     std::printf("%lld %.1f %lld\n", ms, peakMb(), QFileInfo(pdf).size());
     w.reset();
+    closeCompany();
+    return 0;
+}
+
+// The register's own data step alone (the work table or figures it writes
+// before the report runs); prints "ms peakMB rows".
+int fillOnce(const QString& kind, const QString& folder) {
+    openCompany(folder);
+    using namespace Globals;
+    QElapsedTimer t;
+    t.start();
+    qint64 rows = 0;
+    if (kind == QLatin1String("er1")) {
+        reports::ER1Run run;
+        run.fill(cnYear, cnMaster, 1, 2, QDate(2026, 4, 1), QDate(2027, 3, 31));
+        rows = cnYear.scalar(QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {run.lastRunId()})
+                   .toLongLong();
+        run.clear(cnYear);
+    } else if (kind == QLatin1String("cenvat")) {
+        reports::FigureFile figures;
+        reports::writeCenvatCredit(figures.create(dbKey()), cnYear, 1, 2, QDate(2026, 4, 1),
+                                   QDate(2027, 3, 31));
+    } else if (kind == QLatin1String("dailystock")) {
+        reports::DStockRun run;
+        run.fill(cnWork, cnYear, 1, 2, kStockProduct);
+        run.clear(cnWork);
+    } else if (kind != QLatin1String("order")) {
+        reports::PurRegSelection sel;
+        sel.newId = 1;
+        sel.oldId = 2;
+        sel.docId = 170;
+        sel.from = QDate(2026, 4, 1);
+        sel.to = QDate(2027, 3, 31);
+        sel.order = kind == QLatin1String("partywise")     ? reports::PurRegOrder::Party
+                    : kind == QLatin1String("productwise") ? reports::PurRegOrder::Product
+                                                           : reports::PurRegOrder::Date;
+        sel.cnMaster = &cnMaster;
+        if (qEnvironmentVariableIsSet("BENCH_WORK_CACHE"))
+            cnWork.execute(QStringLiteral("PRAGMA cache_size = ") + qEnvironmentVariable("BENCH_WORK_CACHE"));
+        reports::PurRegRun run;
+        rows = run.fill(cnWork, cnYear, sel).lines;
+        const qint64 ms = t.elapsed();
+        run.clear(cnWork);
+        std::printf("%lld %.1f %lld\n", ms, peakMb(), rows);
+        closeCompany();
+        return 0;
+    }
+    std::printf("%lld %.1f %lld\n", t.elapsed(), peakMb(), rows);
     closeCompany();
     return 0;
 }
@@ -242,6 +306,7 @@ int main(int argc, char** argv) {
         if (args.value(1) == QLatin1String("--run"))
             return runOnce(args.value(2), args.value(3), args.value(4));
         if (args.value(1) == QLatin1String("--bare")) return bareOnce(args.value(2), args.value(3));
+        if (args.value(1) == QLatin1String("--fill")) return fillOnce(args.value(2), args.value(3));
 
         QTemporaryDir temp;
         const QString kept = qEnvironmentVariable("BENCH_DATA");
@@ -266,6 +331,7 @@ int main(int argc, char** argv) {
                     peak = std::max(peak, run.peak);
                 }
                 const Run bare = child({QStringLiteral("--bare"), kind, folder});
+                const Run fill = child({QStringLiteral("--fill"), kind, folder});
                 const QString name = QStringLiteral("register_%1_%2").arg(kind, size);
                 out() << name << ": " << QString::number(median(ms), 'f', 0) << " ms" << Qt::endl;
                 out() << name << " peak: " << QString::number(peak, 'f', 1) << " MB" << Qt::endl;
@@ -273,6 +339,7 @@ int main(int argc, char** argv) {
                 out() << name << "_bare_query peak: " << QString::number(bare.peak, 'f', 1) << " MB"
                       << Qt::endl;
                 out() << name << "_bare_query rows: " << bare.extra << Qt::endl;
+                out() << name << "_data_step: " << QString::number(fill.ms, 'f', 0) << " ms" << Qt::endl;
                 out() << name << " ratio: " << QString::number(bare.ms > 0 ? median(ms) / bare.ms : 0, 'f', 1)
                       << Qt::endl;
             }

@@ -71,11 +71,10 @@ CREATE TABLE PurRegTmp (
   TotalOnce   REAL,
   DutyOnce    REAL,
   CessOnce    REAL,
-  SortKey     TEXT COLLATE NOCASE, -- the register's first order: the party's or product's name
+  SortKey     TEXT COLLATE NOCASE, -- the register's first order: the party's or product's name, or 
   DocDate     TEXT,                -- the bill's date and the line's serial, for the order
   SrNo        INTEGER
 );
-CREATE INDEX PurRegTmp_Line ON PurRegTmp (SPDetId);
--- A run's rows in the registers' orders, which the reports read them in.
-CREATE INDEX PurRegTmp_Date ON PurRegTmp (TmpId, DocDate, SPId, SrNo, SPDetId);
+-- A run's rows in the registers' order, which the reports read them in (the
+-- registers in date order find theirs under an empty SortKey).
 CREATE INDEX PurRegTmp_Order ON PurRegTmp (TmpId, SortKey, DocDate, SPId, SrNo, SPDetId);

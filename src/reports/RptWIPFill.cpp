@@ -155,6 +155,11 @@ QString purRunFormula(qint64 runId) {
     return QStringLiteral(" and {PurRegTmp.TmpId} = ") + QString::number(runId);
 }
 
+QString purRunFormula(PurRegister window, qint64 runId) {
+    const bool byName = window == PurRegister::PartyWise || window == PurRegister::ProductWise;
+    return purRunFormula(runId) + (byName ? QString() : QStringLiteral(" and {PurRegTmp.SortKey} = ''"));
+}
+
 BillLayout billLayout(int docId, const QString& ext1) {
     if (docId == 165) return BillLayout::Sales;
     return ext1.trimmed().isEmpty() ? BillLayout::Charges : BillLayout::Excise;
@@ -413,54 +418,61 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
 
 namespace {
 
-// Where a bill's rows go: one per line, with the bill's figures and the register's order.
-struct RowWriter {
-    db::Connection& cn;
-    qint64 runId;
+// Where a bill's rows go: one per line, with the bill's figures and the
+// register's order, through one statement prepared for the fill.
+class RowWriter {
+public:
+    RowWriter(db::Connection& cn, qint64 runId)
+        : m_insert(cn, QStringLiteral(
+                           "INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, "
+                           "Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, BillDuty, "
+                           "BillCess, DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, "
+                           "CessOnce, SortKey, DocDate, SrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_runId(runId) {}
 
     void write(const PurBill& b, const QVariant& docDate, const QVariantList& srNos,
                const QVariantList& keys) {
+        db::Statement& s = m_insert;
         for (int i = 0; i < b.lines.size(); ++i) {
             const PurBillLine& l = b.lines[i];
             const PurLineFigures& f = l.figures;
             const bool first = i == 0;
             auto once = [first](const Currency& v) { return first ? dbl(v) : 0.0; };
-            cn.execute(
-                QStringLiteral(
-                    "INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, "
-                    "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, BillDuty, BillCess, "
-                    "DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, CessOnce, SortKey, "
-                    "DocDate, SrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?)"),
-                {runId,
-                 b.spId,
-                 l.spDetId,
-                 b.docNoText,
-                 l.qty,
-                 dbl(f.amount),
-                 dbl(f.assessable),
-                 dbl(f.duty),
-                 dbl(f.cess),
-                 dbl(f.tax),
-                 dbl(f.lineAmount),
-                 dbl(b.total),
-                 dbl(b.chargeTotal),
-                 dbl(b.roundUp),
-                 dbl(b.net),
-                 dbl(b.duty),
-                 dbl(b.cess),
-                 first ? 1 : 0,
-                 once(b.net),
-                 once(b.chargeTotal),
-                 once(b.roundUp),
-                 once(b.total),
-                 once(b.duty),
-                 once(b.cess),
-                 keys.value(i),
-                 docDate,
-                 srNos.value(i)});
+            s.bind(1, m_runId);
+            s.bind(2, b.spId);
+            s.bind(3, l.spDetId);
+            s.bind(4, b.docNoText);
+            s.bind(5, l.qty);
+            s.bind(6, dbl(f.amount));
+            s.bind(7, dbl(f.assessable));
+            s.bind(8, dbl(f.duty));
+            s.bind(9, dbl(f.cess));
+            s.bind(10, dbl(f.tax));
+            s.bind(11, dbl(f.lineAmount));
+            s.bind(12, dbl(b.total));
+            s.bind(13, dbl(b.chargeTotal));
+            s.bind(14, dbl(b.roundUp));
+            s.bind(15, dbl(b.net));
+            s.bind(16, dbl(b.duty));
+            s.bind(17, dbl(b.cess));
+            s.bind(18, qint64(first ? 1 : 0));
+            s.bind(19, once(b.net));
+            s.bind(20, once(b.chargeTotal));
+            s.bind(21, once(b.roundUp));
+            s.bind(22, once(b.total));
+            s.bind(23, once(b.duty));
+            s.bind(24, once(b.cess));
+            s.bind(25, keys.value(i));
+            s.bind(26, docDate);
+            s.bind(27, srNos.value(i));
+            s.run();
         }
     }
+
+private:
+    db::Statement m_insert;
+    qint64 m_runId;
 };
 
 // Names by key from a master table, read once for a fill.
@@ -481,7 +493,7 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
     r.runId = cnWork.scalar(QStringLiteral("SELECT ifnull(MAX(TmpId), 0) + 1 FROM PurRegTmp")).toLongLong();
     cnWork.execute(QStringLiteral("INSERT INTO PurRegTmp (TmpId) VALUES (?)"), {r.runId});
     if (m_lastRun != 0) cnWork.execute(QStringLiteral("DELETE FROM PurRegTmp WHERE TmpId = ?"), {m_lastRun});
-    RowWriter rows{cnWork, r.runId};
+    RowWriter rows(cnWork, r.runId);
 
     QHash<qint64, QVariant> names;
     if (sel.order == PurRegOrder::Party)
@@ -546,7 +558,7 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
         else if (sel.order == PurRegOrder::Product)
             keys.append(names.value(rs.value(lineAt0 + 11).toLongLong()));
         else
-            keys.append(QVariant());
+            keys.append(QString());
     }
     flush();
     t.commit();

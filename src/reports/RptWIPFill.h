@@ -39,6 +39,9 @@ QString purBaseFormula(PurRegister window, const QDate& from, const QDate& to, i
                        int docId);
 // The restriction to the rows of one run, appended to a selection formula.
 QString purRunFormula(qint64 runId);
+// The same for a register: with the run's order, so that the report reads
+// the run's rows in that order through the work table's index.
+QString purRunFormula(PurRegister window, qint64 runId);
 
 // How a stored bill works out its figures: the purchase invoice with duty,
 // cesses and tax on every line, the purchase invoice with charges at
@@ -113,7 +116,7 @@ struct PurBill {
 QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp);
 
 // The first order of a register's rows, which the fill writes into each
-// row's SortKey (a name, or nothing for the registers in date order).
+// row's SortKey: a name, or an empty text for the registers in date order.
 enum class PurRegOrder { Date, Party, Product };
 
 // What a fill covers: the bills of the company, year and kind dated from

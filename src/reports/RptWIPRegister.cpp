@@ -79,8 +79,8 @@ void WIPRegister::RunReport() {
         showError(QStringLiteral("The register could not be prepared: ") + e.description(), e.number());
         return;
     }
-    const QString base =
-        purBaseFormula(m_kind, from, to, intNewId, intOldId, docId) + purRunFormula(m_run.lastRunId());
+    const QString base = purBaseFormula(m_kind, from, to, intNewId, intOldId, docId) +
+                         purRunFormula(m_kind, m_run.lastRunId());
     Cr.setSelectionFormula(chooserFormula(base));
     setReportFile(file);
     setCrPassword();
