@@ -245,9 +245,13 @@ QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QStrin
 
 // ------------------------------------------------------ CENVAT account
 
-QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from,
-                                 const QDate& to, const Currency& openEX, const Currency& openET) {
-    QList<CenvatEntry> out;
+namespace {
+
+// The credit movements in date and register order (the day index gives
+// them so), each handed over with its running balances.
+template <typename Visit>
+void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
+                     const Currency& openEX, const Currency& openET, Visit visit) {
     db::Recordset rs = cnYear.query(
         QStringLiteral(
             "SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo FROM EX1 WHERE NewId = ? AND OldId = ? "
@@ -256,10 +260,11 @@ QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, c
             "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
         {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
     Currency balEX = openEX, balET = openET;
+    int seqNo = 0;
     for (; !rs.eof(); rs.next()) {
         CenvatEntry e;
         e.ex1Id = rs.value(0).toLongLong();
-        e.seqNo = int(out.size()) + 1;
+        e.seqNo = ++seqNo;
         e.docNo = docNumber(rs.value(4), rs.value(5));
         if (rs.value(1).toInt() == exkind::PurchaseInvoice) {
             e.kind = QStringLiteral("Purchase");
@@ -274,20 +279,57 @@ QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, c
         balET = balET + e.crET - e.drET;
         e.balEX = balEX;
         e.balET = balET;
-        out.append(e);
+        visit(e);
     }
+}
+
+// CvtEntry keyed by its order, so that a report reads it in that order without sorting.
+void createCvtEntry(db::Connection& figures) {
+    figures.execute(QStringLiteral(
+        "CREATE TABLE CvtEntry (SeqNo INTEGER PRIMARY KEY, EX1Id INTEGER, DocNo TEXT, Kind TEXT, "
+        "CrEX REAL, DrEX REAL, BalEX REAL, CrET REAL, DrET REAL, BalET REAL)"));
+}
+
+class CvtWriter {
+public:
+    explicit CvtWriter(db::Connection& figures)
+        : m_insert(figures,
+                   QStringLiteral("INSERT INTO CvtEntry (SeqNo, EX1Id, DocNo, Kind, CrEX, DrEX, BalEX, "
+                                  "CrET, DrET, BalET) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
+    void write(const CenvatEntry& e) {
+        m_insert.bind(1, qint64(e.seqNo));
+        m_insert.bind(2, e.ex1Id);
+        m_insert.bind(3, e.docNo);
+        m_insert.bind(4, e.kind);
+        m_insert.bind(5, dbl(e.crEX));
+        m_insert.bind(6, dbl(e.drEX));
+        m_insert.bind(7, dbl(e.balEX));
+        m_insert.bind(8, dbl(e.crET));
+        m_insert.bind(9, dbl(e.drET));
+        m_insert.bind(10, dbl(e.balET));
+        m_insert.run();
+    }
+
+private:
+    db::Statement m_insert;
+};
+
+} // namespace
+
+QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from,
+                                 const QDate& to, const Currency& openEX, const Currency& openET) {
+    QList<CenvatEntry> out;
+    eachCenvatEntry(cnYear, newId, oldId, from, to, openEX, openET,
+                    [&out](const CenvatEntry& e) { out.append(e); });
     return out;
 }
 
 void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entries) {
     db::Transaction t(figures);
-    figures.execute(QStringLiteral(
-        "CREATE TABLE CvtEntry (EX1Id INTEGER PRIMARY KEY, SeqNo INTEGER, DocNo TEXT, Kind TEXT, "
-        "CrEX REAL, DrEX REAL, BalEX REAL, CrET REAL, DrET REAL, BalET REAL)"));
+    createCvtEntry(figures);
+    CvtWriter writer(figures);
     for (const CenvatEntry& e : entries)
-        figures.execute(QStringLiteral("INSERT INTO CvtEntry VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {e.ex1Id, e.seqNo, e.docNo, e.kind, dbl(e.crEX), dbl(e.drEX), dbl(e.balEX),
-                         dbl(e.crET), dbl(e.drET), dbl(e.balET)});
+        writer.write(e);
     t.commit();
 }
 
@@ -296,10 +338,18 @@ CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, 
     CenvatCredit c;
     c.openEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("EX")));
     c.openET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("ET")));
-    const QList<CenvatEntry> entries = cenvatEntries(cnYear, newId, oldId, from, to, c.openEX, c.openET);
-    c.closeEX = entries.isEmpty() ? c.openEX : entries.last().balEX;
-    c.closeET = entries.isEmpty() ? c.openET : entries.last().balET;
-    writeCenvatEntries(figures, entries);
+    c.closeEX = c.openEX;
+    c.closeET = c.openET;
+    // Each movement is written as it is read: a long account needs no more memory than a short one.
+    db::Transaction t(figures);
+    createCvtEntry(figures);
+    CvtWriter writer(figures);
+    eachCenvatEntry(cnYear, newId, oldId, from, to, c.openEX, c.openET, [&](const CenvatEntry& e) {
+        writer.write(e);
+        c.closeEX = e.balEX;
+        c.closeET = e.balET;
+    });
+    t.commit();
     return c;
 }
 

@@ -509,13 +509,43 @@ QString ReportData::linkKey(const Row& row, const std::vector<int>& columns) {
     return key;
 }
 
+namespace {
+
+// True when the subreport is placed in the main report's footer and nowhere else.
+bool onlyInReportFooter(const Definition& def, int subreport) {
+    auto placedIn = [subreport](const Section& s) {
+        for (const Element& e : s.elements)
+            if (e.kind == ElementKind::Subreport && e.subreport == subreport) return true;
+        return false;
+    };
+    auto elsewhere = [&](const Body& b, bool main) {
+        for (const Section* s : {&b.reportHeader, &b.pageHeader, &b.detail, &b.pageFooter})
+            if (placedIn(*s)) return true;
+        if (!main && placedIn(b.reportFooter)) return true;
+        for (const Group& g : b.groups)
+            if (placedIn(g.header) || placedIn(g.footer)) return true;
+        return false;
+    };
+    if (!placedIn(def.reportFooter) || elsewhere(def, true)) return false;
+    for (const auto& sub : def.subreports)
+        if (elsewhere(*sub, false)) return false;
+    return true;
+}
+
+} // namespace
+
 bool ReportData::loadSubreports(QString* error) {
     const size_t n = m_def->subreports.size();
     m_subRows.assign(n, {});
     m_subIndex.assign(n, {});
     m_subAll.assign(n, {});
+    m_subStreamed.assign(n, false);
     for (size_t i = 0; i < n; ++i) {
         const Body& sub = *m_def->subreports[i];
+        if (sub.link.empty() && onlyInReportFooter(*m_def, int(i))) {
+            m_subStreamed[i] = true;
+            continue;
+        }
         try {
             db::Recordset rs = m_cn.query(m_subQueries[i].sql, m_subQueries[i].params);
             while (!rs.eof()) {
@@ -539,6 +569,20 @@ bool ReportData::loadSubreports(QString* error) {
         }
     }
     return true;
+}
+
+bool ReportData::subreportStreamed(int subreport) const {
+    return size_t(subreport) < m_subStreamed.size() && m_subStreamed[size_t(subreport)];
+}
+
+void ReportData::streamSubreport(int subreport, RowSink& sink) const {
+    const BuiltQuery& q = m_subQueries[size_t(subreport)];
+    GroupWalker walker(*m_def->subreports[size_t(subreport)], sink);
+    for (db::Recordset rs = m_cn.query(q.sql, q.params); !rs.eof(); rs.next()) {
+        readRow(rs, walker.buffer());
+        walker.push();
+    }
+    walker.finish();
 }
 
 const std::vector<const Row*>& ReportData::subRows(int subreport, const Row& parentRow) const {

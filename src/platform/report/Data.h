@@ -98,10 +98,16 @@ public:
     // main query (a page count, then the pages) until endRead().
     bool beginRead(QString* error);
     void endRead();
-    // Reads every subreport's rows once.
+    // Reads every subreport's rows once, except those read as they print: a
+    // subreport tied to no field of its parent and placed only in the
+    // report footer, which the main rows have all gone through by then.
     bool loadSubreports(QString* error);
     // Rows of a subreport for one row of its parent, in the subreport's order.
     const std::vector<const Row*>& subRows(int subreport, const Row& parentRow) const;
+    // True for a subreport that loadSubreports left to be read as it prints.
+    bool subreportStreamed(int subreport) const;
+    // Reads such a subreport's rows through a walker into the sink; throws db::DbError.
+    void streamSubreport(int subreport, RowSink& sink) const;
 
 private:
     bool buildBody(const Body& body, int bodyIndex, const BodySettings& settings, BuiltQuery* out,
@@ -111,7 +117,7 @@ private:
 
     const Definition* m_def = nullptr;
     db::Key m_key;
-    db::Connection m_cn;
+    mutable db::Connection m_cn;       // a streamed subreport reads through it while the pages are laid out
     QHash<QString, QString> m_schemas; // canonical path -> schema
     QMap<int, QString> m_mainFiles;
     bool m_selectionFailed = false;
@@ -121,6 +127,7 @@ private:
     std::vector<std::vector<Row>> m_subRows;
     std::vector<QHash<QString, std::vector<const Row*>>> m_subIndex;
     std::vector<std::vector<const Row*>> m_subAll;
+    std::vector<bool> m_subStreamed;
 };
 
 // Reads the current row of a recordset into a row.

@@ -356,6 +356,11 @@ void Layouter::finish(const Row* lastRow, const std::vector<Accumulator>& report
 
 void Layouter::runSubreport(const Element& e, const Row* parentRow, double x) {
     const Body& sub = *m_def.subreports[size_t(e.subreport)];
+    if (m_data.subreportStreamed(e.subreport)) {
+        SubreportFlow flow(*this, sub, x);
+        m_data.streamSubreport(e.subreport, flow);
+        return;
+    }
     const std::vector<const Row*>& rows = m_data.subRows(e.subreport, parentRow ? *parentRow : m_emptyRow);
     if (rows.empty()) return;
     SubreportFlow flow(*this, sub, x);
