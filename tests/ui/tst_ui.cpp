@@ -397,6 +397,43 @@ private Q_SLOTS:
         QCOMPARE(focusName(), QStringLiteral("cboType"));
     }
 
+    // Enter through a list dropped on focus with nothing chosen takes no entry
+    // and moves on; an entry the user moves to is taken, and one chosen before
+    // stays.
+    void enterThroughADroppedListTakesNothingUnasked_data() {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<int>("chosen");   // the combo's entry before
+        QTest::addColumn<int>("downKeys"); // Down keys in the dropped list
+        QTest::addColumn<int>("taken");
+        QTest::newRow("list, nothing chosen, Enter") << false << -1 << 0 << -1;
+        QTest::newRow("editable, nothing chosen, Enter") << true << -1 << 0 << -1;
+        QTest::newRow("list, Down, Enter") << false << -1 << 1 << 0;
+        QTest::newRow("editable, Down twice, Enter") << true << -1 << 2 << 1;
+        QTest::newRow("list, chosen before, Enter") << false << 1 << 0 << 1;
+    }
+    void enterThroughADroppedListTakesNothingUnasked() {
+        QFETCH(bool, editable);
+        QFETCH(int, chosen);
+        QFETCH(int, downKeys);
+        QFETCH(int, taken);
+        Form f;
+        f.cboType->setEditable(editable);
+        ui::EnterTab::install(&f);
+        ui::dropListsOnFocus(&f);
+        f.cboType->setCurrentIndex(chosen);
+        QVERIFY(showActive(&f));
+        f.txtGrid->setFocus();
+        QTest::keyClick(f.txtGrid, Qt::Key_Tab);
+        QTRY_VERIFY(f.cboType->view()->isVisible());
+        QTest::qWait(20); // lets the offscreen platform activate the list's window
+        for (int i = 0; i < downKeys; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!f.cboType->view()->isVisible());
+        QCOMPARE(f.cboType->currentIndex(), taken);
+        QTRY_COMPARE(focusName(), QStringLiteral("txtE"));
+    }
+
     void comboDropsNotWhenSuspendedOrEmpty() {
         Form f;
         ui::dropListsOnFocus(&f);
