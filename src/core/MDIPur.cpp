@@ -213,6 +213,14 @@ void MDIPur::buildMenus() {
 
     m_windowMenu = top("mnuWind", QStringLiteral("&Window"));
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MDIPur::refreshWindowMenu);
+    // Enlarging the active window to the whole frame and back, by keyboard
+    // too (the action belongs to the frame, so its key works with the menu shut).
+    m_maximize = new QAction(QStringLiteral("Ma&ximize / Restore"), this);
+    m_maximize->setObjectName(QStringLiteral("mnuWindMax"));
+    m_maximize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10));
+    m_maximize->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_maximize);
+    connect(m_maximize, &QAction::triggered, this, &MDIPur::toggleMaximized);
 
     QMenu* mUtil = top("mnuUtil0", QStringLiteral("&Utilities"));
     open(addItem(mUtil, "mnuDocPrnFrmtDef1", QStringLiteral("&Document Print Format Definition")),
@@ -225,9 +233,21 @@ void MDIPur::buildMenus() {
     open(addItem(mAbout, "mnuAbt", QStringLiteral("&About")), QStringLiteral("frmAbout"));
 }
 
+void MDIPur::toggleMaximized() {
+    QMdiSubWindow* sw = m_mdi->activeSubWindow();
+    if (!sw) return;
+    if (sw->isMaximized())
+        sw->showNormal();
+    else
+        sw->showMaximized();
+}
+
 void MDIPur::refreshWindowMenu() {
     m_windowMenu->clear();
     QMdiSubWindow* active = m_mdi->activeSubWindow();
+    m_maximize->setEnabled(active != nullptr);
+    m_windowMenu->addAction(m_maximize);
+    m_windowMenu->addSeparator();
     int n = 0;
     for (QMdiSubWindow* sw : m_mdi->subWindowList()) {
         ++n;
@@ -243,28 +263,34 @@ void MDIPur::buildStatusBar() {
     m_status2 = new QStatusBar(this);
     m_status2->setObjectName(QStringLiteral("StatusBar2"));
     m_status2->setSizeGripEnabled(true);
-    const int stretch[5] = {3, 2, 2, 0, 0};
-    for (int i = 0; i < 5; ++i) {
+    // Every item is a permanent one, so the status bar's own message area
+    // has no room: its messages (what was saved, deleted or sent to print)
+    // show in a panel of their own.
+    m_message = new QLabel(m_status2);
+    m_message->setObjectName(QStringLiteral("StatusMessage"));
+    m_message->setContentsMargins(4, 0, 4, 0);
+    m_message->setMinimumWidth(120);
+    m_status2->addPermanentWidget(m_message, 4);
+    connect(m_status2, &QStatusBar::messageChanged, m_message, &QLabel::setText);
+    // The company, the year and the user. The keyboard's lock states are
+    // not known here, so the lock panels are left out.
+    const int stretch[kPanels] = {3, 2, 2};
+    for (int i = 0; i < kPanels; ++i) {
         m_panels[i] = new QLabel(m_status2);
         m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_panels[i]->setContentsMargins(4, 0, 4, 0);
-        if (i >= 3) m_panels[i]->setMinimumWidth(48);
         m_status2->addPermanentWidget(m_panels[i], stretch[i]);
     }
-    m_panels[3]->setText(QStringLiteral("NUM"));
-    m_panels[4]->setText(QStringLiteral("CAPS"));
-    m_panels[3]->setAlignment(Qt::AlignCenter);
-    m_panels[4]->setAlignment(Qt::AlignCenter);
     setStatusBar(m_status2);
 }
 
 void MDIPur::setPanelText(int panel, const QString& text) {
-    if (panel >= 1 && panel <= 5) m_panels[panel - 1]->setText(text);
+    if (panel >= 1 && panel <= kPanels) m_panels[panel - 1]->setText(text);
 }
 
 QString MDIPur::panelText(int panel) const {
-    return (panel >= 1 && panel <= 5) ? m_panels[panel - 1]->text() : QString();
+    return (panel >= 1 && panel <= kPanels) ? m_panels[panel - 1]->text() : QString();
 }
 
 QAction* MDIPur::menuAction(const QString& name) const {

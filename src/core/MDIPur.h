@@ -31,7 +31,8 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     QToolBar* toolbar() const { return m_toolbar; }
 
-    // Status bar panels 1..5 of StatusBar2.
+    // Status bar panels 1..3 of StatusBar2: company, year, user.
+    static constexpr int kPanels = 3;
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const;
 
@@ -59,6 +60,8 @@ public:
     // The program files load() opens, in its order (system, system again, data sets).
     static const QStringList& startupFiles();
     void Toolbar1_ButtonClick();
+    // The active child window maximised, or back to its size (Ctrl+F10).
+    void toggleMaximized();
 
     // Procedures nothing triggers (kept with the window).
     void underTesting(int which);
@@ -80,8 +83,10 @@ private:
     QToolBar* m_toolbar = nullptr;
     QStatusBar* m_status2 = nullptr;
     QStatusBar* m_status1 = nullptr;
-    QLabel* m_panels[5] = {};
+    QLabel* m_message = nullptr; // the status bar's messages
+    QLabel* m_panels[kPanels] = {};
     QMenu* m_windowMenu = nullptr;
+    QAction* m_maximize = nullptr;
     QList<QAction*> m_actions;
     struct Open {
         QString name;

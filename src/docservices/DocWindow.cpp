@@ -8,6 +8,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
+#include "platform/ui/FigureFit.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -28,6 +30,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
 
 #include <utility>
 
@@ -66,7 +70,6 @@ private:
 };
 
 DocWindow::DocWindow(QWidget* parent) : QWidget(parent) {
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     qApp->installEventFilter(new AccessKeys(this));
 }
 
@@ -535,9 +538,11 @@ void DocWindow::browse(bool up) {
             }
         }
     }
-    if (ShowDocument(m_browse[m_browsePos].id))
+    if (ShowDocument(m_browse[m_browsePos].id)) {
         for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete})
             if (b) b->setEnabled(true);
+        focusShown(false);
+    }
 }
 
 void DocWindow::refreshBrowse() {
@@ -562,7 +567,21 @@ void DocWindow::cmdSearch_Click() {
         closeBrowse();
         for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete})
             if (b) b->setEnabled(true);
+        focusShown(true);
     }
+}
+
+QWidget* DocWindow::shownFocus() const {
+    for (QWidget* w : {static_cast<QWidget*>(m_prefix), static_cast<QWidget*>(m_number)})
+        if (w && w->isEnabled() && w->isVisible()) return w;
+    return startFocus();
+}
+
+void DocWindow::focusShown(bool always) {
+    const QWidget* f = QApplication::focusWidget();
+    const bool kept = f && f->isEnabled() && (f == this || isAncestorOf(f));
+    if (kept && !always) return;
+    if (QWidget* w = shownFocus(); w && w->isEnabled()) w->setFocus();
 }
 
 // ------------------------------------------------------------- edit and delete
@@ -604,6 +623,7 @@ void DocWindow::cmdDelete_Click() {
     reloadNumber();
     if (!readUse(true)) return;
     if (ui::MsgBox(deleteQuestion(), deleteQuestionButtons()) != ui::mb::Yes) return;
+    const QString number = shownNumber();
     DocOutcome r;
     {
         BusyCursor busy;
@@ -615,6 +635,11 @@ void DocWindow::cmdDelete_Click() {
     }
     toIdle();
     refreshBrowse();
+    setStatus(number.isEmpty() ? QStringLiteral("%1 deleted.").arg(docEntry().docName())
+                               : QStringLiteral("%1 No. %2 deleted.").arg(docEntry().docName(), number));
+    // The keys go on where a new document begins (or where the window's
+    // own rule puts them), not on whatever button the focus fell to.
+    if (QWidget* w = startFocus(); w && w->isEnabled()) w->setFocus();
     afterDelete();
 }
 
@@ -718,11 +743,19 @@ void DocWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_firstShow) return;
     m_firstShow = false;
+    ui::fitFigures(this);
     if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sw->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
         sw->adjustSize();
         sw->setMinimumSize(sw->size());
         ui::Twips::move(sw, 30, 0);
+        // Once the frame has given the window its laid-out size.
+        QPointer<QMdiSubWindow> frame(sw);
+        QMetaObject::invokeMethod(
+            this,
+            [this, frame] {
+                if (frame) openWide(frame);
+            },
+            Qt::QueuedConnection);
     }
     if (Frm_lngTrnId > 0) {
         if (ShowDocument(Frm_lngTrnId)) {
@@ -732,6 +765,33 @@ void DocWindow::showEvent(QShowEvent* event) {
         Frm_lngTrnId = 0;
     }
     if (m_prefix) m_prefix->setFocus();
+}
+
+int DocWindow::hiddenColumnsWidth() const {
+    int extra = 0;
+    for (const Follower& f : m_followers) {
+        const auto* table = qobject_cast<const QTableView*>(f.widget.data());
+        if (!table || !(f.how & GrowWidth) || table->isHidden()) continue;
+        int needed = table->horizontalHeader()->length() + 2 * table->frameWidth();
+        if (table->verticalHeader()->isVisible()) needed += table->verticalHeader()->width();
+        if (table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            needed += table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+        extra = qMax(extra, needed - table->width());
+    }
+    return extra;
+}
+
+void DocWindow::openWide(QMdiSubWindow* sw) {
+    const int extra = hiddenColumnsWidth();
+    QMdiArea* area = sw->mdiArea();
+    if (extra <= 0 || !area) return;
+    // As wide as the columns need, within the frame; the window moves left
+    // when it would cross the frame's edge.
+    const int room = area->viewport()->width();
+    const int width = qMin(sw->width() + extra, room);
+    if (width <= sw->width()) return;
+    sw->resize(width, sw->height());
+    if (sw->x() + width > room) sw->move(qMax(0, room - width), sw->y());
 }
 
 void DocWindow::resizeEvent(QResizeEvent* event) {
@@ -752,9 +812,12 @@ void DocWindow::resizeEvent(QResizeEvent* event) {
 
 QPushButton* DocWindow::accessKeyButton(const QKeyEvent* key) const {
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
+    // A disabled button gives its key up: to the next button with that key,
+    // else to the menu bar.
     const QList<QPushButton*> buttons = findChildren<QPushButton*>();
     for (QPushButton* b : buttons)
-        if (b->isVisible() && accessKey(b->text()) == key->key() && b->window() == window()) return b;
+        if (b->isVisible() && b->isEnabled() && accessKey(b->text()) == key->key() && b->window() == window())
+            return b;
     return nullptr;
 }
 
@@ -762,8 +825,9 @@ bool DocWindow::accessKeyEvent(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();
     if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    // Keys typed in this window (not in a dialog it opened).
-    if (!w || (w != this && !isAncestorOf(w))) return false;
+    // Keys typed in this window or on its frame (not in a dialog it opened).
+    const bool frame = w && w == parentWidget() && qobject_cast<QMdiSubWindow*>(w);
+    if (!w || (w != this && !isAncestorOf(w) && !frame)) return false;
     QPushButton* b = accessKeyButton(static_cast<QKeyEvent*>(event));
     if (!b) return false;
     if (t == QEvent::ShortcutOverride) {
@@ -771,7 +835,7 @@ bool DocWindow::accessKeyEvent(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    if (b->isEnabled()) b->animateClick();
+    b->animateClick();
     return true;
 }
 

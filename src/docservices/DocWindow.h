@@ -25,6 +25,7 @@
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
+class QMdiSubWindow;
 class QPushButton;
 
 namespace ui {
@@ -124,6 +125,10 @@ protected:
     virtual void afterDelete() {}
     // Where the user starts typing when the window is idle.
     virtual QWidget* startFocus() const;
+    // Where the keys go when a stored document has been found and shown: the
+    // number box, from which the user goes on (another number, the arrows,
+    // Edit or Delete by their keys).
+    virtual QWidget* shownFocus() const;
     // A document to print is on screen (or, for a list window, always).
     virtual bool hasDocument() const { return lngTrnId > 0; }
     // Opens the print window for the document on screen, or for the one just
@@ -290,6 +295,9 @@ protected:
     void closeBrowse() { m_bBrowse = false; }
     void browse(bool up);
     void refreshBrowse(); // after a delete
+    // After a search (`always`) or a browse step that left the focus nowhere
+    // usable: the focus to shownFocus().
+    void focusShown(bool always);
     // The number on screen as the user reads it ("PO/12").
     virtual QString shownNumber() const;
 
@@ -317,6 +325,10 @@ private:
     void showSaveRefusal(const DocOutcome& r);
     void partyAdded(QComboBox* list, qint32 actId, const QString& name);
     void bringToFront();
+    // The width the grids that follow the window lack for all their columns, 0 when none.
+    int hiddenColumnsWidth() const;
+    // Opens `sw` wide enough for every column of those grids, within the frame.
+    void openWide(QMdiSubWindow* sw);
     DocOutcome writeWaiting(); // the save, with a busy cursor while it waits
 
     struct Follower {

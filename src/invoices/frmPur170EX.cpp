@@ -146,6 +146,7 @@ void frmPur170EX::buildControls() {
     for (int i = 0; i < 7; ++i) {
         label(QString::fromLatin1(sumCaptions[i]), 120 + i * 2100, 5560, 1000);
         *sums[i] = value(sumNames[i], 1100 + i * 2100, 5530, 1000);
+        ui::setTag(*sums[i], QStringLiteral("val")); // emptied with the window
     }
 
     // Footer, right: totals and charges

@@ -50,7 +50,7 @@ const ColumnDef kColumns[KmvColCount] = {
     {"Disc Rate", 12, false},
     {"DiscVal", 10, false},
     {"E.D.%", 10, false},
-    {"ED Val", 9, false},
+    {"ED Val", 14, false},
     {"SubTotal", 14, false},
     {"Tax Type", 8, false},
     {"S.Tax%", 10, false},

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "docservices/mdlLinkQry.h"
 #include "platform/db/Values.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -13,6 +14,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 using namespace reports;
 
@@ -110,6 +114,22 @@ void LinkReportFrame::clearRun() {
     } catch (const std::exception& e) {
         showDbError(e);
     }
+}
+
+void LinkReportFrame::frameControlsAfter(QWidget* last) {
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPFrDt, DTPToDt, optScreen, optPrinter, optFile,
+                                                      txtFileName, cmdBrowse, cmdOk, CmdClose})
+        if (w) {
+            setTabOrder(last, w);
+            last = w;
+        }
+}
+
+void LinkReportFrame::showEvent(QShowEvent* event) {
+    RptFrame::showEvent(event);
+    if (m_started) return;
+    m_started = true;
+    CboLink->setFocus();
 }
 
 void LinkReportFrame::closeEvent(QCloseEvent* event) {

@@ -35,12 +35,18 @@ protected:
     // Runs `file` over the run `runId` with `heading` as formula 7.
     void runLinkReport(const QString& file, qint64 runId, const QString& heading);
     void clearRun();
+    // The frame's own controls (dates, destination, Ok, Close) follow `last`
+    // in the tab order, so that the keys start at the link step and go down
+    // the window as it reads.
+    void frameControlsAfter(QWidget* last);
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     reports::LinkFigure m_figure;
     reports::PendRun m_run;
     QString m_family;
 
 private:
+    bool m_started = false;
     bool validateLink();
 };

@@ -187,6 +187,7 @@ void RptPendLink::build() {
             if (w && (active == w || w->isAncestorOf(active))) return true;
         return false;
     });
+    frameControlsAfter(cboProduct);
     PopCombos();
 }
 
@@ -367,9 +368,12 @@ void RptPendLink::RunReport() {
     }
     PrgBar1->setValue(0);
     PrgBar1->hide();
-    if (m_figure == LinkFigure::Pending && filled.offers == 0)
+    if (m_figure == LinkFigure::Pending && filled.offers == 0) {
+        // Said so: no empty report follows.
         ui::MsgBox(QStringLiteral("Nothing is pending."), ui::mb::Information,
                    QStringLiteral("Noting is pending"));
+        return;
+    }
 
     runLinkReport(QStringLiteral("RptPend_NonPend.rpt"), filled.runId,
                   linkHeading(m_figure, lblBaseMdl->text(), DTPFrDt->date(), DTPToDt->date()));

@@ -65,6 +65,7 @@ RptPendLinkDoc::RptPendLinkDoc(LinkFigure figure, QWidget* parent)
         return e->text() == QLatin1String("'") &&
                (active == TxtDocNo || active == CboLink || CboLink->isAncestorOf(active));
     });
+    frameControlsAfter(TxtDocNo);
     PopCombos();
 }
 
@@ -78,9 +79,14 @@ void RptPendLinkDoc::PopCombos() {
 
 bool RptPendLinkDoc::validateDocNo() {
     const QString typed = TxtDocNo->text();
-    if (m_figure == LinkFigure::Pending && typed.trimmed().isEmpty()) {
-        ui::setTag(TxtDocNo, QStringLiteral("0"));
-        return true;
+    if (typed.trimmed().isEmpty()) {
+        // An empty box may always be left back to the link step; Ok asks for the number.
+        const QWidget* to = ui::Validation::of(this)->heading();
+        const bool back = to && (to == CboLink || CboLink->isAncestorOf(to));
+        if (m_figure == LinkFigure::Pending || back) {
+            ui::setTag(TxtDocNo, QStringLiteral("0"));
+            return true;
+        }
     }
     try {
         m_doc = findBaseDoc(Globals::cnYear, Globals::intNewId, Globals::intOldId, m_family,

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -14,10 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString kCaption = QStringLiteral("Document Print Margin Setting");
@@ -37,10 +38,11 @@ frmPrnFrmt::frmPrnFrmt() {
     txtTop->setObjectName(QStringLiteral("txtTop"));
     txtBottom = new QLineEdit(this);
     txtBottom->setObjectName(QStringLiteral("txtBottom"));
-    // Whole lines only: any other key is dropped. Four digits keep the value
-    // within the 16-bit number the printers read.
+    // Whole lines within the 16-bit number the printers read; anything else
+    // is refused with a message, never changed into another number.
     for (QLineEdit* e : {txtTop, txtBottom})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), e));
+        ui::KeyFilter::install(e, ui::KeyFilter::DigitsOnly)
+            ->setNumberRule(ui::NumberRule::wholeNumber(std::numeric_limits<qint16>::max()));
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdSave->setAutoDefault(false);
@@ -135,6 +137,11 @@ bool frmPrnFrmt::cmdSave_Click() {
         txtFrmtName->setFocus();
         return false;
     }
+    for (QLineEdit* e : {txtTop, txtBottom})
+        if (!ui::acceptNumber(e->text(), ui::KeyFilter::of(e)->numberRule(), false)) {
+            e->setFocus();
+            return false;
+        }
     try {
         Margins::save(m_cn, docId, txtFrmtName->text(), txtTop->text().toInt(), txtBottom->text().toInt());
     } catch (const db::DbError& e) {

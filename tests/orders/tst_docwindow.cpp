@@ -13,6 +13,8 @@
 #include "docservices/frmActMst.h"
 #include "docservices/frmSearchLink.h"
 #include "invoices/FrmBillPass.h"
+#include "invoices/frmPur170EX.h"
+#include "invoices/frmPur170KMV.h"
 #include "orders/Register.h"
 #include "orders/frmPO.h"
 #include "orders/frmPOKMV.h"
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -38,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +121,33 @@ qint32 firstOrder() {
         .toInt();
 }
 
+// Order PO/`no` in the number box, which the user leaves: the order shows.
+void showOrder(QWidget* w, int no) {
+    auto* number = w->findChild<QLineEdit*>(QStringLiteral("TxtDocNo"));
+    number->setFocus();
+    settle();
+    w->findChild<QLineEdit*>(QStringLiteral("TxtDocPrefix"))->setText(QStringLiteral("PO/"));
+    number->setText(QString::number(no));
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+}
+
+// Runs `action` on the next modal window, once it is up and active.
+void whenModal(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, action = std::move(action), tries = 0]() mutable {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w && ++tries < 500) return;
+        timer->deleteLater();
+        timer->stop();
+        if (!w) return;
+        QApplication::setActiveWindow(w);
+        if (QTest::qWaitForWindowActive(w)) action(w);
+    });
+    timer->start();
+}
+
 } // namespace
 
 class TestDocWindow : public QObject, public ordertest::WindowSession<frmPOKMV> {
@@ -138,6 +169,13 @@ private Q_SLOTS:
     void quickCreationFillsInTheNewVendor();
     void figureTooLargeKeepsTheOrder_data();
     void figureTooLargeKeepsTheOrder();
+    void disabledButtonGivesItsKeyUp_data();
+    void disabledButtonGivesItsKeyUp();
+    void messagesShowOnTheStatusBar();
+    void focusAfterSearchAndDelete_data();
+    void focusAfterSearchAndDelete();
+    void windowsOpenWideAndMaximiseByKeys();
+    void exciseLineSumsGoWithTheDocument();
 
 private:
     static void orderWindows();
@@ -176,13 +214,6 @@ void TestDocWindow::accessKeysWinOverTheMenuBar() {
     prefix->setFocus();
     QVERIFY(prefix->hasFocus());
 
-    // Alt+E: the window's Edit (disabled while no order is shown), not the Entries menu.
-    QTest::keyClick(prefix, Qt::Key_E, Qt::AltModifier);
-    QTest::qWait(150);
-    QVERIFY(!f.entries->isVisible());
-    QVERIFY(!QApplication::activePopupWidget());
-    QVERIFY(!w->bAddNew());
-
     // Alt+N: the window's New, not the menu bar's item of the same key.
     testsupport::Prompts prompts;
     prompts.expect(QStringLiteral("add new"), ui::mb::Yes);
@@ -197,6 +228,12 @@ void TestDocWindow::accessKeysWinOverTheMenuBar() {
     QTest::keyClick(date, Qt::Key_M, Qt::AltModifier);
     QTRY_VERIFY(f.mainMenu->isVisible());
     f.mainMenu->close();
+
+    // Alt+E while Edit is disabled (a new order being typed): the key goes on to the Entries menu.
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(f.entries->isVisible());
+    f.entries->close();
 }
 
 void TestDocWindow::savedAndPrintedOrderIsNamedInTheStatusBar() {
@@ -346,16 +383,15 @@ void TestDocWindow::gridsGrowWithTheWindow() {
     auto* g = w->findChild<ui::FlexGrid*>(grid);
     auto* b = w->findChild<QPushButton*>(below);
     QVERIFY(g && b);
+    // The laid-out size is the smallest (the window may open larger, to show every column).
+    QVERIFY(w->width() >= w->minimumWidth());
+    w->parentWidget()->resize(w->parentWidget()->minimumSize() - QSize(200, 100));
+    settle();
     const QSize laid = w->size();
     const QRect grid0 = g->geometry();
     const QRect button0 = b->geometry();
-
-    // The laid-out size is the smallest.
     QVERIFY(laid.width() > 600 && laid.height() > 400);
     QCOMPARE(w->minimumSize(), laid);
-    w->parentWidget()->resize(w->parentWidget()->size() - QSize(200, 100));
-    settle();
-    QCOMPARE(w->size(), laid);
 
     // Enlarged: the grid takes the extra room, the buttons stay below it.
     w->parentWidget()->resize(w->parentWidget()->size() + QSize(400, 200));
@@ -595,6 +631,210 @@ void TestDocWindow::figureTooLargeKeepsTheOrder() {
     QVERIFY(prompts.allConsumed());
     QVERIFY(w->isVisible());
     QCOMPARE(figures(), before);
+}
+
+// A disabled button gives its access key up: to the next enabled button with
+// that key, else to the menu bar.
+void TestDocWindow::disabledButtonGivesItsKeyUp_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("shown"); // an order shown, or the bills listed
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button"); // the button clicked, empty for the Entries menu
+    QTest::newRow("order window idle: Alt+E past the disabled Edit to the menu")
+        << "frmPOKMV" << false << int(Qt::Key_E) << QString();
+    QTest::newRow("order shown: Alt+E to Edit") << "frmPOKMV" << true << int(Qt::Key_E) << "cmdEdit";
+    QTest::newRow("bill passing: Alt+S to Show") << "FrmBillPass" << false << int(Qt::Key_S) << "CmdShow";
+    QTest::newRow("bills listed: Alt+S past the disabled Show to Save")
+        << "FrmBillPass" << true << int(Qt::Key_S) << "CmdSave";
+}
+
+void TestDocWindow::disabledButtonGivesItsKeyUp() {
+    QFETCH(QString, window);
+    QFETCH(bool, shown);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    testsupport::Prompts prompts;
+    prompts.answerAll(ui::mb::No);
+    MainFrame f;
+    QWidget* w = window == QLatin1String("FrmBillPass") ? static_cast<QWidget*>(new FrmBillPass)
+                                                        : static_cast<QWidget*>(new frmPOKMV);
+    QVERIFY(f.host(w));
+    if (auto* order = qobject_cast<frmPOKMV*>(w); order && shown) {
+        showOrder(order, 2);
+        QVERIFY(order->lngTrnId > 0);
+    }
+    if (auto* bills = qobject_cast<FrmBillPass*>(w); bills && shown) bills->CmdShow_Click();
+    settle();
+    QPushButton* target = button.isEmpty() ? nullptr : w->findChild<QPushButton*>(button);
+    QVERIFY(button.isEmpty() || (target && target->isEnabled()));
+    int clicks = 0;
+    if (target) QObject::connect(target, &QPushButton::clicked, target, [&clicks] { ++clicks; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+    if (target) {
+        QTRY_COMPARE(clicks, 1);
+        QVERIFY(!f.entries->isVisible());
+    } else {
+        QTRY_VERIFY(f.entries->isVisible());
+        f.entries->close();
+    }
+    settle();
+}
+
+// What was saved, deleted or sent to print shows in the main window's
+// status bar, in a panel wide enough to read it.
+void TestDocWindow::messagesShowOnTheStatusBar() {
+    testsupport::Prompts prompts;
+    MDIPur main;
+    main.resize(1600, 1000);
+    QWidget* opened = newOrderIn(main, QStringLiteral("frmPOKMV"));
+    QVERIFY(opened);
+    auto* w = static_cast<OrderWindow*>(opened);
+    auto* panel = main.findChild<QLabel*>(QStringLiteral("StatusMessage"));
+    QVERIFY(panel);
+    auto readable = [panel](const QString& text) {
+        return panel->isVisible() && panel->text() == text &&
+               panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(text);
+    };
+
+    // Saved.
+    w->cmdCancel_Click();
+    showOrder(w, 2);
+    const qint32 id = w->lngTrnId;
+    QVERIFY(id > 0);
+    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    w->cmdEdit_Click();
+    QCOMPARE(w->mode(), docservices::DocMode::Edit);
+    w->cmdSave_Click();
+    QVERIFY2(w->bSaved(), qPrintable(prompts.lastText()));
+    QVERIFY2(readable(QStringLiteral("Purchase Order No. PO/2 saved.")), qPrintable(panel->text()));
+
+    // Deleted, by its key.
+    showOrder(w, 2);
+    prompts.expect(QStringLiteral("Are you sure to delete"), ui::mb::Yes);
+    press(Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {id}), 0);
+    QVERIFY2(readable(QStringLiteral("Purchase Order No. PO/2 deleted.")), qPrintable(panel->text()));
+
+    // Sent to print.
+    QPointer<QWidget> printWindow;
+    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&printWindow] {
+        printWindow = new QWidget;
+        return printWindow.data();
+    });
+    showOrder(w, 1);
+    w->cmdPrint_Click();
+    QVERIFY(printWindow);
+    delete printWindow.data();
+    QVERIFY2(readable(QStringLiteral("Purchase Order No. PO/1 sent to print.")), qPrintable(panel->text()));
+    VLChkRgt::setEdtDelPassPrompt({});
+    WindowRegistry::clear();
+}
+
+// After a search the keys go on from the number box; after a delete the
+// window is cleared and the keys go where a new document begins, never to
+// Close (Enter, Enter would close the window).
+void TestDocWindow::focusAfterSearchAndDelete_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("company");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("afterSearch");
+    QTest::addColumn<QString>("afterDelete");
+    QTest::addColumn<QString>("figure"); // a figure label the delete empties
+    QTest::newRow("frmPOKMV") << "frmPOKMV" << 1 << 2 << "TxtDocPrefix"
+                              << "TxtDocPrefix"
+                              << "LblNetAmt";
+    QTest::newRow("frmPO") << "frmPO" << 1 << 2 << "TxtDocPrefix"
+                           << "TxtDocPrefix" << QString();
+    QTest::newRow("frmPur170KMV") << "frmPur170KMV" << 6 << 6 << "TxtDocPrefix"
+                                  << "CmdNew"
+                                  << "LblNet";
+}
+
+void TestDocWindow::focusAfterSearchAndDelete() {
+    QFETCH(QString, window);
+    QFETCH(int, company);
+    QFETCH(int, year);
+    QFETCH(QString, afterSearch);
+    QFETCH(QString, afterDelete);
+    QFETCH(QString, figure);
+    m_folder->openCompany(company, year);
+    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    testsupport::Prompts prompts;
+    MainFrame f;
+    QWidget* w = window == QLatin1String("frmPO")      ? static_cast<QWidget*>(new frmPO)
+                 : window == QLatin1String("frmPOKMV") ? static_cast<QWidget*>(new frmPOKMV)
+                                                       : static_cast<QWidget*>(new frmPur170KMV);
+    QVERIFY(f.host(w));
+    auto* doc = static_cast<docservices::DocWindow*>(w);
+
+    // Search, Ok on the list: the document is shown and the keys stay in the window.
+    bool listed = false;
+    whenModal([&listed](QWidget* dialog) {
+        listed = true;
+        auto* list = dialog->findChild<QWidget*>(QStringLiteral("lvwDoc"));
+        if (list) list->setFocus();
+        press(Qt::Key_Return);
+    });
+    press(Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(listed);
+    QApplication::setActiveWindow(&f.main);
+    QTRY_VERIFY(doc->lngTrnId > 0);
+    settle();
+    QCOMPARE(ui::activeControl()->objectName(), afterSearch);
+
+    // Delete by its key, Yes: cleared, and the keys where a new document begins.
+    prompts.answerAll(ui::mb::Yes);
+    press(Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(doc->lngTrnId, 0);
+    settle();
+    QCOMPARE(ui::activeControl()->objectName(), afterDelete);
+    if (!figure.isEmpty()) QVERIFY(w->findChild<QLabel*>(figure)->text().isEmpty());
+    for (const ui::Prompt& p : prompts.shown())
+        QVERIFY2(!p.text.contains(QStringLiteral("Quit")), qPrintable(p.text));
+    VLChkRgt::setEdtDelPassPrompt({});
+}
+
+// Entry windows open wide enough for every column of their grid (within the
+// frame) and are maximised and restored by Ctrl+F10 from the keyboard.
+void TestDocWindow::windowsOpenWideAndMaximiseByKeys() {
+    testsupport::Prompts prompts;
+    MDIPur main;
+    main.resize(1600, 1000);
+    QWidget* w = newOrderIn(main, QStringLiteral("frmPOKMV"));
+    QVERIFY(w);
+    settle();
+    auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(sw);
+    auto* grid = w->findChild<ui::FlexGrid*>(QStringLiteral("fg"));
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+    QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width());
+    QVERIFY(sw->width() > w->minimumWidth());
+    QVERIFY(sw->geometry().right() <= main.mdiArea()->viewport()->width());
+    QVERIFY(sw->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    press(Qt::Key_F10, Qt::ControlModifier);
+    QTRY_VERIFY(sw->isMaximized());
+    QVERIFY(w->width() >= main.mdiArea()->viewport()->width() - 20);
+    press(Qt::Key_F10, Qt::ControlModifier);
+    QTRY_VERIFY(!sw->isMaximized());
+}
+
+// The excise invoice's line sums (Amount, Excise Duty, Cess, Tax ...) are
+// emptied with the rest of the window when it is cleared, as after a delete.
+void TestDocWindow::exciseLineSumsGoWithTheDocument() {
+    MainFrame f;
+    auto* w = new frmPur170EX;
+    QVERIFY(f.host(w));
+    const QStringList sums{QStringLiteral("lblAmt"),    QStringLiteral("lblPrdDisc"),
+                           QStringLiteral("lblPackCh"), QStringLiteral("lblExcVal"),
+                           QStringLiteral("lblECess"),  QStringLiteral("lblHECess"),
+                           QStringLiteral("lblTax")};
+    for (const QString& name : sums)
+        w->findChild<QLabel*>(name)->setText(QStringLiteral("4281.00"));
+    w->cmdCancel_Click();
+    for (const QString& name : sums)
+        QVERIFY2(w->findChild<QLabel*>(name)->text().isEmpty(), qPrintable(name));
 }
 
 QTEST_MAIN(TestDocWindow)

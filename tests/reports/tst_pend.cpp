@@ -15,6 +15,7 @@
 #include "core/WindowRegistry.h"
 #include "docservices/YearFiles.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
 #include "reports/PendWork.h"
@@ -37,6 +38,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <memory>
 
 using testsupport::ProgramFolder;
 using testsupport::Prompts;
@@ -123,6 +126,8 @@ private slots:
     void employeePartyAccepted();
     void tabWrapRunsTheLookUp_data();
     void tabWrapRunsTheLookUp();
+    void linkWindowsByKeyboard_data();
+    void linkWindowsByKeyboard();
 };
 
 void TestPend::fillFigures_data() {
@@ -409,6 +414,8 @@ void TestPend::runChecks() {
     RptPendLink w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The window starts on the link step, whose check runs when the focus leaves it.
+    chooseLink(w.CboLink, QStringLiteral("Requisition to Purchase Order"));
     if (setup == QLatin1String("single")) w.chkSingle->click();
     if (setup == QLatin1String("dates")) w.DTPFrDt->setDate(w.DTPToDt->date().addDays(1));
     if (setup == QLatin1String("party")) w.OptSelect->click();
@@ -454,6 +461,7 @@ void TestPend::executedRunChecks() {
     QCOMPARE(w.lblPend->text(), QStringLiteral("Executed"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    chooseLink(w.CboLink, QStringLiteral("Requisition to Purchase Order"));
     w.DTPFrDt->setDate(from);
     w.DTPToDt->setDate(to);
     Prompts prompts;
@@ -510,14 +518,15 @@ void TestPend::pendingPdf() {
     w.chkSingle->click();
     QVERIFY(w.TxtDocNo->text().isEmpty() && !w.TxtDocNo->isEnabled() && w.DTPFrDt->isEnabled());
 
-    // No base document: the message, and the (empty) report still runs.
+    // No base document: the message, and no empty report after it.
     w.DTPFrDt->setDate(QDate(2026, 4, 1));
     w.DTPToDt->setDate(QDate(2026, 4, 2));
+    QVERIFY(QFile::remove(pdf));
     prompts.expect(QStringLiteral("Nothing is pending."));
     w.cmdOk->click();
     QVERIFY(prompts.allConsumed());
     QCOMPARE(prompts.shown().last().title, QStringLiteral("Noting is pending"));
-    QVERIFY(!pdfText(pdf).contains(QStringLiteral("BR/1")));
+    QVERIFY(!QFile::exists(pdf));
 
     // File chosen without a name: stops after the filling; the rows stay until the close.
     w.DTPToDt->setDate(kYearTo);
@@ -767,6 +776,86 @@ void TestPend::tabWrapRunsTheLookUp() {
     QCOMPARE(ui::tag(holder), firstId);
     main.reset();
     WindowRegistry::clear();
+}
+
+// The four link report windows by keyboard: they start on the link step, the
+// keys go down the window as it reads, a refused run shows no report, and an
+// empty number box can be left back to the link step.
+void TestPend::linkWindowsByKeyboard_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("next");    // where Tab goes from the link step
+    QTest::addColumn<QString>("refusal"); // Ok with a step and nothing found, or no number
+    QTest::newRow("RptPendLink") << "RptPendLink"
+                                 << "chkSingle"
+                                 << "Nothing is pending.";
+    QTest::newRow("RptNonPendLink") << "RptNonPendLink"
+                                    << "TxtJW"
+                                    << "";
+    QTest::newRow("RptPendLinkDoc") << "RptPendLinkDoc"
+                                    << "TxtDocNo"
+                                    << "Enter document number.";
+    QTest::newRow("RptNonPendLinkDoc") << "RptNonPendLinkDoc"
+                                       << "TxtDocNo"
+                                       << "Enter document number.";
+}
+
+void TestPend::linkWindowsByKeyboard() {
+    QFETCH(QString, window);
+    QFETCH(QString, next);
+    QFETCH(QString, refusal);
+    using testsupport::focusName;
+    using testsupport::press;
+    using testsupport::type;
+    Folder f;
+    std::unique_ptr<LinkReportFrame> w;
+    if (window == QLatin1String("RptPendLink")) w = std::make_unique<RptPendLink>();
+    if (window == QLatin1String("RptNonPendLink")) w = std::make_unique<RptNonPendLink>();
+    if (window == QLatin1String("RptPendLinkDoc")) w = std::make_unique<RptPendLinkDoc>();
+    if (window == QLatin1String("RptNonPendLinkDoc")) w = std::make_unique<RptNonPendLinkDoc>();
+    const QString pdf = f.out(QStringLiteral("keys.pdf"));
+    w->optFile->setChecked(true);
+    w->txtFileName->setText(pdf);
+    Prompts prompts;
+    QVERIFY(testsupport::showActive(w.get()));
+    auto control = [] { return ui::activeControl()->objectName(); };
+    QCOMPARE(control(), QStringLiteral("CboLink"));
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+
+    // Ok with no step chosen: the link box says so, and nothing runs.
+    prompts.expect(QStringLiteral("Select Link Name."));
+    press(Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QCOMPARE(control(), QStringLiteral("CboLink"));
+    QVERIFY(!QFile::exists(pdf));
+
+    // The step, then Tab to the next control of the window, and back in one Shift+Tab.
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    type(QStringLiteral("Requisition to Purchase Order"));
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    press(Qt::Key_Tab);
+    QCOMPARE(control(), next);
+    QCOMPARE(ui::tag(w->CboLink), QStringLiteral("1"));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(control(), QStringLiteral("CboLink"));
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    if (next == QLatin1String("TxtDocNo")) {
+        // The empty number box is left back to the link step without a word.
+        press(Qt::Key_Tab);
+        QCOMPARE(control(), QStringLiteral("TxtDocNo"));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(control(), QStringLiteral("CboLink"));
+        QVERIFY(prompts.shown().size() == 1);
+        if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    } else if (w->DTPFrDt) {
+        w->DTPFrDt->setDate(QDate(2026, 4, 1));
+        w->DTPToDt->setDate(QDate(2026, 4, 2));
+    }
+    if (refusal.isEmpty()) return;
+    // A refused run says why and shows no report.
+    prompts.expect(refusal);
+    press(Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QVERIFY(!QFile::exists(pdf));
 }
 
 QTEST_MAIN(TestPend)

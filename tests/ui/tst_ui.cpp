@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
+#include "platform/ui/FigureFit.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
@@ -395,6 +396,84 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(!f.cboType->view()->isVisible());
         QCOMPARE(focusName(), QStringLiteral("cboType"));
+    }
+
+    // Enter through a list dropped on focus with nothing chosen takes no entry
+    // and moves on; an entry the user moves to is taken, and one chosen before
+    // stays.
+    void enterThroughADroppedListTakesNothingUnasked_data() {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<int>("chosen");   // the combo's entry before
+        QTest::addColumn<int>("downKeys"); // Down keys in the dropped list
+        QTest::addColumn<int>("taken");
+        QTest::newRow("list, nothing chosen, Enter") << false << -1 << 0 << -1;
+        QTest::newRow("editable, nothing chosen, Enter") << true << -1 << 0 << -1;
+        QTest::newRow("list, Down, Enter") << false << -1 << 1 << 0;
+        QTest::newRow("editable, Down twice, Enter") << true << -1 << 2 << 1;
+        QTest::newRow("list, chosen before, Enter") << false << 1 << 0 << 1;
+    }
+    void enterThroughADroppedListTakesNothingUnasked() {
+        QFETCH(bool, editable);
+        QFETCH(int, chosen);
+        QFETCH(int, downKeys);
+        QFETCH(int, taken);
+        Form f;
+        f.cboType->setEditable(editable);
+        ui::EnterTab::install(&f);
+        ui::dropListsOnFocus(&f);
+        f.cboType->setCurrentIndex(chosen);
+        QVERIFY(showActive(&f));
+        f.txtGrid->setFocus();
+        QTest::keyClick(f.txtGrid, Qt::Key_Tab);
+        QTRY_VERIFY(f.cboType->view()->isVisible());
+        QTest::qWait(20); // lets the offscreen platform activate the list's window
+        for (int i = 0; i < downKeys; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!f.cboType->view()->isVisible());
+        QCOMPARE(f.cboType->currentIndex(), taken);
+        QTRY_COMPARE(focusName(), QStringLiteral("txtE"));
+    }
+
+    // A figure wider than its box is shown whole in a smaller face (never its
+    // end only); while the box has the focus it keeps its face for typing.
+    void figureBoxShowsTheWholeFigure() {
+        QWidget w;
+        auto* box = new QLineEdit(&w);
+        box->setObjectName(QStringLiteral("txtNet"));
+        box->setAlignment(Qt::AlignRight);
+        box->setGeometry(10, 10, 70, 22);
+        auto* other = new QLineEdit(&w);
+        other->setGeometry(10, 40, 70, 22);
+        ui::fitFigures(&w);
+        QVERIFY(showActive(&w));
+        other->setFocus();
+        const QFont base = box->font();
+        box->setText(QStringLiteral("12.50"));
+        QCOMPARE(box->font().pointSizeF(), base.pointSizeF());
+        const QString big = QStringLiteral("100000089249.00");
+        box->setText(big);
+        QVERIFY(box->font().pointSizeF() < base.pointSizeF());
+        QVERIFY(QFontMetrics(box->font()).horizontalAdvance(big) <= box->contentsRect().width());
+        QCOMPARE(box->cursorPosition(), 0);
+        box->setFocus();
+        settle();
+        QCOMPARE(box->font().pointSizeF(), base.pointSizeF());
+        other->setFocus();
+        settle();
+        QVERIFY(box->font().pointSizeF() < base.pointSizeF());
+        box->setText(QStringLiteral("89.00"));
+        QCOMPARE(box->font().pointSizeF(), base.pointSizeF());
+
+        // A figure label does the same when it paints.
+        ui::FigureLabel label;
+        label.resize(70, 22);
+        QCOMPARE(ui::fittingPointSize(label.font(), QStringLiteral("1.00"), 60), label.font().pointSizeF());
+        const qreal fitted = ui::fittingPointSize(label.font(), big, 60);
+        QVERIFY(fitted < label.font().pointSizeF());
+        QFont f = label.font();
+        f.setPointSizeF(fitted);
+        QVERIFY(QFontMetrics(f).horizontalAdvance(big) <= 60);
     }
 
     void comboDropsNotWhenSuspendedOrEmpty() {

@@ -14,6 +14,7 @@
 #include "utilities/frmPrntFrmt.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,11 +391,19 @@ private Q_SLOTS:
         type(QStringLiteral("APPLIANCES-LONG"));
         QCOMPARE(child<QLineEdit>(w.get(), "txtFrmtName")->text(), QStringLiteral("APPLIANCES"));
         press(Qt::Key_Return);
+        // Keys that are no part of a whole number of lines are refused, each with its message.
+        prompts.expect(QStringLiteral("\"3a\" is not a number"))
+            .expect(QStringLiteral("\"3.\" is not accepted"))
+            .expect(QStringLiteral("\"3-\" is not a number"));
         type(QStringLiteral("3a.-"));
         press(Qt::Key_Return);
+        prompts.expect(QStringLiteral("\"+\" is not a number"))
+            .expect(QStringLiteral("\"2e\" is not a number"))
+            .expect(QStringLiteral("\"299999\" is not accepted"));
         type(QStringLiteral("+2e99999"));
+        QVERIFY(prompts.allConsumed());
         QCOMPARE(child<QLineEdit>(w.get(), "txtTop")->text(), QStringLiteral("3"));
-        QCOMPARE(child<QLineEdit>(w.get(), "txtBottom")->text(), QStringLiteral("2999"));
+        QCOMPARE(child<QLineEdit>(w.get(), "txtBottom")->text(), QStringLiteral("29999"));
         prompts.expect(QStringLiteral("Print Format Setting for selected doument saved."));
         QTest::mouseClick(child<QPushButton>(w.get(), "cmdSave"), Qt::LeftButton);
         settle();
@@ -411,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(rs[0].toInt(), 7); // six sample rows before
         QCOMPARE(rs[1].toString(), QStringLiteral("APPLIANCES"));
         QCOMPARE(rs[2].toInt(), 3);
-        QCOMPARE(rs[3].toInt(), 2999);
+        QCOMPARE(rs[3].toInt(), 29999);
         rs = db::Recordset();
 
         // the other entry of kind 87, in a new window, shows and edits the same row
@@ -433,6 +442,63 @@ private Q_SLOTS:
         QCOMPARE(rs[0].toInt(), 7);
         QCOMPARE(rs[1].toString(), QStringLiteral("PRDNOS"));
         QCOMPARE(rs[3].toInt(), 0);
+    }
+
+    // A margin that is no whole number of lines, or too large for the
+    // printers, is refused with a message and never turned into another
+    // number; nothing of it reaches the file.
+    void marginsRefuseOtherNumbers_data() {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("left"); // what the box keeps
+        QTest::addColumn<QString>("message");
+        QTest::newRow("typed -4") << false << QStringLiteral("-4") << QStringLiteral("4")
+                                  << QStringLiteral("a negative number is not allowed");
+        QTest::newRow("pasted -4") << true << QStringLiteral("-4") << QString()
+                                   << QStringLiteral("a negative number is not allowed");
+        QTest::newRow("typed 99999999999999")
+            << false << QStringLiteral("99999999999999") << QStringLiteral("9999")
+            << QStringLiteral("must not be greater than 32767");
+        QTest::newRow("pasted 99999999999999") << true << QStringLiteral("99999999999999") << QString()
+                                               << QStringLiteral("must not be greater than 32767");
+        QTest::newRow("typed 4.5") << false << QStringLiteral("4.5") << QStringLiteral("45")
+                                   << QStringLiteral("only whole numbers");
+    }
+    void marginsRefuseOtherNumbers() {
+        QFETCH(bool, paste);
+        QFETCH(QString, input);
+        QFETCH(QString, left);
+        QFETCH(QString, message);
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        auto w = showWindow(new frmPrnFrmt);
+        auto* frm = static_cast<frmPrnFrmt*>(w.get());
+        auto* cmb = child<QComboBox>(w.get(), "cmbDocName");
+        cmb->setCurrentIndex(cmb->findText(QStringLiteral("Quotation 6X6 Text mode")));
+        frm->cmbDocName_Validate();
+        child<QLineEdit>(w.get(), "txtFrmtName")->setText(QStringLiteral("Q6X6"));
+        auto* top = child<QLineEdit>(w.get(), "txtTop");
+        top->setFocus();
+        settle();
+        top->clear();
+        if (paste) {
+            QApplication::clipboard()->setText(input);
+            press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            type(input);
+        }
+        QVERIFY(prompts.count() >= 1);
+        for (const ui::Prompt& p : prompts.shown())
+            QVERIFY2(p.text.contains(message), qPrintable(p.text));
+        QCOMPARE(top->text(), left);
+
+        // What the box kept is saved as it reads.
+        prompts.clear();
+        prompts.answerAll(ui::mb::OK);
+        QVERIFY(frm->cmdSave_Click());
+        QCOMPARE(
+            Globals::cnFmt.scalar(QStringLiteral("SELECT TopMargin FROM Frmt1 WHERE DocId = 77")).toInt(),
+            left.toInt());
     }
 
     void marginsRefusalsAndEmptyTable() {

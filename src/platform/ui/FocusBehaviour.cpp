@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -82,6 +84,65 @@ public:
     }
 };
 
+// A list dropped over a combo box with nothing chosen highlights its first
+// entry; Enter then would take that entry though the user never chose it.
+// Here such a list highlights nothing until the user moves in it (keys,
+// mouse, typing; Down goes to the first entry), and Enter before that closes
+// it with nothing taken.
+class NoUnaskedChoice : public QObject {
+public:
+    explicit NoUnaskedChoice(QComboBox* combo) : QObject(combo), m_combo(combo) {
+        setObjectName(QStringLiteral("ui_noUnaskedChoice"));
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::FocusIn:
+            if (watched != m_combo->view()) return false;
+            if (event->type() == QEvent::Show) m_touched = false;
+            // After the list has highlighted its first entry on taking the focus.
+            if (m_combo->currentIndex() < 0)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (!m_touched && m_combo->currentIndex() < 0)
+                            m_combo->view()->selectionModel()->clearCurrentIndex();
+                    },
+                    Qt::QueuedConnection);
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            m_touched = true;
+            return false;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape &&
+                key != Qt::Key_Tab && key != Qt::Key_Backtab)
+                m_touched = true;
+            return false;
+        }
+        case QEvent::ShortcutOverride: {
+            // The list takes Enter here, before the key itself arrives.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+            const bool empty =
+                m_combo->currentIndex() < 0 && (!m_combo->isEditable() || m_combo->currentText().isEmpty());
+            if (m_touched || !empty) return false;
+            m_combo->hidePopup();
+            key->accept();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QComboBox* m_combo;
+    bool m_touched = false;
+};
+
 template <typename T> bool hasHelper(QWidget* w, const char* name) {
     return w->findChild<T*>(QLatin1String(name), Qt::FindDirectChildrenOnly) != nullptr;
 }
@@ -122,6 +183,9 @@ void dropList(QComboBox* combo) {
 void dropListOnFocus(QComboBox* combo) {
     if (!combo || hasHelper<QObject>(combo, "ui_dropOnFocus")) return;
     combo->installEventFilter(new DropOnFocus(combo));
+    auto* guard = new NoUnaskedChoice(combo);
+    combo->view()->installEventFilter(guard);
+    combo->view()->viewport()->installEventFilter(guard);
 }
 
 void dropListsOnFocus(QWidget* window) {

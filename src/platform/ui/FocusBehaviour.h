@@ -21,7 +21,9 @@ void selectAllOnFocus(QWidget* window);
 // from the program. It does not drop when the focus comes back from its own
 // list, from another window or after a refused validation, when a mouse
 // click opens it anyway, while the program fills it (DropSuspender), while
-// another popup or a modal box is up, or when it has no entries.
+// another popup or a modal box is up, or when it has no entries. A list
+// dropped with nothing chosen takes no entry on Enter until the user moves
+// in it: Enter closes it as it was.
 void dropListOnFocus(QComboBox* combo);
 // The same for every combo box of the window that exists now.
 void dropListsOnFocus(QWidget* window);

@@ -1,6 +1,7 @@
 #include "platform/ui/FormControls.h"
 
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/FigureFit.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
@@ -39,10 +40,8 @@ ui::DatePicker* date(QWidget* parent, const char* name, const QString& format, i
 }
 
 QLabel* figure(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    QLabel* l = label(parent, name, QString(), left, top, width, height);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    auto* l = named(new FigureLabel(parent), name);
+    Twips::place(l, left, top, width, height);
     return l;
 }
 

@@ -30,7 +30,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
 QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width, int height = BoxHeight);
 ui::DatePicker* date(QWidget* parent, const char* name, const QString& format, int left, int top, int width,
                      int height = BoxHeight);
-// A framed, right-aligned label that shows a figure.
+// A framed, right-aligned label that shows a figure, always whole (FigureFit.h).
 QLabel* figure(QWidget* parent, const char* name, int left, int top, int width, int height);
 
 struct ListStyle {

@@ -62,6 +62,9 @@ public:
 
     // True while the focus is being put back on a control after its check refused.
     static bool reverting();
+    // While a check runs: the control the focus is going to (nullptr when
+    // the check runs for another reason, such as a save).
+    QWidget* heading() const { return m_held; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
