@@ -70,10 +70,16 @@ private:
 };
 
 DocWindow::DocWindow(QWidget* parent) : QWidget(parent) {
-    qApp->installEventFilter(new AccessKeys(this));
+    auto* keys = new AccessKeys(this);
+    keys->setObjectName(QStringLiteral("docWindowAccessKeys"));
+    qApp->installEventFilter(keys);
 }
 
-DocWindow::~DocWindow() = default;
+// The key filter goes first: the events of the window's own destruction
+// must not reach a window that is no DocWindow any more.
+DocWindow::~DocWindow() {
+    delete findChild<QObject*>(QStringLiteral("docWindowAccessKeys"), Qt::FindDirectChildrenOnly);
+}
 
 // ------------------------------------------------------------- set-up
 

@@ -72,8 +72,9 @@ bool hasOutlines(const QRawFont& raw) {
 }
 
 QHash<QString, FontFace*>& faceCache() {
-    static QHash<QString, FontFace*> cache; // faces live as long as the process
-    return cache;
+    // Faces live as long as the process, and so does the cache that holds them.
+    static auto* cache = new QHash<QString, FontFace*>;
+    return *cache;
 }
 
 QString rawKey(const QRawFont& raw) {

@@ -47,7 +47,8 @@ bool isTyping(const QKeyEvent* key) {
 
 ListFilter::ListFilter(QComboBox* list, Options options)
     : QObject(list), m_list(list), m_view(qobject_cast<QListView*>(list->view())), m_keys(list->view()),
-      m_popup(list->view()->window()), m_options(options) {
+      m_popup(list->view()->window()), m_keysObject(m_keys.data()), m_popupObject(m_popup.data()),
+      m_options(options) {
     setObjectName(QLatin1String(FilterName));
     m_keys->installEventFilter(this);
     m_popup->installEventFilter(this);
@@ -140,11 +141,12 @@ void ListFilter::onTextEdited() {
 }
 
 bool ListFilter::eventFilter(QObject* watched, QEvent* event) {
-    // Compared with the pointers kept: the list may be in its destructor.
-    if (!m_list || !watched) return false;
-    if (watched != m_keys.data()) {
+    // Compared with the objects kept, never cast: the list, its view or its
+    // window may be in their destructors.
+    if (m_list.isNull() || !watched) return false;
+    if (watched != m_keysObject) {
         // The dropped list's window opens and closes.
-        if (watched != m_popup.data()) return false;
+        if (watched != m_popupObject || m_popup.isNull()) return false;
         if (event->type() == QEvent::Hide) {
             // Later: a list being destroyed hides its window too.
             QMetaObject::invokeMethod(this, &ListFilter::showAll, Qt::QueuedConnection);

@@ -56,6 +56,10 @@ private:
     QPointer<QListView> m_view;
     QPointer<QWidget> m_keys;  // the list's view, which takes the keys while it is dropped
     QPointer<QWidget> m_popup; // the window of the dropped list
+    // The same two as plain objects: an object in its destructor is no
+    // widget any more, so events are matched without casting to one.
+    const QObject* m_keysObject = nullptr;
+    const QObject* m_popupObject = nullptr;
     Options m_options;
     int m_fullHeight = -1; // the dropped list's height as the list opened it
 };
