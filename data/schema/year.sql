@@ -354,8 +354,10 @@ CREATE TABLE SP (
 CREATE INDEX SP_DocNo ON SP (NewId, OldId, DocId, DocPref, DocNo);
 CREATE INDEX SP_Date ON SP (NewId, OldId, DocId, DocDate);
 CREATE INDEX SP_Party ON SP (Act1Id);
--- Numbers of a prefix as the stores compare prefixes (blanks and letter case aside).
-CREATE INDEX SP_Prefix ON SP (NewId, OldId, DocId, upper(trim(ifnull(DocPref, ''))), DocNo);
+-- Numbers of a prefix as the stores compare prefixes (blanks and letter case
+-- aside). fold() is the data layer's function: a connection without it can
+-- not write SP.
+CREATE INDEX SP_Prefix ON SP (NewId, OldId, DocId, fold(trim(ifnull(DocPref, ''))), DocNo);
 -- A number of a kind, whatever form its prefix is compared in.
 CREATE INDEX SP_No ON SP (NewId, OldId, DocId, DocNo);
 -- The rows without a prefix, which choosing a year blanks.

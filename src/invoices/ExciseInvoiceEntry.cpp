@@ -185,9 +185,6 @@ namespace invoices {
 
 namespace {
 
-const QString kSeriesOf = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ? "
-                                         "AND upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
-
 docservices::DocOutcome plainOutcome(const StoreResult& r) {
     docservices::DocOutcome o;
     o.ok = r.ok;
@@ -214,32 +211,20 @@ std::optional<docservices::DocNumber> InvoiceEntry::storedNumber(qint32 id) {
 }
 
 QList<docservices::DocRef> InvoiceEntry::browseList(const QString& prefix) {
-    const InvoiceContext ctx = m_context();
     QList<docservices::DocRef> list;
-    db::Recordset rs =
-        m_cnYear.query(QStringLiteral("SELECT SPId, DocNo FROM SP WHERE %1 ORDER BY DocNo").arg(kSeriesOf),
-                       {ctx.newId, ctx.oldId, m_docId, prefix});
-    for (; !rs.eof(); rs.next())
-        list.append({qint32(db::readId(rs, 0)), db::readId(rs, 1)});
+    for (const bills::SeriesRow& r :
+         Numbers(m_cnYear, m_context(), m_docId)
+             .series(prefix, bills::SeriesOrder::Number, bills::BlankPrefix::OwnSeries))
+        list.append({r.spId, r.no});
     return list;
 }
 
 qint32 InvoiceEntry::find(const QString& prefix, qint64 docNo) {
-    const InvoiceContext ctx = m_context();
-    return m_cnYear
-        .scalar(
-            QStringLiteral("SELECT SPId FROM SP WHERE %1 AND DocNo = ? ORDER BY SPId LIMIT 1").arg(kSeriesOf),
-            {ctx.newId, ctx.oldId, m_docId, prefix, docNo})
-        .toInt();
+    return Numbers(m_cnYear, m_context(), m_docId).find(prefix, docNo);
 }
 
 QString InvoiceEntry::latestPrefix() {
-    const InvoiceContext ctx = m_context();
-    return m_cnYear
-        .scalar(QStringLiteral("SELECT DocPref FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
-                               "ORDER BY DocDate DESC, SPId DESC LIMIT 1"),
-                {ctx.newId, ctx.oldId, m_docId})
-        .toString();
+    return Numbers(m_cnYear, m_context(), m_docId).latestPrefix();
 }
 
 docservices::DocUse InvoiceEntry::use(qint32 id) {

@@ -29,8 +29,8 @@ public:
     QList<docservices::DocRef> browseList(const QString& prefix) override;
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;
-    // The stored invoice of the prefix (compared trimmed, upper-cased) and
-    // number; 0 when none. Throws db::DbError.
+    // The stored invoice of the prefix (compared trimmed, letter case folded)
+    // and number; 0 when none. Throws db::DbError.
     qint32 find(const QString& prefix, qint64 docNo);
     // The prefix of the latest invoice; empty when none. Throws db::DbError.
     QString latestPrefix();

@@ -1,7 +1,7 @@
 #include "invoices/InvoiceStore.h"
 
+#include "bills/SpNumbers.h"
 #include "core/mdlDate.h"
-#include "docservices/DocNumbers.h"
 #include "docservices/FurModTemp.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/mdlLinkQry.h"
@@ -24,8 +24,6 @@ namespace invoices {
 
 namespace {
 
-// Prefixes compare as the windows compare them: trimmed, letter case folded.
-const QString kSamePrefix = QStringLiteral("fold(trim(ifnull(DocPref, ''))) = fold(trim(?))");
 const QString kValidation = QStringLiteral("Validation Message");
 constexpr int kPurchaseModule = 19; // MdlsDefM.MdlId
 constexpr int kVoucherEngine = 1;
@@ -90,24 +88,8 @@ std::optional<StoredInvoice> readStored(db::Connection& cnYear, const InvoiceCon
                        "AND NewId = ? AND OldId = ? AND DocId = ?"),
         {spId, ctx.newId, ctx.oldId, docId});
     if (rs.eof()) return std::nullopt;
-    return StoredInvoice{rs.value(0).toString(), rs.value(1).toLongLong(), rs.value(2).toString().trimmed(),
+    return StoredInvoice{rs.value(0).toString(), db::readId(rs, 1), rs.value(2).toString().trimmed(),
                          rs.value(3).toString(), rs.value(4).toString()};
-}
-
-qint64 maxDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix, int docId) {
-    return db::readId(
-        cnYear.scalar(
-            QStringLiteral("SELECT max(DocNo) FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1")
-                .arg(kSamePrefix),
-            {ctx.newId, ctx.oldId, docId, prefix}),
-        QStringLiteral("SP.DocNo"));
-}
-
-// The word the number messages use for the kind.
-QString kindWord(int docId) {
-    return docId == kSalesBill         ? QStringLiteral("sales bill")
-           : docId == kDeliveryChallan ? QStringLiteral("challan")
-                                       : QStringLiteral("invoice");
 }
 
 bool rowExists(db::Connection& cn, const char* table, const char* key, qint32 id) {
@@ -866,8 +848,15 @@ PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qin
     return ids;
 }
 
+bills::SpNumbers Numbers(db::Connection& cnYear, const InvoiceContext& ctx, int docId) {
+    const QString noun = docId == kSalesBill         ? QStringLiteral("sales bill")
+                         : docId == kDeliveryChallan ? QStringLiteral("challan")
+                                                     : QStringLiteral("invoice");
+    return bills::SpNumbers(cnYear, ctx.newId, ctx.oldId, docId, noun);
+}
+
 qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QString& prefix, int docId) {
-    return docservices::NextDocNo(maxDocNo(cnYear, ctx, prefix, docId), kindWord(docId), prefix);
+    return Numbers(cnYear, ctx, docId).next(prefix);
 }
 
 QString LockedText(qint32 spId) {
@@ -955,22 +944,11 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             s.spId = nextKey32(cnYear, "SP", "SPId");
             s.pref = h.docPref;
             s.no = h.docNo;
-            if (s.no > docservices::kMaxDocNo)
-                throw refusal(docservices::NumberTooLargeText(kindWord(s.docId), s.pref, s.no), kValidation,
-                              ui::mb::Exclamation);
             // The number again, inside the transaction: another user may have taken it.
-            if (cnYear.exists(
-                    QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? AND %1 "
-                                   "AND DocNo = ?")
-                        .arg(kSamePrefix),
-                    {ctx.newId, ctx.oldId, s.docId, s.pref, s.no})) {
-                const qint64 top = maxDocNo(cnYear, ctx, s.pref, s.docId);
-                if (top >= docservices::kMaxDocNo)
-                    throw refusal(docservices::NoNumberLeftText(kindWord(s.docId), s.pref), kValidation,
-                                  ui::mb::Exclamation);
-                s.no = top + 1;
-                r.renumbered = true;
-            }
+            const bills::NewNumber n = Numbers(cnYear, ctx, s.docId).forNew(s.pref, s.no);
+            if (!n.refusal.isEmpty()) throw refusal(n.refusal, kValidation, ui::mb::Exclamation);
+            s.no = n.no;
+            r.renumbered = n.renumbered;
         } else {
             const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId, s.docId);
             if (!stored)

@@ -11,6 +11,7 @@
 // Each save and delete is one transaction on cnYear; any failure rolls it
 // back and is reported in the result, never half-written.
 
+#include "bills/SpNumbers.h"
 #include "invoices/InvoiceDoc.h"
 #include "platform/db/Db.h"
 
@@ -39,6 +40,9 @@ struct PostingIds {
     qint32 systemId = 0;   // its tie row
 };
 PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId);
+
+// The numbering of the kind's documents in the company and year.
+bills::SpNumbers Numbers(db::Connection& cnYear, const InvoiceContext& ctx, int docId = kPurchaseInvoice);
 
 // Highest number of the prefix plus one (1 when none); the prefix is
 // compared trimmed, letter case folded. A db::DbError when the series has no

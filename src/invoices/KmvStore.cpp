@@ -59,7 +59,7 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
     InvoiceHeader& h = inv.header;
     h.spId = spId;
     h.docPref = sp["DocPref"].toString();
-    h.docNo = sp["DocNo"].toLongLong();
+    h.docNo = db::readId(sp, QStringLiteral("DocNo"));
     h.docDate = date(sp["DocDate"]);
     h.dueDays = sp["DueDays"].toString();
     inv.dueDate = h.docDate.addDays(leadingNumber(h.dueDays));

@@ -1,7 +1,7 @@
 #include "requisitions/QuotStore.h"
 
+#include "bills/SpNumbers.h"
 #include "core/mdlDate.h"
-#include "docservices/DocNumbers.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
@@ -13,11 +13,14 @@ namespace requisitions {
 
 namespace {
 
-const QString kSamePrefix = QStringLiteral("upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
 const QString kOurs = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ?");
 
 QVariantList ours(const QuotContext& ctx) {
     return {ctx.newId, ctx.oldId, kQuotation};
+}
+
+bills::SpNumbers numbers(db::Connection& cnYear, const QuotContext& ctx) {
+    return bills::SpNumbers(cnYear, ctx.newId, ctx.oldId, kQuotation, QStringLiteral("quotation"));
 }
 
 // The data layer's next key of a table whose ids the program holds in 32 bits.
@@ -136,49 +139,22 @@ void writeTerm(db::Connection& cnYear, qint32 spId, const QuotTerm& t) {
 // ------------------------------------------------------------- numbering
 
 QString ProposePrefix(db::Connection& cnYear, const QuotContext& ctx) {
-    return cnYear
-        .scalar(QStringLiteral("SELECT ifnull(DocPref, '') FROM SP WHERE ") + kOurs +
-                    QStringLiteral(" ORDER BY DocDate DESC, SPId DESC LIMIT 1"),
-                ours(ctx))
-        .toString();
+    return numbers(cnYear, ctx).latestPrefix();
 }
-
-namespace {
-
-const QString kQuotationWord = QStringLiteral("quotation");
-
-qint64 maxDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix) {
-    return db::readId(cnYear.scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs +
-                                        QStringLiteral(" AND ") + kSamePrefix,
-                                    ours(ctx) + QVariantList{prefix}),
-                      QStringLiteral("SP.DocNo"));
-}
-
-} // namespace
 
 qint64 ProposeDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix) {
-    return docservices::NextDocNo(maxDocNo(cnYear, ctx, prefix), kQuotationWord, prefix);
+    return numbers(cnYear, ctx).next(prefix);
 }
 
 qint32 FindQuotation(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix, qint64 docNo) {
-    return cnYear
-        .scalar(QStringLiteral("SELECT min(SPId) FROM SP WHERE ") + kOurs + QStringLiteral(" AND ") +
-                    kSamePrefix + QStringLiteral(" AND DocNo = ?"),
-                ours(ctx) + QVariantList{prefix, docNo})
-        .toInt();
+    return numbers(cnYear, ctx).find(prefix, docNo);
 }
 
 QList<BrowseRow> BrowseList(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix) {
-    QString sql = QStringLiteral("SELECT SPId, ifnull(DocPref, ''), DocNo FROM SP WHERE ") + kOurs;
-    QVariantList params = ours(ctx);
-    if (!prefix.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND ") + kSamePrefix;
-        params << prefix;
-    }
-    sql += QStringLiteral(" ORDER BY DocDate, DocNo, SPId");
     QList<BrowseRow> rows;
-    for (db::Recordset rs = cnYear.query(sql, params); !rs.eof(); rs.next())
-        rows.append({rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toLongLong()});
+    for (const bills::SeriesRow& r :
+         numbers(cnYear, ctx).series(prefix, bills::SeriesOrder::Date, bills::BlankPrefix::Every))
+        rows.append({r.spId, r.prefix, r.no});
     return rows;
 }
 
@@ -196,7 +172,7 @@ std::optional<QuotDoc> LoadQuotation(db::Connection& cnYear, db::Connection& cnM
     QuotHeader& hd = doc.header;
     hd.spId = spId;
     hd.docPref = h.value(0).toString();
-    hd.docNo = h.value(1).toLongLong();
+    hd.docNo = db::readId(h, 1);
     hd.docDate = QDate::fromString(h.value(2).toString().left(10), Qt::ISODate);
     hd.billNo = h.value(3).toString();
     hd.billDate = QDate::fromString(h.value(4).toString().left(10), Qt::ISODate);
@@ -293,18 +269,11 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
             pref = h.docPref;
             no = h.docNo;
             const QString validation = QStringLiteral("Validation Message");
-            if (no > docservices::kMaxDocNo)
-                throw Refused{{false, docservices::NumberTooLargeText(kQuotationWord, pref, no), validation,
-                               ui::mb::Exclamation}};
             // The number again, inside the transaction: another user may have taken it.
-            if (FindQuotation(cnYear, ctx, pref, no) > 0) {
-                const qint64 top = maxDocNo(cnYear, ctx, pref);
-                if (top >= docservices::kMaxDocNo)
-                    throw Refused{{false, docservices::NoNumberLeftText(kQuotationWord, pref), validation,
-                                   ui::mb::Exclamation}};
-                no = top + 1;
-                renumbered = true;
-            }
+            const bills::NewNumber n = numbers(cnYear, ctx).forNew(pref, no);
+            if (!n.refusal.isEmpty()) throw Refused{{false, n.refusal, validation, ui::mb::Exclamation}};
+            no = n.no;
+            renumbered = n.renumbered;
         } else {
             spId = h.spId;
             if (!isOurs(cnYear, ctx, spId))
@@ -313,7 +282,7 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
             db::Recordset stored =
                 cnYear.query(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
             pref = stored.value(0).toString();
-            no = stored.value(1).toLongLong();
+            no = db::readId(stored, 1);
         }
 
         const qint32 grp1Id =

@@ -28,7 +28,7 @@ struct QuotContext {
 // The prefix of the latest-dated quotation of the year; "" when none.
 QString ProposePrefix(db::Connection& cnYear, const QuotContext& ctx);
 // Highest number of the prefix plus one (1 when none); the prefix is
-// compared trimmed and upper-cased. A db::DbError when the series has no
+// compared trimmed, letter case folded. A db::DbError when the series has no
 // number left.
 qint64 ProposeDocNo(db::Connection& cnYear, const QuotContext& ctx, const QString& prefix);
 // The quotation with that prefix and number; 0 when none.

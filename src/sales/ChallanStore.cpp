@@ -1,6 +1,6 @@
 #include "sales/ChallanStore.h"
 
-#include "docservices/DocNumbers.h"
+#include "bills/SpNumbers.h"
 #include "invoices/InvoiceStore.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
@@ -29,43 +29,30 @@ void account(db::Connection& cnMaster, qint32 actId, QString& code, QString& nam
     name = text(a, 1);
 }
 
+bills::SpNumbers numbers(db::Connection& cnYear, const ChallanContext& ctx) {
+    return bills::SpNumbers(cnYear, ctx.newId, ctx.oldId, invoices::kDeliveryChallan,
+                            QStringLiteral("challan"));
+}
+
 } // namespace
 
 QString ProposePrefix(db::Connection& cnYear, const ChallanContext& ctx) {
-    return cnYear
-        .scalar(QStringLiteral("SELECT DocPref FROM SP WHERE ") + kOurs +
-                    QStringLiteral(" ORDER BY DocDate DESC, SPId DESC LIMIT 1"),
-                ours(ctx))
-        .toString();
+    return numbers(cnYear, ctx).latestPrefix();
 }
 
 qint64 ProposeDocNo(db::Connection& cnYear, const ChallanContext& ctx, const QString& prefix) {
-    const QVariant top = cnYear.scalar(QStringLiteral("SELECT max(DocNo) FROM SP WHERE ") + kOurs +
-                                           QStringLiteral(" AND fold(trim(DocPref)) = ?"),
-                                       ours(ctx) + QVariantList{db::fold(prefix.trimmed())});
-    return docservices::NextDocNo(top.isNull() ? 0 : db::readId(top, QStringLiteral("SP.DocNo")),
-                                  QStringLiteral("challan"), prefix);
+    return numbers(cnYear, ctx).next(prefix);
 }
 
 qint32 FindChallan(db::Connection& cnYear, const ChallanContext& ctx, const QString& prefix, qint64 docNo) {
-    return cnYear
-        .scalar(QStringLiteral("SELECT SPId FROM SP WHERE ") + kOurs +
-                    QStringLiteral(" AND fold(trim(DocPref)) = ? AND DocNo = ? ORDER BY SPId LIMIT 1"),
-                ours(ctx) + QVariantList{db::fold(prefix.trimmed()), docNo})
-        .toInt();
+    return numbers(cnYear, ctx).find(prefix, docNo);
 }
 
 QList<ChallanRef> BrowseList(db::Connection& cnYear, const ChallanContext& ctx, const QString& prefix) {
-    QString sql = QStringLiteral("SELECT SPId, DocNo FROM SP WHERE ") + kOurs;
-    QVariantList params = ours(ctx);
-    if (!prefix.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND fold(trim(DocPref)) = ?");
-        params << db::fold(prefix.trimmed());
-    }
-    sql += QStringLiteral(" ORDER BY SPId");
     QList<ChallanRef> refs;
-    for (db::Recordset rs = cnYear.query(sql, params); !rs.eof(); rs.next())
-        refs.append({rs.value(0).toInt(), rs.value(1).toLongLong()});
+    for (const bills::SeriesRow& r :
+         numbers(cnYear, ctx).series(prefix, bills::SeriesOrder::Key, bills::BlankPrefix::Every))
+        refs.append({r.spId, r.no});
     return refs;
 }
 

@@ -11,8 +11,6 @@ using namespace invoices;
 
 namespace {
 
-const QString kSeries = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ? "
-                                       "AND upper(trim(ifnull(DocPref, ''))) = upper(trim(?))");
 const QString kValidationLower = QStringLiteral("Validation message");
 const QString kValidation = QStringLiteral("Validation Message");
 
@@ -292,19 +290,11 @@ SalesBillEntry::SalesBillEntry(db::Connection& cnYear, db::Connection& cnMaster,
 
 // An empty prefix browses every bill of the company and year.
 QList<docservices::DocRef> SalesBillEntry::browseList(const QString& prefix) {
-    const InvoiceContext ctx = m_context();
     QList<docservices::DocRef> list;
-    db::Recordset rs =
-        prefix.trimmed().isEmpty()
-            ? m_cnYear.query(
-                  QStringLiteral("SELECT SPId, DocNo FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? "
-                                 "ORDER BY DocPref, DocNo, SPId"),
-                  {ctx.newId, ctx.oldId, kSalesBill})
-            : m_cnYear.query(
-                  QStringLiteral("SELECT SPId, DocNo FROM SP WHERE %1 ORDER BY DocNo, SPId").arg(kSeries),
-                  {ctx.newId, ctx.oldId, kSalesBill, prefix});
-    for (; !rs.eof(); rs.next())
-        list.append({qint32(db::readId(rs, 0)), db::readId(rs, 1)});
+    for (const bills::SeriesRow& r :
+         Numbers(m_cnYear, m_context(), kSalesBill)
+             .series(prefix, bills::SeriesOrder::Number, bills::BlankPrefix::Every))
+        list.append({r.spId, r.no});
     return list;
 }
 

@@ -167,20 +167,42 @@ QStringList indexStatements(FileKind kind) {
     return out;
 }
 
+namespace {
+
+// An index statement with its blanks collapsed, its letter case, any "IF NOT
+// EXISTS" and the closing semicolon left aside, as sqlite_master keeps it.
+QString indexForm(QString sql) {
+    static const QRegularExpression ifNotExists(QStringLiteral("^CREATE INDEX IF NOT EXISTS "),
+                                                QRegularExpression::CaseInsensitiveOption);
+    sql = sql.simplified();
+    if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+    return sql.trimmed().replace(ifNotExists, QStringLiteral("CREATE INDEX ")).toCaseFolded();
+}
+
+} // namespace
+
 int ensureIndexes(db::Connection& cn, FileKind kind) {
     static const QRegularExpression parts(QStringLiteral("CREATE\\s+INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     QStringList missing;
+    QStringList changed; // made by an earlier template over other columns: made again
     for (const QString& sql : indexStatements(kind)) {
         const QRegularExpressionMatch m = parts.match(sql);
         if (!m.hasMatch() || !cn.hasTable(m.captured(2))) continue;
-        if (!cn.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? "
-                                      "COLLATE NOCASE"),
-                       {m.captured(1)}))
+        const QVariant stored = cn.scalar(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+            {m.captured(1)});
+        if (stored.isNull())
             missing << sql;
+        else if (indexForm(stored.toString()) != indexForm(sql)) {
+            changed << m.captured(1);
+            missing << sql;
+        }
     }
     if (missing.isEmpty()) return 0;
     db::Transaction t(cn);
+    for (const QString& name : std::as_const(changed))
+        cn.execute(QStringLiteral("DROP INDEX %1").arg(name));
     for (const QString& sql : std::as_const(missing))
         cn.execute(QString(sql).replace(parts, QStringLiteral("CREATE INDEX IF NOT EXISTS \\1 ON \\2")));
     t.commit();

@@ -57,9 +57,10 @@ bool kindOfTable(const QString& table, FileKind* kind);
 QStringList indexStatements(FileKind kind);
 
 // Makes the plain indexes of the kind's schema that a file made from an
-// earlier template lacks (none on a table the file does not have), in one
-// transaction; returns how many were made (0 without writing when none is
-// missing). The program's statements rely on them for their speed.
+// earlier template lacks (none on a table the file does not have), and makes
+// again one it holds under the same name over other columns or expressions,
+// in one transaction; returns how many were made (0 without writing when all
+// are as the schema says). The program's statements rely on them for their speed.
 int ensureIndexes(db::Connection& cn, FileKind kind);
 
 // The database password of the folder, from its brevix.ini; a DbError when
