@@ -205,6 +205,35 @@ private Q_SLOTS:
         QCOMPARE(BrowseList(cnYear, kCtx, QString()).size(), sample + 2);
     }
 
+    // Prefixes that differ only in the letter case of a letter beyond ASCII
+    // are one series; a stored number that is no whole number is a data
+    // error on display, browse and edit, never number 0.
+    void foldedPrefixesAndStrictStoredNumbers() {
+        QuotDoc a = handQuotation(QStringLiteral("é/"), 1);
+        const QuotSaveResult first = SaveQuotation(cnYear, cnMaster, kCtx, a, true, kFrom, kTo);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral("É/")), 2);
+        QCOMPARE(FindQuotation(cnYear, kCtx, QStringLiteral(" É/"), 1), first.spId);
+        QCOMPARE(BrowseList(cnYear, kCtx, QStringLiteral("É/")).size(), 1);
+        QuotDoc b = handQuotation(QStringLiteral("É/"), 1);
+        const QuotSaveResult second = SaveQuotation(cnYear, cnMaster, kCtx, b, true, kFrom, kTo);
+        QVERIFY2(second.ok, qPrintable(second.message));
+        QVERIFY(second.renumbered);
+        QCOMPARE(second.docNo, 2);
+
+        cnYear.execute(QStringLiteral("UPDATE SP SET DocNo = 'x1' WHERE SPId = ?"), {first.spId});
+        QVERIFY_THROWS_EXCEPTION(db::DbError, LoadQuotation(cnYear, cnMaster, kCtx, first.spId));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, BrowseList(cnYear, kCtx, QString()));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ProposeDocNo(cnYear, kCtx, QStringLiteral("é/")));
+        QuotDoc edit = handQuotation(QStringLiteral("é/"), 1);
+        edit.header.spId = first.spId;
+        const QuotSaveResult edited = SaveQuotation(cnYear, cnMaster, kCtx, edit, false, kFrom, kTo);
+        QVERIFY(!edited.ok);
+        QCOMPARE(
+            cnYear.scalar(QStringLiteral("SELECT DocNo FROM SP WHERE SPId = ?"), {first.spId}).toString(),
+            QStringLiteral("x1"));
+    }
+
     // The largest number the box takes is saved once; the next save of it
     // finds no number left instead of going past it, and a stored number
     // beyond it stops the proposal instead of overflowing.

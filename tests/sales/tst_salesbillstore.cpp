@@ -220,6 +220,7 @@ private Q_SLOTS:
     void numberLimit_data();
     void numberLimit();
     void challanPrefixesDifferingInCaseAreOneSeries();
+    void billPrefixesDifferingInCaseAreOneSeries();
     void challanNumberNamingTwoChallans();
     void failureMidwayLeavesNothing();
 
@@ -785,6 +786,20 @@ void TestSalesBillStore::challanPrefixesDifferingInCaseAreOneSeries() {
     QVERIFY(second.renumbered);
     QCOMPARE(second.docNo, qint64(2));
     QCOMPARE(ProposeDocNo(cnYear, kCtx, QStringLiteral(" é/1 "), kDeliveryChallan), qint64(3));
+}
+
+// The same for the bill entry's search, browse and numbering.
+void TestSalesBillStore::billPrefixesDifferingInCaseAreOneSeries() {
+    InvoiceDoc a = salesBill();
+    a.header.docPref = QStringLiteral("é/");
+    const SaveResult first = save(a, InvoiceLayout::SalesBill);
+    QVERIFY2(first.ok, qPrintable(first.message));
+    sales::SalesBillEntry entry(cnYear, cnMaster, cnFormDef, [] { return kCtx; });
+    QCOMPARE(entry.find(QStringLiteral(" É/"), 1), first.spId);
+    const QList<docservices::DocRef> series = entry.browseList(QStringLiteral("É/"));
+    QCOMPARE(series.size(), 1);
+    QCOMPARE(series[0].id, first.spId);
+    QCOMPARE(entry.proposeNumber(QStringLiteral("É/")), qint64(2));
 }
 
 // "Q/1" number 1 and "Q/" number 11 both read "Q/11": both are named, and
