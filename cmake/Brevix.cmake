@@ -71,19 +71,36 @@ function(brevix_check_qt_definitions)
 endfunction()
 brevix_check_qt_definitions()
 
+# brevix_require_targets(owner names...): stops the configuration when a name
+# is no target of the build, so a renamed or missing library is an error
+# instead of a test, benchmark or link that silently goes.
+function(brevix_require_targets owner)
+  foreach(t ${ARGN})
+    if(NOT TARGET ${t})
+      message(FATAL_ERROR "${owner}: ${t} is no target of this build.")
+    endif()
+  endforeach()
+endfunction()
+
 # brevix_add_library(name SOURCES ... LIBS ...)
 function(brevix_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  brevix_require_targets(${name} ${A_LIBS})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC brevix_common ${A_LIBS})
 endfunction()
 
-# brevix_add_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
+# brevix_add_test(name LABELS plain|gui SOURCES ... LIBS ... [TIMEOUT s])
 # Every test runs headless, with a fixed locale and a private HOME, so a stray
-# modal box or a user setting cannot hang or change it.
+# modal box or a user setting cannot hang or change it. Its label says what it
+# drives: "plain" code only, or "gui" windows (ctest -L plain runs the first).
 function(brevix_add_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT A_LABELS STREQUAL "plain" AND NOT A_LABELS STREQUAL "gui")
+    message(FATAL_ERROR "${name}: LABELS must be plain or gui.")
+  endif()
+  brevix_require_targets(${name} ${A_LIBS})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -110,6 +127,7 @@ endfunction()
 # brevix_add_bench(name SOURCES ... LIBS ...): a benchmark program in build/bench.
 function(brevix_add_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  brevix_require_targets(${name} ${A_LIBS})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE brevix_common ${A_LIBS})

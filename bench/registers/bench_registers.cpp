@@ -113,11 +113,10 @@ QString yearFolder(const QString& base, qint64 lines, const QString& name) {
 // ---- a run in a process of its own
 
 std::unique_ptr<RptFrame> window(const QString& kind) {
-    Globals::intDocId = 170;
-    if (kind == QLatin1String("datewise")) return std::make_unique<RptWIPDatewise>();
-    if (kind == QLatin1String("partywise")) return std::make_unique<RptWIPPrtyWse>();
-    if (kind == QLatin1String("productwise")) return std::make_unique<RptWIPPrdWse>();
-    if (kind == QLatin1String("summary")) return std::make_unique<RptWIPSummary>();
+    if (kind == QLatin1String("datewise")) return std::make_unique<RptWIPDatewise>(170);
+    if (kind == QLatin1String("partywise")) return std::make_unique<RptWIPPrtyWse>(170);
+    if (kind == QLatin1String("productwise")) return std::make_unique<RptWIPPrdWse>(170);
+    if (kind == QLatin1String("summary")) return std::make_unique<RptWIPSummary>(170);
     if (kind == QLatin1String("dailystock")) {
         auto w = std::make_unique<RptDailyStock>();
         w->txtPrdCode->setText(QStringLiteral("BP-%1").arg(kStockProduct));
@@ -127,8 +126,7 @@ std::unique_ptr<RptFrame> window(const QString& kind) {
     if (kind == QLatin1String("er1")) return std::make_unique<RptER1>();
     if (kind == QLatin1String("cenvat")) return std::make_unique<RptCENVAT>();
     if (kind == QLatin1String("order")) {
-        Globals::intDocId = 2;
-        return std::make_unique<RptSODatewise>();
+        return std::make_unique<RptSODatewise>(2);
     }
     fail(QStringLiteral("no register ") + kind);
 }

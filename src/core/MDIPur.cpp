@@ -110,7 +110,7 @@ void MDIPur::notAvailable(const QString& window) {
 
 void MDIPur::openReport(const QString& window, int docId, const QString& caption) {
     Globals::intDocId = docId;
-    openWindow(window, [caption](QWidget* w) {
+    openWindow(window, DocHandOver{docId, 0, {}}, [caption](QWidget* w) {
         if (!caption.isEmpty()) w->setWindowTitle(caption);
     });
 }
@@ -333,6 +333,11 @@ bool MDIPur::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QWidget* MDIPur::openWindow(const QString& name, const std::function<void(QWidget*)>& setup) {
+    return openWindow(name, DocHandOver{}, setup);
+}
+
+QWidget* MDIPur::openWindow(const QString& name, const DocHandOver& handOver,
+                            const std::function<void(QWidget*)>& setup) {
     if (QWidget* w = findWindow(name)) {
         if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
             sw->showNormal();
@@ -348,7 +353,7 @@ QWidget* MDIPur::openWindow(const QString& name, const std::function<void(QWidge
         notAvailable(name);
         return nullptr;
     }
-    QWidget* w = WindowRegistry::create(name);
+    QWidget* w = WindowRegistry::create(name, handOver);
     if (!w) return nullptr;
     if (w->objectName().isEmpty()) w->setObjectName(name);
     w->setAttribute(Qt::WA_DeleteOnClose);

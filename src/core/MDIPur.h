@@ -2,6 +2,8 @@
 // The main window: a multiple-document frame with the menus from which all
 // work starts, and the company, year and user in its status bar.
 
+#include "core/HandOver.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -45,6 +47,10 @@ public:
     // Opens a registered window by name, or brings the open one to the front.
     // `setup` runs on a new window after it loads and before it is shown.
     QWidget* openWindow(const QString& name, const std::function<void(QWidget*)>& setup = {});
+    // The same for a window made for a hand-over (a report window's kind, the
+    // document to print); a window already open keeps its own.
+    QWidget* openWindow(const QString& name, const DocHandOver& handOver,
+                        const std::function<void(QWidget*)>& setup = {});
     // The open instance of a window, or nullptr.
     QWidget* findWindow(const QString& name) const;
     // Loaded windows other than this one, in load order.

@@ -2,6 +2,8 @@
 // Print windows open over the window that asks for them and keep it waiting
 // until they close.
 
+#include "core/HandOver.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,5 +16,8 @@ namespace ModalWindow {
 // one, else on its own. An unregistered window says it is not available yet.
 // `setup` runs on the new window before it is shown.
 QWidget* show(const QString& name, const std::function<void(QWidget*)>& setup = {});
+// The same for a print window, made for the document handed over.
+QWidget* show(const QString& name, const DocHandOver& handOver,
+              const std::function<void(QWidget*)>& setup = {});
 
 } // namespace ModalWindow

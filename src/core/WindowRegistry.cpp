@@ -7,7 +7,7 @@ namespace WindowRegistry {
 namespace {
 struct Entry {
     Kind kind;
-    Factory factory;
+    HandOverFactory factory;
 };
 QHash<QString, Entry>& entries() {
     static QHash<QString, Entry> e;
@@ -16,6 +16,11 @@ QHash<QString, Entry>& entries() {
 } // namespace
 
 void add(const QString& name, Kind kind, Factory factory) {
+    HandOverFactory made;
+    if (factory) made = [f = std::move(factory)](const DocHandOver&) { return f(); };
+    entries().insert(name, {kind, std::move(made)});
+}
+void add(const QString& name, Kind kind, HandOverFactory factory) {
     entries().insert(name, {kind, std::move(factory)});
 }
 bool has(const QString& name) {
@@ -25,9 +30,12 @@ Kind kindOf(const QString& name) {
     return entries().value(name, {Kind::Child, {}}).kind;
 }
 QWidget* create(const QString& name) {
+    return create(name, DocHandOver{});
+}
+QWidget* create(const QString& name, const DocHandOver& handOver) {
     auto it = entries().constFind(name);
     if (it == entries().constEnd() || !it->factory) return nullptr;
-    return it->factory();
+    return it->factory(handOver);
 }
 void clear() {
     entries().clear();

@@ -304,5 +304,6 @@ bool BillWindow::printDocument(bool justSaved) {
             Globals::strAmtWords.clear();
         }
     }
-    return ModalWindow::show(QStringLiteral("RptWIPSales")) != nullptr;
+    const DocHandOver doc{docKind(), Globals::lngPrnTrnId, Globals::strAmtWords};
+    return ModalWindow::show(QStringLiteral("RptWIPSales"), doc) != nullptr;
 }

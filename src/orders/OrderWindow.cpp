@@ -200,11 +200,13 @@ bool OrderWindow::printDocument(bool justSaved) {
     if (!justSaved) kind = printKind();
     if (!kind) return false;
     // A cancelled order prints as an order marked cancelled.
-    Globals::intDocId = *kind == kCancelledOrder ? kPurchaseOrder : *kind;
+    const DocHandOver doc{*kind == kCancelledOrder ? kPurchaseOrder : *kind, lngTrnId,
+                          mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian)};
     const int canceled = *kind == kCancelledOrder ? 1 : 0;
-    Globals::lngPrnTrnId = lngTrnId;
-    Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
-    return ModalWindow::show(QStringLiteral("RptSO"),
+    Globals::intDocId = doc.docId;
+    Globals::lngPrnTrnId = doc.trnId;
+    Globals::strAmtWords = doc.amtWords;
+    return ModalWindow::show(QStringLiteral("RptSO"), doc,
                              [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); }) != nullptr;
 }
 

@@ -719,5 +719,6 @@ QString frmPOSch::shownNumber() const {
 bool frmPOSch::printDocument(bool justSaved) {
     if (!justSaved) Globals::lngPrnTrnId = lngTrnId;
     Globals::intDocId = kPurchaseOrder;
-    return ModalWindow::show(QStringLiteral("RptSOSch")) != nullptr;
+    return ModalWindow::show(QStringLiteral("RptSOSch"),
+                             DocHandOver{kPurchaseOrder, Globals::lngPrnTrnId, {}}) != nullptr;
 }

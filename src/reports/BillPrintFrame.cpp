@@ -18,8 +18,8 @@ RptFrame::Layout billLayout(int width, int height) {
 
 } // namespace
 
-BillPrintFrame::BillPrintFrame(int width, int height, QWidget* parent)
-    : RptFrame(billLayout(width, height), parent) {}
+BillPrintFrame::BillPrintFrame(int width, int height, const DocHandOver& doc, QWidget* parent)
+    : RptFrame(billLayout(width, height), doc, parent) {}
 
 void BillPrintFrame::addPrintMode() {
     frPrMode = new QGroupBox(QStringLiteral("Print Mode"), this);

@@ -18,7 +18,7 @@ public:
 
 protected:
     // "Report View" at 2500, 2500 twips, of the size given.
-    BillPrintFrame(int width, int height, QWidget* parent);
+    BillPrintFrame(int width, int height, const DocHandOver& doc, QWidget* parent);
 
     // The print mode box, built hidden and disabled.
     void addPrintMode();

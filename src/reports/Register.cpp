@@ -32,11 +32,16 @@ void registerWindows() {
     using WindowRegistry::Kind;
     WindowRegistry::add(QStringLiteral("RptTermMst"), Kind::Separate, [] { return new RptTermMst; });
     WindowRegistry::add(QStringLiteral("RptUnitMst"), Kind::Child, [] { return new RptUnitMst; });
-    WindowRegistry::add(QStringLiteral("RptSO"), Kind::Separate, [] { return new RptSO; });
-    WindowRegistry::add(QStringLiteral("RptSOSch"), Kind::Separate, [] { return new RptSOSch; });
-    WindowRegistry::add(QStringLiteral("RptSODatewise"), Kind::Child, [] { return new RptSODatewise; });
-    WindowRegistry::add(QStringLiteral("RptSOPrtyWse"), Kind::Child, [] { return new RptSOPrtyWse; });
-    WindowRegistry::add(QStringLiteral("RptSOPrdWse"), Kind::Child, [] { return new RptSOPrdWse; });
+    WindowRegistry::add(QStringLiteral("RptSO"), Kind::Separate,
+                        [](const DocHandOver& h) { return new RptSO(h); });
+    WindowRegistry::add(QStringLiteral("RptSOSch"), Kind::Separate,
+                        [](const DocHandOver& h) { return new RptSOSch(h); });
+    WindowRegistry::add(QStringLiteral("RptSODatewise"), Kind::Child,
+                        [](const DocHandOver& h) { return new RptSODatewise(h.docId); });
+    WindowRegistry::add(QStringLiteral("RptSOPrtyWse"), Kind::Child,
+                        [](const DocHandOver& h) { return new RptSOPrtyWse(h.docId); });
+    WindowRegistry::add(QStringLiteral("RptSOPrdWse"), Kind::Child,
+                        [](const DocHandOver& h) { return new RptSOPrdWse(h.docId); });
     WindowRegistry::add(QStringLiteral("RptPendLink"), Kind::Child, [] { return new RptPendLink; });
     WindowRegistry::add(QStringLiteral("RptNonPendLink"), Kind::Child, [] { return new RptNonPendLink; });
     WindowRegistry::add(QStringLiteral("RptPendLinkDoc"), Kind::Child, [] { return new RptPendLinkDoc; });
@@ -46,19 +51,30 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptCENVAT"), Kind::Separate, [] { return new RptCENVAT; });
     WindowRegistry::add(QStringLiteral("RptER1"), Kind::Separate, [] { return new RptER1; });
     WindowRegistry::add(QStringLiteral("RptDailyStock"), Kind::Child, [] { return new RptDailyStock; });
-    WindowRegistry::add(QStringLiteral("RptWIPDatewise"), Kind::Child, [] { return new RptWIPDatewise; });
-    WindowRegistry::add(QStringLiteral("RptWIPPrtyWse"), Kind::Child, [] { return new RptWIPPrtyWse; });
-    WindowRegistry::add(QStringLiteral("RptWIPPrdWse"), Kind::Child, [] { return new RptWIPPrdWse; });
-    WindowRegistry::add(QStringLiteral("RptWIPSummary"), Kind::Child, [] { return new RptWIPSummary; });
-    WindowRegistry::add(QStringLiteral("RptWIPSales"), Kind::Separate, [] { return new RptWIPSales; });
-    WindowRegistry::add(QStringLiteral("RptWIPBill"), Kind::Separate, [] { return new RptWIPBill; });
-    WindowRegistry::add(QStringLiteral("RptQuotBill"), Kind::Separate, [] { return new RptQuotBill; });
+    WindowRegistry::add(QStringLiteral("RptWIPDatewise"), Kind::Child,
+                        [](const DocHandOver& h) { return new RptWIPDatewise(h.docId); });
+    WindowRegistry::add(QStringLiteral("RptWIPPrtyWse"), Kind::Child,
+                        [](const DocHandOver& h) { return new RptWIPPrtyWse(h.docId); });
+    WindowRegistry::add(QStringLiteral("RptWIPPrdWse"), Kind::Child,
+                        [](const DocHandOver& h) { return new RptWIPPrdWse(h.docId); });
+    WindowRegistry::add(QStringLiteral("RptWIPSummary"), Kind::Child,
+                        [](const DocHandOver& h) { return new RptWIPSummary(h.docId); });
+    WindowRegistry::add(QStringLiteral("RptWIPSales"), Kind::Separate,
+                        [](const DocHandOver& h) { return new RptWIPSales(h); });
+    WindowRegistry::add(QStringLiteral("RptWIPBill"), Kind::Separate,
+                        [](const DocHandOver& h) { return new RptWIPBill(h); });
+    WindowRegistry::add(QStringLiteral("RptQuotBill"), Kind::Separate,
+                        [](const DocHandOver& h) { return new RptQuotBill(h); });
     WindowRegistry::add(QStringLiteral("RptQuotPrtyWse"), Kind::Child, [] { return new RptQuotPrtyWse; });
     WindowRegistry::add(QStringLiteral("RptQuotPrdWse"), Kind::Child, [] { return new RptQuotPrdWse; });
 }
 
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup) {
     return ModalWindow::show(name, setup);
+}
+
+QWidget* showModal(const QString& name, const DocHandOver& doc, const std::function<void(QWidget*)>& setup) {
+    return ModalWindow::show(name, doc, setup);
 }
 
 } // namespace reports

@@ -1,6 +1,8 @@
 #pragma once
 // The report windows that are opened by name.
 
+#include "core/HandOver.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,5 +23,8 @@ void registerWindows();
 // returns at once; the window stays until its Close. Returns the window, or
 // nullptr when the name is not registered.
 QWidget* showModal(const QString& name, const std::function<void(QWidget*)>& setup = {});
+// The same for a print window, made for the document handed over.
+QWidget* showModal(const QString& name, const DocHandOver& doc,
+                   const std::function<void(QWidget*)>& setup = {});
 
 } // namespace reports

@@ -12,31 +12,30 @@ namespace {
 constexpr int kFiguresFile = 5;
 } // namespace
 
-SORegister::SORegister(OrderRegister kind, const Layout& layout, QWidget* parent)
-    : RptFrame(layout, parent), m_kind(kind) {
-    setWindowTitle(registerCaption(kind, Globals::intDocId));
+SORegister::SORegister(OrderRegister kind, int docId, const Layout& layout, QWidget* parent)
+    : RptFrame(layout, DocHandOver{docId, 0, {}}, parent), m_kind(kind) {
+    setWindowTitle(registerCaption(kind, docId));
 }
 
 SORegister::~SORegister() = default;
 
 bool SORegister::BuildSelFormula(QString* formula) {
-    m_runDocId = Globals::intDocId;
-    if (registerFile(m_kind, m_runDocId).isEmpty()) {
+    if (registerFile(m_kind, docId()).isEmpty()) {
         ui::MsgBox(QStringLiteral("There is no register of this document type."), ui::mb::Information,
                    QStringLiteral("Validation Message"));
         return false;
     }
-    *formula = registerBaseFormula(DTPFrDt->date(), DTPToDt->date(), Globals::intNewId, Globals::intOldId,
-                                   m_runDocId);
+    *formula =
+        registerBaseFormula(DTPFrDt->date(), DTPToDt->date(), Globals::intNewId, Globals::intOldId, docId());
     return true;
 }
 
 QString SORegister::reportName() const {
-    return registerFile(m_kind, m_runDocId);
+    return registerFile(m_kind, docId());
 }
 
 bool SORegister::setOwnFormulas() {
-    Cr.setFormulas(7, registerTitleFormula(m_kind, m_runDocId, DTPFrDt->date(), DTPToDt->date()));
+    Cr.setFormulas(7, registerTitleFormula(m_kind, docId(), DTPFrDt->date(), DTPToDt->date()));
     return true;
 }
 
@@ -47,7 +46,7 @@ bool SORegister::setDataFiles() {
     const bool ready = prepareFigures(*figures, QStringLiteral("documents"), [&](db::Connection& cn) {
         QList<OrderFigures> docs;
         for (const OrderInput& in :
-             readOrders(cnYear, cnMaster, intNewId, intOldId, m_runDocId, DTPFrDt->date(), DTPToDt->date()))
+             readOrders(cnYear, cnMaster, intNewId, intOldId, docId(), DTPFrDt->date(), DTPToDt->date()))
             docs.append(orderFigures(in));
         writeOrderFigures(cn, docs);
         return true;

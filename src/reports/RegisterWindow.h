@@ -1,9 +1,9 @@
 #pragma once
 // The frame shared by the order and requisition registers (RptSODatewise,
-// RptSOPrtyWse, RptSOPrdWse): the caption by the kind in intDocId at load,
-// and a run that reads the kind again, selects the kind's documents of the
-// company and year in the date range, and hands the engine the line and
-// document figures no table holds as data file 5.
+// RptSOPrtyWse, RptSOPrdWse): made for one kind of document, which gives its
+// caption, and a run that selects the kind's documents of the company and
+// year in the date range and hands the engine the line and document figures
+// no table holds as data file 5.
 
 #include "reports/RegisterBooks.h"
 #include "reports/RptFrame.h"
@@ -20,9 +20,11 @@ public:
     ~SORegister() override;
 
     reports::OrderRegister registerKind() const { return m_kind; }
+    // The kind of document listed.
+    int docId() const { return handOver().docId; }
 
 protected:
-    SORegister(reports::OrderRegister kind, const Layout& layout, QWidget* parent);
+    SORegister(reports::OrderRegister kind, int docId, const Layout& layout, QWidget* parent);
 
     bool BuildSelFormula(QString* formula) override;
     QString reportName() const override;
@@ -32,6 +34,5 @@ protected:
 
 private:
     reports::OrderRegister m_kind;
-    int m_runDocId = 0; // the kind of the run under way
     std::unique_ptr<reports::FigureFile> m_figures;
 };

@@ -48,13 +48,10 @@ RptFrame::Layout RptFrame::printLayout(const QString& caption, int width, int he
     return l;
 }
 
-RptFrame::Layout RptFrame::printLayout(QString (*kindCaption)(int), int width, int height) {
-    Layout l = printLayout(kindCaption(Globals::intDocId), width, height);
-    l.kindCaption = kindCaption;
-    return l;
-}
+RptFrame::RptFrame(const Layout& layout, QWidget* parent) : RptFrame(layout, DocHandOver{}, parent) {}
 
-RptFrame::RptFrame(const Layout& layout, QWidget* parent) : QWidget(parent), m_layout(layout) {
+RptFrame::RptFrame(const Layout& layout, const DocHandOver& handOver, QWidget* parent)
+    : QWidget(parent), m_layout(layout), m_handOver(handOver) {
     setWindowTitle(layout.caption);
     if (!Globals::strIconPath.isEmpty()) setWindowIcon(QIcon(Globals::strIconPath));
 
@@ -434,12 +431,6 @@ void RptFrame::place() {
     if (m_layout.width <= 0) return;
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     frame->setGeometry(ui::Twips::rect(m_layout.left, m_layout.top, m_layout.width, m_layout.height));
-}
-
-bool RptFrame::event(QEvent* e) {
-    if (m_layout.kindCaption && (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate))
-        setWindowTitle(m_layout.kindCaption(Globals::intDocId));
-    return QWidget::event(e);
 }
 
 void RptFrame::showEvent(QShowEvent* event) {

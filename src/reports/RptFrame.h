@@ -9,6 +9,7 @@
 // Every set-up step that can fail returns false after saying why; a run
 // stops at the first such step, so a half set-up report never runs.
 
+#include "core/HandOver.h"
 #include "platform/report/Engine.h"
 #include "reports/RptCalc.h"
 
@@ -51,22 +52,22 @@ public:
         QString closeName = QStringLiteral("CmdClose");
         // Place and size at load, in twips; a width of 0 leaves the size to the layout.
         int left = 0, top = 0, width = 0, height = 0;
-        // When set, the caption follows the kind in Globals::intDocId each
-        // time the window is shown or activated.
-        QString (*kindCaption)(int docId) = nullptr;
     };
 
     // The layout of the print window of one document: no date range, "cmdClose",
     // placed at 2500, 2500 twips.
     static Layout printLayout(const QString& caption, int width = 0, int height = 0);
-    // The same with the caption following the kind in Globals::intDocId.
-    static Layout printLayout(QString (*kindCaption)(int docId), int width, int height);
 
     explicit RptFrame(const Layout& layout, QWidget* parent = nullptr);
+    // A window made for what its opener handed over (kind, document).
+    RptFrame(const Layout& layout, const DocHandOver& handOver, QWidget* parent);
     ~RptFrame() override;
 
     // The report engine of the window.
     report::Engine Cr;
+
+    // The kind and document the window was opened for; every run uses these.
+    const DocHandOver& handOver() const { return m_handOver; }
 
     // Controls, named as the windows name them (null when the window lacks the piece).
     QLabel* lblFrDt = nullptr;
@@ -147,7 +148,6 @@ protected:
     bool prepareFigures(reports::FigureFile& file, const QString& what,
                         const std::function<bool(db::Connection&)>& write);
 
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -159,6 +159,7 @@ private:
     void place();
 
     Layout m_layout;
+    DocHandOver m_handOver;
     QVBoxLayout* m_body = nullptr;
     bool m_shown = false;
 };

@@ -24,8 +24,8 @@ QRadioButton* option(QWidget* parent, const char* name, const QString& caption) 
 
 } // namespace
 
-RptQuotBill::RptQuotBill(QWidget* parent)
-    : RptFrame(printLayout(QStringLiteral("Quotation Report"), 5340, 3900), parent) {
+RptQuotBill::RptQuotBill(const DocHandOver& doc, QWidget* parent)
+    : RptFrame(printLayout(QStringLiteral("Quotation Report"), 5340, 3900), doc, parent) {
     setObjectName(QStringLiteral("RptQuotBill"));
     setWindowModality(Qt::ApplicationModal);
     frPrMode = new QGroupBox(QStringLiteral("Print Mode"), this);
@@ -54,8 +54,8 @@ QString RptQuotBill::GetFrmtName(int docId) {
 
 void RptQuotBill::RunReport() {
     using namespace Globals;
-    const int docId = intDocId;
-    const qint32 id = lngPrnTrnId;
+    const int docId = handOver().docId;
+    const qint32 id = handOver().trnId;
     if (optPrinter->isChecked() && !optWinMode->isChecked()) {
         ui::MsgBox(
             QStringLiteral("The text mode has no layout for a quotation; nothing was sent to the printer.") +

@@ -1,7 +1,7 @@
 #pragma once
 // The print window of one quotation received ("Quotation Report"): the
-// quotation window sets Globals::intDocId (198) and lngPrnTrnId and shows it
-// modally. Screen, File and Printer in window mode print through the report
+// quotation window hands over the kind (198) and the quotation's SPId and
+// shows it modally. Screen, File and Printer in window mode print through the report
 // engine with the company's print format of the kind; the plain-text modes
 // have no layout for a quotation, so choosing one prints nothing and says so.
 
@@ -10,7 +10,7 @@
 class RptQuotBill : public RptFrame {
     Q_OBJECT
 public:
-    explicit RptQuotBill(QWidget* parent = nullptr);
+    explicit RptQuotBill(const DocHandOver& doc, QWidget* parent = nullptr);
 
     QGroupBox* frPrMode = nullptr;
     QRadioButton* OptText66 = nullptr;

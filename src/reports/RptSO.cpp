@@ -13,7 +13,8 @@ constexpr int kFiguresFile = 8;
 
 } // namespace
 
-RptSO::RptSO(QWidget* parent) : RptFrame(printLayout(&RptSO::captionFor, 5340, 3330), parent) {
+RptSO::RptSO(const DocHandOver& doc, QWidget* parent)
+    : RptFrame(printLayout(captionFor(doc.docId), 5340, 3330), doc, parent) {
     setObjectName(QStringLiteral("RptSO"));
     setWindowModality(Qt::ApplicationModal);
 }
@@ -44,8 +45,8 @@ QString RptSO::headingFormula(int docId) {
 
 void RptSO::RunReport() {
     using namespace Globals;
-    const int docId = intDocId;
-    const qint32 id = lngPrnTrnId;
+    const int docId = handOver().docId;
+    const qint32 id = handOver().trnId;
     const QString idText = QString::number(id);
     const QString selection = QStringLiteral("{SPOrd.SPOrdId} = ") + idText +
                               QStringLiteral(" and {SPOrd.SPOrdId} = {SPOrdDet.SPOrdId}");
@@ -80,7 +81,7 @@ void RptSO::RunReport() {
     Cr.setFormulas(9, formulaText(QStringLiteral("CST"), strCompCstNo));
     Cr.setFormulas(10, formulaText(QStringLiteral("LST"), strCompSstNo));
     Cr.setFormulas(11, formulaText(QStringLiteral("ECCCODE"), strCompEccNo));
-    Cr.setFormulas(12, QStringLiteral("RIW = '") + strAmtWords.toUpper() + QStringLiteral(" ONLY'"));
+    Cr.setFormulas(12, QStringLiteral("RIW = '") + handOver().amtWords.toUpper() + QStringLiteral(" ONLY'"));
 
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);

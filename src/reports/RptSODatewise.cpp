@@ -16,7 +16,7 @@ RptFrame::Layout datewiseLayout() {
 
 } // namespace
 
-RptSODatewise::RptSODatewise(QWidget* parent)
-    : SORegister(reports::OrderRegister::Datewise, datewiseLayout(), parent) {
+RptSODatewise::RptSODatewise(int docId, QWidget* parent)
+    : SORegister(reports::OrderRegister::Datewise, docId, datewiseLayout(), parent) {
     setObjectName(QStringLiteral("RptSODatewise"));
 }

@@ -7,5 +7,6 @@
 class RptSODatewise : public SORegister {
     Q_OBJECT
 public:
-    explicit RptSODatewise(QWidget* parent = nullptr);
+    // `docId`: the kind of document the window lists.
+    explicit RptSODatewise(int docId, QWidget* parent = nullptr);
 };

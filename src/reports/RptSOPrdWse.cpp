@@ -17,7 +17,7 @@ RptFrame::Layout productLayout() {
 
 } // namespace
 
-RptSOPrdWse::RptSOPrdWse(QWidget* parent)
-    : SORegister(reports::OrderRegister::ProductWise, productLayout(), parent) {
+RptSOPrdWse::RptSOPrdWse(int docId, QWidget* parent)
+    : SORegister(reports::OrderRegister::ProductWise, docId, productLayout(), parent) {
     setObjectName(QStringLiteral("RptSOPrdWse"));
 }

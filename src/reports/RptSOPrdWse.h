@@ -8,5 +8,6 @@
 class RptSOPrdWse : public SORegister {
     Q_OBJECT
 public:
-    explicit RptSOPrdWse(QWidget* parent = nullptr);
+    // `docId`: the kind of document the window lists.
+    explicit RptSOPrdWse(int docId, QWidget* parent = nullptr);
 };

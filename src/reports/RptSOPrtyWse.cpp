@@ -17,7 +17,7 @@ RptFrame::Layout partyLayout() {
 
 } // namespace
 
-RptSOPrtyWse::RptSOPrtyWse(QWidget* parent)
-    : SORegister(reports::OrderRegister::PartyWise, partyLayout(), parent) {
+RptSOPrtyWse::RptSOPrtyWse(int docId, QWidget* parent)
+    : SORegister(reports::OrderRegister::PartyWise, docId, partyLayout(), parent) {
     setObjectName(QStringLiteral("RptSOPrtyWse"));
 }

@@ -7,5 +7,6 @@
 class RptSOPrtyWse : public SORegister {
     Q_OBJECT
 public:
-    explicit RptSOPrtyWse(QWidget* parent = nullptr);
+    // `docId`: the kind of document the window lists.
+    explicit RptSOPrtyWse(int docId, QWidget* parent = nullptr);
 };

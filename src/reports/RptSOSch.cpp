@@ -12,7 +12,8 @@ constexpr int kFiguresFile = 6;
 
 } // namespace
 
-RptSOSch::RptSOSch(QWidget* parent) : RptFrame(printLayout(&RptSOSch::captionFor, 5340, 3330), parent) {
+RptSOSch::RptSOSch(const DocHandOver& doc, QWidget* parent)
+    : RptFrame(printLayout(captionFor(doc.docId), 5340, 3330), doc, parent) {
     setObjectName(QStringLiteral("RptSOSch"));
     setWindowModality(Qt::ApplicationModal);
 }
@@ -41,8 +42,8 @@ QString RptSOSch::headingFormula(int docId) {
 
 void RptSOSch::RunReport() {
     using namespace Globals;
-    const int docId = intDocId;
-    const qint32 id = lngPrnTrnId;
+    const int docId = handOver().docId;
+    const qint32 id = handOver().trnId;
     const QString idText = QString::number(id);
     const QString selection = QStringLiteral("{SPOrdSch.SPOrdSchId} = ") + idText +
                               QStringLiteral(" and {SPOrdSch.SPOrdSchId} = {SPOrdSchD.SPOrdSchId}");

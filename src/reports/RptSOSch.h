@@ -1,14 +1,14 @@
 #pragma once
 // The print window of one purchase-order (or sales-order) schedule. The
-// schedule window sets Globals::intDocId and lngPrnTrnId and shows it
-// modally; each Ok prints the schedule with its lines through rptSOSch.rpt.
+// schedule window hands over the kind and the schedule's SPOrdSchId and
+// shows it modally; each Ok prints the schedule with its lines through rptSOSch.rpt.
 
 #include "reports/RptFrame.h"
 
 class RptSOSch : public RptFrame {
     Q_OBJECT
 public:
-    explicit RptSOSch(QWidget* parent = nullptr);
+    explicit RptSOSch(const DocHandOver& doc, QWidget* parent = nullptr);
 
     static QString captionFor(int docId);
     static QString headingFormula(int docId);

@@ -15,7 +15,7 @@ constexpr int kFiguresFile = 7;
 
 } // namespace
 
-RptWIPBill::RptWIPBill(QWidget* parent) : BillPrintFrame(0, 0, parent) {
+RptWIPBill::RptWIPBill(const DocHandOver& doc, QWidget* parent) : BillPrintFrame(0, 0, doc, parent) {
     setObjectName(QStringLiteral("RptWIPBill"));
     setWindowModality(Qt::ApplicationModal);
     addPrintMode();
@@ -56,9 +56,9 @@ bool RptWIPBill::writeFigures(db::Connection& cn, db::Connection& cnYear, qint32
 
 void RptWIPBill::RunReport() {
     using namespace Globals;
-    const int docId = intDocId;
-    const qint32 id = lngPrnTrnId;
-    const QString words = strAmtWords;
+    const int docId = handOver().docId;
+    const qint32 id = handOver().trnId;
+    const QString words = handOver().amtWords;
     if (!SetCrDest()) return;
 
     QStringList format;

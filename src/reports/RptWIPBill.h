@@ -1,8 +1,7 @@
 #pragma once
 // The challan print window ("Report View"): prints one delivery challan that
-// the challan window hands over (Globals::intDocId, lngPrnTrnId and
-// strAmtWords) with the company's print format of the kind. Modal over its
-// caller. Printer prints through the report engine.
+// the challan window hands over (kind, SPId and net in words) with the company's print format of the kind.
+// Modal over its caller. Printer prints through the report engine.
 
 #include "platform/db/Db.h"
 #include "reports/BillPrintFrame.h"
@@ -10,7 +9,7 @@
 class RptWIPBill : public BillPrintFrame {
     Q_OBJECT
 public:
-    explicit RptWIPBill(QWidget* parent = nullptr);
+    explicit RptWIPBill(const DocHandOver& doc, QWidget* parent = nullptr);
 
     // The figures no table holds, worked out from the stored challan:
     //   DcDoc  SPId, DocNoText ("DC/12"), Net

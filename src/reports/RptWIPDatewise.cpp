@@ -19,7 +19,7 @@ RptFrame::Layout windowLayout() {
 
 } // namespace
 
-RptWIPDatewise::RptWIPDatewise(QWidget* parent)
-    : WIPRegister(reports::PurRegister::Datewise, {false, false}, windowLayout(), parent) {
+RptWIPDatewise::RptWIPDatewise(int docId, QWidget* parent)
+    : WIPRegister(reports::PurRegister::Datewise, docId, {false, false}, windowLayout(), parent) {
     setObjectName(QStringLiteral("RptWIPDatewise"));
 }

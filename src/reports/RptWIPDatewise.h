@@ -6,5 +6,6 @@
 class RptWIPDatewise : public WIPRegister {
     Q_OBJECT
 public:
-    explicit RptWIPDatewise(QWidget* parent = nullptr);
+    // `docId`: the kind of document the window lists.
+    explicit RptWIPDatewise(int docId, QWidget* parent = nullptr);
 };

@@ -19,7 +19,7 @@ RptFrame::Layout windowLayout() {
 
 } // namespace
 
-RptWIPPrdWse::RptWIPPrdWse(QWidget* parent)
-    : WIPRegister(reports::PurRegister::ProductWise, {false, false}, windowLayout(), parent) {
+RptWIPPrdWse::RptWIPPrdWse(int docId, QWidget* parent)
+    : WIPRegister(reports::PurRegister::ProductWise, docId, {false, false}, windowLayout(), parent) {
     setObjectName(QStringLiteral("RptWIPPrdWse"));
 }

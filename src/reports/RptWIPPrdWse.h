@@ -6,5 +6,6 @@
 class RptWIPPrdWse : public WIPRegister {
     Q_OBJECT
 public:
-    explicit RptWIPPrdWse(QWidget* parent = nullptr);
+    // `docId`: the kind of document the window lists.
+    explicit RptWIPPrdWse(int docId, QWidget* parent = nullptr);
 };

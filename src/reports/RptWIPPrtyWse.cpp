@@ -19,7 +19,7 @@ RptFrame::Layout windowLayout() {
 
 } // namespace
 
-RptWIPPrtyWse::RptWIPPrtyWse(QWidget* parent)
-    : WIPRegister(reports::PurRegister::PartyWise, {true, true}, windowLayout(), parent) {
+RptWIPPrtyWse::RptWIPPrtyWse(int docId, QWidget* parent)
+    : WIPRegister(reports::PurRegister::PartyWise, docId, {true, true}, windowLayout(), parent) {
     setObjectName(QStringLiteral("RptWIPPrtyWse"));
 }

@@ -6,5 +6,6 @@
 class RptWIPPrtyWse : public WIPRegister {
     Q_OBJECT
 public:
-    explicit RptWIPPrtyWse(QWidget* parent = nullptr);
+    // `docId`: the kind of document the window lists.
+    explicit RptWIPPrtyWse(int docId, QWidget* parent = nullptr);
 };

@@ -9,8 +9,9 @@
 
 using namespace reports;
 
-WIPRegister::WIPRegister(PurRegister kind, const Variant& variant, const Layout& layout, QWidget* parent)
-    : RptFrame(layout, parent), m_kind(kind), m_variant(variant) {}
+WIPRegister::WIPRegister(PurRegister kind, int docId, const Variant& variant, const Layout& layout,
+                         QWidget* parent)
+    : RptFrame(layout, DocHandOver{docId, 0, {}}, parent), m_kind(kind), m_variant(variant) {}
 
 // A window destroyed without a close (the main window going, a log-out)
 // still removes its rows; there is no one left to tell of a failure.
@@ -46,9 +47,9 @@ void WIPRegister::dropRun() {
 void WIPRegister::RunReport() {
     using namespace Globals;
     if (!ChkBeforeRun()) return;
-    const int docId = intDocId;
+    const int docKind = docId();
     const QDate from = DTPFrDt->date(), to = DTPToDt->date();
-    const QString file = purRegisterFile(m_kind, docId);
+    const QString file = purRegisterFile(m_kind, docKind);
     if (file.isEmpty()) {
         ui::MsgBox(QStringLiteral("There is no register of this document type."), ui::mb::Information,
                    QStringLiteral("Validation Message"));
@@ -66,7 +67,7 @@ void WIPRegister::RunReport() {
     PurRegSelection sel;
     sel.newId = intNewId;
     sel.oldId = intOldId;
-    sel.docId = docId;
+    sel.docId = docKind;
     sel.from = from;
     sel.to = to;
     sel.order = m_kind == PurRegister::PartyWise     ? PurRegOrder::Party
@@ -79,19 +80,19 @@ void WIPRegister::RunReport() {
         showError(QStringLiteral("The register could not be prepared: ") + e.description(), e.number());
         return;
     }
-    const QString base = purBaseFormula(m_kind, from, to, intNewId, intOldId, docId) +
+    const QString base = purBaseFormula(m_kind, from, to, intNewId, intOldId, docKind) +
                          purRunFormula(m_kind, m_run.lastRunId());
     Cr.setSelectionFormula(chooserFormula(base));
     setReportFile(file);
     setCrPassword();
     SetCompFormulas(PhoneForm::A);
-    Cr.setFormulas(7, purTitleFormula(m_kind, docId, from, to));
+    Cr.setFormulas(7, purTitleFormula(m_kind, docKind, from, to));
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);
     for (int i = 2; i <= 5; ++i)
         Cr.setDataFiles(i, strMasterDbPath);
     if (m_kind != PurRegister::Summary) {
-        const bool masters = docId == 165 || docId == 170;
+        const bool masters = docKind == 165 || docKind == 170;
         Cr.setDataFiles(6, masters ? strMasterDbPath : QString());
         Cr.setDataFiles(7, masters ? strMasterDbPath : QString());
     }

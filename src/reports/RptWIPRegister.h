@@ -1,8 +1,8 @@
 #pragma once
 // The frame shared by the purchase registers (RptWIPDatewise, RptWIPPrtyWse,
-// RptWIPPrdWse, RptWIPSummary): each run reads the kind in intDocId, fills
-// the work table PurRegTmp with the bills of the range and runs the kind's
-// report over the bills, the masters and that run's rows. A run stops at the
+// RptWIPPrdWse, RptWIPSummary): made for one kind of document; each run fills
+// the work table PurRegTmp with the kind's bills of the range and runs the
+// kind's report over the bills, the masters and that run's rows. A run stops at the
 // first step that fails, shows why and removes the rows it wrote; the rows
 // of the last run go when the window closes or is destroyed.
 
@@ -15,6 +15,8 @@ public:
     ~WIPRegister() override;
 
     reports::PurRegister registerKind() const { return m_kind; }
+    // The kind of document listed.
+    int docId() const { return handOver().docId; }
     // The run id of the rows the last run left in the work table; 0 for none.
     qint64 lastRunId() const { return m_run.lastRunId(); }
 
@@ -23,7 +25,8 @@ protected:
         bool resetFirst = false; // reset and preview set-up before the run
         bool trapErrors = false; // errors as "description number source", title "Informative message"
     };
-    WIPRegister(reports::PurRegister kind, const Variant& variant, const Layout& layout, QWidget* parent);
+    WIPRegister(reports::PurRegister kind, int docId, const Variant& variant, const Layout& layout,
+                QWidget* parent);
 
     void RunReport() override;
     void closeEvent(QCloseEvent* event) override;

@@ -40,7 +40,7 @@ QString RptWIPSales::copyCaption(int index) {
     }
 }
 
-RptWIPSales::RptWIPSales(QWidget* parent) : BillPrintFrame(5130, 3555, parent) {
+RptWIPSales::RptWIPSales(const DocHandOver& doc, QWidget* parent) : BillPrintFrame(5130, 3555, doc, parent) {
     setObjectName(QStringLiteral("RptWIPSales"));
     setWindowModality(Qt::ApplicationModal);
 
@@ -90,8 +90,8 @@ void RptWIPSales::dropRun() {
 
 void RptWIPSales::RunReport() {
     using namespace Globals;
-    const qint32 id = lngPrnTrnId;
-    const QString words = strAmtWords;
+    const qint32 id = handOver().trnId;
+    const QString words = handOver().amtWords;
     if (!SetCrDest()) return;
     m_file = optAnnex->isChecked()     ? QStringLiteral("RptSalesAnex.rpt")
              : optSumBill->isChecked() ? QStringLiteral("RptSalesBill.rpt")

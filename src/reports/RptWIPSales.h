@@ -1,7 +1,7 @@
 #pragma once
 // The bill print window ("Report View"): prints one purchase invoice or
-// sales bill that an entry window hands over (Globals::lngPrnTrnId and
-// strAmtWords), as the bill, its annexure or the summary bill, for the copy
+// sales bill that an entry window hands over (its SPId and net in
+// words), as the bill, its annexure or the summary bill, for the copy
 // chosen. Modal over its caller. Printer prints through the report engine.
 
 #include "reports/BillPrintFrame.h"
@@ -10,7 +10,7 @@
 class RptWIPSales : public BillPrintFrame {
     Q_OBJECT
 public:
-    explicit RptWIPSales(QWidget* parent = nullptr);
+    explicit RptWIPSales(const DocHandOver& doc, QWidget* parent = nullptr);
     ~RptWIPSales() override;
 
     QGroupBox* fraRptType = nullptr;

@@ -19,7 +19,7 @@ RptFrame::Layout windowLayout() {
 
 } // namespace
 
-RptWIPSummary::RptWIPSummary(QWidget* parent)
-    : WIPRegister(reports::PurRegister::Summary, {true, true}, windowLayout(), parent) {
+RptWIPSummary::RptWIPSummary(int docId, QWidget* parent)
+    : WIPRegister(reports::PurRegister::Summary, docId, {true, true}, windowLayout(), parent) {
     setObjectName(QStringLiteral("RptWIPSummary"));
 }

@@ -6,5 +6,6 @@
 class RptWIPSummary : public WIPRegister {
     Q_OBJECT
 public:
-    explicit RptWIPSummary(QWidget* parent = nullptr);
+    // `docId`: the kind of document the window lists.
+    explicit RptWIPSummary(int docId, QWidget* parent = nullptr);
 };

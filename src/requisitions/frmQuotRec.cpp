@@ -627,5 +627,6 @@ bool frmQuotRec::printDocument(bool justSaved) {
     // After a save lngPrnTrnId already holds the quotation just written.
     if (!justSaved) Globals::lngPrnTrnId = lngTrnId;
     Globals::intDocId = kQuotation;
-    return ModalWindow::show(QStringLiteral("RptQuotBill")) != nullptr;
+    return ModalWindow::show(QStringLiteral("RptQuotBill"),
+                             DocHandOver{kQuotation, Globals::lngPrnTrnId, {}}) != nullptr;
 }

@@ -888,5 +888,6 @@ bool frmDC164::printDocument(bool justSaved) {
             mdlTextPrint::GetAmtInWords(orders::Num(LblNet->text()), mdlTextPrint::ModeIndian);
     }
     Globals::intDocId = kChallan;
-    return ModalWindow::show(QStringLiteral("RptWIPBill")) != nullptr;
+    const DocHandOver doc{kChallan, Globals::lngPrnTrnId, Globals::strAmtWords};
+    return ModalWindow::show(QStringLiteral("RptWIPBill"), doc) != nullptr;
 }

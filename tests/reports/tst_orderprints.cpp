@@ -284,10 +284,7 @@ private Q_SLOTS:
         }
 
         const QString words = mdlTextPrint::GetAmtInWords(e.net, mdlTextPrint::ModeIndian);
-        Globals::intDocId = 2;
-        Globals::lngPrnTrnId = e.spOrdId;
-        Globals::strAmtWords = words;
-        RptSO w;
+        RptSO w(DocHandOver{2, e.spOrdId, words});
         w.show();
         const QString out =
             m_folder->out(perLine ? QStringLiteral("per-line.pdf") : QStringLiteral("doc-level.pdf"));
@@ -328,8 +325,7 @@ private Q_SLOTS:
     void registerEqualsTheWindow() {
         const Expected a = savePerLineOrder();
         const Expected b = saveDocumentLevelOrder();
-        Globals::intDocId = 2;
-        RptSODatewise w;
+        RptSODatewise w(2);
         w.show();
         w.DTPFrDt->setDate(QDate(2026, 5, 1));
         w.DTPToDt->setDate(QDate(2026, 5, 31));

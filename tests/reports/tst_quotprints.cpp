@@ -188,9 +188,7 @@ private Q_SLOTS:
         const Currency net = QuotNet(d.lines);
         QCOMPARE(net, own ? C("180.02") : C("66798.75"));
 
-        Globals::intDocId = 198;
-        Globals::lngPrnTrnId = d.header.spId;
-        RptQuotBill w;
+        RptQuotBill w(DocHandOver{198, d.header.spId, {}});
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Quotation Report"));
         QString text;
@@ -238,9 +236,7 @@ private Q_SLOTS:
     void textModesPrintNothing() {
         QFETCH(QString, mode);
         QFETCH(bool, printed);
-        Globals::intDocId = 198;
-        Globals::lngPrnTrnId = loadByNo(QStringLiteral("QR/"), 2).header.spId;
-        RptQuotBill w;
+        RptQuotBill w(DocHandOver{198, loadByNo(QStringLiteral("QR/"), 2).header.spId, {}});
         w.show();
         QVERIFY(!w.frPrMode->isEnabled());
         QVERIFY(w.OptText66->isChecked());
@@ -269,10 +265,8 @@ private Q_SLOTS:
     // the company and year prints nothing.
     void refusals() {
         const QuotDoc d = loadByNo(QStringLiteral("QR/"), 3);
-        Globals::intDocId = 198;
-        Globals::lngPrnTrnId = d.header.spId;
         {
-            RptQuotBill w;
+            RptQuotBill w(DocHandOver{198, d.header.spId, {}});
             w.show();
             Globals::cnFormDef.execute(QStringLiteral("UPDATE PrnFrmt SET FrmtName = '' WHERE DocId = 198"));
             testsupport::Prompts p;
@@ -289,8 +283,7 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id) "
                            "VALUES (9500, 'QR/', 9, 1, 2, 198, '2025-06-01', 32)"));
         for (qint32 id : {9500, 0}) {
-            Globals::lngPrnTrnId = id;
-            RptQuotBill w;
+            RptQuotBill w(DocHandOver{198, id, {}});
             w.show();
             testsupport::Prompts p;
             p.expect(QStringLiteral("The document to print was not found."));

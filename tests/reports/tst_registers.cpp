@@ -60,14 +60,14 @@ OrderLineInput line(qint64 id, const QString& name, const Currency& qty, const C
     return l;
 }
 
-std::unique_ptr<SORegister> makeWindow(OrderRegister kind) {
+std::unique_ptr<SORegister> makeWindow(OrderRegister kind, int docId) {
     switch (kind) {
     case OrderRegister::Datewise:
-        return std::make_unique<RptSODatewise>();
+        return std::make_unique<RptSODatewise>(docId);
     case OrderRegister::PartyWise:
-        return std::make_unique<RptSOPrtyWse>();
+        return std::make_unique<RptSOPrtyWse>(docId);
     case OrderRegister::ProductWise:
-        return std::make_unique<RptSOPrdWse>();
+        return std::make_unique<RptSOPrdWse>(docId);
     }
     return nullptr;
 }
@@ -191,8 +191,7 @@ private Q_SLOTS:
 
         // The window takes the caption of the kind at load, and keeps it.
         Folder f;
-        Globals::intDocId = docId;
-        const auto win = makeWindow(w);
+        const auto win = makeWindow(w, docId);
         QCOMPARE(win->windowTitle(), caption);
         Globals::intDocId = 5;
         win->show();
@@ -267,8 +266,7 @@ private Q_SLOTS:
         QFETCH(bool, file);
         QFETCH(QString, chooser);
         Folder f;
-        Globals::intDocId = 2;
-        const auto w = makeWindow(OrderRegister(window));
+        const auto w = makeWindow(OrderRegister(window), 2);
         QCOMPARE(w->DTPFrDt->date(), QDate(2026, 4, 1));
         QCOMPARE(w->DTPToDt->date(), QDate(2026, 6, 15));
         QCOMPARE(w->DTPFrDt->displayFormat(), QStringLiteral("dd-MM-yyyy"));
@@ -314,8 +312,7 @@ private Q_SLOTS:
         QFETCH(bool, selected);
         QFETCH(QString, tail);
         Folder f;
-        Globals::intDocId = docId;
-        const auto w = makeWindow(OrderRegister(window));
+        const auto w = makeWindow(OrderRegister(window), docId);
         w->show();
         w->DTPFrDt->setDate(QDate(2026, 4, 6));
         w->DTPToDt->setDate(QDate(2026, 4, 15));
@@ -350,8 +347,7 @@ private Q_SLOTS:
     // The requisition of the same year is not a purchase order.
     void purchaseOrdersByDate() {
         Folder f;
-        Globals::intDocId = 2;
-        RptSODatewise w;
+        RptSODatewise w(2);
         w.show();
         const QString text = runToPdf(w, f.out(QStringLiteral("po-date.pdf")));
         QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
@@ -414,8 +410,7 @@ private Q_SLOTS:
             y.execute(ins, {d.id, d.newId, d.oldId, d.docId, d.no, d.date});
             y.execute(line, {100 + d.id, d.id, d.qty});
         }
-        Globals::intDocId = 5;
-        RptSOPrtyWse w;
+        RptSOPrtyWse w(5);
         w.show();
         w.DTPFrDt->setDate(QDate(2026, 5, 1));
         w.DTPToDt->setDate(QDate(2026, 5, 31));
@@ -483,8 +478,7 @@ private Q_SLOTS:
         QFETCH(QList<QStringList>, rows);
         QFETCH(QStringList, absent);
         Folder f;
-        Globals::intDocId = 2;
-        RptSOPrtyWse w;
+        RptSOPrtyWse w(2);
         w.show();
         if (!party.isEmpty()) choose(w, party);
         const QString text = runToPdf(w, f.out(QStringLiteral("po-party.pdf")));
@@ -545,8 +539,7 @@ private Q_SLOTS:
         QFETCH(QList<QStringList>, rows);
         QFETCH(QStringList, absent);
         Folder f;
-        Globals::intDocId = docId;
-        RptSOPrdWse w;
+        RptSOPrdWse w(docId);
         w.show();
         if (!product.isEmpty()) choose(w, product);
         const QString text = runToPdf(w, f.out(QStringLiteral("by-product-%1.pdf").arg(docId)));
@@ -576,8 +569,7 @@ private Q_SLOTS:
                 {1000 + i, 100 + i});
         }
         t.commit();
-        Globals::intDocId = 2;
-        RptSODatewise w;
+        RptSODatewise w(2);
         w.show();
         const QString out = f.out(QStringLiteral("many.pdf"));
         QVERIFY(!runToPdf(w, out).isEmpty());
@@ -637,12 +629,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         Folder f;
-        Globals::intDocId = 2;
-        const auto w = makeWindow(OrderRegister(window));
+        const auto w = makeWindow(OrderRegister(window), docId);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        Globals::intDocId = docId; // read at the run
         w->DTPFrDt->setDate(from);
         w->DTPToDt->setDate(to);
         if (selected) w->OptSelected->click();
@@ -657,17 +647,17 @@ private Q_SLOTS:
         if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
-    // The kind is read at each run: a window opened for purchase orders keeps
-    // its caption and reports requisitions after the kind changes.
-    void kindReadAtEachRun() {
+    // A window keeps the kind it was made for: opened for requisitions, it
+    // keeps its caption and reports requisitions after another window sets
+    // the shared kind to purchase orders.
+    void kindKeptAfterAnotherWindowSetsOne() {
         Folder f;
-        Globals::intDocId = 2;
-        RptSODatewise w;
+        RptSODatewise w(5);
         w.show();
-        QCOMPARE(w.windowTitle(), QStringLiteral("Purchase Order Report General"));
-        Globals::intDocId = 5;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Buying Requisition Report General"));
+        Globals::intDocId = 2;
         const QString text = runToPdf(w, f.out(QStringLiteral("kind.pdf")));
-        QCOMPARE(w.windowTitle(), QStringLiteral("Purchase Order Report General"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Buying Requisition Report General"));
         expectRows(
             text,
             {{QStringLiteral("Date Wise Buying Requisition report - from 01-04-2026 to 15-06-2026")},
@@ -678,6 +668,8 @@ private Q_SLOTS:
               QStringLiteral("Line Total:"), QStringLiteral("1,55,600.00"), QStringLiteral("Net:"),
               QStringLiteral("1,55,600.00")}},
             {QStringLiteral("PO/1"), QStringLiteral("PO/2")});
+        QCOMPARE(w.Cr.selectionFormula(),
+                 registerBaseFormula(QDate(2026, 4, 1), QDate(2026, 6, 15), 1, 2, 5));
     }
 
     // A sales order register runs over its own definitions.
@@ -685,8 +677,7 @@ private Q_SLOTS:
         Folder f;
         Globals::cnYear.execute(
             QStringLiteral("UPDATE SPOrd SET DocId = 1, DocPref = 'SO/' WHERE SPOrdId = 3"));
-        Globals::intDocId = 1;
-        RptSOPrtyWse w;
+        RptSOPrtyWse w(1);
         w.show();
         const QString text = runToPdf(w, f.out(QStringLiteral("so.pdf")));
         QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
@@ -710,9 +701,9 @@ private Q_SLOTS:
             QCOMPARE(WindowRegistry::kindOf(QString::fromLatin1(name)), WindowRegistry::Kind::Separate);
     }
 
-    // The menu sets the kind and opens the window once: brought forward by
-    // the other kind's item it keeps its caption, and its next run reports
-    // the kind now set.
+    // The menu gives the window its kind and opens it once: brought forward
+    // by the other kind's item it keeps its caption and its kind, so its next
+    // run reports what its caption says.
     void openedFromTheMenu() {
         Folder f;
         registerWindows();
@@ -730,11 +721,15 @@ private Q_SLOTS:
         QCOMPARE(Globals::intDocId, 2);
         auto* reg = qobject_cast<SORegister*>(w.data());
         const QString text = runToPdf(*reg, f.out(QStringLiteral("menu.pdf")));
-        QVERIFY(text.contains(
-            QLatin1String("Product Wise Purchase Order report - from 01-04-2026 to 15-06-2026")));
-        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("Lines:"), QStringLiteral("5"),
-                                 QStringLiteral("1,89,100.00")})
+        QVERIFY2(text.contains(
+                     QLatin1String("Product Wise Buying Requisition report - from 01-04-2026 to 15-06-2026")),
+                 qPrintable(text));
+        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("Lines:"), QStringLiteral("3"),
+                                 QStringLiteral("1,55,600.00")})
                      .isEmpty());
+        QVERIFY2(!text.contains(QLatin1String("PO/")), qPrintable(text));
+        QCOMPARE(reg->Cr.selectionFormula(),
+                 registerBaseFormula(QDate(2026, 4, 1), QDate(2026, 6, 15), 1, 2, 5));
 
         main->menuAction(QStringLiteral("mnuPODT2"))->trigger();
         QCOMPARE(main->findWindow(QStringLiteral("RptSODatewise"))->windowTitle(),

@@ -56,11 +56,13 @@ void chooseFile(RptFrame& w, const QString& path) {
     w.txtFileName->setText(path);
 }
 
-// Hands a document to a print window as the entry windows do.
-void handOver(int docId, qint32 id, const QString& words = {}) {
-    Globals::intDocId = docId;
-    Globals::lngPrnTrnId = id;
-    Globals::strAmtWords = words;
+// What an entry window hands a print window. The shared hand-over values
+// hold another document, which the window must not print.
+DocHandOver handOver(int docId, qint32 id, const QString& words = {}) {
+    Globals::intDocId = 198;
+    Globals::lngPrnTrnId = 9999;
+    Globals::strAmtWords = QStringLiteral("Not This One");
+    return DocHandOver{docId, id, words};
 }
 
 // A window on the frame with dates, a chooser and form A; its run stops
@@ -103,7 +105,9 @@ private Q_SLOTS:
     void cleanup() {
         report::Engine::clearPrintHandler();
         mdlDate::clearTodayForTests();
-        handOver(0, 0);
+        Globals::intDocId = 0;
+        Globals::lngPrnTrnId = 0;
+        Globals::strAmtWords.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -331,8 +335,7 @@ private Q_SLOTS:
         Globals::strCompName = kApostropheName;
         const QString words =
             mdlTextPrint::GetAmtInWords(*Currency::fromString(net), mdlTextPrint::ModeIndian);
-        handOver(2, id, words);
-        RptSO w;
+        RptSO w(handOver(2, id, words));
         w.show();
         const QString out = f.out(QStringLiteral("order-%1.pdf").arg(id));
         chooseFile(w, out);
@@ -373,8 +376,7 @@ private Q_SLOTS:
                                "Disc1Val, STax1Val) VALUES (?, 2, ?, 13, 10, 1, 9.9, 0, 0)"),
                 {100 + i, 3 + i});
         t.commit();
-        handOver(2, 2, QStringLiteral("Many Rupees"));
-        RptSO w;
+        RptSO w(handOver(2, 2, QStringLiteral("Many Rupees")));
         w.show();
         const QString out = f.out(QStringLiteral("long.pdf"));
         chooseFile(w, out);
@@ -409,8 +411,7 @@ private Q_SLOTS:
 
     void requisitionPrintsWithItsOwnFormat() {
         Folder f;
-        handOver(5, 1, mdlTextPrint::GetAmtInWords(Currency(155600), mdlTextPrint::ModeIndian));
-        RptSO w;
+        RptSO w(handOver(5, 1, mdlTextPrint::GetAmtInWords(Currency(155600), mdlTextPrint::ModeIndian)));
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Buying Requisition Report"));
         const QString out = f.out(QStringLiteral("br1.pdf"));
@@ -438,8 +439,7 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO PrnFrmt (PrnFrmtId, NewId, OldId, DocId, ERPDocType, FrmtName) "
                            "VALUES (50, 1, 1, 6, '2', 'rptPO.rpt')"));
         for (int kind : {2, 6}) {
-            handOver(kind, 2, QStringLiteral("Ten Rupees"));
-            RptSO w;
+            RptSO w(handOver(kind, 2, QStringLiteral("Ten Rupees")));
             w.setProperty("intCanceled", kind == 6 ? 0 : 1);
             w.show();
             const QString out = f.out(QStringLiteral("kind%1.pdf").arg(kind));
@@ -492,8 +492,7 @@ private Q_SLOTS:
             QStringLiteral("UPDATE PrnFrmt SET FrmtName = '../rptBR.rpt' WHERE DocId = 5"));
         Globals::cnFormDef.execute(
             QStringLiteral("UPDATE PrnFrmt SET FrmtName = 'rptGone.rpt' WHERE DocId = 1"));
-        handOver(docId, id, QStringLiteral("Ten Rupees"));
-        RptSO w;
+        RptSO w(handOver(docId, id, QStringLiteral("Ten Rupees")));
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -513,8 +512,7 @@ private Q_SLOTS:
     void bareFileNameGoesToTheDocumentsFolder() {
         Folder f;
         const QString docs = defaultOutputFolder();
-        handOver(2, 2, QStringLiteral("Ten Rupees"));
-        RptSO w;
+        RptSO w(handOver(2, 2, QStringLiteral("Ten Rupees")));
         w.show();
         const QString name = QStringLiteral("po-bare-%1").arg(QCoreApplication::applicationPid());
         chooseFile(w, name);
@@ -530,7 +528,7 @@ private Q_SLOTS:
     // Each Ok makes every setting anew.
     void printerAndScreen() {
         Folder f;
-        handOver(2, 3, QStringLiteral("One Rupee"));
+        const DocHandOver order = handOver(2, 3, QStringLiteral("One Rupee"));
         QString queue = QStringLiteral("<none>");
         QString printed;
         report::Engine::setPrintHandler(
@@ -545,7 +543,7 @@ private Q_SLOTS:
                 printed = pdfText(out);
                 return ok;
             });
-        RptSO w;
+        RptSO w(order);
         w.show();
         chooseFile(w, f.out(QStringLiteral("first.pdf")));
         w.cmdOk->click();
@@ -598,8 +596,7 @@ private Q_SLOTS:
                                  "(2, 1, 1, 9, 5, '2026-05-01', '2026-05-31', 120), "
                                  "(3, 2, 1, 10, 5, '2026-05-10', '2026-05-20', 100)"));
         Globals::strCompName = kApostropheName;
-        handOver(2, 1);
-        RptSOSch w;
+        RptSOSch w(handOver(2, 1));
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Purchase Order Schedule Report"));
         const QString out = f.out(QStringLiteral("schedule.pdf"));
@@ -638,11 +635,13 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QLatin1String("NET AMOUNT")));
 
         // Only the two order kinds have a schedule format.
-        handOver(5, 1);
+        RptSOSch other(handOver(5, 1));
+        other.show();
+        chooseFile(other, out);
         Prompts prompts;
         prompts.expect(QStringLiteral("Please set Report File"));
         QFile::remove(out);
-        w.cmdOk->click();
+        other.cmdOk->click();
         QVERIFY(!QFile::exists(out));
     }
 
@@ -710,13 +709,13 @@ private Q_SLOTS:
         for (const char* name : {"RptTermMst", "RptSO", "RptSOSch"})
             QCOMPARE(WindowRegistry::kindOf(QString::fromLatin1(name)), WindowRegistry::Kind::Separate);
 
-        handOver(2, 3);
-        QPointer<QWidget> w =
-            showModal(QStringLiteral("RptSO"), [](QWidget* w) { w->setProperty("intCanceled", 1); });
+        QPointer<QWidget> w = showModal(QStringLiteral("RptSO"), handOver(2, 3),
+                                        [](QWidget* w) { w->setProperty("intCanceled", 1); });
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(w->isModal());
         QCOMPARE(qobject_cast<RptSO*>(w.data())->intCanceled, 1);
+        QCOMPARE(qobject_cast<RptSO*>(w.data())->handOver().trnId, 3);
         QCOMPARE(w->windowTitle(), QStringLiteral("Purchase Order Report"));
         QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdClose")));
         QVERIFY(w->findChild<QRadioButton*>(QStringLiteral("optFile")));
@@ -736,9 +735,11 @@ private Q_SLOTS:
         // Through the main window, as the entry windows and the user master open them.
         auto main = std::make_unique<MDIPur>();
         main->show();
-        QPointer<QWidget> so =
-            showModal(QStringLiteral("RptSO"), [](QWidget* w) { w->setProperty("intCanceled", 1); });
+        QPointer<QWidget> so = showModal(QStringLiteral("RptSO"), handOver(5, 1),
+                                         [](QWidget* w) { w->setProperty("intCanceled", 1); });
         QVERIFY(so && so->isModal());
+        QCOMPARE(so->windowTitle(), QStringLiteral("Buying Requisition Report"));
+        QCOMPARE(qobject_cast<RptSO*>(so.data())->handOver().docId, 5);
         QCOMPARE(main->findWindow(QStringLiteral("RptSO")), so.data());
         QPointer<QWidget> terms = main->openWindow(QStringLiteral("RptTermMst"), [](QWidget* w) {
             w->setWindowTitle(QStringLiteral("User Master Report"));

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
@@ -212,16 +213,16 @@ int rowsOfRun(qint64 runId) {
         .toInt();
 }
 
-std::unique_ptr<WIPRegister> makeWindow(PurRegister kind) {
+std::unique_ptr<WIPRegister> makeWindow(PurRegister kind, int docId = 170) {
     switch (kind) {
     case PurRegister::Datewise:
-        return std::make_unique<RptWIPDatewise>();
+        return std::make_unique<RptWIPDatewise>(docId);
     case PurRegister::PartyWise:
-        return std::make_unique<RptWIPPrtyWse>();
+        return std::make_unique<RptWIPPrtyWse>(docId);
     case PurRegister::ProductWise:
-        return std::make_unique<RptWIPPrdWse>();
+        return std::make_unique<RptWIPPrdWse>(docId);
     case PurRegister::Summary:
-        return std::make_unique<RptWIPSummary>();
+        return std::make_unique<RptWIPSummary>(docId);
     }
     return nullptr;
 }
@@ -556,8 +557,7 @@ private Q_SLOTS:
         QFETCH(QList<QStringList>, rows);
         QFETCH(QStringList, absent);
         Year1 y;
-        Globals::intDocId = 170;
-        auto w = makeWindow(PurRegister(window));
+        auto w = makeWindow(PurRegister(window), 170);
         w->show();
         if (!choice.isEmpty()) choose(*w, choice);
         Prompts prompts; // no box
@@ -593,7 +593,6 @@ private Q_SLOTS:
         QFETCH(int, window);
         QFETCH(QStringList, inOrder);
         Year1 y;
-        Globals::intDocId = 170;
         // PI/2's party renamed in small letters: it goes before the capitals that follow it in the alphabet.
         const QVariant party =
             Globals::cnYear.scalar(QStringLiteral("SELECT Act1Id FROM SP WHERE SPId = ?"), {sampleBill(2)});
@@ -617,8 +616,7 @@ private Q_SLOTS:
     void savedInvoiceInRegisters() {
         Year1 y;
         QVERIFY(saveThirdInvoice() > 0);
-        Globals::intDocId = 170;
-        RptWIPPrdWse prd;
+        RptWIPPrdWse prd(170);
         prd.show();
         choose(prd, QStringLiteral("BALL BEARING 6205 ZZ"));
         Prompts prompts;
@@ -633,7 +631,7 @@ private Q_SLOTS:
                      QStringLiteral("1,055.37")}},
                    {QStringLiteral("TAPER ROLLER")});
 
-        RptWIPSummary sum;
+        RptWIPSummary sum(170);
         sum.show();
         text = runToPdf(sum, y.out(QStringLiteral("sum.pdf")));
         expectRows(text, {{QStringLiteral("20-01-2026"), QStringLiteral("PI/3"),
@@ -697,7 +695,6 @@ private Q_SLOTS:
         QCOMPARE(charges, C("583.63")); // packing and octroi
         run.clear(Globals::cnWork);
 
-        Globals::intDocId = 170;
         for (const PurRegister kind : {PurRegister::Datewise, PurRegister::Summary}) {
             auto w = makeWindow(kind);
             w->show();
@@ -897,6 +894,43 @@ private Q_SLOTS:
         QCOMPARE(rowsOfRun(runId), 0);
     }
 
+    // A register keeps the kind the menu gave it: another window setting the
+    // shared kind (the order window's search sets purchase orders) while it
+    // is open changes neither its caption nor what its next Ok prints.
+    void kindKeptWhenAnotherWindowSetsOne() {
+        Year1 y;
+        registerWindows();
+        auto main = std::make_unique<MDIPur>();
+        main->show();
+        main->menuAction(QStringLiteral("mnuSalRptDt2"))->trigger();
+        QPointer<QWidget> w = main->findWindow(QStringLiteral("RptWIPDatewise"));
+        QVERIFY(w);
+        auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(sw);
+
+        Globals::intDocId = 2;
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.close();
+        main->mdiArea()->setActiveSubWindow(sw);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Purchase Report - General"));
+
+        auto* reg = qobject_cast<WIPRegister*>(w.data());
+        QVERIFY(reg);
+        QCOMPARE(reg->docId(), 170);
+        Prompts prompts; // no "There is no register of this document type."
+        const QString text = runToPdf(*reg, y.out(QStringLiteral("kept.pdf")));
+        expectRows(text, {{QStringLiteral("Date Wise Purchase Voucher Report - from")},
+                          {QStringLiteral("PI/1"), QStringLiteral("GODAVARI BEARING HOUSE")},
+                          {QStringLiteral("Grand Total"), QStringLiteral("Bills:"), QStringLiteral("2"),
+                           QStringLiteral("35,118.58")}});
+        QCOMPARE(w->windowTitle(), QStringLiteral("Purchase Report - General"));
+        QCOMPARE(Globals::intDocId, 2);
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // ------------------------------------------------------------ a failed step
 
     // The engine cannot run (its definition is gone): the error is shown, the
@@ -919,8 +953,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         Year1 y;
         QVERIFY(QFile::remove(y.folder.file(file)));
-        Globals::intDocId = 170;
-        auto w = makeWindow(PurRegister(window));
+        auto w = makeWindow(PurRegister(window), 170);
         w->show();
         bool printed = false;
         Prompts prompts;
@@ -950,8 +983,7 @@ private Q_SLOTS:
         Globals::cnWork.execute(
             QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
                            "WHEN NEW.SPDetId IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        Globals::intDocId = 170;
-        RptWIPSummary w;
+        RptWIPSummary w(170);
         w.show();
         Prompts prompts;
         prompts.expect(QStringLiteral("disk full"));
@@ -966,8 +998,7 @@ private Q_SLOTS:
     // File without a name: refused before anything is written.
     void fileWithoutNameWritesNothing() {
         Year1 y;
-        Globals::intDocId = 170;
-        RptWIPDatewise w;
+        RptWIPDatewise w(170);
         w.show();
         w.optFile->setChecked(true);
         w.txtFileName->clear();
@@ -1031,10 +1062,8 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QList<QStringList>, rows);
         Year1 y;
-        Globals::intDocId = 170;
-        Globals::lngPrnTrnId = sampleBill(1);
-        Globals::strAmtWords = QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen");
-        RptWIPSales w;
+        RptWIPSales w(DocHandOver{170, sampleBill(1),
+                                  QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen")});
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Report View"));
         QVERIFY(w.frPrMode->isHidden());
@@ -1052,28 +1081,39 @@ private Q_SLOTS:
                  QStringLiteral("RIW = 'Rupees Twenty Four Thousand One Hundred Nineteen only'"));
     }
 
-    // Printer prints through the engine; a bill that is not there prints nothing.
+    // Printer prints through the engine, each Ok the bill handed over, whatever
+    // another window hands over meanwhile; a bill that is not there prints nothing.
     void billToPrinterAndMissingBill() {
         Year1 y;
-        Globals::lngPrnTrnId = sampleBill(2);
-        Globals::strAmtWords = QStringLiteral("Rupees Eleven Thousand");
-        RptWIPSales w;
-        w.show();
         int pages = 0;
         report::Engine::setPrintHandler([&pages](const report::Renderer& doc, const QString&, QString*) {
             pages = doc.pageCount();
             return true;
         });
-        w.optPrinter->setChecked(true);
         Prompts prompts;
-        w.cmdOk->click();
-        QCOMPARE(pages, 1);
-        QVERIFY(rowsOfRun(w.lastRunId()) > 0);
+        {
+            RptWIPSales w(DocHandOver{170, sampleBill(2), QStringLiteral("Rupees Eleven Thousand")});
+            w.show();
+            w.optPrinter->setChecked(true);
+            w.cmdOk->click();
+            QCOMPARE(pages, 1);
+            QVERIFY(rowsOfRun(w.lastRunId()) > 0);
+
+            pages = 0;
+            Globals::intDocId = 2;
+            Globals::lngPrnTrnId = 99999;
+            w.cmdOk->click();
+            QCOMPARE(pages, 1);
+            QVERIFY(w.Cr.selectionFormula().startsWith(QStringLiteral("{Sp.SPId} = ") +
+                                                       QString::number(sampleBill(2)) + QLatin1Char(' ')));
+        }
 
         pages = 0;
-        Globals::lngPrnTrnId = 99999;
+        RptWIPSales missing(DocHandOver{170, 99999, {}});
+        missing.show();
+        missing.optPrinter->setChecked(true);
         prompts.expect(QStringLiteral("The document to print was not found."));
-        w.cmdOk->click();
+        missing.cmdOk->click();
         QCOMPARE(pages, 0);
         QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
     }

@@ -504,7 +504,7 @@ private Q_SLOTS:
     void printedFiguresEqualTheWindow() {
         reportstest::copyDefinitions(*m_folder);
         WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
-                            [] { return new RptSO; });
+                            [](const DocHandOver& doc) { return new RptSO(doc); });
         testsupport::Prompts prompts;
         QVERIFY(open());
         prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);

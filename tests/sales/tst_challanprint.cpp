@@ -81,10 +81,7 @@ private Q_SLOTS:
 
         const Currency net = grid.net();
         const QString words = mdlTextPrint::GetAmtInWords(net, mdlTextPrint::ModeIndian);
-        Globals::intDocId = kChallan;
-        Globals::lngPrnTrnId = s.spId;
-        Globals::strAmtWords = words;
-        RptWIPBill w;
+        RptWIPBill w(DocHandOver{kChallan, s.spId, words});
         w.show();
         const QString out = m_folder->out(QStringLiteral("challan.pdf"));
         w.optFile->setChecked(true);
@@ -115,9 +112,7 @@ private Q_SLOTS:
     }
 
     void refusesWithoutAFormatOrAChallan() {
-        Globals::intDocId = kChallan;
-        Globals::lngPrnTrnId = 987654;
-        RptWIPBill w;
+        RptWIPBill w(DocHandOver{kChallan, 987654, {}});
         w.show();
         const QString out = m_folder->out(QStringLiteral("none.pdf"));
         w.optFile->setChecked(true);

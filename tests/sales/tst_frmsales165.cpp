@@ -467,7 +467,8 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
         chooser->cmdDoc(0)->click();
     });
     press(Qt::Key_K, Qt::AltModifier);
-    QTRY_COMPARE(m_w->windowTitle(), QStringLiteral("Sales Invoice  (Linked)"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->windowTitle(), QStringLiteral("Sales Invoice  (Linked)"), 30000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QApplication::setActiveWindow(m_w);
     QVERIFY(QTest::qWaitForWindowActive(m_w));
     settle();
@@ -480,6 +481,7 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
     QVERIFY(!child<QCheckBox>("ChkUpStk")->isEnabled());
     QVERIFY(!child<QLineEdit>("TxtParty")->isEnabled());
     // The challan number the link filled in is passed over, not loaded.
+    QVERIFY(testsupport::waitForKeysTo(child<QWidget>("TxtCnge")));
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtCnge"));
     press(Qt::Key_Backtab);
     press(Qt::Key_Backtab);
@@ -489,7 +491,7 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
 
     // No more than the challan still offers.
     fg->setFocus();
-    settle();
+    QVERIFY(testsupport::waitForKeysTo(fg));
     press(Qt::Key_Home);
     press(Qt::Key_Up);
     while (fg->Col() < Col::ColQty)

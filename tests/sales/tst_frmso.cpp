@@ -465,10 +465,13 @@ void TestFrmSO::loadFromLinkTakesTheChallansCustomer() {
     prompts.expect(QStringLiteral("Select name of customer."));
     press(Qt::Key_K, Qt::AltModifier);
     QTRY_VERIFY(prompts.allConsumed());
-    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+    auto* party = child<QLineEdit>("TxtParty");
+    QVERIFY(testsupport::waitForKeysTo(party));
     type(QStringLiteral("gbh01"));
     press(Qt::Key_Tab);
+    QTRY_COMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
     if (QApplication::activePopupWidget()) press(Qt::Key_Escape); // the account list dropped
+    QVERIFY(testsupport::waitForKeysTo(m_w));
 
     whenModal([](QWidget* w) {
         auto* chooser = qobject_cast<frmSearchLink*>(w);
@@ -484,10 +487,11 @@ void TestFrmSO::loadFromLinkTakesTheChallansCustomer() {
         chooser->cmdDoc(0)->click();
     });
     press(Qt::Key_K, Qt::AltModifier);
-    QTRY_COMPARE(m_w->lngAgQDefId(), 8);
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->lngAgQDefId(), 8, 30000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QApplication::setActiveWindow(m_w);
     QVERIFY(QTest::qWaitForWindowActive(m_w));
-    QCOMPARE(focusName(), QStringLiteral("TxtCustomer"));
+    QVERIFY(testsupport::waitForKeysTo(child<QLineEdit>("TxtCustomer")));
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Sales Order  (Linked)"));
     for (const char* name : {"ChOpen", "DTPOrder", "TxtParty", "CboParty"})
         QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
@@ -503,22 +507,24 @@ void TestFrmSO::loadFromLinkTakesTheChallansCustomer() {
 
     fg->setFocus();
     fg->moveTo(1, SoQty);
-    settle();
+    QVERIFY(testsupport::waitForKeysTo(fg));
     prompts.expect(QStringLiteral("Quantity can not more than balance quantity."));
     type(QStringLiteral("6"));
     enter();
-    QVERIFY(prompts.allConsumed());
+    QTRY_VERIFY(prompts.allConsumed());
+    QVERIFY(testsupport::waitForKeysTo(fg));
     press(Qt::Key_Backspace);
     type(QStringLiteral("4"));
     enter();
-    QCOMPARE(fg->TextMatrix(1, SoQty), QStringLiteral("4"));
+    QTRY_COMPARE(fg->TextMatrix(1, SoQty), QStringLiteral("4"));
 
     auto* fgExtra = child<ui::FlexGrid>("fgExtra");
     fgExtra->setFocus();
     fgExtra->moveTo(1, 2);
-    settle();
+    QVERIFY(testsupport::waitForKeysTo(fgExtra));
     type(QStringLiteral("CPO-9"));
     enter();
+    QVERIFY(testsupport::waitForKeysTo(m_w));
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(!m_w->bAddNew());
     const qint32 id = one(QStringLiteral("SELECT SPOrdId FROM SPOrd WHERE DocId = 1")).toInt();

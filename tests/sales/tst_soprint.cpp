@@ -70,10 +70,7 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.message));
 
         const QString words = mdlTextPrint::GetAmtInWords(net, mdlTextPrint::ModeIndian);
-        Globals::intDocId = kSalesOrder;
-        Globals::lngPrnTrnId = r.spOrdId;
-        Globals::strAmtWords = words;
-        RptSO w;
+        RptSO w(DocHandOver{kSalesOrder, r.spOrdId, words});
         w.show();
         const QString out = m_folder->out(QStringLiteral("sales-order.pdf"));
         w.optFile->setChecked(true);

@@ -21,6 +21,15 @@ QWidget* keyTarget() {
     return QApplication::focusWidget();
 }
 
+bool waitForKeysTo(QWidget* w) {
+    return QTest::qWaitFor(
+        [w] {
+            const QWidget* t = keyTarget();
+            return t && (t == w || w->isAncestorOf(t));
+        },
+        30000);
+}
+
 void press(int key, Qt::KeyboardModifiers mods) {
     QWidget* t = keyTarget();
     QVERIFY(t);

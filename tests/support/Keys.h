@@ -16,6 +16,10 @@ void settle();
 QString focusName();
 // Where a key typed now goes: an open list, else the focused control.
 QWidget* keyTarget();
+// Waits until the keys typed go to `w` or a control inside it (the focus may
+// get there only after a dialog has closed or a list has dropped); false
+// when they never do.
+bool waitForKeysTo(QWidget* w);
 void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Text typed key by key: the first key on a grid cell opens its editor,
 // which then takes the rest.
