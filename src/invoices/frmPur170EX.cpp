@@ -1005,31 +1005,40 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     txtDutyRate->setText(fmt2(s->dutyRate));
     m_dutyRate = orders::R2(s->dutyRate);
 
+    // The grid filled in one pass, and the footer worked out on the lines as
+    // their cells show them.
+    QList<ExciseLine> shown;
+    shown.reserve(s->lines.size());
     Fg->setRows(1);
-    int a = 0;
-    for (const ExciseLine& l : s->lines) {
-        ++a;
-        Fg->AddItem(QString::number(l.srNo));
-        putLine(a, l);
-        Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
-        showProduct(a, l.prdId, ColCode, ColName, QStringLiteral("As per DC detail"));
-        Fg->setTextMatrix(a, ColUnitId, QString::number(l.unitId));
-        Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
-        Fg->setTextMatrix(a, ColPackId, QString::number(l.packId));
-        Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
-        Fg->setTextMatrix(a, ColExcSt,
-                          l.exciseSt == QLatin1String("1") ? QStringLiteral("ST") : QStringLiteral("Excise"));
-        Fg->setTextMatrix(a, ColTaxType, listText(cmbPrdTax, l.taxTypeCode));
-        Fg->setTextMatrix(a, ColTaxCode, QString::number(l.taxTypeCode));
-        Fg->setTextMatrix(a, ColRemark, l.remark);
-        Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
-        Fg->setTextMatrix(a, ColLinkRate, fmt2(l.rate));
-        Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
-        Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
+    Fg->setRows(int(s->lines.size()) + 2);
+    {
+        const ui::FlexGrid::FillScope fill(*Fg);
+        ProductNames products(*this);
+        int a = 0;
+        for (const ExciseLine& l : s->lines) {
+            ++a;
+            putLine(a, l);
+            Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
+            products.show(a, l.prdId, ColCode, ColName, QStringLiteral("As per DC detail"));
+            Fg->setTextMatrix(a, ColUnitId, QString::number(l.unitId));
+            Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
+            Fg->setTextMatrix(a, ColPackId, QString::number(l.packId));
+            Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
+            Fg->setTextMatrix(a, ColExcSt,
+                              l.exciseSt == QLatin1String("1") ? QStringLiteral("ST")
+                                                               : QStringLiteral("Excise"));
+            Fg->setTextMatrix(a, ColTaxType, listText(cmbPrdTax, l.taxTypeCode));
+            Fg->setTextMatrix(a, ColTaxCode, QString::number(l.taxTypeCode));
+            Fg->setTextMatrix(a, ColRemark, l.remark);
+            Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
+            Fg->setTextMatrix(a, ColLinkRate, fmt2(l.rate));
+            Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
+            Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
+            if (l.hasProduct()) shown.append(ShownLine(l, a));
+        }
     }
-    Fg->AddItem(QString::number(a + 1));
     m_edtFld = EditedField::Lines;
-    CalcTotals();
+    showFooter(workFooter(shown, m_edtFld));
     txtTDSRate->setText(fmt2(s->tds.tdsRate));
     txtTDSVal->setText(fmt2(s->tds.tdsVal));
     txtTDSSurRate->setText(fmt2(s->tds.surRate));
