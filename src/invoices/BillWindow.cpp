@@ -232,6 +232,23 @@ void BillWindow::showProduct(int row, qint32 prdId, int codeCol, int nameCol, co
     }
 }
 
+void BillWindow::ProductNames::show(int row, qint32 prdId, int codeCol, int nameCol,
+                                    const QString& placeholder) {
+    if (prdId == -1) {
+        m_window.Fg->setTextMatrix(row, nameCol, placeholder);
+        return;
+    }
+    // Only products found are kept: a missing one or a failed read is asked again.
+    auto it = m_read.constFind(prdId);
+    if (it == m_read.cend()) {
+        const std::optional<orders::ProductInfo> p = m_window.productOf(prdId, 8);
+        if (!p) return;
+        it = m_read.insert(prdId, *p);
+    }
+    m_window.Fg->setTextMatrix(row, codeCol, it->code);
+    m_window.Fg->setTextMatrix(row, nameCol, it->name);
+}
+
 QString BillWindow::listText(const QComboBox* list, qint32 id) {
     const int at = list->findData(id);
     return at >= 0 ? list->itemText(at) : QString();

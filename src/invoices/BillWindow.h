@@ -10,6 +10,8 @@
 #include "orders/OrderEntry.h"
 #include "platform/ui/FlexGrid.h"
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 
@@ -104,6 +106,16 @@ protected:
     std::optional<orders::ProductInfo> productOf(qint32 prdId, int errorNo);
     // The product code and name of a stored line; `placeholder` names a line of product -1.
     void showProduct(int row, qint32 prdId, int codeCol, int nameCol, const QString& placeholder);
+    // showProduct for the rows of one stored bill: each product read once.
+    class ProductNames {
+    public:
+        explicit ProductNames(BillWindow& window) : m_window(window) {}
+        void show(int row, qint32 prdId, int codeCol, int nameCol, const QString& placeholder);
+
+    private:
+        BillWindow& m_window;
+        QHash<qint32, orders::ProductInfo> m_read;
+    };
     // The text of the item of `list` with id `id`, or none.
     static QString listText(const QComboBox* list, qint32 id);
     // A packing or unit chosen in the grid: its id into `idCol`; a name not in the list is refused.

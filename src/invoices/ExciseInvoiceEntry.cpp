@@ -2,6 +2,8 @@
 
 #include "platform/db/Values.h"
 
+#include <iterator>
+
 namespace invoices {
 
 std::optional<db::Recordset> ReadStoredHeader(db::Connection& cnYear, const InvoiceContext& ctx, int docId,
@@ -76,32 +78,72 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
 
     db::Recordset d =
         cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
+    // Each column looked up once, not on every line.
+    enum {
+        SrNo,
+        PrdId,
+        Qty,
+        UnitId,
+        Rate,
+        ArtNo,
+        PackId,
+        Disc1Rate,
+        Disc1Val,
+        PackChrgRate,
+        PackChrgVal,
+        ExRate,
+        EDVal,
+        ECessRate,
+        EcessVal,
+        HECessRate,
+        HECessVal,
+        STax1Rate,
+        STax1Val,
+        PrdExt3,
+        PrdExt4,
+        PrdExt5
+    };
+    static const char* const kLineFields[] = {
+        "SrNo",     "PrdId",     "Qty",      "UnitId",       "Rate",        "ArtNo",
+        "PackId",   "Disc1Rate", "Disc1Val", "PackChrgRate", "PackChrgVal", "ExRate",
+        "EDVal",    "ECessRate", "EcessVal", "HECessRate",   "HECessVal",   "STax1Rate",
+        "STax1Val", "PrdExt3",   "PrdExt4",  "PrdExt5"};
+    int at[std::size(kLineFields)] = {};
+    for (size_t i = 0; i < std::size(kLineFields) && !d.eof(); ++i) {
+        const QString name = QString::fromLatin1(kLineFields[i]);
+        at[i] = d.fieldIndex(name);
+        if (at[i] < 0)
+            throw db::DbError(3265,
+                              QStringLiteral("Item cannot be found in the collection (field %1).").arg(name),
+                              d.sql());
+    }
     for (; !d.eof(); d.next()) {
-        auto dm = [&d](const char* f) { return db::readMoney(d, QString::fromLatin1(f)); };
+        auto dm = [&d, &at](int f) { return db::readMoney(d, at[f]); };
+        auto did = [&d, &at](int f) { return qint32(db::readId(d, at[f])); };
         ExciseLine l;
-        l.srNo = int(db::readId(d, QStringLiteral("SrNo")));
-        l.prdId = qint32(db::readId(d, QStringLiteral("PrdId")));
-        l.qty = dm("Qty");
-        l.unitId = qint32(db::readId(d, QStringLiteral("UnitId")));
-        l.rate = dm("Rate");
+        l.srNo = did(SrNo);
+        l.prdId = did(PrdId);
+        l.qty = dm(Qty);
+        l.unitId = did(UnitId);
+        l.rate = dm(Rate);
         l.linkRate = l.rate;
-        l.nos = dm("ArtNo");
-        l.packId = qint32(db::readId(d, QStringLiteral("PackId")));
-        l.discRate = dm("Disc1Rate");
-        l.discVal = dm("Disc1Val");
-        l.packRate = dm("PackChrgRate");
-        l.packVal = dm("PackChrgVal");
-        l.exRate = dm("ExRate");
-        l.duty = dm("EDVal");
-        l.ecessRate = dm("ECessRate");
-        l.ecessVal = dm("EcessVal");
-        l.hecessRate = dm("HECessRate");
-        l.hecessVal = dm("HECessVal");
-        l.taxRate = dm("STax1Rate");
-        l.taxVal = dm("STax1Val");
-        l.remark = d.value(QStringLiteral("PrdExt3")).toString();
-        l.srcSrNo = d.value(QStringLiteral("PrdExt4")).toString();
-        const QString ext5 = d.value(QStringLiteral("PrdExt5")).toString();
+        l.nos = dm(ArtNo);
+        l.packId = did(PackId);
+        l.discRate = dm(Disc1Rate);
+        l.discVal = dm(Disc1Val);
+        l.packRate = dm(PackChrgRate);
+        l.packVal = dm(PackChrgVal);
+        l.exRate = dm(ExRate);
+        l.duty = dm(EDVal);
+        l.ecessRate = dm(ECessRate);
+        l.ecessVal = dm(EcessVal);
+        l.hecessRate = dm(HECessRate);
+        l.hecessVal = dm(HECessVal);
+        l.taxRate = dm(STax1Rate);
+        l.taxVal = dm(STax1Val);
+        l.remark = d.value(at[PrdExt3]).toString();
+        l.srcSrNo = d.value(at[PrdExt4]).toString();
+        const QString ext5 = d.value(at[PrdExt5]).toString();
         // The code's first digit is stored: "1" is URD (11).
         l.taxTypeCode = ext5.left(1).toInt();
         if (l.taxTypeCode == 1) l.taxTypeCode = kUrdTaxType;

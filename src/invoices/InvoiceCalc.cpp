@@ -42,6 +42,20 @@ int ColumnKind(int col) {
     return 1;
 }
 
+ExciseLine ShownLine(const ExciseLine& stored, int srNo) {
+    ExciseLine l = stored;
+    l.srNo = srNo;
+    for (Currency* c :
+         {&l.rate, &l.discRate, &l.discVal, &l.packRate, &l.packVal, &l.assValue, &l.exRate, &l.duty,
+          &l.ecessRate, &l.ecessVal, &l.hecessRate, &l.hecessVal, &l.taxRate, &l.taxVal, &l.amount})
+        *c = c->round(2);
+    l.exciseSt = stored.exciseSt == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    l.lnkNew2Id = l.lnkNew1Id = 0;
+    l.balanceQty = Currency();
+    l.linkRate = l.rate;
+    return l;
+}
+
 void RunChain(ExciseLine& l, int firstStep, const LineRules& rules) {
     const Currency gross = orders::MulDiv2(l.qty, l.rate, Currency(1));
     if (firstStep <= 1) l.discVal = PercentOf(gross, l.discRate);

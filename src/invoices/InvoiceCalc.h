@@ -64,6 +64,11 @@ struct ExciseLine : InvoiceLine {
     bool hasProduct() const { return prdId != 0; }
 };
 
+// A stored line as the grid shows it on row `srNo`: the figures to two
+// places (quantity and numbers in full), its excise flag "1" or "0", no link
+// ids, balance or link rate beyond the rate it was bought at.
+ExciseLine ShownLine(const ExciseLine& stored, int srNo);
+
 // The party's MType 3 keeps the duty as typed: it is never worked out from
 // the assessable value.
 struct LineRules {

@@ -326,45 +326,22 @@ void InvoiceWindow::CmdLink_Click() {
 }
 
 std::optional<InvoiceWindow::LinkOffer> InvoiceWindow::readOffer(qint32 lnkNew1Id) {
-    db::Recordset o = Globals::cnYear.query(
-        QStringLiteral(
-            "SELECT DocType, TrnId, DocId, DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
-        {lnkNew1Id});
-    if (o.eof()) return std::nullopt;
-    return LinkOffer{o.value(0).toString().trimmed(), qint32(db::readId(o, 1)), int(db::readId(o, 2)),
-                     o.value(3).toString(),           o.value(4).toString(),    db::readDate(o, 5)};
+    return ReadOffer(Globals::cnYear, lnkNew1Id);
 }
 
 QString InvoiceWindow::kindWord(int docId) {
-    return Globals::cnDatSet
-        .scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-        .toString()
-        .trimmed()
-        .toUpper();
+    return KindWord(Globals::cnDatSet, docId);
 }
 
 std::pair<QString, qint32> InvoiceWindow::sourceDocument(const LinkOffer& offer) {
-    QString kind = offer.docType;
-    qint32 trnId = offer.trnId;
-    const int steps = LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily);
-    if (steps > 1) {
-        const qint32 back = mdlLinkQry::GetLinkNewId(Globals::cnYear, steps, trnId, kind);
-        if (const std::optional<LinkOffer> b = readOffer(back)) {
-            kind = b->docType;
-            trnId = b->trnId;
-        }
-    }
-    if (kind == QLatin1String("3")) {
-        trnId = scheduleOrder(trnId);
-        kind = QStringLiteral("2");
-    }
-    return {kind, trnId};
+    const SourceDocument s = SourceOf(
+        Globals::cnYear,
+        LnkMdl::LinkSteps(Globals::cnFormDef, Globals::intNewId, kPurchaseInvoice, kBillFamily), offer);
+    return {s.kind, s.trnId};
 }
 
 qint32 InvoiceWindow::scheduleOrder(qint32 spOrdSchId) {
-    return Globals::cnYear
-        .scalar(QStringLiteral("SELECT SPOrdId FROM SPOrdSch WHERE SPOrdSchId = ?"), {spOrdSchId})
-        .toInt();
+    return ScheduleOrder(Globals::cnYear, spOrdSchId);
 }
 
 bool InvoiceWindow::fromChallan(qint32 lnkNew1Id) {
@@ -373,15 +350,12 @@ bool InvoiceWindow::fromChallan(qint32 lnkNew1Id) {
 }
 
 void InvoiceWindow::copyOrderHeader(qint32 spOrdId, const LinkOffer* offer) {
-    db::Recordset h = Globals::cnYear.query(
-        QStringLiteral("SELECT DocPref, DocNo, DocDate, IdMark1, IdMark2 FROM SPOrd WHERE SPOrdId = ?"),
-        {spOrdId});
-    if (h.eof()) return;
-    TxtOrderNo->setText(offer ? offer->docPref + offer->docNo
-                              : h.value(0).toString() + h.value(1).toString());
-    DTPOrderDate->setDate(offer ? offer->docDate : db::readDate(h, 2));
-    TxtJW->setText(h.value(3).toString());
-    TxtColor->setText(h.value(4).toString());
+    const std::optional<OrderHeader> h = ReadOrderHeader(Globals::cnYear, spOrdId, offer);
+    if (!h) return;
+    TxtOrderNo->setText(h->orderNo);
+    DTPOrderDate->setDate(h->orderDate);
+    TxtJW->setText(h->jobName);
+    TxtColor->setText(h->color);
 }
 
 // ------------------------------------------------------------- display

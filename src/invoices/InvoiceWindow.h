@@ -7,6 +7,7 @@
 
 #include "invoices/BillWindow.h"
 #include "invoices/ExciseInvoiceEntry.h"
+#include "invoices/LinkSource.h"
 
 #include <QDate>
 
@@ -75,14 +76,7 @@ protected:
     void readHeader(invoices::InvoiceHeader& h) const;
 
     // ---- link sources
-    // The link offer a picked line came from.
-    struct LinkOffer {
-        QString docType; // trimmed
-        qint32 trnId = 0;
-        int docId = 0;
-        QString docPref, docNo;
-        QDate docDate;
-    };
+    using LinkOffer = invoices::LinkOffer;
     static std::optional<LinkOffer> readOffer(qint32 lnkNew1Id);
     // The kind word (DocIdDef.DocType) of a document kind, trimmed and upper-cased.
     static QString kindWord(int docId);

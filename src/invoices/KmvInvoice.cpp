@@ -1,6 +1,7 @@
 #include "invoices/KmvInvoice.h"
 
 #include "docservices/DocEntry.h"
+#include "invoices/InvoiceCalc.h"
 #include "orders/OrderEntry.h"
 
 namespace invoices {
@@ -8,7 +9,6 @@ namespace invoices {
 namespace {
 
 const Currency kZero;
-const Currency kHalf = Currency::fromRaw(Currency::Scale / 2);
 
 const QString kValidationMessage = QStringLiteral("Validation Message");
 const QString kValidationLower = QStringLiteral("Validation message");
@@ -286,9 +286,8 @@ void KmvChainState::reset() {
 }
 
 std::pair<Currency, Currency> KmvRoundNet(const Currency& net) {
-    const Currency whole = net.floor();
-    if (net < whole + kHalf) return {whole, whole - net};
-    return {whole + Currency(1), whole - net + Currency(1)};
+    const excise::Rounded r = excise::RoundToRupee(net);
+    return {r.net, r.round};
 }
 
 void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st) {

@@ -116,6 +116,14 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
     out.exGoodName =
         masterText(cnMaster, QStringLiteral("SELECT ExGoodName FROM ExGood WHERE ExGoodId = ?"), h.exGoodId);
 
+    // Each master name read once for the bill, however many lines name it.
+    QHash<QString, QHash<qint32, QString>> names;
+    auto name = [&cnMaster, &names](const QString& sql, qint32 id) {
+        QHash<qint32, QString>& of = names[sql];
+        auto it = of.constFind(id);
+        if (it == of.cend()) it = of.insert(id, masterText(cnMaster, sql, id));
+        return *it;
+    };
     for (db::Recordset d = cnYear.query(
              QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {spId});
          !d.eof(); d.next()) {
@@ -125,18 +133,14 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
         if (l.prdId == -1) {
             l.prdName = QStringLiteral("As per DC detail");
         } else {
-            l.prdCode =
-                masterText(cnMaster, QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), l.prdId);
-            l.prdName =
-                masterText(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), l.prdId);
+            l.prdCode = name(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), l.prdId);
+            l.prdName = name(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), l.prdId);
         }
         l.packId = d["PackId"].toInt();
         l.nos = cur(d["ArtNo"]);
-        l.packName =
-            masterText(cnMaster, QStringLiteral("SELECT PackType FROM PackMst WHERE TypeId = ?"), l.packId);
+        l.packName = name(QStringLiteral("SELECT PackType FROM PackMst WHERE TypeId = ?"), l.packId);
         l.unitId = d["UnitId"].toInt();
-        l.unitName =
-            masterText(cnMaster, QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), l.unitId);
+        l.unitName = name(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), l.unitId);
         l.qty = cur(d["Qty"]);
         l.rate = R2(cur(d["Rate"]));
         l.rateTaken = l.rate;

@@ -411,7 +411,7 @@ void frmPur170EX::newOwn() {
     m_edtFld = EditedField::Lines;
     m_chargeStarted.fill(std::nullopt);
     m_dutyRate = {};
-    m_tdsNet = {};
+    m_inv = ExciseInvoice();
     txtDutyRate->setText(fmt2(Currency()));
     CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(kDefaultSTaxType));
 }
@@ -675,27 +675,27 @@ void frmPur170EX::rowDeleted(ui::FlexGrid&, int) {
 
 // ------------------------------------------------------------- footer
 
+// The footer boxes as typed: the other charges, the deductions and the duty rate.
+void frmPur170EX::takeBoxes(ExciseInvoice& inv) const {
+    inv.charges.addOthRate = num(txtAddOthRate->text());
+    inv.charges.addOthVal = num(txtAddOthVal->text());
+    inv.charges.lessOthRate = num(txtLessOthRate->text());
+    inv.charges.lessOthVal = num(txtLessOthVal->text());
+    inv.charges.transIns = num(txtTransIns->text());
+    inv.tds = tdsBoxes();
+    inv.dutyRate = num(txtDutyRate->text());
+}
+
 frmPur170EX::Footer frmPur170EX::workFooter(const QList<ExciseLine>& lines, EditedField edited) const {
-    FooterInput in;
-    in.edited = edited;
-    in.addOthRate = num(txtAddOthRate->text());
-    in.addOthVal = num(txtAddOthVal->text());
-    in.lessOthRate = num(txtLessOthRate->text());
-    in.lessOthVal = num(txtLessOthVal->text());
-    in.transIns = num(txtTransIns->text());
-    Footer f;
-    f.totals = excise::CalcTotals(lines, in);
-    f.edited = edited;
-    // The deductions follow the net: worked out again from their rates when it moved.
-    if (!m_filling && f.totals.net != m_tdsNet) {
-        const TdsFigures now = tdsBoxes();
-        if (HasTdsRate(now)) f.tds = RecomputeTds(f.totals.net, now);
-    }
+    Footer f{m_inv};
+    f.inv.lines = lines;
+    takeBoxes(f.inv);
+    f.tdsFollowed = f.inv.recalc(edited, !m_filling);
     return f;
 }
 
 void frmPur170EX::showFooter(const Footer& f) {
-    const Totals& t = f.totals;
+    const Totals& t = f.inv.totals;
     lblAmt->setText(plain(t.amount));
     lblPrdDisc->setText(plain(t.discount));
     lblPackCh->setText(plain(t.packing));
@@ -704,28 +704,29 @@ void frmPur170EX::showFooter(const Footer& f) {
     lblHECess->setText(plain(t.hecess));
     lblTax->setText(plain(t.tax));
     LblGross->setText(fmt2(t.gross));
-    switch (f.edited) {
+    const FooterInput& c = f.inv.charges;
+    switch (c.edited) {
     case EditedField::AddRate:
-        txtAddOthVal->setText(fmt2(t.addOthVal));
-        txtLessOthVal->setText(fmt2(t.lessOthVal));
+        txtAddOthVal->setText(fmt2(c.addOthVal));
+        txtLessOthVal->setText(fmt2(c.lessOthVal));
         break;
     case EditedField::AddVal:
-        txtAddOthRate->setText(fmt2(t.addOthRate));
-        txtLessOthVal->setText(fmt2(t.lessOthVal));
+        txtAddOthRate->setText(fmt2(c.addOthRate));
+        txtLessOthVal->setText(fmt2(c.lessOthVal));
         break;
     case EditedField::LessRate:
-        txtLessOthVal->setText(fmt2(t.lessOthVal));
+        txtLessOthVal->setText(fmt2(c.lessOthVal));
         break;
     case EditedField::LessVal:
-        txtLessOthRate->setText(fmt2(t.lessOthRate));
+        txtLessOthRate->setText(fmt2(c.lessOthRate));
         break;
     case EditedField::Lines:
         break;
     }
     TxtRound->setText(fmt2(t.round));
     LblNet->setText(fmt2(t.net));
-    if (f.tds) showTds(*f.tds);
-    if (!m_filling) m_tdsNet = t.net;
+    if (f.tdsFollowed) showTds(f.inv.tds);
+    m_inv = f.inv;
 }
 
 void frmPur170EX::CalcTotals() {
@@ -753,7 +754,7 @@ void frmPur170EX::otherChargeChanged(EditedField field) {
     const int i = chargeIndex(field);
     QLineEdit* box = charges[size_t(i)];
     const Currency value = num(box->text());
-    if (num(LblGross->text()).isZero() || m_edtFld != field || m_chargeStarted[size_t(i)] == value) {
+    if (m_inv.totals.gross.isZero() || m_edtFld != field || m_chargeStarted[size_t(i)] == value) {
         m_boxText[box] = box->text();
         return;
     }
@@ -808,7 +809,7 @@ void frmPur170EX::applyDutyRate(const Currency& rate) {
             rows.append(r);
         }
     ApplyDutyRate(lines, rate);
-    const Footer f = workFooter(lines, EditedField::Lines);
+    Footer f = workFooter(lines, EditedField::Lines);
     for (int i = 0; i < rows.size(); ++i)
         putLine(rows[i], lines[i]);
     m_edtFld = EditedField::Lines;
@@ -842,33 +843,41 @@ void frmPur170EX::billTypeValidate() {
         for (QLineEdit* e : {txtTDSRate, txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal,
                              txtHECessRate, txtHECessVal})
             e->clear();
+        m_inv.tds = TdsFigures();
         return;
     }
+    ExciseInvoice next = m_inv;
+    next.tds = tdsBoxes();
     try {
-        showTds(ComputeTds(type, num(LblNet->text()), tdsBoxes()));
+        next.billTypeChosen(type);
     } catch (const std::overflow_error&) {
         const orders::CellResult r = orders::TooLarge();
         ui::MsgBox(r.message, ui::mb::Information, r.title);
         return;
     }
-    m_tdsNet = num(LblNet->text());
+    m_inv = next;
+    showTds(m_inv.tds);
 }
 
 // A rate box works out its own deduction, whatever the bill type.
 void frmPur170EX::tdsRateValidate(QLineEdit* rate) {
-    const Currency tds = num(txtTDSVal->text());
-    const Currency sur = num(txtTDSSurVal->text());
+    ExciseInvoice next = m_inv;
+    next.tds = tdsBoxes();
     const Currency r = num(rate->text());
-    const Currency net = num(LblNet->text());
-    if (rate == txtTDSRate)
-        txtTDSVal->setText(fmt2(orders::PercentOf(net, r)));
-    else if (rate == txtTDSSurRate)
-        txtTDSSurVal->setText(fmt2(orders::PercentOf(tds, r)));
-    else if (rate == txtECessRate)
-        txtEcessVal->setText(fmt2(orders::PercentOf(tds + sur, r)));
-    else
-        txtHECessVal->setText(fmt2(orders::PercentOf(tds + sur, r)));
-    m_tdsNet = net;
+    if (rate == txtTDSRate) {
+        next.tdsRateTyped(TdsRate::Tds, r);
+        txtTDSVal->setText(fmt2(next.tds.tdsVal));
+    } else if (rate == txtTDSSurRate) {
+        next.tdsRateTyped(TdsRate::Surcharge, r);
+        txtTDSSurVal->setText(fmt2(next.tds.surVal));
+    } else if (rate == txtECessRate) {
+        next.tdsRateTyped(TdsRate::ECess, r);
+        txtEcessVal->setText(fmt2(next.tds.ecessVal));
+    } else {
+        next.tdsRateTyped(TdsRate::HECess, r);
+        txtHECessVal->setText(fmt2(next.tds.hecessVal));
+    }
+    m_inv = next;
 }
 
 // ------------------------------------------------------------- save
@@ -904,8 +913,8 @@ bool frmPur170EX::ChkBeforeSave() {
     in.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
     in.remark = txtRmk->toPlainText();
     in.lines = gridLines();
-    in.gross = num(LblGross->text());
-    in.net = num(LblNet->text());
+    in.gross = m_inv.totals.gross;
+    in.net = m_inv.totals.net;
     in.docDate = DTPDate->date();
     in.dueDate = DTPDueDate->date();
     in.billDate = DTPBillDate->date();
@@ -940,23 +949,9 @@ void frmPur170EX::readControls() {
     h.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
     h.staxType = CmbSTaxType->currentIndex() >= 0 ? CmbSTaxType->currentData().toInt() : kDefaultSTaxType;
     m_entry.lines = gridLines();
-    d.charges = DocCharges();
-    d.charges.excRate = num(txtDutyRate->text());
-    d.footer.addOthRate = num(txtAddOthRate->text());
-    d.footer.addOthVal = num(txtAddOthVal->text());
-    d.footer.lessOthRate = num(txtLessOthRate->text());
-    d.footer.lessOthVal = num(txtLessOthVal->text());
-    d.footer.transIns = num(txtTransIns->text());
-    d.footer.round = num(TxtRound->text());
-    d.footer.net = num(LblNet->text());
-    d.tds.tdsRate = num(txtTDSRate->text());
-    d.tds.tdsVal = num(txtTDSVal->text());
-    d.tds.surRate = num(txtTDSSurRate->text());
-    d.tds.surVal = num(txtTDSSurVal->text());
-    d.tds.ecessRate = num(txtECessRate->text());
-    d.tds.ecessVal = num(txtEcessVal->text());
-    d.tds.hecessRate = num(txtHECessRate->text());
-    d.tds.hecessVal = num(txtHECessVal->text());
+    ExciseInvoice typed = m_inv;
+    takeBoxes(typed);
+    typed.writeTo(d);
     m_entry.agQDefId = m_agQDefId;
 }
 
@@ -1005,40 +1000,43 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     txtDutyRate->setText(fmt2(s->dutyRate));
     m_dutyRate = orders::R2(s->dutyRate);
 
+    // The grid filled in one pass; the footer is worked out on the lines as
+    // their cells show them.
+    m_inv = ExciseInvoice::shown(*s);
     Fg->setRows(1);
-    int a = 0;
-    for (const ExciseLine& l : s->lines) {
-        ++a;
-        Fg->AddItem(QString::number(l.srNo));
-        putLine(a, l);
-        Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
-        showProduct(a, l.prdId, ColCode, ColName, QStringLiteral("As per DC detail"));
-        Fg->setTextMatrix(a, ColUnitId, QString::number(l.unitId));
-        Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
-        Fg->setTextMatrix(a, ColPackId, QString::number(l.packId));
-        Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
-        Fg->setTextMatrix(a, ColExcSt,
-                          l.exciseSt == QLatin1String("1") ? QStringLiteral("ST") : QStringLiteral("Excise"));
-        Fg->setTextMatrix(a, ColTaxType, listText(cmbPrdTax, l.taxTypeCode));
-        Fg->setTextMatrix(a, ColTaxCode, QString::number(l.taxTypeCode));
-        Fg->setTextMatrix(a, ColRemark, l.remark);
-        Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
-        Fg->setTextMatrix(a, ColLinkRate, fmt2(l.rate));
-        Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
-        Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
+    Fg->setRows(int(s->lines.size()) + 2);
+    {
+        const ui::FlexGrid::FillScope fill(*Fg);
+        ProductNames products(*this);
+        int a = 0;
+        for (const ExciseLine& l : s->lines) {
+            ++a;
+            putLine(a, l);
+            Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
+            products.show(a, l.prdId, ColCode, ColName, QStringLiteral("As per DC detail"));
+            Fg->setTextMatrix(a, ColUnitId, QString::number(l.unitId));
+            Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
+            Fg->setTextMatrix(a, ColPackId, QString::number(l.packId));
+            Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
+            Fg->setTextMatrix(a, ColExcSt,
+                              l.exciseSt == QLatin1String("1") ? QStringLiteral("ST")
+                                                               : QStringLiteral("Excise"));
+            Fg->setTextMatrix(a, ColTaxType, listText(cmbPrdTax, l.taxTypeCode));
+            Fg->setTextMatrix(a, ColTaxCode, QString::number(l.taxTypeCode));
+            Fg->setTextMatrix(a, ColRemark, l.remark);
+            Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
+            Fg->setTextMatrix(a, ColLinkRate, fmt2(l.rate));
+            Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
+            Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
+        }
     }
-    Fg->AddItem(QString::number(a + 1));
     m_edtFld = EditedField::Lines;
-    CalcTotals();
-    txtTDSRate->setText(fmt2(s->tds.tdsRate));
-    txtTDSVal->setText(fmt2(s->tds.tdsVal));
-    txtTDSSurRate->setText(fmt2(s->tds.surRate));
-    txtTDSSurVal->setText(fmt2(s->tds.surVal));
-    txtECessRate->setText(fmt2(s->tds.ecessRate));
-    txtEcessVal->setText(fmt2(s->tds.ecessVal));
-    txtHECessRate->setText(fmt2(s->tds.hecessRate));
-    txtHECessVal->setText(fmt2(s->tds.hecessVal));
-    m_tdsNet = num(LblNet->text());
+    showFooter({m_inv, false});
+    showTds(m_inv.tds);
+    for (auto [box, rate] :
+         {std::pair{txtTDSRate, m_inv.tds.tdsRate}, std::pair{txtTDSSurRate, m_inv.tds.surRate},
+          std::pair{txtECessRate, m_inv.tds.ecessRate}, std::pair{txtHECessRate, m_inv.tds.hecessRate}})
+        box->setText(fmt2(rate));
     m_filling = false;
     billShown();
     return true;

@@ -3,6 +3,7 @@
 // line chain, footer and checks are invoices::excise; the window shows them,
 // passes keys and takes lines from links.
 
+#include "invoices/ExciseInvoice.h"
 #include "invoices/ExciseInvoiceEntry.h"
 #include "invoices/InvoiceWindow.h"
 
@@ -68,10 +69,10 @@ private:
     // field, the net and, when the net moved, the deductions. Throws
     // std::overflow_error; nothing is shown until showFooter.
     struct Footer {
-        invoices::excise::Totals totals;
-        invoices::excise::EditedField edited = invoices::excise::EditedField::Lines;
-        std::optional<invoices::TdsFigures> tds;
+        invoices::excise::ExciseInvoice inv;
+        bool tdsFollowed = false; // the deductions followed a moved net
     };
+    void takeBoxes(invoices::excise::ExciseInvoice& inv) const;
     Footer workFooter(const QList<invoices::excise::ExciseLine>& lines,
                       invoices::excise::EditedField edited) const;
     void showFooter(const Footer& f);
@@ -110,7 +111,7 @@ private:
     invoices::excise::EditedField m_edtFld = invoices::excise::EditedField::Lines;
     // The value each other-charge box last started a recomputation with; none after New.
     std::array<std::optional<Currency>, 4> m_chargeStarted;
-    Currency m_dutyRate;                  // the duty rate the lines last took from the header
-    Currency m_tdsNet;                    // the net the deductions were last worked out on
-    QHash<QLineEdit*, QString> m_boxText; // each footer box's last accepted text
+    Currency m_dutyRate;                   // the duty rate the lines last took from the header
+    invoices::excise::ExciseInvoice m_inv; // the lines, footer and totals last worked out
+    QHash<QLineEdit*, QString> m_boxText;  // each footer box's last accepted text
 };

@@ -111,15 +111,7 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer) {
 
 void frmPur170EX::copyBillHeader(qint32 spId, int docId, const SourceOffer& offer) {
     const QString word = kindWord(docId);
-    db::Recordset b = Globals::cnYear.query(
-        QStringLiteral("SELECT DCNo, DCDate, PONo, PODate, LRNo, LRDate, VehNo, IdMark1, IdMark2 FROM SP "
-                       "WHERE SPId = ?"),
-        {spId});
-    std::optional<SourceBill> bill;
-    if (!b.eof())
-        bill = SourceBill{b.value(0).toString(), b.value(2).toString(), b.value(4).toString(),
-                          b.value(6).toString(), b.value(7).toString(), b.value(8).toString(),
-                          db::readDate(b, 1),    db::readDate(b, 3),    db::readDate(b, 5)};
+    const std::optional<SourceBill> bill = ReadSourceBill(Globals::cnYear, spId);
     const HeaderCopy c = CopyFromBill(word, offer, bill ? &*bill : nullptr);
     if (c.grn) {
         TxtGRNNo->setText(c.grnNo);

@@ -463,11 +463,10 @@ void frmPur170KMV::putLine(int row) {
 void frmPur170KMV::renderGrid() {
     Fg->closeEditor();
     Fg->setRows(1);
-    for (int i = 0; i < inv().lines.size(); ++i) {
-        Fg->AddItem(QString::number(i + 1));
+    Fg->setRows(int(inv().lines.size()) + 2);
+    const ui::FlexGrid::FillScope fill(*Fg);
+    for (int i = 0; i < inv().lines.size(); ++i)
         putLine(i + 1);
-    }
-    Fg->AddItem(QString::number(inv().lines.size() + 1));
 }
 
 TaxLookup frmPur170KMV::taxLookup() {

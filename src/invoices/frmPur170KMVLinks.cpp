@@ -190,20 +190,17 @@ void frmPur170KMV::copySourceHeader() {
         TxtGRNNo->setText(o->docPref + o->docNo);
         DTPGRNDate->setDate(o->docDate);
     }
-    db::Recordset b = Globals::cnYear.query(
-        QStringLiteral("SELECT DCNo, DCDate, PONo, PODate, LRNo, LRDate, VehNo, IdMark1, IdMark2 FROM SP "
-                       "WHERE SPId = ?"),
-        {o->trnId});
-    if (b.eof()) return;
+    const std::optional<excise::SourceBill> b = ReadSourceBill(Globals::cnYear, o->trnId);
+    if (!b) return;
     if (!challan) {
-        TxtGRNNo->setText(b.value(0).toString());
-        DTPGRNDate->setDate(db::readDate(b, 1));
+        TxtGRNNo->setText(b->dcNo);
+        DTPGRNDate->setDate(b->dcDate);
     }
-    TxtOrderNo->setText(b.value(2).toString());
-    DTPOrderDate->setDate(db::readDate(b, 3));
-    txtLRNo->setText(b.value(4).toString());
-    DTPLRDate->setDate(db::readDate(b, 5));
-    txtVehNo->setText(b.value(6).toString());
-    TxtJW->setText(b.value(7).toString());
-    TxtColor->setText(b.value(8).toString());
+    TxtOrderNo->setText(b->poNo);
+    DTPOrderDate->setDate(b->poDate);
+    txtLRNo->setText(b->lrNo);
+    DTPLRDate->setDate(b->lrDate);
+    txtVehNo->setText(b->vehNo);
+    TxtJW->setText(b->idMark1);
+    TxtColor->setText(b->idMark2);
 }

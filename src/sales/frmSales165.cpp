@@ -715,26 +715,29 @@ bool frmSales165::ShowDocument(qint32 spId) {
     setWindowTitle(m_linked ? QStringLiteral("Sales Invoice   (Linked)") : kCaption);
 
     Fg->setRows(1);
-    int a = 0;
-    for (const SalesLine& l : s->lines) {
-        ++a;
-        Fg->AddItem(QString::number(l.srNo));
-        Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
-        showProduct(a, l.prdId, ColCode, ColName, kStoredChallanLineName);
-        Fg->setTextMatrix(a, ColPackId, l.packId > 0 ? QString::number(l.packId) : QString());
-        Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
-        Fg->setTextMatrix(a, ColNos, l.nos.isZero() ? QString() : l.nos.toString());
-        Fg->setTextMatrix(a, ColUnitId, l.unitId > 0 ? QString::number(l.unitId) : QString());
-        Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
-        Fg->setTextMatrix(a, ColQty, l.qty.toString());
-        Fg->setTextMatrix(a, ColRemark, l.remark);
-        Fg->setTextMatrix(a, ColSrcRate, fmt2(l.srcRate));
-        Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
-        Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
-        Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
-        putFigures(a, l);
+    Fg->setRows(int(s->lines.size()) + 2);
+    {
+        const ui::FlexGrid::FillScope fill(*Fg);
+        ProductNames products(*this);
+        int a = 0;
+        for (const SalesLine& l : s->lines) {
+            ++a;
+            Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
+            products.show(a, l.prdId, ColCode, ColName, kStoredChallanLineName);
+            Fg->setTextMatrix(a, ColPackId, l.packId > 0 ? QString::number(l.packId) : QString());
+            Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
+            Fg->setTextMatrix(a, ColNos, l.nos.isZero() ? QString() : l.nos.toString());
+            Fg->setTextMatrix(a, ColUnitId, l.unitId > 0 ? QString::number(l.unitId) : QString());
+            Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
+            Fg->setTextMatrix(a, ColQty, l.qty.toString());
+            Fg->setTextMatrix(a, ColRemark, l.remark);
+            Fg->setTextMatrix(a, ColSrcRate, fmt2(l.srcRate));
+            Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
+            Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
+            Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
+            putFigures(a, l);
+        }
     }
-    Fg->AddItem(QString::number(a + 1));
     m_footer = s->footer;
     const QSignalBlocker b1(optSTax), b2(optCST);
     (m_footer.cst ? optCST : optSTax)->setChecked(true);

@@ -263,6 +263,56 @@ private Q_SLOTS:
         QCOMPARE(fg->Rows(), 2);
     }
 
+    // Texts set in a fill reach the view as one change when the outermost
+    // scope ends; rows added inside it reach the view at once.
+    void fillScopeTellsTheViewOnce() {
+        QAbstractItemModel* m = fg->model();
+        QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+        QSignalSpy headings(m, &QAbstractItemModel::headerDataChanged);
+        QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+        {
+            const FlexGrid::FillScope fill(*fg);
+            fg->setRows(4);
+            QCOMPARE(inserted.count(), 1);
+            QCOMPARE(fg->verticalHeader()->count(), 3);
+            {
+                const FlexGrid::FillScope inner(*fg);
+                fg->setTextMatrix(2, kCode, QStringLiteral("B"));
+            }
+            fg->AddItem(QStringLiteral("\tD\tDrum"));
+            QCOMPARE(inserted.count(), 2);
+            QCOMPARE(fg->verticalHeader()->count(), 4);
+            fg->setTextMatrix(3, kName, QStringLiteral("Cable"));
+            QCOMPARE(changed.count(), 0);
+        }
+        QCOMPARE(changed.count(), 1);
+        const auto topLeft = changed.at(0).at(0).value<QModelIndex>();
+        const auto bottomRight = changed.at(0).at(1).value<QModelIndex>();
+        QVERIFY(topLeft.row() <= 1 && bottomRight.row() >= 3); // rows 2 to 4 of the grid
+        QCOMPARE(topLeft.column(), 0);
+        QCOMPARE(bottomRight.column(), int(kCols) - 2);
+        QVERIFY(headings.count() >= 1);
+        QCOMPARE(m->data(m->index(1, kCode - 1)).toString(), QStringLiteral("B"));
+        QCOMPARE(m->data(m->index(2, kName - 1)).toString(), QStringLiteral("Cable"));
+        QCOMPARE(fg->TextMatrix(4, kName), QStringLiteral("Drum"));
+        QCOMPARE(fg->TextMatrix(4, kSr), QStringLiteral("4"));
+        QCOMPARE(m->headerData(3, Qt::Vertical).toString(), QStringLiteral("4"));
+
+        // Outside a fill every text is its own change, as before.
+        fg->setTextMatrix(1, kCode, QStringLiteral("A"));
+        QCOMPARE(changed.count(), 2);
+
+        // A model whose signals were blocked before stays quiet after the fill.
+        m->blockSignals(true);
+        {
+            const FlexGrid::FillScope fill(*fg);
+            fg->setTextMatrix(1, kCode, QStringLiteral("Z"));
+        }
+        QVERIFY(m->signalsBlocked());
+        m->blockSignals(false);
+        QCOMPARE(changed.count(), 2);
+    }
+
     void formatStringSetsAlignmentAndWidths() {
         QCOMPARE(fg->ColAlignment(kSr), ui::GridAlign::Center);
         QCOMPARE(fg->ColAlignment(kCode), ui::GridAlign::Left);

@@ -258,6 +258,33 @@ private slots:
         QCOMPARE(r.net.toString(2), rounded);
     }
 
+    // A stored line takes the figures its cells show: the footer of a shown
+    // bill is worked out on them.
+    void shownLine() {
+        ExciseLine stored = baseLine();
+        stored.qty = C("2.125");
+        stored.rate = C("10.005");
+        stored.duty = C("1.2345");
+        stored.amount = C("99.995");
+        stored.exciseSt = QStringLiteral("2");
+        stored.lnkNew1Id = 7;
+        stored.lnkNew2Id = 8;
+        stored.balanceQty = C("3");
+        const ExciseLine l = ShownLine(stored, 5);
+        QCOMPARE(l.srNo, 5);
+        QCOMPARE(l.qty, C("2.125")); // quantities in full
+        QCOMPARE(l.rate, C("10.01"));
+        QCOMPARE(l.duty, C("1.23"));
+        QCOMPARE(l.amount, C("100"));
+        QCOMPARE(l.linkRate, C("10.01"));
+        QCOMPARE(l.exciseSt, QStringLiteral("0"));
+        QCOMPARE(l.lnkNew1Id, 0);
+        QCOMPARE(l.lnkNew2Id, 0);
+        QCOMPARE(l.balanceQty, Currency());
+        stored.exciseSt = QStringLiteral("1");
+        QCOMPARE(ShownLine(stored, 1).exciseSt, QStringLiteral("1"));
+    }
+
     void summaryLabels() {
         QList<ExciseLine> lines{baseLine(), baseLine()};
         const Totals t = CalcTotals(lines, {});

@@ -38,6 +38,22 @@ void tagNoEnter(QWidget* w) {
     w->setProperty(TagProperty, TagNoEnter);
 }
 
+// The model's signals flow while the shape changes, also inside a FillScope
+// (`blocked` is what they were before it): the view must hear of every row
+// added or removed.
+class ShapeSignals {
+public:
+    ShapeSignals(QAbstractItemModel* model, bool blocked)
+        : m_model(model), m_was(model->blockSignals(blocked)) {}
+    ~ShapeSignals() { m_model->blockSignals(m_was); }
+    ShapeSignals(const ShapeSignals&) = delete;
+    ShapeSignals& operator=(const ShapeSignals&) = delete;
+
+private:
+    QAbstractItemModel* m_model;
+    bool m_was;
+};
+
 bool isNumberText(const QString& text) {
     bool ok = false;
     QLocale::c().toDouble(text.trimmed(), &ok);
@@ -310,7 +326,10 @@ void FlexGrid::setRows(int rows) {
     rows = std::max(rows, m_fixedRows);
     if (m_active && m_editCell.row >= rows) closeEditor();
     ++m_quiet;
-    setRowCount(rows - m_fixedRows);
+    {
+        const ShapeSignals shape(model(), shapeSignalsBlocked());
+        setRowCount(rows - m_fixedRows);
+    }
     afterShapeChange();
     --m_quiet;
 }
@@ -319,14 +338,20 @@ void FlexGrid::setCols(int cols) {
     cols = std::max(cols, m_fixedCols);
     if (m_active && m_editCell.col >= cols) closeEditor();
     ++m_quiet;
-    setColumnCount(cols - m_fixedCols);
+    {
+        const ShapeSignals shape(model(), shapeSignalsBlocked());
+        setColumnCount(cols - m_fixedCols);
+    }
     afterShapeChange();
     --m_quiet;
 }
 
 void FlexGrid::afterShapeChange() {
-    ensureHeaderItems();
-    renumber();
+    {
+        const FillScope fill(*this);
+        ensureHeaderItems();
+        renumber();
+    }
     ensureCurrent();
     placeEditor();
 }
@@ -337,9 +362,13 @@ void FlexGrid::ensureHeaderItems() {
         if (!horizontalHeaderItem(c)) {
             setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
             applyHeadingAlignment(c + m_fixedCols);
+            markFilled(0, c + m_fixedCols);
         }
     for (int r = 0; r < rowCount(); ++r)
-        if (!verticalHeaderItem(r)) setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
+        if (!verticalHeaderItem(r)) {
+            setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
+            markFilled(r + m_fixedRows, 0);
+        }
 }
 
 void FlexGrid::ensureCurrent() {
@@ -367,10 +396,13 @@ QList<QStringList> FlexGrid::snapshot() const {
 
 void FlexGrid::restore(const QList<QStringList>& texts, const QList<int>& widths) {
     ++m_quiet;
-    setRowCount(0);
-    setColumnCount(0);
-    setRowCount(std::max<int>(0, int(texts.size()) - m_fixedRows));
-    setColumnCount(std::max<int>(0, int(widths.size()) - m_fixedCols));
+    {
+        const ShapeSignals shape(model(), shapeSignalsBlocked());
+        setRowCount(0);
+        setColumnCount(0);
+        setRowCount(std::max<int>(0, int(texts.size()) - m_fixedRows));
+        setColumnCount(std::max<int>(0, int(widths.size()) - m_fixedCols));
+    }
     ensureHeaderItems();
     for (int r = 0; r < texts.size(); ++r)
         for (int c = 0; c < texts[r].size(); ++c)
@@ -428,6 +460,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
                  Cols());
         return;
     }
+    markFilled(row, col);
     if (row < m_fixedRows && col < m_fixedCols) {
         m_cornerText = text;
         m_cornerAlign = toQt(ColAlignment(col), QString());
@@ -456,6 +489,45 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
     it->setText(text);
 }
 
+FlexGrid::FillScope::FillScope(FlexGrid& grid) : m_grid(grid) {
+    m_grid.beginFill();
+}
+
+FlexGrid::FillScope::~FillScope() {
+    m_grid.endFill();
+}
+
+void FlexGrid::beginFill() {
+    if (m_fillDepth++ == 0) m_fillBlocked = model()->blockSignals(true);
+}
+
+void FlexGrid::markFilled(int row, int col) {
+    if (m_fillDepth == 0) return;
+    if (row < m_fixedRows) {
+        if (col >= m_fixedCols) m_fillHeading = true;
+        return;
+    }
+    m_fillTop = m_fillTop < 0 ? row : std::min(m_fillTop, row);
+    m_fillBottom = std::max(m_fillBottom, row);
+}
+
+// One change for the rows and headings filled, as if each text had been set alone.
+void FlexGrid::endFill() {
+    if (--m_fillDepth > 0) return;
+    QAbstractItemModel* m = model();
+    m->blockSignals(m_fillBlocked);
+    const int top = modelRow(m_fillTop), bottom = std::min(modelRow(m_fillBottom), rowCount() - 1);
+    const bool rows = m_fillTop >= 0 && top <= bottom, heading = m_fillHeading;
+    m_fillTop = m_fillBottom = -1;
+    m_fillHeading = false;
+    if (m_fillBlocked) return;
+    if (rows) {
+        if (columnCount() > 0) Q_EMIT m->dataChanged(m->index(top, 0), m->index(bottom, columnCount() - 1));
+        Q_EMIT m->headerDataChanged(Qt::Vertical, top, bottom);
+    }
+    if (heading && columnCount() > 0) Q_EMIT m->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 void FlexGrid::applyHeadingAlignment(int col) {
     if (col < m_fixedCols) {
         m_cornerAlign = toQt(ColAlignment(col), QString());
@@ -469,16 +541,23 @@ void FlexGrid::AddItem(const QString& text, int row) {
     const int at = (row < 0 || row > Rows()) ? Rows() : std::max(row, m_fixedRows);
     if (m_active && at <= m_editCell.row) closeEditor();
     ++m_quiet;
-    insertRow(modelRow(at));
-    // Only the new row needs its heading item and only the rows from it on a
-    // new number, so that a grid filled row by row grows in linear time.
-    setVerticalHeaderItem(modelRow(at), new QTableWidgetItem(QString()));
-    const QStringList parts = text.split(QLatin1Char('\t'));
-    for (int c = 0; c < parts.size() && c < Cols(); ++c)
-        setTextMatrix(at, c, parts[c]);
-    if (m_serialCol >= 0 && m_serialCol < Cols())
-        for (int r = at; r < Rows(); ++r)
-            setTextMatrix(r, m_serialCol, QString::number(r - m_fixedRows + 1));
+    {
+        const ShapeSignals shape(model(), shapeSignalsBlocked());
+        insertRow(modelRow(at));
+    }
+    {
+        // Only the new row needs its heading item and only the rows from it
+        // on a new number, so that a grid filled row by row grows in linear time.
+        const FillScope fill(*this);
+        setVerticalHeaderItem(modelRow(at), new QTableWidgetItem(QString()));
+        markFilled(at, 0);
+        const QStringList parts = text.split(QLatin1Char('\t'));
+        for (int c = 0; c < parts.size() && c < Cols(); ++c)
+            setTextMatrix(at, c, parts[c]);
+        if (m_serialCol >= 0 && m_serialCol < Cols())
+            for (int r = at; r < Rows(); ++r)
+                setTextMatrix(r, m_serialCol, QString::number(r - m_fixedRows + 1));
+    }
     ensureCurrent();
     placeEditor();
     --m_quiet;
@@ -492,6 +571,7 @@ void FlexGrid::RemoveItem(int row) {
         for (int c = m_fixedCols; c < Cols(); ++c)
             setTextMatrix(row, c, QString());
     } else {
+        const ShapeSignals shape(model(), shapeSignalsBlocked());
         removeRow(modelRow(row));
     }
     afterShapeChange();

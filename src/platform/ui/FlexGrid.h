@@ -153,6 +153,21 @@ public:
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
 
+    // Texts set while a FillScope lives reach the view as one change when the
+    // outermost scope ends, so that a grid filled cell by cell is laid out and
+    // painted once. Shape changes inside it (setRows, AddItem) still reach
+    // the view at once.
+    class FillScope {
+    public:
+        explicit FillScope(FlexGrid& grid);
+        ~FillScope();
+        FillScope(const FillScope&) = delete;
+        FillScope& operator=(const FillScope&) = delete;
+
+    private:
+        FlexGrid& m_grid;
+    };
+
     // The current cell. Setting it moves the cursor without a row check.
     int Row() const;
     void setRow(int row);
@@ -293,6 +308,11 @@ private:
     void deleteCurrentRow();
     void onFocusChanged(QWidget* old, QWidget* now);
 
+    void beginFill();
+    void endFill();
+    void markFilled(int row, int col); // a text set, told to the view when the fill ends
+    bool shapeSignalsBlocked() const { return m_fillDepth > 0 ? m_fillBlocked : model()->signalsBlocked(); }
+
     QList<QStringList> snapshot() const;
     void restore(const QList<QStringList>& texts, const QList<int>& widths);
 
@@ -320,9 +340,13 @@ private:
     bool m_autoAddRow = false;
     GridEnterWrap m_wrap = GridEnterWrap::NextRow;
 
-    int m_quiet = 0;        // structural changes: no signals, no checks
-    int m_programmatic = 0; // cursor moved by code: signals, no row check
-    int m_closing = 0;      // the grid itself moves the focus off its editor
+    int m_fillDepth = 0;                   // open FillScopes
+    bool m_fillBlocked = false;            // the model's signals were blocked before the outermost one
+    int m_fillTop = -1, m_fillBottom = -1; // rows (fixed row counted) whose texts changed in the fill
+    bool m_fillHeading = false;            // a heading of row 0 changed in the fill
+    int m_quiet = 0;                       // structural changes: no signals, no checks
+    int m_programmatic = 0;                // cursor moved by code: signals, no row check
+    int m_closing = 0;                     // the grid itself moves the focus off its editor
     int m_focusBusy = 0;
 };
 

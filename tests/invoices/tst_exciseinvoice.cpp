@@ -1,0 +1,239 @@
+// The excise purchase invoice's lines, footer and deductions worked out
+// without a window, by hand figures.
+
+#include "invoices/ExciseInvoice.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace invoices;
+using namespace invoices::excise;
+
+namespace {
+
+Currency C(const char* text) {
+    return *Currency::fromString(QString::fromLatin1(text));
+}
+
+// A plain line of qty x rate: no discount, packing, duty or tax.
+ExciseLine line(const char* qty, const char* rate) {
+    ExciseLine l;
+    l.prdId = 1;
+    l.qty = C(qty);
+    l.rate = C(rate);
+    RunChain(l, 1, {});
+    return l;
+}
+
+// Lines of 1,000.40 in all; add other 10 %, less other 2 %.
+ExciseInvoice bill() {
+    ExciseInvoice inv;
+    inv.lines = {line("10", "50"), line("4", "125.10")};
+    inv.charges.addOthRate = C("10");
+    inv.charges.lessOthRate = C("2");
+    return inv;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(invoices::excise::EditedField)
+Q_DECLARE_METATYPE(invoices::excise::TdsRate)
+
+class TestExciseInvoice : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The box typed in last stands; its partners follow, and the net is
+    // rounded to the rupee.
+    void footerByEditedBox_data() {
+        QTest::addColumn<EditedField>("edited");
+        QTest::addColumn<QString>("addRate");
+        QTest::addColumn<QString>("addVal");
+        QTest::addColumn<QString>("lessRate");
+        QTest::addColumn<QString>("lessVal");
+        QTest::addColumn<QString>("net");
+        // gross 1,000.40; add 10 % = 100.04; less 2 % of 1,100.44 = 22.01
+        QTest::newRow("add rate") << EditedField::AddRate << "10"
+                                  << "100.04"
+                                  << "2"
+                                  << "22.01"
+                                  << "1078";
+        // add value 50 stands: its rate 5 %, less 2 % of 1,050.40 = 21.01
+        QTest::newRow("add value") << EditedField::AddVal << "5"
+                                   << "50"
+                                   << "2"
+                                   << "21.01"
+                                   << "1029";
+        // less 2 % of 1,000.40 + 50 (the add value as it stands)
+        QTest::newRow("less rate") << EditedField::LessRate << "10"
+                                   << "50"
+                                   << "2"
+                                   << "21.01"
+                                   << "1029";
+        // less value 105.04 stands: 10 % of 1,050.40
+        QTest::newRow("less value") << EditedField::LessVal << "10"
+                                    << "50"
+                                    << "10"
+                                    << "105.04"
+                                    << "945";
+        // nothing moves: 1,000.40 + 50 - 105.04
+        QTest::newRow("lines") << EditedField::Lines << "10"
+                               << "50"
+                               << "2"
+                               << "105.04"
+                               << "945";
+    }
+    void footerByEditedBox() {
+        QFETCH(EditedField, edited);
+        ExciseInvoice inv = bill();
+        inv.charges.addOthVal = C("50");
+        inv.charges.lessOthVal = C("105.04");
+        QVERIFY(!inv.recalc(edited));
+        QCOMPARE(inv.totals.gross, C("1000.40"));
+        QCOMPARE(inv.charges.edited, edited);
+        QTEST(inv.charges.addOthRate.toString(), "addRate");
+        QTEST(inv.charges.addOthVal.toString(), "addVal");
+        QTEST(inv.charges.lessOthRate.toString(), "lessRate");
+        QTEST(inv.charges.lessOthVal.toString(), "lessVal");
+        QTEST(inv.totals.net.toString(), "net");
+        QCOMPARE(inv.totals.net - inv.totals.round,
+                 inv.totals.gross + inv.charges.addOthVal - inv.charges.lessOthVal);
+    }
+
+    // Deductions with a rate follow a net that moved; without a rate, or
+    // while a stored bill is being shown, they stand.
+    void deductionsFollowTheNet() {
+        ExciseInvoice inv;
+        inv.lines = {line("10", "100")};
+        inv.tds.tdsRate = C("2");
+        inv.tds.surRate = C("10");
+        inv.tds.ecessRate = C("2");
+        inv.tds.hecessVal = C("7"); // typed, no rate
+        QVERIFY(inv.recalc(EditedField::Lines));
+        QCOMPARE(inv.tdsNet, C("1000"));
+        QCOMPARE(inv.tds.tdsVal, C("20"));
+        QCOMPARE(inv.tds.surVal, C("2"));
+        QCOMPARE(inv.tds.ecessVal, C("0.44"));
+        QCOMPARE(inv.tds.hecessVal, C("7"));
+
+        QVERIFY(!inv.recalc(EditedField::Lines)); // the same net: nothing to follow
+
+        inv.lines.append(line("1", "500"));
+        QVERIFY(!inv.recalc(EditedField::Lines, false));
+        QCOMPARE(inv.totals.net, C("1500"));
+        QCOMPARE(inv.tds.tdsVal, C("20"));
+        QCOMPARE(inv.tdsNet, C("1000"));
+        QVERIFY(inv.recalc(EditedField::Lines));
+        QCOMPARE(inv.tds.tdsVal, C("30"));
+
+        ExciseInvoice none;
+        none.lines = {line("10", "100")};
+        none.tds.tdsVal = C("15");
+        QVERIFY(!none.recalc(EditedField::Lines));
+        QCOMPARE(none.tds.tdsVal, C("15"));
+    }
+
+    void billTypeWorksDeductionsOut() {
+        ExciseInvoice inv;
+        inv.lines = {line("10", "100")};
+        inv.recalc(EditedField::Lines);
+        inv.tds.tdsRate = C("2");
+        inv.tds.surRate = C("10");
+        inv.tds.hecessRate = C("1");
+        inv.billTypeChosen(BillType::Service);
+        QCOMPARE(inv.tds.tdsVal, C("20"));
+        QCOMPARE(inv.tds.surVal, C("2"));
+        QCOMPARE(inv.tds.hecessVal, C("0.22"));
+        QCOMPARE(inv.tdsNet, C("1000"));
+        inv.billTypeChosen(BillType::Input);
+        QCOMPARE(inv.tds.tdsVal, Currency());
+        QCOMPARE(inv.tds.tdsRate, Currency());
+    }
+
+    // A rate box works out its own figure from its base, whatever the others hold.
+    void tdsRateTyped_data() {
+        QTest::addColumn<TdsRate>("which");
+        QTest::addColumn<QString>("value");
+        // net 1,000, TDS 30 and surcharge 5 as they stand; rate 10
+        QTest::newRow("tds") << TdsRate::Tds << "100";
+        QTest::newRow("surcharge") << TdsRate::Surcharge << "3";
+        QTest::newRow("cess") << TdsRate::ECess << "3.5";
+        QTest::newRow("higher cess") << TdsRate::HECess << "3.5";
+    }
+    void tdsRateTyped() {
+        QFETCH(TdsRate, which);
+        ExciseInvoice inv;
+        inv.lines = {line("10", "100")};
+        inv.recalc(EditedField::Lines);
+        inv.tds.tdsVal = C("30");
+        inv.tds.surVal = C("5");
+        inv.tdsRateTyped(which, C("10"));
+        const TdsFigures& t = inv.tds;
+        const std::pair<Currency, Currency> got =
+            which == TdsRate::Tds         ? std::pair{t.tdsRate, t.tdsVal}
+            : which == TdsRate::Surcharge ? std::pair{t.surRate, t.surVal}
+            : which == TdsRate::ECess     ? std::pair{t.ecessRate, t.ecessVal}
+                                          : std::pair{t.hecessRate, t.hecessVal};
+        QCOMPARE(got.first, C("10"));
+        QTEST(got.second.toString(), "value");
+        QCOMPARE(inv.tdsNet, C("1000"));
+    }
+
+    // A stored bill shows its lines as their cells hold them, the footer
+    // worked out on those, and its stored deductions as they were.
+    void storedBillShown() {
+        StoredExciseInvoice s;
+        ExciseLine a = line("3", "10.005"); // amount 30.02 stored unrounded
+        a.rate = C("10.005");
+        a.amount = C("30.015");
+        ExciseLine dc;
+        dc.prdId = -1; // "As per DC detail" counts as a line
+        dc.amount = C("5");
+        ExciseLine empty;
+        s.lines = {a, empty, dc};
+        s.footer.addOthVal = C("4.999");
+        s.footer.transIns = C("1");
+        s.round = C("0.99"); // stored, worked out again
+        s.tds.tdsRate = C("1");
+        s.tds.tdsVal = C("9"); // stands as stored
+        s.dutyRate = C("12.345");
+        const ExciseInvoice inv = ExciseInvoice::shown(s);
+        QCOMPARE(inv.lines.size(), 2);
+        QCOMPARE(inv.lines[0].srNo, 1);
+        QCOMPARE(inv.lines[0].rate, C("10.01"));
+        QCOMPARE(inv.lines[1].srNo, 3);
+        QCOMPARE(inv.charges.addOthVal, C("5"));
+        QCOMPARE(inv.totals.gross, C("35.02"));
+        QCOMPARE(inv.totals.net, C("41"));
+        QCOMPARE(inv.totals.round, C("-0.02"));
+        QCOMPARE(inv.tds.tdsVal, C("9"));
+        QCOMPARE(inv.tdsNet, C("41"));
+        QCOMPARE(inv.dutyRate, C("12.35"));
+
+        InvoiceDoc doc;
+        doc.charges.etRate = C("3");
+        inv.writeTo(doc);
+        QCOMPARE(doc.charges.excRate, C("12.35"));
+        QCOMPARE(doc.charges.etRate, Currency()); // only the duty rate is the excise bill's
+        QCOMPARE(doc.footer.addOthVal, C("5"));
+        QCOMPARE(doc.footer.transIns, C("1"));
+        QCOMPARE(doc.footer.round, C("-0.02"));
+        QCOMPARE(doc.footer.net, C("41"));
+        QCOMPARE(doc.tds.tdsVal, C("9"));
+    }
+
+    // A figure beyond the money range leaves the invoice as it was.
+    void overflowChangesNothing() {
+        ExciseInvoice inv = bill();
+        inv.recalc(EditedField::AddRate);
+        const ExciseInvoice before = inv;
+        inv.charges.addOthRate = Currency::fromRaw(std::numeric_limits<qint64>::max() / 2);
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.recalc(EditedField::AddRate));
+        QCOMPARE(inv.totals.net, before.totals.net);
+        QCOMPARE(inv.charges.addOthVal, before.charges.addOthVal);
+        QCOMPARE(inv.charges.edited, EditedField::AddRate);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExciseInvoice)
+#include "tst_exciseinvoice.moc"
