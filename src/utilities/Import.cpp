@@ -131,7 +131,7 @@ ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool m
             log.line();
         }
         if (transactions) {
-            run.step = QStringLiteral("delivery challans");
+            run.beginStep(QStringLiteral("delivery challans"));
             detail::CopyChallans(run, plan);
         }
         out.ok = true;
@@ -218,22 +218,50 @@ QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& so
         .toString();
 }
 
-qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name, int newId) {
-    const QString where = p.perCompany ? QStringLiteral("NewId = ? AND ") : QString();
+void NameIndex::load(db::Connection& cn, const QString& table, const QString& key, const QString& name,
+                     const QString& scopeColumn, int scope) {
+    m_ids.clear();
     QVariantList params;
-    if (p.perCompany) params << newId;
-    params << nameKey(name);
-    const QVariant id = cur.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3fold(trim(%4)) = ? ORDER BY %1")
-                                       .arg(p.key, p.table, where, p.name),
-                                   params);
-    return id.isNull() ? 0 : db::readId(id, p.table + QLatin1Char('.') + p.key);
+    QString sql = QStringLiteral("SELECT %1, fold(trim(%2)) FROM %3").arg(key, name, table);
+    if (!scopeColumn.isEmpty()) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(scopeColumn);
+        params << scope;
+    }
+    // In key order, so that of several rows of one name the first is kept.
+    sql += QStringLiteral(" ORDER BY %1").arg(key);
+    const QString origin = table + QLatin1Char('.') + key;
+    for (db::Recordset rs = cn.query(sql, params); !rs.eof(); rs.next()) {
+        const QVariant folded = rs.value(1);
+        // A Null name equals no name, not even an empty one.
+        if (!folded.isNull()) add(folded.toString(), db::readId(rs.value(0), origin));
+    }
+}
+
+NameIndex& Run::namesOf(const QString& table, const QString& key, const QString& name,
+                        const QString& scopeColumn) {
+    const QString id = table + QLatin1Char('|') + name + QLatin1Char('|') + scopeColumn;
+    auto it = names.find(id);
+    if (it == names.end()) {
+        NameIndex index;
+        index.load(*t.master, table, key, name, scopeColumn, t.newId);
+        it = names.emplace(id, std::move(index)).first;
+    }
+    return it->second;
+}
+
+NameIndex& Run::namesOf(const ParentTable& p) {
+    return namesOf(p.table, p.key, p.name, p.perCompany ? QStringLiteral("NewId") : QString());
+}
+
+qint64 currentId(Run& run, const ParentTable& p, const QString& name) {
+    return run.namesOf(p).id(nameKey(name));
 }
 
 qint64 translate(Run& run, const ParentTable& p, const QVariant& sourceId) {
     // No source row, or one without a name: nothing to translate to.
     const QString name = sourceName(run.src.master(), p, sourceId);
     if (nameKey(name).isEmpty()) return 0;
-    return currentId(*run.t.master, p, name, run.t.newId);
+    return currentId(run, p, name);
 }
 
 } // namespace detail

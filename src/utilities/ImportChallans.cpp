@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace utilities::detail {
 
@@ -83,6 +84,36 @@ qint64 challanNumber(const QVariant& docNo) {
     }
 }
 
+// The current year's challans by number and prefix, as the look-up compares
+// them (DocNo = ?, fold(trim(DocPref)) = ?), read once for the copy and kept
+// up to date with the challans it writes.
+class PresentChallans {
+public:
+    PresentChallans(db::Connection& year, const ImportTarget& t) : m_year(year), m_t(t) {
+        read(QStringLiteral("NewId = ? AND OldId = ? AND DocId = ?"), {t.newId, t.oldId, kChallan});
+    }
+    bool contains(qint64 docNo, const QString& prefix) const { return m_keys.contains({docNo, prefix}); }
+    // The challan just written, under its number and prefix as stored.
+    void add(qint64 spId) {
+        read(QStringLiteral("SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+             {spId, m_t.newId, m_t.oldId, kChallan});
+    }
+
+private:
+    // Only a whole number stored equals the number looked for; a Null prefix equals none.
+    void read(const QString& where, const QVariantList& params) {
+        const QString sql =
+            QStringLiteral("SELECT CAST(DocNo AS INTEGER), fold(trim(DocPref)) FROM SP WHERE ") + where +
+            QStringLiteral(" AND DocNo = CAST(DocNo AS INTEGER) AND DocPref IS NOT NULL");
+        for (db::Recordset rs = m_year.query(sql, params); !rs.eof(); rs.next())
+            m_keys.insert({rs.value(0).toLongLong(), rs.value(1).toString()});
+    }
+
+    db::Connection& m_year;
+    const ImportTarget& m_t;
+    QSet<std::pair<qint64, QString>> m_keys;
+};
+
 // A source challan with its number and lines, read before anything is written.
 struct SourceChallan {
     int row = 0;
@@ -155,14 +186,12 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
         }
 
         db::Transaction tr(cur);
-        const QString lookup = QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocNo = ? "
-                                              "AND fold(trim(DocPref)) = ? AND DocId = ?");
+        // Inside the transaction, so of several equal prefixes and numbers only the first is copied.
+        PresentChallans present(cur, t);
         for (const SourceChallan& c : challans) {
             const int h = c.row;
             auto v = [&](const QString& column) { return heads.value(h, column); };
-            if (cur.exists(lookup,
-                           {t.newId, t.oldId, c.docNo, nameKey(v(QStringLiteral("DocPref"))), kChallan}))
-                continue;
+            if (present.contains(c.docNo, nameKey(v(QStringLiteral("DocPref"))))) continue;
 
             // No line is stored without its product: a challan with a product
             // that cannot be found here is left out whole.
@@ -224,6 +253,7 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                 values << asText(v(col));
             }
             insertRow(cur, QStringLiteral("SP"), columns, values);
+            present.add(spId);
 
             const qint64 sf1Id = db::nextKey(cur, QStringLiteral("SF1"), QStringLiteral("SF1Id"));
             insertRow(cur, QStringLiteral("SF1"),

@@ -5,9 +5,12 @@
 #include "utilities/Import.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <QVariantList>
+
+#include <map>
 
 namespace utilities::detail {
 
@@ -45,6 +48,34 @@ private:
     bool m_failed = false;
 };
 
+// A parent master: its table, key column, name column and whether its rows
+// belong to a company (NewId).
+struct ParentTable {
+    QString table, key, name;
+    bool perCompany = false;
+};
+
+// The current company's rows of one master by name, read once and held for a
+// step: each name as fold(trim(name)) in SQL gives it, with the lowest key of
+// that name. A look-up costs the same however many rows the master holds.
+class NameIndex {
+public:
+    // `scopeColumn` empty: every row of the table; else the rows whose
+    // `scopeColumn` is `scope`.
+    void load(db::Connection& cn, const QString& table, const QString& key, const QString& name,
+              const QString& scopeColumn, int scope);
+    bool contains(const QString& folded) const { return m_ids.contains(folded); }
+    // The key of the row of that folded name; 0 when none.
+    qint64 id(const QString& folded) const { return m_ids.value(folded, 0); }
+    // A row just written; a name already held keeps its lower key.
+    void add(const QString& folded, qint64 id) {
+        if (!m_ids.contains(folded)) m_ids.insert(folded, id);
+    }
+
+private:
+    QHash<QString, qint64> m_ids;
+};
+
 struct Run {
     ImportSource& src;
     const ImportTarget& t;
@@ -52,6 +83,20 @@ struct Run {
     ImportLog& log;
     QStringList& counts;
     QString step; // the step in progress, named in a failure
+    // The name indexes of the step in progress, on the current masters file.
+    std::map<QString, NameIndex> names = {};
+
+    // The index of a master's names within the current company (or of every
+    // row, for a table that is not per company), read at its first use in the
+    // step. Rows the step writes to that table must be added to it.
+    NameIndex& namesOf(const QString& table, const QString& key, const QString& name,
+                       const QString& scopeColumn);
+    NameIndex& namesOf(const ParentTable& p);
+    // Starts a step: the names are read again, as another user may have added some.
+    void beginStep(const QString& name) {
+        step = name;
+        names.clear();
+    }
 
     void bar(ImportBar b, ImportBarOp op, int n = 0) const {
         if (progress) progress(b, op, n);
@@ -60,18 +105,11 @@ struct Run {
     void count(const QString& label, qint64 n) const;
 };
 
-// A parent master: its table, key column, name column and whether its rows
-// belong to a company (NewId).
-struct ParentTable {
-    QString table, key, name;
-    bool perCompany = false;
-};
-
 // The name of a source row's parent, read in the source by id (empty text
 // when the source holds no such row).
 QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& sourceId);
 // The id of the current company's row of that name (trimmed, any case); 0 when none.
-qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name, int newId);
+qint64 currentId(Run& run, const ParentTable& p, const QString& name);
 // Both steps: a source parent id translated by name into the current company;
 // 0 when the source holds no such row, its name is blank, or the current
 // company holds no row of that name.

@@ -42,6 +42,8 @@ const ParentTable kMainGroup{QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpM
                              QStringLiteral("PrdGrpMnName"), true};
 const ParentTable kGroup{QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"),
                          QStringLiteral("PrdGrpName"), true};
+const ParentTable kProduct{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QStringLiteral("PrdName"),
+                           true};
 
 QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
@@ -151,7 +153,7 @@ void insertRow(db::Connection& cn, const QString& table, const QStringList& colu
 }
 
 void mergeMaster(Run& run, const MasterDef& d) {
-    run.step = d.step;
+    run.beginStep(d.step);
     db::Connection& cur = *run.t.master;
     qint64 added = 0;
     run.bar(ImportBar::Rows, ImportBarOp::Value, 0);
@@ -170,19 +172,14 @@ void mergeMaster(Run& run, const MasterDef& d) {
     const SourceRows rows = SourceRows::read(run.src.master(), sql, params);
     if (!rows.isEmpty()) run.bar(ImportBar::Rows, ImportBarOp::Maximum, rows.size());
 
-    const QString lookup =
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2fold(trim(%3)) = ?")
-            .arg(d.table,
-                 d.companyColumn.isEmpty() ? QString() : d.companyColumn + QStringLiteral(" = ? AND "),
-                 d.name);
+    // Read inside the transaction and kept up to date, so of several equal names only the first is added.
+    NameIndex& present = run.namesOf(d.table, d.key, d.name, d.companyColumn);
     for (int r = 0; r < rows.size(); ++r) {
-        QVariantList key;
-        if (!d.companyColumn.isEmpty()) key << run.t.newId;
-        key << nameKey(rows.value(r, d.name));
-        // Inside the transaction, so of several equal names only the first is added.
-        if (!cur.exists(lookup, key)) {
+        const QString key = nameKey(rows.value(r, d.name));
+        if (!present.contains(key)) {
+            const qint64 id = qMax(d.minKey, db::nextKey(cur, d.table, d.key));
             QStringList columns{d.key};
-            QVariantList values{qMax(d.minKey, db::nextKey(cur, d.table, d.key))};
+            QVariantList values{id};
             if (!d.companyColumn.isEmpty()) {
                 columns << d.companyColumn;
                 values << run.t.newId;
@@ -204,6 +201,7 @@ void mergeMaster(Run& run, const MasterDef& d) {
                 values << translate(run, p.parent, rows.value(r, p.column));
             }
             insertRow(cur, d.table, columns, values);
+            present.add(key, id);
             ++added;
         }
         run.bar(ImportBar::Rows, ImportBarOp::Value, r + 1);
@@ -222,7 +220,7 @@ private:
     qint64 mainGroup(const QVariant& sourceId);
     qint64 group(const QVariant& sourceId, const QString& product);
     qint64 part(const QVariant& sourceId, int list);
-    void addProduct(const SourceRows& rows, int r);
+    qint64 addProduct(const SourceRows& rows, int r);
     void stage(int n) { m_run.bar(ImportBar::Stages, ImportBarOp::Value, n); }
 
     Run& m_run;
@@ -235,13 +233,14 @@ private:
 qint64 ProductMerge::mainGroup(const QVariant& sourceId) {
     if (sourceId.isNull() || sourceId.toLongLong() <= 0) return 0;
     const QString name = sourceName(m_src, kMainGroup, sourceId);
-    if (const qint64 found = currentId(m_cur, kMainGroup, name, m_run.t.newId)) return found;
+    if (const qint64 found = currentId(m_run, kMainGroup, name)) return found;
     const qint64 id = db::nextKey(m_cur, kMainGroup.table, kMainGroup.key);
     const QVariant code =
         m_src.scalar(QStringLiteral("SELECT PrdGrpMnCode FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {sourceId});
     insertRow(m_cur, kMainGroup.table,
               names({"PrdGrpMnId", "NewId", "PrdGrpMnName", "PrdGrpMnCode", "PrdGrpMnRmk"}),
               {id, m_run.t.newId, name, asText(code), QString()});
+    m_run.namesOf(kMainGroup).add(nameKey(name), id);
     ++m_mainGroups;
     return id;
 }
@@ -258,17 +257,16 @@ qint64 ProductMerge::group(const QVariant& sourceId, const QString& product) {
     }
     // Found by its trimmed name in any case, like every other master, so that
     // a name with surrounding blanks is not added once per product.
-    if (const qint64 found =
-            currentId(m_cur, kGroup, src.value(0, QStringLiteral("PrdGrpName")).toString(), m_run.t.newId))
-        return found;
+    const QString name = asText(src.value(0, QStringLiteral("PrdGrpName"))).toString();
+    if (const qint64 found = currentId(m_run, kGroup, name)) return found;
     const qint64 mn = mainGroup(src.value(0, QStringLiteral("PrdGrpMnId")));
     stage(1);
     const qint64 id = db::nextKey(m_cur, kGroup.table, kGroup.key);
     insertRow(m_cur, kGroup.table,
               names({"PrdGrpId", "NewId", "PrdGrpName", "PrdGrpMnId", "PrdGrpCode", "PrdGrpRmk"}),
-              {id, m_run.t.newId, asText(src.value(0, QStringLiteral("PrdGrpName"))), mn,
-               asText(src.value(0, QStringLiteral("PrdGrpCode"))),
+              {id, m_run.t.newId, name, mn, asText(src.value(0, QStringLiteral("PrdGrpCode"))),
                asText(src.value(0, QStringLiteral("PrdGrpRmk")))});
+    m_run.namesOf(kGroup).add(nameKey(name), id);
     ++m_groups;
     return id;
 }
@@ -279,15 +277,16 @@ qint64 ProductMerge::part(const QVariant& sourceId, int list) {
     const ParentTable table{QStringLiteral("PrdMst") + n, QStringLiteral("PrdId") + n,
                             QStringLiteral("PrdName") + n, true};
     const QString name = sourceName(m_src, table, sourceId);
-    if (const qint64 found = currentId(m_cur, table, name, m_run.t.newId)) return found;
+    if (const qint64 found = currentId(m_run, table, name)) return found;
     const qint64 id = db::nextKey(m_cur, table.table, table.key);
     insertRow(m_cur, table.table, {table.key, table.name, QStringLiteral("NewId")},
               {id, name, m_run.t.newId});
+    m_run.namesOf(table).add(nameKey(name), id);
     ++m_parts[list - 1];
     return id;
 }
 
-void ProductMerge::addProduct(const SourceRows& rows, int r) {
+qint64 ProductMerge::addProduct(const SourceRows& rows, int r) {
     auto v = [&](const char* column) { return rows.value(r, QString::fromLatin1(column)); };
     const QVariant srcId = v("PrdId");
     m_run.bar(ImportBar::Stages, ImportBarOp::Show, 0);
@@ -367,19 +366,20 @@ void ProductMerge::addProduct(const SourceRows& rows, int r) {
                    asText(fields.value(i, QStringLiteral("PrdFldVal")))});
     stage(10);
     ++m_products;
+    return id;
 }
 
 void ProductMerge::run() {
-    m_run.step = QStringLiteral("products");
+    m_run.beginStep(QStringLiteral("products"));
     m_run.bar(ImportBar::Rows, ImportBarOp::Value, 0);
     db::Transaction tr(m_cur);
     const SourceRows rows = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdMst WHERE NewId = ? ORDER BY PrdId"), {m_run.src.newId()});
     if (!rows.isEmpty()) m_run.bar(ImportBar::Rows, ImportBarOp::Maximum, rows.size());
-    const QString lookup = QStringLiteral("SELECT 1 FROM PrdMst WHERE NewId = ? AND fold(trim(PrdName)) = ?");
+    NameIndex& present = m_run.namesOf(kProduct);
     for (int r = 0; r < rows.size(); ++r) {
-        if (!m_cur.exists(lookup, {m_run.t.newId, nameKey(rows.value(r, QStringLiteral("PrdName")))}))
-            addProduct(rows, r);
+        const QString key = nameKey(rows.value(r, QStringLiteral("PrdName")));
+        if (!present.contains(key)) present.add(key, addProduct(rows, r));
         m_run.bar(ImportBar::Stages, ImportBarOp::Hide);
         m_run.bar(ImportBar::Rows, ImportBarOp::Value, r + 1);
     }
