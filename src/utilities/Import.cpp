@@ -211,11 +211,22 @@ void Run::count(const QString& label, qint64 n) const {
     counts << text;
 }
 
-QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& sourceId) {
-    return src
-        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %3").arg(p.name, p.table, p.key),
-                {sourceId})
-        .toString();
+QString sourceName(Run& run, const ParentTable& p, const QVariant& sourceId) {
+    QHash<QString, QString>& known = run.sourceNames[p.table + QLatin1Char('|') + p.name];
+    // The id as bound: its kind and its value.
+    const QString id = sourceId.isNull()
+                           ? QString()
+                           : QString::number(sourceId.typeId()) + QLatin1Char(':') + sourceId.toString();
+    auto it = known.constFind(id);
+    if (it == known.cend())
+        it = known.insert(
+            id,
+            run.src.master()
+                .scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %3").arg(p.name, p.table, p.key),
+                    {sourceId})
+                .toString());
+    return *it;
 }
 
 void NameIndex::load(db::Connection& cn, const QString& table, const QString& key, const QString& name,
@@ -259,7 +270,7 @@ qint64 currentId(Run& run, const ParentTable& p, const QString& name) {
 
 qint64 translate(Run& run, const ParentTable& p, const QVariant& sourceId) {
     // No source row, or one without a name: nothing to translate to.
-    const QString name = sourceName(run.src.master(), p, sourceId);
+    const QString name = sourceName(run, p, sourceId);
     if (nameKey(name).isEmpty()) return 0;
     return currentId(run, p, name);
 }

@@ -160,7 +160,13 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
     if (plan.kind == ChallanPlan::Copy) {
         const ImportTarget& t = run.t;
         db::Connection& cur = *t.year;
-        db::Connection& master = *t.master;
+        // The masters are only read here: each account's group is read once.
+        QHash<qint64, qint64> groups;
+        auto groupOfAccount = [&](qint64 actId) {
+            auto it = groups.constFind(actId);
+            if (it == groups.cend()) it = groups.insert(actId, groupOf(*t.master, actId));
+            return *it;
+        };
 
         // Everything of the source is read before the first write: the source
         // year may be the current year's own file.
@@ -205,7 +211,7 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                     products << prd;
                     continue;
                 }
-                const QString name = sourceName(run.src.master(), kProduct, srcPrd).trimmed();
+                const QString name = sourceName(run, kProduct, srcPrd).trimmed();
                 missing = name.isEmpty()
                               ? QStringLiteral("its product %1 is not in the source company")
                                     .arg(isBlank(srcPrd) ? QStringLiteral("(none)") : srcPrd.toString())
@@ -236,9 +242,9 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                                 godown,
                                 0,
                                 act1,
-                                groupOf(master, act1),
+                                groupOfAccount(act1),
                                 act2,
-                                groupOf(master, act2),
+                                groupOfAccount(act2),
                                 translate(run, kAccount, v(QStringLiteral("CNTId"))),
                                 translate(run, kAccount, v(QStringLiteral("CustId"))),
                                 translate(run, kNatRmv, v(QStringLiteral("NatRmvId"))),

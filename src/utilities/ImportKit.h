@@ -85,6 +85,8 @@ struct Run {
     QString step; // the step in progress, named in a failure
     // The name indexes of the step in progress, on the current masters file.
     std::map<QString, NameIndex> names = {};
+    // The source's names already read in the step, by table and id.
+    std::map<QString, QHash<QString, QString>> sourceNames = {};
 
     // The index of a master's names within the current company (or of every
     // row, for a table that is not per company), read at its first use in the
@@ -96,6 +98,7 @@ struct Run {
     void beginStep(const QString& name) {
         step = name;
         names.clear();
+        sourceNames.clear();
     }
 
     void bar(ImportBar b, ImportBarOp op, int n = 0) const {
@@ -106,8 +109,8 @@ struct Run {
 };
 
 // The name of a source row's parent, read in the source by id (empty text
-// when the source holds no such row).
-QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& sourceId);
+// when the source holds no such row); each id is read once in a step.
+QString sourceName(Run& run, const ParentTable& p, const QVariant& sourceId);
 // The id of the current company's row of that name (trimmed, any case); 0 when none.
 qint64 currentId(Run& run, const ParentTable& p, const QString& name);
 // Both steps: a source parent id translated by name into the current company;

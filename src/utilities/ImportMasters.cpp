@@ -232,7 +232,7 @@ private:
 
 qint64 ProductMerge::mainGroup(const QVariant& sourceId) {
     if (sourceId.isNull() || sourceId.toLongLong() <= 0) return 0;
-    const QString name = sourceName(m_src, kMainGroup, sourceId);
+    const QString name = sourceName(m_run, kMainGroup, sourceId);
     if (const qint64 found = currentId(m_run, kMainGroup, name)) return found;
     const qint64 id = db::nextKey(m_cur, kMainGroup.table, kMainGroup.key);
     const QVariant code =
@@ -276,7 +276,7 @@ qint64 ProductMerge::part(const QVariant& sourceId, int list) {
     const QString n = QString::number(list);
     const ParentTable table{QStringLiteral("PrdMst") + n, QStringLiteral("PrdId") + n,
                             QStringLiteral("PrdName") + n, true};
-    const QString name = sourceName(m_src, table, sourceId);
+    const QString name = sourceName(m_run, table, sourceId);
     if (const qint64 found = currentId(m_run, table, name)) return found;
     const qint64 id = db::nextKey(m_cur, table.table, table.key);
     insertRow(m_cur, table.table, {table.key, table.name, QStringLiteral("NewId")},
