@@ -169,12 +169,18 @@ QVariant asText(const QVariant& value) {
 SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVariantList& params) {
     SourceRows r;
     db::Recordset rs = cn.query(sql, params);
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        r.m_names << rs.fieldName(i);
+    const int n = rs.fieldCount();
+    for (int i = 0; i < n; ++i) {
+        const QString name = rs.fieldName(i);
+        const QString folded = name.toCaseFolded();
+        if (r.m_columns.contains(folded)) continue;
+        r.m_columns.insert(folded, i);
+        r.m_exact.insert(name, i);
+    }
     for (; !rs.eof(); rs.next()) {
         QVariantList row;
-        row.reserve(r.m_names.size());
-        for (int i = 0; i < r.m_names.size(); ++i)
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
             row << rs.value(i);
         r.m_rows << row;
     }
@@ -182,9 +188,10 @@ SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVaria
 }
 
 QVariant SourceRows::value(int row, const QString& column) const {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (m_names.at(i).compare(column, Qt::CaseInsensitive) == 0) return m_rows.at(row).at(i);
-    throw db::DbError(0, QStringLiteral("The source file has no column %1.").arg(column));
+    int i = m_exact.value(column, -1);
+    if (i < 0) i = m_columns.value(column.toCaseFolded(), -1);
+    if (i < 0) throw db::DbError(0, QStringLiteral("The source file has no column %1.").arg(column));
+    return m_rows.at(row).at(i);
 }
 
 bool ImportLog::create(const QString& path) {
@@ -203,6 +210,24 @@ bool ImportLog::close() {
     if (!m_file.flush()) m_failed = true;
     m_file.close();
     return !m_failed;
+}
+
+void RowInserts::run(db::Connection& cn, const QString& table, const QStringList& columns,
+                     const QVariantList& values) {
+    Insert& insert = m_inserts[{&cn, table}];
+    if (!insert.statement || insert.columns != columns) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        insert.statement.reset();
+        insert.statement = std::make_unique<db::Statement>(
+            cn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        insert.columns = columns;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        insert.statement->bind(i + 1, values.at(i));
+    insert.statement->run();
 }
 
 void Run::count(const QString& label, qint64 n) const {

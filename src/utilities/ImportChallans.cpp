@@ -51,20 +51,6 @@ const QStringList kLineStored =
            "ExPUnit", "Qty1", "Qty2", "Qty3", "Qty4", "ArtNo"});
 const QStringList kLineText = names({"RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5"});
 
-QString placeholders(qsizetype n) {
-    QStringList q;
-    for (qsizetype i = 0; i < n; ++i)
-        q << QStringLiteral("?");
-    return q.join(QStringLiteral(", "));
-}
-
-void insertRow(db::Connection& cn, const QString& table, const QStringList& columns,
-               const QVariantList& values) {
-    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
-               values);
-}
-
 qint64 groupOf(db::Connection& master, qint64 actId) {
     const QVariant g = master.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId});
     return g.isNull() ? 0 : db::readId(g, QStringLiteral("ActMst.ActGrpId"));
@@ -258,16 +244,16 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                 columns << col;
                 values << asText(v(col));
             }
-            insertRow(cur, QStringLiteral("SP"), columns, values);
+            run.insert(cur, QStringLiteral("SP"), columns, values);
             present.add(spId);
 
             const qint64 sf1Id = db::nextKey(cur, QStringLiteral("SF1"), QStringLiteral("SF1Id"));
-            insertRow(cur, QStringLiteral("SF1"),
-                      names({"SF1Id", "DocId", "NewId", "OldId", "LocId", "SManId", "GdnId", "SttsId",
-                             "DocPrefix", "DocNo", "DocDate", "PartyId", "LinkId", "UserId"}),
-                      {sf1Id, kChallan, t.newId, t.oldId, t.locId, 0, godown, t.sttsId.toInt(),
-                       asText(v(QStringLiteral("DocPref"))), v(QStringLiteral("DocNo")),
-                       v(QStringLiteral("DocDate")), act1, v(QStringLiteral("LinkId")), t.userId});
+            run.insert(cur, QStringLiteral("SF1"),
+                       names({"SF1Id", "DocId", "NewId", "OldId", "LocId", "SManId", "GdnId", "SttsId",
+                              "DocPrefix", "DocNo", "DocDate", "PartyId", "LinkId", "UserId"}),
+                       {sf1Id, kChallan, t.newId, t.oldId, t.locId, 0, godown, t.sttsId.toInt(),
+                        asText(v(QStringLiteral("DocPref"))), v(QStringLiteral("DocNo")),
+                        v(QStringLiteral("DocDate")), act1, v(QStringLiteral("LinkId")), t.userId});
 
             for (int i = 0; i < det.size(); ++i) {
                 const int srNo = i + 1;
@@ -288,20 +274,22 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                     lc << col;
                     lv << asText(det.value(i, col));
                 }
-                insertRow(cur, QStringLiteral("SPDet"), lc, lv);
-                insertRow(cur, QStringLiteral("SF2"),
-                          names({"SF2Id", "SF1Id", "SrNo", "PrdId", "Qty", "UnitId", "Rate"}),
-                          {db::nextKey(cur, QStringLiteral("SF2"), QStringLiteral("SF2Id")), sf1Id, srNo, prd,
-                           det.value(i, QStringLiteral("Qty")), unit, det.value(i, QStringLiteral("Rate"))});
+                run.insert(cur, QStringLiteral("SPDet"), lc, lv);
+                run.insert(cur, QStringLiteral("SF2"),
+                           names({"SF2Id", "SF1Id", "SrNo", "PrdId", "Qty", "UnitId", "Rate"}),
+                           {db::nextKey(cur, QStringLiteral("SF2"), QStringLiteral("SF2Id")), sf1Id, srNo,
+                            prd, det.value(i, QStringLiteral("Qty")), unit,
+                            det.value(i, QStringLiteral("Rate"))});
             }
 
             const QVariant date = v(QStringLiteral("DocDate"));
-            insertRow(cur, QStringLiteral("MdlsDefM"),
-                      names({"MdlDefMId", "MdlId", "MdlEntType", "MdlFrDate", "MdlToDate", "MdlFrTrnId",
-                             "MdlToTrnId", "EngnId", "EngnDat", "EngnEntType", "EngnFrTrnId", "EngnToTrnId"}),
-                      {db::nextKey(cur, QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId")),
-                       kPostingModule, QStringLiteral("1"), date, date, spId, spId, kStockEngine, t.engnDat,
-                       QStringLiteral("1"), sf1Id, sf1Id});
+            run.insert(
+                cur, QStringLiteral("MdlsDefM"),
+                names({"MdlDefMId", "MdlId", "MdlEntType", "MdlFrDate", "MdlToDate", "MdlFrTrnId",
+                       "MdlToTrnId", "EngnId", "EngnDat", "EngnEntType", "EngnFrTrnId", "EngnToTrnId"}),
+                {db::nextKey(cur, QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId")), kPostingModule,
+                 QStringLiteral("1"), date, date, spId, spId, kStockEngine, t.engnDat, QStringLiteral("1"),
+                 sf1Id, sf1Id});
             ++copied;
         }
         tr.commit();

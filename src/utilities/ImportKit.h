@@ -11,6 +11,8 @@
 #include <QVariantList>
 
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace utilities::detail {
 
@@ -30,7 +32,8 @@ public:
     QVariant value(int row, const QString& column) const;
 
 private:
-    QStringList m_names;
+    QHash<QString, int> m_columns; // by case-folded name: the first column of that name
+    QHash<QString, int> m_exact;   // the same columns by their names as spelt
     QList<QVariantList> m_rows;
 };
 
@@ -76,6 +79,22 @@ private:
     QHash<QString, qint64> m_ids;
 };
 
+// The INSERT statements of a step, each prepared once and run for every row
+// of its table.
+class RowInserts {
+public:
+    void run(db::Connection& cn, const QString& table, const QStringList& columns,
+             const QVariantList& values);
+    void clear() { m_inserts.clear(); }
+
+private:
+    struct Insert {
+        QStringList columns;
+        std::unique_ptr<db::Statement> statement;
+    };
+    std::map<std::pair<const db::Connection*, QString>, Insert> m_inserts;
+};
+
 struct Run {
     ImportSource& src;
     const ImportTarget& t;
@@ -87,6 +106,7 @@ struct Run {
     std::map<QString, NameIndex> names = {};
     // The source's names already read in the step, by table and id.
     std::map<QString, QHash<QString, QString>> sourceNames = {};
+    RowInserts inserts = {};
 
     // The index of a master's names within the current company (or of every
     // row, for a table that is not per company), read at its first use in the
@@ -99,10 +119,16 @@ struct Run {
         step = name;
         names.clear();
         sourceNames.clear();
+        inserts.clear();
     }
 
     void bar(ImportBar b, ImportBarOp op, int n = 0) const {
         if (progress) progress(b, op, n);
+    }
+    // Adds a row to a table of the current files.
+    void insert(db::Connection& cn, const QString& table, const QStringList& columns,
+                const QVariantList& values) {
+        inserts.run(cn, table, columns, values);
     }
     // Writes a count line to the log and keeps it for the summary.
     void count(const QString& label, qint64 n) const;

@@ -138,20 +138,6 @@ QList<MasterDef> mastersAfterProducts() {
     return list;
 }
 
-QString placeholders(qsizetype n) {
-    QStringList q;
-    for (qsizetype i = 0; i < n; ++i)
-        q << QStringLiteral("?");
-    return q.join(QStringLiteral(", "));
-}
-
-void insertRow(db::Connection& cn, const QString& table, const QStringList& columns,
-               const QVariantList& values) {
-    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
-               values);
-}
-
 void mergeMaster(Run& run, const MasterDef& d) {
     run.beginStep(d.step);
     db::Connection& cur = *run.t.master;
@@ -200,7 +186,7 @@ void mergeMaster(Run& run, const MasterDef& d) {
                 columns << p.column;
                 values << translate(run, p.parent, rows.value(r, p.column));
             }
-            insertRow(cur, d.table, columns, values);
+            run.insert(cur, d.table, columns, values);
             present.add(key, id);
             ++added;
         }
@@ -237,9 +223,9 @@ qint64 ProductMerge::mainGroup(const QVariant& sourceId) {
     const qint64 id = db::nextKey(m_cur, kMainGroup.table, kMainGroup.key);
     const QVariant code =
         m_src.scalar(QStringLiteral("SELECT PrdGrpMnCode FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {sourceId});
-    insertRow(m_cur, kMainGroup.table,
-              names({"PrdGrpMnId", "NewId", "PrdGrpMnName", "PrdGrpMnCode", "PrdGrpMnRmk"}),
-              {id, m_run.t.newId, name, asText(code), QString()});
+    m_run.insert(m_cur, kMainGroup.table,
+                 names({"PrdGrpMnId", "NewId", "PrdGrpMnName", "PrdGrpMnCode", "PrdGrpMnRmk"}),
+                 {id, m_run.t.newId, name, asText(code), QString()});
     m_run.namesOf(kMainGroup).add(nameKey(name), id);
     ++m_mainGroups;
     return id;
@@ -262,10 +248,10 @@ qint64 ProductMerge::group(const QVariant& sourceId, const QString& product) {
     const qint64 mn = mainGroup(src.value(0, QStringLiteral("PrdGrpMnId")));
     stage(1);
     const qint64 id = db::nextKey(m_cur, kGroup.table, kGroup.key);
-    insertRow(m_cur, kGroup.table,
-              names({"PrdGrpId", "NewId", "PrdGrpName", "PrdGrpMnId", "PrdGrpCode", "PrdGrpRmk"}),
-              {id, m_run.t.newId, name, mn, asText(src.value(0, QStringLiteral("PrdGrpCode"))),
-               asText(src.value(0, QStringLiteral("PrdGrpRmk")))});
+    m_run.insert(m_cur, kGroup.table,
+                 names({"PrdGrpId", "NewId", "PrdGrpName", "PrdGrpMnId", "PrdGrpCode", "PrdGrpRmk"}),
+                 {id, m_run.t.newId, name, mn, asText(src.value(0, QStringLiteral("PrdGrpCode"))),
+                  asText(src.value(0, QStringLiteral("PrdGrpRmk")))});
     m_run.namesOf(kGroup).add(nameKey(name), id);
     ++m_groups;
     return id;
@@ -279,8 +265,8 @@ qint64 ProductMerge::part(const QVariant& sourceId, int list) {
     const QString name = sourceName(m_run, table, sourceId);
     if (const qint64 found = currentId(m_run, table, name)) return found;
     const qint64 id = db::nextKey(m_cur, table.table, table.key);
-    insertRow(m_cur, table.table, {table.key, table.name, QStringLiteral("NewId")},
-              {id, name, m_run.t.newId});
+    m_run.insert(m_cur, table.table, {table.key, table.name, QStringLiteral("NewId")},
+                 {id, name, m_run.t.newId});
     m_run.namesOf(table).add(nameKey(name), id);
     ++m_parts[list - 1];
     return id;
@@ -304,49 +290,49 @@ qint64 ProductMerge::addProduct(const SourceRows& rows, int r) {
     qint64 unit = translate(m_run, kUnit, v("PrdUnit1Id"));
     if (unit == 0) unit = 1;
     const qint64 id = db::nextKey(m_cur, QStringLiteral("PrdMst"), QStringLiteral("PrdId"));
-    insertRow(m_cur, QStringLiteral("PrdMst"),
-              names({"PrdId",        "NewId",       "PrdName",     "PrdCode",  "Prdtype",     "PrdUnit1Id",
-                     "PrdGrpId",     "PrdMinLevel", "PrdMaxLevel", "PrdReOrd", "PrdTerifCls", "PrdIdMark",
-                     "PrdChaptHead", "PrdNoCtrl",   "PrdExt1",     "PrdExt2",  "PrdId1",      "PrdId2",
-                     "PrdId3",       "PrdId4",      "PrdId5"}),
-              {id,
-               m_run.t.newId,
-               asText(v("PrdName")),
-               asText(v("PrdCode")),
-               asText(v("Prdtype")),
-               unit,
-               grp,
-               v("PrdMinLevel"),
-               v("PrdMaxLevel"),
-               v("PrdReOrd"),
-               asText(v("PrdTerifCls")),
-               asText(v("PrdIdMark")),
-               asText(v("PrdChaptHead")),
-               asText(v("PrdNoCtrl")),
-               asText(v("PrdExt1")),
-               asText(v("PrdExt2")),
-               parts[0],
-               parts[1],
-               parts[2],
-               parts[3],
-               parts[4]});
+    m_run.insert(m_cur, QStringLiteral("PrdMst"),
+                 names({"PrdId",        "NewId",       "PrdName",     "PrdCode",  "Prdtype",     "PrdUnit1Id",
+                        "PrdGrpId",     "PrdMinLevel", "PrdMaxLevel", "PrdReOrd", "PrdTerifCls", "PrdIdMark",
+                        "PrdChaptHead", "PrdNoCtrl",   "PrdExt1",     "PrdExt2",  "PrdId1",      "PrdId2",
+                        "PrdId3",       "PrdId4",      "PrdId5"}),
+                 {id,
+                  m_run.t.newId,
+                  asText(v("PrdName")),
+                  asText(v("PrdCode")),
+                  asText(v("Prdtype")),
+                  unit,
+                  grp,
+                  v("PrdMinLevel"),
+                  v("PrdMaxLevel"),
+                  v("PrdReOrd"),
+                  asText(v("PrdTerifCls")),
+                  asText(v("PrdIdMark")),
+                  asText(v("PrdChaptHead")),
+                  asText(v("PrdNoCtrl")),
+                  asText(v("PrdExt1")),
+                  asText(v("PrdExt2")),
+                  parts[0],
+                  parts[1],
+                  parts[2],
+                  parts[3],
+                  parts[4]});
 
     // The product is new, so its sources, rates and field values are all new.
     const SourceRows sources = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdSource WHERE PrdId = ? ORDER BY PrdSourceId"), {srcId});
     for (int i = 0; i < sources.size(); ++i)
-        insertRow(m_cur, QStringLiteral("PrdSource"),
-                  names({"PrdSourceId", "PrdSourceDt", "PrdId", "ActId", "SupplCode"}),
-                  {db::nextKey(m_cur, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId")),
-                   sources.value(i, QStringLiteral("PrdSourceDt")), id,
-                   translate(m_run, kAccount, sources.value(i, QStringLiteral("ActId"))),
-                   asText(sources.value(i, QStringLiteral("SupplCode")))});
+        m_run.insert(m_cur, QStringLiteral("PrdSource"),
+                     names({"PrdSourceId", "PrdSourceDt", "PrdId", "ActId", "SupplCode"}),
+                     {db::nextKey(m_cur, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId")),
+                      sources.value(i, QStringLiteral("PrdSourceDt")), id,
+                      translate(m_run, kAccount, sources.value(i, QStringLiteral("ActId"))),
+                      asText(sources.value(i, QStringLiteral("SupplCode")))});
     stage(8);
 
     const SourceRows rates = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrtyWRate WHERE PrdId = ? ORDER BY PrtyWRateId"), {srcId});
     for (int i = 0; i < rates.size(); ++i)
-        insertRow(
+        m_run.insert(
             m_cur, QStringLiteral("PrtyWRate"),
             names({"PrtyWRateId", "NewId", "PrdId", "RateType", "RateDate", "ActId", "PurRate", "SalRate"}),
             {db::nextKey(m_cur, QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId")), m_run.t.newId,
@@ -359,11 +345,11 @@ qint64 ProductMerge::addProduct(const SourceRows& rows, int r) {
     const SourceRows fields = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdDetFld WHERE PrdId = ? ORDER BY PrdDetFldId"), {srcId});
     for (int i = 0; i < fields.size(); ++i)
-        insertRow(m_cur, QStringLiteral("PrdDetFld"),
-                  names({"PrdDetFldId", "PrdId", "PrdFldId", "PrdFldVal"}),
-                  {db::nextKey(m_cur, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId")), id,
-                   translate(m_run, kPrdFld, fields.value(i, QStringLiteral("PrdFldId"))),
-                   asText(fields.value(i, QStringLiteral("PrdFldVal")))});
+        m_run.insert(m_cur, QStringLiteral("PrdDetFld"),
+                     names({"PrdDetFldId", "PrdId", "PrdFldId", "PrdFldVal"}),
+                     {db::nextKey(m_cur, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId")), id,
+                      translate(m_run, kPrdFld, fields.value(i, QStringLiteral("PrdFldId"))),
+                      asText(fields.value(i, QStringLiteral("PrdFldVal")))});
     stage(10);
     ++m_products;
     return id;
