@@ -166,21 +166,24 @@ QVariant asText(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVariantList& params) {
+SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVariantList& params,
+                            const QStringList& keep) {
     SourceRows r;
     db::Recordset rs = cn.query(sql, params);
-    const int n = rs.fieldCount();
-    for (int i = 0; i < n; ++i) {
+    QList<int> held; // the fields held, in the order of the row's values
+    for (int i = 0; i < rs.fieldCount(); ++i) {
         const QString name = rs.fieldName(i);
         const QString folded = name.toCaseFolded();
         if (r.m_columns.contains(folded)) continue;
-        r.m_columns.insert(folded, i);
-        r.m_exact.insert(name, i);
+        if (!keep.isEmpty() && !keep.contains(name, Qt::CaseInsensitive)) continue;
+        r.m_columns.insert(folded, int(held.size()));
+        r.m_exact.insert(name, int(held.size()));
+        held << i;
     }
     for (; !rs.eof(); rs.next()) {
         QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
+        row.reserve(held.size());
+        for (int i : held)
             row << rs.value(i);
         r.m_rows << row;
     }

@@ -50,6 +50,12 @@ const QStringList kLineStored =
     names({"Qty", "RetlCode", "Rate", "MRPRate", "Disc1Rate", "Disc1Val", "Disc2Rate", "Disc2Val", "ExRate",
            "ExPUnit", "Qty1", "Qty2", "Qty3", "Qty4", "ArtNo"});
 const QStringList kLineText = names({"RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5"});
+// The source columns the copy reads; only these are held for the copy.
+const QStringList kHeaderRead =
+    names({"SPId", "DocId", "Act1Id", "Act2Id", "GdnId", "CNTId", "CustId", "NatRmvId", "CatId"}) +
+    kHeaderStored + kHeaderText;
+const QStringList kLineRead =
+    names({"SPId", "PrdId", "UnitId", "PackId", "Qty", "Rate"}) + kLineStored + kLineText;
 
 qint64 groupOf(db::Connection& master, qint64 actId) {
     const QVariant g = master.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId});
@@ -100,11 +106,12 @@ private:
     QSet<std::pair<qint64, QString>> m_keys;
 };
 
-// A source challan with its number and lines, read before anything is written.
+// A source challan with its number and lines, read before anything is written:
+// its row of the heads and its lines' rows of the lines.
 struct SourceChallan {
     int row = 0;
     qint64 docNo = 0;
-    SourceRows lines;
+    int firstLine = 0, lineCount = 0;
 };
 
 } // namespace
@@ -159,7 +166,20 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
         const SourceRows heads = SourceRows::read(
             plan.year,
             QStringLiteral("SELECT * FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? ORDER BY SPId"),
-            {run.src.newId(), run.src.oldId(), kChallan});
+            {run.src.newId(), run.src.oldId(), kChallan}, kHeaderRead);
+        // The lines of those challans by challan, each challan's in the order of their keys.
+        const SourceRows lines = SourceRows::read(
+            plan.year,
+            QStringLiteral(
+                "SELECT * FROM SPDet WHERE SPId IN (SELECT SPId FROM SP WHERE NewId = ? AND OldId = "
+                "? AND DocId = ?) ORDER BY SPId, SPDetId"),
+            {run.src.newId(), run.src.oldId(), kChallan}, kLineRead);
+        QHash<qint64, std::pair<int, int>> linesOf; // first row and count
+        for (int i = 0; i < lines.size(); ++i) {
+            auto& range = linesOf[lines.value(i, QStringLiteral("SPId")).toLongLong()];
+            if (range.second == 0) range.first = i;
+            ++range.second;
+        }
         QList<SourceChallan> challans;
         for (int h = 0; h < heads.size(); ++h) {
             const qint64 docNo = challanNumber(heads.value(h, QStringLiteral("DocNo")));
@@ -170,11 +190,9 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                              asText(heads.value(h, QStringLiteral("DocPref"))).toString().trimmed()));
                 continue;
             }
-            challans << SourceChallan{
-                h, docNo,
-                SourceRows::read(plan.year,
-                                 QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
-                                 {heads.value(h, QStringLiteral("SPId"))})};
+            const std::pair<int, int> range =
+                linesOf.value(heads.value(h, QStringLiteral("SPId")).toLongLong(), {0, 0});
+            challans << SourceChallan{h, docNo, range.first, range.second};
         }
 
         db::Transaction tr(cur);
@@ -187,11 +205,11 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
 
             // No line is stored without its product: a challan with a product
             // that cannot be found here is left out whole.
-            const SourceRows& det = c.lines;
+            auto line = [&](int i, const QString& column) { return lines.value(c.firstLine + i, column); };
             QList<qint64> products;
             QString missing;
-            for (int i = 0; i < det.size() && missing.isEmpty(); ++i) {
-                const QVariant srcPrd = det.value(i, QStringLiteral("PrdId"));
+            for (int i = 0; i < c.lineCount && missing.isEmpty(); ++i) {
+                const QVariant srcPrd = line(i, QStringLiteral("PrdId"));
                 const qint64 prd = translate(run, kProduct, srcPrd);
                 if (prd > 0) {
                     products << prd;
@@ -255,31 +273,30 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                         asText(v(QStringLiteral("DocPref"))), v(QStringLiteral("DocNo")),
                         v(QStringLiteral("DocDate")), act1, v(QStringLiteral("LinkId")), t.userId});
 
-            for (int i = 0; i < det.size(); ++i) {
+            for (int i = 0; i < c.lineCount; ++i) {
                 const int srNo = i + 1;
                 const qint64 prd = products.at(i);
-                const qint64 unit = translate(run, kUnit, det.value(i, QStringLiteral("UnitId")));
+                const qint64 unit = translate(run, kUnit, line(i, QStringLiteral("UnitId")));
                 QStringList lc = names({"SPDetId", "SPId", "SrNo", "PrdId", "UnitId", "PackId"});
                 QVariantList lv{db::nextKey(cur, QStringLiteral("SPDet"), QStringLiteral("SPDetId")),
                                 spId,
                                 srNo,
                                 prd,
                                 unit,
-                                translate(run, kPacking, det.value(i, QStringLiteral("PackId")))};
+                                translate(run, kPacking, line(i, QStringLiteral("PackId")))};
                 for (const QString& col : kLineStored) {
                     lc << col;
-                    lv << det.value(i, col);
+                    lv << line(i, col);
                 }
                 for (const QString& col : kLineText) {
                     lc << col;
-                    lv << asText(det.value(i, col));
+                    lv << asText(line(i, col));
                 }
                 run.insert(cur, QStringLiteral("SPDet"), lc, lv);
                 run.insert(cur, QStringLiteral("SF2"),
                            names({"SF2Id", "SF1Id", "SrNo", "PrdId", "Qty", "UnitId", "Rate"}),
                            {db::nextKey(cur, QStringLiteral("SF2"), QStringLiteral("SF2Id")), sf1Id, srNo,
-                            prd, det.value(i, QStringLiteral("Qty")), unit,
-                            det.value(i, QStringLiteral("Rate"))});
+                            prd, line(i, QStringLiteral("Qty")), unit, line(i, QStringLiteral("Rate"))});
             }
 
             const QVariant date = v(QStringLiteral("DocDate"));

@@ -25,7 +25,9 @@ QVariant asText(const QVariant& value);
 // open while the current files commit (the source may be the same file).
 class SourceRows {
 public:
-    static SourceRows read(db::Connection& cn, const QString& sql, const QVariantList& params = {});
+    // `keep`: only these columns are held (any letter case); empty: every column.
+    static SourceRows read(db::Connection& cn, const QString& sql, const QVariantList& params = {},
+                           const QStringList& keep = {});
     int size() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     // The column's value in row `row`; a column the source lacks is a DbError.
