@@ -195,6 +195,7 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
             challans << SourceChallan{h, docNo, range.first, range.second};
         }
 
+        BulkCache cache(cur);
         db::Transaction tr(cur);
         // Inside the transaction, so of several equal prefixes and numbers only the first is copied.
         PresentChallans present(cur, t);

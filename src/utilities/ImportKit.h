@@ -53,6 +53,30 @@ private:
     bool m_failed = false;
 };
 
+// A larger page cache on a connection while it lives: a step writes to
+// several tables and their indexes at once, and with the default cache of a
+// few megabytes their pages would be written out and read back again.
+class BulkCache {
+public:
+    explicit BulkCache(db::Connection& cn) : m_cn(cn) {
+        m_before = cn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        cn.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    }
+    ~BulkCache() {
+        try {
+            m_cn.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
+        } catch (const db::DbError&) {
+            // Only the larger cache stays.
+        }
+    }
+    BulkCache(const BulkCache&) = delete;
+    BulkCache& operator=(const BulkCache&) = delete;
+
+private:
+    db::Connection& m_cn;
+    qint64 m_before = 0;
+};
+
 // A parent master: its table, key column, name column and whether its rows
 // belong to a company (NewId).
 struct ParentTable {

@@ -144,6 +144,7 @@ void mergeMaster(Run& run, const MasterDef& d) {
     qint64 added = 0;
     run.bar(ImportBar::Rows, ImportBarOp::Value, 0);
 
+    BulkCache cache(cur);
     db::Transaction tr(cur);
     QString sql = QStringLiteral("SELECT * FROM %1").arg(d.table);
     QVariantList params;
@@ -358,6 +359,7 @@ qint64 ProductMerge::addProduct(const SourceRows& rows, int r) {
 void ProductMerge::run() {
     m_run.beginStep(QStringLiteral("products"));
     m_run.bar(ImportBar::Rows, ImportBarOp::Value, 0);
+    BulkCache cache(m_cur);
     db::Transaction tr(m_cur);
     const SourceRows rows = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdMst WHERE NewId = ? ORDER BY PrdId"), {m_run.src.newId()});
