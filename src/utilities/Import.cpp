@@ -131,7 +131,7 @@ ImportOutcome RunImport(ImportSource& source, const ImportTarget& target, bool m
             log.line();
         }
         if (transactions) {
-            run.step = QStringLiteral("delivery challans");
+            run.beginStep(QStringLiteral("delivery challans"));
             detail::CopyChallans(run, plan);
         }
         out.ok = true;
@@ -166,15 +166,24 @@ QVariant asText(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVariantList& params) {
+SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVariantList& params,
+                            const QStringList& keep) {
     SourceRows r;
     db::Recordset rs = cn.query(sql, params);
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        r.m_names << rs.fieldName(i);
+    QList<int> held; // the fields held, in the order of the row's values
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const QString name = rs.fieldName(i);
+        const QString folded = name.toCaseFolded();
+        if (r.m_columns.contains(folded)) continue;
+        if (!keep.isEmpty() && !keep.contains(name, Qt::CaseInsensitive)) continue;
+        r.m_columns.insert(folded, int(held.size()));
+        r.m_exact.insert(name, int(held.size()));
+        held << i;
+    }
     for (; !rs.eof(); rs.next()) {
         QVariantList row;
-        row.reserve(r.m_names.size());
-        for (int i = 0; i < r.m_names.size(); ++i)
+        row.reserve(held.size());
+        for (int i : held)
             row << rs.value(i);
         r.m_rows << row;
     }
@@ -182,9 +191,10 @@ SourceRows SourceRows::read(db::Connection& cn, const QString& sql, const QVaria
 }
 
 QVariant SourceRows::value(int row, const QString& column) const {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (m_names.at(i).compare(column, Qt::CaseInsensitive) == 0) return m_rows.at(row).at(i);
-    throw db::DbError(0, QStringLiteral("The source file has no column %1.").arg(column));
+    int i = m_exact.value(column, -1);
+    if (i < 0) i = m_columns.value(column.toCaseFolded(), -1);
+    if (i < 0) throw db::DbError(0, QStringLiteral("The source file has no column %1.").arg(column));
+    return m_rows.at(row).at(i);
 }
 
 bool ImportLog::create(const QString& path) {
@@ -205,35 +215,92 @@ bool ImportLog::close() {
     return !m_failed;
 }
 
+void RowInserts::run(db::Connection& cn, const QString& table, const QStringList& columns,
+                     const QVariantList& values) {
+    Insert& insert = m_inserts[{&cn, table}];
+    if (!insert.statement || insert.columns != columns) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        insert.statement.reset();
+        insert.statement = std::make_unique<db::Statement>(
+            cn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        insert.columns = columns;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        insert.statement->bind(i + 1, values.at(i));
+    insert.statement->run();
+}
+
 void Run::count(const QString& label, qint64 n) const {
     const QString text = label + QString::number(n);
     log.line(text);
     counts << text;
 }
 
-QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& sourceId) {
-    return src
-        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %3").arg(p.name, p.table, p.key),
-                {sourceId})
-        .toString();
+QString sourceName(Run& run, const ParentTable& p, const QVariant& sourceId) {
+    QHash<QString, QString>& known = run.sourceNames[p.table + QLatin1Char('|') + p.name];
+    // The id as bound: its kind and its value.
+    const QString id = sourceId.isNull()
+                           ? QString()
+                           : QString::number(sourceId.typeId()) + QLatin1Char(':') + sourceId.toString();
+    auto it = known.constFind(id);
+    if (it == known.cend())
+        it = known.insert(
+            id,
+            run.src.master()
+                .scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %3").arg(p.name, p.table, p.key),
+                    {sourceId})
+                .toString());
+    return *it;
 }
 
-qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name, int newId) {
-    const QString where = p.perCompany ? QStringLiteral("NewId = ? AND ") : QString();
+void NameIndex::load(db::Connection& cn, const QString& table, const QString& key, const QString& name,
+                     const QString& scopeColumn, int scope) {
+    m_ids.clear();
     QVariantList params;
-    if (p.perCompany) params << newId;
-    params << nameKey(name);
-    const QVariant id = cur.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3fold(trim(%4)) = ? ORDER BY %1")
-                                       .arg(p.key, p.table, where, p.name),
-                                   params);
-    return id.isNull() ? 0 : db::readId(id, p.table + QLatin1Char('.') + p.key);
+    QString sql = QStringLiteral("SELECT %1, fold(trim(%2)) FROM %3").arg(key, name, table);
+    if (!scopeColumn.isEmpty()) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(scopeColumn);
+        params << scope;
+    }
+    // In key order, so that of several rows of one name the first is kept.
+    sql += QStringLiteral(" ORDER BY %1").arg(key);
+    const QString origin = table + QLatin1Char('.') + key;
+    for (db::Recordset rs = cn.query(sql, params); !rs.eof(); rs.next()) {
+        const QVariant folded = rs.value(1);
+        // A Null name equals no name, not even an empty one.
+        if (!folded.isNull()) add(folded.toString(), db::readId(rs.value(0), origin));
+    }
+}
+
+NameIndex& Run::namesOf(const QString& table, const QString& key, const QString& name,
+                        const QString& scopeColumn) {
+    const QString id = table + QLatin1Char('|') + name + QLatin1Char('|') + scopeColumn;
+    auto it = names.find(id);
+    if (it == names.end()) {
+        NameIndex index;
+        index.load(*t.master, table, key, name, scopeColumn, t.newId);
+        it = names.emplace(id, std::move(index)).first;
+    }
+    return it->second;
+}
+
+NameIndex& Run::namesOf(const ParentTable& p) {
+    return namesOf(p.table, p.key, p.name, p.perCompany ? QStringLiteral("NewId") : QString());
+}
+
+qint64 currentId(Run& run, const ParentTable& p, const QString& name) {
+    return run.namesOf(p).id(nameKey(name));
 }
 
 qint64 translate(Run& run, const ParentTable& p, const QVariant& sourceId) {
     // No source row, or one without a name: nothing to translate to.
-    const QString name = sourceName(run.src.master(), p, sourceId);
+    const QString name = sourceName(run, p, sourceId);
     if (nameKey(name).isEmpty()) return 0;
-    return currentId(*run.t.master, p, name, run.t.newId);
+    return currentId(run, p, name);
 }
 
 } // namespace detail

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace utilities::detail {
 
@@ -49,20 +50,12 @@ const QStringList kLineStored =
     names({"Qty", "RetlCode", "Rate", "MRPRate", "Disc1Rate", "Disc1Val", "Disc2Rate", "Disc2Val", "ExRate",
            "ExPUnit", "Qty1", "Qty2", "Qty3", "Qty4", "ArtNo"});
 const QStringList kLineText = names({"RgEntNo", "RgPgNo", "PrdExt3", "PrdExt4", "PrdExt5"});
-
-QString placeholders(qsizetype n) {
-    QStringList q;
-    for (qsizetype i = 0; i < n; ++i)
-        q << QStringLiteral("?");
-    return q.join(QStringLiteral(", "));
-}
-
-void insertRow(db::Connection& cn, const QString& table, const QStringList& columns,
-               const QVariantList& values) {
-    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
-               values);
-}
+// The source columns the copy reads; only these are held for the copy.
+const QStringList kHeaderRead =
+    names({"SPId", "DocId", "Act1Id", "Act2Id", "GdnId", "CNTId", "CustId", "NatRmvId", "CatId"}) +
+    kHeaderStored + kHeaderText;
+const QStringList kLineRead =
+    names({"SPId", "PrdId", "UnitId", "PackId", "Qty", "Rate"}) + kLineStored + kLineText;
 
 qint64 groupOf(db::Connection& master, qint64 actId) {
     const QVariant g = master.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId});
@@ -83,11 +76,42 @@ qint64 challanNumber(const QVariant& docNo) {
     }
 }
 
-// A source challan with its number and lines, read before anything is written.
+// The current year's challans by number and prefix, as the look-up compares
+// them (DocNo = ?, fold(trim(DocPref)) = ?), read once for the copy and kept
+// up to date with the challans it writes.
+class PresentChallans {
+public:
+    PresentChallans(db::Connection& year, const ImportTarget& t) : m_year(year), m_t(t) {
+        read(QStringLiteral("NewId = ? AND OldId = ? AND DocId = ?"), {t.newId, t.oldId, kChallan});
+    }
+    bool contains(qint64 docNo, const QString& prefix) const { return m_keys.contains({docNo, prefix}); }
+    // The challan just written, under its number and prefix as stored.
+    void add(qint64 spId) {
+        read(QStringLiteral("SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
+             {spId, m_t.newId, m_t.oldId, kChallan});
+    }
+
+private:
+    // Only a whole number stored equals the number looked for; a Null prefix equals none.
+    void read(const QString& where, const QVariantList& params) {
+        const QString sql =
+            QStringLiteral("SELECT CAST(DocNo AS INTEGER), fold(trim(DocPref)) FROM SP WHERE ") + where +
+            QStringLiteral(" AND DocNo = CAST(DocNo AS INTEGER) AND DocPref IS NOT NULL");
+        for (db::Recordset rs = m_year.query(sql, params); !rs.eof(); rs.next())
+            m_keys.insert({rs.value(0).toLongLong(), rs.value(1).toString()});
+    }
+
+    db::Connection& m_year;
+    const ImportTarget& m_t;
+    QSet<std::pair<qint64, QString>> m_keys;
+};
+
+// A source challan with its number and lines, read before anything is written:
+// its row of the heads and its lines' rows of the lines.
 struct SourceChallan {
     int row = 0;
     qint64 docNo = 0;
-    SourceRows lines;
+    int firstLine = 0, lineCount = 0;
 };
 
 } // namespace
@@ -129,14 +153,33 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
     if (plan.kind == ChallanPlan::Copy) {
         const ImportTarget& t = run.t;
         db::Connection& cur = *t.year;
-        db::Connection& master = *t.master;
+        // The masters are only read here: each account's group is read once.
+        QHash<qint64, qint64> groups;
+        auto groupOfAccount = [&](qint64 actId) {
+            auto it = groups.constFind(actId);
+            if (it == groups.cend()) it = groups.insert(actId, groupOf(*t.master, actId));
+            return *it;
+        };
 
         // Everything of the source is read before the first write: the source
         // year may be the current year's own file.
         const SourceRows heads = SourceRows::read(
             plan.year,
             QStringLiteral("SELECT * FROM SP WHERE NewId = ? AND OldId = ? AND DocId = ? ORDER BY SPId"),
-            {run.src.newId(), run.src.oldId(), kChallan});
+            {run.src.newId(), run.src.oldId(), kChallan}, kHeaderRead);
+        // The lines of those challans by challan, each challan's in the order of their keys.
+        const SourceRows lines = SourceRows::read(
+            plan.year,
+            QStringLiteral(
+                "SELECT * FROM SPDet WHERE SPId IN (SELECT SPId FROM SP WHERE NewId = ? AND OldId = "
+                "? AND DocId = ?) ORDER BY SPId, SPDetId"),
+            {run.src.newId(), run.src.oldId(), kChallan}, kLineRead);
+        QHash<qint64, std::pair<int, int>> linesOf; // first row and count
+        for (int i = 0; i < lines.size(); ++i) {
+            auto& range = linesOf[lines.value(i, QStringLiteral("SPId")).toLongLong()];
+            if (range.second == 0) range.first = i;
+            ++range.second;
+        }
         QList<SourceChallan> challans;
         for (int h = 0; h < heads.size(); ++h) {
             const qint64 docNo = challanNumber(heads.value(h, QStringLiteral("DocNo")));
@@ -147,36 +190,33 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                              asText(heads.value(h, QStringLiteral("DocPref"))).toString().trimmed()));
                 continue;
             }
-            challans << SourceChallan{
-                h, docNo,
-                SourceRows::read(plan.year,
-                                 QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SPDetId"),
-                                 {heads.value(h, QStringLiteral("SPId"))})};
+            const std::pair<int, int> range =
+                linesOf.value(heads.value(h, QStringLiteral("SPId")).toLongLong(), {0, 0});
+            challans << SourceChallan{h, docNo, range.first, range.second};
         }
 
+        BulkCache cache(cur);
         db::Transaction tr(cur);
-        const QString lookup = QStringLiteral("SELECT 1 FROM SP WHERE NewId = ? AND OldId = ? AND DocNo = ? "
-                                              "AND fold(trim(DocPref)) = ? AND DocId = ?");
+        // Inside the transaction, so of several equal prefixes and numbers only the first is copied.
+        PresentChallans present(cur, t);
         for (const SourceChallan& c : challans) {
             const int h = c.row;
             auto v = [&](const QString& column) { return heads.value(h, column); };
-            if (cur.exists(lookup,
-                           {t.newId, t.oldId, c.docNo, nameKey(v(QStringLiteral("DocPref"))), kChallan}))
-                continue;
+            if (present.contains(c.docNo, nameKey(v(QStringLiteral("DocPref"))))) continue;
 
             // No line is stored without its product: a challan with a product
             // that cannot be found here is left out whole.
-            const SourceRows& det = c.lines;
+            auto line = [&](int i, const QString& column) { return lines.value(c.firstLine + i, column); };
             QList<qint64> products;
             QString missing;
-            for (int i = 0; i < det.size() && missing.isEmpty(); ++i) {
-                const QVariant srcPrd = det.value(i, QStringLiteral("PrdId"));
+            for (int i = 0; i < c.lineCount && missing.isEmpty(); ++i) {
+                const QVariant srcPrd = line(i, QStringLiteral("PrdId"));
                 const qint64 prd = translate(run, kProduct, srcPrd);
                 if (prd > 0) {
                     products << prd;
                     continue;
                 }
-                const QString name = sourceName(run.src.master(), kProduct, srcPrd).trimmed();
+                const QString name = sourceName(run, kProduct, srcPrd).trimmed();
                 missing = name.isEmpty()
                               ? QStringLiteral("its product %1 is not in the source company")
                                     .arg(isBlank(srcPrd) ? QStringLiteral("(none)") : srcPrd.toString())
@@ -207,9 +247,9 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                                 godown,
                                 0,
                                 act1,
-                                groupOf(master, act1),
+                                groupOfAccount(act1),
                                 act2,
-                                groupOf(master, act2),
+                                groupOfAccount(act2),
                                 translate(run, kAccount, v(QStringLiteral("CNTId"))),
                                 translate(run, kAccount, v(QStringLiteral("CustId"))),
                                 translate(run, kNatRmv, v(QStringLiteral("NatRmvId"))),
@@ -223,49 +263,51 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
                 columns << col;
                 values << asText(v(col));
             }
-            insertRow(cur, QStringLiteral("SP"), columns, values);
+            run.insert(cur, QStringLiteral("SP"), columns, values);
+            present.add(spId);
 
             const qint64 sf1Id = db::nextKey(cur, QStringLiteral("SF1"), QStringLiteral("SF1Id"));
-            insertRow(cur, QStringLiteral("SF1"),
-                      names({"SF1Id", "DocId", "NewId", "OldId", "LocId", "SManId", "GdnId", "SttsId",
-                             "DocPrefix", "DocNo", "DocDate", "PartyId", "LinkId", "UserId"}),
-                      {sf1Id, kChallan, t.newId, t.oldId, t.locId, 0, godown, t.sttsId.toInt(),
-                       asText(v(QStringLiteral("DocPref"))), v(QStringLiteral("DocNo")),
-                       v(QStringLiteral("DocDate")), act1, v(QStringLiteral("LinkId")), t.userId});
+            run.insert(cur, QStringLiteral("SF1"),
+                       names({"SF1Id", "DocId", "NewId", "OldId", "LocId", "SManId", "GdnId", "SttsId",
+                              "DocPrefix", "DocNo", "DocDate", "PartyId", "LinkId", "UserId"}),
+                       {sf1Id, kChallan, t.newId, t.oldId, t.locId, 0, godown, t.sttsId.toInt(),
+                        asText(v(QStringLiteral("DocPref"))), v(QStringLiteral("DocNo")),
+                        v(QStringLiteral("DocDate")), act1, v(QStringLiteral("LinkId")), t.userId});
 
-            for (int i = 0; i < det.size(); ++i) {
+            for (int i = 0; i < c.lineCount; ++i) {
                 const int srNo = i + 1;
                 const qint64 prd = products.at(i);
-                const qint64 unit = translate(run, kUnit, det.value(i, QStringLiteral("UnitId")));
+                const qint64 unit = translate(run, kUnit, line(i, QStringLiteral("UnitId")));
                 QStringList lc = names({"SPDetId", "SPId", "SrNo", "PrdId", "UnitId", "PackId"});
                 QVariantList lv{db::nextKey(cur, QStringLiteral("SPDet"), QStringLiteral("SPDetId")),
                                 spId,
                                 srNo,
                                 prd,
                                 unit,
-                                translate(run, kPacking, det.value(i, QStringLiteral("PackId")))};
+                                translate(run, kPacking, line(i, QStringLiteral("PackId")))};
                 for (const QString& col : kLineStored) {
                     lc << col;
-                    lv << det.value(i, col);
+                    lv << line(i, col);
                 }
                 for (const QString& col : kLineText) {
                     lc << col;
-                    lv << asText(det.value(i, col));
+                    lv << asText(line(i, col));
                 }
-                insertRow(cur, QStringLiteral("SPDet"), lc, lv);
-                insertRow(cur, QStringLiteral("SF2"),
-                          names({"SF2Id", "SF1Id", "SrNo", "PrdId", "Qty", "UnitId", "Rate"}),
-                          {db::nextKey(cur, QStringLiteral("SF2"), QStringLiteral("SF2Id")), sf1Id, srNo, prd,
-                           det.value(i, QStringLiteral("Qty")), unit, det.value(i, QStringLiteral("Rate"))});
+                run.insert(cur, QStringLiteral("SPDet"), lc, lv);
+                run.insert(cur, QStringLiteral("SF2"),
+                           names({"SF2Id", "SF1Id", "SrNo", "PrdId", "Qty", "UnitId", "Rate"}),
+                           {db::nextKey(cur, QStringLiteral("SF2"), QStringLiteral("SF2Id")), sf1Id, srNo,
+                            prd, line(i, QStringLiteral("Qty")), unit, line(i, QStringLiteral("Rate"))});
             }
 
             const QVariant date = v(QStringLiteral("DocDate"));
-            insertRow(cur, QStringLiteral("MdlsDefM"),
-                      names({"MdlDefMId", "MdlId", "MdlEntType", "MdlFrDate", "MdlToDate", "MdlFrTrnId",
-                             "MdlToTrnId", "EngnId", "EngnDat", "EngnEntType", "EngnFrTrnId", "EngnToTrnId"}),
-                      {db::nextKey(cur, QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId")),
-                       kPostingModule, QStringLiteral("1"), date, date, spId, spId, kStockEngine, t.engnDat,
-                       QStringLiteral("1"), sf1Id, sf1Id});
+            run.insert(
+                cur, QStringLiteral("MdlsDefM"),
+                names({"MdlDefMId", "MdlId", "MdlEntType", "MdlFrDate", "MdlToDate", "MdlFrTrnId",
+                       "MdlToTrnId", "EngnId", "EngnDat", "EngnEntType", "EngnFrTrnId", "EngnToTrnId"}),
+                {db::nextKey(cur, QStringLiteral("MdlsDefM"), QStringLiteral("MdlDefMId")), kPostingModule,
+                 QStringLiteral("1"), date, date, spId, spId, kStockEngine, t.engnDat, QStringLiteral("1"),
+                 sf1Id, sf1Id});
             ++copied;
         }
         tr.commit();

@@ -5,9 +5,14 @@
 #include "utilities/Import.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <QVariantList>
+
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace utilities::detail {
 
@@ -20,14 +25,17 @@ QVariant asText(const QVariant& value);
 // open while the current files commit (the source may be the same file).
 class SourceRows {
 public:
-    static SourceRows read(db::Connection& cn, const QString& sql, const QVariantList& params = {});
+    // `keep`: only these columns are held (any letter case); empty: every column.
+    static SourceRows read(db::Connection& cn, const QString& sql, const QVariantList& params = {},
+                           const QStringList& keep = {});
     int size() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     // The column's value in row `row`; a column the source lacks is a DbError.
     QVariant value(int row, const QString& column) const;
 
 private:
-    QStringList m_names;
+    QHash<QString, int> m_columns; // by case-folded name: the first column of that name
+    QHash<QString, int> m_exact;   // the same columns by their names as spelt
     QList<QVariantList> m_rows;
 };
 
@@ -45,19 +53,28 @@ private:
     bool m_failed = false;
 };
 
-struct Run {
-    ImportSource& src;
-    const ImportTarget& t;
-    ImportProgress progress;
-    ImportLog& log;
-    QStringList& counts;
-    QString step; // the step in progress, named in a failure
-
-    void bar(ImportBar b, ImportBarOp op, int n = 0) const {
-        if (progress) progress(b, op, n);
+// A larger page cache on a connection while it lives: a step writes to
+// several tables and their indexes at once, and with the default cache of a
+// few megabytes their pages would be written out and read back again.
+class BulkCache {
+public:
+    explicit BulkCache(db::Connection& cn) : m_cn(cn) {
+        m_before = cn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        cn.execute(QStringLiteral("PRAGMA cache_size = -65536"));
     }
-    // Writes a count line to the log and keeps it for the summary.
-    void count(const QString& label, qint64 n) const;
+    ~BulkCache() {
+        try {
+            m_cn.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
+        } catch (const db::DbError&) {
+            // Only the larger cache stays.
+        }
+    }
+    BulkCache(const BulkCache&) = delete;
+    BulkCache& operator=(const BulkCache&) = delete;
+
+private:
+    db::Connection& m_cn;
+    qint64 m_before = 0;
 };
 
 // A parent master: its table, key column, name column and whether its rows
@@ -67,11 +84,87 @@ struct ParentTable {
     bool perCompany = false;
 };
 
+// The current company's rows of one master by name, read once and held for a
+// step: each name as fold(trim(name)) in SQL gives it, with the lowest key of
+// that name. A look-up costs the same however many rows the master holds.
+class NameIndex {
+public:
+    // `scopeColumn` empty: every row of the table; else the rows whose
+    // `scopeColumn` is `scope`.
+    void load(db::Connection& cn, const QString& table, const QString& key, const QString& name,
+              const QString& scopeColumn, int scope);
+    bool contains(const QString& folded) const { return m_ids.contains(folded); }
+    // The key of the row of that folded name; 0 when none.
+    qint64 id(const QString& folded) const { return m_ids.value(folded, 0); }
+    // A row just written; a name already held keeps its lower key.
+    void add(const QString& folded, qint64 id) {
+        if (!m_ids.contains(folded)) m_ids.insert(folded, id);
+    }
+
+private:
+    QHash<QString, qint64> m_ids;
+};
+
+// The INSERT statements of a step, each prepared once and run for every row
+// of its table.
+class RowInserts {
+public:
+    void run(db::Connection& cn, const QString& table, const QStringList& columns,
+             const QVariantList& values);
+    void clear() { m_inserts.clear(); }
+
+private:
+    struct Insert {
+        QStringList columns;
+        std::unique_ptr<db::Statement> statement;
+    };
+    std::map<std::pair<const db::Connection*, QString>, Insert> m_inserts;
+};
+
+struct Run {
+    ImportSource& src;
+    const ImportTarget& t;
+    ImportProgress progress;
+    ImportLog& log;
+    QStringList& counts;
+    QString step; // the step in progress, named in a failure
+    // The name indexes of the step in progress, on the current masters file.
+    std::map<QString, NameIndex> names = {};
+    // The source's names already read in the step, by table and id.
+    std::map<QString, QHash<QString, QString>> sourceNames = {};
+    RowInserts inserts = {};
+
+    // The index of a master's names within the current company (or of every
+    // row, for a table that is not per company), read at its first use in the
+    // step. Rows the step writes to that table must be added to it.
+    NameIndex& namesOf(const QString& table, const QString& key, const QString& name,
+                       const QString& scopeColumn);
+    NameIndex& namesOf(const ParentTable& p);
+    // Starts a step: the names are read again, as another user may have added some.
+    void beginStep(const QString& name) {
+        step = name;
+        names.clear();
+        sourceNames.clear();
+        inserts.clear();
+    }
+
+    void bar(ImportBar b, ImportBarOp op, int n = 0) const {
+        if (progress) progress(b, op, n);
+    }
+    // Adds a row to a table of the current files.
+    void insert(db::Connection& cn, const QString& table, const QStringList& columns,
+                const QVariantList& values) {
+        inserts.run(cn, table, columns, values);
+    }
+    // Writes a count line to the log and keeps it for the summary.
+    void count(const QString& label, qint64 n) const;
+};
+
 // The name of a source row's parent, read in the source by id (empty text
-// when the source holds no such row).
-QString sourceName(db::Connection& src, const ParentTable& p, const QVariant& sourceId);
+// when the source holds no such row); each id is read once in a step.
+QString sourceName(Run& run, const ParentTable& p, const QVariant& sourceId);
 // The id of the current company's row of that name (trimmed, any case); 0 when none.
-qint64 currentId(db::Connection& cur, const ParentTable& p, const QString& name, int newId);
+qint64 currentId(Run& run, const ParentTable& p, const QString& name);
 // Both steps: a source parent id translated by name into the current company;
 // 0 when the source holds no such row, its name is blank, or the current
 // company holds no row of that name.

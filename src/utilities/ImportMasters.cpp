@@ -42,6 +42,8 @@ const ParentTable kMainGroup{QStringLiteral("PrdGrpMn"), QStringLiteral("PrdGrpM
                              QStringLiteral("PrdGrpMnName"), true};
 const ParentTable kGroup{QStringLiteral("PrdGrpMst"), QStringLiteral("PrdGrpId"),
                          QStringLiteral("PrdGrpName"), true};
+const ParentTable kProduct{QStringLiteral("PrdMst"), QStringLiteral("PrdId"), QStringLiteral("PrdName"),
+                           true};
 
 QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
@@ -136,26 +138,13 @@ QList<MasterDef> mastersAfterProducts() {
     return list;
 }
 
-QString placeholders(qsizetype n) {
-    QStringList q;
-    for (qsizetype i = 0; i < n; ++i)
-        q << QStringLiteral("?");
-    return q.join(QStringLiteral(", "));
-}
-
-void insertRow(db::Connection& cn, const QString& table, const QStringList& columns,
-               const QVariantList& values) {
-    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
-               values);
-}
-
 void mergeMaster(Run& run, const MasterDef& d) {
-    run.step = d.step;
+    run.beginStep(d.step);
     db::Connection& cur = *run.t.master;
     qint64 added = 0;
     run.bar(ImportBar::Rows, ImportBarOp::Value, 0);
 
+    BulkCache cache(cur);
     db::Transaction tr(cur);
     QString sql = QStringLiteral("SELECT * FROM %1").arg(d.table);
     QVariantList params;
@@ -170,19 +159,14 @@ void mergeMaster(Run& run, const MasterDef& d) {
     const SourceRows rows = SourceRows::read(run.src.master(), sql, params);
     if (!rows.isEmpty()) run.bar(ImportBar::Rows, ImportBarOp::Maximum, rows.size());
 
-    const QString lookup =
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2fold(trim(%3)) = ?")
-            .arg(d.table,
-                 d.companyColumn.isEmpty() ? QString() : d.companyColumn + QStringLiteral(" = ? AND "),
-                 d.name);
+    // Read inside the transaction and kept up to date, so of several equal names only the first is added.
+    NameIndex& present = run.namesOf(d.table, d.key, d.name, d.companyColumn);
     for (int r = 0; r < rows.size(); ++r) {
-        QVariantList key;
-        if (!d.companyColumn.isEmpty()) key << run.t.newId;
-        key << nameKey(rows.value(r, d.name));
-        // Inside the transaction, so of several equal names only the first is added.
-        if (!cur.exists(lookup, key)) {
+        const QString key = nameKey(rows.value(r, d.name));
+        if (!present.contains(key)) {
+            const qint64 id = qMax(d.minKey, db::nextKey(cur, d.table, d.key));
             QStringList columns{d.key};
-            QVariantList values{qMax(d.minKey, db::nextKey(cur, d.table, d.key))};
+            QVariantList values{id};
             if (!d.companyColumn.isEmpty()) {
                 columns << d.companyColumn;
                 values << run.t.newId;
@@ -203,7 +187,8 @@ void mergeMaster(Run& run, const MasterDef& d) {
                 columns << p.column;
                 values << translate(run, p.parent, rows.value(r, p.column));
             }
-            insertRow(cur, d.table, columns, values);
+            run.insert(cur, d.table, columns, values);
+            present.add(key, id);
             ++added;
         }
         run.bar(ImportBar::Rows, ImportBarOp::Value, r + 1);
@@ -222,7 +207,7 @@ private:
     qint64 mainGroup(const QVariant& sourceId);
     qint64 group(const QVariant& sourceId, const QString& product);
     qint64 part(const QVariant& sourceId, int list);
-    void addProduct(const SourceRows& rows, int r);
+    qint64 addProduct(const SourceRows& rows, int r);
     void stage(int n) { m_run.bar(ImportBar::Stages, ImportBarOp::Value, n); }
 
     Run& m_run;
@@ -234,14 +219,15 @@ private:
 
 qint64 ProductMerge::mainGroup(const QVariant& sourceId) {
     if (sourceId.isNull() || sourceId.toLongLong() <= 0) return 0;
-    const QString name = sourceName(m_src, kMainGroup, sourceId);
-    if (const qint64 found = currentId(m_cur, kMainGroup, name, m_run.t.newId)) return found;
+    const QString name = sourceName(m_run, kMainGroup, sourceId);
+    if (const qint64 found = currentId(m_run, kMainGroup, name)) return found;
     const qint64 id = db::nextKey(m_cur, kMainGroup.table, kMainGroup.key);
     const QVariant code =
         m_src.scalar(QStringLiteral("SELECT PrdGrpMnCode FROM PrdGrpMn WHERE PrdGrpMnId = ?"), {sourceId});
-    insertRow(m_cur, kMainGroup.table,
-              names({"PrdGrpMnId", "NewId", "PrdGrpMnName", "PrdGrpMnCode", "PrdGrpMnRmk"}),
-              {id, m_run.t.newId, name, asText(code), QString()});
+    m_run.insert(m_cur, kMainGroup.table,
+                 names({"PrdGrpMnId", "NewId", "PrdGrpMnName", "PrdGrpMnCode", "PrdGrpMnRmk"}),
+                 {id, m_run.t.newId, name, asText(code), QString()});
+    m_run.namesOf(kMainGroup).add(nameKey(name), id);
     ++m_mainGroups;
     return id;
 }
@@ -258,17 +244,16 @@ qint64 ProductMerge::group(const QVariant& sourceId, const QString& product) {
     }
     // Found by its trimmed name in any case, like every other master, so that
     // a name with surrounding blanks is not added once per product.
-    if (const qint64 found =
-            currentId(m_cur, kGroup, src.value(0, QStringLiteral("PrdGrpName")).toString(), m_run.t.newId))
-        return found;
+    const QString name = asText(src.value(0, QStringLiteral("PrdGrpName"))).toString();
+    if (const qint64 found = currentId(m_run, kGroup, name)) return found;
     const qint64 mn = mainGroup(src.value(0, QStringLiteral("PrdGrpMnId")));
     stage(1);
     const qint64 id = db::nextKey(m_cur, kGroup.table, kGroup.key);
-    insertRow(m_cur, kGroup.table,
-              names({"PrdGrpId", "NewId", "PrdGrpName", "PrdGrpMnId", "PrdGrpCode", "PrdGrpRmk"}),
-              {id, m_run.t.newId, asText(src.value(0, QStringLiteral("PrdGrpName"))), mn,
-               asText(src.value(0, QStringLiteral("PrdGrpCode"))),
-               asText(src.value(0, QStringLiteral("PrdGrpRmk")))});
+    m_run.insert(m_cur, kGroup.table,
+                 names({"PrdGrpId", "NewId", "PrdGrpName", "PrdGrpMnId", "PrdGrpCode", "PrdGrpRmk"}),
+                 {id, m_run.t.newId, name, mn, asText(src.value(0, QStringLiteral("PrdGrpCode"))),
+                  asText(src.value(0, QStringLiteral("PrdGrpRmk")))});
+    m_run.namesOf(kGroup).add(nameKey(name), id);
     ++m_groups;
     return id;
 }
@@ -278,16 +263,17 @@ qint64 ProductMerge::part(const QVariant& sourceId, int list) {
     const QString n = QString::number(list);
     const ParentTable table{QStringLiteral("PrdMst") + n, QStringLiteral("PrdId") + n,
                             QStringLiteral("PrdName") + n, true};
-    const QString name = sourceName(m_src, table, sourceId);
-    if (const qint64 found = currentId(m_cur, table, name, m_run.t.newId)) return found;
+    const QString name = sourceName(m_run, table, sourceId);
+    if (const qint64 found = currentId(m_run, table, name)) return found;
     const qint64 id = db::nextKey(m_cur, table.table, table.key);
-    insertRow(m_cur, table.table, {table.key, table.name, QStringLiteral("NewId")},
-              {id, name, m_run.t.newId});
+    m_run.insert(m_cur, table.table, {table.key, table.name, QStringLiteral("NewId")},
+                 {id, name, m_run.t.newId});
+    m_run.namesOf(table).add(nameKey(name), id);
     ++m_parts[list - 1];
     return id;
 }
 
-void ProductMerge::addProduct(const SourceRows& rows, int r) {
+qint64 ProductMerge::addProduct(const SourceRows& rows, int r) {
     auto v = [&](const char* column) { return rows.value(r, QString::fromLatin1(column)); };
     const QVariant srcId = v("PrdId");
     m_run.bar(ImportBar::Stages, ImportBarOp::Show, 0);
@@ -305,49 +291,49 @@ void ProductMerge::addProduct(const SourceRows& rows, int r) {
     qint64 unit = translate(m_run, kUnit, v("PrdUnit1Id"));
     if (unit == 0) unit = 1;
     const qint64 id = db::nextKey(m_cur, QStringLiteral("PrdMst"), QStringLiteral("PrdId"));
-    insertRow(m_cur, QStringLiteral("PrdMst"),
-              names({"PrdId",        "NewId",       "PrdName",     "PrdCode",  "Prdtype",     "PrdUnit1Id",
-                     "PrdGrpId",     "PrdMinLevel", "PrdMaxLevel", "PrdReOrd", "PrdTerifCls", "PrdIdMark",
-                     "PrdChaptHead", "PrdNoCtrl",   "PrdExt1",     "PrdExt2",  "PrdId1",      "PrdId2",
-                     "PrdId3",       "PrdId4",      "PrdId5"}),
-              {id,
-               m_run.t.newId,
-               asText(v("PrdName")),
-               asText(v("PrdCode")),
-               asText(v("Prdtype")),
-               unit,
-               grp,
-               v("PrdMinLevel"),
-               v("PrdMaxLevel"),
-               v("PrdReOrd"),
-               asText(v("PrdTerifCls")),
-               asText(v("PrdIdMark")),
-               asText(v("PrdChaptHead")),
-               asText(v("PrdNoCtrl")),
-               asText(v("PrdExt1")),
-               asText(v("PrdExt2")),
-               parts[0],
-               parts[1],
-               parts[2],
-               parts[3],
-               parts[4]});
+    m_run.insert(m_cur, QStringLiteral("PrdMst"),
+                 names({"PrdId",        "NewId",       "PrdName",     "PrdCode",  "Prdtype",     "PrdUnit1Id",
+                        "PrdGrpId",     "PrdMinLevel", "PrdMaxLevel", "PrdReOrd", "PrdTerifCls", "PrdIdMark",
+                        "PrdChaptHead", "PrdNoCtrl",   "PrdExt1",     "PrdExt2",  "PrdId1",      "PrdId2",
+                        "PrdId3",       "PrdId4",      "PrdId5"}),
+                 {id,
+                  m_run.t.newId,
+                  asText(v("PrdName")),
+                  asText(v("PrdCode")),
+                  asText(v("Prdtype")),
+                  unit,
+                  grp,
+                  v("PrdMinLevel"),
+                  v("PrdMaxLevel"),
+                  v("PrdReOrd"),
+                  asText(v("PrdTerifCls")),
+                  asText(v("PrdIdMark")),
+                  asText(v("PrdChaptHead")),
+                  asText(v("PrdNoCtrl")),
+                  asText(v("PrdExt1")),
+                  asText(v("PrdExt2")),
+                  parts[0],
+                  parts[1],
+                  parts[2],
+                  parts[3],
+                  parts[4]});
 
     // The product is new, so its sources, rates and field values are all new.
     const SourceRows sources = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdSource WHERE PrdId = ? ORDER BY PrdSourceId"), {srcId});
     for (int i = 0; i < sources.size(); ++i)
-        insertRow(m_cur, QStringLiteral("PrdSource"),
-                  names({"PrdSourceId", "PrdSourceDt", "PrdId", "ActId", "SupplCode"}),
-                  {db::nextKey(m_cur, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId")),
-                   sources.value(i, QStringLiteral("PrdSourceDt")), id,
-                   translate(m_run, kAccount, sources.value(i, QStringLiteral("ActId"))),
-                   asText(sources.value(i, QStringLiteral("SupplCode")))});
+        m_run.insert(m_cur, QStringLiteral("PrdSource"),
+                     names({"PrdSourceId", "PrdSourceDt", "PrdId", "ActId", "SupplCode"}),
+                     {db::nextKey(m_cur, QStringLiteral("PrdSource"), QStringLiteral("PrdSourceId")),
+                      sources.value(i, QStringLiteral("PrdSourceDt")), id,
+                      translate(m_run, kAccount, sources.value(i, QStringLiteral("ActId"))),
+                      asText(sources.value(i, QStringLiteral("SupplCode")))});
     stage(8);
 
     const SourceRows rates = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrtyWRate WHERE PrdId = ? ORDER BY PrtyWRateId"), {srcId});
     for (int i = 0; i < rates.size(); ++i)
-        insertRow(
+        m_run.insert(
             m_cur, QStringLiteral("PrtyWRate"),
             names({"PrtyWRateId", "NewId", "PrdId", "RateType", "RateDate", "ActId", "PurRate", "SalRate"}),
             {db::nextKey(m_cur, QStringLiteral("PrtyWRate"), QStringLiteral("PrtyWRateId")), m_run.t.newId,
@@ -360,26 +346,28 @@ void ProductMerge::addProduct(const SourceRows& rows, int r) {
     const SourceRows fields = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdDetFld WHERE PrdId = ? ORDER BY PrdDetFldId"), {srcId});
     for (int i = 0; i < fields.size(); ++i)
-        insertRow(m_cur, QStringLiteral("PrdDetFld"),
-                  names({"PrdDetFldId", "PrdId", "PrdFldId", "PrdFldVal"}),
-                  {db::nextKey(m_cur, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId")), id,
-                   translate(m_run, kPrdFld, fields.value(i, QStringLiteral("PrdFldId"))),
-                   asText(fields.value(i, QStringLiteral("PrdFldVal")))});
+        m_run.insert(m_cur, QStringLiteral("PrdDetFld"),
+                     names({"PrdDetFldId", "PrdId", "PrdFldId", "PrdFldVal"}),
+                     {db::nextKey(m_cur, QStringLiteral("PrdDetFld"), QStringLiteral("PrdDetFldId")), id,
+                      translate(m_run, kPrdFld, fields.value(i, QStringLiteral("PrdFldId"))),
+                      asText(fields.value(i, QStringLiteral("PrdFldVal")))});
     stage(10);
     ++m_products;
+    return id;
 }
 
 void ProductMerge::run() {
-    m_run.step = QStringLiteral("products");
+    m_run.beginStep(QStringLiteral("products"));
     m_run.bar(ImportBar::Rows, ImportBarOp::Value, 0);
+    BulkCache cache(m_cur);
     db::Transaction tr(m_cur);
     const SourceRows rows = SourceRows::read(
         m_src, QStringLiteral("SELECT * FROM PrdMst WHERE NewId = ? ORDER BY PrdId"), {m_run.src.newId()});
     if (!rows.isEmpty()) m_run.bar(ImportBar::Rows, ImportBarOp::Maximum, rows.size());
-    const QString lookup = QStringLiteral("SELECT 1 FROM PrdMst WHERE NewId = ? AND fold(trim(PrdName)) = ?");
+    NameIndex& present = m_run.namesOf(kProduct);
     for (int r = 0; r < rows.size(); ++r) {
-        if (!m_cur.exists(lookup, {m_run.t.newId, nameKey(rows.value(r, QStringLiteral("PrdName")))}))
-            addProduct(rows, r);
+        const QString key = nameKey(rows.value(r, QStringLiteral("PrdName")));
+        if (!present.contains(key)) present.add(key, addProduct(rows, r));
         m_run.bar(ImportBar::Stages, ImportBarOp::Hide);
         m_run.bar(ImportBar::Rows, ImportBarOp::Value, r + 1);
     }

@@ -470,6 +470,169 @@ private Q_SLOTS:
         QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : 0")));
     }
 
+    // Names compared as the look-up compares them: trimmed and folded, within
+    // the current company, a Null name equal to none; of several equal names
+    // in the source only the first is added, and of several in the current
+    // company the one of the lowest key is used.
+    void namesMatchAsTheLookupCompares_data() {
+        QTest::addColumn<QStringList>("current"); // run on the current masters first
+        QTest::addColumn<QStringList>("source");  // run on the source masters first
+        QTest::addColumn<QString>("check");       // on the current masters after the run
+        QTest::addColumn<QString>("want");
+
+        QTest::newRow("two source products of one name")
+            << QStringList()
+            << QStringList{QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode, PrdGrpId, "
+                                          "PrdUnit1Id) VALUES (5, 2, 'NEW PUMP', 'N1', 0, 1), (6, 2, ' new "
+                                          "pump ', 'N2', 0, 1)")}
+            << QStringLiteral(
+                   "SELECT group_concat(PrdCode, '|') FROM PrdMst WHERE fold(trim(PrdName)) = 'new pump'")
+            << QStringLiteral("N1");
+        QTest::newRow("two source groups of one name")
+            << QStringList()
+            << QStringList{QStringLiteral(
+                               "INSERT INTO PrdGrpMst VALUES (3, 2, 'VALVES', 1, 'V1', ''), (4, 2, "
+                               "' valves ', 1, 'V2', '')"),
+                           QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdGrpId, PrdUnit1Id) "
+                                          "VALUES (5, 2, 'VALVE A', 3, 1), (6, 2, 'VALVE B', 4, 1)")}
+            << QStringLiteral(
+                   "SELECT count(*) || '/' || count(DISTINCT p.PrdGrpId) || '/' || group_concat("
+                   "DISTINCT g.PrdGrpCode) FROM PrdMst p JOIN PrdGrpMst g ON g.PrdGrpId = p.PrdGrpId "
+                   "WHERE p.PrdName IN ('VALVE A', 'VALVE B')")
+            << QStringLiteral("2/1/V1");
+        QTest::newRow("two source main groups of one name")
+            << QStringList()
+            << QStringList{QStringLiteral("INSERT INTO PrdGrpMn VALUES (2, 2, 'FLUIDS', 'F1', ''), (3, 2, "
+                                          "'fluids ', 'F2', '')"),
+                           QStringLiteral("INSERT INTO PrdGrpMst VALUES (3, 2, 'TAPS', 2, 'T', ''), (4, 2, "
+                                          "'HOSES', 3, 'H', '')"),
+                           QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdGrpId, PrdUnit1Id) "
+                                          "VALUES (5, 2, 'TAP', 3, 1), (6, 2, 'HOSE', 4, 1)")}
+            << QStringLiteral(
+                   "SELECT count(DISTINCT m.PrdGrpMnId) || '/' || group_concat(DISTINCT "
+                   "m.PrdGrpMnCode) FROM PrdGrpMst g JOIN PrdGrpMn m ON m.PrdGrpMnId = g.PrdGrpMnId "
+                   "WHERE g.PrdGrpName IN ('TAPS', 'HOSES')")
+            << QStringLiteral("1/F1");
+        QTest::newRow("two source parts of one name")
+            << QStringList()
+            << QStringList{QStringLiteral("INSERT INTO PrdMst2 VALUES (1, 2, 'BRASS'), (2, 2, ' brass')"),
+                           QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdGrpId, PrdUnit1Id, "
+                                          "PrdId2) VALUES (5, 2, 'BRASS TAP', 0, 1, 1), (6, 2, 'BRASS HOSE', "
+                                          "0, 1, 2)")}
+            << QStringLiteral("SELECT count(DISTINCT p.PrdId2) || '/' || group_concat(DISTINCT q.PrdName2) "
+                              "FROM PrdMst p JOIN PrdMst2 q ON q.PrdId2 = p.PrdId2 WHERE p.PrdName LIKE "
+                              "'BRASS %'")
+            << QStringLiteral("1/BRASS");
+        QTest::newRow("the lowest key of equal current names")
+            << QStringList{QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, "
+                                          "ActGrpId) VALUES (61, 1, 2, 'HIMALAYAN TRADERS', 'PRTY', 4), (60, "
+                                          "1, 2, ' himalayan traders', 'PRTY', 4)")}
+            << QStringList() << QStringLiteral("SELECT ActId FROM PrdSource WHERE SupplCode = 'HT-PA'")
+            << QStringLiteral("60");
+        QTest::newRow("another company's name is not present")
+            << QStringList{QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName) VALUES (500, 9, 'PUMP "
+                                          "MODEL A')")}
+            << QStringList()
+            << QStringLiteral("SELECT count(*) FROM PrdMst WHERE NewId = 1 AND PrdName = 'PUMP MODEL A'")
+            << QStringLiteral("1");
+        QTest::newRow("a Null name equals no blank name")
+            << QStringList{QStringLiteral("INSERT INTO TermMst VALUES (50, NULL)")}
+            << QStringList{QStringLiteral("INSERT INTO TermMst VALUES (3, '  ')")}
+            << QStringLiteral("SELECT count(*) FROM TermMst WHERE TermName = '  '") << QStringLiteral("1");
+        QTest::newRow("an empty name equals a blank one")
+            << QStringList{QStringLiteral("INSERT INTO TermMst VALUES (50, '')")}
+            << QStringList{QStringLiteral("INSERT INTO TermMst VALUES (3, '  ')")}
+            << QStringLiteral("SELECT count(*) FROM TermMst WHERE TermName = '  '") << QStringLiteral("0");
+    }
+    void namesMatchAsTheLookupCompares() {
+        QFETCH(QStringList, current);
+        QFETCH(QStringList, source);
+        QFETCH(QString, check);
+        QFETCH(QString, want);
+        for (const QString& sql : current)
+            cnMaster.execute(sql);
+        {
+            db::Connection m = srcFile(QStringLiteral("M2.sdb"));
+            for (const QString& sql : source)
+                m.execute(sql);
+        }
+        const ImportOutcome out = run(true, false);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(one(cnMaster, check).toString(), want);
+    }
+
+    // A challan is present when the current year holds one of the same kind,
+    // company and year whose stored number equals the source's and whose
+    // prefix trimmed and folded equals its; of two equal source challans only
+    // the first is copied.
+    void challansMatchAsTheLookupCompares_data() {
+        QTest::addColumn<QString>("current"); // run on the current year first
+        QTest::addColumn<QStringList>("source");
+        QTest::addColumn<int>("copied");
+
+        const QString dc1 =
+            QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES "
+                           "(901, %1, %2, 1, %3, %4)");
+        QTest::newRow("prefix in other case and blanks")
+            << dc1.arg(QStringLiteral("' dc/ '"), QStringLiteral("1"), QStringLiteral("2"),
+                       QStringLiteral("164"))
+            << QStringList() << 0;
+        QTest::newRow("number stored as a whole real")
+            << dc1.arg(QStringLiteral("'DC/'"), QStringLiteral("1.0"), QStringLiteral("2"),
+                       QStringLiteral("164"))
+            << QStringList() << 0;
+        QTest::newRow("number with a fraction") << dc1.arg(QStringLiteral("'DC/'"), QStringLiteral("1.5"),
+                                                           QStringLiteral("2"), QStringLiteral("164"))
+                                                << QStringList() << 1;
+        QTest::newRow("number stored as text") << dc1.arg(QStringLiteral("'DC/'"), QStringLiteral("'1x'"),
+                                                          QStringLiteral("2"), QStringLiteral("164"))
+                                               << QStringList() << 1;
+        QTest::newRow("Null prefix") << dc1.arg(QStringLiteral("NULL"), QStringLiteral("1"),
+                                                QStringLiteral("2"), QStringLiteral("164"))
+                                     << QStringList() << 1;
+        QTest::newRow("another year") << dc1.arg(QStringLiteral("'DC/'"), QStringLiteral("1"),
+                                                 QStringLiteral("1"), QStringLiteral("164"))
+                                      << QStringList() << 1;
+        QTest::newRow("another kind") << dc1.arg(QStringLiteral("'DC/'"), QStringLiteral("1"),
+                                                 QStringLiteral("2"), QStringLiteral("165"))
+                                      << QStringList() << 1;
+        const QString line =
+            QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) "
+                           "VALUES (23, 13, 1, 1, 1, 1, 10)");
+        QTest::newRow("two source challans of one prefix and number")
+            << QString()
+            << QStringList{QStringLiteral(
+                               "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, "
+                               "Act1Id) VALUES (13, 'Dc/ ', 1, 2, 3, 164, '2026-05-04', 31)"),
+                           line}
+            << 1;
+        QTest::newRow("two source challans of other numbers")
+            << QString()
+            << QStringList{QStringLiteral(
+                               "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, "
+                               "Act1Id) VALUES (13, 'DC/', 2, 2, 3, 164, '2026-05-04', 31)"),
+                           line}
+            << 2;
+    }
+    void challansMatchAsTheLookupCompares() {
+        QFETCH(QString, current);
+        QFETCH(QStringList, source);
+        QFETCH(int, copied);
+        if (!current.isEmpty()) cnYear.execute(current);
+        {
+            db::Connection y = srcFile(QStringLiteral("Y2_2026.mdb"));
+            for (const QString& sql : source)
+                y.execute(sql);
+        }
+        const int before = count(cnYear, QStringLiteral("SELECT count(*) FROM SP"));
+        const ImportOutcome out = run(true, true);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : %1").arg(copied)));
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SP")), before + copied);
+        QCOMPARE(count(cnYear, QStringLiteral("SELECT count(*) FROM SF1")),
+                 count(cnYear, QStringLiteral("SELECT count(*) FROM SF1 WHERE DocId <> 164")) + copied);
+    }
+
     // The current company and year of the program's own folder: the source
     // files are the current files themselves, which must not lock each other.
     void ownCompanyAddsNothing() {

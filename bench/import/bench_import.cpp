@@ -1,0 +1,404 @@
+// The import of another company's masters and of its delivery challans into
+// the sample company, at 1,000, 10,000 and 100,000 source rows, each run in a
+// process of its own on a fresh copy of the sample folder so that its peak
+// memory is its own; beside it, in the same run, the bare replay of the rows
+// that import wrote: read back from the imported files and inserted again
+// into another fresh copy by statements prepared once, one transaction per
+// file (also in a process of its own).
+//
+// Masters: <rows> source rows, 40% accounts, 40% products (each with a
+// supplier, a party rate and a field value; groups, main groups and parts
+// shared between them), 10% cities and 10% terms; every tenth account and
+// product repeats an earlier name in other case and blanks, so it is skipped.
+// Challans: <rows> challans of three lines each over 200 products and 20
+// parties (merged first, as the run always does); every fiftieth repeats an
+// earlier prefix and number in other case and blanks, so it is skipped.
+//
+// Prints "import_<masters|challans>_<size>: N ms" with its peak, the bare
+// replay "import_<kind>_<size>_bare: N ms" with its peak, their ratio, and
+// "import_<kind>_linear ratio: N", the per-row cost at the largest size run
+// over that at the smallest. BENCH_DATA: a folder where the source folders
+// are made once and kept; BENCH_RUNS: runs per figure (default 3 at 1k, 1
+// above); BENCH_KINDS, BENCH_SIZES: only these (comma-separated).
+
+#include "BenchSupport.h"
+#include "MkData.h"
+#include "core/Globals.h"
+#include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
+#include "utilities/Import.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <vector>
+
+using namespace bench;
+
+namespace {
+
+constexpr int kSrcCompany = 2;
+constexpr int kSrcYear = 3;
+constexpr int kChallanProducts = 200;
+constexpr int kChallanParties = 20;
+constexpr int kLinesPerChallan = 3;
+
+// The tables the import writes, with their keys.
+const std::pair<const char*, const char*> kMasterTables[] = {
+    {"CountryMst", "CountryId"},  {"StateMst", "StateId"},      {"CityMst", "CityId"},
+    {"ActGrpMst", "ActGrpId"},    {"ActMst", "ActId"},          {"TermMst", "TermId"},
+    {"UnitMst", "UnitId"},        {"PrdFld", "PrdFldId"},       {"PrdGrpMn", "PrdGrpMnId"},
+    {"PrdGrpMst", "PrdGrpId"},    {"PrdMst1", "PrdId1"},        {"PrdMst2", "PrdId2"},
+    {"PrdMst3", "PrdId3"},        {"PrdMst4", "PrdId4"},        {"PrdMst5", "PrdId5"},
+    {"PrdMst", "PrdId"},          {"PrdSource", "PrdSourceId"}, {"PrtyWRate", "PrtyWRateId"},
+    {"PrdDetFld", "PrdDetFldId"}, {"LocMst", "LocId"},          {"StoreMst", "StoreId"},
+    {"GdnMst", "GdnId"},          {"CngeeCat", "CatId"},        {"NatRmvMst", "NatRmvId"},
+    {"PackMst", "TypeId"},        {"SpFldMst", "SPFldId"}};
+const std::pair<const char*, const char*> kYearTables[] = {
+    {"SP", "SPId"}, {"SPDet", "SPDetId"}, {"SF1", "SF1Id"}, {"SF2", "SF2Id"}, {"MdlsDefM", "MdlDefMId"}};
+
+double peakMb() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024.0;
+}
+
+void exec(db::Connection& cn, const char* sql, const QVariantList& params = {}) {
+    cn.execute(QString::fromUtf8(sql), params);
+}
+
+// 1 .. n as the rows of a recursive query, written before the statement it feeds.
+const char* const kSeries = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ";
+
+void fillMasters(db::Connection& m, int rows) {
+    const int accounts = rows * 4 / 10, products = rows * 4 / 10, cities = rows / 10;
+    const int terms = rows - accounts - products - cities;
+    const int actGroups = qMax(1, rows / 1000), groups = qMax(1, rows / 100),
+              mainGroups = qMax(1, rows / 1000), parts = qMax(1, rows / 50), states = qMax(1, rows / 100);
+    auto series = [&](const char* sql, int n) {
+        m.execute(QString::fromLatin1(kSeries) + QString::fromUtf8(sql), {n});
+    };
+    exec(m, "INSERT INTO CountryMst VALUES (1, 'IN', 'INDIA')");
+    series("INSERT INTO StateMst SELECT i, 'S' || i, 'STATE ' || i, 1 FROM n", states);
+    m.execute(QString::fromLatin1(kSeries) +
+                  QStringLiteral("INSERT INTO CityMst SELECT i, 'C' || i, 'CITY ' || i, 1 + i % ? FROM n"),
+              {cities, states});
+    series("INSERT INTO ActGrpMst SELECT 30 + i, 2, 3, 'PARTY GROUP ' || i, 'PRTY', 'PG' FROM n", actGroups);
+    m.execute(
+        QString::fromLatin1(kSeries) +
+            QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, ActGrpId, "
+                           "ActUsrCode1, ActUsrCode2, MStts) SELECT 30 + i, 2, 3, CASE WHEN i % 10 = 0 "
+                           "THEN ' party ' || (i - 1) || ' ' ELSE 'PARTY ' || i END, 'PRTY', 31 + i % ?, "
+                           "'P' || i, 0, 0 FROM n"),
+        {accounts, actGroups});
+    series("INSERT INTO TermMst SELECT i, 'TERM ' || i FROM n", terms);
+    exec(m, "INSERT INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NUMBERS', 'Nos'), (2, 'BUNDLES', "
+            "'Bdl')");
+    exec(m, "INSERT INTO PrdFld VALUES (1, 2, 'COLOUR', 'C')");
+    series("INSERT INTO PrdGrpMn SELECT i, 2, 'MAIN GROUP ' || i, 'MG' || i, '' FROM n", mainGroups);
+    m.execute(QString::fromLatin1(kSeries) +
+                  QStringLiteral("INSERT INTO PrdGrpMst SELECT i, 2, 'GROUP ' || i, 1 + i % ?, 'G' || i, '' "
+                                 "FROM n"),
+              {groups, mainGroups});
+    series("INSERT INTO PrdMst1 SELECT i, 2, 'PART ' || i FROM n", parts);
+    m.execute(
+        QString::fromLatin1(kSeries) +
+            QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode, Prdtype, PrdGrpId, "
+                           "PrdUnit1Id, PrdMinLevel, PrdId1) SELECT i, 2, CASE WHEN i % 10 = 0 THEN "
+                           "' item ' || (i - 1) || ' ' ELSE 'ITEM ' || i END, 'I' || i, '3', 1 + i % ?, "
+                           "1 + i % 2, 5, 1 + i % ? FROM n"),
+        {products, groups, parts});
+    m.execute(
+        QString::fromLatin1(kSeries) +
+            QStringLiteral("INSERT INTO PrdSource SELECT i, '2026-04-01', i, 31 + i % ?, 'S' || i FROM n"),
+        {products, accounts});
+    m.execute(
+        QString::fromLatin1(kSeries) +
+            QStringLiteral("INSERT INTO PrtyWRate (PrtyWRateId, NewId, PrdId, RateType, ActId, RateDate, "
+                           "PurRate, SalRate) SELECT i, 2, i, '2', 31 + i % ?, '2026-04-01', 100, 120 "
+                           "FROM n"),
+        {products, accounts});
+    series("INSERT INTO PrdDetFld SELECT i, i, 1, 'BLUE' FROM n", products);
+}
+
+void fillChallans(db::Connection& m, db::Connection& y, int challans) {
+    auto series = [&](db::Connection& cn, const char* sql, int n) {
+        cn.execute(QString::fromLatin1(kSeries) + QString::fromUtf8(sql), {n});
+    };
+    exec(m, "INSERT INTO ActGrpMst VALUES (31, 2, 3, 'PARTY GROUP', 'PRTY', 'PG')");
+    series(m,
+           "INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, ActGrpId, ActUsrCode1, ActUsrCode2, "
+           "MStts) SELECT 30 + i, 2, 3, 'PARTY ' || i, 'PRTY', 31, 'P' || i, 0, 0 FROM n",
+           kChallanParties);
+    exec(m, "INSERT INTO UnitMst (UnitId, UnitName, UnitSName) VALUES (1, 'NUMBERS', 'Nos'), (2, 'BUNDLES', "
+            "'Bdl')");
+    exec(m, "INSERT INTO PrdGrpMn VALUES (1, 2, 'MAIN GROUP', 'MG', '')");
+    exec(m, "INSERT INTO PrdGrpMst VALUES (1, 2, 'GROUP', 1, 'G', '')");
+    series(m,
+           "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode, Prdtype, PrdGrpId, PrdUnit1Id) SELECT i, 2, "
+           "'ITEM ' || i, 'I' || i, '3', 1, 1 FROM n",
+           kChallanProducts);
+    exec(m, "INSERT INTO GdnMst VALUES (1, 2, 'G1', 'PORT GODOWN', '', 0)");
+    exec(m, "INSERT INTO CngeeCat VALUES (1, 'EXPORTER'), (2, 'OEM')");
+    exec(m, "INSERT INTO NatRmvMst VALUES (1, 'STOCK TRANSFER'), (2, 'EXPORT UNDER LUT')");
+    exec(m, "INSERT INTO PackMst VALUES (1, 'LOOSE'), (2, 'CRATE')");
+
+    y.execute(QString::fromLatin1(kSeries) +
+                  QStringLiteral(
+                      "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, Act2Id, "
+                      "CatId, NatRmvId, SManId, GdnId, SttsId, VehNo, DocRmk, DiscVal) SELECT i, CASE WHEN i "
+                      "% 50 = 0 THEN ' dc/ ' WHEN i % 3 = 0 THEN 'DC/' WHEN i % 3 = 1 THEN 'DCA/' ELSE "
+                      "'DCB/' END, CASE WHEN i % 50 = 0 THEN 3 * ((i - 1) / 3) ELSE i END, 2, 3, 164, "
+                      "date('2026-04-01', '+' || (i % 365) || ' days'), 31 + i % ?, 0, 1 + i % 2, 1, 0, 1, "
+                      "'1', 'MH12 AB 1234', 'NONE', 0 FROM n"),
+              {challans, kChallanParties});
+    y.execute(QString::fromLatin1(kSeries) +
+                  QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate, PackId, "
+                                 "PrdExt3) SELECT i, 1 + (i - 1) / ?, 1 + (i - 1) % ?, 1 + i % ?, 1 + i % 7, "
+                                 "1, 100, 1 + i % 2, 'X' FROM n"),
+              {qint64(challans) * kLinesPerChallan, kLinesPerChallan, kLinesPerChallan, kChallanProducts});
+}
+
+// The other company's folder: the sample with company 2, its year 3 over
+// 2026-27, and the rows of the kind.
+QString sourceFolder(const QString& base, const QString& kind, const QString& size, int rows) {
+    const QString folder = QDir(base).filePath(QStringLiteral("import-%1-%2").arg(kind, size));
+    if (QFile::exists(QDir(folder).filePath(QStringLiteral("made")))) return folder;
+    QDir(folder).removeRecursively();
+    mkdata::buildSample(folder);
+    const datafiles::Year year{kSrcYear, QDate(2026, 4, 1), QDate(2027, 3, 31),
+                               QStringLiteral("Y2_2026.mdb")};
+    datafiles::createCompanyFiles(folder, kSrcCompany, {year});
+    const db::Key key = db::Key::fromPassword(Paths::configuredPassword(folder));
+    db::Connection sys, m, y;
+    sys.open(Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB")), key);
+    exec(sys, "INSERT INTO NewMst (NewId, NewName) VALUES (2, 'GIRNAR EXPORTS')");
+    exec(sys, "INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) VALUES (3, 2, '2026-04-01', "
+              "'2027-03-31', 'Y2_2026.mdb')");
+    m.open(Paths::inFolder(folder, QStringLiteral("M2.sdb")), key);
+    y.open(Paths::inFolder(folder, QStringLiteral("Y2_2026.mdb")), key);
+    {
+        db::Transaction tm(m), ty(y);
+        if (kind == QLatin1String("masters"))
+            fillMasters(m, rows);
+        else
+            fillChallans(m, y, rows);
+        ty.commit();
+        tm.commit();
+    }
+    QFile made(QDir(folder).filePath(QStringLiteral("made")));
+    made.open(QIODevice::WriteOnly);
+    return folder;
+}
+
+void copyFolder(const QString& from, const QString& to) {
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    const QDir src(from);
+    for (const QFileInfo& f : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(f.fileName());
+        if (f.isDir())
+            copyFolder(f.filePath(), target);
+        else if (!QFile::copy(f.filePath(), target))
+            fail(QStringLiteral("cannot copy ") + f.filePath());
+    }
+}
+
+void openQuickly(const QString& folder) {
+    openCompany(folder);
+    // Figures of the statements' own work, not of a disk other programs keep busy.
+    for (db::Connection* cn : {&Globals::cnMaster, &Globals::cnYear})
+        cn->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+}
+
+// Child: one import into the sample company of `folder`; prints "ms peakMB rows".
+int importOnce(const QString& kind, const QString& source, const QString& folder) {
+    ui::setPromptHandler(
+        [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
+    openQuickly(folder);
+    utilities::ImportSource src;
+    src.open(source, kSrcCompany, kSrcYear, Globals::dbKey());
+    QElapsedTimer t;
+    t.start();
+    const utilities::ImportOutcome outcome =
+        utilities::RunImport(src, utilities::ImportTarget::current(), true, kind == QLatin1String("challans"),
+                             QDir(folder).filePath(QStringLiteral("KImport.log")));
+    const qint64 ms = t.elapsed();
+    if (!outcome.ok) fail(QStringLiteral("the import failed: ") + outcome.error);
+    qint64 rows = 0;
+    for (const QString& line : outcome.counts)
+        rows += line.section(QStringLiteral(" : "), 1).toLongLong();
+    std::printf("%lld %.1f %lld\n", ms, peakMb(), rows);
+    src.close();
+    closeCompany();
+    return 0;
+}
+
+struct Replay {
+    QString sql;
+    int columns = 0;
+    QList<QVariantList> rows;
+};
+
+// The rows of `tables` in `imported` beyond the keys `fresh` holds.
+template <std::size_t N>
+QList<Replay> rowsAdded(db::Connection& fresh, db::Connection& imported,
+                        const std::pair<const char*, const char*> (&tables)[N]) {
+    QList<Replay> out;
+    for (const auto& [table, key] : tables) {
+        const QString t = QString::fromLatin1(table), k = QString::fromLatin1(key);
+        const qint64 top =
+            fresh.scalar(QStringLiteral("SELECT ifnull(max(%1), 0) FROM %2").arg(k, t)).toLongLong();
+        db::Recordset rs =
+            imported.query(QStringLiteral("SELECT * FROM %1 WHERE %2 > ? ORDER BY %2").arg(t, k), {top});
+        Replay r;
+        r.columns = rs.fieldCount();
+        QStringList names, marks;
+        for (int i = 0; i < r.columns; ++i) {
+            names << rs.fieldName(i);
+            marks << QStringLiteral("?");
+        }
+        r.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(t, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        for (; !rs.eof(); rs.next()) {
+            QVariantList row;
+            for (int i = 0; i < r.columns; ++i)
+                row << rs.value(i);
+            r.rows << row;
+        }
+        if (!r.rows.isEmpty()) out << r;
+    }
+    return out;
+}
+
+void replay(db::Connection& cn, const QList<Replay>& tables) {
+    for (const Replay& r : tables) {
+        db::Statement st(cn, r.sql);
+        for (const QVariantList& row : r.rows) {
+            for (int i = 0; i < r.columns; ++i)
+                st.bind(i + 1, row.at(i));
+            st.run();
+        }
+    }
+}
+
+// Child: the rows the import wrote into `imported`, inserted again into the
+// fresh copy `folder`; prints "ms peakMB rows".
+int bareOnce(const QString& folder, const QString& imported) {
+    openQuickly(folder);
+    const db::Key key = Globals::dbKey();
+    db::Connection m, y;
+    m.open(Paths::inFolder(imported, QStringLiteral("M1.sdb")), key);
+    y.open(Paths::inFolder(imported, QStringLiteral("Y1_2026.mdb")), key);
+    const QList<Replay> masters = rowsAdded(Globals::cnMaster, m, kMasterTables);
+    const QList<Replay> years = rowsAdded(Globals::cnYear, y, kYearTables);
+    qint64 rows = 0;
+    for (const QList<Replay>* list : {&masters, &years})
+        for (const Replay& r : *list)
+            rows += r.rows.size();
+    QElapsedTimer t;
+    t.start();
+    msOfTransaction(Globals::cnMaster, [&] { replay(Globals::cnMaster, masters); });
+    msOfTransaction(Globals::cnYear, [&] { replay(Globals::cnYear, years); });
+    std::printf("%lld %.1f %lld\n", t.elapsed(), peakMb(), rows);
+    closeCompany();
+    return 0;
+}
+
+struct Run {
+    double ms = 0, peak = 0;
+    qint64 rows = 0;
+};
+
+Run child(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        fail(QStringLiteral("a run failed: ") + args.join(QLatin1Char(' ')));
+    const QStringList f =
+        QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (f.size() != 3) fail(QStringLiteral("a run printed no result: ") + args.join(QLatin1Char(' ')));
+    return {f[0].toDouble(), f[1].toDouble(), f[2].toLongLong()};
+}
+
+QStringList listed(const char* variable, const QStringList& all) {
+    const QString v = qEnvironmentVariable(variable);
+    return v.isEmpty() ? all : v.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+void line(const QString& name, double value, const char* unit) {
+    out() << name << ": " << QString::number(value, 'f', value < 100 ? 1 : 0);
+    if (*unit) out() << ' ' << unit;
+    out() << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.value(1) == QLatin1String("--import"))
+            return importOnce(args.value(2), args.value(3), args.value(4));
+        if (args.value(1) == QLatin1String("--bare")) return bareOnce(args.value(2), args.value(3));
+
+        QTemporaryDir temp;
+        const QString kept = qEnvironmentVariable("BENCH_DATA");
+        const QString base = kept.isEmpty() ? temp.path() : kept;
+        const QString pristine = QDir(temp.path()).filePath(QStringLiteral("sample"));
+        mkdata::buildSample(pristine);
+        const QString runFolder = QDir(temp.path()).filePath(QStringLiteral("run"));
+        const QString bareFolder = QDir(temp.path()).filePath(QStringLiteral("bare"));
+
+        const QList<std::pair<QString, int>> sizes{
+            {QStringLiteral("1k"), 1000}, {QStringLiteral("10k"), 10000}, {QStringLiteral("100k"), 100000}};
+        const QStringList only =
+            listed("BENCH_SIZES", {QStringLiteral("1k"), QStringLiteral("10k"), QStringLiteral("100k")});
+        for (const QString& kind :
+             listed("BENCH_KINDS", {QStringLiteral("masters"), QStringLiteral("challans")})) {
+            double firstPerRow = 0, lastPerRow = 0;
+            for (const auto& [size, rows] : sizes) {
+                if (!only.contains(size)) continue;
+                const QString source = sourceFolder(base, kind, size, rows);
+                const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
+                                     ? qEnvironmentVariableIntValue("BENCH_RUNS")
+                                     : (rows > 1000 ? 1 : 3);
+                std::vector<double> ms;
+                double peak = 0;
+                Run run;
+                for (int r = 0; r < runs; ++r) {
+                    copyFolder(pristine, runFolder);
+                    run = child({QStringLiteral("--import"), kind, source, runFolder});
+                    ms.push_back(run.ms);
+                    peak = std::max(peak, run.peak);
+                }
+                copyFolder(pristine, bareFolder);
+                const Run bare = child({QStringLiteral("--bare"), bareFolder, runFolder});
+                const QString name = QStringLiteral("import_%1_%2").arg(kind, size);
+                line(name, median(ms), "ms");
+                line(name + QStringLiteral(" peak"), peak, "MB");
+                line(name + QStringLiteral(" rows added"), double(run.rows), "");
+                line(name + QStringLiteral("_bare"), bare.ms, "ms");
+                line(name + QStringLiteral("_bare peak"), bare.peak, "MB");
+                line(name + QStringLiteral("_bare rows"), double(bare.rows), "");
+                line(name + QStringLiteral(" ratio"), bare.ms > 0 ? median(ms) / bare.ms : 0, "");
+                lastPerRow = median(ms) / rows;
+                if (firstPerRow == 0) firstPerRow = lastPerRow;
+            }
+            if (firstPerRow > 0)
+                line(QStringLiteral("import_%1_linear ratio").arg(kind), lastPerRow / firstPerRow, "");
+        }
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("database error: ") + e.description());
+    }
+    return 0;
+}
