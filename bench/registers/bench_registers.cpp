@@ -79,6 +79,10 @@ QString yearFolder(const QString& base, qint64 lines, const QString& name) {
         const QString work = QDir(folder).filePath(QStringLiteral("DataWork.mdb"));
         QFile::remove(work);
         QFile::copy(QDir(folder).filePath(datafiles::templateName(datafiles::FileKind::Work)), work);
+        // Choosing the year gives a file of an earlier template this build's indexes.
+        openCompany(folder);
+        datafiles::ensureIndexes(Globals::cnYear, datafiles::FileKind::Year);
+        closeCompany();
         const QDir defs(QStringLiteral(BENCH_REPORTS_DIR));
         for (const QString& f : defs.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
             QFile::remove(QDir(folder).filePath(f));

@@ -385,6 +385,9 @@ void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents)
     createOrderTables(cn);
     for (const OrderFigures& f : documents)
         insertOrder(cn, f);
+    // The report looks each row's document and line up by key.
+    cn.execute(QStringLiteral("CREATE INDEX PrnDoc_Key ON PrnDoc (SPOrdId)"));
+    cn.execute(QStringLiteral("CREATE INDEX PrnLine_Key ON PrnLine (SPOrdDetId)"));
     t.commit();
 }
 

@@ -475,6 +475,30 @@ private:
     qint64 m_runId;
 };
 
+// The work connection's page cache, widened for a fill and put back after it.
+// A register by name writes each name's rows at that name's place in the
+// work table's index, one leaf page per name: with all of them in the cache
+// the fill costs the same per row however long the register is.
+class WideCache {
+public:
+    explicit WideCache(db::Connection& cn) : m_cn(cn) {
+        m_before = cn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        cn.execute(QStringLiteral("PRAGMA cache_size = -16384"));
+    }
+    ~WideCache() {
+        try {
+            m_cn.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
+        } catch (const db::DbError&) {
+        }
+    }
+    WideCache(const WideCache&) = delete;
+    WideCache& operator=(const WideCache&) = delete;
+
+private:
+    db::Connection& m_cn;
+    qint64 m_before = 0;
+};
+
 // Names by key from a master table, read once for a fill.
 QHash<qint64, QVariant> namesOf(db::Connection* cnMaster, const char* sql) {
     QHash<qint64, QVariant> names;
@@ -488,6 +512,7 @@ QHash<qint64, QVariant> namesOf(db::Connection* cnMaster, const char* sql) {
 
 PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, const PurRegSelection& sel) {
     PurFillResult r;
+    const WideCache cache(cnWork);
     db::Transaction t(cnWork);
     // The new id is taken before the previous run's rows go, so it never repeats the previous one.
     r.runId = cnWork.scalar(QStringLiteral("SELECT ifnull(MAX(TmpId), 0) + 1 FROM PurRegTmp")).toLongLong();

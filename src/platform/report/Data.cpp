@@ -578,10 +578,15 @@ bool ReportData::subreportStreamed(int subreport) const {
 void ReportData::streamSubreport(int subreport, RowSink& sink) const {
     const BuiltQuery& q = m_subQueries[size_t(subreport)];
     GroupWalker walker(*m_def->subreports[size_t(subreport)], sink);
-    for (db::Recordset rs = m_cn.query(q.sql, q.params); !rs.eof(); rs.next()) {
-        readRow(rs, walker.buffer());
-        walker.push();
+    // Read on a thread of its own, as the main report's rows are, while the pages are laid out.
+    RowFeed feed(m_cn, q.sql, q.params);
+    while (RowFeed::Batch* batch = feed.next()) {
+        for (size_t i = 0; i < batch->count; ++i) {
+            std::swap(walker.buffer(), batch->rows[i]);
+            walker.push();
+        }
     }
+    if (!feed.error().isEmpty()) throw db::DbError(-1, feed.error());
     walker.finish();
 }
 

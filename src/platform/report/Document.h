@@ -40,6 +40,12 @@ public:
         m_buf.resize(0); // keeps the capacity for the next page
         m_starts.clear();
     }
+    // Drops the texts from index n on.
+    void truncate(quint32 n) {
+        if (n >= size()) return;
+        m_buf.resize(qsizetype(m_starts[n]));
+        m_starts.resize(n);
+    }
     QStringView at(quint32 i) const {
         const quint32 start = m_starts[i];
         const quint32 end = i + 1 < m_starts.size() ? m_starts[i + 1] : quint32(m_buf.size());

@@ -241,6 +241,8 @@ void Layouter::commit(Pending& p) {
 }
 
 void Layouter::placeBlock(std::vector<Pending>& block) {
+    // The block's texts are the last staged; once stored they are not needed there.
+    const quint32 staged = block.empty() ? m_staging.size() : block.front().band.firstText;
     ++m_blockDepth;
     double total = 0;
     for (const Pending& p : block)
@@ -254,7 +256,12 @@ void Layouter::placeBlock(std::vector<Pending>& block) {
         for (size_t g = 0; g < m_def.groups.size(); ++g)
             if (p.section == &m_def.groups[g].header) m_openGroups = int(g) + 1;
     }
-    if (--m_blockDepth == 0) m_staging.clear();
+    // A block placed from within another (a subreport's rows in a band) lets go of its
+    // own texts, so that a long subreport does not keep every text it printed.
+    if (--m_blockDepth == 0)
+        m_staging.clear();
+    else
+        m_staging.truncate(staged);
 }
 
 void Layouter::place(const Section& s, const Body& body, const Row* row,

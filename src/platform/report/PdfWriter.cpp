@@ -6,9 +6,12 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <zlib.h>
 
 namespace report {
 
@@ -61,8 +64,41 @@ template <class Buffer> void hex4(Buffer& out, quint32 v) {
 
 constexpr int kDeflateLevel = 3;
 
+// A zlib compressor kept for its thread and reset for each stream: one made
+// for every page would take, clear and give back its buffers each time.
+class Compressor {
+public:
+    Compressor() { m_ready = deflateInit(&m_z, kDeflateLevel) == Z_OK; }
+    ~Compressor() {
+        if (m_ready) deflateEnd(&m_z);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    // The zlib stream of the data; empty when it could not be made.
+    QByteArray run(const char* data, qsizetype size) {
+        if (!m_ready || size > qsizetype(std::numeric_limits<uInt>::max())) return {};
+        QByteArray out(qsizetype(deflateBound(&m_z, uLong(size))), Qt::Uninitialized);
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        m_z.avail_in = uInt(size);
+        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_z.avail_out = uInt(out.size());
+        const bool done = ::deflate(&m_z, Z_FINISH) == Z_STREAM_END;
+        out.truncate(done ? qsizetype(m_z.total_out) : 0);
+        m_ready = deflateReset(&m_z) == Z_OK;
+        return out;
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ready = false;
+};
+
 QByteArray deflate(const char* data, qsizetype size) {
-    QByteArray z = qCompress(reinterpret_cast<const uchar*>(data), size, kDeflateLevel);
+    thread_local Compressor compressor;
+    QByteArray z = compressor.run(data, size);
+    if (!z.isEmpty()) return z;
+    z = qCompress(reinterpret_cast<const uchar*>(data), size, kDeflateLevel);
     return z.mid(4); // qCompress puts the length first; the rest is a zlib stream
 }
 
