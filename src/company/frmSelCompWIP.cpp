@@ -34,7 +34,7 @@ bool frmSelCompWIP::OpenConnection(const QString& folder) {
     try {
         if (folder.isEmpty() || path.isEmpty() || !QFileInfo::exists(path))
             throw db::DbError(0, QStringLiteral("The folder holds no system database (VLSYSDB.MDB)."));
-        m_cn.open(path, Globals::dbKey());
+        m_cn.openReadOnly(path, Globals::dbKey());
         return true;
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("The companies of this folder cannot be read:\n%1\n\n%2")

@@ -24,7 +24,7 @@ WIPRegister::~WIPRegister() {
 }
 
 int WIPRegister::workFileIndex() const {
-    // After the Part's files: 0 to 5 in the summary, 0 to 7 in the others.
+    // The work file follows the report's own data files: 0 to 5 in the summary, 0 to 7 in the others.
     return m_kind == PurRegister::Summary ? 6 : 8;
 }
 

@@ -49,7 +49,7 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
         const QString path = Paths::inFolder(req.folder, name);
         if (path.isEmpty() || !QFileInfo::exists(path))
             return failed(QStringLiteral("The year file %1 of the chosen company is missing.").arg(name));
-        year.open(path, req.key);
+        year.openReadOnly(path, req.key);
     } catch (const db::DbError& e) {
         return failed(
             QStringLiteral("The files of the chosen company cannot be opened:\n%1").arg(e.description()));

@@ -48,11 +48,11 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
         throw db::DbError(
             0, QStringLiteral("The folder %1 holds no system database (VLSYSDB.MDB).").arg(folder));
     db::Connection sys, master;
-    sys.open(sysPath, key);
+    sys.openReadOnly(sysPath, key);
     const QVariant name = sys.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
     if (name.isNull())
         throw db::DbError(0, QStringLiteral("The folder %1 holds no company %2.").arg(folder).arg(newId));
-    master.open(Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId)), key);
+    master.openReadOnly(Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId)), key);
 
     QString caption = name.toString();
     db::Recordset year =

@@ -136,7 +136,7 @@ ChallanPlan PlanChallans(Run& run) {
     const QString path = Paths::inFolder(run.src.folder(), dbName);
     if (!QFileInfo::exists(path))
         throw db::DbError(0, QStringLiteral("The source year's file %1 is missing.").arg(path));
-    plan.year.open(path, run.src.key());
+    plan.year.openReadOnly(path, run.src.key());
     plan.kind = ChallanPlan::Copy;
     return plan;
 }

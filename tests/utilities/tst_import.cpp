@@ -645,6 +645,22 @@ private Q_SLOTS:
             QVERIFY2(l.endsWith(QStringLiteral(" : 0")), qPrintable(l));
     }
 
+    // The other company's files are opened for reading only: nothing the run
+    // does can write into them.
+    void sourceFilesAreReadOnly() {
+        ImportSource source;
+        source.open(m_src, kSrcCompany, kSrcYear, Globals::dbKey());
+        for (db::Connection* cn : {&source.master(), &source.sysDb()}) {
+            bool refused = false;
+            try {
+                cn->execute(QStringLiteral("CREATE TABLE Probe (a INTEGER)"));
+            } catch (const db::DbError&) {
+                refused = true;
+            }
+            QVERIFY2(refused, qPrintable(cn->path()));
+        }
+    }
+
     void logHeaderAndNothingTicked() {
         QFile old(logPath());
         QVERIFY(old.open(QIODevice::WriteOnly));

@@ -440,11 +440,24 @@ void Connection::openWith(const QString& path, const Key& key, int flags) {
     }
 }
 
-void Connection::open(const QString& path, const Key& key) {
+namespace {
+
+void requireFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path),
                       path);
+}
+
+} // namespace
+
+void Connection::open(const QString& path, const Key& key) {
+    requireFile(path);
     openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+}
+
+void Connection::openReadOnly(const QString& path, const Key& key) {
+    requireFile(path);
+    openWith(path, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
 }
 
 void Connection::create(const QString& path, const Key& key) {

@@ -96,6 +96,8 @@ public:
     // Opens an existing keyed file; a missing file, a wrong key or a file that
     // is not a database throws DbError.
     void open(const QString& path, const Key& key);
+    // The same for reading only: any write through it fails.
+    void openReadOnly(const QString& path, const Key& key);
     // Creates a new keyed file (the file must not exist yet).
     void create(const QString& path, const Key& key);
     void close();
