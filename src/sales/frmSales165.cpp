@@ -1,5 +1,6 @@
 #include "sales/frmSales165.h"
 
+#include "bills/InvoiceEntry.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
@@ -9,7 +10,6 @@
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/mdlTextPrint.h"
-#include "invoices/ExciseInvoiceEntry.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
 #include "platform/db/Values.h"
@@ -34,7 +34,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
-using namespace invoices;
+using namespace bills;
 using namespace sales;
 namespace Tw = ui::Twips;
 namespace Form = ui::Form;
