@@ -1,6 +1,5 @@
 #include "sales/SalesBill.h"
 
-#include "bills/InvoiceEntry.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
 #include "sales/ChallanMatch.h"

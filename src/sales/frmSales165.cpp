@@ -1,6 +1,5 @@
 #include "sales/frmSales165.h"
 
-#include "bills/InvoiceEntry.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
