@@ -7,9 +7,9 @@
 // "charges_invoice" and "salesbill", with the bare read and the ratio.
 
 #include "BenchSupport.h"
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/KmvStore.h"
 #include "invoices/frmPur170EX.h"
 #include "invoices/frmPur170KMV.h"

@@ -9,9 +9,9 @@
 // Prints "name: value unit" and "name ratio: value" lines.
 
 #include "BenchSupport.h"
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/KmvStore.h"
 
 #include <QElapsedTimer>
@@ -192,7 +192,7 @@ QList<qint32> addEarlierOrders(const QList<qint32>& products) {
 // Fifty lines taking 3 of every line of ten of the vendor's orders.
 SaveRequest linkedInvoice(const QList<qint32>& offers, int run, qint32 purAct) {
     SaveRequest req = exciseBill(QStringLiteral("BL/"), QStringLiteral("BENCH-L-%1").arg(run), purAct);
-    req.doc.header.sttsId = invoices::kFromLinks;
+    req.doc.header.sttsId = bills::kFromLinks;
     req.agQDefId = kOrderStep;
     QList<ExciseLine> lines;
     for (int o = 0; o < kOrdersPerInvoice; ++o) {
@@ -253,7 +253,7 @@ void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {
     ctx.newId = 1;
     ctx.oldId = 2;
     ctx.userId = 1;
-    ctx.sttsId = invoices::kFromLinks;
+    ctx.sttsId = bills::kFromLinks;
     std::vector<double> save, bare;
     const qint64 firstBare = -5000;
     for (int i = 0; i < kRuns; ++i) {

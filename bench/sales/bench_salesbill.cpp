@@ -4,8 +4,8 @@
 // Prints "name: value unit" and "name ratio: value" lines.
 
 #include "BenchSupport.h"
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
-#include "invoices/InvoiceStore.h"
 #include "sales/SalesBillCalc.h"
 
 #include <QElapsedTimer>
@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace bench;
-using namespace invoices;
+using namespace bills;
 
 namespace {
 

@@ -1,58 +1,14 @@
 #pragma once
 // The excise purchase invoice without widgets: what the window typed (header,
-// lines, footer, TDS), the stored invoices of the series, the display of a
-// stored one, and the save, edit and delete through the invoice store.
+// lines, footer, TDS), the display of a stored one, the window's settings,
+// and the save through the bill store.
 
-#include "docservices/DocEntry.h"
+#include "bills/InvoiceEntry.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceChecks.h"
-#include "invoices/InvoiceStore.h"
 
 #include <functional>
 #include <optional>
-
-namespace invoices {
-
-// The purchase invoices of the current company and year as a document window
-// asks for them: numbering, the series, the stored number, the use by later
-// documents and the delete. Each layout adds its save.
-class InvoiceEntry : public docservices::DocEntry {
-public:
-    using ContextFn = std::function<InvoiceContext()>;
-    // docId: the bill kind the entry numbers, finds, browses and deletes.
-    InvoiceEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
-                 ContextFn context, int docId = kPurchaseInvoice);
-
-    QString docName() const override { return QStringLiteral("Purchase Invoice"); }
-    qint64 proposeNumber(const QString& prefix) override;
-    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
-    QList<docservices::DocRef> browseList(const QString& prefix) override;
-    docservices::DocUse use(qint32 id) override;
-    docservices::DocOutcome remove(qint32 id) override;
-    // The stored invoice of the prefix (compared trimmed, letter case folded)
-    // and number; 0 when none. Throws db::DbError.
-    qint32 find(const QString& prefix, qint64 docNo);
-    // The prefix of the latest invoice; empty when none. Throws db::DbError.
-    QString latestPrefix();
-
-protected:
-    // What a save answers the window.
-    docservices::DocOutcome outcome(const SaveResult& r) const;
-
-    db::Connection& m_cnYear;
-    db::Connection& m_cnMaster;
-    db::Connection& m_cnFormDef;
-    ContextFn m_context;
-    int m_docId;
-};
-
-// The stored SP row of a document of the company and year, with the header
-// fields every invoice layout reads alike already in `hd`; none when it is not
-// there. The layout reads its own fields from the row. Throws db::DbError.
-std::optional<db::Recordset> ReadStoredHeader(db::Connection& cnYear, const InvoiceContext& ctx, int docId,
-                                              qint32 spId, InvoiceHeader& hd);
-
-} // namespace invoices
 
 namespace invoices::excise {
 
@@ -87,12 +43,6 @@ constexpr int kFirstOptionalRow = 12;
 
 // Throws db::DbError.
 WindowSettings ReadWindowSettings(db::Connection& cnMaster, db::Connection& cnFormDef, int newId, int locId);
-
-// The excisable goods named `name` (compared folded and trimmed); 0 when none.
-qint32 FindExciseGoods(db::Connection& cnMaster, const QString& name);
-// Adds the name to the excisable goods under the next key and returns it.
-// Throws db::DbError; nothing is written then.
-qint32 AddExciseGoods(db::Connection& cnMaster, const QString& name);
 
 class ExciseInvoiceEntry : public InvoiceEntry {
 public:

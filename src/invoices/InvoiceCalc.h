@@ -4,7 +4,7 @@
 // cess on the duty, and sales tax, all part of its amount. Every step rounds
 // to two places and the next step reads the rounded figure.
 
-#include "invoices/InvoiceDoc.h"
+#include "invoices/Bills.h"
 #include "orders/ChargeChain.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 // Load from Link. A window builds its layout, its grid and footer, and
 // supplies the hooks for what it keeps its own way.
 
-#include "invoices/BillWindow.h"
+#include "bills/BillWindow.h"
 #include "invoices/ExciseInvoiceEntry.h"
 #include "invoices/LinkSource.h"
 

@@ -8,7 +8,7 @@
 // Every figure is rounded to two places (half away from zero on the exact
 // decimal value) at each step, and the next step reads the rounded figure.
 
-#include "invoices/InvoiceDoc.h"
+#include "invoices/Bills.h"
 #include "orders/ChargeChain.h"
 
 #include <QDate>

@@ -3,8 +3,8 @@
 // the purchase-invoice save of InvoiceStore in its charges layout (no TDS,
 // the fixed purchase account); delete and the edit rules are InvoiceStore's.
 
+#include "bills/InvoiceStore.h"
 #include "invoices/ExciseInvoiceEntry.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/KmvInvoice.h"
 
 #include <optional>

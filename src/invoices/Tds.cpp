@@ -1,7 +1,5 @@
 #include "invoices/Tds.h"
 
-#include <QLocale>
-
 namespace invoices {
 
 namespace {
@@ -39,13 +37,6 @@ TdsFigures RecomputeTds(const Currency& net, const TdsFigures& current) {
 
 bool HasTdsRate(const TdsFigures& t) {
     return !t.tdsRate.isZero() || !t.surRate.isZero() || !t.ecessRate.isZero() || !t.hecessRate.isZero();
-}
-
-QString JournalRemark(const QString& docPref, qint64 docNo, const QDate& docDate) {
-    return QStringLiteral("This is auto entry passed from purchase voucher number ") + docPref +
-           QString::number(docNo) + QStringLiteral(" dated ") +
-           QLocale::c().toString(docDate, QStringLiteral("dd-MMM-yyyy")) +
-           QStringLiteral(" for TDS deductions");
 }
 
 } // namespace invoices

@@ -1,12 +1,8 @@
 #pragma once
 // Tax deducted at source on bills of services and labour: the four
-// deductions worked out from the net and the rates, and the remark of the
-// automatic journal that posts them.
+// deductions worked out from the net and the rates.
 
-#include "invoices/InvoiceDoc.h"
-
-#include <QDate>
-#include <QString>
+#include "invoices/Bills.h"
 
 namespace invoices {
 
@@ -26,9 +22,5 @@ TdsFigures RecomputeTds(const Currency& net, const TdsFigures& current);
 
 // True when any of the four rates is not zero.
 bool HasTdsRate(const TdsFigures& t);
-
-// "This is auto entry passed from purchase voucher number PI12 dated
-// 05-May-2026 for TDS deductions": prefix and number joined without a blank.
-QString JournalRemark(const QString& docPref, qint64 docNo, const QDate& docDate);
 
 } // namespace invoices

@@ -1,9 +1,9 @@
 #include "sales/ChallanMatch.h"
 
+#include "bills/InvoiceDoc.h"
 #include "core/Globals.h"
 #include "docservices/PickDialog.h"
 #include "docservices/ReportList.h"
-#include "invoices/InvoiceDoc.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Twips.h"
 
@@ -43,7 +43,7 @@ QList<ChallanMatch> MatchChallans(db::Connection& cnYear, db::Connection* cnMast
                        "AND OldId = ? AND DocId = ? "
                        "AND fold(trim(ifnull(DocPref, '') || ifnull(CAST(DocNo AS INTEGER), ''))) = ? "
                        "ORDER BY fold(trim(ifnull(DocPref, ''))), DocNo, SPId"),
-        {newId, oldId, invoices::kDeliveryChallan, db::fold(prefixAndNo.trimmed())});
+        {newId, oldId, bills::kDeliveryChallan, db::fold(prefixAndNo.trimmed())});
     QList<qint32> parties;
     for (; !rs.eof(); rs.next()) {
         ChallanMatch m;

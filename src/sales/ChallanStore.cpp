@@ -1,7 +1,7 @@
 #include "sales/ChallanStore.h"
 
+#include "bills/InvoiceStore.h"
 #include "bills/SpNumbers.h"
-#include "invoices/InvoiceStore.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
@@ -30,8 +30,7 @@ void account(db::Connection& cnMaster, qint32 actId, QString& code, QString& nam
 }
 
 bills::SpNumbers numbers(db::Connection& cnYear, const ChallanContext& ctx) {
-    return bills::SpNumbers(cnYear, ctx.newId, ctx.oldId, invoices::kDeliveryChallan,
-                            QStringLiteral("challan"));
+    return bills::SpNumbers(cnYear, ctx.newId, ctx.oldId, bills::kDeliveryChallan, QStringLiteral("challan"));
 }
 
 } // namespace
@@ -148,8 +147,8 @@ std::optional<StoredChallan> LoadChallan(db::Connection& cnYear, db::Connection&
 
 namespace {
 
-invoices::InvoiceContext storeContext(const ChallanContext& ctx) {
-    invoices::InvoiceContext c;
+bills::InvoiceContext storeContext(const ChallanContext& ctx) {
+    bills::InvoiceContext c;
     c.newId = ctx.newId;
     c.oldId = ctx.oldId;
     c.userId = ctx.userId;
@@ -159,15 +158,15 @@ invoices::InvoiceContext storeContext(const ChallanContext& ctx) {
     return c;
 }
 
-ChallanResult result(const invoices::StoreResult& r) {
+ChallanResult result(const bills::StoreResult& r) {
     return {r.ok, r.message, r.title, r.icon};
 }
 
 } // namespace
 
 ChallanUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const ChallanContext& ctx, qint32 spId) {
-    const invoices::InvoiceUse i =
-        invoices::ReadUse(cnYear, cnMaster, storeContext(ctx), spId, invoices::kDeliveryChallan);
+    const bills::InvoiceUse i =
+        bills::ReadUse(cnYear, cnMaster, storeContext(ctx), spId, bills::kDeliveryChallan);
     ChallanUse u;
     u.billed = cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE DocId = 165 AND DCGRN = ?"), {spId});
     u.drawn = i.used;
@@ -177,39 +176,38 @@ ChallanUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const Chall
 }
 
 ChallanResult CheckEdit(const QString& sttsId, const ChallanUse& use) {
-    invoices::InvoiceUse i;
+    bills::InvoiceUse i;
     i.used = use.drawn;
     i.forbidEdit = use.forbidEdit;
     i.forbidDelete = use.forbidDelete;
-    return result(invoices::CheckEdit(sttsId, i));
+    return result(bills::CheckEdit(sttsId, i));
 }
 
 ChallanResult CheckDelete(const ChallanUse& use) {
     if (use.billed)
         return {false, QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."),
                 kChallanRuleTitle, ui::mb::Critical};
-    invoices::InvoiceUse i;
+    bills::InvoiceUse i;
     i.used = use.drawn;
     i.forbidEdit = use.forbidEdit;
     i.forbidDelete = use.forbidDelete;
-    return result(invoices::CheckDelete(i));
+    return result(bills::CheckDelete(i));
 }
 
 ChallanResult DeleteChallan(db::Connection& cnYear, db::Connection& cnMaster, const ChallanContext& ctx,
                             qint32 spId) {
-    return result(
-        invoices::DeleteInvoice(cnYear, cnMaster, storeContext(ctx), spId, invoices::kDeliveryChallan));
+    return result(bills::DeleteInvoice(cnYear, cnMaster, storeContext(ctx), spId, bills::kDeliveryChallan));
 }
 
 ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                               const ChallanContext& ctx, const ChallanSaveRequest& req) {
     const ChallanHeader& h = req.doc.header;
-    invoices::SaveRequest s;
-    s.layout = invoices::InvoiceLayout::Challan;
+    bills::SaveRequest s;
+    s.layout = bills::InvoiceLayout::Challan;
     s.postTds = false;
     s.isNew = req.isNew;
     s.agQDefId = req.agQDefId;
-    invoices::InvoiceHeader& ih = s.doc.header;
+    bills::InvoiceHeader& ih = s.doc.header;
     ih.spId = h.spId;
     ih.docPref = h.docPref;
     ih.docNo = h.docNo;
@@ -227,12 +225,12 @@ ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, 
     ih.lrNo = h.lrNo;
     ih.lrDate = h.lrDate;
     ih.narration = h.narration;
-    ih.sttsId = h.sttsId.trimmed() == QLatin1String("2") ? invoices::kFromLinks : invoices::kEnteredDirectly;
+    ih.sttsId = h.sttsId.trimmed() == QLatin1String("2") ? bills::kFromLinks : bills::kEnteredDirectly;
     ih.staxType = 0;
     Currency net;
     for (int i = 0; i < req.doc.lines.size(); ++i) {
         const ChallanLine& l = req.doc.lines[i];
-        invoices::InvoiceLine il;
+        bills::InvoiceLine il;
         il.srNo = i + 1;
         il.prdId = l.prdId;
         il.qty = l.qty;
@@ -249,7 +247,7 @@ ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, 
         net += l.amount;
     }
     s.doc.footer.net = orders::R2(net);
-    const invoices::SaveResult r = invoices::SaveInvoice(cnYear, cnMaster, cnFormDef, storeContext(ctx), s);
+    const bills::SaveResult r = bills::SaveInvoice(cnYear, cnMaster, cnFormDef, storeContext(ctx), s);
     ChallanSaveResult out;
     static_cast<ChallanResult&>(out) = result(r);
     out.spId = r.spId;

@@ -1,13 +1,12 @@
 #include "sales/SalesBill.h"
 
-#include "invoices/ExciseInvoiceEntry.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
 #include "sales/ChallanMatch.h"
 
 namespace sales {
 
-using namespace invoices;
+using namespace bills;
 
 namespace {
 
@@ -45,7 +44,7 @@ InvoiceLine ToInvoiceLine(const SalesLine& s) {
 std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
     StoredSalesBill s;
     InvoiceHeader& hd = s.header;
-    const std::optional<db::Recordset> row = invoices::ReadStoredHeader(cnYear, ctx, kSalesBill, spId, hd);
+    const std::optional<db::Recordset> row = bills::ReadStoredHeader(cnYear, ctx, kSalesBill, spId, hd);
     if (!row) return std::nullopt;
     const db::Recordset& h = *row;
     auto text = [&h](const char* f) { return h.value(QString::fromLatin1(f)).toString(); };

@@ -4,9 +4,9 @@
 // hands over, the entry checks before a save, and the entry object that the
 // window saves and deletes through (the invoice store's sales layout).
 
+#include "bills/InvoiceEntry.h"
+#include "bills/InvoiceStore.h"
 #include "docservices/DocEntry.h"
-#include "invoices/ExciseInvoiceEntry.h"
-#include "invoices/InvoiceStore.h"
 #include "sales/SalesBillCalc.h"
 
 #include <functional>
@@ -32,17 +32,17 @@ struct SalesLine {
     QString srcSrNo;      // its serial number in the source
 };
 
-invoices::InvoiceLine ToInvoiceLine(const SalesLine& l);
+bills::InvoiceLine ToInvoiceLine(const SalesLine& l);
 
 struct StoredSalesBill {
-    invoices::InvoiceHeader header;
+    bills::InvoiceHeader header;
     QList<SalesLine> lines;
     SalesFooter footer; // stored charges; the excise and totals worked out again
-    invoices::PostingIds ids;
+    bills::PostingIds ids;
 };
 // The bill of the company and year with its lines; none when it is missing or
 // has no line. Throws db::DbError.
-std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
+std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const bills::InvoiceContext& ctx,
                                              qint32 spId);
 
 // A delivery challan named by its prefix and number run together.
@@ -59,11 +59,11 @@ struct ChallanToBill {
 };
 // The challan `spId` of the company and year; none when it is not there.
 // Throws db::DbError.
-std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
+std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const bills::InvoiceContext& ctx,
                                                qint32 spId);
 // The one challan the text names (MatchChallans); none when it names none or
 // more than one. Throws db::DbError.
-std::optional<ChallanToBill> FindChallanToBill(db::Connection& cnYear, const invoices::InvoiceContext& ctx,
+std::optional<ChallanToBill> FindChallanToBill(db::Connection& cnYear, const bills::InvoiceContext& ctx,
                                                const QString& prefixAndNo);
 
 // Header fields a linked bill takes from the source of its first line; each
@@ -103,23 +103,23 @@ BillCheckFailure CheckBill(const BillCheckInput& in);
 // ---- the entry
 
 // The bill-family entry of kind 165; only its browse order and its save differ.
-class SalesBillEntry : public invoices::InvoiceEntry {
+class SalesBillEntry : public bills::InvoiceEntry {
 public:
     SalesBillEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                    ContextFn context);
 
     // What the save writes, filled by the window before the save.
-    invoices::InvoiceDoc doc;
+    bills::InvoiceDoc doc;
     qint32 agQDefId = 0;
 
     QString docName() const override { return QStringLiteral("Sales Bill"); }
     QList<docservices::DocRef> browseList(const QString& prefix) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;
 
-    const invoices::SaveResult& lastSave() const { return m_lastSave; }
+    const bills::SaveResult& lastSave() const { return m_lastSave; }
 
 private:
-    invoices::SaveResult m_lastSave;
+    bills::SaveResult m_lastSave;
 };
 
 } // namespace sales

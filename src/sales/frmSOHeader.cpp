@@ -3,11 +3,11 @@
 
 #include "sales/frmSO.h"
 
+#include "bills/ExciseGoods.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/QAUtil01.h"
 #include "docservices/Parties.h"
-#include "invoices/ExciseInvoiceEntry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -134,12 +134,12 @@ bool frmSO::CboExGoodValidate() {
         return true;
     }
     try {
-        qint32 id = invoices::excise::FindExciseGoods(Globals::cnMaster, name);
+        qint32 id = bills::FindExciseGoods(Globals::cnMaster, name);
         if (id <= 0) {
             if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
                            ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
                 return false;
-            id = invoices::excise::AddExciseGoods(Globals::cnMaster, name);
+            id = bills::AddExciseGoods(Globals::cnMaster, name);
             CboExGood->addItem(name, id);
             CboExGood->setCurrentIndex(CboExGood->count() - 1);
         }

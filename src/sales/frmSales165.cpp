@@ -9,7 +9,6 @@
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/mdlTextPrint.h"
-#include "invoices/ExciseInvoiceEntry.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
 #include "platform/db/Values.h"
@@ -34,7 +33,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
-using namespace invoices;
+using namespace bills;
 using namespace sales;
 namespace Tw = ui::Twips;
 namespace Form = ui::Form;

@@ -4,7 +4,7 @@
 // save and delete sales::SalesBillEntry; the window shows them, passes keys,
 // takes lines from links and loads a delivery challan as one line.
 
-#include "invoices/BillWindow.h"
+#include "bills/BillWindow.h"
 #include "sales/SalesBill.h"
 
 class QRadioButton;
@@ -65,7 +65,7 @@ protected:
     void afterDelete() override;
 
     // BillWindow
-    int docKind() const override { return invoices::kSalesBill; }
+    int docKind() const override { return bills::kSalesBill; }
     int productColumn() const override { return ColPrdId; }
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
     Currency printedNet() const override { return m_footer.net; }

@@ -18,7 +18,7 @@
 
 #include <stdexcept>
 
-using namespace invoices;
+using namespace bills;
 using namespace sales;
 
 namespace {

@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace invoices;
+using namespace bills;
 using namespace sales;
 
 namespace {

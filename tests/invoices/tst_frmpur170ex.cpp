@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "Session.h"
 
+#include "bills/InvoiceStore.h"
 #include "company/Passwords.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -15,7 +16,6 @@
 #include "docservices/mdlTextPrint.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceChecks.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
 #include "platform/ui/FlexGrid.h"
@@ -476,8 +476,8 @@ void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
     VLChkRgt::setEdtDelPassPrompt([] { return QStringLiteral("secret"); });
 
-    invoices::SaveRequest req;
-    invoices::InvoiceHeader& h = req.doc.header;
+    bills::SaveRequest req;
+    bills::InvoiceHeader& h = req.doc.header;
     h.docPref = QStringLiteral("PI/");
     h.docNo = 40;
     h.docDate = QDate(2026, 5, 6);
@@ -486,7 +486,7 @@ void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
     h.billNo = QStringLiteral("TP-40");
     h.billDate = h.docDate;
     h.chapterHead = QStringLiteral("8483");
-    invoices::InvoiceLine l;
+    bills::InvoiceLine l;
     l.srNo = 1;
     l.prdId = 1;
     l.unitId = 2;
@@ -495,9 +495,9 @@ void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
     l.amount = Currency(500);
     req.doc.lines = {l};
     req.doc.footer.net = Currency(500);
-    const invoices::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
-    const invoices::SaveResult saved =
-        invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    const bills::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    const bills::SaveResult saved =
+        bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
     QVERIFY2(saved.ok, qPrintable(saved.message));
 
     QVERIFY(open());

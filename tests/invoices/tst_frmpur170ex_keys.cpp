@@ -8,6 +8,7 @@
 #include "Prompts.h"
 #include "Session.h"
 
+#include "bills/InvoiceStore.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
@@ -17,7 +18,6 @@
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
 #include "platform/ui/FlexGrid.h"
@@ -414,10 +414,10 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
                  {spId})
                  .toString(),
              QStringLiteral("33.86 3.39 0.75 0.37"));
-    invoices::InvoiceContext ctx;
+    bills::InvoiceContext ctx;
     ctx.newId = 1;
     ctx.oldId = 2;
-    const invoices::PostingIds ids = invoices::ReadPostingIds(Globals::cnYear, ctx, spId);
+    const bills::PostingIds ids = bills::ReadPostingIds(Globals::cnYear, ctx, spId);
     QCOMPARE(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {ids.file1Id}).toDouble(),
              1693.0);
     QCOMPARE(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {ids.tdsFile1Id}).toDouble(),

@@ -9,12 +9,12 @@
 #include "Prompts.h"
 #include "Session.h"
 
+#include "bills/InvoiceStore.h"
 #include "company/Passwords.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
 #include "platform/ui/FlexGrid.h"
@@ -43,10 +43,10 @@ const QString kTooLarge = QStringLiteral("The number is too large.");
 
 // The voucher posted for an invoice of 2025-26.
 Currency voucherAmount(qint32 spId, bool tdsJournal = false) {
-    invoices::InvoiceContext ctx;
+    bills::InvoiceContext ctx;
     ctx.newId = 1;
     ctx.oldId = 1;
-    const invoices::PostingIds ids = invoices::ReadPostingIds(Globals::cnYear, ctx, spId);
+    const bills::PostingIds ids = bills::ReadPostingIds(Globals::cnYear, ctx, spId);
     return cur(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"),
                    {tdsJournal ? ids.tdsFile1Id : ids.file1Id}));
 }

@@ -9,12 +9,12 @@
 #include "Prompts.h"
 #include "Session.h"
 
+#include "bills/InvoiceDoc.h"
 #include "company/Passwords.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "docservices/ReportList.h"
-#include "invoices/InvoiceDoc.h"
 #include "invoices/KmvInvoice.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170KMV.h"

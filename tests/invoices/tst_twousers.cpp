@@ -7,6 +7,7 @@
 #include "Figures.h"
 #include "Session.h"
 
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/mdlDate.h"
@@ -14,7 +15,6 @@
 #include "docservices/YearFiles.h"
 #include "invoices/BillPass.h"
 #include "invoices/ExciseInvoiceEntry.h"
-#include "invoices/InvoiceStore.h"
 
 #include <QApplication>
 #include <QFile>

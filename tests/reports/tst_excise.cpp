@@ -9,11 +9,11 @@
 #include "Prompts.h"
 #include "ReportTestKit.h"
 
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "docservices/mdlLinkQry.h"
-#include "invoices/InvoiceStore.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
@@ -72,9 +72,8 @@ void addStockDoc(int spId, int docId, const QDate& date, const QString& pref, in
 
 // A purchase invoice line as the invoice window works it out: duty on the
 // assessable value, education cess 2 % and higher-education cess 1 % of it.
-invoices::InvoiceLine exciseLine(int sr, qint32 prdId, const char* qty, const char* rate,
-                                 const char* exRate) {
-    invoices::InvoiceLine l;
+bills::InvoiceLine exciseLine(int sr, qint32 prdId, const char* qty, const char* rate, const char* exRate) {
+    bills::InvoiceLine l;
     l.srNo = sr;
     l.prdId = prdId;
     l.unitId = 1;
@@ -93,16 +92,16 @@ invoices::InvoiceLine exciseLine(int sr, qint32 prdId, const char* qty, const ch
     return l;
 }
 
-invoices::SaveResult saveInvoice(const QDate& date, const QList<invoices::InvoiceLine>& lines) {
-    invoices::InvoiceContext ctx;
+bills::SaveResult saveInvoice(const QDate& date, const QList<bills::InvoiceLine>& lines) {
+    bills::InvoiceContext ctx;
     ctx.newId = 1;
     ctx.oldId = 1;
     ctx.userId = 1;
     ctx.engnDat = QStringLiteral("FY042003.MDB");
-    invoices::InvoiceDoc d;
-    invoices::InvoiceHeader& h = d.header;
+    bills::InvoiceDoc d;
+    bills::InvoiceHeader& h = d.header;
     h.docPref = QStringLiteral("PI/");
-    h.docNo = invoices::ProposeDocNo(Globals::cnYear, ctx, h.docPref);
+    h.docNo = bills::ProposeDocNo(Globals::cnYear, ctx, h.docPref);
     h.docDate = date;
     h.dueDays = QStringLiteral("30");
     h.actId = 32;
@@ -110,20 +109,20 @@ invoices::SaveResult saveInvoice(const QDate& date, const QList<invoices::Invoic
     h.exGoodId = 2;
     h.billNo = QStringLiteral("GBH/2025/502");
     h.billDate = date;
-    h.billType = invoices::BillType::Input;
+    h.billType = bills::BillType::Input;
     d.lines = lines;
     Currency total;
-    for (const invoices::InvoiceLine& l : lines)
+    for (const bills::InvoiceLine& l : lines)
         total += l.amount;
     d.footer.net = total.round(0);
     d.footer.round = d.footer.net - total;
-    invoices::SaveRequest req;
+    bills::SaveRequest req;
     req.doc = d;
-    return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    return bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
 }
 
-invoices::SaveResult saveInvoice(const QDate& date, qint32 prdId, const char* qty, const char* rate,
-                                 const char* exRate) {
+bills::SaveResult saveInvoice(const QDate& date, qint32 prdId, const char* qty, const char* rate,
+                              const char* exRate) {
     return saveInvoice(date, {exciseLine(1, prdId, qty, rate, exRate)});
 }
 
@@ -363,7 +362,7 @@ void TestExcise::invoiceListStopsAt255() {
 
 void TestExcise::cenvatAccount() {
     // An invoice saved through the store on 20-11-2025: 10 x 500 at 12.5 % gives 625 duty and 12.5 cess.
-    const invoices::SaveResult saved = saveInvoice(QDate(2025, 11, 20), 9, "10", "500", "12.5");
+    const bills::SaveResult saved = saveInvoice(QDate(2025, 11, 20), 9, "10", "500", "12.5");
     QVERIFY2(saved.ok, qPrintable(saved.message));
 
     const QList<reports::CenvatEntry> all = reports::cenvatEntries(Globals::cnYear, 1, 1, QDate(2025, 4, 1),
@@ -422,7 +421,7 @@ void TestExcise::cenvatReport() {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, totals);
     QFETCH(QString, closing);
-    const invoices::SaveResult saved = saveInvoice(QDate(2025, 11, 20), 9, "10", "500", "12.5");
+    const bills::SaveResult saved = saveInvoice(QDate(2025, 11, 20), 9, "10", "500", "12.5");
     QVERIFY2(saved.ok, qPrintable(saved.message));
     const QString stored = saved.docPref + QString::number(saved.docNo);
 
@@ -507,7 +506,7 @@ void TestExcise::cenvatFromYearStart() {
 // ER-1 credit account and the duty report of the RG-1 window all read. The
 // register's assessable value is the value before duty: 4 x 177.60 = 710.40.
 void TestExcise::sameProductLinesInTheRegisters() {
-    const invoices::SaveResult saved = saveInvoice(
+    const bills::SaveResult saved = saveInvoice(
         QDate(2025, 11, 20), {exciseLine(1, 9, "1", "177.60", "12.5"), exciseLine(2, 12, "2", "100", "12.5"),
                               exciseLine(3, 9, "3", "177.60", "12.5")});
     QVERIFY2(saved.ok, qPrintable(saved.message));

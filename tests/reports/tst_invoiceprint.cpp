@@ -17,11 +17,11 @@
 #include "ReportTestKit.h"
 #include "Session.h"
 
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "docservices/mdlTextPrint.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/KmvStore.h"
 #include "invoices/Tds.h"
 #include "invoices/frmPur170EX.h"

@@ -10,13 +10,13 @@
 #include "Prompts.h"
 #include "ReportTestKit.h"
 
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/KmvInvoice.h"
 #include "invoices/KmvStore.h"
 #include "platform/db/Values.h"
@@ -75,7 +75,7 @@ struct Year1 {
 //   total 3,306.50 + 20.00 - 10.00 + 5.25 = 3,321.75, rounding 0.25, net 3,322.00.
 // `oneProduct` puts the second line on the first line's product.
 qint32 saveThirdInvoice(bool oneProduct = false) {
-    invoices::InvoiceDoc d;
+    bills::InvoiceDoc d;
     d.header.docPref = QStringLiteral("PI/");
     d.header.docNo = 3;
     d.header.docDate = QDate(2026, 1, 20);
@@ -83,7 +83,7 @@ qint32 saveThirdInvoice(bool oneProduct = false) {
     d.header.purActId = 3;
     d.header.billNo = QStringLiteral("GBH/2026/031");
     d.header.billDate = QDate(2026, 1, 18);
-    invoices::InvoiceLine a;
+    bills::InvoiceLine a;
     a.srNo = 1;
     a.prdId = 9;
     a.unitId = 1;
@@ -105,7 +105,7 @@ qint32 saveThirdInvoice(bool oneProduct = false) {
     a.taxVal = C("50.26");
     a.amount = C("1055.37");
     a.taxTypeCode = 2;
-    invoices::InvoiceLine b;
+    bills::InvoiceLine b;
     b.srNo = 2;
     b.prdId = oneProduct ? 9 : 12;
     b.unitId = 1;
@@ -124,15 +124,15 @@ qint32 saveThirdInvoice(bool oneProduct = false) {
     d.footer.round = C("0.25");
     d.footer.net = C("3322");
 
-    invoices::InvoiceContext ctx;
+    bills::InvoiceContext ctx;
     ctx.newId = 1;
     ctx.oldId = 1;
     ctx.userId = 1;
     ctx.engnDat = QStringLiteral("FY042003.MDB");
-    invoices::SaveRequest req;
+    bills::SaveRequest req;
     req.doc = d;
-    const invoices::SaveResult r =
-        invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    const bills::SaveResult r =
+        bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
     if (!r.ok) qWarning("invoice not saved: %s", qPrintable(r.message));
     return r.ok ? r.spId : 0;
 }
@@ -157,7 +157,7 @@ qint32 saveBusyChargesBill() {
         return l;
     };
     invoices::KmvInvoice inv;
-    invoices::InvoiceHeader& h = inv.header;
+    bills::InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("PK/");
     h.docNo = 3;
     h.docDate = QDate(2026, 6, 22);
@@ -181,12 +181,12 @@ qint32 saveBusyChargesBill() {
     inv.footer.tax = invoices::KmvTax::VAT;
     inv.recalc();
     inv.dutyRateChanged(C("12.5"));
-    invoices::InvoiceContext ctx;
+    bills::InvoiceContext ctx;
     ctx.newId = 6;
     ctx.oldId = 6;
     ctx.userId = 1;
     ctx.engnDat = QStringLiteral("FY042003.MDB");
-    const invoices::SaveResult r =
+    const bills::SaveResult r =
         invoices::SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
     if (!r.ok) qWarning("invoice not saved: %s", qPrintable(r.message));
     return r.ok ? r.spId : 0;
@@ -656,10 +656,10 @@ private Q_SLOTS:
         const qint32 spId =
             Globals::cnYear.scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocNo = 1"))
                 .toInt();
-        invoices::InvoiceContext ctx;
+        bills::InvoiceContext ctx;
         ctx.newId = 6;
         ctx.oldId = 6;
-        const qint32 file1 = invoices::ReadPostingIds(Globals::cnYear, ctx, spId).file1Id;
+        const qint32 file1 = bills::ReadPostingIds(Globals::cnYear, ctx, spId).file1Id;
         const double posted =
             Globals::cnYear.scalar(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1})
                 .toDouble();
@@ -761,10 +761,10 @@ private Q_SLOTS:
             spId = saveThirdInvoice(bill == 2);
         QVERIFY(spId > 0);
 
-        invoices::InvoiceContext ctx;
+        bills::InvoiceContext ctx;
         ctx.newId = company;
         ctx.oldId = company;
-        const qint32 file1 = invoices::ReadPostingIds(Globals::cnYear, ctx, spId).file1Id;
+        const qint32 file1 = bills::ReadPostingIds(Globals::cnYear, ctx, spId).file1Id;
         const Currency posted = db::readMoney(
             Globals::cnYear.scalar(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1}),
             QStringLiteral("voucher"));

@@ -11,6 +11,7 @@
 #include "QuickCreate.h"
 #include "platform/ui/Tag.h"
 
+#include "bills/InvoiceStore.h"
 #include "company/Passwords.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -21,7 +22,6 @@
 #include "docservices/YearFiles.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
-#include "invoices/InvoiceStore.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Validation.h"
 #include "sales/Register.h"
@@ -66,14 +66,14 @@ QVariant one(const QString& sql, const QVariantList& params = {}) {
 
 // DC/1 sent 300 of product 1 at 60 and 200 of product 2 at 80 to party 31.
 qint32 saveChallan(const QString& prefix = QStringLiteral("DC/"), qint64 no = 1) {
-    invoices::InvoiceDoc dc;
+    bills::InvoiceDoc dc;
     dc.header.docPref = prefix;
     dc.header.docNo = no;
     dc.header.docDate = QDate(2026, 5, 2);
     dc.header.actId = 31;
     dc.header.lrNo = QStringLiteral("LR-4");
     for (const auto& [sr, prd, qty, rate] : {std::tuple{1, 1, 300, 60}, std::tuple{2, 2, 200, 80}}) {
-        invoices::InvoiceLine l;
+        bills::InvoiceLine l;
         l.srNo = sr;
         l.prdId = prd;
         l.qty = Currency(qty);
@@ -81,21 +81,21 @@ qint32 saveChallan(const QString& prefix = QStringLiteral("DC/"), qint64 no = 1)
         l.unitId = 2;
         dc.lines.append(l);
     }
-    invoices::SaveRequest req;
+    bills::SaveRequest req;
     req.doc = dc;
-    req.layout = invoices::InvoiceLayout::Challan;
-    const invoices::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
-    return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
+    req.layout = bills::InvoiceLayout::Challan;
+    const bills::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    return bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
 }
 
 // Sales bill SB/`no` of party 31: 10 of product 1 at 60.
 qint32 saveBill(int no) {
-    invoices::InvoiceDoc d;
+    bills::InvoiceDoc d;
     d.header.docPref = QStringLiteral("SB/");
     d.header.docNo = no;
     d.header.docDate = QDate(2026, 5, 4);
     d.header.actId = 31;
-    invoices::InvoiceLine l;
+    bills::InvoiceLine l;
     l.srNo = 1;
     l.prdId = 1;
     l.qty = Currency(10);
@@ -103,11 +103,11 @@ qint32 saveBill(int no) {
     l.unitId = 2;
     d.lines.append(l);
     d.footer.net = Currency(600);
-    invoices::SaveRequest req;
+    bills::SaveRequest req;
     req.doc = d;
-    req.layout = invoices::InvoiceLayout::SalesBill;
-    const invoices::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
-    return invoices::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
+    req.layout = bills::InvoiceLayout::SalesBill;
+    const bills::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    return bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
 }
 
 using Col = frmSales165::Col;

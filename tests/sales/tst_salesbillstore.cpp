@@ -5,11 +5,11 @@
 
 #include "Fixture.h"
 
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/YearFiles.h"
-#include "invoices/InvoiceStore.h"
 #include "platform/ui/MsgBox.h"
 #include "sales/ChallanMatch.h"
 #include "sales/ChallanStore.h"
@@ -19,7 +19,7 @@
 
 #include <memory>
 
-using namespace invoices;
+using namespace bills;
 using Globals::cnFormDef;
 using Globals::cnMaster;
 using Globals::cnYear;

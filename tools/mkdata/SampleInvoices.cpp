@@ -1,7 +1,7 @@
 #include "SampleInvoices.h"
 
 #include "MkData.h"
-#include "invoices/InvoiceStore.h"
+#include "bills/InvoiceStore.h"
 #include "invoices/KmvStore.h"
 #include "invoices/Tds.h"
 #include "platform/datafiles/DataFiles.h"
@@ -26,9 +26,9 @@ Currency pct(const Currency& base, const Currency& rate) {
 
 // A line worked out as the invoice window does: the assessable value, the
 // duty on it, both cesses on the duty, and the tax on all of them.
-invoices::InvoiceLine line(int sr, qint32 prdId, qint32 unitId, const char* qty, const char* rate,
-                           const char* exRate, const char* taxRate, int taxTypeCode) {
-    invoices::InvoiceLine l;
+bills::InvoiceLine line(int sr, qint32 prdId, qint32 unitId, const char* qty, const char* rate,
+                        const char* exRate, const char* taxRate, int taxTypeCode) {
+    bills::InvoiceLine l;
     l.srNo = sr;
     l.prdId = prdId;
     l.unitId = unitId;
@@ -55,18 +55,18 @@ invoices::InvoiceLine line(int sr, qint32 prdId, qint32 unitId, const char* qty,
 }
 
 // Total of the lines, rounded to the rupee (a half goes up).
-void total(invoices::InvoiceDoc& d) {
+void total(bills::InvoiceDoc& d) {
     Currency gross;
-    for (const invoices::InvoiceLine& l : d.lines)
+    for (const bills::InvoiceLine& l : d.lines)
         gross += l.amount;
     const Currency unrounded = gross + d.footer.addOthVal + d.footer.lessOthVal + d.footer.transIns;
     d.footer.net = (unrounded + C("0.5")).floor();
     d.footer.round = d.footer.net - unrounded;
 }
 
-invoices::InvoiceDoc bearings() {
-    invoices::InvoiceDoc d;
-    invoices::InvoiceHeader& h = d.header;
+bills::InvoiceDoc bearings() {
+    bills::InvoiceDoc d;
+    bills::InvoiceHeader& h = d.header;
     h.docPref = QStringLiteral("PI/");
     h.docNo = 1;
     h.docDate = QDate(2025, 11, 5);
@@ -85,15 +85,15 @@ invoices::InvoiceDoc bearings() {
     h.transport = QStringLiteral("Own vehicle");
     h.vehicleNo = QStringLiteral("MH15 DK 4410");
     h.narration = QStringLiteral("Taper roller bearings and bolts for the GB-150 line.");
-    h.billType = invoices::BillType::Input;
+    h.billType = bills::BillType::Input;
     d.lines = {line(1, 12, 1, "20", "780", "12.5", "5", 2), line(2, 13, 1, "500", "9.5", "12.5", "5", 2)};
     total(d);
     return d;
 }
 
-invoices::InvoiceDoc machiningLabour() {
-    invoices::InvoiceDoc d;
-    invoices::InvoiceHeader& h = d.header;
+bills::InvoiceDoc machiningLabour() {
+    bills::InvoiceDoc d;
+    bills::InvoiceHeader& h = d.header;
     h.docPref = QStringLiteral("PI/");
     h.docNo = 2;
     h.docDate = QDate(2025, 12, 12);
@@ -105,12 +105,12 @@ invoices::InvoiceDoc machiningLabour() {
     h.billDate = QDate(2025, 12, 11);
     h.jobName = QStringLiteral("Housing machining");
     h.narration = QStringLiteral("Machining labour on gear box housings, job work.");
-    h.billType = invoices::BillType::Labour;
+    h.billType = bills::BillType::Labour;
     h.noStock = true;
     d.lines = {line(1, 6, 1, "50", "220", "0", "0", 0)};
     d.lines[0].remark = QStringLiteral("Machining labour");
     total(d);
-    invoices::TdsFigures rates;
+    bills::TdsFigures rates;
     rates.tdsRate = C("2");
     rates.ecessRate = C("2");
     rates.hecessRate = C("1");
@@ -170,7 +170,7 @@ invoices::KmvLine chargesLine(int sr, qint32 prdId, const char* qty, const char*
 // 24575.99 rounds to 24576.00.
 invoices::KmvInvoice bearingsWithCharges() {
     invoices::KmvInvoice inv;
-    invoices::InvoiceHeader& h = inv.header;
+    bills::InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("PK/");
     h.docNo = 1;
     h.docDate = QDate(2026, 6, 15);
@@ -226,12 +226,12 @@ void makeChargesCompany(const QString& folder, const db::Key& key) {
         cnFormDef.execute(QStringLiteral("UPDATE FormDef SET FormName = ? WHERE NewId = ? AND MenuName = ?"),
                           {QStringLiteral("frmPur170KMV"), kChargesCompany, QStringLiteral("mnuPur1")});
 
-        invoices::InvoiceContext ctx;
+        bills::InvoiceContext ctx;
         ctx.newId = kChargesCompany;
         ctx.oldId = kChargesYear.oldId;
         ctx.userId = 1;
         ctx.engnDat = QStringLiteral("FY042003.MDB");
-        const invoices::SaveResult r =
+        const bills::SaveResult r =
             invoices::SaveKmvInvoice(cnYear, cnMaster, cnFormDef, ctx, bearingsWithCharges(), true);
         if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample invoice"));
     } catch (...) {
@@ -253,15 +253,15 @@ void makeSampleInvoices(const QString& folder, const db::Key& key) {
     cnFormDef.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::FormDefs, kCompany)), key);
     cnYear.open(dir.filePath(yearFile), key);
 
-    invoices::InvoiceContext ctx;
+    bills::InvoiceContext ctx;
     ctx.newId = kCompany;
     ctx.oldId = kYear;
     ctx.userId = 1;
     ctx.engnDat = QStringLiteral("FY042003.MDB");
-    for (const invoices::InvoiceDoc& doc : {bearings(), machiningLabour()}) {
-        invoices::SaveRequest req;
+    for (const bills::InvoiceDoc& doc : {bearings(), machiningLabour()}) {
+        bills::SaveRequest req;
         req.doc = doc;
-        const invoices::SaveResult r = invoices::SaveInvoice(cnYear, cnMaster, cnFormDef, ctx, req);
+        const bills::SaveResult r = bills::SaveInvoice(cnYear, cnMaster, cnFormDef, ctx, req);
         if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample invoice"));
     }
 }

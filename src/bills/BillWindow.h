@@ -4,9 +4,9 @@
 // grid's product and list cells, the excisable goods, the state of a stored
 // bill on screen and the search and print hand-overs.
 
+#include "bills/InvoiceStore.h"
 #include "docservices/DocWindow.h"
 #include "docservices/LinkTarget.h"
-#include "invoices/InvoiceStore.h"
 #include "orders/OrderEntry.h"
 #include "platform/ui/FlexGrid.h"
 
@@ -91,7 +91,7 @@ protected:
     static QString plain(const Currency& c) { return c.toString(); }
 
     // ---- shared routines
-    invoices::InvoiceContext context() const;
+    bills::InvoiceContext context() const;
     bool editable() const;
     bool rowHasProduct(int row) const;
     // The grid cursor to line `line` (from 0) of the filled rows.
@@ -139,7 +139,7 @@ protected:
                 *CmdClose = nullptr;
 
     std::unique_ptr<orders::DbOrderLookups> m_lookups;
-    QString m_docStts = invoices::kEnteredDirectly;
+    QString m_docStts = bills::kEnteredDirectly;
     bool m_linked = false;
     qint32 m_agQDefId = 0;
     bool m_filling = false;

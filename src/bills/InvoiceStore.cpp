@@ -1,4 +1,4 @@
-#include "invoices/InvoiceStore.h"
+#include "bills/InvoiceStore.h"
 
 #include "bills/SpNumbers.h"
 #include "core/mdlDate.h"
@@ -6,11 +6,11 @@
 #include "docservices/LnkMdl.h"
 #include "docservices/mdlLinkQry.h"
 #include "docservices/mdlTextPrint.h"
-#include "invoices/Tds.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
@@ -20,7 +20,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace invoices {
+namespace bills {
 
 namespace {
 
@@ -681,6 +681,15 @@ qint32 writePostingLink(db::Connection& cnYear, const SaveState& s, qint32 id, i
                    QStringLiteral("1"), target, target});
 }
 
+// "This is auto entry passed from purchase voucher number PI12 dated
+// 05-May-2026 for TDS deductions": prefix and number joined without a blank.
+QString JournalRemark(const QString& docPref, qint64 docNo, const QDate& docDate) {
+    return QStringLiteral("This is auto entry passed from purchase voucher number ") + docPref +
+           QString::number(docNo) + QStringLiteral(" dated ") +
+           QLocale::c().toString(docDate, QStringLiteral("dd-MMM-yyyy")) +
+           QStringLiteral(" for TDS deductions");
+}
+
 void writeTdsJournal(db::Connection& cnYear, SaveState& s) {
     const InvoiceHeader& h = s.req.doc.header;
     const Currency amount = s.req.doc.tds.journalAmount();
@@ -1096,4 +1105,4 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
     return r;
 }
 
-} // namespace invoices
+} // namespace bills

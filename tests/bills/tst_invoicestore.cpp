@@ -5,9 +5,9 @@
 #include "Figures.h"
 #include "Session.h"
 
+#include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "docservices/LnkMdl.h"
-#include "invoices/InvoiceStore.h"
 #include "invoices/Tds.h"
 #include "platform/ui/MsgBox.h"
 
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using namespace invoices;
+using namespace bills;
 using Globals::cnFormDef;
 using Globals::cnMaster;
 using Globals::cnYear;
@@ -100,7 +100,7 @@ InvoiceDoc handInvoice() {
     rates.tdsRate = C("10");
     rates.ecessRate = C("2");
     rates.hecessRate = C("1");
-    d.tds = ComputeTds(BillType::Service, d.footer.net, rates);
+    d.tds = invoices::ComputeTds(BillType::Service, d.footer.net, rates);
     return d;
 }
 
@@ -254,12 +254,12 @@ void TestInvoiceStore::tdsFigures() {
     in.surRate = c(rates[1]);
     in.ecessRate = c(rates[2]);
     in.hecessRate = c(rates[3]);
-    const TdsFigures out = ComputeTds(BillType(type), c(net), in);
+    const TdsFigures out = invoices::ComputeTds(BillType(type), c(net), in);
     QCOMPARE(out.tdsVal, c(values[0]));
     QCOMPARE(out.surVal, c(values[1]));
     QCOMPARE(out.ecessVal, c(values[2]));
     QCOMPARE(out.hecessVal, c(values[3]));
-    QCOMPARE(out.tdsRate, CarriesTds(BillType(type)) ? in.tdsRate : Currency());
+    QCOMPARE(out.tdsRate, invoices::CarriesTds(BillType(type)) ? in.tdsRate : Currency());
 }
 
 void TestInvoiceStore::saveWritesEveryPosting() {
@@ -482,7 +482,7 @@ void TestInvoiceStore::tdsJournalFollowsTheBill() {
     // Saved again: the same journal under the number it was given
     d.header.spId = first.spId;
     d.footer.net = C("1270");
-    d.tds = ComputeTds(BillType::Service, d.footer.net, d.tds);
+    d.tds = invoices::ComputeTds(BillType::Service, d.footer.net, d.tds);
     SaveResult again = save(d, false);
     QVERIFY2(again.ok, qPrintable(again.message));
     QCOMPARE(again.ids.tdsFile1Id, journal);
@@ -494,7 +494,7 @@ void TestInvoiceStore::tdsJournalFollowsTheBill() {
 
     // Changed to Input: the boxes empty, the journal, its line and its tie go
     d.header.billType = BillType::Input;
-    d.tds = ComputeTds(BillType::Input, d.footer.net, d.tds);
+    d.tds = invoices::ComputeTds(BillType::Input, d.footer.net, d.tds);
     again = save(d, false);
     QVERIFY(again.ok);
     QCOMPARE(again.ids.tdsFile1Id, 0);

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace invoices {
+namespace bills {
 
 constexpr int kPurchaseInvoice = 170;
 constexpr int kSalesBill = 165;
@@ -168,4 +168,4 @@ struct InvoiceDoc {
     DocCharges charges;
 };
 
-} // namespace invoices
+} // namespace bills

@@ -11,13 +11,13 @@
 // Each save and delete is one transaction on cnYear; any failure rolls it
 // back and is reported in the result, never half-written.
 
+#include "bills/InvoiceDoc.h"
 #include "bills/SpNumbers.h"
-#include "invoices/InvoiceDoc.h"
 #include "platform/db/Db.h"
 
 #include <QString>
 
-namespace invoices {
+namespace bills {
 
 struct InvoiceContext {
     int newId = 0;
@@ -119,4 +119,4 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
 // The message a save shows when another user holds the rows it needs.
 QString LockedText(qint32 spId);
 
-} // namespace invoices
+} // namespace bills

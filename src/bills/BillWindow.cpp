@@ -1,12 +1,12 @@
-#include "invoices/BillWindow.h"
+#include "bills/BillWindow.h"
 
+#include "bills/ExciseGoods.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/ModalWindow.h"
 #include "docservices/GridText.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/mdlTextPrint.h"
-#include "invoices/ExciseInvoiceEntry.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
 #include "platform/ui/DatePicker.h"
@@ -23,7 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace invoices;
+using namespace bills;
 namespace Tw = ui::Twips;
 
 BillWindow::BillWindow(QWidget* parent)
@@ -280,12 +280,12 @@ bool BillWindow::CboExGoodValidate() {
         return true;
     }
     try {
-        qint32 id = excise::FindExciseGoods(Globals::cnMaster, name);
+        qint32 id = FindExciseGoods(Globals::cnMaster, name);
         if (id <= 0) {
             if (ui::MsgBox(QStringLiteral("Excisable Goods Name not found.\nDo you want add new one? "),
                            ui::mb::Question | ui::mb::YesNo) != ui::mb::Yes)
                 return false;
-            id = excise::AddExciseGoods(Globals::cnMaster, name);
+            id = AddExciseGoods(Globals::cnMaster, name);
         }
         int at = CboExGood->findData(id);
         if (at < 0) {
