@@ -2,6 +2,36 @@
 
 #include "platform/ui/MsgBox.h"
 
+namespace invoices {
+
+std::optional<MissingField> MissingInHeader(const StrictHeader& h, const QString& chapterHeadFocus) {
+    auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
+    auto missing = [](int number, const char* message, const QString& focus) {
+        return MissingField{number, QString::fromLatin1(message), focus};
+    };
+    if (blank(h.grnNo)) return missing(3, "Enter DC No.", QStringLiteral("TxtGRNNo"));
+    if (blank(h.orderNo)) return missing(4, "Enter Order No.", QStringLiteral("TxtOrderNo"));
+    if (h.jobName.isEmpty()) return missing(5, "Enter jobWork Name.", QStringLiteral("TxtJW"));
+    if (h.color.isEmpty()) return missing(6, "Enter Color Name.", QStringLiteral("TxtColor"));
+    if (blank(h.lrNo)) return missing(7, "Enter LR No.", QStringLiteral("txtLRNo"));
+    if (blank(h.chapterHead)) return missing(8, "Enter Chapter Head No.", chapterHeadFocus);
+    if (blank(h.vehicleNo)) return missing(9, "Enter Vehicle No.", QStringLiteral("txtVehNo"));
+    if (h.dutyRate.isZero()) return missing(10, "Enter Excise Duty Rate.", QStringLiteral("txtDutyRate"));
+    if (h.exGoodId == 0) return missing(11, "Select Excisable Goods.", QStringLiteral("CboExGood"));
+    if (blank(h.remark)) return missing(12, "Enter document remark.", QStringLiteral("txtRmk"));
+    return std::nullopt;
+}
+
+std::optional<MissingField> MissingInLine(const Currency& nos, qint32 packId, const Currency& duty) {
+    const QString grid = QStringLiteral("Fg");
+    if (nos.isZero()) return MissingField{14, QStringLiteral("Enter Packing Nos."), grid};
+    if (packId == 0) return MissingField{15, QStringLiteral("Enter Packing Method."), grid};
+    if (duty.isZero()) return MissingField{16, QStringLiteral("Enter Excise Rate."), grid};
+    return std::nullopt;
+}
+
+} // namespace invoices
+
 namespace invoices::excise {
 
 namespace mb = ui::mb;
@@ -19,8 +49,8 @@ CheckFailure fail(int number, const char* message, const char* title, const char
             line};
 }
 
-bool blank(const QString& s) {
-    return s.trimmed().isEmpty();
+CheckFailure missing(const MissingField& m, const char* title, int line = -1) {
+    return {false, m.number, m.message, QString::fromLatin1(title), mb::Information, m.focus, line};
 }
 
 } // namespace
@@ -30,26 +60,18 @@ CheckFailure ChkBeforeSave(const CheckInput& in, const BillNoLookup& billNoUsedI
     const char* upper = "Validation Message";
     if (in.actId == 0) return fail(1, "Please select the Account.", lower, "TxtParty");
     if (in.docNo.isEmpty()) return fail(2, "Please enter the document number.", lower, "TxtDocNo");
-    if (in.strict) {
-        if (blank(in.grnNo)) return fail(3, "Enter DC No.", upper, "TxtGRNNo");
-        if (blank(in.orderNo)) return fail(4, "Enter Order No.", upper, "TxtOrderNo");
-        if (in.jobName.isEmpty()) return fail(5, "Enter jobWork Name.", upper, "TxtJW");
-        if (in.color.isEmpty()) return fail(6, "Enter Color Name.", upper, "TxtColor");
-        if (blank(in.lrNo)) return fail(7, "Enter LR No.", upper, "txtLRNo");
-        if (blank(in.chapterHead)) return fail(8, "Enter Chapter Head No.", upper, "cmbChptNo");
-        if (blank(in.vehicleNo)) return fail(9, "Enter Vehicle No.", upper, "txtVehNo");
-        if (in.dutyRate.isZero()) return fail(10, "Enter Excise Duty Rate.", upper, "txtDutyRate");
-        if (in.exGoodId == 0) return fail(11, "Select Excisable Goods.", upper, "CboExGood");
-        if (blank(in.remark)) return fail(12, "Enter document remark.", upper, "txtRmk");
-    }
+    if (in.strict)
+        if (const std::optional<MissingField> m =
+                MissingInHeader({in.grnNo, in.orderNo, in.jobName, in.color, in.lrNo, in.chapterHead,
+                                 in.vehicleNo, in.dutyRate, in.exGoodId, in.remark},
+                                QStringLiteral("cmbChptNo")))
+            return missing(*m, upper);
     if (in.lines.isEmpty()) return fail(13, "Please select at least one product.", lower, "Fg");
     for (int i = 0; i < in.lines.size(); ++i) {
         const ExciseLine& l = in.lines.at(i);
-        if (in.strict) {
-            if (l.nos.isZero()) return fail(14, "Enter Packing Nos.", upper, "Fg", mb::Information, i);
-            if (l.packId == 0) return fail(15, "Enter Packing Method.", upper, "Fg", mb::Information, i);
-            if (l.duty.isZero()) return fail(16, "Enter Excise Rate.", upper, "Fg", mb::Information, i);
-        }
+        if (in.strict)
+            if (const std::optional<MissingField> m = MissingInLine(l.nos, l.packId, l.duty))
+                return missing(*m, upper, i);
         if (l.amount <= Currency())
             return fail(17, "Total Amount can not be zero.", upper, "Fg", mb::Information, i);
     }

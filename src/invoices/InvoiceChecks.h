@@ -10,6 +10,32 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+namespace invoices {
+
+// The header fields a company's mandatory-field switches ask for (strict
+// mode), in the order they are checked.
+struct StrictHeader {
+    QString grnNo, orderNo, jobName, color, lrNo, chapterHead, vehicleNo;
+    Currency dutyRate;
+    qint32 exGoodId = 0;
+    QString remark;
+};
+
+// The first field strict mode misses: its check number (3 to 12, or 14 to 16
+// for a line), message and the control that takes the focus.
+struct MissingField {
+    int number = 0;
+    QString message, focus;
+};
+
+// `chapterHeadFocus` names the window's chapter-head control.
+std::optional<MissingField> MissingInHeader(const StrictHeader& h, const QString& chapterHeadFocus);
+// A line's packing numbers, packing method and duty.
+std::optional<MissingField> MissingInLine(const Currency& nos, qint32 packId, const Currency& duty);
+
+} // namespace invoices
 
 namespace invoices::excise {
 

@@ -2,6 +2,7 @@
 
 #include "docservices/DocEntry.h"
 #include "invoices/InvoiceCalc.h"
+#include "invoices/InvoiceChecks.h"
 #include "orders/OrderEntry.h"
 
 namespace invoices {
@@ -591,36 +592,19 @@ KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo,
     if (h.actId <= 0) return fail(QStringLiteral("Please select the Account."), kValidationLower, "TxtParty");
     if (h.docNo <= 0)
         return fail(QStringLiteral("Please enter the document number."), kValidationLower, "TxtDocNo");
-    if (strict) {
-        const struct {
-            bool missing;
-            const char* message;
-            const char* focus;
-        } fields[] = {
-            {h.grnNo.trimmed().isEmpty(), "Enter DC No.", "TxtGRNNo"},
-            {h.orderNo.trimmed().isEmpty(), "Enter Order No.", "TxtOrderNo"},
-            {h.jobName.isEmpty(), "Enter jobWork Name.", "TxtJW"},
-            {h.color.isEmpty(), "Enter Color Name.", "TxtColor"},
-            {h.lrNo.trimmed().isEmpty(), "Enter LR No.", "txtLRNo"},
-            {h.chapterHead.trimmed().isEmpty(), "Enter Chapter Head No.", "TxtChptNo"},
-            {h.vehicleNo.trimmed().isEmpty(), "Enter Vehicle No.", "txtVehNo"},
-            {footer.dutyRate.isZero(), "Enter Excise Duty Rate.", "txtDutyRate"},
-            {h.exGoodId == 0, "Select Excisable Goods.", "CboExGood"},
-            {h.narration.trimmed().isEmpty(), "Enter document remark.", "txtRmk"},
-        };
-        for (const auto& f : fields)
-            if (f.missing) return fail(QString::fromLatin1(f.message), kValidationMessage, f.focus);
-    }
+    if (strict)
+        if (const std::optional<MissingField> m =
+                MissingInHeader({h.grnNo, h.orderNo, h.jobName, h.color, h.lrNo, h.chapterHead, h.vehicleNo,
+                                 footer.dutyRate, h.exGoodId, h.narration},
+                                QStringLiteral("TxtChptNo")))
+            return fail(m->message, kValidationMessage, qPrintable(m->focus));
     if (lines.isEmpty())
         return fail(QStringLiteral("Please select at least one product."), kValidationLower, "Fg");
     for (int i = 0; i < lines.size(); ++i) {
         const KmvLine& l = lines[i];
-        if (strict && l.nos.isZero())
-            return fail(QStringLiteral("Enter Packing Nos."), kValidationMessage, "Fg", i);
-        if (strict && l.packId == 0)
-            return fail(QStringLiteral("Enter Packing Method."), kValidationMessage, "Fg", i);
-        if (strict && l.edVal.isZero())
-            return fail(QStringLiteral("Enter Excise Rate."), kValidationMessage, "Fg", i);
+        if (strict)
+            if (const std::optional<MissingField> m = MissingInLine(l.nos, l.packId, l.edVal))
+                return fail(m->message, kValidationMessage, qPrintable(m->focus), i);
         if (l.total <= kZero)
             return fail(QStringLiteral("Total Amount can not be zero."), kValidationMessage, "Fg", i);
     }

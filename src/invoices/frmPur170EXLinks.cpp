@@ -1,12 +1,13 @@
 // Lines of the purchase invoice taken from earlier documents through links.
 #include "invoices/frmPur170EX.h"
 
+#include "invoices/LinkFigures.h"
+
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/mdlPrdTax.h"
 #include "orders/OrderLookups.h"
-#include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
 
@@ -86,10 +87,8 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer) {
             copyOrderHeader(trnId, nullptr);
         } else if (kind == QLatin1String("1")) {
             copyBillHeader(trnId, srcDocId, {o->docPref, o->docNo, o->docDate});
-            const QVariant rate =
-                Globals::cnYear.scalar(QStringLiteral("SELECT ExcRate FROM SP WHERE SPId = ?"), {trnId});
-            if (rate.isValid()) {
-                txtDutyRate->setText(fmt2(db::readMoney(rate, QStringLiteral("SP.ExcRate"))));
+            if (const std::optional<Currency> rate = ReadBillDutyRate(Globals::cnYear, trnId)) {
+                txtDutyRate->setText(fmt2(*rate));
                 setLinesDuty(rows, num(txtDutyRate->text()));
             }
         }
@@ -136,44 +135,22 @@ void frmPur170EX::setLinesDuty(const QList<int>& rows, const Currency& rate) {
     }
 }
 
-// Each line takes the rate, discount, packing charge and cess percent of the
-// first order line of its product; the duty rate is that of line 1's product.
+// Each line takes the figures of the first order line of its product; the
+// duty rate is that of line 1's product.
 void frmPur170EX::applyOrderFigures(qint32 spOrdId, const QList<int>& rows) {
-    db::Recordset d = Globals::cnYear.query(
-        QStringLiteral("SELECT PrdId, Rate, Disc1Rate, PackChrgRate, ExRate, EDRate FROM SPOrdDet "
-                       "WHERE SPOrdId = ? ORDER BY SrNo"),
-        {spOrdId});
-    struct OrderLine {
-        qint32 prdId;
-        Currency rate, disc, pack, cess, duty;
-    };
-    QList<OrderLine> lines;
-    for (; !d.eof(); d.next())
-        lines.append({qint32(db::readId(d, 0)), db::readMoney(d, 1), db::readMoney(d, 2), db::readMoney(d, 3),
-                      db::readMoney(d, 4), db::readMoney(d, 5)});
+    const QList<OrderLineFigures> lines = ReadOrderLines(Globals::cnYear, spOrdId);
     if (lines.isEmpty() || rows.isEmpty()) return;
-    auto find = [&lines](qint32 prdId) -> const OrderLine* {
-        for (const OrderLine& o : lines)
-            if (o.prdId == prdId) return &o;
-        return nullptr;
-    };
-    const OrderLine* first = find(Fg->TextMatrix(rows.first(), ColPrdId).toInt());
-    txtDutyRate->setText(fmt2(orders::R2((first ? first : &lines.first())->duty)));
+    txtDutyRate->setText(fmt2(OrderDutyRate(lines, Fg->TextMatrix(rows.first(), ColPrdId).toInt())));
     const Currency dutyRate = num(txtDutyRate->text());
     for (int r : rows) {
         ExciseLine l = lineAt(r);
-        const OrderLine* o = find(l.prdId);
-        if (!o) {
+        if (const OrderLineFigures* o = FirstOfProduct(lines, l.prdId)) {
+            TakeOrderLine(l, *o);
+            Fg->setTextMatrix(r, ColLinkRate, fmt2(l.rate));
+        } else {
             ui::MsgBox(QStringLiteral("Information of ") + Fg->TextMatrix(r, ColName) +
                            QStringLiteral(" not found in PO!"),
                        ui::mb::Exclamation, QStringLiteral("Informative message"));
-        } else {
-            l.rate = orders::R2(o->rate);
-            l.linkRate = l.rate;
-            l.discRate = orders::R2(o->disc);
-            l.packRate = orders::R2(o->pack);
-            l.ecessRate = orders::R2(o->cess);
-            Fg->setTextMatrix(r, ColLinkRate, fmt2(l.rate));
         }
         l.exRate = dutyRate;
         RunChain(l, 1, {});

@@ -3,11 +3,12 @@
 
 #include "invoices/frmPur170KMV.h"
 
+#include "invoices/LinkFigures.h"
+
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderLookups.h"
-#include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 
 #include <QCheckBox>
@@ -80,77 +81,22 @@ void frmPur170KMV::copySourceCharges() {
     inv().fillingLink = false;
 }
 
-// Each line takes the tax type, discount and remark of its own order line
-// (by its serial in the order, else by product); the duty rate is that of
-// the order line of the first line's product.
 void frmPur170KMV::copyOrderCharges(qint32 spOrdId) {
-    struct OrderLine {
-        int srNo;
-        qint32 prdId;
-        Currency edRate, discRate;
-        QString ext3, remark;
-    };
-    QList<OrderLine> lines;
-    for (db::Recordset d = Globals::cnYear.query(
-             QStringLiteral("SELECT SrNo, PrdId, EDRate, Disc1Rate, PrdExt3, DRemark FROM SPOrdDet "
-                            "WHERE SPOrdId = ? ORDER BY SrNo"),
-             {spOrdId});
-         !d.eof(); d.next())
-        lines.append({int(db::readId(d, 0)), qint32(db::readId(d, 1)), db::readMoney(d, 2),
-                      db::readMoney(d, 3), d.value(4).toString(), d.value(5).toString()});
+    const QList<OrderLineFigures> lines = ReadOrderLines(Globals::cnYear, spOrdId);
     if (lines.isEmpty()) return;
-    auto byProduct = [&lines](qint32 prdId) -> const OrderLine* {
-        for (const OrderLine& o : lines)
-            if (o.prdId == prdId) return &o;
-        return nullptr;
-    };
-    KmvInvoice& in = inv();
-    const OrderLine* first = byProduct(in.lines.first().prdId);
-    if (!first) first = &lines.first();
-    in.footer.dutyRate = orders::R2(first->edRate);
-    for (KmvLine& l : in.lines) {
-        const OrderLine* own = nullptr;
-        for (const OrderLine& o : lines)
-            if (QString::number(o.srNo) == l.srcSrNo && o.prdId == l.prdId) own = &o;
-        if (!own) own = byProduct(l.prdId);
-        if (!own) own = first;
-        if (own->ext3.startsWith(QLatin1Char('2'))) l.taxType = QStringLiteral("LST");
-        if (own->ext3.startsWith(QLatin1Char('3'))) l.taxType = QStringLiteral("CST");
-        l.edRate = in.footer.dutyRate;
-        l.discRate = orders::R2(own->discRate);
-        KmvLineChain(l, 2);
-        l.remark = own->remark;
-    }
-    db::Recordset h = Globals::cnYear.query(
-        QStringLiteral("SELECT PackChrgRate, ETRate, STaxRate, OctrRate, AORate2, AddOthRate, DiscRate, "
-                       "LessOthRate, STaxType FROM SPOrd WHERE SPOrdId = ?"),
-        {spOrdId});
-    if (h.eof()) return;
-    const KmvBox boxes[] = {BPackRate, BETRate, BSTaxRate, BOctrRate, BAdd2Rate, BAORate, BDiscRate, BLORate};
-    for (int i = 0; i < 8; ++i)
-        in.footer.box[size_t(boxes[i])] = orders::R2(db::readMoney(h, i));
-    in.footer.box[BSurRate] = Currency();
-    in.footer.box[BTOTRate] = Currency();
-    selectTax(h.value(8).toString().trimmed().toInt());
+    TakeOrderLines(inv(), lines);
+    const std::optional<OrderCharges> c = ReadOrderCharges(Globals::cnYear, spOrdId);
+    if (!c) return;
+    TakeOrderCharges(inv().footer, *c);
+    selectTax(c->staxType);
 }
 
 void frmPur170KMV::copyBillCharges(qint32 spId) {
+    const std::optional<BillCharges> c = ReadBillCharges(Globals::cnYear, spId);
+    if (!c) return;
     KmvInvoice& in = inv();
-    if (!Globals::cnYear.exists(QStringLiteral("SELECT 1 FROM SPDet WHERE SPId = ?"), {spId})) return;
-    db::Recordset h = Globals::cnYear.query(
-        QStringLiteral("SELECT ExcRate, PackChrgRate, ETRate, STaxRate, SurRate, TOTRate, STaxType FROM SP "
-                       "WHERE SPId = ?"),
-        {spId});
-    if (h.eof()) return;
-    in.footer.dutyRate = orders::R2(db::readMoney(h, 0));
-    for (KmvLine& l : in.lines) {
-        l.edRate = in.footer.dutyRate;
-        KmvLineChain(l, 3);
-    }
-    const KmvBox boxes[] = {BPackRate, BETRate, BSTaxRate, BSurRate, BTOTRate};
-    for (int i = 0; i < 5; ++i)
-        in.footer.box[size_t(boxes[i])] = orders::R2(db::readMoney(h, i + 1));
-    selectTax(h.value(6).toString().trimmed().toInt());
+    TakeBillCharges(in, *c);
+    selectTax(c->staxType);
     if (in.footer.tax == KmvTax::CST) {
         in.footer.box[BSurRate] = Currency();
         in.footer.box[BTOTRate] = Currency();

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void displayRebuildsFooterFromStoredValues();
     void numberBoxShowsOrOffersNew();
     void linesAndChargeRatesFromPendingOrder();
+    void everyChargeRateOfTheOrderReachesItsBox();
     void checksBeforeSaveMoveOnlyTheReceiptDate();
     void cstClearsAndLocksSurchargeAndTurnoverTax();
     void editAndDeleteTheStoredInvoice();
@@ -458,6 +459,51 @@ void TestFrmPur170KMV::linesAndChargeRatesFromPendingOrder() {
                  .toInt(),
              1);
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Invoice   (Linked)"));
+}
+
+// The charges company's PO/1 sets every document charge rate: each reaches
+// its box, surcharge and turnover tax stay nil, and each value follows.
+void TestFrmPur170KMV::everyChargeRateOfTheOrderReachesItsBox() {
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    press(Qt::Key_N, Qt::AltModifier);
+    type(QStringLiteral("GBH01"));
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+    takeLinkedLines(QStringLiteral("Purchase Order"), {0, 1});
+    m_w->CmdLink_Click();
+    QApplication::setActiveWindow(m_w);
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    settle();
+
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), 4);
+    QCOMPARE(fg->TextMatrix(2, KColDiscRate), QStringLiteral("2.00"));
+    QCOMPARE(box("TxtOrderNo")->text(), QStringLiteral("PO/1"));
+    const struct {
+        const char* box;
+        KmvBox rate;
+        const char* value;
+    } rates[] = {
+        {"txtPackRate", BPackRate, "0.50"}, {"TxtDiscRate", BDiscRate, "1.00"},
+        {"TxtETRate", BETRate, "2.00"},     {"TxtLORate", BLORate, "1.50"},
+        {"TxtSTaxRate", BSTaxRate, "5.00"}, {"TxtOctrRate", BOctrRate, "2.00"},
+        {"TxtAORate", BAORate, "0.75"},     {"TxtAdd2Rate", BAdd2Rate, "0.25"},
+        {"txtSurRate", BSurRate, "0.00"},   {"txtTOTRate", BTOTRate, "0.00"},
+    };
+    const KmvFooter& f = m_w->invoice().footer;
+    for (const auto& r : rates) {
+        QVERIFY2(box(r.box)->text() == QLatin1String(r.value), r.box);
+        QVERIFY2(f.box[r.rate] == *Currency::fromString(QString::fromLatin1(r.value)), r.box);
+    }
+    QCOMPARE(box("txtDutyRate")->text(), QStringLiteral("12.50"));
+    QCOMPARE(child<QComboBox>("CboTax")->currentText(), QStringLiteral("VAT"));
+    for (const char* value : {"txtPackVal", "TxtDiscVal", "TxtETVal", "TxtLOVal", "TxtSTaxVal", "TxtOctrVal",
+                              "TxtAOVal", "TxtAdd2Val"})
+        QVERIFY2(Currency::fromString(box(value)->text()).value_or(Currency()) > Currency(), value);
+    QCOMPARE(box("TxtLOVal")->text(), fmt(f.box[BLOVal]));
+    QCOMPARE(label("LblNet"), fmt(f.net));
 }
 
 void TestFrmPur170KMV::checksBeforeSaveMoveOnlyTheReceiptDate() {

@@ -3,6 +3,7 @@
 // document's header row.
 #include "Session.h"
 #include "core/Globals.h"
+#include "invoices/LinkFigures.h"
 #include "invoices/LinkSource.h"
 
 #include <QTest>
@@ -91,6 +92,106 @@ private Q_SLOTS:
         QCOMPARE(b->idMark1, QStringLiteral("JOB"));
         QCOMPARE(b->idMark2, QStringLiteral("RED"));
         QVERIFY(!ReadSourceBill(cnYear, 999999));
+    }
+
+    // PO/2 with every document charge rate set: each reaches its own box of
+    // the charges layout, surcharge and turnover tax are cleared.
+    void orderChargeRatesIntoTheBoxes() {
+        cnYear.execute(QStringLiteral(
+            "UPDATE SPOrd SET PackChrgRate = 1.004, ETRate = 2, STaxRate = 12.5, OctrRate = 3, AORate2 = "
+            "0.25, "
+            "AddOthRate = 0.75, DiscRate = 4, LessOthRate = 1.5, STaxType = ' 2 ' WHERE SPOrdId = 3"));
+        const std::optional<OrderCharges> c = ReadOrderCharges(cnYear, 3);
+        QVERIFY(c);
+        QCOMPARE(c->staxType, 2);
+        QVERIFY(!ReadOrderCharges(cnYear, 999));
+        KmvFooter f;
+        f.box[BSurRate] = Currency(7);
+        f.box[BTOTRate] = Currency(8);
+        TakeOrderCharges(f, *c);
+        const struct {
+            KmvBox box;
+            const char* rate;
+        } expected[] = {{BPackRate, "1"},    {BETRate, "2"},    {BSTaxRate, "12.5"}, {BOctrRate, "3"},
+                        {BAdd2Rate, "0.25"}, {BAORate, "0.75"}, {BDiscRate, "4"},    {BLORate, "1.5"},
+                        {BSurRate, "0"},     {BTOTRate, "0"}};
+        for (const auto& e : expected)
+            QVERIFY2(f.box[e.box] == *Currency::fromString(QString::fromLatin1(e.rate)), e.rate);
+    }
+
+    // Each linked line takes the figures of its own order line: by serial and
+    // product, else the first line of its product; the duty is line 1's.
+    void orderLinesIntoTheInvoice() {
+        cnYear.execute(QStringLiteral("UPDATE SPOrdDet SET EDRate = 10, PackChrgRate = 1.5, ExRate = 2 "
+                                      "WHERE SPOrdId = 3 AND SrNo = 2"));
+        const QList<OrderLineFigures> lines = ReadOrderLines(cnYear, 3);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(2).remark, QStringLiteral("Make as per approved list"));
+        QCOMPARE(OrderDutyRate(lines, 10), Currency(10));
+        QCOMPARE(OrderDutyRate(lines, 999), *Currency::fromString(QStringLiteral("12.5")));
+        QVERIFY(!FirstOfProduct(lines, 999));
+
+        KmvInvoice in;
+        KmvLine a, b;
+        a.prdId = 10;
+        a.qty = Currency(10);
+        a.rate = Currency(100);
+        a.srcSrNo = QStringLiteral("2");
+        b.prdId = 11;
+        b.qty = Currency(1);
+        b.rate = Currency(1000);
+        b.srcSrNo = QStringLiteral("9");
+        KmvLineChain(a);
+        KmvLineChain(b);
+        in.lines = {a, b};
+        TakeOrderLines(in, lines);
+        QCOMPARE(in.footer.dutyRate, Currency(10));
+        QCOMPARE(in.lines.at(1).discRate, Currency(5));
+        QCOMPARE(in.lines.at(1).discVal, Currency(50));
+        QCOMPARE(in.lines.at(1).edRate, Currency(10));
+        QCOMPARE(in.lines.at(1).remark, QStringLiteral("Make as per approved list"));
+        QCOMPARE(in.lines.at(0).edVal, Currency(100));
+
+        excise::ExciseLine e;
+        TakeOrderLine(e, lines.at(1));
+        QCOMPARE(e.rate, Currency(410));
+        QCOMPARE(e.linkRate, Currency(410));
+        QCOMPARE(e.packRate, *Currency::fromString(QStringLiteral("1.5")));
+        QCOMPARE(e.ecessRate, Currency(2));
+    }
+
+    // A source bill's rates; none for a bill without lines.
+    void billChargeRates() {
+        const qint32 spId = 900;
+        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId) VALUES (?, 1, 2, 170)"),
+                       {spId});
+        cnYear.execute(
+            QStringLiteral("UPDATE SP SET ExcRate = 12.5, PackChrgRate = 1, ETRate = 2, STaxRate = 4, "
+                           "SurRate = 5, TOTRate = 6, STaxType = '2' WHERE SPId = ?"),
+            {spId});
+        QVERIFY(!ReadBillCharges(cnYear, spId));
+        QCOMPARE(ReadBillDutyRate(cnYear, spId).value_or(Currency()),
+                 *Currency::fromString(QStringLiteral("12.5")));
+        QVERIFY(!ReadBillDutyRate(cnYear, 999999));
+        cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPId, SrNo, PrdId) VALUES (?, 1, 12)"), {spId});
+        const std::optional<BillCharges> c = ReadBillCharges(cnYear, spId);
+        QVERIFY(c);
+        KmvInvoice in;
+        KmvLine l;
+        l.prdId = 12;
+        l.qty = Currency(10);
+        l.rate = Currency(100);
+        KmvLineChain(l);
+        in.lines = {l};
+        TakeBillCharges(in, *c);
+        QCOMPARE(c->staxType, 2);
+        QCOMPARE(in.footer.dutyRate, *Currency::fromString(QStringLiteral("12.5")));
+        QCOMPARE(in.lines.at(0).edVal, *Currency::fromString(QStringLiteral("125")));
+        QCOMPARE(in.footer.box[BPackRate], Currency(1));
+        QCOMPARE(in.footer.box[BETRate], Currency(2));
+        QCOMPARE(in.footer.box[BSTaxRate], Currency(4));
+        QCOMPARE(in.footer.box[BSurRate], Currency(5));
+        QCOMPARE(in.footer.box[BTOTRate], Currency(6));
     }
 
 private:

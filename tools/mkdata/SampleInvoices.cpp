@@ -4,6 +4,8 @@
 #include "bills/InvoiceStore.h"
 #include "invoices/KmvStore.h"
 #include "invoices/Tds.h"
+#include "orders/ChargeChain.h"
+#include "orders/OrderStore.h"
 #include "platform/datafiles/DataFiles.h"
 
 #include <QDir>
@@ -198,6 +200,51 @@ invoices::KmvInvoice bearingsWithCharges() {
     return inv;
 }
 
+orders::OrderLine orderLine(int sr, qint32 prdId, const char* qty, const char* rate, const char* disc) {
+    orders::OrderLine l;
+    l.srNo = sr;
+    l.prdId = prdId;
+    l.unitId = 1;
+    l.qty = C(qty);
+    l.rate = C(rate);
+    l.amount = orders::MulDiv2(l.qty, l.rate, Currency(1));
+    l.discRate = C(disc);
+    l.discVal = orders::PercentOf(l.amount, l.discRate);
+    l.edRate = C("12.5");
+    l.taxType = QStringLiteral("VAT");
+    orders::LineTail(l);
+    return l;
+}
+
+// PO/1 of the charges company: bearings and bolts for GODAVARI BEARING HOUSE
+// with every document charge rate set, still open for an invoice.
+orders::OrderDoc bearingsOrder() {
+    orders::OrderDoc d;
+    orders::OrderHeader& h = d.header;
+    h.docPref = QStringLiteral("PO/");
+    h.docNo = 1;
+    h.docDate = QDate(2026, 5, 4);
+    h.effDate = h.docDate;
+    h.actId = 32; // GODAVARI BEARING HOUSE
+    h.ordType = QStringLiteral("BO");
+    h.staxType = orders::DocTax::VAT;
+    h.remarks = QStringLiteral("Bearings and bolts with every charge of the agreement.");
+    d.lines = {orderLine(1, 12, "10", "780", "0"), orderLine(2, 13, "200", "9.5", "2")};
+    orders::Footer& f = d.footer;
+    f.dutyRate = C("12.5");
+    f.box[orders::PackRate] = C("0.5");
+    f.box[orders::DiscRate] = C("1");
+    f.box[orders::ETRate] = C("2");
+    f.box[orders::LORate] = C("1.5");
+    f.box[orders::STaxRate] = C("5");
+    f.box[orders::OctrRate] = C("2");
+    f.box[orders::AORate] = C("0.75");
+    f.box[orders::Add2Rate] = C("0.25");
+    orders::ChainState state;
+    orders::CalcTotals(d.lines, f, state, [](const Currency& net) { return (net + C("0.5")).floor(); });
+    return d;
+}
+
 } // namespace
 
 void makeChargesCompany(const QString& folder, const db::Key& key) {
@@ -234,6 +281,11 @@ void makeChargesCompany(const QString& folder, const db::Key& key) {
         const bills::SaveResult r =
             invoices::SaveKmvInvoice(cnYear, cnMaster, cnFormDef, ctx, bearingsWithCharges(), true);
         if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample invoice"));
+        orders::SaveRequest order;
+        order.doc = bearingsOrder();
+        const orders::SaveResult o =
+            orders::SaveOrder(cnYear, cnMaster, {kChargesCompany, kChargesYear.oldId, 1, 0}, order);
+        if (!o.ok) throw db::DbError(-1, o.message, QStringLiteral("sample order"));
     } catch (...) {
         removeAll();
         throw;
