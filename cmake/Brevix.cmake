@@ -17,7 +17,7 @@ endfunction()
 # reads; a name it does not know would only look like a rule.
 option(BREVIX_WERROR "Treat compiler warnings as errors (scripts/test.sh turns it on)" OFF)
 add_library(brevix_common INTERFACE)
-target_compile_options(brevix_common INTERFACE -Wall -Wextra $<$<BOOL:${BREVIX_WERROR}>:-Werror>)
+target_compile_options(brevix_common INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual $<$<BOOL:${BREVIX_WERROR}>:-Werror>)
 target_compile_definitions(brevix_common INTERFACE
   QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_JAVA_STYLE_ITERATORS QT_NO_FOREACH QT_NO_CAST_FROM_BYTEARRAY

@@ -9,8 +9,8 @@
 #include "BenchSupport.h"
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
+#include "invoices/ChargesStore.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/KmvStore.h"
 #include "invoices/frmPur170EX.h"
 #include "invoices/frmPur170KMV.h"
 #include "sales/SalesBillCalc.h"
@@ -84,7 +84,7 @@ qint32 exciseInvoice(const QList<qint32>& products, int lines, qint32 purAct) {
 }
 
 qint32 chargesInvoice(const QList<qint32>& products, int lines) {
-    KmvInvoice inv;
+    ChargesInvoice inv;
     InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("OK/");
     h.docDate = QDate(2026, 5, 4);
@@ -92,7 +92,7 @@ qint32 chargesInvoice(const QList<qint32>& products, int lines) {
     h.billNo = QStringLiteral("OPEN-K-%1").arg(lines);
     h.billDate = h.docDate;
     for (int i = 0; i < lines; ++i) {
-        KmvLine l;
+        ChargesLine l;
         l.srNo = i + 1;
         l.prdId = products.at(i % products.size());
         l.unitId = 1;
@@ -101,12 +101,12 @@ qint32 chargesInvoice(const QList<qint32>& products, int lines) {
         l.rate = Currency(10 + i % 50);
         l.taxType = i % 2 ? QStringLiteral("CST") : QStringLiteral("LST");
         l.staxRate = Currency(4);
-        KmvLineChain(l);
+        ChargesLineChain(l);
         inv.lines.append(l);
     }
     inv.recalc();
     const SaveResult r =
-        SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, context(), inv, true);
+        SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, context(), inv, true);
     if (!r.ok) fail(QStringLiteral("charges-layout save failed: ") + r.message);
     return r.spId;
 }

@@ -11,8 +11,8 @@
 #include "BenchSupport.h"
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
+#include "invoices/ChargesStore.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/KmvStore.h"
 
 #include <QElapsedTimer>
 
@@ -272,8 +272,8 @@ void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {
 
 // ---- the charges layout
 
-KmvInvoice chargesInvoice(const QList<qint32>& products, int run) {
-    KmvInvoice inv;
+ChargesInvoice chargesInvoice(const QList<qint32>& products, int run) {
+    ChargesInvoice inv;
     InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("BK/");
     h.docDate = QDate(2026, 5, 4);
@@ -281,7 +281,7 @@ KmvInvoice chargesInvoice(const QList<qint32>& products, int run) {
     h.billNo = QStringLiteral("BENCH-K-%1").arg(run);
     h.billDate = h.docDate;
     for (int i = 0; i < kLines; ++i) {
-        KmvLine l;
+        ChargesLine l;
         l.srNo = i + 1;
         l.prdId = products.at(i % products.size());
         l.unitId = 1;
@@ -291,7 +291,7 @@ KmvInvoice chargesInvoice(const QList<qint32>& products, int run) {
         l.discRate = Currency(i % 3);
         l.taxType = i % 2 ? QStringLiteral("CST") : QStringLiteral("LST");
         l.staxRate = Currency(4);
-        KmvLineChain(l);
+        ChargesLineChain(l);
         inv.lines.append(l);
     }
     inv.footer.box[BPackRate] = Currency(1);
@@ -311,11 +311,11 @@ void benchChargesSave(const QList<qint32>& products) {
     std::vector<double> save, bare;
     const qint64 firstBare = -9000;
     for (int i = 0; i < kRuns; ++i) {
-        const KmvInvoice inv = chargesInvoice(products, i);
+        const ChargesInvoice inv = chargesInvoice(products, i);
         QElapsedTimer t;
         t.start();
         const SaveResult r =
-            SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
+            SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
         save.push_back(t.nsecsElapsed() / 1e6);
         if (!r.ok) fail(QStringLiteral("charges-layout save failed: ") + r.message);
         bare.push_back(bareSave(firstBare - i));

@@ -156,26 +156,28 @@ docservices::ArrSelPrd pickedForWindow(qint32 offer, int lines) {
 // step of the order with its lines, the link use with one source and its
 // lines), inserted by statements prepared once, in one transaction.
 struct BareSave {
-    explicit BareSave(db::Connection& cn)
-        : cn(cn),
-          head(cn, "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, SttsId) "
-                   "VALUES (?1, 'BARE', ?2, 1, 2, 2, '2026-05-04', ?3, '2')"),
-          extra(cn, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (?1, "
-                    "?2, '2', ?3, 'x')"),
-          line(cn, "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?1, "
-                   "?2, ?3, ?4, 3, 1, 10)"),
-          offer(cn, "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, "
-                    "DocNo, DocDate, "
-                    "ActId) VALUES (?1, 1, 2, ?2, '2', ?3, 2, 'BARE', ?4, '2026-05-04', ?5)"),
-          offered(cn, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (?1, "
-                      "?2, ?3, ?4, 3, 10, 30)"),
-          use(cn, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES "
-                  "(?1, 1, 2, ?2, '2', ?3, 2)"),
-          source(cn,
+    explicit BareSave(db::Connection& conn)
+        : cn(conn),
+          head(conn,
+               "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, SttsId) "
+               "VALUES (?1, 'BARE', ?2, 1, 2, 2, '2026-05-04', ?3, '2')"),
+          extra(conn, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (?1, "
+                      "?2, '2', ?3, 'x')"),
+          line(conn, "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?1, "
+                     "?2, ?3, ?4, 3, 1, 10)"),
+          offer(conn,
+                "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, "
+                "DocNo, DocDate, "
+                "ActId) VALUES (?1, 1, 2, ?2, '2', ?3, 2, 'BARE', ?4, '2026-05-04', ?5)"),
+          offered(conn, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (?1, "
+                        "?2, ?3, ?4, 3, 10, 30)"),
+          use(conn, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES "
+                    "(?1, 1, 2, ?2, '2', ?3, 2)"),
+          source(conn,
                  "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) "
                  "VALUES (?1, ?1, 1, 2, ?2, '2', 900, 5)"),
-          taken(cn, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
-                    "VALUES (?1, ?2, ?2, ?3, ?4, 3, 10, 30)") {
+          taken(conn, "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                      "VALUES (?1, ?2, ?2, ?3, ?4, 3, 10, 30)") {
         orderSteps = Globals::cnMaster
                          .scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE NewId = 1 AND DocId1 = 2 "
                                                 "AND trim(DocType1) = '2'"))
@@ -261,19 +263,21 @@ void benchSave(int lines, int saves) {
 // lines, one offer per step from requisitions with its lines), inserted by
 // statements prepared once, in one transaction.
 struct BareRequisition {
-    explicit BareRequisition(db::Connection& cn)
-        : cn(cn),
-          head(cn, "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, SttsId) "
-                   "VALUES (?1, 'BARE', ?2, 1, 2, 5, '2026-05-04', ?3, '1')"),
-          extra(cn, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (?1, "
-                    "?2, '2', ?3, 'x')"),
-          term(cn, "INSERT INTO SPOrdTerm (SPOrdTermId, SPOrdId, TermId, TermVal) VALUES (?1, ?2, 1, 'x')"),
-          line(cn, "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?1, "
-                   "?2, ?3, ?4, 3, 1, 10)"),
-          offer(cn, "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, "
-                    "DocNo, DocDate, ActId) VALUES (?1, 1, 2, ?2, '2', ?3, 5, 'BARE', ?4, '2026-05-04', ?5)"),
-          offered(cn, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (?1, "
-                      "?2, ?3, ?4, 3, 10, 30)") {
+    explicit BareRequisition(db::Connection& conn)
+        : cn(conn),
+          head(conn,
+               "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, DocId, DocDate, ActId, SttsId) "
+               "VALUES (?1, 'BARE', ?2, 1, 2, 5, '2026-05-04', ?3, '1')"),
+          extra(conn, "INSERT INTO SpFldDet (SpFldDetId, SPId, SpFldDocType, SPFldId, SpFldVal) VALUES (?1, "
+                      "?2, '2', ?3, 'x')"),
+          term(conn, "INSERT INTO SPOrdTerm (SPOrdTermId, SPOrdId, TermId, TermVal) VALUES (?1, ?2, 1, 'x')"),
+          line(conn, "INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate) VALUES (?1, "
+                     "?2, ?3, ?4, 3, 1, 10)"),
+          offer(conn,
+                "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, "
+                "DocNo, DocDate, ActId) VALUES (?1, 1, 2, ?2, '2', ?3, 5, 'BARE', ?4, '2026-05-04', ?5)"),
+          offered(conn, "INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) VALUES (?1, "
+                        "?2, ?3, ?4, 3, 10, 30)") {
         steps =
             qMax(1, Globals::cnMaster
                         .scalar(QStringLiteral("SELECT count(*) FROM AgQDef WHERE NewId = 1 AND DocId1 = 5 "

@@ -20,8 +20,8 @@
 #include "bills/InvoiceStore.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
+#include "invoices/ChargesStore.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/KmvStore.h"
 #include "orders/OrderStore.h"
 #include "requisitions/QuotEntry.h"
 #include "requisitions/QuotStore.h"
@@ -117,8 +117,8 @@ SaveRequest exciseInvoice(const QList<qint32>& products, qint32 purAct, int run)
     return req;
 }
 
-KmvInvoice chargesInvoice(const QList<qint32>& products, int run) {
-    KmvInvoice inv;
+ChargesInvoice chargesInvoice(const QList<qint32>& products, int run) {
+    ChargesInvoice inv;
     InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("BK/");
     h.docDate = QDate(2026, 5, 4);
@@ -126,7 +126,7 @@ KmvInvoice chargesInvoice(const QList<qint32>& products, int run) {
     h.billNo = QStringLiteral("SAVE-K-%1").arg(run);
     h.billDate = h.docDate;
     for (int i = 0; i < kLines; ++i) {
-        KmvLine l;
+        ChargesLine l;
         l.srNo = i + 1;
         l.prdId = products.at(i % products.size());
         l.unitId = 1;
@@ -136,7 +136,7 @@ KmvInvoice chargesInvoice(const QList<qint32>& products, int run) {
         l.discRate = Currency(i % 3);
         l.taxType = i % 2 ? QStringLiteral("CST") : QStringLiteral("LST");
         l.staxRate = Currency(4);
-        KmvLineChain(l);
+        ChargesLineChain(l);
         inv.lines.append(l);
     }
     inv.footer.box[BPackRate] = Currency(1);
@@ -243,26 +243,26 @@ std::vector<Kind> kinds() {
              check(r.ok, QStringLiteral("invoice delete"), r.message);
          }});
 
-    out.push_back({"charges_invoice",
-                   [=](int run) {
-                       const SaveResult r =
-                           SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                          invoiceContext(), chargesInvoice(products, run), true);
-                       check(r.ok, QStringLiteral("charges invoice save"), r.message);
-                       return r.spId;
-                   },
-                   [=](qint32 id, int run) {
-                       KmvInvoice inv = chargesInvoice(products, run + 1);
-                       inv.header.spId = id;
-                       const SaveResult r = SaveKmvInvoice(Globals::cnYear, Globals::cnMaster,
-                                                           Globals::cnFormDef, invoiceContext(), inv, false);
-                       check(r.ok, QStringLiteral("charges invoice edit"), r.message);
-                   },
-                   [](qint32 id) {
-                       const StoreResult r = DeleteInvoice(Globals::cnYear, Globals::cnMaster,
-                                                           invoiceContext(), id, kPurchaseInvoice);
-                       check(r.ok, QStringLiteral("charges invoice delete"), r.message);
-                   }});
+    out.push_back(
+        {"charges_invoice",
+         [=](int run) {
+             const SaveResult r = SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                                     invoiceContext(), chargesInvoice(products, run), true);
+             check(r.ok, QStringLiteral("charges invoice save"), r.message);
+             return r.spId;
+         },
+         [=](qint32 id, int run) {
+             ChargesInvoice inv = chargesInvoice(products, run + 1);
+             inv.header.spId = id;
+             const SaveResult r = SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                                     invoiceContext(), inv, false);
+             check(r.ok, QStringLiteral("charges invoice edit"), r.message);
+         },
+         [](qint32 id) {
+             const StoreResult r =
+                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kPurchaseInvoice);
+             check(r.ok, QStringLiteral("charges invoice delete"), r.message);
+         }});
 
     out.push_back(
         {"salesbill",

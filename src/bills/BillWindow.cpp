@@ -53,8 +53,6 @@ QString BillWindow::contextStatus() const {
     return Globals::strSttsId.isEmpty() ? kEnteredDirectly : Globals::strSttsId;
 }
 
-// ------------------------------------------------------------- layout
-
 QLabel* BillWindow::label(const QString& text, int left, int top, int width) {
     return ui::Form::label(this, nullptr, text, left, top, width);
 }
@@ -141,8 +139,6 @@ void BillWindow::wireDocument() {
     growWith(Fg, docservices::GrowWidth | docservices::GrowHeight);
 }
 
-// ------------------------------------------------------------- states
-
 bool BillWindow::editable() const {
     return m_bAddNew || m_editing;
 }
@@ -189,8 +185,6 @@ void BillWindow::billShown() {
 QList<QWidget*> BillWindow::lockedInEdit() const {
     return {CmdLink, TxtDocPrefix, TxtDocNo};
 }
-
-// ------------------------------------------------------------- grid cells
 
 std::optional<orders::ProductInfo> BillWindow::findProduct(const QString& text, bool byCode) {
     std::optional<orders::ProductInfo> p;
@@ -268,8 +262,6 @@ ui::GridCommitResult BillWindow::commitListCell(ui::GridCommit& c, int idCol, bo
     return ui::GridCommitResult::Accept;
 }
 
-// ------------------------------------------------------------- excisable goods
-
 // A name not in the list is added to the excisable goods on the user's word
 // and selected; it stays whether or not the bill is saved.
 bool BillWindow::CboExGoodValidate() {
@@ -299,8 +291,6 @@ bool BillWindow::CboExGoodValidate() {
     }
     return true;
 }
-
-// ------------------------------------------------------------- search and print
 
 qint32 BillWindow::searchDocument() {
     Globals::intDocId = docKind();

@@ -829,8 +829,6 @@ StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
 
 } // namespace
 
-// ------------------------------------------------------------- reading
-
 PostingIds ReadPostingIds(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
     PostingIds ids;
     auto link = [&](int engine, qint32& mdlId, qint32& target) {
@@ -875,8 +873,6 @@ QString LockedText(qint32 spId) {
            QString::number(spId);
 }
 
-// ------------------------------------------------------------- rules
-
 InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId,
                    int docId) {
     InvoiceUse u;
@@ -919,8 +915,6 @@ StoreResult CheckDelete(const InvoiceUse& use) {
     r.ok = true;
     return r;
 }
-
-// ------------------------------------------------------------- save
 
 SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                        const InvoiceContext& ctx, const SaveRequest& req) {
@@ -1052,8 +1046,6 @@ bool ChallanBillable(db::Connection& cnYear, const InvoiceContext& ctx, qint32 c
     return !billedByNumber(cnYear, ctx, challanId, billId) &&
            !billedThroughLink(cnYear, ctx, challanId, billId);
 }
-
-// ------------------------------------------------------------- delete
 
 StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
                           qint32 spId, int docId) {

@@ -179,8 +179,6 @@ void frmUserMaster::cmdPrint_Click() {
                          [](QWidget* w) { w->setWindowTitle(QStringLiteral("User Master Report")); });
 }
 
-// ---------------------------------------------------------------- frmUserEntry
-
 frmUserEntry::frmUserEntry(db::Connection& cnSecure, int userId, QWidget* parent)
     : QDialog(parent), m_cn(cnSecure) {
     setObjectName(QStringLiteral("frmUserEntry"));

@@ -17,8 +17,6 @@
 
 namespace LibFun01 {
 
-// ------------------------------------------------------------------ errors
-
 // Number, description and source of any error: a db::DbError gives its own;
 // the exceptions of Currency map to the classic run-time numbers
 // (6 overflow, 11 division by zero, 5 invalid argument), anything else -1.
@@ -39,8 +37,6 @@ void ShowInfoError(int routineNo, const std::exception& e);
 // (the utility modules' boxes).
 void ShowTaggedError(const QString& tag, const std::exception& e, const QString& title, int icon);
 
-// ------------------------------------------------------------- data access
-
 // First column of the first row; an empty QString when there is no row or the
 // value is Null, and after an error (shown in the (LibFun01/01) box).
 QVariant GetFieldVal(db::Connection& cn, const QString& sql, const QVariantList& params = {});
@@ -54,8 +50,6 @@ bool RecExists(db::Connection& cn, const QString& sql, const QVariantList& param
 // A value read as a number the classic way: blanks skipped, the longest
 // leading number taken, anything else 0 ("12kg" 12, "abc" 0, Null 0).
 double Val(const QVariant& value);
-
-// ----------------------------------------------------------------- numbers
 
 // "#########0.00" style: `decimals` places (0 or less gives 2), half away
 // from zero on the decimal value, no thousands separator. An empty value
@@ -94,7 +88,6 @@ double RatePerUnit(int newId, qint32 prdId, qint32 fromUnit, qint32 toUnit, doub
 // True when the account's group has one of the group types (ActGrpType).
 bool IsActOfGrpType(db::Connection& cn, qint32 actId, const QStringList& groupTypes);
 
-// ------------------------------------------------------------------- dates
 // All comparisons are by calendar day. The year is Globals::dtYearFrDt..dtYearToDt.
 
 // A date before `first` or after `last` becomes that bound, with a message.
@@ -102,8 +95,6 @@ QDate FitDateInYear(const QDate& first, const QDate& last, const QDate& date);
 bool IsDateInYear(const QDate& date);
 QDate DateOrYearEnd(const QDate& date); // the date, or the year's last day
 bool ChkDateInYear(const QDate& date);  // false with the "out of financial year" box
-
-// ------------------------------------------- routines that nothing calls yet
 
 int EmptyLibFn(const QVariant& any);
 QString GetPrdFldVal1(db::Connection& cnMaster, qint32 prdId);

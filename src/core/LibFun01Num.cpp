@@ -61,8 +61,6 @@ QString FormatRate(const QVariant& value, int decimals) {
     return formatFixed(value, qMax(0, decimals), true);
 }
 
-// -------------------------------------------------------------- rounding
-
 Currency RoundFrac(const Currency& step, const Currency& fraction, int method) {
     if (method == 0) method = 1;
     if (method != 1 && method != 2) return {};
@@ -135,8 +133,6 @@ double RoundAmt(db::Connection& cnSys, int newId, double amount, int stepCode) {
     }
 }
 
-// ------------------------------------------------------------- kinds, months
-
 bool IsNoStockDoc(int docId) {
     static const QSet<int> kinds = {3,   4,   9,   10,  72,  73,  78,  79,  88,  89,  94,  95,  125,
                                     126, 127, 128, 129, 130, 131, 132, 133, 149, 152, 153, 156, 157,
@@ -165,8 +161,6 @@ int DaysInMonth(int month, int year) {
         return 0;
     }
 }
-
-// ----------------------------------------------------------------- units
 
 double ConvertQty(db::Connection& cnMaster, int newId, qint32 prdId, qint32 fromUnit, qint32 toUnit,
                   double qty) {
@@ -274,8 +268,6 @@ bool IsActOfGrpType(db::Connection& cn, qint32 actId, const QStringList& groupTy
                     params);
     return Val(id) > 0;
 }
-
-// ------------------------------------------------------------------ dates
 
 QDate FitDateInYear(const QDate& first, const QDate& last, const QDate& date) {
     const QString fmt = QStringLiteral("dd-MM-yyyy");

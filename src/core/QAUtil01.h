@@ -20,8 +20,6 @@ class QWidget;
 
 namespace QAUtil01 {
 
-// ------------------------------------------------------------ combo boxes
-
 // With a text: walks the items from the first, selecting each in turn, and
 // stops at the first whose text matches (trimmed, any case); with no match
 // an editable box gets the text, a list-only box is left with no selection.
@@ -43,8 +41,6 @@ void SetDefDates(QWidget* window);
 void ApplyFormCustom(db::Connection& cnFormDef, QWidget* window, int docId);
 void ApplyFormCustom(QWidget* window, int docId); // on Globals::cnFormDef
 
-// ------------------------------------------------------------------ texts
-
 // Days of a month named in English ("January" ...; exact case), 0 for another text.
 qint16 MonthNameDays(const QString& monthName, int year);
 // A date written day first ("17/05/2024", "17-05-2024", "17-May-2024"...);
@@ -58,8 +54,6 @@ QString ReplaceChar(const QString& text, const QString& search, const QString& r
 // Purchase cost code: the name's initials padded with "0" to the width,
 // then the amount rounded half to even, each digit coded by the code word.
 QString GetPurCode(const QString& name, double amount, int width, const QString& codeWord);
-
-// ---------------------------------------------------------------- lookups
 
 // The third character of the product's PrdExt1 as a digit; 0 otherwise.
 qint16 GetPrdExtFlag(qint32 prdId, db::Connection& cn);
@@ -90,8 +84,6 @@ bool ChkLastYear(const QDate& yearFirstDay, int newId, int oldId, db::Connection
 std::optional<db::Connection> OpenLastYear(const QDate& yearFirstDay, int newId, int oldId,
                                            db::Connection& cnSys);
 
-// ---------------------------------------------------------------- writers
-
 // Renumbers a document in AgA1 and AgA2. Errors reach the caller.
 void RenumAgDoc(db::Connection& cn, const QString& oldPref, qint32 oldNo, const QString& newPref,
                 qint32 newNo, int docId, int newId, int oldId);
@@ -112,8 +104,6 @@ qint32 AddProductParts(const QString& name, int newId, const QVariant& unused, d
 // and PrnFrmt rows (found rows are rewritten, missing ones added) in one
 // transaction that an error rolls back.
 void WriteDefSettings(int newId, int oldId, db::Connection& cnSys, db::Connection& cnFormDef);
-
-// ------------------------------------------------------------ rate history
 
 // Reads a cell of an item grid as text.
 using CellReader = std::function<QString(int row, int col)>;

@@ -30,8 +30,6 @@ std::optional<QString> lastYearFile(const QDate& yearFirstDay, int newId, db::Co
 
 } // namespace
 
-// ------------------------------------------------------------------ texts
-
 qint16 MonthNameDays(const QString& monthName, int year) {
     static const QStringList long31 = {QStringLiteral("January"), QStringLiteral("March"),
                                        QStringLiteral("May"),     QStringLiteral("July"),
@@ -104,8 +102,6 @@ QString GetPurCode(const QString& name, double amount, int width, const QString&
         return {};
     }
 }
-
-// ---------------------------------------------------------------- lookups
 
 qint16 GetPrdExtFlag(qint32 prdId, db::Connection& cn) {
     try {
@@ -204,8 +200,6 @@ std::optional<db::Connection> OpenLastYear(const QDate& yearFirstDay, int newId,
     cn.open(path, Globals::dbKey());
     return cn;
 }
-
-// ---------------------------------------------------------------- writers
 
 void RenumAgDoc(db::Connection& cn, const QString& oldPref, qint32 oldNo, const QString& newPref,
                 qint32 newNo, int docId, int newId, int oldId) {

@@ -81,8 +81,6 @@ DocWindow::~DocWindow() {
     delete findChild<QObject*>(QStringLiteral("docWindowAccessKeys"), Qt::FindDirectChildrenOnly);
 }
 
-// ------------------------------------------------------------- set-up
-
 void DocWindow::setDocButtons(const DocButtons& b) {
     m_buttons = b;
     auto wire = [this](QPushButton* button, void (DocWindow::*slot)()) {
@@ -271,8 +269,6 @@ void DocWindow::setTabChain(const QList<QWidget*>& order) {
         setTabOrder(order[i - 1], order[i]);
 }
 
-// ------------------------------------------------------------- party boxes
-
 void DocWindow::setPartyList(QComboBox* list) {
     m_partyList = list;
     // Typing in the list, dropped or not, narrows it to the names holding the text.
@@ -353,8 +349,6 @@ void DocWindow::listAddedParty(QComboBox* list, const QString& name, const QVari
     const QString upper = name.trimmed().toUpper();
     if (list->findText(upper, Qt::MatchFixedString) < 0) list->addItem(upper, data);
 }
-
-// ------------------------------------------------------------- modes
 
 void DocWindow::setMode(DocMode m) {
     m_mode = m;
@@ -503,8 +497,6 @@ void DocWindow::proposeNumber() {
     }
 }
 
-// ------------------------------------------------------------- browse and search
-
 void DocWindow::browse(bool up) {
     if (m_bBrowse) {
         if (up) {
@@ -590,8 +582,6 @@ void DocWindow::focusShown(bool always) {
     if (QWidget* w = shownFocus(); w && w->isEnabled()) w->setFocus();
 }
 
-// ------------------------------------------------------------- edit and delete
-
 std::optional<DocUse> DocWindow::readUse(bool forDelete) {
     DocUse use;
     try {
@@ -648,8 +638,6 @@ void DocWindow::cmdDelete_Click() {
     if (QWidget* w = startFocus(); w && w->isEnabled()) w->setFocus();
     afterDelete();
 }
-
-// ------------------------------------------------------------- save
 
 bool DocWindow::ChkBeforeSave() {
     const DocOutcome r = docEntry().check();
@@ -721,8 +709,6 @@ void DocWindow::cmdPrint_Click() {
                   : QStringLiteral("%1 No. %2 sent to print.").arg(docEntry().docName(), number));
 }
 
-// ------------------------------------------------------------- cancel and close
-
 void DocWindow::cmdCancel_Click() {
     ui::Validation::clearPending(this);
     lngTrnId = 0;
@@ -742,8 +728,6 @@ void DocWindow::cmdClose_Click() {
     else
         close();
 }
-
-// ------------------------------------------------------------- window
 
 void DocWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

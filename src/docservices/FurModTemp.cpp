@@ -74,7 +74,6 @@ QString GetMetalName(int code) {
 
 } // namespace FurModTemp
 
-// ---------------------------------------------------------------------------
 // Weight-and-pieces stock, bill series and account balances. Tables:
 //   Trn1 (Trn1Id, TrnCode, SttsId, DocNo, BillNoId, DocDate, DocAmt, ActDrId, ActCrId, NewId, OldId)
 //   Trn1Det (Trn1Id, PrdId, ProdGWt, ProdNWt, ProdPcs)

@@ -161,8 +161,6 @@ const QString kKeyColumns = QStringLiteral(
 
 } // namespace
 
-// ------------------------------------------------------------------ steps
-
 QList<LinkStep> StepsFromSource(db::Connection& cnMaster, int newId, const QString& docType1, int docId1) {
     QList<LinkStep> out;
     db::Recordset rs =
@@ -237,8 +235,6 @@ int LinkSteps(db::Connection& cnFormDef, int newId, int docId, const QString& do
                          {newId, docId, fam(docType)});
     return v.toInt();
 }
-
-// ------------------------------------------------------------------- save
 
 QString saveErrorText() {
     return QStringLiteral("Can't Save. Some problem occured while saving.");
@@ -470,8 +466,6 @@ void SetOffersDocId(db::Connection& cnYear, const QString& docType, qint32 trnId
         {docId, trnId, fam(docType), newId, oldId});
 }
 
-// ------------------------------------------------------------------ pending
-
 Currency PendQty(const OfferKey& key, qint32 prdId) {
     YearFiles& yf = YearFiles::forCompany(key.newId, Globals::intOldId);
     const QHash<qint64, PendingByProduct> r = runPending(yf, keyOf(key), prdId);
@@ -514,8 +508,6 @@ PendingByProduct PendingForOffer(int newId, int currentOldId, qint32 lnkNew1Id) 
                          {lnkNew1Id}};
     return runPending(yf, keys).value(lnkNew1Id);
 }
-
-// --------------------------------------------------------------- edit rules
 
 bool IsUsed(db::Connection& cnYear, const QString& docType, qint32 trnId) {
     return cnYear.exists(

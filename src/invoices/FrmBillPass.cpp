@@ -97,8 +97,6 @@ FrmBillPass::~FrmBillPass() {
     if (Fg) Fg->setHandler(nullptr);
 }
 
-// ------------------------------------------------------------- layout
-
 void FrmBillPass::buildControls() {
     setFormSize(11910, 6660);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
@@ -187,8 +185,6 @@ void FrmBillPass::wireControls() {
     for (QPushButton* b : {CmdShow, CmdSave, CmdCancel, CmdPrint, CmdClose})
         growWith(b, docservices::MoveDown);
 }
-
-// ------------------------------------------------------------- states
 
 void FrmBillPass::ClearForm() {
     Fg->closeEditor();
@@ -327,8 +323,6 @@ void FrmBillPass::CmdClose_Click() {
         close();
 }
 
-// ------------------------------------------------------------- party
-
 bool FrmBillPass::TxtPartyValidate() {
     const QString code = TxtParty->text().trimmed();
     if (code.isEmpty()) return true;
@@ -373,8 +367,6 @@ bool FrmBillPass::CmbPartyValidate() {
     bPartyAsked = AddPartyFromDoc(name, QStringLiteral("party"));
     return false;
 }
-
-// ------------------------------------------------------------- grid
 
 bool FrmBillPass::gridKeyPress(ui::FlexGrid& grid, int row, int col, QKeyEvent* key) {
     if (&grid != Fg || row < 1) return false;

@@ -1,7 +1,7 @@
 #include "invoices/InvoiceWindow.h"
 
+#include "invoices/ChargesInvoice.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/KmvInvoice.h"
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
@@ -71,15 +71,11 @@ void InvoiceWindow::readSettings() {
     settingsRead();
 }
 
-// ------------------------------------------------------------- layout
-
 QComboBox* InvoiceWindow::gridList(const char* name) {
     QComboBox* c = ui::Form::list(this, name, {false});
     c->hide();
     return c;
 }
-
-// ------------------------------------------------------------- wiring
 
 void InvoiceWindow::wireShared() {
     wireKeys();
@@ -134,8 +130,6 @@ void InvoiceWindow::wireShared() {
     for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w != Fg && w->geometry().top() > gridBottom) growWith(w, docservices::MoveDown);
 }
-
-// ------------------------------------------------------------- states
 
 void InvoiceWindow::newDocument() {
     Fg->closeEditor();
@@ -238,8 +232,6 @@ void InvoiceWindow::setDueDate() {
     DTPDueDate->setDate(DTPDate->date().addDays(TxtDueDays->text().trimmed().toInt()));
 }
 
-// ------------------------------------------------------------- party
-
 qint32 InvoiceWindow::partyId() const {
     return qint32(LibFun01::Val(ui::tag(TxtParty)));
 }
@@ -291,8 +283,6 @@ bool InvoiceWindow::CboPartyValidate() {
     return false;
 }
 
-// ------------------------------------------------------------- excisable goods
-
 void InvoiceWindow::fillExciseGoods() {
     CboExGood->clear();
     db::Recordset g = Globals::cnMaster.query(
@@ -300,8 +290,6 @@ void InvoiceWindow::fillExciseGoods() {
     for (; !g.eof(); g.next())
         CboExGood->addItem(g.value(1).toString(), g.value(0));
 }
-
-// ------------------------------------------------------------- links
 
 QList<QWidget*> InvoiceWindow::lockedWhenLinked() const {
     return {TxtParty, CboParty};
@@ -357,8 +345,6 @@ void InvoiceWindow::copyOrderHeader(qint32 spOrdId, const LinkOffer* offer) {
     TxtJW->setText(h->jobName);
     TxtColor->setText(h->color);
 }
-
-// ------------------------------------------------------------- display
 
 void InvoiceWindow::showHeader(const InvoiceHeader& h, const QString& partyCode, const QString& partyName) {
     lngTrnId = h.spId;

@@ -91,13 +91,13 @@ void TakeOrderLine(excise::ExciseLine& line, const OrderLineFigures& order) {
     line.ecessRate = orders::R2(order.cessRate);
 }
 
-void TakeOrderLines(KmvInvoice& in, const QList<OrderLineFigures>& lines) {
+void TakeOrderLines(ChargesInvoice& in, const QList<OrderLineFigures>& lines) {
     if (in.lines.isEmpty()) return;
     const qint32 firstPrd = in.lines.first().prdId;
     in.footer.dutyRate = OrderDutyRate(lines, firstPrd);
     const OrderLineFigures* first = FirstOfProduct(lines, firstPrd);
     if (!first) first = &lines.first();
-    for (KmvLine& l : in.lines) {
+    for (ChargesLine& l : in.lines) {
         const OrderLineFigures* own = nullptr;
         for (const OrderLineFigures& o : lines)
             if (QString::number(o.srNo) == l.srcSrNo && o.prdId == l.prdId) own = &o;
@@ -107,12 +107,12 @@ void TakeOrderLines(KmvInvoice& in, const QList<OrderLineFigures>& lines) {
         if (own->ext3.startsWith(QLatin1Char('3'))) l.taxType = QStringLiteral("CST");
         l.edRate = in.footer.dutyRate;
         l.discRate = orders::R2(own->discRate);
-        KmvLineChain(l, 2);
+        ChargesLineChain(l, 2);
         l.remark = own->remark;
     }
 }
 
-void TakeOrderCharges(KmvFooter& footer, const OrderCharges& c) {
+void TakeOrderCharges(ChargesFooter& footer, const OrderCharges& c) {
     footer.box[BPackRate] = c.packRate;
     footer.box[BETRate] = c.etRate;
     footer.box[BSTaxRate] = c.staxRate;
@@ -125,11 +125,11 @@ void TakeOrderCharges(KmvFooter& footer, const OrderCharges& c) {
     footer.box[BTOTRate] = Currency();
 }
 
-void TakeBillCharges(KmvInvoice& in, const BillCharges& c) {
+void TakeBillCharges(ChargesInvoice& in, const BillCharges& c) {
     in.footer.dutyRate = c.dutyRate;
-    for (KmvLine& l : in.lines) {
+    for (ChargesLine& l : in.lines) {
         l.edRate = in.footer.dutyRate;
-        KmvLineChain(l, 3);
+        ChargesLineChain(l, 3);
     }
     in.footer.box[BPackRate] = c.packRate;
     in.footer.box[BETRate] = c.etRate;

@@ -4,8 +4,8 @@
 // charge rates. Read here and put into the invoice models; the windows show
 // the result.
 
+#include "invoices/ChargesInvoice.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/KmvInvoice.h"
 #include "platform/db/Db.h"
 
 #include <QList>
@@ -65,14 +65,14 @@ void TakeOrderLine(excise::ExciseLine& line, const OrderLineFigures& order);
 // Each line takes the tax type, discount and remark of its own order line
 // (by its serial in the order, else by product, else the line of the first
 // line's product); the duty rate is OrderDutyRate. `lines` is not empty.
-void TakeOrderLines(KmvInvoice& in, const QList<OrderLineFigures>& lines);
+void TakeOrderLines(ChargesInvoice& in, const QList<OrderLineFigures>& lines);
 
 // The order's document charge rates into the boxes; surcharge and turnover
 // tax are nil. The document tax is the window's to choose.
-void TakeOrderCharges(KmvFooter& footer, const OrderCharges& charges);
+void TakeOrderCharges(ChargesFooter& footer, const OrderCharges& charges);
 
 // The bill's duty rate into the footer and every line, its charge rates
 // into the boxes. The document tax is the window's to choose.
-void TakeBillCharges(KmvInvoice& in, const BillCharges& charges);
+void TakeBillCharges(ChargesInvoice& in, const BillCharges& charges);
 
 } // namespace invoices

@@ -80,8 +80,6 @@ void frmPur170EX::settingsRead() {
     }
 }
 
-// ------------------------------------------------------------- layout
-
 void frmPur170EX::buildControls() {
     setFormSize(15270, 9600);
     // Row 1
@@ -405,8 +403,6 @@ bool frmPur170EX::eventFilter(QObject* watched, QEvent* event) {
     return InvoiceWindow::eventFilter(watched, event);
 }
 
-// ------------------------------------------------------------- states
-
 void frmPur170EX::newOwn() {
     m_edtFld = EditedField::Lines;
     m_chargeStarted.fill(std::nullopt);
@@ -444,8 +440,6 @@ void frmPur170EX::partyChosen(qint32 actId) {
         m_partyMType = 0; // an older masters file without the detail row
     }
 }
-
-// ------------------------------------------------------------- lines
 
 ExciseLine frmPur170EX::lineAt(int r) const {
     ExciseLine l;
@@ -673,8 +667,6 @@ void frmPur170EX::rowDeleted(ui::FlexGrid&, int) {
     CalcTotals();
 }
 
-// ------------------------------------------------------------- footer
-
 // The footer boxes as typed: the other charges, the deductions and the duty rate.
 void frmPur170EX::takeBoxes(ExciseInvoice& inv) const {
     inv.charges.addOthRate = num(txtAddOthRate->text());
@@ -880,8 +872,6 @@ void frmPur170EX::tdsRateValidate(QLineEdit* rate) {
     m_inv = next;
 }
 
-// ------------------------------------------------------------- save
-
 // What is saved adds up: the footer is worked out once more on what the
 // boxes hold (a box emptied with Delete alone gets its figure back from its
 // partner), and the deductions on the net that is saved.
@@ -960,8 +950,6 @@ void frmPur170EX::saved(const docservices::DocOutcome& r) {
     Globals::dtLastDocDate = DTPDate->date();
     ShowDocument(r.id);
 }
-
-// ------------------------------------------------------------- display
 
 bool frmPur170EX::ShowDocument(qint32 spId) {
     std::optional<StoredExciseInvoice> s;

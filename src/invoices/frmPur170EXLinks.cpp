@@ -18,8 +18,6 @@
 using namespace invoices;
 using namespace invoices::excise;
 
-// ------------------------------------------------------------- links
-
 void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     Fg->closeEditor();
     Fg->setRows(1);

@@ -37,7 +37,7 @@ struct ColumnDef {
     bool right;
 };
 
-const ColumnDef kColumns[KmvColCount] = {
+const ColumnDef kColumns[ChargesColCount] = {
     {"Sr.", 3, false},
     {"Prod.Code", 25, false},
     {"Product Name", 65, false},
@@ -119,8 +119,6 @@ frmPur170KMV::frmPur170KMV(QWidget* parent)
 
 frmPur170KMV::~frmPur170KMV() = default;
 
-// ------------------------------------------------------------- layout
-
 void frmPur170KMV::buildControls() {
     setFormSize(11745, 7110);
     // Header
@@ -199,7 +197,7 @@ void frmPur170KMV::buildControls() {
     lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Tw::place(lblNote, 60, y0 + 6 * dy, 3500, 600);
 
-    auto box = [this](KmvBox b, const char* name, int left, int top, int width) {
+    auto box = [this](FooterBox b, const char* name, int left, int top, int width) {
         m_box[size_t(b)] = edit(name, left, top, width);
         m_box[size_t(b)]->setAlignment(Qt::AlignRight);
     };
@@ -209,7 +207,7 @@ void frmPur170KMV::buildControls() {
     lblTotAmt = value("lblTotAmt", mx + 2100, y0, 1400);
     CboTax = combo("CboTax", mx, y0 + dy, 1200, false);
     const struct {
-        KmvBox rate, val;
+        FooterBox rate, val;
         const char *caption, *rateName, *valName;
     } middle[] = {
         {BSTaxRate, BSTaxVal, nullptr, "TxtSTaxRate", "TxtSTaxVal"},
@@ -231,7 +229,7 @@ void frmPur170KMV::buildControls() {
     label(QStringLiteral("Gross"), rx, y0 + 30, 1600);
     LblGross = value("LblGross", rx + 2500, y0, 1450);
     const struct {
-        KmvBox rate, val;
+        FooterBox rate, val;
         const char *caption, *rateName, *valName;
         int row;
     } right[] = {
@@ -292,7 +290,7 @@ void frmPur170KMV::buildControls() {
          std::initializer_list<QWidget*>{CboPrd, CboPack, CboUnit, CboTaxType, CboParty, CboExGood, CboTax})
         cyan(w);
 
-    auto b = [this](KmvBox k) -> QWidget* { return m_box[size_t(k)]; };
+    auto b = [this](FooterBox k) -> QWidget* { return m_box[size_t(k)]; };
     setTabChain({TxtDocPrefix, TxtDocNo,    DTPDate,      TxtDueDays,     DTPDueDate,   TxtParty,
                  CboParty,     TxtBillNo,   DTPBillDate,  TxtGRNNo,       DTPGRNDate,   TxtOrderNo,
                  DTPOrderDate, txtLRNo,     DTPLRDate,    TxtJW,          TxtColor,     TxtChptNo,
@@ -312,7 +310,7 @@ void frmPur170KMV::setGridKinds() {
     Fg->setFormatString(cells.join(QLatin1Char('|')));
     Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
     Fg->setSerialColumn(KColSrNo);
-    setColumnKinds(1, KmvColCount, KColRemark, columnKind);
+    setColumnKinds(1, ChargesColCount, KColRemark, columnKind);
     Fg->setColumnEditor(KColName, ui::GridEditor::Combo, CboPrd);
     Fg->setColumnEditor(KColPack, ui::GridEditor::Combo, CboPack);
     Fg->setColumnEditor(KColUnit, ui::GridEditor::Combo, CboUnit);
@@ -353,7 +351,7 @@ void frmPur170KMV::wireControls() {
         ui::KeyFilter::install(e, ui::KeyFilter::Amount);
 
     ui::Validation* v = ui::Validation::of(this);
-    for (int b = 0; b < KmvBoxCount; ++b) {
+    for (int b = 0; b < FooterBoxCount; ++b) {
         v->add(m_box[size_t(b)], [this, b] { return chargeBoxLeft(b); });
         connect(m_box[size_t(b)], &QLineEdit::textEdited, this, [this, b] { chargeBoxEdited(b); });
     }
@@ -383,18 +381,16 @@ bool frmPur170KMV::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         // A party taken over from links takes no keys.
         if (watched == CboParty && m_linked) return true;
-        for (int b = 0; b < KmvBoxCount; ++b)
+        for (int b = 0; b < FooterBoxCount; ++b)
             if (watched == m_box[size_t(b)]) return chargeBoxKey(b, key);
     }
     return InvoiceWindow::eventFilter(watched, event);
 }
 
-// ------------------------------------------------------------- states
-
 void frmPur170KMV::newOwn() {
     inv().reset();
     m_entry.agQDefId = 0;
-    selectTax(int(KmvTax::VAT));
+    selectTax(int(BillTax::VAT));
     CboTaxType->setCurrentIndex(0);
     txtTransIns->setText(fmt2(Currency()));
     txtDutyRate->setText(fmt2(Currency()));
@@ -423,11 +419,9 @@ void frmPur170KMV::syncHeader() {
     inv().dueDate = DTPDueDate->date();
 }
 
-// ------------------------------------------------------------- lines
-
 void frmPur170KMV::putLine(int row) {
-    const KmvLine& l = inv().lines[row - 1];
-    const QString cells[KmvColCount] = {
+    const ChargesLine& l = inv().lines[row - 1];
+    const QString cells[ChargesColCount] = {
         QString::number(l.srNo),
         l.prdCode,
         l.prdName,
@@ -456,7 +450,7 @@ void frmPur170KMV::putLine(int row) {
         QString::number(l.unitId),
         l.srcSrNo,
     };
-    for (int c = 0; c < KmvColCount; ++c)
+    for (int c = 0; c < ChargesColCount; ++c)
         Fg->setTextMatrix(row, c, cells[c]);
 }
 
@@ -481,7 +475,7 @@ TaxLookup frmPur170KMV::taxLookup() {
 bool frmPur170KMV::fillProduct(int row, const QString& text, bool byCode) {
     const std::optional<orders::ProductInfo> p = findProduct(text, byCode);
     if (!p) return false;
-    KmvProduct k;
+    ChargesProduct k;
     k.prdId = p->prdId;
     k.code = p->code;
     k.name = byCode ? p->name : text;
@@ -489,7 +483,7 @@ bool frmPur170KMV::fillProduct(int row, const QString& text, bool byCode) {
     k.unitName = p->unitName;
     k.rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, partyId()));
     syncHeader();
-    const KmvResult r = inv().fillProduct(row - 1, k, taxLookup());
+    const ChargesResult r = inv().fillProduct(row - 1, k, taxLookup());
     if (!r.accepted) {
         ui::MsgBox(r.message, ui::mb::Information, r.title);
         return false;
@@ -497,8 +491,8 @@ bool frmPur170KMV::fillProduct(int row, const QString& text, bool byCode) {
     const bool added = row == Fg->Rows() - 1;
     if (added) Fg->AddItem(QString::number(row + 1));
     // Every line may have taken the duty rate.
-    for (int r = 1; r <= inv().lines.size(); ++r)
-        putLine(r);
+    for (int line = 1; line <= inv().lines.size(); ++line)
+        putLine(line);
     txtDutyRate->setText(fmt2(inv().footer.dutyRate));
     renderFooter();
     return true;
@@ -515,7 +509,7 @@ bool frmPur170KMV::removeLineAt(int row) {
 }
 
 bool frmPur170KMV::canEdit(ui::FlexGrid&, int row, int col) {
-    if (!editable() || col <= 0 || col >= KmvColCount) return false;
+    if (!editable() || col <= 0 || col >= ChargesColCount) return false;
     if (m_linked && (col == KColCode || col == KColName || col == KColAmount)) return false;
     if (columnKind(col) == 3) return false;
     if (m_grnTag > 0 && (col == KColCode || col == KColName)) return false;
@@ -524,7 +518,7 @@ bool frmPur170KMV::canEdit(ui::FlexGrid&, int row, int col) {
         return false;
     }
     if (row <= inv().lines.size()) {
-        const KmvLine& l = inv().lines[row - 1];
+        const ChargesLine& l = inv().lines[row - 1];
         if (col >= KColRate && l.qty.isZero()) {
             ui::MsgBox(QStringLiteral("Quantity can not be zero."), ui::mb::Exclamation, kValidation);
             return false;
@@ -571,7 +565,7 @@ ui::GridCommitResult frmPur170KMV::commitCell(ui::FlexGrid&, ui::GridCommit& c) 
     case KColUnit:
     case KColPack: {
         const bool packing = c.col == KColPack;
-        KmvLine& l = inv().lines[row - 1];
+        ChargesLine& l = inv().lines[row - 1];
         qint32& id = packing ? l.packId : l.unitId;
         QString& name = packing ? l.packName : l.unitName;
         if (text.isEmpty()) {
@@ -606,7 +600,8 @@ ui::GridCommitResult frmPur170KMV::commitCell(ui::FlexGrid&, ui::GridCommit& c) 
         return R::Accept;
     }
     case KColTaxType: {
-        const KmvResult r = inv().commitTaxType(row - 1, c.listIndex >= 0 ? c.text : QString(), taxLookup());
+        const ChargesResult r =
+            inv().commitTaxType(row - 1, c.listIndex >= 0 ? c.text : QString(), taxLookup());
         if (!r.accepted) {
             ui::MsgBox(r.message, ui::mb::Information, r.title);
             return R::Refuse;
@@ -623,7 +618,7 @@ ui::GridCommitResult frmPur170KMV::commitCell(ui::FlexGrid&, ui::GridCommit& c) 
         break;
     }
     if (text.isEmpty() && (c.col == KColQty || c.col == KColRate || c.col == KColAmount)) return R::Close;
-    const KmvResult r = inv().commitCell(row - 1, c.col, num(text));
+    const ChargesResult r = inv().commitCell(row - 1, c.col, num(text));
     if (!r.accepted) {
         if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
         return R::Refuse;
@@ -642,7 +637,7 @@ ui::GridCell frmPur170KMV::nextCell(ui::FlexGrid&, int row, int col, ui::GridCel
 bool frmPur170KMV::rowCheck(ui::FlexGrid&, int row) {
     if (!editable() || row < 1 || row > inv().lines.size()) return true;
     syncHeader();
-    const KmvResult r = inv().checkRow(row - 1);
+    const ChargesResult r = inv().checkRow(row - 1);
     if (r.accepted) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     return false;
@@ -654,11 +649,9 @@ void frmPur170KMV::rowDeleted(ui::FlexGrid&, int row) {
     renderFooter();
 }
 
-// ------------------------------------------------------------- save
-
 bool frmPur170KMV::ChkBeforeSave() {
     syncHeader();
-    const KmvCheck c = inv().checkBeforeSave(Globals::dtYearFrDt, Globals::dtYearToDt, m_settings.strict);
+    const ChargesCheck c = inv().checkBeforeSave(Globals::dtYearFrDt, Globals::dtYearToDt, m_settings.strict);
     if (!c.ok) {
         ui::MsgBox(c.message, ui::mb::Information, c.title);
         if (c.row >= 0)
@@ -687,12 +680,10 @@ void frmPur170KMV::saved(const docservices::DocOutcome& r) {
     ShowDocument(r.id);
 }
 
-// ------------------------------------------------------------- display
-
 bool frmPur170KMV::ShowDocument(qint32 spId) {
-    std::optional<KmvStored> s;
+    std::optional<ChargesStored> s;
     try {
-        s = LoadKmvInvoice(Globals::cnYear, Globals::cnMaster, context(), spId);
+        s = LoadChargesInvoice(Globals::cnYear, Globals::cnMaster, context(), spId);
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(7, e);
         return false;

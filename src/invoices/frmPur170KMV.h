@@ -1,11 +1,11 @@
 #pragma once
 // "Purchase Invoice" with duty, sales tax and charges on the document as a
 // whole. The line chain, the footer chain with its twenty charge boxes and
-// the checks are KmvInvoice's; the window shows the model, passes keys to it
+// the checks are ChargesInvoice's; the window shows the model, passes keys to it
 // and takes lines from links.
 
+#include "invoices/ChargesStore.h"
 #include "invoices/InvoiceWindow.h"
-#include "invoices/KmvStore.h"
 
 #include <array>
 
@@ -19,7 +19,7 @@ public:
     bool ShowDocument(qint32 spId) override;
 
     // The invoice as the window holds it (tests read it).
-    const invoices::KmvInvoice& invoice() const { return m_entry.inv; }
+    const invoices::ChargesInvoice& invoice() const { return m_entry.inv; }
 
 protected:
     // InvoiceWindow
@@ -52,7 +52,7 @@ protected:
 
 private:
     // ---- lines (frmPur170KMV.cpp)
-    invoices::KmvInvoice& inv() { return m_entry.inv; }
+    invoices::ChargesInvoice& inv() { return m_entry.inv; }
     void putLine(int row);
     void renderGrid();
     bool fillProduct(int row, const QString& text, bool byCode);
@@ -78,14 +78,14 @@ private:
     void lockStockForChallan();
     void copySourceHeader();
 
-    invoices::KmvInvoiceEntry m_entry;
+    invoices::ChargesInvoiceEntry m_entry;
 
     // controls of this window alone
     QLineEdit* TxtChptNo = nullptr;
     QComboBox *CboTax = nullptr, *CboTaxType = nullptr;
-    std::array<QLineEdit*, invoices::KmvBoxCount> m_box{};
+    std::array<QLineEdit*, invoices::FooterBoxCount> m_box{};
     // What each charge box and the duty rate showed when the footer last took them.
-    std::array<QString, invoices::KmvBoxCount> m_boxText{};
+    std::array<QString, invoices::FooterBoxCount> m_boxText{};
     QString m_dutyText;
     QLabel *lblTotAmt = nullptr, *lblExcVal = nullptr, *lblSubTot1 = nullptr, *lblSubTot2 = nullptr;
     QLineEdit* txtTransIns = nullptr;

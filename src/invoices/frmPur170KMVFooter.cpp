@@ -17,12 +17,12 @@
 using namespace invoices;
 
 void frmPur170KMV::tooLarge() {
-    const KmvResult r = orders::TooLarge();
+    const ChargesResult r = orders::TooLarge();
     ui::MsgBox(r.message, ui::mb::Information, r.title);
 }
 
 void frmPur170KMV::renderFooter(int skipBox) {
-    const KmvFooter& f = inv().footer;
+    const ChargesFooter& f = inv().footer;
     lblTotAmt->setText(fmt2(f.amount));
     LblGross->setText(fmt2(f.gross));
     lblSubTot1->setText(fmt2(f.subTot1));
@@ -30,7 +30,7 @@ void frmPur170KMV::renderFooter(int skipBox) {
     lblSubTot2->setText(fmt2(f.subTot2));
     TxtRound->setText(fmt2(f.round));
     LblNet->setText(fmt2(f.net));
-    for (int b = 0; b < KmvBoxCount; ++b) {
+    for (int b = 0; b < FooterBoxCount; ++b) {
         if (b == skipBox) continue;
         if (m_box[size_t(b)]->text() != fmt2(f.box[size_t(b)]))
             m_box[size_t(b)]->setText(fmt2(f.box[size_t(b)]));
@@ -46,7 +46,7 @@ bool frmPur170KMV::chargeBoxKey(int box, QKeyEvent* key) {
     if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Escape ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
-    const KmvBox b = KmvBox(box);
+    const FooterBox b = FooterBox(box);
     if (k == Qt::Key_Delete) {
         inv().boxKey(b);
         return false;
@@ -65,7 +65,7 @@ bool frmPur170KMV::chargeBoxKey(int box, QKeyEvent* key) {
 void frmPur170KMV::chargeBoxEdited(int box) {
     QLineEdit* e = m_box[size_t(box)];
     try {
-        if (inv().boxChanged(KmvBox(box), num(e->text()))) renderFooter(box);
+        if (inv().boxChanged(FooterBox(box), num(e->text()))) renderFooter(box);
     } catch (const std::overflow_error&) {
         e->setText(m_boxText[size_t(box)]);
         tooLarge();
@@ -77,7 +77,7 @@ void frmPur170KMV::chargeBoxEdited(int box) {
 bool frmPur170KMV::chargeBoxLeft(int box) {
     QLineEdit* e = m_box[size_t(box)];
     try {
-        inv().boxLeft(KmvBox(box), num(e->text()));
+        inv().boxLeft(FooterBox(box), num(e->text()));
     } catch (const std::overflow_error&) {
         tooLarge();
         e->setText(m_boxText[size_t(box)]);
@@ -120,10 +120,10 @@ bool frmPur170KMV::dutyRateLeft() {
 // Leaving the tax list with another tax looks its rate up; CST clears
 // surcharge and TOT, after saying so.
 bool frmPur170KMV::docTaxLeft() {
-    const KmvTax tax = KmvTax(CboTax->currentData().toInt());
+    const BillTax tax = BillTax(CboTax->currentData().toInt());
     if (CboTax->currentIndex() < 0 || tax == inv().footer.tax || inv().fillingLink) return true;
     syncHeader();
-    KmvResult r;
+    ChargesResult r;
     try {
         r = inv().chooseTax(tax, taxLookup());
     } catch (const std::overflow_error&) {
@@ -139,5 +139,5 @@ bool frmPur170KMV::docTaxLeft() {
 void frmPur170KMV::selectTax(int code) {
     const int at = CboTax->findData(code);
     CboTax->setCurrentIndex(at >= 0 ? at : 0);
-    inv().footer.tax = KmvTax(CboTax->currentData().toInt());
+    inv().footer.tax = BillTax(CboTax->currentData().toInt());
 }

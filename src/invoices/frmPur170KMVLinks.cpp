@@ -19,13 +19,13 @@ using namespace invoices;
 
 void frmPur170KMV::ShowGrid(const docservices::ArrSelPrd& picked) {
     Fg->closeEditor();
-    KmvInvoice& in = inv();
+    ChargesInvoice& in = inv();
     in.lines.clear();
     const QDate date = DTPDate->date();
     qint32 firstPrd = 0;
     for (const docservices::SelPrd& s : picked.picked()) {
         m_linked = true;
-        KmvLine l;
+        ChargesLine l;
         l.srNo = int(in.lines.size()) + 1;
         l.prdId = s.prdId;
         if (const auto p = productOf(s.prdId, 5)) {
@@ -38,13 +38,13 @@ void frmPur170KMV::ShowGrid(const docservices::ArrSelPrd& picked) {
         l.balance = s.qty;
         l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
         l.rateTaken = l.rate;
-        KmvLineChain(l, 1);
+        ChargesLineChain(l, 1);
         if (firstPrd == 0) firstPrd = s.prdId;
         // The duty rate is that of the first line's product.
         in.footer.dutyRate = orders::R2(m_lookups->prdTax(firstPrd, date, l.amount, 1));
         l.edRate = in.footer.dutyRate;
         l.staxRate = orders::R2(m_lookups->prdTax(l.prdId, date, l.amount, 2));
-        KmvLineChain(l, 3);
+        ChargesLineChain(l, 3);
         l.lnkNew2Id = s.lnkNew2Id;
         l.lnkNew1Id = s.lnkNew1Id;
         l.srcSrNo = QString::number(s.poSrNo);
@@ -94,10 +94,10 @@ void frmPur170KMV::copyOrderCharges(qint32 spOrdId) {
 void frmPur170KMV::copyBillCharges(qint32 spId) {
     const std::optional<BillCharges> c = ReadBillCharges(Globals::cnYear, spId);
     if (!c) return;
-    KmvInvoice& in = inv();
+    ChargesInvoice& in = inv();
     TakeBillCharges(in, *c);
     selectTax(c->staxType);
-    if (in.footer.tax == KmvTax::CST) {
+    if (in.footer.tax == BillTax::CST) {
         in.footer.box[BSurRate] = Currency();
         in.footer.box[BTOTRate] = Currency();
     }
@@ -105,7 +105,7 @@ void frmPur170KMV::copyBillCharges(qint32 spId) {
 
 // Lines from a delivery challan moved their stock already: the invoice posts none.
 void frmPur170KMV::lockStockForChallan() {
-    for (const KmvLine& l : inv().lines) {
+    for (const ChargesLine& l : inv().lines) {
         if (fromChallan(l.lnkNew1Id)) {
             ChkUpStk->setChecked(true);
             ChkUpStk->setEnabled(false);

@@ -13,8 +13,6 @@ const Currency kHundred(100);
 
 } // namespace
 
-// ------------------------------------------------------------- tables
-
 QString OrderLine::qtyText() const {
     if (open) return QStringLiteral("Open");
     if (!hasProduct() && qty.isZero()) return {};
@@ -61,8 +59,6 @@ DocTax DocTaxFromName(const QString& name) {
     if (n == QLatin1String("RST")) return DocTax::RST;
     return DocTax::None;
 }
-
-// ------------------------------------------------------------- numbers
 
 Currency Num(const QString& text) {
     QString s;
@@ -114,8 +110,6 @@ int LineTaxId(const QString& type) {
     if (t == QLatin1String("CST")) return 3;
     return 0;
 }
-
-// ------------------------------------------------------------- lines
 
 void LineTail(OrderLine& line) {
     line.edVal = PercentOf(line.amount - line.discVal, line.edRate);
@@ -276,8 +270,6 @@ void ApplyDutyRate(OrderLine& line, const Currency& rate) {
     line.edRate = R2(rate);
     line.edVal = PercentOf(line.amount, line.edRate);
 }
-
-// ------------------------------------------------------------- chain
 
 void ChainState::reset() {
     editFld = -1;

@@ -6,13 +6,11 @@
 
 namespace orders {
 
-DocChargeEntry::DocChargeEntry(EntryLookups& lookups, Rounder roundNet, Chain chain)
-    : OrderEntry(lookups), m_round(std::move(roundNet)), m_chain(std::move(chain)) {
+DocChargeEntry::DocChargeEntry(EntryLookups& lookups, Rounder roundNet, Chain chainOf)
+    : OrderEntry(lookups), m_round(std::move(roundNet)), m_chain(std::move(chainOf)) {
     clearLines();
     clearTerms();
 }
-
-// ------------------------------------------------------------- resets
 
 void DocChargeEntry::clearLines() {
     rows.clear();
@@ -63,8 +61,6 @@ void DocChargeEntry::ensureEntryRow() {
 qint32 DocChargeEntry::firstProduct() const {
     return rows.isEmpty() ? 0 : rows.first().prdId;
 }
-
-// ------------------------------------------------------------- line grid
 
 int DocChargeEntry::columnKind(int col) {
     switch (col) {
@@ -193,8 +189,6 @@ bool DocChargeEntry::ChkDupProduct(qint32 prdId, int row, QString* message) cons
     return false;
 }
 
-// ------------------------------------------------------------- links
-
 bool DocChargeEntry::showGrid(const QList<PickedLine>& picked) {
     return KeepOnThrow(*this, [&] { return takePicked(picked); });
 }
@@ -229,8 +223,6 @@ bool DocChargeEntry::takePicked(const QList<PickedLine>& picked) {
     calcTotals();
     return took;
 }
-
-// ------------------------------------------------------------- header inputs
 
 CellResult DocChargeEntry::setOpenQuantity(bool open) {
     return WholeOrNothing(*this, [&] {
@@ -285,8 +277,6 @@ CellResult DocChargeEntry::docTaxChanged(DocTax tax) {
         return CellResult::accept();
     });
 }
-
-// ------------------------------------------------------------- charge boxes
 
 quint32 DocChargeEntry::boxChanged(int box, const Currency& value, bool leaving) {
     if (box < 0 || box >= ChargeBoxCount) return 0;

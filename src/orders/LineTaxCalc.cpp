@@ -51,8 +51,6 @@ int ColumnKind(int col) {
     }
 }
 
-// ------------------------------------------------------------- steps
-
 void DutyStep(OrderLine& l, bool dutyFollows) {
     if (!dutyFollows) return;
     l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
@@ -90,8 +88,6 @@ void afterDiscount(OrderLine& l, bool dutyFollows) {
 }
 
 } // namespace
-
-// ------------------------------------------------------------- column routines
 
 CellResult ValidColQty(OrderLine& l, const Currency& value, bool linked, bool dutyFollows) {
     if (value <= kZero) return CellResult::refuse();
@@ -256,8 +252,6 @@ CellResult ValidNumberCol(OrderLine& l, int col, const Currency& v, bool linked,
         return CellResult::accept();
     }
 }
-
-// ------------------------------------------------------------- other changes
 
 void ApplyTaxRate(OrderLine& l, const Currency& rate) {
     l.staxRate = R2(rate);

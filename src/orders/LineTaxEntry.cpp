@@ -88,8 +88,6 @@ void LineTaxEntry::ensureEntryRow() {
     renumber();
 }
 
-// ------------------------------------------------------------- grid
-
 // The routines below read `col` in this entry's own layout, whatever columns() a
 // subclass shows.
 GridGate LineTaxEntry::gridKey(int row, int col, QString* message, QString* title) {
@@ -179,8 +177,6 @@ void LineTaxEntry::deleteRow(int row) {
     renumber();
     calcTotals();
 }
-
-// ------------------------------------------------------------- links
 
 OrderLine LineFromPicked(const PickedLine& p, EntryLookups& lookups) {
     OrderLine l;

@@ -51,8 +51,6 @@ template <typename Result> void noteRenumbered(DocOutcome& o, const Result& r) {
 
 } // namespace
 
-// ------------------------------------------------------------- order
-
 qint64 OrderDocEntry::proposeNumber(const QString& prefix) {
     return ProposeDocNo(m_year, m_context(), prefix);
 }
@@ -91,8 +89,6 @@ DocOutcome OrderDocEntry::saveWith(bool isNew, qint32 id,
     o.number = docservices::DocNumberText(lastSave.docPref, lastSave.docNo);
     return o;
 }
-
-// ------------------------------------------------------------- schedule
 
 qint64 SchDocEntry::proposeNumber(const QString&) {
     return sch::ProposeSchNo(m_year);

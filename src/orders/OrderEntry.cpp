@@ -66,8 +66,6 @@ void TermsEntry::setExtraDefinitions(const QList<ExtraRow>& definitions) {
         e.value.clear();
 }
 
-// ------------------------------------------------------------- terms
-
 int TermsEntry::termColumnKind(int col) {
     switch (col) {
     case 1:
@@ -115,8 +113,6 @@ void TermsEntry::deleteTermRow(int row) {
     if (terms.isEmpty()) terms.append(TermRow{});
 }
 
-// ------------------------------------------------------------- extras
-
 TermsEntry::ExtraEditor TermsEntry::extraEditor(int row) const {
     if (row < 0 || row >= extras.size()) return ExtraEditor::None;
     const QString code = extras[row].valid.trimmed();
@@ -145,8 +141,6 @@ CellResult TermsEntry::commitExtra(int row, const QString& value) {
     extras[row].value = value;
     return CellResult::accept();
 }
-
-// ------------------------------------------------------------- lines
 
 void OrderEntry::renumber() {
     Renumber(rows);
@@ -227,8 +221,6 @@ CellResult OrderEntry::typedProduct(int row, const QString& text, bool byCode) {
         return CellResult::accept();
     });
 }
-
-// ------------------------------------------------------------- before save
 
 CheckResult OrderEntry::checkBeforeSave(const HeaderInputs& h) const {
     auto fail = [](const QString& m, FocusTarget f, const QString& title = kValidation, int row = -1) {

@@ -86,8 +86,6 @@ QString numberText(const QString& pref, qint64 no) {
 
 } // namespace
 
-// ------------------------------------------------------------- numbering
-
 QString NoNumberLeftText(const QString& prefix) {
     return QStringLiteral("No order number is left after %1: an order number can not be larger than %2.")
         .arg(numberText(prefix, kMaxDocNo))
@@ -157,8 +155,6 @@ QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, con
     return out;
 }
 
-// ------------------------------------------------------------- masters
-
 QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId) {
     return ExtraDefinitions(cnMaster, newId, kPurchaseOrder);
 }
@@ -179,8 +175,6 @@ QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId, int docId)
     }
     return out;
 }
-
-// ------------------------------------------------------------- display
 
 std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                                   qint32 spOrdId) {
@@ -325,8 +319,6 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     return doc;
 }
 
-// ------------------------------------------------------------- rules
-
 OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId) {
     OrderUse u;
     u.used = LnkMdl::IsUsed(cnYear, kOrderFamily, spOrdId);
@@ -337,8 +329,6 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
     }
     return u;
 }
-
-// ------------------------------------------------------------- save
 
 QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines) {
     if (!refusal.shortfall()) return refusal.why();
@@ -569,8 +559,6 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
     return r;
 }
 
-// ------------------------------------------------------------- delete
-
 StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                         qint32 spOrdId) {
     StoreResult r;
@@ -621,8 +609,6 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
     }
     return r;
 }
-
-// ------------------------------------------------------------- cancel
 
 CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId) {
     CancelResult r;

@@ -60,8 +60,6 @@ bool OrderWindow::ownKey(QObject*, QKeyEvent*) {
     return false;
 }
 
-// ------------------------------------------------------------- layout
-
 QLabel* OrderWindow::label(const char* name, const QString& text, int left, int top, int width, int height) {
     return Form::label(this, name, text, left, top, width ? width : 1200, height);
 }
@@ -369,8 +367,6 @@ void OrderWindow::saved(const docservices::DocOutcome&) {
     Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
 }
 
-// ------------------------------------------------------------- terms and extra fields
-
 void OrderWindow::showRefusal(const CellResult& r) {
     if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
 }
@@ -437,8 +433,6 @@ ui::GridCommitResult OrderWindow::commitExtra(ui::GridCommit& c) {
 void OrderWindow::installListTyping(QComboBox* combo) {
     ui::ListFilter::install(combo);
 }
-
-// ------------------------------------------------------------- shared layout
 
 void OrderWindow::start() {
     buildControls();
@@ -602,8 +596,6 @@ void OrderWindow::growControls() {
     });
 }
 
-// ------------------------------------------------------------- state
-
 void OrderWindow::clearWindow() {
     closeEditors();
     LibFun01::ClearCtrls(this);
@@ -660,8 +652,6 @@ void OrderWindow::ChOpen_Click() {
     renderGrid();
     linesChanged(false);
 }
-
-// ------------------------------------------------------------- line grid
 
 void OrderWindow::renderRow(int row) {
     const OrderEntry& e = orderEntry();

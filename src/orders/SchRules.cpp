@@ -102,8 +102,6 @@ bool DayAlreadyScheduled(const QDate& day, const QList<SchRowText>& above) {
     return false;
 }
 
-// ------------------------------------------------------------- entry table
-
 void SchEntries::clear() {
     m_entries.clear();
     m_nextId = 1;
@@ -158,8 +156,6 @@ Currency SchEntries::total(int prdRow) const {
         if (e.prdRow == prdRow) t += e.qty;
     return t;
 }
-
-// ------------------------------------------------------------- before save
 
 SaveCheck CheckBeforeSave(const SchDoc& doc) {
     const SchHeader& h = doc.header;

@@ -131,8 +131,6 @@ QHash<qint32, Currency> takenByProduct(db::Connection& cnYear, const OrderContex
 
 } // namespace
 
-// ------------------------------------------------------------- numbering
-
 QString NoNumberLeftText() {
     return QStringLiteral("No schedule number is left after %1: a schedule number can not be larger than %1.")
         .arg(kMaxSchNo);
@@ -156,8 +154,6 @@ bool SchNoUsed(db::Connection& cnYear, const OrderContext& ctx, qint64 schNo) {
                                         "WHERE o.NewId = ? AND o.OldId = ? AND s.DocId = 2 AND s.SchNo = ?"),
                          {ctx.newId, ctx.oldId, schNo});
 }
-
-// ------------------------------------------------------------- order pick
 
 OrderPick PickOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                     qint32 spOrdId) {
@@ -202,8 +198,6 @@ OrderPick PickOrder(db::Connection& cnYear, db::Connection& cnMaster, const Orde
     p.ok = true;
     return p;
 }
-
-// ------------------------------------------------------------- display
 
 std::optional<SchDoc> LoadSchedule(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                                    qint32 spOrdSchId) {
@@ -276,8 +270,6 @@ std::optional<SchDoc> LoadSchedule(db::Connection& cnYear, db::Connection& cnMas
 bool ScheduleUsed(db::Connection& cnYear, qint32 spOrdSchId) {
     return LnkMdl::IsUsed(cnYear, LnkMdl::kSchedule, spOrdSchId);
 }
-
-// ------------------------------------------------------------- save
 
 QString RenumberedText(const SchResult& r) {
     return QStringLiteral("Schedule No. %1 has been taken by another schedule meanwhile.\n"
@@ -421,8 +413,6 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
     }
     return r;
 }
-
-// ------------------------------------------------------------- delete
 
 StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdSchId) {
     StoreResult r;

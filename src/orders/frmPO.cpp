@@ -62,8 +62,6 @@ frmPO::~frmPO() {
     detachItemGrids();
 }
 
-// ------------------------------------------------------------- layout
-
 void frmPO::buildControls() {
     setFormSize(11900, 7275);
     auto figure = [this](const char* name, int left, int top, int width) {
@@ -167,8 +165,6 @@ void frmPO::wireControls() {
     connect(ChOpen, &QCheckBox::clicked, this, &frmPO::ChOpen_Click);
 }
 
-// ------------------------------------------------------------- footer
-
 void frmPO::renderFooter() {
     const linetax::Totals& t = m_entry->totals;
     const bool any = m_entry->entryRow() > 0;
@@ -199,8 +195,6 @@ void frmPO::linesChanged(bool) {
     renderFooter();
 }
 
-// ------------------------------------------------------------- state
-
 void frmPO::clearOwn() {
     renderFooter();
 }
@@ -208,8 +202,6 @@ void frmPO::clearOwn() {
 void frmPO::newOwn() {
     TxtETRate->setText(QStringLiteral("0.00"));
 }
-
-// ------------------------------------------------------------- hooks
 
 // Only active orders show here; a cancelled order's number counts as taken
 // when a new order is saved under it.

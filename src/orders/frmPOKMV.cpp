@@ -75,8 +75,6 @@ frmPOKMV::~frmPOKMV() {
     detachItemGrids();
 }
 
-// ------------------------------------------------------------- layout
-
 void frmPOKMV::buildControls() {
     setFormSize(11850, 7285);
 
@@ -234,8 +232,6 @@ void frmPOKMV::wireControls() {
     connect(cmdCanPO, &QPushButton::clicked, this, &frmPOKMV::cmdCanPO_Click);
 }
 
-// ------------------------------------------------------------- state
-
 void frmPOKMV::clearOwn() {
     m_entry->clearFooter();
     for (QLineEdit* b : m_box)
@@ -250,8 +246,6 @@ void frmPOKMV::newOwn() {
     CboTax->setCurrentIndex(0);
     m_entry->docTax = DocTax::VAT;
 }
-
-// ------------------------------------------------------------- hooks
 
 bool frmPOKMV::acceptsOrder(const OrderHeader&) const {
     return true;
@@ -294,8 +288,6 @@ bool frmPOKMV::ownKey(QObject* watched, QKeyEvent* key) {
         if (watched == m_box[b]) return chargeBoxKey(b, key);
     return false;
 }
-
-// ------------------------------------------------------------- edit, delete, cancel
 
 void frmPOKMV::cmdCanPO_Click() {
     const int kind = Globals::intDocId;

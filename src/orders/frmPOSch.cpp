@@ -89,8 +89,6 @@ frmPOSch::~frmPOSch() {
     detachItemGrids();
 }
 
-// ------------------------------------------------------------- layout
-
 void frmPOSch::buildControls() {
     setFormSize(11850, 6960);
     auto label = [this](const char* name, const QString& text, int left, int top, int width = 1000) {
@@ -232,8 +230,6 @@ void frmPOSch::wireControls() {
     connect(CmdSO, &QPushButton::clicked, this, &frmPOSch::CmdSO_Click);
 }
 
-// ------------------------------------------------------------- states
-
 void frmPOSch::NewDocument() {
     closeEditors();
     m_spOrdId = 0;
@@ -293,8 +289,6 @@ void frmPOSch::cmdNew_Click() {
     txtShedule->selectAll();
 }
 
-// ------------------------------------------------------------- header
-
 bool frmPOSch::numberLeft() {
     if (!m_bAddNew) return true;
     const QString t = txtShedule->text().trimmed();
@@ -347,8 +341,6 @@ bool frmPOSch::PickOrder(qint32 spOrdId) {
     showRowSchedule(1);
     return true;
 }
-
-// ------------------------------------------------------------- grids
 
 bool frmPOSch::rowHasProduct(int row) const {
     return row >= 1 && row < fg->Rows() && fg->TextMatrix(row, FgPrd).toInt() > 0;
@@ -560,8 +552,6 @@ void frmPOSch::rowDeleted(ui::FlexGrid& grid, int row) {
     showRowSchedule(fg->Row());
 }
 
-// ------------------------------------------------------------- save
-
 SchDoc frmPOSch::readDoc() const {
     SchDoc d;
     SchHeader& h = d.header;
@@ -641,8 +631,6 @@ void frmPOSch::saved(const docservices::DocOutcome&) {
     toIdle();
     m_buttons.cmdNew->setFocus();
 }
-
-// ------------------------------------------------------------- browse, edit, delete, print
 
 bool frmPOSch::ShowDocument(qint32 spOrdSchId) {
     const std::optional<SchDoc> d = readOrShow(

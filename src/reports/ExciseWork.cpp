@@ -39,8 +39,6 @@ QString docNumber(const QVariant& pref, const QVariant& no) {
 
 } // namespace
 
-// ------------------------------------------------------------ daily stock
-
 QList<DStockRow> dailyStockRows(db::Connection& cnYear, int newId, int oldId, qint64 productId) {
     QList<DStockRow> out;
     // The product's lines first (CROSS JOIN keeps that order), then their bills: reading every
@@ -121,8 +119,6 @@ QString dailyStockSelection(qint64 runId, const QDate& from, const QDate& to) {
         .arg(runId)
         .arg(dt(from), dt(to));
 }
-
-// ------------------------------------------------------------------ ER-1
 
 QDate monthStart(const QDate& d) {
     return QDate(d.year(), d.month(), 1);
@@ -218,8 +214,6 @@ void ER1Run::clear(db::Connection& cnYear) {
     m_lastRun = 0;
 }
 
-// ------------------------------------------------------- invoice lists
-
 QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QString& isPay, const QDate& from,
                       const QDate& to, int limit) {
     QString list;
@@ -242,8 +236,6 @@ QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QStrin
     }
     return list;
 }
-
-// ------------------------------------------------------ CENVAT account
 
 namespace {
 

@@ -41,8 +41,6 @@ constexpr int PurchaseInvoice = 170;
 // Called after each row written: done, of total.
 using ExciseProgress = std::function<void(int done, int total)>;
 
-// ------------------------------------------------------------ daily stock
-
 struct DStockRow {
     qint64 prdId = 0;
     QString docDate; // yyyy-MM-dd
@@ -72,8 +70,6 @@ private:
 // "{TmpDStock.TmpId} = id and {TmpDStock.DocDate} >= DateTime(y,m,d) and
 // {TmpDStock.DocDate} <= DateTime(y,m,d) " (parts without leading zeros).
 QString dailyStockSelection(qint64 runId, const QDate& from, const QDate& to);
-
-// ------------------------------------------------------------------ ER-1
 
 struct ER1Row {
     QString head; // chapter head, trimmed, upper-cased, at most 20 characters
@@ -106,16 +102,12 @@ private:
     qint64 m_lastRun = 0;
 };
 
-// ------------------------------------------------------- invoice lists
-
 // The sales bills marked `isPay` whose date lies from `from` to `to` (both
 // days included), each bill once, in the register's order, as "prefix+number"
 // joined by ", ". The list holds only whole numbers and stops before the
 // first that would take it beyond `limit` characters.
 QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QString& isPay, const QDate& from,
                       const QDate& to, int limit = 255);
-
-// ------------------------------------------------------ CENVAT account
 
 struct CenvatEntry {
     qint64 ex1Id = 0;

@@ -9,8 +9,6 @@
 
 namespace reports {
 
-// ------------------------------------------------------------ the figures file
-
 FigureFile::~FigureFile() {
     m_cn.close();
 }
@@ -28,8 +26,6 @@ db::Connection& FigureFile::create(const db::Key& key) {
 void FigureFile::close() {
     m_cn.close();
 }
-
-// ------------------------------------------------------------- helpers
 
 namespace {
 
@@ -82,8 +78,6 @@ QString addressLines(const QString& add1, const QString& add2, const QString& ci
     if (!state.trimmed().isEmpty()) lines << state.trimmed();
     return lines.join(QLatin1Char('\n'));
 }
-
-// ------------------------------------------------------------- order family
 
 QString moneyText(const Currency& value) {
     static const report::NumberFormat indian = report::parseNumberFormat(QStringLiteral("#,##,##0.00"));
@@ -391,8 +385,6 @@ void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents)
     t.commit();
 }
 
-// ---------------------------------------------------------------- bill passing
-
 QString billStatus(const QString& terms) {
     return terms.startsWith(QLatin1Char('1')) ? QStringLiteral("Passed") : QStringLiteral("Pending");
 }
@@ -430,8 +422,6 @@ void writeBillFigures(db::Connection& cn, const QList<BillFigures>& bills) {
                    {b.spId, b.status, dbl(b.amount), b.remark});
     t.commit();
 }
-
-// ---------------------------------------------------------------- schedules
 
 QString scheduleTypeName(const QString& code) {
     const QString c = code.trimmed();

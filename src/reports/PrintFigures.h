@@ -25,8 +25,6 @@
 
 namespace reports {
 
-// ------------------------------------------------------------ the figures file
-
 class FigureFile {
 public:
     FigureFile() = default;
@@ -46,8 +44,6 @@ private:
     db::Connection m_cn;
     QString m_path;
 };
-
-// ------------------------------------------------------------- order family
 
 struct OrderLineInput {
     qint64 spOrdDetId = 0;
@@ -150,8 +146,6 @@ QString percentText(const Currency& rate);
 // Two decimals with Indian digit groups: "1,20,350.00", "-0.41".
 QString moneyText(const Currency& value);
 
-// ---------------------------------------------------------------- bill passing
-
 struct BillFigures {
     qint64 spId = 0;
     QString status;  // "Passed" or "Pending"
@@ -170,8 +164,6 @@ QString billRemark(const QString& terms);
 QList<BillFigures> readBills(db::Connection& cnYear, int newId, int oldId, int docId);
 // Writes PrnBill (SPId, Status, BillAmt, Remark).
 void writeBillFigures(db::Connection& figures, const QList<BillFigures>& bills);
-
-// ---------------------------------------------------------------- schedules
 
 struct ScheduleLineFigures {
     qint64 spOrdSchDId = 0;

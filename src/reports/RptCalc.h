@@ -20,8 +20,6 @@ QString numberText(int value);
 // 15 October 2003 -> "date( 2003, 10, 15)".
 QString GetCrDate(const QDate& date);
 
-// ------------------------------------------------------------------ run checks
-
 enum class RunForm { A, B, C };
 
 // What a run check found first.
@@ -60,8 +58,6 @@ QDate fitInYear(const QDate& date, const QDate& yearFrom, const QDate& yearTo);
 QDate defaultFromDate(const QDate& yearFrom);
 QDate defaultToDate(const QDate& today, const QDate& yearFrom, const QDate& yearTo);
 
-// ------------------------------------------------------------------- formulas
-
 // The company strings the report windows place into formula fields.
 struct Letterhead {
     QString name, add1, add2, city, pin, state, phone, phone2, eccNo, cstNo, sstNo;
@@ -85,8 +81,6 @@ QString formulaText(const QString& name, const QString& value, bool blank = true
 // and the id.
 enum class ChooserKind { None, Party, Product };
 QString selectedFormula(const QString& base, ChooserKind kind, qint64 id);
-
-// ----------------------------------------------------------------- output file
 
 // Where a report to a file goes. A bare or relative name is placed in
 // `defaultFolder`; "~/" stands for the home folder; ".pdf" is added unless

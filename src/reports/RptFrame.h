@@ -94,7 +94,6 @@ public:
     // Click of Close (and Esc): closes the window.
     void CmdClose_Click();
 
-    // ------------------------------------------------------ frame routines
     // The run check of the window's form; false after its message.
     virtual bool ChkBeforeRun();
     // Destination from the options; false (after its message, focus in the

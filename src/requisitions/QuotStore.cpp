@@ -136,8 +136,6 @@ void writeTerm(db::Connection& cnYear, qint32 spId, const QuotTerm& t) {
 
 } // namespace
 
-// ------------------------------------------------------------- numbering
-
 QString ProposePrefix(db::Connection& cnYear, const QuotContext& ctx) {
     return numbers(cnYear, ctx).latestPrefix();
 }
@@ -157,8 +155,6 @@ QList<BrowseRow> BrowseList(db::Connection& cnYear, const QuotContext& ctx, cons
         rows.append({r.spId, r.prefix, r.no});
     return rows;
 }
-
-// ------------------------------------------------------------- display
 
 std::optional<QuotDoc> LoadQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
                                      qint32 spId) {
@@ -244,8 +240,6 @@ QList<QuotDoc> LoadQuotations(db::Connection& cnYear, db::Connection& cnMaster, 
     return docs;
 }
 
-// ------------------------------------------------------------- save
-
 QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
                              QuotDoc& doc, bool isNew, const QDate& yearFrom, const QDate& yearTo) {
     QuotSaveResult r;
@@ -326,8 +320,6 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
     doc.header.docNo = no;
     return r;
 }
-
-// ------------------------------------------------------------- delete
 
 QuotResult DeleteQuotation(db::Connection& cnYear, const QuotContext& ctx, qint32 spId) {
     QuotResult r;

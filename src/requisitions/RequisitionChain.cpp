@@ -54,8 +54,6 @@ quint32 CalcReqTotals(const QList<OrderLine>& rows, Footer& f, ChainState& st, c
     return CalcTotalsWith(rows, f, st, roundNet, rules);
 }
 
-// ------------------------------------------------------------- rounding
-
 RoundSetting ReadRoundSetting(db::Connection& cnSys, int newId) {
     RoundSetting s;
     db::Recordset rs =

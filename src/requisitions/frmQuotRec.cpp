@@ -66,8 +66,6 @@ frmQuotRec::~frmQuotRec() {
     detachItemGrids();
 }
 
-// ------------------------------------------------------------- layout
-
 void frmQuotRec::buildControls() {
     setFormSize(11745, 7050);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
@@ -224,8 +222,6 @@ void frmQuotRec::wireControls() {
     });
 }
 
-// ------------------------------------------------------------- states
-
 void frmQuotRec::NewDocument() {
     enableIdleControls();
     closeEditors();
@@ -275,8 +271,6 @@ void frmQuotRec::newUnderNumber() {
 QWidget* frmQuotRec::newNumberFocus() const {
     return DTPDate;
 }
-
-// ------------------------------------------------------------- party
 
 void frmQuotRec::setParty(qint32 actId) {
     m_actId = actId;
@@ -329,8 +323,6 @@ bool frmQuotRec::partyNameLeft() {
     setParty(a->actId);
     return true;
 }
-
-// ------------------------------------------------------------- grids
 
 void frmQuotRec::renderLines() {
     const QList<QuotLine>& rows = m_grid->rows();
@@ -509,8 +501,6 @@ ui::GridCell frmQuotRec::nextCell(ui::FlexGrid& grid, int row, int col, ui::Grid
     return proposed;
 }
 
-// ------------------------------------------------------------- save
-
 QuotHeader frmQuotRec::header() const {
     QuotHeader h;
     h.spId = lngTrnId;
@@ -562,8 +552,6 @@ void frmQuotRec::readControls() {
     m_doc.yearFrom = Globals::dtYearFrDt;
     m_doc.yearTo = Globals::dtYearToDt;
 }
-
-// ------------------------------------------------------------- display, edit, delete, print
 
 bool frmQuotRec::ShowDocument(qint32 spId) {
     const std::optional<QuotDoc> d =

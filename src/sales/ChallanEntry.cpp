@@ -68,8 +68,6 @@ CellVerdict ValidColAmount(ChallanLine& line, const Currency& value) {
     return CellVerdict::accept();
 }
 
-// ------------------------------------------------------------- grid
-
 void ChallanGrid::clear() {
     setRows({});
 }
@@ -249,8 +247,6 @@ ChallanDoc ChallanGrid::toDoc(const ChallanHeader& header) const {
     d.lines = filledRows();
     return d;
 }
-
-// ------------------------------------------------------------- checks
 
 ChallanCheck ChkBeforeSave(const ChallanDoc& doc, bool strict) {
     ChallanCheck c;

@@ -143,8 +143,6 @@ std::optional<StoredChallan> LoadChallan(db::Connection& cnYear, db::Connection&
     return s;
 }
 
-// ------------------------------------------------------------- use, delete and save
-
 namespace {
 
 bills::InvoiceContext storeContext(const ChallanContext& ctx) {

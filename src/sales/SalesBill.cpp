@@ -281,8 +281,6 @@ BillCheckFailure CheckBill(const BillCheckInput& in) {
     return {};
 }
 
-// ------------------------------------------------------------- entry
-
 SalesBillEntry::SalesBillEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                                ContextFn context)
     : InvoiceEntry(cnYear, cnMaster, cnFormDef, std::move(context), kSalesBill) {}

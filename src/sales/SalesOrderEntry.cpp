@@ -217,9 +217,9 @@ SalesCheck SalesOrderEntry::checkBeforeSave(const SalesHeaderInputs& h) const {
         if (strict && l.unitId == 0)
             return fail(QStringLiteral("Select Unit of the product."), FocusTarget::Grid, kValidation, i);
     }
-    const CheckResult extras = checkExtras();
+    const CheckResult extraCheck = checkExtras();
     SalesCheck c;
-    static_cast<CheckResult&>(c) = extras;
+    static_cast<CheckResult&>(c) = extraCheck;
     return c;
 }
 

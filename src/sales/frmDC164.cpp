@@ -85,8 +85,6 @@ frmDC164::~frmDC164() {
     detachItemGrids();
 }
 
-// ------------------------------------------------------------- layout
-
 void frmDC164::buildControls() {
     setFormSize(11910, 6870);
     auto label = [this](const char* name, const QString& text, int left, int top, int width) {
@@ -292,8 +290,6 @@ bool frmDC164::eventFilter(QObject* watched, QEvent* event) {
     return DocWindow::eventFilter(watched, event);
 }
 
-// ------------------------------------------------------------- states
-
 void frmDC164::NewDocument() {
     setWindowTitle(kCaption);
     enableIdleControls();
@@ -354,8 +350,6 @@ void frmDC164::newUnderNumber() {
 QWidget* frmDC164::newNumberFocus() const {
     return DTPDate;
 }
-
-// ------------------------------------------------------------- account and customer
 
 void frmDC164::setAccount(bool customer, qint32 actId, const QString& code, const QString& name) {
     QLineEdit* box = customer ? TxtCustomer : TxtParty;
@@ -433,8 +427,6 @@ bool frmDC164::accountNameLeft(bool customer) {
     return false;
 }
 
-// ------------------------------------------------------------- copy from another company
-
 void frmDC164::CmdSelComp_Click() {
     const bool chosen = company::PickSecondCompany(Paths::programFolder(),
                                                    QStringLiteral("Select Company & Finacial Year"), this);
@@ -506,8 +498,6 @@ bool frmDC164::dcNoLeft() {
     return true;
 }
 
-// ------------------------------------------------------------- links
-
 void frmDC164::CmdLink_Click() {
     if (m_actId <= 0) {
         ui::MsgBox(QStringLiteral("Select name of Party."), ui::mb::Information, kChallanRuleTitle);
@@ -566,8 +556,6 @@ void frmDC164::ShowGrid(const docservices::ArrSelPrd& lines) {
         if (p) setAccount(true, p->actId, p->code, p->name);
     }
 }
-
-// ------------------------------------------------------------- grid
 
 void frmDC164::renderLines() {
     const QList<ChallanLine>& rows = m_grid->rows();
@@ -706,8 +694,6 @@ ui::GridCell frmDC164::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell pr
     return proposed;
 }
 
-// ------------------------------------------------------------- save
-
 ChallanHeader frmDC164::header() const {
     ChallanHeader h;
     h.spId = lngTrnId;
@@ -807,8 +793,6 @@ void frmDC164::readControls() {
 void frmDC164::saved(const docservices::DocOutcome&) {
     Globals::strAmtWords = mdlTextPrint::GetAmtInWords(m_grid->net(), mdlTextPrint::ModeIndian);
 }
-
-// ------------------------------------------------------------- display, edit, delete, print
 
 bool frmDC164::ShowDocument(qint32 spId) {
     const std::optional<StoredChallan> s =

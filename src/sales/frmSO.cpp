@@ -60,8 +60,6 @@ frmSO::~frmSO() {
     detachItemGrids();
 }
 
-// ------------------------------------------------------------- layout
-
 void frmSO::buildControls() {
     setFormSize(11850, 7290);
     auto list = [this](const char* name, int left, int top, int width) {
@@ -231,8 +229,6 @@ void frmSO::readSettings() {
     m_entry->zeroEDOk = ZeroExciseSetting(Globals::cnFormDef, Globals::intNewId).value_or(false);
 }
 
-// ------------------------------------------------------------- state
-
 void frmSO::setCaption() {
     setWindowTitle(m_entry->sttsId.trimmed() == kFromLinks ? kLinkedCaption : kCaption);
 }
@@ -269,8 +265,6 @@ void frmSO::afterDelete() {
     // The series read again after the delete starts over at its first order.
     if (m_bBrowse) m_browsePos = 0;
 }
-
-// ------------------------------------------------------------- hooks
 
 bool frmSO::acceptsOrder(const OrderHeader& h) const {
     return h.docId == kSalesOrder;

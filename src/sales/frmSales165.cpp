@@ -98,8 +98,6 @@ void frmSales165::readSettings() {
     }
 }
 
-// ------------------------------------------------------------- layout
-
 void frmSales165::buildControls() {
     setFormSize(11745, 7440);
 
@@ -386,8 +384,6 @@ void frmSales165::wireControls() {
     wireDocument();
 }
 
-// ------------------------------------------------------------- states
-
 void frmSales165::newDocument() {
     Fg->closeEditor();
     Fg->setRows(1);
@@ -488,8 +484,6 @@ void frmSales165::setDueDays() {
     TxtDueDays->setText(QString::number(DTPDate->date().daysTo(DTPDueDate->date())));
 }
 
-// ------------------------------------------------------------- accounts
-
 // The account takes the parties' group types; the consignee and the customer also suppliers and customers.
 const QStringList& frmSales165::groupTypes(const QLineEdit* code) const {
     return code == TxtParty ? Parties::partyGroupTypes() : Parties::consigneeGroupTypes();
@@ -566,8 +560,6 @@ bool frmSales165::accountNameLeft(const AccountBox& box) {
     }
     return false;
 }
-
-// ------------------------------------------------------------- save
 
 bool frmSales165::ChkBeforeSave() {
     BillCheckInput in;
@@ -664,8 +656,6 @@ void frmSales165::saved(const docservices::DocOutcome& r) {
     closeBrowse();
     TxtDocPrefix->setFocus();
 }
-
-// ------------------------------------------------------------- display
 
 bool frmSales165::ShowDocument(qint32 spId) {
     std::optional<StoredSalesBill> s;

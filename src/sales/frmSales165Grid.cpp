@@ -28,8 +28,6 @@ const QString kValidationLower = QStringLiteral("Validation message");
 
 } // namespace
 
-// ------------------------------------------------------------- lines
-
 SalesLine frmSales165::lineAt(int r) const {
     SalesLine l;
     l.srNo = Fg->TextMatrix(r, ColSrNo).toInt();
@@ -267,8 +265,6 @@ void frmSales165::rowDeleted(ui::FlexGrid&, int) {
     m_edtFld = AllFields;
     CalcTotals();
 }
-
-// ------------------------------------------------------------- footer
 
 Currency frmSales165::gridGross() const {
     Currency gross;

@@ -55,8 +55,6 @@ QString docNumberSpaced(const TextDoc& d) {
     return d.docPref + QLatin1Char(' ') + d.docNo;
 }
 
-// ------------------------------------------------------------ standard
-
 struct StdRun {
     const TextDoc& d;
     Out out;
@@ -311,14 +309,12 @@ struct StdRun {
     }
 };
 
-// -------------------------------------------------- 8 X 6 and 6 X 6 frame
-
 // The shared frame of the continuous-stationery prints: margins, a page of
 // 36 lines, item lines with wrapped names, page breaks with carried- and
 // brought-forward totals. The layout supplies the lines.
 class Frame {
 public:
-    explicit Frame(const TextDoc& d) : d(d) {}
+    explicit Frame(const TextDoc& doc) : d(doc) {}
     virtual ~Frame() = default;
 
     QByteArray run() {

@@ -189,8 +189,6 @@ private Q_SLOTS:
         m_folder.reset();
     }
 
-    // ------------------------------------------------------------ selection
-
     void selectionFillsTheStatusBarAndOpensLogin() {
         frmSelAccPur* sel = loadMain();
         QVERIFY(sel);
@@ -426,8 +424,6 @@ private Q_SLOTS:
         QCOMPARE(Globals::intOldId, 2);
         QCOMPARE(Globals::intUserId, -1);
     }
-
-    // ------------------------------------------------------------ login
 
     void loginPaths_data() {
         QTest::addColumn<QString>("name");
@@ -689,8 +685,6 @@ private Q_SLOTS:
         QVERIFY(company::Passwords::verify(stored, QStringLiteral("new1")));
     }
 
-    // ------------------------------------------------------------ log-out
-
     void logOutRefusedWithAnOpenWindow() {
         QVERIFY(selectSample());
         loginAs(QStringLiteral("ravi"), QStringLiteral("ravi123"));
@@ -734,8 +728,6 @@ private Q_SLOTS:
         QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
     }
 
-    // ------------------------------------------------------------ edit/delete password
-
     void editDeletePassword() {
         QVERIFY(selectSample());
         Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = 1"),
@@ -763,8 +755,6 @@ private Q_SLOTS:
         });
         QVERIFY(VLChkRgt::ChkEdtDelPass(0));
     }
-
-    // ------------------------------------------------------------ users
 
     void userDialogSavesAndKeepsThePassword() {
         QVERIFY(selectSample());
@@ -872,8 +862,6 @@ private Q_SLOTS:
             0);
     }
 
-    // ------------------------------------------------------------ password change
-
     void changePasswordNeedsALogin() {
         QVERIFY(selectSample());
         Prompts p;
@@ -930,8 +918,6 @@ private Q_SLOTS:
                 .toString(),
             QStringLiteral("n1")));
     }
-
-    // ------------------------------------------------------------ company information
 
     void companyInformationEditsTheCurrentCompany() {
         QVERIFY(selectSample());
@@ -1025,8 +1011,6 @@ private Q_SLOTS:
         QVERIFY(!again.cmdsave_Click());
         Globals::intNewId = 1;
     }
-
-    // ------------------------------------------------------------ second picker
 
     void secondPickerReturnsTheChoice() {
         QVERIFY(selectSample());

@@ -47,8 +47,6 @@ private Q_SLOTS:
     void initTestCase() { Passwords::useMinimalWorkFactor(true); }
     void init() { freshFiles(); }
 
-    // ------------------------------------------------------------ passwords
-
     void passwordsAreSaltedHashes() {
         const QString a = Passwords::hash(QStringLiteral("Secret1"));
         const QString b = Passwords::hash(QStringLiteral("Secret1"));
@@ -68,8 +66,6 @@ private Q_SLOTS:
         // A stored text that is no hash is never taken as the password itself.
         QVERIFY(!Passwords::verify(QStringLiteral("plain"), QStringLiteral("plain")));
     }
-
-    // ------------------------------------------------------------ selection
 
     void newRes1Repair_data() {
         QTest::addColumn<QString>("stored");
@@ -176,8 +172,6 @@ private Q_SLOTS:
         QCOMPARE(m_master.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = 29")).toInt(), 24);
     }
 
-    // ------------------------------------------------------------ users
-
     void userUniqueness_data() {
         QTest::addColumn<int>("userId");
         QTest::addColumn<QString>("code");
@@ -270,8 +264,6 @@ private Q_SLOTS:
         QCOMPARE(m_sec.scalar(QStringLiteral("SELECT count(*) FROM UserRights WHERE UserId = 2")).toInt(), 1);
     }
 
-    // ------------------------------------------------------------ login
-
     void login_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
@@ -344,8 +336,6 @@ private Q_SLOTS:
         QCOMPARE(rightsValue(stored), granted);
     }
 
-    // ------------------------------------------------------------ edit/delete password
-
     void edtDelPassword_data() {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("typed");
@@ -367,8 +357,6 @@ private Q_SLOTS:
                       {stored});
         QCOMPARE(EdtDelPasswordMatches(m_sys, 1, typed), ok);
     }
-
-    // ------------------------------------------------------------ password change
 
     void passwordChange_data() {
         QTest::addColumn<int>("userId");
@@ -423,8 +411,6 @@ private Q_SLOTS:
             QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("Ravi"), QStringLiteral("old")).userId, 0);
         }
     }
-
-    // ------------------------------------------------------------ rights
 
     void stripAmp_data() {
         QTest::addColumn<QString>("caption");
@@ -581,8 +567,6 @@ private Q_SLOTS:
             db::DbError, SaveRights(m_sec, 1, 2, sec, {QStringLiteral("mnuQTNRec1")}, QStringLiteral("x")));
         QCOMPARE(LoadRights(m_sec, 2, sec, 1).size(), 2);
     }
-
-    // ------------------------------------------------------------ company information
 
     void companyInformationRoundTrip() {
         m_sys.execute(QStringLiteral("INSERT INTO NewMst (NewId, NewName, NewCity, NewRes1, NewRes2) VALUES "

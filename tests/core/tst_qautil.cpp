@@ -81,8 +81,6 @@ private Q_SLOTS:
     void initTestCase() { corefix::useSampleYear(); }
     void cleanup() { mdlDate::clearTodayForTests(); }
 
-    // -------------------------------------------------------- combo boxes
-
     void selCombo_data() {
         QTest::addColumn<bool>("editable");
         QTest::addColumn<bool>("emptyList");
@@ -177,8 +175,6 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QString());
     }
 
-    // ------------------------------------------------------- date pickers
-
     void setDefDates_data() {
         QTest::addColumn<QDate>("lastDoc");
         QTest::addColumn<QDate>("today");
@@ -216,8 +212,6 @@ private Q_SLOTS:
         QCOMPARE(text->text(), QStringLiteral("keep"));
         QCOMPARE(prompts.count(), 0);
     }
-
-    // ------------------------------------------------------ customisation
 
     void applyFormCustom() {
         TempDb db(QStringLiteral(
@@ -272,8 +266,6 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Important message"));
         QCOMPARE(prompts.shown().first().flags, ui::mb::Exclamation);
     }
-
-    // ------------------------------------------------------------ lookups
 
     void taxFromRateFillsTheCurrentRow() {
         TempDb db(
@@ -417,8 +409,6 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, QAUtil01::OpenLastYear(first, 3, 4, db.cn()));
         Paths::setProgramFolder({});
     }
-
-    // ------------------------------------------------------------ writers
 
     void renumAgDoc() {
         TempDb db(QStringLiteral(
@@ -683,8 +673,6 @@ private Q_SLOTS:
         QCOMPARE(count(form.cn(), QStringLiteral("FormDef")), 0);
         QVERIFY(!form.cn().inTransaction());
     }
-
-    // ------------------------------------------------------- rate history
 
     void upRatePrdGeneral() {
         TempDb db(QString::fromLatin1(kRates));

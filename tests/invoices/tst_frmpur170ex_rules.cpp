@@ -199,8 +199,6 @@ void TestFrmPur170EXRules::typeCode(int row, const QString& code) {
     QVERIFY(!grid()->isEditing());
 }
 
-// ------------------------------------------------------------- grid keys
-
 void TestFrmPur170EXRules::gridKeyRules_data() {
     QTest::addColumn<LineState>("state");
     QTest::addColumn<int>("col");
@@ -309,8 +307,6 @@ void TestFrmPur170EXRules::gridKeyRules() {
     for (int c = 0; c < ColCount; ++c)
         QCOMPARE(fg->TextMatrix(1, c), before.at(c));
 }
-
-// ------------------------------------------------------------- product entry
 
 void TestFrmPur170EXRules::productEntryRefusals_data() {
     QTest::addColumn<int>("col");
@@ -431,8 +427,6 @@ void TestFrmPur170EXRules::typedLineTakesDutyRateOfFirstProduct() {
     }
     QCOMPARE(fg->Rows(), 4);
 }
-
-// ------------------------------------------------------------- footer
 
 // PI/1 of 2025-26 (GODAVARI BEARING HOUSE, MType 3) stored with "Duty Rate"
 // 0: passing through the box leaves every line and the voucher as they were.
@@ -646,8 +640,6 @@ void TestFrmPur170EXRules::deductionsFollowTheNet() {
     QCOMPARE(Globals::dtLastDocDate, QDate(2025, 12, 12));
     QVERIFY(prompts.unexpected().isEmpty());
 }
-
-// ------------------------------------------------------------- lifecycle and lists
 
 void TestFrmPur170EXRules::lifecycle() {
     Prompts prompts;

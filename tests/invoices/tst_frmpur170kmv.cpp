@@ -15,7 +15,7 @@
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "docservices/ReportList.h"
-#include "invoices/KmvInvoice.h"
+#include "invoices/ChargesInvoice.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170KMV.h"
 #include "platform/ui/DatePicker.h"
@@ -425,7 +425,7 @@ void TestFrmPur170KMV::linesAndChargeRatesFromPendingOrder() {
     QCOMPARE(box("txtTOTRate")->text(), QStringLiteral("0.00"));
     QCOMPARE(child<QComboBox>("CboTax")->currentText(), QStringLiteral("VAT"));
     // Every value follows from the copied rates.
-    const KmvFooter& f = m_w->invoice().footer;
+    const ChargesFooter& f = m_w->invoice().footer;
     QCOMPARE(box("txtPackVal")->text(), fmt(Currency::mulDiv(f.amount, Currency(1), Currency(100), 2)));
     QCOMPARE(label("LblNet"), fmt(f.net));
     QVERIFY(!f.net.isZero());
@@ -483,7 +483,7 @@ void TestFrmPur170KMV::everyChargeRateOfTheOrderReachesItsBox() {
     QCOMPARE(box("TxtOrderNo")->text(), QStringLiteral("PO/1"));
     const struct {
         const char* box;
-        KmvBox rate;
+        FooterBox rate;
         const char* value;
     } rates[] = {
         {"txtPackRate", BPackRate, "0.50"}, {"TxtDiscRate", BDiscRate, "1.00"},
@@ -492,7 +492,7 @@ void TestFrmPur170KMV::everyChargeRateOfTheOrderReachesItsBox() {
         {"TxtAORate", BAORate, "0.75"},     {"TxtAdd2Rate", BAdd2Rate, "0.25"},
         {"txtSurRate", BSurRate, "0.00"},   {"txtTOTRate", BTOTRate, "0.00"},
     };
-    const KmvFooter& f = m_w->invoice().footer;
+    const ChargesFooter& f = m_w->invoice().footer;
     for (const auto& r : rates) {
         QVERIFY2(box(r.box)->text() == QLatin1String(r.value), r.box);
         QVERIFY2(f.box[r.rate] == *Currency::fromString(QString::fromLatin1(r.value)), r.box);
@@ -576,7 +576,7 @@ void TestFrmPur170KMV::cstClearsAndLocksSurchargeAndTurnoverTax() {
 
     // While CST stands the surcharge boxes take no keys.
     QVERIFY(tabTo(box("txtSurRate")));
-    QCOMPARE(m_w->invoice().footer.tax, KmvTax::CST);
+    QCOMPARE(m_w->invoice().footer.tax, BillTax::CST);
     type(QStringLiteral("5"));
     press(Qt::Key_Tab);
     QCOMPARE(box("txtSurRate")->text(), QStringLiteral("0.00"));
@@ -665,7 +665,7 @@ void TestFrmPur170KMV::removingLinesRecomputesTheFooter() {
     QVERIFY(prompts.allConsumed());
     QCOMPARE(m_w->invoice().lines.size(), 1);
     QCOMPARE(fg->TextMatrix(1, KColName), QStringLiteral("EN19 ALLOY STEEL ROUND 40 MM"));
-    const KmvLine& left = m_w->invoice().lines.first();
+    const ChargesLine& left = m_w->invoice().lines.first();
     QCOMPARE(label("LblGross"), fmt(left.total));
     QCOMPARE(label("lblTotAmt"), fmt(left.amount));
     QCOMPARE(label("LblNet"), fmt(m_w->invoice().footer.net));
@@ -814,8 +814,8 @@ QString TestFrmPur170KMV::figures() {
         f << box(b)->text();
     for (const char* l : {"lblTotAmt", "LblGross", "lblSubTot1", "lblExcVal", "lblSubTot2", "LblNet"})
         f << label(l);
-    const KmvInvoice& inv = m_w->invoice();
-    for (const KmvLine& l : inv.lines)
+    const ChargesInvoice& inv = m_w->invoice();
+    for (const ChargesLine& l : inv.lines)
         f << l.qty.toString() << l.rate.toString() << l.amount.toString() << l.edVal.toString()
           << l.total.toString();
     for (const Currency& c : inv.footer.box)
@@ -885,7 +885,7 @@ void TestFrmPur170KMV::chargeBoxLeftWithFourDecimals() {
     type(QStringLiteral("1.005"));
     press(Qt::Key_Tab);
     QCOMPARE(box("TxtOctrRate")->text(), QStringLiteral("1.01"));
-    const KmvFooter& f = m_w->invoice().footer;
+    const ChargesFooter& f = m_w->invoice().footer;
     QCOMPARE(f.box[BOctrVal], Currency::mulDiv(f.subTot2, Currency::fromDouble(1.01), Currency(100), 2));
     QCOMPARE(box("TxtOctrVal")->text(), fmt(f.box[BOctrVal]));
     const QString net = label("LblNet");

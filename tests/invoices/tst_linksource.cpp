@@ -105,12 +105,12 @@ private Q_SLOTS:
         QVERIFY(c);
         QCOMPARE(c->staxType, 2);
         QVERIFY(!ReadOrderCharges(cnYear, 999));
-        KmvFooter f;
+        ChargesFooter f;
         f.box[BSurRate] = Currency(7);
         f.box[BTOTRate] = Currency(8);
         TakeOrderCharges(f, *c);
         const struct {
-            KmvBox box;
+            FooterBox box;
             const char* rate;
         } expected[] = {{BPackRate, "1"},    {BETRate, "2"},    {BSTaxRate, "12.5"}, {BOctrRate, "3"},
                         {BAdd2Rate, "0.25"}, {BAORate, "0.75"}, {BDiscRate, "4"},    {BLORate, "1.5"},
@@ -131,8 +131,8 @@ private Q_SLOTS:
         QCOMPARE(OrderDutyRate(lines, 999), *Currency::fromString(QStringLiteral("12.5")));
         QVERIFY(!FirstOfProduct(lines, 999));
 
-        KmvInvoice in;
-        KmvLine a, b;
+        ChargesInvoice in;
+        ChargesLine a, b;
         a.prdId = 10;
         a.qty = Currency(10);
         a.rate = Currency(100);
@@ -141,8 +141,8 @@ private Q_SLOTS:
         b.qty = Currency(1);
         b.rate = Currency(1000);
         b.srcSrNo = QStringLiteral("9");
-        KmvLineChain(a);
-        KmvLineChain(b);
+        ChargesLineChain(a);
+        ChargesLineChain(b);
         in.lines = {a, b};
         TakeOrderLines(in, lines);
         QCOMPARE(in.footer.dutyRate, Currency(10));
@@ -176,12 +176,12 @@ private Q_SLOTS:
         cnYear.execute(QStringLiteral("INSERT INTO SPDet (SPId, SrNo, PrdId) VALUES (?, 1, 12)"), {spId});
         const std::optional<BillCharges> c = ReadBillCharges(cnYear, spId);
         QVERIFY(c);
-        KmvInvoice in;
-        KmvLine l;
+        ChargesInvoice in;
+        ChargesLine l;
         l.prdId = 12;
         l.qty = Currency(10);
         l.rate = Currency(100);
-        KmvLineChain(l);
+        ChargesLineChain(l);
         in.lines = {l};
         TakeBillCharges(in, *c);
         QCOMPARE(c->staxType, 2);

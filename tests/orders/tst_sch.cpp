@@ -124,8 +124,6 @@ private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
 };
 
-// ------------------------------------------------------------- rules
-
 void TestSch::rowRules_data() {
     QTest::addColumn<SchRowText>("r");
     QTest::addColumn<int>("step");
@@ -254,8 +252,6 @@ void TestSch::beforeSave() {
     QCOMPARE(c.message, message);
     if (step == 7) QCOMPARE(c.row, 2);
 }
-
-// ------------------------------------------------------------- store
 
 void TestSch::init() {
     if (QByteArray(QTest::currentTestFunction()).startsWith("rowRules") ||

@@ -87,9 +87,9 @@ struct Fixture {
             y.execute(QStringLiteral("INSERT INTO SP VALUES (?, ?, 1, 170, ?, ?, ?, ?)"),
                       {id, company, no, QString::fromLatin1(date), party, QString::fromLatin1(passed)});
         };
-        auto line = [&](int lineId, int doc, int product, double qty, double rate) {
+        auto line = [&](int lineId, int docId, int product, double qty, double rate) {
             y.execute(QStringLiteral("INSERT INTO SPDet VALUES (?, ?, ?, ?, ?, ?)"),
-                      {lineId, doc, product, qty, rate, qty * rate});
+                      {lineId, docId, product, qty, rate, qty * rate});
         };
         doc(1, 1, 101, "2026-04-05", 2, "1");
         line(1, 1, 1, 10, 50);

@@ -10,7 +10,7 @@
 #include "Session.h"
 
 #include "core/Globals.h"
-#include "invoices/KmvStore.h"
+#include "invoices/ChargesStore.h"
 #include "reports/RptWIPFill.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"
@@ -77,7 +77,6 @@ QString randomFigure(QRandomGenerator& g, int lo, int hi, int decimals) {
     return Currency::fromRaw(units * (Currency::Scale / scale)).toString();
 }
 
-// ------------------------------------------------------------ charges layout
 //
 // An entry is a list of steps, each as the window takes it:
 //   "line PRD QTY rate|amount V [disc D] [LST|CST T]"  a product, its quantity, a
@@ -86,8 +85,8 @@ QString randomFigure(QRandomGenerator& g, int lo, int hi, int decimals) {
 //   "duty V"        the duty rate typed and left
 //   "tax VAT|CST|LST|RST"  the document tax chosen
 
-const QHash<QString, KmvBox>& kmvBoxes() {
-    static const QHash<QString, KmvBox> names{
+const QHash<QString, FooterBox>& kmvBoxes() {
+    static const QHash<QString, FooterBox> names{
         {QStringLiteral("discRate"), BDiscRate}, {QStringLiteral("discVal"), BDiscVal},
         {QStringLiteral("staxRate"), BSTaxRate}, {QStringLiteral("staxVal"), BSTaxVal},
         {QStringLiteral("surRate"), BSurRate},   {QStringLiteral("surVal"), BSurVal},
@@ -125,7 +124,7 @@ Currency masterRate(qint32, const Currency&, int taxId) {
 }
 
 // Runs the steps; false (with the step) when the model refuses one.
-bool enterKmv(KmvInvoice& inv, const QStringList& steps, QString* failed) {
+bool enterCharges(ChargesInvoice& inv, const QStringList& steps, QString* failed) {
     const TaxLookup lookup = masterRate;
     for (const QString& step : steps) {
         const QStringList t = step.split(u' ', Qt::SkipEmptyParts);
@@ -151,8 +150,8 @@ bool enterKmv(KmvInvoice& inv, const QStringList& steps, QString* failed) {
                 }
             }
         } else if (t[0] == QLatin1String("box")) {
-            const KmvBox box = kmvBoxes().value(t[1], KmvBoxCount);
-            if (box == KmvBoxCount) return false;
+            const FooterBox box = kmvBoxes().value(t[1], FooterBoxCount);
+            if (box == FooterBoxCount) return false;
             // A box whose base is zero takes no keys.
             if (!inv.boxTakesKey(box, false)) continue;
             inv.boxKey(box);
@@ -162,10 +161,10 @@ bool enterKmv(KmvInvoice& inv, const QStringList& steps, QString* failed) {
             inv.dutyRateChanged(num(t[1]));
             inv.dutyRateLeft(num(t[1]));
         } else if (t[0] == QLatin1String("tax")) {
-            const KmvTax tax = t[1] == QLatin1String("CST")   ? KmvTax::CST
-                               : t[1] == QLatin1String("LST") ? KmvTax::LST
-                               : t[1] == QLatin1String("RST") ? KmvTax::RST
-                                                              : KmvTax::VAT;
+            const BillTax tax = t[1] == QLatin1String("CST")   ? BillTax::CST
+                                : t[1] == QLatin1String("LST") ? BillTax::LST
+                                : t[1] == QLatin1String("RST") ? BillTax::RST
+                                                               : BillTax::VAT;
             inv.chooseTax(tax, lookup);
         } else {
             return false;
@@ -175,7 +174,7 @@ bool enterKmv(KmvInvoice& inv, const QStringList& steps, QString* failed) {
     return true;
 }
 
-QStringList randomKmvEntry(quint32 seed) {
+QStringList randomChargesEntry(quint32 seed) {
     QRandomGenerator g(seed);
     QStringList steps;
     const int lines = g.bounded(1, 5);
@@ -207,7 +206,6 @@ QStringList randomKmvEntry(quint32 seed) {
     return steps;
 }
 
-// --------------------------------------------------------------- sales bill
 //
 //   "line PRD QTY rate|value V"   a product, its quantity, a typed rate or assessable value
 //   "duty V"                      the duty rate typed and left
@@ -408,12 +406,12 @@ void TestBillNets::chargesLayoutOneNet_data() {
         << QStringList{QStringLiteral("tax CST"), QStringLiteral("line 3 0.333 amount 1000"),
                        QStringLiteral("line 5 250 amount 12345.6789")};
     for (quint32 seed = 1; seed <= 24; ++seed)
-        QTest::addRow("random %u", seed) << randomKmvEntry(seed);
+        QTest::addRow("random %u", seed) << randomChargesEntry(seed);
 }
 
 void TestBillNets::chargesLayoutOneNet() {
     QFETCH(QStringList, steps);
-    KmvInvoice inv;
+    ChargesInvoice inv;
     InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("TT/");
     h.docNo = ++m_docNo;
@@ -421,18 +419,19 @@ void TestBillNets::chargesLayoutOneNet() {
     h.actId = 31;
     inv.dueDate = kToday;
     QString failed;
-    if (!enterKmv(inv, steps, &failed)) QFAIL(qPrintable(QStringLiteral("refused: ") + failed));
+    if (!enterCharges(inv, steps, &failed)) QFAIL(qPrintable(QStringLiteral("refused: ") + failed));
     if (inv.footer.net <= Currency()) QSKIP("the entry nets to nothing");
     h.staxType = int(inv.footer.tax);
 
     const SaveResult r =
-        SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, inv, true);
+        SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, inv, true);
     QVERIFY2(r.ok, qPrintable(r.message));
     const Currency net = inv.footer.net;
     QString column;
     QVERIFY2(storedWithTwoDecimals(r.spId, &column), qPrintable(column));
 
-    const std::optional<KmvStored> shown = LoadKmvInvoice(Globals::cnYear, Globals::cnMaster, kCtx, r.spId);
+    const std::optional<ChargesStored> shown =
+        LoadChargesInvoice(Globals::cnYear, Globals::cnMaster, kCtx, r.spId);
     QVERIFY(shown);
     QCOMPARE(postedNet(shown->ids.file1Id), net);
     QCOMPARE(shown->inv.footer.net, net);
@@ -441,7 +440,7 @@ void TestBillNets::chargesLayoutOneNet() {
         QCOMPARE(shown->inv.lines[i].amount, inv.lines[i].amount);
         QCOMPARE(shown->inv.lines[i].total, inv.lines[i].total);
     }
-    for (int b = 0; b < KmvBoxCount; ++b)
+    for (int b = 0; b < FooterBoxCount; ++b)
         QCOMPARE(shown->inv.footer.box[size_t(b)], inv.footer.box[size_t(b)]);
     QCOMPARE(shown->inv.footer.subTot2, inv.footer.subTot2);
 

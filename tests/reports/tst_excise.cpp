@@ -221,8 +221,6 @@ QString TestExcise::runToPdf(RptFrame& w, const QString& name) {
     return QFile::exists(out) ? pdfText(out, true) : QString();
 }
 
-// ------------------------------------------------------------------ ER-1
-
 void TestExcise::er1Figures_data() {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
@@ -313,8 +311,6 @@ void TestExcise::er1HeadsTrimmedAndCut() {
                         [](const ER1Row& r) { return r.head == QStringLiteral("CH 8205 HAND TOOLS S"); }));
 }
 
-// ------------------------------------------------------------ invoice lists
-
 void TestExcise::invoiceLists_data() {
     QTest::addColumn<QString>("isPay");
     QTest::addColumn<QDate>("from");
@@ -357,8 +353,6 @@ void TestExcise::invoiceListStopsAt255() {
     w.Cr.setSubreportToChange(QString());
     QCOMPARE(w.Cr.formulas(8), QStringLiteral("SalNo = '") + list + QLatin1Char('\''));
 }
-
-// ---------------------------------------------------------- CENVAT account
 
 void TestExcise::cenvatAccount() {
     // An invoice saved through the store on 20-11-2025: 10 x 500 at 12.5 % gives 625 duty and 12.5 cess.
@@ -691,8 +685,6 @@ void TestExcise::er1Report() {
     QCOMPARE(prompts.count(), 0);
 }
 
-// ------------------------------------------------------------ daily stock
-
 namespace {
 
 // Product 9's documents of the year: an issue first, receipts and issues,
@@ -842,8 +834,6 @@ void TestExcise::productSelection() {
     QCOMPARE(prompts.shown().last().title, QStringLiteral("Vlidation Messgae"));
     QVERIFY(prompts.allConsumed());
 }
-
-// ---------------------------------------------------------- failures, users
 
 void TestExcise::failedFillRollsBack_data() {
     QTest::addColumn<QString>("report");

@@ -21,8 +21,8 @@
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "docservices/mdlTextPrint.h"
+#include "invoices/ChargesStore.h"
 #include "invoices/InvoiceCalc.h"
-#include "invoices/KmvStore.h"
 #include "invoices/Tds.h"
 #include "invoices/frmPur170EX.h"
 #include "invoices/frmPur170KMV.h"
@@ -129,7 +129,7 @@ qint32 saveServiceBill() {
 // additions and a rounding, worked by the window's own chain.
 qint32 saveBusyChargesBill() {
     auto line = [](int sr, qint32 prd, const char* qty, const char* rate, const char* disc, const char* tax) {
-        KmvLine l;
+        ChargesLine l;
         l.srNo = sr;
         l.prdId = prd;
         l.unitId = 1;
@@ -140,10 +140,10 @@ qint32 saveBusyChargesBill() {
         l.discRate = C(disc);
         l.taxType = QStringLiteral("LST");
         l.staxRate = C(tax);
-        KmvLineChain(l);
+        ChargesLineChain(l);
         return l;
     };
-    KmvInvoice inv;
+    ChargesInvoice inv;
     InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("PK/");
     h.docNo = 2;
@@ -155,7 +155,7 @@ qint32 saveBusyChargesBill() {
     h.grnDate = QDate(2026, 6, 20);
     h.lrNo = QStringLiteral("LR/6002");
     h.lrDate = QDate(2026, 6, 19);
-    h.staxType = int(KmvTax::VAT);
+    h.staxType = int(BillTax::VAT);
     inv.lines = {line(1, 12, "7.5", "1234.56", "5", "4"), line(2, 13, "300", "11.25", "0", "12.5")};
     auto& b = inv.footer.box;
     b[BDiscRate] = C("2");
@@ -168,7 +168,7 @@ qint32 saveBusyChargesBill() {
     b[BOctrRate] = C("3");
     b[BAORate] = C("0.5");
     b[BAdd2Rate] = C("0.25");
-    inv.footer.tax = KmvTax::VAT;
+    inv.footer.tax = BillTax::VAT;
     inv.recalc();
     inv.dutyRateChanged(C("12.5"));
     inv.dutyRateLeft(C("12.5"));
@@ -180,7 +180,7 @@ qint32 saveBusyChargesBill() {
     ctx.userId = 1;
     ctx.engnDat = QStringLiteral("FY042003.MDB");
     const SaveResult r =
-        SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
+        SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
     if (!r.ok) qWarning("invoice not saved: %s", qPrintable(r.message));
     return r.ok ? r.spId : 0;
 }
@@ -332,7 +332,7 @@ Shown readExciseWindow(frmPur170EX& w) {
 Shown readChargesWindow(frmPur170KMV& w) {
     Shown s;
     Currency assValue, tax;
-    for (const KmvLine& l : w.invoice().lines) {
+    for (const ChargesLine& l : w.invoice().lines) {
         // The line's own duty is outside its total: excise is charged on the bill.
         s.lines.append({l.prdName, l.qty.toString(), moneyText(l.rate), moneyText(l.subTotal),
                         QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),

@@ -127,8 +127,6 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // ------------------------------------------------------------ by window and kind
-
     void namesByKind_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("docId");
@@ -284,8 +282,6 @@ private Q_SLOTS:
         }
     }
 
-    // ------------------------------------------------------------ selection and formulas of a run
-
     void selectionByOption_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("docId");
@@ -339,8 +335,6 @@ private Q_SLOTS:
         for (int i = 2; i <= 4; ++i)
             QCOMPARE(w->Cr.dataFiles(i), Globals::strMasterDbPath);
     }
-
-    // ------------------------------------------------------------ the registers printed
 
     // Purchase orders by date: each order with its lines, its line total and
     // its net with the charges; the grand totals count and add the orders.
@@ -591,8 +585,6 @@ private Q_SLOTS:
                      .isEmpty());
     }
 
-    // ------------------------------------------------------------ refused runs
-
     void refusedRuns_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("docId");
@@ -690,8 +682,6 @@ private Q_SLOTS:
                      QStringLiteral("1,54,217.00")}},
                    {QStringLiteral("PO/1"), QStringLiteral("BR/1")});
     }
-
-    // ------------------------------------------------------------ registration
 
     void registeredAsChildWindows() {
         registerWindows();

@@ -111,8 +111,6 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // ------------------------------------------------------------ chooser
-
     void chooserLookups_data() {
         QTest::addColumn<bool>("party");
         QTest::addColumn<QString>("typed");
@@ -222,8 +220,6 @@ private Q_SLOTS:
         QCOMPARE(w.Cr.selectionFormula(), QStringLiteral("{SPOrd.NewId} = 1"));
     }
 
-    // ------------------------------------------------------------ the frame's dates
-
     void datesAndRunChecksInTheWindow() {
         Folder f;
         ChooserWindow w(ChooserKind::Product);
@@ -264,8 +260,6 @@ private Q_SLOTS:
         w.cmdOk->click();
         QCOMPARE(w.runs, 1);
     }
-
-    // ------------------------------------------------------------ order print
 
     // The sample's orders printed to a file with the purchase-order format:
     // letterhead (a company name with an apostrophe prints as it is), vendor,
@@ -578,8 +572,6 @@ private Q_SLOTS:
         preview->close();
     }
 
-    // ------------------------------------------------------------ schedule print
-
     void scheduleToPdf() {
         Folder f;
         db::Connection& y = Globals::cnYear;
@@ -645,8 +637,6 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(out));
     }
 
-    // ------------------------------------------------------------ master lists
-
     void masterLists_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("caption"); // as the opener sets it; empty keeps the designed one
@@ -700,8 +690,6 @@ private Q_SLOTS:
         QCOMPARE(pdfText(again), text);
     }
 
-    // ------------------------------------------------------------ registration
-
     void registeredWindows() {
         Folder f;
         registerWindows();
@@ -710,7 +698,7 @@ private Q_SLOTS:
             QCOMPARE(WindowRegistry::kindOf(QString::fromLatin1(name)), WindowRegistry::Kind::Separate);
 
         QPointer<QWidget> w = showModal(QStringLiteral("RptSO"), handOver(2, 3),
-                                        [](QWidget* w) { w->setProperty("intCanceled", 1); });
+                                        [](QWidget* shown) { shown->setProperty("intCanceled", 1); });
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(w->isModal());
@@ -736,13 +724,13 @@ private Q_SLOTS:
         auto main = std::make_unique<MDIPur>();
         main->show();
         QPointer<QWidget> so = showModal(QStringLiteral("RptSO"), handOver(5, 1),
-                                         [](QWidget* w) { w->setProperty("intCanceled", 1); });
+                                         [](QWidget* shown) { shown->setProperty("intCanceled", 1); });
         QVERIFY(so && so->isModal());
         QCOMPARE(so->windowTitle(), QStringLiteral("Buying Requisition Report"));
         QCOMPARE(qobject_cast<RptSO*>(so.data())->handOver().docId, 5);
         QCOMPARE(main->findWindow(QStringLiteral("RptSO")), so.data());
-        QPointer<QWidget> terms = main->openWindow(QStringLiteral("RptTermMst"), [](QWidget* w) {
-            w->setWindowTitle(QStringLiteral("User Master Report"));
+        QPointer<QWidget> terms = main->openWindow(QStringLiteral("RptTermMst"), [](QWidget* shown) {
+            shown->setWindowTitle(QStringLiteral("User Master Report"));
         });
         QVERIFY(terms && terms->isModal());
         QCOMPARE(terms->windowTitle(), QStringLiteral("User Master Report"));

@@ -17,8 +17,8 @@
 #include "core/mdlDate.h"
 #include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
-#include "invoices/KmvInvoice.h"
-#include "invoices/KmvStore.h"
+#include "invoices/ChargesInvoice.h"
+#include "invoices/ChargesStore.h"
 #include "platform/db/Values.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
@@ -142,7 +142,7 @@ qint32 saveThirdInvoice(bool oneProduct = false) {
 // TOT, octroi and both additions, worked by the layout's own chain.
 qint32 saveBusyChargesBill() {
     auto line = [](int sr, qint32 prd, const char* qty, const char* rate, const char* disc) {
-        invoices::KmvLine l;
+        invoices::ChargesLine l;
         l.srNo = sr;
         l.prdId = prd;
         l.unitId = 1;
@@ -153,10 +153,10 @@ qint32 saveBusyChargesBill() {
         l.discRate = C(disc);
         l.taxType = QStringLiteral("LST");
         l.staxRate = C("4");
-        invoices::KmvLineChain(l);
+        invoices::ChargesLineChain(l);
         return l;
     };
-    invoices::KmvInvoice inv;
+    invoices::ChargesInvoice inv;
     bills::InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("PK/");
     h.docNo = 3;
@@ -178,7 +178,7 @@ qint32 saveBusyChargesBill() {
     b[invoices::BOctrRate] = C("3");
     b[invoices::BAORate] = C("0.5");
     b[invoices::BAdd2Rate] = C("0.25");
-    inv.footer.tax = invoices::KmvTax::VAT;
+    inv.footer.tax = invoices::BillTax::VAT;
     inv.recalc();
     inv.dutyRateChanged(C("12.5"));
     bills::InvoiceContext ctx;
@@ -187,7 +187,7 @@ qint32 saveBusyChargesBill() {
     ctx.userId = 1;
     ctx.engnDat = QStringLiteral("FY042003.MDB");
     const bills::SaveResult r =
-        invoices::SaveKmvInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
+        invoices::SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
     if (!r.ok) qWarning("invoice not saved: %s", qPrintable(r.message));
     return r.ok ? r.spId : 0;
 }
@@ -281,8 +281,6 @@ private Q_SLOTS:
         Globals::strAmtWords.clear();
     }
 
-    // ------------------------------------------------------------ by window and kind
-
     void namesByKind_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("docId");
@@ -341,8 +339,6 @@ private Q_SLOTS:
                      "{Sp.DocDate} >= date( 2004,04,01)and {Sp.DocDate} <= date( 2005,03, 31) and "
                      "{SP.SPId} = {SPDet.SPId} and {SP.DocId} = 170 and {SP.NewId} = 1 and {SP.OldId} = 2"));
     }
-
-    // ------------------------------------------------------------ the fill
 
     // The sample year by hand:
     //   PI/1  20 x 780 = 15,600.00, duty 1,950.00, cesses 39.00 + 19.50, tax 880.43, amount 18,488.93;
@@ -453,8 +449,6 @@ private Q_SLOTS:
                      .toInt(),
                  0);
     }
-
-    // ------------------------------------------------------------ the registers printed
 
     void registersPrinted_data() {
         QTest::addColumn<int>("window");
@@ -931,8 +925,6 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // ------------------------------------------------------------ a failed step
-
     // The engine cannot run (its definition is gone): the error is shown, the
     // run's rows are removed and nothing is printed, in the window that
     // traps errors as in the one that does not.
@@ -1008,8 +1000,6 @@ private Q_SLOTS:
         QCOMPARE(w.lastRunId(), 0);
         QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
     }
-
-    // ------------------------------------------------------------ the bill print
 
     void billPrinted_data() {
         QTest::addColumn<QString>("option");

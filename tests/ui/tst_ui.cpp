@@ -128,8 +128,6 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
     }
 
-    // ---------------------------------------------------------------- twips
-
     void twipsToPixels_data() {
         QTest::addColumn<int>("twips");
         QTest::addColumn<int>("px");
@@ -155,8 +153,6 @@ private Q_SLOTS:
         QCOMPARE(w.geometry(), QRect(67, 3, 572, 459));
         QCOMPARE(ui::Twips::fromPx(178), 2670);
     }
-
-    // ---------------------------------------------------------- enter as tab
 
     void enterMovesOnce_data() {
         QTest::addColumn<QString>("start");
@@ -354,8 +350,6 @@ private Q_SLOTS:
         QCOMPARE(focusName(), expected);
     }
 
-    // ------------------------------------------------------------ select all
-
     void selectAllOnFocus_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("tab") << "tab";
@@ -380,8 +374,6 @@ private Q_SLOTS:
         QCOMPARE(focusName(), QStringLiteral("txtB"));
         QCOMPARE(f.txtB->selectedText(), QStringLiteral("hello"));
     }
-
-    // ------------------------------------------------------ combo drops list
 
     void comboDropsOnKeyboardFocus() {
         Form f;
@@ -511,8 +503,6 @@ private Q_SLOTS:
         QTRY_VERIFY(f.cboType->view()->isVisible());
         f.cboType->hidePopup();
     }
-
-    // ------------------------------------------------------------ list typing
 
     // Keys typed on a dropped list stay in its box; the list shows the names
     // holding the text in any letter case and highlights the name itself, else
@@ -649,8 +639,6 @@ private Q_SLOTS:
         QCOMPARE(list->findText(QStringLiteral("Bogus Party")), -1);
         QCOMPARE(list->currentText(), QStringLiteral("Bogus Party"));
     }
-
-    // ------------------------------------------------------------ key filters
 
     void keyFilterTyped_data() {
         QTest::addColumn<int>("kind");
@@ -1028,8 +1016,6 @@ private Q_SLOTS:
         QCOMPARE(e.toPlainText(), QStringLiteral("OBrien\nab\ncd"));
     }
 
-    // ------------------------------------------------------------ validation
-
     void validationOnTab() {
         ValidationFixture x;
         QVERIFY(x.start(QStringLiteral("bad")));
@@ -1306,8 +1292,6 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(), 2);
     }
 
-    // --------------------------------------------------------- date picker
-
     void datePickerFormats_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shown");
@@ -1372,8 +1356,6 @@ private Q_SLOTS:
         ui::DatePicker p;
         QCOMPARE(p.date(), QDate::currentDate());
     }
-
-    // ------------------------------------------------------------- controls
 
     void controlsOfSkipsPartsButFindsNestedControls() {
         QWidget w;

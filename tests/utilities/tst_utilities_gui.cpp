@@ -123,8 +123,6 @@ private Q_SLOTS:
         WindowRegistry::clear();
     }
 
-    // ------------------------------------------------------ print formats
-
     void formatsShownAtLoad() {
         testsupport::Prompts prompts;
         auto w = showWindow(new frmPrntFrmt);
@@ -354,8 +352,6 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("Select one item form list "));
         QVERIFY(!static_cast<frmPrntFrmt*>(w.get())->cmdsave_Click());
     }
-
-    // ------------------------------------------------------------ margins
 
     void marginListSorted() {
         testsupport::Prompts prompts;

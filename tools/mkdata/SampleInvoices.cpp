@@ -2,7 +2,7 @@
 
 #include "MkData.h"
 #include "bills/InvoiceStore.h"
-#include "invoices/KmvStore.h"
+#include "invoices/ChargesStore.h"
 #include "invoices/Tds.h"
 #include "orders/ChargeChain.h"
 #include "orders/OrderStore.h"
@@ -150,8 +150,8 @@ void copyCompanyRows(const QDir& dir, datafiles::FileKind kind, const db::Key& k
     cn.execute(QStringLiteral("DETACH DATABASE src"));
 }
 
-invoices::KmvLine chargesLine(int sr, qint32 prdId, const char* qty, const char* rate, const char* disc) {
-    invoices::KmvLine l;
+invoices::ChargesLine chargesLine(int sr, qint32 prdId, const char* qty, const char* rate, const char* disc) {
+    invoices::ChargesLine l;
     l.srNo = sr;
     l.prdId = prdId;
     l.unitId = 1;
@@ -162,7 +162,7 @@ invoices::KmvLine chargesLine(int sr, qint32 prdId, const char* qty, const char*
     l.discRate = C(disc);
     l.taxType = QStringLiteral("LST");
     l.staxRate = C("5");
-    invoices::KmvLineChain(l);
+    invoices::ChargesLineChain(l);
     return l;
 }
 
@@ -170,8 +170,8 @@ invoices::KmvLine chargesLine(int sr, qint32 prdId, const char* qty, const char*
 // 232.75; Gross 21267.75; packing 0.5 % of 20350.00 = 101.75; duty 12.5 % of
 // 21369.50 = 2671.19; cess 2 % 53.42; octroi 2 % of 24094.11 = 481.88; net
 // 24575.99 rounds to 24576.00.
-invoices::KmvInvoice bearingsWithCharges() {
-    invoices::KmvInvoice inv;
+invoices::ChargesInvoice bearingsWithCharges() {
+    invoices::ChargesInvoice inv;
     bills::InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("PK/");
     h.docNo = 1;
@@ -279,7 +279,7 @@ void makeChargesCompany(const QString& folder, const db::Key& key) {
         ctx.userId = 1;
         ctx.engnDat = QStringLiteral("FY042003.MDB");
         const bills::SaveResult r =
-            invoices::SaveKmvInvoice(cnYear, cnMaster, cnFormDef, ctx, bearingsWithCharges(), true);
+            invoices::SaveChargesInvoice(cnYear, cnMaster, cnFormDef, ctx, bearingsWithCharges(), true);
         if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample invoice"));
         orders::SaveRequest order;
         order.doc = bearingsOrder();

@@ -262,8 +262,6 @@ void prepareCipher() {
                       out);
 }
 
-// ---------------------------------------------------------------- Recordset
-
 struct Recordset::State {
     sqlite3_stmt* stmt = nullptr;
     std::weak_ptr<ConnState> owner;
@@ -366,8 +364,6 @@ QVariant Recordset::value(const QString& name) const {
                       m ? m->sql : QString());
     return value(i);
 }
-
-// --------------------------------------------------------------- Connection
 
 Connection::Connection() = default;
 Connection::~Connection() {
@@ -811,8 +807,6 @@ void Connection::rollback() {
 bool Connection::inTransaction() const {
     return m_db && !sqlite3_get_autocommit(m_db);
 }
-
-// -------------------------------------------------------------- Transaction
 
 Transaction::Transaction(Connection& cn) : m_cn(cn) {
     if (!m_cn.inTransaction()) {

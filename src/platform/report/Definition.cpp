@@ -21,15 +21,15 @@ int Body::tableIndex(const QString& ref) const {
     return -1;
 }
 
-int Definition::formulaIndex(const QString& name) const {
+int Definition::formulaIndex(const QString& formula) const {
     for (size_t i = 0; i < formulas.size(); ++i)
-        if (formulas[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+        if (formulas[i].name.compare(formula, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 
-int Definition::subreportIndex(const QString& name) const {
+int Definition::subreportIndex(const QString& subreport) const {
     for (size_t i = 0; i < subreports.size(); ++i)
-        if (subreports[i]->name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return int(i);
+        if (subreports[i]->name.compare(subreport.trimmed(), Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 

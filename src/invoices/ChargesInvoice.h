@@ -21,7 +21,7 @@
 namespace invoices {
 
 // Grid columns of the line grid (Fg).
-enum KmvCol {
+enum ChargesCol {
     KColSrNo = 0,
     KColCode,
     KColName,
@@ -49,10 +49,10 @@ enum KmvCol {
     KColRateTaken,
     KColUnitId,
     KColSrcSrNo,
-    KmvColCount
+    ChargesColCount
 };
 
-struct KmvLine {
+struct ChargesLine {
     int srNo = 0;
     QString prdCode, prdName;
     Currency nos; // "Nos."
@@ -75,11 +75,11 @@ struct KmvLine {
 
 // What a routine answers: accepted, or refused with a message (an empty
 // message refuses silently).
-using KmvResult = orders::CellResult;
+using ChargesResult = orders::CellResult;
 
 // Steps `from`..6 of the line chain: 1 Amount, 2 DiscVal, 3 ED Val,
 // 4 SubTotal, 5 STax Val, 6 Total Amount.
-void KmvLineChain(KmvLine& line, int from = 1);
+void ChargesLineChain(ChargesLine& line, int from = 1);
 
 // Looks up a product's tax rate (percent) on a base: prdId, base, tax id.
 // The caller binds the company and the invoice date.
@@ -88,7 +88,7 @@ using TaxLookup = std::function<Currency(qint32 prdId, const Currency& base, int
 // ---- footer
 
 // The twenty charge boxes.
-enum KmvBox {
+enum FooterBox {
     BDiscRate = 0,
     BDiscVal,
     BSTaxRate,
@@ -109,22 +109,22 @@ enum KmvBox {
     BAOVal,
     BAdd2Rate,
     BAdd2Val,
-    KmvBoxCount
+    FooterBoxCount
 };
 
 // The edited-field code of a box; less-other shares packing's codes, octroi
 // and add-other-1 share the education cess's.
-int KmvEditCode(KmvBox box);
+int FooterEditCode(FooterBox box);
 
 // The document-level tax of CboTax (item data).
-enum class KmvTax { VAT = 1, CST = 2, LST = 3, RST = 4 };
-QString KmvTaxName(KmvTax tax);
+enum class BillTax { VAT = 1, CST = 2, LST = 3, RST = 4 };
+QString BillTaxName(BillTax tax);
 // The product-tax id a document tax is looked up under: VAT and LST the
 // sales tax (2), CST 3, RST 4.
-int KmvTaxId(KmvTax tax);
+int BillTaxId(BillTax tax);
 
-struct KmvFooter {
-    std::array<Currency, KmvBoxCount> box{};
+struct ChargesFooter {
+    std::array<Currency, FooterBoxCount> box{};
     Currency dutyRate; // "Duty Rate"
     Currency amount;   // lblTotAmt
     Currency gross;    // LblGross
@@ -132,29 +132,29 @@ struct KmvFooter {
     Currency round;    // TxtRound
     Currency net;      // LblNet, rounded to the rupee
     Currency transIns; // saved and shown, in no figure
-    KmvTax tax = KmvTax::VAT;
+    BillTax tax = BillTax::VAT;
 };
 
 // The edited-field code, the box that set it (three boxes share code 11),
 // and the value each box last started a recalculation with.
-struct KmvChainState {
+struct ChargesChainState {
     int editFld = -1;
     int editBox = -1;
-    std::array<Currency, KmvBoxCount> lastVal;
-    KmvChainState() { reset(); }
+    std::array<Currency, FooterBoxCount> lastVal;
+    ChargesChainState() { reset(); }
     void reset();
 };
 
 // Sums the lines, runs every block of the current edited-field code, then
 // the net and its rounding to the rupee.
-void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& footer, KmvChainState& state);
+void ChargesCalcTotals(const QList<ChargesLine>& lines, ChargesFooter& footer, ChargesChainState& state);
 
 // Net rounded to the rupee, half up: {rounded net, round-off}.
-std::pair<Currency, Currency> KmvRoundNet(const Currency& net);
+std::pair<Currency, Currency> ChargesRoundNet(const Currency& net);
 
 // The outcome of the checks before save: the first failure's message, the
 // control to focus (and the grid row for a line check), or ok.
-struct KmvCheck {
+struct ChargesCheck {
     bool ok = false;
     QString message;
     QString title;
@@ -165,7 +165,7 @@ struct KmvCheck {
 };
 
 // A product named in a line, with its default rate for the party and date.
-struct KmvProduct {
+struct ChargesProduct {
     qint32 prdId = 0;
     QString code, name;
     qint32 unitId = 0;
@@ -173,13 +173,13 @@ struct KmvProduct {
     Currency rate;
 };
 
-class KmvInvoice {
+class ChargesInvoice {
 public:
     InvoiceHeader header;
-    QDate dueDate;        // DTPDueDate
-    QList<KmvLine> lines; // filled lines only; the grid adds its entry row
-    KmvFooter footer;
-    KmvChainState chain;
+    QDate dueDate;            // DTPDueDate
+    QList<ChargesLine> lines; // filled lines only; the grid adds its entry row
+    ChargesFooter footer;
+    ChargesChainState chain;
     bool fillingLink = false; // lines and rates being copied from a source
 
     bool linked() const { return header.sttsId.trimmed() == kFromLinks; }
@@ -189,7 +189,7 @@ public:
     // A typed amount gives the rate (two decimals) and the amount follows
     // that rate. A figure beyond the money range is refused with
     // orders::TooLarge() and the invoice stays as it was.
-    KmvResult commitCell(int row, int col, const Currency& value);
+    ChargesResult commitCell(int row, int col, const Currency& value);
     // Line `row` (lines.size(): a new line) takes the product: unit,
     // quantity 1, its rate, the invoice's duty rate (looked up on the first
     // line's product), tax type LST with the product's rate; then the
@@ -198,13 +198,13 @@ public:
     // its packages, packing, discount rate and remark. Under CST surcharge and
     // TOT stay zero. Refused (TooLarge) when a figure goes beyond the money
     // range; the invoice then stays as it was.
-    KmvResult fillProduct(int row, const KmvProduct& product, const TaxLookup& lookup);
+    ChargesResult fillProduct(int row, const ChargesProduct& product, const TaxLookup& lookup);
     // The row tax type chosen in CboTaxType: LST and CST look their rate up.
-    KmvResult commitTaxType(int row, const QString& name, const TaxLookup& lookup);
+    ChargesResult commitTaxType(int row, const QString& name, const TaxLookup& lookup);
     // Removes a line; the serial numbers stay where they stood.
     void deleteLine(int row);
     // Whether the cursor may leave the line.
-    KmvResult checkRow(int row) const;
+    ChargesResult checkRow(int row) const;
 
     // Charge boxes: the key filter, a key typed (any but Enter, or Delete),
     // the text changed, and the box left. The last two return true when the
@@ -213,38 +213,38 @@ public:
     //
     // These and the other changes below throw std::overflow_error when a
     // figure goes beyond the money range, with the invoice as it was.
-    bool boxTakesKey(KmvBox box, bool enter) const;
-    void boxKey(KmvBox box);
-    bool boxChanged(KmvBox box, const Currency& value);
-    bool boxLeft(KmvBox box, const Currency& value);
+    bool boxTakesKey(FooterBox box, bool enter) const;
+    void boxKey(FooterBox box);
+    bool boxChanged(FooterBox box, const Currency& value);
+    bool boxLeft(FooterBox box, const Currency& value);
 
     // The document tax chosen: its rate looked up on SubTotal II with the
     // product of the first line; CST clears surcharge and TOT. The answer
     // carries the message the window shows first (for CST).
-    KmvResult chooseTax(KmvTax tax, const TaxLookup& lookup);
+    ChargesResult chooseTax(BillTax tax, const TaxLookup& lookup);
     // The duty-rate box changed: every line takes the rate when Gross is
     // above zero. Leaving it recomputes the footer.
     void dutyRateChanged(const Currency& rate);
     void dutyRateLeft(const Currency& rate);
     void transInsChanged(const Currency& value);
 
-    void recalc() { KmvCalcTotals(lines, footer, chain); }
+    void recalc() { ChargesCalcTotals(lines, footer, chain); }
     // A new document: no lines, empty footer, every box forgotten.
     void reset();
 
     // The checks before save with the year's first and last day; `strict`
     // asks for the header and line details too. Changes nothing: the window
     // applies `docDate` when the check passes.
-    KmvCheck checkBeforeSave(const QDate& yearFrom, const QDate& yearTo, bool strict) const;
+    ChargesCheck checkBeforeSave(const QDate& yearFrom, const QDate& yearTo, bool strict) const;
 
     // The invoice as the save stores it; the figures are taken as shown.
     InvoiceDoc toDoc() const;
 
 private:
-    KmvResult commitLineCell(int row, int col, const Currency& value);
-    void fillLine(int row, const KmvProduct& product, const TaxLookup& lookup);
-    bool boxTyped(KmvBox box, const Currency& value);
-    KmvResult takeTax(KmvTax tax, const TaxLookup& lookup);
+    ChargesResult commitLineCell(int row, int col, const Currency& value);
+    void fillLine(int row, const ChargesProduct& product, const TaxLookup& lookup);
+    bool boxTyped(FooterBox box, const Currency& value);
+    ChargesResult takeTax(BillTax tax, const TaxLookup& lookup);
     void dutyRateTyped(const Currency& rate);
     void forgetEditedBox();
     // The whole footer again, as after a line change.
@@ -253,6 +253,6 @@ private:
 
 // The footer of a saved invoice from its stored charges: sums of the lines,
 // SubTotal I and II, and the net with the stored round-off.
-void KmvStoredFooter(const QList<KmvLine>& lines, KmvFooter& footer);
+void ChargesStoredFooter(const QList<ChargesLine>& lines, ChargesFooter& footer);
 
 } // namespace invoices

@@ -4,8 +4,8 @@
 // the fixed purchase account); delete and the edit rules are InvoiceStore's.
 
 #include "bills/InvoiceStore.h"
+#include "invoices/ChargesInvoice.h"
 #include "invoices/ExciseInvoiceEntry.h"
-#include "invoices/KmvInvoice.h"
 
 #include <optional>
 
@@ -14,29 +14,30 @@ namespace invoices {
 // Saves what the model shows, recomputing nothing: a new invoice, or the
 // stored one (inv.header.spId) for an edit. `agQDefId` is the link step of
 // an invoice taken from links. One transaction; a failure leaves nothing.
-SaveResult SaveKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
-                          const InvoiceContext& ctx, const KmvInvoice& inv, bool isNew, qint32 agQDefId = 0);
+SaveResult SaveChargesInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                              const InvoiceContext& ctx, const ChargesInvoice& inv, bool isNew,
+                              qint32 agQDefId = 0);
 
 // A stored invoice as its window shows it: the model with the stored
 // figures (the footer chain does not run), the names the boxes show, and
 // the rows it posted.
-struct KmvStored {
-    KmvInvoice inv;
+struct ChargesStored {
+    ChargesInvoice inv;
     QString partyCode, partyName, exGoodName;
     PostingIds ids;
 };
 
 // The invoice of the current company and year; nullopt when there is none.
-std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster,
-                                        const InvoiceContext& ctx, qint32 spId);
+std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Connection& cnMaster,
+                                                const InvoiceContext& ctx, qint32 spId);
 
 // The invoice with document-level charges as its window saves it.
-class KmvInvoiceEntry : public InvoiceEntry {
+class ChargesInvoiceEntry : public InvoiceEntry {
 public:
     using InvoiceEntry::InvoiceEntry;
 
     // What the save writes, kept by the window.
-    KmvInvoice inv;
+    ChargesInvoice inv;
     qint32 agQDefId = 0;
 
     docservices::DocOutcome save(bool isNew, qint32 id) override;

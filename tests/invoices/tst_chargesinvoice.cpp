@@ -2,7 +2,7 @@
 // and its column routines, the footer chain with its shared edited-field
 // codes, the document tax, the checks before save. Figures worked by hand.
 
-#include "invoices/KmvInvoice.h"
+#include "invoices/ChargesInvoice.h"
 
 #include <QTest>
 
@@ -19,8 +19,8 @@ Currency C(const QString& text) {
 }
 
 // A line whose amount and total stand as given (the footer reads only these).
-KmvLine figures(const QString& amount, const QString& total) {
-    KmvLine l;
+ChargesLine figures(const QString& amount, const QString& total) {
+    ChargesLine l;
     l.srNo = 1;
     l.prdId = 1;
     l.qty = Currency(1);
@@ -32,9 +32,9 @@ KmvLine figures(const QString& amount, const QString& total) {
 }
 
 // A product line worked out by the chain from its rates.
-KmvLine chained(const char* qty, const char* rate, const char* disc = "0", const char* ed = "0",
-                const char* tax = "0") {
-    KmvLine l;
+ChargesLine chained(const char* qty, const char* rate, const char* disc = "0", const char* ed = "0",
+                    const char* tax = "0") {
+    ChargesLine l;
     l.srNo = 1;
     l.prdId = 1;
     l.qty = C(QString::fromLatin1(qty));
@@ -42,12 +42,12 @@ KmvLine chained(const char* qty, const char* rate, const char* disc = "0", const
     l.discRate = C(QString::fromLatin1(disc));
     l.edRate = C(QString::fromLatin1(ed));
     l.staxRate = C(QString::fromLatin1(tax));
-    KmvLineChain(l);
+    ChargesLineChain(l);
     return l;
 }
 
-const QHash<QString, KmvBox>& boxNames() {
-    static const QHash<QString, KmvBox> names{
+const QHash<QString, FooterBox>& boxNames() {
+    static const QHash<QString, FooterBox> names{
         {QStringLiteral("discRate"), BDiscRate}, {QStringLiteral("discVal"), BDiscVal},
         {QStringLiteral("staxRate"), BSTaxRate}, {QStringLiteral("staxVal"), BSTaxVal},
         {QStringLiteral("surRate"), BSurRate},   {QStringLiteral("surVal"), BSurVal},
@@ -63,7 +63,7 @@ const QHash<QString, KmvBox>& boxNames() {
 }
 
 // A footer figure by name: a box, or one of the labels.
-Currency footerValue(const KmvFooter& f, const QString& name) {
+Currency footerValue(const ChargesFooter& f, const QString& name) {
     if (boxNames().contains(name)) return f.box[boxNames()[name]];
     if (name == QLatin1String("amount")) return f.amount;
     if (name == QLatin1String("gross")) return f.gross;
@@ -88,7 +88,7 @@ QList<QPair<QString, QString>> pairs(const QStringList& list) {
 
 } // namespace
 
-class TestKmvInvoice : public QObject {
+class TestChargesInvoice : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void lineCells_data();
@@ -117,9 +117,7 @@ private Q_SLOTS:
     void saveFormCarriesTheShownFigures();
 };
 
-// ---------------------------------------------------------------- lines
-
-void TestKmvInvoice::lineCells_data() {
+void TestChargesInvoice::lineCells_data() {
     QTest::addColumn<QStringList>("line"); // the line's starting figures
     QTest::addColumn<bool>("linked");
     QTest::addColumn<int>("col");
@@ -240,14 +238,20 @@ void TestKmvInvoice::lineCells_data() {
 
 namespace {
 
-Currency& lineField(KmvLine& l, const QString& name) {
-    static const QHash<QString, Currency KmvLine::*> fields{
-        {QStringLiteral("qty"), &KmvLine::qty},           {QStringLiteral("rate"), &KmvLine::rate},
-        {QStringLiteral("amount"), &KmvLine::amount},     {QStringLiteral("discRate"), &KmvLine::discRate},
-        {QStringLiteral("discVal"), &KmvLine::discVal},   {QStringLiteral("edRate"), &KmvLine::edRate},
-        {QStringLiteral("edVal"), &KmvLine::edVal},       {QStringLiteral("subTotal"), &KmvLine::subTotal},
-        {QStringLiteral("staxRate"), &KmvLine::staxRate}, {QStringLiteral("staxVal"), &KmvLine::staxVal},
-        {QStringLiteral("total"), &KmvLine::total},       {QStringLiteral("balance"), &KmvLine::balance},
+Currency& lineField(ChargesLine& l, const QString& name) {
+    static const QHash<QString, Currency ChargesLine::*> fields{
+        {QStringLiteral("qty"), &ChargesLine::qty},
+        {QStringLiteral("rate"), &ChargesLine::rate},
+        {QStringLiteral("amount"), &ChargesLine::amount},
+        {QStringLiteral("discRate"), &ChargesLine::discRate},
+        {QStringLiteral("discVal"), &ChargesLine::discVal},
+        {QStringLiteral("edRate"), &ChargesLine::edRate},
+        {QStringLiteral("edVal"), &ChargesLine::edVal},
+        {QStringLiteral("subTotal"), &ChargesLine::subTotal},
+        {QStringLiteral("staxRate"), &ChargesLine::staxRate},
+        {QStringLiteral("staxVal"), &ChargesLine::staxVal},
+        {QStringLiteral("total"), &ChargesLine::total},
+        {QStringLiteral("balance"), &ChargesLine::balance},
     };
     if (!fields.contains(name)) qFatal("no line field %s", qPrintable(name));
     return l.*fields[name];
@@ -255,7 +259,7 @@ Currency& lineField(KmvLine& l, const QString& name) {
 
 } // namespace
 
-void TestKmvInvoice::lineCells() {
+void TestChargesInvoice::lineCells() {
     QFETCH(QStringList, line);
     QFETCH(bool, linked);
     QFETCH(int, col);
@@ -263,17 +267,17 @@ void TestKmvInvoice::lineCells() {
     QFETCH(QString, message);
     QFETCH(QStringList, after);
 
-    KmvInvoice inv;
-    KmvLine l;
+    ChargesInvoice inv;
+    ChargesLine l;
     l.srNo = 1;
     l.prdId = 1;
     for (const auto& [name, value] : pairs(line))
         lineField(l, name) = C(value);
-    KmvLineChain(l);
+    ChargesLineChain(l);
     inv.lines = {l};
     if (linked) inv.header.sttsId = kFromLinks;
 
-    const KmvResult r = inv.commitCell(0, col, C(typed));
+    const ChargesResult r = inv.commitCell(0, col, C(typed));
     QCOMPARE(r.accepted, message.isEmpty());
     if (!r.accepted) QCOMPARE(r.message, message == QLatin1String("-") ? QString() : message);
     for (const auto& [name, value] : pairs(after))
@@ -285,7 +289,7 @@ void TestKmvInvoice::lineCells() {
     }
 }
 
-void TestKmvInvoice::rowTaxType_data() {
+void TestChargesInvoice::rowTaxType_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("taxId");     // looked up under, 0 none
     QTest::addColumn<QString>("found"); // what the look-up finds
@@ -309,13 +313,13 @@ void TestKmvInvoice::rowTaxType_data() {
                                                << "7.20";
 }
 
-void TestKmvInvoice::rowTaxType() {
+void TestChargesInvoice::rowTaxType() {
     QFETCH(QString, type);
     QFETCH(int, taxId);
     QFETCH(QString, found);
     QFETCH(QString, rate);
     QFETCH(QString, value);
-    KmvInvoice inv;
+    ChargesInvoice inv;
     inv.lines = {chained("2", "100", "10", "0", "4")};
     inv.lines[0].prdId = 7;
     int askedId = 0;
@@ -338,8 +342,8 @@ void TestKmvInvoice::rowTaxType() {
     QCOMPARE(inv.lines[0].total, C(QStringLiteral("180")) + C(value));
 }
 
-void TestKmvInvoice::deletingALineKeepsSerialsAndRecomputesAll() {
-    KmvInvoice inv;
+void TestChargesInvoice::deletingALineKeepsSerialsAndRecomputesAll() {
+    ChargesInvoice inv;
     inv.lines = {chained("1", "100"), chained("1", "200"), chained("1", "300")};
     for (int i = 0; i < 3; ++i)
         inv.lines[i].srNo = i + 1;
@@ -362,7 +366,7 @@ void TestKmvInvoice::deletingALineKeepsSerialsAndRecomputesAll() {
     QCOMPARE(inv.footer.net, C(QStringLiteral("380")));
 }
 
-void TestKmvInvoice::productFillsTheLineAndTheDocumentRates() {
+void TestChargesInvoice::productFillsTheLineAndTheDocumentRates() {
     auto c = [](const char* text) { return C(QString::fromLatin1(text)); };
     // Product 1: duty 12.5, sales tax 5, CST 2, surcharge 10, TOT 1, cess 2.
     // Product 2: duty 10, sales tax 4.
@@ -373,11 +377,11 @@ void TestKmvInvoice::productFillsTheLineAndTheDocumentRates() {
         const auto& rates = prdId == 1 ? one : two;
         return rates.contains(taxId) ? c(rates[taxId]) : Currency();
     };
-    KmvInvoice inv;
+    ChargesInvoice inv;
     inv.fillProduct(0, {1, QStringLiteral("P1"), QStringLiteral("Bar"), 5, QStringLiteral("NOS"), c("100")},
                     lookup);
     QCOMPARE(inv.lines.size(), 1);
-    const KmvLine& l = inv.lines[0];
+    const ChargesLine& l = inv.lines[0];
     QCOMPARE(l.srNo, 1);
     QCOMPARE(l.qty, Currency(1));
     QCOMPARE(l.amount, c("100"));
@@ -405,14 +409,14 @@ void TestKmvInvoice::productFillsTheLineAndTheDocumentRates() {
     QCOMPARE(inv.lines[1].staxRate, c("4"));
 
     // Another product on a filled line: packages, packing, discount and remark stay.
-    KmvLine& first = inv.lines[0];
+    ChargesLine& first = inv.lines[0];
     first.nos = c("3");
     first.packId = 7;
     first.discRate = c("10");
     first.remark = QStringLiteral("bundled");
     first.qty = c("4");
     inv.fillProduct(0, {2, QStringLiteral("P2"), QStringLiteral("Plate"), 6, QString(), c("200")}, lookup);
-    const KmvLine& again = inv.lines[0];
+    const ChargesLine& again = inv.lines[0];
     QCOMPARE(again.prdId, 2);
     QCOMPARE(again.qty, Currency(1));
     QCOMPARE(again.nos, c("3"));
@@ -422,12 +426,12 @@ void TestKmvInvoice::productFillsTheLineAndTheDocumentRates() {
     QCOMPARE(again.subTotal, c("180"));
     // The first line's product now sets the duty rate, and every line takes it.
     QCOMPARE(inv.footer.dutyRate, c("10"));
-    for (const KmvLine& k : std::as_const(inv.lines))
+    for (const ChargesLine& k : std::as_const(inv.lines))
         QCOMPARE(k.edRate, c("10"));
 
     // Under CST the tax is looked up as CST and surcharge and TOT stay nil.
-    KmvInvoice cst;
-    cst.chooseTax(KmvTax::CST, lookup);
+    ChargesInvoice cst;
+    cst.chooseTax(BillTax::CST, lookup);
     cst.fillProduct(0, {1, QStringLiteral("P1"), QStringLiteral("Bar"), 5, QString(), c("100")}, lookup);
     QCOMPARE(cst.footer.box[BSTaxRate], c("2"));
     QCOMPARE(cst.footer.box[BSurRate], Currency());
@@ -436,7 +440,7 @@ void TestKmvInvoice::productFillsTheLineAndTheDocumentRates() {
     QCOMPARE(cst.footer.box[BTOTVal], Currency());
 }
 
-void TestKmvInvoice::leavingARow_data() {
+void TestChargesInvoice::leavingARow_data() {
     QTest::addColumn<bool>("linked");
     QTest::addColumn<int>("grnTag");
     QTest::addColumn<qint32>("prdId");
@@ -472,31 +476,29 @@ void TestKmvInvoice::leavingARow_data() {
                                 << "";
 }
 
-void TestKmvInvoice::leavingARow() {
+void TestChargesInvoice::leavingARow() {
     QFETCH(bool, linked);
     QFETCH(int, grnTag);
     QFETCH(qint32, prdId);
     QFETCH(QString, rate);
     QFETCH(QString, remark);
     QFETCH(QString, message);
-    KmvInvoice inv;
+    ChargesInvoice inv;
     if (linked) inv.header.sttsId = kFromLinks;
     inv.header.grnTag = grnTag;
-    KmvLine l = chained("2", "50");
+    ChargesLine l = chained("2", "50");
     l.rateTaken = C(QStringLiteral("50"));
     l.rate = C(rate);
-    KmvLineChain(l);
+    ChargesLineChain(l);
     l.prdId = prdId;
     l.remark = remark;
     inv.lines = {l};
-    const KmvResult r = inv.checkRow(0);
+    const ChargesResult r = inv.checkRow(0);
     QCOMPARE(r.accepted, message.isEmpty());
     QCOMPARE(r.message, message);
 }
 
-// ---------------------------------------------------------------- footer
-
-void TestKmvInvoice::footerChain_data() {
+void TestChargesInvoice::footerChain_data() {
     QTest::addColumn<QStringList>("lines"); // amount/total per line
     QTest::addColumn<QStringList>("rates"); // boxes set before, worked out from the rates (code -1)
     QTest::addColumn<QString>("duty");
@@ -605,14 +607,14 @@ void TestKmvInvoice::footerChain_data() {
                        QStringLiteral("net=148.00"),    QStringLiteral("round=-0.20")};
 }
 
-void TestKmvInvoice::footerChain() {
+void TestChargesInvoice::footerChain() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, rates);
     QFETCH(QString, duty);
     QFETCH(QStringList, typed);
     QFETCH(QStringList, expect);
 
-    KmvInvoice inv;
+    ChargesInvoice inv;
     for (const QString& l : lines)
         inv.lines << figures(l.section(u'/', 0, 0), l.section(u'/', 1, 1));
     for (const auto& [name, value] : pairs(rates))
@@ -620,7 +622,7 @@ void TestKmvInvoice::footerChain() {
     inv.footer.dutyRate = C(duty);
     inv.recalc();
     for (const auto& [name, value] : pairs(typed)) {
-        const KmvBox box = boxNames()[name];
+        const FooterBox box = boxNames()[name];
         inv.boxKey(box);
         QVERIFY2(inv.boxChanged(box, C(value)), qPrintable(name));
     }
@@ -631,7 +633,7 @@ void TestKmvInvoice::footerChain() {
     }
 }
 
-void TestKmvInvoice::roundingToTheRupee_data() {
+void TestChargesInvoice::roundingToTheRupee_data() {
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("rounded");
     QTest::addColumn<QString>("off");
@@ -652,23 +654,23 @@ void TestKmvInvoice::roundingToTheRupee_data() {
                                         << "0.01";
 }
 
-void TestKmvInvoice::roundingToTheRupee() {
+void TestChargesInvoice::roundingToTheRupee() {
     QFETCH(QString, net);
     QFETCH(QString, rounded);
     QFETCH(QString, off);
-    const auto [r, o] = KmvRoundNet(C(net));
+    const auto [r, o] = ChargesRoundNet(C(net));
     QCOMPARE(r, C(rounded));
     QCOMPARE(o, C(off));
     // The same through the chain, on one line of that total.
-    KmvInvoice inv;
+    ChargesInvoice inv;
     inv.lines = {figures(net, net)};
     inv.recalc();
     QCOMPARE(inv.footer.net, C(rounded));
     QCOMPARE(inv.footer.round, C(off));
 }
 
-void TestKmvInvoice::boxRecalculatesOnlyForItsOwnChange() {
-    KmvInvoice inv;
+void TestChargesInvoice::boxRecalculatesOnlyForItsOwnChange() {
+    ChargesInvoice inv;
     inv.lines = {figures(QStringLiteral("1000"), QStringLiteral("1000"))};
     inv.recalc();
 
@@ -685,7 +687,7 @@ void TestKmvInvoice::boxRecalculatesOnlyForItsOwnChange() {
 
     // Leaving the box after a change that did not run (zero base) runs it and
     // shows the box with two decimals.
-    KmvInvoice empty;
+    ChargesInvoice empty;
     empty.boxKey(BDiscRate);
     QVERIFY(!empty.boxChanged(BDiscRate, C(QStringLiteral("2.5"))));
     QVERIFY(empty.boxLeft(BDiscRate, C(QStringLiteral("2.505"))));
@@ -705,7 +707,7 @@ void TestKmvInvoice::boxRecalculatesOnlyForItsOwnChange() {
     QCOMPARE(inv.footer.box[BOctrRate], C(QStringLiteral("0.95"))); // 11 x 100 / 1157.10
 }
 
-void TestKmvInvoice::leavingABoxWorksOnTheShownFigure_data() {
+void TestChargesInvoice::leavingABoxWorksOnTheShownFigure_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("ran"); // leaving ran the chain again
@@ -734,15 +736,15 @@ void TestKmvInvoice::leavingABoxWorksOnTheShownFigure_data() {
         << "2.5" << false << QStringList{QStringLiteral("packVal=25.00"), QStringLiteral("net=1025.00")};
 }
 
-void TestKmvInvoice::leavingABoxWorksOnTheShownFigure() {
+void TestChargesInvoice::leavingABoxWorksOnTheShownFigure() {
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(bool, ran);
     QFETCH(QStringList, expect);
-    KmvInvoice inv;
+    ChargesInvoice inv;
     inv.lines = {figures(QStringLiteral("1000"), QStringLiteral("1000"))};
     inv.recalc();
-    const KmvBox b = boxNames()[box];
+    const FooterBox b = boxNames()[box];
     inv.boxKey(b);
     QVERIFY(inv.boxChanged(b, C(typed)));
     QCOMPARE(inv.boxLeft(b, C(typed)), ran);
@@ -750,7 +752,7 @@ void TestKmvInvoice::leavingABoxWorksOnTheShownFigure() {
     for (const auto& [name, value] : pairs(expect))
         QCOMPARE(footerValue(inv.footer, name), C(value));
     // The net is what the figures shown make.
-    const KmvFooter& f = inv.footer;
+    const ChargesFooter& f = inv.footer;
     QCOMPARE(f.net - f.round, f.subTot2 + f.box[BSTaxVal] + f.box[BSurVal] + f.box[BTOTVal] + f.box[BAOVal] +
                                   f.box[BOctrVal] + f.box[BAdd2Val]);
 }
@@ -758,13 +760,13 @@ void TestKmvInvoice::leavingABoxWorksOnTheShownFigure() {
 namespace {
 
 // Every figure of an invoice and its chain state, for comparing before and after.
-QString state(const KmvInvoice& inv) {
+QString state(const ChargesInvoice& inv) {
     QStringList s;
-    for (const KmvLine& l : inv.lines)
+    for (const ChargesLine& l : inv.lines)
         for (const Currency& c : {l.qty, l.rate, l.amount, l.discRate, l.discVal, l.edRate, l.edVal,
                                   l.subTotal, l.staxRate, l.staxVal, l.total})
             s << c.toString();
-    const KmvFooter& f = inv.footer;
+    const ChargesFooter& f = inv.footer;
     for (const Currency& c : f.box)
         s << c.toString();
     for (const Currency& c : {f.dutyRate, f.amount, f.gross, f.subTot1, f.excVal, f.subTot2, f.round, f.net})
@@ -778,18 +780,18 @@ QString state(const KmvInvoice& inv) {
 
 } // namespace
 
-void TestKmvInvoice::figuresBeyondTheMoneyRangeChangeNothing_data() {
+void TestChargesInvoice::figuresBeyondTheMoneyRangeChangeNothing_data() {
     QTest::addColumn<QString>("change");
     for (const char* c : {"packing rate typed", "packing rate left", "duty rate typed", "duty rate left",
                           "document tax", "product", "line tax type"})
         QTest::newRow(c) << QString::fromLatin1(c);
 }
 
-void TestKmvInvoice::figuresBeyondTheMoneyRangeChangeNothing() {
+void TestChargesInvoice::figuresBeyondTheMoneyRangeChangeNothing() {
     QFETCH(QString, change);
     const Currency huge = C(QStringLiteral("922337203685477"));
     const TaxLookup hugeRate = [&](qint32, const Currency&, int) { return huge; };
-    KmvInvoice inv;
+    ChargesInvoice inv;
     inv.lines = {chained("10", "100", "5", "12.5", "4")};
     inv.footer.dutyRate = C(QStringLiteral("12.5"));
     inv.footer.box[BPackRate] = C(QStringLiteral("2"));
@@ -811,14 +813,14 @@ void TestKmvInvoice::figuresBeyondTheMoneyRangeChangeNothing() {
     } else if (change == QLatin1String("duty rate left")) {
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.dutyRateLeft(huge));
     } else if (change == QLatin1String("document tax")) {
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.chooseTax(KmvTax::RST, hugeRate));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.chooseTax(BillTax::RST, hugeRate));
     } else {
-        const KmvResult r = change == QLatin1String("product")
-                                ? inv.fillProduct(1,
-                                                  {2, QStringLiteral("P2"), QStringLiteral("Plate"), 5,
-                                                   QString(), C(QStringLiteral("900000000000000"))},
-                                                  hugeRate)
-                                : inv.commitTaxType(0, QStringLiteral("CST"), hugeRate);
+        const ChargesResult r = change == QLatin1String("product")
+                                    ? inv.fillProduct(1,
+                                                      {2, QStringLiteral("P2"), QStringLiteral("Plate"), 5,
+                                                       QString(), C(QStringLiteral("900000000000000"))},
+                                                      hugeRate)
+                                    : inv.commitTaxType(0, QStringLiteral("CST"), hugeRate);
         QVERIFY(!r.accepted);
         QCOMPARE(r.message, QStringLiteral("The number is too large."));
         QCOMPARE(inv.lines.size(), 1);
@@ -827,8 +829,8 @@ void TestKmvInvoice::figuresBeyondTheMoneyRangeChangeNothing() {
     QCOMPARE(state(inv), before);
 }
 
-void TestKmvInvoice::keysRefusedByBox() {
-    KmvInvoice inv;
+void TestChargesInvoice::keysRefusedByBox() {
+    ChargesInvoice inv;
     // Nothing to charge on: values take only Enter, the cess value nothing.
     QVERIFY(inv.boxTakesKey(BDiscRate, false));
     QVERIFY(!inv.boxTakesKey(BDiscVal, false));
@@ -845,8 +847,8 @@ void TestKmvInvoice::keysRefusedByBox() {
     QVERIFY(inv.boxTakesKey(BSurVal, false));
 }
 
-void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
-    KmvInvoice inv;
+void TestChargesInvoice::cstClearsSurchargeAndTurnoverTax() {
+    ChargesInvoice inv;
     inv.lines = {figures(QStringLiteral("1000"), QStringLiteral("1000")),
                  figures(QStringLiteral("500"), QStringLiteral("500"))};
     inv.lines[0].prdId = 12;
@@ -863,7 +865,7 @@ void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
         asked.append({prd, base, id});
         return C(QStringLiteral("2"));
     };
-    const KmvResult r = inv.chooseTax(KmvTax::CST, lookup);
+    const ChargesResult r = inv.chooseTax(BillTax::CST, lookup);
     QCOMPARE(r.message, QStringLiteral("By Selecting this option will make TOT & SurCharge zero."));
     QCOMPARE(r.title, QStringLiteral("Validation Message"));
     QCOMPARE(asked.size(), 1);
@@ -872,10 +874,10 @@ void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
     QCOMPARE(std::get<2>(asked[0]), 3);
     QCOMPARE(inv.footer.box[BSTaxRate], C(QStringLiteral("2")));
     QCOMPARE(inv.footer.box[BSTaxVal], C(QStringLiteral("30")));
-    for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal})
+    for (FooterBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal})
         QCOMPARE(inv.footer.box[b], Currency());
     QCOMPARE(inv.footer.net, C(QStringLiteral("1530")));
-    for (KmvBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal}) {
+    for (FooterBox b : {BSurRate, BSurVal, BTOTRate, BTOTVal}) {
         QVERIFY(!inv.boxTakesKey(b, false));
         QVERIFY(!inv.boxTakesKey(b, true));
     }
@@ -883,7 +885,7 @@ void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
     // VAT is looked up under the sales tax's id 2 and leaves the other rates alone.
     inv.footer.box[BSurRate] = C(QStringLiteral("10"));
     asked.clear();
-    QVERIFY(inv.chooseTax(KmvTax::VAT, lookup).message.isEmpty());
+    QVERIFY(inv.chooseTax(BillTax::VAT, lookup).message.isEmpty());
     QCOMPARE(std::get<2>(asked[0]), 2);
     QCOMPARE(inv.footer.box[BSurVal], C(QStringLiteral("3")));
     QVERIFY(inv.boxTakesKey(BSurRate, false));
@@ -891,13 +893,13 @@ void TestKmvInvoice::cstClearsSurchargeAndTurnoverTax() {
     // While a source's rates are copied the choice does nothing else.
     inv.fillingLink = true;
     asked.clear();
-    QVERIFY(inv.chooseTax(KmvTax::CST, lookup).message.isEmpty());
+    QVERIFY(inv.chooseTax(BillTax::CST, lookup).message.isEmpty());
     QVERIFY(asked.isEmpty());
     QCOMPARE(inv.footer.box[BSurRate], C(QStringLiteral("10")));
 }
 
-void TestKmvInvoice::dutyRateWaitsForGross() {
-    KmvInvoice inv;
+void TestChargesInvoice::dutyRateWaitsForGross() {
+    ChargesInvoice inv;
     inv.dutyRateChanged(C(QStringLiteral("16")));
     QCOMPARE(inv.footer.excVal, Currency());
     inv.dutyRateLeft(C(QStringLiteral("16")));
@@ -917,12 +919,10 @@ void TestKmvInvoice::dutyRateWaitsForGross() {
     QCOMPARE(inv.footer.excVal, C(QStringLiteral("117.33"))); // 117.3250
 }
 
-// ---------------------------------------------------------------- checks
-
 namespace {
 
-KmvInvoice completeInvoice() {
-    KmvInvoice inv;
+ChargesInvoice completeInvoice() {
+    ChargesInvoice inv;
     InvoiceHeader& h = inv.header;
     h.actId = 31;
     h.docNo = 4;
@@ -938,7 +938,7 @@ KmvInvoice completeInvoice() {
     h.exGoodId = 2;
     h.narration = QStringLiteral("bolts");
     inv.dueDate = QDate(2026, 6, 4);
-    KmvLine l = chained("10", "10");
+    ChargesLine l = chained("10", "10");
     l.nos = Currency(10);
     l.packId = 1;
     inv.lines = {l, l};
@@ -951,7 +951,7 @@ KmvInvoice completeInvoice() {
 
 } // namespace
 
-void TestKmvInvoice::checksBeforeSave_data() {
+void TestChargesInvoice::checksBeforeSave_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("strict");
     QTest::addColumn<QString>("message");
@@ -998,14 +998,14 @@ void TestKmvInvoice::checksBeforeSave_data() {
                                           << "" << -1;
 }
 
-void TestKmvInvoice::checksBeforeSave() {
+void TestChargesInvoice::checksBeforeSave() {
     QFETCH(QString, fault);
     QFETCH(bool, strict);
     QFETCH(QString, message);
     QFETCH(QString, focus);
     QFETCH(int, row);
 
-    KmvInvoice inv = completeInvoice();
+    ChargesInvoice inv = completeInvoice();
     for (const QString& f : fault.split(u'+', Qt::SkipEmptyParts)) {
         if (f == QLatin1String("party")) inv.header.actId = 0;
         if (f == QLatin1String("number")) inv.header.docNo = 0;
@@ -1023,19 +1023,19 @@ void TestKmvInvoice::checksBeforeSave() {
         if (f == QLatin1String("due")) inv.dueDate = inv.header.docDate.addDays(-1);
         if (f == QLatin1String("due=date")) inv.dueDate = inv.header.docDate;
     }
-    const KmvCheck c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), strict);
+    const ChargesCheck c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), strict);
     QCOMPARE(c.ok, message.isEmpty());
     QCOMPARE(c.message, message);
     QCOMPARE(c.focus, focus);
     QCOMPARE(c.row, row);
 }
 
-void TestKmvInvoice::receiptDateMovedIntoTheYearOnly() {
-    KmvInvoice inv = completeInvoice();
+void TestChargesInvoice::receiptDateMovedIntoTheYearOnly() {
+    ChargesInvoice inv = completeInvoice();
     inv.header.docDate = QDate(2027, 4, 3);
     inv.header.billDate = QDate(2027, 4, 1);
     inv.dueDate = QDate(2027, 4, 3);
-    KmvCheck c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), false);
+    ChargesCheck c = inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), false);
     QVERIFY(c.ok);
     QCOMPARE(c.docDate, QDate(2027, 3, 31));
     QCOMPARE(c.notice,
@@ -1060,14 +1060,14 @@ void TestKmvInvoice::receiptDateMovedIntoTheYearOnly() {
     QVERIFY(inv.checkBeforeSave(QDate(2026, 4, 1), QDate(2027, 3, 31), false).ok);
 }
 
-void TestKmvInvoice::saveFormCarriesTheShownFigures() {
-    KmvInvoice inv = completeInvoice();
+void TestChargesInvoice::saveFormCarriesTheShownFigures() {
+    ChargesInvoice inv = completeInvoice();
     inv.lines[0].taxType = QStringLiteral("LST");
     inv.lines[0].ext3Rest = QStringLiteral("X9");
     inv.footer.box[BOctrRate] = C(QStringLiteral("3"));
     inv.footer.box[BAORate] = C(QStringLiteral("1"));
     inv.footer.box[BLORate] = C(QStringLiteral("2"));
-    inv.chooseTax(KmvTax::RST, [](qint32, const Currency&, int) { return C(QStringLiteral("4")); });
+    inv.chooseTax(BillTax::RST, [](qint32, const Currency&, int) { return C(QStringLiteral("4")); });
     const InvoiceDoc d = inv.toDoc();
     QCOMPARE(d.header.purActId, kChargesPurActId);
     QCOMPARE(d.header.staxType, 4);
@@ -1086,5 +1086,5 @@ void TestKmvInvoice::saveFormCarriesTheShownFigures() {
     QCOMPARE(d.footer.round, inv.footer.round);
 }
 
-QTEST_GUILESS_MAIN(TestKmvInvoice)
-#include "tst_kmvinvoice.moc"
+QTEST_GUILESS_MAIN(TestChargesInvoice)
+#include "tst_chargesinvoice.moc"

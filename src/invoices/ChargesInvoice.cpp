@@ -1,4 +1,4 @@
-#include "invoices/KmvInvoice.h"
+#include "invoices/ChargesInvoice.h"
 
 #include "docservices/DocEntry.h"
 #include "invoices/InvoiceCalc.h"
@@ -20,9 +20,9 @@ using orders::R2;
 using orders::RateOf;
 
 // The footer's amount and gross: the lines' amounts and totals.
-void sumLines(const QList<KmvLine>& lines, KmvFooter& f) {
+void sumLines(const QList<ChargesLine>& lines, ChargesFooter& f) {
     Currency amount, gross;
-    for (const KmvLine& l : lines) {
+    for (const ChargesLine& l : lines) {
         amount += l.amount;
         gross += l.total;
     }
@@ -30,15 +30,13 @@ void sumLines(const QList<KmvLine>& lines, KmvFooter& f) {
     f.gross = R2(gross);
 }
 
-KmvResult amountIsZero() {
-    return KmvResult::refuse(QStringLiteral("Amount is zero."), QStringLiteral("validation Message"));
+ChargesResult amountIsZero() {
+    return ChargesResult::refuse(QStringLiteral("Amount is zero."), QStringLiteral("validation Message"));
 }
 
 } // namespace
 
-// ------------------------------------------------------------- lines
-
-void KmvLineChain(KmvLine& l, int from) {
+void ChargesLineChain(ChargesLine& l, int from) {
     if (from <= 1) l.amount = MulDiv2(l.qty, l.rate, Currency(1));
     if (from <= 2) l.discVal = PercentOf(l.amount, l.discRate);
     if (from <= 3) l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
@@ -47,46 +45,46 @@ void KmvLineChain(KmvLine& l, int from) {
     l.total = R2(l.amount - l.discVal + l.staxVal);
 }
 
-KmvResult KmvInvoice::commitCell(int row, int col, const Currency& value) {
-    if (row < 0 || row >= lines.size()) return KmvResult::refuse();
+ChargesResult ChargesInvoice::commitCell(int row, int col, const Currency& value) {
+    if (row < 0 || row >= lines.size()) return ChargesResult::refuse();
     return orders::WholeOrNothing(*this, [&] { return commitLineCell(row, col, value); });
 }
 
-KmvResult KmvInvoice::commitLineCell(int row, int col, const Currency& value) {
-    KmvLine& l = lines[row];
+ChargesResult ChargesInvoice::commitLineCell(int row, int col, const Currency& value) {
+    ChargesLine& l = lines[row];
     // Every commit recomputes the whole footer.
     forgetEditedBox();
     switch (col) {
     case KColNos:
         l.nos = value;
-        return KmvResult::accept();
+        return ChargesResult::accept();
     case KColQty:
-        if (value <= kZero) return KmvResult::refuse();
+        if (value <= kZero) return ChargesResult::refuse();
         if (linked() && l.balance < value)
-            return KmvResult::refuse(QStringLiteral("Quantity can not more than balance quantity."),
-                                     kValidationMessage);
+            return ChargesResult::refuse(QStringLiteral("Quantity can not more than balance quantity."),
+                                         kValidationMessage);
         l.qty = value;
-        KmvLineChain(l, 1);
+        ChargesLineChain(l, 1);
         break;
     case KColRate:
-        if (value <= kZero) return KmvResult::refuse();
+        if (value <= kZero) return ChargesResult::refuse();
         l.rate = R2(value);
-        KmvLineChain(l, 1);
+        ChargesLineChain(l, 1);
         break;
     case KColAmount:
         // The editor opens here only while the quantity is not zero.
-        if (value <= kZero || l.qty.isZero()) return KmvResult::refuse();
+        if (value <= kZero || l.qty.isZero()) return ChargesResult::refuse();
         l.rate = MulDiv2(value, Currency(1), l.qty);
-        if (l.rate <= kZero) return KmvResult::refuse();
+        if (l.rate <= kZero) return ChargesResult::refuse();
         // The line keeps its quantity and rate only: the amount is what they
         // make again, so that the window, the voucher and the print agree.
-        KmvLineChain(l, 1);
+        ChargesLineChain(l, 1);
         break;
     case KColDiscRate:
         l.discRate = R2(value);
         if (l.qty > kZero) {
             l.discVal = PercentOf(l.amount, value);
-            KmvLineChain(l, 3);
+            ChargesLineChain(l, 3);
         }
         break;
     case KColDiscVal:
@@ -94,14 +92,14 @@ KmvResult KmvInvoice::commitLineCell(int row, int col, const Currency& value) {
         l.discVal = R2(value);
         if (l.amount > kZero) {
             l.discRate = RateOf(value, l.amount);
-            KmvLineChain(l, 3);
+            ChargesLineChain(l, 3);
         }
         break;
     case KColSTaxRate:
         l.staxRate = R2(value);
         if (l.qty > kZero) {
             l.staxVal = PercentOf(l.subTotal, value);
-            KmvLineChain(l, 6);
+            ChargesLineChain(l, 6);
         }
         break;
     case KColSTaxVal:
@@ -110,27 +108,27 @@ KmvResult KmvInvoice::commitLineCell(int row, int col, const Currency& value) {
         if (l.amount > kZero) {
             // A line discounted to nothing has no base to work a rate back over: the rate stays.
             if (l.subTotal > kZero) l.staxRate = RateOf(value, l.subTotal);
-            KmvLineChain(l, 6);
+            ChargesLineChain(l, 6);
         }
         break;
     default:
-        return KmvResult::accept();
+        return ChargesResult::accept();
     }
     recalc();
-    return KmvResult::accept();
+    return ChargesResult::accept();
 }
 
-KmvResult KmvInvoice::fillProduct(int row, const KmvProduct& p, const TaxLookup& lookup) {
-    if (row < 0 || row > lines.size()) return KmvResult::refuse();
+ChargesResult ChargesInvoice::fillProduct(int row, const ChargesProduct& p, const TaxLookup& lookup) {
+    if (row < 0 || row > lines.size()) return ChargesResult::refuse();
     return orders::WholeOrNothing(*this, [&] {
         fillLine(row, p, lookup);
-        return KmvResult::accept();
+        return ChargesResult::accept();
     });
 }
 
-void KmvInvoice::fillLine(int row, const KmvProduct& p, const TaxLookup& lookup) {
+void ChargesInvoice::fillLine(int row, const ChargesProduct& p, const TaxLookup& lookup) {
     if (row == lines.size()) {
-        KmvLine fresh;
+        ChargesLine fresh;
         fresh.srNo = lines.isEmpty() ? 1 : lines.last().srNo + 1;
         lines << fresh;
     }
@@ -138,7 +136,7 @@ void KmvInvoice::fillLine(int row, const KmvProduct& p, const TaxLookup& lookup)
         return R2(lookup ? lookup(prdId, base, taxId) : kZero);
     };
     {
-        KmvLine& l = lines[row];
+        ChargesLine& l = lines[row];
         l.prdId = p.prdId;
         l.prdCode = p.code;
         l.prdName = p.name;
@@ -153,7 +151,7 @@ void KmvInvoice::fillLine(int row, const KmvProduct& p, const TaxLookup& lookup)
     // The duty rate follows the first line's product; once Gross is not zero every line takes it.
     const Currency duty = look(first, lines[row].amount, 1);
     dutyRateTyped(duty);
-    KmvLine& l = lines[row];
+    ChargesLine& l = lines[row];
     l.edRate = duty;
     l.discVal = PercentOf(l.amount, l.discRate);
     l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
@@ -164,39 +162,39 @@ void KmvInvoice::fillLine(int row, const KmvProduct& p, const TaxLookup& lookup)
     l.total = R2(l.subTotal + l.staxVal);
     recalcWhole();
 
-    auto setRate = [this](KmvBox box, const Currency& rate) {
+    auto setRate = [this](FooterBox box, const Currency& rate) {
         footer.box[box] = rate;
         chain.lastVal[box] = rate;
     };
-    const bool cst = footer.tax == KmvTax::CST;
+    const bool cst = footer.tax == BillTax::CST;
     setRate(BETRate, look(first, footer.excVal, 7));
     recalc();
     if (!cst) setRate(BTOTRate, look(first, footer.subTot2, 6));
-    setRate(BSTaxRate, look(first, footer.subTot2, KmvTaxId(footer.tax)));
+    setRate(BSTaxRate, look(first, footer.subTot2, BillTaxId(footer.tax)));
     recalc();
     if (!cst) setRate(BSurRate, look(first, footer.box[BSTaxVal], 5));
     recalc();
 }
 
-KmvResult KmvInvoice::commitTaxType(int row, const QString& name, const TaxLookup& lookup) {
-    if (row < 0 || row >= lines.size()) return KmvResult::refuse();
+ChargesResult ChargesInvoice::commitTaxType(int row, const QString& name, const TaxLookup& lookup) {
+    if (row < 0 || row >= lines.size()) return ChargesResult::refuse();
     return orders::WholeOrNothing(*this, [&] {
-        KmvLine& l = lines[row];
+        ChargesLine& l = lines[row];
         l.taxType = name;
         const int taxId = orders::LineTaxId(name);
-        if (taxId == 0) return KmvResult::accept(); // VAT and RST keep the line's rate
+        if (taxId == 0) return ChargesResult::accept(); // VAT and RST keep the line's rate
         l.staxRate = R2(lookup ? lookup(l.prdId, l.subTotal, taxId) : kZero);
         l.staxVal = PercentOf(l.subTotal, l.staxRate);
         l.total = R2(l.amount - l.discVal + l.staxVal);
         recalcWhole();
-        return KmvResult::accept();
+        return ChargesResult::accept();
     });
 }
 
-void KmvInvoice::deleteLine(int row) {
+void ChargesInvoice::deleteLine(int row) {
     if (row < 0 || row >= lines.size()) return;
     QList<int> serials;
-    for (const KmvLine& l : std::as_const(lines))
+    for (const ChargesLine& l : std::as_const(lines))
         serials << l.srNo;
     lines.removeAt(row);
     for (int i = 0; i < lines.size(); ++i)
@@ -204,20 +202,19 @@ void KmvInvoice::deleteLine(int row) {
     recalcWhole();
 }
 
-KmvResult KmvInvoice::checkRow(int row) const {
-    if (row < 0 || row >= lines.size()) return KmvResult::accept();
-    const KmvLine& l = lines[row];
+ChargesResult ChargesInvoice::checkRow(int row) const {
+    if (row < 0 || row >= lines.size()) return ChargesResult::accept();
+    const ChargesLine& l = lines[row];
     if (l.hasProduct() && l.amount <= kZero)
-        return KmvResult::refuse(QStringLiteral("Amount should not be less than or zero."), kValidationLower);
-    if (!l.hasProduct() || (!linked() && header.grnTag <= 0)) return KmvResult::accept();
+        return ChargesResult::refuse(QStringLiteral("Amount should not be less than or zero."),
+                                     kValidationLower);
+    if (!l.hasProduct() || (!linked() && header.grnTag <= 0)) return ChargesResult::accept();
     if (l.rate != l.rateTaken && l.remark.trimmed().isEmpty())
-        return KmvResult::refuse(QStringLiteral("Please enter the remark."), kValidationMessage);
-    return KmvResult::accept();
+        return ChargesResult::refuse(QStringLiteral("Please enter the remark."), kValidationMessage);
+    return ChargesResult::accept();
 }
 
-// ------------------------------------------------------------- footer
-
-int KmvEditCode(KmvBox box) {
+int FooterEditCode(FooterBox box) {
     switch (box) {
     case BDiscRate:
         return 0;
@@ -253,49 +250,50 @@ int KmvEditCode(KmvBox box) {
         return 14;
     case BAdd2Val:
         return 15;
-    case KmvBoxCount:
+    case FooterBoxCount:
         break;
     }
     return -1;
 }
 
 // The invoice's document tax is the order's, value for value.
-static_assert(int(KmvTax::VAT) == int(orders::DocTax::VAT) && int(KmvTax::CST) == int(orders::DocTax::CST) &&
-              int(KmvTax::LST) == int(orders::DocTax::LST) && int(KmvTax::RST) == int(orders::DocTax::RST));
+static_assert(int(BillTax::VAT) == int(orders::DocTax::VAT) &&
+              int(BillTax::CST) == int(orders::DocTax::CST) &&
+              int(BillTax::LST) == int(orders::DocTax::LST) && int(BillTax::RST) == int(orders::DocTax::RST));
 
-QString KmvTaxName(KmvTax tax) {
+QString BillTaxName(BillTax tax) {
     return orders::DocTaxName(orders::DocTax(int(tax)));
 }
 
-int KmvTaxId(KmvTax tax) {
+int BillTaxId(BillTax tax) {
     switch (tax) {
-    case KmvTax::VAT:
-    case KmvTax::LST:
+    case BillTax::VAT:
+    case BillTax::LST:
         return 2; // the product's sales tax, not its excise (tax id 1)
-    case KmvTax::CST:
+    case BillTax::CST:
         return 3;
-    case KmvTax::RST:
+    case BillTax::RST:
         return 4;
     }
     return 0;
 }
 
-void KmvChainState::reset() {
+void ChargesChainState::reset() {
     editFld = -1;
     editBox = -1;
     lastVal.fill(Currency(-1));
 }
 
-std::pair<Currency, Currency> KmvRoundNet(const Currency& net) {
+std::pair<Currency, Currency> ChargesRoundNet(const Currency& net) {
     const excise::Rounded r = excise::RoundToRupee(net);
     return {r.net, r.round};
 }
 
-void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st) {
+void ChargesCalcTotals(const QList<ChargesLine>& lines, ChargesFooter& f, ChargesChainState& st) {
     sumLines(lines, f);
 
     auto& b = f.box;
-    auto set = [&](KmvBox box, const Currency& v) {
+    auto set = [&](FooterBox box, const Currency& v) {
         b[box] = v;
         st.lastVal[box] = v;
     };
@@ -309,14 +307,14 @@ void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st)
     auto Sub2 = [&] { f.subTot2 = R2(f.subTot1 + f.excVal + b[BETVal] - b[BLOVal]); };
     auto STax = [&] { set(BSTaxVal, PercentOf(f.subTot2, b[BSTaxRate])); };
     auto Sur = [&] { set(BSurVal, PercentOf(b[BSTaxVal], b[BSurRate])); };
-    auto onSub2 = [&](KmvBox rate) { set(KmvBox(rate + 1), PercentOf(f.subTot2, b[rate])); };
+    auto onSub2 = [&](FooterBox rate) { set(FooterBox(rate + 1), PercentOf(f.subTot2, b[rate])); };
     auto TOT = [&] { onSub2(BTOTRate); };
     auto AO = [&] { onSub2(BAORate); };
     auto Octr = [&] { onSub2(BOctrRate); };
     auto Add2 = [&] { onSub2(BAdd2Rate); };
     // Backward steps: a rate worked back from its typed value.
-    auto back = [&](KmvBox rate, const Currency& base) { set(rate, RateOf(b[rate + 1], base)); };
-    auto RSub2 = [&](KmvBox rate) { back(rate, f.subTot2); };
+    auto back = [&](FooterBox rate, const Currency& base) { set(rate, RateOf(b[rate + 1], base)); };
+    auto RSub2 = [&](FooterBox rate) { back(rate, f.subTot2); };
 
     auto afterSub2 = [&] {
         Sub2();
@@ -408,10 +406,10 @@ void KmvCalcTotals(const QList<KmvLine>& lines, KmvFooter& f, KmvChainState& st)
 
     const Currency net =
         R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BTOTVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val]);
-    std::tie(f.net, f.round) = KmvRoundNet(net);
+    std::tie(f.net, f.round) = ChargesRoundNet(net);
 }
 
-void KmvStoredFooter(const QList<KmvLine>& lines, KmvFooter& f) {
+void ChargesStoredFooter(const QList<ChargesLine>& lines, ChargesFooter& f) {
     sumLines(lines, f);
     const auto& b = f.box;
     f.subTot1 = R2(f.gross - b[BDiscVal] + b[BPackVal]);
@@ -420,10 +418,8 @@ void KmvStoredFooter(const QList<KmvLine>& lines, KmvFooter& f) {
                f.round);
 }
 
-// ------------------------------------------------------------- boxes
-
-bool KmvInvoice::boxTakesKey(KmvBox box, bool enter) const {
-    const bool cst = footer.tax == KmvTax::CST;
+bool ChargesInvoice::boxTakesKey(FooterBox box, bool enter) const {
+    const bool cst = footer.tax == BillTax::CST;
     switch (box) {
     case BDiscVal:
     case BPackVal:
@@ -447,16 +443,16 @@ bool KmvInvoice::boxTakesKey(KmvBox box, bool enter) const {
     }
 }
 
-void KmvInvoice::boxKey(KmvBox box) {
-    chain.editFld = KmvEditCode(box);
+void ChargesInvoice::boxKey(FooterBox box) {
+    chain.editFld = FooterEditCode(box);
     chain.editBox = box;
 }
 
-bool KmvInvoice::boxChanged(KmvBox box, const Currency& value) {
+bool ChargesInvoice::boxChanged(FooterBox box, const Currency& value) {
     return orders::KeepOnThrow(*this, [&] { return boxTyped(box, value); });
 }
 
-bool KmvInvoice::boxTyped(KmvBox box, const Currency& value) {
+bool ChargesInvoice::boxTyped(FooterBox box, const Currency& value) {
     footer.box[box] = value;
     Currency base;
     switch (box) {
@@ -477,44 +473,44 @@ bool KmvInvoice::boxTyped(KmvBox box, const Currency& value) {
         break;
     }
     if (base.isZero()) return false;
-    if (value == chain.lastVal[box] || chain.editFld != KmvEditCode(box)) return false;
+    if (value == chain.lastVal[box] || chain.editFld != FooterEditCode(box)) return false;
     chain.lastVal[box] = value;
     recalc();
     return true;
 }
 
-bool KmvInvoice::boxLeft(KmvBox box, const Currency& value) {
+bool ChargesInvoice::boxLeft(FooterBox box, const Currency& value) {
     return orders::KeepOnThrow(*this, [&] {
         // The box is shown again with two decimals: the chain works on that
         // figure, and rewriting a longer one is a change like any other.
         const Currency shown = R2(value);
         footer.box[box] = shown;
-        if (shown == chain.lastVal[box] || chain.editFld != KmvEditCode(box)) return false;
+        if (shown == chain.lastVal[box] || chain.editFld != FooterEditCode(box)) return false;
         chain.lastVal[box] = shown;
         recalc();
         return true;
     });
 }
 
-KmvResult KmvInvoice::chooseTax(KmvTax tax, const TaxLookup& lookup) {
+ChargesResult ChargesInvoice::chooseTax(BillTax tax, const TaxLookup& lookup) {
     return orders::KeepOnThrow(*this, [&] { return takeTax(tax, lookup); });
 }
 
-KmvResult KmvInvoice::takeTax(KmvTax tax, const TaxLookup& lookup) {
+ChargesResult ChargesInvoice::takeTax(BillTax tax, const TaxLookup& lookup) {
     footer.tax = tax;
-    if (fillingLink) return KmvResult::accept();
+    if (fillingLink) return ChargesResult::accept();
     forgetEditedBox();
-    KmvResult r;
-    if (tax == KmvTax::CST) {
+    ChargesResult r;
+    if (tax == BillTax::CST) {
         r.message = QStringLiteral("By Selecting this option will make TOT & SurCharge zero.");
         r.title = kValidationMessage;
     }
     const qint32 prdId = lines.isEmpty() ? 0 : lines.first().prdId;
-    const Currency rate = R2(lookup ? lookup(prdId, footer.subTot2, KmvTaxId(tax)) : kZero);
+    const Currency rate = R2(lookup ? lookup(prdId, footer.subTot2, BillTaxId(tax)) : kZero);
     footer.box[BSTaxRate] = rate;
     chain.lastVal[BSTaxRate] = rate;
-    if (tax == KmvTax::CST)
-        for (KmvBox b : {BSurRate, BTOTRate}) {
+    if (tax == BillTax::CST)
+        for (FooterBox b : {BSurRate, BTOTRate}) {
             footer.box[b] = kZero;
             chain.lastVal[b] = kZero;
         }
@@ -522,21 +518,21 @@ KmvResult KmvInvoice::takeTax(KmvTax tax, const TaxLookup& lookup) {
     return r;
 }
 
-void KmvInvoice::dutyRateChanged(const Currency& rate) {
+void ChargesInvoice::dutyRateChanged(const Currency& rate) {
     orders::KeepOnThrow(*this, [&] { dutyRateTyped(rate); });
 }
 
-void KmvInvoice::dutyRateTyped(const Currency& rate) {
+void ChargesInvoice::dutyRateTyped(const Currency& rate) {
     footer.dutyRate = rate;
     if (footer.gross.isZero()) return;
-    for (KmvLine& l : lines) {
+    for (ChargesLine& l : lines) {
         l.edRate = R2(rate);
         l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
     }
     recalcWhole();
 }
 
-void KmvInvoice::dutyRateLeft(const Currency& rate) {
+void ChargesInvoice::dutyRateLeft(const Currency& rate) {
     orders::KeepOnThrow(*this, [&] {
         footer.dutyRate = rate;
         recalc();
@@ -545,37 +541,35 @@ void KmvInvoice::dutyRateLeft(const Currency& rate) {
     });
 }
 
-void KmvInvoice::transInsChanged(const Currency& value) {
+void ChargesInvoice::transInsChanged(const Currency& value) {
     orders::KeepOnThrow(*this, [&] {
         footer.transIns = value;
         if (!footer.gross.isZero()) recalc();
     });
 }
 
-void KmvInvoice::forgetEditedBox() {
+void ChargesInvoice::forgetEditedBox() {
     chain.editFld = -1;
     chain.editBox = -1;
 }
 
-void KmvInvoice::recalcWhole() {
+void ChargesInvoice::recalcWhole() {
     forgetEditedBox();
     recalc();
 }
 
-void KmvInvoice::reset() {
+void ChargesInvoice::reset() {
     const InvoiceHeader blank;
     header = blank;
     dueDate = QDate();
     lines.clear();
-    footer = KmvFooter{};
+    footer = ChargesFooter{};
     chain.reset();
     fillingLink = false;
 }
 
-// ------------------------------------------------------------- checks
-
-KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo, bool strict) const {
-    KmvCheck c;
+ChargesCheck ChargesInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo, bool strict) const {
+    ChargesCheck c;
     // Only the date of receipt is moved into the year; the party's bill date is its own.
     c.docDate = header.docDate;
     c.notice = docservices::MoveIntoYear(c.docDate, yearFrom, yearTo);
@@ -601,7 +595,7 @@ KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo,
     if (lines.isEmpty())
         return fail(QStringLiteral("Please select at least one product."), kValidationLower, "Fg");
     for (int i = 0; i < lines.size(); ++i) {
-        const KmvLine& l = lines[i];
+        const ChargesLine& l = lines[i];
         if (strict)
             if (const std::optional<MissingField> m = MissingInLine(l.nos, l.packId, l.edVal))
                 return fail(m->message, kValidationMessage, qPrintable(m->focus), i);
@@ -618,14 +612,12 @@ KmvCheck KmvInvoice::checkBeforeSave(const QDate& yearFrom, const QDate& yearTo,
     return c;
 }
 
-// ------------------------------------------------------------- save form
-
-InvoiceDoc KmvInvoice::toDoc() const {
+InvoiceDoc ChargesInvoice::toDoc() const {
     InvoiceDoc d;
     d.header = header;
     d.header.purActId = kChargesPurActId;
     d.header.staxType = int(footer.tax);
-    for (const KmvLine& k : lines) {
+    for (const ChargesLine& k : lines) {
         InvoiceLine l;
         l.srNo = k.srNo;
         l.prdId = k.prdId;

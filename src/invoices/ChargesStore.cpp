@@ -1,4 +1,4 @@
-#include "invoices/KmvStore.h"
+#include "invoices/ChargesStore.h"
 
 #include "platform/db/Values.h"
 
@@ -29,14 +29,15 @@ QString masterText(db::Connection& cnMaster, const QString& sql, qint32 id) {
     return cnMaster.scalar(sql, {id}).toString();
 }
 
-KmvTax taxOf(int code, KmvTax fallback) {
-    return code >= 1 && code <= 4 ? KmvTax(code) : fallback;
+BillTax taxOf(int code, BillTax fallback) {
+    return code >= 1 && code <= 4 ? BillTax(code) : fallback;
 }
 
 } // namespace
 
-SaveResult SaveKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
-                          const InvoiceContext& ctx, const KmvInvoice& inv, bool isNew, qint32 agQDefId) {
+SaveResult SaveChargesInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                              const InvoiceContext& ctx, const ChargesInvoice& inv, bool isNew,
+                              qint32 agQDefId) {
     SaveRequest req;
     req.doc = inv.toDoc();
     req.isNew = isNew;
@@ -46,16 +47,16 @@ SaveResult SaveKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::
     return SaveInvoice(cnYear, cnMaster, cnFormDef, ctx, req);
 }
 
-std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& cnMaster,
-                                        const InvoiceContext& ctx, qint32 spId) {
+std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Connection& cnMaster,
+                                                const InvoiceContext& ctx, qint32 spId) {
     db::Recordset sp =
         cnYear.query(QStringLiteral("SELECT * FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? "
                                     "AND DocId = ?"),
                      {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
     if (sp.eof()) return std::nullopt;
 
-    KmvStored out;
-    KmvInvoice& inv = out.inv;
+    ChargesStored out;
+    ChargesInvoice& inv = out.inv;
     InvoiceHeader& h = inv.header;
     h.spId = spId;
     h.docPref = sp["DocPref"].toString();
@@ -86,11 +87,11 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
     h.sttsId = sp["SttsId"].toString().trimmed();
     h.staxType = sp["STaxType"].toInt();
 
-    KmvFooter& f = inv.footer;
+    ChargesFooter& f = inv.footer;
     f.tax = taxOf(h.staxType, f.tax);
     auto& b = f.box;
     const struct {
-        KmvBox box;
+        FooterBox box;
         const char* column;
     } boxes[] = {
         {BDiscRate, "DiscRate"},     {BDiscVal, "DiscVal"},     {BSTaxRate, "STaxRate"},
@@ -127,7 +128,7 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
     for (db::Recordset d = cnYear.query(
              QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {spId});
          !d.eof(); d.next()) {
-        KmvLine l;
+        ChargesLine l;
         l.srNo = d["SrNo"].toInt();
         l.prdId = d["PrdId"].toInt();
         if (l.prdId == -1) {
@@ -162,17 +163,17 @@ std::optional<KmvStored> LoadKmvInvoice(db::Connection& cnYear, db::Connection& 
         l.srcSrNo = d["PrdExt4"].toString();
         inv.lines << l;
     }
-    KmvStoredFooter(inv.lines, f);
+    ChargesStoredFooter(inv.lines, f);
     inv.chain.reset();
     out.ids = ReadPostingIds(cnYear, ctx, spId);
     return out;
 }
 
-docservices::DocOutcome KmvInvoiceEntry::save(bool isNew, qint32 id) {
-    KmvInvoice toSave = inv;
+docservices::DocOutcome ChargesInvoiceEntry::save(bool isNew, qint32 id) {
+    ChargesInvoice toSave = inv;
     toSave.header.spId = isNew ? 0 : id;
     const InvoiceContext ctx = m_context();
-    m_lastSave = SaveKmvInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, toSave, isNew, agQDefId);
+    m_lastSave = SaveChargesInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, toSave, isNew, agQDefId);
     return outcome(m_lastSave);
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/Globals.h"
 #include "docservices/LnkMdl.h"
-#include "invoices/KmvStore.h"
+#include "invoices/ChargesStore.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QTest>
@@ -29,9 +29,9 @@ const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")
 const LnkMdl::OfferKey kOrder1{2, 1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1, QDate(2026, 4, 10),
                                31};
 
-KmvLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* disc, const char* type,
-             const char* taxRate) {
-    KmvLine l;
+ChargesLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* disc, const char* type,
+                 const char* taxRate) {
+    ChargesLine l;
     l.srNo = sr;
     l.prdId = prd;
     l.unitId = 2;
@@ -42,7 +42,7 @@ KmvLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* 
     l.discRate = C(disc);
     l.taxType = QString::fromLatin1(type);
     l.staxRate = C(taxRate);
-    KmvLineChain(l);
+    ChargesLineChain(l);
     return l;
 }
 
@@ -53,8 +53,8 @@ KmvLine line(int sr, qint32 prd, const char* qty, const char* rate, const char* 
 // Amount 1099.99, Gross 1131.79; packing 1 % of the amount 11.00; SubTotal I 1142.79;
 // duty 16 % 182.85; cess 2 % 3.66; SubTotal II 1329.30; octroi 3 % 39.88, add
 // other 2 1 % 13.29; net 1382.47 rounds to 1382.00, round-off -0.47.
-KmvInvoice handInvoice() {
-    KmvInvoice inv;
+ChargesInvoice handInvoice() {
+    ChargesInvoice inv;
     InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("PK");
     h.docNo = 7;
@@ -90,8 +90,8 @@ KmvInvoice handInvoice() {
     return inv;
 }
 
-SaveResult save(const KmvInvoice& inv, bool isNew = true, qint32 step = 0) {
-    return SaveKmvInvoice(cnYear, cnMaster, cnFormDef, kCtx, inv, isNew, step);
+SaveResult save(const ChargesInvoice& inv, bool isNew = true, qint32 step = 0) {
+    return SaveChargesInvoice(cnYear, cnMaster, cnFormDef, kCtx, inv, isNew, step);
 }
 
 // Invoices offer their lines on through a step out of the purchase invoice.
@@ -104,7 +104,7 @@ void addReturnStep() {
 
 } // namespace
 
-class TestKmvStore : public QObject {
+class TestChargesStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -125,20 +125,20 @@ private:
     std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
-void TestKmvStore::init() {
+void TestChargesStore::init() {
     m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6));
 }
 
-void TestKmvStore::cleanup() {
+void TestChargesStore::cleanup() {
     m_session.reset();
 }
 
-void TestKmvStore::handFiguresHold() {
-    const KmvInvoice inv = handInvoice();
+void TestChargesStore::handFiguresHold() {
+    const ChargesInvoice inv = handInvoice();
     QCOMPARE(inv.lines[1].discVal, C("10"));
     QCOMPARE(inv.lines[1].staxVal, C("1.8"));
     QCOMPARE(inv.lines[1].edVal, C("14.4"));
-    const KmvFooter& f = inv.footer;
+    const ChargesFooter& f = inv.footer;
     QCOMPARE(f.amount, C("1099.99"));
     QCOMPARE(f.gross, C("1131.79"));
     QCOMPARE(f.box[BPackVal], C("11"));
@@ -152,7 +152,7 @@ void TestKmvStore::handFiguresHold() {
     QCOMPARE(f.round, C("-0.47"));
 }
 
-void TestKmvStore::saveWritesTheChargesLayout() {
+void TestChargesStore::saveWritesTheChargesLayout() {
     addReturnStep();
     const SaveResult r = save(handInvoice());
     QVERIFY2(r.ok, qPrintable(r.message));
@@ -240,25 +240,25 @@ void TestKmvStore::saveWritesTheChargesLayout() {
              QStringLiteral("mill cert"));
 }
 
-void TestKmvStore::storedInvoiceShowsAsSaved() {
-    const KmvInvoice saved = handInvoice();
+void TestChargesStore::storedInvoiceShowsAsSaved() {
+    const ChargesInvoice saved = handInvoice();
     const SaveResult r = save(saved);
     QVERIFY(r.ok);
-    const std::optional<KmvStored> s = LoadKmvInvoice(cnYear, cnMaster, kCtx, r.spId);
+    const std::optional<ChargesStored> s = LoadChargesInvoice(cnYear, cnMaster, kCtx, r.spId);
     QVERIFY(s);
-    const KmvInvoice& inv = s->inv;
+    const ChargesInvoice& inv = s->inv;
     QCOMPARE(inv.header.grnNo, QStringLiteral("GRN-5"));
     QCOMPARE(inv.header.lrNo, QStringLiteral("LR-81"));
     QCOMPARE(inv.header.billDate, QDate(2026, 5, 2));
     QCOMPARE(inv.dueDate, QDate(2026, 6, 4));
-    QCOMPARE(inv.footer.tax, KmvTax::VAT);
+    QCOMPARE(inv.footer.tax, BillTax::VAT);
     QVERIFY(!s->partyName.isEmpty());
     QCOMPARE(s->ids.file1Id, r.ids.file1Id);
 
     QCOMPARE(inv.lines.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        const KmvLine& a = saved.lines[i];
-        const KmvLine& b = inv.lines[i];
+        const ChargesLine& a = saved.lines[i];
+        const ChargesLine& b = inv.lines[i];
         QCOMPARE(b.amount, a.amount);
         QCOMPARE(b.discVal, a.discVal);
         QCOMPARE(b.edVal, a.edVal);
@@ -270,7 +270,7 @@ void TestKmvStore::storedInvoiceShowsAsSaved() {
         QCOMPARE(b.rateTaken, a.rate);
         QVERIFY(!b.prdCode.isEmpty());
     }
-    for (int b = 0; b < KmvBoxCount; ++b)
+    for (int b = 0; b < FooterBoxCount; ++b)
         QCOMPARE(inv.footer.box[b], saved.footer.box[b]);
     QCOMPARE(inv.footer.subTot1, C("1142.79"));
     QCOMPARE(inv.footer.excVal, C("182.85"));
@@ -279,28 +279,28 @@ void TestKmvStore::storedInvoiceShowsAsSaved() {
     QCOMPARE(inv.footer.transIns, C("12.5"));
 
     // "VAT" and "RST" lines are stored as "0" and shown with no tax type, their tax kept.
-    KmvInvoice vat = handInvoice();
+    ChargesInvoice vat = handInvoice();
     vat.header.docNo = 8;
     vat.lines[0].taxType = QStringLiteral("RST");
     const SaveResult r2 = save(vat);
     QVERIFY(r2.ok);
-    const KmvLine shown = LoadKmvInvoice(cnYear, cnMaster, kCtx, r2.spId)->inv.lines[0];
+    const ChargesLine shown = LoadChargesInvoice(cnYear, cnMaster, kCtx, r2.spId)->inv.lines[0];
     QCOMPARE(shown.taxType, QString());
     QCOMPARE(shown.staxVal, C("40"));
 
     // Another company's or year's invoice is not shown.
     InvoiceContext other = kCtx;
     other.oldId = 1;
-    QVERIFY(!LoadKmvInvoice(cnYear, cnMaster, other, r.spId));
+    QVERIFY(!LoadChargesInvoice(cnYear, cnMaster, other, r.spId));
 }
 
-void TestKmvStore::editRepostsInPlace() {
+void TestChargesStore::editRepostsInPlace() {
     const SaveResult first = save(handInvoice());
     QVERIFY(first.ok);
     cnYear.execute(QStringLiteral("UPDATE SPDet SET PrdExt3 = '2AB' WHERE SPId = ? AND SrNo = 1"),
                    {first.spId});
 
-    KmvInvoice inv = LoadKmvInvoice(cnYear, cnMaster, kCtx, first.spId)->inv;
+    ChargesInvoice inv = LoadChargesInvoice(cnYear, cnMaster, kCtx, first.spId)->inv;
     inv.commitCell(0, KColQty, C("20"));
     inv.deleteLine(1);
     const SaveResult r = save(inv, false);
@@ -320,7 +320,7 @@ void TestKmvStore::editRepostsInPlace() {
     QCOMPARE(cur(one(QStringLiteral("SELECT RoundUp FROM SP WHERE SPId = ?"), {r.spId})), C("-0.43"));
 }
 
-void TestKmvStore::deleteRemovesEveryPosting() {
+void TestChargesStore::deleteRemovesEveryPosting() {
     const int before = invoiceRows();
     const SaveResult r = save(handInvoice());
     QVERIFY(r.ok);
@@ -330,13 +330,13 @@ void TestKmvStore::deleteRemovesEveryPosting() {
     QCOMPARE(invoiceRows(), before);
 }
 
-void TestKmvStore::failureMidwayLeavesNothing_data() {
+void TestChargesStore::failureMidwayLeavesNothing_data() {
     QTest::addColumn<QString>("table");
     for (const char* t : {"SPDet", "SF2", "EX1", "LnkNew2", "File2", "MdlsDefM"})
         QTest::newRow(t) << t;
 }
 
-void TestKmvStore::failureMidwayLeavesNothing() {
+void TestChargesStore::failureMidwayLeavesNothing() {
     QFETCH(QString, table);
     addReturnStep();
     const int before = invoiceRows();
@@ -364,7 +364,7 @@ void TestKmvStore::failureMidwayLeavesNothing() {
     QCOMPARE(invoiceRows(), stored);
 }
 
-void TestKmvStore::failedEditKeepsTheStoredInvoice() {
+void TestChargesStore::failedEditKeepsTheStoredInvoice() {
     const SaveResult first = save(handInvoice());
     QVERIFY(first.ok);
     const QString lines =
@@ -372,7 +372,7 @@ void TestKmvStore::failedEditKeepsTheStoredInvoice() {
     // The voucher line is updated after the lines were written again.
     cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE UPDATE ON main.File2 "
                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
-    KmvInvoice inv = handInvoice();
+    ChargesInvoice inv = handInvoice();
     inv.header.spId = first.spId;
     inv.deleteLine(0);
     const SaveResult r = save(inv, false);
@@ -385,10 +385,10 @@ void TestKmvStore::failedEditKeepsTheStoredInvoice() {
     QCOMPARE(cur(one(QStringLiteral("SELECT DocAmt FROM File1"))), C("1382"));
 }
 
-void TestKmvStore::editOfAnInvoiceDeletedMeanwhile() {
+void TestChargesStore::editOfAnInvoiceDeletedMeanwhile() {
     const SaveResult r = save(handInvoice());
     QVERIFY(r.ok);
-    KmvInvoice inv = handInvoice();
+    ChargesInvoice inv = handInvoice();
     inv.header.spId = r.spId;
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, r.spId).ok);
     const int before = invoiceRows();
@@ -399,9 +399,9 @@ void TestKmvStore::editOfAnInvoiceDeletedMeanwhile() {
     QCOMPARE(invoiceRows(), before);
 }
 
-void TestKmvStore::linkedSaveRechecksPendingQuantity() {
+void TestChargesStore::linkedSaveRechecksPendingQuantity() {
     auto linked = [](const char* qty1, qint64 no) {
-        KmvInvoice inv = handInvoice();
+        ChargesInvoice inv = handInvoice();
         inv.header.docNo = no;
         inv.header.sttsId = kFromLinks;
         inv.lines[0].qty = C(qty1);
@@ -425,7 +425,7 @@ void TestKmvStore::linkedSaveRechecksPendingQuantity() {
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
 }
 
-void TestKmvStore::sampleCompanyUsesThisLayout() {
+void TestChargesStore::sampleCompanyUsesThisLayout() {
     auto formFor = [](int newId, int oldId) {
         return cnFormDef
             .scalar(
@@ -444,7 +444,7 @@ void TestKmvStore::sampleCompanyUsesThisLayout() {
     ctx.oldId = 6;
     const qint32 spId =
         one(QStringLiteral("SELECT SPId FROM SP WHERE DocPref = 'PK/' AND DocNo = 1")).toInt();
-    const std::optional<KmvStored> s = LoadKmvInvoice(cnYear, cnMaster, ctx, spId);
+    const std::optional<ChargesStored> s = LoadChargesInvoice(cnYear, cnMaster, ctx, spId);
     QVERIFY(s);
     // The company's masters are its own copy: the party and products are found.
     QCOMPARE(s->partyName, QStringLiteral("GODAVARI BEARING HOUSE"));
@@ -464,5 +464,5 @@ void TestKmvStore::sampleCompanyUsesThisLayout() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {s->ids.sf1Id}), 2);
 }
 
-QTEST_MAIN(TestKmvStore)
-#include "tst_kmvstore.moc"
+QTEST_MAIN(TestChargesStore)
+#include "tst_chargesstore.moc"
