@@ -34,7 +34,53 @@ bool ExciseInvoice::recalc(EditedField edited, bool followTds) {
     }
     if (followed) tds = *followed;
     if (followTds) tdsNet = t.net;
-    return followed.has_value();
+    tdsFollowed = followed.has_value();
+    return tdsFollowed;
+}
+
+namespace {
+
+void number(QList<ExciseLine>& lines) {
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i].srNo = i + 1;
+}
+
+} // namespace
+
+void ExciseInvoice::setLine(int index, const ExciseLine& line) {
+    if (index < 0 || index > lines.size()) return;
+    ExciseInvoice next = *this;
+    if (index == next.lines.size())
+        next.lines.append(line);
+    else
+        next.lines[index] = line;
+    number(next.lines);
+    next.recalc(charges.edited);
+    *this = next;
+}
+
+CellResult ExciseInvoice::commitNumber(int index, int col, const Currency& value, const LineRules& rules) {
+    if (index < 0 || index >= lines.size()) return CellResult::refuse();
+    ExciseInvoice next = *this;
+    const CellResult r = CommitNumber(next.lines[index], col, value, rules);
+    if (!r.accepted) return r;
+    next.recalc(charges.edited);
+    *this = next;
+    return r;
+}
+
+void ExciseInvoice::applyDutyRate(const Currency& rate) {
+    ExciseInvoice next = *this;
+    ApplyDutyRate(next.lines, rate);
+    next.recalc(charges.edited);
+    *this = next;
+}
+
+void ExciseInvoice::removeLine(int index) {
+    if (index < 0 || index >= lines.size()) return;
+    lines.removeAt(index);
+    number(lines);
+    recalc(charges.edited);
 }
 
 void ExciseInvoice::billTypeChosen(BillType type) {

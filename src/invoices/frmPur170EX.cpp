@@ -441,42 +441,23 @@ void frmPur170EX::partyChosen(qint32 actId) {
     }
 }
 
-ExciseLine frmPur170EX::lineAt(int r) const {
-    ExciseLine l;
-    l.srNo = Fg->TextMatrix(r, ColSrNo).toInt();
-    l.prdId = Fg->TextMatrix(r, ColPrdId).toInt();
-    l.nos = num(Fg->TextMatrix(r, ColNos));
-    l.packId = Fg->TextMatrix(r, ColPackId).toInt();
-    l.qty = num(Fg->TextMatrix(r, ColQty));
-    l.unitId = Fg->TextMatrix(r, ColUnitId).toInt();
-    l.rate = num(Fg->TextMatrix(r, ColRate));
-    l.discRate = num(Fg->TextMatrix(r, ColDiscRate));
-    l.discVal = num(Fg->TextMatrix(r, ColDiscVal));
-    l.packRate = num(Fg->TextMatrix(r, ColPackRate));
-    l.packVal = num(Fg->TextMatrix(r, ColPackVal));
-    l.assValue = num(Fg->TextMatrix(r, ColAssValue));
-    l.exciseSt =
-        Fg->TextMatrix(r, ColExcSt) == QLatin1String("ST") ? QStringLiteral("1") : QStringLiteral("0");
-    l.exRate = num(Fg->TextMatrix(r, ColExRate));
-    l.duty = num(Fg->TextMatrix(r, ColDuty));
-    l.ecessRate = num(Fg->TextMatrix(r, ColECessRate));
-    l.ecessVal = num(Fg->TextMatrix(r, ColECessVal));
-    l.hecessRate = num(Fg->TextMatrix(r, ColHECessRate));
-    l.hecessVal = num(Fg->TextMatrix(r, ColHECessVal));
-    l.taxTypeCode = Fg->TextMatrix(r, ColTaxCode).toInt();
-    l.taxRate = num(Fg->TextMatrix(r, ColTaxRate));
-    l.taxVal = num(Fg->TextMatrix(r, ColTaxVal));
-    l.amount = num(Fg->TextMatrix(r, ColAmount));
-    l.remark = Fg->TextMatrix(r, ColRemark);
-    l.lnkNew2Id = Fg->TextMatrix(r, ColLnkNew2Id).toInt();
-    l.lnkNew1Id = Fg->TextMatrix(r, ColLnkNew1Id).toInt();
-    l.balanceQty = num(Fg->TextMatrix(r, ColBalQty));
-    l.linkRate = num(Fg->TextMatrix(r, ColLinkRate));
-    l.srcSrNo = Fg->TextMatrix(r, ColSrcSrNo);
-    return l;
+int frmPur170EX::lineOf(int row) const {
+    return row >= 1 && row <= m_inv.lines.size() ? row - 1 : -1;
 }
 
-void frmPur170EX::putLine(int r, const ExciseLine& l) {
+void frmPur170EX::putLine(int r) {
+    const ExciseLine& l = m_inv.lines.at(r - 1);
+    auto id = [](qint32 v) { return v != 0 ? QString::number(v) : QString(); };
+    Fg->setTextMatrix(r, ColPrdId, QString::number(l.prdId));
+    Fg->setTextMatrix(r, ColPackId, id(l.packId));
+    Fg->setTextMatrix(r, ColUnitId, id(l.unitId));
+    Fg->setTextMatrix(r, ColTaxCode, QString::number(l.taxTypeCode));
+    Fg->setTextMatrix(r, ColLnkNew2Id, id(l.lnkNew2Id));
+    Fg->setTextMatrix(r, ColLnkNew1Id, id(l.lnkNew1Id));
+    Fg->setTextMatrix(r, ColBalQty, l.balanceQty.isZero() ? QString() : plain(l.balanceQty));
+    Fg->setTextMatrix(r, ColLinkRate, fmt2(l.linkRate));
+    Fg->setTextMatrix(r, ColSrcSrNo, l.srcSrNo);
+    Fg->setTextMatrix(r, ColRemark, l.remark);
     Fg->setTextMatrix(r, ColNos, l.nos.isZero() ? QString() : plain(l.nos));
     Fg->setTextMatrix(r, ColQty, plain(l.qty));
     Fg->setTextMatrix(r, ColRate, fmt2(l.rate));
@@ -489,13 +470,6 @@ void frmPur170EX::putLine(int r, const ExciseLine& l) {
                                                 {ColTaxVal, l.taxVal},       {ColAmount, l.amount}};
     for (const auto& [c, v] : figures)
         Fg->setTextMatrix(r, c, fmt2(v));
-}
-
-QList<ExciseLine> frmPur170EX::gridLines() const {
-    QList<ExciseLine> lines;
-    for (int r = 1; r < Fg->Rows(); ++r)
-        if (rowHasProduct(r)) lines.append(lineAt(r));
-    return lines;
 }
 
 LineRules frmPur170EX::rules() const {
@@ -519,35 +493,41 @@ bool frmPur170EX::productByName(int row, const QString& name) {
 // Naming a product starts its line again: quantity 1 at its rate, and the
 // duty rate of the first line's product; a changed duty rate goes to every line.
 void frmPur170EX::fillProduct(int row, const orders::ProductInfo& p) {
-    Fg->setTextMatrix(row, ColCode, p.code);
-    Fg->setTextMatrix(row, ColName, p.name);
-    Fg->setTextMatrix(row, ColPrdId, QString::number(p.prdId));
-    Fg->setTextMatrix(row, ColUnitId, QString::number(p.unitId));
-    Fg->setTextMatrix(row, ColUnit, p.unitName);
-    Fg->setTextMatrix(row, ColExcSt, QStringLiteral("Excise"));
-    ExciseLine l = lineAt(row);
+    const int index = row - 1;
+    if (index < 0 || index > m_inv.lines.size()) return;
+    ExciseInvoice next = withBoxes(EditedField::Lines);
+    ExciseLine l = index < next.lines.size() ? next.lines[index] : ExciseLine();
+    l.prdId = p.prdId;
+    l.unitId = p.unitId;
+    l.exciseSt = QStringLiteral("0");
     l.qty = Currency(1);
+    const qint32 firstPrdId = index == 0 ? p.prdId : next.lines.first().prdId;
     Currency duty;
     try {
         l.rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p.prdId, partyId()));
-        duty =
-            orders::R2(m_lookups->prdTax(Fg->TextMatrix(1, ColPrdId).toInt(), DTPDate->date(),
-                                         orders::MulDiv2(l.qty, l.rate, Currency(1)), mdlPrdTax::TaxExcise));
+        duty = orders::R2(m_lookups->prdTax(
+            firstPrdId, DTPDate->date(), orders::MulDiv2(l.qty, l.rate, Currency(1)), mdlPrdTax::TaxExcise));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(4, e);
     }
     l.exRate = duty;
     // The line's duty follows the rate here, for a party of MType 3 too.
     RunChain(l, 1, {});
-    putLine(row, l);
+    next.setLine(index, l);
+    const bool dutyMoved = duty != m_dutyRate;
+    if (dutyMoved) next.applyDutyRate(duty);
+    Fg->setTextMatrix(row, ColCode, p.code);
+    Fg->setTextMatrix(row, ColName, p.name);
+    Fg->setTextMatrix(row, ColUnit, p.unitName);
+    Fg->setTextMatrix(row, ColExcSt, QStringLiteral("Excise"));
     txtDutyRate->setText(fmt2(duty));
     m_boxText[txtDutyRate] = txtDutyRate->text();
-    if (duty != m_dutyRate) {
-        m_dutyRate = duty;
-        applyDutyRate(duty);
-    }
+    m_dutyRate = duty;
+    m_edtFld = EditedField::Lines;
     if (row == Fg->Rows() - 1) Fg->AddItem(QString::number(row + 1));
-    CalcTotals();
+    showFooter(next);
+    for (int r = dutyMoved ? 1 : row; r <= (dutyMoved ? m_inv.lines.size() : row); ++r)
+        putLine(r);
 }
 
 bool frmPur170EX::canEdit(ui::FlexGrid&, int row, int col) {
@@ -568,7 +548,8 @@ bool frmPur170EX::canEdit(ui::FlexGrid&, int row, int col) {
 // quantity, an amount for the remark and a rate beyond it.
 bool frmPur170EX::keyRule(int row, int col) {
     if (col < ColNos) return true;
-    const ExciseLine l = lineAt(row);
+    const int index = lineOf(row);
+    const ExciseLine l = index >= 0 ? m_inv.lines.at(index) : ExciseLine();
     auto refuse = [](const QString& text, int icon, const QString& title) {
         ui::MsgBox(text, icon, title);
         return false;
@@ -585,11 +566,26 @@ bool frmPur170EX::keyRule(int row, int col) {
     return true;
 }
 
+// The grid puts every cell back when a value is refused or fails; the
+// invoice goes back with them.
 ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
+    const ExciseInvoice before = m_inv;
+    try {
+        const ui::GridCommitResult r = commitOwnCell(c);
+        if (r == ui::GridCommitResult::Refuse) m_inv = before;
+        return r;
+    } catch (...) {
+        m_inv = before;
+        throw;
+    }
+}
+
+ui::GridCommitResult frmPur170EX::commitOwnCell(ui::GridCommit& c) {
     using R = ui::GridCommitResult;
     c.text.remove(QLatin1Char('\''));
     const QString text = c.text.trimmed();
     m_edtFld = EditedField::Lines;
+    const int index = lineOf(c.row);
     switch (c.col) {
     case ColCode:
         if (text.isEmpty()) return R::Close;
@@ -598,9 +594,10 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
         if (text.isEmpty()) return R::Close;
         return productByName(c.row, text) ? (c.text = Fg->TextMatrix(c.row, ColName), R::Accept) : R::Refuse;
     case ColRemark:
+        if (index >= 0) m_inv.lines[index].remark = c.text;
         return R::Accept;
     case ColPack:
-    case ColUnit:
+    case ColUnit: {
         if (c.listIndex < 0 && !text.isEmpty()) {
             if (c.col == ColUnit)
                 ui::MsgBox(QStringLiteral("The following Unit not found in master.\r\n") + text,
@@ -610,37 +607,47 @@ ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
                            ui::mb::Information, kValidation);
             return R::Refuse;
         }
-        return commitListCell(c, c.col == ColPack ? ColPackId : ColUnitId, c.col == ColPack);
+        const bool packing = c.col == ColPack;
+        const R r = commitListCell(c, packing ? ColPackId : ColUnitId, packing);
+        if (r != R::Refuse && index >= 0) {
+            const qint32 id = c.listIndex >= 0 ? qMax(c.itemData.toInt(), 0) : 0;
+            (packing ? m_inv.lines[index].packId : m_inv.lines[index].unitId) = id;
+        }
+        return r;
+    }
     case ColExcSt:
         if (c.listIndex < 0) c.text.clear();
+        if (index >= 0)
+            m_inv.lines[index].exciseSt =
+                c.text == QLatin1String("ST") ? QStringLiteral("1") : QStringLiteral("0");
         return R::Accept;
-    case ColTaxType:
-        taxTypeChosen(c.row, c.listIndex >= 0 ? c.itemData.toInt() : 0);
+    case ColTaxType: {
+        // Choosing a tax type keeps the line's figures: its percent is typed
+        // in the tax % column.
+        const int code = c.listIndex >= 0 ? c.itemData.toInt() : 0;
+        if (index >= 0) m_inv.lines[index].taxTypeCode = code;
+        Fg->setTextMatrix(c.row, ColTaxCode, QString::number(code));
         if (c.listIndex < 0) c.text.clear();
         return R::Accept;
+    }
     default:
         break;
     }
     if (text.isEmpty() && (c.col == ColQty || c.col == ColRate)) return R::Close;
-    ExciseLine l = lineAt(c.row);
+    if (index < 0) return R::Close;
     LineRules lr = rules();
     // A displayed line knows no balance; the save checks what is pending.
-    lr.linked = lr.linked && l.lnkNew2Id > 0;
-    const CellResult r = CommitNumber(l, c.col, num(text), lr);
+    lr.linked = lr.linked && m_inv.lines.at(index).lnkNew2Id > 0;
+    ExciseInvoice next = withBoxes(EditedField::Lines);
+    const CellResult r = next.commitNumber(index, c.col, num(text), lr);
     if (!r.accepted) {
         if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
         return R::Refuse;
     }
-    putLine(c.row, l);
+    showFooter(next);
+    putLine(c.row);
     c.text = Fg->TextMatrix(c.row, c.col);
-    CalcTotals();
     return text.isEmpty() ? R::AcceptStay : R::Accept;
-}
-
-// Choosing a tax type keeps the line's figures: its percent is typed in the
-// tax % column.
-void frmPur170EX::taxTypeChosen(int row, int code) {
-    Fg->setTextMatrix(row, ColTaxCode, QString::number(code));
 }
 
 // Enter in the remark starts the next line at its code; on the name of a
@@ -655,16 +662,26 @@ ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell
 }
 
 bool frmPur170EX::rowCheck(ui::FlexGrid&, int row) {
-    if (!editable() || row < 1 || row >= Fg->Rows()) return true;
-    const CellResult r = CheckLine(lineAt(row), m_docStts == kFromLinks || m_grnTag > 0);
+    const int index = lineOf(row);
+    if (!editable() || index < 0) return true;
+    const CellResult r = CheckLine(m_inv.lines.at(index), m_docStts == kFromLinks || m_grnTag > 0);
     if (r.accepted) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     return false;
 }
 
-void frmPur170EX::rowDeleted(ui::FlexGrid&, int) {
+void frmPur170EX::rowDeleted(ui::FlexGrid&, int row) {
     Fg->renumber();
-    CalcTotals();
+    const int index = lineOf(row);
+    if (index < 0) return;
+    ExciseInvoice next = withBoxes(m_edtFld);
+    try {
+        next.removeLine(index);
+    } catch (const std::overflow_error&) {
+        m_inv.lines = next.lines; // the row is gone whatever the footer does
+        throw;
+    }
+    showFooter(next);
 }
 
 // The footer boxes as typed: the other charges, the deductions and the duty rate.
@@ -678,16 +695,21 @@ void frmPur170EX::takeBoxes(ExciseInvoice& inv) const {
     inv.dutyRate = num(txtDutyRate->text());
 }
 
-frmPur170EX::Footer frmPur170EX::workFooter(const QList<ExciseLine>& lines, EditedField edited) const {
-    Footer f{m_inv};
-    f.inv.lines = lines;
-    takeBoxes(f.inv);
-    f.tdsFollowed = f.inv.recalc(edited, !m_filling);
-    return f;
+ExciseInvoice frmPur170EX::withBoxes(EditedField edited) const {
+    ExciseInvoice inv = m_inv;
+    takeBoxes(inv);
+    inv.charges.edited = edited;
+    return inv;
 }
 
-void frmPur170EX::showFooter(const Footer& f) {
-    const Totals& t = f.inv.totals;
+ExciseInvoice frmPur170EX::workFooter(EditedField edited) const {
+    ExciseInvoice inv = withBoxes(edited);
+    inv.recalc(edited, !m_filling);
+    return inv;
+}
+
+void frmPur170EX::showFooter(const ExciseInvoice& inv) {
+    const Totals& t = inv.totals;
     lblAmt->setText(plain(t.amount));
     lblPrdDisc->setText(plain(t.discount));
     lblPackCh->setText(plain(t.packing));
@@ -696,7 +718,7 @@ void frmPur170EX::showFooter(const Footer& f) {
     lblHECess->setText(plain(t.hecess));
     lblTax->setText(plain(t.tax));
     LblGross->setText(fmt2(t.gross));
-    const FooterInput& c = f.inv.charges;
+    const FooterInput& c = inv.charges;
     switch (c.edited) {
     case EditedField::AddRate:
         txtAddOthVal->setText(fmt2(c.addOthVal));
@@ -717,12 +739,12 @@ void frmPur170EX::showFooter(const Footer& f) {
     }
     TxtRound->setText(fmt2(t.round));
     LblNet->setText(fmt2(t.net));
-    if (f.tdsFollowed) showTds(f.inv.tds);
-    m_inv = f.inv;
+    if (inv.tdsFollowed) showTds(inv.tds);
+    m_inv = inv;
 }
 
 void frmPur170EX::CalcTotals() {
-    showFooter(workFooter(gridLines(), m_edtFld));
+    showFooter(workFooter(m_edtFld));
 }
 
 bool frmPur170EX::footerChange(QLineEdit* box, const std::function<void()>& change) {
@@ -753,9 +775,9 @@ void frmPur170EX::otherChargeChanged(EditedField field) {
     const std::optional<Currency> started = m_chargeStarted[size_t(i)];
     m_chargeStarted[size_t(i)] = value;
     // The typed text is put back once the box has finished this change.
-    std::optional<Footer> f;
+    std::optional<ExciseInvoice> f;
     try {
-        f = workFooter(gridLines(), field);
+        f = workFooter(field);
     } catch (const std::overflow_error&) {
         m_chargeStarted[size_t(i)] = started;
         const QString kept = m_boxText.value(box);
@@ -793,19 +815,12 @@ bool frmPur170EX::dutyRateLeft() {
 // Every line takes the rate and its duty; the totals follow. Throws
 // std::overflow_error before anything is shown.
 void frmPur170EX::applyDutyRate(const Currency& rate) {
-    QList<ExciseLine> lines;
-    QList<int> rows;
-    for (int r = 1; r < Fg->Rows(); ++r)
-        if (rowHasProduct(r)) {
-            lines.append(lineAt(r));
-            rows.append(r);
-        }
-    ApplyDutyRate(lines, rate);
-    Footer f = workFooter(lines, EditedField::Lines);
-    for (int i = 0; i < rows.size(); ++i)
-        putLine(rows[i], lines[i]);
+    ExciseInvoice next = withBoxes(EditedField::Lines);
+    next.applyDutyRate(rate);
     m_edtFld = EditedField::Lines;
-    showFooter(f);
+    showFooter(next);
+    for (int r = 1; r <= m_inv.lines.size(); ++r)
+        putLine(r);
 }
 
 TdsFigures frmPur170EX::tdsBoxes() const {
@@ -902,7 +917,7 @@ bool frmPur170EX::ChkBeforeSave() {
     in.dutyRate = num(txtDutyRate->text());
     in.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
     in.remark = txtRmk->toPlainText();
-    in.lines = gridLines();
+    in.lines = m_inv.lines;
     in.gross = m_inv.totals.gross;
     in.net = m_inv.totals.net;
     in.docDate = DTPDate->date();
@@ -938,7 +953,7 @@ void frmPur170EX::readControls() {
     h.chapterHead = cmbChptNo->currentText();
     h.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
     h.staxType = CmbSTaxType->currentIndex() >= 0 ? CmbSTaxType->currentData().toInt() : kDefaultSTaxType;
-    m_entry.lines = gridLines();
+    m_entry.lines = m_inv.lines;
     ExciseInvoice typed = m_inv;
     takeBoxes(typed);
     typed.writeTo(d);
@@ -988,38 +1003,28 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     txtDutyRate->setText(fmt2(s->dutyRate));
     m_dutyRate = orders::R2(s->dutyRate);
 
-    // The grid filled in one pass; the footer is worked out on the lines as
-    // their cells show them.
+    // The grid filled in one pass from the lines as their cells show them,
+    // and the footer worked out on them.
     m_inv = ExciseInvoice::shown(*s);
     Fg->setRows(1);
-    Fg->setRows(int(s->lines.size()) + 2);
+    Fg->setRows(int(m_inv.lines.size()) + 2);
     {
         const ui::FlexGrid::FillScope fill(*Fg);
         ProductNames products(*this);
-        int a = 0;
-        for (const ExciseLine& l : s->lines) {
-            ++a;
-            putLine(a, l);
-            Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
+        for (int a = 1; a <= m_inv.lines.size(); ++a) {
+            const ExciseLine& l = m_inv.lines.at(a - 1);
+            putLine(a);
             products.show(a, l.prdId, ColCode, ColName, QStringLiteral("As per DC detail"));
-            Fg->setTextMatrix(a, ColUnitId, QString::number(l.unitId));
             Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
-            Fg->setTextMatrix(a, ColPackId, QString::number(l.packId));
             Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
             Fg->setTextMatrix(a, ColExcSt,
                               l.exciseSt == QLatin1String("1") ? QStringLiteral("ST")
                                                                : QStringLiteral("Excise"));
             Fg->setTextMatrix(a, ColTaxType, listText(cmbPrdTax, l.taxTypeCode));
-            Fg->setTextMatrix(a, ColTaxCode, QString::number(l.taxTypeCode));
-            Fg->setTextMatrix(a, ColRemark, l.remark);
-            Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
-            Fg->setTextMatrix(a, ColLinkRate, fmt2(l.rate));
-            Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
-            Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
         }
     }
     m_edtFld = EditedField::Lines;
-    showFooter({m_inv, false});
+    showFooter(m_inv);
     showTds(m_inv.tds);
     for (auto [box, rate] :
          {std::pair{txtTDSRate, m_inv.tds.tdsRate}, std::pair{txtTDSSurRate, m_inv.tds.surRate},

@@ -22,8 +22,8 @@ public:
     void ShowGrid(const docservices::ArrSelPrd& lines) override;
     bool ShowDocument(qint32 spId) override;
 
-    // The lines as the grid holds them (rows 1 to Rows - 2).
-    QList<invoices::excise::ExciseLine> gridLines() const;
+    // The invoice as the window holds it: line i shows on grid row i + 1.
+    const invoices::excise::ExciseInvoice& invoice() const { return m_inv; }
 
 protected:
     // InvoiceWindow
@@ -63,19 +63,20 @@ private:
     void fillProduct(int row, const orders::ProductInfo& p);
     // The key rules of a cell before its editor opens; false after saying why.
     bool keyRule(int row, int col);
-    void putLine(int row, const invoices::excise::ExciseLine& l);
-    invoices::excise::ExciseLine lineAt(int row) const;
-    // The footer worked out on `lines`: the sums, the charges by the edited
+    // Grid row `row` written from its line.
+    void putLine(int row);
+    // The line shown on grid row `row`; -1 for a row without one.
+    int lineOf(int row) const;
+    void takeBoxes(invoices::excise::ExciseInvoice& inv) const;
+    // The invoice with the footer boxes as they stand, `edited` deciding the
+    // other charges.
+    invoices::excise::ExciseInvoice withBoxes(invoices::excise::EditedField edited) const;
+    // The footer worked out on the lines: the sums, the charges by the edited
     // field, the net and, when the net moved, the deductions. Throws
     // std::overflow_error; nothing is shown until showFooter.
-    struct Footer {
-        invoices::excise::ExciseInvoice inv;
-        bool tdsFollowed = false; // the deductions followed a moved net
-    };
-    void takeBoxes(invoices::excise::ExciseInvoice& inv) const;
-    Footer workFooter(const QList<invoices::excise::ExciseLine>& lines,
-                      invoices::excise::EditedField edited) const;
-    void showFooter(const Footer& f);
+    invoices::excise::ExciseInvoice workFooter(invoices::excise::EditedField edited) const;
+    // Shows the footer of `inv` and keeps it as the window's invoice.
+    void showFooter(const invoices::excise::ExciseInvoice& inv);
     void CalcTotals();
     // Runs a change of a footer box; a figure beyond the money range is
     // refused with its message and the box gets back what it held.
@@ -85,13 +86,13 @@ private:
     void applyDutyRate(const Currency& rate);
     void showTds(const invoices::TdsFigures& t);
     invoices::TdsFigures tdsBoxes() const;
-    void taxTypeChosen(int row, int code);
+    ui::GridCommitResult commitOwnCell(ui::GridCommit& c);
     void billTypeValidate();
     void tdsRateValidate(QLineEdit* rate);
     void applySourceFigures(qint32 firstOffer);
-    void applyOrderFigures(qint32 spOrdId, const QList<int>& rows);
+    void applyOrderFigures(qint32 spOrdId);
     void copyBillHeader(qint32 spId, int docId, const invoices::excise::SourceOffer& offer);
-    void setLinesDuty(const QList<int>& rows, const Currency& rate);
+    void setLinesDuty(const Currency& rate);
     invoices::excise::LineRules rules() const;
 
     QComboBox *cmbBillType = nullptr, *cmbPurAct = nullptr, *cmbChptNo = nullptr, *CmbStExc = nullptr,

@@ -21,6 +21,7 @@ using namespace invoices::excise;
 void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     Fg->closeEditor();
     Fg->setRows(1);
+    m_inv.lines.clear();
     int a = 0;
     qint32 firstOffer = 0;
     qint32 firstPrdId = 0;
@@ -30,6 +31,9 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
         m_linked = true;
         Fg->AddItem(QString::number(a));
         ExciseLine l;
+        l.srNo = a;
+        l.prdId = s.prdId;
+        l.unitId = p ? p->unitId : 0;
         l.qty = s.qty;
         l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
         // The duty rate is the excise percent of the first line's product.
@@ -39,20 +43,19 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
         txtDutyRate->setText(fmt2(duty));
         l.exRate = duty;
         RunChain(l, 1, rules());
-        putLine(a, l);
-        Fg->setTextMatrix(a, ColPrdId, QString::number(s.prdId));
+        l.balanceQty = s.qty;
+        l.linkRate = l.rate;
+        l.lnkNew2Id = s.lnkNew2Id;
+        l.lnkNew1Id = s.lnkNew1Id;
+        l.srcSrNo = QString::number(s.poSrNo);
+        m_inv.lines.append(l);
+        putLine(a);
         if (p) {
             Fg->setTextMatrix(a, ColCode, p->code);
             Fg->setTextMatrix(a, ColName, p->name);
-            Fg->setTextMatrix(a, ColUnitId, QString::number(p->unitId));
             Fg->setTextMatrix(a, ColUnit, p->unitName);
         }
         Fg->setTextMatrix(a, ColExcSt, QStringLiteral("Excise"));
-        Fg->setTextMatrix(a, ColBalQty, plain(s.qty));
-        Fg->setTextMatrix(a, ColLinkRate, fmt2(l.rate));
-        Fg->setTextMatrix(a, ColLnkNew2Id, QString::number(s.lnkNew2Id));
-        Fg->setTextMatrix(a, ColLnkNew1Id, QString::number(s.lnkNew1Id));
-        Fg->setTextMatrix(a, ColSrcSrNo, QString::number(s.poSrNo));
         if (a == 1) firstOffer = s.lnkNew1Id;
     }
     Fg->AddItem(QString::number(a + 1));
@@ -70,29 +73,26 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
 // The source of the first line decides the duty rate and, for an order, each
 // line's order figures; a challan or a no-stock kind keeps the stock as it is.
 void frmPur170EX::applySourceFigures(qint32 firstOffer) {
-    QList<int> rows;
-    for (int r = 1; r < Fg->Rows(); ++r)
-        if (rowHasProduct(r)) rows.append(r);
     int srcDocId = 0;
     bool challan = false;
     const std::optional<LinkOffer> o =
-        firstOffer > 0 && !rows.isEmpty() ? readOffer(firstOffer) : std::nullopt;
+        firstOffer > 0 && !m_inv.lines.isEmpty() ? readOffer(firstOffer) : std::nullopt;
     if (o) {
         srcDocId = o->docId;
         const auto [kind, trnId] = sourceDocument(*o);
         if (kind == QLatin1String("2")) {
-            applyOrderFigures(trnId, rows);
+            applyOrderFigures(trnId);
             copyOrderHeader(trnId, nullptr);
         } else if (kind == QLatin1String("1")) {
             copyBillHeader(trnId, srcDocId, {o->docPref, o->docNo, o->docDate});
             if (const std::optional<Currency> rate = ReadBillDutyRate(Globals::cnYear, trnId)) {
                 txtDutyRate->setText(fmt2(*rate));
-                setLinesDuty(rows, num(txtDutyRate->text()));
+                setLinesDuty(num(txtDutyRate->text()));
             }
         }
     }
-    for (int r : rows)
-        if (fromChallan(Fg->TextMatrix(r, ColLnkNew1Id).toInt())) {
+    for (const ExciseLine& l : std::as_const(m_inv.lines))
+        if (fromChallan(l.lnkNew1Id)) {
             challan = true;
             break;
         }
@@ -124,34 +124,33 @@ void frmPur170EX::copyBillHeader(qint32 spId, int docId, const SourceOffer& offe
     TxtColor->setText(c.color);
 }
 
-void frmPur170EX::setLinesDuty(const QList<int>& rows, const Currency& rate) {
-    for (int r : rows) {
-        ExciseLine l = lineAt(r);
+void frmPur170EX::setLinesDuty(const Currency& rate) {
+    for (int i = 0; i < m_inv.lines.size(); ++i) {
+        ExciseLine& l = m_inv.lines[i];
         l.exRate = rate;
         RunChain(l, 1, {});
-        putLine(r, l);
+        putLine(i + 1);
     }
 }
 
 // Each line takes the figures of the first order line of its product; the
 // duty rate is that of line 1's product.
-void frmPur170EX::applyOrderFigures(qint32 spOrdId, const QList<int>& rows) {
+void frmPur170EX::applyOrderFigures(qint32 spOrdId) {
     const QList<OrderLineFigures> lines = ReadOrderLines(Globals::cnYear, spOrdId);
-    if (lines.isEmpty() || rows.isEmpty()) return;
-    txtDutyRate->setText(fmt2(OrderDutyRate(lines, Fg->TextMatrix(rows.first(), ColPrdId).toInt())));
+    if (lines.isEmpty() || m_inv.lines.isEmpty()) return;
+    txtDutyRate->setText(fmt2(OrderDutyRate(lines, m_inv.lines.first().prdId)));
     const Currency dutyRate = num(txtDutyRate->text());
-    for (int r : rows) {
-        ExciseLine l = lineAt(r);
+    for (int i = 0; i < m_inv.lines.size(); ++i) {
+        ExciseLine& l = m_inv.lines[i];
         if (const OrderLineFigures* o = FirstOfProduct(lines, l.prdId)) {
             TakeOrderLine(l, *o);
-            Fg->setTextMatrix(r, ColLinkRate, fmt2(l.rate));
         } else {
-            ui::MsgBox(QStringLiteral("Information of ") + Fg->TextMatrix(r, ColName) +
+            ui::MsgBox(QStringLiteral("Information of ") + Fg->TextMatrix(i + 1, ColName) +
                            QStringLiteral(" not found in PO!"),
                        ui::mb::Exclamation, QStringLiteral("Informative message"));
         }
         l.exRate = dutyRate;
         RunChain(l, 1, {});
-        putLine(r, l);
+        putLine(i + 1);
     }
 }

@@ -142,7 +142,7 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     settle();
     type(QStringLiteral("700"));
     press(Qt::Key_Return);
-    const ExciseLine first = m_w->gridLines().at(0);
+    const ExciseLine first = m_w->invoice().lines.at(0);
     QCOMPARE(first.assValue, Currency(6850));
     QCOMPARE(first.exRate, Currency(10));
     QCOMPARE(first.duty, Currency(700));
@@ -274,17 +274,17 @@ void TestFrmPur170EX::listCellsOfALine() {
 
     // A tax type changes no figure of the line: only its code is kept.
     auto* taxList = child<QComboBox>("cmbPrdTax");
-    const ExciseLine before = m_w->gridLines().at(1);
+    const ExciseLine before = m_w->invoice().lines.at(1);
     for (const int code : {3, 2, 11}) {
         commit(ColTaxType, taxList, taxList->findData(code));
-        const ExciseLine l = m_w->gridLines().at(1);
+        const ExciseLine l = m_w->invoice().lines.at(1);
         QCOMPARE(l.taxTypeCode, code);
         QCOMPARE(l.taxRate, before.taxRate);
         QCOMPARE(l.taxVal, before.taxVal);
         QCOMPARE(l.amount, before.amount);
     }
     commit(ColTaxType, taxList, -1);
-    QCOMPARE(m_w->gridLines().at(1).taxTypeCode, 0);
+    QCOMPARE(m_w->invoice().lines.at(1).taxTypeCode, 0);
 
     // Unit and packing keep the id of the item chosen; none empties both cells.
     auto* units = child<QComboBox>("CboUnit");

@@ -307,7 +307,7 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     enter();
     // The party keeps a typed duty (MType 3): 960 less 10 % is 864, packing 2 %
     // 17.28, value 881.28; duty 110.16, cesses 2.20 and 1.10; VAT 5 % of 994.74.
-    const ExciseLine l1 = m_w->gridLines().value(0);
+    const ExciseLine l1 = m_w->invoice().lines.value(0);
     QCOMPARE(l1.assValue, C("881.28"));
     QCOMPARE(l1.duty, C("110.16"));
     QCOMPARE(l1.ecessVal, C("2.2"));
@@ -332,7 +332,7 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
         type(QString::fromLatin1(text));
         enter();
     }
-    QCOMPARE(m_w->gridLines().value(1).amount, C("632.81"));
+    QCOMPARE(m_w->invoice().lines.value(1).amount, C("632.81"));
     press(Qt::Key_Down);
     press(Qt::Key_Home);
     press(Qt::Key_Right);

@@ -260,9 +260,26 @@ void TestFrmPur170EXRules::gridKeyRules() {
         Globals::cnMaster.execute(
             QStringLiteral("UPDATE AgQDef SET AgQDefExt1 = '2' WHERE NewId = ? AND DocId2 = 170"),
             {Globals::intNewId});
+    const bool zeroed =
+        state == LineState::NoQuantity || state == LineState::NoAmount || state == LineState::NoRate;
+    if (zeroed) {
+        // The figures a line can be left with: none typed, or taken over as 0;
+        // here the first line of PI/1 of 2025-26 stored so.
+        m_session->folder().openCompany(1, 1);
+        Globals::cnYear.execute(
+            state == LineState::NoQuantity
+                ? QStringLiteral("UPDATE SPDet SET Qty = 0 WHERE SrNo = 1 AND SPId = "
+                                 "(SELECT SPId FROM SP WHERE DocId = 170 AND DocNo = 1 AND OldId = 1)")
+                : QStringLiteral("UPDATE SPDet SET Rate = 0, Disc1Val = 0, PackChrgVal = 0, EDVal = 0, "
+                                 "EcessVal = 0, HECessVal = 0, STax1Val = 0 WHERE SrNo = 1 AND SPId = "
+                                 "(SELECT SPId FROM SP WHERE DocId = 170 AND DocNo = 1 AND OldId = 1)"));
+    }
     QVERIFY(open());
     ui::FlexGrid* fg = grid();
-    if (state == LineState::Linked) {
+    if (zeroed) {
+        showNumber(QStringLiteral("1"));
+        beginEdit();
+    } else if (state == LineState::Linked) {
         beginNew(QStringLiteral("dst01"));
         takeLinkedLines(QStringLiteral("Purchase Order"), {0, 1});
         m_w->CmdLink_Click();
@@ -272,15 +289,6 @@ void TestFrmPur170EXRules::gridKeyRules() {
         settle();
     } else {
         beginNew(QStringLiteral("sgf01"));
-    }
-    if (state == LineState::NoQuantity || state == LineState::NoAmount || state == LineState::NoRate) {
-        typeCode(1, QStringLiteral("BR-6205"));
-        // The figures a line can be left with: none typed, or taken over as 0.
-        if (state == LineState::NoQuantity) fg->setTextMatrix(1, ColQty, QStringLiteral("0"));
-        if (state != LineState::NoQuantity) {
-            fg->setTextMatrix(1, ColRate, QStringLiteral("0.00"));
-            fg->setTextMatrix(1, ColAmount, QStringLiteral("0.00"));
-        }
     }
     const QStringList before = [&] {
         QStringList cells;
@@ -375,7 +383,7 @@ void TestFrmPur170EXRules::productByNameIsThatProduct() {
     ui::FlexGrid* fg = grid();
     QCOMPARE(fg->TextMatrix(1, ColPrdId), QString::number(prdId));
     QCOMPARE(fg->TextMatrix(1, ColName), name);
-    QCOMPARE(m_w->gridLines().value(0).prdId, prdId);
+    QCOMPARE(m_w->invoice().lines.value(0).prdId, prdId);
 }
 
 // A line begun by its code takes the duty rate of the first line's product
@@ -393,7 +401,7 @@ void TestFrmPur170EXRules::typedLineTakesDutyRateOfFirstProduct() {
     typeCode(1, QStringLiteral("BR-6205"));
     ui::FlexGrid* fg = grid();
     QCOMPARE(text("txtDutyRate"), QStringLiteral("12.50"));
-    ExciseLine l1 = m_w->gridLines().value(0);
+    ExciseLine l1 = m_w->invoice().lines.value(0);
     QCOMPARE(l1.qty, C("1"));
     QCOMPARE(l1.exRate, C("12.5"));
     QVERIFY(l1.rate > Currency());
@@ -415,13 +423,13 @@ void TestFrmPur170EXRules::typedLineTakesDutyRateOfFirstProduct() {
     enter();
     QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("1687.50"));
     typeCode(1, QStringLiteral("RM-EN8-32"));
-    l1 = m_w->gridLines().value(0);
+    l1 = m_w->invoice().lines.value(0);
     QCOMPARE(l1.prdId, 1);
     QCOMPARE(l1.qty, C("1"));
-    QCOMPARE(l1.rate, m_w->gridLines().value(1).rate);
+    QCOMPARE(l1.rate, m_w->invoice().lines.value(1).rate);
     QCOMPARE(fg->TextMatrix(1, ColUnit), QStringLiteral("Kgs"));
     QCOMPARE(text("txtDutyRate"), QStringLiteral("10.00"));
-    for (const ExciseLine& l : m_w->gridLines()) {
+    for (const ExciseLine& l : m_w->invoice().lines) {
         QCOMPARE(l.exRate, C("10"));
         QCOMPARE(l.duty, Currency::mulDiv(l.assValue, C("10"), Currency(100), 2));
     }
@@ -437,7 +445,7 @@ void TestFrmPur170EXRules::leavingDutyRateKeepsTheLines() {
     showNumber(QStringLiteral("1"));
     QCOMPARE(text("LblNet"), QStringLiteral("24119.00"));
     QCOMPARE(text("txtDutyRate"), QStringLiteral("0.00"));
-    const QList<ExciseLine> shown = m_w->gridLines();
+    const QList<ExciseLine> shown = m_w->invoice().lines;
     QCOMPARE(shown.value(0).duty, C("1950"));
     beginEdit();
     QCOMPARE(focusName(), QStringLiteral("TxtDueDays"));
@@ -447,7 +455,7 @@ void TestFrmPur170EXRules::leavingDutyRateKeepsTheLines() {
     type(QStringLiteral("2000"));
     enter();
     QCOMPARE(grid()->TextMatrix(1, ColDuty), QStringLiteral("2000.00"));
-    const QList<ExciseLine> typed = m_w->gridLines();
+    const QList<ExciseLine> typed = m_w->invoice().lines;
     const QString net = text("LblNet");
     QVERIFY(net != QStringLiteral("24119.00"));
 
@@ -455,7 +463,7 @@ void TestFrmPur170EXRules::leavingDutyRateKeepsTheLines() {
     press(Qt::Key_Tab);
     QVERIFY(focusName() != QLatin1String("txtDutyRate"));
     QCOMPARE(text("txtDutyRate"), QStringLiteral("0.00"));
-    const QList<ExciseLine> after = m_w->gridLines();
+    const QList<ExciseLine> after = m_w->invoice().lines;
     QCOMPARE(after.size(), typed.size());
     for (int i = 0; i < after.size(); ++i) {
         QCOMPARE(after[i].exRate, typed[i].exRate);
@@ -476,7 +484,7 @@ void TestFrmPur170EXRules::leavingDutyRateKeepsTheLines() {
     press(Qt::Key_Tab);
     QCOMPARE(text("txtDutyRate"), QStringLiteral("10.50"));
     Currency duty;
-    for (const ExciseLine& l : m_w->gridLines()) {
+    for (const ExciseLine& l : m_w->invoice().lines) {
         QCOMPARE(l.exRate, C("10.5"));
         QCOMPARE(l.duty, Currency::mulDiv(l.assValue, C("10.5"), Currency(100), 2));
         duty += l.duty;
@@ -529,7 +537,7 @@ void TestFrmPur170EXRules::footerRefusesOverflow() {
     QStringList before;
     for (const char* f : figures)
         before << text(f);
-    const QList<ExciseLine> lines = m_w->gridLines();
+    const QList<ExciseLine> lines = m_w->invoice().lines;
 
     prompts.expect(kTooLarge);
     type(typed.right(1));
@@ -540,7 +548,7 @@ void TestFrmPur170EXRules::footerRefusesOverflow() {
     QCOMPARE(edit->text(), held);
     for (int i = 0; i < int(std::size(figures)); ++i)
         if (QByteArray(figures[i]) != name) QCOMPARE(text(figures[i]), before.at(i));
-    const QList<ExciseLine> now = m_w->gridLines();
+    const QList<ExciseLine> now = m_w->invoice().lines;
     QCOMPARE(now.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         QCOMPARE(now[i].duty, lines[i].duty);

@@ -308,7 +308,7 @@ void footer(Shown& s, const QWidget& w) {
 Shown readExciseWindow(frmPur170EX& w) {
     Shown s;
     Currency assValue, duty, cess, tax;
-    for (const ExciseLine& l : w.gridLines()) {
+    for (const ExciseLine& l : w.invoice().lines) {
         s.lines.append({productName(l.prdId), l.qty.toString(), moneyText(l.rate), moneyText(l.assValue),
                         moneyText(l.duty), moneyText(l.ecessVal), moneyText(l.hecessVal),
                         moneyText(l.ecessVal + l.hecessVal), moneyText(l.taxVal), moneyText(l.amount)});
