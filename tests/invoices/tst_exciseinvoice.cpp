@@ -222,6 +222,97 @@ private Q_SLOTS:
         QCOMPARE(doc.tds.tdsVal, C("9"));
     }
 
+    // A line added, changed and removed: the lines are numbered by their
+    // place, and the footer follows each change by the charge box typed in
+    // last (here the add-other rate), the deductions with it.
+    void lineChangesWorkTheFooterOut() {
+        ExciseInvoice inv = bill();
+        inv.tds.tdsRate = C("2");
+        inv.recalc(EditedField::AddRate);
+        QCOMPARE(inv.totals.net, C("1078"));
+
+        // 1,100.40 + 10 % 110.04 - 2 % of 1,210.44 (24.21) = 1,186.23
+        inv.setLine(int(inv.lines.size()), line("2", "50"));
+        QCOMPARE(inv.lines.size(), 3);
+        QCOMPARE(inv.lines[2].srNo, 3);
+        QCOMPARE(inv.totals.gross, C("1100.4"));
+        QCOMPARE(inv.charges.addOthVal, C("110.04"));
+        QCOMPARE(inv.charges.lessOthVal, C("24.21"));
+        QCOMPARE(inv.totals.net, C("1186"));
+        QCOMPARE(inv.totals.round, C("-0.23"));
+        QCOMPARE(inv.tds.tdsVal, C("23.72"));
+
+        // Line 1 to 20 x 50: 1,600.40 + 160.04 - 35.21
+        QVERIFY(inv.commitNumber(0, ColQty, C("20"), {}).accepted);
+        QCOMPARE(inv.lines[0].amount, C("1000"));
+        QCOMPARE(inv.charges.addOthVal, C("160.04"));
+        QCOMPARE(inv.charges.lessOthVal, C("35.21"));
+        QCOMPARE(inv.totals.net, C("1725"));
+        QCOMPARE(inv.tds.tdsVal, C("34.5"));
+
+        // Without it: 600.40 + 60.04 - 13.21
+        inv.removeLine(0);
+        QCOMPARE(inv.lines.size(), 2);
+        QCOMPARE(inv.lines[0].srNo, 1);
+        QCOMPARE(inv.lines[0].qty, C("4"));
+        QCOMPARE(inv.lines[1].srNo, 2);
+        QCOMPARE(inv.totals.gross, C("600.4"));
+        QCOMPARE(inv.totals.net, C("647"));
+        QCOMPARE(inv.tds.tdsVal, C("12.94"));
+
+        // The header's duty rate on every line: 10 % of 500.40 and of 100.
+        inv.applyDutyRate(C("10"));
+        QCOMPARE(inv.lines[0].duty, C("50.04"));
+        QCOMPARE(inv.lines[1].duty, C("10"));
+        QCOMPARE(inv.totals.duty, C("60.04"));
+        QCOMPARE(inv.totals.gross, C("660.44"));
+        QCOMPARE(inv.charges.addOthVal, C("66.04"));
+    }
+
+    // A refused figure, a line that is not there, or a figure beyond the
+    // money range leave every line and total as they were.
+    void refusedLineChangeChangesNothing_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no quantity") << 1 << int(ColQty) << "0" << false << QString();
+        QTest::newRow("beyond the balance") << 1 << int(ColQty) << "5" << true
+                                            << QStringLiteral("Quantity can not more than balance quantity.");
+        QTest::newRow("no such line") << 2 << int(ColRate) << "5" << false << QString();
+        QTest::newRow("beyond the money range") << 0 << int(ColRate) << "" << false << QString();
+    }
+    void refusedLineChangeChangesNothing() {
+        QFETCH(int, index);
+        QFETCH(int, col);
+        QFETCH(QString, value);
+        QFETCH(bool, linked);
+        QFETCH(QString, message);
+        ExciseInvoice inv = bill();
+        inv.lines[1].balanceQty = C("4");
+        inv.recalc(EditedField::AddRate);
+        const ExciseInvoice before = inv;
+        if (value.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(
+                std::overflow_error,
+                inv.commitNumber(index, col, Currency::fromRaw(std::numeric_limits<qint64>::max() / 2), {}));
+        } else {
+            const CellResult r = inv.commitNumber(index, col, *Currency::fromString(value), {false, linked});
+            QVERIFY(!r.accepted);
+            QCOMPARE(r.message, message);
+        }
+        QCOMPARE(inv.lines.size(), before.lines.size());
+        for (int i = 0; i < inv.lines.size(); ++i) {
+            QCOMPARE(inv.lines[i].qty, before.lines[i].qty);
+            QCOMPARE(inv.lines[i].rate, before.lines[i].rate);
+            QCOMPARE(inv.lines[i].amount, before.lines[i].amount);
+        }
+        QCOMPARE(inv.totals.gross, before.totals.gross);
+        QCOMPARE(inv.totals.net, before.totals.net);
+        QCOMPARE(inv.charges.addOthVal, before.charges.addOthVal);
+    }
+
     // A figure beyond the money range leaves the invoice as it was.
     void overflowChangesNothing() {
         ExciseInvoice inv = bill();
