@@ -76,6 +76,7 @@ private Q_SLOTS:
     void deductionsFollowTheNet();
     void lifecycle();
     void listsAndDisplay();
+    void resavedLineKeepsItsStoredText();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -707,6 +708,28 @@ void TestFrmPur170EXRules::listsAndDisplay() {
     QCOMPARE(fg->TextMatrix(1, ColTaxType), QStringLiteral("URD"));
     QCOMPARE(fg->TextMatrix(1, ColTaxCode), QStringLiteral("11"));
     QCOMPARE(fg->TextMatrix(2, ColTaxType), QStringLiteral("VAT"));
+}
+
+// A stored line keeps what PrdExt5 holds beyond its tax type and Excise/ST
+// choice when the invoice is edited and saved again.
+void TestFrmPur170EXRules::resavedLineKeepsItsStoredText() {
+    Prompts prompts;
+    m_session->folder().openCompany(1, 1);
+    Globals::cnYear.execute(
+        QStringLiteral("UPDATE SPDet SET PrdExt5 = '20X9' WHERE SrNo = 1 AND SPId = "
+                       "(SELECT SPId FROM SP WHERE DocId = 170 AND DocNo = 1 AND OldId = 1)"));
+    QVERIFY(open());
+    showNumber(QStringLiteral("1"));
+    beginEdit();
+    QVERIFY(toCell(1, ColQty));
+    type(QStringLiteral("60"));
+    enter();
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(m_w->bSaved());
+    QVERIFY(prompts.unexpected().isEmpty());
+    QCOMPARE(one(QStringLiteral("SELECT PrdExt5 FROM SPDet WHERE SPId = ? AND SrNo = 1"), {m_w->lngTrnId})
+                 .toString(),
+             QStringLiteral("20X9"));
 }
 
 QTEST_MAIN(TestFrmPur170EXRules)
