@@ -654,7 +654,8 @@ ui::GridCommitResult frmPur170EX::commitOwnCell(ui::GridCommit& c) {
 // line without a product id above 0 (the entry line) it leaves the grid.
 ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool afterCommit) {
     if (col == ColRemark) return {qMin(row + 1, Fg->Rows() - 1), ColCode};
-    if (col == ColName && !afterCommit && Fg->TextMatrix(row, ColPrdId).toInt() <= 0) {
+    const int index = lineOf(row);
+    if (col == ColName && !afterCommit && (index < 0 || m_inv.lines.at(index).prdId <= 0)) {
         ui::postFocusNext(Fg);
         return {};
     }
