@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <array>
+#include <optional>
 
 #include <cmath>
 
@@ -478,7 +479,9 @@ private:
 // The work connection's page cache, widened for a fill and put back after it.
 // A register by name writes each name's rows at that name's place in the
 // work table's index, one leaf page per name: with all of them in the cache
-// the fill costs the same per row however long the register is.
+// the fill costs the same per row however long the register is. A register by
+// date appends at the index's end and needs no wider cache (giving the wide
+// one back costs more than it saves there).
 class WideCache {
 public:
     explicit WideCache(db::Connection& cn) : m_cn(cn) {
@@ -512,7 +515,8 @@ QHash<qint64, QVariant> namesOf(db::Connection* cnMaster, const char* sql) {
 
 PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, const PurRegSelection& sel) {
     PurFillResult r;
-    const WideCache cache(cnWork);
+    std::optional<WideCache> cache;
+    if (sel.order != PurRegOrder::Date) cache.emplace(cnWork);
     db::Transaction t(cnWork);
     // The new id is taken before the previous run's rows go, so it never repeats the previous one.
     r.runId = cnWork.scalar(QStringLiteral("SELECT ifnull(MAX(TmpId), 0) + 1 FROM PurRegTmp")).toLongLong();

@@ -208,6 +208,12 @@ private Q_SLOTS:
                               << "'2024-05-17'" << QVariant(QDate(2024, 5, 17)) << 0;
         QTest::newRow("date with time") << "date"
                                         << "'2024-05-17 10:30:00'" << QVariant(QDate(2024, 5, 17)) << 0;
+        QTest::newRow("date with T time") << "date"
+                                          << "'2024-02-29T23:59'" << QVariant(QDate(2024, 2, 29)) << 0;
+        QTest::newRow("date month 13") << "date"
+                                       << "'2024-13-01'" << none << db::kBadValue;
+        QTest::newRow("date single-digit month") << "date"
+                                                 << "'2024-5-17'" << none << db::kBadValue;
         QTest::newRow("date null") << "date"
                                    << "NULL" << QVariant(QDate()) << 0;
         QTest::newRow("date day first") << "date"

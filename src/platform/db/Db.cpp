@@ -357,6 +357,19 @@ QVariant Recordset::value(int index) const {
     }
 }
 
+void Recordset::valueInto(int index, QVariant& out, const QVariant& like) const {
+    if (!eof() && index >= 0 && index < m->names.size() && like.typeId() == QMetaType::QString &&
+        sqlite3_column_type(m->stmt, index) == SQLITE_TEXT) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m->stmt, index));
+        const QUtf8StringView utf8(text, sqlite3_column_bytes(m->stmt, index));
+        if (QAnyStringView::equal(utf8, *static_cast<const QString*>(like.constData()))) {
+            out = like;
+            return;
+        }
+    }
+    out = value(index);
+}
+
 QVariant Recordset::value(const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0)

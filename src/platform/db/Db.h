@@ -70,6 +70,10 @@ public:
     int fieldIndex(const QString& name) const; // case-insensitive, -1 when absent
     QVariant value(int index) const;
     QVariant value(const QString& name) const; // throws DbError for an unknown field
+    // value(index) into `out`; when the field holds the same text as `like`
+    // (often the previous row's value), `out` shares that text instead of a
+    // new copy of it.
+    void valueInto(int index, QVariant& out, const QVariant& like) const;
     QVariant operator[](int index) const { return value(index); }
     QVariant operator[](const QString& name) const { return value(name); }
     QVariant operator[](const char* name) const { return value(QString::fromUtf8(name)); }

@@ -68,6 +68,28 @@ int indexOf(const Recordset& rs, const QString& field) {
     return i;
 }
 
+// A stored date as the files hold it ("yyyy-MM-dd", alone or before a time),
+// read without the general date parser, which costs more than the row it is
+// read from; anything else is an invalid date and goes to that parser.
+QDate isoDay(const QString& text) {
+    if (text.size() < 10 || (text.size() > 10 && text[10] != u' ' && text[10] != u'T')) return {};
+    int part[3] = {0, 0, 0};
+    int field = 0;
+    for (int i = 0; i < 10; ++i) {
+        const char16_t c = text[i].unicode();
+        if (i == 4 || i == 7) {
+            if (c != u'-') return {};
+            ++field;
+        } else if (c >= u'0' && c <= u'9') {
+            part[field] = part[field] * 10 + (c - u'0');
+        } else {
+            return {};
+        }
+    }
+    if (part[0] == 0) return {};
+    return QDate(part[0], part[1], part[2]);
+}
+
 } // namespace
 
 Currency readMoney(const QVariant& v, const QString& where) {
@@ -103,6 +125,7 @@ QDate readDate(const QVariant& v, const QString& where) {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     if (v.typeId() != QMetaType::QString) bad(v, where, kind);
     const QString text = v.toString().trimmed();
+    if (const QDate d = isoDay(text); d.isValid()) return d;
     const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) bad(v, where, kind);
     if (text.size() > 10 && text[10] != u' ' && text[10] != u'T') bad(v, where, kind);

@@ -95,11 +95,17 @@ void GroupWalker::finish() {
     m_sink.finish(&m_prev, m_reportTotals);
 }
 
-void readRow(const db::Recordset& rs, Row& row) {
+void readRow(const db::Recordset& rs, Row& row, const Row* previous) {
     const int n = rs.fieldCount();
     row.resize(size_t(n));
+    if (!previous || previous->size() != size_t(n)) {
+        for (int i = 0; i < n; ++i)
+            row[size_t(i)] = rs.value(i);
+        return;
+    }
+    // Lines of one bill repeat its texts: they share the previous row's.
     for (int i = 0; i < n; ++i)
-        row[size_t(i)] = rs.value(i);
+        rs.valueInto(i, row[size_t(i)], (*previous)[size_t(i)]);
 }
 
 namespace {
@@ -416,7 +422,9 @@ private:
                     }
                 }
                 if (batch.rows.size() == batch.count) batch.rows.emplace_back();
-                readRow(rs, batch.rows[batch.count++]);
+                readRow(rs, batch.rows[batch.count],
+                        batch.count > 0 ? &batch.rows[batch.count - 1] : nullptr);
+                ++batch.count;
                 rs.next();
                 if (batch.count == kBatchRows || rs.eof()) {
                     std::lock_guard<std::mutex> lock(m_mutex);
@@ -549,8 +557,9 @@ bool ReportData::loadSubreports(QString* error) {
         try {
             db::Recordset rs = m_cn.query(m_subQueries[i].sql, m_subQueries[i].params);
             while (!rs.eof()) {
-                m_subRows[i].emplace_back();
-                readRow(rs, m_subRows[i].back());
+                std::vector<Row>& rows = m_subRows[i];
+                rows.emplace_back();
+                readRow(rs, rows.back(), rows.size() > 1 ? &rows[rows.size() - 2] : nullptr);
                 rs.next();
             }
         } catch (const db::DbError& e) {
