@@ -604,6 +604,11 @@ void TestInvoiceStore::linkedSaveAndDeleteMoveThePendingQuantity() {
     QVERIFY(r.ids.lnkTrn1Id > 0);
     QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SP WHERE SPId = ?"), {r.spId}).toString(),
              QStringLiteral("2"));
+    // The stock header and the voucher keep the fixed status of every bill.
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM SF1 WHERE SF1Id = ?"), {r.ids.sf1Id}).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(one(QStringLiteral("SELECT SttsId FROM File1 WHERE File1Id = ?"), {r.ids.file1Id}).toString(),
+             QStringLiteral("1"));
     QCOMPARE(count(QStringLiteral(
                        "SELECT count(*) FROM LnkTrn2 WHERE LnkTrn1Id = ? AND DocType = '2' AND TrnId = 2"),
                    {r.ids.lnkTrn1Id}),
