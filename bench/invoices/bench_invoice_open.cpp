@@ -7,13 +7,13 @@
 // "charges_invoice" and "salesbill", with the bare read and the ratio.
 
 #include "BenchSupport.h"
+#include "SalesBillRequest.h"
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "invoices/ChargesStore.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/frmPur170EX.h"
 #include "invoices/frmPur170KMV.h"
-#include "sales/SalesBillCalc.h"
 #include "sales/frmSales165.h"
 
 #include <QApplication>
@@ -112,38 +112,8 @@ qint32 chargesInvoice(const QList<qint32>& products, int lines) {
 }
 
 qint32 salesBill(const QList<qint32>& products, int lines) {
-    SaveRequest req;
-    req.layout = InvoiceLayout::SalesBill;
-    req.postTds = false;
-    InvoiceHeader& h = req.doc.header;
-    h.docPref = QStringLiteral("OS/");
-    h.docDate = QDate(2026, 5, 4);
-    h.actId = kParty;
-    h.consigneeId = kParty;
-    h.customerId = kParty;
-    h.issDate = h.remvDate = h.docDate;
-    h.issTime = h.remvTime = QStringLiteral("10:00");
-    Currency gross;
-    for (int i = 0; i < lines; ++i) {
-        InvoiceLine l;
-        l.srNo = i + 1;
-        l.prdId = products.at(i % products.size());
-        l.qty = Currency(3 + i % 7);
-        l.rate = Currency(10 + i % 50);
-        l.unitId = 2;
-        l.exRate = Currency(16);
-        const sales::LineFigures f = sales::LineFromRate(l.qty, l.rate, l.exRate);
-        l.amount = f.amount;
-        l.duty = f.duty;
-        gross += f.amount;
-        req.doc.lines.append(l);
-    }
-    sales::SalesFooter f = sales::NewBillFooter();
-    sales::CalcTotals(f, gross, sales::AllFields);
-    req.doc.charges.excRate = f.dutyRate;
-    req.doc.charges.excVal = f.excise;
-    req.doc.footer.net = f.net;
-    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, context(), req);
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, context(),
+                                     salesBillRequest(products, lines, QStringLiteral("OS/"), kParty));
     if (!r.ok) fail(QStringLiteral("sales bill save failed: ") + r.message);
     return r.spId;
 }

@@ -4,9 +4,9 @@
 // Prints "name: value unit" and "name ratio: value" lines.
 
 #include "BenchSupport.h"
+#include "SalesBillRequest.h"
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
-#include "sales/SalesBillCalc.h"
 
 #include <QElapsedTimer>
 
@@ -20,48 +20,6 @@ namespace {
 constexpr int kLines = 50;
 constexpr int kRuns = 40;
 constexpr qint32 kParty = 31;
-
-SaveRequest salesBill(const QList<qint32>& products) {
-    SaveRequest req;
-    req.layout = InvoiceLayout::SalesBill;
-    req.postTds = false;
-    InvoiceHeader& h = req.doc.header;
-    h.docPref = QStringLiteral("SB/");
-    h.docDate = QDate(2026, 5, 4);
-    h.actId = kParty;
-    h.consigneeId = kParty;
-    h.customerId = kParty;
-    h.issDate = h.remvDate = h.docDate;
-    h.issTime = h.remvTime = QStringLiteral("10:00");
-    Currency gross;
-    for (int i = 0; i < kLines; ++i) {
-        InvoiceLine l;
-        l.srNo = i + 1;
-        l.prdId = products.at(i % products.size());
-        l.qty = Currency(3 + i % 7);
-        l.rate = Currency(10 + i % 50);
-        l.unitId = 2;
-        l.exRate = Currency(16);
-        const sales::LineFigures f = sales::LineFromRate(l.qty, l.rate, l.exRate);
-        l.amount = f.amount;
-        l.duty = f.duty;
-        gross += f.amount;
-        req.doc.lines.append(l);
-    }
-    sales::SalesFooter f = sales::NewBillFooter();
-    sales::CalcTotals(f, gross, sales::AllFields);
-    DocCharges& k = req.doc.charges;
-    k.excRate = f.dutyRate;
-    k.excVal = f.excise;
-    k.staxRate = f.staxRate;
-    k.staxVal = f.staxVal;
-    k.surRate = f.surRate;
-    k.surVal = f.surVal;
-    k.totRate = f.totRate;
-    k.totVal = f.totVal;
-    req.doc.footer.net = f.net;
-    return req;
-}
 
 double bareSave(qint64 spId) {
     db::Connection& cn = Globals::cnYear;
@@ -88,7 +46,7 @@ void benchSave() {
     std::vector<double> save, bare;
     const qint64 firstBare = -1000; // below every saved key, so the saves take theirs as usual
     for (int i = 0; i < kRuns; ++i) {
-        SaveRequest req = salesBill(products);
+        SaveRequest req = salesBillRequest(products, kLines, QStringLiteral("SB/"), kParty);
         req.doc.header.docNo = i + 1;
         QElapsedTimer t;
         t.start();

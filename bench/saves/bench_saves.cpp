@@ -17,6 +17,7 @@
 #include "BenchSupport.h"
 #include "BigYear.h"
 #include "MkData.h"
+#include "SalesBillRequest.h"
 #include "bills/InvoiceStore.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
@@ -27,7 +28,6 @@
 #include "requisitions/QuotStore.h"
 #include "requisitions/RequisitionStore.h"
 #include "sales/ChallanStore.h"
-#include "sales/SalesBillCalc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,43 +146,6 @@ ChargesInvoice chargesInvoice(const QList<qint32>& products, int run) {
     return inv;
 }
 
-SaveRequest salesBill(const QList<qint32>& products, int run) {
-    SaveRequest req;
-    req.layout = InvoiceLayout::SalesBill;
-    req.postTds = false;
-    InvoiceHeader& h = req.doc.header;
-    h.docPref = QStringLiteral("SS/");
-    h.docDate = QDate(2026, 5, 4);
-    h.actId = kParty;
-    h.consigneeId = kParty;
-    h.customerId = kParty;
-    h.issDate = h.remvDate = h.docDate;
-    h.issTime = h.remvTime = QStringLiteral("10:00");
-    Currency gross;
-    for (int i = 0; i < kLines; ++i) {
-        InvoiceLine l;
-        l.srNo = i + 1;
-        l.prdId = products.at(i % products.size());
-        l.qty = Currency(3 + (i + run) % 7);
-        l.rate = Currency(10 + i % 50);
-        l.unitId = 2;
-        l.exRate = Currency(16);
-        const sales::LineFigures f = sales::LineFromRate(l.qty, l.rate, l.exRate);
-        l.amount = f.amount;
-        l.duty = f.duty;
-        gross += f.amount;
-        req.doc.lines.append(l);
-    }
-    sales::SalesFooter f = sales::NewBillFooter();
-    sales::CalcTotals(f, gross, sales::AllFields);
-    req.doc.charges.excRate = f.dutyRate;
-    req.doc.charges.excVal = f.excise;
-    req.doc.charges.staxRate = f.staxRate;
-    req.doc.charges.staxVal = f.staxVal;
-    req.doc.footer.net = f.net;
-    return req;
-}
-
 sales::ChallanDoc challan(const QList<qint32>& products, int run) {
     sales::ChallanDoc d;
     d.header.docPref = QStringLiteral("SC/");
@@ -267,13 +230,14 @@ std::vector<Kind> kinds() {
     out.push_back(
         {"salesbill",
          [=](int run) {
-             const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                              invoiceContext(), salesBill(products, run));
+             const SaveResult r =
+                 SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, invoiceContext(),
+                             salesBillRequest(products, kLines, QStringLiteral("SS/"), kParty, run));
              check(r.ok, QStringLiteral("sales bill save"), r.message);
              return r.spId;
          },
          [=](qint32 id, int run) {
-             SaveRequest req = salesBill(products, run + 1);
+             SaveRequest req = salesBillRequest(products, kLines, QStringLiteral("SS/"), kParty, run + 1);
              req.isNew = false;
              req.doc.header.spId = id;
              const SaveResult r =
