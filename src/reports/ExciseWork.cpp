@@ -7,6 +7,13 @@
 #include <QHash>
 #include <QSet>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace reports {
 
 namespace {
@@ -28,6 +35,7 @@ QString day(const QDate& d) {
 
 // "PI/" + 12 -> "PI/12"; a whole number never shows decimals.
 QString docNumber(const QVariant& pref, const QVariant& no) {
+    if (no.typeId() == QMetaType::LongLong) return text(pref) + QString::number(no.toLongLong());
     QString n = text(no);
     if (!no.isNull()) {
         bool ok = false;
@@ -134,23 +142,37 @@ QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newI
     // Every month string of the range sorts from its first month on and before the month after it.
     const QString afterMonth = monthStart(to).addMonths(1).toString(QStringLiteral("yyyy-MM"));
 
-    // Each product's sums over the months, and the rates of its first row in them.
+    // Each product's sums over the months, and the rates of its first row in them (lowest
+    // EX1Id). Summed here rather than grouped in SQL, which would sort every row of the months.
     struct Sold {
         Currency exVal, etVal, qty, assVal, exRate, etRate;
+        qint64 firstId = 0;
+        QVariant firstExRate, firstEtRate;
     };
     QHash<qint64, Sold> sold;
     for (db::Recordset rs = cnYear.query(
              QStringLiteral(
-                 "SELECT s.ExPrdId, s.TotEX, s.TotET, s.TotQty, s.TotAmt, f.ExRate, f.ETRate FROM "
-                 "(SELECT ExPrdId, total(ExAmt) AS TotEX, total(ETAmt) AS TotET, total(ExQty) AS TotQty, "
-                 "total(AssVal) AS TotAmt, min(EX1Id) AS FirstId FROM EX1 WHERE NewId = ? AND OldId = ? "
-                 "AND ExDocId = ? AND ExDocDate >= ? AND ExDocDate < ? AND substr(ExDocDate, 1, 7) >= ? "
-                 "AND substr(ExDocDate, 1, 7) <= ? GROUP BY ExPrdId) AS s "
-                 "INNER JOIN EX1 AS f ON f.EX1Id = s.FirstId"),
+                 "SELECT ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate FROM EX1 "
+                 "WHERE NewId = ? AND OldId = ? AND ExDocId = ? AND ExDocDate >= ? AND "
+                 "ExDocDate < ? AND substr(ExDocDate, 1, 7) >= ? AND substr(ExDocDate, 1, 7) <= ?"),
              {newId, oldId, exkind::SalesBill, fromMonth, afterMonth, fromMonth, toMonth});
-         !rs.eof(); rs.next())
-        sold.insert(rs.value(0).toLongLong(), {cur(rs.value(1)), cur(rs.value(2)), cur(rs.value(3)),
-                                               cur(rs.value(4)), cur(rs.value(5)), cur(rs.value(6))});
+         !rs.eof(); rs.next()) {
+        Sold& p = sold[rs.value(0).toLongLong()];
+        const qint64 id = rs.value(1).toLongLong();
+        p.exVal += cur(rs.value(2));
+        p.etVal += cur(rs.value(3));
+        p.qty += cur(rs.value(4));
+        p.assVal += cur(rs.value(5));
+        if (p.firstId == 0 || id < p.firstId) {
+            p.firstId = id;
+            p.firstExRate = rs.value(6);
+            p.firstEtRate = rs.value(7);
+        }
+    }
+    for (Sold& p : sold) {
+        p.exRate = cur(p.firstExRate);
+        p.etRate = cur(p.firstEtRate);
+    }
 
     // The products by head, the last first, each with the short name of its unit.
     QList<ER1Row> out;
@@ -251,6 +273,7 @@ void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& 
             "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
             "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
         {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
+    const QString purchase = QStringLiteral("Purchase"), sales = QStringLiteral("Sales");
     Currency balEX = openEX, balET = openET;
     int seqNo = 0;
     for (; !rs.eof(); rs.next()) {
@@ -259,11 +282,11 @@ void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& 
         e.seqNo = ++seqNo;
         e.docNo = docNumber(rs.value(4), rs.value(5));
         if (rs.value(1).toInt() == exkind::PurchaseInvoice) {
-            e.kind = QStringLiteral("Purchase");
+            e.kind = purchase;
             e.crEX = cur(rs.value(2));
             e.crET = cur(rs.value(3));
         } else {
-            e.kind = QStringLiteral("Sales");
+            e.kind = sales;
             e.drEX = cur(rs.value(2));
             e.drET = cur(rs.value(3));
         }
@@ -271,9 +294,96 @@ void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& 
         balET = balET + e.crET - e.drET;
         e.balEX = balEX;
         e.balET = balET;
-        visit(e);
+        visit(std::move(e));
     }
 }
+
+// Reads the credit movements on a thread of its own and hands them over in
+// batches, so that the next ones are read while the last are written. The
+// year connection is left to that thread until the feed ends: the caller
+// must not use it meanwhile. A fault of the read comes out of next().
+class CenvatFeed {
+public:
+    using Batch = std::vector<CenvatEntry>;
+
+    CenvatFeed(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
+               const Currency& openEX, const Currency& openET)
+        : m_thread([=, this, &cnYear] { produce(cnYear, newId, oldId, from, to, openEX, openET); }) {}
+    ~CenvatFeed() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    CenvatFeed(const CenvatFeed&) = delete;
+    CenvatFeed& operator=(const CenvatFeed&) = delete;
+
+    // The next batch (valid until the next call), or null at the end.
+    const Batch* next() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_current.empty()) {
+            m_current.clear();
+            m_free.push_back(std::move(m_current));
+            m_current = Batch();
+        }
+        m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
+        if (m_full.empty()) {
+            if (m_error) std::rethrow_exception(m_error);
+            return nullptr;
+        }
+        m_current = std::move(m_full.front());
+        m_full.pop_front();
+        m_changed.notify_all();
+        return &m_current;
+    }
+
+private:
+    static constexpr size_t kBatchRows = 512, kBatches = 8;
+    struct Stopped {};
+
+    void produce(db::Connection& cn, int newId, int oldId, const QDate& from, const QDate& to,
+                 const Currency& openEX, const Currency& openET) {
+        std::exception_ptr error;
+        try {
+            Batch batch;
+            auto handOver = [&] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_full.push_back(std::move(batch));
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_stop || m_full.size() < kBatches; });
+                if (m_stop) throw Stopped();
+                batch = Batch();
+                if (!m_free.empty()) {
+                    batch = std::move(m_free.back());
+                    m_free.pop_back();
+                }
+            };
+            eachCenvatEntry(cn, newId, oldId, from, to, openEX, openET, [&](CenvatEntry&& e) {
+                batch.push_back(std::move(e));
+                if (batch.size() == kBatchRows) handOver();
+            });
+            if (!batch.empty()) handOver();
+        } catch (const Stopped&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_error = error;
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_full;
+    std::vector<Batch> m_free;
+    Batch m_current;
+    bool m_stop = false, m_ended = false;
+    std::exception_ptr m_error;
+    std::thread m_thread; // last: starts once the rest is ready
+};
 
 // CvtEntry keyed by its order, so that a report reads it in that order without sorting.
 void createCvtEntry(db::Connection& figures) {
@@ -312,7 +422,7 @@ QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, c
                                  const QDate& to, const Currency& openEX, const Currency& openET) {
     QList<CenvatEntry> out;
     eachCenvatEntry(cnYear, newId, oldId, from, to, openEX, openET,
-                    [&out](const CenvatEntry& e) { out.append(e); });
+                    [&out](CenvatEntry&& e) { out.append(std::move(e)); });
     return out;
 }
 
@@ -328,19 +438,26 @@ void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entri
 CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, int newId, int oldId,
                                const QDate& from, const QDate& to) {
     CenvatCredit c;
-    c.openEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("EX")));
-    c.openET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("ET")));
+    const mdlLinkQry::CenvatBal open = mdlLinkQry::GetCenvatBals(from);
+    c.openEX = open.ex;
+    c.openET = open.et;
     c.closeEX = c.openEX;
     c.closeET = c.openET;
-    // Each movement is written as it is read: a long account needs no more memory than a short one.
+    // Each movement is written as it is read, the read running ahead on a thread of its own: a
+    // long account needs no more memory than a short one. A fault on either side ends the feed
+    // (its destructor stops and joins the reader) before the transaction rolls back.
     db::Transaction t(figures);
     createCvtEntry(figures);
     CvtWriter writer(figures);
-    eachCenvatEntry(cnYear, newId, oldId, from, to, c.openEX, c.openET, [&](const CenvatEntry& e) {
-        writer.write(e);
-        c.closeEX = e.balEX;
-        c.closeET = e.balET;
-    });
+    {
+        CenvatFeed feed(cnYear, newId, oldId, from, to, c.openEX, c.openET);
+        while (const CenvatFeed::Batch* batch = feed.next())
+            for (const CenvatEntry& e : *batch) {
+                writer.write(e);
+                c.closeEX = e.balEX;
+                c.closeET = e.balET;
+            }
+    }
     t.commit();
     return c;
 }
