@@ -636,6 +636,9 @@ void TestExcise::cenvatLongAccount() {
     Currency balEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(from, QStringLiteral("EX")));
     Currency balET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(from, QStringLiteral("ET")));
     const Currency openEX = balEX, openET = balET;
+    // The invoice of 31 January with a time counts on its day: in the opening of February only.
+    QCOMPARE(openEX - Currency::fromDouble(mdlLinkQry::GetCenvatBal(from.addDays(-1), QStringLiteral("EX"))),
+             C("1000"));
     auto expect = [&](int docId, int no, const Currency& ex, const Currency& et) {
         const bool purchase = docId == 170;
         balEX = purchase ? balEX + ex : balEX - ex;
