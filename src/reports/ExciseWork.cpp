@@ -135,45 +135,73 @@ QDate monthEnd(const QDate& d) {
     return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
-QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
-                      const QDate& from, const QDate& to) {
+namespace {
+
+// Each product's sums over the sales rows added, and the rates of its first
+// row among them (lowest EX1Id). Summed here rather than grouped in SQL,
+// which would sort every row of the months.
+class SalesSums {
+public:
+    // Columns from `first` on: ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate.
+    void add(const db::Recordset& rs, int first) {
+        Sum& p = m_sums[rs.value(first).toLongLong()];
+        const qint64 id = rs.value(first + 1).toLongLong();
+        p.sold.exVal += cur(rs.value(first + 2));
+        p.sold.etVal += cur(rs.value(first + 3));
+        p.sold.qty += cur(rs.value(first + 4));
+        p.sold.assVal += cur(rs.value(first + 5));
+        if (p.firstId == 0 || id < p.firstId) {
+            p.firstId = id;
+            p.exRate = rs.value(first + 6);
+            p.etRate = rs.value(first + 7);
+        }
+    }
+    ER1Sales result() const {
+        ER1Sales out;
+        out.reserve(m_sums.size());
+        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it) {
+            ER1Sold s = it->sold;
+            s.exRate = cur(it->exRate);
+            s.etRate = cur(it->etRate);
+            out.insert(it.key(), s);
+        }
+        return out;
+    }
+
+private:
+    struct Sum {
+        ER1Sold sold;
+        qint64 firstId = 0;
+        QVariant exRate, etRate;
+    };
+    QHash<qint64, Sum> m_sums;
+};
+
+} // namespace
+
+ER1Sales er1Sales(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to) {
     const QString fromMonth = from.toString(QStringLiteral("yyyy-MM"));
     const QString toMonth = to.toString(QStringLiteral("yyyy-MM"));
     // Every month string of the range sorts from its first month on and before the month after it.
     const QString afterMonth = monthStart(to).addMonths(1).toString(QStringLiteral("yyyy-MM"));
-
-    // Each product's sums over the months, and the rates of its first row in them (lowest
-    // EX1Id). Summed here rather than grouped in SQL, which would sort every row of the months.
-    struct Sold {
-        Currency exVal, etVal, qty, assVal, exRate, etRate;
-        qint64 firstId = 0;
-        QVariant firstExRate, firstEtRate;
-    };
-    QHash<qint64, Sold> sold;
+    SalesSums sums;
     for (db::Recordset rs = cnYear.query(
              QStringLiteral(
                  "SELECT ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate FROM EX1 "
                  "WHERE NewId = ? AND OldId = ? AND ExDocId = ? AND ExDocDate >= ? AND "
                  "ExDocDate < ? AND substr(ExDocDate, 1, 7) >= ? AND substr(ExDocDate, 1, 7) <= ?"),
              {newId, oldId, exkind::SalesBill, fromMonth, afterMonth, fromMonth, toMonth});
-         !rs.eof(); rs.next()) {
-        Sold& p = sold[rs.value(0).toLongLong()];
-        const qint64 id = rs.value(1).toLongLong();
-        p.exVal += cur(rs.value(2));
-        p.etVal += cur(rs.value(3));
-        p.qty += cur(rs.value(4));
-        p.assVal += cur(rs.value(5));
-        if (p.firstId == 0 || id < p.firstId) {
-            p.firstId = id;
-            p.firstExRate = rs.value(6);
-            p.firstEtRate = rs.value(7);
-        }
-    }
-    for (Sold& p : sold) {
-        p.exRate = cur(p.firstExRate);
-        p.etRate = cur(p.firstEtRate);
-    }
+         !rs.eof(); rs.next())
+        sums.add(rs, 0);
+    return sums.result();
+}
 
+QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
+                      const QDate& from, const QDate& to) {
+    return er1Rows(cnMaster, newId, er1Sales(cnYear, newId, oldId, from, to));
+}
+
+QList<ER1Row> er1Rows(db::Connection& cnMaster, int newId, const ER1Sales& sold) {
     // The products by head, the last first, each with the short name of its unit.
     QList<ER1Row> out;
     QString current; // the head of the last row, whole
@@ -211,8 +239,9 @@ QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newI
 }
 
 qint64 ER1Run::fill(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, const QDate& from,
-                    const QDate& to) {
-    const QList<ER1Row> rows = er1Rows(cnYear, cnMaster, newId, oldId, from, to);
+                    const QDate& to, const ER1Sales* sold) {
+    const QList<ER1Row> rows =
+        sold ? er1Rows(cnMaster, newId, *sold) : er1Rows(cnYear, cnMaster, newId, oldId, from, to);
     db::Transaction t(cnYear);
     if (m_lastRun != 0) cnYear.execute(QStringLiteral("DELETE FROM ER1 WHERE ER1Id = ?"), {m_lastRun});
     const qint64 runId =
@@ -262,31 +291,47 @@ QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QStrin
 namespace {
 
 // The credit movements in date and register order (the day index gives
-// them so), each handed over with its running balances.
+// them so), each handed over with its running balances. With `sales`, the
+// same read also sums every sales bill of the days for form ER-1.
 template <typename Visit>
 void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
-                     const Currency& openEX, const Currency& openET, Visit visit) {
-    db::Recordset rs = cnYear.query(
-        QStringLiteral(
-            "SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo FROM EX1 WHERE NewId = ? AND OldId = ? "
-            "AND (ExDocId = ? OR (ExDocId = ? AND IsPay = '1')) "
-            "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
-            "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
-        {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
-    const QString purchase = QStringLiteral("Purchase"), sales = QStringLiteral("Sales");
+                     const Currency& openEX, const Currency& openET, SalesSums* sales, Visit visit) {
+    db::Recordset rs =
+        sales
+            ? cnYear.query(
+                  QStringLiteral(
+                      "SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo, (ExDocId = ? OR IsPay = "
+                      "'1'), "
+                      "ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate FROM EX1 WHERE NewId = ? "
+                      "AND OldId = ? AND +ExDocId IN (?, ?) "
+                      "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
+                      "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
+                  {exkind::PurchaseInvoice, newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill,
+                   day(from), day(to)})
+            : cnYear.query(
+                  QStringLiteral(
+                      "SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo, 1 FROM EX1 WHERE NewId = ? "
+                      "AND OldId = ? AND (ExDocId = ? OR (ExDocId = ? AND IsPay = '1')) "
+                      "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
+                      "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
+                  {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
+    const QString purchase = QStringLiteral("Purchase"), sales_ = QStringLiteral("Sales");
     Currency balEX = openEX, balET = openET;
     int seqNo = 0;
     for (; !rs.eof(); rs.next()) {
+        const bool purchaseRow = rs.value(1).toInt() == exkind::PurchaseInvoice;
+        if (sales && !purchaseRow) sales->add(rs, 7);
+        if (rs.value(6).toInt() != 1) continue; // a bill not paid from the credit
         CenvatEntry e;
         e.ex1Id = rs.value(0).toLongLong();
         e.seqNo = ++seqNo;
         e.docNo = docNumber(rs.value(4), rs.value(5));
-        if (rs.value(1).toInt() == exkind::PurchaseInvoice) {
+        if (purchaseRow) {
             e.kind = purchase;
             e.crEX = cur(rs.value(2));
             e.crET = cur(rs.value(3));
         } else {
-            e.kind = sales;
+            e.kind = sales_;
             e.drEX = cur(rs.value(2));
             e.drET = cur(rs.value(3));
         }
@@ -307,8 +352,8 @@ public:
     using Batch = std::vector<CenvatEntry>;
 
     CenvatFeed(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
-               const Currency& openEX, const Currency& openET)
-        : m_thread([=, this, &cnYear] { produce(cnYear, newId, oldId, from, to, openEX, openET); }) {}
+               const Currency& openEX, const Currency& openET, SalesSums* sales)
+        : m_thread([=, this, &cnYear] { produce(cnYear, newId, oldId, from, to, openEX, openET, sales); }) {}
     ~CenvatFeed() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -344,7 +389,7 @@ private:
     struct Stopped {};
 
     void produce(db::Connection& cn, int newId, int oldId, const QDate& from, const QDate& to,
-                 const Currency& openEX, const Currency& openET) {
+                 const Currency& openEX, const Currency& openET, SalesSums* sales) {
         std::exception_ptr error;
         try {
             Batch batch;
@@ -360,7 +405,7 @@ private:
                     m_free.pop_back();
                 }
             };
-            eachCenvatEntry(cn, newId, oldId, from, to, openEX, openET, [&](CenvatEntry&& e) {
+            eachCenvatEntry(cn, newId, oldId, from, to, openEX, openET, sales, [&](CenvatEntry&& e) {
                 batch.push_back(std::move(e));
                 if (batch.size() == kBatchRows) handOver();
             });
@@ -421,7 +466,7 @@ private:
 QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from,
                                  const QDate& to, const Currency& openEX, const Currency& openET) {
     QList<CenvatEntry> out;
-    eachCenvatEntry(cnYear, newId, oldId, from, to, openEX, openET,
+    eachCenvatEntry(cnYear, newId, oldId, from, to, openEX, openET, nullptr,
                     [&out](CenvatEntry&& e) { out.append(std::move(e)); });
     return out;
 }
@@ -436,7 +481,7 @@ void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entri
 }
 
 CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, int newId, int oldId,
-                               const QDate& from, const QDate& to) {
+                               const QDate& from, const QDate& to, ER1Sales* sales) {
     CenvatCredit c;
     const mdlLinkQry::CenvatBal open = mdlLinkQry::GetCenvatBals(from);
     c.openEX = open.ex;
@@ -449,8 +494,9 @@ CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, 
     db::Transaction t(figures);
     createCvtEntry(figures);
     CvtWriter writer(figures);
+    SalesSums sums;
     {
-        CenvatFeed feed(cnYear, newId, oldId, from, to, c.openEX, c.openET);
+        CenvatFeed feed(cnYear, newId, oldId, from, to, c.openEX, c.openET, sales ? &sums : nullptr);
         while (const CenvatFeed::Batch* batch = feed.next())
             for (const CenvatEntry& e : *batch) {
                 writer.write(e);
@@ -459,6 +505,7 @@ CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, 
             }
     }
     t.commit();
+    if (sales) *sales = sums.result();
     return c;
 }
 

@@ -783,6 +783,29 @@ void TestExcise::er1RatesOfFirstRow() {
     QCOMPARE(it->totAssVal, C("300"));
     QCOMPARE(it->exVal, C("48"));
     QCOMPARE(it->etVal, C("0.84"));
+
+    // The credit account's read of the same days gives the same form (the window's way), with
+    // the bills not paid from the credit counted too.
+    Globals::cnYear.execute(QStringLiteral("UPDATE EX1 SET IsPay = '2' WHERE ExDocNo = 51"));
+    reports::FigureFile file;
+    reports::ER1Sales sold;
+    reports::writeCenvatCredit(file.create(Globals::dbKey()), Globals::cnYear, 1, 1, QDate(2026, 2, 1),
+                               QDate(2026, 2, 28), &sold);
+    auto text = [](const QList<ER1Row>& form) {
+        QStringList out;
+        for (const ER1Row& r : form)
+            out << QStringList{r.head,
+                               r.unit,
+                               r.totQty.toString(),
+                               r.totAssVal.toString(),
+                               r.exRate.toString(),
+                               r.exVal.toString(),
+                               r.etRate.toString(),
+                               r.etVal.toString()}
+                       .join(QLatin1Char(' '));
+        return out;
+    };
+    QCOMPARE(text(reports::er1Rows(Globals::cnMaster, 1, sold)), text(rows));
 }
 
 // Both excise windows name their file-name box.
