@@ -296,26 +296,24 @@ namespace {
 template <typename Visit>
 void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
                      const Currency& openEX, const Currency& openET, SalesSums* sales, Visit visit) {
+    // Column 6 tells a credit movement: every purchase invoice, and the sales bills paid from the
+    // credit. With the sales asked for, every sales bill is read, the others only to be summed.
     db::Recordset rs =
-        sales
-            ? cnYear.query(
-                  QStringLiteral(
-                      "SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo, (ExDocId = ? OR IsPay = "
-                      "'1'), "
-                      "ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate FROM EX1 WHERE NewId = ? "
-                      "AND OldId = ? AND +ExDocId IN (?, ?) "
-                      "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
-                      "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
-                  {exkind::PurchaseInvoice, newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill,
-                   day(from), day(to)})
-            : cnYear.query(
-                  QStringLiteral(
-                      "SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo, 1 FROM EX1 WHERE NewId = ? "
-                      "AND OldId = ? AND (ExDocId = ? OR (ExDocId = ? AND IsPay = '1')) "
-                      "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
-                      "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
-                  {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
-    const QString purchase = QStringLiteral("Purchase"), sales_ = QStringLiteral("Sales");
+        sales ? cnYear.query(QStringLiteral("SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo, "
+                                            "(ExDocId = ? OR IsPay = '1'), ExPrdId, EX1Id, ExAmt, ETAmt, "
+                                            "ExQty, AssVal, ExRate, ETRate FROM EX1 WHERE NewId = ? AND "
+                                            "OldId = ? AND +ExDocId IN (?, ?) AND substr(ExDocDate, 1, 10) "
+                                            ">= ? AND substr(ExDocDate, 1, 10) <= ? "
+                                            "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
+                             {exkind::PurchaseInvoice, newId, oldId, exkind::PurchaseInvoice,
+                              exkind::SalesBill, day(from), day(to)})
+              : cnYear.query(QStringLiteral("SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo, 1 "
+                                            "FROM EX1 WHERE NewId = ? AND OldId = ? AND (ExDocId = ? OR "
+                                            "(ExDocId = ? AND IsPay = '1')) AND substr(ExDocDate, 1, 10) "
+                                            ">= ? AND substr(ExDocDate, 1, 10) <= ? "
+                                            "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
+                             {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
+    const QString purchaseKind = QStringLiteral("Purchase"), salesKind = QStringLiteral("Sales");
     Currency balEX = openEX, balET = openET;
     int seqNo = 0;
     for (; !rs.eof(); rs.next()) {
@@ -327,11 +325,11 @@ void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& 
         e.seqNo = ++seqNo;
         e.docNo = docNumber(rs.value(4), rs.value(5));
         if (purchaseRow) {
-            e.kind = purchase;
+            e.kind = purchaseKind;
             e.crEX = cur(rs.value(2));
             e.crET = cur(rs.value(3));
         } else {
-            e.kind = sales_;
+            e.kind = salesKind;
             e.drEX = cur(rs.value(2));
             e.drET = cur(rs.value(3));
         }
