@@ -518,8 +518,9 @@ CREATE INDEX EX1_SrNo ON EX1 (ExDocId, ExSrNo);
 CREATE INDEX EX1_Pay ON EX1 (ExDocId, IsPay, NewId, OldId);
 -- The register day by day, as the credit account reads it.
 CREATE INDEX EX1_Day ON EX1 (NewId, OldId, substr(ExDocDate, 1, 10));
--- A kind's rows day by day, as the credit balance at a date sums them.
-CREATE INDEX EX1_KindDay ON EX1 (ExDocId, substr(ExDocDate, 1, 10));
+-- A kind's rows day by day, as the credit balance at a date sums them: it holds
+-- all the sum reads, so the rows themselves are not visited.
+CREATE INDEX EX1_KindDay ON EX1 (ExDocId, substr(ExDocDate, 1, 10), IsPay, ExAmt, ETAmt, ExDocDate);
 
 -- Opening CENVAT credit and the excise current account.
 CREATE TABLE ExOpBal (

@@ -186,36 +186,39 @@ int GetDocIdByName(const QString& docName, int mdlId) {
         .toInt();
 }
 
-double GetCenvatBal(const QDate& date, const QString& kind) {
+CenvatBal GetCenvatBals(const QDate& date) {
     db::Connection& cn = Globals::cnYear;
-    const QString k = kind.trimmed().toUpper();
-    Currency opening;
+    CenvatBal bal;
     QDate from = Globals::dtYearFrDt;
     db::Recordset op =
         cn.query(QStringLiteral("SELECT ExAmt, ETAmt, OpDate FROM ExOpBal WHERE NewId = ? AND OldId = ?"),
                  {Globals::intNewId, Globals::intOldId});
     if (!op.eof()) {
-        opening = db::readMoney(op, k == QLatin1String("ET") ? 1 : 0);
+        bal.ex = db::readMoney(op, 0);
+        bal.et = db::readMoney(op, 1);
         from = db::readDate(op, 2);
     }
     op = db::Recordset();
+    // Credit paid out on sales bills and taken on purchase invoices, in one read through the
+    // day index of both kinds.
+    db::Recordset sums = cn.query(
+        QStringLiteral(
+            "SELECT total(CASE WHEN ExDocId = 165 THEN ExAmt END), total(CASE WHEN ExDocId = 165 THEN ETAmt "
+            "END), total(CASE WHEN ExDocId = 170 THEN ExAmt END), total(CASE WHEN ExDocId = 170 THEN ETAmt "
+            "END) FROM EX1 WHERE ExDocId IN (165, 170) AND (ExDocId = 170 OR IsPay = '1') "
+            "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?"),
+        {from.toString(QStringLiteral("yyyy-MM-dd")), date.toString(QStringLiteral("yyyy-MM-dd"))});
+    const QString exCol = QStringLiteral("EX1.ExAmt"), etCol = QStringLiteral("EX1.ETAmt");
+    bal.ex = bal.ex - db::readMoney(sums.value(0), exCol) + db::readMoney(sums.value(2), exCol);
+    bal.et = bal.et - db::readMoney(sums.value(1), etCol) + db::readMoney(sums.value(3), etCol);
+    return bal;
+}
+
+double GetCenvatBal(const QDate& date, const QString& kind) {
+    const QString k = kind.trimmed().toUpper();
     if (k != QLatin1String("EX") && k != QLatin1String("ET")) return 0;
-    const QString col = k == QLatin1String("EX") ? QStringLiteral("ExAmt") : QStringLiteral("ETAmt");
-    const QString fromText = from.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString toText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    const Currency paid = db::readMoney(
-        cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 165 AND IsPay = '1' "
-                                 "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
-                      .arg(col),
-                  {fromText, toText}),
-        QStringLiteral("EX1.") + col);
-    const Currency taken = db::readMoney(
-        cn.scalar(QStringLiteral("SELECT total(%1) FROM EX1 WHERE ExDocId = 170 "
-                                 "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?")
-                      .arg(col),
-                  {fromText, toText}),
-        QStringLiteral("EX1.") + col);
-    return (opening - paid + taken).toDouble();
+    const CenvatBal bal = GetCenvatBals(date);
+    return (k == QLatin1String("EX") ? bal.ex : bal.et).toDouble();
 }
 
 double GetCenvatBal(db::Connection&, const QDate& date, const QString& kind) {

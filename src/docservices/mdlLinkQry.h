@@ -3,6 +3,7 @@
 // document, the value of a bill, names of document kinds, the excise credit
 // balance and the print format of a kind. Nothing here writes.
 
+#include "platform/db/Currency.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -41,6 +42,11 @@ int GetDocIdByName(const QString& docName, int mdlId);
 // `date` for the current company and year (cnYear); any other kind 0.
 double GetCenvatBal(db::Connection& unused, const QDate& date, const QString& kind);
 double GetCenvatBal(const QDate& date, const QString& kind);
+// Both credits of GetCenvatBal at the start of `date`, read together.
+struct CenvatBal {
+    Currency ex, et;
+};
+CenvatBal GetCenvatBals(const QDate& date);
 
 // [0] file name, [1] heading of the company's print format of a kind
 // (cnFormDef); a plain-text format whose file is missing gives no name.

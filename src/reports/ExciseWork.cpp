@@ -7,6 +7,13 @@
 #include <QHash>
 #include <QSet>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace reports {
 
 namespace {
@@ -28,6 +35,7 @@ QString day(const QDate& d) {
 
 // "PI/" + 12 -> "PI/12"; a whole number never shows decimals.
 QString docNumber(const QVariant& pref, const QVariant& no) {
+    if (no.typeId() == QMetaType::LongLong) return text(pref) + QString::number(no.toLongLong());
     QString n = text(no);
     if (!no.isNull()) {
         bool ok = false;
@@ -127,31 +135,73 @@ QDate monthEnd(const QDate& d) {
     return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
-QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
-                      const QDate& from, const QDate& to) {
+namespace {
+
+// Each product's sums over the sales rows added, and the rates of its first
+// row among them (lowest EX1Id). Summed here rather than grouped in SQL,
+// which would sort every row of the months.
+class SalesSums {
+public:
+    // Columns from `first` on: ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate.
+    void add(const db::Recordset& rs, int first) {
+        Sum& p = m_sums[rs.value(first).toLongLong()];
+        const qint64 id = rs.value(first + 1).toLongLong();
+        p.sold.exVal += cur(rs.value(first + 2));
+        p.sold.etVal += cur(rs.value(first + 3));
+        p.sold.qty += cur(rs.value(first + 4));
+        p.sold.assVal += cur(rs.value(first + 5));
+        if (p.firstId == 0 || id < p.firstId) {
+            p.firstId = id;
+            p.exRate = rs.value(first + 6);
+            p.etRate = rs.value(first + 7);
+        }
+    }
+    ER1Sales result() const {
+        ER1Sales out;
+        out.reserve(m_sums.size());
+        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it) {
+            ER1Sold s = it->sold;
+            s.exRate = cur(it->exRate);
+            s.etRate = cur(it->etRate);
+            out.insert(it.key(), s);
+        }
+        return out;
+    }
+
+private:
+    struct Sum {
+        ER1Sold sold;
+        qint64 firstId = 0;
+        QVariant exRate, etRate;
+    };
+    QHash<qint64, Sum> m_sums;
+};
+
+} // namespace
+
+ER1Sales er1Sales(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to) {
     const QString fromMonth = from.toString(QStringLiteral("yyyy-MM"));
     const QString toMonth = to.toString(QStringLiteral("yyyy-MM"));
     // Every month string of the range sorts from its first month on and before the month after it.
     const QString afterMonth = monthStart(to).addMonths(1).toString(QStringLiteral("yyyy-MM"));
-
-    // Each product's sums over the months, and the rates of its first row in them.
-    struct Sold {
-        Currency exVal, etVal, qty, assVal, exRate, etRate;
-    };
-    QHash<qint64, Sold> sold;
+    SalesSums sums;
     for (db::Recordset rs = cnYear.query(
              QStringLiteral(
-                 "SELECT s.ExPrdId, s.TotEX, s.TotET, s.TotQty, s.TotAmt, f.ExRate, f.ETRate FROM "
-                 "(SELECT ExPrdId, total(ExAmt) AS TotEX, total(ETAmt) AS TotET, total(ExQty) AS TotQty, "
-                 "total(AssVal) AS TotAmt, min(EX1Id) AS FirstId FROM EX1 WHERE NewId = ? AND OldId = ? "
-                 "AND ExDocId = ? AND ExDocDate >= ? AND ExDocDate < ? AND substr(ExDocDate, 1, 7) >= ? "
-                 "AND substr(ExDocDate, 1, 7) <= ? GROUP BY ExPrdId) AS s "
-                 "INNER JOIN EX1 AS f ON f.EX1Id = s.FirstId"),
+                 "SELECT ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate FROM EX1 "
+                 "WHERE NewId = ? AND OldId = ? AND ExDocId = ? AND ExDocDate >= ? AND "
+                 "ExDocDate < ? AND substr(ExDocDate, 1, 7) >= ? AND substr(ExDocDate, 1, 7) <= ?"),
              {newId, oldId, exkind::SalesBill, fromMonth, afterMonth, fromMonth, toMonth});
          !rs.eof(); rs.next())
-        sold.insert(rs.value(0).toLongLong(), {cur(rs.value(1)), cur(rs.value(2)), cur(rs.value(3)),
-                                               cur(rs.value(4)), cur(rs.value(5)), cur(rs.value(6))});
+        sums.add(rs, 0);
+    return sums.result();
+}
 
+QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
+                      const QDate& from, const QDate& to) {
+    return er1Rows(cnMaster, newId, er1Sales(cnYear, newId, oldId, from, to));
+}
+
+QList<ER1Row> er1Rows(db::Connection& cnMaster, int newId, const ER1Sales& sold) {
     // The products by head, the last first, each with the short name of its unit.
     QList<ER1Row> out;
     QString current; // the head of the last row, whole
@@ -189,8 +239,9 @@ QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newI
 }
 
 qint64 ER1Run::fill(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, const QDate& from,
-                    const QDate& to) {
-    const QList<ER1Row> rows = er1Rows(cnYear, cnMaster, newId, oldId, from, to);
+                    const QDate& to, const ER1Sales* sold) {
+    const QList<ER1Row> rows =
+        sold ? er1Rows(cnMaster, newId, *sold) : er1Rows(cnYear, cnMaster, newId, oldId, from, to);
     db::Transaction t(cnYear);
     if (m_lastRun != 0) cnYear.execute(QStringLiteral("DELETE FROM ER1 WHERE ER1Id = ?"), {m_lastRun});
     const qint64 runId =
@@ -240,30 +291,45 @@ QString salesBillList(db::Connection& cnYear, int newId, int oldId, const QStrin
 namespace {
 
 // The credit movements in date and register order (the day index gives
-// them so), each handed over with its running balances.
+// them so), each handed over with its running balances. With `sales`, the
+// same read also sums every sales bill of the days for form ER-1.
 template <typename Visit>
 void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
-                     const Currency& openEX, const Currency& openET, Visit visit) {
-    db::Recordset rs = cnYear.query(
-        QStringLiteral(
-            "SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo FROM EX1 WHERE NewId = ? AND OldId = ? "
-            "AND (ExDocId = ? OR (ExDocId = ? AND IsPay = '1')) "
-            "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) <= ? "
-            "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
-        {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
+                     const Currency& openEX, const Currency& openET, SalesSums* sales, Visit visit) {
+    // Column 6 tells a credit movement: every purchase invoice, and the sales bills paid from the
+    // credit. With the sales asked for, every sales bill is read, the others only to be summed.
+    db::Recordset rs =
+        sales ? cnYear.query(QStringLiteral("SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo, "
+                                            "(ExDocId = ? OR IsPay = '1'), ExPrdId, EX1Id, ExAmt, ETAmt, "
+                                            "ExQty, AssVal, ExRate, ETRate FROM EX1 WHERE NewId = ? AND "
+                                            "OldId = ? AND +ExDocId IN (?, ?) AND substr(ExDocDate, 1, 10) "
+                                            ">= ? AND substr(ExDocDate, 1, 10) <= ? "
+                                            "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
+                             {exkind::PurchaseInvoice, newId, oldId, exkind::PurchaseInvoice,
+                              exkind::SalesBill, day(from), day(to)})
+              : cnYear.query(QStringLiteral("SELECT EX1Id, ExDocId, ExAmt, ETAmt, ExDocPref, ExDocNo, 1 "
+                                            "FROM EX1 WHERE NewId = ? AND OldId = ? AND (ExDocId = ? OR "
+                                            "(ExDocId = ? AND IsPay = '1')) AND substr(ExDocDate, 1, 10) "
+                                            ">= ? AND substr(ExDocDate, 1, 10) <= ? "
+                                            "ORDER BY substr(ExDocDate, 1, 10), EX1Id"),
+                             {newId, oldId, exkind::PurchaseInvoice, exkind::SalesBill, day(from), day(to)});
+    const QString purchaseKind = QStringLiteral("Purchase"), salesKind = QStringLiteral("Sales");
     Currency balEX = openEX, balET = openET;
     int seqNo = 0;
     for (; !rs.eof(); rs.next()) {
+        const bool purchaseRow = rs.value(1).toInt() == exkind::PurchaseInvoice;
+        if (sales && !purchaseRow) sales->add(rs, 7);
+        if (rs.value(6).toInt() != 1) continue; // a bill not paid from the credit
         CenvatEntry e;
         e.ex1Id = rs.value(0).toLongLong();
         e.seqNo = ++seqNo;
         e.docNo = docNumber(rs.value(4), rs.value(5));
-        if (rs.value(1).toInt() == exkind::PurchaseInvoice) {
-            e.kind = QStringLiteral("Purchase");
+        if (purchaseRow) {
+            e.kind = purchaseKind;
             e.crEX = cur(rs.value(2));
             e.crET = cur(rs.value(3));
         } else {
-            e.kind = QStringLiteral("Sales");
+            e.kind = salesKind;
             e.drEX = cur(rs.value(2));
             e.drET = cur(rs.value(3));
         }
@@ -271,9 +337,96 @@ void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& 
         balET = balET + e.crET - e.drET;
         e.balEX = balEX;
         e.balET = balET;
-        visit(e);
+        visit(std::move(e));
     }
 }
+
+// Reads the credit movements on a thread of its own and hands them over in
+// batches, so that the next ones are read while the last are written. The
+// year connection is left to that thread until the feed ends: the caller
+// must not use it meanwhile. A fault of the read comes out of next().
+class CenvatFeed {
+public:
+    using Batch = std::vector<CenvatEntry>;
+
+    CenvatFeed(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
+               const Currency& openEX, const Currency& openET, SalesSums* sales)
+        : m_thread([=, this, &cnYear] { produce(cnYear, newId, oldId, from, to, openEX, openET, sales); }) {}
+    ~CenvatFeed() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    CenvatFeed(const CenvatFeed&) = delete;
+    CenvatFeed& operator=(const CenvatFeed&) = delete;
+
+    // The next batch (valid until the next call), or null at the end.
+    const Batch* next() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_current.empty()) {
+            m_current.clear();
+            m_free.push_back(std::move(m_current));
+            m_current = Batch();
+        }
+        m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
+        if (m_full.empty()) {
+            if (m_error) std::rethrow_exception(m_error);
+            return nullptr;
+        }
+        m_current = std::move(m_full.front());
+        m_full.pop_front();
+        m_changed.notify_all();
+        return &m_current;
+    }
+
+private:
+    static constexpr size_t kBatchRows = 512, kBatches = 8;
+    struct Stopped {};
+
+    void produce(db::Connection& cn, int newId, int oldId, const QDate& from, const QDate& to,
+                 const Currency& openEX, const Currency& openET, SalesSums* sales) {
+        std::exception_ptr error;
+        try {
+            Batch batch;
+            auto handOver = [&] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_full.push_back(std::move(batch));
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_stop || m_full.size() < kBatches; });
+                if (m_stop) throw Stopped();
+                batch = Batch();
+                if (!m_free.empty()) {
+                    batch = std::move(m_free.back());
+                    m_free.pop_back();
+                }
+            };
+            eachCenvatEntry(cn, newId, oldId, from, to, openEX, openET, sales, [&](CenvatEntry&& e) {
+                batch.push_back(std::move(e));
+                if (batch.size() == kBatchRows) handOver();
+            });
+            if (!batch.empty()) handOver();
+        } catch (const Stopped&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_error = error;
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_full;
+    std::vector<Batch> m_free;
+    Batch m_current;
+    bool m_stop = false, m_ended = false;
+    std::exception_ptr m_error;
+    std::thread m_thread; // last: starts once the rest is ready
+};
 
 // CvtEntry keyed by its order, so that a report reads it in that order without sorting.
 void createCvtEntry(db::Connection& figures) {
@@ -311,8 +464,8 @@ private:
 QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from,
                                  const QDate& to, const Currency& openEX, const Currency& openET) {
     QList<CenvatEntry> out;
-    eachCenvatEntry(cnYear, newId, oldId, from, to, openEX, openET,
-                    [&out](const CenvatEntry& e) { out.append(e); });
+    eachCenvatEntry(cnYear, newId, oldId, from, to, openEX, openET, nullptr,
+                    [&out](CenvatEntry&& e) { out.append(std::move(e)); });
     return out;
 }
 
@@ -326,22 +479,31 @@ void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entri
 }
 
 CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, int newId, int oldId,
-                               const QDate& from, const QDate& to) {
+                               const QDate& from, const QDate& to, ER1Sales* sales) {
     CenvatCredit c;
-    c.openEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("EX")));
-    c.openET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(cnYear, from, QStringLiteral("ET")));
+    const mdlLinkQry::CenvatBal open = mdlLinkQry::GetCenvatBals(from);
+    c.openEX = open.ex;
+    c.openET = open.et;
     c.closeEX = c.openEX;
     c.closeET = c.openET;
-    // Each movement is written as it is read: a long account needs no more memory than a short one.
+    // Each movement is written as it is read, the read running ahead on a thread of its own: a
+    // long account needs no more memory than a short one. A fault on either side ends the feed
+    // (its destructor stops and joins the reader) before the transaction rolls back.
     db::Transaction t(figures);
     createCvtEntry(figures);
     CvtWriter writer(figures);
-    eachCenvatEntry(cnYear, newId, oldId, from, to, c.openEX, c.openET, [&](const CenvatEntry& e) {
-        writer.write(e);
-        c.closeEX = e.balEX;
-        c.closeET = e.balET;
-    });
+    SalesSums sums;
+    {
+        CenvatFeed feed(cnYear, newId, oldId, from, to, c.openEX, c.openET, sales ? &sums : nullptr);
+        while (const CenvatFeed::Batch* batch = feed.next())
+            for (const CenvatEntry& e : *batch) {
+                writer.write(e);
+                c.closeEX = e.balEX;
+                c.closeET = e.balET;
+            }
+    }
     t.commit();
+    if (sales) *sales = sums.result();
     return c;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/db/Db.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -81,6 +82,14 @@ struct ER1Row {
 QDate monthStart(const QDate& d);
 QDate monthEnd(const QDate& d);
 
+// What the sales bills (165) of a range of months sold, by product (PrdId):
+// the sums, and the rates of the product's first row in the register.
+struct ER1Sold {
+    Currency exVal, etVal, qty, assVal, exRate, etRate;
+};
+using ER1Sales = QHash<qint64, ER1Sold>;
+ER1Sales er1Sales(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to);
+
 // One row per chapter head of the company's products, by head. Sums over the
 // EX1 rows of sales bills of the company and year whose month lies in the
 // range. Rates: those of the head's last product (by PrdId) that has a sale in
@@ -88,14 +97,17 @@ QDate monthEnd(const QDate& d);
 // names one.
 QList<ER1Row> er1Rows(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
                       const QDate& from, const QDate& to);
+// The same from the sales already summed.
+QList<ER1Row> er1Rows(db::Connection& cnMaster, int newId, const ER1Sales& sold);
 
 class ER1Run {
 public:
     qint64 lastRunId() const { return m_lastRun; }
     // Writes ER1 for the months under a new run id (previous run deleted in
-    // the same transaction on cnYear). Throws on failure, nothing written.
+    // the same transaction on cnYear), from `sold` when given (the sales of
+    // those months), else from the register. Throws on failure, nothing written.
     qint64 fill(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId, const QDate& from,
-                const QDate& to);
+                const QDate& to, const ER1Sales* sold = nullptr);
     void clear(db::Connection& cnYear);
 
 private:
@@ -131,8 +143,10 @@ void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entri
 struct CenvatCredit {
     Currency openEX, openET, closeEX, closeET;
 };
+// With `sales`, the same read of the register also gives the sales of the
+// days (whole months for ER-1), as er1Sales would.
 CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, int newId, int oldId,
-                               const QDate& from, const QDate& to);
+                               const QDate& from, const QDate& to, ER1Sales* sales = nullptr);
 
 // A date of an excise selection formula: "date(2025,04,01)".
 QString exciseFormulaDate(const QDate& date);

@@ -70,9 +70,11 @@ void RptER1::RunReport() {
     qint64 runId = 0;
     try {
         salNos = GetSalNos();
-        credit = writeCenvatCredit(figures->create(dbKey()), cnYear, intNewId, intOldId, from, to);
+        // One read of the register gives the credit account and the months' sales.
+        ER1Sales sold;
+        credit = writeCenvatCredit(figures->create(dbKey()), cnYear, intNewId, intOldId, from, to, &sold);
         figures->close();
-        runId = m_run.fill(cnYear, cnMaster, intNewId, intOldId, from, to);
+        runId = m_run.fill(cnYear, cnMaster, intNewId, intOldId, from, to, &sold);
     } catch (const db::DbError& e) {
         showError(e);
         return;

@@ -8,8 +8,10 @@
 
 #include "Prompts.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -44,6 +46,28 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(qint64, raw);
         QCOMPARE(Currency::fromDouble(value).raw(), raw);
+    }
+
+    // Whatever shortcut reads a double, it gives what the double's shortest
+    // decimal text gives: amounts of up to four places, sums of them with
+    // their binary artefacts, values between two units, near the bounds.
+    void currencyReadsAsItsText() {
+        QRandomGenerator rng(20261215);
+        auto byText = [](double v) {
+            return Currency::fromString(QString::number(v, 'g', QLocale::FloatingPointShortest))->raw();
+        };
+        QList<double> values;
+        for (int i = 0; i < 200000; ++i) {
+            const qint64 units = qint64(rng.bounded(2000000000)) * (i % 7 + 1) - 700000000;
+            const double amount = double(units) / 10000.0;
+            const double sum = amount + double(rng.bounded(100000)) / 100.0;
+            values << amount << sum << amount * 1.125 << sum / 3.0 << double(units) * 1e-9;
+        }
+        for (double v : {99999999999.9999, 100000000000.0, 100000000000.0001, 99999999999.99995, 0.00005,
+                         -0.00005, 0.00015, 2.67499999, 1.00005, 1e-12, -0.0})
+            values << v << std::nextafter(v, 1e300) << std::nextafter(v, -1e300);
+        for (double v : std::as_const(values))
+            if (Currency::fromDouble(v).raw() != byText(v)) QFAIL(qPrintable(QString::number(v, 'g', 17)));
     }
 
     void currencyArithmetic_data() {

@@ -18,6 +18,7 @@
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
 #include "reports/ExciseWork.h"
+#include "reports/PrintFigures.h"
 #include "reports/Register.h"
 #include "reports/RptCENVAT.h"
 #include "reports/RptDailyStock.h"
@@ -166,6 +167,10 @@ private Q_SLOTS:
     void sameProductLinesInTheRegisters();
     void er1Report();
     void cenvatWithoutBills();
+    void cenvatLongAccount();
+    void cenvatFaultRollsBack_data();
+    void cenvatFaultRollsBack();
+    void er1RatesOfFirstRow();
     void fileNameLabel_data();
     void fileNameLabel();
     void dailyStockRows();
@@ -585,6 +590,222 @@ void TestExcise::cenvatWithoutBills() {
     QVERIFY(text.contains(QStringLiteral("CENVAT CREDIT REGISTER - EXCISE DUTY")));
     QVERIFY2(!text.contains(QStringLiteral("()")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("paid from the credit")), qPrintable(text));
+}
+
+namespace {
+
+// A credit movement written straight into the register: a purchase invoice
+// (170) or a sales bill (165) paid from the credit, on a day with or without a time.
+qint64 addMovement(int docId, const QString& date, int no, const QString& exAmt, const QString& etAmt) {
+    Globals::cnYear.execute(
+        QStringLiteral(
+            "INSERT INTO EX1 (NewId, OldId, ExDocId, ExDocDate, ExDocPref, ExDocNo, ExPrdId, ExAmt, "
+            "ETAmt, IsPay) VALUES (1, 1, ?, ?, 'M/', ?, 9, ?, ?, '1')"),
+        {docId, date, no, C(qPrintable(exAmt)).toDouble(), C(qPrintable(etAmt)).toDouble()});
+    return Globals::cnYear.lastInsertId();
+}
+
+// CvtEntry of a figures file in its order: "docNo kind crEX drEX balEX crET drET balET".
+QStringList cvtRows(db::Connection& figures) {
+    QStringList out;
+    db::Recordset rs = figures.query(QStringLiteral(
+        "SELECT SeqNo, DocNo, Kind, CrEX, DrEX, BalEX, CrET, DrET, BalET FROM CvtEntry ORDER BY SeqNo"));
+    for (int seq = 1; !rs.eof(); rs.next(), ++seq) {
+        if (rs.value(0).toInt() != seq) out << QStringLiteral("gap before %1").arg(rs.value(0).toInt());
+        QStringList row{rs.value(1).toString(), rs.value(2).toString()};
+        for (int i = 3; i < 9; ++i)
+            row << Currency::fromDouble(rs.value(i).toDouble()).toString(2);
+        out << row.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+} // namespace
+
+// An account of thousands of movements, written while it is read: on one day
+// in register order whatever time a row holds, rows with a time on the first
+// and last day counted and those of the days around left out, the running
+// balances carried on from the opening to the closing.
+void TestExcise::cenvatLongAccount() {
+    const QDate from(2026, 2, 1), to(2026, 2, 28);
+    addMovement(170, QStringLiteral("2026-01-31 23:59:59"), 1, QStringLiteral("1000"), QStringLiteral("20"));
+    addMovement(170, QStringLiteral("2026-03-01 00:00:00"), 2, QStringLiteral("1000"), QStringLiteral("20"));
+    addMovement(170, QStringLiteral("2026-03-01"), 3, QStringLiteral("1000"), QStringLiteral("20"));
+
+    QStringList expected;
+    Currency balEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(from, QStringLiteral("EX")));
+    Currency balET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(from, QStringLiteral("ET")));
+    const Currency openEX = balEX, openET = balET;
+    // The invoice of 31 January with a time counts on its day: in the opening of February only.
+    QCOMPARE(openEX - Currency::fromDouble(mdlLinkQry::GetCenvatBal(from.addDays(-1), QStringLiteral("EX"))),
+             C("1000"));
+    auto expect = [&](int docId, int no, const Currency& ex, const Currency& et) {
+        const bool purchase = docId == 170;
+        balEX = purchase ? balEX + ex : balEX - ex;
+        balET = purchase ? balET + et : balET - et;
+        const QString zero = QStringLiteral("0.00");
+        expected << QStringList{QStringLiteral("M/%1").arg(no),
+                                purchase ? QStringLiteral("Purchase") : QStringLiteral("Sales"),
+                                purchase ? ex.toString(2) : zero,
+                                purchase ? zero : ex.toString(2),
+                                balEX.toString(2),
+                                purchase ? et.toString(2) : zero,
+                                purchase ? zero : et.toString(2),
+                                balET.toString(2)}
+                        .join(QLatin1Char(' '));
+    };
+    // 1 February: a bill at the day's end stored before an invoice without a time, then one at
+    // its start; the register's order stands within the day.
+    int no = 10;
+    for (const QString& date : {QStringLiteral("2026-02-01 23:59:59"), QStringLiteral("2026-02-01"),
+                                QStringLiteral("2026-02-01 00:00:01")}) {
+        const int docId = no % 2 ? 165 : 170;
+        addMovement(docId, date, no, QStringLiteral("12.5"), QStringLiteral("0.25"));
+        expect(docId, no, C("12.5"), C("0.25"));
+        ++no;
+    }
+    // The days after, added from the last back: the account is in date order, not in the register's.
+    QList<QStringList> days(27);
+    db::Transaction t(Globals::cnYear);
+    for (int d = 28; d >= 2; --d)
+        for (int i = 0; i < 60; ++i) {
+            const int docId = i % 3 == 0 ? 165 : 170;
+            const QString ex = QStringLiteral("%1.%2").arg(d * 3 + i).arg(i % 100, 2, 10, QLatin1Char('0'));
+            const QString date = QStringLiteral("2026-02-%1%2")
+                                     .arg(d, 2, 10, QLatin1Char('0'))
+                                     .arg(i % 4 == 0 ? QStringLiteral(" 10:30:00") : QString());
+            addMovement(docId, date, no, ex, QStringLiteral("0.5"));
+            days[d - 2] << QStringLiteral("%1 %2 %3").arg(docId).arg(no).arg(ex);
+            ++no;
+        }
+    t.commit();
+    for (const QStringList& dayRows : std::as_const(days))
+        for (const QString& r : dayRows) {
+            const QStringList f = r.split(QLatin1Char(' '));
+            expect(f[0].toInt(), f[1].toInt(), C(qPrintable(f[2])), C("0.5"));
+        }
+    QVERIFY(expected.size() > 1500);
+
+    reports::FigureFile file;
+    db::Connection& figures = file.create(Globals::dbKey());
+    const reports::CenvatCredit c = reports::writeCenvatCredit(figures, Globals::cnYear, 1, 1, from, to);
+    QCOMPARE(c.openEX, openEX);
+    QCOMPARE(c.openET, openET);
+    const QStringList written = cvtRows(figures);
+    QCOMPARE(written.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(written[i], expected[i]);
+    QCOMPARE(c.closeEX, balEX);
+    QCOMPARE(c.closeET, balET);
+    // The same movements as the account read in one piece.
+    const QList<reports::CenvatEntry> entries =
+        reports::cenvatEntries(Globals::cnYear, 1, 1, from, to, openEX, openET);
+    QCOMPARE(entries.size(), expected.size());
+    QCOMPARE(entries.last().balEX, balEX);
+}
+
+void TestExcise::cenvatFaultRollsBack_data() {
+    QTest::addColumn<bool>("readFails");
+    QTest::newRow("a stored amount that is no number") << true;
+    QTest::newRow("the figures file full") << false;
+}
+
+// A fault while the movements are read or while they are written ends the
+// account with that error: the figures file keeps nothing, the year
+// connection is free for the next run, and that run writes the whole account.
+void TestExcise::cenvatFaultRollsBack() {
+    QFETCH(bool, readFails);
+    const QDate from(2026, 2, 1), to(2026, 2, 28);
+    qint64 bad = 0;
+    db::Transaction t(Globals::cnYear);
+    for (int i = 0; i < 3000; ++i) {
+        const qint64 id = addMovement(i % 2 ? 165 : 170,
+                                      QStringLiteral("2026-02-%1").arg(1 + i / 120, 2, 10, QLatin1Char('0')),
+                                      i, QStringLiteral("10"), QStringLiteral("0.2"));
+        if (i == 2500) bad = id;
+    }
+    if (readFails)
+        Globals::cnYear.execute(QStringLiteral("UPDATE EX1 SET ExAmt = 'ten' WHERE EX1Id = ?"), {bad});
+    t.commit();
+
+    reports::FigureFile file;
+    db::Connection& figures = file.create(Globals::dbKey());
+    // A file of a few pages: the writer runs out of room after some hundred rows.
+    if (!readFails) figures.scalar(QStringLiteral("PRAGMA max_page_count = 12"));
+    QString error;
+    try {
+        reports::writeCenvatCredit(figures, Globals::cnYear, 1, 1, from, to);
+    } catch (const db::DbError& e) {
+        error = e.description();
+    }
+    QVERIFY2(error.contains(readFails ? QStringLiteral("ten") : QStringLiteral("full")), qPrintable(error));
+    QVERIFY(!figures.inTransaction());
+    QVERIFY(!figures.hasTable(QStringLiteral("CvtEntry")));
+    QVERIFY(!Globals::cnYear.inTransaction());
+
+    if (readFails)
+        Globals::cnYear.execute(QStringLiteral("UPDATE EX1 SET ExAmt = 10 WHERE EX1Id = ?"), {bad});
+    reports::FigureFile again;
+    db::Connection& good = again.create(Globals::dbKey());
+    const reports::CenvatCredit c = reports::writeCenvatCredit(good, Globals::cnYear, 1, 1, from, to);
+    QCOMPARE(count(good, QStringLiteral("SELECT count(*) FROM CvtEntry")), 3000);
+    QCOMPARE(c.closeEX, c.openEX); // as much taken as paid out
+    QCOMPARE(c.closeET, c.openET);
+}
+
+// ER-1 takes a product's rates from its first row in the register, whatever
+// its date; its sums count rows stored with a time.
+void TestExcise::er1RatesOfFirstRow() {
+    // Stored in this order: the first is dated between the other two.
+    const struct {
+        const char* date;
+        const char *exAmt, *etAmt, *exRate, *etRate;
+    } sales[] = {{"2026-02-20 09:15:00", "16", "0.32", "16", "2"},
+                 {"2026-02-03", "12", "0.12", "12", "1"},
+                 {"2026-02-25", "20", "0.40", "20", "3"}};
+    int no = 50;
+    for (const auto& r : sales) {
+        addMovement(165, QString::fromLatin1(r.date), no++, QString::fromLatin1(r.exAmt),
+                    QString::fromLatin1(r.etAmt));
+        Globals::cnYear.execute(
+            QStringLiteral("UPDATE EX1 SET ExRate = ?, ETRate = ?, ExQty = 1, AssVal = 100, "
+                           "ExPrdId = 12 WHERE EX1Id = ?"),
+            {C(r.exRate).toDouble(), C(r.etRate).toDouble(), Globals::cnYear.lastInsertId()});
+    }
+    const QList<ER1Row> rows =
+        reports::er1Rows(Globals::cnYear, Globals::cnMaster, 1, 1, QDate(2026, 2, 1), QDate(2026, 2, 28));
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [](const ER1Row& r) { return r.head == QStringLiteral("84822090"); });
+    QVERIFY(it != rows.end());
+    QCOMPARE(it->exRate, C("16"));
+    QCOMPARE(it->etRate, C("2"));
+    QCOMPARE(it->totQty, C("3"));
+    QCOMPARE(it->totAssVal, C("300"));
+    QCOMPARE(it->exVal, C("48"));
+    QCOMPARE(it->etVal, C("0.84"));
+
+    // The credit account's read of the same days gives the same form (the window's way), with
+    // the bills not paid from the credit counted too.
+    Globals::cnYear.execute(QStringLiteral("UPDATE EX1 SET IsPay = '2' WHERE ExDocNo = 51"));
+    reports::FigureFile file;
+    reports::ER1Sales sold;
+    reports::writeCenvatCredit(file.create(Globals::dbKey()), Globals::cnYear, 1, 1, QDate(2026, 2, 1),
+                               QDate(2026, 2, 28), &sold);
+    auto text = [](const QList<ER1Row>& form) {
+        QStringList out;
+        for (const ER1Row& r : form)
+            out << QStringList{r.head,
+                               r.unit,
+                               r.totQty.toString(),
+                               r.totAssVal.toString(),
+                               r.exRate.toString(),
+                               r.exVal.toString(),
+                               r.etRate.toString(),
+                               r.etVal.toString()}
+                       .join(QLatin1Char(' '));
+        return out;
+    };
+    QCOMPARE(text(reports::er1Rows(Globals::cnMaster, 1, sold)), text(rows));
 }
 
 // Both excise windows name their file-name box.

@@ -211,6 +211,14 @@ Currency Currency::fromDouble(double value) {
     // that number is what its decimal text gives.
     const double scaled = value * double(Scale);
     if (std::fabs(scaled) < 1e15 && scaled == std::trunc(scaled)) return fromRaw(qint64(scaled));
+    // Most stored amounts scale with a binary artefact (12.34 to 123400.00000000001). When the
+    // nearest whole number of units reads back as this very double, the double is the one of
+    // that amount of four places, and below 1e11 no other decimal text of it is as short: its
+    // text would give the same number.
+    if (std::fabs(value) < 1e11) {
+        const double units = std::nearbyint(scaled);
+        if (units / double(Scale) == value) return fromRaw(qint64(units));
+    }
     auto c = fromString(decimal::shortest(value));
     if (!c) overflow();
     return *c;
