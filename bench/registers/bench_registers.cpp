@@ -197,12 +197,16 @@ int fillOnce(const QString& kind, const QString& folder) {
                     : kind == QLatin1String("productwise") ? reports::PurRegOrder::Product
                                                            : reports::PurRegOrder::Date;
         sel.cnMaster = &cnMaster;
-        if (qEnvironmentVariableIsSet("BENCH_WORK_CACHE"))
-            cnWork.execute(QStringLiteral("PRAGMA cache_size = ") + qEnvironmentVariable("BENCH_WORK_CACHE"));
         reports::PurRegRun run;
-        rows = run.fill(cnWork, cnYear, sel).lines;
+        rows = run.fill(dbKey(), cnYear, sel).lines;
         const qint64 ms = t.elapsed();
-        run.clear(cnWork);
+        if (qEnvironmentVariableIsSet("HFILL_PAGES"))
+            std::fprintf(stderr, "file: %lld bytes\n", QFileInfo(run.path()).size());
+        // Dropping the run, which the window does when it closes.
+        QElapsedTimer dropped;
+        dropped.start();
+        run.clear();
+        std::fprintf(stderr, "drop of the run: %lld ms\n", dropped.elapsed());
         std::printf("%lld %.1f %lld\n", ms, peakMb(), rows);
         closeCompany();
         return 0;
