@@ -20,6 +20,8 @@
 #include "invoices/ChargesInvoice.h"
 #include "invoices/ChargesStore.h"
 #include "platform/db/Values.h"
+#include "platform/report/Data.h"
+#include "platform/report/Definition.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Validation.h"
@@ -665,6 +667,112 @@ private Q_SLOTS:
             QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
             at = next + s.size();
         }
+    }
+
+    // The report reads a run's rows in the order they lie in its file: the
+    // register's query walks the table's key and sorts nothing.
+    void registersReadRowsInKeyOrder_data() {
+        QTest::addColumn<int>("window");
+        QTest::newRow("date-wise") << int(PurRegister::Datewise);
+        QTest::newRow("party-wise") << int(PurRegister::PartyWise);
+        QTest::newRow("product-wise") << int(PurRegister::ProductWise);
+        QTest::newRow("summary") << int(PurRegister::Summary);
+    }
+    void registersReadRowsInKeyOrder() {
+        QFETCH(int, window);
+        Year1 y;
+        auto w = makeWindow(PurRegister(window));
+        w->show();
+        Prompts prompts; // no box
+        QVERIFY(!runToPdf(*w, y.out(QStringLiteral("order.pdf"))).isEmpty());
+        QString error;
+        auto def = report::Definition::load(y.folder.file(purRegisterFile(PurRegister(window), 170)), &error);
+        QVERIFY2(def, qPrintable(error));
+        report::BodySettings main;
+        main.selection = w->Cr.selectionFormula();
+        for (int i = 0; i <= 8; ++i)
+            if (!w->Cr.dataFiles(i).isEmpty()) main.dataFiles.insert(i, w->Cr.dataFiles(i));
+        QVERIFY(main.dataFiles.values().contains(w->lastRunFile()));
+        report::ReportData data;
+        QVERIFY2(data.prepare(*def, main, {}, Globals::dbKey(), &error), qPrintable(error));
+        const report::BuiltQuery& q = data.query(-1);
+        QStringList plan;
+        for (db::Recordset rs =
+                 data.connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
+             !rs.eof(); rs.next())
+            plan << rs.value(3).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        // The run's rows lead, through the table's key; the year's rows are looked up for each.
+        QVERIFY2(plan.value(0).contains(QStringLiteral("PurRegTmp")) &&
+                     plan.value(0).contains(QStringLiteral("PRIMARY KEY")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
+    }
+
+    // A missing serial, date or name is written as a stand-in the table's
+    // key takes: the line sorts first, where a missing value sorted before,
+    // and prints as it did.
+    void missingKeyValues_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("inOrder");
+        // PI/1's second line without a serial comes before its first.
+        QTest::newRow("serial") << int(PurRegister::Datewise)
+                                << QStringLiteral(
+                                       "UPDATE SPDet SET SrNo = NULL WHERE SPId = :pi1 AND SrNo = 2")
+                                << QStringList{QStringLiteral("HEX BOLT M12 X 50 GR 8.8"),
+                                               QStringLiteral("5,629.65"),
+                                               QStringLiteral("TAPER ROLLER BEARING 32210"),
+                                               QStringLiteral("18,488.93"), QStringLiteral("PI/2")};
+        // PI/1's party is not in the masters: its bill goes first.
+        QTest::newRow("party") << int(PurRegister::PartyWise)
+                               << QStringLiteral("UPDATE SP SET Act1Id = 999999 WHERE SPId = :pi1")
+                               << QStringList{QStringLiteral("PI/1"), QStringLiteral("24,119.00"),
+                                              QStringLiteral("PI/2"), QStringLiteral("11,000.00")};
+        // PI/1's first line's product is not in the masters: it goes first.
+        QTest::newRow("product") << int(PurRegister::ProductWise)
+                                 << QStringLiteral(
+                                        "UPDATE SPDet SET PrdId = 999999 WHERE SPId = :pi1 AND SrNo = 1")
+                                 << QStringList{QStringLiteral("18,488.93"),
+                                                QStringLiteral("GEAR BOX HOUSING CASTING CI FG260"),
+                                                QStringLiteral("HEX BOLT M12 X 50 GR 8.8")};
+    }
+    void missingKeyValues() {
+        QFETCH(int, window);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, inOrder);
+        Year1 y;
+        QString statement = sql;
+        statement.replace(QStringLiteral(":pi1"), QStringLiteral("?"));
+        QCOMPARE(Globals::cnYear.execute(statement, {sampleBill(1)}), 1);
+        auto w = makeWindow(PurRegister(window));
+        w->show();
+        Prompts prompts; // no box
+        const QString text = runToPdf(*w, y.out(QStringLiteral("missing.pdf")));
+        QVERIFY2(!text.isEmpty(), "nothing printed");
+        qsizetype at = 0;
+        for (const QString& s : inOrder) {
+            const qsizetype next = text.indexOf(s, at);
+            QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
+            at = next + s.size();
+        }
+    }
+
+    // A bill without a date prints in full from its run's rows.
+    void billWithoutDatePrinted() {
+        Year1 y;
+        Globals::cnYear.execute(QStringLiteral("UPDATE SP SET DocDate = NULL WHERE SPId = ?"),
+                                {sampleBill(1)});
+        RptWIPSales w(DocHandOver{170, sampleBill(1),
+                                  QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen")});
+        w.show();
+        Prompts prompts;
+        const QString text = runToPdf(w, y.out(QStringLiteral("undated.pdf")));
+        expectRows(text, {{QStringLiteral("Invoice No."), QStringLiteral("PI/1")},
+                          {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("20"),
+                           QStringLiteral("18,488.93")},
+                          {QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("5,629.65")},
+                          {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")}});
     }
 
     // A bill saved through the store appears with its hand sums, and its
