@@ -200,13 +200,7 @@ int fillOnce(const QString& kind, const QString& folder) {
         reports::PurRegRun run;
         rows = run.fill(dbKey(), cnYear, sel).lines;
         const qint64 ms = t.elapsed();
-        if (qEnvironmentVariableIsSet("HFILL_PAGES"))
-            std::fprintf(stderr, "file: %lld bytes\n", QFileInfo(run.path()).size());
-        // Dropping the run, which the window does when it closes.
-        QElapsedTimer dropped;
-        dropped.start();
         run.clear();
-        std::fprintf(stderr, "drop of the run: %lld ms\n", dropped.elapsed());
         std::printf("%lld %.1f %lld\n", ms, peakMb(), rows);
         closeCompany();
         return 0;
