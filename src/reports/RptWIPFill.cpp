@@ -635,9 +635,12 @@ public:
         m_changed.notify_all();
         return true;
     }
+    // Reader: no more batches; after a fault the waiting ones are dropped, so
+    // that the writer stops at once.
     void end(std::exception_ptr fault) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ended = true;
+        if (fault) m_full.clear();
         m_fault = std::move(fault);
         m_changed.notify_all();
     }
