@@ -514,6 +514,35 @@ private Q_SLOTS:
         QVERIFY(gone(file));
     }
 
+    // A run whose file cannot be made reports it, keeps the previous run
+    // and leaves nothing anywhere else.
+    void fillWithoutATemporaryFolder_data() {
+        QTest::addColumn<QString>("temp");
+        QTest::newRow("missing") << QStringLiteral("missing/folder");
+        QTest::newRow("a file") << QStringLiteral("file");
+    }
+    void fillWithoutATemporaryFolder() {
+        QFETCH(QString, temp);
+        Year1 y;
+        PurRegRun run;
+        const qint64 before = run.fill(Globals::dbKey(), Globals::cnYear, wholeYear()).runId;
+        const QString file = run.path();
+        {
+            OwnTemp own;
+            QFile notAFolder(QDir(own.path()).filePath(QStringLiteral("file")));
+            QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+            notAFolder.close();
+            qputenv("TMPDIR", QFile::encodeName(QDir(own.path()).filePath(temp)));
+            const QStringList here = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            QVERIFY_THROWS_EXCEPTION(db::DbError, run.fill(Globals::dbKey(), Globals::cnYear, wholeYear()));
+            QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), here);
+            QCOMPARE(own.entries(), QStringList{QStringLiteral("file")});
+        }
+        QCOMPARE(run.lastRunId(), before);
+        QCOMPARE(run.path(), file);
+        QCOMPARE(rowsOfRun(file), 3);
+    }
+
     void registersPrinted_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<QString>("choice");
