@@ -40,8 +40,6 @@ public:
     // until the object goes.
     void close();
     QString path() const { return m_path; }
-    // The connection while the file is open (after create, before close).
-    db::Connection& connection() { return m_cn; }
 
 private:
     std::optional<QTemporaryDir> m_dir;

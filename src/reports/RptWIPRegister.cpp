@@ -18,7 +18,7 @@ WIPRegister::WIPRegister(PurRegister kind, int docId, const Variant& variant, co
 WIPRegister::~WIPRegister() = default;
 
 int WIPRegister::workFileIndex() const {
-    // The work file follows the report's own data files: 0 to 5 in the summary, 0 to 7 in the others.
+    // The run's file follows the report's own data files: 0 to 5 in the summary, 0 to 7 in the others.
     return m_kind == PurRegister::Summary ? 6 : 8;
 }
 
