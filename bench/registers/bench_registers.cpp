@@ -197,12 +197,10 @@ int fillOnce(const QString& kind, const QString& folder) {
                     : kind == QLatin1String("productwise") ? reports::PurRegOrder::Product
                                                            : reports::PurRegOrder::Date;
         sel.cnMaster = &cnMaster;
-        if (qEnvironmentVariableIsSet("BENCH_WORK_CACHE"))
-            cnWork.execute(QStringLiteral("PRAGMA cache_size = ") + qEnvironmentVariable("BENCH_WORK_CACHE"));
         reports::PurRegRun run;
-        rows = run.fill(cnWork, cnYear, sel).lines;
+        rows = run.fill(dbKey(), cnYear, sel).lines;
         const qint64 ms = t.elapsed();
-        run.clear(cnWork);
+        run.clear();
         std::printf("%lld %.1f %lld\n", ms, peakMb(), rows);
         closeCompany();
         return 0;

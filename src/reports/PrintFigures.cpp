@@ -5,6 +5,7 @@
 #include "platform/report/Format.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace reports {
@@ -13,13 +14,20 @@ FigureFile::~FigureFile() {
     m_cn.close();
 }
 
-db::Connection& FigureFile::create(const db::Key& key) {
+db::Connection& FigureFile::create(const db::Key& key, const QString& name) {
     m_cn.close();
-    m_dir.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("brevix-print-XXXXXX")));
-    if (!m_dir->isValid())
+    // A temporary folder that is not there gives no path: the file would go
+    // into the current folder and stay there.
+    const QString temp = QDir::tempPath();
+    if (!temp.isEmpty() && QFileInfo(temp).isDir())
+        m_dir.emplace(QDir(temp).filePath(QStringLiteral("brevix-print-XXXXXX")));
+    else
+        m_dir.reset();
+    if (!m_dir || !m_dir->isValid())
         throw db::DbError(-1, QStringLiteral("No temporary folder can be made for the print figures."));
-    m_path = m_dir->filePath(QStringLiteral("PrnFig.sdb"));
+    m_path = m_dir->filePath(name);
     m_cn.create(m_path, key);
+    m_cn.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     return m_cn;
 }
 

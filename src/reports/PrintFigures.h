@@ -32,8 +32,10 @@ public:
     FigureFile(const FigureFile&) = delete;
     FigureFile& operator=(const FigureFile&) = delete;
 
-    // Creates an empty keyed file; throws db::DbError when it cannot.
-    db::Connection& create(const db::Key& key);
+    // Creates an empty keyed file named `name` in a folder of its own; throws
+    // db::DbError when it cannot. Nothing waits for the disk on its writes
+    // (synchronous = OFF): a file lost in a crash is simply gone.
+    db::Connection& create(const db::Key& key, const QString& name = QStringLiteral("PrnFig.sdb"));
     // Closes the connection after the rows are written; the path stays valid
     // until the object goes.
     void close();

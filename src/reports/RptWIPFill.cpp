@@ -9,7 +9,15 @@
 #include <QList>
 
 #include <array>
-#include <optional>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <cmath>
 
@@ -205,7 +213,9 @@ PurLineFigures purLineFigures(BillLayout layout, const PurLineInput& in) {
     return f;
 }
 
-QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp) {
+namespace {
+
+template <typename Row> QList<BillCharge> chargesOf(BillLayout layout, const Row& sp) {
     auto m = [&sp](const char* column) { return r2(cur(sp.value(QString::fromLatin1(column)))); };
     QList<BillCharge> out;
     auto add = [&out](const QString& label, const Currency& rate, const Currency& amount) {
@@ -248,6 +258,12 @@ QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp) {
     return out;
 }
 
+} // namespace
+
+QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp) {
+    return chargesOf(layout, sp);
+}
+
 namespace {
 
 const QStringList& headerColumns() {
@@ -261,13 +277,29 @@ const QStringList& headerColumns() {
     return columns;
 }
 
+// One SP row as read, its values in headerColumns() order, looked up by column name.
+struct SpRow {
+    QVariantList values;
+
+    QVariant value(const QString& column) const {
+        static const QHash<QString, int> at = [] {
+            QHash<QString, int> h;
+            for (int i = 0; i < headerColumns().size(); ++i)
+                h.insert(headerColumns()[i], i);
+            return h;
+        }();
+        return values.value(at.value(column, -1));
+    }
+    bool isEmpty() const { return values.isEmpty(); }
+};
+
 QDate refDate(const QVariant& v) {
     return v.isNull() || v.toString().trimmed().isEmpty() ? QDate() : db::readDate(v, QStringLiteral("bill"));
 }
 
 // What a bill prints under its number, as its window names them. The excise
 // layout keeps the GRN number in LRNo, the charges layout in DCNo.
-QList<BillRef> billRefs(BillLayout layout, const QVariantHash& sp) {
+template <typename Row> QList<BillRef> billRefs(BillLayout layout, const Row& sp) {
     auto ref = [&sp](const QString& label, const char* no, const char* date) {
         return BillRef{label, sp.value(QString::fromLatin1(no)).toString().trimmed(),
                        refDate(sp.value(QString::fromLatin1(date)))};
@@ -324,7 +356,7 @@ QList<PurBillLine> readLines(db::Connection& cnYear, qint64 spId, BillLayout lay
 namespace {
 
 // A bill's figures from its SP row (headerColumns) and its lines.
-PurBill billFigures(const QVariantHash& h, QList<PurBillLine> lines) {
+template <typename Row> PurBill billFigures(const Row& h, QList<PurBillLine> lines) {
     PurBill b;
     b.spId = h.value(QStringLiteral("SPId")).toLongLong();
     b.layout =
@@ -347,7 +379,7 @@ PurBill billFigures(const QVariantHash& h, QList<PurBillLine> lines) {
         b.hecess += l.figures.hecess;
     }
     b.cess = b.ecess + b.hecess;
-    b.charges = billCharges(b.layout, h);
+    b.charges = chargesOf(b.layout, h);
     for (const BillCharge& c : b.charges)
         b.chargeTotal += c.amount;
     b.roundUp = r2(cur(h.value(QStringLiteral("RoundUp"))));
@@ -419,6 +451,33 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
 
 namespace {
 
+// The work table of a run, in a file of the run's own. Its rows are kept in
+// the registers' order (the key), so that the report reads them one page
+// after the other and sorts nothing. The key's columns cannot be NULL: a
+// missing name, date or serial is written as the stand-in that sorts where
+// NULL would (first) and that no report prints (see keyOrNull).
+const char* const kScratchTable =
+    "CREATE TABLE PurRegTmp ("
+    "TmpId INTEGER NOT NULL, SPId INTEGER NOT NULL, SPDetId INTEGER NOT NULL, "
+    "DocNoText TEXT COLLATE NOCASE, Qty REAL, Amt REAL, AssVal REAL, Duty REAL, Cess REAL, "
+    "TaxVal REAL, LineAmt REAL, DocTotal REAL, DocChrg REAL, DocRound REAL, DocNet REAL, "
+    "BillDuty REAL, BillCess REAL, DocCount INTEGER, NetOnce REAL, ChrgOnce REAL, RoundOnce REAL, "
+    "TotalOnce REAL, DutyOnce REAL, CessOnce REAL, "
+    "SortKey TEXT COLLATE NOCASE NOT NULL, DocDate TEXT NOT NULL, SrNo INTEGER NOT NULL, "
+    "PRIMARY KEY (TmpId, SortKey, DocDate, SPId, SrNo, SPDetId)) WITHOUT ROWID";
+
+// The stand-in of a missing serial: below every stored one.
+constexpr qint64 kNoSrNo = std::numeric_limits<qint64>::min();
+
+// A bill as the reader hands it to the writer: its figures and, per line,
+// what the key needs beyond them.
+struct BillRows {
+    PurBill bill;
+    QVariant docDate;      // as stored; NULL is written as ''
+    QList<QVariant> srNos; // as stored; NULL is written as kNoSrNo
+    QList<QString> keys;   // the register's first order per line; empty for the date order
+};
+
 // Where a bill's rows go: one per line, with the bill's figures and the
 // register's order, through one statement prepared for the fill.
 class RowWriter {
@@ -432,18 +491,29 @@ public:
                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           m_runId(runId) {}
 
-    void write(const PurBill& b, const QVariant& docDate, const QVariantList& srNos,
-               const QVariantList& keys) {
+    void write(const BillRows& rows) {
+        const PurBill& b = rows.bill;
         db::Statement& s = m_insert;
+        s.bind(1, m_runId);
+        s.bind(2, b.spId);
+        s.bind(4, b.docNoText);
+        s.bind(12, dbl(b.total));
+        s.bind(13, dbl(b.chargeTotal));
+        s.bind(14, dbl(b.roundUp));
+        s.bind(15, dbl(b.net));
+        s.bind(16, dbl(b.duty));
+        s.bind(17, dbl(b.cess));
+        if (rows.docDate.isNull())
+            s.bind(26, QString(QLatin1String("")));
+        else
+            s.bind(26, rows.docDate);
+        if (rows.keys.isEmpty()) s.bind(25, QString(QLatin1String("")));
         for (int i = 0; i < b.lines.size(); ++i) {
             const PurBillLine& l = b.lines[i];
             const PurLineFigures& f = l.figures;
             const bool first = i == 0;
             auto once = [first](const Currency& v) { return first ? dbl(v) : 0.0; };
-            s.bind(1, m_runId);
-            s.bind(2, b.spId);
             s.bind(3, l.spDetId);
-            s.bind(4, b.docNoText);
             s.bind(5, l.qty);
             s.bind(6, dbl(f.amount));
             s.bind(7, dbl(f.assessable));
@@ -451,22 +521,21 @@ public:
             s.bind(9, dbl(f.cess));
             s.bind(10, dbl(f.tax));
             s.bind(11, dbl(f.lineAmount));
-            s.bind(12, dbl(b.total));
-            s.bind(13, dbl(b.chargeTotal));
-            s.bind(14, dbl(b.roundUp));
-            s.bind(15, dbl(b.net));
-            s.bind(16, dbl(b.duty));
-            s.bind(17, dbl(b.cess));
-            s.bind(18, qint64(first ? 1 : 0));
-            s.bind(19, once(b.net));
-            s.bind(20, once(b.chargeTotal));
-            s.bind(21, once(b.roundUp));
-            s.bind(22, once(b.total));
-            s.bind(23, once(b.duty));
-            s.bind(24, once(b.cess));
-            s.bind(25, keys.value(i));
-            s.bind(26, docDate);
-            s.bind(27, srNos.value(i));
+            if (i < 2) {
+                s.bind(18, qint64(first ? 1 : 0));
+                s.bind(19, once(b.net));
+                s.bind(20, once(b.chargeTotal));
+                s.bind(21, once(b.roundUp));
+                s.bind(22, once(b.total));
+                s.bind(23, once(b.duty));
+                s.bind(24, once(b.cess));
+            }
+            if (!rows.keys.isEmpty()) s.bind(25, rows.keys[i]);
+            const QVariant& srNo = rows.srNos[i];
+            if (srNo.isNull())
+                s.bind(27, kNoSrNo);
+            else
+                s.bind(27, srNo);
             s.run();
         }
     }
@@ -476,62 +545,21 @@ private:
     qint64 m_runId;
 };
 
-// The work connection's page cache, widened for a fill and put back after it.
-// A register by name writes each name's rows at that name's place in the
-// work table's index, one leaf page per name: with all of them in the cache
-// the fill costs the same per row however long the register is. A register by
-// date appends at the index's end and needs no wider cache (giving the wide
-// one back costs more than it saves there).
-class WideCache {
-public:
-    explicit WideCache(db::Connection& cn) : m_cn(cn) {
-        m_before = cn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-        cn.execute(QStringLiteral("PRAGMA cache_size = -16384"));
-    }
-    ~WideCache() {
-        try {
-            m_cn.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
-        } catch (const db::DbError&) {
-        }
-    }
-    WideCache(const WideCache&) = delete;
-    WideCache& operator=(const WideCache&) = delete;
-
-private:
-    db::Connection& m_cn;
-    qint64 m_before = 0;
-};
-
-// Names by key from a master table, read once for a fill.
-QHash<qint64, QVariant> namesOf(db::Connection* cnMaster, const char* sql) {
-    QHash<qint64, QVariant> names;
+// Names by key from a master table, read once for a fill; a name that is
+// NULL is kept as an empty text (the key's stand-in for it).
+QHash<qint64, QString> namesOf(db::Connection* cnMaster, const char* sql) {
+    QHash<qint64, QString> names;
     if (!cnMaster) throw db::DbError(-1, QStringLiteral("The register's order needs the masters file."));
     for (db::Recordset rs = cnMaster->query(QString::fromLatin1(sql)); !rs.eof(); rs.next())
-        names.insert(rs.value(0).toLongLong(), rs.value(1));
+        names.insert(rs.value(0).toLongLong(), rs.value(1).toString());
     return names;
 }
 
-} // namespace
-
-PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, const PurRegSelection& sel) {
-    PurFillResult r;
-    std::optional<WideCache> cache;
-    if (sel.order != PurRegOrder::Date) cache.emplace(cnWork);
-    db::Transaction t(cnWork);
-    // The new id is taken before the previous run's rows go, so it never repeats the previous one.
-    r.runId = cnWork.scalar(QStringLiteral("SELECT ifnull(MAX(TmpId), 0) + 1 FROM PurRegTmp")).toLongLong();
-    cnWork.execute(QStringLiteral("INSERT INTO PurRegTmp (TmpId) VALUES (?)"), {r.runId});
-    if (m_lastRun != 0) cnWork.execute(QStringLiteral("DELETE FROM PurRegTmp WHERE TmpId = ?"), {m_lastRun});
-    RowWriter rows(cnWork, r.runId);
-
-    QHash<qint64, QVariant> names;
-    if (sel.order == PurRegOrder::Party)
-        names = namesOf(sel.cnMaster, "SELECT ActId, ActName FROM ActMst");
-    else if (sel.order == PurRegOrder::Product)
-        names = namesOf(sel.cnMaster, "SELECT PrdId, PrdName FROM PrdMst");
-
-    // The bills and their lines in one read, bill after bill (the date index
-    // gives the bills, the bill index its lines, so nothing is sorted).
+// Reads the selection's bills with their lines in one query, bill after bill
+// (the date index gives the bills, the bill index its lines, so nothing is
+// sorted), and hands each bill with its figures to `take`. Throws db::DbError.
+void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qint64, QString>& names,
+              const std::function<void(BillRows&&)>& take) {
     const QString where = sel.spId != 0 ? QStringLiteral("SP.SPId = ? AND SP.NewId = ? AND SP.OldId = ?")
                                         : QStringLiteral("SP.NewId = ? AND SP.OldId = ? AND SP.DocId = ? AND "
                                                          "SP.DocDate >= ? AND SP.DocDate <= ?");
@@ -542,7 +570,8 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
     QStringList header;
     for (const QString& c : headerColumns())
         header << QStringLiteral("SP.") + c;
-    const int lineAt0 = int(header.size()) + 2; // after the header, DocDate and Act1Id
+    const int columns = int(header.size());
+    const int lineAt0 = columns + 2; // after the header, DocDate and Act1Id
     db::Recordset rs = cnYear.query(
         QStringLiteral("SELECT ") + header.join(QStringLiteral(", ")) +
             QStringLiteral(", SP.DocDate, SP.Act1Id, ") + kLineColumns +
@@ -551,55 +580,199 @@ PurFillResult PurRegRun::fill(db::Connection& cnWork, db::Connection& cnYear, co
             where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
         params);
 
-    QVariantHash h;
-    QVariant docDate, party;
+    SpRow h;
+    qint64 spId = 0;
+    QString party;
     BillLayout layout = BillLayout::Excise;
+    BillRows rows;
     QList<PurBillLine> lines;
-    QVariantList srNos, keys;
     auto flush = [&] {
         if (h.isEmpty()) return;
-        PurBill b = billFigures(h, std::move(lines));
-        rows.write(b, docDate, srNos, keys);
-        r.lines += int(b.lines.size());
-        ++r.bills;
-        if (sel.spId != 0) r.figures.append(std::move(b));
-        h.clear();
+        rows.bill = billFigures(h, std::move(lines));
         lines = {};
-        srNos.clear();
-        keys.clear();
+        take(std::move(rows)); // a bill without lines writes no row
+        rows = BillRows();
+        h.values.clear();
     };
     for (; !rs.eof(); rs.next()) {
-        const qint64 spId = rs.value(0).toLongLong();
-        if (h.isEmpty() || h.value(QStringLiteral("SPId")).toLongLong() != spId) {
+        const qint64 id = rs.value(0).toLongLong();
+        if (h.isEmpty() || id != spId) {
             flush();
-            for (int i = 0; i < headerColumns().size(); ++i)
-                h.insert(headerColumns()[i], rs.value(i));
-            docDate = rs.value(lineAt0 - 2);
-            party = rs.value(lineAt0 - 1);
+            spId = id;
+            h.values.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                h.values.append(rs.value(i));
+            rows.docDate = rs.value(lineAt0 - 2);
+            if (sel.order == PurRegOrder::Party) party = names.value(rs.value(lineAt0 - 1).toLongLong());
             layout = billLayout(h.value(QStringLiteral("DocId")).toInt(),
                                 h.value(QStringLiteral("Ext1")).toString());
         }
-        if (rs.value(lineAt0).isNull()) continue; // a bill without lines writes no row
+        if (rs.value(lineAt0).isNull()) continue; // a bill without lines
         lines.append(lineAt(rs, lineAt0, layout));
-        srNos.append(rs.value(lineAt0 + 10));
+        rows.srNos.append(rs.value(lineAt0 + 10));
         if (sel.order == PurRegOrder::Party)
-            keys.append(names.value(party.toLongLong()));
+            rows.keys.append(party);
         else if (sel.order == PurRegOrder::Product)
-            keys.append(names.value(rs.value(lineAt0 + 11).toLongLong()));
-        else
-            keys.append(QString());
+            rows.keys.append(names.value(rs.value(lineAt0 + 11).toLongLong()));
     }
     flush();
-    t.commit();
+}
+
+// Bills handed from the reading thread to the writing one in batches, at
+// most kBatches waiting. Either side may stop the other: the reader ends
+// with its fault (or none), the writer stops it when it fails itself.
+class BillFeed {
+public:
+    static constexpr int kBatchLines = 512;
+    static constexpr size_t kBatches = 8;
+
+    // Reader: false when the writer has stopped (the reader then ends).
+    bool put(std::vector<BillRows>&& batch) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopped || m_full.size() < kBatches; });
+        if (m_stopped) return false;
+        m_full.push_back(std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+    // Reader: no more batches; after a fault the waiting ones are dropped, so
+    // that the writer stops at once.
+    void end(std::exception_ptr fault) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        if (fault) m_full.clear();
+        m_fault = std::move(fault);
+        m_changed.notify_all();
+    }
+    // Writer: the next batch, or false at the end (then fault() tells why, if it failed).
+    bool take(std::vector<BillRows>& batch) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
+        if (m_full.empty()) return false;
+        batch = std::move(m_full.front());
+        m_full.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void stop() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        m_full.clear();
+        m_changed.notify_all();
+    }
+    std::exception_ptr fault() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_fault;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<BillRows>> m_full;
+    bool m_ended = false, m_stopped = false;
+    std::exception_ptr m_fault;
+};
+
+// Reads on a thread of its own into a feed; the thread is joined when the
+// reader goes, after the feed was stopped if it had not ended.
+class YearReader {
+public:
+    YearReader(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qint64, QString>& names,
+               BillFeed& feed)
+        : m_feed(feed), m_thread([&cnYear, sel, &names, &feed] {
+              std::exception_ptr fault;
+              try {
+                  std::vector<BillRows> batch;
+                  int lines = 0;
+                  bool open = true;
+                  readYear(cnYear, sel, names, [&](BillRows&& rows) {
+                      if (!open) throw Stopped();
+                      lines += int(rows.bill.lines.size());
+                      batch.push_back(std::move(rows));
+                      if (lines < BillFeed::kBatchLines) return;
+                      open = feed.put(std::move(batch));
+                      if (!open) throw Stopped();
+                      batch = {};
+                      lines = 0;
+                  });
+                  if (!batch.empty()) feed.put(std::move(batch));
+              } catch (const Stopped&) {
+              } catch (...) {
+                  fault = std::current_exception();
+              }
+              feed.end(fault);
+          }) {}
+    ~YearReader() {
+        m_feed.stop();
+        m_thread.join();
+    }
+    YearReader(const YearReader&) = delete;
+    YearReader& operator=(const YearReader&) = delete;
+
+private:
+    struct Stopped {};
+    BillFeed& m_feed;
+    std::thread m_thread;
+};
+
+std::atomic<qint64> lastRunInProcess{0};
+
+} // namespace
+
+PurRegRun::PurRegRun() = default;
+
+PurRegRun::~PurRegRun() = default;
+
+QString PurRegRun::path() const {
+    return m_file ? m_file->path() : QString();
+}
+
+PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const PurRegSelection& sel) {
+    PurFillResult r;
+    QHash<qint64, QString> names;
+    if (sel.order == PurRegOrder::Party)
+        names = namesOf(sel.cnMaster, "SELECT ActId, ActName FROM ActMst");
+    else if (sel.order == PurRegOrder::Product)
+        names = namesOf(sel.cnMaster, "SELECT PrdId, PrdName FROM PrdMst");
+
+    // A new file for the run; the previous run's stays until this one is written.
+    auto file = std::make_unique<FigureFile>();
+    db::Connection& cn = file->create(key, QStringLiteral("PurReg.sdb"));
+    // Nothing of a failed fill is kept (the file goes), so nothing is journalled.
+    cn.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
+    // A register by name writes each name's rows at that name's place in the
+    // key, one leaf page per name: with all of them in the cache the fill
+    // costs the same per row however long the register is.
+    if (sel.order != PurRegOrder::Date) cn.execute(QStringLiteral("PRAGMA cache_size = -16384"));
+    cn.execute(QString::fromLatin1(kScratchTable));
+    r.runId = ++lastRunInProcess;
+    {
+        db::Transaction t(cn);
+        RowWriter writer(cn, r.runId);
+        BillFeed feed;
+        // cnYear belongs to the reader until it goes.
+        YearReader reader(cnYear, sel, names, feed);
+        std::vector<BillRows> batch;
+        while (feed.take(batch)) {
+            for (BillRows& rows : batch) {
+                writer.write(rows);
+                r.lines += int(rows.bill.lines.size());
+                ++r.bills;
+                if (sel.spId != 0) r.figures.append(std::move(rows.bill));
+            }
+            batch.clear();
+        }
+        if (std::exception_ptr fault = feed.fault()) std::rethrow_exception(fault);
+        t.commit();
+    }
+    file->close();
+    m_file = std::move(file);
     m_lastRun = r.runId;
     return r;
 }
 
-void PurRegRun::clear(db::Connection& cnWork) {
-    if (m_lastRun == 0) return;
-    db::Transaction t(cnWork);
-    cnWork.execute(QStringLiteral("DELETE FROM PurRegTmp WHERE TmpId = ?"), {m_lastRun});
-    t.commit();
+void PurRegRun::clear() {
+    m_file.reset();
     m_lastRun = 0;
 }
 

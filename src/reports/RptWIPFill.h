@@ -3,17 +3,15 @@
 // RptWIPPrdWse, RptWIPSummary) and of the bill print (RptWIPSales): report
 // files, kind names, titles and selection formulas by window and document
 // kind, the figures of a bill line, and the fill of the work table PurRegTmp
-// (work database) with the figures no table holds.
+// (a file of each run's own) with the figures no table holds.
 //
-// A fill is one transaction on the work connection: it deletes the rows of
-// the caller's previous run, reserves a new run id (highest TmpId + 1, with a
-// row of its own so that the id stays taken even when no bill qualifies) and
-// writes one row per bill line. A date range is read in one pass over its
-// bills and lines, each bill written as soon as its lines are in, so that a
-// fill needs no more memory for a long register than for a short one. Each
-// row carries the register's order (SortKey, DocDate, SPId, SrNo, SPDetId),
-// which an index of the work table serves the report in. Nothing is written
-// elsewhere.
+// A fill writes a new file of its own with one row per bill line. A date
+// range is read in one pass over its bills and lines on a second thread,
+// each bill handed to the writer as soon as its lines are in, so that a fill
+// needs no more memory for a long register than for a short one. Each row
+// carries the register's order (SortKey, DocDate, SPId, SrNo, SPDetId),
+// which is the table's key: the report reads the rows in that order as they
+// lie in the file. Nothing is written elsewhere.
 
 #include "core/Currency.h"
 #include "platform/db/Db.h"
@@ -22,6 +20,8 @@
 #include <QList>
 #include <QString>
 #include <QVariantHash>
+
+#include <memory>
 
 namespace reports {
 
@@ -40,7 +40,7 @@ QString purBaseFormula(PurRegister window, const QDate& from, const QDate& to, i
 // The restriction to the rows of one run, appended to a selection formula.
 QString purRunFormula(qint64 runId);
 // The same for a register: with the run's order, so that the report reads
-// the run's rows in that order through the work table's index.
+// the run's rows in the order of the work table's key.
 QString purRunFormula(PurRegister window, qint64 runId);
 
 // How a stored bill works out its figures: the purchase invoice with duty,
@@ -149,17 +149,34 @@ QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel);
 // and PrnChrg (SPId, SrNo, Label, Amt).
 void writeBillPrintFigures(db::Connection& figures, const QList<PurBill>& bills);
 
+class FigureFile;
+
+// The rows of one run in a file of their own (a keyed file in a temporary
+// folder, see FigureFile): its table PurRegTmp is the report's data file for
+// that table. A new run writes a new file and drops the previous one once it
+// is written; clearing the run drops its file.
 class PurRegRun {
 public:
-    qint64 lastRunId() const { return m_lastRun; }
+    PurRegRun();
+    ~PurRegRun();
+    PurRegRun(const PurRegRun&) = delete;
+    PurRegRun& operator=(const PurRegRun&) = delete;
 
-    // Throws db::DbError; then nothing of the fill is kept and the previous
-    // run's rows are still there.
-    PurFillResult fill(db::Connection& cnWork, db::Connection& cnYear, const PurRegSelection& sel);
-    // Deletes the rows of the last run (in a transaction of its own) and forgets its id.
-    void clear(db::Connection& cnWork);
+    // The last run's id (unique in the process); 0 for none.
+    qint64 lastRunId() const { return m_lastRun; }
+    // The last run's file; empty for none.
+    QString path() const;
+
+    // Reads the selection's bills on a thread of its own while their rows are
+    // written here; cnYear must not be used by anyone else until it returns.
+    // Throws db::DbError (of either side); then nothing of the fill is kept
+    // and the previous run's file is still there.
+    PurFillResult fill(const db::Key& key, db::Connection& cnYear, const PurRegSelection& sel);
+    // Drops the last run's file and forgets its id.
+    void clear();
 
 private:
+    std::unique_ptr<FigureFile> m_file;
     qint64 m_lastRun = 0;
 };
 

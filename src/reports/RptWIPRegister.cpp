@@ -14,17 +14,11 @@ WIPRegister::WIPRegister(PurRegister kind, int docId, const Variant& variant, co
     : RptFrame(layout, DocHandOver{docId, 0, {}}, parent), m_kind(kind), m_variant(variant) {}
 
 // A window destroyed without a close (the main window going, a log-out)
-// still removes its rows; there is no one left to tell of a failure.
-WIPRegister::~WIPRegister() {
-    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
-    try {
-        m_run.clear(Globals::cnWork);
-    } catch (const db::DbError&) {
-    }
-}
+// still removes its rows: the run's file goes with it.
+WIPRegister::~WIPRegister() = default;
 
 int WIPRegister::workFileIndex() const {
-    // The work file follows the report's own data files: 0 to 5 in the summary, 0 to 7 in the others.
+    // The run's file follows the report's own data files: 0 to 5 in the summary, 0 to 7 in the others.
     return m_kind == PurRegister::Summary ? 6 : 8;
 }
 
@@ -37,11 +31,7 @@ void WIPRegister::showError(const QString& description, int number) {
 }
 
 void WIPRegister::dropRun() {
-    try {
-        m_run.clear(Globals::cnWork);
-    } catch (const db::DbError& e) {
-        showError(e.description(), e.number());
-    }
+    m_run.clear();
 }
 
 void WIPRegister::RunReport() {
@@ -75,7 +65,7 @@ void WIPRegister::RunReport() {
                                                      : PurRegOrder::Date;
     sel.cnMaster = &cnMaster;
     try {
-        m_run.fill(cnWork, cnYear, sel);
+        m_run.fill(dbKey(), cnYear, sel);
     } catch (const db::DbError& e) {
         showError(QStringLiteral("The register could not be prepared: ") + e.description(), e.number());
         return;
@@ -96,7 +86,7 @@ void WIPRegister::RunReport() {
         Cr.setDataFiles(6, masters ? strMasterDbPath : QString());
         Cr.setDataFiles(7, masters ? strMasterDbPath : QString());
     }
-    Cr.setDataFiles(workFileIndex(), strWorkDbPath);
+    Cr.setDataFiles(workFileIndex(), m_run.path());
 
     if (Cr.setAction(1) != report::err::None) {
         showError(Cr.lastError(), Cr.lastErrorNumber());

@@ -15,7 +15,7 @@ using namespace reports;
 namespace {
 
 // Data files: 0, 1 year; 2 to 10 masters; 11 system; then the bill's figures:
-// its lines in the work table, its references and charges in a figures file.
+// its lines in the run's file, its references and charges in a figures file.
 constexpr int kWorkFile = 12;
 constexpr int kFiguresFile = 13;
 
@@ -71,21 +71,11 @@ RptWIPSales::RptWIPSales(const DocHandOver& doc, QWidget* parent) : BillPrintFra
     optBill->setChecked(true);
 }
 
-// Destroyed without a close, the window still removes its rows.
-RptWIPSales::~RptWIPSales() {
-    if (m_run.lastRunId() == 0 || !Globals::cnWork.isOpen()) return;
-    try {
-        m_run.clear(Globals::cnWork);
-    } catch (const db::DbError&) {
-    }
-}
+// Destroyed without a close, the window still removes its rows: the run's file goes with it.
+RptWIPSales::~RptWIPSales() = default;
 
 void RptWIPSales::dropRun() {
-    try {
-        m_run.clear(Globals::cnWork);
-    } catch (const db::DbError& e) {
-        ui::MsgBox(e.description(), ui::mb::Critical, windowTitle());
-    }
+    m_run.clear();
 }
 
 void RptWIPSales::RunReport() {
@@ -103,7 +93,7 @@ void RptWIPSales::RunReport() {
     sel.spId = id;
     FigureFile figures;
     try {
-        const PurFillResult filled = m_run.fill(cnWork, cnYear, sel);
+        const PurFillResult filled = m_run.fill(dbKey(), cnYear, sel);
         if (filled.lines == 0) {
             dropRun();
             ui::MsgBox(QStringLiteral("The document to print was not found."), ui::mb::Information,
@@ -129,7 +119,7 @@ void RptWIPSales::RunReport() {
     for (int i = 2; i <= 10; ++i)
         Cr.setDataFiles(i, strMasterDbPath);
     Cr.setDataFiles(11, strSysDbPath);
-    Cr.setDataFiles(kWorkFile, strWorkDbPath);
+    Cr.setDataFiles(kWorkFile, m_run.path());
     Cr.setDataFiles(kFiguresFile, figures.path());
 
     if (!startReport()) dropRun();

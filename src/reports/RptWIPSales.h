@@ -23,6 +23,8 @@ public:
     // The copy chosen (0 to 3).
     int copyIndex() const { return m_copy; }
     qint64 lastRunId() const { return m_run.lastRunId(); }
+    // The file of the last run's rows; empty for none.
+    QString lastRunFile() const { return m_run.path(); }
 
     // The caption of a copy (0 "Original" ... 3 "Extra Copy").
     static QString copyCaption(int index);

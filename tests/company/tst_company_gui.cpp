@@ -312,7 +312,7 @@ private Q_SLOTS:
             y.execute(QStringLiteral("UPDATE SP SET DocPref = NULL"));
             db::Connection w = open(QStringLiteral("DataWork.mdb"));
             workIndexes = indexes(w);
-            w.execute(QStringLiteral("DROP INDEX PurRegTmp_Order"));
+            w.execute(QStringLiteral("DROP INDEX TrnTmp_TmpId"));
         }
         QVERIFY(selectSample());
         QCOMPARE(indexes(Globals::cnYear), yearIndexes);

@@ -20,6 +20,8 @@
 #include "invoices/ChargesInvoice.h"
 #include "invoices/ChargesStore.h"
 #include "platform/db/Values.h"
+#include "platform/report/Data.h"
+#include "platform/report/Definition.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Validation.h"
@@ -32,7 +34,9 @@
 #include "reports/RptWIPSummary.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -41,6 +45,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -208,9 +213,45 @@ qint32 sampleBill(int docNo) {
         .toInt();
 }
 
-int rowsOfRun(qint64 runId) {
-    return Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp WHERE TmpId = ?"), {runId})
-        .toInt();
+// The rows a run left in its file; 0 when the file is gone.
+int rowsOfRun(const QString& file) {
+    if (file.isEmpty() || !QFile::exists(file)) return 0;
+    db::Connection cn;
+    cn.openReadOnly(file, Globals::dbKey());
+    return cn.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt();
+}
+
+// The file of a run, open for reading.
+db::Connection runFile(const PurRegRun& run) {
+    db::Connection cn;
+    cn.openReadOnly(run.path(), Globals::dbKey());
+    return cn;
+}
+
+// Points the temporary folder (where runs put their files) to a folder of
+// its own while it lives.
+class OwnTemp {
+public:
+    OwnTemp() : m_before(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_dir.path())); }
+    ~OwnTemp() {
+        if (m_before.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_before);
+    }
+    QString path() const { return m_dir.path(); }
+    QStringList entries() const {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+};
+
+// True when neither the file nor its folder is left.
+bool gone(const QString& file) {
+    return !file.isEmpty() && !QFile::exists(file) && !QFileInfo(file).dir().exists();
 }
 
 std::unique_ptr<WIPRegister> makeWindow(PurRegister kind, int docId = 170) {
@@ -348,12 +389,13 @@ private Q_SLOTS:
     void fillMatchesHandSums() {
         Year1 y;
         PurRegRun run;
-        const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, wholeYear());
+        const PurFillResult r = run.fill(Globals::dbKey(), Globals::cnYear, wholeYear());
         QCOMPARE(r.bills, 2);
         QCOMPARE(r.lines, 3);
-        QCOMPARE(rowsOfRun(r.runId), 4); // the lines and the reservation
+        QCOMPARE(rowsOfRun(run.path()), 3); // the lines
 
-        db::Recordset rs = Globals::cnWork.query(
+        db::Connection cn = runFile(run);
+        db::Recordset rs = cn.query(
             QStringLiteral(
                 "SELECT DocNoText, Qty, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocRound, DocNet, "
                 "DocCount, NetOnce FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL "
@@ -388,9 +430,10 @@ private Q_SLOTS:
         PurRegRun run;
         PurRegSelection one = wholeYear();
         one.spId = spId;
-        const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, one);
+        const PurFillResult r = run.fill(Globals::dbKey(), Globals::cnYear, one);
         QCOMPARE(r.lines, 2);
-        db::Recordset rs = Globals::cnWork.query(
+        db::Connection cn = runFile(run);
+        db::Recordset rs = cn.query(
             QStringLiteral(
                 "SELECT Qty, Amt, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet "
                 "FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL ORDER BY SPDetId"),
@@ -405,49 +448,99 @@ private Q_SLOTS:
         QCOMPARE(rs.value(6).toDouble(), 2251.13);
     }
 
-    // Two users fill at once on their own connections to the shared work
-    // file: their ids differ even when a run finds no bill, and clearing one
-    // run leaves the other's rows.
-    void runIdsOfTwoUsers() {
+    // Two windows fill at once, each into a file of its own: their ids and
+    // files differ even when a run finds no bill, and clearing one run leaves
+    // the other's rows. A new run replaces its previous file only once it is
+    // written.
+    void runsOfTwoWindows() {
         Year1 y;
-        db::Connection other;
-        other.open(Globals::strWorkDbPath, Globals::dbKey());
         PurRegRun mine, theirs;
         PurRegSelection empty = wholeYear();
         empty.from = empty.to = QDate(2025, 4, 2);
-        const PurFillResult a = mine.fill(Globals::cnWork, Globals::cnYear, empty);
+        const PurFillResult a = mine.fill(Globals::dbKey(), Globals::cnYear, empty);
         QCOMPARE(a.lines, 0);
-        const PurFillResult b = theirs.fill(other, Globals::cnYear, wholeYear());
+        const QString aFile = mine.path();
+        QCOMPARE(rowsOfRun(aFile), 0);
+        QVERIFY(QFile::exists(aFile));
+        const PurFillResult b = theirs.fill(Globals::dbKey(), Globals::cnYear, wholeYear());
         QVERIFY(a.runId != b.runId);
-        mine.clear(Globals::cnWork);
-        QCOMPARE(rowsOfRun(a.runId), 0);
-        QCOMPARE(rowsOfRun(b.runId), 4);
+        QVERIFY(theirs.path() != aFile);
+        mine.clear();
+        QVERIFY(gone(aFile));
+        QCOMPARE(mine.lastRunId(), 0);
+        QVERIFY(mine.path().isEmpty());
+        QCOMPARE(rowsOfRun(theirs.path()), 3);
 
-        // A new run of the same user replaces its previous rows only.
-        const PurFillResult c = mine.fill(Globals::cnWork, Globals::cnYear, wholeYear());
-        const PurFillResult d = mine.fill(Globals::cnWork, Globals::cnYear, wholeYear());
+        const PurFillResult c = mine.fill(Globals::dbKey(), Globals::cnYear, wholeYear());
+        const QString cFile = mine.path();
+        const PurFillResult d = mine.fill(Globals::dbKey(), Globals::cnYear, wholeYear());
         QVERIFY(c.runId != b.runId && d.runId != b.runId && d.runId != c.runId);
-        QCOMPARE(rowsOfRun(c.runId), 0);
-        QCOMPARE(rowsOfRun(d.runId), 4);
-        QCOMPARE(rowsOfRun(b.runId), 4);
+        QVERIFY(gone(cFile));
+        QCOMPARE(rowsOfRun(mine.path()), 3);
+        QCOMPARE(rowsOfRun(theirs.path()), 3);
+        // Nothing of a run goes into the shared work file.
+        QVERIFY(!Globals::cnWork.hasTable(QStringLiteral("PurRegTmp")));
     }
 
     // A fill that fails part-way keeps nothing of itself and leaves the
-    // previous run's rows as they were.
+    // previous run's rows as they were: a bad stored amount on the second
+    // bill stops the reading after the first bill's rows were written.
     void failedFillRollsBack() {
         Year1 y;
+        OwnTemp temp;
         PurRegRun run;
-        const qint64 before = run.fill(Globals::cnWork, Globals::cnYear, wholeYear()).runId;
-        Globals::cnWork.execute(
-            QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
-                           "WHEN NEW.DocNoText = 'PI/2' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, run.fill(Globals::cnWork, Globals::cnYear, wholeYear()));
+        const qint64 before = run.fill(Globals::dbKey(), Globals::cnYear, wholeYear()).runId;
+        const QString file = run.path();
+        QVERIFY(file.startsWith(temp.path()));
+        Globals::cnYear.execute(QStringLiteral("UPDATE SPDet SET Rate = 'nine' WHERE SPId = ?"),
+                                {sampleBill(2)});
+        try {
+            run.fill(Globals::dbKey(), Globals::cnYear, wholeYear());
+            QFAIL("the fill did not fail");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("nine")), qPrintable(e.description()));
+        }
         QCOMPARE(run.lastRunId(), before);
-        QCOMPARE(rowsOfRun(before), 4);
-        QCOMPARE(Globals::cnWork
-                     .scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp WHERE TmpId <> ?"), {before})
-                     .toInt(),
-                 0);
+        QCOMPARE(run.path(), file);
+        QCOMPARE(rowsOfRun(file), 3);
+        // Nothing of the failed run is left behind.
+        QCOMPARE(temp.entries(), QStringList{QFileInfo(file).dir().dirName()});
+        // The year's connection is the caller's again.
+        QCOMPARE(
+            Globals::cnYear.scalar(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {sampleBill(2)})
+                .toInt(),
+            1);
+        run.clear();
+        QVERIFY(gone(file));
+    }
+
+    // A run whose file cannot be made reports it, keeps the previous run
+    // and leaves nothing anywhere else.
+    void fillWithoutATemporaryFolder_data() {
+        QTest::addColumn<QString>("temp");
+        QTest::newRow("missing") << QStringLiteral("missing/folder");
+        QTest::newRow("a file") << QStringLiteral("file");
+    }
+    void fillWithoutATemporaryFolder() {
+        QFETCH(QString, temp);
+        Year1 y;
+        PurRegRun run;
+        const qint64 before = run.fill(Globals::dbKey(), Globals::cnYear, wholeYear()).runId;
+        const QString file = run.path();
+        {
+            OwnTemp own;
+            QFile notAFolder(QDir(own.path()).filePath(QStringLiteral("file")));
+            QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+            notAFolder.close();
+            qputenv("TMPDIR", QFile::encodeName(QDir(own.path()).filePath(temp)));
+            const QStringList here = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            QVERIFY_THROWS_EXCEPTION(db::DbError, run.fill(Globals::dbKey(), Globals::cnYear, wholeYear()));
+            QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), here);
+            QCOMPARE(own.entries(), QStringList{QStringLiteral("file")});
+        }
+        QCOMPARE(run.lastRunId(), before);
+        QCOMPARE(run.path(), file);
+        QCOMPARE(rowsOfRun(file), 3);
     }
 
     void registersPrinted_data() {
@@ -559,10 +652,10 @@ private Q_SLOTS:
         QVERIFY2(!text.isEmpty(), "nothing printed");
         expectRows(text, rows, absent);
         // The run's rows stay until the next run or the window closes.
-        const qint64 runId = w->lastRunId();
-        QVERIFY(rowsOfRun(runId) > 0);
+        const QString file = w->lastRunFile();
+        QVERIFY(rowsOfRun(file) > 0);
         w->close();
-        QCOMPARE(rowsOfRun(runId), 0);
+        QVERIFY(gone(file));
     }
 
     // The party-wise and product-wise registers list their groups by name,
@@ -603,6 +696,112 @@ private Q_SLOTS:
             QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
             at = next + s.size();
         }
+    }
+
+    // The report reads a run's rows in the order they lie in its file: the
+    // register's query walks the table's key and sorts nothing.
+    void registersReadRowsInKeyOrder_data() {
+        QTest::addColumn<int>("window");
+        QTest::newRow("date-wise") << int(PurRegister::Datewise);
+        QTest::newRow("party-wise") << int(PurRegister::PartyWise);
+        QTest::newRow("product-wise") << int(PurRegister::ProductWise);
+        QTest::newRow("summary") << int(PurRegister::Summary);
+    }
+    void registersReadRowsInKeyOrder() {
+        QFETCH(int, window);
+        Year1 y;
+        auto w = makeWindow(PurRegister(window));
+        w->show();
+        Prompts prompts; // no box
+        QVERIFY(!runToPdf(*w, y.out(QStringLiteral("order.pdf"))).isEmpty());
+        QString error;
+        auto def = report::Definition::load(y.folder.file(purRegisterFile(PurRegister(window), 170)), &error);
+        QVERIFY2(def, qPrintable(error));
+        report::BodySettings main;
+        main.selection = w->Cr.selectionFormula();
+        for (int i = 0; i <= 8; ++i)
+            if (!w->Cr.dataFiles(i).isEmpty()) main.dataFiles.insert(i, w->Cr.dataFiles(i));
+        QVERIFY(main.dataFiles.values().contains(w->lastRunFile()));
+        report::ReportData data;
+        QVERIFY2(data.prepare(*def, main, {}, Globals::dbKey(), &error), qPrintable(error));
+        const report::BuiltQuery& q = data.query(-1);
+        QStringList plan;
+        for (db::Recordset rs =
+                 data.connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
+             !rs.eof(); rs.next())
+            plan << rs.value(3).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        // The run's rows lead, through the table's key; the year's rows are looked up for each.
+        QVERIFY2(plan.value(0).contains(QStringLiteral("PurRegTmp")) &&
+                     plan.value(0).contains(QStringLiteral("PRIMARY KEY")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
+    }
+
+    // A missing serial, date or name is written as a stand-in the table's
+    // key takes: the line sorts first, where a missing value sorted before,
+    // and prints as it did.
+    void missingKeyValues_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("inOrder");
+        // PI/1's second line without a serial comes before its first.
+        QTest::newRow("serial") << int(PurRegister::Datewise)
+                                << QStringLiteral(
+                                       "UPDATE SPDet SET SrNo = NULL WHERE SPId = :pi1 AND SrNo = 2")
+                                << QStringList{QStringLiteral("HEX BOLT M12 X 50 GR 8.8"),
+                                               QStringLiteral("5,629.65"),
+                                               QStringLiteral("TAPER ROLLER BEARING 32210"),
+                                               QStringLiteral("18,488.93"), QStringLiteral("PI/2")};
+        // PI/1's party is not in the masters: its bill goes first.
+        QTest::newRow("party") << int(PurRegister::PartyWise)
+                               << QStringLiteral("UPDATE SP SET Act1Id = 999999 WHERE SPId = :pi1")
+                               << QStringList{QStringLiteral("PI/1"), QStringLiteral("24,119.00"),
+                                              QStringLiteral("PI/2"), QStringLiteral("11,000.00")};
+        // PI/1's first line's product is not in the masters: it goes first.
+        QTest::newRow("product") << int(PurRegister::ProductWise)
+                                 << QStringLiteral(
+                                        "UPDATE SPDet SET PrdId = 999999 WHERE SPId = :pi1 AND SrNo = 1")
+                                 << QStringList{QStringLiteral("18,488.93"),
+                                                QStringLiteral("GEAR BOX HOUSING CASTING CI FG260"),
+                                                QStringLiteral("HEX BOLT M12 X 50 GR 8.8")};
+    }
+    void missingKeyValues() {
+        QFETCH(int, window);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, inOrder);
+        Year1 y;
+        QString statement = sql;
+        statement.replace(QStringLiteral(":pi1"), QStringLiteral("?"));
+        QCOMPARE(Globals::cnYear.execute(statement, {sampleBill(1)}), 1);
+        auto w = makeWindow(PurRegister(window));
+        w->show();
+        Prompts prompts; // no box
+        const QString text = runToPdf(*w, y.out(QStringLiteral("missing.pdf")));
+        QVERIFY2(!text.isEmpty(), "nothing printed");
+        qsizetype at = 0;
+        for (const QString& s : inOrder) {
+            const qsizetype next = text.indexOf(s, at);
+            QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
+            at = next + s.size();
+        }
+    }
+
+    // A bill without a date prints in full from its run's rows.
+    void billWithoutDatePrinted() {
+        Year1 y;
+        Globals::cnYear.execute(QStringLiteral("UPDATE SP SET DocDate = NULL WHERE SPId = ?"),
+                                {sampleBill(1)});
+        RptWIPSales w(DocHandOver{170, sampleBill(1),
+                                  QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen")});
+        w.show();
+        Prompts prompts;
+        const QString text = runToPdf(w, y.out(QStringLiteral("undated.pdf")));
+        expectRows(text, {{QStringLiteral("Invoice No."), QStringLiteral("PI/1")},
+                          {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("20"),
+                           QStringLiteral("18,488.93")},
+                          {QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("5,629.65")},
+                          {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")}});
     }
 
     // A bill saved through the store appears with its hand sums, and its
@@ -666,9 +865,10 @@ private Q_SLOTS:
         sel.docId = 170;
         sel.from = QDate(2026, 4, 1);
         sel.to = QDate(2027, 3, 31);
-        const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, sel);
+        const PurFillResult r = run.fill(Globals::dbKey(), Globals::cnYear, sel);
         QCOMPARE(r.bills, 1);
-        db::Recordset sums = Globals::cnWork.query(
+        db::Connection cn = runFile(run);
+        db::Recordset sums = cn.query(
             QStringLiteral("SELECT sum(LineAmt), sum(ChrgOnce), sum(RoundOnce), sum(NetOnce), sum(Duty), "
                            "sum(Cess), sum(TotalOnce), sum(DutyOnce), sum(CessOnce), min(BillDuty), "
                            "max(BillDuty) FROM PurRegTmp WHERE TmpId = ? AND SPDetId IS NOT NULL"),
@@ -687,7 +887,7 @@ private Q_SLOTS:
         QCOMPARE(db::readMoney(sums, 10), C("2671.19"));
         QCOMPARE(total, lines + C("2671.19") + C("53.42"));
         QCOMPARE(charges, C("583.63")); // packing and octroi
-        run.clear(Globals::cnWork);
+        run.clear();
 
         for (const PurRegister kind : {PurRegister::Datewise, PurRegister::Summary}) {
             auto w = makeWindow(kind);
@@ -771,9 +971,10 @@ private Q_SLOTS:
         sel.newId = company;
         sel.oldId = company;
         sel.spId = spId;
-        const PurFillResult r = run.fill(Globals::cnWork, Globals::cnYear, sel);
+        const PurFillResult r = run.fill(Globals::dbKey(), Globals::cnYear, sel);
         QCOMPARE(r.bills, 1);
-        db::Recordset sums = Globals::cnWork.query(
+        db::Connection cn = runFile(run);
+        db::Recordset sums = cn.query(
             QStringLiteral("SELECT sum(NetOnce), sum(TotalOnce), sum(ChrgOnce), sum(RoundOnce), sum(AssVal), "
                            "sum(DutyOnce), min(DocNet), max(DocNet) FROM PurRegTmp WHERE TmpId = ? "
                            "AND SPDetId IS NOT NULL"),
@@ -784,7 +985,7 @@ private Q_SLOTS:
         QCOMPARE(db::readMoney(sums, 7), posted);
         const Currency assValue = db::readMoney(sums, 4), duty = db::readMoney(sums, 5);
         sums = db::Recordset();
-        run.clear(Globals::cnWork);
+        run.clear();
         // The bill print works from the same figures.
         QCOMPARE(r.figures.value(0).net, posted);
         QCOMPARE(Globals::cnYear
@@ -880,12 +1081,12 @@ private Q_SLOTS:
         Prompts prompts;
         const QString text = runToPdf(*reg, y.out(QStringLiteral("menu.pdf")));
         expectRows(text, {row});
-        const qint64 runId = reg->lastRunId();
-        QVERIFY(rowsOfRun(runId) > 0);
+        const QString file = reg->lastRunFile();
+        QVERIFY(rowsOfRun(file) > 0);
         main.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
-        QCOMPARE(rowsOfRun(runId), 0);
+        QVERIFY(gone(file));
     }
 
     // A register keeps the kind the menu gave it: another window setting the
@@ -944,6 +1145,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, title);
         Year1 y;
+        OwnTemp temp;
         QVERIFY(QFile::remove(y.folder.file(file)));
         auto w = makeWindow(PurRegister(window), 170);
         w->show();
@@ -966,30 +1168,34 @@ private Q_SLOTS:
         QVERIFY(!printed);
         QVERIFY(!QFile::exists(out));
         QCOMPARE(w->lastRunId(), 0);
-        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+        QVERIFY(w->lastRunFile().isEmpty());
+        QCOMPARE(temp.entries(), QStringList());
     }
 
-    // A fill that fails stops the run with its message; nothing is printed.
+    // A fill that fails stops the run with its message; nothing is printed
+    // and nothing of the run is left.
     void failedFillStopsTheRun() {
         Year1 y;
-        Globals::cnWork.execute(
-            QStringLiteral("CREATE TRIGGER PurRegFail BEFORE INSERT ON PurRegTmp "
-                           "WHEN NEW.SPDetId IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        OwnTemp temp;
+        Globals::cnYear.execute(QStringLiteral("UPDATE SPDet SET Rate = 'nine' WHERE SPId = ?"),
+                                {sampleBill(2)});
         RptWIPSummary w(170);
         w.show();
         Prompts prompts;
-        prompts.expect(QStringLiteral("disk full"));
+        prompts.expect(QStringLiteral("The register could not be prepared: The stored value"));
         const QString out = y.out(QStringLiteral("failed.pdf"));
         w.optFile->setChecked(true);
         w.txtFileName->setText(out);
         w.cmdOk->click();
         QVERIFY(!QFile::exists(out));
-        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+        QCOMPARE(w.lastRunId(), 0);
+        QCOMPARE(temp.entries(), QStringList());
     }
 
     // File without a name: refused before anything is written.
     void fileWithoutNameWritesNothing() {
         Year1 y;
+        OwnTemp temp;
         RptWIPDatewise w(170);
         w.show();
         w.optFile->setChecked(true);
@@ -998,7 +1204,7 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("Please enter correct file name."));
         w.cmdOk->click();
         QCOMPARE(w.lastRunId(), 0);
-        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+        QCOMPARE(temp.entries(), QStringList());
     }
 
     void billPrinted_data() {
@@ -1075,6 +1281,7 @@ private Q_SLOTS:
     // another window hands over meanwhile; a bill that is not there prints nothing.
     void billToPrinterAndMissingBill() {
         Year1 y;
+        OwnTemp temp;
         int pages = 0;
         report::Engine::setPrintHandler([&pages](const report::Renderer& doc, const QString&, QString*) {
             pages = doc.pageCount();
@@ -1087,7 +1294,8 @@ private Q_SLOTS:
             w.optPrinter->setChecked(true);
             w.cmdOk->click();
             QCOMPARE(pages, 1);
-            QVERIFY(rowsOfRun(w.lastRunId()) > 0);
+            const QString first = w.lastRunFile();
+            QVERIFY(rowsOfRun(first) > 0);
 
             pages = 0;
             Globals::intDocId = 2;
@@ -1096,7 +1304,12 @@ private Q_SLOTS:
             QCOMPARE(pages, 1);
             QVERIFY(w.Cr.selectionFormula().startsWith(QStringLiteral("{Sp.SPId} = ") +
                                                        QString::number(sampleBill(2)) + QLatin1Char(' ')));
+            // The second run replaced the first one's file.
+            QVERIFY(gone(first));
+            QVERIFY(rowsOfRun(w.lastRunFile()) > 0);
         }
+        // The window is gone, and so are its rows.
+        QCOMPARE(temp.entries(), QStringList());
 
         pages = 0;
         RptWIPSales missing(DocHandOver{170, 99999, {}});
@@ -1105,7 +1318,8 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("The document to print was not found."));
         missing.cmdOk->click();
         QCOMPARE(pages, 0);
-        QCOMPARE(Globals::cnWork.scalar(QStringLiteral("SELECT count(*) FROM PurRegTmp")).toInt(), 0);
+        QVERIFY(missing.lastRunFile().isEmpty());
+        QCOMPARE(temp.entries(), QStringList());
     }
 };
 
