@@ -3,15 +3,11 @@
 #include "docservices/mdlLinkQry.h"
 
 #include "platform/db/Values.h"
+#include "reports/ThreadFeed.h"
 
 #include <QHash>
 #include <QSet>
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace reports {
@@ -341,93 +337,6 @@ void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& 
     }
 }
 
-// Reads the credit movements on a thread of its own and hands them over in
-// batches, so that the next ones are read while the last are written. The
-// year connection is left to that thread until the feed ends: the caller
-// must not use it meanwhile. A fault of the read comes out of next().
-class CenvatFeed {
-public:
-    using Batch = std::vector<CenvatEntry>;
-
-    CenvatFeed(db::Connection& cnYear, int newId, int oldId, const QDate& from, const QDate& to,
-               const Currency& openEX, const Currency& openET, SalesSums* sales)
-        : m_thread([=, this, &cnYear] { produce(cnYear, newId, oldId, from, to, openEX, openET, sales); }) {}
-    ~CenvatFeed() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-    CenvatFeed(const CenvatFeed&) = delete;
-    CenvatFeed& operator=(const CenvatFeed&) = delete;
-
-    // The next batch (valid until the next call), or null at the end.
-    const Batch* next() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_current.empty()) {
-            m_current.clear();
-            m_free.push_back(std::move(m_current));
-            m_current = Batch();
-        }
-        m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
-        if (m_full.empty()) {
-            if (m_error) std::rethrow_exception(m_error);
-            return nullptr;
-        }
-        m_current = std::move(m_full.front());
-        m_full.pop_front();
-        m_changed.notify_all();
-        return &m_current;
-    }
-
-private:
-    static constexpr size_t kBatchRows = 512, kBatches = 8;
-    struct Stopped {};
-
-    void produce(db::Connection& cn, int newId, int oldId, const QDate& from, const QDate& to,
-                 const Currency& openEX, const Currency& openET, SalesSums* sales) {
-        std::exception_ptr error;
-        try {
-            Batch batch;
-            auto handOver = [&] {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_full.push_back(std::move(batch));
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return m_stop || m_full.size() < kBatches; });
-                if (m_stop) throw Stopped();
-                batch = Batch();
-                if (!m_free.empty()) {
-                    batch = std::move(m_free.back());
-                    m_free.pop_back();
-                }
-            };
-            eachCenvatEntry(cn, newId, oldId, from, to, openEX, openET, sales, [&](CenvatEntry&& e) {
-                batch.push_back(std::move(e));
-                if (batch.size() == kBatchRows) handOver();
-            });
-            if (!batch.empty()) handOver();
-        } catch (const Stopped&) {
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_error = error;
-        m_ended = true;
-        m_changed.notify_all();
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Batch> m_full;
-    std::vector<Batch> m_free;
-    Batch m_current;
-    bool m_stop = false, m_ended = false;
-    std::exception_ptr m_error;
-    std::thread m_thread; // last: starts once the rest is ready
-};
-
 // CvtEntry keyed by its order, so that a report reads it in that order without sorting.
 void createCvtEntry(db::Connection& figures) {
     figures.execute(QStringLiteral(
@@ -494,8 +403,12 @@ CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, 
     CvtWriter writer(figures);
     SalesSums sums;
     {
-        CenvatFeed feed(cnYear, newId, oldId, from, to, c.openEX, c.openET, sales ? &sums : nullptr);
-        while (const CenvatFeed::Batch* batch = feed.next())
+        SalesSums* into = sales ? &sums : nullptr;
+        ThreadFeed<CenvatEntry> feed([&](const ThreadFeed<CenvatEntry>::Put& put) {
+            eachCenvatEntry(cnYear, newId, oldId, from, to, c.openEX, c.openET, into,
+                            [&put](CenvatEntry&& e) { put(std::move(e), 1); });
+        });
+        while (const ThreadFeed<CenvatEntry>::Batch* batch = feed.next())
             for (const CenvatEntry& e : *batch) {
                 writer.write(e);
                 c.closeEX = e.balEX;

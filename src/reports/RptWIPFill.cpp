@@ -4,19 +4,15 @@
 
 #include "reports/PrintFigures.h"
 #include "reports/RptCalc.h"
+#include "reports/ThreadFeed.h"
 
 #include <QHash>
 #include <QList>
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <limits>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <cmath>
@@ -618,103 +614,6 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
     flush();
 }
 
-// Bills handed from the reading thread to the writing one in batches, at
-// most kBatches waiting. Either side may stop the other: the reader ends
-// with its fault (or none), the writer stops it when it fails itself.
-class BillFeed {
-public:
-    static constexpr int kBatchLines = 512;
-    static constexpr size_t kBatches = 8;
-
-    // Reader: false when the writer has stopped (the reader then ends).
-    bool put(std::vector<BillRows>&& batch) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_stopped || m_full.size() < kBatches; });
-        if (m_stopped) return false;
-        m_full.push_back(std::move(batch));
-        m_changed.notify_all();
-        return true;
-    }
-    // Reader: no more batches; after a fault the waiting ones are dropped, so
-    // that the writer stops at once.
-    void end(std::exception_ptr fault) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ended = true;
-        if (fault) m_full.clear();
-        m_fault = std::move(fault);
-        m_changed.notify_all();
-    }
-    // Writer: the next batch, or false at the end (then fault() tells why, if it failed).
-    bool take(std::vector<BillRows>& batch) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
-        if (m_full.empty()) return false;
-        batch = std::move(m_full.front());
-        m_full.pop_front();
-        m_changed.notify_all();
-        return true;
-    }
-    void stop() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopped = true;
-        m_full.clear();
-        m_changed.notify_all();
-    }
-    std::exception_ptr fault() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_fault;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::vector<BillRows>> m_full;
-    bool m_ended = false, m_stopped = false;
-    std::exception_ptr m_fault;
-};
-
-// Reads on a thread of its own into a feed; the thread is joined when the
-// reader goes, after the feed was stopped if it had not ended.
-class YearReader {
-public:
-    YearReader(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qint64, QString>& names,
-               BillFeed& feed)
-        : m_feed(feed), m_thread([&cnYear, sel, &names, &feed] {
-              std::exception_ptr fault;
-              try {
-                  std::vector<BillRows> batch;
-                  int lines = 0;
-                  bool open = true;
-                  readYear(cnYear, sel, names, [&](BillRows&& rows) {
-                      if (!open) throw Stopped();
-                      lines += int(rows.bill.lines.size());
-                      batch.push_back(std::move(rows));
-                      if (lines < BillFeed::kBatchLines) return;
-                      open = feed.put(std::move(batch));
-                      if (!open) throw Stopped();
-                      batch = {};
-                      lines = 0;
-                  });
-                  if (!batch.empty()) feed.put(std::move(batch));
-              } catch (const Stopped&) {
-              } catch (...) {
-                  fault = std::current_exception();
-              }
-              feed.end(fault);
-          }) {}
-    ~YearReader() {
-        m_feed.stop();
-        m_thread.join();
-    }
-    YearReader(const YearReader&) = delete;
-    YearReader& operator=(const YearReader&) = delete;
-
-private:
-    struct Stopped {};
-    BillFeed& m_feed;
-    std::thread m_thread;
-};
-
 std::atomic<qint64> lastRunInProcess{0};
 
 } // namespace
@@ -749,20 +648,20 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
     {
         db::Transaction t(cn);
         RowWriter writer(cn, r.runId);
-        BillFeed feed;
-        // cnYear belongs to the reader until it goes.
-        YearReader reader(cnYear, sel, names, feed);
-        std::vector<BillRows> batch;
-        while (feed.take(batch)) {
-            for (BillRows& rows : batch) {
+        // The year is read on the feed's thread: cnYear belongs to it until the feed goes.
+        ThreadFeed<BillRows> feed([&](const ThreadFeed<BillRows>::Put& put) {
+            readYear(cnYear, sel, names, [&put](BillRows&& rows) {
+                const std::size_t lines = std::size_t(rows.bill.lines.size());
+                put(std::move(rows), lines);
+            });
+        });
+        while (ThreadFeed<BillRows>::Batch* batch = feed.next())
+            for (BillRows& rows : *batch) {
                 writer.write(rows);
                 r.lines += int(rows.bill.lines.size());
                 ++r.bills;
                 if (sel.spId != 0) r.figures.append(std::move(rows.bill));
             }
-            batch.clear();
-        }
-        if (std::exception_ptr fault = feed.fault()) std::rethrow_exception(fault);
         t.commit();
     }
     file->close();
