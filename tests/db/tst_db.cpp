@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using db::Connection;
 using db::DbError;
 using db::Key;
@@ -392,6 +395,59 @@ private Q_SLOTS:
         cn.close();
         QVERIFY(!open.eof());
         open = db::Recordset();
+    }
+
+    void wholeRowReadsAsEachFieldDoes() {
+        // Opened for one thread at a time and read on another, as a report's rows are.
+        const QString p = file("rows.db");
+        QFile::remove(p);
+        {
+            Connection make;
+            make.create(p, Key::fromPassword(QStringLiteral("pw")));
+            make.executeScript(QStringLiteral(
+                "CREATE TABLE T (Id INTEGER, Name TEXT, Amt REAL, Raw BLOB, Note TEXT);"
+                "INSERT INTO T VALUES (1, 'Ganesh Traders', 12.5, x'00ff', NULL),"
+                " (2, 'Ganesh Traders', NULL, NULL, 'गणेश'), (3, 'Ravi & Sons', -0.25, x'', '');"));
+        }
+        Connection cn;
+        cn.open(p, Key::fromPassword(QStringLiteral("pw")), Connection::Threads::OneThreadAtATime);
+        QList<QVariantList> expected, got;
+        for (db::Recordset rs = cn.query(QStringLiteral("SELECT * FROM T ORDER BY Id")); !rs.eof();
+             rs.next()) {
+            QVariantList fields;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                fields << rs.value(i);
+            expected << fields;
+        }
+        bool shared = false;
+        std::thread reader([&] {
+            // Slots keep the previous row's values of other types: each must take the new one.
+            std::vector<QVariant> rows[2] = {std::vector<QVariant>(5, QVariant(QStringLiteral("old"))),
+                                             std::vector<QVariant>(5, QVariant(7.0))};
+            int n = 0;
+            for (db::Recordset rs = cn.query(QStringLiteral("SELECT * FROM T ORDER BY Id")); !rs.eof();
+                 rs.next(), ++n) {
+                std::vector<QVariant>& row = rows[n % 2];
+                rs.readRow(row, n > 0 ? &rows[(n + 1) % 2] : nullptr);
+                got << QVariantList(row.begin(), row.end());
+                if (n == 1)
+                    shared = static_cast<const QString*>(row[1].constData())->constData() ==
+                             static_cast<const QString*>(rows[0][1].constData())->constData();
+            }
+        });
+        reader.join();
+        QCOMPARE(got.size(), expected.size());
+        for (qsizetype r = 0; r < got.size(); ++r)
+            for (qsizetype c = 0; c < got[r].size(); ++c) {
+                QCOMPARE(got[r][c].typeId(), expected[r][c].typeId());
+                QCOMPARE(got[r][c], expected[r][c]);
+            }
+        QVERIFY(got[2][4].toString().isEmpty() && !got[2][4].isNull());
+        QVERIFY(got[0][4].isNull());
+        // The second row's party name is the first row's text, not a copy of it.
+        QVERIFY(shared);
+        // The connection is the caller's again once the reader is done.
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 3);
     }
 
     void foldComparesNamesBeyondAscii() {

@@ -357,17 +357,46 @@ QVariant Recordset::value(int index) const {
     }
 }
 
-void Recordset::valueInto(int index, QVariant& out, const QVariant& like) const {
-    if (!eof() && index >= 0 && index < m->names.size() && like.typeId() == QMetaType::QString &&
-        sqlite3_column_type(m->stmt, index) == SQLITE_TEXT) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m->stmt, index));
-        const QUtf8StringView utf8(text, sqlite3_column_bytes(m->stmt, index));
-        if (QAnyStringView::equal(utf8, *static_cast<const QString*>(like.constData()))) {
-            out = like;
-            return;
+void Recordset::readRow(std::vector<QVariant>& row, const std::vector<QVariant>* previous) const {
+    const int n = fieldCount();
+    row.resize(size_t(n));
+    if (eof()) return;
+    if (previous && previous->size() != size_t(n)) previous = nullptr;
+    sqlite3_stmt* s = m->stmt;
+    // setValue() assigns in place when the slot already holds that type (rows are reused).
+    for (int i = 0; i < n; ++i) {
+        QVariant& out = row[size_t(i)];
+        switch (sqlite3_column_type(s, i)) {
+        case SQLITE_INTEGER:
+            out.setValue(qlonglong(sqlite3_column_int64(s, i)));
+            break;
+        case SQLITE_FLOAT:
+            out.setValue(sqlite3_column_double(s, i));
+            break;
+        case SQLITE_TEXT: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            const QUtf8StringView utf8(text, sqlite3_column_bytes(s, i));
+            if (previous) {
+                const QVariant& like = (*previous)[size_t(i)];
+                if (like.typeId() == QMetaType::QString) {
+                    const QString& same = *static_cast<const QString*>(like.constData());
+                    if (QAnyStringView::equal(utf8, same)) {
+                        out.setValue(same);
+                        break;
+                    }
+                }
+            }
+            out.setValue(utf8.toString());
+            break;
+        }
+        case SQLITE_BLOB:
+            out.setValue(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+            break;
+        default:
+            out = QVariant();
         }
     }
-    out = value(index);
 }
 
 QVariant Recordset::value(const QString& name) const {
@@ -459,9 +488,11 @@ void requireFile(const QString& path) {
 
 } // namespace
 
-void Connection::open(const QString& path, const Key& key) {
+void Connection::open(const QString& path, const Key& key, Threads threads) {
     requireFile(path);
-    openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    openWith(path, key,
+             SQLITE_OPEN_READWRITE |
+                 (threads == Threads::OneThreadAtATime ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX));
 }
 
 void Connection::openReadOnly(const QString& path, const Key& key) {

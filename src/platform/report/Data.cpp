@@ -95,19 +95,6 @@ void GroupWalker::finish() {
     m_sink.finish(&m_prev, m_reportTotals);
 }
 
-void readRow(const db::Recordset& rs, Row& row, const Row* previous) {
-    const int n = rs.fieldCount();
-    row.resize(size_t(n));
-    if (!previous || previous->size() != size_t(n)) {
-        for (int i = 0; i < n; ++i)
-            row[size_t(i)] = rs.value(i);
-        return;
-    }
-    // Lines of one bill repeat its texts: they share the previous row's.
-    for (int i = 0; i < n; ++i)
-        rs.valueInto(i, row[size_t(i)], (*previous)[size_t(i)]);
-}
-
 namespace {
 
 // Columns of the main body that change where pages break; *rowHeights is
@@ -153,7 +140,8 @@ QString ReportData::schemaFor(const QString& given, QString* error) {
     try {
         QString schema;
         if (!m_cn.isOpen()) {
-            m_cn.open(path, m_key);
+            // Used by one thread at a time: the caller's, or a RowFeed's while it reads.
+            m_cn.open(path, m_key, db::Connection::Threads::OneThreadAtATime);
             schema = QStringLiteral("main");
         } else {
             schema = QStringLiteral("f%1").arg(m_schemas.size());
@@ -422,8 +410,7 @@ private:
                     }
                 }
                 if (batch.rows.size() == batch.count) batch.rows.emplace_back();
-                readRow(rs, batch.rows[batch.count],
-                        batch.count > 0 ? &batch.rows[batch.count - 1] : nullptr);
+                rs.readRow(batch.rows[batch.count], batch.count > 0 ? &batch.rows[batch.count - 1] : nullptr);
                 ++batch.count;
                 rs.next();
                 if (batch.count == kBatchRows || rs.eof()) {
@@ -559,7 +546,7 @@ bool ReportData::loadSubreports(QString* error) {
             while (!rs.eof()) {
                 std::vector<Row>& rows = m_subRows[i];
                 rows.emplace_back();
-                readRow(rs, rows.back(), rows.size() > 1 ? &rows[rows.size() - 2] : nullptr);
+                rs.readRow(rows.back(), rows.size() > 1 ? &rows[rows.size() - 2] : nullptr);
                 rs.next();
             }
         } catch (const db::DbError& e) {
