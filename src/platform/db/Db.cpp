@@ -15,6 +15,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -392,6 +393,87 @@ void Recordset::readRow(std::vector<QVariant>& row, const std::vector<QVariant>*
         case SQLITE_BLOB:
             out.setValue(
                 QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+            break;
+        default:
+            out = QVariant();
+        }
+    }
+}
+
+void Recordset::appendTo(RawRows& out) const {
+    if (eof()) return;
+    const int n = fieldCount();
+    if (out.m_fields != n) {
+        out.clear();
+        out.m_fields = n;
+    }
+    sqlite3_stmt* s = m->stmt;
+    for (int i = 0; i < n; ++i) {
+        RawRows::Cell c;
+        c.type = sqlite3_column_type(s, i);
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.number = sqlite3_column_int64(s, i);
+            break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(s, i);
+            std::memcpy(&c.number, &d, sizeof d);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* data = c.type == SQLITE_TEXT
+                                   ? reinterpret_cast<const char*>(sqlite3_column_text(s, i))
+                                   : static_cast<const char*>(sqlite3_column_blob(s, i));
+            c.size = quint32(sqlite3_column_bytes(s, i));
+            c.offset = quint32(out.m_bytes.size());
+            out.m_bytes.append(data, qsizetype(c.size));
+            break;
+        }
+        default:
+            break;
+        }
+        out.m_cells.push_back(c);
+    }
+}
+
+void RawRows::clear() {
+    m_cells.clear();
+    m_bytes.resize(0); // keeps the capacity for the next rows
+}
+
+void RawRows::toValues(size_t r, std::vector<QVariant>& row, const std::vector<QVariant>* previous) const {
+    const size_t n = size_t(m_fields);
+    row.resize(n);
+    if (r >= rows()) return;
+    const Cell* cells = m_cells.data() + r * n;
+    const Cell* before = r > 0 && previous && previous->size() == n ? cells - n : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        const Cell& c = cells[i];
+        QVariant& out = row[i];
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            out.setValue(qlonglong(c.number));
+            break;
+        case SQLITE_FLOAT: {
+            double d;
+            std::memcpy(&d, &c.number, sizeof d);
+            out.setValue(d);
+            break;
+        }
+        case SQLITE_TEXT: {
+            const char* text = m_bytes.constData() + c.offset;
+            if (before && before[i].type == SQLITE_TEXT && before[i].size == c.size &&
+                std::memcmp(m_bytes.constData() + before[i].offset, text, c.size) == 0 &&
+                (*previous)[i].typeId() == QMetaType::QString) {
+                out.setValue(*static_cast<const QString*>((*previous)[i].constData()));
+                break;
+            }
+            out.setValue(QString::fromUtf8(text, qsizetype(c.size)));
+            break;
+        }
+        case SQLITE_BLOB:
+            out.setValue(QByteArray(m_bytes.constData() + c.offset, qsizetype(c.size)));
             break;
         default:
             out = QVariant();

@@ -61,6 +61,29 @@ private:
 // thread and at any time.
 void prepareCipher();
 
+// Rows copied out of a recordset as SQLite holds them (whole numbers, reals,
+// UTF-8 texts, blobs), to be made into values later, on another thread: one
+// thread can then read the next rows while another converts these.
+class RawRows {
+public:
+    void clear();
+    size_t rows() const { return m_fields > 0 ? m_cells.size() / size_t(m_fields) : 0; }
+    // Every field of row r into `row` as Recordset::value gives it; a text
+    // equal to the one in row r - 1 shares `previous`'s value (that row's values).
+    void toValues(size_t r, std::vector<QVariant>& row, const std::vector<QVariant>* previous) const;
+
+private:
+    friend class Recordset;
+    struct Cell {
+        qint64 number = 0; // a whole number, or a real's bits
+        quint32 offset = 0, size = 0;
+        int type = 0; // SQLite's type of the field
+    };
+    int m_fields = 0;
+    std::vector<Cell> m_cells;
+    QByteArray m_bytes;
+};
+
 class Recordset {
 public:
     Recordset() = default;
@@ -75,6 +98,8 @@ public:
     // value(index) gives each; a text equal to the one at the same place in
     // `previous` shares it. Nothing is read on eof().
     void readRow(std::vector<QVariant>& row, const std::vector<QVariant>* previous = nullptr) const;
+    // Appends the current row to `out` (cleared first when it held rows of another width).
+    void appendTo(RawRows& out) const;
     QVariant operator[](int index) const { return value(index); }
     QVariant operator[](const QString& name) const { return value(name); }
     QVariant operator[](const char* name) const { return value(QString::fromUtf8(name)); }
