@@ -383,6 +383,15 @@ private Q_SLOTS:
             << QVariant(0.1 + 0.2) << QString() << false << QStringLiteral("0.3");
         QTest::newRow("plain whole double")
             << QVariant(1500.0) << QString() << false << QStringLiteral("1500");
+        QTest::newRow("plain whole negative double")
+            << QVariant(-1500.0) << QString() << false << QStringLiteral("-1500");
+        QTest::newRow("plain negative zero") << QVariant(-0.0) << QString() << false << QStringLiteral("0");
+        QTest::newRow("plain whole double of fifteen digits")
+            << QVariant(123456789012345.0) << QString() << false << QStringLiteral("123456789012345");
+        QTest::newRow("plain whole double beyond fifteen digits")
+            << QVariant(2e15) << QString() << false << QStringLiteral("2000000000000000");
+        QTest::newRow("plain negative fraction")
+            << QVariant(-12.125) << QString() << false << QStringLiteral("-12.125");
         QTest::newRow("stored date") << QVariant(QStringLiteral("2026-04-01")) << QStringLiteral("dd-MM-yyyy")
                                      << false << QStringLiteral("01-04-2026");
         QTest::newRow("stored date and time")
