@@ -397,8 +397,16 @@ private Q_SLOTS:
         open = db::Recordset();
     }
 
+    // Whole rows read on another thread than the one that opened the
+    // connection, as a report's rows are: row by row, or copied out as stored
+    // and made into values on a third thread.
+    void wholeRowReadsAsEachFieldDoes_data() {
+        QTest::addColumn<bool>("copiedOut");
+        QTest::newRow("row by row") << false;
+        QTest::newRow("copied out, made later") << true;
+    }
     void wholeRowReadsAsEachFieldDoes() {
-        // Opened for one thread at a time and read on another, as a report's rows are.
+        QFETCH(bool, copiedOut);
         const QString p = file("rows.db");
         QFile::remove(p);
         {
@@ -411,31 +419,48 @@ private Q_SLOTS:
         }
         Connection cn;
         cn.open(p, Key::fromPassword(QStringLiteral("pw")), Connection::Threads::OneThreadAtATime);
+        const QString sql = QStringLiteral("SELECT * FROM T ORDER BY Id");
         QList<QVariantList> expected, got;
-        for (db::Recordset rs = cn.query(QStringLiteral("SELECT * FROM T ORDER BY Id")); !rs.eof();
-             rs.next()) {
+        for (db::Recordset rs = cn.query(sql); !rs.eof(); rs.next()) {
             QVariantList fields;
             for (int i = 0; i < rs.fieldCount(); ++i)
                 fields << rs.value(i);
             expected << fields;
         }
+        // Slots keep the previous row's values of other types: each must take the new one.
+        std::vector<QVariant> rows[2] = {std::vector<QVariant>(5, QVariant(QStringLiteral("old"))),
+                                         std::vector<QVariant>(5, QVariant(7.0))};
         bool shared = false;
+        auto take = [&](int n) {
+            const std::vector<QVariant>& row = rows[n % 2];
+            got << QVariantList(row.begin(), row.end());
+            if (n == 1)
+                shared = static_cast<const QString*>(row[1].constData())->constData() ==
+                         static_cast<const QString*>(rows[0][1].constData())->constData();
+        };
+        db::RawRows raw;
         std::thread reader([&] {
-            // Slots keep the previous row's values of other types: each must take the new one.
-            std::vector<QVariant> rows[2] = {std::vector<QVariant>(5, QVariant(QStringLiteral("old"))),
-                                             std::vector<QVariant>(5, QVariant(7.0))};
             int n = 0;
-            for (db::Recordset rs = cn.query(QStringLiteral("SELECT * FROM T ORDER BY Id")); !rs.eof();
-                 rs.next(), ++n) {
-                std::vector<QVariant>& row = rows[n % 2];
-                rs.readRow(row, n > 0 ? &rows[(n + 1) % 2] : nullptr);
-                got << QVariantList(row.begin(), row.end());
-                if (n == 1)
-                    shared = static_cast<const QString*>(row[1].constData())->constData() ==
-                             static_cast<const QString*>(rows[0][1].constData())->constData();
+            for (db::Recordset rs = cn.query(sql); !rs.eof(); rs.next(), ++n) {
+                if (copiedOut) {
+                    rs.appendTo(raw);
+                    continue;
+                }
+                rs.readRow(rows[n % 2], n > 0 ? &rows[(n + 1) % 2] : nullptr);
+                take(n);
             }
         });
         reader.join();
+        if (copiedOut) {
+            QCOMPARE(raw.rows(), size_t(3));
+            std::thread maker([&] {
+                for (size_t n = 0; n < raw.rows(); ++n) {
+                    raw.toValues(n, rows[n % 2], n > 0 ? &rows[(n + 1) % 2] : nullptr);
+                    take(int(n));
+                }
+            });
+            maker.join();
+        }
         QCOMPARE(got.size(), expected.size());
         for (qsizetype r = 0; r < got.size(); ++r)
             for (qsizetype c = 0; c < got[r].size(); ++c) {
