@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using db::Connection;
 using db::DbError;
 using db::Key;
@@ -392,6 +395,84 @@ private Q_SLOTS:
         cn.close();
         QVERIFY(!open.eof());
         open = db::Recordset();
+    }
+
+    // Whole rows read on another thread than the one that opened the
+    // connection, as a report's rows are: row by row, or copied out as stored
+    // and made into values on a third thread.
+    void wholeRowReadsAsEachFieldDoes_data() {
+        QTest::addColumn<bool>("copiedOut");
+        QTest::newRow("row by row") << false;
+        QTest::newRow("copied out, made later") << true;
+    }
+    void wholeRowReadsAsEachFieldDoes() {
+        QFETCH(bool, copiedOut);
+        const QString p = file("rows.db");
+        QFile::remove(p);
+        {
+            Connection make;
+            make.create(p, Key::fromPassword(QStringLiteral("pw")));
+            make.executeScript(QStringLiteral(
+                "CREATE TABLE T (Id INTEGER, Name TEXT, Amt REAL, Raw BLOB, Note TEXT);"
+                "INSERT INTO T VALUES (1, 'Ganesh Traders', 12.5, x'00ff', NULL),"
+                " (2, 'Ganesh Traders', NULL, NULL, 'गणेश'), (3, 'Ravi & Sons', -0.25, x'', '');"));
+        }
+        Connection cn;
+        cn.open(p, Key::fromPassword(QStringLiteral("pw")), Connection::Threads::OneThreadAtATime);
+        const QString sql = QStringLiteral("SELECT * FROM T ORDER BY Id");
+        QList<QVariantList> expected, got;
+        for (db::Recordset rs = cn.query(sql); !rs.eof(); rs.next()) {
+            QVariantList fields;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                fields << rs.value(i);
+            expected << fields;
+        }
+        // Slots keep the previous row's values of other types: each must take the new one.
+        std::vector<QVariant> rows[2] = {std::vector<QVariant>(5, QVariant(QStringLiteral("old"))),
+                                         std::vector<QVariant>(5, QVariant(7.0))};
+        bool shared = false;
+        auto take = [&](int n) {
+            const std::vector<QVariant>& row = rows[n % 2];
+            got << QVariantList(row.begin(), row.end());
+            if (n == 1)
+                shared = static_cast<const QString*>(row[1].constData())->constData() ==
+                         static_cast<const QString*>(rows[0][1].constData())->constData();
+        };
+        db::RawRows raw;
+        std::thread reader([&] {
+            int n = 0;
+            for (db::Recordset rs = cn.query(sql); !rs.eof(); rs.next(), ++n) {
+                if (copiedOut) {
+                    rs.appendTo(raw);
+                    continue;
+                }
+                rs.readRow(rows[n % 2], n > 0 ? &rows[(n + 1) % 2] : nullptr);
+                take(n);
+            }
+        });
+        reader.join();
+        if (copiedOut) {
+            QCOMPARE(raw.rows(), size_t(3));
+            std::thread maker([&] {
+                for (size_t n = 0; n < raw.rows(); ++n) {
+                    raw.toValues(n, rows[n % 2], n > 0 ? &rows[(n + 1) % 2] : nullptr);
+                    take(int(n));
+                }
+            });
+            maker.join();
+        }
+        QCOMPARE(got.size(), expected.size());
+        for (qsizetype r = 0; r < got.size(); ++r)
+            for (qsizetype c = 0; c < got[r].size(); ++c) {
+                QCOMPARE(got[r][c].typeId(), expected[r][c].typeId());
+                QCOMPARE(got[r][c], expected[r][c]);
+            }
+        QVERIFY(got[2][4].toString().isEmpty() && !got[2][4].isNull());
+        QVERIFY(got[0][4].isNull());
+        // The second row's party name is the first row's text, not a copy of it.
+        QVERIFY(shared);
+        // The connection is the caller's again once the reader is done.
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 3);
     }
 
     void foldComparesNamesBeyondAscii() {

@@ -383,6 +383,15 @@ private Q_SLOTS:
             << QVariant(0.1 + 0.2) << QString() << false << QStringLiteral("0.3");
         QTest::newRow("plain whole double")
             << QVariant(1500.0) << QString() << false << QStringLiteral("1500");
+        QTest::newRow("plain whole negative double")
+            << QVariant(-1500.0) << QString() << false << QStringLiteral("-1500");
+        QTest::newRow("plain negative zero") << QVariant(-0.0) << QString() << false << QStringLiteral("0");
+        QTest::newRow("plain whole double of fifteen digits")
+            << QVariant(123456789012345.0) << QString() << false << QStringLiteral("123456789012345");
+        QTest::newRow("plain whole double beyond fifteen digits")
+            << QVariant(2e15) << QString() << false << QStringLiteral("2000000000000000");
+        QTest::newRow("plain negative fraction")
+            << QVariant(-12.125) << QString() << false << QStringLiteral("-12.125");
         QTest::newRow("stored date") << QVariant(QStringLiteral("2026-04-01")) << QStringLiteral("dd-MM-yyyy")
                                      << false << QStringLiteral("01-04-2026");
         QTest::newRow("stored date and time")
@@ -991,6 +1000,70 @@ private Q_SLOTS:
             QVERIFY2(held.contains(QLatin1String("Term 49: the goods")), qPrintable(held));
             QVERIFY(held.contains(QLatin1String("within fifteen days of receipt")));
         }
+    }
+
+    // A grown field prints a text that fits on one line, breaks a longer one
+    // between words, keeps its own line breaks and takes any script.
+    void grownTextsBreakBetweenWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines"); // 0: more than one
+        QTest::newRow("fits") << QStringLiteral("Delivery ex works, Bhosari") << 1;
+        QTest::newRow("longer than the field")
+            << QStringLiteral("Rejected material is returned at the supplier's cost within fifteen days of "
+                              "receipt, with the freight and the insurance both ways charged to the supplier")
+            << 0;
+        QTest::newRow("own line break") << QStringLiteral("Packing extra\nOctroi extra") << 2;
+        QTest::newRow("Devanagari") << QStringLiteral("भुगतान तीस दिनों में") << 1;
+        QTest::newRow("Devanagari, longer than the field")
+            << QStringLiteral("माल की जाँच हमारे कारखाने में होगी और अस्वीकृत माल आपूर्तिकर्ता के खर्च पर पंद्रह "
+                              "दिनों में लौटाया जाएगा तथा भाड़ा और बीमा दोनों ओर का आपूर्तिकर्ता देगा")
+            << 0;
+    }
+    void grownTextsBreakBetweenWords() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        Fixture fx;
+        {
+            db::Connection y;
+            y.open(fx.year, db::Key::fromPassword(kPassword));
+            y.execute(QStringLiteral("DELETE FROM SPTerm"));
+            y.execute(QStringLiteral("INSERT INTO SPTerm VALUES (1, 1, ?)"), {text});
+        }
+        const QString out = fx.dir.filePath(QStringLiteral("terms.pdf"));
+        Engine cr;
+        cr.setReportFileName(defPath("quotation.json"));
+        cr.setSelectionFormula(QStringLiteral("{SP.SPId} = {SPDet.SPId} and {SP.SPId} = 1"));
+        cr.setPassword(QStringLiteral("\n") + kPassword);
+        cr.setDataFiles(0, fx.year);
+        cr.setDataFiles(1, fx.year);
+        cr.setDataFiles(2, fx.master);
+        cr.setSubreportToChange(QStringLiteral("SubRptTerm"));
+        cr.setPassword(QStringLiteral("\n") + kPassword);
+        cr.setDataFiles(0, fx.year);
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.run(), report::err::None);
+
+        // The lines after the subreport's heading, without the term's number.
+        const QString extracted = pdfText(out);
+        QStringList printed;
+        bool inTerms = false;
+        for (const QString& line : extracted.split(QLatin1Char('\n'))) {
+            const QString t = line.trimmed();
+            if (t.contains(QLatin1String("Terms and Conditions"))) {
+                inTerms = true;
+                continue;
+            }
+            if (!inTerms || t.isEmpty() || t.startsWith(QLatin1Char('\f'))) continue;
+            printed << (printed.isEmpty() && t.startsWith(QLatin1String("1 ")) ? t.mid(2).trimmed() : t);
+        }
+        if (lines > 0)
+            QCOMPARE(printed.size(), lines);
+        else
+            QVERIFY2(printed.size() > 1, qPrintable(extracted));
+        // Every word prints once, in order, none cut.
+        QCOMPARE(printed.join(QLatin1Char(' ')).simplified(),
+                 QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
     }
 
     // A page range on the printer from a run that lays pages out as it prints.

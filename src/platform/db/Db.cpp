@@ -15,6 +15,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -357,17 +358,127 @@ QVariant Recordset::value(int index) const {
     }
 }
 
-void Recordset::valueInto(int index, QVariant& out, const QVariant& like) const {
-    if (!eof() && index >= 0 && index < m->names.size() && like.typeId() == QMetaType::QString &&
-        sqlite3_column_type(m->stmt, index) == SQLITE_TEXT) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m->stmt, index));
-        const QUtf8StringView utf8(text, sqlite3_column_bytes(m->stmt, index));
-        if (QAnyStringView::equal(utf8, *static_cast<const QString*>(like.constData()))) {
-            out = like;
-            return;
+void Recordset::readRow(std::vector<QVariant>& row, const std::vector<QVariant>* previous) const {
+    const int n = fieldCount();
+    row.resize(size_t(n));
+    if (eof()) return;
+    if (previous && previous->size() != size_t(n)) previous = nullptr;
+    sqlite3_stmt* s = m->stmt;
+    // setValue() assigns in place when the slot already holds that type (rows are reused).
+    for (int i = 0; i < n; ++i) {
+        QVariant& out = row[size_t(i)];
+        switch (sqlite3_column_type(s, i)) {
+        case SQLITE_INTEGER:
+            out.setValue(qlonglong(sqlite3_column_int64(s, i)));
+            break;
+        case SQLITE_FLOAT:
+            out.setValue(sqlite3_column_double(s, i));
+            break;
+        case SQLITE_TEXT: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            const QUtf8StringView utf8(text, sqlite3_column_bytes(s, i));
+            if (previous) {
+                const QVariant& like = (*previous)[size_t(i)];
+                if (like.typeId() == QMetaType::QString) {
+                    const QString& same = *static_cast<const QString*>(like.constData());
+                    if (QAnyStringView::equal(utf8, same)) {
+                        out.setValue(same);
+                        break;
+                    }
+                }
+            }
+            out.setValue(utf8.toString());
+            break;
+        }
+        case SQLITE_BLOB:
+            out.setValue(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+            break;
+        default:
+            out = QVariant();
         }
     }
-    out = value(index);
+}
+
+void Recordset::appendTo(RawRows& out) const {
+    if (eof()) return;
+    const int n = fieldCount();
+    if (out.m_fields != n) {
+        out.clear();
+        out.m_fields = n;
+    }
+    sqlite3_stmt* s = m->stmt;
+    for (int i = 0; i < n; ++i) {
+        RawRows::Cell c;
+        c.type = sqlite3_column_type(s, i);
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.number = sqlite3_column_int64(s, i);
+            break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(s, i);
+            std::memcpy(&c.number, &d, sizeof d);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* data = c.type == SQLITE_TEXT
+                                   ? reinterpret_cast<const char*>(sqlite3_column_text(s, i))
+                                   : static_cast<const char*>(sqlite3_column_blob(s, i));
+            c.size = quint32(sqlite3_column_bytes(s, i));
+            c.offset = quint32(out.m_bytes.size());
+            out.m_bytes.append(data, qsizetype(c.size));
+            break;
+        }
+        default:
+            break;
+        }
+        out.m_cells.push_back(c);
+    }
+}
+
+void RawRows::clear() {
+    m_cells.clear();
+    m_bytes.resize(0); // keeps the capacity for the next rows
+}
+
+void RawRows::toValues(size_t r, std::vector<QVariant>& row, const std::vector<QVariant>* previous) const {
+    const size_t n = size_t(m_fields);
+    row.resize(n);
+    if (r >= rows()) return;
+    const Cell* cells = m_cells.data() + r * n;
+    const Cell* before = r > 0 && previous && previous->size() == n ? cells - n : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        const Cell& c = cells[i];
+        QVariant& out = row[i];
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            out.setValue(qlonglong(c.number));
+            break;
+        case SQLITE_FLOAT: {
+            double d;
+            std::memcpy(&d, &c.number, sizeof d);
+            out.setValue(d);
+            break;
+        }
+        case SQLITE_TEXT: {
+            const char* text = m_bytes.constData() + c.offset;
+            if (before && before[i].type == SQLITE_TEXT && before[i].size == c.size &&
+                std::memcmp(m_bytes.constData() + before[i].offset, text, c.size) == 0 &&
+                (*previous)[i].typeId() == QMetaType::QString) {
+                out.setValue(*static_cast<const QString*>((*previous)[i].constData()));
+                break;
+            }
+            out.setValue(QString::fromUtf8(text, qsizetype(c.size)));
+            break;
+        }
+        case SQLITE_BLOB:
+            out.setValue(QByteArray(m_bytes.constData() + c.offset, qsizetype(c.size)));
+            break;
+        default:
+            out = QVariant();
+        }
+    }
 }
 
 QVariant Recordset::value(const QString& name) const {
@@ -459,9 +570,11 @@ void requireFile(const QString& path) {
 
 } // namespace
 
-void Connection::open(const QString& path, const Key& key) {
+void Connection::open(const QString& path, const Key& key, Threads threads) {
     requireFile(path);
-    openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    openWith(path, key,
+             SQLITE_OPEN_READWRITE |
+                 (threads == Threads::OneThreadAtATime ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX));
 }
 
 void Connection::openReadOnly(const QString& path, const Key& key) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -60,6 +61,29 @@ private:
 // thread and at any time.
 void prepareCipher();
 
+// Rows copied out of a recordset as SQLite holds them (whole numbers, reals,
+// UTF-8 texts, blobs), to be made into values later, on another thread: one
+// thread can then read the next rows while another converts these.
+class RawRows {
+public:
+    void clear();
+    size_t rows() const { return m_fields > 0 ? m_cells.size() / size_t(m_fields) : 0; }
+    // Every field of row r into `row` as Recordset::value gives it; a text
+    // equal to the one in row r - 1 shares `previous`'s value (that row's values).
+    void toValues(size_t r, std::vector<QVariant>& row, const std::vector<QVariant>* previous) const;
+
+private:
+    friend class Recordset;
+    struct Cell {
+        qint64 number = 0; // a whole number, or a real's bits
+        quint32 offset = 0, size = 0;
+        int type = 0; // SQLite's type of the field
+    };
+    int m_fields = 0;
+    std::vector<Cell> m_cells;
+    QByteArray m_bytes;
+};
+
 class Recordset {
 public:
     Recordset() = default;
@@ -70,10 +94,12 @@ public:
     int fieldIndex(const QString& name) const; // case-insensitive, -1 when absent
     QVariant value(int index) const;
     QVariant value(const QString& name) const; // throws DbError for an unknown field
-    // value(index) into `out`; when the field holds the same text as `like`
-    // (often the previous row's value), `out` shares that text instead of a
-    // new copy of it.
-    void valueInto(int index, QVariant& out, const QVariant& like) const;
+    // Every field of the current row into `row` (resized to fieldCount()), as
+    // value(index) gives each; a text equal to the one at the same place in
+    // `previous` shares it. Nothing is read on eof().
+    void readRow(std::vector<QVariant>& row, const std::vector<QVariant>* previous = nullptr) const;
+    // Appends the current row to `out` (cleared first when it held rows of another width).
+    void appendTo(RawRows& out) const;
     QVariant operator[](int index) const { return value(index); }
     QVariant operator[](const QString& name) const { return value(name); }
     QVariant operator[](const char* name) const { return value(QString::fromUtf8(name)); }
@@ -90,6 +116,12 @@ private:
 
 class Connection {
 public:
+    // Serialized: any thread may call it at any time (each call takes the
+    // connection's lock). OneThreadAtATime: the caller hands it from thread to
+    // thread with its own locking and never uses it on two at once, so SQLite
+    // takes no lock per call (a report reading many columns of many rows).
+    enum class Threads { Serialized, OneThreadAtATime };
+
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -99,7 +131,7 @@ public:
 
     // Opens an existing keyed file; a missing file, a wrong key or a file that
     // is not a database throws DbError.
-    void open(const QString& path, const Key& key);
+    void open(const QString& path, const Key& key, Threads threads = Threads::Serialized);
     // The same for reading only: any write through it fails.
     void openReadOnly(const QString& path, const Key& key);
     // Creates a new keyed file (the file must not exist yet).

@@ -19,6 +19,19 @@ void Accumulator::add(const Row& row) {
         return;
     }
     const QVariant& v = row[size_t(column)];
+    // Rows hold whole numbers and reals as read: those are taken without a conversion call.
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        ++count;
+        if (fn == TotalFn::Sum) sum += *static_cast<const qlonglong*>(v.constData()) * kScale;
+        return;
+    case QMetaType::Double:
+        ++count;
+        if (fn == TotalFn::Sum) sum += toScaled(*static_cast<const double*>(v.constData()));
+        return;
+    default:
+        break;
+    }
     if (v.isNull()) return;
     ++count;
     if (fn != TotalFn::Sum) return;
@@ -95,19 +108,6 @@ void GroupWalker::finish() {
     m_sink.finish(&m_prev, m_reportTotals);
 }
 
-void readRow(const db::Recordset& rs, Row& row, const Row* previous) {
-    const int n = rs.fieldCount();
-    row.resize(size_t(n));
-    if (!previous || previous->size() != size_t(n)) {
-        for (int i = 0; i < n; ++i)
-            row[size_t(i)] = rs.value(i);
-        return;
-    }
-    // Lines of one bill repeat its texts: they share the previous row's.
-    for (int i = 0; i < n; ++i)
-        rs.valueInto(i, row[size_t(i)], (*previous)[size_t(i)]);
-}
-
 namespace {
 
 // Columns of the main body that change where pages break; *rowHeights is
@@ -153,7 +153,8 @@ QString ReportData::schemaFor(const QString& given, QString* error) {
     try {
         QString schema;
         if (!m_cn.isOpen()) {
-            m_cn.open(path, m_key);
+            // Used by one thread at a time: the caller's, or a RowFeed's while it reads.
+            m_cn.open(path, m_key, db::Connection::Threads::OneThreadAtATime);
             schema = QStringLiteral("main");
         } else {
             schema = QStringLiteral("f%1").arg(m_schemas.size());
@@ -362,10 +363,72 @@ bool ReportData::prepare(const Definition& def, const BodySettings& main,
 
 namespace {
 
-// Runs a query on a thread of its own and hands its rows over in batches, so
-// that SQLite reads and converts the next rows while the caller lays out the
-// last ones. The connection is left to that thread until the feed ends: the
-// caller must not use it meanwhile.
+// A bounded hand-over of reusable items from one thread to the next.
+template <class T> class Pipe {
+public:
+    // Producer: an item to fill (one given back, or a new one), or null once the consumer stopped.
+    std::unique_ptr<T> empty() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || m_full.size() < kDepth; });
+        if (m_stop) return nullptr;
+        if (m_free.empty()) return std::make_unique<T>();
+        std::unique_ptr<T> item = std::move(m_free.back());
+        m_free.pop_back();
+        return item;
+    }
+    void put(std::unique_ptr<T> item) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_full.push_back(std::move(item));
+        m_changed.notify_all();
+    }
+    // Producer: no more items; `error` is the fault that ended them, if any.
+    void close(const QString& error) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        m_error = error;
+        m_changed.notify_all();
+    }
+    // Consumer: the next item, or null at the end (or once stopped).
+    std::unique_ptr<T> take() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || m_closed || !m_full.empty(); });
+        if (m_stop || m_full.empty()) return nullptr;
+        std::unique_ptr<T> item = std::move(m_full.front());
+        m_full.pop_front();
+        m_changed.notify_all();
+        return item;
+    }
+    void giveBack(std::unique_ptr<T> item) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(item));
+    }
+    // Consumer: wants no more items; a producer waiting for room gets null.
+    void stop() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_changed.notify_all();
+    }
+    // After take() returned null at the end.
+    QString error() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    static constexpr size_t kDepth = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<T>> m_full;
+    std::vector<std::unique_ptr<T>> m_free;
+    bool m_stop = false, m_closed = false;
+    QString m_error;
+};
+
+// Runs a query and hands its rows over in batches, read and converted on two
+// threads of their own: one steps SQLite and copies each row out as it is
+// stored, the other makes the values, while the caller lays out the rows
+// already made. The connection is left to the reading thread until the feed
+// ends: the caller must not use it meanwhile.
 class RowFeed {
 public:
     struct Batch {
@@ -374,84 +437,74 @@ public:
     };
 
     RowFeed(db::Connection& cn, const QString& sql, const QVariantList& params)
-        : m_thread([this, &cn, sql, params] { produce(cn, sql, params); }) {}
+        : m_reader([this, &cn, sql, params] { read(cn, sql, params); }), m_converter([this] { convert(); }) {}
     ~RowFeed() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
+        m_made.stop();
+        m_read.stop();
+        m_converter.join();
+        m_reader.join();
     }
 
     // The next batch (valid until the next call), or null at the end.
     Batch* next() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_current) {
-            m_current->count = 0;
-            m_free.push_back(std::move(*m_current));
-            m_current.reset();
-            m_changed.notify_all();
-        }
-        m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
-        if (m_full.empty()) return nullptr;
-        m_current = std::make_unique<Batch>(std::move(m_full.front()));
-        m_full.pop_front();
-        m_changed.notify_all();
+        if (m_current) m_made.giveBack(std::move(m_current));
+        m_current = m_made.take();
+        if (!m_current) m_error = m_made.error();
         return m_current.get();
     }
     // After next() returned null: the read's fault, if any.
     const QString& error() const { return m_error; }
 
 private:
-    static constexpr size_t kBatchRows = 256, kBatches = 8;
+    static constexpr size_t kBatchRows = 256;
 
-    void produce(db::Connection& cn, const QString& sql, const QVariantList& params) {
+    void read(db::Connection& cn, const QString& sql, const QVariantList& params) {
         QString error;
         try {
             db::Recordset rs = cn.query(sql, params);
-            Batch batch;
             while (!rs.eof()) {
-                if (batch.count == 0) {
-                    std::unique_lock<std::mutex> lock(m_mutex);
-                    m_changed.wait(lock, [this] { return m_stop || m_full.size() + 1 < kBatches; });
-                    if (m_stop) break;
-                    if (!m_free.empty()) {
-                        batch = std::move(m_free.back());
-                        m_free.pop_back();
-                    }
-                }
-                if (batch.rows.size() == batch.count) batch.rows.emplace_back();
-                readRow(rs, batch.rows[batch.count],
-                        batch.count > 0 ? &batch.rows[batch.count - 1] : nullptr);
-                ++batch.count;
-                rs.next();
-                if (batch.count == kBatchRows || rs.eof()) {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_full.push_back(std::move(batch));
-                    batch = Batch();
-                    m_changed.notify_all();
-                }
+                std::unique_ptr<db::RawRows> raw = m_read.empty();
+                if (!raw) break;
+                raw->clear();
+                for (size_t n = 0; n < kBatchRows && !rs.eof(); ++n, rs.next())
+                    rs.appendTo(*raw);
+                m_read.put(std::move(raw));
             }
         } catch (const db::DbError& e) {
             error = e.description();
         } catch (const std::exception& e) {
             error = QString::fromLocal8Bit(e.what());
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_error = error;
-        m_ended = true;
-        m_changed.notify_all();
+        // The recordset is gone: the connection is free once this is seen.
+        m_read.close(error);
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Batch> m_full;
-    std::vector<Batch> m_free;
+    void convert() {
+        for (;;) {
+            std::unique_ptr<db::RawRows> raw = m_read.take();
+            if (!raw) {
+                m_made.close(m_read.error());
+                return;
+            }
+            std::unique_ptr<Batch> batch = m_made.empty();
+            if (!batch) {
+                m_read.stop();
+                return;
+            }
+            batch->count = raw->rows();
+            if (batch->rows.size() < batch->count) batch->rows.resize(batch->count);
+            for (size_t i = 0; i < batch->count; ++i)
+                raw->toValues(i, batch->rows[i], i > 0 ? &batch->rows[i - 1] : nullptr);
+            m_read.giveBack(std::move(raw));
+            m_made.put(std::move(batch));
+        }
+    }
+
+    Pipe<db::RawRows> m_read;
+    Pipe<Batch> m_made;
     std::unique_ptr<Batch> m_current;
-    bool m_stop = false, m_ended = false;
     QString m_error;
-    std::thread m_thread; // last: starts once the rest is ready
+    std::thread m_reader, m_converter; // last: they start once the rest is ready
 };
 
 } // namespace
@@ -559,7 +612,7 @@ bool ReportData::loadSubreports(QString* error) {
             while (!rs.eof()) {
                 std::vector<Row>& rows = m_subRows[i];
                 rows.emplace_back();
-                readRow(rs, rows.back(), rows.size() > 1 ? &rows[rows.size() - 2] : nullptr);
+                rs.readRow(rows.back(), rows.size() > 1 ? &rows[rows.size() - 2] : nullptr);
                 rs.next();
             }
         } catch (const db::DbError& e) {

@@ -130,8 +130,4 @@ private:
     std::vector<bool> m_subStreamed;
 };
 
-// Reads the current row of a recordset into a row; its texts equal to those
-// of `previous` (the row read before it) share them.
-void readRow(const db::Recordset& rs, Row& row, const Row* previous = nullptr);
-
 } // namespace report

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -135,6 +136,8 @@ void FontFace::buildFastTable() {
     for (size_t i = 0; i < codes.size(); ++i)
         if (glyphs[qsizetype(i)] > 0 && glyphs[qsizetype(i)] < 0x10000)
             m_fastGlyph[codes[i]] = quint16(glyphs[qsizetype(i)]);
+    m_asciiFast =
+        std::all_of(m_fastGlyph.begin() + 0x20, m_fastGlyph.begin() + 0x7f, [](quint16 g) { return g != 0; });
 }
 
 FontFace* FontFace::get(const FontSpec& font) {
@@ -192,6 +195,17 @@ bool FontFace::simpleGlyphs(QStringView text, std::vector<quint16>* glyphs, int*
     }
     if (widthUnits) *widthUnits = w;
     return true;
+}
+
+bool FontFace::isSimple(QStringView text) const {
+    if (m_asciiFast) {
+        // No early exit, so that the loop runs over many characters at a time.
+        bool printable = true;
+        for (QChar ch : text)
+            printable &= quint16(ch.unicode() - 0x20) < 0x5f;
+        if (printable) return true;
+    }
+    return simpleGlyphs(text, nullptr, nullptr);
 }
 
 double FontFace::width(QStringView text, double size) const {

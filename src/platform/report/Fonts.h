@@ -46,6 +46,8 @@ public:
     // general punctuation and currency signs, all present in this face).
     // Returns false when the text needs the shaper.
     bool simpleGlyphs(QStringView text, std::vector<quint16>* glyphs, int* widthUnits) const;
+    // True when simpleGlyphs() takes the text; quicker for printable ASCII.
+    bool isSimple(QStringView text) const;
     // Width of a text in points at a font size (either path).
     double width(QStringView text, double size) const;
 
@@ -64,6 +66,7 @@ private:
     double m_ascent = 0.8, m_descent = 0.2;
     std::vector<quint16> m_advances;
     std::vector<quint16> m_fastGlyph; // by character code below kFastLimit; 0 = not fast
+    bool m_asciiFast = false;         // every printable ASCII character is fast
     static constexpr int kFastLimit = 0x20D0;
 };
 

@@ -45,6 +45,8 @@ QDate isoDate(const QString& s) {
 
 QString plainNumber(double v) {
     if (!std::isfinite(v)) return {};
+    // A whole number prints its digits alone, as the general path below ends up doing.
+    if (std::abs(v) < 1e15 && v == std::floor(v)) return QString::number(qlonglong(v));
     QString s = QString::number(
         v, 'f',
         std::abs(v) >= 1e15 ? 0 : 15 - std::max(0, int(std::floor(std::log10(std::abs(v) + 1e-300))) + 1));

@@ -59,6 +59,13 @@ QString fitWidth(const QString& s, const Element& e) {
 QString wrap(const QString& s, const Element& e) {
     const FontFace* face = e.face;
     const double size = e.font.size;
+    // Most texts are one line that fits. Widths on the fast path are sums of
+    // advances, so every start of such a text fits too and it comes out whole
+    // (a leading space is dropped below, so that text takes the long way).
+    int units = 0;
+    if (!s.startsWith(QLatin1Char(' ')) && !s.contains(QLatin1Char('\n')) &&
+        face->simpleGlyphs(s, nullptr, &units) && double(units) * size / face->unitsPerEm() <= e.w + 0.01)
+        return s;
     QStringList out;
     for (const QString& para : s.split(QLatin1Char('\n'))) {
         QString line;

@@ -308,7 +308,7 @@ void drawPageOf(const Document& doc, const Page& page, int pageIndex, int pageCo
 bool drawsWithoutShaper(const Document& doc, const Page& page) {
     auto simple = [](const FontFace* face, QStringView text) {
         for (QStringView line : text.tokenize(QLatin1Char('\n')))
-            if (!face->simpleGlyphs(line, nullptr, nullptr)) return false;
+            if (!face->isSimple(line)) return false;
         return true;
     };
     for (quint32 b = page.firstBand; b < page.firstBand + page.bandCount; ++b) {
