@@ -36,8 +36,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <vector>
 
 using namespace bench;
@@ -63,12 +61,6 @@ const std::pair<const char*, const char*> kMasterTables[] = {
     {"PackMst", "TypeId"},        {"SpFldMst", "SPFldId"}};
 const std::pair<const char*, const char*> kYearTables[] = {
     {"SP", "SPId"}, {"SPDet", "SPDetId"}, {"SF1", "SF1Id"}, {"SF2", "SF2Id"}, {"MdlsDefM", "MdlDefMId"}};
-
-double peakMb() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024.0;
-}
 
 void exec(db::Connection& cn, const char* sql, const QVariantList& params = {}) {
     cn.execute(QString::fromUtf8(sql), params);

@@ -46,8 +46,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <memory>
 #include <vector>
 
@@ -63,12 +61,6 @@ const QStringList kKinds{QStringLiteral("datewise"),    QStringLiteral("partywis
                          QStringLiteral("productwise"), QStringLiteral("summary"),
                          QStringLiteral("dailystock"),  QStringLiteral("er1"),
                          QStringLiteral("cenvat"),      QStringLiteral("order")};
-
-double peakMb() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024.0;
-}
 
 // The year of `lines` lines of each kind, made once.
 QString yearFolder(const QString& base, qint64 lines, const QString& name) {

@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -24,6 +27,19 @@ QTextStream& out() {
 void fail(const QString& what) {
     QTextStream(stderr) << what << Qt::endl;
     std::exit(1);
+}
+
+double peakMb() {
+    // VmHWM belongs to the current program image; the resource usage's maximum
+    // also keeps what the forking parent held before the exec.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024.0;
 }
 
 double median(std::vector<double> v) {

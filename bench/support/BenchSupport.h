@@ -24,6 +24,10 @@ QTextStream& out();
 [[noreturn]] void fail(const QString& what);
 
 double median(std::vector<double> v);
+// The most memory this process has held since it started, in MB (the high-water
+// mark of its own program image, so a child started by a large parent reports
+// only its own).
+double peakMb();
 void report(const char* name, double value, const char* unit);
 void ratio(const char* name, double a, double b);
 // The medians of `measured` and of the `bare` runs it is held against, in
