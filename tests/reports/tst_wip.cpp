@@ -298,6 +298,17 @@ void expectRows(const QString& text, const QList<QStringList>& rows, const QStri
         QVERIFY2(!text.contains(a), qPrintable(a + QStringLiteral("\n") + text));
 }
 
+// Every text of `inOrder` printed, each after the one before it.
+void expectInOrder(const QString& text, const QStringList& inOrder) {
+    QVERIFY2(!text.isEmpty(), "nothing printed");
+    qsizetype at = 0;
+    for (const QString& s : inOrder) {
+        const qsizetype next = text.indexOf(s, at);
+        QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
+        at = next + s.size();
+    }
+}
+
 void choose(WIPRegister& w, const QString& name) {
     w.OptSelected->click();
     w.CmbSelected->setEditText(name);
@@ -689,13 +700,7 @@ private Q_SLOTS:
         w->show();
         Prompts prompts; // no box
         const QString text = runToPdf(*w, y.out(w->objectName() + QStringLiteral(".pdf")));
-        QVERIFY2(!text.isEmpty(), "nothing printed");
-        qsizetype at = 0;
-        for (const QString& s : inOrder) {
-            const qsizetype next = text.indexOf(s, at);
-            QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
-            at = next + s.size();
-        }
+        expectInOrder(text, inOrder);
     }
 
     // The report reads a run's rows in the order they lie in its file: the
@@ -778,13 +783,7 @@ private Q_SLOTS:
         w->show();
         Prompts prompts; // no box
         const QString text = runToPdf(*w, y.out(QStringLiteral("missing.pdf")));
-        QVERIFY2(!text.isEmpty(), "nothing printed");
-        qsizetype at = 0;
-        for (const QString& s : inOrder) {
-            const qsizetype next = text.indexOf(s, at);
-            QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
-            at = next + s.size();
-        }
+        expectInOrder(text, inOrder);
     }
 
     // A bill without a date prints in full from its run's rows.
