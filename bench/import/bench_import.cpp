@@ -33,7 +33,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -304,28 +303,6 @@ int bareOnce(const QString& folder, const QString& imported) {
     return 0;
 }
 
-struct Run {
-    double ms = 0, peak = 0;
-    qint64 rows = 0;
-};
-
-Run child(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        fail(QStringLiteral("a run failed: ") + args.join(QLatin1Char(' ')));
-    const QStringList f =
-        QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (f.size() != 3) fail(QStringLiteral("a run printed no result: ") + args.join(QLatin1Char(' ')));
-    return {f[0].toDouble(), f[1].toDouble(), f[2].toLongLong()};
-}
-
-QStringList listed(const char* variable, const QStringList& all) {
-    const QString v = qEnvironmentVariable(variable);
-    return v.isEmpty() ? all : v.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
 void line(const QString& name, double value, const char* unit) {
     out() << name << ": " << QString::number(value, 'f', value < 100 ? 1 : 0);
     if (*unit) out() << ' ' << unit;
@@ -366,22 +343,22 @@ int main(int argc, char** argv) {
                                      : (rows > 1000 ? 1 : 3);
                 std::vector<double> ms;
                 double peak = 0;
-                Run run;
+                ChildRun run;
                 for (int r = 0; r < runs; ++r) {
                     copyFolder(pristine, runFolder);
-                    run = child({QStringLiteral("--import"), kind, source, runFolder});
+                    run = runChild({QStringLiteral("--import"), kind, source, runFolder});
                     ms.push_back(run.ms);
                     peak = std::max(peak, run.peak);
                 }
                 copyFolder(pristine, bareFolder);
-                const Run bare = child({QStringLiteral("--bare"), bareFolder, runFolder});
+                const ChildRun bare = runChild({QStringLiteral("--bare"), bareFolder, runFolder});
                 const QString name = QStringLiteral("import_%1_%2").arg(kind, size);
                 line(name, median(ms), "ms");
                 line(name + QStringLiteral(" peak"), peak, "MB");
-                line(name + QStringLiteral(" rows added"), double(run.rows), "");
+                line(name + QStringLiteral(" rows added"), double(run.count), "");
                 line(name + QStringLiteral("_bare"), bare.ms, "ms");
                 line(name + QStringLiteral("_bare peak"), bare.peak, "MB");
-                line(name + QStringLiteral("_bare rows"), double(bare.rows), "");
+                line(name + QStringLiteral("_bare rows"), double(bare.count), "");
                 line(name + QStringLiteral(" ratio"), bare.ms > 0 ? median(ms) / bare.ms : 0, "");
                 lastPerRow = median(ms) / rows;
                 if (firstPerRow == 0) firstPerRow = lastPerRow;

@@ -41,7 +41,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -266,28 +265,6 @@ int bareOnce(const QString& kind, const QString& folder) {
     return 0;
 }
 
-struct Run {
-    double ms = 0, peak = 0;
-    qint64 extra = 0;
-};
-
-Run child(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        fail(QStringLiteral("a run failed: ") + args.join(QLatin1Char(' ')));
-    const QStringList f =
-        QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (f.size() != 3) fail(QStringLiteral("a run printed no result: ") + args.join(QLatin1Char(' ')));
-    return {f[0].toDouble(), f[1].toDouble(), f[2].toLongLong()};
-}
-
-QStringList listed(const char* variable, const QStringList& all) {
-    const QString v = qEnvironmentVariable(variable);
-    return v.isEmpty() ? all : v.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -318,19 +295,19 @@ int main(int argc, char** argv) {
                 std::vector<double> ms;
                 double peak = 0;
                 for (int r = 0; r < runs; ++r) {
-                    const Run run = child({QStringLiteral("--run"), kind, folder, pdf});
+                    const ChildRun run = runChild({QStringLiteral("--run"), kind, folder, pdf});
                     ms.push_back(run.ms);
                     peak = std::max(peak, run.peak);
                 }
-                const Run bare = child({QStringLiteral("--bare"), kind, folder});
-                const Run fill = child({QStringLiteral("--fill"), kind, folder});
+                const ChildRun bare = runChild({QStringLiteral("--bare"), kind, folder});
+                const ChildRun fill = runChild({QStringLiteral("--fill"), kind, folder});
                 const QString name = QStringLiteral("register_%1_%2").arg(kind, size);
                 out() << name << ": " << QString::number(median(ms), 'f', 0) << " ms" << Qt::endl;
                 out() << name << " peak: " << QString::number(peak, 'f', 1) << " MB" << Qt::endl;
                 out() << name << "_bare_query: " << QString::number(bare.ms, 'f', 0) << " ms" << Qt::endl;
                 out() << name << "_bare_query peak: " << QString::number(bare.peak, 'f', 1) << " MB"
                       << Qt::endl;
-                out() << name << "_bare_query rows: " << bare.extra << Qt::endl;
+                out() << name << "_bare_query rows: " << bare.count << Qt::endl;
                 out() << name << "_data_step: " << QString::number(fill.ms, 'f', 0) << " ms" << Qt::endl;
                 out() << name << " ratio: " << QString::number(bare.ms > 0 ? median(ms) / bare.ms : 0, 'f', 1)
                       << Qt::endl;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
@@ -27,6 +28,23 @@ QTextStream& out() {
 void fail(const QString& what) {
     QTextStream(stderr) << what << Qt::endl;
     std::exit(1);
+}
+
+ChildRun runChild(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        fail(QStringLiteral("a run failed: ") + args.join(QLatin1Char(' ')));
+    const QStringList f =
+        QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (f.size() != 3) fail(QStringLiteral("a run printed no result: ") + args.join(QLatin1Char(' ')));
+    return {f[0].toDouble(), f[1].toDouble(), f[2].toLongLong()};
+}
+
+QStringList listed(const char* variable, const QStringList& all) {
+    const QString v = qEnvironmentVariable(variable);
+    return v.isEmpty() ? all : v.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 double peakMb() {

@@ -35,6 +35,18 @@ void ratio(const char* name, double a, double b);
 void reportAgainst(const char* name, const std::vector<double>& measured, const char* bareName,
                    const std::vector<double>& bare);
 
+// A run of this benchmark in a process of its own (so that its peak memory
+// is its own), started with `args`; it prints "ms peakMB count" and nothing
+// else on its standard output. Ends the benchmark when the run fails.
+struct ChildRun {
+    double ms = 0, peak = 0;
+    qint64 count = 0;
+};
+ChildRun runChild(const QStringList& args);
+
+// The comma-separated list in the environment variable, or `all` when it is not set.
+QStringList listed(const char* variable, const QStringList& all);
+
 // The milliseconds of one transaction on `cn` in which `work` runs, its
 // commit included.
 double msOfTransaction(db::Connection& cn, const std::function<void()>& work);
