@@ -51,12 +51,17 @@ struct Refused {
     StoreResult result;
 };
 
-Refused refusal(const QString& message, const QString& title, int icon) {
-    Refused r;
-    r.result.message = message;
-    r.result.title = title;
-    r.result.icon = icon;
+// A result that refuses with `message` under `title` (empty: the application's title).
+StoreResult refused(const QString& message, const QString& title, int icon) {
+    StoreResult r;
+    r.message = message;
+    r.title = title;
+    r.icon = icon;
     return r;
+}
+
+Refused refusal(const QString& message, const QString& title, int icon) {
+    return Refused{refused(message, title, icon)};
 }
 
 // Another process holds the file's write lock (or a row of it).
@@ -814,17 +819,12 @@ void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const In
 }
 
 StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
-    StoreResult r;
     if (isLockConflict(e)) {
-        r.message = LockedText(spId);
-        r.title = QStringLiteral("Help message - Save bill after some time");
-        r.icon = ui::mb::Information;
-        return r;
+        return refused(LockedText(spId), QStringLiteral("Help message - Save bill after some time"),
+                       ui::mb::Information);
     }
-    r.message = what + errorDetail(e) + QStringLiteral("\n\nPlease save this bill after some time.");
-    r.title = QStringLiteral("Informative message");
-    r.icon = ui::mb::Exclamation;
-    return r;
+    return refused(what + errorDetail(e) + QStringLiteral("\n\nPlease save this bill after some time."),
+                   QStringLiteral("Informative message"), ui::mb::Exclamation);
 }
 
 } // namespace
@@ -887,18 +887,14 @@ InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const Invoi
 StoreResult CheckEdit(const QString& sttsId, const InvoiceUse& use) {
     StoreResult r;
     if (sttsId.trimmed() == kFromLinks) {
-        r.message =
+        return refused(
             QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                           "Instead Delete & Add New document.");
-        r.title = kValidation;
-        r.icon = ui::mb::Information;
-        return r;
+                           "Instead Delete & Add New document."),
+            kValidation, ui::mb::Information);
     }
     if (use.forbidEdit) {
-        r.message = QStringLiteral("In Link defination it is defined that it can not be Edited.");
-        r.title = kValidation;
-        r.icon = ui::mb::Information;
-        return r;
+        return refused(QStringLiteral("In Link defination it is defined that it can not be Edited."),
+                       kValidation, ui::mb::Information);
     }
     r.ok = true;
     return r;
@@ -907,10 +903,8 @@ StoreResult CheckEdit(const QString& sttsId, const InvoiceUse& use) {
 StoreResult CheckDelete(const InvoiceUse& use) {
     StoreResult r;
     if (use.forbidDelete) {
-        r.message = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
-        r.title = kValidation;
-        r.icon = ui::mb::Critical;
-        return r;
+        return refused(QStringLiteral("In Link defination it is defined that it can not be Deleted."),
+                       kValidation, ui::mb::Critical);
     }
     r.ok = true;
     return r;
@@ -930,9 +924,8 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                             : req.doc.lines.isEmpty() ? QStringLiteral("Please select at least one product.")
                                                       : QString();
     if (!missing.isEmpty()) {
-        r.message = missing;
-        r.title = QStringLiteral("Validation message");
-        r.icon = ui::mb::Information;
+        static_cast<StoreResult&>(r) =
+            refused(missing, QStringLiteral("Validation message"), ui::mb::Information);
         return r;
     }
     const bool tds = req.postTds && s.purchase();
@@ -1053,18 +1046,15 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
     try {
         db::Transaction tx(cnYear);
         if (!readStored(cnYear, ctx, spId, docId)) {
-            r.message = QStringLiteral("Can't delete. Somebody else has deleted this record.");
-            r.icon = ui::mb::Exclamation;
-            return r;
+            return refused(QStringLiteral("Can't delete. Somebody else has deleted this record."), QString(),
+                           ui::mb::Exclamation);
         }
         // A billed challan stays: its bill names it.
         if (docId == kDeliveryChallan &&
             cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE DocId = ? AND DCGRN = ?"),
                           {kSalesBill, spId})) {
-            r.message = QStringLiteral("Can't Delete. Sales invoice is prepared from this DC.");
-            r.title = kValidation;
-            r.icon = ui::mb::Critical;
-            return r;
+            return refused(QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."),
+                           kValidation, ui::mb::Critical);
         }
         const StoreResult allowed = CheckDelete(ReadUse(cnYear, cnMaster, ctx, spId, docId));
         if (!allowed.ok) return allowed;
