@@ -16,7 +16,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -28,16 +27,6 @@ const QString kValidation = QStringLiteral("Validation Message");
 constexpr int kPurchaseModule = 19; // MdlsDefM.MdlId
 constexpr int kVoucherEngine = 1;
 constexpr int kStockEngine = 2;
-
-// The data layer's next key of a table whose ids the program holds in 32 bits.
-qint32 nextKey32(db::Connection& cn, const char* table, const char* key) {
-    const qint64 next = db::nextKey(cn, QLatin1String(table), QLatin1String(key));
-    if (next > std::numeric_limits<qint32>::max())
-        throw db::DbError(
-            -1, QStringLiteral("No key is left in %1.%2.").arg(QLatin1String(table), QLatin1String(key)),
-            QLatin1String(table));
-    return qint32(next);
-}
 
 double dbl(const Currency& c) {
     return c.toDouble();
@@ -109,7 +98,7 @@ qint32 upsert(db::Connection& cn, const char* table, const char* key, qint32 id,
               const QVariantList& vals, const QStringList& insertOnlyCols = {},
               const QVariantList& insertOnlyVals = {}) {
     if (!rowExists(cn, table, key, id)) {
-        id = nextKey32(cn, table, key);
+        id = db::nextKey32(cn, QLatin1String(table), QLatin1String(key));
         const QStringList all = QStringList{QString::fromLatin1(key)} + insertOnlyCols + cols;
         const QStringList marks(all.size(), QStringLiteral("?"));
         cn.execute(
@@ -937,7 +926,7 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
 
         QString storedExt1;
         if (req.isNew) {
-            s.spId = nextKey32(cnYear, "SP", "SPId");
+            s.spId = db::nextKey32(cnYear, QStringLiteral("SP"), QStringLiteral("SPId"));
             s.pref = h.docPref;
             s.no = h.docNo;
             // The number again, inside the transaction: another user may have taken it.

@@ -8,7 +8,6 @@
 
 #include <QHash>
 
-#include <limits>
 #include <stdexcept>
 
 namespace orders {
@@ -56,14 +55,6 @@ qint64 maxDocNo(db::Connection& cn, const OrderContext& ctx, const QString& pref
                       .arg(kOfKinds, kSamePrefix),
                   QVariantList{ctx.newId, ctx.oldId} + kindIds(ctx) + QVariantList{prefix}),
         QStringLiteral("SPOrd.DocNo"));
-}
-
-// A row key that the 32-bit ids of the program can hold.
-qint32 key32(qint64 key, const char* column) {
-    if (key > std::numeric_limits<qint32>::max())
-        throw db::DbError(db::kOutOfRange, QStringLiteral("No key is left in %1.").arg(QLatin1String(column)),
-                          QLatin1String(column));
-    return qint32(key);
 }
 
 // A schedule is made for the order's date, vendor and Open Quantity; an edit
@@ -372,8 +363,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         QString pref;
         qint64 no = 0;
         if (req.isNew) {
-            id = key32(db::nextKey(cnYear, QStringLiteral("SPOrd"), QStringLiteral("SPOrdId")),
-                       "SPOrd.SPOrdId");
+            id = db::nextKey32(cnYear, QStringLiteral("SPOrd"), QStringLiteral("SPOrdId"));
             pref = h.docPref;
             no = h.docNo;
             r.typedNo = no;

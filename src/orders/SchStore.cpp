@@ -7,21 +7,11 @@
 
 #include <QHash>
 
-#include <limits>
-
 namespace orders::sch {
 
 namespace {
 
 const QString kEmptyPref = QStringLiteral("trim(ifnull(SchPref, '')) = ''");
-
-// A row key that the 32-bit ids of the program can hold.
-qint32 key32(qint64 key, const char* column) {
-    if (key > std::numeric_limits<qint32>::max())
-        throw db::DbError(db::kOutOfRange, QStringLiteral("No key is left in %1.").arg(QLatin1String(column)),
-                          QLatin1String(column));
-    return qint32(key);
-}
 
 // Highest number of every schedule of kind 2 with an empty prefix; 0 when none.
 qint64 maxSchNo(db::Connection& cn) {
@@ -308,8 +298,7 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
             if (!whole || no > kMaxSchNo)
                 return refuse(NumberTooLargeText(h.schNo), QStringLiteral("Validation Message"),
                               ui::mb::Exclamation);
-            id = key32(db::nextKey(cnYear, QStringLiteral("SPOrdSch"), QStringLiteral("SPOrdSchId")),
-                       "SPOrdSch.SPOrdSchId");
+            id = db::nextKey32(cnYear, QStringLiteral("SPOrdSch"), QStringLiteral("SPOrdSchId"));
             r.typedNo = no;
             if (cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE DocId = 2 AND %1 AND SchNo = ?")
                                   .arg(kEmptyPref),

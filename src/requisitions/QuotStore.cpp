@@ -7,8 +7,6 @@
 
 #include <QStringList>
 
-#include <limits>
-
 namespace requisitions {
 
 namespace {
@@ -21,16 +19,6 @@ QVariantList ours(const QuotContext& ctx) {
 
 bills::SpNumbers numbers(db::Connection& cnYear, const QuotContext& ctx) {
     return bills::SpNumbers(cnYear, ctx.newId, ctx.oldId, kQuotation, QStringLiteral("quotation"));
-}
-
-// The data layer's next key of a table whose ids the program holds in 32 bits.
-qint32 nextKey32(db::Connection& cn, const char* table, const char* key) {
-    const qint64 next = db::nextKey(cn, QLatin1String(table), QLatin1String(key));
-    if (next > std::numeric_limits<qint32>::max())
-        throw db::DbError(
-            -1, QStringLiteral("No key is left in %1.%2.").arg(QLatin1String(table), QLatin1String(key)),
-            QLatin1String(table));
-    return qint32(next);
 }
 
 // A refusal found inside the transaction: rolled back and shown as given.
@@ -259,7 +247,7 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
     try {
         db::Transaction tx(cnYear);
         if (isNew) {
-            spId = nextKey32(cnYear, "SP", "SPId");
+            spId = db::nextKey32(cnYear, QStringLiteral("SP"), QStringLiteral("SPId"));
             pref = h.docPref;
             no = h.docNo;
             const QString validation = QStringLiteral("Validation Message");

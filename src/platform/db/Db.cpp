@@ -917,6 +917,13 @@ qint64 nextKey(Connection& cn, const QString& table, const QString& column) {
     return key + 1;
 }
 
+qint32 nextKey32(Connection& cn, const QString& table, const QString& column) {
+    const qint64 next = nextKey(cn, table, column);
+    if (next > std::numeric_limits<qint32>::max())
+        throw DbError(-1, QStringLiteral("No key is left in %1.%2.").arg(table, column), table);
+    return qint32(next);
+}
+
 qint64 Connection::lastInsertId() const {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }

@@ -229,6 +229,9 @@ private:
 // by BEGIN IMMEDIATE keeps the key free. A stored key that is not a whole
 // number is a DbError.
 qint64 nextKey(Connection& cn, const QString& table, const QString& column);
+// The same for a table whose keys the program holds in 32 bits: a key beyond
+// them is a DbError ("No key is left in table.column.").
+qint32 nextKey32(Connection& cn, const QString& table, const QString& column);
 
 // How long a statement waits for another process's lock before failing.
 constexpr int kBusyTimeoutMs = 15000;
