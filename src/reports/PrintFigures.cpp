@@ -12,10 +12,13 @@ namespace reports {
 
 FigureFile::~FigureFile() {
     m_cn.close();
+    if (!m_path.isEmpty()) db::forgetLayout(m_path);
 }
 
-db::Connection& FigureFile::create(const db::Key& key, const QString& name) {
+db::Connection& FigureFile::create(const db::Key& key, const QString& name, int readerCacheKb) {
     m_cn.close();
+    if (!m_path.isEmpty()) db::forgetLayout(m_path);
+    m_path.clear();
     // A temporary folder that is not there gives no path: the file would go
     // into the current folder and stay there.
     const QString temp = QDir::tempPath();
@@ -26,7 +29,10 @@ db::Connection& FigureFile::create(const db::Key& key, const QString& name) {
     if (!m_dir || !m_dir->isValid())
         throw db::DbError(-1, QStringLiteral("No temporary folder can be made for the print figures."));
     m_path = m_dir->filePath(name);
-    m_cn.create(m_path, key);
+    // Pages of 4 KB: a figures file is written and read whole, and each page
+    // costs its own encryption.
+    // The thread that makes the file is the one that writes it.
+    m_cn.create(m_path, key, db::FileLayout{4096, readerCacheKb}, db::Connection::Threads::OneThreadAtATime);
     m_cn.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     return m_cn;
 }

@@ -34,12 +34,17 @@ public:
 
     // Creates an empty keyed file named `name` in a folder of its own; throws
     // db::DbError when it cannot. Nothing waits for the disk on its writes
-    // (synchronous = OFF): a file lost in a crash is simply gone.
-    db::Connection& create(const db::Key& key, const QString& name = QStringLiteral("PrnFig.sdb"));
+    // (synchronous = OFF): a file lost in a crash is simply gone. A report
+    // that reads the file at random is given `readerCacheKb` of cache for it
+    // (see db::FileLayout). The connection is for the calling thread alone.
+    db::Connection& create(const db::Key& key, const QString& name = QStringLiteral("PrnFig.sdb"),
+                           int readerCacheKb = 0);
     // Closes the connection after the rows are written; the path stays valid
     // until the object goes.
     void close();
     QString path() const { return m_path; }
+    // The connection create() opened.
+    db::Connection& connection() { return m_cn; }
 
 private:
     std::optional<QTemporaryDir> m_dir;

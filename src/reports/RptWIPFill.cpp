@@ -8,11 +8,16 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <cmath>
@@ -465,17 +470,62 @@ const char* const kScratchTable =
 // The stand-in of a missing serial: below every stored one.
 constexpr qint64 kNoSrNo = std::numeric_limits<qint64>::min();
 
+// The bill and line rows a register's report reads from its run's second
+// file in place of the year's SP and SPDet: the columns its definitions and
+// selection formula name, as the year stores them.
+const char* const kCopySchema =
+    "CREATE TABLE SP (SPId INTEGER PRIMARY KEY, NewId INTEGER, OldId INTEGER, DocId INTEGER, "
+    "DocDate TEXT, Act1Id INTEGER, BillNo TEXT COLLATE NOCASE, BillDate TEXT);"
+    "CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, SrNo INTEGER, PrdId INTEGER, "
+    "UnitId INTEGER, Rate REAL);";
+
 // A bill as the reader hands it to the writer: its figures and, per line,
-// what the key needs beyond them.
+// what the key and the copied rows need beyond them.
 struct BillRows {
     PurBill bill;
     QVariant docDate;      // as stored; NULL is written as ''
     QList<QVariant> srNos; // as stored; NULL is written as kNoSrNo
     QList<QString> keys;   // the register's first order per line; empty for the date order
+    QVariantList sp;       // the copied SP columns after SPId (kCopySchema's order)
+    QVariantList lines;    // per line PrdId, UnitId and Rate
 };
 
-// Where a bill's rows go: one per line, with the bill's figures and the
-// register's order, through one statement prepared for the fill.
+// What a bill's rows share.
+struct RowBill {
+    qint64 spId = 0;
+    QString docNoText, docDate;
+    double total = 0, chargeTotal = 0, roundUp = 0, net = 0, duty = 0, cess = 0;
+};
+
+RowBill rowBill(const BillRows& rows) {
+    const PurBill& b = rows.bill;
+    return {b.spId,
+            b.docNoText,
+            rows.docDate.isNull() ? QString(QLatin1String("")) : rows.docDate.toString(),
+            dbl(b.total),
+            dbl(b.chargeTotal),
+            dbl(b.roundUp),
+            dbl(b.net),
+            dbl(b.duty),
+            dbl(b.cess)};
+}
+
+// One line's own values.
+struct RowLine {
+    qint64 spDetId = 0;
+    QVariant qty, srNo; // as stored
+    Currency amount, assessable, duty, cess, tax, lineAmount;
+    bool first = false; // the first line of its bill, which carries the bill's "once" figures
+};
+
+RowLine rowLine(const PurBillLine& l, const QVariant& srNo, bool first) {
+    const PurLineFigures& f = l.figures;
+    return {l.spDetId, l.qty, srNo, f.amount, f.assessable, f.duty, f.cess, f.tax, f.lineAmount, first};
+}
+
+// Where the rows go: one per line, with its bill's figures and the
+// register's order, through one statement prepared for the fill. A bill's
+// values are bound when the bill changes, the order's name when it changes.
 class RowWriter {
 public:
     RowWriter(db::Connection& cn, qint64 runId)
@@ -484,61 +534,265 @@ public:
                            "Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, BillDuty, "
                            "BillCess, DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, "
                            "CessOnce, SortKey, DocDate, SrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
-          m_runId(runId) {}
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {
+        m_insert.bind(1, runId);
+    }
 
-    void write(const BillRows& rows) {
-        const PurBill& b = rows.bill;
+    void bill(const RowBill& b) {
         db::Statement& s = m_insert;
-        s.bind(1, m_runId);
         s.bind(2, b.spId);
         s.bind(4, b.docNoText);
-        s.bind(12, dbl(b.total));
-        s.bind(13, dbl(b.chargeTotal));
-        s.bind(14, dbl(b.roundUp));
-        s.bind(15, dbl(b.net));
-        s.bind(16, dbl(b.duty));
-        s.bind(17, dbl(b.cess));
-        if (rows.docDate.isNull())
-            s.bind(26, QString(QLatin1String("")));
-        else
-            s.bind(26, rows.docDate);
-        if (rows.keys.isEmpty()) s.bind(25, QString(QLatin1String("")));
-        for (int i = 0; i < b.lines.size(); ++i) {
-            const PurBillLine& l = b.lines[i];
-            const PurLineFigures& f = l.figures;
-            const bool first = i == 0;
-            auto once = [first](const Currency& v) { return first ? dbl(v) : 0.0; };
-            s.bind(3, l.spDetId);
-            s.bind(5, l.qty);
-            s.bind(6, dbl(f.amount));
-            s.bind(7, dbl(f.assessable));
-            s.bind(8, dbl(f.duty));
-            s.bind(9, dbl(f.cess));
-            s.bind(10, dbl(f.tax));
-            s.bind(11, dbl(f.lineAmount));
-            if (i < 2) {
-                s.bind(18, qint64(first ? 1 : 0));
-                s.bind(19, once(b.net));
-                s.bind(20, once(b.chargeTotal));
-                s.bind(21, once(b.roundUp));
-                s.bind(22, once(b.total));
-                s.bind(23, once(b.duty));
-                s.bind(24, once(b.cess));
-            }
-            if (!rows.keys.isEmpty()) s.bind(25, rows.keys[i]);
-            const QVariant& srNo = rows.srNos[i];
-            if (srNo.isNull())
-                s.bind(27, kNoSrNo);
-            else
-                s.bind(27, srNo);
-            s.run();
+        s.bind(12, b.total);
+        s.bind(13, b.chargeTotal);
+        s.bind(14, b.roundUp);
+        s.bind(15, b.net);
+        s.bind(16, b.duty);
+        s.bind(17, b.cess);
+        s.bind(26, b.docDate);
+        m_bill = &b;
+        m_onceOfBill = false;
+    }
+
+    // The first order's name; '' in the date order.
+    void key(const QString& name) { m_insert.bind(25, name); }
+
+    void line(const RowLine& l) {
+        db::Statement& s = m_insert;
+        s.bind(3, l.spDetId);
+        s.bind(5, l.qty);
+        s.bind(6, dbl(l.amount));
+        s.bind(7, dbl(l.assessable));
+        s.bind(8, dbl(l.duty));
+        s.bind(9, dbl(l.cess));
+        s.bind(10, dbl(l.tax));
+        s.bind(11, dbl(l.lineAmount));
+        if (l.first != m_onceOfBill || m_onceUnbound) {
+            const RowBill& b = *m_bill;
+            auto once = [&l](double v) { return l.first ? v : 0.0; };
+            s.bind(18, qint64(l.first ? 1 : 0));
+            s.bind(19, once(b.net));
+            s.bind(20, once(b.chargeTotal));
+            s.bind(21, once(b.roundUp));
+            s.bind(22, once(b.total));
+            s.bind(23, once(b.duty));
+            s.bind(24, once(b.cess));
+            m_onceOfBill = l.first;
+            m_onceUnbound = false;
         }
+        if (l.srNo.isNull())
+            s.bind(27, kNoSrNo);
+        else
+            s.bind(27, l.srNo);
+        s.run();
     }
 
 private:
     db::Statement m_insert;
-    qint64 m_runId;
+    const RowBill* m_bill = nullptr;
+    bool m_onceOfBill = false; // the "once" figures bound are the bill's (else zeros)
+    bool m_onceUnbound = true;
+};
+
+// The copies of each bill's SP row and its lines' SPDet rows.
+class CopyWriter {
+public:
+    explicit CopyWriter(db::Connection& cn)
+        : m_sp(cn, QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocDate, Act1Id, BillNo, "
+                                  "BillDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_line(cn, QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, UnitId, Rate) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)")) {}
+
+    void write(const BillRows& rows) {
+        m_sp.bind(1, rows.bill.spId);
+        for (int i = 0; i < rows.sp.size(); ++i)
+            m_sp.bind(i + 2, rows.sp[i]);
+        m_sp.run();
+        m_line.bind(2, rows.bill.spId);
+        for (int i = 0; i < rows.bill.lines.size(); ++i) {
+            m_line.bind(1, rows.bill.lines[i].spDetId);
+            m_line.bind(3, rows.srNos[i]);
+            for (int c = 0; c < 3; ++c)
+                m_line.bind(4 + c, rows.lines[3 * i + c]);
+            m_line.run();
+        }
+    }
+
+private:
+    db::Statement m_sp, m_line;
+};
+
+// A register by name keeps its rows here until every bill is read, each
+// name's rows in the order they came (the date order), packed: its rows are
+// then written name after name, each one after the last in the table's key.
+class HeldRows {
+public:
+    void add(const BillRows& rows) {
+        const auto billAt = quint32(m_bills.size());
+        m_bills.push_back(rowBill(rows));
+        // A day's bills share one text of its date.
+        QString& date = m_bills.back().docDate;
+        date = *m_dates.insert(date);
+        const PurBill& b = rows.bill;
+        for (int i = 0; i < b.lines.size(); ++i) {
+            const QString& name = rows.keys[i];
+            auto [nameIt, newName] = m_nameAt.try_emplace(name, quint32(m_names.size()));
+            if (newName) m_names.push_back(name);
+            // Names alike but for the letter case of A to Z share one place in the key (NOCASE).
+            const QByteArray folded = name.toUtf8().toLower();
+            auto [bucketIt, newBucket] = m_bucketAt.try_emplace(folded, int(m_buckets.size()));
+            if (newBucket) m_buckets.push_back({folded, {}});
+            m_record.clear();
+            putU(billAt);
+            putU(nameIt->second);
+            const RowLine l = rowLine(b.lines[i], rows.srNos[i], i == 0);
+            putS(l.spDetId);
+            m_record.append(char(l.first ? 1 : 0));
+            putValue(l.qty);
+            putValue(l.srNo);
+            for (const Currency* c : {&l.amount, &l.assessable, &l.duty, &l.cess, &l.tax, &l.lineAmount})
+                putS(c->raw());
+            append(m_buckets[size_t(bucketIt->second)].chunks, m_record);
+        }
+    }
+
+    // Writes the rows held, name after name in the key's order.
+    void writeTo(RowWriter& writer) {
+        std::vector<const Bucket*> order;
+        for (const Bucket& b : m_buckets)
+            order.push_back(&b);
+        // ASCII letters folded, then byte by byte: SQLite's NOCASE.
+        std::sort(order.begin(), order.end(), [](const Bucket* a, const Bucket* b) {
+            return std::lexicographical_compare(a->folded.begin(), a->folded.end(), b->folded.begin(),
+                                                b->folded.end(),
+                                                [](char x, char y) { return uchar(x) < uchar(y); });
+        });
+        quint32 boundBill = std::numeric_limits<quint32>::max(), boundName = boundBill;
+        RowLine l;
+        for (const Bucket* bucket : order)
+            for (const QByteArray& chunk : bucket->chunks)
+                for (const char *p = chunk.constData(), *end = p + chunk.size(); p < end;) {
+                    const auto bill = quint32(getU(p));
+                    const auto name = quint32(getU(p));
+                    l.spDetId = getS(p);
+                    l.first = *p++ != 0;
+                    l.qty = getValue(p);
+                    l.srNo = getValue(p);
+                    for (Currency* c : {&l.amount, &l.assessable, &l.duty, &l.cess, &l.tax, &l.lineAmount})
+                        *c = Currency::fromRaw(getS(p));
+                    if (bill != boundBill) writer.bill(m_bills[bill]);
+                    if (name != boundName) writer.key(m_names[name]);
+                    boundBill = bill;
+                    boundName = name;
+                    writer.line(l);
+                }
+    }
+
+private:
+    struct Bucket {
+        QByteArray folded;
+        std::vector<QByteArray> chunks;
+    };
+
+    // Appends in chunks that grow with the bucket, so that a short one holds little spare room.
+    static void append(std::vector<QByteArray>& chunks, const QByteArray& record) {
+        if (chunks.empty() || chunks.back().capacity() - chunks.back().size() < record.size()) {
+            const qsizetype last = chunks.empty() ? 512 : chunks.back().capacity();
+            chunks.emplace_back();
+            chunks.back().reserve(
+                std::max<qsizetype>(record.size(), std::min<qsizetype>(2 * last, 256 * 1024)));
+        }
+        chunks.back().append(record);
+    }
+
+    void putU(quint64 v) {
+        while (v >= 0x80) {
+            m_record.append(char(v | 0x80));
+            v >>= 7;
+        }
+        m_record.append(char(v));
+    }
+    void putS(qint64 v) { putU((quint64(v) << 1) ^ quint64(v >> 63)); }
+    static quint64 getU(const char*& p) {
+        quint64 v = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto b = uchar(*p++);
+            v |= quint64(b & 0x7f) << shift;
+            if (b < 0x80) return v;
+        }
+    }
+    static qint64 getS(const char*& p) {
+        const quint64 u = getU(p);
+        return qint64(u >> 1) ^ -qint64(u & 1);
+    }
+
+    // A stored value with its kind, as SQLite gives them: NULL, whole number,
+    // real, text or bytes.
+    enum : char { Null, Whole, Real, Text, Bytes };
+    void putValue(const QVariant& v) {
+        if (v.isNull()) {
+            m_record.append(char(Null));
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Double: {
+            m_record.append(char(Real));
+            const double d = v.toDouble();
+            m_record.append(reinterpret_cast<const char*>(&d), sizeof d);
+            return;
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            m_record.append(char(Whole));
+            putS(v.toLongLong());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            m_record.append(char(Bytes));
+            putU(quint64(bytes.size()));
+            m_record.append(bytes);
+            return;
+        }
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            m_record.append(char(Text));
+            putU(quint64(text.size()));
+            m_record.append(text);
+        }
+        }
+    }
+    static QVariant getValue(const char*& p) {
+        switch (*p++) {
+        case Whole:
+            return QVariant(getS(p));
+        case Real: {
+            double d;
+            std::memcpy(&d, p, sizeof d);
+            p += sizeof d;
+            return QVariant(d);
+        }
+        case Text:
+        case Bytes: {
+            const bool text = p[-1] == Text;
+            const auto n = qsizetype(getU(p));
+            const QByteArray bytes(p, n);
+            p += n;
+            return text ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    std::vector<RowBill> m_bills;
+    QSet<QString> m_dates;
+    std::vector<QString> m_names;
+    std::unordered_map<QString, quint32> m_nameAt;
+    std::unordered_map<QByteArray, int> m_bucketAt;
+    std::vector<Bucket> m_buckets;
+    QByteArray m_record;
 };
 
 // Names by key from a master table, read once for a fill; a name that is
@@ -571,8 +825,8 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
     db::Recordset rs = cnYear.query(
         QStringLiteral("SELECT ") + header.join(QStringLiteral(", ")) +
             QStringLiteral(", SP.DocDate, SP.Act1Id, ") + kLineColumns +
-            QStringLiteral(
-                ", SPDet.SrNo, SPDet.PrdId FROM SP LEFT JOIN SPDet ON SPDet.SPId = SP.SPId WHERE ") +
+            QStringLiteral(", SPDet.SrNo, SPDet.PrdId, SPDet.UnitId, SP.NewId, SP.OldId FROM SP LEFT JOIN "
+                           "SPDet ON SPDet.SPId = SP.SPId WHERE ") +
             where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
         params);
 
@@ -599,6 +853,13 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
             for (int i = 0; i < columns; ++i)
                 h.values.append(rs.value(i));
             rows.docDate = rs.value(lineAt0 - 2);
+            rows.sp = {rs.value(lineAt0 + 13),
+                       rs.value(lineAt0 + 14),
+                       h.value(QStringLiteral("DocId")),
+                       rows.docDate,
+                       rs.value(lineAt0 - 1),
+                       h.value(QStringLiteral("BillNo")),
+                       h.value(QStringLiteral("BillDate"))};
             if (sel.order == PurRegOrder::Party) party = names.value(rs.value(lineAt0 - 1).toLongLong());
             layout = billLayout(h.value(QStringLiteral("DocId")).toInt(),
                                 h.value(QStringLiteral("Ext1")).toString());
@@ -606,6 +867,7 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
         if (rs.value(lineAt0).isNull()) continue; // a bill without lines
         lines.append(lineAt(rs, lineAt0, layout));
         rows.srNos.append(rs.value(lineAt0 + 10));
+        rows.lines << rs.value(lineAt0 + 11) << rs.value(lineAt0 + 12) << rs.value(lineAt0 + 2);
         if (sel.order == PurRegOrder::Party)
             rows.keys.append(party);
         else if (sel.order == PurRegOrder::Product)
@@ -626,6 +888,10 @@ QString PurRegRun::path() const {
     return m_file ? m_file->path() : QString();
 }
 
+QString PurRegRun::copiesPath() const {
+    return m_copies ? m_copies->path() : QString();
+}
+
 PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const PurRegSelection& sel) {
     PurFillResult r;
     QHash<qint64, QString> names;
@@ -634,20 +900,34 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
     else if (sel.order == PurRegOrder::Product)
         names = namesOf(sel.cnMaster, "SELECT PrdId, PrdName FROM PrdMst");
 
-    // A new file for the run; the previous run's stays until this one is written.
+    // New files for the run; the previous run's stay until these are written.
+    // Nothing of a failed fill is kept (the files go), so nothing is journalled.
     auto file = std::make_unique<FigureFile>();
     db::Connection& cn = file->create(key, QStringLiteral("PurReg.sdb"));
-    // Nothing of a failed fill is kept (the file goes), so nothing is journalled.
     cn.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
-    // A register by name writes each name's rows at that name's place in the
-    // key, one leaf page per name: with all of them in the cache the fill
-    // costs the same per row however long the register is.
-    if (sel.order != PurRegOrder::Date) cn.execute(QStringLiteral("PRAGMA cache_size = -16384"));
     cn.execute(QString::fromLatin1(kScratchTable));
+    // A register by name reads its bills and lines in name order, which is
+    // at random in the year: it reads copies of them from a file of their
+    // own, whole in its cache (up to 64 MB).
+    std::unique_ptr<FigureFile> copies;
+    if (sel.order != PurRegOrder::Date) {
+        copies = std::make_unique<FigureFile>();
+        db::Connection& cnCopy = copies->create(key, QStringLiteral("PurRegDoc.sdb"), 64 * 1024);
+        cnCopy.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
+        cnCopy.executeScript(QString::fromLatin1(kCopySchema));
+    }
     r.runId = ++lastRunInProcess;
     {
         db::Transaction t(cn);
+        std::optional<db::Transaction> tCopy;
+        std::optional<CopyWriter> copyWriter;
+        if (copies) {
+            tCopy.emplace(copies->connection());
+            copyWriter.emplace(copies->connection());
+        }
         RowWriter writer(cn, r.runId);
+        HeldRows held;
+        if (sel.order == PurRegOrder::Date) writer.key(QString(QLatin1String("")));
         // The year is read on the feed's thread: cnYear belongs to it until the feed goes.
         ThreadFeed<BillRows> feed([&](const ThreadFeed<BillRows>::Put& put) {
             readYear(cnYear, sel, names, [&put](BillRows&& rows) {
@@ -657,21 +937,34 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
         });
         while (ThreadFeed<BillRows>::Batch* batch = feed.next())
             for (BillRows& rows : *batch) {
-                writer.write(rows);
+                if (copyWriter) copyWriter->write(rows);
+                if (sel.order == PurRegOrder::Date) {
+                    const RowBill b = rowBill(rows);
+                    writer.bill(b);
+                    for (int i = 0; i < rows.bill.lines.size(); ++i)
+                        writer.line(rowLine(rows.bill.lines[i], rows.srNos[i], i == 0));
+                } else {
+                    held.add(rows);
+                }
                 r.lines += int(rows.bill.lines.size());
                 ++r.bills;
                 if (sel.spId != 0) r.figures.append(std::move(rows.bill));
             }
+        held.writeTo(writer);
         t.commit();
+        if (tCopy) tCopy->commit();
     }
     file->close();
+    if (copies) copies->close();
     m_file = std::move(file);
+    m_copies = std::move(copies);
     m_lastRun = r.runId;
     return r;
 }
 
 void PurRegRun::clear() {
     m_file.reset();
+    m_copies.reset();
     m_lastRun = 0;
 }
 

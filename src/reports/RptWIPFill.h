@@ -7,11 +7,14 @@
 //
 // A fill writes a new file of its own with one row per bill line. A date
 // range is read in one pass over its bills and lines on a second thread,
-// each bill handed to the writer as soon as its lines are in, so that a fill
-// needs no more memory for a long register than for a short one. Each row
+// each bill handed to the writer as soon as its lines are in. Each row
 // carries the register's order (SortKey, DocDate, SPId, SrNo, SPDetId),
 // which is the table's key: the report reads the rows in that order as they
-// lie in the file. Nothing is written elsewhere.
+// lie in the file. The registers in date order write each bill's rows as it
+// comes; those by name hold their rows packed (about 40 bytes a line) until
+// the year is read, then write them name after name, and copy the bills' and
+// lines' columns they print into a second file, which their report reads in
+// place of the year's. Nothing is written elsewhere.
 
 #include "core/Currency.h"
 #include "platform/db/Db.h"
@@ -164,8 +167,11 @@ public:
 
     // The last run's id (unique in the process); 0 for none.
     qint64 lastRunId() const { return m_lastRun; }
-    // The last run's file; empty for none.
+    // The last run's file (its table PurRegTmp); empty for none.
     QString path() const;
+    // The last run's copies of its bills' SP rows and their lines' SPDet rows
+    // (the columns the registers read); empty for none.
+    QString copiesPath() const;
 
     // Reads the selection's bills on a thread of its own while their rows are
     // written here; cnYear must not be used by anyone else until it returns.
@@ -176,7 +182,7 @@ public:
     void clear();
 
 private:
-    std::unique_ptr<FigureFile> m_file;
+    std::unique_ptr<FigureFile> m_file, m_copies;
     qint64 m_lastRun = 0;
 };
 

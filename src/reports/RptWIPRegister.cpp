@@ -77,8 +77,10 @@ void WIPRegister::RunReport() {
     setCrPassword();
     SetCompFormulas(PhoneForm::A);
     Cr.setFormulas(7, purTitleFormula(m_kind, docKind, from, to));
-    Cr.setDataFiles(0, strYearDbPath);
-    Cr.setDataFiles(1, strYearDbPath);
+    // A register by name reads the run's bills and lines from its copies of them.
+    const QString bills = m_run.copiesPath().isEmpty() ? strYearDbPath : m_run.copiesPath();
+    Cr.setDataFiles(0, bills);
+    Cr.setDataFiles(1, bills);
     for (int i = 2; i <= 5; ++i)
         Cr.setDataFiles(i, strMasterDbPath);
     if (m_kind != PurRegister::Summary) {

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -149,6 +150,48 @@ private Q_SLOTS:
         cn.detach(QStringLiteral("m"));
         QVERIFY_THROWS_EXCEPTION(DbError, cn.attach(file("other.db"), QStringLiteral("w"),
                                                     Key::fromPassword(QStringLiteral("wrong"))));
+    }
+
+    // A file made with larger pages is read back by this process's opens and
+    // attaches, which take its page size and reader's cache from the layout;
+    // an attach of it leaves the next file's default page size as it was.
+    void fileOfItsOwnLayoutOpensAndAttaches() {
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        const QString big = file("layout-big.db");
+        {
+            Connection cn;
+            cn.create(big, key, db::FileLayout{4096, 8192});
+            QCOMPARE(cn.scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -2000); // the maker's own
+            cn.execute(QStringLiteral("CREATE TABLE A (X INTEGER)"));
+            cn.execute(QStringLiteral("INSERT INTO A VALUES (?)"), {41});
+        }
+        QCOMPARE(QFileInfo(big).size() % 4096, 0);
+        Connection reader;
+        reader.open(big, key);
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT X FROM A")).toInt(), 41);
+        QCOMPARE(reader.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 4096);
+        QCOMPARE(reader.scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -8192);
+
+        Connection other =
+            scratch("layout-plain.db", "CREATE TABLE B (Y INTEGER); INSERT INTO B VALUES (5);");
+        other.attach(big, QStringLiteral("f1"), key);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT X FROM f1.A")).toInt(), 41);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA f1.cache_size")).toInt(), -8192);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA main.cache_size")).toInt(), -2000);
+        // A file of the default layout made and attached after it.
+        {
+            Connection plain =
+                scratch("layout-after.db", "CREATE TABLE C (Z INTEGER); INSERT INTO C VALUES (9);");
+            QCOMPARE(plain.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 1024);
+        }
+        other.attach(file("layout-after.db"), QStringLiteral("f2"), key);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT Z FROM f2.C")).toInt(), 9);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA f2.page_size")).toInt(), 1024);
+
+        // Without its layout the file is not readable: the layout is what opened it.
+        db::forgetLayout(big);
+        Connection stranger;
+        QVERIFY_THROWS_EXCEPTION(DbError, stranger.open(big, key));
     }
 
     void nextKeyIsHighestPlusOne_data() {

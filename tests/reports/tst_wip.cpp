@@ -45,9 +45,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::ProgramFolder;
@@ -493,6 +496,106 @@ private Q_SLOTS:
         QVERIFY(!Globals::cnWork.hasTable(QStringLiteral("PurRegTmp")));
     }
 
+    // A register by name holds its rows until the year is read and writes
+    // them name after name: every row is the one the date order writes,
+    // value for value, however its values are stored (a missing serial, a
+    // fractional quantity, a key beyond 32 bits, a negative figure).
+    void byNameRowsAreTheDateRows() {
+        Year1 y;
+        db::Connection& cn = Globals::cnYear;
+        const qint64 pi1 = sampleBill(1), pi2 = sampleBill(2);
+        cn.execute(QStringLiteral("UPDATE SPDet SET SrNo = NULL WHERE SPId = ? AND SrNo = 2"), {pi1});
+        cn.execute(QStringLiteral("UPDATE SPDet SET Qty = 123456.789, Disc1Val = -12.5 WHERE SPId = ?"),
+                   {pi2});
+        cn.execute(QStringLiteral("UPDATE SPDet SET SPDetId = 5000000001 WHERE SPId = ? AND SrNo = 1"),
+                   {pi1});
+        const QString columns = QStringLiteral(
+            "SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, "
+            "DocRound, DocNet, BillDuty, BillCess, DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, "
+            "DutyOnce, CessOnce, DocDate, SrNo");
+        auto rowsOf = [&columns](PurRegOrder order) {
+            PurRegSelection sel = wholeYear();
+            sel.order = order;
+            sel.cnMaster = &Globals::cnMaster;
+            PurRegRun run;
+            run.fill(Globals::dbKey(), Globals::cnYear, sel);
+            db::Connection file = runFile(run);
+            QList<QVariantList> rows;
+            for (db::Recordset rs =
+                     file.query(QStringLiteral("SELECT ") + columns +
+                                QStringLiteral(", typeof(Qty) FROM PurRegTmp ORDER BY SPDetId"));
+                 !rs.eof(); rs.next()) {
+                QVariantList row;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    row << rs.value(i);
+                rows << row;
+            }
+            return rows;
+        };
+        const QList<QVariantList> byDate = rowsOf(PurRegOrder::Date);
+        QCOMPARE(byDate.size(), 3);
+        QCOMPARE(byDate.last().value(1).toLongLong(), 5000000001LL);
+        QVERIFY(std::any_of(byDate.begin(), byDate.end(),
+                            [](const QVariantList& row) { return row.value(3).toDouble() == 123456.789; }));
+        QCOMPARE(rowsOf(PurRegOrder::Party), byDate);
+        QCOMPARE(rowsOf(PurRegOrder::Product), byDate);
+    }
+
+    // The registers by name read the run's bills and lines from its copies:
+    // every SP and SPDet column their definitions and selection formulas
+    // name is copied, as the year holds it.
+    void copiesHoldWhatTheRegistersRead() {
+        Year1 y;
+        const QRegularExpression named(QStringLiteral("\\b(SP|SPDet)\\.(\\w+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        QSet<QString> sp, spDet;
+        QString texts =
+            purBaseFormula(PurRegister::PartyWise, QDate(2025, 4, 1), QDate(2026, 3, 31), 1, 1, 170) +
+            selectedFormula(QString(), reports::ChooserKind::Party, 1) +
+            selectedFormula(QString(), reports::ChooserKind::Product, 1);
+        for (PurRegister kind : {PurRegister::PartyWise, PurRegister::ProductWise}) {
+            QFile def(y.folder.file(purRegisterFile(kind, 170)));
+            QVERIFY(def.open(QIODevice::ReadOnly));
+            texts += QString::fromUtf8(def.readAll());
+        }
+        for (auto it = named.globalMatch(texts); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            (m.captured(1).compare(QLatin1String("SP"), Qt::CaseInsensitive) == 0 ? sp : spDet)
+                .insert(m.captured(2).toLower());
+        }
+        QVERIFY(sp.contains(QStringLiteral("billno")) && spDet.contains(QStringLiteral("prdid")));
+
+        PurRegSelection sel = wholeYear();
+        sel.order = PurRegOrder::Party;
+        sel.cnMaster = &Globals::cnMaster;
+        PurRegRun run;
+        const PurFillResult filled = run.fill(Globals::dbKey(), Globals::cnYear, sel);
+        db::Connection copies;
+        copies.openReadOnly(run.copiesPath(), Globals::dbKey());
+        // Each copied row is the year's row of its key; the rows copied, or -1.
+        auto compare = [&copies](const QString& table, const QString& key, const QSet<QString>& columns) {
+            QStringList list = columns.values();
+            list.sort();
+            const QString select = QStringLiteral("SELECT ") + key + QStringLiteral(", ") +
+                                   list.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+            int rows = 0;
+            for (db::Recordset copied = copies.query(select); !copied.eof(); copied.next(), ++rows) {
+                db::Recordset year = Globals::cnYear.query(
+                    select + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"), {copied.value(0)});
+                if (year.eof()) return -1;
+                for (int i = 1; i <= list.size(); ++i)
+                    if (copied.value(i) != year.value(i) ||
+                        copied.value(i).typeId() != year.value(i).typeId()) {
+                        qWarning() << table << list[i - 1] << copied.value(i) << year.value(i);
+                        return -1;
+                    }
+            }
+            return rows;
+        };
+        QCOMPARE(compare(QStringLiteral("SP"), QStringLiteral("SPId"), sp), filled.bills);
+        QCOMPARE(compare(QStringLiteral("SPDet"), QStringLiteral("SPDetId"), spDet), filled.lines);
+    }
+
     // A fill that fails part-way keeps nothing of itself and leaves the
     // previous run's rows as they were: a bad stored amount on the second
     // bill stops the reading after the first bill's rows were written.
@@ -500,22 +603,31 @@ private Q_SLOTS:
         Year1 y;
         OwnTemp temp;
         PurRegRun run;
-        const qint64 before = run.fill(Globals::dbKey(), Globals::cnYear, wholeYear()).runId;
-        const QString file = run.path();
+        PurRegSelection byProduct = wholeYear();
+        byProduct.order = PurRegOrder::Product;
+        byProduct.cnMaster = &Globals::cnMaster;
+        const qint64 before = run.fill(Globals::dbKey(), Globals::cnYear, byProduct).runId;
+        const QString file = run.path(), copies = run.copiesPath();
         QVERIFY(file.startsWith(temp.path()));
+        QVERIFY(copies.startsWith(temp.path()));
         Globals::cnYear.execute(QStringLiteral("UPDATE SPDet SET Rate = 'nine' WHERE SPId = ?"),
                                 {sampleBill(2)});
         try {
-            run.fill(Globals::dbKey(), Globals::cnYear, wholeYear());
+            run.fill(Globals::dbKey(), Globals::cnYear, byProduct);
             QFAIL("the fill did not fail");
         } catch (const db::DbError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("nine")), qPrintable(e.description()));
         }
         QCOMPARE(run.lastRunId(), before);
         QCOMPARE(run.path(), file);
+        QCOMPARE(run.copiesPath(), copies);
         QCOMPARE(rowsOfRun(file), 3);
         // Nothing of the failed run is left behind.
-        QCOMPARE(temp.entries(), QStringList{QFileInfo(file).dir().dirName()});
+        QStringList kept{QFileInfo(file).dir().dirName(), QFileInfo(copies).dir().dirName()};
+        kept.sort();
+        QStringList left = temp.entries();
+        left.sort();
+        QCOMPARE(left, kept);
         // The year's connection is the caller's again.
         QCOMPARE(
             Globals::cnYear.scalar(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {sampleBill(2)})
@@ -523,6 +635,7 @@ private Q_SLOTS:
             1);
         run.clear();
         QVERIFY(gone(file));
+        QVERIFY(gone(copies));
     }
 
     // A run whose file cannot be made reports it, keeps the previous run

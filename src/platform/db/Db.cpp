@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QScopeGuard>
 
 #include <openssl/evp.h>
 #include <sodium.h>
@@ -35,6 +36,31 @@ constexpr int kIdleTotal = 256;
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Layouts of files this process made, by absolute path.
+QMutex& layoutMutex() {
+    static QMutex* mutex = new QMutex;
+    return *mutex;
+}
+
+QHash<QString, FileLayout>& layouts() {
+    static auto* registered = new QHash<QString, FileLayout>;
+    return *registered;
+}
+
+FileLayout layoutOf(const QString& path) {
+    QMutexLocker lock(&layoutMutex());
+    return layouts().value(QFileInfo(path).absoluteFilePath());
+}
+
+// The cipher library takes an attached file's page size from a default that
+// is shared by the whole process, and a new connection's at its key: both
+// happen under this lock, so that a default changed for one attach reaches no
+// other file.
+QMutex& keyingMutex() {
+    static QMutex* mutex = new QMutex;
+    return *mutex;
 }
 
 // The files this process holds, by device and inode: one descriptor with a
@@ -512,7 +538,7 @@ void Connection::fail(int rc, const QString& source) const {
     throw DbError(rc, msg, source);
 }
 
-void Connection::openWith(const QString& path, const Key& key, int flags) {
+void Connection::openWith(const QString& path, const Key& key, int flags, bool made) {
     close();
     if (key.isNull()) throw DbError(-1, QStringLiteral("No database key is configured."), path);
     sqlite3* h = nullptr;
@@ -529,8 +555,16 @@ void Connection::openWith(const QString& path, const Key& key, int flags) {
     m_state->path = path;
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     try {
-        executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) +
-                      QStringLiteral("\";"));
+        const FileLayout layout = layoutOf(path);
+        {
+            QMutexLocker keying(&keyingMutex());
+            executeScript(QStringLiteral("PRAGMA key = \"") + QString::fromLatin1(key.literal()) +
+                          QStringLiteral("\";"));
+            if (layout.pageSize > 0)
+                executeScript(QStringLiteral("PRAGMA cipher_page_size = %1;").arg(layout.pageSize));
+        }
+        if (!made && layout.readerCacheKb > 0)
+            executeScript(QStringLiteral("PRAGMA cache_size = -%1;").arg(layout.readerCacheKb));
         // Reading the schema proves the key: a wrong key or a foreign file fails here.
         sqlite3_stmt* st = nullptr;
         int r = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
@@ -582,11 +616,27 @@ void Connection::openReadOnly(const QString& path, const Key& key) {
     openWith(path, key, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
 }
 
-void Connection::create(const QString& path, const Key& key) {
+void Connection::create(const QString& path, const Key& key, const FileLayout& layout, Threads threads) {
     if (QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 already exists.").arg(path),
                       path);
-    openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    {
+        QMutexLocker lock(&layoutMutex());
+        if (layout.pageSize > 0 || layout.readerCacheKb > 0)
+            layouts().insert(absolute, layout);
+        else
+            layouts().remove(absolute);
+    }
+    openWith(path, key,
+             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                 (threads == Threads::OneThreadAtATime ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX),
+             true);
+}
+
+void forgetLayout(const QString& path) {
+    QMutexLocker lock(&layoutMutex());
+    layouts().remove(QFileInfo(path).absoluteFilePath());
 }
 
 void Connection::close() {
@@ -629,13 +679,33 @@ void Connection::attach(const QString& path, const QString& schema, const Key& k
     // Statements naming the schema would otherwise keep an old meaning.
     clearCache();
     const bool wasDamaged = m_state->damaged;
+    const FileLayout layout = layoutOf(path);
     bool attachedNow = false;
     try {
-        execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"")
-                    .arg(schema, QString::fromLatin1(key.literal())),
-                {path});
+        {
+            QMutexLocker keying(&keyingMutex());
+            int previous = 0;
+            if (layout.pageSize > 0) {
+                const QVariant v = scalar(QStringLiteral("PRAGMA cipher_default_page_size"));
+                previous = v.isNull() ? 1024 : v.toInt();
+                execute(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(layout.pageSize));
+            }
+            auto restore = qScopeGuard([&] {
+                if (previous > 0)
+                    sqlite3_exec(
+                        m_db,
+                        (QByteArray("PRAGMA cipher_default_page_size = ") + QByteArray::number(previous))
+                            .constData(),
+                        nullptr, nullptr, nullptr);
+            });
+            execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY \"%2\"")
+                        .arg(schema, QString::fromLatin1(key.literal())),
+                    {path});
+        }
         attachedNow = true;
         clearCache(); // the ATTACH text carries the key
+        if (layout.readerCacheKb > 0)
+            execute(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(schema).arg(layout.readerCacheKb));
         // Reading the attached schema proves its key.
         scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
     } catch (const DbError& e) {

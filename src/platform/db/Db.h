@@ -42,6 +42,20 @@ QString fold(const QString& text);
 
 struct ConnState;
 
+// How a file this process makes for its own use is laid out and read.
+// SQLCipher keeps no page size in a keyed file, so create() registers a
+// layout for the file's path and open() and attach() in this process use it.
+// A reader's cache is what each connection that opens or attaches the file
+// (not the one that made it) may keep of it: a file read at random is then
+// decrypted page by page once.
+struct FileLayout {
+    int pageSize = 0;      // 0: the cipher library's default
+    int readerCacheKb = 0; // 0: SQLite's default
+};
+
+// Forgets the layout registered for a file this process made (it is gone).
+void forgetLayout(const QString& path);
+
 // A 256-bit raw file key. Deriving it from a password is slow on purpose, so
 // it is done once per password per process and cached.
 class Key {
@@ -134,8 +148,10 @@ public:
     void open(const QString& path, const Key& key, Threads threads = Threads::Serialized);
     // The same for reading only: any write through it fails.
     void openReadOnly(const QString& path, const Key& key);
-    // Creates a new keyed file (the file must not exist yet).
-    void create(const QString& path, const Key& key);
+    // Creates a new keyed file (the file must not exist yet), laid out as
+    // `layout` says; a layout other than the default is registered for the path.
+    void create(const QString& path, const Key& key, const FileLayout& layout = {},
+                Threads threads = Threads::Serialized);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
@@ -175,7 +191,7 @@ private:
     void release(sqlite3_stmt* st);
     void clearCache();
     [[noreturn]] void fail(int rc, const QString& source) const;
-    void openWith(const QString& path, const Key& key, int flags);
+    void openWith(const QString& path, const Key& key, int flags, bool made = false);
 
     sqlite3* m_db = nullptr;
     QString m_path;
