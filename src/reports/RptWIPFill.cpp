@@ -327,8 +327,14 @@ const QString kLineColumns = QStringLiteral(
     "SPDet.SPDetId, SPDet.Qty, SPDet.Rate, SPDet.Disc1Val, SPDet.PackChrgVal, SPDet.EDVal, SPDet.EcessVal, "
     "SPDet.HECessVal, SPDet.STax1Val, SPDet.EDRate");
 
+// A row of values copied out of a recordset, read as the recordset is.
+struct ValueRow {
+    const std::vector<QVariant>& values;
+    const QVariant& value(int i) const { return values[size_t(i)]; }
+};
+
 // The line whose columns (kLineColumns) begin at `at`.
-PurBillLine lineAt(const db::Recordset& rs, int at, BillLayout layout) {
+template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout layout) {
     PurLineInput in;
     in.qty = cur(rs.value(at + 1));
     in.rate = cur(rs.value(at + 2));
@@ -635,15 +641,18 @@ public:
         const PurBill& b = rows.bill;
         for (int i = 0; i < b.lines.size(); ++i) {
             const QString& name = rows.keys[i];
-            auto [nameIt, newName] = m_nameAt.try_emplace(name, quint32(m_names.size()));
-            if (newName) m_names.push_back(name);
-            // Names alike but for the letter case of A to Z share one place in the key (NOCASE).
-            const QByteArray folded = name.toUtf8().toLower();
-            auto [bucketIt, newBucket] = m_bucketAt.try_emplace(folded, int(m_buckets.size()));
-            if (newBucket) m_buckets.push_back({folded, {}});
+            auto [named, newName] = m_nameAt.try_emplace(name, Named{quint32(m_names.size()), 0});
+            if (newName) {
+                m_names.push_back(name);
+                // Names alike but for the letter case of A to Z share one place in the key (NOCASE).
+                const QByteArray folded = name.toUtf8().toLower();
+                auto [bucketIt, newBucket] = m_bucketAt.try_emplace(folded, int(m_buckets.size()));
+                if (newBucket) m_buckets.push_back({folded, {}});
+                named->second.bucket = bucketIt->second;
+            }
             m_record.clear();
             putU(billAt);
-            putU(nameIt->second);
+            putU(named->second.name);
             const RowLine l = rowLine(b.lines[i], rows.srNos[i], i == 0);
             putS(l.spDetId);
             m_record.append(char(l.first ? 1 : 0));
@@ -651,7 +660,7 @@ public:
             putValue(l.srNo);
             for (const Currency* c : {&l.amount, &l.assessable, &l.duty, &l.cess, &l.tax, &l.lineAmount})
                 putS(c->raw());
-            append(m_buckets[size_t(bucketIt->second)].chunks, m_record);
+            append(m_buckets[size_t(named->second.bucket)].chunks, m_record);
         }
     }
 
@@ -789,7 +798,11 @@ private:
     std::vector<RowBill> m_bills;
     QSet<QString> m_dates;
     std::vector<QString> m_names;
-    std::unordered_map<QString, quint32> m_nameAt;
+    struct Named {
+        quint32 name; // in m_names
+        int bucket;   // in m_buckets
+    };
+    std::unordered_map<QString, Named> m_nameAt;
     std::unordered_map<QByteArray, int> m_bucketAt;
     std::vector<Bucket> m_buckets;
     QByteArray m_record;
@@ -805,9 +818,17 @@ QHash<qint64, QString> namesOf(db::Connection* cnMaster, const char* sql) {
     return names;
 }
 
-// Reads the selection's bills with their lines in one query, bill after bill
-// (the date index gives the bills, the bill index its lines, so nothing is
-// sorted), and hands each bill with its figures to `take`. Throws db::DbError.
+// Rows as the reading thread hands them on: line rows, and the rows of the
+// bills whose first line (or place, for a bill without lines) is among them.
+struct YearChunk {
+    db::RawRows bills, lines;
+};
+
+// Reads the selection's bills and their lines, bill after bill (the date
+// index gives the bills, the bill index its lines, so nothing is sorted), and
+// hands each bill with its figures to `take`. A bill's own columns are read
+// once, in a query of the bills beside the one of the lines: a feed's thread
+// steps both, this one makes the bills. Throws db::DbError.
 void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qint64, QString>& names,
               const std::function<void(BillRows&&)>& take) {
     const QString where = sel.spId != 0 ? QStringLiteral("SP.SPId = ? AND SP.NewId = ? AND SP.OldId = ?")
@@ -821,17 +842,52 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
     for (const QString& c : headerColumns())
         header << QStringLiteral("SP.") + c;
     const int columns = int(header.size());
-    const int lineAt0 = columns + 2; // after the header, DocDate and Act1Id
-    db::Recordset rs = cnYear.query(
-        QStringLiteral("SELECT ") + header.join(QStringLiteral(", ")) +
-            QStringLiteral(", SP.DocDate, SP.Act1Id, ") + kLineColumns +
-            QStringLiteral(", SPDet.SrNo, SPDet.PrdId, SPDet.UnitId, SP.NewId, SP.OldId FROM SP LEFT JOIN "
-                           "SPDet ON SPDet.SPId = SP.SPId WHERE ") +
-            where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
-        params);
+    // After the header: DocDate, Act1Id, NewId, OldId.
+    db::Recordset billRows =
+        cnYear.query(QStringLiteral("SELECT ") + header.join(QStringLiteral(", ")) +
+                         QStringLiteral(", SP.DocDate, SP.Act1Id, SP.NewId, SP.OldId FROM SP WHERE ") +
+                         where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId"),
+                     params);
+    // SPId, the line columns, SrNo, PrdId, UnitId.
+    db::Recordset lineRows =
+        cnYear.query(QStringLiteral("SELECT SPDet.SPId, ") + kLineColumns +
+                         QStringLiteral(", SPDet.SrNo, SPDet.PrdId, SPDet.UnitId FROM SP CROSS JOIN SPDet ON "
+                                        "SPDet.SPId = SP.SPId WHERE ") +
+                         where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
+                     params);
+    const auto changed = [] {
+        return db::DbError(-1, QStringLiteral("The bills changed while the register read them."));
+    };
+
+    constexpr size_t kChunkLines = 256;
+    ThreadFeed<YearChunk> feed(
+        [&](const ThreadFeed<YearChunk>::Put& put) {
+            YearChunk chunk;
+            bool any = false;
+            qint64 billId = 0;
+            for (; !lineRows.eof(); lineRows.next()) {
+                const qint64 id = lineRows.value(0).toLongLong();
+                while (!any || id != billId) {
+                    // The bills up to this line's, those without lines included.
+                    if (billRows.eof()) throw changed();
+                    billRows.appendTo(chunk.bills);
+                    billId = billRows.value(0).toLongLong();
+                    any = true;
+                    billRows.next();
+                }
+                lineRows.appendTo(chunk.lines);
+                if (chunk.lines.rows() == kChunkLines) {
+                    put(std::move(chunk), 1);
+                    chunk = YearChunk();
+                }
+            }
+            for (; !billRows.eof(); billRows.next())
+                billRows.appendTo(chunk.bills);
+            if (chunk.lines.rows() > 0 || chunk.bills.rows() > 0) put(std::move(chunk), 1);
+        },
+        4, 4);
 
     SpRow h;
-    qint64 spId = 0;
     QString party;
     BillLayout layout = BillLayout::Excise;
     BillRows rows;
@@ -844,35 +900,50 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
         rows = BillRows();
         h.values.clear();
     };
-    for (; !rs.eof(); rs.next()) {
-        const qint64 id = rs.value(0).toLongLong();
-        if (h.isEmpty() || id != spId) {
-            flush();
-            spId = id;
-            h.values.reserve(columns);
-            for (int i = 0; i < columns; ++i)
-                h.values.append(rs.value(i));
-            rows.docDate = rs.value(lineAt0 - 2);
-            rows.sp = {rs.value(lineAt0 + 13),
-                       rs.value(lineAt0 + 14),
-                       h.value(QStringLiteral("DocId")),
-                       rows.docDate,
-                       rs.value(lineAt0 - 1),
-                       h.value(QStringLiteral("BillNo")),
-                       h.value(QStringLiteral("BillDate"))};
-            if (sel.order == PurRegOrder::Party) party = names.value(rs.value(lineAt0 - 1).toLongLong());
-            layout = billLayout(h.value(QStringLiteral("DocId")).toInt(),
-                                h.value(QStringLiteral("Ext1")).toString());
+    std::vector<QVariant> bill, values, previous;
+    auto nextBill = [&](const db::RawRows& from, size_t r) {
+        flush();
+        from.toValues(r, bill, nullptr);
+        h.values = QVariantList(bill.begin(), bill.begin() + columns);
+        const QVariant& act1Id = bill[size_t(columns) + 1];
+        rows.docDate = bill[size_t(columns)];
+        rows.sp = {bill[size_t(columns) + 2],
+                   bill[size_t(columns) + 3],
+                   h.value(QStringLiteral("DocId")),
+                   rows.docDate,
+                   act1Id,
+                   h.value(QStringLiteral("BillNo")),
+                   h.value(QStringLiteral("BillDate"))};
+        if (sel.order == PurRegOrder::Party) party = names.value(act1Id.toLongLong());
+        layout =
+            billLayout(h.value(QStringLiteral("DocId")).toInt(), h.value(QStringLiteral("Ext1")).toString());
+    };
+    const ValueRow rs{values};
+    qint64 spId = 0;
+    while (ThreadFeed<YearChunk>::Batch* batch = feed.next())
+        for (const YearChunk& chunk : *batch) {
+            size_t b = 0;
+            for (size_t r = 0; r < chunk.lines.rows(); ++r) {
+                std::swap(values, previous);
+                chunk.lines.toValues(r, values, r > 0 ? &previous : nullptr);
+                const qint64 id = rs.value(0).toLongLong();
+                while (h.isEmpty() || id != spId) {
+                    if (b == chunk.bills.rows()) throw changed();
+                    nextBill(chunk.bills, b++);
+                    spId = h.value(QStringLiteral("SPId")).toLongLong();
+                }
+                lines.append(lineAt(rs, 1, layout));
+                rows.srNos.append(rs.value(11));
+                rows.lines << rs.value(12) << rs.value(13) << rs.value(3);
+                if (sel.order == PurRegOrder::Party)
+                    rows.keys.append(party);
+                else if (sel.order == PurRegOrder::Product)
+                    rows.keys.append(names.value(rs.value(12).toLongLong()));
+            }
+            // Bills without lines after the last line.
+            while (b < chunk.bills.rows())
+                nextBill(chunk.bills, b++);
         }
-        if (rs.value(lineAt0).isNull()) continue; // a bill without lines
-        lines.append(lineAt(rs, lineAt0, layout));
-        rows.srNos.append(rs.value(lineAt0 + 10));
-        rows.lines << rs.value(lineAt0 + 11) << rs.value(lineAt0 + 12) << rs.value(lineAt0 + 2);
-        if (sel.order == PurRegOrder::Party)
-            rows.keys.append(party);
-        else if (sel.order == PurRegOrder::Product)
-            rows.keys.append(names.value(rs.value(lineAt0 + 11).toLongLong()));
-    }
     flush();
 }
 
@@ -917,6 +988,11 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
         cnCopy.executeScript(QString::fromLatin1(kCopySchema));
     }
     r.runId = ++lastRunInProcess;
+    // A date range is read through a connection of the fill's own, which the
+    // reading threads hand on without a lock per call (a bill alone through
+    // the caller's).
+    db::Connection reader;
+    if (sel.spId == 0) reader.open(cnYear.path(), key, db::Connection::Threads::OneThreadAtATime);
     {
         db::Transaction t(cn);
         std::optional<db::Transaction> tCopy;
@@ -930,7 +1006,7 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
         if (sel.order == PurRegOrder::Date) writer.key(QString(QLatin1String("")));
         // The year is read on the feed's thread: cnYear belongs to it until the feed goes.
         ThreadFeed<BillRows> feed([&](const ThreadFeed<BillRows>::Put& put) {
-            readYear(cnYear, sel, names, [&put](BillRows&& rows) {
+            readYear(reader.isOpen() ? reader : cnYear, sel, names, [&put](BillRows&& rows) {
                 const std::size_t lines = std::size_t(rows.bill.lines.size());
                 put(std::move(rows), lines);
             });

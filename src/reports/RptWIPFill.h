@@ -174,7 +174,9 @@ public:
     QString copiesPath() const;
 
     // Reads the selection's bills on a thread of its own while their rows are
-    // written here; cnYear must not be used by anyone else until it returns.
+    // written here: a date range through a connection of its own to cnYear's
+    // file (what cnYear has committed), one bill through cnYear, which must
+    // then not be used by anyone else until it returns.
     // Throws db::DbError (of either side); then nothing of the fill is kept
     // and the previous run's file is still there.
     PurFillResult fill(const db::Key& key, db::Connection& cnYear, const PurRegSelection& sel);

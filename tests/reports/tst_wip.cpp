@@ -509,6 +509,16 @@ private Q_SLOTS:
                    {pi2});
         cn.execute(QStringLiteral("UPDATE SPDet SET SPDetId = 5000000001 WHERE SPId = ? AND SrNo = 1"),
                    {pi1});
+        // Bills without lines: one on PI/1's day after it, one on the year's last day.
+        for (const QString& date : {QString(), QStringLiteral("2026-03-31")}) {
+            cn.execute(QStringLiteral("CREATE TEMP TABLE Bare AS SELECT * FROM SP WHERE SPId = ?"), {pi1});
+            cn.execute(
+                QStringLiteral("UPDATE Bare SET SPId = (SELECT max(SPId) + 1 FROM SP), DocNo = DocNo + "
+                               "100, DocDate = ifnull(?, DocDate)"),
+                {date.isEmpty() ? QVariant() : QVariant(date)});
+            cn.execute(QStringLiteral("INSERT INTO SP SELECT * FROM Bare"));
+            cn.execute(QStringLiteral("DROP TABLE Bare"));
+        }
         const QString columns = QStringLiteral(
             "SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, "
             "DocRound, DocNet, BillDuty, BillCess, DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, "
@@ -518,7 +528,8 @@ private Q_SLOTS:
             sel.order = order;
             sel.cnMaster = &Globals::cnMaster;
             PurRegRun run;
-            run.fill(Globals::dbKey(), Globals::cnYear, sel);
+            const PurFillResult filled = run.fill(Globals::dbKey(), Globals::cnYear, sel);
+            if (filled.bills != 4 || filled.lines != 3) return QList<QVariantList>();
             db::Connection file = runFile(run);
             QList<QVariantList> rows;
             for (db::Recordset rs =
