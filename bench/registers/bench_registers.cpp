@@ -171,7 +171,7 @@ int fillOnce(const QString& kind, const QString& folder) {
         run.clear(cnYear);
     } else if (kind == QLatin1String("cenvat")) {
         reports::FigureFile figures;
-        reports::writeCenvatCredit(figures.create(dbKey()), cnYear, 1, 2, QDate(2026, 4, 1),
+        reports::writeCenvatCredit(figures.create(dbKey()), cnYear, dbKey(), 1, 2, QDate(2026, 4, 1),
                                    QDate(2027, 3, 31));
     } else if (kind == QLatin1String("dailystock")) {
         reports::DStockRun run;

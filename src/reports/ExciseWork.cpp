@@ -387,8 +387,8 @@ void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entri
     t.commit();
 }
 
-CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, int newId, int oldId,
-                               const QDate& from, const QDate& to, ER1Sales* sales) {
+CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, const db::Key& key, int newId,
+                               int oldId, const QDate& from, const QDate& to, ER1Sales* sales) {
     CenvatCredit c;
     const mdlLinkQry::CenvatBal open = mdlLinkQry::GetCenvatBals(from);
     c.openEX = open.ex;
@@ -398,6 +398,9 @@ CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, 
     // Each movement is written as it is read, the read running ahead on a thread of its own: a
     // long account needs no more memory than a short one. A fault on either side ends the feed
     // (its destructor stops and joins the reader) before the transaction rolls back.
+    // The feed's thread reads through a connection of its own, without a lock per call.
+    db::Connection reader;
+    reader.open(cnYear.path(), key, db::Connection::Threads::OneThreadAtATime);
     db::Transaction t(figures);
     createCvtEntry(figures);
     CvtWriter writer(figures);
@@ -405,7 +408,7 @@ CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, 
     {
         SalesSums* into = sales ? &sums : nullptr;
         ThreadFeed<CenvatEntry> feed([&](const ThreadFeed<CenvatEntry>::Put& put) {
-            eachCenvatEntry(cnYear, newId, oldId, from, to, c.openEX, c.openET, into,
+            eachCenvatEntry(reader, newId, oldId, from, to, c.openEX, c.openET, into,
                             [&put](CenvatEntry&& e) { put(std::move(e), 1); });
         });
         while (const ThreadFeed<CenvatEntry>::Batch* batch = feed.next())

@@ -144,9 +144,11 @@ struct CenvatCredit {
     Currency openEX, openET, closeEX, closeET;
 };
 // With `sales`, the same read of the register also gives the sales of the
-// days (whole months for ER-1), as er1Sales would.
-CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, int newId, int oldId,
-                               const QDate& from, const QDate& to, ER1Sales* sales = nullptr);
+// days (whole months for ER-1), as er1Sales would. The register is read
+// through a connection of its own to cnYear's file (`key` opens it), which
+// sees what cnYear has committed.
+CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, const db::Key& key, int newId,
+                               int oldId, const QDate& from, const QDate& to, ER1Sales* sales = nullptr);
 
 // A date of an excise selection formula: "date(2025,04,01)".
 QString exciseFormulaDate(const QDate& date);

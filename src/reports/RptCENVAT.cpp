@@ -80,7 +80,7 @@ void RptCENVAT::RunReport() {
     auto figures = std::make_unique<FigureFile>();
     try {
         salNos = GetSalNos();
-        credit = writeCenvatCredit(figures->create(dbKey()), cnYear, intNewId, intOldId, from, to);
+        credit = writeCenvatCredit(figures->create(dbKey()), cnYear, dbKey(), intNewId, intOldId, from, to);
         figures->close();
     } catch (const db::DbError& e) {
         ui::MsgBox(QStringLiteral("%1 %2 %3").arg(e.description()).arg(e.number()).arg(e.source()),

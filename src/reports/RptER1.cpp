@@ -72,7 +72,8 @@ void RptER1::RunReport() {
         salNos = GetSalNos();
         // One read of the register gives the credit account and the months' sales.
         ER1Sales sold;
-        credit = writeCenvatCredit(figures->create(dbKey()), cnYear, intNewId, intOldId, from, to, &sold);
+        credit =
+            writeCenvatCredit(figures->create(dbKey()), cnYear, dbKey(), intNewId, intOldId, from, to, &sold);
         figures->close();
         runId = m_run.fill(cnYear, cnMaster, intNewId, intOldId, from, to, &sold);
     } catch (const db::DbError& e) {

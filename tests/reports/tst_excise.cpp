@@ -688,7 +688,8 @@ void TestExcise::cenvatLongAccount() {
 
     reports::FigureFile file;
     db::Connection& figures = file.create(Globals::dbKey());
-    const reports::CenvatCredit c = reports::writeCenvatCredit(figures, Globals::cnYear, 1, 1, from, to);
+    const reports::CenvatCredit c =
+        reports::writeCenvatCredit(figures, Globals::cnYear, Globals::dbKey(), 1, 1, from, to);
     QCOMPARE(c.openEX, openEX);
     QCOMPARE(c.openET, openET);
     const QStringList written = cvtRows(figures);
@@ -734,7 +735,7 @@ void TestExcise::cenvatFaultRollsBack() {
     if (!readFails) figures.scalar(QStringLiteral("PRAGMA max_page_count = 12"));
     QString error;
     try {
-        reports::writeCenvatCredit(figures, Globals::cnYear, 1, 1, from, to);
+        reports::writeCenvatCredit(figures, Globals::cnYear, Globals::dbKey(), 1, 1, from, to);
     } catch (const db::DbError& e) {
         error = e.description();
     }
@@ -747,7 +748,8 @@ void TestExcise::cenvatFaultRollsBack() {
         Globals::cnYear.execute(QStringLiteral("UPDATE EX1 SET ExAmt = 10 WHERE EX1Id = ?"), {bad});
     reports::FigureFile again;
     db::Connection& good = again.create(Globals::dbKey());
-    const reports::CenvatCredit c = reports::writeCenvatCredit(good, Globals::cnYear, 1, 1, from, to);
+    const reports::CenvatCredit c =
+        reports::writeCenvatCredit(good, Globals::cnYear, Globals::dbKey(), 1, 1, from, to);
     QCOMPARE(count(good, QStringLiteral("SELECT count(*) FROM CvtEntry")), 3000);
     QCOMPARE(c.closeEX, c.openEX); // as much taken as paid out
     QCOMPARE(c.closeET, c.openET);
@@ -789,8 +791,8 @@ void TestExcise::er1RatesOfFirstRow() {
     Globals::cnYear.execute(QStringLiteral("UPDATE EX1 SET IsPay = '2' WHERE ExDocNo = 51"));
     reports::FigureFile file;
     reports::ER1Sales sold;
-    reports::writeCenvatCredit(file.create(Globals::dbKey()), Globals::cnYear, 1, 1, QDate(2026, 2, 1),
-                               QDate(2026, 2, 28), &sold);
+    reports::writeCenvatCredit(file.create(Globals::dbKey()), Globals::cnYear, Globals::dbKey(), 1, 1,
+                               QDate(2026, 2, 1), QDate(2026, 2, 28), &sold);
     auto text = [](const QList<ER1Row>& form) {
         QStringList out;
         for (const ER1Row& r : form)
