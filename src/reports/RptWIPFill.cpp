@@ -22,6 +22,10 @@
 
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace reports {
 
 namespace {
@@ -470,7 +474,7 @@ const char* const kScratchTable =
     "TaxVal REAL, LineAmt REAL, DocTotal REAL, DocChrg REAL, DocRound REAL, DocNet REAL, "
     "BillDuty REAL, BillCess REAL, DocCount INTEGER, NetOnce REAL, ChrgOnce REAL, RoundOnce REAL, "
     "TotalOnce REAL, DutyOnce REAL, CessOnce REAL, "
-    "SortKey TEXT COLLATE NOCASE NOT NULL, DocDate TEXT NOT NULL, SrNo INTEGER NOT NULL, "
+    "SortKey TEXT NOT NULL, DocDate TEXT NOT NULL, SrNo INTEGER NOT NULL, "
     "PRIMARY KEY (TmpId, SortKey, DocDate, SPId, SrNo, SPDetId)) WITHOUT ROWID";
 
 // The stand-in of a missing serial: below every stored one.
@@ -496,24 +500,26 @@ struct BillRows {
     QVariantList lines;    // per line PrdId, UnitId and Rate
 };
 
-// What a bill's rows share.
+// What a bill's rows share; its texts in UTF-8.
 struct RowBill {
     qint64 spId = 0;
-    QString docNoText, docDate;
+    QByteArray docNoText, docDate;
     double total = 0, chargeTotal = 0, roundUp = 0, net = 0, duty = 0, cess = 0;
 };
 
 RowBill rowBill(const BillRows& rows) {
     const PurBill& b = rows.bill;
-    return {b.spId,
-            b.docNoText,
-            rows.docDate.isNull() ? QString(QLatin1String("")) : rows.docDate.toString(),
-            dbl(b.total),
-            dbl(b.chargeTotal),
-            dbl(b.roundUp),
-            dbl(b.net),
-            dbl(b.duty),
-            dbl(b.cess)};
+    RowBill r;
+    r.spId = b.spId;
+    r.docNoText = b.docNoText.toUtf8();
+    r.docDate = rows.docDate.isNull() ? QByteArray("") : rows.docDate.toString().toUtf8();
+    r.total = dbl(b.total);
+    r.chargeTotal = dbl(b.chargeTotal);
+    r.roundUp = dbl(b.roundUp);
+    r.net = dbl(b.net);
+    r.duty = dbl(b.duty);
+    r.cess = dbl(b.cess);
+    return r;
 }
 
 // One line's own values.
@@ -547,20 +553,20 @@ public:
     void bill(const RowBill& b) {
         db::Statement& s = m_insert;
         s.bind(2, b.spId);
-        s.bind(4, b.docNoText);
+        s.bindText(4, b.docNoText);
         s.bind(12, b.total);
         s.bind(13, b.chargeTotal);
         s.bind(14, b.roundUp);
         s.bind(15, b.net);
         s.bind(16, b.duty);
         s.bind(17, b.cess);
-        s.bind(26, b.docDate);
+        s.bindText(26, b.docDate);
         m_bill = &b;
         m_onceOfBill = false;
     }
 
-    // The first order's name; '' in the date order.
-    void key(const QString& name) { m_insert.bind(25, name); }
+    // The first order's key (see HeldRows); '' in the date order.
+    void key(const QByteArray& utf8) { m_insert.bindText(25, utf8); }
 
     void line(const RowLine& l) {
         db::Statement& s = m_insert;
@@ -636,23 +642,19 @@ public:
         const auto billAt = quint32(m_bills.size());
         m_bills.push_back(rowBill(rows));
         // A day's bills share one text of its date.
-        QString& date = m_bills.back().docDate;
+        QByteArray& date = m_bills.back().docDate;
         date = *m_dates.insert(date);
         const PurBill& b = rows.bill;
         for (int i = 0; i < b.lines.size(); ++i) {
-            const QString& name = rows.keys[i];
-            auto [named, newName] = m_nameAt.try_emplace(name, Named{quint32(m_names.size()), 0});
+            auto [named, newName] = m_bucketOf.try_emplace(rows.keys[i], 0);
             if (newName) {
-                m_names.push_back(name);
-                // Names alike but for the letter case of A to Z share one place in the key (NOCASE).
-                const QByteArray folded = name.toUtf8().toLower();
-                auto [bucketIt, newBucket] = m_bucketAt.try_emplace(folded, int(m_buckets.size()));
-                if (newBucket) m_buckets.push_back({folded, {}});
-                named->second.bucket = bucketIt->second;
+                const QByteArray key = sortKey(rows.keys[i]);
+                auto [bucketIt, newBucket] = m_bucketAt.try_emplace(key, int(m_buckets.size()));
+                if (newBucket) m_buckets.push_back({key, {}});
+                named->second = bucketIt->second;
             }
             m_record.clear();
             putU(billAt);
-            putU(named->second.name);
             const RowLine l = rowLine(b.lines[i], rows.srNos[i], i == 0);
             putS(l.spDetId);
             m_record.append(char(l.first ? 1 : 0));
@@ -660,7 +662,7 @@ public:
             putValue(l.srNo);
             for (const Currency* c : {&l.amount, &l.assessable, &l.duty, &l.cess, &l.tax, &l.lineAmount})
                 putS(c->raw());
-            append(m_buckets[size_t(named->second.bucket)].chunks, m_record);
+            append(m_buckets[size_t(named->second)].chunks, m_record);
         }
     }
 
@@ -669,19 +671,18 @@ public:
         std::vector<const Bucket*> order;
         for (const Bucket& b : m_buckets)
             order.push_back(&b);
-        // ASCII letters folded, then byte by byte: SQLite's NOCASE.
+        // Byte by byte, as SQLite compares the keys.
         std::sort(order.begin(), order.end(), [](const Bucket* a, const Bucket* b) {
-            return std::lexicographical_compare(a->folded.begin(), a->folded.end(), b->folded.begin(),
-                                                b->folded.end(),
+            return std::lexicographical_compare(a->key.begin(), a->key.end(), b->key.begin(), b->key.end(),
                                                 [](char x, char y) { return uchar(x) < uchar(y); });
         });
-        quint32 boundBill = std::numeric_limits<quint32>::max(), boundName = boundBill;
+        quint32 boundBill = std::numeric_limits<quint32>::max();
         RowLine l;
-        for (const Bucket* bucket : order)
+        for (const Bucket* bucket : order) {
+            writer.key(bucket->key);
             for (const QByteArray& chunk : bucket->chunks)
                 for (const char *p = chunk.constData(), *end = p + chunk.size(); p < end;) {
                     const auto bill = quint32(getU(p));
-                    const auto name = quint32(getU(p));
                     l.spDetId = getS(p);
                     l.first = *p++ != 0;
                     l.qty = getValue(p);
@@ -689,18 +690,22 @@ public:
                     for (Currency* c : {&l.amount, &l.assessable, &l.duty, &l.cess, &l.tax, &l.lineAmount})
                         *c = Currency::fromRaw(getS(p));
                     if (bill != boundBill) writer.bill(m_bills[bill]);
-                    if (name != boundName) writer.key(m_names[name]);
                     boundBill = bill;
-                    boundName = name;
                     writer.line(l);
                 }
+        }
     }
 
 private:
     struct Bucket {
-        QByteArray folded;
+        QByteArray key; // SortKey of its rows
         std::vector<QByteArray> chunks;
     };
+
+    // A name as the run's key holds it: in UTF-8 with the letters A to Z in
+    // lower case, so that names alike but for their case are one key and
+    // the keys are in the order NOCASE gives the names.
+    static QByteArray sortKey(const QString& name) { return name.toUtf8().toLower(); }
 
     // Appends in chunks that grow with the bucket, so that a short one holds little spare room.
     static void append(std::vector<QByteArray>& chunks, const QByteArray& record) {
@@ -796,14 +801,9 @@ private:
     }
 
     std::vector<RowBill> m_bills;
-    QSet<QString> m_dates;
-    std::vector<QString> m_names;
-    struct Named {
-        quint32 name; // in m_names
-        int bucket;   // in m_buckets
-    };
-    std::unordered_map<QString, Named> m_nameAt;
-    std::unordered_map<QByteArray, int> m_bucketAt;
+    QSet<QByteArray> m_dates;
+    std::unordered_map<QString, int> m_bucketOf;    // a name's bucket
+    std::unordered_map<QByteArray, int> m_bucketAt; // a key's bucket
     std::vector<Bucket> m_buckets;
     QByteArray m_record;
 };
@@ -1003,7 +1003,7 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
         }
         RowWriter writer(cn, r.runId);
         HeldRows held;
-        if (sel.order == PurRegOrder::Date) writer.key(QString(QLatin1String("")));
+        if (sel.order == PurRegOrder::Date) writer.key(QByteArray(""));
         // The year is read on the feed's thread: cnYear belongs to it until the feed goes.
         ThreadFeed<BillRows> feed([&](const ThreadFeed<BillRows>::Put& put) {
             readYear(reader.isOpen() ? reader : cnYear, sel, names, [&put](BillRows&& rows) {
@@ -1032,6 +1032,12 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
     }
     file->close();
     if (copies) copies->close();
+#ifdef __GLIBC__
+    // The rows a register by name held are freed by now, but the C library
+    // keeps freed pages of its heap until asked: the report that follows
+    // would add its own memory to them.
+    if (sel.order != PurRegOrder::Date) malloc_trim(0);
+#endif
     m_file = std::move(file);
     m_copies = std::move(copies);
     m_lastRun = r.runId;

@@ -119,7 +119,9 @@ struct PurBill {
 QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp);
 
 // The first order of a register's rows, which the fill writes into each
-// row's SortKey: a name, or an empty text for the registers in date order.
+// row's SortKey: a name with the letters A to Z in lower case (names alike
+// but for their case are one), or an empty text for the registers in date
+// order.
 enum class PurRegOrder { Date, Party, Product };
 
 // What a fill covers: the bills of the company, year and kind dated from

@@ -838,6 +838,10 @@ void Statement::bind(int n, const QString& text) {
     checkBind(sqlite3_bind_text(m_st, n, t.constData(), int(t.size()), SQLITE_TRANSIENT), n);
 }
 
+void Statement::bindText(int n, const QByteArray& utf8) {
+    checkBind(sqlite3_bind_text(m_st, n, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT), n);
+}
+
 void Statement::bind(int n, const QVariant& value) {
     checkBind(bindValue(m_st, n, value), n);
 }

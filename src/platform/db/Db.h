@@ -211,6 +211,8 @@ public:
     void bind(int n, qint64 value);
     void bind(int n, double value);
     void bind(int n, const QString& text);
+    // A text already in UTF-8, for a value bound to many rows.
+    void bindText(int n, const QByteArray& utf8);
     // As Connection::execute binds a value; a null QVariant binds NULL.
     void bind(int n, const QVariant& value);
     void bindNull(int n);
