@@ -552,6 +552,34 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(PurRegOrder::Product), byDate);
     }
 
+    // A register by name keys its rows by the name with A to Z in lower
+    // case: names alike but for their case are one key, in NOCASE order.
+    void namesAlikeButForCaseShareAKey() {
+        Year1 y;
+        // PI/1's first line's product takes its second's name in other letter cases.
+        const qint64 first =
+            Globals::cnYear
+                .scalar(QStringLiteral("SELECT PrdId FROM SPDet WHERE SPId = ? AND SrNo = 1"),
+                        {sampleBill(1)})
+                .toLongLong();
+        QCOMPARE(Globals::cnMaster.execute(QStringLiteral("UPDATE PrdMst SET PrdName = ? WHERE PrdId = ?"),
+                                           {QStringLiteral("Hex Bolt M12 x 50 gr 8.8"), first}),
+                 1);
+        PurRegSelection sel = wholeYear();
+        sel.order = PurRegOrder::Product;
+        sel.cnMaster = &Globals::cnMaster;
+        PurRegRun run;
+        run.fill(Globals::dbKey(), Globals::cnYear, sel);
+        db::Connection file = runFile(run);
+        QStringList keys;
+        for (db::Recordset rs = file.query(QStringLiteral("SELECT SortKey, count(*) FROM PurRegTmp GROUP BY "
+                                                          "SortKey ORDER BY SortKey"));
+             !rs.eof(); rs.next())
+            keys << rs.value(0).toString() + QLatin1Char('=') + rs.value(1).toString();
+        QCOMPARE(keys, (QStringList{QStringLiteral("gear box housing casting ci fg260=1"),
+                                    QStringLiteral("hex bolt m12 x 50 gr 8.8=2")}));
+    }
+
     // The registers by name read the run's bills and lines from its copies:
     // every SP and SPDet column their definitions and selection formulas
     // name is copied, as the year holds it.
