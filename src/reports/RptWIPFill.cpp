@@ -536,73 +536,98 @@ RowLine rowLine(const PurBillLine& l, const QVariant& srNo, bool first) {
 }
 
 // Where the rows go: one per line, with its bill's figures and the
-// register's order, through one statement prepared for the fill. A bill's
-// values are bound when the bill changes, the order's name when it changes.
+// register's order, written kRows at a time through one statement of that
+// many rows (what is left at the end one by one).
 class RowWriter {
 public:
+    static constexpr int kRows = 16;
+    static constexpr int kColumns = 27;
+
     RowWriter(db::Connection& cn, qint64 runId)
-        : m_insert(cn, QStringLiteral(
-                           "INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, "
-                           "Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, BillDuty, "
-                           "BillCess, DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, "
-                           "CessOnce, SortKey, DocDate, SrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {
-        m_insert.bind(1, runId);
-    }
+        : m_one(cn, insertSql(1)), m_many(cn, insertSql(kRows)), m_runId(runId) {}
 
-    void bill(const RowBill& b) {
-        db::Statement& s = m_insert;
-        s.bind(2, b.spId);
-        s.bindText(4, b.docNoText);
-        s.bind(12, b.total);
-        s.bind(13, b.chargeTotal);
-        s.bind(14, b.roundUp);
-        s.bind(15, b.net);
-        s.bind(16, b.duty);
-        s.bind(17, b.cess);
-        s.bindText(26, b.docDate);
-        m_bill = &b;
-        m_onceOfBill = false;
-    }
-
-    // The first order's key (see HeldRows); '' in the date order.
-    void key(const QByteArray& utf8) { m_insert.bindText(25, utf8); }
-
-    void line(const RowLine& l) {
-        db::Statement& s = m_insert;
-        s.bind(3, l.spDetId);
-        s.bind(5, l.qty);
-        s.bind(6, dbl(l.amount));
-        s.bind(7, dbl(l.assessable));
-        s.bind(8, dbl(l.duty));
-        s.bind(9, dbl(l.cess));
-        s.bind(10, dbl(l.tax));
-        s.bind(11, dbl(l.lineAmount));
-        if (l.first != m_onceOfBill || m_onceUnbound) {
-            const RowBill& b = *m_bill;
-            auto once = [&l](double v) { return l.first ? v : 0.0; };
-            s.bind(18, qint64(l.first ? 1 : 0));
-            s.bind(19, once(b.net));
-            s.bind(20, once(b.chargeTotal));
-            s.bind(21, once(b.roundUp));
-            s.bind(22, once(b.total));
-            s.bind(23, once(b.duty));
-            s.bind(24, once(b.cess));
-            m_onceOfBill = l.first;
-            m_onceUnbound = false;
+    void add(const RowBill& b, const QByteArray& key, const RowLine& l) {
+        m_held[size_t(m_count++)] = {b, key, l};
+        if (m_count == kRows) {
+            for (int i = 0; i < kRows; ++i)
+                bindRow(m_many, i * kColumns, m_held[size_t(i)]);
+            m_many.run();
+            m_count = 0;
         }
-        if (l.srNo.isNull())
-            s.bind(27, kNoSrNo);
-        else
-            s.bind(27, l.srNo);
-        s.run();
+    }
+
+    // Writes the rows that did not fill a statement of many.
+    void finish() {
+        for (int i = 0; i < m_count; ++i) {
+            bindRow(m_one, 0, m_held[size_t(i)]);
+            m_one.run();
+        }
+        m_count = 0;
     }
 
 private:
-    db::Statement m_insert;
-    const RowBill* m_bill = nullptr;
-    bool m_onceOfBill = false; // the "once" figures bound are the bill's (else zeros)
-    bool m_onceUnbound = true;
+    struct Held {
+        RowBill bill; // its texts shared, not copied
+        QByteArray key;
+        RowLine line;
+    };
+
+    static QString insertSql(int rows) {
+        QString values = QStringLiteral("(?");
+        for (int c = 1; c < kColumns; ++c)
+            values += QStringLiteral(", ?");
+        values += QLatin1Char(')');
+        QStringList all;
+        for (int r = 0; r < rows; ++r)
+            all << values;
+        return QStringLiteral(
+                   "INSERT INTO PurRegTmp (TmpId, SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, "
+                   "Cess, TaxVal, LineAmt, DocTotal, DocChrg, DocRound, DocNet, BillDuty, BillCess, "
+                   "DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, DutyOnce, CessOnce, SortKey, "
+                   "DocDate, SrNo) VALUES ") +
+               all.join(QStringLiteral(", "));
+    }
+
+    void bindRow(db::Statement& s, int at, const Held& h) {
+        const RowBill& b = h.bill;
+        const RowLine& l = h.line;
+        auto once = [&l](double v) { return l.first ? v : 0.0; };
+        s.bind(at + 1, m_runId);
+        s.bind(at + 2, b.spId);
+        s.bind(at + 3, l.spDetId);
+        s.bindText(at + 4, b.docNoText);
+        s.bind(at + 5, l.qty);
+        s.bind(at + 6, dbl(l.amount));
+        s.bind(at + 7, dbl(l.assessable));
+        s.bind(at + 8, dbl(l.duty));
+        s.bind(at + 9, dbl(l.cess));
+        s.bind(at + 10, dbl(l.tax));
+        s.bind(at + 11, dbl(l.lineAmount));
+        s.bind(at + 12, b.total);
+        s.bind(at + 13, b.chargeTotal);
+        s.bind(at + 14, b.roundUp);
+        s.bind(at + 15, b.net);
+        s.bind(at + 16, b.duty);
+        s.bind(at + 17, b.cess);
+        s.bind(at + 18, qint64(l.first ? 1 : 0));
+        s.bind(at + 19, once(b.net));
+        s.bind(at + 20, once(b.chargeTotal));
+        s.bind(at + 21, once(b.roundUp));
+        s.bind(at + 22, once(b.total));
+        s.bind(at + 23, once(b.duty));
+        s.bind(at + 24, once(b.cess));
+        s.bindText(at + 25, h.key);
+        s.bindText(at + 26, b.docDate);
+        if (l.srNo.isNull())
+            s.bind(at + 27, kNoSrNo);
+        else
+            s.bind(at + 27, l.srNo);
+    }
+
+    db::Statement m_one, m_many;
+    qint64 m_runId;
+    std::array<Held, kRows> m_held;
+    int m_count = 0;
 };
 
 // The copies of each bill's SP row and its lines' SPDet rows.
@@ -676,10 +701,8 @@ public:
             return std::lexicographical_compare(a->key.begin(), a->key.end(), b->key.begin(), b->key.end(),
                                                 [](char x, char y) { return uchar(x) < uchar(y); });
         });
-        quint32 boundBill = std::numeric_limits<quint32>::max();
         RowLine l;
         for (const Bucket* bucket : order) {
-            writer.key(bucket->key);
             for (const QByteArray& chunk : bucket->chunks)
                 for (const char *p = chunk.constData(), *end = p + chunk.size(); p < end;) {
                     const auto bill = quint32(getU(p));
@@ -689,11 +712,10 @@ public:
                     l.srNo = getValue(p);
                     for (Currency* c : {&l.amount, &l.assessable, &l.duty, &l.cess, &l.tax, &l.lineAmount})
                         *c = Currency::fromRaw(getS(p));
-                    if (bill != boundBill) writer.bill(m_bills[bill]);
-                    boundBill = bill;
-                    writer.line(l);
+                    writer.add(m_bills[bill], bucket->key, l);
                 }
         }
+        writer.finish();
     }
 
 private:
@@ -1003,7 +1025,7 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
         }
         RowWriter writer(cn, r.runId);
         HeldRows held;
-        if (sel.order == PurRegOrder::Date) writer.key(QByteArray(""));
+        const QByteArray dateKey(""); // the key of the date order
         // The year is read on the feed's thread: cnYear belongs to it until the feed goes.
         ThreadFeed<BillRows> feed([&](const ThreadFeed<BillRows>::Put& put) {
             readYear(reader.isOpen() ? reader : cnYear, sel, names, [&put](BillRows&& rows) {
@@ -1016,9 +1038,8 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
                 if (copyWriter) copyWriter->write(rows);
                 if (sel.order == PurRegOrder::Date) {
                     const RowBill b = rowBill(rows);
-                    writer.bill(b);
                     for (int i = 0; i < rows.bill.lines.size(); ++i)
-                        writer.line(rowLine(rows.bill.lines[i], rows.srNos[i], i == 0));
+                        writer.add(b, dateKey, rowLine(rows.bill.lines[i], rows.srNos[i], i == 0));
                 } else {
                     held.add(rows);
                 }
