@@ -715,7 +715,6 @@ public:
                     writer.add(m_bills[bill], bucket->key, l);
                 }
         }
-        writer.finish();
     }
 
 private:
@@ -1026,7 +1025,8 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
         RowWriter writer(cn, r.runId);
         HeldRows held;
         const QByteArray dateKey(""); // the key of the date order
-        // The year is read on the feed's thread: cnYear belongs to it until the feed goes.
+        // The year is read on the feed's thread: the connection it reads through
+        // (cnYear for one bill) belongs to it until the feed goes.
         ThreadFeed<BillRows> feed([&](const ThreadFeed<BillRows>::Put& put) {
             readYear(reader.isOpen() ? reader : cnYear, sel, names, [&put](BillRows&& rows) {
                 const std::size_t lines = std::size_t(rows.bill.lines.size());
@@ -1048,6 +1048,7 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
                 if (sel.spId != 0) r.figures.append(std::move(rows.bill));
             }
         held.writeTo(writer);
+        writer.finish();
         t.commit();
         if (tCopy) tCopy->commit();
     }
