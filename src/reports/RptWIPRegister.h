@@ -22,6 +22,8 @@ public:
     qint64 lastRunId() const { return m_run.lastRunId(); }
     // The file of those rows; empty for none.
     QString lastRunFile() const { return m_run.path(); }
+    // Its copies of the bills and lines (a register by name); empty for none.
+    QString lastRunCopies() const { return m_run.copiesPath(); }
 
 protected:
     struct Variant {

@@ -409,6 +409,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOfRun(run.path()), 3); // the lines
 
         db::Connection cn = runFile(run);
+        QCOMPARE(cn.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 4096); // a figures file's pages
         db::Recordset rs = cn.query(
             QStringLiteral(
                 "SELECT DocNoText, Qty, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocRound, DocNet, "
@@ -879,6 +880,12 @@ private Q_SLOTS:
         for (int i = 0; i <= 8; ++i)
             if (!w->Cr.dataFiles(i).isEmpty()) main.dataFiles.insert(i, w->Cr.dataFiles(i));
         QVERIFY(main.dataFiles.values().contains(w->lastRunFile()));
+        // A register by name reads its bills and lines from the run's copies, the others from the year.
+        const bool byName =
+            PurRegister(window) == PurRegister::PartyWise || PurRegister(window) == PurRegister::ProductWise;
+        QCOMPARE(w->lastRunCopies().isEmpty(), !byName);
+        for (int i : {0, 1})
+            QCOMPARE(w->Cr.dataFiles(i), byName ? w->lastRunCopies() : Globals::strYearDbPath);
         report::ReportData data;
         QVERIFY2(data.prepare(*def, main, {}, Globals::dbKey(), &error), qPrintable(error));
         const report::BuiltQuery& q = data.query(-1);
