@@ -495,7 +495,7 @@ struct BillRows {
     PurBill bill;
     QVariant docDate;      // as stored; NULL is written as ''
     QList<QVariant> srNos; // as stored; NULL is written as kNoSrNo
-    QList<QString> keys;   // the register's first order per line; empty for the date order
+    QList<qint64> keys;    // per line, the key of its name (party or product); empty for the date order
     QVariantList sp;       // the copied SP columns after SPId (kCopySchema's order)
     QVariantList lines;    // per line PrdId, UnitId and Rate
 };
@@ -663,6 +663,9 @@ private:
 // then written name after name, each one after the last in the table's key.
 class HeldRows {
 public:
+    // `names` gives each key of BillRows::keys its name.
+    explicit HeldRows(const QHash<qint64, QString>& names) : m_names(names) {}
+
     void add(const BillRows& rows) {
         const auto billAt = quint32(m_bills.size());
         m_bills.push_back(rowBill(rows));
@@ -673,12 +676,12 @@ public:
         for (int i = 0; i < b.lines.size(); ++i) {
             auto [named, newName] = m_bucketOf.try_emplace(rows.keys[i], 0);
             if (newName) {
-                const QByteArray key = sortKey(rows.keys[i]);
+                const QByteArray key = sortKey(m_names.value(rows.keys[i]));
                 auto [bucketIt, newBucket] = m_bucketAt.try_emplace(key, int(m_buckets.size()));
                 if (newBucket) m_buckets.push_back({key, {}});
                 named->second = bucketIt->second;
             }
-            m_record.clear();
+            m_record.truncate(0); // keeps its room
             putU(billAt);
             const RowLine l = rowLine(b.lines[i], rows.srNos[i], i == 0);
             putS(l.spDetId);
@@ -823,7 +826,8 @@ private:
 
     std::vector<RowBill> m_bills;
     QSet<QByteArray> m_dates;
-    std::unordered_map<QString, int> m_bucketOf;    // a name's bucket
+    const QHash<qint64, QString>& m_names;
+    std::unordered_map<qint64, int> m_bucketOf;     // a name's key's bucket
     std::unordered_map<QByteArray, int> m_bucketAt; // a key's bucket
     std::vector<Bucket> m_buckets;
     QByteArray m_record;
@@ -843,6 +847,7 @@ QHash<qint64, QString> namesOf(db::Connection* cnMaster, const char* sql) {
 // bills whose first line (or place, for a bill without lines) is among them.
 struct YearChunk {
     db::RawRows bills, lines;
+    std::vector<quint32> billLines; // per bill row, how many of its lines are in this chunk
 };
 
 // Reads the selection's bills and their lines, bill after bill (the date
@@ -850,7 +855,7 @@ struct YearChunk {
 // hands each bill with its figures to `take`. A bill's own columns are read
 // once, in a query of the bills beside the one of the lines: a feed's thread
 // steps both, this one makes the bills. Throws db::DbError.
-void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qint64, QString>& names,
+void readYear(db::Connection& cnYear, const PurRegSelection& sel,
               const std::function<void(BillRows&&)>& take) {
     const QString where = sel.spId != 0 ? QStringLiteral("SP.SPId = ? AND SP.NewId = ? AND SP.OldId = ?")
                                         : QStringLiteral("SP.NewId = ? AND SP.OldId = ? AND SP.DocId = ? AND "
@@ -892,24 +897,28 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
                     // The bills up to this line's, those without lines included.
                     if (billRows.eof()) throw changed();
                     billRows.appendTo(chunk.bills);
+                    chunk.billLines.push_back(0);
                     billId = billRows.value(0).toLongLong();
                     any = true;
                     billRows.next();
                 }
                 lineRows.appendTo(chunk.lines);
+                if (!chunk.billLines.empty()) ++chunk.billLines.back();
                 if (chunk.lines.rows() == kChunkLines) {
                     put(std::move(chunk), 1);
                     chunk = YearChunk();
                 }
             }
-            for (; !billRows.eof(); billRows.next())
+            for (; !billRows.eof(); billRows.next()) {
                 billRows.appendTo(chunk.bills);
+                chunk.billLines.push_back(0);
+            }
             if (chunk.lines.rows() > 0 || chunk.bills.rows() > 0) put(std::move(chunk), 1);
         },
         4, 4);
 
     SpRow h;
-    QString party;
+    qint64 party = 0;
     BillLayout layout = BillLayout::Excise;
     BillRows rows;
     QList<PurBillLine> lines;
@@ -922,9 +931,15 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
         h.values.clear();
     };
     std::vector<QVariant> bill, values, previous;
-    auto nextBill = [&](const db::RawRows& from, size_t r) {
+    auto nextBill = [&](const YearChunk& from, size_t r) {
         flush();
-        from.toValues(r, bill, nullptr);
+        // Room for the bill's lines in this chunk (most bills have all theirs in one).
+        const qsizetype n = qsizetype(from.billLines[r]);
+        lines.reserve(n);
+        rows.srNos.reserve(n);
+        rows.lines.reserve(3 * n);
+        if (sel.order != PurRegOrder::Date) rows.keys.reserve(n);
+        from.bills.toValues(r, bill, nullptr);
         h.values = QVariantList(bill.begin(), bill.begin() + columns);
         const QVariant& act1Id = bill[size_t(columns) + 1];
         rows.docDate = bill[size_t(columns)];
@@ -935,7 +950,7 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
                    act1Id,
                    h.value(QStringLiteral("BillNo")),
                    h.value(QStringLiteral("BillDate"))};
-        if (sel.order == PurRegOrder::Party) party = names.value(act1Id.toLongLong());
+        party = act1Id.toLongLong();
         layout =
             billLayout(h.value(QStringLiteral("DocId")).toInt(), h.value(QStringLiteral("Ext1")).toString());
     };
@@ -950,7 +965,7 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
                 const qint64 id = rs.value(0).toLongLong();
                 while (h.isEmpty() || id != spId) {
                     if (b == chunk.bills.rows()) throw changed();
-                    nextBill(chunk.bills, b++);
+                    nextBill(chunk, b++);
                     spId = h.value(QStringLiteral("SPId")).toLongLong();
                 }
                 lines.append(lineAt(rs, 1, layout));
@@ -959,11 +974,11 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel, const QHash<qi
                 if (sel.order == PurRegOrder::Party)
                     rows.keys.append(party);
                 else if (sel.order == PurRegOrder::Product)
-                    rows.keys.append(names.value(rs.value(12).toLongLong()));
+                    rows.keys.append(rs.value(12).toLongLong());
             }
             // Bills without lines after the last line.
             while (b < chunk.bills.rows())
-                nextBill(chunk.bills, b++);
+                nextBill(chunk, b++);
         }
     flush();
 }
@@ -1023,19 +1038,32 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
             copyWriter.emplace(copies->connection());
         }
         RowWriter writer(cn, r.runId);
-        HeldRows held;
+        HeldRows held(names);
         const QByteArray dateKey(""); // the key of the date order
         // The year is read on the feed's thread: the connection it reads through
         // (cnYear for one bill) belongs to it until the feed goes.
-        ThreadFeed<BillRows> feed([&](const ThreadFeed<BillRows>::Put& put) {
-            readYear(reader.isOpen() ? reader : cnYear, sel, names, [&put](BillRows&& rows) {
+        using Feed = ThreadFeed<BillRows>;
+        Feed read([&](const Feed::Put& put) {
+            readYear(reader.isOpen() ? reader : cnYear, sel, [&put](BillRows&& rows) {
                 const std::size_t lines = std::size_t(rows.bill.lines.size());
                 put(std::move(rows), lines);
             });
         });
-        while (ThreadFeed<BillRows>::Batch* batch = feed.next())
+        // The copies are written on a thread of their own, the bills then
+        // handed on (the copies' connection is that thread's until it goes).
+        std::optional<Feed> copied;
+        if (copyWriter)
+            copied.emplace([&](const Feed::Put& put) {
+                while (Feed::Batch* batch = read.next())
+                    for (BillRows& rows : *batch) {
+                        copyWriter->write(rows);
+                        const std::size_t lines = std::size_t(rows.bill.lines.size());
+                        put(std::move(rows), lines);
+                    }
+            });
+        Feed& feed = copied ? *copied : read;
+        while (Feed::Batch* batch = feed.next())
             for (BillRows& rows : *batch) {
-                if (copyWriter) copyWriter->write(rows);
                 if (sel.order == PurRegOrder::Date) {
                     const RowBill b = rowBill(rows);
                     for (int i = 0; i < rows.bill.lines.size(); ++i)
