@@ -553,6 +553,56 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(PurRegOrder::Product), byDate);
     }
 
+    // A bill of more lines than the reading hands over at once: each of its
+    // lines is one row of its own bill, with its own quantity, and its copy.
+    void billOfManyLinesIsReadWhole() {
+        Year1 y;
+        db::Connection& cn = Globals::cnYear;
+        const qint64 pi1 = sampleBill(1);
+        cn.execute(
+            QStringLiteral("CREATE TEMP TABLE More AS SELECT * FROM SPDet WHERE SPId = ? AND SrNo = 1"),
+            {pi1});
+        cn.execute(QStringLiteral("UPDATE More SET SrNo = 100")); // after the bill's own lines
+        for (int i = 0; i < 600; ++i) {
+            cn.execute(QStringLiteral("UPDATE More SET SPDetId = (SELECT max(SPDetId) + 1 FROM SPDet), "
+                                      "SrNo = SrNo + 1, Qty = Qty + 1"));
+            cn.execute(QStringLiteral("INSERT INTO SPDet SELECT * FROM More"));
+        }
+        cn.execute(QStringLiteral("DROP TABLE More"));
+        const QString lines = QStringLiteral("SELECT SPDetId, SPId, Qty FROM SPDet WHERE SPId IN (?, ?) "
+                                             "ORDER BY SPDetId");
+        QList<QVariantList> year;
+        for (db::Recordset rs = cn.query(lines, {pi1, sampleBill(2)}); !rs.eof(); rs.next())
+            year << QVariantList{rs.value(0), rs.value(1), rs.value(2)};
+        QCOMPARE(year.size(), 603);
+
+        PurRegSelection sel = wholeYear();
+        sel.order = PurRegOrder::Product;
+        sel.cnMaster = &Globals::cnMaster;
+        PurRegRun run;
+        const PurFillResult filled = run.fill(Globals::dbKey(), Globals::cnYear, sel);
+        QCOMPARE(filled.bills, 2);
+        QCOMPARE(filled.lines, 603);
+        db::Connection file = runFile(run);
+        QList<QVariantList> rows;
+        for (db::Recordset rs = file.query(QStringLiteral("SELECT SPDetId, SPId, Qty FROM PurRegTmp ORDER BY "
+                                                          "SPDetId"));
+             !rs.eof(); rs.next())
+            rows << QVariantList{rs.value(0), rs.value(1), rs.value(2)};
+        QCOMPARE(rows, year);
+        QCOMPARE(file.scalar(QStringLiteral("SELECT sum(DocCount) FROM PurRegTmp")).toInt(), 2);
+        db::Connection copies;
+        copies.openReadOnly(run.copiesPath(), Globals::dbKey());
+        QList<QVariantList> copied;
+        for (db::Recordset rs =
+                 copies.query(QStringLiteral("SELECT SPDetId, SPId FROM SPDet ORDER BY SPDetId"));
+             !rs.eof(); rs.next())
+            copied << QVariantList{rs.value(0), rs.value(1)};
+        QCOMPARE(copied.size(), 603);
+        for (int i = 0; i < copied.size(); ++i)
+            QCOMPARE(copied[i], year[i].mid(0, 2));
+    }
+
     // A register by name keys its rows by the name with A to Z in lower
     // case: names alike but for their case are one key, in NOCASE order.
     void namesAlikeButForCaseShareAKey() {
