@@ -164,8 +164,13 @@ int fillOnce(const QString& kind, const QString& folder) {
     t.start();
     qint64 rows = 0;
     if (kind == QLatin1String("er1")) {
+        // As the window does: the credit account's read gives the months' sales.
+        reports::FigureFile figures;
+        reports::ER1Sales sold;
+        reports::writeCenvatCredit(figures.create(dbKey()), cnYear, dbKey(), 1, 2, QDate(2026, 4, 1),
+                                   QDate(2027, 3, 31), &sold);
         reports::ER1Run run;
-        run.fill(cnYear, cnMaster, 1, 2, QDate(2026, 4, 1), QDate(2027, 3, 31));
+        run.fill(cnYear, cnMaster, 1, 2, QDate(2026, 4, 1), QDate(2027, 3, 31), &sold);
         rows = cnYear.scalar(QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {run.lastRunId()})
                    .toLongLong();
         run.clear(cnYear);

@@ -136,10 +136,16 @@ namespace {
 // Each product's sums over the sales rows added, and the rates of its first
 // row among them (lowest EX1Id). Summed here rather than grouped in SQL,
 // which would sort every row of the months.
+// A row of values copied out of a recordset (db::RawRows), read as the recordset is.
+struct ValueRow {
+    const std::vector<QVariant>& values;
+    const QVariant& value(int i) const { return values[size_t(i)]; }
+};
+
 class SalesSums {
 public:
     // Columns from `first` on: ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate.
-    void add(const db::Recordset& rs, int first) {
+    template <typename Row> void add(const Row& rs, int first) {
         Sum& p = m_sums[rs.value(first).toLongLong()];
         const qint64 id = rs.value(first + 1).toLongLong();
         p.sold.exVal += cur(rs.value(first + 2));
@@ -312,29 +318,53 @@ void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& 
     const QString purchaseKind = QStringLiteral("Purchase"), salesKind = QStringLiteral("Sales");
     Currency balEX = openEX, balET = openET;
     int seqNo = 0;
-    for (; !rs.eof(); rs.next()) {
-        const bool purchaseRow = rs.value(1).toInt() == exkind::PurchaseInvoice;
-        if (sales && !purchaseRow) sales->add(rs, 7);
-        if (rs.value(6).toInt() != 1) continue; // a bill not paid from the credit
+    auto take = [&](const auto& at) {
+        const bool purchaseRow = at.value(1).toInt() == exkind::PurchaseInvoice;
+        if (sales && !purchaseRow) sales->add(at, 7);
+        if (at.value(6).toInt() != 1) return; // a bill not paid from the credit
         CenvatEntry e;
-        e.ex1Id = rs.value(0).toLongLong();
+        e.ex1Id = at.value(0).toLongLong();
         e.seqNo = ++seqNo;
-        e.docNo = docNumber(rs.value(4), rs.value(5));
+        e.docNo = docNumber(at.value(4), at.value(5));
         if (purchaseRow) {
             e.kind = purchaseKind;
-            e.crEX = cur(rs.value(2));
-            e.crET = cur(rs.value(3));
+            e.crEX = cur(at.value(2));
+            e.crET = cur(at.value(3));
         } else {
             e.kind = salesKind;
-            e.drEX = cur(rs.value(2));
-            e.drET = cur(rs.value(3));
+            e.drEX = cur(at.value(2));
+            e.drET = cur(at.value(3));
         }
         balEX = balEX + e.crEX - e.drEX;
         balET = balET + e.crET - e.drET;
         e.balEX = balEX;
         e.balET = balET;
         visit(std::move(e));
-    }
+    };
+    // A thread of the feed steps the register and copies its rows out; this one works them.
+    constexpr size_t kChunkRows = 256;
+    ThreadFeed<db::RawRows> feed(
+        [&rs](const ThreadFeed<db::RawRows>::Put& put) {
+            db::RawRows chunk;
+            for (; !rs.eof(); rs.next()) {
+                rs.appendTo(chunk);
+                if (chunk.rows() == kChunkRows) {
+                    put(std::move(chunk), 1);
+                    chunk = db::RawRows();
+                }
+            }
+            if (chunk.rows() > 0) put(std::move(chunk), 1);
+        },
+        4, 4);
+    std::vector<QVariant> values, previous;
+    const ValueRow row{values};
+    while (ThreadFeed<db::RawRows>::Batch* batch = feed.next())
+        for (const db::RawRows& chunk : *batch)
+            for (size_t r = 0; r < chunk.rows(); ++r) {
+                std::swap(values, previous);
+                chunk.toValues(r, values, r > 0 ? &previous : nullptr);
+                take(row);
+            }
 }
 
 // CvtEntry keyed by its order, so that a report reads it in that order without sorting.
