@@ -4,6 +4,7 @@
 
 #include "platform/db/Values.h"
 #include "reports/ThreadFeed.h"
+#include "reports/ValueRow.h"
 
 #include <QHash>
 #include <QSet>
@@ -136,12 +137,6 @@ namespace {
 // Each product's sums over the sales rows added, and the rates of its first
 // row among them (lowest EX1Id). Summed here rather than grouped in SQL,
 // which would sort every row of the months.
-// A row of values copied out of a recordset (db::RawRows), read as the recordset is.
-struct ValueRow {
-    const std::vector<QVariant>& values;
-    const QVariant& value(int i) const { return values[size_t(i)]; }
-};
-
 class SalesSums {
 public:
     // Columns from `first` on: ExPrdId, EX1Id, ExAmt, ETAmt, ExQty, AssVal, ExRate, ETRate.

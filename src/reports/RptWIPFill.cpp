@@ -5,6 +5,7 @@
 #include "reports/PrintFigures.h"
 #include "reports/RptCalc.h"
 #include "reports/ThreadFeed.h"
+#include "reports/ValueRow.h"
 
 #include <QHash>
 #include <QList>
@@ -330,12 +331,6 @@ template <typename Row> QList<BillRef> billRefs(BillLayout layout, const Row& sp
 const QString kLineColumns = QStringLiteral(
     "SPDet.SPDetId, SPDet.Qty, SPDet.Rate, SPDet.Disc1Val, SPDet.PackChrgVal, SPDet.EDVal, SPDet.EcessVal, "
     "SPDet.HECessVal, SPDet.STax1Val, SPDet.EDRate");
-
-// A row of values copied out of a recordset, read as the recordset is.
-struct ValueRow {
-    const std::vector<QVariant>& values;
-    const QVariant& value(int i) const { return values[size_t(i)]; }
-};
 
 // The line whose columns (kLineColumns) begin at `at`.
 template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout layout) {
