@@ -313,7 +313,7 @@ void eachCenvatEntry(db::Connection& cnYear, int newId, int oldId, const QDate& 
     const QString purchaseKind = QStringLiteral("Purchase"), salesKind = QStringLiteral("Sales");
     Currency balEX = openEX, balET = openET;
     int seqNo = 0;
-    auto take = [&](const auto& at) {
+    auto take = [&](const ValueRow& at) {
         const bool purchaseRow = at.value(1).toInt() == exkind::PurchaseInvoice;
         if (sales && !purchaseRow) sales->add(at, 7);
         if (at.value(6).toInt() != 1) return; // a bill not paid from the credit
