@@ -89,25 +89,7 @@ void ExciseInvoice::billTypeChosen(BillType type) {
 }
 
 void ExciseInvoice::tdsRateTyped(TdsRate which, const Currency& rate) {
-    const Currency tdsAndSurcharge = tds.tdsVal + tds.surVal;
-    switch (which) {
-    case TdsRate::Tds:
-        tds.tdsRate = rate;
-        tds.tdsVal = orders::PercentOf(totals.net, rate);
-        break;
-    case TdsRate::Surcharge:
-        tds.surRate = rate;
-        tds.surVal = orders::PercentOf(tds.tdsVal, rate);
-        break;
-    case TdsRate::ECess:
-        tds.ecessRate = rate;
-        tds.ecessVal = orders::PercentOf(tdsAndSurcharge, rate);
-        break;
-    case TdsRate::HECess:
-        tds.hecessRate = rate;
-        tds.hecessVal = orders::PercentOf(tdsAndSurcharge, rate);
-        break;
-    }
+    tds = TdsRateTyped(totals.net, tds, which, rate);
     tdsNet = totals.net;
 }
 

@@ -5,11 +5,9 @@
 
 #include "invoices/ExciseInvoiceEntry.h"
 #include "invoices/InvoiceCalc.h"
+#include "invoices/Tds.h"
 
 namespace invoices::excise {
-
-// The four rate boxes of the deductions.
-enum class TdsRate { Tds, Surcharge, ECess, HECess };
 
 class ExciseInvoice {
 public:

@@ -6,6 +6,9 @@
 
 namespace invoices {
 
+// The four rate boxes of the deductions, in the order each reads the ones before.
+enum class TdsRate { Tds, Surcharge, ECess, HECess };
+
 // True for the bill types that carry TDS (Service, Labour charges).
 bool CarriesTds(BillType type);
 
@@ -19,6 +22,10 @@ TdsFigures ComputeTds(BillType type, const Currency& net, const TdsFigures& rate
 // is not zero follows its rate, in the order above, on the figures before it;
 // a figure without a rate stands as typed.
 TdsFigures RecomputeTds(const Currency& net, const TdsFigures& current);
+
+// The deductions with one rate set anew: only that figure follows its rate,
+// on the net or on the figures before it as they stand.
+TdsFigures TdsRateTyped(const Currency& net, const TdsFigures& current, TdsRate which, const Currency& rate);
 
 // True when any of the four rates is not zero.
 bool HasTdsRate(const TdsFigures& t);

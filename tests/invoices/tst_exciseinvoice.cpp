@@ -38,7 +38,7 @@ ExciseInvoice bill() {
 } // namespace
 
 Q_DECLARE_METATYPE(invoices::excise::EditedField)
-Q_DECLARE_METATYPE(invoices::excise::TdsRate)
+Q_DECLARE_METATYPE(invoices::TdsRate)
 
 class TestExciseInvoice : public QObject {
     Q_OBJECT
