@@ -526,14 +526,36 @@ void writeLines(db::Connection& cnYear, const SaveState& s) {
     }
 }
 
+struct ProductRow {
+    const InvoiceLine* last = nullptr;
+    Currency qty, assValue, duty, ecess, hecess;
+};
+
+// The charges layout charges excise and its cess on the bill: the rows carry
+// the bill's figures spread over them by assessable value, the rounding
+// remainder on the last row, so that they add up to the bill's own.
+void spreadBillExcise(QList<ProductRow>& rows, const DocCharges& k) {
+    Currency base;
+    for (const ProductRow& r : std::as_const(rows))
+        base += r.assValue;
+    const Currency duty = k.excVal.round(2), cess = k.etVal.round(2);
+    Currency dutyLeft = duty, cessLeft = cess;
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+        ProductRow& r = rows[i];
+        r.duty = base.isZero() ? Currency() : Currency::mulDiv(duty, r.assValue, base, 2);
+        r.ecess = base.isZero() ? Currency() : Currency::mulDiv(cess, r.assValue, base, 2);
+        dutyLeft -= r.duty;
+        cessLeft -= r.ecess;
+    }
+    if (rows.isEmpty()) return;
+    rows.last().duty = dutyLeft;
+    rows.last().ecess = cessLeft;
+}
+
 // The excise register: one row per product of the invoice. The product's
 // lines add up into it (quantity, assessable value, duty and cesses); its
 // unit and rates are those of its last line.
 void writeRegister(db::Connection& cnYear, const SaveState& s) {
-    struct ProductRow {
-        const InvoiceLine* last = nullptr;
-        Currency qty, assValue, duty, ecess, hecess;
-    };
     QList<ProductRow> rows;
     QHash<qint32, qsizetype> rowOf;
     for (const InvoiceLine& l : s.req.doc.lines) {
@@ -551,6 +573,7 @@ void writeRegister(db::Connection& cnYear, const SaveState& s) {
         r.ecess += l.ecessVal;
         r.hecess += l.hecessVal;
     }
+    if (s.charges()) spreadBillExcise(rows, s.req.doc.charges);
 
     const InvoiceHeader& h = s.req.doc.header;
     const QString docType = FurModTemp::GetERPDocType(kPurchaseInvoice);
@@ -580,9 +603,9 @@ void writeRegister(db::Connection& cnYear, const SaveState& s) {
         ex.add("ExRate", dbl(l.exRate));
         ex.add("ExAmt", dbl(r.duty));
         if (s.charges()) {
-            // The document's education cess on every row; no higher-education cess.
+            // The document's education cess rate; no higher-education cess.
             ex.add("ETRate", dbl(s.req.doc.charges.etRate));
-            ex.add("ETAmt", dbl(s.req.doc.charges.etVal));
+            ex.add("ETAmt", dbl(r.ecess));
         } else {
             ex.add("ETRate", dbl(l.ecessRate));
             ex.add("ETAmt", dbl(r.ecess));

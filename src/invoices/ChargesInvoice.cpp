@@ -1,5 +1,6 @@
 #include "invoices/ChargesInvoice.h"
 
+#include "core/LineFigures.h"
 #include "docservices/DocEntry.h"
 #include "invoices/InvoiceCalc.h"
 #include "invoices/InvoiceChecks.h"
@@ -37,7 +38,7 @@ ChargesResult amountIsZero() {
 } // namespace
 
 void ChargesLineChain(ChargesLine& l, int from) {
-    if (from <= 1) l.amount = MulDiv2(l.qty, l.rate, Currency(1));
+    if (from <= 1) l.amount = LineFigures::Amount(l.qty, l.rate);
     if (from <= 2) l.discVal = PercentOf(l.amount, l.discRate);
     if (from <= 3) l.edVal = PercentOf(l.amount - l.discVal, l.edRate);
     if (from <= 4) l.subTotal = R2(l.amount - l.discVal);
@@ -145,7 +146,7 @@ void ChargesInvoice::fillLine(int row, const ChargesProduct& p, const TaxLookup&
         l.qty = Currency(1);
         l.rate = R2(p.rate);
         l.rateTaken = l.rate;
-        l.amount = MulDiv2(l.qty, l.rate, Currency(1));
+        l.amount = LineFigures::Amount(l.qty, l.rate);
     }
     const qint32 first = lines.first().prdId;
     // The duty rate follows the first line's product; once Gross is not zero every line takes it.

@@ -1,5 +1,6 @@
 #include "invoices/ChargesStore.h"
 
+#include "core/LineFigures.h"
 #include "platform/db/Values.h"
 
 namespace invoices {
@@ -151,10 +152,10 @@ std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Conn
         l.edVal = R2(cur(d["EDVal"]));
         l.staxRate = R2(cur(d["STax1Rate"]));
         l.staxVal = R2(cur(d["STax1Val"]));
-        const Currency gross = Currency::mulDiv(l.qty, cur(d["Rate"]), Currency(1), 4);
-        l.amount = R2(gross);
-        l.subTotal = R2(gross - l.discVal);
-        l.total = R2(gross + l.staxVal - l.discVal);
+        const LineFigures::ChargesAmounts a = LineFigures::Charges(l.qty, l.rate, l.discVal, l.staxVal);
+        l.amount = a.amount;
+        l.subTotal = a.subTotal;
+        l.total = a.total;
         const QString ext3 = d["PrdExt3"].toString();
         const QChar code = ext3.isEmpty() ? QChar() : ext3.at(0);
         l.taxType = code == u'2' ? QStringLiteral("LST") : code == u'3' ? QStringLiteral("CST") : QString();

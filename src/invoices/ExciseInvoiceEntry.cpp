@@ -1,5 +1,6 @@
 #include "invoices/ExciseInvoiceEntry.h"
 
+#include "core/LineFigures.h"
 #include "platform/db/Values.h"
 
 #include <iterator>
@@ -114,7 +115,7 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
         if (l.taxTypeCode == 1) l.taxTypeCode = kUrdTaxType;
         l.exciseSt = ext5.mid(1, 1) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
         l.ext5Rest = ext5.mid(2);
-        l.assValue = orders::R2(orders::MulDiv2(l.qty, l.rate, Currency(1)) - l.discVal + l.packVal);
+        l.assValue = LineFigures::Assessable(l.qty, l.rate, l.discVal, l.packVal);
         l.amount = orders::R2(l.assValue + l.duty + l.ecessVal + l.hecessVal + l.taxVal);
         s.lines.append(l);
     }

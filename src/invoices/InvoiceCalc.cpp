@@ -1,5 +1,6 @@
 #include "invoices/InvoiceCalc.h"
 
+#include "core/LineFigures.h"
 #include "docservices/mdlPrdTax.h"
 
 namespace invoices::excise {
@@ -57,10 +58,10 @@ ExciseLine ShownLine(const ExciseLine& stored, int srNo) {
 }
 
 void RunChain(ExciseLine& l, int firstStep, const LineRules& rules) {
-    const Currency gross = orders::MulDiv2(l.qty, l.rate, Currency(1));
-    if (firstStep <= 1) l.discVal = PercentOf(gross, l.discRate);
-    if (firstStep <= 2) l.packVal = PercentOf(gross - l.discVal, l.packRate);
-    if (firstStep <= 3) l.assValue = R2(gross - l.discVal + l.packVal);
+    // Quantity x rate enters the first three steps unrounded.
+    if (firstStep <= 1) l.discVal = LineFigures::Discount(l.qty, l.rate, l.discRate);
+    if (firstStep <= 2) l.packVal = LineFigures::Packing(l.qty, l.rate, l.discVal, l.packRate);
+    if (firstStep <= 3) l.assValue = LineFigures::Assessable(l.qty, l.rate, l.discVal, l.packVal);
     if (firstStep <= 4 && !rules.keepDuty) l.duty = PercentOf(l.assValue, l.exRate);
     if (firstStep <= 5) l.ecessVal = PercentOf(l.duty, l.ecessRate);
     if (firstStep <= 6) l.hecessVal = PercentOf(l.duty, l.hecessRate);
@@ -99,8 +100,7 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
             break;
         case ColDiscVal: {
             l.discVal = v;
-            const Currency base = orders::MulDiv2(l.qty, l.rate, Currency(1));
-            if (!base.isZero()) l.discRate = RateOf(v, base);
+            if (const auto rate = LineFigures::DiscountRate(l.qty, l.rate, v)) l.discRate = *rate;
             RunChain(l, 2, rules);
             break;
         }
@@ -110,8 +110,7 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
             break;
         case ColPackVal: {
             l.packVal = v;
-            const Currency base = orders::MulDiv2(l.qty, l.rate, Currency(1)) - l.discVal;
-            if (base > Currency()) l.packRate = RateOf(v, base);
+            if (const auto rate = LineFigures::PackingRate(l.qty, l.rate, l.discVal, v)) l.packRate = *rate;
             RunChain(l, 3, rules);
             break;
         }
@@ -226,7 +225,7 @@ Totals CalcTotals(const QList<ExciseLine>& lines, const FooterInput& in) {
     for (const ExciseLine& l : lines) {
         gross += l.amount;
         t.duty += l.duty;
-        t.amount += orders::MulDiv2(l.qty, l.rate, Currency(1));
+        t.amount += LineFigures::Amount(l.qty, l.rate);
         t.discount += R2(l.discVal);
         t.packing += R2(l.packVal);
         t.ecess += R2(l.ecessVal);

@@ -2,7 +2,8 @@
 // Line chain and footer of the excise purchase invoice. Each line carries its
 // own discount, packing charge, excise duty, education and higher-education
 // cess on the duty, and sales tax, all part of its amount. Every step rounds
-// to two places and the next step reads the rounded figure.
+// to two places and the next step reads the rounded figure; quantity x rate
+// itself is not rounded (LineFigures).
 
 #include "invoices/Bills.h"
 #include "orders/ChargeChain.h"

@@ -1,5 +1,6 @@
 #include "reports/RptWIPFill.h"
 
+#include "core/LineFigures.h"
 #include "platform/db/Values.h"
 
 #include "reports/PrintFigures.h"
@@ -192,8 +193,8 @@ PurLineFigures purLineFigures(BillLayout layout, const PurLineInput& in) {
     PurLineFigures f;
     switch (layout) {
     case BillLayout::Excise:
-        f.amount = Currency::mulDiv(in.qty, in.rate, Currency(1), 2);
-        f.assessable = f.amount - in.discVal + in.packVal;
+        f.amount = LineFigures::Amount(in.qty, in.rate);
+        f.assessable = LineFigures::Assessable(in.qty, in.rate, in.discVal, in.packVal);
         f.duty = in.duty;
         f.ecess = in.ecessVal;
         f.hecess = in.hecessVal;
@@ -202,12 +203,13 @@ PurLineFigures purLineFigures(BillLayout layout, const PurLineInput& in) {
         f.lineAmount = f.assessable + f.duty + f.cess + f.tax;
         break;
     case BillLayout::Charges: {
-        // The window works the line from quantity x rate to four places.
-        const Currency gross = Currency::mulDiv(in.qty, in.rate, Currency(1), 4);
-        f.amount = r2(gross);
-        f.assessable = r2(gross - in.discVal);
+        // As the window shows the line: its rate to two places.
+        const LineFigures::ChargesAmounts a =
+            LineFigures::Charges(in.qty, r2(in.rate), in.discVal, in.taxVal);
+        f.amount = a.amount;
+        f.assessable = a.subTotal;
         f.tax = in.taxVal;
-        f.lineAmount = r2(gross - in.discVal + in.taxVal);
+        f.lineAmount = a.total;
         break;
     }
     case BillLayout::Sales:

@@ -4,6 +4,7 @@
 #include "core/Currency.h"
 #include "core/LibFun01.h"
 #include "core/LibFun03.h"
+#include "core/LineFigures.h"
 #include "core/QAUtil01.h"
 
 #include "Prompts.h"
@@ -206,6 +207,75 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, Currency::mulDiv(top, Currency(1), Currency(1), 0));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  Currency::mulDiv(Currency(1), Currency(1), Currency(1), 5));
+    }
+
+    // A bill line's figures on quantity x rate, taken whole and rounded once.
+    void lineFigures_data() {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("result"); // "none": no base to work a rate back over
+        auto row = [](const char* name, const char* figure, const char* qty, const char* rate, const char* a,
+                      const char* b, const char* result) {
+            QTest::newRow(name) << QString::fromLatin1(figure) << QString::fromLatin1(qty)
+                                << QString::fromLatin1(rate) << QString::fromLatin1(a)
+                                << QString::fromLatin1(b) << QString::fromLatin1(result);
+        };
+        // 16.50495: 16.5050 to four places would round up to 16.51.
+        row("amount rounded once", "amount", "1.0003", "16.50", "0", "0", "16.50");
+        row("charges line: amount, sub total, total", "charges", "1.0003", "16.50", "0.17", "0.82",
+            "16.50 16.33 17.15");
+        // 249.975 x 25 %: 62.49375, not 62.50 of 249.98.
+        row("discount on the whole product", "discount", "2.5", "99.99", "25", "0", "62.49");
+        row("packing on the product less the discount", "packing", "2.5", "99.99", "62.49", "10", "18.75");
+        row("assessable value rounded once", "assessable", "2.5", "99.99", "62.49", "0", "187.49");
+        row("assessable value with packing", "assessable", "2.5", "45.55", "0", "14.23", "128.11");
+        row("discount rate worked back", "discRate", "2.5", "99.99", "62.49", "0", "25.00");
+        row("packing rate worked back", "packRate", "3.3333", "16.50", "0", "4.12", "7.49");
+        row("no quantity: no discount rate", "discRate", "0", "99.99", "5", "0", "none");
+        row("discounted to nothing: no packing rate", "packRate", "2", "5", "10", "1", "none");
+    }
+    void lineFigures() {
+        QFETCH(QString, figure);
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, result);
+        const Currency q = *Currency::fromString(qty), r = *Currency::fromString(rate);
+        const Currency x = *Currency::fromString(a), y = *Currency::fromString(b);
+        auto text = [](const std::optional<Currency>& c) {
+            return c ? c->toString(2) : QStringLiteral("none");
+        };
+        QString got;
+        if (figure == QLatin1String("amount")) {
+            got = text(LineFigures::Amount(q, r));
+        } else if (figure == QLatin1String("charges")) {
+            const LineFigures::ChargesAmounts c = LineFigures::Charges(q, r, x, y);
+            got = QStringList{c.amount.toString(2), c.subTotal.toString(2), c.total.toString(2)}.join(u' ');
+        } else if (figure == QLatin1String("discount")) {
+            got = text(LineFigures::Discount(q, r, x));
+        } else if (figure == QLatin1String("packing")) {
+            got = text(LineFigures::Packing(q, r, x, y));
+        } else if (figure == QLatin1String("assessable")) {
+            got = text(LineFigures::Assessable(q, r, x, y));
+        } else if (figure == QLatin1String("discRate")) {
+            got = text(LineFigures::DiscountRate(q, r, x));
+        } else {
+            got = text(LineFigures::PackingRate(q, r, x, y));
+        }
+        QCOMPARE(got, result);
+    }
+
+    void lineFiguresRefuseWhatMoneyCannotHold() {
+        const Currency top = Currency::fromRaw(std::numeric_limits<qint64>::max());
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                                 LineFigures::Assessable(top, top, Currency(), Currency()));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, LineFigures::Discount(top, Currency(2), Currency(100)));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                                 LineFigures::DiscountRate(cur("0.0001"), cur("0.01"), cur("1000000000")));
     }
 
     // Every number type a variant may carry reads as its value; other types through their text.

@@ -205,13 +205,14 @@ void TestChargesStore::saveWritesTheChargesLayout() {
                  .toString(),
              QStringLiteral("1:10.0@100.0 2:3.0@33.33"));
 
-    // Every register row carries the document's cess; the assessable value is quantity x rate.
+    // The bill's duty 182.85 and cess 3.66 spread over the rows by assessable value (quantity x
+    // rate), the remainder on the last row.
     QCOMPARE(one(QStringLiteral(
                      "SELECT group_concat(AssVal || '/' || ExAmt || '/' || ETRate || '/' || ETAmt || '/' || "
                      "ifnull(HEAmt, '-'), ' ') FROM (SELECT * FROM EX1 WHERE ExTrnId = ? ORDER BY ExSrNo)"),
                  {r.spId})
                  .toString(),
-             QStringLiteral("1000.0/160.0/2.0/3.66/- 99.99/14.4/2.0/3.66/-"));
+             QStringLiteral("1000.0/166.23/2.0/3.33/- 99.99/16.62/2.0/0.33/-"));
 
     // The party is credited and the fixed purchase account debited with the net.
     db::Recordset v = cnYear.query(
@@ -459,8 +460,11 @@ void TestChargesStore::sampleCompanyUsesThisLayout() {
     QCOMPARE(
         cur(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ? AND ActId = 3"), {s->ids.file1Id})),
         C("24576"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ? AND ETAmt = 53.42"), {spId}),
-             2);
+    // The register's two rows credit the bill's duty and cess once.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM EX1 WHERE ExTrnId = ?"), {spId}), 2);
+    QCOMPARE(cur(one(QStringLiteral("SELECT total(ExAmt) FROM EX1 WHERE ExTrnId = ?"), {spId})),
+             C("2671.19"));
+    QCOMPARE(cur(one(QStringLiteral("SELECT total(ETAmt) FROM EX1 WHERE ExTrnId = ?"), {spId})), C("53.42"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF2 WHERE SF1Id = ?"), {s->ids.sf1Id}), 2);
 }
 

@@ -54,43 +54,61 @@ private slots:
         QTest::addColumn<bool>("keepDuty");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("expected");
+        // "qty rate packRate exRate" of the line instead of the base line's.
+        QTest::addColumn<QString>("line");
 
         const QString base =
             QStringLiteral("2.00 10.00 1.00 4.90 494.90 14.00 69.29 2.00 1.39 1.00 0.69 4.00 22.65 588.92");
-        QTest::newRow("discount rate, the base line") << int(ColDiscRate) << "2" << false << true << base;
+        QTest::newRow("discount rate, the base line")
+            << int(ColDiscRate) << "2" << false << true << base << QString();
         QTest::newRow("discount value works the rate back")
             << int(ColDiscVal) << "15" << false << true
-            << "3.00 15.00 1.00 4.85 489.85 14.00 68.58 2.00 1.37 1.00 0.69 4.00 22.42 582.91";
+            << "3.00 15.00 1.00 4.85 489.85 14.00 68.58 2.00 1.37 1.00 0.69 4.00 22.42 582.91" << QString();
         // Quantity runs the whole chain, so the amount stays the sum of its parts.
         QTest::newRow("quantity runs the chain")
             << int(ColQty) << "12" << false << true
-            << "2.00 12.00 1.00 5.88 593.88 14.00 83.14 2.00 1.66 1.00 0.83 4.00 27.18 706.69";
+            << "2.00 12.00 1.00 5.88 593.88 14.00 83.14 2.00 1.66 1.00 0.83 4.00 27.18 706.69" << QString();
         QTest::newRow("rate runs the chain")
             << int(ColRate) << "100" << false << true
-            << "2.00 20.00 1.00 9.80 989.80 14.00 138.57 2.00 2.77 1.00 1.39 4.00 45.30 1177.83";
+            << "2.00 20.00 1.00 9.80 989.80 14.00 138.57 2.00 2.77 1.00 1.39 4.00 45.30 1177.83" << QString();
         QTest::newRow("MType 3 keeps the duty through a quantity")
             << int(ColQty) << "12" << true << true
-            << "2.00 12.00 1.00 5.88 593.88 14.00 69.29 2.00 1.39 1.00 0.69 4.00 26.61 691.86";
+            << "2.00 12.00 1.00 5.88 593.88 14.00 69.29 2.00 1.39 1.00 0.69 4.00 26.61 691.86" << QString();
         QTest::newRow("MType 3: typed duty stands, rate not worked back")
             << int(ColDuty) << "50" << true << true
-            << "2.00 10.00 1.00 4.90 494.90 14.00 50.00 2.00 1.00 1.00 0.50 4.00 21.86 568.26";
+            << "2.00 10.00 1.00 4.90 494.90 14.00 50.00 2.00 1.00 1.00 0.50 4.00 21.86 568.26" << QString();
         QTest::newRow("typed duty works the rate back")
             << int(ColDuty) << "49.49" << false << true
-            << "2.00 10.00 1.00 4.90 494.90 10.00 49.49 2.00 0.99 1.00 0.49 4.00 21.83 567.70";
+            << "2.00 10.00 1.00 4.90 494.90 10.00 49.49 2.00 0.99 1.00 0.49 4.00 21.83 567.70" << QString();
         QTest::newRow("packing value works its rate back")
             << int(ColPackVal) << "9.8" << false << true
-            << "2.00 10.00 2.00 9.80 499.80 14.00 69.97 2.00 1.40 1.00 0.70 4.00 22.87 594.74";
+            << "2.00 10.00 2.00 9.80 499.80 14.00 69.97 2.00 1.40 1.00 0.70 4.00 22.87 594.74" << QString();
         QTest::newRow("tax value works its rate back")
             << int(ColTaxVal) << "28.31" << false << true
-            << "2.00 10.00 1.00 4.90 494.90 14.00 69.29 2.00 1.39 1.00 0.69 5.00 28.31 594.58";
+            << "2.00 10.00 1.00 4.90 494.90 14.00 69.29 2.00 1.39 1.00 0.69 5.00 28.31 594.58" << QString();
         QTest::newRow("an emptied discount rate is zero")
             << int(ColDiscRate) << "0" << false << true
-            << "0.00 0.00 1.00 5.00 505.00 14.00 70.70 2.00 1.41 1.00 0.71 4.00 23.11 600.93";
-        QTest::newRow("zero quantity refused") << int(ColQty) << "0" << false << false << base;
-        QTest::newRow("zero rate refused") << int(ColRate) << "0" << false << false << base;
-        QTest::newRow("negative tax rate refused") << int(ColTaxRate) << "-1" << false << false << base;
-        QTest::newRow("negative tax value refused") << int(ColTaxVal) << "-1" << false << false << base;
-        QTest::newRow("negative discount refused") << int(ColDiscRate) << "-2" << false << false << base;
+            << "0.00 0.00 1.00 5.00 505.00 14.00 70.70 2.00 1.41 1.00 0.71 4.00 23.11 600.93" << QString();
+        // Quantity x rate 249.975 enters the chain unrounded: DV 62.49 (not
+        // 62.50 of 249.98), AV 187.485 rounded once to 187.49.
+        QTest::newRow("four-place quantity x rate taken exactly")
+            << int(ColDiscRate) << "25" << false << true
+            << "25.00 62.49 0.00 0.00 187.49 12.50 23.44 2.00 0.47 1.00 0.23 4.00 8.47 220.10"
+            << "2.5 99.99 0 12.5";
+        // 2.5 x 45.55 = 113.875: packing 12.5 % of it is 14.23 (14.24 of
+        // 113.88), AV 128.105 rounded once to 128.11.
+        QTest::newRow("packing on the unrounded quantity x rate")
+            << int(ColDiscRate) << "0" << false << true
+            << "0.00 0.00 12.50 14.23 128.11 0.00 0.00 2.00 0.00 1.00 0.00 4.00 5.12 133.23"
+            << "2.5 45.55 12.5 0";
+        QTest::newRow("zero quantity refused") << int(ColQty) << "0" << false << false << base << QString();
+        QTest::newRow("zero rate refused") << int(ColRate) << "0" << false << false << base << QString();
+        QTest::newRow("negative tax rate refused")
+            << int(ColTaxRate) << "-1" << false << false << base << QString();
+        QTest::newRow("negative tax value refused")
+            << int(ColTaxVal) << "-1" << false << false << base << QString();
+        QTest::newRow("negative discount refused")
+            << int(ColDiscRate) << "-2" << false << false << base << QString();
     }
     void chain() {
         QFETCH(int, col);
@@ -98,7 +116,16 @@ private slots:
         QFETCH(bool, keepDuty);
         QFETCH(bool, accepted);
         QFETCH(QString, expected);
+        QFETCH(QString, line);
         ExciseLine l = baseLine();
+        if (!line.isEmpty()) {
+            const QStringList f = line.split(u' ');
+            l.qty = *Currency::fromString(f[0]);
+            l.rate = *Currency::fromString(f[1]);
+            l.packRate = *Currency::fromString(f[2]);
+            l.exRate = *Currency::fromString(f[3]);
+            RunChain(l, 1, {});
+        }
         const CellResult r = CommitNumber(l, col, *Currency::fromString(typed), {keepDuty, false});
         QCOMPARE(r.accepted, accepted);
         QVERIFY(r.message.isEmpty());

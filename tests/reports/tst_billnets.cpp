@@ -3,19 +3,25 @@
 // three or four decimals, the duty rate, the document tax) and saved through
 // the store: the net posted to the voucher, the bill shown again from the
 // store and the bill print's fill are one figure, and every stored charge is
-// the figure the window showed. Hand-picked entries and random ones (seeded,
-// so a failing row can be run again).
+// the figure the window showed. Purchase invoices of both layouts also give
+// that net to the purchase registers and bill passing, and their excise
+// register rows add up to the bill's own duty and cess. Hand-picked entries
+// and random ones (seeded, so a failing row can be run again).
 
 #include "Figures.h"
 #include "Session.h"
 
 #include "core/Globals.h"
+#include "docservices/mdlLinkQry.h"
 #include "invoices/ChargesStore.h"
+#include "invoices/ExciseInvoice.h"
+#include "reports/PrintFigures.h"
 #include "reports/RptWIPFill.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -53,6 +59,53 @@ reports::PurBill printed(int docId, qint32 spId) {
     return bills.first();
 }
 
+// What a purchase invoice posted and printed, as every other reader of it
+// finds it: the purchase registers' rows of the bill, bill passing, and the
+// excise register's rows (duty; both cesses).
+struct ReadElsewhere {
+    Currency registerNet, registerParts, billPassing, billPassRegister;
+    Currency exciseDuty, exciseCess;
+    int exciseRows = 0;
+};
+
+ReadElsewhere readElsewhere(qint32 spId) {
+    ReadElsewhere e;
+    reports::PurRegRun run;
+    reports::PurRegSelection sel;
+    sel.newId = kCtx.newId;
+    sel.oldId = kCtx.oldId;
+    sel.spId = spId;
+    const reports::PurFillResult r = run.fill(Globals::dbKey(), Globals::cnYear, sel);
+    {
+        db::Connection cn;
+        cn.openReadOnly(run.path(), Globals::dbKey());
+        db::Recordset sums =
+            cn.query(QStringLiteral("SELECT total(NetOnce), total(TotalOnce) + total(ChrgOnce) + "
+                                    "total(RoundOnce) FROM PurRegTmp WHERE TmpId = ? "
+                                    "AND SPDetId IS NOT NULL"),
+                     {r.runId});
+        e.registerNet = testsupport::cur(sums.value(0)).round(2);
+        e.registerParts = testsupport::cur(sums.value(1)).round(2);
+    }
+    run.clear();
+    e.billPassing = Currency::fromDouble(mdlLinkQry::GetBillNet(Globals::cnYear, spId)).round(2);
+    for (const reports::BillFigures& b : reports::readBills(Globals::cnYear, kCtx.newId, kCtx.oldId, 170))
+        if (b.spId == spId) e.billPassRegister = b.amount;
+    db::Recordset ex = Globals::cnYear.query(
+        QStringLiteral("SELECT total(ExAmt), total(ETAmt) + total(HEAmt), count(*) FROM EX1 "
+                       "WHERE ExTrnId = ? AND ExDocId = 170"),
+        {spId});
+    e.exciseDuty = testsupport::cur(ex.value(0)).round(2);
+    e.exciseCess = testsupport::cur(ex.value(1)).round(2);
+    e.exciseRows = ex.value(2).toInt();
+    return e;
+}
+
+// The products of the lines, each once.
+int productsOf(const QList<qint32>& ids) {
+    return int(QSet<qint32>(ids.cbegin(), ids.cend()).size());
+}
+
 // Every charge column of a stored bill holds at most two decimals.
 bool storedWithTwoDecimals(qint32 spId, QString* column) {
     static const char* const columns[] = {
@@ -75,6 +128,14 @@ QString randomFigure(QRandomGenerator& g, int lo, int hi, int decimals) {
     const qint64 scale = decimals == 4 ? 10000 : decimals == 3 ? 1000 : decimals == 2 ? 100 : 1;
     const qint64 units = g.bounded(qint64(lo) * scale, qint64(hi) * scale + 1);
     return Currency::fromRaw(units * (Currency::Scale / scale)).toString();
+}
+
+// A quantity as typed: a few whole and short ones, or one with up to four decimals.
+QString randomQuantity(QRandomGenerator& g) {
+    const char* const quantities[] = {"1", "3", "7", "2.5", "12.125", "250", "0.333", "1.0003"};
+    const int pick = g.bounded(10);
+    if (pick < 8) return QLatin1String(quantities[pick]);
+    return Currency::fromRaw(g.bounded(qint64(1), qint64(400000))).toString();
 }
 
 //
@@ -178,10 +239,8 @@ QStringList randomChargesEntry(quint32 seed) {
     QRandomGenerator g(seed);
     QStringList steps;
     const int lines = g.bounded(1, 5);
-    const char* const quantities[] = {"1", "3", "7", "2.5", "12.125", "250", "0.333"};
     for (int i = 0; i < lines; ++i) {
-        QString s =
-            QStringLiteral("line %1 %2").arg(g.bounded(1, 9)).arg(QLatin1String(quantities[g.bounded(7)]));
+        QString s = QStringLiteral("line %1 %2").arg(g.bounded(1, 9)).arg(randomQuantity(g));
         if (g.bounded(2))
             s += QStringLiteral(" amount ") + randomFigure(g, 10, 20000, g.bounded(5));
         else
@@ -202,6 +261,101 @@ QStringList randomChargesEntry(quint32 seed) {
         steps << QStringLiteral("box %1 %2")
                      .arg(name, rate ? randomFigure(g, 0, 12, g.bounded(5))
                                      : randomFigure(g, 0, 400, g.bounded(5)));
+    }
+    return steps;
+}
+
+//
+// The excise layout:
+//   "line PRD QTY RATE [NAME V]..."  a product, its quantity and rate typed,
+//       then its cells by name (disc, discVal, pack, packVal, ex, duty, cess,
+//       hecess, tax, taxVal) in the order given
+//   "duty V"     the header's duty rate
+//   "add V" / "addVal V" / "less V" / "lessVal V"  an other-charge box typed
+
+const QHash<QString, int>& exciseCells() {
+    using namespace excise;
+    static const QHash<QString, int> names{
+        {QStringLiteral("disc"), ColDiscRate},  {QStringLiteral("discVal"), ColDiscVal},
+        {QStringLiteral("pack"), ColPackRate},  {QStringLiteral("packVal"), ColPackVal},
+        {QStringLiteral("ex"), ColExRate},      {QStringLiteral("duty"), ColDuty},
+        {QStringLiteral("cess"), ColECessRate}, {QStringLiteral("hecess"), ColHECessRate},
+        {QStringLiteral("tax"), ColTaxRate},    {QStringLiteral("taxVal"), ColTaxVal},
+    };
+    return names;
+}
+
+bool enterExcise(excise::ExciseInvoice& inv, const QStringList& steps, QString* failed) {
+    using namespace excise;
+    for (const QString& step : steps) {
+        const QStringList t = step.split(u' ', Qt::SkipEmptyParts);
+        *failed = step;
+        if (t[0] == QLatin1String("line")) {
+            const int row = int(inv.lines.size());
+            // Product entry: quantity 1 at the product's rate, the header's duty rate.
+            ExciseLine l;
+            l.prdId = t[1].toInt();
+            l.unitId = 2;
+            l.qty = Currency(1);
+            l.rate = C("100");
+            l.exRate = inv.dutyRate;
+            RunChain(l, 1, {});
+            inv.setLine(row, l);
+            if (!inv.commitNumber(row, ColQty, num(t[2]), {}).accepted) return false;
+            if (!inv.commitNumber(row, ColRate, num(t[3]), {}).accepted) return false;
+            for (int i = 4; i + 1 < t.size(); i += 2) {
+                const int col = exciseCells().value(t[i], -1);
+                if (col < 0 || !inv.commitNumber(row, col, num(t[i + 1]), {}).accepted) return false;
+            }
+        } else if (t[0] == QLatin1String("duty")) {
+            inv.dutyRate = num(t[1]).round(2);
+            inv.applyDutyRate(inv.dutyRate);
+        } else if (t[0] == QLatin1String("add")) {
+            inv.charges.addOthRate = num(t[1]).round(2);
+            inv.recalc(EditedField::AddRate);
+        } else if (t[0] == QLatin1String("addVal")) {
+            inv.charges.addOthVal = num(t[1]).round(2);
+            inv.recalc(EditedField::AddVal);
+        } else if (t[0] == QLatin1String("less")) {
+            inv.charges.lessOthRate = num(t[1]).round(2);
+            inv.recalc(EditedField::LessRate);
+        } else if (t[0] == QLatin1String("lessVal")) {
+            inv.charges.lessOthVal = num(t[1]).round(2);
+            inv.recalc(EditedField::LessVal);
+        } else {
+            return false;
+        }
+    }
+    failed->clear();
+    return true;
+}
+
+QStringList randomExciseEntry(quint32 seed) {
+    QRandomGenerator g(seed);
+    QStringList steps;
+    if (g.bounded(3) == 0) steps << QStringLiteral("duty ") + randomFigure(g, 0, 16, g.bounded(3));
+    const int lines = g.bounded(1, 5);
+    const QStringList cells = exciseCells().keys();
+    for (int i = 0; i < lines; ++i) {
+        QString s = QStringLiteral("line %1 %2 %3")
+                        .arg(g.bounded(1, 9))
+                        .arg(randomQuantity(g), randomFigure(g, 1, 3000, g.bounded(3)));
+        const int typed = g.bounded(0, 5);
+        for (int c = 0; c < typed; ++c) {
+            const QString name = cells[g.bounded(int(cells.size()))];
+            const bool value = name.endsWith(QLatin1String("Val")) || name == QLatin1String("duty");
+            s += QStringLiteral(" %1 %2").arg(name, value ? randomFigure(g, 0, 300, g.bounded(3))
+                                                          : randomFigure(g, 0, 15, g.bounded(3)));
+        }
+        steps << s;
+    }
+    const char* const boxes[] = {"add", "addVal", "less", "lessVal"};
+    const int typed = g.bounded(0, 3);
+    for (int i = 0; i < typed; ++i) {
+        const QString name = QLatin1String(boxes[g.bounded(4)]);
+        steps << name + u' ' +
+                     (name.endsWith(QLatin1String("Val")) ? randomFigure(g, 0, 200, 2)
+                                                          : randomFigure(g, 0, 8, 2));
     }
     return steps;
 }
@@ -371,6 +525,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void chargesLayoutOneNet_data();
     void chargesLayoutOneNet();
+    void exciseLayoutOneNet_data();
+    void exciseLayoutOneNet();
     void salesBillOneNet_data();
     void salesBillOneNet();
 
@@ -405,7 +561,14 @@ void TestBillNets::chargesLayoutOneNet_data() {
     QTest::newRow("CST chosen, amounts typed")
         << QStringList{QStringLiteral("tax CST"), QStringLiteral("line 3 0.333 amount 1000"),
                        QStringLiteral("line 5 250 amount 12345.6789")};
-    for (quint32 seed = 1; seed <= 24; ++seed)
+    // 1.0003 x 16.50 = 16.50495: Amount 16.50, shown again and printed alike.
+    QTest::newRow("four-decimal quantity") << QStringList{QStringLiteral("line 1 1.0003 rate 16.50")};
+    // Duty and cess charged on the bill, spread over the register's two rows.
+    QTest::newRow("two products, duty and cess")
+        << QStringList{QStringLiteral("line 1 7.5 rate 1234.56"), QStringLiteral("line 2 300 rate 11.25"),
+                       QStringLiteral("line 1 2.0003 rate 99.99"), QStringLiteral("duty 12.5"),
+                       QStringLiteral("box etRate 2")};
+    for (quint32 seed = 1; seed <= 32; ++seed)
         QTest::addRow("random %u", seed) << randomChargesEntry(seed);
 }
 
@@ -448,8 +611,102 @@ void TestBillNets::chargesLayoutOneNet() {
     QCOMPARE(p.net, net);
     QCOMPARE(p.total + p.chargeTotal + p.roundUp, net);
     QCOMPARE(p.lines.size(), inv.lines.size());
-    for (int i = 0; i < inv.lines.size(); ++i)
+    for (int i = 0; i < inv.lines.size(); ++i) {
         QCOMPARE(p.lines[i].figures.amount, inv.lines[i].amount);
+        QCOMPARE(p.lines[i].figures.lineAmount, inv.lines[i].total);
+    }
+    QCOMPARE(p.duty, inv.footer.excVal);
+    QCOMPARE(p.cess, inv.footer.box[BETVal]);
+
+    const ReadElsewhere e = readElsewhere(r.spId);
+    QCOMPARE(e.registerNet, net);
+    QCOMPARE(e.registerParts, net);
+    QCOMPARE(e.billPassing, net);
+    QCOMPARE(e.billPassRegister, net);
+    QList<qint32> products;
+    for (const ChargesLine& l : inv.lines)
+        products << l.prdId;
+    QCOMPARE(e.exciseRows, productsOf(products));
+    QCOMPARE(e.exciseDuty, inv.footer.excVal);
+    QCOMPARE(e.exciseCess, inv.footer.box[BETVal]);
+}
+
+void TestBillNets::exciseLayoutOneNet_data() {
+    QTest::addColumn<QStringList>("steps");
+    // Q x R 249.975 taken whole: DV 62.49, AV 187.49, tax 8.47, amount 220.10.
+    QTest::newRow("worked line") << QStringList{
+        QStringLiteral("line 1 2.5 99.99 disc 25 ex 12.5 cess 2 hecess 1 tax 4")};
+    QTest::newRow("packing on a four-decimal quantity, two products")
+        << QStringList{QStringLiteral("line 1 2.5 45.55 pack 12.5 tax 4"),
+                       QStringLiteral("line 2 1.0003 16.50 disc 2 pack 1"),
+                       QStringLiteral("duty 12.5"),
+                       QStringLiteral("line 1 3.3333 99.99 packVal 16.67 cess 2 hecess 1"),
+                       QStringLiteral("add 1.5"),
+                       QStringLiteral("lessVal 10")};
+    for (quint32 seed = 1; seed <= 32; ++seed)
+        QTest::addRow("random %u", seed) << randomExciseEntry(seed);
+}
+
+void TestBillNets::exciseLayoutOneNet() {
+    QFETCH(QStringList, steps);
+    excise::ExciseInvoice inv;
+    QString failed;
+    if (!enterExcise(inv, steps, &failed)) QFAIL(qPrintable(QStringLiteral("refused: ") + failed));
+    const excise::Totals& t = inv.totals;
+    if (t.net <= Currency()) QSKIP("the entry nets to nothing");
+
+    SaveRequest req;
+    InvoiceHeader& h = req.doc.header;
+    h.docPref = QStringLiteral("TE/");
+    h.docNo = ++m_docNo;
+    h.docDate = kToday;
+    h.actId = 31;
+    h.purActId = 3;
+    h.billNo = QStringLiteral("E/%1").arg(m_docNo);
+    h.billDate = kToday;
+    for (const excise::ExciseLine& l : inv.lines)
+        req.doc.lines.append(l);
+    inv.writeTo(req.doc);
+    req.postTds = false;
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const Currency net = t.net;
+
+    const std::optional<excise::StoredExciseInvoice> stored =
+        excise::LoadInvoice(Globals::cnYear, kCtx, r.spId);
+    QVERIFY(stored);
+    QCOMPARE(postedNet(stored->ids.file1Id), net);
+    const excise::ExciseInvoice shown = excise::ExciseInvoice::shown(*stored);
+    QCOMPARE(shown.totals.net, net);
+    QCOMPARE(shown.lines.size(), inv.lines.size());
+    for (int i = 0; i < inv.lines.size(); ++i) {
+        QCOMPARE(shown.lines[i].assValue, inv.lines[i].assValue);
+        QCOMPARE(shown.lines[i].amount, inv.lines[i].amount);
+    }
+
+    const reports::PurBill p = printed(kPurchaseInvoice, r.spId);
+    QCOMPARE(p.layout, reports::BillLayout::Excise);
+    QCOMPARE(p.net, net);
+    QCOMPARE(p.total + p.chargeTotal + p.roundUp, net);
+    QCOMPARE(p.lines.size(), inv.lines.size());
+    for (int i = 0; i < inv.lines.size(); ++i) {
+        QCOMPARE(p.lines[i].figures.assessable, inv.lines[i].assValue);
+        QCOMPARE(p.lines[i].figures.lineAmount, inv.lines[i].amount);
+    }
+    QCOMPARE(p.duty, t.duty);
+    QCOMPARE(p.cess, t.ecess + t.hecess);
+
+    const ReadElsewhere e = readElsewhere(r.spId);
+    QCOMPARE(e.registerNet, net);
+    QCOMPARE(e.registerParts, net);
+    QCOMPARE(e.billPassing, net);
+    QCOMPARE(e.billPassRegister, net);
+    QList<qint32> products;
+    for (const excise::ExciseLine& l : inv.lines)
+        products << l.prdId;
+    QCOMPARE(e.exciseRows, productsOf(products));
+    QCOMPARE(e.exciseDuty, t.duty);
+    QCOMPARE(e.exciseCess, t.ecess + t.hecess);
 }
 
 void TestBillNets::salesBillOneNet_data() {

@@ -1125,8 +1125,8 @@ private Q_SLOTS:
 
     // One figure everywhere: each bill's voucher, its register rows, the bill
     // print's figures, its bill-passing amount and the year's bill-passing
-    // totals agree; and for the excise layout the register's assessable
-    // value and duty are those of the excise register.
+    // totals agree; and the excise register's rows add up to the bill's duty
+    // and cess.
     void postedNetEverywhere_data() {
         QTest::addColumn<int>("company");
         QTest::addColumn<int>("bill"); // 0 a sample bill by number, 1 saved here, 2 one product, 3 charges
@@ -1184,14 +1184,15 @@ private Q_SLOTS:
         db::Connection cn = runFile(run);
         db::Recordset sums = cn.query(
             QStringLiteral("SELECT sum(NetOnce), sum(TotalOnce), sum(ChrgOnce), sum(RoundOnce), sum(AssVal), "
-                           "sum(DutyOnce), min(DocNet), max(DocNet) FROM PurRegTmp WHERE TmpId = ? "
-                           "AND SPDetId IS NOT NULL"),
+                           "sum(DutyOnce), min(DocNet), max(DocNet), sum(CessOnce), sum(Amt) FROM PurRegTmp "
+                           "WHERE TmpId = ? AND SPDetId IS NOT NULL"),
             {r.runId});
         QCOMPARE(db::readMoney(sums, 0), posted);
         QCOMPARE(db::readMoney(sums, 1) + db::readMoney(sums, 2) + db::readMoney(sums, 3), posted);
         QCOMPARE(db::readMoney(sums, 6), posted);
         QCOMPARE(db::readMoney(sums, 7), posted);
         const Currency assValue = db::readMoney(sums, 4), duty = db::readMoney(sums, 5);
+        const Currency cess = db::readMoney(sums, 8), amount = db::readMoney(sums, 9);
         sums = db::Recordset();
         run.clear();
         // The bill print works from the same figures.
@@ -1201,14 +1202,16 @@ private Q_SLOTS:
                              {spId})
                      .toInt(),
                  products);
-        if (company == 1) {
-            db::Recordset ex = Globals::cnYear.query(
-                QStringLiteral("SELECT total(AssVal), total(ExAmt) FROM EX1 WHERE ExTrnId = ? "
-                               "AND ExDocId = 170"),
-                {spId});
-            QCOMPARE(db::readMoney(ex, 0), assValue);
-            QCOMPARE(db::readMoney(ex, 1), duty);
-        }
+        // The excise register's rows add up to the bill's duty and cess; their
+        // assessable value is the register's (the charges layout's: quantity x rate).
+        db::Recordset ex = Globals::cnYear.query(
+            QStringLiteral("SELECT total(AssVal), total(ExAmt), total(ETAmt) + total(HEAmt) FROM EX1 "
+                           "WHERE ExTrnId = ? AND ExDocId = 170"),
+            {spId});
+        QCOMPARE(db::readMoney(ex, 0), company == 1 ? assValue : amount);
+        QCOMPARE(db::readMoney(ex, 1), duty);
+        QCOMPARE(db::readMoney(ex, 2), cess);
+        ex = db::Recordset();
 
         // Bill passing: the window's amount, the register's and the year's totals.
         QCOMPARE(Currency::fromDouble(mdlLinkQry::GetBillNet(Globals::cnYear, spId)), posted);
