@@ -12,7 +12,8 @@
 // the engine's cost per printed line ("register_<kind>_<size>_per_line: N us",
 // "register_<kind>_<size>_engine_per_line: N us"), for the kinds
 // datewise, partywise, productwise, summary, dailystock, er1, cenvat and
-// order. BENCH_DATA: a folder where the grown years are made once and kept;
+// order (with the order registers by party and by product, orderparty and
+// orderproduct). BENCH_DATA: a folder where the grown years are made once and kept;
 // BENCH_RUNS: runs per figure (default 3 at 100k, 1 at 1m); BENCH_KINDS:
 // only these kinds (comma-separated); BENCH_SIZES: only these sizes.
 
@@ -31,6 +32,8 @@
 #include "reports/RptDailyStock.h"
 #include "reports/RptER1.h"
 #include "reports/RptSODatewise.h"
+#include "reports/RptSOPrdWse.h"
+#include "reports/RptSOPrtyWse.h"
 #include "reports/RptWIPDatewise.h"
 #include "reports/RptWIPFill.h"
 #include "reports/RptWIPPrdWse.h"
@@ -61,7 +64,8 @@ constexpr qint32 kStockProduct = kFirstProduct + 7;
 const QStringList kKinds{QStringLiteral("datewise"),    QStringLiteral("partywise"),
                          QStringLiteral("productwise"), QStringLiteral("summary"),
                          QStringLiteral("dailystock"),  QStringLiteral("er1"),
-                         QStringLiteral("cenvat"),      QStringLiteral("order")};
+                         QStringLiteral("cenvat"),      QStringLiteral("order"),
+                         QStringLiteral("orderparty"),  QStringLiteral("orderproduct")};
 
 // The year of `lines` lines of each kind, made once.
 QString yearFolder(const QString& base, qint64 lines, const QString& name) {
@@ -122,9 +126,9 @@ std::unique_ptr<RptFrame> window(const QString& kind) {
     }
     if (kind == QLatin1String("er1")) return std::make_unique<RptER1>();
     if (kind == QLatin1String("cenvat")) return std::make_unique<RptCENVAT>();
-    if (kind == QLatin1String("order")) {
-        return std::make_unique<RptSODatewise>(2);
-    }
+    if (kind == QLatin1String("order")) return std::make_unique<RptSODatewise>(2);
+    if (kind == QLatin1String("orderparty")) return std::make_unique<RptSOPrtyWse>(2);
+    if (kind == QLatin1String("orderproduct")) return std::make_unique<RptSOPrdWse>(2);
     fail(QStringLiteral("no register ") + kind);
 }
 
@@ -185,7 +189,7 @@ int fillOnce(const QString& kind, const QString& folder) {
         reports::DStockRun run;
         run.fill(cnWork, cnYear, 1, 2, kStockProduct);
         run.clear(cnWork);
-    } else if (kind == QLatin1String("order")) {
+    } else if (kind.startsWith(QLatin1String("order"))) {
         reports::FigureFile figures;
         rows = reports::writeRegisterFigures(figures.create(dbKey()), cnYear, cnMaster, 1, 2, 2,
                                              QDate(2026, 4, 1), QDate(2027, 3, 31));
@@ -249,12 +253,17 @@ QString bareSql(const QString& kind) {
             "EX1.OldId = 2 AND EX1.ExDocId IN (170, 165) AND (EX1.ExDocId = 170 OR "
             "EX1.IsPay = '1') AND EX1.ExDocDate >= '2026-04-01' AND EX1.ExDocDate < "
             "'2027-04-01' ORDER BY EX1.ExDocDate, EX1.EX1Id");
-    return QStringLiteral(
-        "SELECT o.DocDate, o.DocPref, o.DocNo, a.ActName, p.PrdName, d.SrNo, d.Qty, d.Rate, "
-        "d.Disc1Val, d.STax1Val FROM SPOrd o INNER JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId "
-        "LEFT JOIN m.ActMst a ON a.ActId = o.ActId LEFT JOIN m.PrdMst p ON p.PrdId = d.PrdId "
-        "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 2 AND o.DocDate >= '2026-04-01' AND "
-        "o.DocDate <= '2027-03-31' ORDER BY o.DocDate, o.SPOrdId, d.SrNo");
+    const QString orders =
+        QStringLiteral("SELECT o.DocDate, o.DocPref, o.DocNo, a.ActName, p.PrdName, d.SrNo, d.Qty, d.Rate, "
+                       "d.Disc1Val, d.STax1Val FROM SPOrd o INNER JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId "
+                       "LEFT JOIN m.ActMst a ON a.ActId = o.ActId LEFT JOIN m.PrdMst p ON p.PrdId = d.PrdId "
+                       "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 2 AND o.DocDate >= '2026-04-01' AND "
+                       "o.DocDate <= '2027-03-31' ORDER BY ");
+    if (kind == QLatin1String("orderparty"))
+        return orders + QStringLiteral("a.ActName, o.DocDate, o.SPOrdId, d.SrNo");
+    if (kind == QLatin1String("orderproduct"))
+        return orders + QStringLiteral("p.PrdName, o.DocDate, o.DocNo, d.SrNo");
+    return orders + QStringLiteral("o.DocDate, o.SPOrdId, d.SrNo");
 }
 
 int bareOnce(const QString& kind, const QString& folder) {
