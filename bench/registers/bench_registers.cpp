@@ -3,14 +3,17 @@
 // 1,000,000 lines of each kind they list (purchase invoices, sales bills with
 // their excise rows, receipts, orders; 1,000 products), each run in a
 // process of its own so that its peak memory is its own, beside the bare
-// query of the rows it prints (also in a process of its own). The order
-// register runs alike: its time less its bare query is what the PDF writer
-// itself takes for that many lines.
+// query of the rows it prints (also in a process of its own). The engine's
+// own cost per printed line is the time its run took (the report's query,
+// layout and PDF, after the register's data step) over the lines it printed.
 //
 // Prints "register_<kind>_<size>: N ms", "register_<kind>_<size> peak: N MB",
-// "register_<kind>_<size>_bare_query: N ms" and the ratio, for the kinds
+// "register_<kind>_<size>_bare_query: N ms", the ratio, the whole run's and
+// the engine's cost per printed line ("register_<kind>_<size>_per_line: N us",
+// "register_<kind>_<size>_engine_per_line: N us"), for the kinds
 // datewise, partywise, productwise, summary, dailystock, er1, cenvat and
-// order. BENCH_DATA: a folder where the grown years are made once and kept;
+// order (with the order registers by party and by product, orderparty and
+// orderproduct). BENCH_DATA: a folder where the grown years are made once and kept;
 // BENCH_RUNS: runs per figure (default 3 at 100k, 1 at 1m); BENCH_KINDS:
 // only these kinds (comma-separated); BENCH_SIZES: only these sizes.
 
@@ -29,6 +32,8 @@
 #include "reports/RptDailyStock.h"
 #include "reports/RptER1.h"
 #include "reports/RptSODatewise.h"
+#include "reports/RptSOPrdWse.h"
+#include "reports/RptSOPrtyWse.h"
 #include "reports/RptWIPDatewise.h"
 #include "reports/RptWIPFill.h"
 #include "reports/RptWIPPrdWse.h"
@@ -59,7 +64,8 @@ constexpr qint32 kStockProduct = kFirstProduct + 7;
 const QStringList kKinds{QStringLiteral("datewise"),    QStringLiteral("partywise"),
                          QStringLiteral("productwise"), QStringLiteral("summary"),
                          QStringLiteral("dailystock"),  QStringLiteral("er1"),
-                         QStringLiteral("cenvat"),      QStringLiteral("order")};
+                         QStringLiteral("cenvat"),      QStringLiteral("order"),
+                         QStringLiteral("orderparty"),  QStringLiteral("orderproduct")};
 
 // The year of `lines` lines of each kind, made once.
 QString yearFolder(const QString& base, qint64 lines, const QString& name) {
@@ -120,9 +126,9 @@ std::unique_ptr<RptFrame> window(const QString& kind) {
     }
     if (kind == QLatin1String("er1")) return std::make_unique<RptER1>();
     if (kind == QLatin1String("cenvat")) return std::make_unique<RptCENVAT>();
-    if (kind == QLatin1String("order")) {
-        return std::make_unique<RptSODatewise>(2);
-    }
+    if (kind == QLatin1String("order")) return std::make_unique<RptSODatewise>(2);
+    if (kind == QLatin1String("orderparty")) return std::make_unique<RptSOPrtyWse>(2);
+    if (kind == QLatin1String("orderproduct")) return std::make_unique<RptSOPrdWse>(2);
     fail(QStringLiteral("no register ") + kind);
 }
 
@@ -149,7 +155,8 @@ int runOnce(const QString& kind, const QString& folder, const QString& pdf) {
     w->cmdOk->click();
     const qint64 ms = t.elapsed();
     if (!QFileInfo::exists(pdf)) fail(QStringLiteral("the register wrote no file"));
-    std::printf("%lld %.1f %lld\n", ms, peakMb(), QFileInfo(pdf).size());
+    std::printf("%lld %.1f %lld %lld %lld\n", ms, peakMb(), QFileInfo(pdf).size(), w->Cr.lastRunMs(),
+                w->Cr.lastRunRows());
     w.reset();
     closeCompany();
     return 0;
@@ -182,7 +189,11 @@ int fillOnce(const QString& kind, const QString& folder) {
         reports::DStockRun run;
         run.fill(cnWork, cnYear, 1, 2, kStockProduct);
         run.clear(cnWork);
-    } else if (kind != QLatin1String("order")) {
+    } else if (kind.startsWith(QLatin1String("order"))) {
+        reports::FigureFile figures;
+        rows = reports::writeRegisterFigures(figures.create(dbKey()), cnYear, cnMaster, 1, 2, 2,
+                                             QDate(2026, 4, 1), QDate(2027, 3, 31));
+    } else {
         reports::PurRegSelection sel;
         sel.newId = 1;
         sel.oldId = 2;
@@ -242,12 +253,17 @@ QString bareSql(const QString& kind) {
             "EX1.OldId = 2 AND EX1.ExDocId IN (170, 165) AND (EX1.ExDocId = 170 OR "
             "EX1.IsPay = '1') AND EX1.ExDocDate >= '2026-04-01' AND EX1.ExDocDate < "
             "'2027-04-01' ORDER BY EX1.ExDocDate, EX1.EX1Id");
-    return QStringLiteral(
-        "SELECT o.DocDate, o.DocPref, o.DocNo, a.ActName, p.PrdName, d.SrNo, d.Qty, d.Rate, "
-        "d.Disc1Val, d.STax1Val FROM SPOrd o INNER JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId "
-        "LEFT JOIN m.ActMst a ON a.ActId = o.ActId LEFT JOIN m.PrdMst p ON p.PrdId = d.PrdId "
-        "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 2 AND o.DocDate >= '2026-04-01' AND "
-        "o.DocDate <= '2027-03-31' ORDER BY o.DocDate, o.SPOrdId, d.SrNo");
+    const QString orders =
+        QStringLiteral("SELECT o.DocDate, o.DocPref, o.DocNo, a.ActName, p.PrdName, d.SrNo, d.Qty, d.Rate, "
+                       "d.Disc1Val, d.STax1Val FROM SPOrd o INNER JOIN SPOrdDet d ON d.SPOrdId = o.SPOrdId "
+                       "LEFT JOIN m.ActMst a ON a.ActId = o.ActId LEFT JOIN m.PrdMst p ON p.PrdId = d.PrdId "
+                       "WHERE o.NewId = 1 AND o.OldId = 2 AND o.DocId = 2 AND o.DocDate >= '2026-04-01' AND "
+                       "o.DocDate <= '2027-03-31' ORDER BY ");
+    if (kind == QLatin1String("orderparty"))
+        return orders + QStringLiteral("a.ActName, o.DocDate, o.SPOrdId, d.SrNo");
+    if (kind == QLatin1String("orderproduct"))
+        return orders + QStringLiteral("p.PrdName, o.DocDate, o.DocNo, d.SrNo");
+    return orders + QStringLiteral("o.DocDate, o.SPOrdId, d.SrNo");
 }
 
 int bareOnce(const QString& kind, const QString& folder) {
@@ -297,12 +313,17 @@ int main(int argc, char** argv) {
                                  ? qEnvironmentVariableIntValue("BENCH_RUNS")
                                  : (lines > 100000 ? 1 : 3);
             for (const QString& kind : kinds) {
-                std::vector<double> ms;
+                std::vector<double> ms, engineMs;
                 double peak = 0;
+                qint64 printed = 0;
                 for (int r = 0; r < runs; ++r) {
                     const ChildRun run = runChild({QStringLiteral("--run"), kind, folder, pdf});
                     ms.push_back(run.ms);
                     peak = std::max(peak, run.peak);
+                    if (run.more.size() == 2) {
+                        engineMs.push_back(run.more[0]);
+                        printed = qint64(run.more[1]);
+                    }
                 }
                 const ChildRun bare = runChild({QStringLiteral("--bare"), kind, folder});
                 const ChildRun fill = runChild({QStringLiteral("--fill"), kind, folder});
@@ -316,6 +337,18 @@ int main(int argc, char** argv) {
                 out() << name << "_data_step: " << QString::number(fill.ms, 'f', 0) << " ms" << Qt::endl;
                 out() << name << " ratio: " << QString::number(bare.ms > 0 ? median(ms) / bare.ms : 0, 'f', 1)
                       << Qt::endl;
+                // Per printed line; the daily stock account prints one product's lines only.
+                const qint64 perLine = printed > 0 ? printed : bare.count;
+                if (perLine > 0) {
+                    out() << name
+                          << "_per_line: " << QString::number(median(ms) * 1000.0 / double(perLine), 'f', 2)
+                          << " us" << Qt::endl;
+                    out() << name << "_engine_per_line: "
+                          << QString::number((engineMs.empty() ? 0.0 : median(engineMs)) * 1000.0 /
+                                                 double(perLine),
+                                             'f', 2)
+                          << " us" << Qt::endl;
+                }
             }
         }
     } catch (const db::DbError& e) {

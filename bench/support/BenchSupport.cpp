@@ -38,8 +38,11 @@ ChildRun runChild(const QStringList& args) {
         fail(QStringLiteral("a run failed: ") + args.join(QLatin1Char(' ')));
     const QStringList f =
         QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (f.size() != 3) fail(QStringLiteral("a run printed no result: ") + args.join(QLatin1Char(' ')));
-    return {f[0].toDouble(), f[1].toDouble(), f[2].toLongLong()};
+    if (f.size() < 3) fail(QStringLiteral("a run printed no result: ") + args.join(QLatin1Char(' ')));
+    ChildRun run{f[0].toDouble(), f[1].toDouble(), f[2].toLongLong(), {}};
+    for (qsizetype i = 3; i < f.size(); ++i)
+        run.more.push_back(f[i].toDouble());
+    return run;
 }
 
 QStringList listed(const char* variable, const QStringList& all) {

@@ -36,11 +36,13 @@ void reportAgainst(const char* name, const std::vector<double>& measured, const 
                    const std::vector<double>& bare);
 
 // A run of this benchmark in a process of its own (so that its peak memory
-// is its own), started with `args`; it prints "ms peakMB count" and nothing
-// else on its standard output. Ends the benchmark when the run fails.
+// is its own), started with `args`; it prints "ms peakMB count", then any
+// figures of its own, and nothing else on its standard output. Ends the
+// benchmark when the run fails.
 struct ChildRun {
     double ms = 0, peak = 0;
     qint64 count = 0;
+    std::vector<double> more; // the figures after the count
 };
 ChildRun runChild(const QStringList& args);
 

@@ -302,50 +302,6 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
     return in;
 }
 
-QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
-                             int docId, const QDate& from, const QDate& to) {
-    const QVariantList filter{newId, oldId, docId, from, to};
-    QList<OrderInput> docs;
-    QList<QVariant> staxTypes;
-    QHash<qint64, qsizetype> at; // SPOrdId -> index in docs
-    db::Recordset h =
-        cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE NewId = ? AND OldId = ? AND DocId = ? "
-                                    "AND DocDate >= ? AND DocDate <= ? ORDER BY DocDate, DocNo, SPOrdId"),
-                     filter);
-    for (; !h.eof(); h.next()) {
-        OrderInput in;
-        readHeader(h, in);
-        at.insert(in.spOrdId, docs.size());
-        docs.append(in);
-        staxTypes.append(h.value(QStringLiteral("STaxType")));
-    }
-    if (docs.isEmpty()) return docs;
-
-    QHash<qint64, QString> names; // PrdId -> PrdName
-    db::Recordset d = cnYear.query(
-        QStringLiteral("SELECT ") + kLineColumns +
-            QStringLiteral(
-                ", SPOrdDet.SPOrdId FROM SPOrdDet, SPOrd WHERE SPOrd.SPOrdId = SPOrdDet.SPOrdId AND "
-                "SPOrd.NewId = ? "
-                "AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND SPOrd.DocDate <= ? "
-                "ORDER BY SPOrdDet.SPOrdId, SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
-        filter);
-    for (; !d.eof(); d.next()) {
-        const auto doc = at.constFind(d.value(kLineColumnCount).toLongLong());
-        if (doc == at.cend()) continue;
-        const qint64 prdId = d.value(1).toLongLong();
-        auto name = names.constFind(prdId);
-        if (name == names.cend())
-            name = names.insert(
-                prdId, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
-                           .toString());
-        docs[*doc].lines.append(readLine(d, *name));
-    }
-    for (qsizetype i = 0; i < docs.size(); ++i)
-        docs[i].perLineTax = savedWithTaxesPerLine(staxTypes[i], docs[i].lines);
-    return docs;
-}
-
 namespace {
 
 double dbl(const Currency& c) {
@@ -353,34 +309,67 @@ double dbl(const Currency& c) {
 }
 
 void createOrderTables(db::Connection& cn) {
+    // Keyed by the ids the report looks each row's document and line up by.
     cn.execute(QStringLiteral(
-        "CREATE TABLE PrnDoc (SPOrdId INTEGER, DocNoText TEXT, VendorAddr TEXT, AmtTotal REAL, "
+        "CREATE TABLE PrnDoc (SPOrdId INTEGER PRIMARY KEY, DocNoText TEXT, VendorAddr TEXT, AmtTotal REAL, "
         "DiscTotal REAL, Gross REAL, SubTot1 REAL, SubTot2 REAL, NetAmt REAL, RoundUp REAL, "
         "RndNet REAL)"));
     cn.execute(QStringLiteral(
-        "CREATE TABLE PrnLine (SPOrdDetId INTEGER, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
+        "CREATE TABLE PrnLine (SPOrdDetId INTEGER PRIMARY KEY, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
         "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
         "Tax REAL, TaxText TEXT, DescText TEXT)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
-void insertOrder(db::Connection& cn, const OrderFigures& f) {
-    cn.execute(QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {f.spOrdId, f.docNoText, f.vendorAddress, dbl(f.amountTotal), dbl(f.discTotal), dbl(f.gross),
-                dbl(f.subTotal1), dbl(f.subTotal2), dbl(f.net), dbl(f.roundUp), dbl(f.roundedNet)});
-    bool first = true;
-    for (const OrderLineFigures& l : f.lines) {
-        const QString desc = l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText;
-        cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {l.spOrdDetId, f.spOrdId, l.qtyText, l.itemText, dbl(l.amount), dbl(l.disc), dbl(l.value),
-                    dbl(l.qty), first ? dbl(f.roundedNet) : 0.0, first ? 1 : 0, dbl(l.tax), l.taxText, desc});
-        first = false;
+// Writes documents' figures through statements prepared once; the charges
+// only when asked.
+class OrderWriter {
+public:
+    OrderWriter(db::Connection& cn, bool charges)
+        : m_doc(cn, QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_line(cn, QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_cn(cn), m_charges(charges) {}
+
+    void write(const OrderFigures& f) {
+        m_doc.bind(1, f.spOrdId);
+        m_doc.bind(2, f.docNoText);
+        m_doc.bind(3, f.vendorAddress);
+        int n = 4;
+        for (const Currency* c : {&f.amountTotal, &f.discTotal, &f.gross, &f.subTotal1, &f.subTotal2, &f.net,
+                                  &f.roundUp, &f.roundedNet})
+            m_doc.bind(n++, dbl(*c));
+        m_doc.run();
+        bool first = true;
+        const double roundedNet = dbl(f.roundedNet);
+        for (const OrderLineFigures& l : f.lines) {
+            m_line.bind(1, l.spOrdDetId);
+            m_line.bind(2, f.spOrdId);
+            m_line.bind(3, l.qtyText);
+            m_line.bind(4, l.itemText);
+            m_line.bind(5, dbl(l.amount));
+            m_line.bind(6, dbl(l.disc));
+            m_line.bind(7, dbl(l.value));
+            m_line.bind(8, dbl(l.qty));
+            m_line.bind(9, first ? roundedNet : 0.0);
+            m_line.bind(10, qint64(first ? 1 : 0));
+            m_line.bind(11, dbl(l.tax));
+            m_line.bind(12, l.taxText);
+            m_line.bind(13, l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText);
+            m_line.run();
+            first = false;
+        }
+        if (!m_charges) return;
+        int srNo = 0;
+        for (const ChargeLine& c : f.charges)
+            m_cn.execute(QStringLiteral("INSERT INTO PrnChrg VALUES (?, ?, ?, ?)"),
+                         {f.spOrdId, ++srNo, c.label, dbl(c.amount)});
     }
-    int srNo = 0;
-    for (const ChargeLine& c : f.charges)
-        cn.execute(QStringLiteral("INSERT INTO PrnChrg VALUES (?, ?, ?, ?)"),
-                   {f.spOrdId, ++srNo, c.label, dbl(c.amount)});
-}
+
+private:
+    db::Statement m_doc, m_line;
+    db::Connection& m_cn;
+    bool m_charges;
+};
 
 } // namespace
 
@@ -391,12 +380,71 @@ void writeOrderFigures(db::Connection& cn, const OrderFigures& f) {
 void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents) {
     db::Transaction t(cn);
     createOrderTables(cn);
+    OrderWriter writer(cn, true);
     for (const OrderFigures& f : documents)
-        insertOrder(cn, f);
-    // The report looks each row's document and line up by key.
-    cn.execute(QStringLiteral("CREATE INDEX PrnDoc_Key ON PrnDoc (SPOrdId)"));
-    cn.execute(QStringLiteral("CREATE INDEX PrnLine_Key ON PrnLine (SPOrdDetId)"));
+        writer.write(f);
     t.commit();
+}
+
+qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db::Connection& cnMaster,
+                            int newId, int oldId, int docId, const QDate& from, const QDate& to) {
+    const QVariantList filter{newId, oldId, docId, from, to};
+    const QString where = QStringLiteral(
+        " WHERE SPOrd.NewId = ? AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND "
+        "SPOrd.DocDate <= ? ORDER BY SPOrd.DocDate, SPOrd.SPOrdId");
+    // The documents by the date index and each one's lines by the document
+    // index, both in the same order, so that nothing is sorted.
+    db::Recordset h = cnYear.query(QStringLiteral("SELECT SPOrd.* FROM SPOrd") + where, filter);
+    db::Recordset d = cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
+                                       QStringLiteral(", SPOrdDet.SPOrdId FROM SPOrd CROSS JOIN SPOrdDet ON "
+                                                      "SPOrdDet.SPOrdId = SPOrd.SPOrdId") +
+                                       where + QStringLiteral(", SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
+                                   filter);
+
+    db::Transaction t(figures);
+    createOrderTables(figures);
+    OrderWriter writer(figures, false);
+    QHash<qint64, QString> names; // PrdId -> PrdName
+    qint64 lines = 0;
+    OrderInput in;
+    QVariant staxType;
+    bool held = false;
+    auto flush = [&] {
+        if (!held) return;
+        in.perLineTax = savedWithTaxesPerLine(staxType, in.lines);
+        writer.write(orderFigures(in));
+        lines += in.lines.size();
+        held = false;
+    };
+    auto next = [&] {
+        flush();
+        in = OrderInput();
+        readHeader(h, in);
+        staxType = h.value(QStringLiteral("STaxType"));
+        held = true;
+        h.next();
+    };
+    for (; !d.eof(); d.next()) {
+        const qint64 id = d.value(kLineColumnCount).toLongLong();
+        while (!held || in.spOrdId != id) {
+            if (h.eof())
+                throw db::DbError(-1, QStringLiteral("The documents changed while the register read them."));
+            next();
+        }
+        const qint64 prdId = d.value(1).toLongLong();
+        auto name = names.constFind(prdId);
+        if (name == names.cend())
+            name = names.insert(
+                prdId, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
+                           .toString());
+        in.lines.append(readLine(d, *name));
+    }
+    // Documents without lines after the last line.
+    while (!h.eof())
+        next();
+    flush();
+    t.commit();
+    return lines;
 }
 
 QString billStatus(const QString& terms) {

@@ -130,13 +130,18 @@ bool savedWithTaxesPerLine(const QVariant& staxType, const QList<OrderLineInput>
 std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMaster, qint64 spOrdId,
                                     int newId, int oldId);
 
-// Every order-family document of the company, year and kind dated from
-// `from` to `to` (both included), in date and number order, with its lines;
-// the vendor's address is left empty. Throws db::DbError.
-QList<OrderInput> readOrders(db::Connection& cnYear, db::Connection& cnMaster, int newId, int oldId,
-                             int docId, const QDate& from, const QDate& to);
+// The figures of every order-family document of the company, year and kind
+// dated from `from` to `to` (both included), written into `figures` (PrnDoc
+// and PrnLine as writeOrderFigures writes them, without the vendor's address
+// and the charges) in one pass over the documents and their lines in date
+// order: a document's figures are worked out and written as soon as its
+// lines are in, and nothing of it is kept after. Returns the lines written.
+// Throws db::DbError.
+qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db::Connection& cnMaster,
+                            int newId, int oldId, int docId, const QDate& from, const QDate& to);
 
-// Writes PrnDoc, PrnLine and PrnChrg. PrnLine holds Amt (qty x rate), Disc,
+// Writes PrnDoc, PrnLine and PrnChrg, the first two keyed by their
+// document's and line's ids. PrnLine holds Amt (qty x rate), Disc,
 // Tax, TaxText, LineVal and DescText (the item text with TaxText below it);
 // it also carries, for sums over
 // lines that count documents, the document's rounded net (DocNet) and a 1

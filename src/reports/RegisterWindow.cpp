@@ -44,11 +44,8 @@ bool SORegister::setDataFiles() {
     // Line values and nets of the documents in the range, worked out anew at each run.
     auto figures = std::make_unique<FigureFile>();
     const bool ready = prepareFigures(*figures, QStringLiteral("documents"), [&](db::Connection& cn) {
-        QList<OrderFigures> docs;
-        for (const OrderInput& in :
-             readOrders(cnYear, cnMaster, intNewId, intOldId, docId(), DTPFrDt->date(), DTPToDt->date()))
-            docs.append(orderFigures(in));
-        writeOrderFigures(cn, docs);
+        writeRegisterFigures(cn, cnYear, cnMaster, intNewId, intOldId, docId(), DTPFrDt->date(),
+                             DTPToDt->date());
         return true;
     });
     if (!ready) return false;

@@ -488,6 +488,9 @@ private Q_SLOTS:
         cr.setPrintFileName(out);
         QCOMPARE(cr.setAction(1), report::err::None);
         QVERIFY2(cr.lastError().isEmpty(), qPrintable(cr.lastError()));
+        // The run's cost is told with the lines it printed.
+        QCOMPARE(cr.lastRunRows(), qint64(4));
+        QVERIFY(cr.lastRunMs() >= 0);
         const QString text = pdfText(out);
 
         // Letterhead from the formula fields, the apostrophe as typed.
@@ -817,6 +820,7 @@ private Q_SLOTS:
         cr.setPrintFileName(out);
         QCOMPARE(cr.run(), report::err::None);
         QCOMPARE(cr.lastRenderer()->pageCount(), 1);
+        QCOMPARE(cr.lastRunRows(), qint64(0));
         const QString text = pdfText(out);
         QVERIFY(text.contains(kCompany));
         QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("0.00")}).isEmpty());

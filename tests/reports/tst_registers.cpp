@@ -249,6 +249,60 @@ private Q_SLOTS:
                  QStringLiteral("PO/3"));
     }
 
+    // A register's figures are written in one pass over the range: each
+    // document's net and count ride on its first line by serial (not by
+    // key), whatever the order of its key and its date; a document without
+    // lines keeps its row; other kinds, companies and days are not read.
+    void registerFiguresInOnePass() {
+        Folder f;
+        db::Connection& y = Globals::cnYear;
+        const QString doc =
+            QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, "
+                           "RoundUp) VALUES (?, ?, 2, ?, 'BR/', ?, ?, 32, 0)");
+        const QString line = QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, "
+                                            "UnitId, Rate, Disc1Val, Disc2Val, STax1Val) "
+                                            "VALUES (?, ?, ?, 9, ?, 1, 10, 0, 0, 0)");
+        y.execute(doc, {40, 1, 5, 9, QDate(2026, 5, 3)});
+        y.execute(line, {401, 40, 2, 1});
+        y.execute(line, {402, 40, 1, 2});
+        y.execute(doc, {41, 1, 5, 10, QDate(2026, 5, 2)});
+        y.execute(line, {411, 41, 1, -1}); // open quantity
+        y.execute(doc, {42, 1, 5, 11, QDate(2026, 5, 2)});
+        y.execute(doc, {43, 1, 2, 12, QDate(2026, 5, 2)}); // a purchase order
+        y.execute(line, {431, 43, 1, 4});
+        y.execute(doc, {44, 2, 5, 13, QDate(2026, 5, 2)}); // another company
+        y.execute(line, {441, 44, 1, 4});
+        y.execute(doc, {45, 1, 5, 14, QDate(2026, 6, 1)}); // after the range
+        y.execute(line, {451, 45, 1, 4});
+
+        FigureFile figures;
+        db::Connection& cn = figures.create(Globals::dbKey());
+        QCOMPARE(
+            writeRegisterFigures(cn, y, Globals::cnMaster, 1, 2, 5, QDate(2026, 5, 1), QDate(2026, 5, 31)),
+            qint64(3));
+        const QList<QList<QVariant>> expected{{401, 40, QStringLiteral("1"), 10.0, 0.0, 0},
+                                              {402, 40, QStringLiteral("2"), 20.0, 30.0, 1},
+                                              {411, 41, QStringLiteral("Open"), 0.0, 0.0, 1}};
+        db::Recordset rs = cn.query(QStringLiteral("SELECT SPOrdDetId, SPOrdId, QtyText, LineVal, DocNet, "
+                                                   "DocCount FROM PrnLine ORDER BY SPOrdDetId"));
+        for (const QList<QVariant>& row : expected) {
+            QVERIFY(!rs.eof());
+            for (int i = 0; i < row.size(); ++i)
+                QVERIFY2(rs.value(i).toString() == row[i].toString(),
+                         qPrintable(QStringLiteral("line %1 column %2: %3")
+                                        .arg(row[0].toInt())
+                                        .arg(i)
+                                        .arg(rs.value(i).toString())));
+            rs.next();
+        }
+        QVERIFY(rs.eof());
+        rs = db::Recordset();
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT group_concat(SPOrdId || ':' || DocNoText || ':' || RndNet) "
+                                          "FROM (SELECT * FROM PrnDoc ORDER BY SPOrdId)"))
+                     .toString(),
+                 QStringLiteral("40:BR/9:30.0,41:BR/10:0.0,42:BR/11:0.0"));
+    }
+
     // The window's pieces: the date format, the destinations, the chooser.
     // The pickers show dates as the printed title writes them.
     void windowPieces_data() {

@@ -523,6 +523,7 @@ bool ReportData::runMain(RowSink& sink, QString* error, bool layoutOnly) {
         return false;
     }
     walker.finish();
+    if (!layoutOnly) m_rowsRead = walker.rows();
     return true;
 }
 

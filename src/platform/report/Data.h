@@ -94,6 +94,8 @@ public:
     // on a second thread while the sink takes the rows already read; the
     // sink must not use the connection.
     bool runMain(RowSink& sink, QString* error, bool layoutOnly = false);
+    // The rows of the last full (not layout-only) run of the main query.
+    qint64 rowsRead() const { return m_rowsRead; }
     // Holds one read snapshot of the data files over several runs of the
     // main query (a page count, then the pages) until endRead().
     bool beginRead(QString* error);
@@ -122,6 +124,7 @@ private:
     QMap<int, QString> m_mainFiles;
     bool m_selectionFailed = false;
     bool m_reading = false;
+    qint64 m_rowsRead = 0;
     BuiltQuery m_main;
     std::vector<BuiltQuery> m_subQueries;
     std::vector<std::vector<Row>> m_subRows;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -150,14 +151,20 @@ QString Engine::resolveReportFile() const {
 int Engine::run() {
     m_errorNumber = err::None;
     m_error.clear();
+    m_lastRunRows = 0;
+    QElapsedTimer clock;
+    clock.start();
+    int rc = err::None;
     try {
-        return runUnguarded();
+        rc = runUnguarded();
     } catch (const db::DbError& e) {
-        return fail(err::Data, QStringLiteral("The report data cannot be read: %1").arg(e.description()));
+        rc = fail(err::Data, QStringLiteral("The report data cannot be read: %1").arg(e.description()));
     } catch (const std::exception& e) {
-        return fail(err::Data,
-                    QStringLiteral("The report could not be made: %1").arg(QString::fromLocal8Bit(e.what())));
+        rc = fail(err::Data,
+                  QStringLiteral("The report could not be made: %1").arg(QString::fromLocal8Bit(e.what())));
     }
+    m_lastRunMs = clock.elapsed();
+    return rc;
 }
 
 int Engine::runUnguarded() {
@@ -243,6 +250,7 @@ int Engine::runUnguarded() {
     if (m_destination == ToWindow) {
         if (!renderer->layout(input, *data, &error)) return fail(err::Data, error);
         m_lastRenderer = renderer;
+        m_lastRunRows = renderer->rowsLaidOut();
     } else if (!renderer->stream(input, data, &error)) {
         return fail(err::Data, error);
     }
@@ -252,7 +260,10 @@ int Engine::runUnguarded() {
         const bool dataFault = !ok && renderer->dataFailed();
         renderer->release();
         if (!dataFault) m_lastRenderer = renderer;
-        if (ok) return int(err::None);
+        if (ok) {
+            m_lastRunRows = renderer->rowsLaidOut();
+            return int(err::None);
+        }
         return fail(dataFault ? err::Data : err::Output, why.isEmpty() ? fallback : why);
     };
 

@@ -92,6 +92,12 @@ public:
     int setAction(int action);
     int run();
 
+    // What the last run cost: milliseconds from its start to the end of its
+    // output (for the preview, until its pages are laid out), and the detail
+    // rows it printed; 0 rows when it failed.
+    qint64 lastRunMs() const { return m_lastRunMs; }
+    qint64 lastRunRows() const { return m_lastRunRows; }
+
     int lastErrorNumber() const { return m_errorNumber; }
     QString lastError() const { return m_error; }
 
@@ -132,6 +138,8 @@ private:
     QPointer<QWidget> m_parent;
     QDateTime m_printed;
 
+    qint64 m_lastRunMs = 0;
+    qint64 m_lastRunRows = 0;
     int m_errorNumber = err::None;
     QString m_error;
     QPointer<PreviewWindow> m_preview;

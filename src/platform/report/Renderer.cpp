@@ -127,6 +127,7 @@ bool Renderer::layout(const RunInput& input, ReportData& data, QString* error) {
     if (!data.loadSubreports(error)) return false;
     Layouter layouter(*doc, data, input.formulas, input.printed);
     if (!data.runMain(layouter, error)) return false;
+    m_rows = data.rowsRead();
     m_doc = std::move(doc);
     m_source.reset();
     m_pageCount = -1;
@@ -178,6 +179,7 @@ bool Renderer::run(PageSink* sink, int* pages, QString* error) const {
     Document doc = *emptyDocument(in);
     Layouter layouter(doc, *m_source->data, in.formulas, in.printed, sink);
     if (!m_source->data->runMain(layouter, error)) return false;
+    m_rows = m_source->data->rowsRead();
     *pages = layouter.pagesLaidOut();
     return true;
 }

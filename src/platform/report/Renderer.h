@@ -84,6 +84,8 @@ public:
     std::shared_ptr<const Document> documentPtr() const { return m_doc; }
     // A streamed run not drawn yet counts its pages here (0 when its data fails).
     int pageCount() const;
+    // The detail rows of the last pass that laid out pages.
+    qint64 rowsLaidOut() const { return m_rows; }
 
     // Held pages only.
     void drawPage(int page, Canvas& canvas) const;
@@ -113,6 +115,7 @@ private:
     mutable std::shared_ptr<Source> m_source;
     mutable int m_pageCount = -1; // streamed runs: -1 until known
     mutable bool m_dataFailed = false;
+    mutable qint64 m_rows = 0;
 };
 
 // Draws one page of a document.
