@@ -75,7 +75,7 @@ void frmSelAccPur::SelectCompany() {
             formkit::closeWindow(login);
             delete login;
         }
-        VLFrmChk::ChkOpenForms(objectName());
+        VLFrmChk::ChkOpenForms(objectName(), VLFrmChk::companyClosing());
         if (Globals::bFormsOpen) return;
     }
     db::Connection* cn = nullptr;

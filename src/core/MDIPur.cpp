@@ -161,7 +161,7 @@ void MDIPur::buildMenus() {
     open(addItem(mEnt, "mnuPOSch1", QStringLiteral("Purchase Order S&chedule")), QStringLiteral("frmPOSch"));
     open(addItem(mEnt, "mnuBuyReq1", QStringLiteral("&Buying Requisition")), QStringLiteral("frmBR"));
     mEnt->addSeparator();
-    open(addItem(mEnt, "mnuPurBillPass1", QStringLiteral("Purchase &Bill Passing Entry")),
+    open(addItem(mEnt, "mnuPurBillPass1", QStringLiteral("Purchase Bill Passing &Entry")),
          QStringLiteral("FrmBillPass"));
     mEnt->addSeparator();
     connect(addItem(mEnt, "mnuPur1", QStringLiteral("&Purchase Bill")), &QAction::triggered, this,
@@ -194,14 +194,14 @@ void MDIPur::buildMenus() {
     open(addItem(mRpt, "mnuExecSing2", QStringLiteral("Executed/Adjusted Report - Si&ngle doc")),
          QStringLiteral("RptNonPendLinkDoc"));
     mRpt->addSeparator();
-    QMenu* mEx = sub(mRpt, "mnuExRpts1", QStringLiteral("Excise"));
+    QMenu* mEx = sub(mRpt, "mnuExRpts1", QStringLiteral("E&xcise"));
     open(addItem(mEx, "mnuCENVAT2", QStringLiteral("&CENVAT Register")), QStringLiteral("RptCENVAT"));
     open(addItem(mEx, "mnuER12", QStringLiteral("&ER - 1 Report")), QStringLiteral("RptER1"));
     connect(addItem(mEx, "mnuRG2", QStringLiteral("&RG - 1 Report")), &QAction::triggered, this, [this] {
         openWindow(QStringLiteral("RptDailyStock"), [](QWidget* w) { w->setProperty("bSales", false); });
     });
     mRpt->addSeparator();
-    QMenu* mPur = sub(mRpt, "mnuSalRpts1", QStringLiteral("&Purchase Reports"));
+    QMenu* mPur = sub(mRpt, "mnuSalRpts1", QStringLiteral("Purchase &Reports"));
     report(addItem(mPur, "mnuSalRptDt2", QStringLiteral("Purchase Report - &Date Wise")),
            QStringLiteral("RptWIPDatewise"), 170, QStringLiteral("Purchase Report - General"));
     report(addItem(mPur, "mnuSalRptPrt2", QStringLiteral("Purchase Report - &Party Wise")),
@@ -221,11 +221,33 @@ void MDIPur::buildMenus() {
     m_maximize->setShortcutContext(Qt::WindowShortcut);
     addAction(m_maximize);
     connect(m_maximize, &QAction::triggered, this, &MDIPur::toggleMaximized);
+    // Closing the active window (Ctrl+F4) or every window; each window asks
+    // what it asks on its own close.
+    m_close = new QAction(QStringLiteral("&Close"), this);
+    m_close->setObjectName(QStringLiteral("mnuWindClose"));
+    m_close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    m_close->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_close);
+    connect(m_close, &QAction::triggered, this, &MDIPur::closeActiveWindow);
+    // Each child window's own menu carries the same key: two owners of a key
+    // make it do nothing, so the frame keeps it.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sw) {
+        if (!sw || !sw->systemMenu()) return;
+        const QKeySequence key(Qt::CTRL | Qt::Key_F4);
+        for (QAction* a : sw->systemMenu()->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(key) > 0) a->setShortcuts(keys);
+        }
+    });
+    m_closeAll = new QAction(QStringLiteral("Close &All"), this);
+    m_closeAll->setObjectName(QStringLiteral("mnuWindCloseAll"));
+    addAction(m_closeAll);
+    connect(m_closeAll, &QAction::triggered, this, &MDIPur::closeAllWindows);
 
     QMenu* mUtil = top("mnuUtil0", QStringLiteral("&Utilities"));
     open(addItem(mUtil, "mnuDocPrnFrmtDef1", QStringLiteral("&Document Print Format Definition")),
          QStringLiteral("frmPrntFrmt"));
-    open(addItem(mUtil, "mnuMrgSet1", QStringLiteral("&Document Print Margin Setting")),
+    open(addItem(mUtil, "mnuMrgSet1", QStringLiteral("Document Print &Margin Setting")),
          QStringLiteral("frmPrnFrmt"));
     open(addItem(mUtil, "mnuImpDat1", QStringLiteral("&Import Date")), QStringLiteral("frmImport"));
 
@@ -242,11 +264,34 @@ void MDIPur::toggleMaximized() {
         sw->showMaximized();
 }
 
+void MDIPur::closeActiveWindow() {
+    if (QMdiSubWindow* sw = m_mdi->activeSubWindow()) sw->close();
+}
+
+void MDIPur::closeAllWindows() {
+    // One by one, so that a window that stays open (its question answered
+    // No) keeps the others from being asked after it.
+    for (QMdiSubWindow* sw : m_mdi->subWindowList()) {
+        QPointer<QMdiSubWindow> frame(sw);
+        if (!sw->close() && frame) {
+            m_mdi->setActiveSubWindow(sw);
+            return;
+        }
+    }
+    // The windows that open over the frame rather than in it.
+    for (QWidget* w : openWindows())
+        if (!qobject_cast<QMdiSubWindow*>(w->parentWidget()) && !w->close()) return;
+}
+
 void MDIPur::refreshWindowMenu() {
     m_windowMenu->clear();
     QMdiSubWindow* active = m_mdi->activeSubWindow();
     m_maximize->setEnabled(active != nullptr);
+    m_close->setEnabled(active != nullptr);
+    m_closeAll->setEnabled(!m_mdi->subWindowList().isEmpty());
     m_windowMenu->addAction(m_maximize);
+    m_windowMenu->addAction(m_close);
+    m_windowMenu->addAction(m_closeAll);
     m_windowMenu->addSeparator();
     int n = 0;
     for (QMdiSubWindow* sw : m_mdi->subWindowList()) {

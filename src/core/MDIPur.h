@@ -68,6 +68,10 @@ public:
     void Toolbar1_ButtonClick();
     // The active child window maximised, or back to its size (Ctrl+F10).
     void toggleMaximized();
+    // Closes the active child window (Ctrl+F4); every child window, stopping
+    // at one that stays open.
+    void closeActiveWindow();
+    void closeAllWindows();
 
     // Procedures nothing triggers (kept with the window).
     void underTesting(int which);
@@ -93,6 +97,8 @@ private:
     QLabel* m_panels[kPanels] = {};
     QMenu* m_windowMenu = nullptr;
     QAction* m_maximize = nullptr;
+    QAction* m_close = nullptr;
+    QAction* m_closeAll = nullptr;
     QList<QAction*> m_actions;
     struct Open {
         QString name;

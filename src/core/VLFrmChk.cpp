@@ -7,6 +7,14 @@
 namespace VLFrmChk {
 
 void ChkOpenForms(const QString& except) {
+    ChkOpenForms(except, QStringLiteral("then select \rthe year you want to work."));
+}
+
+QString companyClosing() {
+    return QStringLiteral("before \ryou change the company.");
+}
+
+void ChkOpenForms(const QString& except, const QString& closing) {
     Globals::arrOpenForms.clear();
     if (MDIPur* main = MDIPur::instance()) {
         for (QWidget* w : main->openWindows())
@@ -18,10 +26,9 @@ void ChkOpenForms(const QString& except) {
     for (const QString& caption : std::as_const(Globals::arrOpenForms))
         text += caption + QLatin1Char('\r');
     text += QLatin1Char('\r');
-    text +=
-        QStringLiteral("Velmora Detector has detected that the Entry Window(s) or Report(s) listed \r"
-                       "above is/are opened. Please close all these opened Window(s)/Report(s) then select \r"
-                       "the year you want to work.");
+    text += QStringLiteral("Velmora Detector has detected that the Entry Window(s) or Report(s) listed \r"
+                           "above is/are opened. Please close all these opened Window(s)/Report(s) ") +
+            closing;
     ui::MsgBox(text, ui::mb::Information, QStringLiteral("Some forms are opened."));
 }
 

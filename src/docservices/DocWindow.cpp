@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
+#include "core/PrintSubject.h"
 #include "docservices/frmActMst.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DatePicker.h"
@@ -34,6 +35,11 @@
 #include <QTableView>
 
 #include <utility>
+
+namespace {
+// The number of the document last saved, for the print after the save.
+constexpr char SavedNumberProperty[] = "docservices_savedNumber";
+} // namespace
 
 namespace docservices {
 
@@ -681,6 +687,7 @@ bool DocWindow::SaveDocument() {
     }
     m_bSaved = true;
     const QString number = r.number.isEmpty() ? shownNumber() : r.number;
+    setProperty(SavedNumberProperty, number);
     setStatus(number.isEmpty() ? QStringLiteral("%1 saved.").arg(docEntry().docName())
                                : QStringLiteral("%1 No. %2 saved.").arg(docEntry().docName(), number));
     saved(r);
@@ -692,10 +699,15 @@ void DocWindow::cmdSave_Click() {
     if (SaveDocument()) afterSave();
 }
 
+// The print window says when the document is printed or written to a file;
+// opening it sends nothing yet. It is told what it prints.
 void DocWindow::cmdSavePrint_Click() {
     if (!SaveDocument()) return;
-    const QString savedLine = m_status;
-    if (printDocument(true)) setStatus(savedLine + QStringLiteral(" Sent to print."));
+    const QString number = property(SavedNumberProperty).toString();
+    PrintSubject::offer(number.isEmpty() ? docEntry().docName()
+                                         : QStringLiteral("%1 No. %2").arg(docEntry().docName(), number));
+    printDocument(true);
+    PrintSubject::take();
     afterSave();
 }
 
@@ -703,10 +715,10 @@ void DocWindow::cmdPrint_Click() {
     if (!hasDocument()) return;
     reloadNumber();
     const QString number = shownNumber();
-    if (!printDocument(false)) return;
-    setStatus(number.isEmpty()
-                  ? QStringLiteral("%1 sent to print.").arg(docEntry().docName())
-                  : QStringLiteral("%1 No. %2 sent to print.").arg(docEntry().docName(), number));
+    PrintSubject::offer(number.isEmpty() ? docEntry().docName()
+                                         : QStringLiteral("%1 No. %2").arg(docEntry().docName(), number));
+    printDocument(false);
+    PrintSubject::take();
 }
 
 void DocWindow::cmdCancel_Click() {

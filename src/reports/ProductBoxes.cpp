@@ -36,8 +36,14 @@ bool acceptProductCode(QLineEdit* code, QComboBox* name, qint64* id) {
     if (found == 0) return noProduct(QStringLiteral("There is no product with this code."), code);
     ui::setTag(code, QString::number(found));
     ui::DropSuspender quiet(name);
-    name->setEditText(
-        cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {found}).toString());
+    // The list's choice follows the code, so that a name picked earlier is
+    // not what the list offers (and Enter takes) next.
+    const QString product =
+        cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {found}).toString();
+    int at = name->findData(found);
+    if (at < 0) at = name->findText(product, Qt::MatchFixedString);
+    name->setCurrentIndex(at);
+    name->setEditText(product);
     return true;
 }
 

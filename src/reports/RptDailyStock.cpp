@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -95,6 +96,12 @@ RptDailyStock::RptDailyStock(QWidget* parent) : RptFrame(stockLayout(), parent) 
     v->add(cboProduct, [this] { return validateProductName(); });
     v->add(txtPrdCode, [this] { return validateProductCode(); });
     ui::dropListOnFocus(cboProduct);
+    // Top to bottom: the product, then the dates and the destination.
+    QWidget* const order[] = {txtPrdCode,  cboProduct, DTPFrDt,    DTPToDt, optSales,
+                              optPurchase, optScreen,  optPrinter, optFile, txtFileName,
+                              cmdBrowse,   cmdOk,      CmdClose};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     ui::selectAllOnFocus(txtPrdCode);
     ui::EnterTab::install(this)->setKeyPreview([this](QWidget* active, QKeyEvent* e) {
         if (e->text() != QLatin1String("'")) return false;
@@ -121,7 +128,7 @@ void RptDailyStock::setBSales(bool sales) {
                          : QStringLiteral("Daily Stock Account"));
 }
 
-void RptDailyStock::showInternalError(const db::DbError& e) {
+void RptDailyStock::showInternalError(const db::DbError& e) const {
     ui::MsgBox(QStringLiteral("%1\nSource: %2 %3").arg(e.description(), e.source()).arg(e.number()),
                ui::mb::Exclamation, QStringLiteral("Internal error"));
 }
@@ -212,6 +219,26 @@ QString RptDailyStock::salesSelection() const {
            QStringLiteral(" and {SP.OldId} = ") + QString::number(Globals::intOldId);
 }
 
+QString RptDailyStock::stockHeading() const {
+    const QString fmt = QStringLiteral("dd-MM-yyyy");
+    QString product;
+    try {
+        db::Recordset rs =
+            Globals::cnMaster.query(QStringLiteral("SELECT PrdName, PrdCode FROM PrdMst WHERE PrdId = ?"),
+                                    {ui::tag(txtPrdCode).trimmed().toLongLong()});
+        if (!rs.eof()) {
+            product = rs[0].toString().trimmed();
+            const QString code = rs[1].toString().trimmed();
+            if (!code.isEmpty()) product += QStringLiteral(" (") + code + QLatin1Char(')');
+            product += QStringLiteral("  ");
+        }
+    } catch (const db::DbError& e) {
+        showInternalError(e);
+    }
+    return QStringLiteral("RptHdng = '") + product + QStringLiteral("From ") + DTPFrDt->date().toString(fmt) +
+           QStringLiteral(" To ") + DTPToDt->date().toString(fmt) + QLatin1Char('\'');
+}
+
 QString RptDailyStock::salesHeading() const {
     const QString fmt = QStringLiteral("dd-MMM-yyyy");
     return QStringLiteral("RptHdng = 'Excise duty and education cess report for ") +
@@ -249,9 +276,7 @@ void RptDailyStock::RunReport() {
         Cr.setDataFiles(1, strYearDbPath);
         Cr.setDataFiles(2, strMasterDbPath);
     } else {
-        const QString fmt = QStringLiteral("dd-MM-yyyy");
-        Cr.setFormulas(6, QStringLiteral("RptHdng = 'From ") + DTPFrDt->date().toString(fmt) +
-                              QStringLiteral(" To ") + DTPToDt->date().toString(fmt) + QLatin1Char('\''));
+        Cr.setFormulas(6, stockHeading());
         Cr.setDataFiles(0, strWorkDbPath);
         Cr.setDataFiles(1, strMasterDbPath);
     }
@@ -273,7 +298,9 @@ void RptDailyStock::showEvent(QShowEvent* event) {
     RptFrame::showEvent(event);
     if (m_focused) return;
     m_focused = true;
-    if (DTPToDt->isEnabled() && DTPToDt->isVisible()) DTPToDt->setFocus();
+    // The first box of the window: the product (the dates in the sales mode).
+    QWidget* first = m_sales ? static_cast<QWidget*>(DTPFrDt) : txtPrdCode;
+    if (first->isEnabled() && first->isVisible()) first->setFocus();
 }
 
 void RptDailyStock::closeEvent(QCloseEvent* event) {

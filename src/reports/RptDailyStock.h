@@ -39,6 +39,8 @@ public:
     // The selection and heading of the sales mode (public for tests).
     QString salesSelection() const;
     QString salesHeading() const;
+    // The heading of the RG-1 account: the product and the date range.
+    QString stockHeading() const;
 
 protected:
     void RunReport() override;
@@ -50,7 +52,7 @@ private:
     bool validateProductCode();
     bool PopDStock();
     void clearRun();
-    void showInternalError(const db::DbError& e);
+    void showInternalError(const db::DbError& e) const;
 
     bool m_sales = false;
     bool m_focused = false;

@@ -3,11 +3,13 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/Paths.h"
+#include "core/PrintSubject.h"
 #include "core/mdlDate.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -51,7 +53,7 @@ RptFrame::Layout RptFrame::printLayout(const QString& caption, int width, int he
 RptFrame::RptFrame(const Layout& layout, QWidget* parent) : RptFrame(layout, DocHandOver{}, parent) {}
 
 RptFrame::RptFrame(const Layout& layout, const DocHandOver& handOver, QWidget* parent)
-    : QWidget(parent), m_layout(layout), m_handOver(handOver) {
+    : QWidget(parent), m_layout(layout), m_handOver(handOver), m_subject(PrintSubject::take()) {
     setWindowTitle(layout.caption);
     if (!Globals::strIconPath.isEmpty()) setWindowIcon(QIcon(Globals::strIconPath));
 
@@ -352,10 +354,27 @@ void RptFrame::setCrPassword() {
     Cr.setPassword(QStringLiteral("\n") + Globals::strDbPass);
 }
 
+QString RptFrame::printSubject() const {
+    return m_subject.isEmpty() ? windowTitle() : m_subject;
+}
+
 bool RptFrame::startReport() {
-    if (Cr.setAction(1) == report::err::None) return true;
-    ui::MsgBox(Cr.lastError(), ui::mb::Critical, windowTitle());
-    return false;
+    Cr.setJobName(printSubject());
+    if (Cr.setAction(1) != report::err::None) {
+        ui::MsgBox(Cr.lastError(), ui::mb::Critical, windowTitle());
+        return false;
+    }
+    noteOutput();
+    return true;
+}
+
+void RptFrame::noteOutput() {
+    // Said once the job has gone; a preview says so when it prints.
+    if (Cr.destination() == report::Engine::ToPrinter)
+        ui::statusNote(this, QStringLiteral("%1 sent to print.").arg(printSubject()));
+    else if (Cr.destination() == report::Engine::ToFile)
+        ui::statusNote(this, QStringLiteral("%1 written to %2.")
+                                 .arg(printSubject(), QDir::toNativeSeparators(Cr.printFileName())));
 }
 
 QString RptFrame::errorText(const std::exception& e) {

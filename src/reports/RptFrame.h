@@ -105,8 +105,14 @@ public:
     void setReportFile(const QString& name);
     // The database password after a line feed.
     void setCrPassword();
-    // Action 1; an engine error is shown with its text and gives false.
+    // Action 1; an engine error is shown with its text and gives false. A
+    // report sent to the printer or written to a file says so in the status panel.
     bool startReport();
+    // What the report is called there: the document the opener handed over
+    // ("Purchase Order No. 5"), else the window's caption.
+    QString printSubject() const;
+    // After a run that went through: the printer or file note.
+    void noteOutput();
 
     // The chooser: fills the list (then disables the combo).
     void PopCombos();
@@ -159,6 +165,7 @@ private:
 
     Layout m_layout;
     DocHandOver m_handOver;
+    QString m_subject;
     QVBoxLayout* m_body = nullptr;
     bool m_shown = false;
 };

@@ -6,7 +6,7 @@ RptFrame::Layout productLayout() {
     RptFrame::Layout l;
     l.caption = reports::registerDesignCaption(reports::OrderRegister::ProductWise);
     l.dateFormat = QStringLiteral("dd-MM-yyyy");
-    l.fileOption = false;
+    l.fileOption = true;
     l.chooser = reports::ChooserKind::Product;
     l.height = 4320;
     l.width = 6075;

@@ -6,7 +6,7 @@ RptFrame::Layout partyLayout() {
     RptFrame::Layout l;
     l.caption = reports::registerDesignCaption(reports::OrderRegister::PartyWise);
     l.dateFormat = QStringLiteral("dd-MM-yyyy");
-    l.fileOption = false;
+    l.fileOption = true;
     l.chooser = reports::ChooserKind::Party;
     l.height = 4305;
     l.width = 6135;

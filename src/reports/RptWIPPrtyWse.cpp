@@ -6,7 +6,7 @@ RptFrame::Layout windowLayout() {
     RptFrame::Layout l;
     l.caption = QStringLiteral("Party wise Report");
     l.dateFormat = QStringLiteral("dd/MM/yyyy");
-    l.fileOption = false;
+    l.fileOption = true;
     l.chooser = reports::ChooserKind::Party;
     l.destinationCaption = QStringLiteral("Destination");
     l.form = reports::RunForm::A;

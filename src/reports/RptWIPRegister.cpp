@@ -90,10 +90,13 @@ void WIPRegister::RunReport() {
     }
     Cr.setDataFiles(workFileIndex(), m_run.path());
 
+    Cr.setJobName(printSubject());
     if (Cr.setAction(1) != report::err::None) {
         showError(Cr.lastError(), Cr.lastErrorNumber());
         dropRun();
+        return;
     }
+    noteOutput();
 }
 
 void WIPRegister::closeEvent(QCloseEvent* event) {

@@ -172,12 +172,13 @@ void frmSales165::buildControls() {
     CboUnit = gridList("CboUnit", true);
     CmbSTaxType = gridList("CmbSTaxType", false); // never shown
 
-    setTabChain({TxtDocPrefix, TxtDocNo,  DTPDate,    TxtDueDays, DTPDueDate, TxtParty,     CboParty,
-                 TxtDcNo,      DTPDCDate, TxtCnge,    CboCnge,    TxtOrderNo, DTPOrderDate, TxtCustCode,
-                 CboCustName,  txtLRNo,   DTPLRDate,  TxtJW,      TxtColor,   TxtChptNo,    txtDutyRate,
-                 CboExGood,    Fg,        txtVehNo,   DTPIssDate, DTPIssTime, DTPRemDate,   DTPRemTime,
-                 ChkUpStk,     txtRmk,    txtPackVal, TxtETRate,  TxtETVal,   optSTax,      TxtSTaxRate,
-                 TxtSTaxVal,   optCST,    TxtAORate,  TxtAOVal,   txtSurRate, txtSurVal,    txtTOTRate,
+    // The three accounts one after another, then the order and lorry receipt.
+    setTabChain({TxtDocPrefix, TxtDocNo,  DTPDate,    TxtDueDays, DTPDueDate,  TxtParty,    CboParty,
+                 TxtDcNo,      DTPDCDate, TxtCnge,    CboCnge,    TxtCustCode, CboCustName, TxtOrderNo,
+                 DTPOrderDate, txtLRNo,   DTPLRDate,  TxtJW,      TxtColor,    TxtChptNo,   txtDutyRate,
+                 CboExGood,    Fg,        txtVehNo,   DTPIssDate, DTPIssTime,  DTPRemDate,  DTPRemTime,
+                 ChkUpStk,     txtRmk,    txtPackVal, TxtETRate,  TxtETVal,    optSTax,     TxtSTaxRate,
+                 TxtSTaxVal,   optCST,    TxtAORate,  TxtAOVal,   txtSurRate,  txtSurVal,   txtTOTRate,
                  txtTOTVal,    CmdSave});
 }
 

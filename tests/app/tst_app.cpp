@@ -1,6 +1,7 @@
 #include "EmblemIcon.h"
 #include "FrameStyle.h"
 #include "GuardedApplication.h"
+#include "Keys.h"
 #include "Prompts.h"
 #include "company/frmSelAccPur.h"
 #include "core/AppIcon.h"
@@ -22,7 +23,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -577,7 +581,7 @@ private Q_SLOTS:
                               {"mnuPurOrd1", "Purchase &Order", true},
                               {"mnuPOSch1", "Purchase Order S&chedule", true},
                               {"mnuBuyReq1", "&Buying Requisition", true},
-                              {"mnuPurBillPass1", "Purchase &Bill Passing Entry", true},
+                              {"mnuPurBillPass1", "Purchase Bill Passing &Entry", true},
                               {"mnuPur1", "&Purchase Bill", true},
                               {"mnuRpt0", "&Reports", false},
                               {"mnuQTNRpt1", "&Quotation Reports", true},
@@ -595,11 +599,11 @@ private Q_SLOTS:
                               {"mnuPendSing1", "Pending Report - &Single document", true},
                               {"mnuExRpts2", "&Executed/Adjusted Reports", true},
                               {"mnuExecSing2", "Executed/Adjusted Report - Si&ngle doc", true},
-                              {"mnuExRpts1", "Excise", true},
+                              {"mnuExRpts1", "E&xcise", true},
                               {"mnuCENVAT2", "&CENVAT Register", true},
                               {"mnuER12", "&ER - 1 Report", true},
                               {"mnuRG2", "&RG - 1 Report", true},
-                              {"mnuSalRpts1", "&Purchase Reports", true},
+                              {"mnuSalRpts1", "Purchase &Reports", true},
                               {"mnuSalRptDt2", "Purchase Report - &Date Wise", true},
                               {"mnuSalRptPrt2", "Purchase Report - &Party Wise", true},
                               {"mnuSalRptPrd2", "Purchase Report - P&roduct Wise", true},
@@ -607,7 +611,7 @@ private Q_SLOTS:
                               {"mnuWind", "&Window", false},
                               {"mnuUtil0", "&Utilities", false},
                               {"mnuDocPrnFrmtDef1", "&Document Print Format Definition", true},
-                              {"mnuMrgSet1", "&Document Print Margin Setting", true},
+                              {"mnuMrgSet1", "Document Print &Margin Setting", true},
                               {"mnuImpDat1", "&Import Date", true},
                               {"mnuAbout", "A&bout", false},
                               {"mnuAbt", "&About", false}};
@@ -625,6 +629,79 @@ private Q_SLOTS:
         QVERIFY(MDIPur::isRightsControlled(QStringLiteral("cmdSaveX")));
         QVERIFY(MDIPur::isRightsControlled(QStringLiteral("cmdSavex")));
         QVERIFY(!MDIPur::isRightsControlled(QStringLiteral("mnuMain0")));
+    }
+
+    // Every menu, the menu bar and the window list included, reaches each of
+    // its items by a letter of its own.
+    void accessKeysAreUniquePerMenu() {
+        WindowRegistry::add(QStringLiteral("frmTestChild"), WindowRegistry::Kind::Child, [] {
+            auto* w = new QWidget;
+            w->setWindowTitle(QStringLiteral("Test Child"));
+            return w;
+        });
+        MDIPur w;
+        w.openWindow(QStringLiteral("frmTestChild"));
+        QList<QMenu*> menus{nullptr}; // the menu bar first
+        for (QAction* a : w.menuActions())
+            if (a->menu()) menus << a->menu();
+        QVERIFY(menus.size() > 10);
+        for (QMenu* m : std::as_const(menus)) {
+            if (m) Q_EMIT m->aboutToShow(); // the window list is built as it opens
+            const QList<QAction*> items = m ? m->actions() : w.menuBar()->actions();
+            QMap<QChar, QString> taken;
+            for (QAction* a : items) {
+                if (a->isSeparator() || !a->isVisible()) continue;
+                const QString text = a->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(),
+                         qPrintable(text + QStringLiteral(": no access key")));
+                const QChar key = text.at(amp + 1).toUpper();
+                QVERIFY2(!taken.contains(key),
+                         qPrintable(
+                             QStringLiteral("%1 and %2 share %3").arg(taken.value(key), text, QString(key))));
+                taken.insert(key, text);
+            }
+        }
+        WindowRegistry::clear();
+    }
+
+    // The window list closes the active window (also Ctrl+F4) or every
+    // window; a window that refuses its close stays, and so do those after it.
+    void windowMenuCloses() {
+        int made = 0;
+        QList<QPointer<QWidget>> windows;
+        for (const char* n : {"frmOne", "frmTwo", "frmThree"}) {
+            const QString name = QString::fromLatin1(n);
+            WindowRegistry::add(name, WindowRegistry::Kind::Child, [name, &made] {
+                auto* w = new QWidget;
+                w->setWindowTitle(name);
+                ++made;
+                return w;
+            });
+        }
+        MDIPur w;
+        w.resize(1000, 700);
+        QVERIFY(testsupport::showActive(&w));
+        for (const char* n : {"frmOne", "frmTwo", "frmThree"})
+            windows << w.openWindow(QString::fromLatin1(n));
+        QCOMPARE(made, 3);
+        QMdiSubWindow* active = w.mdiArea()->activeSubWindow();
+        QVERIFY(active);
+        QCOMPARE(active->widget(), windows[2].data());
+        testsupport::press(Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(windows[2].isNull());
+        QCOMPARE(w.openWindows().size(), 2);
+
+        QMenu* list = w.findChild<QMenu*>(QStringLiteral("mnuWind_menu"));
+        QVERIFY(list);
+        Q_EMIT list->aboutToShow();
+        QAction* closeAll = w.findChild<QAction*>(QStringLiteral("mnuWindCloseAll"));
+        QVERIFY(closeAll && list->actions().contains(closeAll));
+        QVERIFY(list->actions().contains(w.findChild<QAction*>(QStringLiteral("mnuWindClose"))));
+        closeAll->trigger();
+        QTRY_VERIFY(windows[0].isNull() && windows[1].isNull());
+        QVERIFY(w.openWindows().isEmpty());
+        WindowRegistry::clear();
     }
 
     void windowsOpenOnceAndUnknownOnesSayNotAvailable() {

@@ -423,6 +423,12 @@ private Q_SLOTS:
         pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
         QCOMPARE(Globals::intOldId, 2);
         QCOMPARE(Globals::intUserId, -1);
+        // The clerk is already choosing the company and year: the refusal asks
+        // only to close the windows.
+        QVERIFY2(p.lastText().endsWith(QStringLiteral(
+                     "Please close all these opened Window(s)/Report(s) before \ryou change the company.")),
+                 qPrintable(p.lastText()));
+        QVERIFY(!p.lastText().contains(QStringLiteral("select")));
     }
 
     void loginPaths_data() {

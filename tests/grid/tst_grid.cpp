@@ -4,6 +4,7 @@
 
 #include "Prompts.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/StatusNote.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -412,11 +413,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
 
         testsupport::Prompts prompts;
-        if (!message.isEmpty()) prompts.expect(message);
+        ui::statusNote(nullptr, QString());
         fg->setTextMatrix(1, col, cell);
         fg->moveTo(1, col);
         QTest::keyClick(fg, Qt::Key(key));
-        QVERIFY(prompts.allConsumed());
+        // A refused first key is dropped with a note in the status panel, no box.
+        QCOMPARE(prompts.count(), 0);
+        if (!message.isEmpty())
+            QVERIFY2(ui::lastStatusNote().contains(message), qPrintable(ui::lastStatusNote()));
         QCOMPARE(fg->isEditing(), opens);
         if (!opens) {
             QVERIFY(!txt()->isVisible());
@@ -464,40 +468,54 @@ private Q_SLOTS:
         QCOMPARE(txt()->text(), kept);
     }
 
-    // Typed and pasted texts in a number cell: taken unchanged, or refused with
-    // a message while the editor and the cell keep what they had.
+    // Typed and pasted texts in a number cell: taken unchanged, or refused
+    // while the editor and the cell keep what they had. Typed keys that are
+    // refused are dropped with a note in the status panel; a figure typed with
+    // a refused digit, point or sign is not committed: Enter puts the editor
+    // back to the cell's text with one message. A refused paste gets its
+    // message at once.
     void numberCellTakesOnlyNumbers_data() {
         QTest::addColumn<bool>("negatives"); // the window takes the minus key
         QTest::addColumn<int>("decimals");   // the column's places
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<QString>("kept");    // typed, then Enter: the cell ("4": refused with a box)
         const QString notNumber = QStringLiteral("is not a number");
         QTest::newRow("number") << false << 4 << "12.5"
-                                << "";
-        QTest::newRow("slash") << false << 4 << "12/5" << notNumber;
-        QTest::newRow("two points") << false << 4 << "1.2.3" << notNumber;
+                                << ""
+                                << "12.5";
+        QTest::newRow("slash") << false << 4 << "12/5" << notNumber << "125";
+        QTest::newRow("two points") << false << 4 << "1.2.3" << notNumber << "4";
         QTest::newRow("minus where not allowed") << false << 4 << "-45"
-                                                 << "negative number is not allowed";
+                                                 << "negative number is not allowed"
+                                                 << "4";
         QTest::newRow("minus where allowed") << true << 4 << "-45"
-                                             << "";
-        QTest::newRow("minus inside") << true << 4 << "4-5" << notNumber;
+                                             << ""
+                                             << "-45";
+        QTest::newRow("minus inside") << true << 4 << "4-5" << notNumber << "4";
         QTest::newRow("3-place quantity") << false << 3 << "1.234"
-                                          << "";
+                                          << ""
+                                          << "1.234";
         QTest::newRow("beyond 3 places") << false << 3 << "1.23456"
-                                         << "at most 3 decimal places";
+                                         << "at most 3 decimal places"
+                                         << "4";
         QTest::newRow("whole-number column") << false << 0 << "7.5"
-                                             << "only whole numbers";
+                                             << "only whole numbers"
+                                             << "4";
         QTest::newRow("empty") << false << 4 << ""
+                               << ""
                                << "";
-        QTest::newRow("blanks around") << false << 4 << "  7 " << notNumber;
+        QTest::newRow("blanks around") << false << 4 << "  7 " << notNumber << "7";
         QTest::newRow("beyond money range") << false << 4 << "1000000000000000"
-                                            << "must not be greater than";
+                                            << "must not be greater than"
+                                            << "4";
     }
     void numberCellTakesOnlyNumbers() {
         QFETCH(bool, negatives);
         QFETCH(int, decimals);
         QFETCH(QString, input);
         QFETCH(QString, message);
+        QFETCH(QString, kept);
         w->signedNumbers = negatives;
         fg->setColumnNumberRule(kQty, ui::NumberRule::decimal(decimals));
         fg->setTextMatrix(1, kQty, QStringLiteral("4"));
@@ -510,28 +528,32 @@ private Q_SLOTS:
             QCOMPARE(prompts.shown().first().title, QStringLiteral("Invalid Number"));
         };
 
-        // Typed over the cell's text, key by key until one is refused.
+        // Typed over the cell's text, key by key: no box while typing.
+        ui::statusNote(nullptr, QString());
         QTest::keyClick(fg, Qt::Key_F2);
         QVERIFY(fg->isEditing());
         if (input.isEmpty()) QTest::keyClick(txt(), Qt::Key_Backspace);
-        qsizetype typed = 0;
-        for (; typed < input.size() && prompts.count() == 0; ++typed)
-            QTest::keyClicks(txt(), input.mid(typed, 1));
-        if (message.isEmpty()) {
-            QCOMPARE(prompts.count(), 0);
-            QCOMPARE(txt()->text(), input);
-            QTest::keyClick(txt(), Qt::Key_Return);
-            QCOMPARE(w->commits.size(), 1);
-            QCOMPARE(w->commits.first().text, input);
-            QCOMPARE(fg->TextMatrix(1, kQty), input);
-            fg->setTextMatrix(1, kQty, QStringLiteral("4"));
-            fg->moveTo(1, kQty);
-        } else {
+        QTest::keyClicks(txt(), input);
+        QCOMPARE(prompts.count(), 0);
+        if (!message.isEmpty())
+            QVERIFY2(ui::lastStatusNote().contains(message), qPrintable(ui::lastStatusNote()));
+        QTest::keyClick(txt(), Qt::Key_Return);
+        if (kept == QLatin1String("4")) {
             refusal();
-            QCOMPARE(txt()->text(), typed == 1 ? QStringLiteral("4") : input.left(typed - 1));
+            QVERIFY(prompts.lastText().contains(QLatin1Char('"') + input + QLatin1Char('"')));
+            QVERIFY(fg->isEditing());
+            QVERIFY(w->commits.isEmpty());
+            QCOMPARE(txt()->text(), QStringLiteral("4"));
             QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
             QTest::keyClick(txt(), Qt::Key_Escape);
             QCOMPARE(fg->TextMatrix(1, kQty), QStringLiteral("4"));
+        } else {
+            QCOMPARE(prompts.count(), 0);
+            QCOMPARE(w->commits.size(), 1);
+            QCOMPARE(w->commits.first().text, kept);
+            QCOMPARE(fg->TextMatrix(1, kQty), kept);
+            fg->setTextMatrix(1, kQty, QStringLiteral("4"));
+            fg->moveTo(1, kQty);
         }
 
         // Pasted over the cell's text: whole or not at all.

@@ -7,6 +7,7 @@
 
 #include "core/Globals.h"
 #include "core/MDIPur.h"
+#include "core/PrintSubject.h"
 #include "core/WindowRegistry.h"
 #include "docservices/DocEntry.h"
 #include "docservices/Register.h"
@@ -22,6 +23,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/StatusNote.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -264,14 +266,16 @@ void TestDocWindow::savedAndPrintedOrderIsNamedInTheStatusBar() {
     QCOMPARE(w->statusText(), expected);
     QCOMPARE(f.main.statusBar()->currentMessage(), expected);
 
-    // Print hands the order to the print window and says so; a print window
-    // that does not open leaves the line as it was.
+    // Print hands the order and its name to the print window, which says when
+    // it has sent it; opening it says nothing yet.
     QVERIFY(w->ShowDocument(id));
     prompts.expect(QStringLiteral("not available"));
     w->cmdPrint_Click();
     QCOMPARE(w->statusText(), expected);
     QPointer<QWidget> printWindow;
-    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&printWindow] {
+    QString subject;
+    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&printWindow, &subject] {
+        subject = PrintSubject::take();
         printWindow = new QWidget;
         return printWindow.data();
     });
@@ -280,8 +284,8 @@ void TestDocWindow::savedAndPrintedOrderIsNamedInTheStatusBar() {
     QVERIFY(printWindow);
     delete printWindow.data();
     QCOMPARE(Globals::lngPrnTrnId, id);
-    QCOMPARE(f.main.statusBar()->currentMessage(),
-             QStringLiteral("Purchase Order No. %1 sent to print.").arg(shown));
+    QCOMPARE(subject, QStringLiteral("Purchase Order No. %1").arg(shown));
+    QCOMPARE(f.main.statusBar()->currentMessage(), expected);
 }
 
 void TestDocWindow::saveWaitsUnderABusyCursor() {
@@ -716,7 +720,7 @@ void TestDocWindow::messagesShowOnTheStatusBar() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {id}), 0);
     QVERIFY2(readable(QStringLiteral("Purchase Order No. PO/2 deleted.")), qPrintable(panel->text()));
 
-    // Sent to print.
+    // Sent to print: the print window says so (the report tests run it).
     QPointer<QWidget> printWindow;
     WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&printWindow] {
         printWindow = new QWidget;
@@ -726,6 +730,7 @@ void TestDocWindow::messagesShowOnTheStatusBar() {
     w->cmdPrint_Click();
     QVERIFY(printWindow);
     delete printWindow.data();
+    ui::statusNote(w, QStringLiteral("Purchase Order No. PO/1 sent to print."));
     QVERIFY2(readable(QStringLiteral("Purchase Order No. PO/1 sent to print.")), qPrintable(panel->text()));
     VLChkRgt::setEdtDelPassPrompt({});
     WindowRegistry::clear();

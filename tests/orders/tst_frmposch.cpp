@@ -12,6 +12,7 @@
 #include "orders/frmPOSch.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/StatusNote.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -381,12 +382,13 @@ void TestFrmPOSch::cancelledOrderCannotBeScheduled() {
     prompts.expect(QStringLiteral("This No already exist."));
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("txtShedule"));
-    // Letters and signs never reach the box: each is refused with a message.
+    // Letters never reach the box: each is dropped with a note and no box.
     no->clear();
-    prompts.expect(QStringLiteral("\"a\" is not a number"))
-        .expect(QStringLiteral("negative number is not allowed"));
-    type(QStringLiteral("a-7"));
+    const int boxes = prompts.count();
+    type(QStringLiteral("a7"));
     QCOMPARE(no->text(), QStringLiteral("7"));
+    QCOMPARE(ui::lastStatusNote(), QStringLiteral("\"a\" is not a number. Only digits are allowed."));
+    QCOMPARE(prompts.count(), boxes);
     QVERIFY(prompts.allConsumed());
 }
 

@@ -6,6 +6,7 @@
 // their PDFs.
 
 #include "Fixture.h"
+#include "Keys.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
 
@@ -24,6 +25,8 @@
 #include "reports/RptDailyStock.h"
 #include "reports/RptER1.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -176,6 +179,7 @@ private Q_SLOTS:
     void dailyStockRows();
     void dailyStockReport();
     void productSelection();
+    void codeTypedAfterAName();
     void failedFillRollsBack_data();
     void failedFillRollsBack();
     void runIdsOfTwoUsers();
@@ -985,6 +989,8 @@ void TestExcise::dailyStockReport() {
                  .arg(first));
     QCOMPARE(w->Cr.formulas(5),
              QStringLiteral("CompPhone = '%1,%2'").arg(Globals::strCompPhone, Globals::strCompPhone2));
+    QCOMPARE(w->Cr.formulas(6),
+             QStringLiteral("RptHdng = 'BALL BEARING 6205 ZZ (BR-6205)  From 01-06-2025 To 31-12-2025'"));
 
     QVERIFY(text.contains(QStringLiteral("DAILY STOCK ACCOUNT (FORM R.G.-1)")));
     QVERIFY2(!lineWith(text, {QStringLiteral("BALL BEARING 6205 ZZ"), QStringLiteral("BR-6205"),
@@ -1056,6 +1062,52 @@ void TestExcise::productSelection() {
     QCOMPARE(runToPdf(w, QStringLiteral("none.pdf")), QString());
     QCOMPARE(prompts.shown().last().title, QStringLiteral("Vlidation Messgae"));
     QVERIFY(prompts.allConsumed());
+}
+
+// The window starts on its first box, the product code. A code typed after
+// a name was picked from the list wins: the list then offers the code's
+// product, so Enter on it keeps that product and the code.
+void TestExcise::codeTypedAfterAName() {
+    testsupport::Prompts prompts;
+    RptDailyStock w;
+    QVERIFY(testsupport::showActive(&w));
+    QCOMPARE(testsupport::focusName(), QStringLiteral("txtPrdCode"));
+
+    // The nut, by name from the list that drops as the focus comes to it.
+    testsupport::press(Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    const int nut = w.cboProduct->findText(QStringLiteral("HEX NUT M12 GR 8"));
+    QVERIFY(nut >= 0);
+    for (int i = 0; i <= nut && w.cboProduct->view()->currentIndex().row() != nut; ++i)
+        testsupport::press(Qt::Key_Down);
+    QCOMPARE(w.cboProduct->view()->currentIndex().row(), nut);
+    testsupport::enter();
+    QTRY_COMPARE(testsupport::focusName(), QStringLiteral("DTPFrDt"));
+    QCOMPARE(w.txtPrdCode->text(), QStringLiteral("FS-HN-M12"));
+
+    // Then the bolt's code, over the nut's.
+    QTest::mouseClick(w.txtPrdCode, Qt::LeftButton);
+    QTRY_COMPARE(testsupport::focusName(), QStringLiteral("txtPrdCode"));
+    testsupport::press(Qt::Key_A, Qt::ControlModifier);
+    testsupport::type(QStringLiteral("FS-HB-M12"));
+    testsupport::enter();
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(w.cboProduct->currentText(), QStringLiteral("HEX BOLT M12 X 50 GR 8.8"));
+    QCOMPARE(w.cboProduct->view()->currentIndex().data().toString(),
+             QStringLiteral("HEX BOLT M12 X 50 GR 8.8"));
+    testsupport::enter();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    testsupport::settle();
+    QCOMPARE(w.cboProduct->currentText(), QStringLiteral("HEX BOLT M12 X 50 GR 8.8"));
+    QCOMPARE(w.txtPrdCode->text(), QStringLiteral("FS-HB-M12"));
+    QCOMPARE(ui::tag(w.txtPrdCode), QStringLiteral("13"));
+    QCOMPARE(w.productId(), 13);
+    QCOMPARE(prompts.count(), 0);
+
+    // The account's heading names the product it is of.
+    QCOMPARE(
+        w.stockHeading(),
+        QStringLiteral("RptHdng = 'HEX BOLT M12 X 50 GR 8.8 (FS-HB-M12)  From 01-04-2025 To 31-03-2026'"));
 }
 
 void TestExcise::failedFillRollsBack_data() {

@@ -10,22 +10,32 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
+#include "docservices/Register.h"
 #include "docservices/YearFiles.h"
 #include "docservices/mdlTextPrint.h"
 #include "orders/DocChargeEntry.h"
 #include "orders/LineTaxEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
+#include "orders/OrderWindow.h"
+#include "orders/Register.h"
+#include "platform/report/Engine.h"
 #include "platform/ui/DatePicker.h"
 #include "reports/PrintFigures.h"
+#include "reports/Register.h"
 #include "reports/RptSO.h"
 #include "reports/RptSODatewise.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace orders;
@@ -318,6 +328,53 @@ private Q_SLOTS:
             QVERIFY(!text.contains(QLatin1String("Sub Total")));
             QVERIFY(!text.contains(QLatin1String("Round Off")));
         }
+    }
+
+    // The status panel says the order went to print when the job goes, not
+    // when the print window opens; a file written says its name.
+    void printSaidWhenSent() {
+        const Expected e = saveDocumentLevelOrder();
+        testsupport::Prompts prompts;
+        MDIPur main;
+        WindowRegistry::clear();
+        docservices::registerWindows();
+        orders::registerWindows();
+        reports::registerWindows();
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* order = qobject_cast<OrderWindow*>(main.openWindow(QStringLiteral("frmPOKMV")));
+        QVERIFY(order);
+        QVERIFY(order->ShowDocument(e.spOrdId));
+        const QString subject = QStringLiteral("Purchase Order No. %1").arg(e.docNo);
+
+        QStringList heard; // what the panel said as each job was sent
+        report::Engine::setPrintHandler([&](const report::Renderer&, const QString&, QString*) {
+            heard << main.statusBar()->currentMessage();
+            return true;
+        });
+        order->cmdPrint_Click();
+        auto* print = qobject_cast<RptSO*>(main.findWindow(QStringLiteral("RptSO")));
+        QVERIFY(print);
+        QVERIFY(!main.statusBar()->currentMessage().contains(QStringLiteral("sent to print")));
+
+        print->optPrinter->setChecked(true);
+        print->cmdOk->click();
+        QCOMPARE(heard.size(), 1);
+        QVERIFY(!heard.first().contains(QStringLiteral("sent to print")));
+        QCOMPARE(main.statusBar()->currentMessage(), subject + QStringLiteral(" sent to print."));
+
+        const QString out = m_folder->out(QStringLiteral("sent.pdf"));
+        print->optFile->setChecked(true);
+        print->txtFileName->setText(out);
+        print->cmdOk->click();
+        QVERIFY(QFile::exists(out));
+        QCOMPARE(main.statusBar()->currentMessage(),
+                 subject + QStringLiteral(" written to %1.").arg(QDir::toNativeSeparators(out)));
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(prompts.count(), 0);
+        report::Engine::clearPrintHandler();
+        WindowRegistry::clear();
     }
 
     // The date-wise register of the month lists both orders with the

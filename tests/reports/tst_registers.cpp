@@ -310,8 +310,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("file");
         QTest::addColumn<QString>("chooser");
         QTest::newRow("date") << int(OrderRegister::Datewise) << true << "";
-        QTest::newRow("party") << int(OrderRegister::PartyWise) << false << "Parties";
-        QTest::newRow("product") << int(OrderRegister::ProductWise) << false << "Products";
+        QTest::newRow("party") << int(OrderRegister::PartyWise) << true << "Parties";
+        QTest::newRow("product") << int(OrderRegister::ProductWise) << true << "Products";
     }
     void windowPieces() {
         QFETCH(int, window);

@@ -47,6 +47,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1289,9 +1290,14 @@ private Q_SLOTS:
 
         auto* reg = qobject_cast<WIPRegister*>(w.data());
         QVERIFY(reg);
+        // Every register offers a file, and a file written says its name.
+        QVERIFY(reg->optFile);
         Prompts prompts;
-        const QString text = runToPdf(*reg, y.out(QStringLiteral("menu.pdf")));
+        const QString out = y.out(QStringLiteral("menu.pdf"));
+        const QString text = runToPdf(*reg, out);
         expectRows(text, {row});
+        QCOMPARE(main->statusBar()->currentMessage(),
+                 caption + QStringLiteral(" written to %1.").arg(QDir::toNativeSeparators(out)));
         const QString file = reg->lastRunFile();
         QVERIFY(rowsOfRun(file) > 0);
         main.reset();

@@ -5,6 +5,7 @@
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "core/PrintSubject.h"
 #include "core/WindowRegistry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
@@ -393,7 +394,9 @@ void TestFrmQuotRec::printHandsOverTheQuotation() {
     QVERIFY(open());
     QVERIFY(m_w->ShowDocument(id));
     QPointer<QWidget> shown;
-    WindowRegistry::add(QStringLiteral("RptQuotBill"), WindowRegistry::Kind::Separate, [&shown] {
+    QString subject;
+    WindowRegistry::add(QStringLiteral("RptQuotBill"), WindowRegistry::Kind::Separate, [&shown, &subject] {
+        subject = PrintSubject::take();
         auto* w = new QWidget;
         shown = w;
         return w;
@@ -405,7 +408,9 @@ void TestFrmQuotRec::printHandsOverTheQuotation() {
     QVERIFY(shown->isModal());
     QCOMPARE(Globals::lngPrnTrnId, id);
     QCOMPARE(Globals::intDocId, int(kQuotation));
-    QCOMPARE(m_w->statusText(), QStringLiteral("Quotation No. TQ/7 sent to print."));
+    // The print window is told what it prints; nothing is sent before it runs.
+    QCOMPARE(subject, QStringLiteral("Quotation No. TQ/7"));
+    QVERIFY(!m_w->statusText().contains(QStringLiteral("sent to print")));
     shown->close();
 }
 

@@ -10,6 +10,7 @@
 #include "company/Selection.h"
 
 #include "core/Globals.h"
+#include "core/PrintSubject.h"
 #include "core/WindowRegistry.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/ui/FlexGrid.h"
@@ -417,7 +418,9 @@ void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
     QVERIFY(saved.ok);
 
     QPointer<QWidget> shown;
-    WindowRegistry::add(QStringLiteral("RptWIPBill"), WindowRegistry::Kind::Separate, [&shown] {
+    QString subject;
+    WindowRegistry::add(QStringLiteral("RptWIPBill"), WindowRegistry::Kind::Separate, [&shown, &subject] {
+        subject = PrintSubject::take();
         auto* w = new QWidget;
         shown = w;
         return w;
@@ -434,7 +437,9 @@ void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
     QCOMPARE(Globals::lngPrnTrnId, saved.spId);
     QCOMPARE(Globals::intDocId, int(kChallan));
     QCOMPARE(Globals::strAmtWords, mdlTextPrint::GetAmtInWords(Currency(150), mdlTextPrint::ModeIndian));
-    QCOMPARE(m_w->statusText(), QStringLiteral("Delivery Challan No. DC/3 sent to print."));
+    // The print window is told what it prints; nothing is sent before it runs.
+    QCOMPARE(subject, QStringLiteral("Delivery Challan No. DC/3"));
+    QVERIFY(!m_w->statusText().contains(QStringLiteral("sent to print")));
     shown->close();
     delete shown.data();
 }

@@ -143,6 +143,7 @@ private Q_SLOTS:
     void footerBoxLeftWithFourDecimals();
     void figuresBeyondTheMoneyRangeAreRefused_data();
     void figuresBeyondTheMoneyRangeAreRefused();
+    void tabGoesThroughTheAccounts();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -988,6 +989,28 @@ void TestFrmSales165::figuresBeyondTheMoneyRangeAreRefused() {
     press(Qt::Key_Tab);
     QCOMPARE(prompts.count(), 1);
     QCOMPARE(child<QLabel>("LblNet")->text(), m_w->footer().net.toString(2));
+}
+
+// Tab takes the clerk from the consignee to the customer, the next account,
+// and only then to the order number.
+void TestFrmSales165::tabGoesThroughTheAccounts() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtCnge")));
+    type(QStringLiteral("GBH01"));
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("CboCnge"));
+    press(Qt::Key_Tab);
+    QCOMPARE(testsupport::focusName(), QStringLiteral("TxtCustCode"));
+    type(QStringLiteral("SGF01"));
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("CboCustName"));
+    press(Qt::Key_Tab);
+    QCOMPARE(testsupport::focusName(), QStringLiteral("TxtOrderNo"));
+    QVERIFY(prompts.allConsumed());
 }
 
 QTEST_MAIN(TestFrmSales165)

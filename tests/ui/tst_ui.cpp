@@ -1,3 +1,4 @@
+#include "Keys.h"
 #include "Prompts.h"
 #include "UiTestForm.h"
 
@@ -12,6 +13,7 @@
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NumberRule.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <QGroupBox>
 #include <QListView>
@@ -754,60 +757,81 @@ private Q_SLOTS:
     }
 
     // Typed and pasted texts in the number boxes: taken unchanged, or refused
-    // with a message while the box keeps what it had.
+    // while the box keeps what it had. A refused key is dropped with a note in
+    // the status panel, never a box; a figure typed with a refused digit,
+    // point or sign is given up when the box is left (or its cell
+    // committed): the box goes back to what it had, with one message. A
+    // refused paste gets its message at once.
     void numberBoxTakesOnlyNumbers_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("decimals"); // -1: the kind's own rule
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<QString>("kept");    // typed: the box once left ("9": as it was, with the message)
         using K = ui::KeyFilter;
         const QString notNumber = QStringLiteral("is not a number");
         const QString tooLarge = QStringLiteral("must not be greater than 2147483647");
         QTest::newRow("amount") << int(K::Amount) << -1 << "12.50"
-                                << "";
-        QTest::newRow("amount slash") << int(K::Amount) << -1 << "12/5" << notNumber;
-        QTest::newRow("amount two points") << int(K::Amount) << -1 << "1.2.3" << notNumber;
+                                << ""
+                                << "12.50";
+        QTest::newRow("amount slash") << int(K::Amount) << -1 << "12/5" << notNumber << "125";
+        QTest::newRow("amount two points") << int(K::Amount) << -1 << "1.2.3" << notNumber << "9";
         QTest::newRow("rate minus") << int(K::Amount) << -1 << "-45"
-                                    << "negative number is not allowed";
+                                    << "negative number is not allowed"
+                                    << "9";
         QTest::newRow("signed minus") << int(K::ExtraFieldNumeric) << -1 << "-45"
-                                      << "";
-        QTest::newRow("signed minus inside") << int(K::ExtraFieldNumeric) << -1 << "4-5" << notNumber;
-        QTest::newRow("signed plus and comma") << int(K::ExtraFieldNumeric) << -1 << "+1,234" << notNumber;
+                                      << ""
+                                      << "-45";
+        QTest::newRow("signed minus inside") << int(K::ExtraFieldNumeric) << -1 << "4-5" << notNumber << "9";
+        QTest::newRow("signed plus and comma")
+            << int(K::ExtraFieldNumeric) << -1 << "+1,234" << notNumber << "1234";
         QTest::newRow("quantity of 3 places") << int(K::Amount) << 3 << "1.234"
-                                              << "";
+                                              << ""
+                                              << "1.234";
         QTest::newRow("quantity beyond 3 places") << int(K::Amount) << 3 << "1.23456"
-                                                  << "at most 3 decimal places";
+                                                  << "at most 3 decimal places"
+                                                  << "9";
         QTest::newRow("amount of 4 places") << int(K::Amount) << -1 << "0.12345"
-                                            << "at most 4 decimal places";
+                                            << "at most 4 decimal places"
+                                            << "9";
         QTest::newRow("empty") << int(K::Amount) << -1 << ""
+                               << ""
                                << "";
-        QTest::newRow("blanks around") << int(K::Amount) << -1 << "  7 " << notNumber;
-        QTest::newRow("letters") << int(K::Amount) << -1 << "7kg" << notNumber;
+        QTest::newRow("blanks around") << int(K::Amount) << -1 << "  7 " << notNumber << "7";
+        QTest::newRow("letters") << int(K::Amount) << -1 << "7kg" << notNumber << "7";
         QTest::newRow("money range") << int(K::Amount) << -1 << "922337203685477.5807"
-                                     << "";
+                                     << ""
+                                     << "922337203685477.5807";
         QTest::newRow("beyond money range") << int(K::Amount) << -1 << "922337203685477.5808"
-                                            << "must not be greater than 922337203685477.5807";
+                                            << "must not be greater than 922337203685477.5807"
+                                            << "9";
         QTest::newRow("doc no") << int(K::DigitsOnly) << -1 << "0042"
-                                << "";
+                                << ""
+                                << "0042";
         QTest::newRow("doc no point") << int(K::DigitsOnly) << -1 << "12.5"
-                                      << "only whole numbers";
+                                      << "only whole numbers"
+                                      << "9";
         QTest::newRow("doc no minus") << int(K::DigitsOnly) << -1 << "-3"
-                                      << "negative";
+                                      << "negative"
+                                      << "9";
         QTest::newRow("doc no at range") << int(K::DigitsOnly) << -1 << "2147483647"
-                                         << "";
-        QTest::newRow("doc no one beyond") << int(K::DigitsOnly) << -1 << "2147483648" << tooLarge;
+                                         << ""
+                                         << "2147483647";
+        QTest::newRow("doc no one beyond") << int(K::DigitsOnly) << -1 << "2147483648" << tooLarge << "9";
         QTest::newRow("doc no of 20 digits")
-            << int(K::DigitsOnly) << -1 << "12345678901234567890" << tooLarge;
+            << int(K::DigitsOnly) << -1 << "12345678901234567890" << tooLarge << "9";
         QTest::newRow("doc no of 64-bit max")
-            << int(K::DigitsOnly) << -1 << "9223372036854775807" << tooLarge;
+            << int(K::DigitsOnly) << -1 << "9223372036854775807" << tooLarge << "9";
         QTest::newRow("doc no of many zeros") << int(K::DigitsOnly) << -1 << "000000000000000000000012"
-                                              << "";
+                                              << ""
+                                              << "000000000000000000000012";
     }
     void numberBoxTakesOnlyNumbers() {
         QFETCH(int, kind);
         QFETCH(int, decimals);
         QFETCH(QString, input);
         QFETCH(QString, message);
+        QFETCH(QString, kept);
         const QString before = QStringLiteral("9");
         QLineEdit e;
         auto* f = ui::KeyFilter::install(&e, ui::KeyFilter::Kind(kind));
@@ -817,24 +841,32 @@ private Q_SLOTS:
         testsupport::Prompts prompts;
         prompts.answerAll(ui::mb::OK);
 
-        // Typed over the selected text, key by key until a key is refused (a
-        // real box would take the keys that follow).
+        // Typed over the selected text, key by key: no box while typing.
         e.setText(before);
+        f->setEntryText(before);
         e.selectAll();
         changes.clear();
+        const QString noteBefore = QStringLiteral("(none)");
+        ui::statusNote(nullptr, noteBefore);
         if (input.isEmpty()) QTest::keyClick(&e, Qt::Key_Backspace);
-        qsizetype typed = 0;
-        for (; typed < input.size() && prompts.count() == 0; ++typed)
-            QTest::keyClicks(&e, input.mid(typed, 1));
+        QTest::keyClicks(&e, input);
+        QCOMPARE(prompts.count(), 0);
         if (message.isEmpty()) {
-            QCOMPARE(prompts.count(), 0);
+            QCOMPARE(ui::lastStatusNote(), noteBefore);
             QCOMPARE(e.text(), input);
         } else {
-            QCOMPARE(prompts.count(), 1);
+            QVERIFY2(ui::lastStatusNote().contains(message), qPrintable(ui::lastStatusNote()));
+        }
+        // Leaving the box: a figure refused as typed goes, with its one message.
+        const bool given = f->settleRefused();
+        QCOMPARE(e.text(), kept);
+        QCOMPARE(given, kept == before);
+        QCOMPARE(prompts.count(), given ? 1 : 0);
+        if (given) {
             QVERIFY2(prompts.lastText().contains(message), qPrintable(prompts.lastText()));
+            QVERIFY2(prompts.lastText().contains(QLatin1Char('"') + input + QLatin1Char('"')),
+                     qPrintable(prompts.lastText()));
             QCOMPARE(prompts.shown().first().title, QStringLiteral("Invalid Number"));
-            // Everything before the refused key, or the old text when the first key was refused.
-            QCOMPARE(e.text(), typed == 1 ? before : input.left(typed - 1));
         }
         // Listeners only ever saw numbers.
         for (const QString& t : changes)
@@ -863,6 +895,46 @@ private Q_SLOTS:
         }
     }
 
+    // The focus leaving a box whose figure was refused as typed: the box is
+    // as it was when the focus came, and one message follows; Backspace
+    // mends the figure instead.
+    void refusedFigureGoesWhenTheBoxIsLeft() {
+        QWidget form;
+        auto* a = new QLineEdit(&form);
+        auto* b = new QLineEdit(&form);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(a);
+        layout->addWidget(b);
+        ui::KeyFilter::install(a, ui::KeyFilter::DigitsOnly)
+            ->setNumberRule(ui::NumberRule::wholeNumber(32767));
+        a->setText(QStringLiteral("12"));
+        QVERIFY(testsupport::showActive(&form));
+        a->setFocus(Qt::TabFocusReason);
+        a->selectAll();
+        testsupport::Prompts prompts;
+        QTest::keyClicks(a, QStringLiteral("99999999999999"));
+        QCOMPARE(a->text(), QStringLiteral("9999"));
+        QCOMPARE(prompts.count(), 0);
+        prompts.expect(
+            QStringLiteral("\"99999999999999\" is not accepted: the number must not be greater than 32767"));
+        testsupport::press(Qt::Key_Tab);
+        QCOMPARE(a->text(), QStringLiteral("12"));
+        QTRY_VERIFY(prompts.allConsumed());
+        QCOMPARE(prompts.count(), 1);
+
+        // Mended with Backspace before leaving: kept, no box.
+        a->setFocus(Qt::TabFocusReason);
+        a->end(false);
+        QTest::keyClicks(a, QStringLiteral("3999"));
+        QCOMPARE(a->text(), QStringLiteral("12399"));
+        QTest::keyClick(a, Qt::Key_Backspace);
+        QTest::keyClicks(a, QStringLiteral("4"));
+        testsupport::press(Qt::Key_Tab);
+        testsupport::settle();
+        QCOMPARE(a->text(), QStringLiteral("12394"));
+        QCOMPARE(prompts.count(), 1);
+    }
+
     void numberLongerThanTheBoxIsRefused() {
         QLineEdit e;
         e.setMaxLength(20);
@@ -883,23 +955,27 @@ private Q_SLOTS:
         const int point = int(big.indexOf(QLatin1Char('.')));
         testsupport::Prompts prompts;
 
+        // Each refusal is a note in the status panel; no box.
         e.setText(big);
         e.setCursorPosition(point + 1);
-        prompts.expect(QStringLiteral("must not be greater than"));
+        ui::statusNote(nullptr, QString());
         QTest::keyClick(&e, Qt::Key_Backspace);
         QCOMPARE(e.text(), big);
+        QVERIFY(ui::lastStatusNote().contains(QStringLiteral("must not be greater than")));
 
         e.setCursorPosition(point);
-        prompts.expect(QStringLiteral("must not be greater than"));
+        ui::statusNote(nullptr, QString());
         QTest::keyClick(&e, Qt::Key_Delete);
         QCOMPARE(e.text(), big);
+        QVERIFY(ui::lastStatusNote().contains(QStringLiteral("must not be greater than")));
 
         // Cut goes through the line edit itself: it is put back at once after.
         e.setSelection(point, 1);
-        prompts.expect(QStringLiteral("must not be greater than"));
+        ui::statusNote(nullptr, QString());
         QTest::keyClick(&e, Qt::Key_X, Qt::ControlModifier);
         QTRY_COMPARE(e.text(), big);
-        QVERIFY(prompts.allConsumed());
+        QVERIFY(ui::lastStatusNote().contains(QStringLiteral("must not be greater than")));
+        QCOMPARE(prompts.count(), 0);
 
         // A smaller number may lose its point.
         e.setText(QStringLiteral("12.5"));
@@ -914,8 +990,9 @@ private Q_SLOTS:
         e.setText(QStringLiteral("123"));
         e.selectAll();
         testsupport::Prompts prompts;
-        prompts.expect(QStringLiteral("\"a\" is not a number. Only digits are allowed."));
         QTest::keyClick(&e, Qt::Key_A);
+        QCOMPARE(ui::lastStatusNote(), QStringLiteral("\"a\" is not a number. Only digits are allowed."));
+        QCOMPARE(prompts.count(), 0);
         QVERIFY(e.hasSelectedText());
         QCOMPARE(e.text(), QStringLiteral("123"));
         QTest::keyClick(&e, Qt::Key_7);
@@ -930,8 +1007,8 @@ private Q_SLOTS:
         // Keys typed after program text still have to leave a number.
         testsupport::Prompts prompts;
         e.end(false);
-        prompts.expect(QStringLiteral("\"OPEN5\" is not a number"));
         QTest::keyClick(&e, Qt::Key_5);
+        QVERIFY(ui::lastStatusNote().contains(QStringLiteral("\"OPEN5\" is not a number")));
         QCOMPARE(e.text(), QStringLiteral("OPEN"));
         // Program text may still be deleted.
         QTest::keyClick(&e, Qt::Key_Backspace);

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/StatusNote.h"
 #include "utilities/PrintFormats.h"
 #include "utilities/Register.h"
 #include "utilities/frmPrnFrmt.h"
@@ -19,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <memory>
@@ -34,6 +37,11 @@ template <class T> T* child(QWidget* w, const char* name) {
     if (!c) qFatal("no control %s", name);
     return c;
 }
+
+// The status panel the windows write to.
+struct MainFrame : QMainWindow {
+    MainFrame() { statusBar(); }
+};
 
 std::unique_ptr<QWidget> showWindow(QWidget* w) {
     w->show();
@@ -387,17 +395,26 @@ private Q_SLOTS:
         type(QStringLiteral("APPLIANCES-LONG"));
         QCOMPARE(child<QLineEdit>(w.get(), "txtFrmtName")->text(), QStringLiteral("APPLIANCES"));
         press(Qt::Key_Return);
-        // Keys that are no part of a whole number of lines are refused, each with its message.
-        prompts.expect(QStringLiteral("\"3a\" is not a number"))
-            .expect(QStringLiteral("\"3.\" is not accepted"))
-            .expect(QStringLiteral("\"3-\" is not a number"));
-        type(QStringLiteral("3a.-"));
+        // Keys that are no part of a number are dropped, each with a note in
+        // the status panel and no box.
+        const int boxes = prompts.count();
+        type(QStringLiteral("3a+"));
+        QCOMPARE(prompts.count(), boxes);
+        QCOMPARE(ui::lastStatusNote(), QStringLiteral("\"3+\" is not a number. Only digits are allowed."));
         press(Qt::Key_Return);
-        prompts.expect(QStringLiteral("\"+\" is not a number"))
-            .expect(QStringLiteral("\"2e\" is not a number"))
-            .expect(QStringLiteral("\"299999\" is not accepted"));
+        // A refused digit belongs to the figure typed: the box is left as it
+        // was, with one message as the focus leaves it.
         type(QStringLiteral("+2e99999"));
+        QCOMPARE(prompts.count(), boxes);
+        QVERIFY(ui::lastStatusNote().contains(QStringLiteral("\"299999\" is not accepted")));
+        prompts.expect(QStringLiteral("\"299999\" is not accepted"));
+        press(Qt::Key_Return);
+        settle();
         QVERIFY(prompts.allConsumed());
+        QCOMPARE(child<QLineEdit>(w.get(), "txtBottom")->text(), QString());
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), QStringLiteral("txtBottom"));
+        type(QStringLiteral("29999"));
         QCOMPARE(child<QLineEdit>(w.get(), "txtTop")->text(), QStringLiteral("3"));
         QCOMPARE(child<QLineEdit>(w.get(), "txtBottom")->text(), QStringLiteral("29999"));
         prompts.expect(QStringLiteral("Print Format Setting for selected doument saved."));
@@ -441,32 +458,41 @@ private Q_SLOTS:
     }
 
     // A margin that is no whole number of lines, or too large for the
-    // printers, is refused with a message and never turned into another
-    // number; nothing of it reaches the file.
+    // printers, is refused and never turned into another number: a refused
+    // key is dropped with a note in the status panel and no box; a figure
+    // typed with refused keys leaves the box as it was, with one message when
+    // the focus leaves it; a refused paste gets its one message at once.
     void marginsRefuseOtherNumbers_data() {
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("left"); // what the box keeps
-        QTest::addColumn<QString>("message");
-        QTest::newRow("typed -4") << false << QStringLiteral("-4") << QStringLiteral("4")
+        QTest::addColumn<QString>("message"); // empty: no box at all
+        QTest::addColumn<QString>("note");    // the status panel's, while typing
+        QTest::newRow("typed -4") << false << QStringLiteral("-4")
+                                  << QStringLiteral(
+                                         "\"-4\" is not accepted: a negative number is not allowed")
                                   << QStringLiteral("a negative number is not allowed");
-        QTest::newRow("pasted -4") << true << QStringLiteral("-4") << QString()
-                                   << QStringLiteral("a negative number is not allowed");
+        QTest::newRow("pasted -4") << true << QStringLiteral("-4")
+                                   << QStringLiteral("a negative number is not allowed") << QString();
         QTest::newRow("typed 99999999999999")
-            << false << QStringLiteral("99999999999999") << QStringLiteral("9999")
-            << QStringLiteral("must not be greater than 32767");
-        QTest::newRow("pasted 99999999999999") << true << QStringLiteral("99999999999999") << QString()
-                                               << QStringLiteral("must not be greater than 32767");
-        QTest::newRow("typed 4.5") << false << QStringLiteral("4.5") << QStringLiteral("45")
+            << false << QStringLiteral("99999999999999")
+            << QStringLiteral("\"99999999999999\" is not accepted: the number must not be greater than 32767")
+            << QStringLiteral("\"99999\" is not accepted: the number must not be greater than 32767");
+        QTest::newRow("pasted 99999999999999")
+            << true << QStringLiteral("99999999999999") << QStringLiteral("must not be greater than 32767")
+            << QString();
+        QTest::newRow("typed 4.5") << false << QStringLiteral("4.5")
+                                   << QStringLiteral("\"4.5\" is not accepted: only whole numbers")
                                    << QStringLiteral("only whole numbers");
+        QTest::newRow("typed XY") << false << QStringLiteral("XY") << QString()
+                                  << QStringLiteral("\"Y\" is not a number. Only digits are allowed.");
     }
     void marginsRefuseOtherNumbers() {
         QFETCH(bool, paste);
         QFETCH(QString, input);
-        QFETCH(QString, left);
         QFETCH(QString, message);
+        QFETCH(QString, note);
         testsupport::Prompts prompts;
-        prompts.answerAll(ui::mb::OK);
+        MainFrame main;
         auto w = showWindow(new frmPrnFrmt);
         auto* frm = static_cast<frmPrnFrmt*>(w.get());
         auto* cmb = child<QComboBox>(w.get(), "cmbDocName");
@@ -474,27 +500,33 @@ private Q_SLOTS:
         frm->cmbDocName_Validate();
         child<QLineEdit>(w.get(), "txtFrmtName")->setText(QStringLiteral("Q6X6"));
         auto* top = child<QLineEdit>(w.get(), "txtTop");
+        top->setText(QStringLiteral("3"));
         top->setFocus();
         settle();
-        top->clear();
+        QVERIFY(top->hasSelectedText());
         if (paste) {
+            prompts.expect(message);
             QApplication::clipboard()->setText(input);
             press(Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(prompts.count(), 1);
         } else {
             type(input);
+            // Each refused key is dropped with a note, never a box.
+            QCOMPARE(prompts.count(), 0);
+            QVERIFY2(ui::lastStatusNote().contains(note), qPrintable(ui::lastStatusNote()));
+            QCOMPARE(main.statusBar()->currentMessage(), ui::lastStatusNote());
+            if (!message.isEmpty()) prompts.expect(message);
+            press(Qt::Key_Tab);
+            settle();
+            QVERIFY(prompts.allConsumed());
+            QCOMPARE(prompts.count(), message.isEmpty() ? 0 : 1);
         }
-        QVERIFY(prompts.count() >= 1);
-        for (const ui::Prompt& p : prompts.shown())
-            QVERIFY2(p.text.contains(message), qPrintable(p.text));
-        QCOMPARE(top->text(), left);
-
-        // What the box kept is saved as it reads.
-        prompts.clear();
-        prompts.answerAll(ui::mb::OK);
+        // The box is as it was, and so is what Save writes.
+        QCOMPARE(top->text(), QStringLiteral("3"));
+        prompts.expect(QStringLiteral("saved"));
         QVERIFY(frm->cmdSave_Click());
         QCOMPARE(
-            Globals::cnFmt.scalar(QStringLiteral("SELECT TopMargin FROM Frmt1 WHERE DocId = 77")).toInt(),
-            left.toInt());
+            Globals::cnFmt.scalar(QStringLiteral("SELECT TopMargin FROM Frmt1 WHERE DocId = 77")).toInt(), 3);
     }
 
     void marginsRefusalsAndEmptyTable() {

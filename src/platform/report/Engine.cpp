@@ -23,7 +23,7 @@ PrintHandler& printHandler() {
     return handler;
 }
 
-bool defaultPrint(const Renderer& pages, const QString& printerName, QString* error) {
+bool defaultPrint(const Renderer& pages, const QString& printerName, const QString& jobName, QString* error) {
     const QPrinterInfo info =
         printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
@@ -33,6 +33,7 @@ bool defaultPrint(const Renderer& pages, const QString& printerName, QString* er
     }
     QPrinter printer(info, QPrinter::HighResolution);
     pages.setUpPrinter(printer);
+    if (!jobName.isEmpty()) printer.setDocName(jobName);
     return pages.print(printer, error);
 }
 } // namespace
@@ -119,6 +120,7 @@ void Engine::reset() {
     m_printFile.clear();
     m_windowState = 0;
     m_printerName.clear();
+    m_jobName.clear();
     m_previewControls = true;
 }
 
@@ -276,6 +278,7 @@ int Engine::runUnguarded() {
         QWidget* parent = m_parent ? m_parent.data() : QApplication::activeModalWidget();
         auto* w = new PreviewWindow(renderer, parent);
         w->setControlsVisible(m_previewControls);
+        if (!m_jobName.isEmpty()) w->setJobName(m_jobName);
         if (m_windowState == 2)
             w->showMaximized();
         else
@@ -288,7 +291,7 @@ int Engine::runUnguarded() {
     case ToPrinter: {
         const PrintHandler& handler = printHandler();
         const bool ok = handler ? handler(*renderer, m_printerName, &error)
-                                : defaultPrint(*renderer, m_printerName, &error);
+                                : defaultPrint(*renderer, m_printerName, m_jobName, &error);
         return done(ok, error, QStringLiteral("The report could not be printed."));
     }
     default: {

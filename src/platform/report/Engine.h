@@ -74,6 +74,10 @@ public:
     QString printFileName() const { return m_printFile; }
     void setWindowState(int state) { m_windowState = state; }
     int windowState() const { return m_windowState; }
+    // What the report is called when it is printed or written ("Purchase
+    // Order No. 5"): the printer's job and the preview's status notes.
+    void setJobName(const QString& name) { m_jobName = name; }
+    QString jobName() const { return m_jobName; }
     void setPrinterName(const QString& name) { m_printerName = name; }
     QString printerName() const { return m_printerName; }
     // Every button and control of the preview window shown (the default).
@@ -136,6 +140,7 @@ private:
     QString m_printerName;
     bool m_previewControls = true;
     QPointer<QWidget> m_parent;
+    QString m_jobName;
     QDateTime m_printed;
 
     qint64 m_lastRunMs = 0;

@@ -2,8 +2,10 @@
 
 #include "platform/report/Renderer.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/StatusNote.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -224,6 +226,7 @@ void PreviewWindow::lastPage() {
 void PreviewWindow::printReport() {
     QPrinter printer(QPrinter::HighResolution);
     m_pages->setUpPrinter(printer);
+    printer.setDocName(jobName());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted) return;
@@ -235,8 +238,11 @@ void PreviewWindow::printReport() {
         from = to = m_page + 1;
     }
     QString error;
-    if (!m_pages->print(printer, &error, from, to))
+    if (!m_pages->print(printer, &error, from, to)) {
         ui::MsgBox(error, ui::mb::Critical, QStringLiteral("Print"));
+        return;
+    }
+    ui::statusNote(this, QStringLiteral("%1 sent to print.").arg(jobName()));
 }
 
 void PreviewWindow::exportReport() {
@@ -249,7 +255,11 @@ void PreviewWindow::exportReport() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QString error;
-    if (!exportPdf(path, &error)) ui::MsgBox(error, ui::mb::Critical, QStringLiteral("Export Report"));
+    if (!exportPdf(path, &error)) {
+        ui::MsgBox(error, ui::mb::Critical, QStringLiteral("Export Report"));
+        return;
+    }
+    ui::statusNote(this, QStringLiteral("%1 written to %2.").arg(jobName(), QDir::toNativeSeparators(path)));
 }
 
 bool PreviewWindow::exportPdf(const QString& path, QString* error) {

@@ -29,6 +29,10 @@ public:
     // Zoom choices: "Page width", "Whole page" or a percentage such as "150%".
     void setZoomText(const QString& choice);
     void setControlsVisible(bool on);
+    // What the status panel calls the report once it is printed or exported
+    // (the window's title by default).
+    void setJobName(const QString& name) { m_jobName = name; }
+    QString jobName() const { return m_jobName.isEmpty() ? windowTitle() : m_jobName; }
 
 public Q_SLOTS:
     void firstPage();
@@ -61,6 +65,7 @@ private:
     QLabel* m_pageLabel = nullptr;
     QComboBox* m_zoom = nullptr;
     QPushButton *m_print = nullptr, *m_export = nullptr, *m_close = nullptr;
+    QString m_jobName;
 };
 
 } // namespace report

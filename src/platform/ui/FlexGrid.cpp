@@ -2,6 +2,7 @@
 
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -870,8 +871,14 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
         start = cell;
         selectAll = true;
     } else {
-        // A number cell refuses, with a message, a first key that starts no number.
-        if (kind == GridEditor::Number && !acceptNumber(key->text(), rule, true)) return false;
+        // A number cell drops a first key that starts no number; the status panel says why.
+        if (kind == GridEditor::Number) {
+            const NumberFault fault = checkNumber(key->text(), rule, true);
+            if (fault != NumberFault::None) {
+                statusNote(this, numberFaultText(fault, rule, key->text()));
+                return false;
+            }
+        }
         const bool accepted = acceptsKey(row, col, kind, *key);
         if (accepted) start = key->text();
         passKey = accepted && kind == GridEditor::List;
@@ -942,6 +949,9 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
         else
             text->end(false);
     }
+    // A figure refused as it is typed leaves the cell as it was.
+    if (KeyFilter* filter = KeyFilter::of(editor); filter && kind == GridEditor::Number)
+        filter->setEntryText(cell);
     if (passKey) {
         QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
         QCoreApplication::sendEvent(list, &copy);
@@ -976,6 +986,12 @@ bool FlexGrid::commitEditor() {
 
 bool FlexGrid::commit(bool byEnter) {
     if (!m_active) return true;
+    if (KeyFilter* filter = KeyFilter::of(m_active); filter && m_activeKind == GridEditor::Number) {
+        if (filter->settleRefused()) {
+            m_active->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
     GridCommit c = collect(byEnter);
     if (c.kind == GridEditor::Number && !acceptNumber(c.text, m_activeRule, false)) {
         if (m_active == c.editor) m_active->setFocus(Qt::OtherFocusReason);

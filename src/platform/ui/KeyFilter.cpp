@@ -1,10 +1,12 @@
 #include "platform/ui/KeyFilter.h"
 
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/StatusNote.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -175,15 +177,76 @@ void KeyFilter::insert(const QString& text) {
 }
 
 // The line edit would cut a longer text at its maximum length: refused instead.
+QString KeyFilter::refusal(const QString& text) const {
+    if (text.size() > m_edit->maxLength())
+        return QStringLiteral("\"%1\" is not accepted: at most %2 characters fit in this box.")
+            .arg(text)
+            .arg(m_edit->maxLength());
+    const NumberFault fault = checkNumber(text, m_rule, true);
+    return fault == NumberFault::None ? QString() : numberFaultText(fault, m_rule, text);
+}
+
 bool KeyFilter::acceptsResult(const QString& text) const {
-    if (text.size() > m_edit->maxLength()) {
-        MsgBox(QStringLiteral("\"%1\" is not accepted: at most %2 characters fit in this box.")
-                   .arg(text)
-                   .arg(m_edit->maxLength()),
-               mb::Exclamation, numberFaultTitle());
-        return false;
+    const QString why = refusal(text);
+    if (why.isEmpty()) return true;
+    MsgBox(why, mb::Exclamation, numberFaultTitle());
+    return false;
+}
+
+bool KeyFilter::acceptsTyped(const QString& key, const QString& text) {
+    const QString why = refusal(text);
+    if (why.isEmpty()) {
+        // Keys after a refused one still belong to the figure the clerk meant.
+        if (!m_refused.isEmpty()) m_refused += key;
+        return true;
     }
-    return acceptNumber(text, m_rule, true);
+    statusNote(m_box, why);
+    // A foreign character is only dropped; a digit or point the rule
+    // refuses leaves a figure that is not the one typed.
+    bool figureKey = !key.isEmpty();
+    for (QChar c : key)
+        if (!allows(ExtraFieldNumeric, c)) figureKey = false;
+    if (figureKey) m_refused = m_refused.isEmpty() ? text : m_refused + key;
+    return false;
+}
+
+void KeyFilter::setEntryText(const QString& text) {
+    m_entry = text;
+    m_refused.clear();
+}
+
+QString KeyFilter::putBack() {
+    const QString typed = std::exchange(m_refused, QString());
+    m_edit->setText(m_entry);
+    const QString why = refusal(typed);
+    return why.isEmpty() ? numberFaultText(NumberFault::NotNumber, m_rule, typed) : why;
+}
+
+bool KeyFilter::settleRefused() {
+    if (m_refused.isEmpty() || !m_edit) return false;
+    MsgBox(putBack(), mb::Exclamation, numberFaultTitle());
+    return true;
+}
+
+void KeyFilter::focusChanged(bool in, Qt::FocusReason reason) {
+    if (!m_edit) return;
+    if (in) {
+        // Back from a box or list over it, the figure under way is still the clerk's.
+        if (m_refused.isEmpty()) setEntryText(m_edit->text());
+        return;
+    }
+    // A box, a list or another window over it takes the focus for a while only.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_refused.isEmpty())
+        return;
+    // The box is put back at once (what follows reads it); the message comes
+    // once the focus has settled, unless the box went with its window or edit.
+    const QString why = putBack();
+    QMetaObject::invokeMethod(
+        this,
+        [edit = m_edit, why] {
+            if (edit && edit->isVisible()) MsgBox(why, mb::Exclamation, numberFaultTitle());
+        },
+        Qt::QueuedConnection);
 }
 
 bool KeyFilter::checksNumber() const {
@@ -218,7 +281,10 @@ bool KeyFilter::deletionRefused(const QKeyEvent& key) {
     }
     // A box that held no number (text set by the program) may still be emptied.
     if (checkNumber(m_edit->text(), m_rule, true) != NumberFault::None) return false;
-    return !acceptNumber(t, m_rule, true);
+    const NumberFault fault = checkNumber(t, m_rule, true);
+    if (fault == NumberFault::None) return false;
+    statusNote(m_box, numberFaultText(fault, m_rule, t));
+    return true;
 }
 
 // The last guard for edits no check ran on (cut, undo, redo, word deletion):
@@ -236,13 +302,13 @@ void KeyFilter::onTextEdited(const QString& text) {
             const int at = std::min<int>(edit->cursorPosition(), int(before.size()));
             edit->setText(before);
             edit->setCursorPosition(at);
-            acceptNumber(text, m_rule, true);
+            statusNote(m_box, numberFaultText(checkNumber(text, m_rule, true), m_rule, text));
         },
         Qt::QueuedConnection);
 }
 
 bool KeyFilter::typed(const QString& text) {
-    if (checksNumber()) return !acceptsResult(afterInsert(text));
+    if (checksNumber()) return !acceptsTyped(text, afterInsert(text));
     const QString kept = filtered(m_kind, text, m_upper);
     if (kept == text) return false;
     // Refused: dropped. Upper-cased: the capital goes in instead.
@@ -301,8 +367,12 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) && checksNumber() &&
-            watched == static_cast<QObject*>(m_editObject))
-            return deletionRefused(*key);
+            watched == static_cast<QObject*>(m_editObject)) {
+            if (deletionRefused(*key)) return true;
+            // Deleting is mending the figure: what the box then shows is the one meant.
+            m_refused.clear();
+            return false;
+        }
         // Control keys (Backspace, Enter, Tab, shortcuts) are not characters to filter.
         if (isControlText(key->text()) || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             return false;
@@ -312,13 +382,19 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         auto* im = static_cast<QInputMethodEvent*>(event);
         if (checksNumber()) {
             if (im->commitString().isEmpty()) return false;
-            return !acceptsResult(afterInsert(im->commitString()));
+            return !acceptsTyped(im->commitString(), afterInsert(im->commitString()));
         }
         const QString kept = filtered(m_kind, im->commitString(), m_upper);
         if (kept != im->commitString())
             im->setCommitString(kept, im->replacementStart(), im->replacementLength());
         return false;
     }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // A combo box and its edit field both see the change: once is enough.
+        if (checksNumber() && watched == static_cast<QObject*>(m_box.data()))
+            focusChanged(event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
+        return false;
     default:
         break;
     }

@@ -10,8 +10,13 @@
 // The number kinds (Amount, DigitsOnly, ExtraFieldNumeric) of a single-line
 // box check the text an edit would leave against their NumberRule instead:
 // a typed key, paste, drop or deletion that would leave anything but a
-// number of the rule's shape and range is refused as a whole with a message,
-// and the box keeps its text. Nothing is stripped or rounded.
+// number of the rule's shape and range is refused, and the box keeps its
+// text. Nothing is stripped or rounded. A refused key is dropped and the
+// main window's status panel says why (no box); a refused paste or drop
+// gets its message box. A figure typed with a key the rule refused (a digit
+// too many, a second point) is not the figure in the box: when the focus
+// leaves the box (or a grid commits its cell) the box goes back to what it
+// held when the figure was begun and one message box names the figure.
 
 #include "platform/ui/NumberRule.h"
 
@@ -65,6 +70,15 @@ public:
     void setUpperCase(bool on) { m_upper = on; }
     bool upperCase() const { return m_upper; }
 
+    // The text a refused figure leaves in the box: its text when it got the
+    // focus, unless given here (a grid editor gives its cell's text).
+    void setEntryText(const QString& text);
+    // A figure was typed with a key the rule refused: the box goes back to its
+    // entry text and the figure's message box is shown; true when there was one.
+    bool settleRefused();
+    // The figure as typed, refused keys included; empty when none was refused.
+    const QString& refusedFigure() const { return m_refused; }
+
     static bool allows(Kind kind, QChar c);
     // `text` with the refused characters left out (and a-z upper-cased when asked).
     static QString filtered(Kind kind, const QString& text, bool upperCase = false);
@@ -81,7 +95,15 @@ private:
     void setReadOnly(bool on);
     bool typed(const QString& text);
     bool checksNumber() const;
+    // Why the rule refuses `text`; empty when it passes.
+    QString refusal(const QString& text) const;
+    // A paste or drop: refused with a message box.
     bool acceptsResult(const QString& text) const;
+    // A typed key leaving `text`: refused with a note in the status panel.
+    bool acceptsTyped(const QString& key, const QString& text);
+    void focusChanged(bool in, Qt::FocusReason reason);
+    // The refused figure given up: the box shows its entry text again; returns the figure's message.
+    QString putBack();
     // The text of the line edit once `text` replaces its selection (or goes in at `position`).
     QString afterInsert(const QString& text, int position = -1) const;
     bool deletionRefused(const QKeyEvent& key);
@@ -95,6 +117,8 @@ private:
     bool m_upper;
     NumberRule m_rule;
     QString m_before;                // the line edit's text before the edit under way
+    QString m_entry;                 // what a refused figure leaves in the box
+    QString m_refused;               // a figure typed with refused keys, as typed
     QPointer<QLineEdit> m_edit;      // a line edit, or a combo box's edit field
     QObject* m_editObject = nullptr; // the same, for comparing only
     QPointer<QTextDocument> m_doc;   // or the document of a multi-line box
