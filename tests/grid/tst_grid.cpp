@@ -1269,6 +1269,15 @@ private Q_SLOTS:
         QVERIFY2(cell.right() < terms->viewport()->width(),
                  qPrintable(QStringLiteral("%1 %2").arg(cell.right()).arg(terms->viewport()->width())));
         QVERIFY(cell.width() > terms->fontMetrics().horizontalAdvance(QStringLiteral("2578.00")));
+        // Rows enough for a scroll bar: the column ends at the narrower edge.
+        terms->setRows(30);
+        settle();
+        QVERIFY(terms->verticalScrollBar()->isVisible());
+        QVERIFY(terms->visualRect(cellIndex(terms, 1, 2)).right() < terms->viewport()->width());
+        terms->setRows(2);
+        settle();
+        // and takes the room the scroll bar gave back.
+        QVERIFY(terms->visualRect(cellIndex(terms, 1, 2)).right() >= terms->viewport()->width() - 2);
     }
 
     // A column routine that throws (a figure beyond the money range, a

@@ -253,6 +253,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     // The heading of the fixed column sits on the corner button, which draws no text itself.
     m_corner = findChild<QAbstractButton*>();
     if (m_corner) m_corner->installEventFilter(this);
+    // A scroll bar coming or going changes the room the columns share.
+    viewport()->installEventFilter(this);
 
     m_text = new QLineEdit(viewport());
     m_text->setObjectName(QStringLiteral("txtGrid"));
@@ -793,15 +795,14 @@ void FlexGrid::layoutColumns() {
         }
         widths[last] += extra - given;
     } else if (total > room && total - widths[last] < room) {
-        // The last column ends at the grid's edge, where its texts still show whole.
-        int floor = 0;
+        // The last column ends at the grid's edge, where a figure aligned right
+        // is in sight; not narrower than its heading and its figures.
+        int floor = m_cols.value(last + m_fixedCols).need;
         if (m_fixedRows > 0) {
             const QString heading = TextMatrix(0, last + m_fixedCols).trimmed();
-            floor = horizontalHeader()->fontMetrics().horizontalAdvance(heading) +
-                    2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 2;
+            floor = std::max(floor, horizontalHeader()->fontMetrics().horizontalAdvance(heading) +
+                                        2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 2);
         }
-        for (int r = m_fixedRows; r < Rows(); ++r)
-            floor = std::max(floor, textRoom(TextMatrix(r, last + m_fixedCols)));
         widths[last] = std::max(room - (total - widths[last]), std::min(widths[last], floor));
     }
     for (int mc = 0; mc < n; ++mc)
@@ -1389,6 +1390,7 @@ void FlexGrid::updateGeometries() {
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport() && event->type() == QEvent::Resize) layoutColumns();
     if (watched == m_corner && event->type() == QEvent::Paint) {
         QStylePainter p(m_corner);
         QStyleOptionHeader opt;
