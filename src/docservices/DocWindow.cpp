@@ -733,8 +733,14 @@ void DocWindow::cmdCancel_Click() {
 
 void DocWindow::cmdClose_Click() {
     ui::Validation::clearPending(this);
-    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
+    // No goes back to where the user was, a cell being typed included.
+    const QPointer<QWidget> back = QApplication::focusWidget();
+    if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"),
+                   ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes) {
+        if (back && back->isVisible() && back->isEnabled() && isAncestorOf(back))
+            back->setFocus(Qt::OtherFocusReason);
         return;
+    }
     if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sw->close();
     else

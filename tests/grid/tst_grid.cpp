@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -152,6 +153,11 @@ protected:
 
 bool within(const QWidget* w, const QWidget* ancestor) {
     return w && (w == ancestor || ancestor->isAncestorOf(w));
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    QTest::qWait(10);
 }
 
 QModelIndex cellIndex(FlexGrid* g, int row, int col) {
@@ -1191,6 +1197,109 @@ private Q_SLOTS:
         const QRect other = fg->visualRect(cellIndex(fg, 2, kRate));
         QCOMPARE(shot.pixelColor(cur.center()), cyan);
         QCOMPARE(shot.pixelColor(other.center()), QColor(Qt::white));
+    }
+
+    // Only the grid the user works in shows its current cell: another grid
+    // of the window keeps its cursor but paints it white until it has the focus.
+    void currentCellOnlyInTheFocusedGrid() {
+        auto* other = new FlexGrid(w.get());
+        other->setFormatString(QStringLiteral("Sr|Terms          |>Value     "));
+        w->layout()->addWidget(other);
+        const QColor cyan = FlexGrid::currentCellColor();
+        settle();
+        QCOMPARE(fg->CellBackColor(fg->Row(), fg->Col()), cyan);
+        QCOMPARE(other->CellBackColor(1, 1), QColor(Qt::white));
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(other->CellBackColor(1, 1), cyan);
+        QCOMPARE(fg->CellBackColor(fg->Row(), fg->Col()), QColor(Qt::white));
+        // What is painted agrees.
+        const QImage shot = fg->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(fg->visualRect(cellIndex(fg, fg->Row(), fg->Col())).center()),
+                 QColor(Qt::white));
+        const QImage otherShot = other->viewport()->grab().toImage();
+        QCOMPARE(otherShot.pixelColor(other->visualRect(cellIndex(other, 1, 1)).center()), cyan);
+        // An open editor counts as its grid.
+        QTest::keyClick(other, Qt::Key_A);
+        QVERIFY(other->isEditing());
+        QCOMPARE(other->CellBackColor(1, 1), cyan);
+        w->txtOther->setFocus();
+        QTRY_VERIFY(w->txtOther->hasFocus());
+        QCOMPARE(other->CellBackColor(1, 1), QColor(Qt::white));
+    }
+
+    // A figure shows whole in its column however narrow the heading made it;
+    // a grid that grows shares the extra width among its columns, and a
+    // cleared grid gives its columns their own widths back.
+    void figuresShowWholeInTheirColumns_data() {
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("four digits") << "2578.00";
+        QTest::newRow("money range") << "922337203685477.58";
+        QTest::newRow("negative") << "-112499999993530.00";
+    }
+    void figuresShowWholeInTheirColumns() {
+        QFETCH(QString, figure);
+        w->signedNumbers = true;
+        const int qtyWidth = fg->ColWidth(kQty);
+        const auto whole = [&](int row, int col) {
+            const QRect cell = fg->visualRect(cellIndex(fg, row, col));
+            const int margin = fg->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fg) + 1;
+            const QString shown = fg->fontMetrics().elidedText(fg->TextMatrix(row, col), Qt::ElideRight,
+                                                               cell.width() - 2 * margin - 1);
+            return shown == fg->TextMatrix(row, col);
+        };
+        fg->setTextMatrix(1, kQty, figure);
+        QVERIFY(whole(1, kQty));
+        QVERIFY(fg->ColWidth(kQty) >= qtyWidth);
+        {
+            const FlexGrid::FillScope fill(*fg);
+            fg->setTextMatrix(1, kRate, figure);
+        }
+        QVERIFY(whole(1, kRate));
+        // Taken through the editor.
+        fg->moveTo(1, kRate);
+        QTest::keyClick(fg, Qt::Key_F2);
+        QTest::keyClick(txt(), Qt::Key_End);
+        QTest::keyClick(txt(), Qt::Key_Return);
+        QVERIFY(whole(1, kRate));
+
+        // Maximised: wider columns, the figures still whole.
+        const int before = fg->ColWidth(kCode);
+        w->resize(w->width() + 600, w->height());
+        settle();
+        QVERIFY(fg->ColWidth(kCode) > before);
+        QVERIFY(whole(1, kQty));
+        QVERIFY(fg->horizontalHeader()->length() <= fg->viewport()->width());
+
+        w->resize(w->width() - 600, w->height());
+        fg->clearToOneRow();
+        settle();
+        QCOMPARE(fg->ColWidth(kQty), qtyWidth);
+    }
+
+    // A last column that would run past the grid's edge ends at the edge, so
+    // a figure aligned right in it is in sight.
+    void lastColumnEndsAtTheEdge() {
+        auto* terms = new FlexGrid(w.get());
+        terms->setFormatString(
+            QStringLiteral("Sr.No|Terms                    |Value                                    "));
+        terms->setFixedWidth(260);
+        w->layout()->addWidget(terms);
+        settle();
+        terms->setTextMatrix(1, 2, QStringLiteral("2578.00"));
+        const QRect cell = terms->visualRect(cellIndex(terms, 1, 2));
+        QVERIFY2(cell.right() < terms->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 %2").arg(cell.right()).arg(terms->viewport()->width())));
+        QVERIFY(cell.width() > terms->fontMetrics().horizontalAdvance(QStringLiteral("2578.00")));
+        // Rows enough for a scroll bar: the column ends at the narrower edge.
+        terms->setRows(30);
+        settle();
+        QVERIFY(terms->verticalScrollBar()->isVisible());
+        QVERIFY(terms->visualRect(cellIndex(terms, 1, 2)).right() < terms->viewport()->width());
+        terms->setRows(2);
+        settle();
+        // and takes the room the scroll bar gave back.
+        QVERIFY(terms->visualRect(cellIndex(terms, 1, 2)).right() >= terms->viewport()->width() - 2);
     }
 
     // A column routine that throws (a figure beyond the money range, a

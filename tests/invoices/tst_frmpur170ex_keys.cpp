@@ -20,17 +20,22 @@
 #include "invoices/InvoiceCalc.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
+#include "platform/ui/FigureFit.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Tag.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +96,7 @@ private Q_SLOTS:
     void cleanup();
     void typedInvoiceWithTdsSavedByAltS();
     void invoiceFromPendingOrderByKeys();
+    void figuresReadWholeAtOpeningAndGrown();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -517,6 +523,83 @@ void TestFrmPur170EXKeys::invoiceFromPendingOrderByKeys() {
              QStringLiteral("1:100.0 2:500.0"));
     QCOMPARE(LnkMdl::PendQty(order1, 1), C("400"));
     QCOMPARE(LnkMdl::PendQty(order1, 2), C("0"));
+}
+
+namespace {
+
+// Figures of the window that are not drawn whole: grid cells, figure labels
+// and right-aligned boxes.
+QStringList cutFigures(QWidget* w) {
+    w->grab(); // labels take their fitting face as they paint
+    QStringList cut;
+    for (ui::FlexGrid* g : w->findChildren<ui::FlexGrid*>()) {
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        for (int r = 1; r < g->Rows(); ++r)
+            for (int c = 1; c < g->Cols(); ++c) {
+                const QString t = g->TextMatrix(r, c);
+                bool number = false;
+                t.toDouble(&number);
+                if (!number || g->ColWidth(c) == 0) continue;
+                const QRect cell = g->visualRect(g->model()->index(r - 1, c - 1));
+                if (g->fontMetrics().horizontalAdvance(t) > cell.width() - 2 * margin - 1)
+                    cut << g->TextMatrix(0, c) + QLatin1Char('=') + t;
+            }
+    }
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        auto* fl = qobject_cast<ui::FigureLabel*>(l);
+        if (!fl || l->isHidden() || l->text().isEmpty()) continue;
+        QFont f = l->font();
+        f.setPointSizeF(ui::fittingPointSize(f, l->text(), fl->textRoom().width()));
+        if (QFontMetrics(f).horizontalAdvance(l->text()) > fl->textRoom().width())
+            cut << l->objectName() + QLatin1Char('=') + l->text();
+    }
+    return cut;
+}
+
+} // namespace
+
+// A line of big figures reads whole in the grid and the totals, at the
+// window's opening size and maximised.
+void TestFrmPur170EXKeys::figuresReadWholeAtOpeningAndGrown() {
+    testsupport::Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    QVERIFY(openFromMenu());
+    beginNew();
+    type(QStringLiteral("gbh01"));
+    enter();
+    if (listOpen()) press(Qt::Key_Escape);
+    QVERIFY(enterTo("Fg", 30));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    type(QStringLiteral("BR-6205"));
+    enter();
+    auto cell = [fg](int col) {
+        for (int i = 0; i < 30 && fg->Col() != col; ++i)
+            enter();
+        return fg->Col() == col;
+    };
+    for (const auto& [col, text] : {std::pair{int(ColQty), "120"},
+                                    {int(ColRate), "80"},
+                                    {int(ColDiscRate), "20"},
+                                    {int(ColDuty), "99999999.99"}}) {
+        QVERIFY2(cell(col), text);
+        type(QString::fromLatin1(text));
+        enter();
+    }
+    QCOMPARE(fg->TextMatrix(1, ColDiscVal), QStringLiteral("1920.00"));
+    QStringList cut = cutFigures(m_w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));
+
+    auto* frame = qobject_cast<QMdiSubWindow*>(m_w->parentWidget());
+    QVERIFY(frame);
+    const int discWidth = fg->ColWidth(ColDiscVal);
+    frame->showMaximized();
+    settle();
+    cut = cutFigures(m_w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));
+    QVERIFY(fg->ColWidth(ColDiscVal) >= discWidth);
+    const QString file = QDir::temp().filePath(QStringLiteral("frmPur170EX-big.png"));
+    QVERIFY(m_w->grab().save(file));
+    qInfo("screenshot: %s", qPrintable(file));
 }
 
 QTEST_MAIN(TestFrmPur170EXKeys)

@@ -13,7 +13,9 @@
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 #include "orders/frmPOKMV.h"
+#include "platform/ui/FigureFit.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Tag.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 using namespace orders;
@@ -50,6 +53,10 @@ private Q_SLOTS:
     void productNameTypedInPart();
     void enterInTheRemarksMovesOn();
     void documentVatIsTheProductsSalesTax();
+    void bigFiguresReadWhole();
+    void onlyTheFocusedGridShowsItsCell();
+    void tabPassesThroughTheDroppedVendorList();
+    void escInAGridEditorKeepsTheOrder();
 
 private:
     void startNewOrder(testsupport::Prompts& prompts);
@@ -178,6 +185,180 @@ void TestFrmPOKMV::documentVatIsTheProductsSalesTax() {
     press(Qt::Key_Tab);
     QCOMPARE(tax->currentText(), QStringLiteral("VAT"));
     QCOMPARE(child<QLineEdit>("TxtSTaxRate")->text(), QStringLiteral("5.00"));
+}
+
+namespace {
+
+// The text of a cell is drawn whole in its column (not cut with "…").
+bool cellWhole(ui::FlexGrid* g, int row, int col) {
+    const QRect cell = g->visualRect(g->model()->index(row - g->FixedRows(), col - g->FixedCols()));
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const QString text = g->TextMatrix(row, col);
+    return g->fontMetrics().horizontalAdvance(text) <= cell.width() - 2 * margin - 1;
+}
+
+// Every figure label of the window draws its whole text.
+QStringList cutLabels(QWidget* w) {
+    w->grab(); // labels take their fitting face as they paint
+    QStringList cut;
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (!ui::hasTag(l, ui::TagVal) || l->isHidden() || l->text().isEmpty()) continue;
+        QFont f = l->font();
+        int room = l->contentsRect().width() - 2 * l->margin() - 2;
+        if (auto* fl = qobject_cast<ui::FigureLabel*>(l)) {
+            room = fl->textRoom().width();
+            f.setPointSizeF(ui::fittingPointSize(f, l->text(), room));
+        }
+        if (QFontMetrics(f).horizontalAdvance(l->text()) > room)
+            cut << l->objectName() + QLatin1Char('=') + l->text();
+    }
+    return cut;
+}
+
+} // namespace
+
+// A line of big figures: every cell and every total reads whole at the
+// window's opening size and in the grown window.
+void TestFrmPOKMV::bigFiguresReadWhole() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    type(QStringLiteral("BR-6205"));
+    enter();
+    while (fg->Col() != int(ColQty))
+        enter();
+    type(QStringLiteral("133183"));
+    enter();
+    type(QStringLiteral("100000"));
+    enter();
+    while (fg->Col() != int(ColEDRate))
+        enter();
+    type(QStringLiteral("16"));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(fg->TextMatrix(1, ColAmount), QStringLiteral("13318300000.00"));
+    QVERIFY(!fg->TextMatrix(1, ColEDVal).isEmpty());
+    const auto checkAll = [&] {
+        for (int c = 1; c < fg->Cols(); ++c)
+            if (fg->ColWidth(c) > 0 && !fg->TextMatrix(1, c).isEmpty())
+                QVERIFY2(cellWhole(fg, 1, c),
+                         qPrintable(fg->TextMatrix(0, c) + QLatin1Char('=') + fg->TextMatrix(1, c)));
+        const QStringList cut = cutLabels(m_w);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));
+    };
+    checkAll();
+    QVERIFY(child<QLabel>("LblRndNet")->text().startsWith(QStringLiteral("1")));
+    const int edWidth = fg->ColWidth(ColEDVal);
+
+    m_w->resize(m_w->width() + 500, m_w->height() + 200);
+    settle();
+    checkAll();
+    QVERIFY(fg->ColWidth(ColEDVal) >= edWidth);
+    const QString file = QDir::temp().filePath(QStringLiteral("frmPOKMV-big.png"));
+    QVERIFY(m_w->grab().save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+// Only the grid with the focus shows a current cell; Tab out of the item
+// grid shows where the focus went, and a digit typed there is taken.
+void TestFrmPOKMV::onlyTheFocusedGridShowsItsCell() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* fgTerm = child<ui::FlexGrid>("fgTerm");
+    auto* fgExtra = child<ui::FlexGrid>("fgExtra");
+    const QColor cyan = ui::FlexGrid::currentCellColor();
+    const auto showing = [&] {
+        QStringList names;
+        for (ui::FlexGrid* g : {fg, fgTerm, fgExtra})
+            if (g->CellBackColor(g->Row(), g->Col()) == cyan) names << g->objectName();
+        return names.join(QLatin1Char(','));
+    };
+    QCOMPARE(showing(), QString());
+    fg->setFocus();
+    settle();
+    QCOMPARE(showing(), QStringLiteral("fg"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("fgTerm"));
+    QCOMPARE(showing(), QStringLiteral("fgTerm"));
+    type(QStringLiteral("PAY"));
+    enter();
+    QCOMPARE(fgTerm->Col(), 2);
+    type(QStringLiteral("3"));
+    QVERIFY(fgTerm->isEditing());
+    QCOMPARE(showing(), QStringLiteral("fgTerm"));
+    enter();
+    QCOMPARE(fgTerm->TextMatrix(1, 2), QStringLiteral("3"));
+    QCOMPARE(showing(), QStringLiteral("fgTerm"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("txtRemarks"));
+    QCOMPARE(showing(), QString());
+    press(Qt::Key_Tab);
+    QCOMPARE(showing(), QStringLiteral("fgExtra"));
+}
+
+// Tab and Shift+Tab go through the vendor list that drops on focus, and
+// take nothing from it.
+void TestFrmPOKMV::tabPassesThroughTheDroppedVendorList() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    auto* party = child<QComboBox>("CboParty");
+    child<QLineEdit>("TxtParty")->setFocus();
+    settle();
+    press(Qt::Key_Tab);
+    QTRY_VERIFY(party->view()->isVisible());
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(focusName(), QStringLiteral("TxtJW")); // the link button is reached by Alt+K
+    QVERIFY(!party->view()->isVisible());
+    QCOMPARE(party->currentIndex(), -1);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(party->view()->isVisible());
+    QCOMPARE(party->currentIndex(), -1);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(focusName(), QStringLiteral("TxtParty"));
+    QVERIFY(!party->view()->isVisible());
+    QCOMPARE(party->currentIndex(), -1);
+    QVERIFY(prompts.unexpected().isEmpty());
+}
+
+// Esc in a cell being typed asks the Quit question with No the default; No
+// keeps the window, the order and the cell with what was typed in it.
+void TestFrmPOKMV::escInAGridEditorKeepsTheOrder() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    type(QStringLiteral("BR-6205"));
+    enter();
+    while (fg->Col() != int(ColQty))
+        enter();
+    type(QStringLiteral("25"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("25"));
+    fg->moveTo(1, ColQty);
+    type(QStringLiteral("9"));
+    QVERIFY(fg->isEditing());
+
+    prompts.expect(QStringLiteral("Are you sure to Quit?"), ui::mb::No);
+    press(Qt::Key_Escape);
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(prompts.shown().last().flags & ui::mb::DefaultButton2);
+    QVERIFY(m_w->isVisible());
+    QVERIFY(m_w->bAddNew());
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("25"));
+    QVERIFY(fg->isEditing());
+    QCOMPARE(fg->textEditor()->text(), QStringLiteral("9"));
+    QCOMPARE(QApplication::focusWidget(), fg->textEditor());
+    // The cell goes on as typed.
+    type(QStringLiteral("0"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("90"));
+    QVERIFY(prompts.unexpected().isEmpty());
 }
 
 void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {

@@ -471,6 +471,93 @@ private Q_SLOTS:
         QVERIFY(QFontMetrics(f).horizontalAdvance(big) <= 60);
     }
 
+    // Up to the money range a figure is drawn whole, however narrow its box:
+    // no face floor after which its end is cut.
+    void figuresFitWhole_data() {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<int>("width");
+        QTest::newRow("rounded net") << "13318327379.00" << 60;
+        QTest::newRow("money range, negative") << "-922337203685477.58" << 60;
+        QTest::newRow("money range, narrow") << "922337203685477.58" << 40;
+    }
+    void figuresFitWhole() {
+        QFETCH(QString, figure);
+        QFETCH(int, width);
+        QWidget w;
+        auto* label = new ui::FigureLabel(&w);
+        label->setGeometry(0, 0, width, 22);
+        auto* plain = new QLabel(&w);
+        plain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        plain->setGeometry(0, 30, width, 22);
+        ui::setTag(plain, ui::TagVal);
+        auto* box = new QLineEdit(&w);
+        box->setAlignment(Qt::AlignRight);
+        box->setGeometry(0, 60, width + 10, 22);
+        auto* other = new QLineEdit(&w);
+        other->setGeometry(0, 90, 60, 22);
+        ui::fitFigures(&w);
+        QVERIFY(showActive(&w));
+        other->setFocus();
+        settle();
+        label->setText(figure);
+        plain->setText(figure);
+        box->setText(figure);
+        const QFont base = label->font();
+        const qreal fitted = ui::fittingPointSize(base, figure, label->textRoom().width());
+        QFont f = base;
+        f.setPointSizeF(fitted);
+        QVERIFY2(QFontMetrics(f).horizontalAdvance(figure) <= label->textRoom().width(),
+                 qPrintable(QString::number(fitted)));
+        // A plain label tagged "val" takes the fitting face when it paints.
+        plain->grab();
+        QVERIFY(QFontMetrics(plain->font()).horizontalAdvance(figure) <= plain->contentsRect().width());
+        QVERIFY(QFontMetrics(box->font()).horizontalAdvance(figure) <= box->contentsRect().width());
+        // A small figure gets its own face back.
+        plain->setText(QStringLiteral("1.00"));
+        plain->grab();
+        QCOMPARE(plain->font().pointSizeF(), base.pointSizeF());
+    }
+
+    // Tab and Shift+Tab go through a list dropped on focus: the list closes,
+    // nothing is taken unless the user moved in it, and the focus goes on.
+    void tabPassesThroughADroppedList_data() {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<int>("downKeys");
+        QTest::addColumn<QString>("reached");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("list, Tab") << false << false << 0 << "txtE" << -1;
+        QTest::newRow("list, Shift+Tab") << false << true << 0 << "txtGrid" << -1;
+        QTest::newRow("editable, Tab") << true << false << 0 << "txtE" << -1;
+        QTest::newRow("editable, Shift+Tab") << true << true << 0 << "txtGrid" << -1;
+        QTest::newRow("list, Down twice, Tab") << false << false << 2 << "txtE" << 1;
+    }
+    void tabPassesThroughADroppedList() {
+        QFETCH(bool, editable);
+        QFETCH(bool, backward);
+        QFETCH(int, downKeys);
+        QFETCH(QString, reached);
+        QFETCH(int, taken);
+        Form f;
+        f.cboType->setEditable(editable);
+        ui::applyKeyboardConvention(&f);
+        f.cboType->setCurrentIndex(-1);
+        QVERIFY(showActive(&f));
+        f.txtGrid->setFocus();
+        QTest::keyClick(f.txtGrid, Qt::Key_Tab);
+        QTRY_VERIFY(f.cboType->view()->isVisible());
+        QTest::qWait(20);
+        for (int i = 0; i < downKeys; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        if (backward)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(focusName(), reached);
+        QVERIFY(!f.cboType->view()->isVisible());
+        QCOMPARE(f.cboType->currentIndex(), taken);
+    }
+
     void comboDropsNotWhenSuspendedOrEmpty() {
         Form f;
         ui::dropListsOnFocus(&f);

@@ -1,6 +1,7 @@
 #include "platform/ui/FigureFit.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Tag.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -75,13 +76,57 @@ private:
     bool m_adjusting = false;
 };
 
+// A plain label that shows a computed figure takes the face that fits it
+// whenever it is painted.
+class FitLabel : public QObject {
+public:
+    explicit FitLabel(QLabel* label) : QObject(label), m_label(label), m_base(label->font()) {
+        setObjectName(QStringLiteral("ui_fitLabel"));
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange && !m_adjusting) m_base = m_label->font();
+        if (event->type() != QEvent::Paint) return false;
+        const int m = m_label->margin();
+        const int room = m_label->contentsRect().width() - 2 * m - 2;
+        QFont wanted = m_base;
+        if (m_label->textFormat() != Qt::RichText)
+            wanted.setPointSizeF(fittingPointSize(m_base, m_label->text(), room));
+        if (wanted != m_label->font()) {
+            m_adjusting = true;
+            m_label->setFont(wanted);
+            m_adjusting = false;
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+    QFont m_base;
+    bool m_adjusting = false;
+};
+
 } // namespace
+
+void fitLabel(QLabel* label) {
+    if (!label || qobject_cast<FigureLabel*>(label) ||
+        label->findChild<QObject*>(QStringLiteral("ui_fitLabel"), Qt::FindDirectChildrenOnly))
+        return;
+    label->installEventFilter(new FitLabel(label));
+}
 
 qreal fittingPointSize(const QFont& font, const QString& text, int width) {
     const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 8.0;
     const int needed = QFontMetrics(font).horizontalAdvance(text);
     if (text.isEmpty() || width <= 0 || needed <= width) return size;
-    return std::max(size / 2, size * width / needed * 0.98);
+    // Faces do not scale quite in proportion: step down until the text fits.
+    QFont f = font;
+    qreal s = size * width / needed;
+    for (; s > 1.0; s -= 0.25) {
+        f.setPointSizeF(s);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width) break;
+    }
+    return std::max<qreal>(s, 1.0);
 }
 
 FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {
@@ -90,22 +135,25 @@ FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {
     setFrameShadow(QFrame::Sunken);
 }
 
+QRect FigureLabel::textRoom() const {
+    return contentsRect().adjusted(margin() + 1, margin(), -margin() - 1, -margin());
+}
+
 void FigureLabel::paintEvent(QPaintEvent* event) {
-    const QRect room = contentsRect().adjusted(margin() + 1, margin(), -margin() - 1, -margin());
+    const QRect room = textRoom();
     const QString t = text();
     if (t.isEmpty() || textFormat() == Qt::RichText || fontMetrics().horizontalAdvance(t) <= room.width()) {
         QLabel::paintEvent(event);
         return;
     }
-    // The frame as usual, then the figure in the face that fits it.
+    // The frame as usual, then the whole figure in the face that fits it.
     QFrame::paintEvent(event);
     QPainter p(this);
     QFont f = font();
     f.setPointSizeF(fittingPointSize(font(), t, room.width()));
     p.setFont(f);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    const QString shown = QFontMetrics(f).elidedText(t, Qt::ElideRight, room.width());
-    p.drawText(room, Qt::AlignRight | Qt::AlignVCenter, shown);
+    p.drawText(room, int(alignment()), t);
 }
 
 void fitFigure(QLineEdit* box) {
@@ -121,6 +169,8 @@ void fitFigures(QWidget* window) {
             continue;
         if (e->alignment() & Qt::AlignRight) fitFigure(e);
     }
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (hasTag(l, TagVal)) fitLabel(l);
 }
 
 } // namespace ui

@@ -173,7 +173,7 @@ protected:
             toQt(m_grid->ColAlignment(index.column() + m_grid->FixedCols()), option->text);
         // The light cyan is the cursor; no selection colour or focus frame over it.
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        if (index == m_grid->currentIndex())
+        if (index == m_grid->currentIndex() && m_grid->showsCurrentCell())
             option->backgroundBrush = FlexGrid::currentCellColor();
         else if (!index.data(Qt::BackgroundRole).isValid())
             option->backgroundBrush = QColor(Qt::white);
@@ -254,6 +254,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     // The heading of the fixed column sits on the corner button, which draws no text itself.
     m_corner = findChild<QAbstractButton*>();
     if (m_corner) m_corner->installEventFilter(this);
+    // A scroll bar coming or going changes the room the columns share.
+    viewport()->installEventFilter(this);
 
     m_text = new QLineEdit(viewport());
     m_text->setObjectName(QStringLiteral("txtGrid"));
@@ -353,6 +355,7 @@ void FlexGrid::afterShapeChange() {
         ensureHeaderItems();
         renumber();
     }
+    measureFigures();
     ensureCurrent();
     placeEditor();
 }
@@ -483,11 +486,11 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
         return;
     }
     QTableWidgetItem* it = item(modelRow(row), modelCol(col));
-    if (!it) {
+    if (!it)
         setItem(modelRow(row), modelCol(col), new QTableWidgetItem(text));
-        return;
-    }
-    it->setText(text);
+    else
+        it->setText(text);
+    noteText(col, text);
 }
 
 FlexGrid::FillScope::FillScope(FlexGrid& grid) : m_grid(grid) {
@@ -521,6 +524,7 @@ void FlexGrid::endFill() {
     const bool rows = m_fillTop >= 0 && top <= bottom, heading = m_fillHeading;
     m_fillTop = m_fillBottom = -1;
     m_fillHeading = false;
+    if (m_layoutPending) layoutColumns();
     if (m_fillBlocked) return;
     if (rows) {
         if (columnCount() > 0) Q_EMIT m->dataChanged(m->index(top, 0), m->index(bottom, columnCount() - 1));
@@ -677,10 +681,9 @@ void FlexGrid::setColWidth(int col, int twips) {
     }
     const int mc = modelCol(col);
     setColumnHidden(mc, twips == 0);
-    if (twips > 0)
-        setColumnWidth(mc, toPixels(twips));
-    else if (twips < 0)
-        setColumnWidth(mc, horizontalHeader()->defaultSectionSize());
+    if (twips > 0) m_cols[col].base = toPixels(twips);
+    if (twips < 0) m_cols[col].base = -1;
+    layoutColumns();
     // The cursor does not stay on a column nobody can see.
     if (twips == 0 && currentIndex().isValid() && currentIndex().column() == mc) {
         const int first = firstVisibleCol();
@@ -730,9 +733,95 @@ void FlexGrid::setFormatString(const QString& format) {
     }
 }
 
+// ---- fitting the columns
+
+// Room a text takes in a cell: the item's text margins and the grid line.
+int FlexGrid::textRoom(const QString& text) const {
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 3;
+}
+
+void FlexGrid::noteText(int col, const QString& text) {
+    if (col < m_fixedCols || !isNumberText(text)) return;
+    ColumnInfo& info = m_cols[col];
+    const int room = textRoom(text);
+    if (room <= info.need) return;
+    info.need = room;
+    if (!isColumnHidden(modelCol(col)) && columnWidth(modelCol(col)) < room) layoutColumns();
+}
+
+void FlexGrid::measureFigures() {
+    for (int c = m_fixedCols; c < Cols(); ++c) {
+        int need = 0;
+        for (int r = m_fixedRows; r < Rows(); ++r) {
+            const QString t = TextMatrix(r, c);
+            if (!t.isEmpty() && isNumberText(t)) need = std::max(need, textRoom(t));
+        }
+        if (need > 0 || m_cols.contains(c)) m_cols[c].need = need;
+    }
+    layoutColumns();
+}
+
+void FlexGrid::layoutColumns() {
+    if (m_layingOut || columnCount() == 0) return;
+    if (m_fillDepth > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    m_layoutPending = false;
+    ScopedCount busy(m_layingOut);
+    const int n = columnCount();
+    QList<int> widths(n, 0);
+    int total = 0, last = -1;
+    for (int mc = 0; mc < n; ++mc) {
+        if (isColumnHidden(mc)) continue;
+        const ColumnInfo info = m_cols.value(mc + m_fixedCols);
+        widths[mc] =
+            std::max(info.base >= 0 ? info.base : horizontalHeader()->defaultSectionSize(), info.need);
+        total += widths[mc];
+        last = mc;
+    }
+    if (last < 0) return;
+    const int room = viewport()->width();
+    const int grown = m_shownWidth >= 0 ? width() - m_shownWidth : 0;
+    if (grown > 0 && room > total) {
+        // A grown grid shares what it grew by among its columns.
+        const int extra = std::min(grown, room - total);
+        int given = 0;
+        for (int mc = 0; mc < n; ++mc) {
+            if (isColumnHidden(mc) || mc == last) continue;
+            const int share = int(qint64(extra) * widths[mc] / total);
+            widths[mc] += share;
+            given += share;
+        }
+        widths[last] += extra - given;
+    } else if (total > room && total - widths[last] < room) {
+        // The last column ends at the grid's edge, where a figure aligned right
+        // is in sight; not narrower than its heading and its figures.
+        int floor = m_cols.value(last + m_fixedCols).need;
+        if (m_fixedRows > 0) {
+            const QString heading = TextMatrix(0, last + m_fixedCols).trimmed();
+            floor = std::max(floor, horizontalHeader()->fontMetrics().horizontalAdvance(heading) +
+                                        2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 2);
+        }
+        widths[last] = std::max(room - (total - widths[last]), std::min(widths[last], floor));
+    }
+    for (int mc = 0; mc < n; ++mc)
+        if (!isColumnHidden(mc) && columnWidth(mc) != widths[mc]) setColumnWidth(mc, widths[mc]);
+}
+
+bool FlexGrid::showsCurrentCell() const {
+    QWidget* fw = QApplication::focusWidget();
+    // The dropped list of an editor counts as the editor.
+    if (fw && fw->window()->windowType() == Qt::Popup && fw->window()->parentWidget())
+        fw = fw->window()->parentWidget();
+    return within(fw, this);
+}
+
 QColor FlexGrid::CellBackColor(int row, int col) const {
     if (!isCell(row, col)) return palette().color(QPalette::Button);
-    if (row == Row() && col == Col() && currentIndex().isValid()) return currentCellColor();
+    if (row == Row() && col == Col() && currentIndex().isValid() && showsCurrentCell())
+        return currentCellColor();
     const QTableWidgetItem* it = item(modelRow(row), modelCol(col));
     const QVariant bg = it ? it->data(Qt::BackgroundRole) : QVariant();
     return bg.isValid() ? bg.value<QBrush>().color() : QColor(Qt::white);
@@ -1254,6 +1343,8 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void FlexGrid::onFocusChanged(QWidget* old, QWidget* now) {
+    // The current cell shows while the focus is in the grid.
+    if (within(old, this) != within(now, this)) viewport()->update();
     if (m_closing || m_focusBusy || !old || !now) return;
     if (!within(old, this) || formOf(now) != formOf(this)) return; // popups, boxes, other windows
     // Disabled or hidden (a window being cleared or closed): no routine, no check.
@@ -1292,6 +1383,17 @@ void FlexGrid::focusInEvent(QFocusEvent* event) {
     Q_EMIT gotFocus();
 }
 
+void FlexGrid::showEvent(QShowEvent* event) {
+    QTableWidget::showEvent(event);
+    if (m_shownWidth < 0) m_shownWidth = width();
+    layoutColumns();
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    layoutColumns();
+}
+
 void FlexGrid::scrollContentsBy(int dx, int dy) {
     QTableWidget::scrollContentsBy(dx, dy);
     placeEditor();
@@ -1299,10 +1401,12 @@ void FlexGrid::scrollContentsBy(int dx, int dy) {
 
 void FlexGrid::updateGeometries() {
     QTableWidget::updateGeometries();
+    layoutColumns();
     placeEditor();
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport() && event->type() == QEvent::Resize) layoutColumns();
     if (watched == m_corner && event->type() == QEvent::Paint) {
         QStylePainter p(m_corner);
         QStyleOptionHeader opt;

@@ -176,6 +176,10 @@ public:
     void moveTo(int row, int col);
 
     // Widths in twips (15 twips = 1 pixel); 0 hides the column, which keeps its texts.
+    // A column is never narrower than the widest figure in it, the last column
+    // keeps within the grid's width when the columns before it do, and when the
+    // grid grows wider than it first showed, the columns share the extra width.
+    // ColWidth gives the width shown.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
     GridAlign ColAlignment(int col) const;
@@ -187,8 +191,10 @@ public:
     void setFormatString(const QString& format);
     QString FormatString() const { return m_formatString; }
 
-    // The current cell shows light cyan, the others white unless set.
+    // The current cell shows light cyan while the grid or its editor has the
+    // focus (only the grid the user works in shows one); the others white unless set.
     QColor CellBackColor(int row, int col) const;
+    bool showsCurrentCell() const;
     void setCellBackColor(int row, int col, const QColor& color);
     static QColor currentCellColor();
 
@@ -265,6 +271,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -278,6 +286,8 @@ private:
         QComboBox* list = nullptr;
         QString dateFormat;
         NumberRule number;
+        int base = -1; // width the window set, pixels; -1 the default
+        int need = 0;  // the widest figure of the column with its margins, pixels
     };
 
     int modelRow(int row) const { return row - m_fixedRows; }
@@ -290,6 +300,10 @@ private:
     void afterShapeChange();
     void setCurrentQuiet(int row, int col);
     void applyHeadingAlignment(int col);
+    int textRoom(const QString& text) const;
+    void noteText(int col, const QString& text);
+    void measureFigures();
+    void layoutColumns();
 
     bool openAt(int row, int col, QKeyEvent* key);
     NumberRule numberRuleAt(int row, int col);
@@ -348,6 +362,9 @@ private:
     int m_programmatic = 0;                // cursor moved by code: signals, no row check
     int m_closing = 0;                     // the grid itself moves the focus off its editor
     int m_focusBusy = 0;
+    int m_layingOut = 0;
+    bool m_layoutPending = false; // a figure widened a column inside a FillScope
+    int m_shownWidth = -1;        // the grid's width when it first showed
 };
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/ui/EnterTab.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Validation.h"
 
 #include <QAbstractItemView>
@@ -116,7 +117,13 @@ public:
             m_touched = true;
             return false;
         case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* press = static_cast<QKeyEvent*>(event);
+            const int key = press->key();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+                !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                passThrough(key == Qt::Key_Tab && !(press->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
             if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape &&
                 key != Qt::Key_Tab && key != Qt::Key_Backtab)
                 m_touched = true;
@@ -139,6 +146,33 @@ public:
     }
 
 private:
+    // Tab and Shift+Tab on the dropped list close it and go on from the combo
+    // box as they would from the box itself. A list the user moved in takes
+    // the entry moved to; an untouched list, or a box that was typed in (its
+    // text is checked on leaving), takes nothing from the list.
+    void passThrough(bool forward) {
+        QPointer<QComboBox> combo(m_combo);
+        const QModelIndex idx = m_combo->view()->currentIndex();
+        if (m_touched && !m_combo->isEditable() && idx.isValid() && idx.model() == m_combo->model() &&
+            idx.row() != m_combo->currentIndex())
+            m_combo->setCurrentIndex(idx.row());
+        m_combo->hidePopup();
+        QMetaObject::invokeMethod(
+            m_combo,
+            [combo, forward] {
+                if (!combo || QApplication::activePopupWidget()) return;
+                QWidget* fw = QApplication::focusWidget();
+                if (fw != combo && !combo->isAncestorOf(fw)) return;
+                // The list of a grid's cell editor: on from the grid.
+                QWidget* from = combo;
+                for (QWidget* p = combo->parentWidget(); p; p = p->parentWidget())
+                    if (p->property(FlexGridProperty).toBool()) from = p;
+                if (QWidget* next = nextInTabOrder(from, forward))
+                    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
+
     QComboBox* m_combo;
     bool m_touched = false;
 };
