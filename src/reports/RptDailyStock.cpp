@@ -298,9 +298,7 @@ void RptDailyStock::showEvent(QShowEvent* event) {
     RptFrame::showEvent(event);
     if (m_focused) return;
     m_focused = true;
-    // The first box of the window: the product (the dates in the sales mode).
-    QWidget* first = m_sales ? static_cast<QWidget*>(DTPFrDt) : txtPrdCode;
-    if (first->isEnabled() && first->isVisible()) first->setFocus();
+    if (DTPToDt->isEnabled() && DTPToDt->isVisible()) DTPToDt->setFocus();
 }
 
 void RptDailyStock::closeEvent(QCloseEvent* event) {

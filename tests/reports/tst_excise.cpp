@@ -1064,14 +1064,16 @@ void TestExcise::productSelection() {
     QVERIFY(prompts.allConsumed());
 }
 
-// The window starts on its first box, the product code. A code typed after
-// a name was picked from the list wins: the list then offers the code's
-// product, so Enter on it keeps that product and the code.
+// The window starts on the To date. A code typed after a name was picked
+// from the list wins: the list then offers the code's product, so Enter on
+// it keeps that product and the code.
 void TestExcise::codeTypedAfterAName() {
     testsupport::Prompts prompts;
     RptDailyStock w;
     QVERIFY(testsupport::showActive(&w));
-    QCOMPARE(testsupport::focusName(), QStringLiteral("txtPrdCode"));
+    QCOMPARE(testsupport::focusName(), QStringLiteral("DTPToDt"));
+    QTest::mouseClick(w.txtPrdCode, Qt::LeftButton);
+    QTRY_COMPARE(testsupport::focusName(), QStringLiteral("txtPrdCode"));
 
     // The nut, by name from the list that drops as the focus comes to it.
     testsupport::press(Qt::Key_Tab);
