@@ -100,7 +100,7 @@ docservices::DocUse InvoiceEntry::use(qint32 id) {
 }
 
 docservices::DocOutcome InvoiceEntry::remove(qint32 id) {
-    return plainOutcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id, m_docId));
+    return plainOutcome(DeleteInvoice(m_cnYear, m_cnMaster, m_context(), id, m_docId, shown()));
 }
 
 docservices::DocOutcome InvoiceEntry::outcome(const SaveResult& r) const {

@@ -4,6 +4,7 @@
 #include "core/mdlDate.h"
 #include "docservices/FurModTemp.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/StoreChecks.h"
 #include "docservices/mdlLinkQry.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/db/Values.h"
@@ -75,13 +76,16 @@ struct StoredInvoice {
     QString terms; // TermsDelevary
 };
 
+// The stored document under the key; none when it is gone or the key now
+// holds another document than the one `shown`.
 std::optional<StoredInvoice> readStored(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId,
-                                        int docId) {
+                                        int docId, const std::optional<docservices::DocNumber>& shown) {
     db::Recordset rs = cnYear.query(
         QStringLiteral("SELECT DocPref, DocNo, SttsId, Ext1, TermsDelevary FROM SP WHERE SPId = ? "
                        "AND NewId = ? AND OldId = ? AND DocId = ?"),
         {spId, ctx.newId, ctx.oldId, docId});
     if (rs.eof()) return std::nullopt;
+    if (!docservices::StillShown(cnYear, docservices::kBillTable, spId, shown)) return std::nullopt;
     return StoredInvoice{rs.value(0).toString(), db::readId(rs, 1), rs.value(2).toString().trimmed(),
                          rs.value(3).toString(), rs.value(4).toString()};
 }
@@ -835,6 +839,10 @@ StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
         return refused(LockedText(spId), QStringLiteral("Help message - Save bill after some time"),
                        ui::mb::Information);
     }
+    // A full disk, an unwritable folder, a number in use or no key left:
+    // said as what happened; waiting would not help.
+    const QString plain = docservices::FailureText(e);
+    if (!plain.isEmpty()) return refused(plain, QStringLiteral("Informative message"), ui::mb::Exclamation);
     return refused(what + errorDetail(e) + QStringLiteral("\n\nPlease save this bill after some time."),
                    QStringLiteral("Informative message"), ui::mb::Exclamation);
 }
@@ -879,10 +887,11 @@ qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QSt
 }
 
 QString LockedText(qint32 spId) {
-    return QStringLiteral(
-               "Someone else on network is working on same bill OR same data. Please save this bill after "
-               "some time. Id:\n") +
-           QString::number(spId);
+    const QString text = QStringLiteral(
+        "Someone else on network is working on same bill OR same data. Please save this bill after "
+        "some time.");
+    if (spId <= 0) return text;
+    return text + QStringLiteral(" Id:\n") + QString::number(spId);
 }
 
 InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId,
@@ -958,10 +967,8 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             s.no = n.no;
             r.renumbered = n.renumbered;
         } else {
-            const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId, s.docId);
-            if (!stored)
-                throw refusal(QStringLiteral("Can't save. Somebody else has deleted this record."), QString(),
-                              ui::mb::Exclamation);
+            const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId, s.docId, req.shown);
+            if (!stored) throw refusal(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
             // Bill passing keeps its mark in the chapter head's column: what
             // another user wrote there since the bill was shown is not overwritten.
             if (h.shownTerms && *h.shownTerms != stored->terms)
@@ -980,6 +987,11 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             storedExt1 = stored->ext1;
             s.ids = ReadPostingIds(cnYear, ctx, s.spId);
         }
+        // The challan the bill names by its number is still the one chosen:
+        // its key may have gone to another challan since.
+        if (s.sale() && h.grnTag > 0 &&
+            !docservices::StillShown(cnYear, docservices::kBillTable, h.grnTag, req.challanShown))
+            throw refusal(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
         // A challan is billed once, by its number or through the link: checked
         // again here, where no other save can slip in between.
         if (s.sale() && challanBilledElsewhere(cnYear, ctx, s))
@@ -1036,7 +1048,8 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
         r.title = QStringLiteral("Save Error");
         r.icon = ui::mb::Information;
     } catch (const std::exception& e) {
-        const qint32 id = s.spId;
+        // A new bill's key went with the rollback: it has no id to name yet.
+        const qint32 id = req.isNew ? 0 : s.spId;
         r = SaveResult{};
         static_cast<StoreResult&>(r) = failure(e, id, QStringLiteral("(Saving): "));
     }
@@ -1053,14 +1066,12 @@ bool ChallanBillable(db::Connection& cnYear, const InvoiceContext& ctx, qint32 c
 }
 
 StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
-                          qint32 spId, int docId) {
+                          qint32 spId, int docId, const std::optional<docservices::DocNumber>& shown) {
     StoreResult r;
     try {
         db::Transaction tx(cnYear);
-        if (!readStored(cnYear, ctx, spId, docId)) {
-            return refused(QStringLiteral("Can't delete. Somebody else has deleted this record."), QString(),
-                           ui::mb::Exclamation);
-        }
+        if (!readStored(cnYear, ctx, spId, docId, shown))
+            return refused(docservices::DeletedBeforeDeleteText(), QString(), ui::mb::Exclamation);
         // A billed challan stays: its bill names it.
         if (docId == kDeliveryChallan &&
             cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE DocId = ? AND DCGRN = ?"),

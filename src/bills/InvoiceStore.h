@@ -13,6 +13,7 @@
 
 #include "bills/InvoiceDoc.h"
 #include "bills/SpNumbers.h"
+#include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
 
 #include <QString>
@@ -70,6 +71,13 @@ struct SaveRequest {
     // columns, and debits the fixed purchase account. The sales layouts save
     // kinds 165 and 164.
     InvoiceLayout layout = InvoiceLayout::Excise;
+    // An edit: the document as it was shown. Its key alone may by now hold a
+    // later document (a deleted one's key goes to the next new one); none
+    // checks the key alone.
+    std::optional<docservices::DocNumber> shown;
+    // A sales bill naming a challan (grnTag): the challan as it was read when
+    // chosen; none checks the key alone.
+    std::optional<docservices::DocNumber> challanShown;
 };
 
 struct SaveResult : StoreResult {
@@ -112,11 +120,14 @@ StoreResult CheckDelete(const InvoiceUse& use);
 // Removes the invoice with its lines, TDS figures, stock, voucher, posting
 // links, excise register rows, link offer, link use (its sources' quantities
 // become pending again) and TDS journal, after checking the link rules again
-// inside the transaction. A challan that a sales bill names is not deleted.
+// inside the transaction. A challan that a sales bill names is not deleted,
+// nor a document that is no longer the one `shown` (see SaveRequest::shown).
 StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
-                          qint32 spId, int docId = kPurchaseInvoice);
+                          qint32 spId, int docId = kPurchaseInvoice,
+                          const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
-// The message a save shows when another user holds the rows it needs.
+// The message a save shows when another user holds the rows it needs; the
+// Id line names a stored bill only (none for a new one).
 QString LockedText(qint32 spId);
 
 } // namespace bills

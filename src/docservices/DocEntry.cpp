@@ -13,11 +13,12 @@ QString DocNumberText(const QString& prefix, qint64 no) {
 
 std::optional<DocNumber> ReadSpNumber(db::Connection& cnYear, qint32 spId, int newId, int oldId, int docId) {
     db::Recordset rs =
-        cnYear.query(QStringLiteral("SELECT ifnull(DocPref, ''), DocNo FROM SP "
+        cnYear.query(QStringLiteral("SELECT ifnull(DocPref, ''), DocNo, DocId, Act1Id, DocDate FROM SP "
                                     "WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
                      {spId, newId, oldId, docId});
     if (rs.eof()) return std::nullopt;
-    return DocNumber{rs.value(0).toString(), db::readId(rs, 1)};
+    return DocNumber{rs.value(0).toString(), db::readId(rs, 1), int(db::readId(rs, 2)),
+                     qint32(db::readId(rs, 3)), db::readDate(rs, 4)};
 }
 
 QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to) {

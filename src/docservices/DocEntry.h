@@ -23,10 +23,15 @@ struct DocRef {
     qint64 docNo = 0;
 };
 
-// A stored document's number.
+// A stored document's number and, as read with it, what tells it from a
+// later document given the same key after it was deleted: its kind, party
+// and date (kind 0 when only the number was read).
 struct DocNumber {
     QString prefix;
     qint64 no = 0;
+    int kind = 0;
+    qint32 partyId = 0;
+    QDate date;
 };
 
 // How a stored document is used by later ones.
@@ -90,6 +95,14 @@ public:
     }
     // Writes the entry's state: new when isNew, else the document `id`.
     virtual DocOutcome save(bool isNew, qint32 id) = 0;
+
+    // The stored document as it was when the window showed it; an edit or a
+    // delete is refused when its key now holds another document.
+    void setShown(std::optional<DocNumber> shown) { m_shown = std::move(shown); }
+    const std::optional<DocNumber>& shown() const { return m_shown; }
+
+private:
+    std::optional<DocNumber> m_shown;
 };
 
 // A document number as the user reads it: "PO/12", "PO/" + 12 as "PO/12",
@@ -108,8 +121,8 @@ template <typename Result> DocOutcome StoreOutcome(const Result& r) {
     return o;
 }
 
-// The prefix and number of document `spId` of kind `docId` in the company's
-// year; none when it is not there. Throws db::DbError.
+// The prefix, number, party and date of document `spId` of kind `docId` in
+// the company's year; none when it is not there. Throws db::DbError.
 std::optional<DocNumber> ReadSpNumber(db::Connection& cnYear, qint32 spId, int newId, int oldId, int docId);
 
 // A document date outside the financial year from..to moved to its nearer

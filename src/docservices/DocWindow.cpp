@@ -380,8 +380,20 @@ void DocWindow::setMode(DocMode m) {
     }
 }
 
+void DocWindow::noteShown() {
+    std::optional<DocNumber> n;
+    try {
+        if (lngTrnId > 0) n = docEntry().storedNumber(lngTrnId);
+    } catch (const db::DbError&) {
+        // The store checks the key alone then.
+    }
+    docEntry().setShown(n);
+    m_shownKey = n ? lngTrnId : 0;
+}
+
 void DocWindow::documentShown(std::initializer_list<ui::FlexGrid*> grids) {
     lngTemp = lngTrnId;
+    noteShown();
     setMode(DocMode::Idle);
     if (m_buttons.cmdPrint) m_buttons.cmdPrint->setEnabled(true);
     for (ui::FlexGrid* g : grids) {
@@ -402,6 +414,7 @@ void DocWindow::showReadError(int routineNo, const db::DbError& e) {
 }
 
 void DocWindow::setDocumentShown() {
+    noteShown();
     for (QPushButton* b : {m_buttons.cmdEdit, m_buttons.cmdDelete, m_buttons.cmdPrint})
         if (b) b->setEnabled(true);
 }
@@ -605,6 +618,7 @@ std::optional<DocUse> DocWindow::readUse(bool forDelete) {
 
 void DocWindow::cmdEdit_Click() {
     if (lngTrnId <= 0 || !mayEdit()) return;
+    if (m_shownKey != lngTrnId) noteShown();
     const std::optional<DocUse> use = readUse(false);
     if (!use) return;
     if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
@@ -622,6 +636,7 @@ int DocWindow::deleteQuestionButtons() const {
 void DocWindow::cmdDelete_Click() {
     if (lngTrnId <= 0) return;
     if (deleteNeedsPassword() && !VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
+    if (m_shownKey != lngTrnId) noteShown();
     reloadNumber();
     if (!readUse(true)) return;
     if (ui::MsgBox(deleteQuestion(), deleteQuestionButtons()) != ui::mb::Yes) return;
@@ -685,6 +700,7 @@ bool DocWindow::SaveDocument() {
         lngTemp = r.id;
         Globals::lngPrnTrnId = r.id;
     }
+    noteShown();
     m_bSaved = true;
     const QString number = r.number.isEmpty() ? shownNumber() : r.number;
     setProperty(SavedNumberProperty, number);

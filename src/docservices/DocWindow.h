@@ -323,6 +323,10 @@ private:
     std::optional<DocUse> readUse(bool forDelete);
     bool accessKeyEvent(QObject* watched, QEvent* event);
     void showSaveRefusal(const DocOutcome& r);
+    // Hands the entry the stored document on screen as it reads now, so that
+    // its edit or delete can tell it from a later one under the same key.
+    void noteShown();
+    qint32 m_shownKey = 0; // the key noteShown read
     void partyAdded(QComboBox* list, qint32 actId, const QString& name);
     void bringToFront();
     // The width the grids that follow the window lack for all their columns, 0 when none.

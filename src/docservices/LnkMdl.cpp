@@ -252,7 +252,7 @@ qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, i
         .toInt();
 }
 
-void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines) {
+void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines, qint32 step) {
     // What the lines take, per offer (in order of first use) and product.
     struct Take {
         qint32 prd;
@@ -276,6 +276,11 @@ void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine
     for (qint32 offer : offerOrder) {
         const std::optional<OfferRow> o = readOffer(cnYear, offer);
         if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(offer));
+        // The picker lists the offers of one step made to the party: an offer
+        // key that now holds another step's or party's offer was re-used after
+        // the picked document was deleted.
+        if ((step > 0 && o->key.agQDefId != step) || (doc.actId > 0 && o->key.actId != doc.actId))
+            throw LinkRefused(QStringLiteral("The offer %1 is no longer the one picked.").arg(offer));
         if (offerOfCancelledOrder(cnYear, *o))
             throw LinkRefused(QStringLiteral("The offer %1 belongs to a cancelled order.").arg(offer));
         if (doc.docDate.isValid() && o->key.docDate.isValid() && o->key.docDate > doc.docDate)
@@ -342,7 +347,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
                 QString(), 0,           doc.userId, frDt,        toDt};
             qint32 id;
             if (existing.isNull()) {
-                id = qint32(db::nextKey(cnYear, QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id")));
+                id = db::nextKey32(cnYear, QStringLiteral("LnkNew1"), QStringLiteral("LnkNew1Id"));
                 cnYear.execute(
                     QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, "
                                    "TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "
@@ -386,9 +391,9 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
     if (options.useStep > 0) {
         r.lnkTrn1Id = LinkUseId(cnYear, docType, doc.trnId, doc.newId, doc.oldId);
         if (r.lnkTrn1Id == 0) {
-            CheckTakes(cnYear, doc, lines);
+            CheckTakes(cnYear, doc, lines, options.useStep);
             writeUse = true;
-            r.lnkTrn1Id = qint32(db::nextKey(cnYear, QStringLiteral("LnkTrn1"), QStringLiteral("LnkTrn1Id")));
+            r.lnkTrn1Id = db::nextKey32(cnYear, QStringLiteral("LnkTrn1"), QStringLiteral("LnkTrn1Id"));
             cnYear.execute(
                 QStringLiteral(
                     "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, "
@@ -423,7 +428,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
         if (!trn2) {
             const std::optional<OfferRow> o = readOffer(cnYear, l.lnkNew1Id);
             if (!o) throw LinkRefused(QStringLiteral("The offer %1 no longer exists.").arg(l.lnkNew1Id));
-            trn2 = qint32(db::nextKey(cnYear, QStringLiteral("LnkTrn2"), QStringLiteral("LnkTrn2Id")));
+            trn2 = db::nextKey32(cnYear, QStringLiteral("LnkTrn2"), QStringLiteral("LnkTrn2Id"));
             cnYear.execute(
                 QStringLiteral("INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, LocId, "
                                "DocType, TrnId, SF1Id, DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, "

@@ -137,12 +137,13 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
                      const QList<LinkLine>& lines, const SaveOptions& options);
 
 // The check a linked save makes inside its transaction: each taken line's
-// offer still exists in this year, is not a cancelled order, is dated on or
+// offer still exists in this year, is still an offer of `step` (when given)
+// made to the document's party, is not a cancelled order, is dated on or
 // before the document, and its pending quantity for the product (summed over
 // every year of the company, without this document) covers what the lines take.
 // One pending query per source document. A short quantity throws LinkRefused
 // carrying the Shortfall of the first line found short.
-void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines);
+void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines, qint32 step = 0);
 
 // Removes the document's offers and its link use (delete of the document).
 void DeleteLinks(db::Connection& cnYear, const LinkDoc& doc);

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/StoreChecks.h"
 #include "docservices/YearFiles.h"
 #include "platform/db/Values.h"
 
@@ -58,7 +59,7 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
     // The offers, as LnkMdl::PendingForParty selects them.
     db::Recordset rs = cn.query(
         QStringLiteral(
-            "SELECT n.LnkNew1Id, n.DocDate, n.DocPref, n.DocNo, n.DocType, n.TrnId, sp.DCNo FROM "
+            "SELECT n.LnkNew1Id, n.DocDate, n.DocPref, n.DocNo, n.DocType, n.TrnId, sp.DCNo, n.DocId FROM "
             "main.LnkNew1 n "
             "LEFT JOIN main.SP sp ON sp.SPId = n.TrnId AND trim(n.DocType) = '1' "
             "WHERE n.AgQDefId = ? AND n.ActId = ? AND n.NewId = ? AND substr(n.DocDate, 1, 10) <= ? "
@@ -75,7 +76,8 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
         d.trnId = rs.value(5).toInt();
         if (d.docType == LnkMdl::kBill) d.dcNo = rs.value(6).toString();
         m_docs.append(d);
-        m_listed.insert(d.lnkNew1Id, true);
+        m_listed.insert(d.lnkNew1Id, DocNumber{rs.value(2).toString(), db::readId(rs, 3),
+                                               int(db::readId(rs, 7)), actId, d.docDate});
     }
     rs = db::Recordset();
     // By date, then by the text of prefix and number.
@@ -87,11 +89,16 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
 
 const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
     static const Offer none;
-    if (!m_listed.contains(lnkNew1Id)) return none;
+    const auto listed = m_listed.constFind(lnkNew1Id);
+    if (listed == m_listed.constEnd()) return none;
     auto cached = m_offers.constFind(lnkNew1Id);
     if (cached != m_offers.constEnd()) return *cached;
 
     YearFiles& yf = YearFiles::forCompany(m_newId, m_oldId);
+    // The listed document may have been deleted since and its offer key given
+    // to another one: that one's lines are not shown under the listed number.
+    if (!StillShown(yf.connection(0), kOfferTable, lnkNew1Id, *listed))
+        return *m_offers.insert(lnkNew1Id, {});
     const LnkMdl::PendingByProduct pending = LnkMdl::PendingForOffer(m_newId, m_oldId, lnkNew1Id);
 
     // The first line (by SrNo) of every product of the offer.

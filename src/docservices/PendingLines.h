@@ -4,6 +4,7 @@
 // products still pending over the company's year files.
 
 #include "core/Currency.h"
+#include "docservices/DocEntry.h"
 
 #include <QDate>
 #include <QHash>
@@ -56,7 +57,7 @@ private:
     int m_newId = 0;
     int m_oldId = 0;
     QList<PendingDoc> m_docs;
-    QHash<qint32, bool> m_listed;
+    QHash<qint32, DocNumber> m_listed; // each listed offer as it was read
     mutable QHash<qint32, Offer> m_offers;
 };
 

@@ -38,10 +38,11 @@ BillTax taxOf(int code, BillTax fallback) {
 
 SaveResult SaveChargesInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                               const InvoiceContext& ctx, const ChargesInvoice& inv, bool isNew,
-                              qint32 agQDefId) {
+                              qint32 agQDefId, const std::optional<docservices::DocNumber>& shown) {
     SaveRequest req;
     req.doc = inv.toDoc();
     req.isNew = isNew;
+    req.shown = shown;
     req.agQDefId = agQDefId;
     req.postTds = false;
     req.layout = InvoiceLayout::Charges;
@@ -174,7 +175,7 @@ docservices::DocOutcome ChargesInvoiceEntry::save(bool isNew, qint32 id) {
     ChargesInvoice toSave = inv;
     toSave.header.spId = isNew ? 0 : id;
     const InvoiceContext ctx = m_context();
-    m_lastSave = SaveChargesInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, toSave, isNew, agQDefId);
+    m_lastSave = SaveChargesInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, toSave, isNew, agQDefId, shown());
     return outcome(m_lastSave);
 }
 

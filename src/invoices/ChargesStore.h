@@ -16,7 +16,8 @@ namespace invoices {
 // an invoice taken from links. One transaction; a failure leaves nothing.
 SaveResult SaveChargesInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                               const InvoiceContext& ctx, const ChargesInvoice& inv, bool isNew,
-                              qint32 agQDefId = 0);
+                              qint32 agQDefId = 0,
+                              const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
 // A stored invoice as its window shows it: the model with the stored
 // figures (the footer chain does not run), the names the boxes show, and

@@ -1,5 +1,6 @@
 #include "orders/OrderDocEntry.h"
 
+#include "docservices/StoreChecks.h"
 #include "platform/db/Db.h"
 
 namespace orders {
@@ -29,7 +30,7 @@ DocUse UseOf(const OrderUse& u) {
 
 std::optional<docservices::DocNumber> NumberOf(const std::optional<StoredNumber>& n) {
     if (!n) return std::nullopt;
-    return docservices::DocNumber{n->docPref, n->docNo};
+    return docservices::DocNumber{n->docPref, n->docNo, n->docId, n->actId, n->docDate};
 }
 
 QList<docservices::DocRef> RefsOf(const QList<BrowseRow>& rows) {
@@ -68,7 +69,7 @@ DocUse OrderDocEntry::use(qint32 id) {
 }
 
 DocOutcome OrderDocEntry::remove(qint32 id) {
-    return Outcome(DeleteOrder(m_year, m_master, m_context(), id));
+    return Outcome(DeleteOrder(m_year, m_master, m_context(), id, shown()));
 }
 
 DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
@@ -81,6 +82,7 @@ DocOutcome OrderDocEntry::save(bool isNew, qint32 id) {
 DocOutcome OrderDocEntry::saveWith(bool isNew, qint32 id,
                                    const std::function<SaveResult(const SaveRequest&)>& store) {
     request.isNew = isNew;
+    request.shown = isNew ? std::nullopt : shown();
     request.doc.header.spOrdId = id;
     lastSave = store(request);
     DocOutcome o = Outcome(lastSave);
@@ -100,13 +102,18 @@ DocUse SchDocEntry::use(qint32 id) {
     return d;
 }
 
+std::optional<docservices::DocNumber> SchDocEntry::storedNumber(qint32 id) {
+    return docservices::ReadStamp(m_year, docservices::kScheduleTable, id);
+}
+
 DocOutcome SchDocEntry::remove(qint32 id) {
-    return Outcome(sch::DeleteSchedule(m_year, m_context(), id));
+    return Outcome(sch::DeleteSchedule(m_year, m_context(), id, shown()));
 }
 
 DocOutcome SchDocEntry::save(bool isNew, qint32 id) {
     doc.header.spOrdSchId = id;
-    const sch::SchResult r = sch::SaveSchedule(m_year, m_master, m_context(), doc, isNew);
+    const sch::SchResult r =
+        sch::SaveSchedule(m_year, m_master, m_context(), doc, isNew, isNew ? std::nullopt : shown());
     DocOutcome o = Outcome(r);
     if (!r.ok) return o;
     o.id = r.spOrdSchId;

@@ -69,6 +69,7 @@ public:
 
     QString docName() const override { return QStringLiteral("Purchase Order Schedule"); }
     qint64 proposeNumber(const QString& prefix) override;
+    std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;

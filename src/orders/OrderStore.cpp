@@ -2,6 +2,7 @@
 
 #include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/StoreChecks.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
@@ -40,6 +41,8 @@ double dbl(const Currency& c) {
 }
 
 QString dbErrorText(const QString& what, const std::exception& e) {
+    // A full disk, an unwritable folder, a number in use or no key left: said as what happened.
+    if (const QString plain = docservices::FailureText(e); !plain.isEmpty()) return plain;
     QString detail;
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         detail = QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
@@ -123,11 +126,13 @@ qint32 FindOrder(db::Connection& cnYear, const OrderContext& ctx, const QString&
 std::optional<StoredNumber> ReadNumber(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId) {
     db::Recordset rs = cnYear.query(
         QStringLiteral(
-            "SELECT DocPref, DocNo, DocId FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
+            "SELECT DocPref, DocNo, DocId, ActId, DocDate FROM SPOrd WHERE SPOrdId = ? AND NewId = ? "
+            "AND OldId = ? AND %1")
             .arg(kOfKinds),
         QVariantList{spOrdId, ctx.newId, ctx.oldId} + kindIds(ctx));
     if (rs.eof()) return std::nullopt;
-    return StoredNumber{rs.value(0).toString(), db::readId(rs, 1), int(db::readId(rs, 2))};
+    return StoredNumber{rs.value(0).toString(), db::readId(rs, 1), int(db::readId(rs, 2)),
+                        qint32(db::readId(rs, 3)), db::readDate(rs, 4)};
 }
 
 QList<BrowseRow> BrowseList(db::Connection& cnYear, const OrderContext& ctx, const QString& prefix) {
@@ -381,9 +386,8 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             }
         } else {
             const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, h.spOrdId);
-            if (!stored)
-                return refused(QStringLiteral("Can't save. Somebody else has deleted this record."),
-                               QString(), ui::mb::Exclamation);
+            if (!stored || !docservices::StillShown(cnYear, docservices::kOrderTable, h.spOrdId, req.shown))
+                return refused(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
             id = h.spOrdId;
             pref = stored->docPref;
             no = stored->docNo;
@@ -550,14 +554,14 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
 }
 
 StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
-                        qint32 spOrdId) {
+                        qint32 spOrdId, const std::optional<docservices::DocNumber>& shown) {
     StoreResult r;
     const QString validation = QStringLiteral("Validation Message");
     try {
         db::Transaction tx(cnYear);
         const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, spOrdId);
-        if (!stored) {
-            r.message = QStringLiteral("Can't delete. Somebody else has deleted this record.");
+        if (!stored || !docservices::StillShown(cnYear, docservices::kOrderTable, spOrdId, shown)) {
+            r.message = docservices::DeletedBeforeDeleteText();
             r.icon = ui::mb::Exclamation;
             return r;
         }

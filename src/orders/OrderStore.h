@@ -5,6 +5,7 @@
 // read and write is restricted to the company, year and the context's kinds:
 // purchase orders (2 active, 6 cancelled) unless the context says otherwise.
 
+#include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
 #include "orders/OrderTables.h"
 #include "platform/db/Db.h"
@@ -53,6 +54,8 @@ struct StoredNumber {
     QString docPref;
     qint64 docNo = 0;
     int docId = 0;
+    qint32 actId = 0;
+    QDate docDate;
 };
 std::optional<StoredNumber> ReadNumber(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId);
 
@@ -110,6 +113,10 @@ struct SaveRequest {
     // ETRate, ETVal) and no document-level tax, and the link offer carries
     // the footer's net amount.
     bool perLineTax = false;
+    // An edit: the document as it was shown. Its key alone may by now hold a
+    // later document (a deleted one's key goes to the next new one); none
+    // checks the key alone.
+    std::optional<docservices::DocNumber> shown;
 };
 
 struct SaveResult : StoreResult {
@@ -139,8 +146,9 @@ QString RenumberedText(const SaveResult& r);
 // Deletes the order with its lines, terms, extra fields, link offer and link
 // use, after checking again inside the transaction that no schedule and no
 // link rule forbids it.
+// A document that is no longer the one `shown` is not deleted.
 StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
-                        qint32 spOrdId);
+                        qint32 spOrdId, const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
 // Cancels an active document (kind 2 to 6 for purchase orders) or uncancels
 // a cancelled one, with its link offers. Refused for kinds that can not be

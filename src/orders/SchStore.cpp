@@ -2,6 +2,7 @@
 
 #include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/StoreChecks.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
@@ -21,6 +22,8 @@ qint64 maxSchNo(db::Connection& cn) {
 }
 
 QString errorText(const QString& what, const std::exception& e) {
+    // A full disk, an unwritable folder, a number in use or no key left: said as what happened.
+    if (const QString plain = docservices::FailureText(e); !plain.isEmpty()) return plain;
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         return what + QLatin1Char('\n') + QStringLiteral("%1 %2").arg(d->number()).arg(d->description());
     return what + QLatin1Char('\n') + QString::fromUtf8(e.what());
@@ -269,7 +272,7 @@ QString RenumberedText(const SchResult& r) {
 }
 
 SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
-                       const SchDoc& doc, bool isNew) {
+                       const SchDoc& doc, bool isNew, const std::optional<docservices::DocNumber>& shown) {
     SchResult r;
     const SchHeader& h = doc.header;
     auto refuse = [&r](const QString& text, const QString& title, int icon) {
@@ -316,9 +319,9 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                 {id, no, h.spOrdId, h.schDate, h.frDt, h.toDt, h.remarks});
         } else {
             id = h.spOrdSchId;
-            if (!scheduleOrder(cnYear, ctx, id))
-                return refuse(QStringLiteral("Can't save. Somebody else has deleted this record."), QString(),
-                              ui::mb::Exclamation);
+            if (!scheduleOrder(cnYear, ctx, id) ||
+                !docservices::StillShown(cnYear, docservices::kScheduleTable, id, shown))
+                return refuse(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
             no = db::readId(
                 cnYear.scalar(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id}),
                 QStringLiteral("SPOrdSch.SchNo"));
@@ -403,12 +406,14 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
     return r;
 }
 
-StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdSchId) {
+StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdSchId,
+                           const std::optional<docservices::DocNumber>& shown) {
     StoreResult r;
     try {
         db::Transaction tx(cnYear);
-        if (!scheduleOrder(cnYear, ctx, spOrdSchId)) {
-            r.message = QStringLiteral("Can't delete. Somebody else has deleted this record.");
+        if (!scheduleOrder(cnYear, ctx, spOrdSchId) ||
+            !docservices::StillShown(cnYear, docservices::kScheduleTable, spOrdSchId, shown)) {
+            r.message = docservices::DeletedBeforeDeleteText();
             r.icon = ui::mb::Exclamation;
             return r;
         }

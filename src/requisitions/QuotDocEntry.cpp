@@ -26,12 +26,13 @@ QList<docservices::DocRef> QuotDocEntry::browseList(const QString& prefix) {
 }
 
 DocOutcome QuotDocEntry::remove(qint32 id) {
-    return docservices::StoreOutcome(DeleteQuotation(m_year, m_context(), id));
+    return docservices::StoreOutcome(DeleteQuotation(m_year, m_context(), id, shown()));
 }
 
 DocOutcome QuotDocEntry::save(bool isNew, qint32 id) {
     if (!isNew) doc.header.spId = id;
-    lastSave = SaveQuotation(m_year, m_master, m_context(), doc, isNew, yearFrom, yearTo);
+    lastSave = SaveQuotation(m_year, m_master, m_context(), doc, isNew, yearFrom, yearTo,
+                             isNew ? std::nullopt : shown());
     DocOutcome o = docservices::StoreOutcome(lastSave);
     if (!lastSave.ok) return o;
     o.id = lastSave.spId;

@@ -2,6 +2,7 @@
 
 #include "bills/SpNumbers.h"
 #include "core/mdlDate.h"
+#include "docservices/StoreChecks.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 
@@ -28,6 +29,13 @@ struct Refused {
 
 QuotResult failure(const std::exception& e, const QString& doing) {
     QuotResult r;
+    r.title = QStringLiteral("Save Error");
+    r.icon = ui::mb::Critical;
+    // A full disk, an unwritable folder, a number in use or no key left: said as what happened.
+    if (const QString plain = docservices::FailureText(e); !plain.isEmpty()) {
+        r.message = plain;
+        return r;
+    }
     const auto* d = dynamic_cast<const db::DbError*>(&e);
     const QString detail = d ? QStringLiteral("%1 (%2)").arg(d->description()).arg(d->number())
                              : QString::fromLocal8Bit(e.what());
@@ -37,9 +45,12 @@ QuotResult failure(const std::exception& e, const QString& doing) {
     return r;
 }
 
-bool isOurs(db::Connection& cnYear, const QuotContext& ctx, qint32 spId) {
-    return spId > 0 && cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE SPId = ? AND ") + kOurs,
-                                     QVariantList{spId} + ours(ctx));
+bool isOurs(db::Connection& cnYear, const QuotContext& ctx, qint32 spId,
+            const std::optional<docservices::DocNumber>& shown) {
+    return spId > 0 &&
+           cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE SPId = ? AND ") + kOurs,
+                         QVariantList{spId} + ours(ctx)) &&
+           docservices::StillShown(cnYear, docservices::kBillTable, spId, shown);
 }
 
 // Header columns every save writes, new or edited.
@@ -229,7 +240,8 @@ QList<QuotDoc> LoadQuotations(db::Connection& cnYear, db::Connection& cnMaster, 
 }
 
 QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
-                             QuotDoc& doc, bool isNew, const QDate& yearFrom, const QDate& yearTo) {
+                             QuotDoc& doc, bool isNew, const QDate& yearFrom, const QDate& yearTo,
+                             const std::optional<docservices::DocNumber>& shown) {
     QuotSaveResult r;
     r.check = ChkBeforeSave(doc, yearFrom, yearTo);
     if (!r.check.ok) {
@@ -258,9 +270,8 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
             renumbered = n.renumbered;
         } else {
             spId = h.spId;
-            if (!isOurs(cnYear, ctx, spId))
-                throw Refused{{false, QStringLiteral("Can't save. Somebody else has deleted this record."),
-                               QString(), ui::mb::Exclamation}};
+            if (!isOurs(cnYear, ctx, spId, shown))
+                throw Refused{{false, docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation}};
             db::Recordset stored =
                 cnYear.query(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
             pref = stored.value(0).toString();
@@ -309,12 +320,13 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
     return r;
 }
 
-QuotResult DeleteQuotation(db::Connection& cnYear, const QuotContext& ctx, qint32 spId) {
+QuotResult DeleteQuotation(db::Connection& cnYear, const QuotContext& ctx, qint32 spId,
+                           const std::optional<docservices::DocNumber>& shown) {
     QuotResult r;
     try {
         db::Transaction tx(cnYear);
-        if (!isOurs(cnYear, ctx, spId)) {
-            r.message = QStringLiteral("Can't delete. Somebody else has deleted this record.");
+        if (!isOurs(cnYear, ctx, spId, shown)) {
+            r.message = docservices::DeletedBeforeDeleteText();
             r.icon = ui::mb::Exclamation;
             return r;
         }

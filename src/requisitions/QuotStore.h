@@ -5,6 +5,7 @@
 // the company, year and kind 198; each save and delete is one transaction
 // that any failure rolls back and reports.
 
+#include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
 #include "requisitions/QuotEntry.h"
 
@@ -75,10 +76,14 @@ struct QuotSaveResult : QuotResult {
 // (the next free one of the prefix when it was taken meanwhile), or the
 // stored one doc.header.spId with its prefix and number kept and its lines
 // and terms replaced. The date is moved into the year as the checks say.
+// An edit or delete of a quotation that is no longer the one `shown` (its key
+// went to a later one after it was deleted) is refused.
 QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
-                             QuotDoc& doc, bool isNew, const QDate& yearFrom, const QDate& yearTo);
+                             QuotDoc& doc, bool isNew, const QDate& yearFrom, const QDate& yearTo,
+                             const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
 // Removes the quotation with its lines and terms.
-QuotResult DeleteQuotation(db::Connection& cnYear, const QuotContext& ctx, qint32 spId);
+QuotResult DeleteQuotation(db::Connection& cnYear, const QuotContext& ctx, qint32 spId,
+                           const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
 } // namespace requisitions

@@ -29,10 +29,11 @@ DocUse RequisitionDocEntry::use(qint32 id) {
 }
 
 DocOutcome RequisitionDocEntry::remove(qint32 id) {
-    return orders::Outcome(DeleteRequisition(m_year, m_master, m_context(), id));
+    return orders::Outcome(DeleteRequisition(m_year, m_master, m_context(), id, shown()));
 }
 
 DocOutcome RequisitionDocEntry::save(bool isNew, qint32 id) {
+    m_order.setShown(shown());
     return m_order.saveWith(isNew, id, [this](const SaveRequest& req) {
         return SaveRequisition(m_year, m_master, m_context(), req, mdlDate::today());
     });

@@ -55,8 +55,8 @@ SaveResult SaveRequisition(db::Connection& cnYear, db::Connection& cnMaster, con
 }
 
 StoreResult DeleteRequisition(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
-                              qint32 spOrdId) {
-    return orders::DeleteOrder(cnYear, cnMaster, ReqContext(ctx), spOrdId);
+                              qint32 spOrdId, const std::optional<docservices::DocNumber>& shown) {
+    return orders::DeleteOrder(cnYear, cnMaster, ReqContext(ctx), spOrdId, shown);
 }
 
 } // namespace requisitions::br

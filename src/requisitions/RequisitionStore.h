@@ -40,6 +40,7 @@ orders::OrderUse ReadReqUse(db::Connection& cnYear, db::Connection& cnMaster, co
 SaveResult SaveRequisition(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                            const SaveRequest& req, const QDate& today);
 StoreResult DeleteRequisition(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
-                              qint32 spOrdId);
+                              qint32 spOrdId,
+                              const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
 } // namespace requisitions::br

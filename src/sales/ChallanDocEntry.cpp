@@ -37,11 +37,13 @@ docservices::DocUse ChallanDocEntry::use(qint32 id) {
 }
 
 DocOutcome ChallanDocEntry::remove(qint32 id) {
-    return docservices::StoreOutcome(DeleteChallan(Globals::cnYear, Globals::cnMaster, m_context(), id));
+    return docservices::StoreOutcome(
+        DeleteChallan(Globals::cnYear, Globals::cnMaster, m_context(), id, shown()));
 }
 
 DocOutcome ChallanDocEntry::save(bool isNew, qint32 id) {
     request.isNew = isNew;
+    request.shown = isNew ? std::nullopt : shown();
     if (!isNew) request.doc.header.spId = id;
     lastSave = SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, m_context(), request);
     DocOutcome o = docservices::StoreOutcome(lastSave);

@@ -193,8 +193,9 @@ ChallanResult CheckDelete(const ChallanUse& use) {
 }
 
 ChallanResult DeleteChallan(db::Connection& cnYear, db::Connection& cnMaster, const ChallanContext& ctx,
-                            qint32 spId) {
-    return result(bills::DeleteInvoice(cnYear, cnMaster, storeContext(ctx), spId, bills::kDeliveryChallan));
+                            qint32 spId, const std::optional<docservices::DocNumber>& shown) {
+    return result(
+        bills::DeleteInvoice(cnYear, cnMaster, storeContext(ctx), spId, bills::kDeliveryChallan, shown));
 }
 
 ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
@@ -205,6 +206,7 @@ ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, 
     s.postTds = false;
     s.isNew = req.isNew;
     s.agQDefId = req.agQDefId;
+    s.shown = req.shown;
     bills::InvoiceHeader& ih = s.doc.header;
     ih.spId = h.spId;
     ih.docPref = h.docPref;

@@ -4,6 +4,7 @@
 // steps drawing on it), the delete, and the masters its grid reads. Every
 // read keeps to the company, year and kind 164; every value is bound.
 
+#include "docservices/DocEntry.h"
 #include "orders/OrderLookups.h"
 #include "platform/db/Db.h"
 #include "sales/ChallanEntry.h"
@@ -76,7 +77,7 @@ ChallanResult CheckDelete(const ChallanUse& use);
 // and its own link record, after checking the refusals again inside the
 // transaction. What later documents recorded about it stays.
 ChallanResult DeleteChallan(db::Connection& cnYear, db::Connection& cnMaster, const ChallanContext& ctx,
-                            qint32 spId);
+                            qint32 spId, const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
 // ---- save
 
@@ -84,6 +85,8 @@ struct ChallanSaveRequest {
     ChallanDoc doc;
     bool isNew = true;   // a new challan with a new number, else doc.header.spId
     qint32 agQDefId = 0; // the link step its lines were taken through
+    // An edit: the challan as it was shown (see bills::SaveRequest::shown).
+    std::optional<docservices::DocNumber> shown;
 };
 
 struct ChallanSaveResult : ChallanResult {

@@ -1,5 +1,6 @@
 #include "sales/SalesBill.h"
 
+#include "docservices/StoreChecks.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
 #include "sales/ChallanMatch.h"
@@ -107,6 +108,7 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
     if (s.lines.isEmpty()) return std::nullopt;
     ShownTotals(f, gross);
     s.ids = ReadPostingIds(cnYear, ctx, spId);
+    if (hd.grnTag > 0) s.challan = docservices::ReadStamp(cnYear, docservices::kBillTable, hd.grnTag);
     return s;
 }
 
@@ -121,8 +123,8 @@ std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const Inv
                                                qint32 spId) {
     db::Recordset h = cnYear.query(
         QStringLiteral(
-            "SELECT SPId, Act1Id, DocDate, LRNo, LRDate, PONo, PODate, VehNo FROM SP WHERE SPId = ? "
-            "AND NewId = ? AND OldId = ? AND DocId = ?"),
+            "SELECT SPId, Act1Id, DocDate, LRNo, LRDate, PONo, PODate, VehNo, ifnull(DocPref, ''), DocNo "
+            "FROM SP WHERE SPId = ? AND NewId = ? AND OldId = ? AND DocId = ?"),
         {spId, ctx.newId, ctx.oldId, kDeliveryChallan});
     if (h.eof()) return std::nullopt;
     ChallanToBill c;
@@ -134,6 +136,8 @@ std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const Inv
     c.orderNo = h.value(5).toString();
     c.orderDate = db::readDate(h, 6);
     c.vehicleNo = h.value(7).toString();
+    c.stamp =
+        docservices::DocNumber{h.value(8).toString(), db::readId(h, 9), kDeliveryChallan, c.actId, c.docDate};
     db::Recordset d = cnYear.query(QStringLiteral("SELECT Qty, Rate FROM SPDet WHERE SPId = ?"), {c.spId});
     for (; !d.eof(); d.next())
         c.lines.append({db::readMoney(d, 0), db::readMoney(d, 1)});
@@ -303,6 +307,8 @@ docservices::DocOutcome SalesBillEntry::save(bool isNew, qint32 id) {
     req.agQDefId = agQDefId;
     req.postTds = false;
     req.layout = InvoiceLayout::SalesBill;
+    req.shown = shown();
+    req.challanShown = challanShown;
     m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, m_context(), req);
     // A number taken meanwhile is replaced by the next without a word.
     docservices::DocOutcome o = outcome(m_lastSave);

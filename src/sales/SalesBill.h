@@ -39,6 +39,7 @@ struct StoredSalesBill {
     QList<SalesLine> lines;
     SalesFooter footer; // stored charges; the excise and totals worked out again
     bills::PostingIds ids;
+    std::optional<docservices::DocNumber> challan; // the challan it names, as read with it
 };
 // The bill of the company and year with its lines; none when it is missing or
 // has no line. Throws db::DbError.
@@ -56,6 +57,7 @@ struct ChallanToBill {
     QDate orderDate;
     QString vehicleNo;
     QList<ChallanDetail> lines;
+    docservices::DocNumber stamp; // what tells it from a later challan under its key
 };
 // The challan `spId` of the company and year; none when it is not there.
 // Throws db::DbError.
@@ -111,6 +113,10 @@ public:
     // What the save writes, filled by the window before the save.
     bills::InvoiceDoc doc;
     qint32 agQDefId = 0;
+
+    // The challan the bill names by its number, as read when it was chosen or
+    // when the bill was shown; none when the bill names none.
+    std::optional<docservices::DocNumber> challanShown;
 
     QString docName() const override { return QStringLiteral("Sales Bill"); }
     QList<docservices::DocRef> browseList(const QString& prefix) override;

@@ -77,10 +77,11 @@ DocUse SalesOrderDocEntry::use(qint32 id) {
 }
 
 DocOutcome SalesOrderDocEntry::remove(qint32 id) {
-    return Outcome(DeleteSalesOrder(m_year, m_master, m_context(), id));
+    return Outcome(DeleteSalesOrder(m_year, m_master, m_context(), id, shown()));
 }
 
 DocOutcome SalesOrderDocEntry::save(bool isNew, qint32 id) {
+    m_order.setShown(shown());
     return m_order.saveWith(isNew, id, [this](const SaveRequest& req) {
         return SaveSalesOrder(m_year, m_master, m_context(), req, head);
     });
@@ -100,7 +101,7 @@ SaveResult SaveSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, cons
 }
 
 StoreResult DeleteSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
-                             qint32 spOrdId) {
+                             qint32 spOrdId, const std::optional<docservices::DocNumber>& shown) {
     return inOneTransaction<StoreResult>(
         cnYear, QStringLiteral("The order could not be deleted; nothing was changed."),
         QStringLiteral("Delete Error"), [&] {
@@ -108,7 +109,7 @@ StoreResult DeleteSalesOrder(db::Connection& cnYear, db::Connection& cnMaster, c
             if (IsAmended(cnYear, spOrdId) &&
                 !cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE SPOrdId = ?"), {spOrdId}))
                 return refusal<StoreResult>(QStringLiteral("Can't Delete. Amendment found for this order."));
-            return DeleteOrder(cnYear, cnMaster, SalesContext(ctx), spOrdId);
+            return DeleteOrder(cnYear, cnMaster, SalesContext(ctx), spOrdId, shown);
         });
 }
 

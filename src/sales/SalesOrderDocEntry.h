@@ -38,6 +38,7 @@ orders::SaveResult SaveSalesOrder(db::Connection& cnYear, db::Connection& cnMast
                                   const orders::OrderContext& ctx, const orders::SaveRequest& req,
                                   const SalesHead& head);
 orders::StoreResult DeleteSalesOrder(db::Connection& cnYear, db::Connection& cnMaster,
-                                     const orders::OrderContext& ctx, qint32 spOrdId);
+                                     const orders::OrderContext& ctx, qint32 spOrdId,
+                                     const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
 } // namespace sales

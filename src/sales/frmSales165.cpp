@@ -686,6 +686,7 @@ bool frmSales165::ShowDocument(qint32 spId) {
     TxtColor->setText(h.color);
     TxtChptNo->setText(h.chapterHead);
     ui::setTag(TxtDcNo, h.grnTag > 0 ? QString::number(h.grnTag) : QString());
+    m_entry.challanShown = s->challan;
     TxtDcNo->setText(h.dcNo);
     DTPDCDate->setDate(h.dcDate);
     TxtOrderNo->setText(h.orderNo);

@@ -163,6 +163,7 @@ bool frmSales165::TxtDcNoValidate() {
     }
     const qint32 before = qint32(LibFun01::Val(ui::tag(TxtDcNo)));
     ui::setTag(TxtDcNo, c ? QString::number(c->spId) : QString());
+    m_entry.challanShown = c ? std::optional(c->stamp) : std::nullopt;
     if (!c) {
         removeChallanLines();
         return true;

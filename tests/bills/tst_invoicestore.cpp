@@ -8,6 +8,7 @@
 #include "bills/InvoiceStore.h"
 #include "core/Globals.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/StoreChecks.h"
 #include "invoices/Tds.h"
 #include "platform/ui/MsgBox.h"
 
@@ -188,9 +189,17 @@ private Q_SLOTS:
     void failureMidwayLeavesNothing_data();
     void failureMidwayLeavesNothing();
     void failedEditKeepsTheStoredInvoice();
+    void documentKeyBeyond32BitsRefused_data();
     void documentKeyBeyond32BitsRefused();
     void lockedByAnotherUser();
     void editOfAnInvoiceDeletedMeanwhile();
+    void editAndDeleteOfAKeyGivenToAnotherInvoice_data();
+    void editAndDeleteOfAKeyGivenToAnotherInvoice();
+    void linkTakeOfAnOfferKeyGivenToAnotherDocument_data();
+    void linkTakeOfAnOfferKeyGivenToAnotherDocument();
+    void failedWriteSaysWhatHappened_data();
+    void failedWriteSaysWhatHappened();
+    void lockMessageOfANewBillNamesNoId();
     void editAndDeleteRules_data();
     void editAndDeleteRules();
     void editKeepsWhatLaterDocumentsTook_data();
@@ -773,16 +782,30 @@ void TestInvoiceStore::failureMidwayLeavesNothing() {
     QVERIFY(save(handInvoice()).ok);
 }
 
-// A bill key the program's 32-bit ids cannot hold is refused, not wrapped
-// round to a negative key: nothing is written.
+// A bill or link key the program's 32-bit ids cannot hold is refused, not
+// wrapped round to a negative key: nothing is written, and saves that need no
+// new key of that table still go through.
+void TestInvoiceStore::documentKeyBeyond32BitsRefused_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("bill") << "SP"
+                          << "SPId";
+    QTest::newRow("link offer") << "LnkNew1"
+                                << "LnkNew1Id";
+}
+
 void TestInvoiceStore::documentKeyBeyond32BitsRefused() {
-    cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocId) VALUES (2147483647, 0)"));
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    addReturnStep(); // the invoice offers itself: it writes a LnkNew1 row
+    cnYear.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (2147483647)").arg(table, key));
     const int before = invoiceRows();
     const SaveResult r = save(handInvoice());
     QVERIFY(!r.ok);
-    QVERIFY2(r.message.contains(QLatin1String("No key is left in SP.SPId")), qPrintable(r.message));
+    QCOMPARE(r.message, QStringLiteral("No key is left in %1.%2. Nothing was written.").arg(table, key));
     QVERIFY(!cnYear.inTransaction());
     QCOMPARE(invoiceRows(), before);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE LnkNew1Id < 0")), 0);
 }
 
 void TestInvoiceStore::failedEditKeepsTheStoredInvoice() {
@@ -850,6 +873,194 @@ void TestInvoiceStore::editOfAnInvoiceDeletedMeanwhile() {
     QCOMPARE(r.icon, int(ui::mb::Exclamation));
     QVERIFY(r.title.isEmpty());
     QCOMPARE(invoiceRows(), before);
+}
+
+// User A shows invoice PI/12; on a connection of their own user B deletes it
+// and saves a new invoice, which gets the same key (highest + 1). A's edit
+// or delete must not land on B's invoice.
+void TestInvoiceStore::editAndDeleteOfAKeyGivenToAnotherInvoice_data() {
+    QTest::addColumn<bool>("replaced"); // B deletes and saves anew
+    QTest::addColumn<qint64>("bNo");
+    QTest::addColumn<QDate>("bDate");
+    QTest::addColumn<qint32>("bParty");
+    QTest::newRow("same number, another date") << true << qint64(12) << QDate(2026, 5, 6) << qint32(31);
+    QTest::newRow("same number and date, another party")
+        << true << qint64(12) << QDate(2026, 5, 5) << qint32(32);
+    QTest::newRow("another number") << true << qint64(13) << QDate(2026, 5, 5) << qint32(31);
+    QTest::newRow("nobody touched it") << false << qint64(0) << QDate() << qint32(0);
+}
+
+void TestInvoiceStore::editAndDeleteOfAKeyGivenToAnotherInvoice() {
+    QFETCH(bool, replaced);
+    QFETCH(qint64, bNo);
+    QFETCH(QDate, bDate);
+    QFETCH(qint32, bParty);
+    const SaveResult a = save(handInvoice());
+    QVERIFY(a.ok);
+    const std::optional<docservices::DocNumber> shown =
+        docservices::ReadSpNumber(cnYear, a.spId, kCtx.newId, kCtx.oldId, kPurchaseInvoice);
+    QVERIFY(shown);
+
+    if (replaced) {
+        db::Connection other;
+        other.open(cnYear.path(), Globals::dbKey());
+        QVERIFY(DeleteInvoice(other, cnMaster, kCtx, a.spId).ok);
+        SaveRequest b;
+        b.doc = handInvoice();
+        b.doc.header.docNo = bNo;
+        b.doc.header.docDate = bDate;
+        b.doc.header.actId = bParty;
+        b.doc.lines.removeLast();
+        const SaveResult bSaved = SaveInvoice(other, cnMaster, cnFormDef, kCtx, b);
+        QVERIFY2(bSaved.ok, qPrintable(bSaved.message));
+        QCOMPARE(bSaved.spId, a.spId);
+    }
+    const QString bLines =
+        one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet WHERE SPId = ?"),
+            {a.spId})
+            .toString();
+    const int before = invoiceRows();
+
+    // A's edit: another narration and one line less.
+    SaveRequest edit;
+    edit.doc = handInvoice();
+    edit.doc.header.spId = a.spId;
+    edit.doc.header.narration = QStringLiteral("A's edit");
+    edit.doc.lines.removeFirst();
+    edit.isNew = false;
+    edit.shown = shown;
+    const SaveResult r = SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, edit);
+    QCOMPARE(r.ok, !replaced);
+    if (replaced) {
+        QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
+        QCOMPARE(r.icon, int(ui::mb::Exclamation));
+        QCOMPARE(invoiceRows(), before);
+        QCOMPARE(
+            one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet WHERE SPId = ?"),
+                {a.spId})
+                .toString(),
+            bLines);
+        QVERIFY(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {a.spId}).toString() !=
+                QStringLiteral("A's edit"));
+    }
+
+    // A's delete.
+    const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, a.spId, kPurchaseInvoice, shown);
+    QCOMPARE(del.ok, !replaced);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {a.spId}), replaced ? 1 : 0);
+    if (replaced) {
+        QCOMPARE(del.message, QStringLiteral("Can't delete. Somebody else has deleted this record."));
+        QCOMPARE(invoiceRows(), before);
+    }
+}
+
+// User A picked lines of PO/1 (offer 2 of the vendor, step 2). Meanwhile
+// user B deleted PO/1 and the offer key 2 went to another order's offer:
+// A's invoice does not take from it.
+void TestInvoiceStore::linkTakeOfAnOfferKeyGivenToAnotherDocument_data() {
+    QTest::addColumn<qint32>("party");
+    QTest::addColumn<qint32>("step");
+    QTest::newRow("another vendor's order") << qint32(32) << qint32(2);
+    QTest::newRow("an offer through another step") << qint32(31) << qint32(5);
+}
+
+void TestInvoiceStore::linkTakeOfAnOfferKeyGivenToAnotherDocument() {
+    QFETCH(qint32, party);
+    QFETCH(qint32, step);
+    {
+        db::Connection other;
+        other.open(cnYear.path(), Globals::dbKey());
+        db::Transaction tx(other);
+        other.execute(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = 2"));
+        other.execute(QStringLiteral("DELETE FROM LnkNew1 WHERE LnkNew1Id = 2"));
+        other.execute(
+            QStringLiteral(
+                "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
+                "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
+                "VALUES (2, 1, 2, ?, 0, '2', 99, 0, 2, 'PO/', 1, '2026-04-10', 4, ?, 9000, 0, 1)"),
+            {step, party});
+        other.execute(
+            QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
+                           "VALUES (4, 2, 1, 1, 900, 100, 90000), (5, 2, 2, 2, 900, 10, 9000)"));
+        tx.commit();
+    }
+    const int before = invoiceRows();
+    const SaveResult r = save(linkedInvoice("400", "100"), true, 2);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+    QCOMPARE(r.title, QStringLiteral("Save Error"));
+    QCOMPARE(invoiceRows(), before);
+}
+
+// A save that fails on a full disk, a file it may not write or a number
+// already in use says so plainly: no SQL, no advice to wait.
+void TestInvoiceStore::failedWriteSaysWhatHappened_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("disk full") << "full"
+                               << "The disk is full. Make room on it and save again; nothing was written.";
+    QTest::newRow("file not writable")
+        << "readonly"
+        << "The program folder cannot be written. Nothing was written; ask whoever looks after this computer "
+           "to let the program write to its folder and files.";
+    QTest::newRow("number in use") << "duplicate"
+                                   << "This number is already used. Nothing was written.";
+    QTest::newRow("no key left") << "nokey"
+                                 << "No key is left in SP.SPId. Nothing was written.";
+}
+
+void TestInvoiceStore::failedWriteSaysWhatHappened() {
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QVERIFY(save(handInvoice()).ok);
+    const int before = invoiceRows();
+    db::Connection readOnly;
+    db::Connection* cn = &cnYear;
+    if (failure == QLatin1String("full")) {
+        // No page may be added to the file, and the save needs many.
+        const qint64 pages = one(QStringLiteral("PRAGMA page_count")).toLongLong();
+        cnYear.scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.File2 BEGIN "
+                                      "UPDATE SP SET DocRmk = zeroblob(1000000) WHERE SPId = "
+                                      "(SELECT min(SPId) FROM SP); END"));
+    } else if (failure == QLatin1String("readonly")) {
+        readOnly.openReadOnly(cnYear.path(), Globals::dbKey());
+        cn = &readOnly;
+    } else if (failure == QLatin1String("duplicate")) {
+        cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.File2 "
+                                      "BEGIN INSERT INTO SP (SPId) SELECT min(SPId) FROM SP; END"));
+    } else {
+        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, DocId) VALUES (2147483647, 0)"));
+    }
+    InvoiceDoc d = handInvoice();
+    d.header.docNo = 13;
+    SaveRequest req;
+    req.doc = d;
+    const SaveResult r = SaveInvoice(*cn, cnMaster, cnFormDef, kCtx, req);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.title, QStringLiteral("Informative message"));
+    QVERIFY(!cnYear.inTransaction());
+    if (failure == QLatin1String("nokey"))
+        cnYear.execute(QStringLiteral("DELETE FROM SP WHERE SPId = 2147483647"));
+    QCOMPARE(invoiceRows(), before);
+}
+
+// The lock message names the bill's id; a new bill has none yet.
+void TestInvoiceStore::lockMessageOfANewBillNamesNoId() {
+    db::Connection other;
+    other.open(cnYear.path(), Globals::dbKey());
+    other.begin();
+    other.execute(QStringLiteral("UPDATE SP SET DocRmk = DocRmk"));
+    cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = 50"));
+    const SaveResult r = save(handInvoice());
+    other.rollback();
+    cnYear.scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(db::kBusyTimeoutMs));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message,
+             QStringLiteral("Someone else on network is working on same bill OR same data. Please save "
+                            "this bill after some time."));
+    QCOMPARE(r.title, QStringLiteral("Help message - Save bill after some time"));
 }
 
 void TestInvoiceStore::editAndDeleteRules_data() {

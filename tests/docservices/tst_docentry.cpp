@@ -61,9 +61,10 @@ void TestDocEntry::storedNumber() {
     db::Connection cn;
     cn.create(dir.filePath(QStringLiteral("year.db")), db::Key::fromPassword(QStringLiteral("pw")));
     cn.execute(QStringLiteral("CREATE TABLE SP (SPId INTEGER PRIMARY KEY, NewId INTEGER, OldId INTEGER, "
-                              "DocId INTEGER, DocPref TEXT, DocNo)"));
-    cn.execute(QStringLiteral("INSERT INTO SP VALUES (1, 1, 2, 198, 'QT/', 7), (2, 1, 2, 198, NULL, 12), "
-                              "(3, 1, 2, 198, 'QT/', 'abc')"));
+                              "DocId INTEGER, DocPref TEXT, DocNo, Act1Id INTEGER, DocDate TEXT)"));
+    cn.execute(
+        QStringLiteral("INSERT INTO SP VALUES (1, 1, 2, 198, 'QT/', 7, 31, '2026-05-04'), "
+                       "(2, 1, 2, 198, NULL, 12, 32, '2026-05-05'), (3, 1, 2, 198, 'QT/', 'abc', 31, NULL)"));
     if (corrupt) {
         QVERIFY_THROWS_EXCEPTION(db::DbError, docservices::ReadSpNumber(cn, spId, 1, 2, docId));
         return;

@@ -217,6 +217,36 @@ private Q_SLOTS:
         QVERIFY(model.lines(9999).isEmpty()); // not listed
     }
 
+    // The list was read; before the user opens BR/1, another user deletes it
+    // and a requisition of another vendor takes its offer key. The picker
+    // shows no lines of that one under BR/1.
+    void offerKeyGivenToAnotherDocumentShowsNoLines() {
+        docservices::PendingLines model;
+        model.load(1, 2, 1, 31, day(2026, 4, 30));
+        qint32 offer = 0;
+        for (const docservices::PendingDoc& d : model.docs())
+            if (d.docNo == QLatin1String("BR/1")) offer = d.lnkNew1Id;
+        QVERIFY(offer > 0);
+        {
+            db::Connection other;
+            openYear(other, 2);
+            db::Transaction tx(other);
+            other.execute(QStringLiteral("DELETE FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
+            other.execute(QStringLiteral("DELETE FROM LnkNew1 WHERE LnkNew1Id = ?"), {offer});
+            other.execute(
+                QStringLiteral("INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
+                               "DocId, DocPref, DocNo, DocDate, ActId) VALUES (?, 1, 2, 1, '2', 61, 5, "
+                               "'BR/', 1, '2026-04-06', 32)"),
+                {offer});
+            other.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) "
+                                         "VALUES (990, ?, 1, 5, 3, 1)"),
+                          {offer});
+            tx.commit();
+        }
+        QVERIFY(model.lines(offer).isEmpty());
+        QVERIFY(!model.hasOfferedLines(offer));
+    }
+
     void linesOrderByTheTextOfTheirId() {
         db::Connection& y2 = Globals::cnYear;
         y2.execute(QStringLiteral(

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/StoreChecks.h"
 #include "orders/DocChargeEntry.h"
 #include "orders/OrderLookups.h"
 #include "orders/OrderStore.h"
@@ -121,6 +122,8 @@ private Q_SLOTS:
     void takenNumberIsReplaced();
     void editedOrderIsRewritten();
     void editOfADeletedOrder();
+    void editAndDeleteOfAKeyGivenToAnotherOrder_data();
+    void editAndDeleteOfAKeyGivenToAnotherOrder();
     void editRacingAnotherUser_data();
     void editRacingAnotherUser();
     void numberLimit_data();
@@ -479,6 +482,73 @@ void TestOrderStore::editOfADeletedOrder() {
     QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
     QCOMPARE(r.icon, int(ui::mb::Exclamation));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 3);
+}
+
+// User A shows order T/1; on a connection of their own user B deletes it and
+// saves a new order T/1, which gets the same key (highest + 1). A's edit or
+// delete must not land on B's order.
+void TestOrderStore::editAndDeleteOfAKeyGivenToAnotherOrder_data() {
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<qint32>("bParty");
+    QTest::addColumn<QDate>("bDate");
+    QTest::newRow("another vendor") << true << qint32(31) << QDate(2026, 5, 4);
+    QTest::newRow("another date") << true << qint32(32) << QDate(2026, 5, 5);
+    QTest::newRow("nobody touched it") << false << qint32(0) << QDate();
+}
+
+void TestOrderStore::editAndDeleteOfAKeyGivenToAnotherOrder() {
+    QFETCH(bool, replaced);
+    QFETCH(qint32, bParty);
+    QFETCH(QDate, bDate);
+    Order a;
+    a.add(QStringLiteral("BR-6205"), QStringLiteral("100"));
+    const SaveResult saved = a.save();
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const qint32 id = saved.spOrdId;
+    const std::optional<docservices::DocNumber> shown =
+        docservices::ReadStamp(cnYear, docservices::kOrderTable, id);
+    QVERIFY(shown);
+
+    if (replaced) {
+        db::Connection other;
+        other.open(cnYear.path(), Globals::dbKey());
+        QVERIFY(DeleteOrder(other, cnMaster, kCtx, id).ok);
+        Order b;
+        b.header.actId = bParty;
+        b.header.docDate = bDate;
+        b.entry.actId = bParty;
+        b.entry.docDate = bDate;
+        b.add(QStringLiteral("BR-6308"), QStringLiteral("7"));
+        const SaveResult bSaved = SaveOrder(other, cnMaster, kCtx, b.request());
+        QVERIFY2(bSaved.ok, qPrintable(bSaved.message));
+        QCOMPARE(bSaved.spOrdId, id);
+    }
+    const QString lines =
+        one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPOrdDet WHERE SPOrdId = ?"),
+            {id})
+            .toString();
+
+    a.header.remarks = QStringLiteral("A's edit");
+    SaveRequest edit = a.request(false);
+    edit.doc.header.spOrdId = id;
+    edit.shown = shown;
+    const SaveResult r = SaveOrder(cnYear, cnMaster, kCtx, edit);
+    QCOMPARE(r.ok, !replaced);
+    if (replaced) {
+        QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
+        QCOMPARE(one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPOrdDet "
+                                    "WHERE SPOrdId = ?"),
+                     {id})
+                     .toString(),
+                 lines);
+        QCOMPARE(one(QStringLiteral("SELECT ActId FROM SPOrd WHERE SPOrdId = ?"), {id}).toInt(), bParty);
+    }
+
+    const StoreResult del = DeleteOrder(cnYear, cnMaster, kCtx, id, shown);
+    QCOMPARE(del.ok, !replaced);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {id}), replaced ? 1 : 0);
+    if (replaced)
+        QCOMPARE(del.message, QStringLiteral("Can't delete. Somebody else has deleted this record."));
 }
 
 // The rows an order's save writes, as one text.

@@ -211,6 +211,8 @@ private Q_SLOTS:
     void oneChallanIsBilledOnce_data();
     void oneChallanIsBilledOnce();
     void partlyLinkedChallanIsNotBilledByNumber();
+    void billByNumberOfAChallanGoneMeanwhile_data();
+    void billByNumberOfAChallanGoneMeanwhile();
     void deleteLeavesNothing_data();
     void deleteLeavesNothing();
     void billedChallanIsNotDeleted();
@@ -525,6 +527,52 @@ void TestSalesBillStore::partlyLinkedChallanIsNotBilledByNumber() {
     QCOMPARE(allRows(), before);
     // The rest of it may still be taken through the link.
     QVERIFY(save(billFrom(o, "200", "150", 3), InvoiceLayout::SalesBill, true, kChallanStep).ok);
+}
+
+// The bill names challan DC/41, chosen by its number. Meanwhile, on a
+// connection of their own, another user deleted DC/41 and may have saved a
+// new challan, which took its key. The bill is refused as naming a deleted
+// record, not as a challan already billed, and nothing is written.
+void TestSalesBillStore::billByNumberOfAChallanGoneMeanwhile_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("resaved");
+    QTest::addColumn<QDate>("newDate");
+    QTest::newRow("deleted") << true << false << QDate();
+    QTest::newRow("deleted, DC/41 saved again on another day") << true << true << QDate(2026, 5, 4);
+    QTest::newRow("untouched") << false << false << QDate();
+}
+
+void TestSalesBillStore::billByNumberOfAChallanGoneMeanwhile() {
+    QFETCH(bool, deleted);
+    QFETCH(bool, resaved);
+    QFETCH(QDate, newDate);
+    const SaveResult dc = save(challan(41), InvoiceLayout::Challan);
+    QVERIFY(dc.ok);
+    const std::optional<sales::ChallanToBill> chosen = sales::ReadChallanToBill(cnYear, kCtx, dc.spId);
+    QVERIFY(chosen);
+    if (deleted) {
+        db::Connection other;
+        other.open(cnYear.path(), Globals::dbKey());
+        QVERIFY(DeleteInvoice(other, cnMaster, kCtx, dc.spId, kDeliveryChallan).ok);
+        if (resaved) {
+            InvoiceDoc again = challan(41);
+            again.header.docDate = newDate;
+            const SaveResult r = save(again, InvoiceLayout::Challan, true, 0, other);
+            QVERIFY(r.ok);
+            QCOMPARE(r.spId, dc.spId);
+        }
+    }
+    const int before = allRows();
+    SaveRequest req;
+    req.doc = billOfChallan(dc.spId, 1);
+    req.layout = InvoiceLayout::SalesBill;
+    req.challanShown = chosen->stamp;
+    const SaveResult r = SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
+    QCOMPARE(r.ok, !deleted);
+    if (deleted) {
+        QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
+        QCOMPARE(allRows(), before);
+    }
 }
 
 void TestSalesBillStore::deleteLeavesNothing_data() {

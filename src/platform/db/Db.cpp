@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
 #include "platform/db/Values.h"
 
@@ -986,15 +987,15 @@ qint64 nextKey(Connection& cn, const QString& table, const QString& column) {
     if (top.isNull()) return 1;
     const qint64 key = readId(top, table + QLatin1Char('.') + column);
     if (key == std::numeric_limits<qint64>::max())
-        throw DbError(6, QStringLiteral("No key is left after %1 in %2.%3.").arg(key).arg(table, column),
-                      table);
+        throw DbError(kNoKeyLeft,
+                      QStringLiteral("No key is left after %1 in %2.%3.").arg(key).arg(table, column), table);
     return key + 1;
 }
 
 qint32 nextKey32(Connection& cn, const QString& table, const QString& column) {
     const qint64 next = nextKey(cn, table, column);
     if (next > std::numeric_limits<qint32>::max())
-        throw DbError(-1, QStringLiteral("No key is left in %1.%2.").arg(table, column), table);
+        throw DbError(kNoKeyLeft, QStringLiteral("No key is left in %1.%2.").arg(table, column), table);
     return qint32(next);
 }
 

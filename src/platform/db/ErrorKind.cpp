@@ -1,0 +1,36 @@
+#include "platform/db/ErrorKind.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace db {
+
+ErrorKind kindOf(const DbError& e) {
+    // Some numbers are also the program's own (13 a bad value, 6 out of
+    // range): SQLite's message tells its errors apart.
+    const QString& text = e.description();
+    auto says = [&text](const char* words) {
+        return text.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    switch (e.number()) {
+    case kNoKeyLeft:
+        return ErrorKind::NoKeyLeft;
+    case kDamagedFile:
+        return ErrorKind::Damaged;
+    case SQLITE_FULL:
+        return says("disk is full") ? ErrorKind::DiskFull : ErrorKind::Other;
+    case SQLITE_READONLY:
+        return ErrorKind::ReadOnly;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        // A journal that cannot be made beside the file.
+        return says("unable to open database file") || says("access permission denied") ? ErrorKind::ReadOnly
+                                                                                        : ErrorKind::Other;
+    case SQLITE_CONSTRAINT:
+        return says("UNIQUE constraint failed") || says("PRIMARY KEY") ? ErrorKind::Duplicate
+                                                                       : ErrorKind::Other;
+    default:
+        return ErrorKind::Other;
+    }
+}
+
+} // namespace db
