@@ -7,7 +7,11 @@
 #include "platform/db/FileHold.h"
 #include "platform/db/Values.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace company {
 
@@ -21,6 +25,12 @@ SelectOutcome fail(const QString& text) {
     o.title = kCritical;
     o.flags = 16; // critical
     return o;
+}
+
+// Files can be made and removed in the folder (access(2), as the checks of
+// the files ask).
+bool folderWritable(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -135,6 +145,13 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
             return fail(
                 notOpened +
                 QStringLiteral("\n\nThe year's file name \"%1\" is not a plain file name.").arg(dbName));
+
+        // A save writes its journal beside its file: a folder that cannot be
+        // written would let the company open and then refuse every save.
+        if (!folderWritable(folder))
+            return fail(notOpened + QStringLiteral("\n\nThe program folder \"%1\" is read-only: no change "
+                                                   "can be saved to the files in it.")
+                                        .arg(QDir::toNativeSeparators(folder)));
 
         // Every file opens before anything becomes current.
         db::Connection master, yearCn, fmt, form, sec, work;

@@ -2,14 +2,17 @@
 
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <optional>
@@ -20,6 +23,8 @@ namespace Startup {
 
 namespace {
 QString g_password;
+
+constexpr int kNotADatabase = 26; // SQLITE_NOTADB: a wrong key, or no database
 
 // A critical box that ends start-up, kept until the GUI thread shows it.
 struct Box {
@@ -37,6 +42,34 @@ Box fileBox(const QString& name, const QString& detail) {
             QStringLiteral("\n\nThe program will now end.")};
 }
 
+// True when the password opens none of the folder's database files but
+// `fileName` (and there is another): brevix.ini names the wrong one, rather
+// than that file being damaged.
+bool opensNoOtherFile(const QString& folder, const QString& fileName, const QString& password) {
+    const QDir dir(folder);
+    bool tried = false;
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*.mdb"), QStringLiteral("*.sdb"), QStringLiteral("*.tpl")},
+                           QDir::Files, QDir::Name)) {
+        if (f.fileName().compare(fileName, Qt::CaseInsensitive) == 0 || f.size() == 0) continue;
+        tried = true;
+        try {
+            db::Connection cn;
+            cn.openReadOnly(f.filePath(), db::Key::fromPassword(password));
+            return false;
+        } catch (const db::DbError&) {
+        }
+    }
+    return tried;
+}
+
+Box wrongPasswordBox(const QString& folder) {
+    return {QStringLiteral("The database password in brevix.ini does not open the files of the program "
+                           "folder:\n%1\n\nSet the password the files were given as Password= in the "
+                           "[Database] section of brevix.ini.\n\nThe program will now end.")
+                .arg(folder)};
+}
+
 // Opens `fileName` of `folder`; the box to show when it cannot. Shows
 // nothing, so it runs on any thread.
 std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QString& fileName,
@@ -47,8 +80,41 @@ std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QStri
         cn.open(path, db::Key::fromPassword(password));
         return std::nullopt;
     } catch (const db::DbError& e) {
+        if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
+            return wrongPasswordBox(folder);
         return fileBox(fileName, e.description());
     }
+}
+
+// Settles a password change of the folder that was broken off, before
+// brevix.ini is read; the box to show when it cannot be. Shows nothing.
+std::optional<Box> recoverIn(const QString& folder) {
+    try {
+        switch (datafiles::recoverPasswordChange(folder)) {
+        case datafiles::Recovery::None:
+            break;
+        case datafiles::Recovery::Finished:
+            std::fprintf(stderr,
+                         "brevix-erp: a broken-off change of the database password of %s was finished.\n",
+                         qPrintable(folder));
+            break;
+        case datafiles::Recovery::Undone:
+            std::fprintf(stderr,
+                         "brevix-erp: a broken-off change of the database password of %s was undone.\n",
+                         qPrintable(folder));
+            break;
+        case datafiles::Recovery::Running:
+            return Box{QStringLiteral("The database password of the program folder is being changed now:\n%1"
+                                      "\n\nStart the program again when that has ended.")
+                           .arg(folder)};
+        }
+    } catch (const db::DbError& e) {
+        return Box{
+            QStringLiteral("A change of the database password of the program folder was broken off and "
+                           "cannot be finished:\n%1\n\nThe program will now end.")
+                .arg(e.description())};
+    }
+    return std::nullopt;
 }
 
 // The tables and indexes of a file, in one comparable text; empty when it cannot be read.
@@ -148,7 +214,16 @@ std::shared_ptr<Prepared> takePending() {
 }
 } // namespace
 
+bool RecoverPasswordChange() {
+    if (auto box = recoverIn(Paths::programFolder())) {
+        show(*box);
+        return false;
+    }
+    return true;
+}
+
 bool LoadConfiguredPassword() {
+    if (!RecoverPasswordChange()) return false;
     g_password = Paths::configuredPassword(Paths::programFolder());
     if (g_password.isEmpty()) {
         ui::MsgBox(
@@ -162,6 +237,9 @@ bool LoadConfiguredPassword() {
 }
 
 std::thread PrepareInBackground(const QString& folder, const QStringList& files) {
+    // Nothing is read before a broken-off password change is settled; when it
+    // cannot be, LoadConfiguredPassword() says why.
+    if (recoverIn(folder)) return {};
     const QString password = Paths::configuredPassword(folder);
     if (password.isEmpty()) return {};
     std::promise<std::shared_ptr<Prepared>> promise;

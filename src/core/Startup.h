@@ -20,7 +20,9 @@ namespace Startup {
 // for that work and uses its outcome, and OpenProgramDb() takes its
 // connections; both show the same boxes at the same steps as when they do the
 // work themselves, which they still do when the folder or password in use
-// differ. Shows nothing (no configured password: no thread). The returned
+// differ. A broken-off password change of the folder is settled first, before
+// anything is read (RecoverPasswordChange). Shows nothing (no configured
+// password, or a change that cannot be settled: no thread). The returned
 // thread must be joined.
 std::thread PrepareInBackground(const QString& folder, const QStringList& files);
 
@@ -28,8 +30,14 @@ std::thread PrepareInBackground(const QString& folder, const QStringList& files)
 // Touches no connection and no company, year or user value.
 void InitGlobals();
 
-// Reads the configured database password of the program folder once; false
-// (after a critical box) when brevix.ini has none.
+// Finishes or undoes a change of the database password of the program folder
+// that was broken off (see datafiles::recoverPasswordChange); false (after a
+// critical box) when that cannot be done or a change is running now.
+bool RecoverPasswordChange();
+
+// RecoverPasswordChange(), then reads the configured database password of
+// the program folder once; false (after a critical box) when either fails or
+// brevix.ini has no password.
 bool LoadConfiguredPassword();
 
 // The template check: copies every missing file of the template list from its

@@ -120,10 +120,19 @@ std::optional<QString> StoredTerms(db::Connection& cnYear, qint32 spId) {
     return rs.value(0).toString();
 }
 
+bool IsUntouched(const QString& terms, const QString& passText, const QString& remark) {
+    const QString status = passText.trimmed().toUpper();
+    const bool sameMark = (status != kPassed && status != kNotPassed) || status == PassTextOf(terms);
+    return sameMark && remark == RemarkOf(terms);
+}
+
 PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks) {
     PassSaveResult result;
     for (const PassMark& m : marks) {
         if (m.spId <= 0) continue;
+        // A bill as it was listed is not written: its text (a chapter head,
+        // say) stays as stored.
+        if (m.listedTerms && IsUntouched(*m.listedTerms, m.passText, m.remark)) continue;
         try {
             db::Transaction tx(cnYear);
             const std::optional<QString> now = StoredTerms(cnYear, m.spId);
@@ -132,6 +141,7 @@ PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& mark
                 result.changed << m.spId;
                 continue;
             }
+            if (!m.listedTerms && IsUntouched(*now, m.passText, m.remark)) continue;
             const QString terms = MarkedTerms(*now, m.passText, m.remark);
             cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = ?"), {terms, m.spId});
             tx.commit();

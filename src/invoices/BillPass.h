@@ -46,7 +46,7 @@ struct PassMark {
     QString passText; // compared trimmed, case-insensitive; neither word keeps the flag
     QString remark;
     // SP.TermsDelevary as the bill was listed: when another user changed it
-    // since, the bill is not written. None: written whatever is stored.
+    // since, the bill is not written. None: compared with what is stored.
     std::optional<QString> listedTerms = std::nullopt;
 };
 
@@ -87,9 +87,15 @@ QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter);
 // SP.TermsDelevary of the bill as stored now; none when the bill is gone.
 std::optional<QString> StoredTerms(db::Connection& cnYear, qint32 spId);
 
-// Writes the mark of each bill in a transaction of its own; bills that no
-// longer exist are skipped, and so are bills whose stored text is no longer
-// the one listed. A database error rolls back its bill and ends the save.
+// True when the mark and remark are what the text already reads as (a mark
+// of neither word keeps the flag): saving them would change nothing.
+bool IsUntouched(const QString& terms, const QString& passText, const QString& remark);
+
+// Writes the mark of each bill whose mark or remark the user changed (not
+// IsUntouched against the listed text), in a transaction of its own; an
+// untouched bill keeps its text byte for byte. Bills that no longer exist are
+// skipped, and so are bills whose stored text is no longer the one listed. A
+// database error rolls back its bill and ends the save.
 PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks);
 
 } // namespace invoices::billpass

@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "orders/ChargeChain.h"
+#include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
 #include "utilities/Import.h"
@@ -49,7 +50,7 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
         const QString path = Paths::inFolder(req.folder, name);
         if (path.isEmpty() || !QFileInfo::exists(path))
             return failed(QStringLiteral("The year file %1 of the chosen company is missing.").arg(name));
-        year.openReadOnly(path, req.key);
+        db::openForReading(year, path, req.key);
     } catch (const db::DbError& e) {
         return failed(
             QStringLiteral("The files of the chosen company cannot be opened:\n%1").arg(e.description()));

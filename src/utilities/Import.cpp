@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
 #include "utilities/ImportKit.h"
 
@@ -48,11 +49,11 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
         throw db::DbError(
             0, QStringLiteral("The folder %1 holds no system database (VLSYSDB.MDB).").arg(folder));
     db::Connection sys, master;
-    sys.openReadOnly(sysPath, key);
+    db::openForReading(sys, sysPath, key);
     const QVariant name = sys.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
     if (name.isNull())
         throw db::DbError(0, QStringLiteral("The folder %1 holds no company %2.").arg(folder).arg(newId));
-    master.openReadOnly(Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId)), key);
+    db::openForReading(master, Paths::inFolder(folder, QStringLiteral("M%1.sdb").arg(newId)), key);
 
     QString caption = name.toString();
     db::Recordset year =

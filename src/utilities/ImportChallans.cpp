@@ -1,6 +1,7 @@
 // The copy of the source year's delivery challans with their stock rows.
 
 #include "core/Paths.h"
+#include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
 #include "utilities/ImportKit.h"
 
@@ -76,6 +77,24 @@ qint64 challanNumber(const QVariant& docNo) {
     }
 }
 
+// The log's line for a source challan without a number: named by its prefix
+// and date (and what it holds for a number), as its user knows it.
+QString noNumberLine(const SourceRows& heads, int h) {
+    const QString prefix = asText(heads.value(h, QStringLiteral("DocPref"))).toString().trimmed();
+    const QVariant number = heads.value(h, QStringLiteral("DocNo"));
+    QDate date;
+    try {
+        date = db::readDate(heads.value(h, QStringLiteral("DocDate")), QStringLiteral("SP.DocDate"));
+    } catch (const db::DbError&) {
+    }
+    QString line = QStringLiteral("Delivery challan of prefix \"%1\"").arg(prefix);
+    if (date.isValid()) line += QStringLiteral(" dated ") + date.toString(QStringLiteral("dd-MMM-yyyy"));
+    line += isBlank(number)
+                ? QStringLiteral(" has no number")
+                : QStringLiteral(" has no valid number (\"%1\")").arg(number.toString().trimmed());
+    return line + QStringLiteral("; it is not copied.");
+}
+
 // The current year's challans by number and prefix, as the look-up compares
 // them (DocNo = ?, fold(trim(DocPref)) = ?), read once for the copy and kept
 // up to date with the challans it writes.
@@ -136,7 +155,7 @@ ChallanPlan PlanChallans(Run& run) {
     const QString path = Paths::inFolder(run.src.folder(), dbName);
     if (!QFileInfo::exists(path))
         throw db::DbError(0, QStringLiteral("The source year's file %1 is missing.").arg(path));
-    plan.year.openReadOnly(path, run.src.key());
+    db::openForReading(plan.year, path, run.src.key());
     plan.kind = ChallanPlan::Copy;
     return plan;
 }
@@ -184,10 +203,7 @@ void CopyChallans(Run& run, ChallanPlan& plan) {
         for (int h = 0; h < heads.size(); ++h) {
             const qint64 docNo = challanNumber(heads.value(h, QStringLiteral("DocNo")));
             if (docNo == 0) {
-                run.log.line(
-                    QStringLiteral("Delivery challan %1 of prefix \"%2\" has no number; it is not copied.")
-                        .arg(heads.value(h, QStringLiteral("SPId")).toString(),
-                             asText(heads.value(h, QStringLiteral("DocPref"))).toString().trimmed()));
+                run.log.line(noNumberLine(heads, h));
                 continue;
             }
             const std::pair<int, int> range =

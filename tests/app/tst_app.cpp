@@ -87,7 +87,14 @@ void startIn(const QString& folder) {
 }
 
 // Program folders for the start-up's file steps.
-enum class FolderCase { Complete, NoTemplateRows, DamagedDataSet, MissingTemplate, DataSetMissing };
+enum class FolderCase {
+    Complete,
+    NoTemplateRows,
+    DamagedDataSet,
+    MissingTemplate,
+    DataSetMissing,
+    WrongPassword
+};
 
 void makeStartupFolder(const QString& f, FolderCase c) {
     QList<FileRow> rows{{16, "1", QStringLiteral("0"), "tSys.tpl", "VLSYSDB.MDB"}};
@@ -100,6 +107,11 @@ void makeStartupFolder(const QString& f, FolderCase c) {
     if (c != FolderCase::MissingTemplate)
         makeDb(f + QStringLiteral("/tSys.tpl"), QStringLiteral("CREATE TABLE NewMst (NewId INTEGER);"));
     makeDb(f + QStringLiteral("/tDat.tpl"), QStringLiteral("CREATE TABLE DatSet (X INTEGER);"));
+    if (c == FolderCase::WrongPassword) {
+        QFile ini(f + QStringLiteral("/brevix.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\nPassword=not-the-files-one\n");
+    }
     if (c == FolderCase::DamagedDataSet) {
         QFile bad(f + QStringLiteral("/VLDATSet1.mdb"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
@@ -323,6 +335,34 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escape.mdb"))));
     }
 
+    // A brevix.ini whose password opens none of the files is said to be
+    // wrong; a damaged file among files that open is named as such.
+    void wrongPasswordIsToldApartFromADamagedFile_data() {
+        QTest::addColumn<int>("folderCase");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("notSaid");
+        QTest::newRow("wrong password")
+            << int(FolderCase::WrongPassword)
+            << QStringLiteral("The database password in brevix.ini does not open the files of the program "
+                              "folder:\n<folder>")
+            << QStringLiteral("Settings.mdb");
+        QTest::newRow("damaged data-set file")
+            << int(FolderCase::DamagedDataSet)
+            << QStringLiteral("The database file \"VLDATSet1.mdb\" is missing or cannot be opened.")
+            << QStringLiteral("password in brevix.ini");
+    }
+    void wrongPasswordIsToldApartFromADamagedFile() {
+        QFETCH(int, folderCase);
+        QFETCH(QString, message);
+        QFETCH(QString, notSaid);
+        QTemporaryDir dir;
+        makeStartupFolder(dir.path(), FolderCase(folderCase));
+        startIn(dir.path());
+        const QString said = runFileSteps(dir.path()).join(QLatin1Char('\n'));
+        QVERIFY2(said.contains(message), qPrintable(said));
+        QVERIFY2(!said.contains(notSaid), qPrintable(said));
+    }
+
     void missingSettingsFileEndsStartup() {
         QTemporaryDir dir;
         writeIni(dir.path());
@@ -388,6 +428,7 @@ private Q_SLOTS:
         QTest::newRow("damaged data-set file") << int(FolderCase::DamagedDataSet) << 5;
         QTest::newRow("missing template") << int(FolderCase::MissingTemplate) << 2;
         QTest::newRow("data-set file missing") << int(FolderCase::DataSetMissing) << 5;
+        QTest::newRow("wrong password in brevix.ini") << int(FolderCase::WrongPassword) << 2;
     }
     void preparedFileStepsMatchDirectOnes() {
         QFETCH(int, folderCase);

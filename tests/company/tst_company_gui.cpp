@@ -28,10 +28,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using testsupport::ProgramFolder;
@@ -388,6 +391,44 @@ private Q_SLOTS:
         pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
         QVERIFY2(p.lastText().contains(
                      QStringLiteral("The file \"Y1_2025.mdb\" is read-only: it cannot be written.")),
+                 qPrintable(p.lastText()));
+        QVERIFY(!p.lastText().contains(QStringLiteral("readonly database")));
+        QCOMPARE(Globals::intOldId, 2);
+        QVERIFY(Globals::strYearDbPath.endsWith(QStringLiteral("Y1_2026.mdb")));
+        QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
+    }
+
+    // The program folder cannot be written while its files can: every save
+    // would fail on its journal, so the selection says so, naming the folder,
+    // and the company and year selected before stay current. Root writes into
+    // any folder, so the permission bits are tried only for another user; the
+    // permission check of this process is narrowed for every user.
+    void selectionRefusesAReadOnlyFolder_data() {
+        QTest::addColumn<bool>("permissionBits");
+        QTest::newRow("folder read-only to this process") << false;
+        QTest::newRow("folder of mode 0555") << true;
+    }
+    void selectionRefusesAReadOnlyFolder() {
+        QFETCH(bool, permissionBits);
+        if (permissionBits && ::geteuid() == 0) QSKIP("root may write into any folder");
+        QVERIFY(selectSample());
+        const QString folder = m_folder->path();
+        const QString year = m_folder->file(QStringLiteral("Y1_2025.mdb"));
+        std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
+        const QFile::Permissions mode = QFile::permissions(folder);
+        auto restore = qScopeGuard([&] { QFile::setPermissions(folder, mode); });
+        if (permissionBits) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+            QVERIFY(QFileInfo(year).isWritable());
+        } else {
+            readOnly = std::make_unique<testsupport::ReadOnlyFolder>(folder);
+        }
+        auto* sel = qobject_cast<frmSelAccPur*>(main().openWindow(QStringLiteral("frmSelAccPur")));
+        Prompts p;
+        p.expect(QStringLiteral("Some critical error occured while opening the company."));
+        pickYear(sel, QStringLiteral("From   01/Apr/2025  To  31/Mar/2026"));
+        QVERIFY2(p.lastText().contains(QStringLiteral("The program folder \"%1\" is read-only").arg(folder)),
                  qPrintable(p.lastText()));
         QVERIFY(!p.lastText().contains(QStringLiteral("readonly database")));
         QCOMPARE(Globals::intOldId, 2);

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void skipsADeletedBill();
     void failedBillIsLeftAsItWas();
     void billChangedSinceListedIsNotOverwritten();
+    void untouchedBillKeepsItsText_data();
+    void untouchedBillKeepsItsText();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -124,13 +126,13 @@ void TestBillPass::sampleBillsAtTheirPostedNet() {
 
 void TestBillPass::savesAndReadsBack() {
     const QList<PassMark> marks{
-        {9001, QStringLiteral("NO"), QStringLiteral("apter 84")}, // listed and saved unchanged
-        {9002, QStringLiteral("NO"), QStringLiteral("returned")}, // unpassed
-        {9003, QStringLiteral("PASSED"), QStringLiteral("ok")},   // no terms before
+        {9001, QStringLiteral("NO"), QStringLiteral("hapter 84")}, // the remark edited
+        {9002, QStringLiteral("NO"), QStringLiteral("returned")},  // unpassed
+        {9003, QStringLiteral("PASSED"), QStringLiteral("ok")},    // no terms before
         {9004, QStringLiteral("PASSED"), QString(60, QLatin1Char('r'))},
     };
     QCOMPARE(SavePassFlags(Globals::cnYear, marks).written, 4);
-    QCOMPARE(termsOf(9001), QStringLiteral("2hapter 84"));
+    QCOMPARE(termsOf(9001), QStringLiteral("2hhapter 84"));
     QCOMPARE(termsOf(9002), QStringLiteral("2xreturned"));
     QCOMPARE(termsOf(9003), QStringLiteral("1 ok"));
     QCOMPARE(termsOf(9004), QStringLiteral("1 ") + QString(47, QLatin1Char('r')));
@@ -220,6 +222,55 @@ void TestBillPass::billChangedSinceListedIsNotOverwritten() {
             .written,
         1);
     QCOMPARE(termsOf(9002), QStringLiteral("1xok"));
+}
+
+void TestBillPass::untouchedBillKeepsItsText_data() {
+    QTest::addColumn<QVariant>("terms");
+    QTest::addColumn<bool>("listed"); // the mark carries the text as listed (the window's way)
+    const QVariant texts[] = {QStringLiteral("9988"),
+                              QStringLiteral("1st chapter head"),
+                              QStringLiteral("5"),
+                              QStringLiteral("84") + QString(60, QLatin1Char('x')),
+                              QString(),
+                              QVariant()};
+    const char* names[] = {"chapter head 9988",
+                           "chapter head starting with 1",
+                           "one character",
+                           "remark beyond 47 characters",
+                           "empty",
+                           "null"};
+    for (int i = 0; i < 6; ++i)
+        for (bool listed : {true, false})
+            QTest::addRow("%s, %s", names[i], listed ? "as listed" : "as stored") << texts[i] << listed;
+}
+
+// A bill whose mark and remark the user left as listed is not written, so its
+// text (the invoice's chapter head, say) stays as stored, byte for byte; a
+// changed mark on the same text is written.
+void TestBillPass::untouchedBillKeepsItsText() {
+    QFETCH(QVariant, terms);
+    QFETCH(bool, listed);
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = 9001"), {terms});
+    auto storedNow = [] {
+        db::Recordset rs = Globals::cnYear.query(
+            QStringLiteral("SELECT TermsDelevary, typeof(TermsDelevary) FROM SP WHERE SPId = 9001"));
+        return rs.value(0).toString() + QLatin1Char('|') + rs.value(1).toString();
+    };
+    const QString before = storedNow();
+    BillRow row;
+    for (const BillRow& r :
+         ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 5, 10), QDate(2026, 5, 10), 0}))
+        if (r.spId == 9001) row = r;
+    QCOMPARE(row.spId, 9001);
+    PassMark m{9001, row.passText, row.remark, std::nullopt};
+    if (listed) m.listedTerms = row.terms;
+    const PassSaveResult r = SavePassFlags(Globals::cnYear, {m});
+    QCOMPARE(r.written, 0);
+    QCOMPARE(storedNow(), before);
+
+    m.passText = row.passText == kPassed ? kNotPassed : kPassed;
+    QCOMPARE(SavePassFlags(Globals::cnYear, {m}).written, 1);
+    QCOMPARE(PassTextOf(termsOf(9001)), m.passText);
 }
 
 QTEST_MAIN(TestBillPass)

@@ -156,7 +156,7 @@ void TestFrmBillPass::passesBillsWithTheKeyboard() {
     QCOMPARE(prompts.count(), 0);
     QCOMPARE(termsOf(9002), QStringLiteral("2xchecked"));
     QCOMPARE(termsOf(9003), QStringLiteral("1 paid"));
-    QCOMPARE(termsOf(9001), QStringLiteral("2hapter 84")); // listed, saved unchanged
+    QCOMPARE(termsOf(9001), QStringLiteral("Chapter 84")); // untouched: not written
     QCOMPARE(termsOf(9004), QStringLiteral("2 ") + QString(47, QLatin1Char('w')));
     QCOMPARE(termsOf(9005), QStringLiteral("10")); // outside the period
     // The list stays, locked selection and all; Save may be pressed again.
@@ -364,7 +364,7 @@ void TestFrmBillPass::billChangedByAnotherUser() {
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, FrmBillPass::ColSpId).toInt(), 9002);
     fg->moveTo(1, 5);
-    type(QStringLiteral("y"));
+    type(QStringLiteral("n")); // listed as passed
     fg->moveTo(2, 5);
     type(QStringLiteral("y"));
     db::Connection other;

@@ -7,6 +7,8 @@
 #include "MkData.h"
 
 #include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/Startup.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 #include "platform/db/FileHold.h"
@@ -19,7 +21,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -56,11 +60,11 @@ QStringList opening(const QString& folder, const QString& password) {
     return out;
 }
 
-// What is left of a run besides the files: its copies and kept-aside files.
+// What is left of a run besides the files: its copies, kept-aside files and plan.
 QStringList leftovers(const QString& folder) {
-    return QDir(folder).entryList(
-        {QStringLiteral("*.rekey*"), QStringLiteral(".rekey-*"), QStringLiteral("*.part")},
-        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList({QStringLiteral("*.rekey*"), QStringLiteral(".rekey-*"),
+                                   QStringLiteral("*.part"), QStringLiteral("dbpasswd.journal*")},
+                                  QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 QString tool(const QString& name) {
@@ -84,6 +88,43 @@ int holdFile(const QStringList& args) {
     while (std::fgets(buf, sizeof buf, stdin)) {
     }
     return 0;
+}
+
+// --stop <step> <kill|pause> <folder> <password>: a password change that,
+// at that step of its swap, is killed (as kill -9 would), or says "paused" and
+// waits until its input ends before it goes on.
+int stoppedRun(const QStringList& args) {
+    const int at = args.at(2).toInt();
+    const bool kill = args.at(3) == QLatin1String("kill");
+    datafiles::setPasswordSwapHook([at, kill](int step) {
+        if (step != at) return;
+        if (kill) ::raise(SIGKILL);
+        std::printf("paused\n");
+        std::fflush(stdout);
+        char buf[16];
+        while (std::fgets(buf, sizeof buf, stdin)) {
+        }
+    });
+    try {
+        datafiles::changePassword(args.at(4), args.at(5));
+    } catch (const db::DbError& e) {
+        std::printf("failed %s\n", qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}
+
+// Runs dbpasswd on the folder with the password; its exit code, and its
+// output in `said`.
+int runDbpasswd(const QString& folder, const QString& password, QByteArray* said = nullptr) {
+    QProcess p;
+    p.start(tool(QStringLiteral("dbpasswd")), {folder});
+    if (!p.waitForStarted()) return -1;
+    p.write((password + QLatin1Char('\n')).toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) return -1;
+    if (said) *said = p.readAllStandardOutput() + p.readAllStandardError();
+    return p.exitCode();
 }
 
 } // namespace
@@ -218,6 +259,107 @@ private Q_SLOTS:
         QVERIFY2(said.startsWith("refused ") && said.contains("new password"), said.constData());
     }
 
+    // A run killed at each step of its swap in turn (after its copies are
+    // checked, after its plan is recorded, after each rename, after the first
+    // and the last kept-aside file is removed, after the plan is removed): the
+    // next start of the program, or the next run of dbpasswd, leaves every file
+    // and brevix.ini with one password (the old one when the kill came before
+    // the plan, else the new one), nothing lost and nothing left over. A folder
+    // that was never started (its templates, Settings.mdb and brevix.ini) keeps
+    // each run short; the first step beyond the last is a run that ends.
+    void killedRunIsSettledAtEveryStep() {
+        const QString third = QStringLiteral("third pw");
+        // What every file holds, read with the password given.
+        auto contents = [](const QString& folder, const QString& password) {
+            const db::Key key = db::Key::fromPassword(password);
+            db::Connection settings, datSet;
+            settings.open(QDir(folder).filePath(QStringLiteral("Settings.mdb")), key);
+            datSet.open(QDir(folder).filePath(QStringLiteral("VLDATSet1.tpl")), key);
+            return settings.scalar(QStringLiteral("SELECT group_concat(ToFile) FROM Files")).toString() +
+                   QLatin1Char('/') +
+                   datSet.scalar(QStringLiteral("SELECT count(*) FROM DocIdDef")).toString();
+        };
+        for (int at = 0;; ++at) {
+            testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+            const QString old = iniPassword(f.path());
+            QStringList all = opening(f.path(), old);
+            QVERIFY(all.size() >= 9);
+            const QString held = contents(f.path(), old);
+            const QString step = QStringLiteral("killed at step %1: ").arg(at);
+
+            QProcess run;
+            run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stop"), QString::number(at),
+                                                                QStringLiteral("kill"), f.path(), kNew});
+            QVERIFY(run.waitForFinished(120000));
+            if (run.exitStatus() == QProcess::NormalExit) {
+                // No step left to be killed at: the whole run.
+                QCOMPARE(run.exitCode(), 0);
+                QCOMPARE(at, 2 * int(all.size() + 1) + 5);
+                QCOMPARE(opening(f.path(), kNew), all);
+                QCOMPARE(leftovers(f.path()), QStringList());
+                break;
+            }
+            const QString settled = at == 0 ? old : kNew;
+            const bool programFirst = at % 2 == 0;
+            if (programFirst) {
+                // The program's start settles it before it reads brevix.ini or
+                // opens a file, whether the start-up files are opened ahead or not.
+                std::thread ahead;
+                if (at % 4 == 0) {
+                    ahead = Startup::PrepareInBackground(f.path(), MDIPur::startupFiles());
+                    QVERIFY(ahead.joinable());
+                }
+                QVERIFY2(Startup::LoadConfiguredPassword(), qPrintable(step));
+                QCOMPARE(iniPassword(f.path()), settled);
+                QVERIFY2(opening(f.path(), settled) == all, qPrintable(step));
+                QVERIFY2(leftovers(f.path()).isEmpty(), qPrintable(step + leftovers(f.path()).join(u' ')));
+                QCOMPARE(contents(f.path(), settled), held);
+                Startup::InitGlobals();
+                QVERIFY(Startup::ChkSettings()); // copies the installation files from their templates
+                for (const QString& name : MDIPur::startupFiles()) {
+                    db::Connection cn;
+                    QVERIFY2(Startup::OpenProgramDb(cn, name), qPrintable(step + name));
+                }
+                if (ahead.joinable()) ahead.join();
+                all = opening(f.path(), settled);
+            }
+            // dbpasswd settles it first too, and then gives its own password.
+            QByteArray said;
+            QVERIFY2(runDbpasswd(f.path(), third, &said) == 0, said.constData());
+            if (!programFirst)
+                QVERIFY2(said.contains("has been finished") || at == 2 * int(all.size() + 1) + 4,
+                         said.constData()); // killed after the plan's removal, the run had ended
+            QCOMPARE(iniPassword(f.path()), third);
+            QVERIFY2(opening(f.path(), third) == all, qPrintable(step));
+            QVERIFY2(leftovers(f.path()).isEmpty(), qPrintable(step));
+            QCOMPARE(contents(f.path(), third), held);
+            QVERIFY(Startup::LoadConfiguredPassword());
+        }
+    }
+
+    // While a run is going, a recovery does nothing: neither the program's
+    // start nor a second run touches the folder.
+    void runningChangeIsLeftAlone() {
+        testsupport::ProgramFolder f;
+        const QStringList all = opening(f.path(), iniPassword(f.path()));
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--stop"), QStringLiteral("3"), QStringLiteral("pause"), f.path(), kNew});
+        QVERIFY(run.waitForReadyRead(120000));
+        QCOMPARE(run.readLine().trimmed(), QByteArray("paused"));
+        QCOMPARE(datafiles::recoverPasswordChange(f.path()), datafiles::Recovery::Running);
+        QVERIFY(QFileInfo::exists(f.file(QStringLiteral("dbpasswd.journal"))));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::changePassword(f.path(), QStringLiteral("other")));
+        QByteArray said;
+        QCOMPARE(runDbpasswd(f.path(), QStringLiteral("other"), &said), 1);
+        QVERIFY2(said.contains("being changed"), said.constData());
+        run.closeWriteChannel();
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(opening(f.path(), kNew), all);
+        QCOMPARE(leftovers(f.path()), QStringList());
+    }
+
     // A file that cannot be re-keyed (here one that is no database of the
     // folder) fails the run after other files were copied: every file is as
     // it was, and no copy is left.
@@ -251,6 +393,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--hold")) return holdFile(args);
+    if (args.size() == 6 && args.at(1) == QLatin1String("--stop")) return stoppedRun(args);
     TestDbPasswd t;
     return QTest::qExec(&t, argc, argv);
 }

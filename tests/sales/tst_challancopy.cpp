@@ -4,6 +4,7 @@
 // a year file name that leaves the program folder refused.
 
 #include "Fixture.h"
+#include "MidSave.h"
 
 #include "core/Globals.h"
 #include "core/Paths.h"
@@ -69,6 +70,24 @@ private Q_SLOTS:
         m_folder.reset();
         docservices::YearFiles::reset();
         mdlDate::clearTodayForTests();
+    }
+
+    // The other company's year file was left in the middle of a save (its
+    // program stopped): the challan is copied as last saved, and the file and
+    // its journal stay as they were.
+    void yearFileLeftMidSaveIsReadAsLastSaved() {
+        const QString path = m_folder->file(QStringLiteral("Y6_2026.mdb"));
+        QVERIFY(testsupport::leaveMidSave(
+            path, Globals::dbKey(),
+            {QStringLiteral("DELETE FROM SPDet WHERE SPId = 901"),
+             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                            "INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty) SELECT 5000 + i, 901, i, "
+                            "903, length(hex(randomblob(60))) FROM n")}));
+        const QByteArray left = testsupport::fileAndJournal(path);
+        const CopiedChallan c = CopyChallan(request(QStringLiteral("DC12")));
+        QVERIFY2(c.status == CopiedChallan::Copied, qPrintable(c.message));
+        QCOMPARE(c.lines.size(), 2);
+        QCOMPARE(testsupport::fileAndJournal(path), left);
     }
 
     void copiesByNameIntoTheCurrentMasters_data() {

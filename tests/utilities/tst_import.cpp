@@ -3,6 +3,7 @@
 // into the sample company 1, year 2 (2026-27).
 
 #include "Fixture.h"
+#include "MidSave.h"
 #include "MkData.h"
 #include "Modal.h"
 #include "Prompts.h"
@@ -661,6 +662,53 @@ private Q_SLOTS:
         }
     }
 
+    // The other company's program was stopped in the middle of a save: its
+    // file holds part of that save, with the journal that undoes it beside it.
+    // The run reads the file as it was last saved, and neither the file nor
+    // its journal is touched.
+    void sourceLeftMidSaveIsReadAsLastSaved_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("unsaved");
+        QTest::addColumn<QString>("check"); // on the current files, after the run
+        QTest::addColumn<QString>("expected");
+        const QString many = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                            "WHERE i < 1500) ");
+        QTest::newRow("year file")
+            << QStringLiteral("Y2_2026.mdb")
+            << QStringList{QStringLiteral("UPDATE SP SET DocPref = 'ZZ/' WHERE SPId = 10"),
+                           many + QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, "
+                                                 "DocRmk) SELECT 5000 + i, 'ZZ/', i, 2, 3, 164, "
+                                                 "hex(randomblob(60)) FROM n")}
+            << QStringLiteral(
+                   "SELECT (SELECT count(*) FROM SP WHERE DocPref = 'DC/' AND DocNo = 1 AND DocId = "
+                   "164) || '/' || (SELECT count(*) FROM SP WHERE DocPref = 'ZZ/')")
+            << QStringLiteral("1/0");
+        QTest::newRow("masters file")
+            << QStringLiteral("M2.sdb")
+            << QStringList{QStringLiteral("UPDATE PrdMst SET PrdName = 'ZZ RENAMED' WHERE PrdId = 1"),
+                           many +
+                               QStringLiteral("INSERT INTO PrdMst (PrdId, NewId, PrdName) SELECT 5000 + i, "
+                                              "2, 'ZZ ' || hex(randomblob(60)) FROM n")}
+            << QStringLiteral("SELECT (SELECT count(*) FROM PrdMst WHERE PrdName = 'PUMP MODEL A') || '/' || "
+                              "(SELECT count(*) FROM PrdMst WHERE PrdName LIKE 'ZZ %')")
+            << QStringLiteral("1/0");
+    }
+    void sourceLeftMidSaveIsReadAsLastSaved() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, unsaved);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        const QString path = Paths::inFolder(m_src, file);
+        QVERIFY(testsupport::leaveMidSave(path, Globals::dbKey(), unsaved));
+        const QByteArray left = testsupport::fileAndJournal(path);
+
+        const ImportOutcome out = run(true, true);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        db::Connection& cn = file.startsWith(QLatin1Char('Y')) ? cnYear : cnMaster;
+        QCOMPARE(one(cn, check).toString(), expected);
+        QCOMPARE(testsupport::fileAndJournal(path), left);
+    }
+
     void logHeaderAndNothingTicked() {
         QFile old(logPath());
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -900,18 +948,26 @@ private Q_SLOTS:
             << QStringLiteral("0/1") << QString();
         QTest::newRow("challan without number")
             << year
-            << QStringList{QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES "
-                                          "(99, 'DC/', NULL, 2, 3, 164)")}
-            << QStringLiteral("Delivery challan 99 of prefix \"DC/\" has no number; it is not copied.")
+            << QStringList{QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, "
+                                          "DocDate) VALUES (99, 'DC/', NULL, 2, 3, 164, '2026-05-04')")}
+            << QStringLiteral(
+                   "Delivery challan of prefix \"DC/\" dated 04-May-2026 has no number; it is not copied.")
             << true << QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164 AND ifnull(DocNo, 0) = 0")
             << QStringLiteral("0") << QString();
         QTest::newRow("challan number of blanks")
             << year
             << QStringList{QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES "
                                           "(98, ' dc/x ', '  ', 2, 3, 164)")}
-            << QStringLiteral("Delivery challan 98 of prefix \"dc/x\" has no number; it is not copied.")
-            << true
+            << QStringLiteral("Delivery challan of prefix \"dc/x\" has no number; it is not copied.") << true
             << QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164 AND fold(trim(DocPref)) = 'dc/x'")
+            << QStringLiteral("0") << QString();
+        QTest::newRow("challan number of letters")
+            << year
+            << QStringList{QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId) VALUES "
+                                          "(97, 'DC/', 'A7', 2, 3, 164)")}
+            << QStringLiteral(
+                   "Delivery challan of prefix \"DC/\" has no valid number (\"A7\"); it is not copied.")
+            << true << QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164 AND DocNo = 'A7'")
             << QStringLiteral("0") << QString();
         QTest::newRow("product not in the source")
             << year

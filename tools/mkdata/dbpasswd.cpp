@@ -2,7 +2,8 @@
 // Gives every database file of an installation a new password and writes it
 // into the folder's brevix.ini, in one run: all files or none. The new
 // password is read from stdin (asked twice, unechoed, on a terminal), never
-// from the command line, where other users could see it.
+// from the command line, where other users could see it. A run that was
+// broken off (killed) is finished or undone before anything else.
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 
@@ -54,6 +55,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QDir(args.first()).absolutePath();
+    // A run broken off earlier is settled first, so that this one starts from one password.
+    try {
+        switch (datafiles::recoverPasswordChange(folder)) {
+        case datafiles::Recovery::None:
+            break;
+        case datafiles::Recovery::Finished:
+            out << "dbpasswd: an earlier run that was broken off has been finished: every file of " << folder
+                << " has the password that run gave, which brevix.ini names.\n";
+            break;
+        case datafiles::Recovery::Undone:
+            out << "dbpasswd: an earlier run that was broken off has been undone: every file of " << folder
+                << " has the password it had before that run.\n";
+            break;
+        case datafiles::Recovery::Running:
+            err << "dbpasswd: the password of " << folder
+                << " is being changed by another run now; nothing was changed.\n";
+            return 1;
+        }
+        out.flush();
+    } catch (const db::DbError& e) {
+        err << "dbpasswd: " << e.description() << "\n";
+        return 1;
+    }
     bool ok = false;
     const QString password = readLine("New database password: ", &ok);
     if (!ok || password.isEmpty()) {

@@ -2,7 +2,6 @@
 
 #include "platform/datafiles/Seed.h"
 #include "platform/db/Db.h"
-#include "platform/db/FileHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,13 +11,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <sodium.h>
 
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace datafiles {
 
@@ -247,130 +243,6 @@ void writeIni(const QString& folder, const QString& password) {
         QFile::remove(part);
         fail(QStringLiteral("The file %1 cannot be written.").arg(path), path);
     }
-}
-
-namespace {
-
-// The database files of the folder, as bare names in a stable order.
-QStringList databaseFiles(const QString& folder, const db::Key& key) {
-    QStringList names;
-    QHash<QString, QString> byLowerName;
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        byLowerName.insert(f.fileName().toLower(), f.fileName());
-        const QString suffix = f.suffix().toLower();
-        if (suffix == QLatin1String("mdb") || suffix == QLatin1String("sdb") ||
-            suffix == QLatin1String("tpl"))
-            names << f.fileName();
-    }
-    // Year files may have any name (in any letter case): VLSYSDB.MDB names them.
-    const QString sys = byLowerName.value(installedName(FileKind::System).toLower());
-    if (!sys.isEmpty()) {
-        db::Connection cn;
-        cn.open(inFolder(folder, sys), key);
-        for (db::Recordset rs = cn.query(QStringLiteral("SELECT DbName FROM OldMst ORDER BY OldId"));
-             !rs.eof(); rs.next()) {
-            const QString found = byLowerName.value(rs.value(0).toString().trimmed().toLower());
-            if (!found.isEmpty() && !names.contains(found)) names << found;
-        }
-    }
-    return names;
-}
-
-bool renamed(const QString& from, const QString& to) {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-} // namespace
-
-QStringList changePassword(const QString& folder, const QString& newPassword) {
-    if (newPassword.isEmpty() || newPassword.contains(QLatin1Char('\n')) ||
-        newPassword.contains(QLatin1Char('\r')))
-        fail(QStringLiteral("A database password must be one line of text."));
-    const QString oldPassword = folderPassword(folder);
-    if (newPassword == oldPassword) fail(QStringLiteral("The folder has that password already."));
-    const db::Key oldKey = db::Key::fromPassword(oldPassword);
-    const db::Key newKey = db::Key::fromPassword(newPassword);
-    const QStringList names = databaseFiles(folder, oldKey);
-
-    // Every file held alone for the whole run: one open elsewhere stops it here.
-    std::vector<std::unique_ptr<db::FileHold>> holds;
-    for (const QString& n : names)
-        holds.push_back(std::make_unique<db::FileHold>(inFolder(folder, n)));
-
-    const QString copySuffix = QStringLiteral(".rekey");
-    const QString oldSuffix = QStringLiteral(".rekey-old");
-    CreatedFiles copies;
-    for (const QString& n : names) {
-        const QString path = inFolder(folder, n);
-        const QString copy = path + copySuffix;
-        removeFile(copy);
-        copies.add(copy);
-        try {
-            {
-                // Opening it finishes what a broken-off write left behind.
-                db::Connection cn;
-                cn.open(path, oldKey);
-            }
-            if (!QFile::copy(path, copy))
-                fail(QStringLiteral("The copy %1 cannot be written.").arg(copy), copy);
-            {
-                db::Connection cn;
-                cn.open(copy, oldKey);
-                cn.executeScript(QStringLiteral("PRAGMA rekey = \"") + QString::fromLatin1(newKey.literal()) +
-                                 QStringLiteral("\";"));
-            }
-            db::Connection check;
-            check.open(copy, newKey);
-            if (check.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
-                fail(QStringLiteral("The re-keyed copy of %1 does not check out.").arg(n), copy);
-        } catch (const db::DbError& e) {
-            fail(
-                QStringLiteral("The file %1 could not be given the new password: %2").arg(n, e.description()),
-                path);
-        }
-    }
-    const QString ini = inFolder(folder, QString::fromLatin1(kIniName));
-    const QString newIni = ini + copySuffix;
-    removeFile(newIni);
-    copies.add(newIni);
-    {
-        // The new brevix.ini is written beside the old one, then swapped in with the files.
-        QTemporaryDir staging(inFolder(folder, QStringLiteral(".rekey-XXXXXX")));
-        if (!staging.isValid()) fail(QStringLiteral("The folder %1 cannot be written.").arg(folder), folder);
-        writeIni(staging.path(), newPassword);
-        if (!renamed(inFolder(staging.path(), QString::fromLatin1(kIniName)), newIni))
-            fail(QStringLiteral("The file %1 cannot be written.").arg(newIni), newIni);
-    }
-
-    // The swap: each old file is kept aside until every new one is in place.
-    QStringList swapped = names;
-    swapped << QString::fromLatin1(kIniName);
-    QStringList done;
-    for (const QString& n : std::as_const(swapped)) {
-        const QString path = inFolder(folder, n);
-        if (!renamed(path, path + oldSuffix)) break;
-        if (!renamed(path + copySuffix, path)) {
-            renamed(path + oldSuffix, path);
-            break;
-        }
-        done << n;
-    }
-    if (done.size() != swapped.size()) {
-        for (const QString& n : std::as_const(done)) {
-            const QString path = inFolder(folder, n);
-            renamed(path, path + copySuffix);
-            renamed(path + oldSuffix, path);
-        }
-        fail(
-            QStringLiteral("The files of %1 could not be swapped for their re-keyed copies; every file is as "
-                           "it was.")
-                .arg(folder),
-            folder);
-    }
-    copies.dismiss();
-    for (const QString& n : std::as_const(swapped))
-        QFile::remove(inFolder(folder, n) + oldSuffix);
-    return names;
 }
 
 QString hashPassword(const QString& password) {

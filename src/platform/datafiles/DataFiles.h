@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace db {
 class Connection;
 }
@@ -77,8 +79,32 @@ void writeIni(const QString& folder, const QString& password);
 // this or another program stops it with a DbError naming the file), re-keyed
 // into a copy beside it and checked; only when every copy is good are the
 // copies and the new brevix.ini put in place of the old files. Any failure
-// leaves every file as it was. Returns the files re-keyed.
+// leaves every file as it was; a run broken off by a kill is finished or
+// undone by recoverPasswordChange(), which a run does first. Returns the
+// files re-keyed.
 QStringList changePassword(const QString& folder, const QString& newPassword);
+
+// What recoverPasswordChange() found.
+enum class Recovery {
+    None,     // no password change was broken off
+    Finished, // one was broken off after its copies were checked: the folder has the new password
+    Undone,   // one was broken off before: its copies were removed, the folder has its old password
+    Running,  // a password change of the folder is running now; nothing was done
+};
+
+// Finishes or undoes a password change of the folder that was broken off (the
+// program killed, the machine stopped), so that every database file and
+// brevix.ini have one password again, and removes what the run left (copies,
+// staging folders). A DbError when a file cannot be put in place; what the
+// change recorded is kept for the next try. The program runs it at start, and
+// changePassword() before its own run.
+Recovery recoverPasswordChange(const QString& folder);
+
+// Tests: called in changePassword() with the number of the swap's steps done
+// so far: 0 when every copy is checked and nothing is swapped yet, then after
+// the plan is recorded, after each rename, after the first and the last
+// kept-aside file is removed and after the plan is removed.
+void setPasswordSwapHook(std::function<void(int step)> hook);
 
 // A libsodium crypto_pwhash_str hash (interactive limits) of a password.
 QString hashPassword(const QString& password);

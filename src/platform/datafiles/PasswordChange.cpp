@@ -1,0 +1,382 @@
+// The change of an installation's database password, and the recovery of a
+// change that was broken off.
+//
+// A change re-keys every file into a copy beside it ("X.rekey") and checks
+// the copies; then it records its plan (the names it swaps, in order) in
+// kJournal, written aside, flushed to the disk and renamed into place. Only
+// then does the swap begin: each X becomes X.rekey-old and X.rekey becomes
+// X, brevix.ini last; the kept-aside files go, and the plan last of all.
+// A plan in the folder therefore means every copy was good: a recovery
+// finishes the swap. No plan means no file was swapped: a recovery throws
+// the copies away.
+#include "platform/datafiles/DataFiles.h"
+
+#include "platform/datafiles/Seed.h"
+#include "platform/db/Db.h"
+#include "platform/db/FileHold.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace datafiles {
+
+namespace {
+
+const char* const kIniName = "brevix.ini";
+const char* const kJournal = "dbpasswd.journal";
+const QByteArray kJournalHead = "BREVIX password change 1";
+const QString kCopySuffix = QStringLiteral(".rekey");
+const QString kOldSuffix = QStringLiteral(".rekey-old");
+const QString kStagingPattern = QStringLiteral(".rekey-*");
+
+std::function<void(int)>& swapHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void step(int n) {
+    if (swapHook()) swapHook()(n);
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool renamed(const QString& from, const QString& to) {
+    return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+bool exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
+
+// Waits for the disk to hold the file (or a folder's entries).
+void flushToDisk(const QString& path) {
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// One password change or recovery at a time per folder: a lock on the folder
+// itself, held for the whole run.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder) {
+        m_fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) fail(QStringLiteral("The folder %1 cannot be read.").arg(folder), folder);
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            m_busy = errno == EWOULDBLOCK;
+            if (!m_busy) {
+                // A file system without such locks: nothing to share it with.
+                return;
+            }
+        }
+    }
+    ~FolderLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool busy() const { return m_busy; }
+
+private:
+    int m_fd = -1;
+    bool m_busy = false;
+};
+
+QString running(const QString& folder) {
+    return QStringLiteral("The database password of %1 is being changed now; try again when that has ended.")
+        .arg(folder);
+}
+
+// The names the plan swaps, in order; a DbError when the plan cannot be read.
+QStringList readPlan(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("The plan %1 of a broken-off password change cannot be read.").arg(path), path);
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.isEmpty() || lines.first() != kJournalHead)
+        fail(QStringLiteral("The plan %1 of a broken-off password change is not one this program wrote.")
+                 .arg(path),
+             path);
+    QStringList names;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty()) names << QString::fromUtf8(lines[i]);
+    if (names.isEmpty() || names.last() != QLatin1String(kIniName))
+        fail(QStringLiteral("The plan %1 of a broken-off password change is incomplete.").arg(path), path);
+    return names;
+}
+
+// Records the plan: written aside, on the disk, then given its name.
+void writePlan(const QString& folder, const QStringList& names) {
+    const QString path = inFolder(folder, QString::fromLatin1(kJournal));
+    const QString part = path + QStringLiteral(".part");
+    removeFile(part);
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        fail(QStringLiteral("The file %1 cannot be written.").arg(part), part);
+    QByteArray text = kJournalHead + '\n';
+    for (const QString& n : names)
+        text += n.toUtf8() + '\n';
+    const bool written = f.write(text) == text.size() && f.flush() && ::fsync(f.handle()) == 0;
+    f.close();
+    if (!written || !renamed(part, path)) {
+        QFile::remove(part);
+        fail(QStringLiteral("The file %1 cannot be written.").arg(path), path);
+    }
+    flushToDisk(folder);
+}
+
+// Staging folders of brevix.ini and a plan never put in place.
+bool removeScraps(const QString& folder) {
+    bool found = false;
+    const QDir dir(folder);
+    for (const QFileInfo& d :
+         dir.entryInfoList({kStagingPattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        found = true;
+        QDir(d.filePath()).removeRecursively();
+    }
+    const QString part = inFolder(folder, QString::fromLatin1(kJournal) + QStringLiteral(".part"));
+    if (exists(part)) {
+        found = true;
+        removeFile(part);
+    }
+    return found;
+}
+
+// Finishes the swap the plan records: each file is in one of three states
+// (its copy beside it; kept aside with its copy beside it; swapped) and is
+// taken to the last; then the kept-aside files and the plan go.
+void finishSwap(const QString& folder, const QStringList& names) {
+    for (const QString& n : names) {
+        const QString path = inFolder(folder, n);
+        const QString copy = path + kCopySuffix;
+        const QString old = path + kOldSuffix;
+        if (!exists(copy)) {
+            if (!exists(path))
+                fail(QStringLiteral("The password change of %1 cannot be finished: the file %2 is missing.")
+                         .arg(folder, n),
+                     path);
+            continue; // swapped already
+        }
+        if (exists(path)) {
+            if (exists(old))
+                fail(QStringLiteral("The password change of %1 cannot be finished: %2 is there both as it "
+                                    "was and as kept aside.")
+                         .arg(folder, n),
+                     path);
+            if (!renamed(path, old)) fail(QStringLiteral("The file %1 cannot be renamed.").arg(path), path);
+        }
+        if (!renamed(copy, path)) fail(QStringLiteral("The file %1 cannot be renamed.").arg(copy), copy);
+    }
+    flushToDisk(folder);
+    for (const QString& n : names)
+        removeFile(inFolder(folder, n) + kOldSuffix);
+    removeFile(inFolder(folder, QString::fromLatin1(kJournal)));
+    flushToDisk(folder);
+}
+
+// The recovery, with the folder's lock held.
+Recovery recoverLocked(const QString& folder) {
+    const QString plan = inFolder(folder, QString::fromLatin1(kJournal));
+    if (exists(plan)) {
+        finishSwap(folder, readPlan(plan));
+        removeScraps(folder);
+        return Recovery::Finished;
+    }
+    // No plan: nothing was swapped, so the copies are only thrown away.
+    bool found = removeScraps(folder);
+    const QDir dir(folder);
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files | QDir::Hidden | QDir::System)) {
+        found = true;
+        removeFile(f.filePath());
+    }
+    return found ? Recovery::Undone : Recovery::None;
+}
+
+// The database files of the folder, as bare names in a stable order.
+QStringList databaseFiles(const QString& folder, const db::Key& key) {
+    QStringList names;
+    QHash<QString, QString> byLowerName;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        byLowerName.insert(f.fileName().toLower(), f.fileName());
+        const QString suffix = f.suffix().toLower();
+        if (suffix == QLatin1String("mdb") || suffix == QLatin1String("sdb") ||
+            suffix == QLatin1String("tpl"))
+            names << f.fileName();
+    }
+    // Year files may have any name (in any letter case): VLSYSDB.MDB names them.
+    const QString sys = byLowerName.value(installedName(FileKind::System).toLower());
+    if (!sys.isEmpty()) {
+        db::Connection cn;
+        cn.open(inFolder(folder, sys), key);
+        for (db::Recordset rs = cn.query(QStringLiteral("SELECT DbName FROM OldMst ORDER BY OldId"));
+             !rs.eof(); rs.next()) {
+            const QString found = byLowerName.value(rs.value(0).toString().trimmed().toLower());
+            if (!found.isEmpty() && !names.contains(found)) names << found;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+void setPasswordSwapHook(std::function<void(int)> hook) {
+    swapHook() = std::move(hook);
+}
+
+Recovery recoverPasswordChange(const QString& folder) {
+    FolderLock lock(folder);
+    if (lock.busy()) return Recovery::Running;
+    return recoverLocked(folder);
+}
+
+QStringList changePassword(const QString& folder, const QString& newPassword) {
+    if (newPassword.isEmpty() || newPassword.contains(QLatin1Char('\n')) ||
+        newPassword.contains(QLatin1Char('\r')))
+        fail(QStringLiteral("A database password must be one line of text."));
+    FolderLock lock(folder);
+    if (lock.busy()) fail(running(folder), folder);
+    recoverLocked(folder);
+    const QDir dir(folder);
+    const QStringList keptAside =
+        dir.entryList({QStringLiteral("*") + kOldSuffix}, QDir::Files | QDir::Hidden);
+    if (!keptAside.isEmpty())
+        fail(
+            QStringLiteral("The folder %1 holds %2, kept aside by an earlier password change; put it back or "
+                           "remove it first.")
+                .arg(folder, keptAside.first()),
+            folder);
+
+    const QString oldPassword = folderPassword(folder);
+    if (newPassword == oldPassword) fail(QStringLiteral("The folder has that password already."));
+    const db::Key oldKey = db::Key::fromPassword(oldPassword);
+    const db::Key newKey = db::Key::fromPassword(newPassword);
+    const QStringList names = databaseFiles(folder, oldKey);
+
+    // Every file held alone for the whole run: one open elsewhere stops it here.
+    std::vector<std::unique_ptr<db::FileHold>> holds;
+    for (const QString& n : names)
+        holds.push_back(std::make_unique<db::FileHold>(inFolder(folder, n)));
+
+    CreatedFiles copies;
+    for (const QString& n : names) {
+        const QString path = inFolder(folder, n);
+        const QString copy = path + kCopySuffix;
+        removeFile(copy);
+        copies.add(copy);
+        try {
+            {
+                // Opening it finishes what a broken-off write left behind.
+                db::Connection cn;
+                cn.open(path, oldKey);
+            }
+            if (!QFile::copy(path, copy))
+                fail(QStringLiteral("The copy %1 cannot be written.").arg(copy), copy);
+            {
+                db::Connection cn;
+                cn.open(copy, oldKey);
+                cn.executeScript(QStringLiteral("PRAGMA rekey = \"") + QString::fromLatin1(newKey.literal()) +
+                                 QStringLiteral("\";"));
+            }
+            db::Connection check;
+            check.open(copy, newKey);
+            if (check.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+                fail(QStringLiteral("The re-keyed copy of %1 does not check out.").arg(n), copy);
+            check.close();
+            flushToDisk(copy);
+        } catch (const db::DbError& e) {
+            fail(
+                QStringLiteral("The file %1 could not be given the new password: %2").arg(n, e.description()),
+                path);
+        }
+    }
+    const QString ini = inFolder(folder, QString::fromLatin1(kIniName));
+    const QString newIni = ini + kCopySuffix;
+    removeFile(newIni);
+    copies.add(newIni);
+    {
+        // The new brevix.ini is written beside the old one, then swapped in with the files.
+        QTemporaryDir staging(inFolder(folder, QStringLiteral(".rekey-XXXXXX")));
+        if (!staging.isValid()) fail(QStringLiteral("The folder %1 cannot be written.").arg(folder), folder);
+        writeIni(staging.path(), newPassword);
+        if (!renamed(inFolder(staging.path(), QString::fromLatin1(kIniName)), newIni))
+            fail(QStringLiteral("The file %1 cannot be written.").arg(newIni), newIni);
+        flushToDisk(newIni);
+    }
+
+    QStringList swapped = names;
+    swapped << QString::fromLatin1(kIniName);
+    step(0);
+    writePlan(folder, swapped);
+    // From here on the copies are the plan's: a recovery puts them in place.
+    copies.dismiss();
+    int steps = 1;
+    step(steps);
+
+    // The swap: each old file is kept aside until every new one is in place.
+    QStringList done;
+    bool broken = false;
+    for (const QString& n : std::as_const(swapped)) {
+        const QString path = inFolder(folder, n);
+        if (!renamed(path, path + kOldSuffix)) {
+            broken = true;
+            break;
+        }
+        step(++steps);
+        if (!renamed(path + kCopySuffix, path)) {
+            renamed(path + kOldSuffix, path);
+            broken = true;
+            break;
+        }
+        step(++steps);
+        done << n;
+    }
+    if (broken) {
+        // Undone file by file; what cannot be undone is left to the plan.
+        bool undone = true;
+        for (const QString& n : std::as_const(done)) {
+            const QString path = inFolder(folder, n);
+            undone = undone && renamed(path, path + kCopySuffix) && renamed(path + kOldSuffix, path);
+        }
+        if (!undone)
+            fail(QStringLiteral("The files of %1 could not be swapped for their re-keyed copies, nor all put "
+                                "back; the next start of the program or run of dbpasswd finishes the change.")
+                     .arg(folder),
+                 folder);
+        flushToDisk(folder);
+        removeFile(inFolder(folder, QString::fromLatin1(kJournal)));
+        for (const QString& n : std::as_const(swapped))
+            QFile::remove(inFolder(folder, n) + kCopySuffix);
+        fail(
+            QStringLiteral("The files of %1 could not be swapped for their re-keyed copies; every file is as "
+                           "it was.")
+                .arg(folder),
+            folder);
+    }
+    flushToDisk(folder);
+    for (qsizetype i = 0; i < swapped.size(); ++i) {
+        QFile::remove(inFolder(folder, swapped[i]) + kOldSuffix);
+        if (i == 0 || i == swapped.size() - 1) step(++steps);
+    }
+    removeFile(inFolder(folder, QString::fromLatin1(kJournal)));
+    flushToDisk(folder);
+    step(++steps);
+    return names;
+}
+
+} // namespace datafiles

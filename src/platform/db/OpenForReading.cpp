@@ -1,0 +1,71 @@
+#include "platform/db/OpenForReading.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString journalOf(const QString& path) {
+    return path + QStringLiteral("-journal");
+}
+
+bool hasJournal(const QString& path) {
+    const QFileInfo j(journalOf(path));
+    return j.isFile() && j.size() > 0;
+}
+
+DbError leftMidSave(const QString& path) {
+    return DbError(
+        SQLITE_CANTOPEN,
+        QStringLiteral("The file %1 was left in the middle of a save by its program, and it cannot be read "
+                       "until that save is undone: choose its company and year once in its own program, "
+                       "then try again.")
+            .arg(path),
+        path);
+}
+
+} // namespace
+
+void openForReading(Connection& cn, const QString& path, const Key& key) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            cn.openReadOnly(path, key);
+            return;
+        } catch (const DbError&) {
+            if (!hasJournal(path)) throw;
+        }
+        // The journal before the file: a program that rolls the file back
+        // meanwhile removes the journal only when done, and the copied journal
+        // undoes whatever part of that roll-back the copy of the file holds.
+        const QFileInfo before(journalOf(path));
+        QTemporaryDir dir(QDir(QDir::tempPath()).filePath(QStringLiteral("brevix-read-XXXXXX")));
+        const QString copy = dir.filePath(QFileInfo(path).fileName());
+        if (!dir.isValid() || !QFile::copy(journalOf(path), journalOf(copy)) || !QFile::copy(path, copy))
+            throw leftMidSave(path);
+        const QFileInfo after(journalOf(path));
+        if (!after.exists() || after.size() != before.size() ||
+            after.lastModified() != before.lastModified()) {
+            // Its own program finished or undid the save meanwhile: read the file itself.
+            if (attempt < 2) continue;
+            throw leftMidSave(path);
+        }
+        {
+            // Opening the copy writable rolls its journal back.
+            Connection undo;
+            undo.open(copy, key);
+        }
+        if (hasJournal(copy)) throw leftMidSave(path);
+        cn.openReadOnly(copy, key);
+        // The open connection keeps the copy readable; its name goes with the folder.
+        return;
+    }
+}
+
+} // namespace db
