@@ -1,5 +1,7 @@
 #include "core/LineFigures.h"
 
+#include "platform/db/WideInt.h"
+
 #include <limits>
 #include <stdexcept>
 
@@ -7,38 +9,16 @@ namespace LineFigures {
 
 namespace {
 
-using i128 = __int128;
+using db::wide::add;
+using db::wide::divAway;
+using db::wide::i128;
+using db::wide::mul;
+using db::wide::overflow;
 
 // Ten-thousandths squared: Q x R in these units is exact.
 constexpr i128 kScale2 = i128(Currency::Scale) * Currency::Scale;
 // Hundredths of a rupee in those units.
 constexpr i128 kCent2 = kScale2 / 100;
-
-[[noreturn]] void overflow() {
-    throw std::overflow_error("Overflow");
-}
-
-i128 mul(i128 a, i128 b) {
-    i128 r;
-    if (__builtin_mul_overflow(a, b, &r)) overflow();
-    return r;
-}
-
-i128 add(i128 a, i128 b) {
-    i128 r;
-    if (__builtin_add_overflow(a, b, &r)) overflow();
-    return r;
-}
-
-// n / d rounded half away from zero (d != 0).
-i128 divAway(i128 n, i128 d) {
-    i128 q = n / d;
-    const i128 r = n % d;
-    const i128 ar = r < 0 ? -r : r;
-    const i128 ad = d < 0 ? -d : d;
-    if (2 * ar >= ad) q += ((n < 0) != (d < 0)) ? -1 : 1;
-    return q;
-}
 
 // Whole hundredths as money.
 Currency fromCents(i128 cents) {

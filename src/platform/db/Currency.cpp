@@ -1,5 +1,7 @@
 #include "platform/db/Currency.h"
 
+#include "platform/db/WideInt.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -8,30 +10,18 @@
 
 namespace {
 
-using i128 = __int128;
+using db::wide::divAway;
+using db::wide::i128;
+using db::wide::overflow;
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 // Exponents beyond this cannot come from a double and would only make huge texts.
 constexpr int kMaxExponent = 1000;
 
-[[noreturn]] void overflow() {
-    throw std::overflow_error("Overflow");
-}
-
 qint64 checked(i128 v) {
     if (v > i128(kMax) || v < i128(kMin)) overflow();
     return qint64(v);
-}
-
-// n / d rounded half away from zero (d != 0).
-i128 divAway(i128 n, i128 d) {
-    i128 q = n / d;
-    const i128 r = n % d;
-    const i128 ar = r < 0 ? -r : r;
-    const i128 ad = d < 0 ? -d : d;
-    if (2 * ar >= ad) q += ((n < 0) != (d < 0)) ? -1 : 1;
-    return q;
 }
 
 // n / d rounded half to even (d > 0).
