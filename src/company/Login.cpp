@@ -4,13 +4,17 @@
 
 namespace company {
 
+bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed) {
+    db::Recordset rs = cnSys.query(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1"));
+    // Without a settings row there is no super user password to match.
+    return !rs.eof() && Passwords::verify(rs[0].toString().trimmed(), typed.trimmed());
+}
+
 LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, const QString& userName,
                        const QString& password) {
     LoginResult r;
     if (userName.trimmed() == QLatin1String("su")) {
-        db::Recordset rs = cnSys.query(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1"));
-        // Without a settings row there is no super user password to match.
-        if (!rs.eof() && Passwords::verify(rs[0].toString().trimmed(), password.trimmed())) {
+        if (SuperUserPasswordMatches(cnSys, password)) {
             r.outcome = LoginOutcome::SuperUser;
             r.userId = -1;
         }
@@ -58,6 +62,22 @@ bool EdtDelPasswordMatches(db::Connection& cnSys, int newId, const QString& type
                                .toString()
                                .trimmed();
     return Passwords::verify(stored, typed);
+}
+
+QString EdtDelPasswordProblem(const QString& plain) {
+    if (plain.isEmpty() || plain.size() > 15 || plain.trimmed() != plain)
+        return QStringLiteral("The edit/delete password takes 1 to 15 characters, without blanks at "
+                              "either end.");
+    return {};
+}
+
+bool SetEdtDelPassword(db::Connection& cnSys, int newId, const QString& plain) {
+    const QString stored = Passwords::hash(plain);
+    db::Transaction t(cnSys);
+    if (cnSys.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"), {stored, newId}) == 0)
+        return false;
+    t.commit();
+    return true;
 }
 
 } // namespace company

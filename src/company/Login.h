@@ -43,4 +43,14 @@ bool rightsValue(const QVariant& v);
 // (exactly as typed). An empty stored password accepts only an empty text.
 bool EdtDelPasswordMatches(db::Connection& cnSys, int newId, const QString& typed);
 
+// Why `plain` cannot be an edit/delete password (the prompt compares the
+// stored password's first 15 characters, trimmed, with the text exactly as
+// typed); empty when it can.
+QString EdtDelPasswordProblem(const QString& plain);
+// Stores the hash of `plain` as the company's edit/delete password. False
+// when there is no such company. Throws db::DbError.
+bool SetEdtDelPassword(db::Connection& cnSys, int newId, const QString& plain);
+// True when `typed` is the super user's password (both sides trimmed, as the login compares them).
+bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed);
+
 } // namespace company

@@ -65,7 +65,7 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QWidget(parent) {
     connect(Command1[3], &QPushButton::clicked, this, &frmUserMaster::cmdPrint_Click);
     connect(Command1[4], &QPushButton::clicked, this, [this] {
         if (MDIPur* main = MDIPur::instance())
-            if (QWidget* rpt = main->findWindow(QStringLiteral("RptTermMst"))) formkit::closeWindow(rpt);
+            if (QWidget* rpt = main->findWindow(QStringLiteral("RptUserMst"))) formkit::closeWindow(rpt);
         formkit::closeWindow(this);
     });
     connect(lvwTermMst, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
@@ -173,10 +173,7 @@ void frmUserMaster::DeleteUser() {
 }
 
 void frmUserMaster::cmdPrint_Click() {
-    Globals::intDocId = 3;
-    if (MDIPur* main = MDIPur::instance())
-        main->openWindow(QStringLiteral("RptTermMst"),
-                         [](QWidget* w) { w->setWindowTitle(QStringLiteral("User Master Report")); });
+    if (MDIPur* main = MDIPur::instance()) main->openWindow(QStringLiteral("RptUserMst"));
 }
 
 frmUserEntry::frmUserEntry(db::Connection& cnSecure, int userId, QWidget* parent)

@@ -10,3 +10,11 @@ struct DocHandOver {
     qint32 trnId = 0; // the row id of the document printed
     QString amtWords; // its net amount in words
 };
+
+// A window handed a new kind or document while it is open: a window exists
+// once, so the opener that brings it forward gives it its own hand-over.
+class HandOverTaker {
+public:
+    virtual ~HandOverTaker() = default;
+    virtual void takeHandOver(const DocHandOver& handOver) = 0;
+};

@@ -384,6 +384,12 @@ QWidget* MDIPur::openWindow(const QString& name, const std::function<void(QWidge
 QWidget* MDIPur::openWindow(const QString& name, const DocHandOver& handOver,
                             const std::function<void(QWidget*)>& setup) {
     if (QWidget* w = findWindow(name)) {
+        // Brought forward for a kind, the window serves that kind from now on.
+        if (handOver.docId != 0)
+            if (auto* taker = dynamic_cast<HandOverTaker*>(w)) {
+                taker->takeHandOver(handOver);
+                if (setup) setup(w);
+            }
         if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
             sw->showNormal();
             m_mdi->setActiveSubWindow(sw);

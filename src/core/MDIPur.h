@@ -48,7 +48,8 @@ public:
     // `setup` runs on a new window after it loads and before it is shown.
     QWidget* openWindow(const QString& name, const std::function<void(QWidget*)>& setup = {});
     // The same for a window made for a hand-over (a report window's kind, the
-    // document to print); a window already open keeps its own.
+    // document to print); a window already open that takes hand-overs takes
+    // this one, and `setup` runs on it again.
     QWidget* openWindow(const QString& name, const DocHandOver& handOver,
                         const std::function<void(QWidget*)>& setup = {});
     // The open instance of a window, or nullptr.

@@ -36,10 +36,11 @@ struct DocNumber {
 
 // How a stored document is used by later ones.
 struct DocUse {
-    bool used = false;      // a later document took from it
-    bool scheduled = false; // a schedule hangs on it
-    QString editRefusal;    // not empty: it may not be edited, and why
-    QString deleteRefusal;  // not empty: it may not be deleted, and why
+    bool used = false;         // a later document took from it
+    bool scheduled = false;    // a schedule hangs on it
+    QString editRefusal;       // not empty: it may not be edited, and why
+    QString deleteRefusal;     // not empty: it may not be deleted, and why
+    int deleteRefusalIcon = 0; // its icon; 0 for the error icon
 };
 
 // The outcome of a check, a save or a delete. A failed save or delete rolled

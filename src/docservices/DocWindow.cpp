@@ -611,8 +611,9 @@ std::optional<DocUse> DocWindow::readUse(bool forDelete) {
     }
     const QString& refusal = forDelete ? use.deleteRefusal : use.editRefusal;
     if (refusal.isEmpty()) return use;
-    ui::MsgBox(refusal, forDelete ? ui::mb::Critical : ui::mb::Information,
-               QStringLiteral("Validation Message"));
+    const int icon =
+        !forDelete ? ui::mb::Information : (use.deleteRefusalIcon ? use.deleteRefusalIcon : ui::mb::Critical);
+    ui::MsgBox(refusal, icon, QStringLiteral("Validation Message"));
     return std::nullopt;
 }
 

@@ -1,6 +1,5 @@
 #include "docservices/PickDialog.h"
 
-#include "core/Globals.h"
 #include "docservices/ReportList.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
@@ -52,6 +51,7 @@ void PickDialog::choose() {
 void PickDialog::resetList() {
     m_list->clear();
     m_selId = 0;
+    m_chosen = 0;
     m_list->setEnabled(true);
     m_ok->setEnabled(true);
 }
@@ -72,10 +72,10 @@ void PickDialog::finishList(const QString& emptyText, const QString& emptyTitle)
 
 void PickDialog::cmdDoc_Click(int index) {
     if (index == 0 && m_ok->isEnabled()) {
-        Globals::lngSrchId = m_selId;
+        m_chosen = m_selId;
         accept();
     } else {
-        Globals::lngSrchId = 0;
+        m_chosen = 0;
         QDialog::reject();
     }
 }
@@ -86,7 +86,7 @@ void PickDialog::reject() {
 
 void PickDialog::closeEvent(QCloseEvent* e) {
     // The close box is Cancel.
-    Globals::lngSrchId = 0;
+    m_chosen = 0;
     QDialog::closeEvent(e);
 }
 

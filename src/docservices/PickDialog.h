@@ -1,8 +1,8 @@
 #pragma once
 // The shape every pick-list dialog shares: the list lvwDoc with a hidden id
 // column, "&Ok" (cmdDoc index 0, the default button) and "&Cancel" (cmdDoc
-// index 1, the cancel button). Ok hands the current choice back in
-// Globals::lngSrchId; Cancel, Escape and the close box hand back 0.
+// index 1, the cancel button). Ok makes the current choice the dialog's
+// answer (chosenId); Cancel, Escape and the close box answer 0.
 
 #include <QDialog>
 
@@ -18,6 +18,8 @@ public:
     ReportList* lvwDoc() const { return m_list; }
     QPushButton* cmdDoc(int index) const { return index == 0 ? m_ok : m_cancel; }
     qint32 lngSelId() const { return m_selId; }
+    // The row id Ok took; 0 until then and after Cancel, Escape or the close box.
+    qint32 chosenId() const { return m_chosen; }
 
     void cmdDoc_Click(int index);
 
@@ -41,6 +43,7 @@ private:
     QPushButton* m_cancel;
     int m_idColumn;
     qint32 m_selId = 0;
+    qint32 m_chosen = 0;
 };
 
 } // namespace docservices

@@ -15,9 +15,9 @@ int idColumn(const QStringList& middle) {
 }
 } // namespace
 
-DocSearchDialog::DocSearchDialog(QWidget* parent, DocSearch::Kind kind, const QList<int>& widths,
+DocSearchDialog::DocSearchDialog(QWidget* parent, DocSearch::Kind kind, int docId, const QList<int>& widths,
                                  const QStringList& middleColumns)
-    : PickDialog(parent, idColumn(middleColumns)), m_kind(kind) {
+    : PickDialog(parent, idColumn(middleColumns)), m_kind(kind), m_docId(docId) {
     QList<ReportList::Column> cols{{QStringLiteral("Doc No"), widths.value(0)},
                                    {QStringLiteral("Doc Date"), widths.value(1)}};
     for (int i = 0; i < middleColumns.size(); ++i)
@@ -37,8 +37,8 @@ void DocSearchDialog::showEvent(QShowEvent* e) {
 void DocSearchDialog::Fill() {
     m_filled = true;
     resetList();
-    const QList<DocSearch::Row> rows = DocSearch::Rows(
-        m_kind, Globals::cnYear, Globals::cnMaster, Globals::intNewId, Globals::intOldId, Globals::intDocId);
+    const QList<DocSearch::Row> rows = DocSearch::Rows(m_kind, Globals::cnYear, Globals::cnMaster,
+                                                       Globals::intNewId, Globals::intOldId, m_docId);
     for (const DocSearch::Row& r : rows) {
         QStringList texts{r.docNo, r.docDate.toString(QStringLiteral("dd/MMM/yyyy"))};
         if (m_kind == DocSearch::Kind::Order) texts << r.status;
@@ -50,40 +50,38 @@ void DocSearchDialog::Fill() {
 }
 
 qint32 SearchDocument(DocSearch::Kind kind, int docId, QWidget* parent) {
-    Globals::intDocId = docId;
-    Globals::lngSrchId = 0;
     std::unique_ptr<DocSearchDialog> dlg;
     switch (kind) {
     case DocSearch::Kind::Order:
-        dlg.reset(new frmSearchSO(parent));
+        dlg.reset(new frmSearchSO(docId, parent));
         break;
     case DocSearch::Kind::Document:
-        dlg.reset(new frmSearchDoc(parent));
+        dlg.reset(new frmSearchDoc(docId, parent));
         break;
     case DocSearch::Kind::OpenOrder:
-        dlg.reset(new frmSrchOrder(parent));
+        dlg.reset(new frmSrchOrder(docId, parent));
         break;
     case DocSearch::Kind::Schedule:
-        dlg.reset(new frmSearchSch(parent));
+        dlg.reset(new frmSearchSch(docId, parent));
         break;
     }
     dlg->exec();
-    return Globals::lngSrchId;
+    return dlg->chosenId();
 }
 
 } // namespace docservices
 
 using DocSearch::Kind;
 
-frmSearchSO::frmSearchSO(QWidget* parent)
-    : DocSearchDialog(parent, Kind::Order, {2500, 1500, 1000}, {QStringLiteral("Status")}) {
+frmSearchSO::frmSearchSO(int docId, QWidget* parent)
+    : DocSearchDialog(parent, Kind::Order, docId, {2500, 1500, 1000}, {QStringLiteral("Status")}) {
     setObjectName(QStringLiteral("frmSearchSO"));
     setWindowTitle(QStringLiteral("Search for Order"));
     ui::Twips::place(this, 2500, 1500, 6195, 6060);
 }
 
-frmSearchDoc::frmSearchDoc(QWidget* parent)
-    : DocSearchDialog(parent, Kind::Document, {1200, 1500, 4000}, {QStringLiteral("Party name")}) {
+frmSearchDoc::frmSearchDoc(int docId, QWidget* parent)
+    : DocSearchDialog(parent, Kind::Document, docId, {1200, 1500, 4000}, {QStringLiteral("Party name")}) {
     setObjectName(QStringLiteral("frmSearchDoc"));
     setWindowTitle(QStringLiteral("Search for Document"));
     ui::Twips::place(this, 3500, 1500, 7830, 6060);
@@ -93,14 +91,15 @@ frmSearchDoc::frmSearchDoc(QWidget* parent)
     cmdDoc(1)->setFont(bold);
 }
 
-frmSrchOrder::frmSrchOrder(QWidget* parent)
-    : DocSearchDialog(parent, Kind::OpenOrder, {1500, 1200, 2800}, {QStringLiteral("Party Name")}) {
+frmSrchOrder::frmSrchOrder(int docId, QWidget* parent)
+    : DocSearchDialog(parent, Kind::OpenOrder, docId, {1500, 1200, 2800}, {QStringLiteral("Party Name")}) {
     setObjectName(QStringLiteral("frmSrchOrder"));
     setWindowTitle(QStringLiteral("Search for Order"));
     ui::Twips::place(this, 3000, 1500, 6570, 6060);
 }
 
-frmSearchSch::frmSearchSch(QWidget* parent) : DocSearchDialog(parent, Kind::Schedule, {2500, 1500}, {}) {
+frmSearchSch::frmSearchSch(int docId, QWidget* parent)
+    : DocSearchDialog(parent, Kind::Schedule, docId, {2500, 1500}, {}) {
     setObjectName(QStringLiteral("frmSearchSch"));
     setWindowTitle(QStringLiteral("Search for Sales Order Schedule"));
     ui::Twips::place(this, 3500, 1500, 4755, 6060);

@@ -52,11 +52,10 @@ void frmSearchLink::fitColumns() {
 namespace docservices {
 
 qint32 ChooseLink(int docType, int docId, QWidget* parent) {
-    Globals::lngSrchId = 0;
     frmSearchLink dlg(parent);
     dlg.PopLinks(docType, docId);
     dlg.exec();
-    return Globals::lngSrchId;
+    return dlg.chosenId();
 }
 
 } // namespace docservices

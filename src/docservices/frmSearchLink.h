@@ -1,7 +1,7 @@
 #pragma once
 // "Select Link": the link step through which the current document is made
 // from earlier documents. The caller fills it with PopLinks, shows it modally
-// and reads the chosen AgQDefId in Globals::lngSrchId (0 on Cancel).
+// and reads the chosen AgQDefId from it (0 on Cancel).
 
 #include "docservices/PickDialog.h"
 
@@ -20,6 +20,6 @@ private:
 };
 
 namespace docservices {
-// The chooser's whole use: fill, show modally, return Globals::lngSrchId.
+// The chooser's whole use: fill, show modally, return the chosen AgQDefId.
 qint32 ChooseLink(int docType, int docId, QWidget* parent = nullptr);
 } // namespace docservices

@@ -122,7 +122,7 @@ void InvoiceWindow::wireShared() {
         if (DTPDueDate->hasFocus()) TxtDueDays->setText(QString::number(DTPDate->date().daysTo(due)));
     });
 
-    connect(CmdNew, &QPushButton::clicked, this, &InvoiceWindow::cmdNew_Click);
+    connect(CmdNew, &QPushButton::clicked, this, &InvoiceWindow::CmdNew_Click);
     connect(CmdLink, &QPushButton::clicked, this, &InvoiceWindow::CmdLink_Click);
     wireDocument();
     // What lies below the grid moves down as the grid grows.
@@ -174,6 +174,14 @@ void InvoiceWindow::cmdNew_Click() {
     proposeNumber();
     newFigures();
     TxtParty->setFocus();
+}
+
+void InvoiceWindow::CmdNew_Click() {
+    if (m_mode != docservices::DocMode::Idle) return;
+    const QString before = TxtDocNo->text();
+    proposeNumber();
+    // No leaves the window as it was.
+    if (!invoiceNumberTyped() && lngTrnId <= 0) TxtDocNo->setText(before);
 }
 
 QDate InvoiceWindow::newBillDate() const {
@@ -409,11 +417,11 @@ void InvoiceWindow::editStarted(const docservices::DocUse& use) {
     if (m_linked || use.used)
         for (QWidget* w : lockedWhenLinked())
             w->setEnabled(false);
-    DTPDate->setFocus();
+    TxtDueDays->setFocus();
 }
 
 QString InvoiceWindow::deleteQuestion() const {
-    return QStringLiteral("Are you sure to delete this invoice?");
+    return QStringLiteral("Are you sure to delete the bill?");
 }
 
 // Both grids hold a line's product code and name in the same two columns.

@@ -19,7 +19,10 @@ class InvoiceWindow : public BillWindow {
 public:
     explicit InvoiceWindow(QWidget* parent = nullptr);
 
+    // Begins a new bill at once (the number box's Yes).
     void cmdNew_Click() override;
+    // "&New": the next number of the prefix, then the number box's question.
+    void CmdNew_Click();
     void CmdLink_Click();
 
     QString strDocStts() const { return m_docStts; }

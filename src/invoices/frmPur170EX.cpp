@@ -417,15 +417,6 @@ QDate frmPur170EX::newBillDate() const {
     return LibFun01::GetDefDocDate();
 }
 
-QString frmPur170EX::deleteQuestion() const {
-    return QStringLiteral("Are you sure to delete the bill?");
-}
-
-void frmPur170EX::editStarted(const docservices::DocUse& use) {
-    InvoiceWindow::editStarted(use);
-    TxtDueDays->setFocus();
-}
-
 void frmPur170EX::partyChosen(qint32 actId) {
     m_partyMType = 0;
     if (actId <= 0) return;
@@ -656,10 +647,10 @@ ui::GridCommitResult frmPur170EX::commitOwnCell(ui::GridCommit& c) {
     return text.isEmpty() ? R::AcceptStay : R::Accept;
 }
 
-// Enter in the remark starts the next line at its code; on the name of a
-// line without a product id above 0 (the entry line) it leaves the grid.
+// Enter in the remark goes back to the code of the same line; on the name of
+// a line without a product id above 0 (the entry line) it leaves the grid.
 ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool afterCommit) {
-    if (col == ColRemark) return {qMin(row + 1, Fg->Rows() - 1), ColCode};
+    if (col == ColRemark) return {row, ColCode};
     const int index = lineOf(row);
     if (col == ColName && !afterCommit && (index < 0 || m_inv.lines.at(index).prdId <= 0)) {
         ui::postFocusNext(Fg);

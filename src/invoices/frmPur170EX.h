@@ -39,9 +39,6 @@ protected:
     void partyChosen(qint32 actId) override;
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
     QDate newBillDate() const override;
-    QString deleteQuestion() const override;
-    using InvoiceWindow::deleteQuestion;
-    void editStarted(const docservices::DocUse& use) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool prepareSave() override;

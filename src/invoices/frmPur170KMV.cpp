@@ -400,11 +400,6 @@ QList<QWidget*> frmPur170KMV::lockedWhenLinked() const {
     return {TxtParty, CboParty, DTPDate};
 }
 
-void frmPur170KMV::editStarted(const docservices::DocUse& use) {
-    InvoiceWindow::editStarted(use);
-    if (!DTPDate->isEnabled()) TxtDueDays->setFocus();
-}
-
 // The model's header from the boxes, as the checks and the save read it.
 void frmPur170KMV::syncHeader() {
     InvoiceHeader& h = inv().header;

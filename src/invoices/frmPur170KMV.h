@@ -37,7 +37,6 @@ protected:
     bool ChkBeforeSave() override;
     void readControls() override;
     void saved(const docservices::DocOutcome& r) override;
-    void editStarted(const docservices::DocUse& use) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -63,7 +63,7 @@ frmPOKMV::frmPOKMV(QWidget* parent)
 
 frmPOKMV::frmPOKMV(QWidget* parent, const OrderKind& kind, DocChargeEntry::Rounder roundNet,
                    DocChargeEntry::Chain chain)
-    : OrderWindow(parent, kind) {
+    : OrderWindow(parent, kind), m_newKind(kind.docId), m_shownKind(kind.docId) {
     setObjectName(QStringLiteral("frmPOKMV"));
     setWindowTitle(kCaption);
     m_entry = std::make_unique<DocChargeEntry>(*m_lookups, std::move(roundNet), std::move(chain));
@@ -241,6 +241,7 @@ void frmPOKMV::clearOwn() {
 }
 
 void frmPOKMV::newOwn() {
+    m_shownKind = m_newKind;
     for (int b = PackRate; b < ChargeBoxCount; b += 2)
         m_box[b]->setText(QStringLiteral("0.00"));
     CboTax->setCurrentIndex(0);
@@ -264,6 +265,7 @@ void frmPOKMV::showHeader(const OrderHeader& h) {
     setWindowTitle((m_entry->linked ? kLinkedCaption : kCaption) +
                    (cancelled ? kCancelledSuffix : QString()));
     cmdCanPO->setText(cancelled ? QStringLiteral("&Uncancel PO") : QStringLiteral("Cancel P&O"));
+    m_shownKind = h.docId;
     Globals::intDocId = h.docId;
 }
 
@@ -290,7 +292,7 @@ bool frmPOKMV::ownKey(QObject* watched, QKeyEvent* key) {
 }
 
 void frmPOKMV::cmdCanPO_Click() {
-    const int kind = Globals::intDocId;
+    const int kind = m_shownKind;
     if (kind == kPurchaseOrder || kind == kCancelledOrder) {
         const QString q = kind == kPurchaseOrder
                               ? QStringLiteral("Are you sure you want to CANCEL this PO?")

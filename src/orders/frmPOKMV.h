@@ -72,4 +72,9 @@ private:
     QLabel* LblRndNet = nullptr;
     QPushButton* cmdCanPO = nullptr;
     QComboBox* CboTaxType = nullptr;
+
+    // The kind of a new document, and of the order on screen: the cancel
+    // question follows it.
+    const int m_newKind;
+    int m_shownKind;
 };

@@ -19,6 +19,7 @@
 #include "reports/RptSOSch.h"
 #include "reports/RptTermMst.h"
 #include "reports/RptUnitMst.h"
+#include "reports/RptUserMst.h"
 #include "reports/RptWIPBill.h"
 #include "reports/RptWIPDatewise.h"
 #include "reports/RptWIPPrdWse.h"
@@ -32,6 +33,7 @@ void registerWindows() {
     using WindowRegistry::Kind;
     WindowRegistry::add(QStringLiteral("RptTermMst"), Kind::Separate, [] { return new RptTermMst; });
     WindowRegistry::add(QStringLiteral("RptUnitMst"), Kind::Child, [] { return new RptUnitMst; });
+    WindowRegistry::add(QStringLiteral("RptUserMst"), Kind::Separate, [] { return new RptUserMst; });
     WindowRegistry::add(QStringLiteral("RptSO"), Kind::Separate,
                         [](const DocHandOver& h) { return new RptSO(h); });
     WindowRegistry::add(QStringLiteral("RptSOSch"), Kind::Separate,

@@ -19,6 +19,10 @@ SORegister::SORegister(OrderRegister kind, int docId, const Layout& layout, QWid
 
 SORegister::~SORegister() = default;
 
+void SORegister::handOverTaken() {
+    setWindowTitle(registerCaption(m_kind, docId()));
+}
+
 bool SORegister::BuildSelFormula(QString* formula) {
     if (registerFile(m_kind, docId()).isEmpty()) {
         ui::MsgBox(QStringLiteral("There is no register of this document type."), ui::mb::Information,

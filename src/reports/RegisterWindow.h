@@ -31,6 +31,7 @@ protected:
     reports::PhoneForm phoneForm() const override { return reports::PhoneForm::A; }
     bool setOwnFormulas() override;
     bool setDataFiles() override;
+    void handOverTaken() override;
 
 private:
     reports::OrderRegister m_kind;

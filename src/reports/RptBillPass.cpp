@@ -21,7 +21,7 @@ constexpr int kFiguresFile = 3;
 RptFrame::Layout billPassLayout() {
     RptFrame::Layout l;
     l.caption = QStringLiteral("Purchase Bill Passing Register");
-    l.dateFormat = QStringLiteral("dd/MM/yyyy");
+    l.dateFormat = QStringLiteral("dd-MM-yyyy");
     l.fileOption = true;
     l.form = reports::RunForm::B;
     l.height = 3540;

@@ -52,6 +52,11 @@ RptFrame::Layout RptFrame::printLayout(const QString& caption, int width, int he
 
 RptFrame::RptFrame(const Layout& layout, QWidget* parent) : RptFrame(layout, DocHandOver{}, parent) {}
 
+void RptFrame::takeHandOver(const DocHandOver& handOver) {
+    m_handOver = handOver;
+    handOverTaken();
+}
+
 RptFrame::RptFrame(const Layout& layout, const DocHandOver& handOver, QWidget* parent)
     : QWidget(parent), m_layout(layout), m_handOver(handOver), m_subject(PrintSubject::take()) {
     setWindowTitle(layout.caption);

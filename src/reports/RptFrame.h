@@ -35,7 +35,7 @@ namespace ui {
 class DatePicker;
 }
 
-class RptFrame : public QWidget {
+class RptFrame : public QWidget, public HandOverTaker {
     Q_OBJECT
 public:
     struct Layout {
@@ -68,6 +68,8 @@ public:
 
     // The kind and document the window was opened for; every run uses these.
     const DocHandOver& handOver() const { return m_handOver; }
+    // The window brought forward for another kind or document serves that one.
+    void takeHandOver(const DocHandOver& handOver) override;
 
     // Controls, named as the windows name them (null when the window lacks the piece).
     QLabel* lblFrDt = nullptr;
@@ -136,6 +138,8 @@ protected:
     virtual reports::PhoneForm phoneForm() const { return reports::PhoneForm::A; }
     virtual bool setOwnFormulas() { return true; }
     virtual bool setDataFiles() { return true; }
+    // After a new hand-over: what the window shows of its kind (its caption).
+    virtual void handOverTaken() {}
 
     // The default dates (year's first day; today or the year's last day).
     void setDefaultDates();

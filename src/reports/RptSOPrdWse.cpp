@@ -5,7 +5,7 @@ namespace {
 RptFrame::Layout productLayout() {
     RptFrame::Layout l;
     l.caption = reports::registerDesignCaption(reports::OrderRegister::ProductWise);
-    l.dateFormat = QStringLiteral("dd-MM-yyyy");
+    l.dateFormat = QStringLiteral("dd/MM/yyyy");
     l.fileOption = true;
     l.chooser = reports::ChooserKind::Product;
     l.height = 4320;

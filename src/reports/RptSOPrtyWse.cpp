@@ -5,7 +5,7 @@ namespace {
 RptFrame::Layout partyLayout() {
     RptFrame::Layout l;
     l.caption = reports::registerDesignCaption(reports::OrderRegister::PartyWise);
-    l.dateFormat = QStringLiteral("dd-MM-yyyy");
+    l.dateFormat = QStringLiteral("dd/MM/yyyy");
     l.fileOption = true;
     l.chooser = reports::ChooserKind::Party;
     l.height = 4305;

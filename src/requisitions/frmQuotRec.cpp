@@ -496,8 +496,9 @@ void frmQuotRec::rowDeleted(ui::FlexGrid& grid, int) {
 ui::GridCell frmQuotRec::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
                                   bool afterCommit) {
     if (&grid == fgTerm && afterCommit && col == TColValue) return {row, TColTerm};
-    // After the discount value a line is done: on to the code of the next row.
-    if (&grid == Fg && col >= QColDiscVal && row + 1 < Fg->Rows()) return {row + 1, QColCode};
+    // After the discount value Enter reaches the total; from the total (past
+    // the hidden id columns) it goes back to the code of the same row.
+    if (&grid == Fg && col >= QColTotal) return {row, QColCode};
     return proposed;
 }
 

@@ -1,7 +1,6 @@
 #include "sales/ChallanMatch.h"
 
 #include "bills/InvoiceDoc.h"
-#include "core/Globals.h"
 #include "docservices/PickDialog.h"
 #include "docservices/ReportList.h"
 #include "platform/db/Values.h"
@@ -64,10 +63,9 @@ QList<ChallanMatch> MatchChallans(db::Connection& cnYear, db::Connection* cnMast
 }
 
 qint32 ChooseChallan(const QList<ChallanMatch>& matches, QWidget* parent) {
-    Globals::lngSrchId = 0;
     frmPickChallan dlg(parent, matches);
     dlg.exec();
-    return Globals::lngSrchId;
+    return dlg.chosenId();
 }
 
 } // namespace sales

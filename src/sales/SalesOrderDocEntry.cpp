@@ -71,7 +71,10 @@ DocUse SalesOrderDocEntry::use(qint32 id) {
     // An amendment forbids both, after a schedule.
     if (IsAmended(m_year, id)) {
         d.editRefusal = QStringLiteral("Can't Edit. Amendment found for this order.");
-        if (!d.scheduled) d.deleteRefusal = QStringLiteral("Can't Delete. Amendment found for this order.");
+        if (!d.scheduled) {
+            d.deleteRefusal = QStringLiteral("Can't Delete. Amendment found for this order.");
+            d.deleteRefusalIcon = ui::mb::Information;
+        }
     }
     return d;
 }

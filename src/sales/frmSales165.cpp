@@ -327,7 +327,7 @@ void frmSales165::popCombos() {
 
 void frmSales165::wireControls() {
     wireKeys();
-    for (QLineEdit* e : {TxtDocPrefix, TxtDcNo, TxtOrderNo, TxtChptNo, txtLRNo})
+    for (QLineEdit* e : {TxtDocPrefix, TxtDcNo, TxtOrderNo, TxtChptNo, txtLRNo, txtVehNo})
         e->setMaxLength(20);
     for (QLineEdit* e : {TxtDocPrefix, TxtDcNo, TxtOrderNo, TxtParty, TxtCnge, TxtCustCode})
         ui::KeyFilter::install(e, ui::KeyFilter::NoApostrophe);

@@ -146,8 +146,11 @@ void frmImport::Drive1_Change() {
 void frmImport::selectFolder(const QString& folder) {
     const QModelIndex i = m_dirs->index(QDir(folder).absolutePath());
     if (!i.isValid()) return;
+    // The folders above it open down to it, whatever the list had read so far.
+    for (QModelIndex up = i.parent(); up.isValid() && up != Dir1->rootIndex(); up = up.parent())
+        Dir1->expand(up);
     Dir1->setCurrentIndex(i);
-    Dir1->scrollTo(i);
+    Dir1->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 QString frmImport::sourceFolder() const {

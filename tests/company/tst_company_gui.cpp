@@ -6,6 +6,7 @@
 #include "Modal.h"
 #include "Prompts.h"
 #include "ReadOnlyFolder.h"
+#include "company/Login.h"
 #include "company/Passwords.h"
 #include "company/Register.h"
 #include "company/Selection.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -169,7 +171,7 @@ private Q_SLOTS:
         WindowRegistry::clear();
         company::registerWindows();
         for (const char* n :
-             {"frmPO", "frmPOKMV", "frmPur170EX", "frmPur170KMV", "frmQuotRec", "RptTermMst"}) {
+             {"frmPO", "frmPOKMV", "frmPur170EX", "frmPur170KMV", "frmQuotRec", "RptUserMst"}) {
             const QString name = QString::fromLatin1(n);
             WindowRegistry::add(name, WindowRegistry::Kind::Child, [name] { return new Dummy(name); });
         }
@@ -775,32 +777,69 @@ private Q_SLOTS:
         QVERIFY(main().findWindow(QStringLiteral("frmSelAccPur")));
     }
 
+    // The prompt over the password as shipped, as the super user's command
+    // sets it, and as a company without one (the first-company window's) has it.
+    void editDeletePassword_data() {
+        QTest::addColumn<QString>("stored"); // "shipped", "none" or the password set
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("shipped, typed") << "shipped" << testsupport::kSampleEdtDelPass << true;
+        QTest::newRow("shipped, nothing typed") << "shipped" << QString() << false;
+        QTest::newRow("set, typed") << "ed1"
+                                    << "ed1" << true;
+        QTest::newRow("set, a blank after it") << "ed1"
+                                               << "ed1 " << false;
+        QTest::newRow("set, the shipped one") << "ed1" << testsupport::kSampleEdtDelPass << false;
+        QTest::newRow("set, other letter case") << "Ed1"
+                                                << "ed1" << false;
+        QTest::newRow("none, nothing typed") << "none" << QString() << true;
+        QTest::newRow("none, something typed") << "none"
+                                               << "x" << false;
+    }
+
     void editDeletePassword() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
         QVERIFY(selectSample());
-        Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = 1"),
-                                  {company::Passwords::hash(QStringLiteral("ed1"))});
-        QString typed;
-        VLChkRgt::setEdtDelPassPrompt([&typed] { return typed; });
-        typed = QStringLiteral("ed1");
-        QVERIFY(VLChkRgt::ChkEdtDelPass(Globals::intUserId));
-        typed = QStringLiteral("ed1 ");
-        {
-            Prompts p;
-            p.expect(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
-            QVERIFY(!VLChkRgt::ChkEdtDelPass(-1));
-            QCOMPARE(p.shown().first().title, QStringLiteral("Pass ward not correct."));
-        }
-        // The real prompt: typed and confirmed with Enter; Esc does not end it.
+        if (stored == QLatin1String("none"))
+            Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = '' WHERE NewId = 1"));
+        else if (stored != QLatin1String("shipped"))
+            QVERIFY(company::SetEdtDelPassword(Globals::cnSysDb2, 1, stored));
+        // The real prompt: typed and confirmed with OK; Esc does not end it.
         VLChkRgt::setEdtDelPassPrompt({});
-        testsupport::onNextModal([](QWidget* dlg) {
+        testsupport::onNextModal([typed](QWidget* dlg) {
             QCOMPARE(dlg->objectName(), QStringLiteral("frmEdtDelPass"));
             QTest::keyClick(dlg, Qt::Key_Escape);
             QVERIFY(dlg->isVisible());
             auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
-            QTest::keyClicks(box, QStringLiteral("ed1"));
+            QTest::keyClicks(box, typed);
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
         });
-        QVERIFY(VLChkRgt::ChkEdtDelPass(0));
+        Prompts p;
+        if (!accepted) p.expect(QStringLiteral("Sorry your passward for Edit / Delete is not correct!"));
+        QCOMPARE(VLChkRgt::ChkEdtDelPass(Globals::intUserId), accepted);
+        QVERIFY(p.allConsumed());
+        if (!accepted) QCOMPARE(p.shown().first().title, QStringLiteral("Pass ward not correct."));
+    }
+
+    // The edit/delete password takes what the prompt can match.
+    void editDeletePasswordRule_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("one character") << "a" << true;
+        QTest::newRow("fifteen") << "123456789012345" << true;
+        QTest::newRow("blank inside") << "a b" << true;
+        QTest::newRow("sixteen") << "1234567890123456" << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("leading blank") << " ab" << false;
+        QTest::newRow("trailing blank") << "ab " << false;
+    }
+
+    void editDeletePasswordRule() {
+        QFETCH(QString, password);
+        QFETCH(bool, taken);
+        QCOMPARE(company::EdtDelPasswordProblem(password).isEmpty(), taken);
     }
 
     void userDialogSavesAndKeepsThePassword() {
@@ -907,6 +946,15 @@ private Q_SLOTS:
             Globals::cnSecurity.scalar(QStringLiteral("SELECT count(*) FROM UserRights WHERE UserId = 2"))
                 .toInt(),
             0);
+
+        // Print opens the user list, which Close takes along.
+        list->findChild<QPushButton*>(QStringLiteral("Command1_3"))->click();
+        QPointer<QWidget> users = main().findWindow(QStringLiteral("RptUserMst"));
+        QVERIFY(users);
+        QVERIFY(!main().findWindow(QStringLiteral("RptTermMst")));
+        list->findChild<QPushButton*>(QStringLiteral("Command1_4"))->click();
+        settle();
+        QVERIFY(!main().findWindow(QStringLiteral("RptUserMst")));
     }
 
     void changePasswordNeedsALogin() {

@@ -42,8 +42,8 @@ private Q_SLOTS:
         Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 6 WHERE SPOrdId = 3"));
         order(20, 2, 2, 2, "PO/", 7, "2026-05-01", 31); // another company
         order(21, 1, 1, 2, "PO/", 8, "2026-03-01", 31); // another year
-        Globals::intDocId = 2;
-        frmSearchSO dlg;
+        Globals::intDocId = 5;                          // another window's kind: the dialog lists its own
+        frmSearchSO dlg(2);
         dlg.Fill();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Search for Order"));
         QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PO/1"), QStringLiteral("PO/2")}));
@@ -51,11 +51,13 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("10/Apr/2026"), QStringLiteral("15/Apr/2026")}));
         QCOMPARE(column(dlg.lvwDoc(), 2), (QStringList{QString(), QStringLiteral("Canceled")}));
         // Ok without touching the list gives the first row.
+        Globals::lngSrchId = 0;
         dlg.cmdDoc_Click(0);
-        QCOMPARE(Globals::lngSrchId, 2);
+        QCOMPARE(dlg.chosenId(), 2);
+        QCOMPARE(Globals::lngSrchId, 0);
 
-        Globals::intDocId = 5;
-        frmSearchSO req;
+        Globals::intDocId = 2;
+        frmSearchSO req(5);
         req.Fill();
         QCOMPARE(column(req.lvwDoc(), 0), (QStringList{QStringLiteral("BR/1")}));
     }
@@ -63,8 +65,7 @@ private Q_SLOTS:
     void headerClicksSort() {
         order(30, 1, 2, 2, "PO/", 9, "2027-01-05", 31);
         order(31, 1, 2, 2, "PO/", 10, "2027-02-01", 31);
-        Globals::intDocId = 2;
-        frmSearchSO dlg;
+        frmSearchSO dlg(2);
         dlg.show();
         QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PO/1"), QStringLiteral("PO/2"),
                                                        QStringLiteral("PO/9"), QStringLiteral("PO/10")}));
@@ -78,15 +79,13 @@ private Q_SLOTS:
         // A chosen row then the close box: nothing chosen.
         dlg.lvwDoc()->setCurrentRow(3);
         QCOMPARE(dlg.lngSelId(), 30);
-        Globals::lngSrchId = 77;
         dlg.close();
-        QCOMPARE(Globals::lngSrchId, 0);
+        QCOMPARE(dlg.chosenId(), 0);
     }
 
     void openOrdersOnly() {
         order(40, 1, 2, 2, "PO/", 11, "2026-06-01", 32, "1");
-        Globals::intDocId = 2;
-        frmSrchOrder dlg;
+        frmSrchOrder dlg(2);
         dlg.Fill();
         QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PO/11")}));
         QCOMPARE(column(dlg.lvwDoc(), 2), (QStringList{QStringLiteral("GODAVARI BEARING HOUSE")}));
@@ -97,8 +96,7 @@ private Q_SLOTS:
             "INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate, Act1Id) VALUES "
             "(5, 1, 2, 170, 'PI', 2, '2026-05-02', 32), (6, 1, 2, 170, 'PI', 1, '2026-05-01', 999), "
             "(7, 1, 2, 198, 'Q', 1, '2026-05-01', 31)"));
-        Globals::intDocId = 170;
-        frmSearchDoc dlg;
+        frmSearchDoc dlg(170);
         dlg.Fill();
         QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("PI  1"), QStringLiteral("PI  2")}));
         // A party missing from the master leaves the column empty.
@@ -113,8 +111,7 @@ private Q_SLOTS:
             "INSERT INTO SPOrdSch (SPOrdSchId, SchPref, SchNo, SPOrdId, DocId, SchDate) VALUES "
             "(1, '', 2, 50, 2, '2026-06-05'), (2, '', 1, 50, 2, '2026-06-02'), "
             "(3, '', 3, 51, 2, '2026-01-05')"));
-        Globals::intDocId = 2;
-        frmSearchSch dlg;
+        frmSearchSch dlg(2);
         dlg.Fill();
         QCOMPARE(column(dlg.lvwDoc(), 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         QCOMPARE(column(dlg.lvwDoc(), 1),
@@ -122,16 +119,15 @@ private Q_SLOTS:
     }
 
     void nothingToList() {
-        Globals::intDocId = 164;
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("There is no Document."));
-        frmSearchDoc dlg;
+        frmSearchDoc dlg(164);
         dlg.Fill();
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Search for Document"));
         QVERIFY(!dlg.cmdDoc(0)->isEnabled());
         QVERIFY(!dlg.lvwDoc()->isEnabled());
         dlg.cmdDoc_Click(1);
-        QCOMPARE(Globals::lngSrchId, 0);
+        QCOMPARE(dlg.chosenId(), 0);
     }
 };
 

@@ -307,8 +307,7 @@ private Q_SLOTS:
         m.execute(QStringLiteral("INSERT INTO ActMst (ActId, NewId, ActName, ActGrpId, ActUsrCode1) VALUES "
                                  "(60, 1, 'D''SOUZA & SONS', 40, 'DS''1'), (61, 1, 'RAO BROS', 41, 'RB1'), "
                                  "(62, 2, 'OTHER COMPANY', 4, 'OC1')"));
-        // One sample debtor moved back into the customer group (CUST), which is no party group.
-        m.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId = 41"));
+        // One sample debtor (41) sits in the customer group (CUST), which is no party group.
         const QList<Parties::Party> list = Parties::List(m, 1);
         QStringList names;
         for (const auto& p : list)

@@ -274,14 +274,14 @@ private Q_SLOTS:
         QCOMPARE(column(dlg.lvwDoc(), 1),
                  (QStringList{QStringLiteral("Purchase Order"), QStringLiteral("Buying Requisition")}));
         dlg.cmdDoc_Click(0);
-        QCOMPARE(Globals::lngSrchId, 8);
+        QCOMPARE(dlg.chosenId(), 8);
 
         frmSearchLink again;
         again.PopLinks(2, 2);
         again.lvwDoc()->setCurrentRow(1);
         QCOMPARE(again.lngSelId(), 1);
         again.cmdDoc_Click(1);
-        QCOMPARE(Globals::lngSrchId, 0);
+        QCOMPARE(again.chosenId(), 0);
     }
 
     // A long step name shows whole: each column holds its longest text and the
@@ -311,16 +311,14 @@ private Q_SLOTS:
         dlg.show();
         dlg.lvwDoc()->setCurrentRow(0);
         QCOMPARE(dlg.lngSelId(), 1);
-        Globals::lngSrchId = 99;
         dlg.close();
-        QCOMPARE(Globals::lngSrchId, 0);
+        QCOMPARE(dlg.chosenId(), 0);
         // Escape is Cancel too.
         frmSearchLink esc;
         esc.PopLinks(2, 2);
         esc.show();
-        Globals::lngSrchId = 99;
         QTest::keyClick(esc.lvwDoc(), Qt::Key_Escape);
-        QCOMPARE(Globals::lngSrchId, 0);
+        QCOMPARE(esc.chosenId(), 0);
         QVERIFY(!esc.isVisible());
     }
 
@@ -333,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(!dlg.cmdDoc(0)->isEnabled());
         QVERIFY(!dlg.lvwDoc()->isEnabled());
         dlg.cmdDoc_Click(0); // a disabled Ok cannot choose
-        QCOMPARE(Globals::lngSrchId, 0);
+        QCOMPARE(dlg.chosenId(), 0);
     }
 
     // The whole "Load from Link" of an entry window: chooser Ok, picker Done.

@@ -124,7 +124,7 @@ private:
 
 void TestFrmPur170EXKeys::init() {
     m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6));
-    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
 }
 
 void TestFrmPur170EXKeys::cleanup() {
@@ -156,11 +156,19 @@ void TestFrmPur170EXKeys::beginNew() {
     // Cancel and Close are on.
     for (const char* name : {"CmdNew", "CmdSearch", "CmdClose", "TxtDocPrefix"})
         QVERIFY2(child<QWidget>(name)->isEnabled(), name);
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_w.data(), Qt::Key_N,
-                    Qt::AltModifier);
-    QTRY_VERIFY(m_w->bAddNew()); // the access key clicks New after its animation
+    {
+        testsupport::Prompts yes;
+        yes.expect(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::Yes);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_w.data(), Qt::Key_N,
+                        Qt::AltModifier);
+        QTRY_VERIFY(m_w->bAddNew()); // the access key clicks New after its animation
+        QVERIFY(yes.allConsumed());
+    }
     settle();
-    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+    // Yes puts the focus on the due days; the party comes next as the user goes there.
+    QCOMPARE(focusName(), QStringLiteral("TxtDueDays"));
+    child<QWidget>("TxtParty")->setFocus();
+    settle();
 }
 
 bool TestFrmPur170EXKeys::enterTo(const char* name, int limit) {
@@ -322,7 +330,10 @@ void TestFrmPur170EXKeys::typedInvoiceWithTdsSavedByAltS() {
     QCOMPARE(l1.taxVal, C("49.74"));
     QCOMPARE(l1.amount, C("1044.48"));
     QCOMPARE(l1.remark, QStringLiteral("mill cert"));
-    // Enter in the remark goes on to the code of the next line.
+    // Enter in the remark goes back to the code of the same line; Down reaches the next.
+    QCOMPARE(fg->Row(), 1);
+    QCOMPARE(fg->Col(), int(ColCode));
+    press(Qt::Key_Down);
     QCOMPARE(fg->Row(), 2);
     QCOMPARE(fg->Col(), int(ColCode));
 

@@ -114,7 +114,7 @@ private:
 void TestFrmPur170EXRules::init() {
     m_session = std::make_unique<SampleSession>(QDate(2026, 5, 6));
     // The sample company has no edit/delete password.
-    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
 }
 
 void TestFrmPur170EXRules::cleanup() {
@@ -131,10 +131,17 @@ bool TestFrmPur170EXRules::open() {
 }
 
 void TestFrmPur170EXRules::beginNew(const QString& partyCode) {
-    press(Qt::Key_N, Qt::AltModifier);
-    QTRY_VERIFY(m_w->bAddNew());
+    {
+        Prompts yes;
+        yes.expect(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::Yes);
+        press(Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(m_w->bAddNew());
+        QVERIFY(yes.allConsumed());
+    }
     settle();
-    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+    QCOMPARE(focusName(), QStringLiteral("TxtDueDays"));
+    child<QLineEdit>("TxtParty")->setFocus();
+    settle();
     type(partyCode);
     enter();
     if (QApplication::activePopupWidget()) press(Qt::Key_Escape);

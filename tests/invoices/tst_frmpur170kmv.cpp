@@ -74,6 +74,7 @@ private Q_SLOTS:
     void keyboardOnlyInvoiceSavedAndReadBack();
     void displayRebuildsFooterFromStoredValues();
     void numberBoxShowsOrOffersNew();
+    void newAsksFirst();
     void linesAndChargeRatesFromPendingOrder();
     void everyChargeRateOfTheOrderReachesItsBox();
     void checksBeforeSaveMoveOnlyTheReceiptDate();
@@ -98,6 +99,16 @@ private:
         return c;
     }
     QLineEdit* box(const char* name) { return child<QLineEdit>(name); }
+    // "&New" answered Yes, then on to the party as the user goes there.
+    void newBill() {
+        testsupport::Prompts yes;
+        yes.expect(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::Yes);
+        press(Qt::Key_N, Qt::AltModifier);
+        QVERIFY(yes.allConsumed());
+        QCOMPARE(QApplication::focusWidget(), box("TxtDueDays"));
+        box("TxtParty")->setFocus();
+        settle();
+    }
     QString label(const char* name) { return child<QLabel>(name)->text(); }
     // The session on company `newId` and year `oldId` of the sample.
     void start(int newId, int oldId);
@@ -139,7 +150,7 @@ bool TestFrmPur170KMV::tabTo(QWidget* target, bool back) {
 }
 
 void TestFrmPur170KMV::typeInvoice() {
-    press(Qt::Key_N, Qt::AltModifier);
+    newBill();
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("TxtParty"));
     type(QStringLiteral("SGF01"));
     press(Qt::Key_Tab);
@@ -342,6 +353,32 @@ void TestFrmPur170KMV::displayRebuildsFooterFromStoredValues() {
     QCOMPARE(prompts.count(), 0);
 }
 
+// "&New" proposes the next number and asks; No leaves the window as it was,
+// Yes begins the bill under that number with the focus on the due days.
+void TestFrmPur170KMV::newAsksFirst() {
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    QVERIFY(m_w->ShowDocument(1));
+    const QString shown = box("TxtDocNo")->text();
+    box("TxtDocPrefix")->setFocus();
+    settle();
+    prompts.expect(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::No);
+    press(Qt::Key_N, Qt::AltModifier);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.shown().last().title, QStringLiteral("Question"));
+    QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+    QCOMPARE(m_w->lngTrnId, 1);
+    QCOMPARE(box("TxtDocNo")->text(), shown);
+
+    prompts.expect(QStringLiteral("Do you want to add new Sales bill?"), ui::mb::Yes);
+    press(Qt::Key_N, Qt::AltModifier);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->mode(), docservices::DocMode::New);
+    QCOMPARE(m_w->lngTrnId, 0);
+    QCOMPARE(box("TxtDocNo")->text(), QString::number(shown.toInt() + 1));
+    QCOMPARE(QApplication::focusWidget(), box("TxtDueDays"));
+}
+
 void TestFrmPur170KMV::numberBoxShowsOrOffersNew() {
     testsupport::Prompts prompts;
     QVERIFY(open(kChargesCompany, kChargesYear));
@@ -388,7 +425,7 @@ void TestFrmPur170KMV::numberBoxShowsOrOffersNew() {
 void TestFrmPur170KMV::linesAndChargeRatesFromPendingOrder() {
     testsupport::Prompts prompts;
     QVERIFY(open(1, 2));
-    press(Qt::Key_N, Qt::AltModifier);
+    newBill();
     type(QStringLiteral("GBH01"));
     press(Qt::Key_Tab);
     // The party list drops open as it takes the focus.
@@ -467,7 +504,7 @@ void TestFrmPur170KMV::linesAndChargeRatesFromPendingOrder() {
 void TestFrmPur170KMV::everyChargeRateOfTheOrderReachesItsBox() {
     testsupport::Prompts prompts;
     QVERIFY(open(kChargesCompany, kChargesYear));
-    press(Qt::Key_N, Qt::AltModifier);
+    newBill();
     type(QStringLiteral("GBH01"));
     press(Qt::Key_Tab);
     if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
@@ -598,6 +635,7 @@ void TestFrmPur170KMV::editAndDeleteTheStoredInvoice() {
     press(Qt::Key_E, Qt::AltModifier);
     QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
     QVERIFY(!box("TxtDocNo")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), box("TxtDueDays"));
     auto* fg = child<ui::FlexGrid>("Fg");
     fg->setFocus();
     fg->moveTo(1, KColQty);
@@ -618,7 +656,7 @@ void TestFrmPur170KMV::editAndDeleteTheStoredInvoice() {
             .toInt();
     QCOMPARE(fmt(money(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1Id})), shown);
 
-    prompts.expect(QStringLiteral("Are you sure to delete this invoice?"), ui::mb::Yes);
+    prompts.expect(QStringLiteral("Are you sure to delete the bill?"), ui::mb::Yes);
     press(Qt::Key_D, Qt::AltModifier);
     QVERIFY(prompts.allConsumed());
     for (const char* table : {"SP", "SPDet"})
@@ -691,7 +729,7 @@ void TestFrmPur170KMV::productNameTypedOnTheCell() {
     QFETCH(QString, taken);
     testsupport::Prompts prompts;
     QVERIFY(open(kChargesCompany, kChargesYear));
-    press(Qt::Key_N, Qt::AltModifier);
+    newBill();
     type(QStringLiteral("SGF01"));
     press(Qt::Key_Tab);
     auto* fg = child<ui::FlexGrid>("Fg");
@@ -746,7 +784,7 @@ void TestFrmPur170KMV::packAndUnitTypedOnTheCell() {
     QFETCH(QString, taken);
     testsupport::Prompts prompts;
     QVERIFY(open(kChargesCompany, kChargesYear));
-    press(Qt::Key_N, Qt::AltModifier);
+    newBill();
     type(QStringLiteral("SGF01"));
     press(Qt::Key_Tab);
     auto* fg = child<ui::FlexGrid>("Fg");
@@ -784,7 +822,7 @@ void TestFrmPur170KMV::packingOfMixedCaseNameTaken() {
     invoices::registerWindows();
     m_w = qobject_cast<frmPur170KMV*>(WindowRegistry::create(QStringLiteral("frmPur170KMV")));
     QVERIFY(m_w && showActive(m_w));
-    press(Qt::Key_N, Qt::AltModifier);
+    newBill();
     type(QStringLiteral("SGF01"));
     press(Qt::Key_Tab);
     auto* fg = child<ui::FlexGrid>("Fg");

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "MkData.h"
 
+#include "company/Login.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/db/Db.h"
@@ -143,8 +144,9 @@ private Q_SLOTS:
         QCOMPARE(sys.scalar(QStringLiteral("SELECT count(*) FROM NewMst")).toInt(), 2);
         QCOMPARE(sys.scalar(QStringLiteral("SELECT NewRes1 FROM NewMst WHERE NewId = 1")).toString(),
                  QStringLiteral("001626122111012105101201111112200020000000010101"));
-        QCOMPARE(sys.scalar(QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = 1")).toString(),
-                 QString());
+        // Both companies ship with an edit/delete password.
+        for (int id : {1, 6})
+            QVERIFY(company::EdtDelPasswordMatches(sys, id, testsupport::kSampleEdtDelPass));
 
         db::Recordset rs = sys.query(QStringLiteral(
             "SELECT OldId, OldFrDt, OldToDt, DbName FROM OldMst WHERE NewId = 1 ORDER BY OldFrDt"));
@@ -239,12 +241,13 @@ private Q_SLOTS:
 
         db::Connection x = open(QStringLiteral("X1.sdb"));
         for (int year : {1, 2}) {
+            // 2025-26 takes its orders in the window with taxes per line, 2026-27 in the other.
             QCOMPARE(
                 x.scalar(QStringLiteral(
                              "SELECT FormName FROM FormDef WHERE NewId = 1 AND OldId = ? AND MenuName = ?"),
                          {year, QStringLiteral("mnuPurOrd1")})
                     .toString(),
-                QStringLiteral("frmPOKMV"));
+                year == 1 ? QStringLiteral("frmPO") : QStringLiteral("frmPOKMV"));
             QCOMPARE(
                 x.scalar(QStringLiteral(
                              "SELECT FormName FROM FormDef WHERE NewId = 1 AND OldId = ? AND MenuName = ?"),
@@ -333,6 +336,11 @@ private Q_SLOTS:
                          "AND ActGrpType IN ('ASST', 'LIAB', 'EMPLY', 'PRTY', 'CASH')"))
                 .toInt();
         QVERIFY(vendors >= 8);
+        // A debtor in the customer group, which the sales bill's consignee and customer take.
+        QCOMPARE(m.scalar(QStringLiteral("SELECT g.ActGrpType FROM ActMst a JOIN ActGrpMst g ON g.ActGrpId = "
+                                         "a.ActGrpId WHERE a.ActId = 41 AND a.NewId = 1"))
+                     .toString(),
+                 QStringLiteral("CUST"));
         QCOMPARE(m.scalar(QStringLiteral("SELECT count(*) FROM ActMst WHERE ActId > 30 AND ActId NOT IN "
                                          "(SELECT ActId FROM ActDet)"))
                      .toInt(),
@@ -439,8 +447,17 @@ private Q_SLOTS:
                  QVariant());
         QCOMPARE(
             y.scalar(QStringLiteral("SELECT count(*) FROM SPOrd WHERE OldId <> 2 OR NewId <> 1")).toInt(), 0);
+        // 2025-26 holds an open-quantity order and a monthly schedule of it.
         db::Connection y1 = open(QStringLiteral("Y1_2025.mdb"));
-        QCOMPARE(y1.scalar(QStringLiteral("SELECT count(*) FROM SPOrd")).toInt(), 0);
+        QCOMPARE(y1.scalar(QStringLiteral("SELECT count(*) FROM SPOrd WHERE OrdIsOpen = '1' AND DocId = 2"))
+                     .toInt(),
+                 1);
+        QCOMPARE(
+            y1.scalar(QStringLiteral("SELECT count(*) FROM SPOrdSch s JOIN SPOrd o ON o.SPOrdId = s.SPOrdId "
+                                     "WHERE o.OrdIsOpen = '1'"))
+                .toInt(),
+            1);
+        QCOMPARE(y1.scalar(QStringLiteral("SELECT sum(PrdQty) FROM SPOrdSchD")).toDouble(), 2300.0);
     }
 
     void textComparesWithoutLetterCase() {

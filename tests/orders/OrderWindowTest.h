@@ -46,8 +46,8 @@ protected:
         m_folder = std::make_unique<testsupport::ProgramFolder>();
         m_folder->openCompany(1, 2);
         Globals::intUserId = 1;
-        // The sample company's edit/delete password is empty: the prompt is answered with nothing.
-        VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+        // The prompt is answered with the sample company's edit/delete password.
+        VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
     }
 
     void finish() {

@@ -705,7 +705,7 @@ void TestDocWindow::messagesShowOnTheStatusBar() {
     showOrder(w, 2);
     const qint32 id = w->lngTrnId;
     QVERIFY(id > 0);
-    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
     w->cmdEdit_Click();
     QCOMPARE(w->mode(), docservices::DocMode::Edit);
     w->cmdSave_Click();
@@ -764,7 +764,7 @@ void TestDocWindow::focusAfterSearchAndDelete() {
     QFETCH(QString, afterDelete);
     QFETCH(QString, figure);
     m_folder->openCompany(company, year);
-    VLChkRgt::setEdtDelPassPrompt([] { return QString(); });
+    VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
     testsupport::Prompts prompts;
     MainFrame f;
     QWidget* w = window == QLatin1String("frmPO")      ? static_cast<QWidget*>(new frmPO)

@@ -6,6 +6,7 @@
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/FigureFit.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Tag.h"
+#include "reports/Register.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void refusedSaveKeepsTheEntry();
     void gridKeysIgnoredWhileShowing();
     void deleteAndCancelFromTheWindow();
+    void cancelAsksAfterAnotherWindowRan();
     void editChargesAndLinesThenSave();
     void valueBoxesTakeNoKeysWithoutABase();
     void printHandsTheOrderToItsPrintWindow();
@@ -619,7 +622,7 @@ void TestFrmPOKMV::deleteAndCancelFromTheWindow() {
     QVERIFY(open());
     // Cancel PO/2 from edit mode, then uncancel it.
     QVERIFY(m_w->ShowDocument(3));
-    m_w->cmdEdit_Click(); // the company's edit/delete password is empty
+    m_w->cmdEdit_Click(); // the prompt answers with the sample password
     settle();
     QVERIFY(child<QPushButton>("cmdCanPO")->isEnabled());
     prompts.expect(QStringLiteral("Are you sure you want to CANCEL this PO?"), ui::mb::Yes);
@@ -649,6 +652,45 @@ void TestFrmPOKMV::deleteAndCancelFromTheWindow() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn1")), 0);
     QCOMPARE(m_w->lngTrnId, 0);
+}
+
+// The question follows the order on screen, whatever kind a register opened
+// from the menu meanwhile handed its window.
+void TestFrmPOKMV::cancelAsksAfterAnotherWindowRan() {
+    testsupport::Prompts prompts;
+    reports::registerWindows();
+    auto main = std::make_unique<MDIPur>();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(3));
+    main->menuAction(QStringLiteral("mnuBRDt2"))->trigger();
+    QVERIFY(main->findWindow(QStringLiteral("RptSODatewise")));
+    m_w->cmdEdit_Click();
+    settle();
+    prompts.expect(QStringLiteral("Are you sure you want to CANCEL this PO?"), ui::mb::No);
+    m_w->cmdCanPO_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), kPurchaseOrder);
+
+    prompts.expect(QStringLiteral("Are you sure you want to CANCEL this PO?"), ui::mb::Yes);
+    prompts.expect(QStringLiteral("This document has been canceled successfully."));
+    m_w->cmdCanPO_Click();
+    settle();
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), kCancelledOrder);
+
+    // The cancelled order asks the uncancel question after the order register ran.
+    QVERIFY(m_w->ShowDocument(3));
+    main->menuAction(QStringLiteral("mnuPODT2"))->trigger();
+    m_w->cmdEdit_Click();
+    settle();
+    prompts.expect(QStringLiteral("Are you sure you want to UN-CANCEL this PO?"), ui::mb::Yes);
+    prompts.expect(QStringLiteral("canceled successfully"));
+    m_w->cmdCanPO_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), kPurchaseOrder);
+    main.reset();
+    WindowRegistry::clear();
 }
 
 void TestFrmPOKMV::editChargesAndLinesThenSave() {

@@ -167,8 +167,10 @@ void TestBillPassRegister::runs() {
     QVERIFY(
         !lineWith(text, {QStringLiteral("Pending bills of the year:"), QStringLiteral("231.75")}).isEmpty());
     QCOMPARE(w.Cr.formulas(10), QStringLiteral("PassPend = '%1'").arg(choice));
-    // The pickers show dates as the heading writes them.
-    QVERIFY(w.Cr.formulas(7).contains(w.DTPFrDt->text() + QStringLiteral(" to ") + w.DTPToDt->text()));
+    // The pickers show "dd-MM-yyyy"; the heading writes "dd/MM/yyyy".
+    QCOMPARE(w.DTPFrDt->text(), QStringLiteral("01-04-2026"));
+    QCOMPARE(w.DTPToDt->text(), QStringLiteral("30-06-2026"));
+    QVERIFY(w.Cr.formulas(7).contains(QStringLiteral("01/04/2026 to 30/06/2026")));
     // Each bill with its status in words, its amount and its remark; no code legend.
     const QHash<QString, QStringList> rows{
         {QStringLiteral("B-1"),

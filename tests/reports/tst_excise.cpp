@@ -169,6 +169,7 @@ private Q_SLOTS:
     void cenvatFromYearStart();
     void sameProductLinesInTheRegisters();
     void er1Report();
+    void er1MonthsWithoutRegisterRows();
     void cenvatWithoutBills();
     void cenvatLongAccount();
     void cenvatFaultRollsBack_data();
@@ -910,6 +911,26 @@ void TestExcise::er1Report() {
     w->close();
     QCOMPARE(count(Globals::cnYear, QStringLiteral("SELECT count(*) FROM ER1")), 0);
     QCOMPARE(prompts.count(), 0);
+}
+
+// Months without an excise-register row still print the credit account's
+// opening and closing balances.
+void TestExcise::er1MonthsWithoutRegisterRows() {
+    testsupport::Prompts prompts;
+    auto w = std::make_unique<RptER1>();
+    w->DTPFrDt->setDate(QDate(2026, 2, 1));
+    w->DTPToDt->setDate(QDate(2026, 2, 28));
+    QVERIFY(!Globals::cnYear.exists(
+        QStringLiteral("SELECT 1 FROM EX1 WHERE ExDocDate >= '2026-02-01' AND ExDocDate < '2026-03-01'")));
+    const QString text = runToPdf(*w, QStringLiteral("er1-empty.pdf"));
+    QVERIFY2(!text.isEmpty(), qPrintable(prompts.lastText()));
+    QVERIFY2(text.contains(QStringLiteral("CENVAT CREDIT ACCOUNT")), qPrintable(text));
+    const QString ex = w->Cr.formulas(0).section(QLatin1Char('\''), 1, 1);
+    QVERIFY(!ex.isEmpty());
+    QVERIFY2(!lineWith(text, {QStringLiteral("Opening balance:"), QStringLiteral("Duty Rs.")}).isEmpty(),
+             qPrintable(text));
+    QVERIFY2(!lineWith(text, {QStringLiteral("Closing balance:"), QStringLiteral("Duty Rs.")}).isEmpty(),
+             qPrintable(text));
 }
 
 namespace {

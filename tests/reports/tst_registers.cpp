@@ -309,25 +309,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("file");
         QTest::addColumn<QString>("chooser");
-        QTest::newRow("date") << int(OrderRegister::Datewise) << true << "";
-        QTest::newRow("party") << int(OrderRegister::PartyWise) << true << "Parties";
-        QTest::newRow("product") << int(OrderRegister::ProductWise) << true << "Products";
+        QTest::addColumn<QString>("shown"); // the pickers' format
+        QTest::newRow("date") << int(OrderRegister::Datewise) << true << ""
+                              << "dd-MM-yyyy";
+        QTest::newRow("party") << int(OrderRegister::PartyWise) << true << "Parties"
+                               << "dd/MM/yyyy";
+        QTest::newRow("product") << int(OrderRegister::ProductWise) << true << "Products"
+                                 << "dd/MM/yyyy";
     }
     void windowPieces() {
         QFETCH(int, window);
         QFETCH(bool, file);
         QFETCH(QString, chooser);
+        QFETCH(QString, shown);
         Folder f;
         const auto w = makeWindow(OrderRegister(window), 2);
         QCOMPARE(w->DTPFrDt->date(), QDate(2026, 4, 1));
         QCOMPARE(w->DTPToDt->date(), QDate(2026, 6, 15));
-        QCOMPARE(w->DTPFrDt->displayFormat(), QStringLiteral("dd-MM-yyyy"));
-        QCOMPARE(w->DTPToDt->displayFormat(), QStringLiteral("dd-MM-yyyy"));
+        QCOMPARE(w->DTPFrDt->displayFormat(), shown);
+        QCOMPARE(w->DTPToDt->displayFormat(), shown);
         w->DTPFrDt->setDate(QDate(2026, 4, 9));
+        // The heading writes "dd-MM-yyyy" whatever the pickers show.
         const QString title =
             registerTitleFormula(OrderRegister(window), 2, w->DTPFrDt->date(), w->DTPToDt->date());
-        QVERIFY2(title.contains(w->DTPFrDt->text() + QStringLiteral(" to ") + w->DTPToDt->text()),
-                 qPrintable(title));
+        QVERIFY2(title.contains(QStringLiteral("09-04-2026 to 15-06-2026")), qPrintable(title));
         QCOMPARE(w->optFile != nullptr, file);
         QCOMPARE(w->fraChooser ? w->fraChooser->title() : QString(), chooser);
         if (w->CmbSelected) {
@@ -746,38 +751,80 @@ private Q_SLOTS:
     }
 
     // The menu gives the window its kind and opens it once: brought forward
-    // by the other kind's item it keeps its caption and its kind, so its next
-    // run reports what its caption says.
+    // by the other kind's item it takes that kind and its caption, so its
+    // next run reports what its caption says. Either order of the items.
+    void openedFromTheMenu_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("firstKind");
+        QTest::addColumn<int>("secondKind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("otherPrefix");
+        QTest::newRow("requisitions, then orders, product wise")
+            << "mnuBRPrd2"
+            << "mnuPOPrd2"
+            << "RptSOPrdWse" << 5 << 2 << "Purchse Order Product wise"
+            << "PO/"
+            << "BR/";
+        QTest::newRow("orders, then requisitions, product wise")
+            << "mnuPOPrd2"
+            << "mnuBRPrd2"
+            << "RptSOPrdWse" << 2 << 5 << "Buying Requisition Product wise"
+            << "BR/"
+            << "PO/";
+        QTest::newRow("orders, then requisitions, date wise")
+            << "mnuPODT2"
+            << "mnuBRDt2"
+            << "RptSODatewise" << 2 << 5 << "Buying Requisition Report General"
+            << "BR/"
+            << "PO/";
+        QTest::newRow("requisitions, then orders, date wise")
+            << "mnuBRDt2"
+            << "mnuPODT2"
+            << "RptSODatewise" << 5 << 2 << "Purchase Order Report General"
+            << "PO/"
+            << "BR/";
+        QTest::newRow("orders, then requisitions, party wise")
+            << "mnuPOPrt2"
+            << "mnuBRPrty2"
+            << "RptSOPrtyWse" << 2 << 5 << "Buying Requisition Party wise"
+            << "BR/"
+            << "PO/";
+    }
+
     void openedFromTheMenu() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, window);
+        QFETCH(int, firstKind);
+        QFETCH(int, secondKind);
+        QFETCH(QString, caption);
+        QFETCH(QString, prefix);
+        QFETCH(QString, otherPrefix);
         Folder f;
         registerWindows();
         auto main = std::make_unique<MDIPur>();
         main->show();
-        main->menuAction(QStringLiteral("mnuBRPrd2"))->trigger();
-        QPointer<QWidget> w = main->findWindow(QStringLiteral("RptSOPrdWse"));
+        main->menuAction(first)->trigger();
+        QPointer<QWidget> w = main->findWindow(window);
         QVERIFY(w);
         QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Buying Requisition Product wise"));
-        QCOMPARE(Globals::intDocId, 5);
-        main->menuAction(QStringLiteral("mnuPOPrd2"))->trigger();
-        QCOMPARE(main->findWindow(QStringLiteral("RptSOPrdWse")), w.data());
-        QCOMPARE(w->windowTitle(), QStringLiteral("Buying Requisition Product wise"));
-        QCOMPARE(Globals::intDocId, 2);
         auto* reg = qobject_cast<SORegister*>(w.data());
-        const QString text = runToPdf(*reg, f.out(QStringLiteral("menu.pdf")));
-        QVERIFY2(text.contains(
-                     QLatin1String("Product Wise Buying Requisition report - from 01-04-2026 to 15-06-2026")),
-                 qPrintable(text));
-        QVERIFY(!lineWith(text, {QStringLiteral("Grand Total"), QStringLiteral("Lines:"), QStringLiteral("3"),
-                                 QStringLiteral("1,55,600.00")})
-                     .isEmpty());
-        QVERIFY2(!text.contains(QLatin1String("PO/")), qPrintable(text));
-        QCOMPARE(reg->Cr.selectionFormula(),
-                 registerBaseFormula(QDate(2026, 4, 1), QDate(2026, 6, 15), 1, 2, 5));
+        QVERIFY(reg);
+        QCOMPARE(reg->docId(), firstKind);
+        QCOMPARE(w->windowTitle(), registerCaption(reg->registerKind(), firstKind));
 
-        main->menuAction(QStringLiteral("mnuPODT2"))->trigger();
-        QCOMPARE(main->findWindow(QStringLiteral("RptSODatewise"))->windowTitle(),
-                 QStringLiteral("Purchase Order Report General"));
+        main->menuAction(second)->trigger();
+        QCOMPARE(main->findWindow(window), w.data());
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(reg->docId(), secondKind);
+        const QString text = runToPdf(*reg, f.out(QStringLiteral("menu.pdf")));
+        QVERIFY2(text.contains(prefix), qPrintable(text));
+        QVERIFY2(!text.contains(otherPrefix), qPrintable(text));
+        QCOMPARE(reg->Cr.selectionFormula(),
+                 registerBaseFormula(QDate(2026, 4, 1), QDate(2026, 6, 15), 1, 2, secondKind));
         main.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);

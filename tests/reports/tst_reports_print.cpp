@@ -28,6 +28,7 @@
 #include "reports/RptSOSch.h"
 #include "reports/RptTermMst.h"
 #include "reports/RptUnitMst.h"
+#include "reports/RptUserMst.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -145,7 +146,6 @@ private Q_SLOTS:
 
     void chooserLists() {
         Folder f;
-        Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId = 41")); // CUST
         QStringList parties;
         for (const NamedId& n : partyList(Globals::cnMaster, 1))
             parties << n.name;
@@ -647,12 +647,6 @@ private Q_SLOTS:
                                               QStringLiteral("PACKING & FORWARDING"),
                                               QStringLiteral("VALIDITY")}
                                << QStringLiteral("12");
-        // The user-master window's Print: a new caption, the term list all the same.
-        QTest::newRow("terms from the user master")
-            << QStringLiteral("RptTermMst") << QStringLiteral("User Master Report")
-            << QStringList{QStringLiteral("Term Master Report"), QStringLiteral("PAYMENT"),
-                           QStringLiteral("VALIDITY")}
-            << QStringLiteral("12");
         QTest::newRow("units") << QStringLiteral("RptUnitMst") << QString()
                                << QStringList{QStringLiteral("Unit Master Report"), QStringLiteral("Kgs"),
                                               QStringLiteral("KILOGRAMS"), QStringLiteral("Rolls"),
@@ -690,11 +684,53 @@ private Q_SLOTS:
         QCOMPARE(pdfText(again), text);
     }
 
+    // The user master's Print: each user with the menu items the user may
+    // use, in menu order under their menu path; a user without rights says so.
+    void userList() {
+        Folder f;
+        Globals::strCompName = kApostropheName;
+        Globals::cnSecurity.execute(QStringLiteral("INSERT INTO UserMst (UserId, NewId, UserName, UserSName, "
+                                                   "UserPass) VALUES (7, 1, 'zed', 'Z', '')"));
+        // A row that takes a right back away lists nothing for it.
+        Globals::cnSecurity.execute(
+            QStringLiteral("UPDATE UserRights SET Rights = '0' WHERE UserId = 2 AND MenuName = 'mnuPOSch1'"));
+        auto main = std::make_unique<MDIPur>();
+        RptUserMst w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("User Master Report"));
+        const QString out = f.out(QStringLiteral("users.pdf"));
+        chooseFile(w, out);
+        w.cmdOk->click();
+        const QString text = pdfText(out);
+        QVERIFY2(text.contains(kApostropheName), qPrintable(text));
+        for (const QStringList& row :
+             {QStringList{QStringLiteral("User:"), QStringLiteral("meena"), QStringLiteral("Meena Joshi")},
+              QStringList{QStringLiteral("Change Password")}, QStringList{QStringLiteral("Purchase Bill")},
+              QStringList{QStringLiteral("User:"), QStringLiteral("ravi"), QStringLiteral("Ravi Kulkarni")},
+              QStringList{QStringLiteral("Purchase Order Reports - Purchase Order Report- Date Wise")},
+              QStringList{QStringLiteral("Excise - ER - 1 Report")},
+              QStringList{QStringLiteral("User:"), QStringLiteral("zed")},
+              QStringList{QStringLiteral("No rights")}})
+            QVERIFY2(!lineWith(text, row).isEmpty(),
+                     qPrintable(row.join(QLatin1Char('|')) + QLatin1Char('\n') + text));
+        // Menu order within a user, users by name.
+        const int meena = text.indexOf(QLatin1String("meena"));
+        const int ravi = text.indexOf(QLatin1String("ravi"));
+        QVERIFY(meena < text.indexOf(QLatin1String("Quotation Received")));
+        QVERIFY(text.indexOf(QLatin1String("Quotation Received")) <
+                text.indexOf(QLatin1String("Purchase Bill")));
+        QVERIFY(text.indexOf(QLatin1String("Purchase Bill")) < ravi);
+        QCOMPARE(text.left(ravi).count(QLatin1String("Purchase Order Schedule")), 0);
+        QVERIFY(ravi < text.indexOf(QLatin1String("zed")));
+        QVERIFY(!text.contains(QLatin1String("Term Master Report")));
+        QVERIFY(!text.contains(QLatin1String("PAYMENT")));
+    }
+
     void registeredWindows() {
         Folder f;
         registerWindows();
         QCOMPARE(WindowRegistry::kindOf(QStringLiteral("RptUnitMst")), WindowRegistry::Kind::Child);
-        for (const char* name : {"RptTermMst", "RptSO", "RptSOSch"})
+        for (const char* name : {"RptTermMst", "RptUserMst", "RptSO", "RptSOSch"})
             QCOMPARE(WindowRegistry::kindOf(QString::fromLatin1(name)), WindowRegistry::Kind::Separate);
 
         QPointer<QWidget> w = showModal(QStringLiteral("RptSO"), handOver(2, 3),
@@ -729,18 +765,19 @@ private Q_SLOTS:
         QCOMPARE(so->windowTitle(), QStringLiteral("Buying Requisition Report"));
         QCOMPARE(qobject_cast<RptSO*>(so.data())->handOver().docId, 5);
         QCOMPARE(main->findWindow(QStringLiteral("RptSO")), so.data());
-        QPointer<QWidget> terms = main->openWindow(QStringLiteral("RptTermMst"), [](QWidget* shown) {
-            shown->setWindowTitle(QStringLiteral("User Master Report"));
-        });
+        QPointer<QWidget> terms = main->openWindow(QStringLiteral("RptTermMst"));
         QVERIFY(terms && terms->isModal());
-        QCOMPARE(terms->windowTitle(), QStringLiteral("User Master Report"));
+        QCOMPARE(terms->windowTitle(), QStringLiteral("Term Master Report"));
+        QPointer<QWidget> users = main->openWindow(QStringLiteral("RptUserMst"));
+        QVERIFY(users && users->isModal());
+        QCOMPARE(users->windowTitle(), QStringLiteral("User Master Report"));
         QPointer<QWidget> units = main->openWindow(QStringLiteral("RptUnitMst"));
         QVERIFY(units);
         QVERIFY(qobject_cast<QMdiSubWindow*>(units->parentWidget()));
         QVERIFY(!units->isModal());
         main.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!so && !terms && !units);
+        QVERIFY(!so && !terms && !units && !users);
     }
 
     // Form B refuses a date outside the year with its own message; form C

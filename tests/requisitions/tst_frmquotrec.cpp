@@ -140,7 +140,13 @@ void TestFrmQuotRec::entersAQuotationWithTheKeyboard() {
     enter();
     QCOMPARE(g->TextMatrix(1, QColDiscVal), QStringLiteral("72.50"));
     QCOMPARE(g->TextMatrix(1, QColTotal), QStringLiteral("1377.50"));
-    enter(); // discount value: the line is done
+    enter(); // discount value: on to the total of the same row
+    QCOMPARE(g->Row(), 1);
+    QCOMPARE(g->Col(), int(QColTotal));
+    enter(); // the total: back to the code of the row
+    QCOMPARE(g->Row(), 1);
+    QCOMPARE(g->Col(), int(QColCode));
+    press(Qt::Key_Down);
     QCOMPARE(g->Row(), 2);
     QCOMPARE(g->Col(), int(QColCode));
 
@@ -336,7 +342,7 @@ void TestFrmQuotRec::editAsksThePasswordAndRewrites() {
     int asked = 0;
     VLChkRgt::setEdtDelPassPrompt([&asked] {
         ++asked;
-        return QString();
+        return testsupport::kSampleEdtDelPass;
     });
     m_w->cmdEdit_Click();
     QCOMPARE(asked, 1);

@@ -287,7 +287,8 @@ private Q_SLOTS:
         QVERIFY(shown);
         QCOMPARE(shown->header.docPref, QStringLiteral("TQ/"));
         QCOMPARE(shown->header.actId, 41);
-        QCOMPARE(cnYear.scalar(QStringLiteral("SELECT Grp1Id FROM SP WHERE SPId = ?"), {r.spId}).toInt(), 32);
+        // The sample's customer group (CUST).
+        QCOMPARE(cnYear.scalar(QStringLiteral("SELECT Grp1Id FROM SP WHERE SPId = ?"), {r.spId}).toInt(), 5);
         QCOMPARE(shown->lines.size(), 1);
         QCOMPARE(shown->lines[0].srNo, 1);
         QCOMPARE(shown->lines[0].prdId, 10);

@@ -254,6 +254,13 @@ void TestFrmSales165::billTypedAndSaved() {
     typeParties(true);
     QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("DECCAN STEEL TRADERS"));
     QCOMPARE(child<QComboBox>("CboCustName")->currentText(), QStringLiteral("SHREE GANESH FASTENERS"));
+    // The vehicle number takes 20 characters.
+    auto* veh = child<QLineEdit>("txtVehNo");
+    veh->setFocus();
+    settle();
+    type(QStringLiteral("MH15 AB 1234 TRAILER 77"));
+    QCOMPARE(veh->text(), QStringLiteral("MH15 AB 1234 TRAILER"));
+    veh->clear();
 
     auto* fg = child<ui::FlexGrid>("Fg");
     QVERIFY(tabTo(fg));

@@ -226,8 +226,7 @@ void TestFrmSO::accountAndCustomerLookups() {
     Globals::cnMaster.execute(
         QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActGrpId, ActUsrCode1, "
                        "ActUsrCode2, MStts) VALUES (60, 1, 1, 'RAVI KULKARNI', 40, 'EMP01', 0, 0)"));
-    // One sample debtor moved back into the customer group (CUST), which no look-up takes.
-    Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId = 41"));
+    // One sample debtor (41) sits in the customer group (CUST), which no look-up takes.
     QVERIFY(openByName());
     prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
     m_w->cmdNew_Click();
@@ -451,6 +450,13 @@ void TestFrmSO::showsCopiesAndRefusesEdit() {
     m_w->cmdEdit_Click();
     QVERIFY(prompts.allConsumed());
     QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+    // And the delete, with the information icon as the edit refusal has.
+    prompts.expect(QStringLiteral("Can't Delete. Amendment found for this order."));
+    m_w->cmdDelete_Click();
+    QVERIFY(prompts.allConsumed());
+    for (const ui::Prompt& shown : prompts.shown().mid(prompts.count() - 2))
+        QCOMPARE(shown.flags & 0x70, ui::mb::Information);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {id}), 1);
 }
 
 // Lines of a challan: the challan's customer, the account and Open Quantity

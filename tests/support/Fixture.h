@@ -9,6 +9,9 @@
 
 namespace testsupport {
 
+// The edit/delete password both sample companies ship with.
+inline const QString kSampleEdtDelPass = QStringLiteral("edit123");
+
 // Copies the sample program folder (built once per test process) into a new
 // temporary folder, makes it the program folder (Paths::setProgramFolder) and
 // sets the password and path fields of Globals from it.

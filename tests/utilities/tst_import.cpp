@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <memory>
@@ -1029,6 +1031,23 @@ private Q_SLOTS:
         log = logLines(logPath());
         QVERIFY2(log.contains(QStringLiteral("DC164 Merged : 0")), qPrintable(log.join(QLatin1Char('|'))));
         QCOMPARE(one(checked, check).toString(), expected);
+    }
+
+    // The folder list opens at the program folder, the folders above it open.
+    void folderListOpensAtTheProgramFolder() {
+        frmImport w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* dirs = w.findChild<QTreeView*>(QStringLiteral("Dir1"));
+        const auto* model = qobject_cast<const QFileSystemModel*>(dirs->model());
+        QVERIFY(model);
+        const QString home = QDir(m_dest->path()).absolutePath();
+        QCOMPARE(model->filePath(dirs->currentIndex()), home);
+        QCOMPARE(w.sourceFolder(), home);
+        for (QModelIndex up = dirs->currentIndex().parent(); up.isValid() && up != dirs->rootIndex();
+             up = up.parent())
+            QVERIFY2(dirs->isExpanded(up), qPrintable(model->filePath(up)));
+        QTRY_VERIFY(dirs->visualRect(dirs->currentIndex()).intersects(dirs->viewport()->rect()));
     }
 
     // The window: Ok without a source, the check boxes, a missing database,

@@ -84,7 +84,16 @@ void buildSample(const QString& folder) {
     for (const char* seed : {"sample-company.json", "sample-masters.json", "sample-documents.json"})
         applySeed(readSeed(QString::fromLatin1(seed)), files.target());
     files.commit();
+    {
+        // The first year's orders are entered in the window with taxes per line.
+        db::Connection cn;
+        cn.open(inFolder(folder, companyFileName(FileKind::FormDefs, kSampleCompany)), key);
+        cn.execute(
+            QStringLiteral("UPDATE FormDef SET FormName = ? WHERE NewId = ? AND OldId = ? AND MenuName = ?"),
+            {QStringLiteral("frmPO"), kSampleCompany, years.first().oldId, QStringLiteral("mnuPurOrd1")});
+    }
     makeSampleInvoices(folder, key);
+    makeSampleSchedule(folder, key);
     makeSampleQuotations(folder, key);
     makeChargesCompany(folder, key);
     created.dismiss();

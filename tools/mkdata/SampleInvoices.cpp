@@ -5,7 +5,9 @@
 #include "invoices/ChargesStore.h"
 #include "invoices/Tds.h"
 #include "orders/ChargeChain.h"
+#include "orders/LineTaxCalc.h"
 #include "orders/OrderStore.h"
+#include "orders/SchStore.h"
 #include "platform/datafiles/DataFiles.h"
 
 #include <QDir>
@@ -316,6 +318,91 @@ void makeSampleInvoices(const QString& folder, const db::Key& key) {
         const bills::SaveResult r = bills::SaveInvoice(cnYear, cnMaster, cnFormDef, ctx, req);
         if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample invoice"));
     }
+}
+
+namespace {
+
+// A line of an open-quantity order with taxes per line: "Open", its rate,
+// duty, cess and VAT.
+orders::OrderLine openLine(int sr, qint32 prdId, const char* rate) {
+    orders::OrderLine l;
+    l.srNo = sr;
+    l.prdId = prdId;
+    l.unitId = 2; // Kgs
+    l.rate = C(rate);
+    l.edRate = C("12.5");
+    l.cessRate = C("2");
+    l.taxType = QStringLiteral("VAT");
+    l.staxRate = C("5");
+    orders::linetax::SetLineOpen(l, true);
+    return l;
+}
+
+// One month of a schedule row: the whole month, its quantity.
+orders::sch::SchRowText month(int year, int m, const char* qty) {
+    const QDate first(year, m, 1);
+    return {orders::sch::MonthName(m),
+            orders::sch::DateText(first),
+            orders::sch::DateText(first.addMonths(1).addDays(-1)),
+            QString::fromLatin1(qty),
+            m,
+            0};
+}
+
+} // namespace
+
+void makeSampleSchedule(const QString& folder, const db::Key& key) {
+    const QDir dir(folder);
+    db::Connection cnSys, cnMaster, cnYear;
+    cnSys.open(dir.filePath(datafiles::installedName(datafiles::FileKind::System)), key);
+    const QString yearFile =
+        cnSys
+            .scalar(QStringLiteral("SELECT DbName FROM OldMst WHERE NewId = ? AND OldId = ?"),
+                    {kCompany, kYear})
+            .toString();
+    cnMaster.open(dir.filePath(datafiles::companyFileName(datafiles::FileKind::Masters, kCompany)), key);
+    cnYear.open(dir.filePath(yearFile), key);
+    const orders::OrderContext ctx{kCompany, kYear, 1, 0};
+
+    // PO/1: EN8 bright bars for the year at agreed rates, the quantities open.
+    orders::SaveRequest order;
+    order.perLineTax = true;
+    orders::OrderHeader& h = order.doc.header;
+    h.docPref = QStringLiteral("PO/");
+    h.docNo = 1;
+    h.docDate = QDate(2025, 6, 2);
+    h.effDate = h.docDate;
+    h.actId = 31; // DECCAN STEEL TRADERS
+    h.ordType = QStringLiteral("BO");
+    h.openQty = true;
+    h.remarks = QStringLiteral("Rate contract for the year; quantities by monthly schedule.");
+    order.doc.lines = {openLine(1, 1, "68.50"), openLine(2, 2, "71.25")};
+    order.doc.footer.net = orders::linetax::SumLines(order.doc.lines).net;
+    const orders::SaveResult o = orders::SaveOrder(cnYear, cnMaster, ctx, order);
+    if (!o.ok) throw db::DbError(-1, o.message, QStringLiteral("sample order"));
+
+    // Its schedule 1: July to September, both bars every month.
+    const orders::sch::OrderPick pick = orders::sch::PickOrder(cnYear, cnMaster, ctx, o.spOrdId);
+    if (!pick.ok) throw db::DbError(-1, pick.message, QStringLiteral("sample schedule"));
+    orders::sch::SchDoc sch;
+    sch.header = pick.header;
+    sch.header.schNo = QStringLiteral("1");
+    sch.header.schDate = QDate(2025, 6, 5);
+    sch.header.frDt = QDate(2025, 7, 1);
+    sch.header.toDt = QDate(2025, 9, 30);
+    sch.lines = pick.lines;
+    const char* const qty[2][3] = {{"500", "400", "600"}, {"250", "250", "300"}};
+    for (int i = 0; i < sch.lines.size() && i < 2; ++i) {
+        orders::sch::SchLine& l = sch.lines[i];
+        l.schType = orders::sch::SchTypeName(QStringLiteral("2")); // Monthly
+        for (int m = 0; m < 3; ++m)
+            sch.entries.store(month(2025, 7 + m, qty[i][m]), l.srNo);
+        l.qty = sch.entries.total(l.srNo);
+    }
+    const orders::sch::SaveCheck check = orders::sch::CheckBeforeSave(sch);
+    if (!check.ok()) throw db::DbError(-1, check.message, QStringLiteral("sample schedule"));
+    const orders::sch::SchResult r = orders::sch::SaveSchedule(cnYear, cnMaster, ctx, sch, true);
+    if (!r.ok) throw db::DbError(-1, r.message, QStringLiteral("sample schedule"));
 }
 
 } // namespace mkdata

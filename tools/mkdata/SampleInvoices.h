@@ -12,6 +12,11 @@ namespace mkdata {
 // the company's files must exist. Throws db::DbError when a save fails.
 void makeSampleInvoices(const QString& folder, const db::Key& key);
 
+// The sample company's open-quantity order of 2025-26 (entered in the window
+// with taxes per line) and a delivery schedule of it, saved through the order
+// and schedule stores. Throws db::DbError when a save fails.
+void makeSampleSchedule(const QString& folder, const db::Key& key);
+
 // The second sample company (NewId 6, year 2026-27 with OldId 6), whose
 // purchase bill menu opens the invoice with document-level charges: its
 // files from the templates, the first company's masters and users under its

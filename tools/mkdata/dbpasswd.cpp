@@ -4,47 +4,13 @@
 // password is read from stdin (asked twice, unechoed, on a terminal), never
 // from the command line, where other users could see it. A run that was
 // broken off (killed) is finished or undone before anything else.
+#include "TtyLine.h"
 #include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
-
-#include <cstdio>
-#include <string>
-
-#include <termios.h>
-#include <unistd.h>
-
-namespace {
-
-// One line of stdin, without its line end; echo off while a terminal types it.
-QString readLine(const char* prompt, bool* ok) {
-    const bool tty = ::isatty(STDIN_FILENO);
-    termios saved{};
-    if (tty) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
-        ::tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    std::string line;
-    int c;
-    while ((c = std::getchar()) != EOF && c != '\n')
-        line.push_back(char(c));
-    *ok = c != EOF || !line.empty();
-    if (tty) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputs("\n", stderr);
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return QString::fromStdString(line);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -79,12 +45,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = false;
-    const QString password = readLine("New database password: ", &ok);
+    const QString password = tools::readLine("New database password: ", &ok);
     if (!ok || password.isEmpty()) {
         err << "dbpasswd: no new password was given; nothing was changed.\n";
         return 1;
     }
-    if (::isatty(STDIN_FILENO) && readLine("The same again: ", &ok) != password) {
+    if (tools::stdinIsTerminal() && tools::readLine("The same again: ", &ok) != password) {
         err << "dbpasswd: the two passwords differ; nothing was changed.\n";
         return 1;
     }

@@ -529,6 +529,7 @@ bool Compiler::run(const QJsonObject& root) {
         Body& body = *m_def.subreports[size_t(i)];
         if (!readBody(so, at, body, i)) return false;
         body.selection = so.value(QLatin1String("selection")).toString();
+        body.printWhenEmpty = so.value(QLatin1String("printWhenEmpty")).toBool();
     }
 
     // Placements and links: a subreport prints inside one parent.

@@ -119,6 +119,7 @@ struct Body {
 
     // subreports only
     QString selection;                     // default record selection
+    bool printWhenEmpty = false;           // its report header and footer print without rows
     std::vector<std::pair<int, int>> link; // (own column, parent column)
     int parent = -1;                       // -1 main report, else index of the parent subreport
 

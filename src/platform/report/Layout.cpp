@@ -119,6 +119,11 @@ public:
         m_l.place(m_body.groups[size_t(level)].footer, m_body, &lastRow, &totals, m_x);
     }
     void finish(const Row* lastRow, const std::vector<Accumulator>& totals) override {
+        if (!m_started && m_body.printWhenEmpty) {
+            m_started = true;
+            if (!lastRow) lastRow = &m_l.m_emptyRow;
+            m_l.place(m_body.reportHeader, m_body, lastRow, nullptr, m_x);
+        }
         if (m_started) m_l.place(m_body.reportFooter, m_body, lastRow, &totals, m_x);
     }
 
@@ -376,7 +381,7 @@ void Layouter::runSubreport(const Element& e, const Row* parentRow, double x) {
         return;
     }
     const std::vector<const Row*>& rows = m_data.subRows(e.subreport, parentRow ? *parentRow : m_emptyRow);
-    if (rows.empty()) return;
+    if (rows.empty() && !sub.printWhenEmpty) return;
     SubreportFlow flow(*this, sub, x);
     GroupWalker walker(sub, flow);
     for (const Row* r : rows) {
