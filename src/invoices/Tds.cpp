@@ -11,8 +11,7 @@ Currency percent(const Currency& base, const Currency& rate) {
 // The one chain of the deductions: TDS on the net, the surcharge on the TDS,
 // both cesses on TDS plus surcharge, each rounded before the next reads it.
 // Only the figures `follows` names are worked out; the others stand.
-template <typename Follows>
-TdsFigures chain(const Currency& net, TdsFigures t, Follows follows) {
+template <typename Follows> TdsFigures chain(const Currency& net, TdsFigures t, Follows follows) {
     if (follows(TdsRate::Tds)) t.tdsVal = percent(net, t.tdsRate);
     if (follows(TdsRate::Surcharge)) t.surVal = percent(t.tdsVal, t.surRate);
     const Currency base = t.tdsVal + t.surVal;
