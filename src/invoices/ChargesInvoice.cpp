@@ -76,7 +76,10 @@ ChargesResult ChargesInvoice::commitLineCell(int row, int col, const Currency& v
         // The editor opens here only while the quantity is not zero.
         if (value <= kZero || l.qty.isZero()) return ChargesResult::refuse();
         l.rate = MulDiv2(value, Currency(1), l.qty);
-        if (l.rate <= kZero) return ChargesResult::refuse();
+        if (l.rate <= kZero)
+            return ChargesResult::refuse(
+                QStringLiteral("The amount is too small for this quantity: the rate would be 0.00."),
+                kValidationMessage);
         // The line keeps its quantity and rate only: the amount is what they
         // make again, so that the window, the voucher and the print agree.
         ChargesLineChain(l, 1);

@@ -9,7 +9,7 @@ QList<OrderLineFigures> ReadOrderLines(db::Connection& cnYear, qint32 spOrdId) {
     QList<OrderLineFigures> lines;
     for (db::Recordset d = cnYear.query(
              QStringLiteral("SELECT SrNo, PrdId, Rate, Disc1Rate, PackChrgRate, ExRate, EDRate, PrdExt3, "
-                            "DRemark FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo"),
+                            "DRemark, PackChrgVal FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo"),
              {spOrdId});
          !d.eof(); d.next()) {
         OrderLineFigures o;
@@ -22,6 +22,7 @@ QList<OrderLineFigures> ReadOrderLines(db::Connection& cnYear, qint32 spOrdId) {
         o.dutyRate = db::readMoney(d, 6);
         o.ext3 = d.value(7).toString();
         o.remark = d.value(8).toString();
+        o.packVal = db::readMoney(d, 9);
         lines.append(o);
     }
     return lines;
@@ -88,7 +89,15 @@ void TakeOrderLine(excise::ExciseLine& line, const OrderLineFigures& order) {
     line.linkRate = line.rate;
     line.discRate = orders::R2(order.discRate);
     line.packRate = orders::R2(order.packRate);
+    line.packVal = orders::R2(order.packVal);
     line.ecessRate = orders::R2(order.cessRate);
+}
+
+void RunTakenLine(excise::ExciseLine& line) {
+    const Currency packVal = line.packVal;
+    excise::RunChain(line, 1, {});
+    if (line.packRate.isZero() && packVal > Currency())
+        excise::CommitNumber(line, excise::ColPackVal, packVal, {});
 }
 
 void TakeOrderLines(ChargesInvoice& in, const QList<OrderLineFigures>& lines) {

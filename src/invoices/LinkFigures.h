@@ -19,7 +19,7 @@ namespace invoices {
 struct OrderLineFigures {
     int srNo = 0;
     qint32 prdId = 0;
-    Currency rate, discRate, packRate, cessRate, dutyRate;
+    Currency rate, discRate, packRate, packVal, cessRate, dutyRate;
     QString ext3, remark; // PrdExt3 (its first character the tax type), DRemark
 };
 
@@ -57,8 +57,12 @@ std::optional<Currency> ReadBillDutyRate(db::Connection& cnYear, qint32 spId);
 // ---- the excise layout
 
 // A line takes its order line's rate (also as its link rate), discount,
-// packing charge and cess percent.
+// packing charge (percent and value) and cess percent.
 void TakeOrderLine(excise::ExciseLine& line, const OrderLineFigures& order);
+// The chain over a line that took its order line's figures: from the rate, and
+// a packing the order kept as a value without a percent is kept as if typed
+// into "Pack Ch Val" (its percent worked back when there is a base).
+void RunTakenLine(excise::ExciseLine& line);
 
 // ---- the charges layout
 

@@ -567,13 +567,19 @@ bool frmPur170EX::keyRule(int row, int col) {
 }
 
 // The grid puts every cell back when a value is refused or fails; the
-// invoice goes back with them.
+// invoice goes back with them. A figure beyond the money range is refused
+// with the other grids' message.
 ui::GridCommitResult frmPur170EX::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     const ExciseInvoice before = m_inv;
     try {
         const ui::GridCommitResult r = commitOwnCell(c);
         if (r == ui::GridCommitResult::Refuse) m_inv = before;
         return r;
+    } catch (const std::overflow_error&) {
+        m_inv = before;
+        const orders::CellResult r = orders::TooLarge();
+        ui::MsgBox(r.message, ui::mb::Information, r.title);
+        return ui::GridCommitResult::Refuse;
     } catch (...) {
         m_inv = before;
         throw;

@@ -142,7 +142,8 @@ void frmPur170EX::applyOrderFigures(qint32 spOrdId) {
     const Currency dutyRate = num(txtDutyRate->text());
     for (int i = 0; i < m_inv.lines.size(); ++i) {
         ExciseLine& l = m_inv.lines[i];
-        if (const OrderLineFigures* o = FirstOfProduct(lines, l.prdId)) {
+        const OrderLineFigures* o = FirstOfProduct(lines, l.prdId);
+        if (o) {
             TakeOrderLine(l, *o);
         } else {
             ui::MsgBox(QStringLiteral("Information of ") + Fg->TextMatrix(i + 1, ColName) +
@@ -150,7 +151,10 @@ void frmPur170EX::applyOrderFigures(qint32 spOrdId) {
                        ui::mb::Exclamation, QStringLiteral("Informative message"));
         }
         l.exRate = dutyRate;
-        RunChain(l, 1, {});
+        if (o)
+            RunTakenLine(l);
+        else
+            RunChain(l, 1, {});
         putLine(i + 1);
     }
 }

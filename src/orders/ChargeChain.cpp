@@ -22,11 +22,10 @@ QString OrderLine::qtyText() const {
 int TaxIdOf(DocTax tax) {
     switch (tax) {
     case DocTax::VAT:
-        return 1;
+    case DocTax::LST:
+        return 2; // the product's sales tax, as the invoice made from the order takes it
     case DocTax::CST:
         return 3;
-    case DocTax::LST:
-        return 2;
     case DocTax::RST:
         return 4;
     case DocTax::None:

@@ -1,5 +1,7 @@
 #include "orders/LineTaxEntry.h"
 
+#include <QScopeGuard>
+
 #include <stdexcept>
 
 namespace orders {
@@ -118,6 +120,12 @@ CellResult LineTaxEntry::commitText(int row, int col, const QString& text) {
     });
 }
 
+CellResult LineTaxEntry::commitProductName(int row, const QString& name, bool byEnter) {
+    m_nameLeft = !byEnter;
+    const auto reset = qScopeGuard([this] { m_nameLeft = false; });
+    return typedProduct(row, name, false);
+}
+
 void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
     OrderLine& l = rows[row];
     l.prdId = p.prdId;
@@ -125,7 +133,8 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
     l.prdName = p.name;
     l.unitId = p.unitId;
     l.unitName = p.unitName;
-    l.rate = R2(m_lookups->prdRate(docDate, p.prdId, actId));
+    l.rate = R2(m_nameLeft ? m_lookups->purchaseRate(docDate, p.prdId, actId)
+                           : m_lookups->prdRate(docDate, p.prdId, actId));
     l.taxType = QStringLiteral("LST");
     if (openQty) {
         linetax::SetLineOpen(l, true);

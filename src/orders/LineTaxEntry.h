@@ -32,6 +32,8 @@ public:
     const LineColumns& columns() const override;
     GridGate gridKey(int row, int col, QString* message, QString* title) override;
     CellResult commitText(int row, int col, const QString& text) override;
+    // A name left with Tab takes the purchase rate; Enter, like a code, the sale rate.
+    CellResult commitProductName(int row, const QString& name, bool byEnter) override;
     CellResult commitTaxType(int row, const QString& type) override;
     CellResult rowCheck(int row) const override;
     void deleteRow(int row) override;
@@ -58,6 +60,8 @@ protected:
 
 private:
     void ensureEntryRow();
+
+    bool m_nameLeft = false; // the product being filled was named and its list left
 };
 
 } // namespace orders

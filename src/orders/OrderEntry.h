@@ -41,8 +41,10 @@ public:
     virtual std::optional<ProductInfo> productById(qint32 prdId) = 0;
     // Tax rate of a product as a percentage (rate mode 1).
     virtual Currency prdTax(qint32 prdId, const QDate& date, const Currency& base, int taxId) = 0;
-    // The vendor's rate of the product (rate kind 2).
+    // The vendor's rate of the product (rate kind 2, the sale-rate column).
     virtual Currency prdRate(const QDate& date, qint32 prdId, qint32 actId) = 0;
+    // The same from the purchase-rate column (rate kind 1).
+    virtual Currency purchaseRate(const QDate& date, qint32 prdId, qint32 actId) = 0;
     virtual std::optional<NamedId> unitByName(const QString& name) = 0;
     virtual std::optional<NamedId> termByName(const QString& name) = 0;
 };
@@ -250,8 +252,9 @@ public:
     virtual GridGate gridKey(int row, int col, QString* message, QString* title) = 0;
     // Enter (or leaving) on the text editor of a cell.
     virtual CellResult commitText(int row, int col, const QString& text) = 0;
-    // A product chosen by name in the product list.
-    virtual CellResult commitProductName(int row, const QString& name) {
+    // A product chosen by name in the product list, with Enter or by leaving it.
+    virtual CellResult commitProductName(int row, const QString& name, bool byEnter) {
+        Q_UNUSED(byEnter);
         return typedProduct(row, name, false);
     }
     // The product list left empty: the product goes and the row too unless last.

@@ -75,10 +75,18 @@ Currency DbOrderLookups::prdTax(qint32 prdId, const QDate& date, const Currency&
         Currency());
 }
 
-Currency DbOrderLookups::prdRate(const QDate& date, qint32 prdId, qint32 actId) {
+Currency DbOrderLookups::rateOfKind(const QDate& date, qint32 prdId, qint32 actId, int kind) {
     qint32 party = actId;
-    return trapped([&] { return money(mdlPrdTax::FindPrdRate(m_cn, m_newId, date, prdId, party, 2)); },
+    return trapped([&] { return money(mdlPrdTax::FindPrdRate(m_cn, m_newId, date, prdId, party, kind)); },
                    Currency());
+}
+
+Currency DbOrderLookups::prdRate(const QDate& date, qint32 prdId, qint32 actId) {
+    return rateOfKind(date, prdId, actId, 2);
+}
+
+Currency DbOrderLookups::purchaseRate(const QDate& date, qint32 prdId, qint32 actId) {
+    return rateOfKind(date, prdId, actId, 1);
 }
 
 std::optional<NamedId> DbOrderLookups::unitByName(const QString& name) {

@@ -18,6 +18,7 @@ public:
     std::optional<ProductInfo> productById(qint32 prdId) override;
     Currency prdTax(qint32 prdId, const QDate& date, const Currency& base, int taxId) override;
     Currency prdRate(const QDate& date, qint32 prdId, qint32 actId) override;
+    Currency purchaseRate(const QDate& date, qint32 prdId, qint32 actId) override;
     std::optional<NamedId> unitByName(const QString& name) override;
     std::optional<NamedId> termByName(const QString& name) override;
 
@@ -26,6 +27,7 @@ public:
 
 private:
     std::optional<ProductInfo> product(const QString& where, const QVariant& value);
+    Currency rateOfKind(const QDate& date, qint32 prdId, qint32 actId, int kind);
 
     db::Connection& m_cn;
     int m_newId;

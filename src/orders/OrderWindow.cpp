@@ -809,7 +809,7 @@ ui::GridCommitResult OrderWindow::commitLine(ui::GridCommit& c) {
             linesChanged(true);
             return R::Close;
         }
-        res = e.commitProductName(r, c.text);
+        res = e.commitProductName(r, c.text, c.byEnter);
         if (refused(res)) return R::Refuse;
         renderGrid();
         linesChanged(true);

@@ -140,6 +140,9 @@ public:
     Currency prdRate(const QDate& date, qint32 prdId, qint32 actId) override {
         return m_orders.prdRate(date, prdId, actId);
     }
+    Currency purchaseRate(const QDate& date, qint32 prdId, qint32 actId) override {
+        return m_orders.purchaseRate(date, prdId, actId);
+    }
     std::optional<orders::NamedId> unitByName(const QString& name) override {
         return m_orders.unitByName(name);
     }

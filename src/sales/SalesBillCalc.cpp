@@ -225,18 +225,29 @@ std::optional<Currency> RateOfValue(const Currency& qty, const Currency& value) 
     return rate;
 }
 
+CalcOutcome ValueTooSmall() {
+    return {false,
+            QStringLiteral("The assessable value is too small for this quantity: the rate would be 0.00."),
+            QStringLiteral("Validation Message")};
+}
+
 ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines) {
     ChallanSummary c;
     for (const ChallanDetail& d : lines) {
         c.qty += d.qty;
         c.amount += Currency::mulDiv(d.qty, d.rate, Currency(1), 4);
     }
-    c.amount = R2(c.amount);
+    c.value = R2(c.amount);
+    c.amount = c.value;
     c.exRate = Currency(16);
+    if (!c.qty.isZero()) {
+        // The line keeps its quantity and rate only, so its amount is what
+        // they make again, as a typed assessable value's is.
+        c.rate = orders::MulDiv2(c.value, Currency(1), c.qty);
+        c.amount = LineFromRate(c.qty, c.rate, c.exRate).amount;
+        c.ok = true;
+    }
     c.duty = DutyOf(c.amount, c.exRate);
-    if (c.qty.isZero()) return c;
-    c.rate = orders::MulDiv2(c.amount, Currency(1), c.qty);
-    c.ok = true;
     return c;
 }
 

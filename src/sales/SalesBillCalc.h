@@ -104,15 +104,19 @@ LineFigures LineFromRate(const Currency& qty, const Currency& rate, const Curren
 // The line's figures are then LineFromRate's, so that the stored quantity and
 // rate give the value back.
 std::optional<Currency> RateOfValue(const Currency& qty, const Currency& value);
+// Why a value over a quantity above 0 gave no rate: it is too small for it.
+CalcOutcome ValueTooSmall();
 // The duty of an assessable value.
 Currency DutyOf(const Currency& assVal, const Currency& exRate);
 
 // The one line a loaded challan becomes: its quantities added, its value
-// (sum of quantity x rate) and the rate that value gives. A challan whose
-// quantities add up to 0 gives no rate: ok is false.
+// (sum of quantity x rate) and the rate with two decimals that value gives.
+// The line's amount is quantity x that rate, as the stored quantity and rate
+// give it again (a few paise off the value when the rate is rounded). A
+// challan whose quantities add up to 0 gives no rate: ok is false.
 struct ChallanSummary {
     bool ok = false;
-    Currency qty, amount, rate, exRate, duty;
+    Currency qty, value, amount, rate, exRate, duty;
 };
 struct ChallanDetail {
     Currency qty, rate;

@@ -210,7 +210,13 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
         // The value gives the rate; the line's figures then follow that rate,
         // as the stored quantity and rate give them again.
         const std::optional<Currency> rate = RateOfValue(l.qty, v);
-        if (!rate) return R::Refuse;
+        if (!rate) {
+            if (l.qty > Currency()) {
+                const CalcOutcome why = ValueTooSmall();
+                ui::MsgBox(why.message, ui::mb::Information, why.title);
+            }
+            return R::Refuse;
+        }
         l.rate = *rate;
         break;
     }

@@ -216,6 +216,57 @@ private Q_SLOTS:
         QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(kScrew).pending(), Currency(10));
     }
 
+    // An offer dated the day of the window is listed, and a document of that
+    // same day that takes it counts as taken: a purchase order made the day
+    // of its requisition leaves nothing pending.
+    void takenOnTheOffersOwnDate() {
+        db::Connection& y2 = Globals::cnYear;
+        const QDate day = d(2026, 6, 12);
+        save(y2, doc(QStringLiteral("2"), 5, 131, QStringLiteral("BR/"), 31, day, kVendor, 2),
+             {line(1, kScrew, 10, "4"), line(2, kNut, 6, "2")});
+        const qint32 offer = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 131);
+        QVERIFY(offer > 0);
+        auto pendingOn = [&](qint32 prd) {
+            return LnkMdl::GetPendQty(kStepReqToPo, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 31,
+                                      day, kVendor, prd, Globals::cnSysDb2);
+        };
+        QCOMPARE(pendingOn(kScrew), 10.0);
+        QCOMPARE(
+            LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, day).value(offer).value(kScrew).pending(),
+            Currency(10));
+        docservices::PendingLines picker;
+        picker.load(1, 2, kStepReqToPo, kVendor, day);
+        auto listed = [&picker, offer] {
+            for (const docservices::PendingDoc& p : picker.docs())
+                if (p.lnkNew1Id == offer) return true;
+            return false;
+        };
+        QVERIFY(listed());
+        QCOMPARE(picker.lines(offer).size(), 2);
+
+        save(y2, doc(QStringLiteral("2"), 2, 331, QStringLiteral("PO/"), 71, day, kVendor, 2),
+             {line(1, kScrew, 10, "4", offer), line(2, kNut, 4, "2", offer)}, kStepReqToPo);
+        QCOMPARE(pendingOn(kScrew), 0.0);
+        QCOMPARE(pendingOn(kNut), 2.0);
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(kScrew).pending(), Currency());
+        const LnkMdl::PendingByProduct left =
+            LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, day).value(offer);
+        QCOMPARE(left.value(kScrew).pending(), Currency());
+        QCOMPARE(left.value(kNut).pending(), Currency(2));
+        picker.load(1, 2, kStepReqToPo, kVendor, day);
+        const QList<docservices::PendingLine> lines = picker.lines(offer);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().prdId, kNut);
+        // The rest is taken the same day too.
+        save(y2, doc(QStringLiteral("2"), 2, 332, QStringLiteral("PO/"), 72, day, kVendor, 2),
+             {line(1, kNut, 2, "2", offer)}, kStepReqToPo);
+        picker.load(1, 2, kStepReqToPo, kVendor, day);
+        QVERIFY(picker.lines(offer).isEmpty());
+        // A document dated the day before does not see the offer at all.
+        picker.load(1, 2, kStepReqToPo, kVendor, day.addDays(-1));
+        QVERIFY(!listed());
+    }
+
     void offerOfMissingOrCancelledSourceIsRefused() {
         db::Connection& y2 = Globals::cnYear;
         // The sample's order PO/2 (SPOrdId 3) offers to invoices through step 2; cancel it.

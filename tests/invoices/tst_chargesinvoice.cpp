@@ -153,7 +153,14 @@ void TestChargesInvoice::lineCells_data() {
     QTest::newRow("amount too small to give a rate")
         << QStringList{QStringLiteral("qty=3"), QStringLiteral("rate=10")} << false << int(KColAmount)
         << "0.01"
-        << "-" << QStringList{QStringLiteral("rate=10.00"), QStringLiteral("amount=30.00")};
+        << "The amount is too small for this quantity: the rate would be 0.00."
+        << QStringList{QStringLiteral("rate=10.00"), QStringLiteral("amount=30.00")};
+    // 1.25 over 261 is 0.0048: a rate of 0.00.
+    QTest::newRow("amount 1.25 over 261")
+        << QStringList{QStringLiteral("qty=261"), QStringLiteral("rate=1")} << false << int(KColAmount)
+        << "1.25"
+        << "The amount is too small for this quantity: the rate would be 0.00."
+        << QStringList{QStringLiteral("rate=1.00"), QStringLiteral("amount=261.00")};
     QTest::newRow("discount rate used as typed")
         << QStringList{QStringLiteral("qty=1"), QStringLiteral("rate=1000")} << false << int(KColDiscRate)
         << "12.345"

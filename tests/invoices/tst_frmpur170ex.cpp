@@ -46,6 +46,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void invoiceFromPendingOrder();
+    void orderPackingValueComesOver();
     void listCellsOfALine();
     void newExciseGoodsName();
     void companySettings();
@@ -250,6 +251,40 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     delete printWindow.data();
     QCOMPARE(words, mdlTextPrint::GetAmtInWords(orders::Num(net)));
     QVERIFY(!words.isEmpty());
+}
+
+// The order with taxes per line keeps a packing typed as a value with a
+// percent of 0; Load from Link brings the value over with the line.
+void TestFrmPur170EX::orderPackingValueComesOver() {
+    // PO/1's second line (500 of product 2 at 69.00) packed for 50.00.
+    Globals::cnYear.execute(QStringLiteral(
+        "UPDATE SPOrdDet SET PackChrgRate = 0, PackChrgVal = 50 WHERE SPOrdId = 2 AND SrNo = 2"));
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    makeInvoice(prompts);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->TextMatrix(1, ColPackVal), QStringLiteral("0.00"));
+    QCOMPARE(fg->TextMatrix(2, ColPackVal), QStringLiteral("50.00"));
+    QCOMPARE(fg->TextMatrix(2, ColAssValue), QStringLiteral("34550.00"));
+    QCOMPARE(fg->TextMatrix(2, ColDuty), QStringLiteral("4318.75"));
+    QCOMPARE(fg->TextMatrix(2, ColAmount), QStringLiteral("38868.75"));
+    QCOMPARE(child<QLabel>("lblPackCh")->text().toDouble(), 50.0);
+
+    child<QLineEdit>("TxtBillNo")->setFocus();
+    settle();
+    type(QStringLiteral("B-78"));
+    press(Qt::Key_Tab);
+    auto* purAct = child<QComboBox>("cmbPurAct");
+    QTest::keyClick(purAct, Qt::Key_Down);
+    settle();
+    const QString net = child<QLabel>("LblNet")->text();
+    m_w->cmdSave_Click();
+    settle();
+    QVERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    QCOMPARE(one(QStringLiteral("SELECT PackChrgVal FROM SPDet WHERE SPId = ? AND SrNo = 2"), {m_w->lngTrnId})
+                 .toDouble(),
+             50.0);
+    QCOMPARE(child<QLabel>("LblNet")->text(), net);
 }
 
 void TestFrmPur170EX::listCellsOfALine() {

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void leavingDutyRateKeepsTheLines();
     void footerRefusesOverflow_data();
     void footerRefusesOverflow();
+    void gridRefusesOverflow_data();
+    void gridRefusesOverflow();
     void deleteAloneKeepsOtherCharges_data();
     void deleteAloneKeepsOtherCharges();
     void deductionsFollowTheNet();
@@ -435,6 +437,45 @@ void TestFrmPur170EXRules::typedLineTakesDutyRateOfFirstProduct() {
         QCOMPARE(l.duty, Currency::mulDiv(l.assValue, C("10"), Currency(100), 2));
     }
     QCOMPARE(fg->Rows(), 4);
+}
+
+// A figure that takes a line beyond the money range is refused with the other
+// grids' message; the editor keeps the text and every cell and total stays.
+void TestFrmPur170EXRules::gridRefusesOverflow_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Qty") << int(ColQty) << "900000000000000";
+    QTest::newRow("Rate") << int(ColRate) << "900000000000000";
+}
+
+void TestFrmPur170EXRules::gridRefusesOverflow() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    Prompts prompts;
+    QVERIFY(open());
+    beginNew(QStringLiteral("sgf01"));
+    typeCode(1, QStringLiteral("RM-EN8-32"));
+    ui::FlexGrid* fg = grid();
+    QStringList before;
+    for (int c = 0; c < ColCount; ++c)
+        before << fg->TextMatrix(1, c);
+    const QString gross = text("LblGross");
+    const QString net = text("LblNet");
+    const ExciseLine line = m_w->invoice().lines.value(0);
+    QVERIFY(toCell(1, col));
+    prompts.expect(kTooLarge);
+    type(typed);
+    enter();
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.shown().last().title, QStringLiteral("Validation Message"));
+    QVERIFY(fg->isEditing());
+    for (int c = 0; c < ColCount; ++c)
+        QCOMPARE(fg->TextMatrix(1, c), before.at(c));
+    QCOMPARE(text("LblGross"), gross);
+    QCOMPARE(text("LblNet"), net);
+    QCOMPARE(m_w->invoice().lines.value(0).amount, line.amount);
+    QCOMPARE(m_w->invoice().lines.value(0).qty, line.qty);
 }
 
 // PI/1 of 2025-26 (GODAVARI BEARING HOUSE, MType 3) stored with "Duty Rate"

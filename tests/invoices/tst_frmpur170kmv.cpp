@@ -86,6 +86,7 @@ private Q_SLOTS:
     void packAndUnitTypedOnTheCell();
     void packingOfMixedCaseNameTaken();
     void typedAmountFollowsTheRateItGives();
+    void typedAmountTooSmallIsRefusedWithAMessage();
     void chargeBoxLeftWithFourDecimals();
     void figuresBeyondTheMoneyRangeAreRefused_data();
     void figuresBeyondTheMoneyRangeAreRefused();
@@ -826,6 +827,31 @@ QString TestFrmPur170KMV::figures() {
 
 // Qty 3, Amount 100 typed: the rate is 33.33 and the amount 99.99, so the
 // voucher, the invoice shown again and its lines agree.
+// Quantity 261 and an Amount of 1.25 typed: a rate of 0.00, refused with
+// the reason; the editor keeps the text and the line and footer stay.
+void TestFrmPur170KMV::typedAmountTooSmallIsRefusedWithAMessage() {
+    testsupport::Prompts prompts;
+    QVERIFY(open(kChargesCompany, kChargesYear));
+    typeInvoice();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    fg->moveTo(1, KColQty);
+    settle();
+    type(QStringLiteral("261"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Right);
+    QCOMPARE(fg->Col(), int(KColAmount));
+    const QString before = figures();
+    prompts.expect(QStringLiteral("The amount is too small for this quantity: the rate would be 0.00."));
+    type(QStringLiteral("1.25"));
+    press(Qt::Key_Return);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.shown().last().title, QStringLiteral("Validation Message"));
+    QVERIFY(fg->isEditing());
+    QCOMPARE(figures(), before);
+    QCOMPARE(fg->TextMatrix(1, KColRate), QStringLiteral("100.00"));
+    QCOMPARE(fg->TextMatrix(1, KColAmount), QStringLiteral("26100.00"));
+}
+
 void TestFrmPur170KMV::typedAmountFollowsTheRateItGives() {
     testsupport::Prompts prompts;
     QVERIFY(open(kChargesCompany, kChargesYear));

@@ -160,6 +160,55 @@ private Q_SLOTS:
         QCOMPARE(e.ecessRate, Currency(2));
     }
 
+    // An excise line takes its order line's packing: a percent runs over the
+    // invoice's own quantity, a value kept without a percent comes over whole.
+    void orderPackingIntoTheExciseLine_data() {
+        QTest::addColumn<QString>("packRate");
+        QTest::addColumn<QString>("packVal");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("figures"); // pack %, pack value, assessable value, amount
+        QTest::newRow("value without a percent") << "0"
+                                                 << "50"
+                                                 << "10"
+                                                 << "1.22 50.00 4150.00 4150.00";
+        QTest::newRow("value, part of the quantity") << "0"
+                                                     << "50"
+                                                     << "4"
+                                                     << "3.05 50.00 1690.00 1690.00";
+        QTest::newRow("percent") << "1.5"
+                                 << "61.5"
+                                 << "10"
+                                 << "1.50 61.50 4161.50 4161.50";
+        QTest::newRow("percent, part of the quantity") << "1.5"
+                                                       << "61.5"
+                                                       << "4"
+                                                       << "1.50 24.60 1664.60 1664.60";
+        QTest::newRow("no packing") << "0"
+                                    << "0"
+                                    << "10"
+                                    << "0.00 0.00 4100.00 4100.00";
+    }
+
+    void orderPackingIntoTheExciseLine() {
+        QFETCH(QString, packRate);
+        QFETCH(QString, packVal);
+        QFETCH(QString, qty);
+        QFETCH(QString, figures);
+        cnYear.execute(QStringLiteral("UPDATE SPOrdDet SET PackChrgRate = ?, PackChrgVal = ?, ExRate = 0 "
+                                      "WHERE SPOrdId = 3 AND SrNo = 2"),
+                       {packRate.toDouble(), packVal.toDouble()});
+        const QList<OrderLineFigures> lines = ReadOrderLines(cnYear, 3);
+        QCOMPARE(lines.at(1).packVal, *Currency::fromString(packVal));
+        excise::ExciseLine e;
+        e.qty = *Currency::fromString(qty);
+        TakeOrderLine(e, lines.at(1));
+        RunTakenLine(e);
+        QCOMPARE(QStringList({e.packRate.toString(2), e.packVal.toString(2), e.assValue.toString(2),
+                              e.amount.toString(2)})
+                     .join(u' '),
+                 figures);
+    }
+
     // A source bill's rates; none for a bill without lines.
     void billChargeRates() {
         const qint32 spId = 900;

@@ -46,6 +46,7 @@ public:
         return taxes.value({prdId, taxId});
     }
     Currency prdRate(const QDate&, qint32 prdId, qint32) override { return rates.value(prdId); }
+    Currency purchaseRate(const QDate&, qint32, qint32) override { return {}; }
     std::optional<NamedId> unitByName(const QString& n) override {
         for (const NamedId& u : units)
             if (same(u.name, n)) return u;
@@ -161,8 +162,8 @@ void TestDocChargeEntry::productByCodeFillsTheRow() {
     QCOMPARE(Fmt(l.edRate), QStringLiteral("16.00"));
     QCOMPARE(Fmt(f.entry.footer.dutyRate), QStringLiteral("16.00"));
     QCOMPARE(Fmt(f.entry.footer.box[ETRate]), QStringLiteral("2.00"));
-    // "VAT" is the document tax after a reset: tax 1 of the product.
-    QCOMPARE(Fmt(f.entry.footer.box[STaxRate]), QStringLiteral("16.00"));
+    // "VAT" is the document tax after a reset: the product's sales tax (tax 2).
+    QCOMPARE(Fmt(f.entry.footer.box[STaxRate]), QStringLiteral("4.00"));
     QCOMPARE(Fmt(f.entry.footer.gross), QStringLiteral("104.00"));
     QCOMPARE(f.entry.rows[1].srNo, 2);
     QVERIFY(!f.entry.rows[1].hasProduct());
@@ -178,7 +179,7 @@ void TestDocChargeEntry::laterLinesTakeRatesOfTheFirstProduct() {
     QCOMPARE(Fmt(f.entry.footer.dutyRate), QStringLiteral("16.00"));
     QCOMPARE(Fmt(f.entry.rows[2].edRate), QStringLiteral("16.00"));
     QCOMPARE(Fmt(f.entry.footer.box[ETRate]), QStringLiteral("2.00"));
-    QCOMPARE(Fmt(f.entry.footer.box[STaxRate]), QStringLiteral("16.00"));
+    QCOMPARE(Fmt(f.entry.footer.box[STaxRate]), QStringLiteral("4.00"));
     // The line's own tax is its own product's.
     QCOMPARE(Fmt(f.entry.rows[1].staxRate), QStringLiteral("12.50"));
     QCOMPARE(Fmt(f.entry.rows[2].staxRate), QStringLiteral("5.00"));
@@ -219,11 +220,11 @@ void TestDocChargeEntry::unknownProductAndEmptyCode() {
 
 void TestDocChargeEntry::productByName() {
     Fixture f;
-    CellResult r = f.entry.commitProductName(0, QStringLiteral("nothing"));
+    CellResult r = f.entry.commitProductName(0, QStringLiteral("nothing"), true);
     QVERIFY(!r.accepted);
     QCOMPARE(r.message, QStringLiteral("The following product not found in master.\nnothing"));
     QCOMPARE(r.title, QStringLiteral("Informative message"));
-    r = f.entry.commitProductName(0, QStringLiteral(" beta"));
+    r = f.entry.commitProductName(0, QStringLiteral(" beta"), true);
     QVERIFY(r.accepted);
     QCOMPARE(f.entry.rows[0].prdCode, QStringLiteral("B2"));
     QCOMPARE(f.entry.rows[0].prdName, QStringLiteral(" beta")); // as typed
@@ -396,7 +397,7 @@ void TestDocChargeEntry::dutyRateAppliesToEveryLine() {
 void TestDocChargeEntry::documentSalesTax_data() {
     QTest::addColumn<int>("tax");
     QTest::addColumn<QString>("rate");
-    QTest::newRow("VAT takes tax 1") << int(DocTax::VAT) << "16.00";
+    QTest::newRow("VAT takes tax 2, not the excise") << int(DocTax::VAT) << "4.00";
     QTest::newRow("LST takes tax 2") << int(DocTax::LST) << "4.00";
     QTest::newRow("CST takes tax 3") << int(DocTax::CST) << "2.00";
     QTest::newRow("RST takes tax 4") << int(DocTax::RST) << "0.00";
@@ -668,7 +669,7 @@ void TestDocChargeEntry::figureBeyondTheRangeChangesNothing() {
     else if (change == QLatin1String("product by code"))
         r = f.entry.commitText(f.entry.entryRow(), ColCode, QStringLiteral("B2"));
     else if (change == QLatin1String("product by name"))
-        r = f.entry.commitProductName(f.entry.entryRow(), QStringLiteral("Beta"));
+        r = f.entry.commitProductName(f.entry.entryRow(), QStringLiteral("Beta"), true);
     else if (change == QLatin1String("quantity of a second line"))
         r = f.entry.commitText(1, ColQty, QStringLiteral("5")); // the line alone fits, the sum does not
     else if (change == QLatin1String("rate typed"))

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void openQuantityAndGridKeys();
     void loadFromLinkAndSave();
     void editThenDelete();
+    void productNameTakesItsRateByTheKey_data();
+    void productNameTakesItsRateByTheKey();
 
 private:
     qint32 saveSampleOrder();
@@ -112,6 +114,51 @@ qint32 TestFrmPO::saveSampleOrder() {
     const SaveResult r = SaveOrder(Globals::cnYear, Globals::cnMaster, {1, 2, 1, 0}, req);
     if (!r.ok) qFatal("%s", qPrintable(r.message));
     return r.spOrdId;
+}
+
+// EN8 bright bar 32 mm: purchase rate 67, sale rate 80.4 (no rate of the
+// vendor's own). A name left with Tab takes the purchase rate; Enter on the
+// name, like a code, the sale rate.
+void TestFrmPO::productNameTakesItsRateByTheKey_data() {
+    QTest::addColumn<bool>("byTab");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("name left with Tab") << true << "67.00";
+    QTest::newRow("name taken with Enter") << false << "80.40";
+}
+
+void TestFrmPO::productNameTakesItsRateByTheKey() {
+    QFETCH(bool, byTab);
+    QFETCH(QString, rate);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    enter();
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    while (focusName() != QLatin1String("TxtParty"))
+        enter();
+    type(QStringLiteral("gbh01"));
+    enter();
+    enter();
+    while (focusName() != QLatin1String("fg"))
+        enter();
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->moveTo(1, linetax::ColName);
+    settle();
+    type(QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"));
+    QTRY_VERIFY(fg->isEditing());
+    if (byTab) {
+        // The list narrowed to the name folds up first; Tab then leaves it.
+        if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+        press(Qt::Key_Tab);
+    } else {
+        press(Qt::Key_Return);
+    }
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColCode), QStringLiteral("RM-EN8-32"));
+    QCOMPARE(fg->TextMatrix(1, linetax::ColRate), rate);
+    QCOMPARE(fg->TextMatrix(1, linetax::ColAmount), rate);
+    QCOMPARE(fg->TextMatrix(1, linetax::ColSTaxRate), QStringLiteral("5.00"));
 }
 
 void TestFrmPO::registeredAsAChildWindow() {

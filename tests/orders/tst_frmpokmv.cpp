@@ -49,6 +49,7 @@ private Q_SLOTS:
     void productNameTypedInPart_data();
     void productNameTypedInPart();
     void enterInTheRemarksMovesOn();
+    void documentVatIsTheProductsSalesTax();
 
 private:
     void startNewOrder(testsupport::Prompts& prompts);
@@ -129,6 +130,54 @@ void TestFrmPOKMV::enterInTheRemarksMovesOn() {
     enter();
     QCOMPARE(remarks->toPlainText(), QStringLiteral("Deliver by road"));
     QCOMPARE(focusName(), QStringLiteral("fgExtra"));
+}
+
+// RM-EN8-32 carries excise 12.5 % and sales tax 5 %: the document's "VAT"
+// takes the sales tax, as the line's "LST" and the invoice made from the
+// order do; the excise goes to the duty rate only.
+void TestFrmPOKMV::documentVatIsTheProductsSalesTax() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    while (focusName() != QLatin1String("TxtParty"))
+        enter();
+    type(QStringLiteral("gbh01"));
+    enter();
+    enter();
+    while (focusName() != QLatin1String("fg"))
+        enter();
+    auto* fg = child<ui::FlexGrid>("fg");
+    type(QStringLiteral("RM-EN8-32"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, ColTaxType), QStringLiteral("LST"));
+    QCOMPARE(fg->TextMatrix(1, ColSTaxRate), QStringLiteral("5.00"));
+    QCOMPARE(child<QComboBox>("CboTax")->currentText(), QStringLiteral("VAT"));
+    QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.50"));
+    QCOMPARE(child<QLineEdit>("TxtSTaxRate")->text(), QStringLiteral("5.00"));
+    enter();
+    enter();
+    QCOMPARE(fg->Col(), int(ColQty));
+    type(QStringLiteral("100"));
+    enter();
+    type(QStringLiteral("67"));
+    enter();
+    const Currency subTot2 = Num(child<QLabel>("lblSubTot2")->text());
+    QCOMPARE(child<QLineEdit>("TxtSTaxVal")->text(), Fmt(PercentOf(subTot2, Currency(5))));
+
+    // Chosen again from the list, "VAT" looks the sales tax up once more.
+    auto* tax = child<QComboBox>("CboTax");
+    tax->setFocus();
+    settle();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    press(Qt::Key_Down); // CST: tax id 3, 2 %
+    press(Qt::Key_Tab);
+    QCOMPARE(child<QLineEdit>("TxtSTaxRate")->text(), QStringLiteral("2.00"));
+    tax->setFocus();
+    settle();
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    press(Qt::Key_Up);
+    press(Qt::Key_Tab);
+    QCOMPARE(tax->currentText(), QStringLiteral("VAT"));
+    QCOMPARE(child<QLineEdit>("TxtSTaxRate")->text(), QStringLiteral("5.00"));
 }
 
 void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void failedSaveRollsBack();
     void dutySetting_data();
     void dutySetting();
+    void productRateByHowItIsNamed_data();
+    void productRateByHowItIsNamed();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -91,6 +93,38 @@ void TestPoStore::init() {
 
 void TestPoStore::cleanup() {
     m_session.reset();
+}
+
+// EN8 bright bar 32 mm, purchase 67, sale 80.4, for vendor 32 (no rate of
+// its own): a name left with Tab gives the purchase rate, Enter on a name or
+// a code the sale rate; the same on an open-quantity order, whose line keeps
+// the rate for later.
+void TestPoStore::productRateByHowItIsNamed_data() {
+    QTest::addColumn<int>("how"); // 0 code, 1 name with Enter, 2 name left
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("code") << 0 << false << "80.40";
+    QTest::newRow("name, Enter") << 1 << false << "80.40";
+    QTest::newRow("name, left") << 2 << false << "67.00";
+    QTest::newRow("name, left, open quantity") << 2 << true << "67.00";
+}
+
+void TestPoStore::productRateByHowItIsNamed() {
+    QFETCH(int, how);
+    QFETCH(bool, open);
+    QFETCH(QString, rate);
+    Order o;
+    if (open) QVERIFY(o.entry.setOpenQuantity(true).accepted);
+    const CellResult r =
+        how == 0 ? o.entry.commitText(0, linetax::ColCode, QStringLiteral("rm-en8-32"))
+                 : o.entry.commitProductName(0, QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"), how == 1);
+    QVERIFY(r.accepted);
+    QCOMPARE(o.entry.rows[0].prdCode.toUpper(), QStringLiteral("RM-EN8-32"));
+    QCOMPARE(Fmt(o.entry.rows[0].rate), rate);
+    if (!open) QCOMPARE(Fmt(o.entry.rows[0].amount), rate);
+    // The next product, by code, takes the sale rate again.
+    QVERIFY(o.entry.commitText(1, linetax::ColCode, QStringLiteral("RM-EN8-32")).accepted);
+    QCOMPARE(Fmt(o.entry.rows[1].rate), QStringLiteral("80.40"));
 }
 
 void TestPoStore::savedAndReadBack() {

@@ -516,6 +516,41 @@ InvoiceDoc salesDoc(const SalesEntry& e, qint64 docNo) {
     return d;
 }
 
+// A delivery challan of party 31 with the given "quantity@rate" lines, saved
+// through the store; its id.
+qint32 saveChallan(const QStringList& lines, qint64 docNo) {
+    InvoiceDoc dc;
+    dc.header.docPref = QStringLiteral("DC/");
+    dc.header.docNo = docNo;
+    dc.header.docDate = kToday;
+    dc.header.actId = 31;
+    for (const QString& text : lines) {
+        const QStringList qr = text.split(u'@');
+        InvoiceLine l;
+        l.srNo = int(dc.lines.size()) + 1;
+        l.prdId = l.srNo;
+        l.qty = num(qr[0]);
+        l.rate = num(qr[1]);
+        l.unitId = 2;
+        dc.lines.append(l);
+    }
+    SaveRequest req;
+    req.doc = dc;
+    req.layout = InvoiceLayout::Challan;
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+    if (!r.ok) qFatal("challan not saved: %s", qPrintable(r.message));
+    return r.spId;
+}
+
+QStringList randomChallan(quint32 seed) {
+    QRandomGenerator g(seed);
+    QStringList lines;
+    const int n = g.bounded(1, 5);
+    for (int i = 0; i < n; ++i)
+        lines << randomFigure(g, 1, 400, g.bounded(5)) + QLatin1Char('@') + randomFigure(g, 1, 900, 2);
+    return lines;
+}
+
 } // namespace
 
 class TestBillNets : public QObject {
@@ -529,6 +564,8 @@ private Q_SLOTS:
     void exciseLayoutOneNet();
     void salesBillOneNet_data();
     void salesBillOneNet();
+    void salesBillFromChallanOneNet_data();
+    void salesBillFromChallanOneNet();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -754,6 +791,100 @@ void TestBillNets::salesBillOneNet() {
         QCOMPARE(shown->lines[i].assVal, e.lines[i].assVal);
         QCOMPARE(shown->lines[i].amount, e.lines[i].amount);
     }
+
+    const reports::PurBill p = printed(kSalesBill, r.spId);
+    QCOMPARE(p.net, net);
+    QCOMPARE(p.total + p.chargeTotal + p.roundUp, net);
+    for (int i = 0; i < e.lines.size(); ++i)
+        QCOMPARE(p.lines[i].figures.amount, e.lines[i].amount);
+}
+
+void TestBillNets::salesBillFromChallanOneNet_data() {
+    QTest::addColumn<QStringList>("challan");
+    QTest::addColumn<bool>("byLink");
+    const QList<std::pair<const char*, QStringList>> challans{
+        {"3 at 10.00, 4 at 12.50", {QStringLiteral("3@10"), QStringLiteral("4@12.50")}},
+        {"four-decimal quantities", {QStringLiteral("1.0003@16.50"), QStringLiteral("12.125@61.35")}},
+        {"one line", {QStringLiteral("7@14.29")}},
+    };
+    for (const auto& [name, lines] : challans) {
+        QTest::addRow("%s, by DC No", name) << lines << false;
+        QTest::addRow("%s, by link", name) << lines << true;
+    }
+    for (quint32 seed = 1; seed <= 12; ++seed) {
+        QTest::addRow("random %u, by DC No", seed) << randomChallan(seed) << false;
+        QTest::addRow("random %u, by link", seed) << randomChallan(seed) << true;
+    }
+}
+
+// A sales bill made from a challan, by its number (one summary line) or by
+// the link (the challan's offered lines): posted, shown again and printed
+// with one net.
+void TestBillNets::salesBillFromChallanOneNet() {
+    QFETCH(QStringList, challan);
+    QFETCH(bool, byLink);
+    const qint32 dcId = saveChallan(challan, ++m_docNo);
+    SalesEntry e;
+    if (byLink) {
+        // The lines as the picker hands them over: the offered quantity and rate.
+        const qint32 offer = testsupport::one(QStringLiteral("SELECT min(LnkNew1Id) FROM LnkNew1 WHERE "
+                                                             "TrnId = ? AND trim(DocType) = '1'"),
+                                              {dcId})
+                                 .toInt();
+        QVERIFY(offer > 0);
+        for (db::Recordset rs = Globals::cnYear.query(
+                 QStringLiteral("SELECT PrdId, Qty, Rate FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo"),
+                 {offer});
+             !rs.eof(); rs.next()) {
+            sales::SalesLine l;
+            l.srNo = int(e.lines.size()) + 1;
+            l.prdId = rs.value(0).toInt();
+            l.unitId = 2;
+            l.qty = testsupport::cur(rs.value(1));
+            l.rate = testsupport::cur(rs.value(2)).round(2);
+            l.exRate = e.footer.dutyRate;
+            const sales::LineFigures fig = sales::LineFromRate(l.qty, l.rate, l.exRate);
+            l.assVal = fig.assVal;
+            l.amount = fig.amount;
+            l.duty = fig.duty;
+            e.lines << l;
+        }
+    } else {
+        const std::optional<sales::ChallanToBill> c = sales::ReadChallanToBill(Globals::cnYear, kCtx, dcId);
+        QVERIFY(c);
+        const sales::ChallanSummary s = sales::SummariseChallan(c->lines);
+        QVERIFY(s.ok);
+        sales::SalesLine l;
+        l.srNo = 1;
+        l.prdId = -1;
+        l.qty = s.qty;
+        l.rate = s.rate;
+        l.exRate = s.exRate;
+        l.assVal = s.amount;
+        l.amount = s.amount;
+        l.duty = s.duty;
+        e.lines << l;
+        e.footer.dutyRate = s.exRate;
+    }
+    QVERIFY(sales::CalcTotals(e.footer, e.gross(), sales::AllFields).ok);
+    if (e.footer.net <= Currency()) QSKIP("the entry nets to nothing");
+
+    SaveRequest req;
+    req.doc = salesDoc(e, ++m_docNo);
+    req.doc.header.grnTag = byLink ? 0 : dcId;
+    req.layout = InvoiceLayout::SalesBill;
+    req.postTds = false;
+    const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const Currency net = e.footer.net;
+
+    const std::optional<sales::StoredSalesBill> shown = sales::LoadSalesBill(Globals::cnYear, kCtx, r.spId);
+    QVERIFY(shown);
+    QCOMPARE(postedNet(shown->ids.file1Id), net);
+    QCOMPARE(shown->footer.net, net);
+    QCOMPARE(shown->lines.size(), e.lines.size());
+    for (int i = 0; i < e.lines.size(); ++i)
+        QCOMPARE(shown->lines[i].amount, e.lines[i].amount);
 
     const reports::PurBill p = printed(kSalesBill, r.spId);
     QCOMPARE(p.net, net);

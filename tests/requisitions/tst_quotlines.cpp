@@ -58,6 +58,7 @@ public:
         if (prdId == 10) return C("310.5");
         return {};
     }
+    Currency purchaseRate(const QDate&, qint32, qint32) override { return {}; }
     std::optional<orders::NamedId> unitByName(const QString& name) override { return find(units, name); }
     std::optional<orders::NamedId> termByName(const QString& name) override { return find(terms, name); }
 

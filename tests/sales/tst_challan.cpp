@@ -46,6 +46,7 @@ public:
     }
     Currency prdTax(qint32, const QDate&, const Currency&, int) override { return {}; }
     Currency prdRate(const QDate&, qint32, qint32) override { return rate; }
+    Currency purchaseRate(const QDate&, qint32, qint32) override { return {}; }
     std::optional<orders::NamedId> unitByName(const QString& name) override {
         if (name.trimmed().toUpper() == QLatin1String("KGS")) return orders::NamedId{2, name};
         return std::nullopt;

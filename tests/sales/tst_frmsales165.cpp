@@ -24,6 +24,7 @@
 #include "docservices/frmSearchLink.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Validation.h"
+#include "reports/RptWIPFill.h"
 #include "sales/Register.h"
 #include "sales/frmSales165.h"
 
@@ -64,20 +65,22 @@ QVariant one(const QString& sql, const QVariantList& params = {}) {
     return Globals::cnYear.scalar(sql, params);
 }
 
-// DC/1 sent 300 of product 1 at 60 and 200 of product 2 at 80 to party 31.
-qint32 saveChallan(const QString& prefix = QStringLiteral("DC/"), qint64 no = 1) {
+// DC/1 sent 300 of product 1 at 60 and 200 of product 2 at 80 to party 31
+// (or the given quantities and rates).
+qint32 saveChallan(const QString& prefix = QStringLiteral("DC/"), qint64 no = 1,
+                   const QList<std::pair<const char*, const char*>>& lines = {{"300", "60"}, {"200", "80"}}) {
     bills::InvoiceDoc dc;
     dc.header.docPref = prefix;
     dc.header.docNo = no;
     dc.header.docDate = QDate(2026, 5, 2);
     dc.header.actId = 31;
     dc.header.lrNo = QStringLiteral("LR-4");
-    for (const auto& [sr, prd, qty, rate] : {std::tuple{1, 1, 300, 60}, std::tuple{2, 2, 200, 80}}) {
+    for (const auto& [qty, rate] : lines) {
         bills::InvoiceLine l;
-        l.srNo = sr;
-        l.prdId = prd;
-        l.qty = Currency(qty);
-        l.rate = Currency(rate);
+        l.srNo = int(dc.lines.size()) + 1;
+        l.prdId = l.srNo;
+        l.qty = *Currency::fromString(QString::fromLatin1(qty));
+        l.rate = *Currency::fromString(QString::fromLatin1(rate));
         l.unitId = 2;
         dc.lines.append(l);
     }
@@ -122,6 +125,7 @@ private Q_SLOTS:
     void cleanup();
     void billTypedAndSaved();
     void challanLoadedOnce();
+    void challanBillOneNet();
     void challanNumberNamingTwoIsChosen_data();
     void challanNumberNamingTwoIsChosen();
     void billFromChallanLinkThenDeleted();
@@ -135,6 +139,7 @@ private Q_SLOTS:
     void newExciseGoodsSelected();
     void arrowStepsOneBill();
     void typedValueFollowsTheRateItGives();
+    void typedValueTooSmallIsRefusedWithAMessage();
     void footerBoxLeftWithFourDecimals();
     void figuresBeyondTheMoneyRangeAreRefused_data();
     void figuresBeyondTheMoneyRangeAreRefused();
@@ -384,6 +389,43 @@ void TestFrmSales165::challanLoadedOnce() {
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("TxtDcNo"));
     QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
+}
+
+// 3 at 10.00 and 4 at 12.50 (80.00) load as 7 at 11.43: the line's amount is
+// 80.01, what the stored quantity and rate give, so the posted net, the bill
+// shown again and its print are one figure.
+void TestFrmSales165::challanBillOneNet() {
+    QVERIFY(saveChallan(QStringLiteral("DC/"), 1, {{"3", "10"}, {"4", "12.50"}}) > 0);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    type(QStringLiteral("DC/1"));
+    press(Qt::Key_Tab);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("7"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("11.43"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.01"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("80.01"));
+    // Excise 12.80 made whole 13.00; sales tax 13 % of 93.01, surcharge, TOT.
+    const QString net = child<QLabel>("LblNet")->text();
+    QCOMPARE(net, QStringLiteral("107.24"));
+    typeParties(false);
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    postedAndShownAgree(spId, net);
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.01"));
+
+    reports::PurRegSelection sel;
+    sel.newId = 1;
+    sel.oldId = 2;
+    sel.docId = 165;
+    sel.spId = spId;
+    const QList<reports::PurBill> printed = reports::readPurBills(Globals::cnYear, sel);
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(printed.first().net.toString(2), net);
+    QCOMPARE(printed.first().lines.first().figures.amount.toString(2), QStringLiteral("80.01"));
 }
 
 void TestFrmSales165::challanNumberNamingTwoIsChosen_data() {
@@ -795,6 +837,26 @@ void TestFrmSales165::typedValueFollowsTheRateItGives() {
     QCOMPARE(one(QStringLiteral("SELECT Rate FROM SPDet WHERE SPId = ?"), {spId}).toDouble(), 14.29);
     postedAndShownAgree(spId, QStringLiteral("129.17"));
     QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("100.03"));
+}
+
+// Quantity 261 and an assessable value of 1.25: a rate of 0.00, refused with
+// the reason; the line and the footer stay as they were.
+void TestFrmSales165::typedValueTooSmallIsRefusedWithAMessage() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("261"), QStringLiteral("60"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Col(), int(Col::ColAssVal));
+    const QString before = figures();
+    prompts.expect(
+        QStringLiteral("The assessable value is too small for this quantity: the rate would be 0.00."));
+    type(QStringLiteral("1.25"));
+    press(Qt::Key_Return);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.shown().last().title, QStringLiteral("Validation Message"));
+    QVERIFY(fg->isEditing());
+    QCOMPARE(figures(), before);
+    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("15660.00"));
 }
 
 // A footer value or the duty rate left with more decimals is shown with two,

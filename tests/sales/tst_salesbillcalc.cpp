@@ -217,9 +217,18 @@ void TestSalesBillCalc::challanSummary() {
     const ChallanSummary c = SummariseChallan({{C("300"), C("60")}, {C("200"), C("80.005")}});
     QVERIFY(c.ok);
     QCOMPARE(c.qty, C("500"));
-    QCOMPARE(c.amount, C("34001"));
+    QCOMPARE(c.value, C("34001"));
     QCOMPARE(c.rate, C("68"));
-    QCOMPARE(c.duty, C("5440.16"));
+    // The amount is what the quantity and the rate give again.
+    QCOMPARE(c.amount, C("34000"));
+    QCOMPARE(c.duty, C("5440"));
+    // 3 at 10.00 and 4 at 12.50: 80.00 over 7 is 11.43, and 7 x 11.43 = 80.01.
+    const ChallanSummary d = SummariseChallan({{C("3"), C("10")}, {C("4"), C("12.50")}});
+    QCOMPARE(d.value, C("80"));
+    QCOMPARE(d.rate, C("11.43"));
+    QCOMPARE(d.amount, C("80.01"));
+    QCOMPARE(d.amount, LineFromRate(d.qty, d.rate, d.exRate).amount);
+    QCOMPARE(d.duty, C("12.80"));
     QVERIFY(!SummariseChallan({{C("0"), C("60")}}).ok);
     QVERIFY(!SummariseChallan({}).ok);
 }

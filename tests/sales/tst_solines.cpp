@@ -52,6 +52,7 @@ public:
     Currency prdRate(const QDate&, qint32 prdId, qint32) override {
         return prdId == 1 ? C("10") : Currency();
     }
+    Currency purchaseRate(const QDate&, qint32, qint32) override { return {}; }
     std::optional<NamedId> unitByName(const QString&) override { return std::nullopt; }
     std::optional<NamedId> termByName(const QString&) override { return std::nullopt; }
 };
