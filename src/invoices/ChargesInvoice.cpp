@@ -20,17 +20,6 @@ using orders::PercentOf;
 using orders::R2;
 using orders::RateOf;
 
-// The footer's amount and gross: the lines' amounts and totals.
-void sumLines(const QList<ChargesLine>& lines, ChargesFooter& f) {
-    Currency amount, gross;
-    for (const ChargesLine& l : lines) {
-        amount += l.amount;
-        gross += l.total;
-    }
-    f.amount = R2(amount);
-    f.gross = R2(gross);
-}
-
 ChargesResult amountIsZero() {
     return ChargesResult::refuse(QStringLiteral("Amount is zero."), QStringLiteral("validation Message"));
 }
@@ -293,133 +282,96 @@ std::pair<Currency, Currency> ChargesRoundNet(const Currency& net) {
     return {r.net, r.round};
 }
 
+namespace {
+
+using orders::ChainBlock;
+using orders::ChainFigures;
+using orders::ChainLayout;
+using orders::When;
+using S = orders::Step;
+
+// One code may run several blocks, in this order; less other shares
+// packing's codes, octroi and add other 1 the cess's.
+ChainLayout buildLayout() {
+    const QList<S> tail{S::Sub2, S::STax, S::Sur, S::TOT, S::AO, S::Octr, S::Add2};
+    // Packing's blocks leave surcharge and turnover tax to less other's.
+    const QList<S> packTail{S::Sub1, S::Exc, S::Cess, S::Sub2, S::STax, S::Octr, S::AO, S::Add2};
+    auto then = [](QList<S> head, const QList<S>& rest) { return head += rest; };
+    ChainLayout l;
+    l.rateBox = {BDiscRate, BPackRate, BETRate,   BLORate, BSTaxRate,
+                 BSurRate,  BTOTRate,  BOctrRate, BAORate, BAdd2Rate};
+    l.blocks = {
+        {-1, When::Always, -1, then({S::Disc, S::Pack, S::Sub1, S::Exc, S::Cess, S::LO}, tail)},
+        {6, When::Always, -1, then({S::Pack}, packTail)},
+        {7, When::AmountAbove0, -1, then({S::RPack}, packTail)},
+        {0, When::Always, -1, then({S::Disc, S::Sub1, S::Exc, S::Cess}, tail)},
+        {1, When::ExactLessPackNot0, -1, then({S::RDisc, S::Sub1, S::Exc, S::Cess}, tail)},
+        {10, When::Always, -1, then({S::Cess}, tail)},
+        {11, When::DutyAbove0, BETVal, then({S::RCess}, tail)},
+        {6, When::GrossAbove0, -1, then({S::LO}, tail)},
+        {7, When::GrossLessPackAbove0, -1, then({S::RLO}, tail)},
+        {2, When::Always, -1, {S::STax, S::Sur}},
+        {3, When::SubTot2Above0, -1, {S::RSTax, S::Sur}},
+        {4, When::Always, -1, {S::Sur}},
+        {5, When::STaxAbove0, -1, {S::RSur}},
+        {8, When::Always, -1, {S::TOT}},
+        {9, When::SubTot2Above0, -1, {S::RTOT}},
+        {10, When::Always, -1, {S::Octr}},
+        {11, When::SubTot2Above0, -1, {S::ROctr}},
+        {10, When::Always, -1, {S::AO}},
+        {11, When::SubTot2Above0, -1, {S::RAO}},
+        {14, When::Always, -1, {S::Add2}},
+        {15, When::SubTot2Above0, -1, {S::RAdd2}},
+    };
+    return l;
+}
+
+const ChainLayout& chargesLayout() {
+    static const ChainLayout layout = buildLayout();
+    return layout;
+}
+
+// The footer's figures as the chain reads them, the lines summed.
+ChainFigures chainFigures(const QList<ChargesLine>& lines, const ChargesFooter& f) {
+    ChainFigures c;
+    for (const ChargesLine& l : lines) {
+        c.amount += l.amount;
+        c.exactGross += l.total;
+    }
+    c.amount = R2(c.amount);
+    c.gross = R2(c.exactGross);
+    c.dutyRate = f.dutyRate;
+    c.subTot1 = f.subTot1;
+    c.dutyVal = f.excVal;
+    c.subTot2 = f.subTot2;
+    c.round = f.round;
+    return c;
+}
+
+// The shown net is the rounded one.
+void takeFigures(ChargesFooter& f, const ChainFigures& c) {
+    f.amount = c.amount;
+    f.gross = c.gross;
+    f.subTot1 = c.subTot1;
+    f.excVal = c.dutyVal;
+    f.subTot2 = c.subTot2;
+    f.net = c.rndNet;
+    f.round = c.round;
+}
+
+} // namespace
+
 void ChargesCalcTotals(const QList<ChargesLine>& lines, ChargesFooter& f, ChargesChainState& st) {
-    sumLines(lines, f);
-
-    auto& b = f.box;
-    auto set = [&](FooterBox box, const Currency& v) {
-        b[box] = v;
-        st.lastVal[box] = v;
-    };
-    // Forward steps: a value from its rate.
-    auto Disc = [&] { set(BDiscVal, PercentOf(f.gross, b[BDiscRate])); };
-    auto Pack = [&] { set(BPackVal, PercentOf(f.amount, b[BPackRate])); };
-    auto Sub1 = [&] { f.subTot1 = R2(f.gross + b[BPackVal] - b[BDiscVal]); };
-    auto Exc = [&] { f.excVal = PercentOf(f.subTot1, f.dutyRate); };
-    auto Cess = [&] { set(BETVal, PercentOf(f.excVal, b[BETRate])); };
-    auto LO = [&] { set(BLOVal, PercentOf(f.gross, b[BLORate])); };
-    auto Sub2 = [&] { f.subTot2 = R2(f.subTot1 + f.excVal + b[BETVal] - b[BLOVal]); };
-    auto STax = [&] { set(BSTaxVal, PercentOf(f.subTot2, b[BSTaxRate])); };
-    auto Sur = [&] { set(BSurVal, PercentOf(b[BSTaxVal], b[BSurRate])); };
-    auto onSub2 = [&](FooterBox rate) { set(FooterBox(rate + 1), PercentOf(f.subTot2, b[rate])); };
-    auto TOT = [&] { onSub2(BTOTRate); };
-    auto AO = [&] { onSub2(BAORate); };
-    auto Octr = [&] { onSub2(BOctrRate); };
-    auto Add2 = [&] { onSub2(BAdd2Rate); };
-    // Backward steps: a rate worked back from its typed value.
-    auto back = [&](FooterBox rate, const Currency& base) { set(rate, RateOf(b[rate + 1], base)); };
-    auto RSub2 = [&](FooterBox rate) { back(rate, f.subTot2); };
-
-    auto afterSub2 = [&] {
-        Sub2();
-        STax();
-        Sur();
-        TOT();
-        AO();
-        Octr();
-        Add2();
-    };
-    auto afterSub1NoSurTot = [&] {
-        Sub1();
-        Exc();
-        Cess();
-        Sub2();
-        STax();
-        Octr();
-        AO();
-        Add2();
-    };
-
-    const int code = st.editFld;
-    // The blocks in their order; one code may run several of them.
-    if (code == -1) {
-        Disc();
-        Pack();
-        Sub1();
-        Exc();
-        Cess();
-        LO();
-        afterSub2();
-    }
-    if (code == 6) {
-        Pack();
-        afterSub1NoSurTot();
-    }
-    if (code == 7 && f.amount > kZero) {
-        back(BPackRate, f.amount);
-        afterSub1NoSurTot();
-    }
-    if (code == 0) {
-        Disc();
-        Sub1();
-        Exc();
-        Cess();
-        afterSub2();
-    }
-    if (code == 1 && !(f.gross - b[BPackVal]).isZero()) {
-        back(BDiscRate, f.gross - b[BPackVal]);
-        Sub1();
-        Exc();
-        Cess();
-        afterSub2();
-    }
-    if (code == 10) {
-        Cess();
-        afterSub2();
-    }
-    if (code == 11 && f.excVal > kZero && st.editBox == BETVal) {
-        back(BETRate, f.excVal);
-        afterSub2();
-    }
-    if (code == 6 && f.gross > kZero) {
-        LO();
-        afterSub2();
-    }
-    if (code == 7 && f.gross - b[BPackVal] > kZero) {
-        back(BLORate, f.gross);
-        afterSub2();
-    }
-    if (code == 2) {
-        STax();
-        Sur();
-    }
-    if (code == 3 && f.subTot2 > kZero) {
-        RSub2(BSTaxRate);
-        Sur();
-    }
-    if (code == 4) Sur();
-    if (code == 5 && b[BSTaxVal] > kZero) back(BSurRate, b[BSTaxVal]);
-    if (code == 8) TOT();
-    if (code == 9 && f.subTot2 > kZero) RSub2(BTOTRate);
-    if (code == 10) Octr();
-    if (code == 11 && f.subTot2 > kZero) RSub2(BOctrRate);
-    if (code == 10) AO();
-    if (code == 11 && f.subTot2 > kZero) RSub2(BAORate);
-    if (code == 14) Add2();
-    if (code == 15 && f.subTot2 > kZero) RSub2(BAdd2Rate);
-
-    const Currency net =
-        R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BTOTVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val]);
-    std::tie(f.net, f.round) = ChargesRoundNet(net);
+    ChainFigures fig = chainFigures(lines, f);
+    orders::RunChain(chargesLayout(), st.editFld, st.editBox, fig, f.box, st.lastVal,
+                     [](const Currency& net) { return ChargesRoundNet(net).first; });
+    takeFigures(f, fig);
 }
 
 void ChargesStoredFooter(const QList<ChargesLine>& lines, ChargesFooter& f) {
-    sumLines(lines, f);
-    const auto& b = f.box;
-    f.subTot1 = R2(f.gross - b[BDiscVal] + b[BPackVal]);
-    f.subTot2 = R2(f.subTot1 + f.excVal + b[BETVal] - b[BLOVal]);
-    f.net = R2(f.subTot2 + b[BSTaxVal] + b[BSurVal] + b[BAOVal] + b[BOctrVal] + b[BAdd2Val] + b[BTOTVal] +
-               f.round);
+    ChainFigures fig = chainFigures(lines, f);
+    orders::RebuildStoredFigures(chargesLayout(), fig, f.box);
+    takeFigures(f, fig);
 }
 
 bool ChargesInvoice::boxTakesKey(FooterBox box, bool enter) const {

@@ -331,144 +331,102 @@ quint32 CalcTotals(const QList<OrderLine>& rows, Footer& f, ChainState& st, cons
     return CalcTotalsWith(rows, f, st, roundNet, ChainRules{});
 }
 
+namespace {
+
+using S = Step;
+
+// The steps after SubTotal II that every block from SubTotal I or II on runs.
+const QList<Step> kFromSub2{S::Sub2, S::STax, S::Octr, S::AO, S::Add2};
+
+QList<Step> then(QList<Step> head, const QList<Step>& tail) {
+    head += tail;
+    return head;
+}
+
+ChainLayout orderLayout(const ChainRules& rules) {
+    const QList<Step> fromSub1 = then({S::Sub1, S::Exc, S::Cess}, kFromSub2);
+    ChainLayout l;
+    l.rateBox = {DiscRate, PackRate, ETRate, LORate, STaxRate, -1, -1, OctrRate, AORate, Add2Rate};
+    // One block per code, each code the box's own.
+    l.blocks = {
+        {-1, When::Always, -1, then({S::Disc, S::Pack, S::Sub1, S::Exc, S::Cess, S::LO}, kFromSub2)},
+        {PackRate, When::Always, -1, then({S::Pack}, fromSub1)},
+        {PackVal, When::AmountAbove0, -1, then({S::RPack}, fromSub1)},
+        {DiscRate, When::GrossAbove0, -1, then({S::Disc}, fromSub1)},
+        rules.workBackOverGross
+            ? ChainBlock{DiscVal, When::GrossAbove0, -1, then({S::RDiscOnGross}, fromSub1)}
+            : ChainBlock{DiscVal, When::GrossAbove0ExactLessPackNot0, -1, then({S::RDisc}, fromSub1)},
+        {ETRate, When::Always, -1, then({S::Cess}, kFromSub2)},
+        {ETVal, When::DutyAbove0, -1, then({S::RCess}, kFromSub2)},
+        {LORate, When::GrossAbove0, -1, then({S::LO}, kFromSub2)},
+        rules.workBackOverGross ? ChainBlock{LOVal, When::GrossAbove0, -1, then({S::RLOOnGross}, kFromSub2)}
+                                : ChainBlock{LOVal, When::GrossLessPackAbove0, -1, then({S::RLO}, kFromSub2)},
+        {STaxRate, When::Always, -1, {S::STax}},
+        {STaxVal, When::SubTot2Above0, -1, {S::RSTax}},
+        {OctrRate, When::Always, -1, {S::Octr}},
+        {OctrVal, When::SubTot2Above0, -1, {S::ROctr}},
+        {AORate, When::Always, -1, {S::AO}},
+        {AOVal, When::SubTot2Above0, -1, {S::RAO}},
+        {Add2Rate, When::Always, -1, {S::Add2}},
+        {Add2Val, When::SubTot2Above0, -1, {S::RAdd2}},
+    };
+    return l;
+}
+
+ChainFigures figuresOf(const Footer& f, const Currency& exactGross) {
+    ChainFigures c;
+    c.amount = f.totAmt;
+    c.exactGross = exactGross;
+    c.gross = f.gross;
+    c.dutyRate = f.dutyRate;
+    c.subTot1 = f.subTot1;
+    c.dutyVal = f.dutyVal;
+    c.subTot2 = f.subTot2;
+    c.round = f.round;
+    return c;
+}
+
+void takeFigures(Footer& f, const ChainFigures& c) {
+    f.subTot1 = c.subTot1;
+    f.dutyVal = c.dutyVal;
+    f.subTot2 = c.subTot2;
+    f.net = c.net;
+    f.rndNet = c.rndNet;
+    f.round = c.round;
+}
+
+} // namespace
+
+const ChainLayout& OrderChainLayout(const ChainRules& rules) {
+    static const ChainLayout plain = orderLayout({false, false});
+    static const ChainLayout overGross = orderLayout({false, true});
+    return rules.workBackOverGross ? overGross : plain;
+}
+
 quint32 CalcTotalsWith(const QList<OrderLine>& rows, Footer& f, ChainState& st, const NetRounder& roundNet,
                        const ChainRules& rules) {
-    quint32 written = FTotQty | FTotAmt | FTotDisc | FTotStax | FGross;
-    Currency dblGross;
-    sumLines(rows, f, dblGross, rules.countOpenQty);
-
-    auto setBox = [&](int b, const Currency& v) {
-        f.box[b] = v;
-        st.lastVal[b] = v;
-        written |= BoxBit(b);
-    };
-    auto& b = f.box;
-    auto Disc = [&] { setBox(DiscVal, PercentOf(dblGross, b[DiscRate])); };
-    auto Pack = [&] { setBox(PackVal, PercentOf(f.totAmt, b[PackRate])); };
-    auto Sub1 = [&] {
-        f.subTot1 = R2(f.gross + b[PackVal] - b[DiscVal]);
-        written |= FSubTot1;
-    };
-    auto Exc = [&] {
-        f.dutyVal = PercentOf(f.subTot1, f.dutyRate);
-        written |= FDutyVal;
-    };
-    auto Cess = [&] { setBox(ETVal, MulDiv2(b[ETRate], f.dutyVal, kHundred)); };
-    auto LO = [&] { setBox(LOVal, PercentOf(dblGross, b[LORate])); };
-    auto Sub2 = [&] {
-        f.subTot2 = R2(f.subTot1 + f.dutyVal + b[ETVal] - b[LOVal]);
-        written |= FSubTot2;
-    };
-    auto onSub2 = [&](int rateBox) { setBox(rateBox + 1, PercentOf(f.subTot2, b[rateBox])); };
-    auto rateBack = [&](int rateBox, const Currency& base) { setBox(rateBox, RateOf(b[rateBox + 1], base)); };
-    auto tail = [&] {
-        Sub2();
-        onSub2(STaxRate);
-        onSub2(OctrRate);
-        onSub2(AORate);
-        onSub2(Add2Rate);
-    };
-    auto fromSub1 = [&] {
-        Sub1();
-        Exc();
-        Cess();
-        tail();
-    };
-
-    switch (st.editFld) {
-    case -1:
-        Disc();
-        Pack();
-        Sub1();
-        Exc();
-        Cess();
-        LO();
-        tail();
-        break;
-    case PackRate:
-        Pack();
-        fromSub1();
-        break;
-    case PackVal:
-        if (f.totAmt > kZero) {
-            rateBack(PackRate, f.totAmt);
-            fromSub1();
-        }
-        break;
-    case DiscRate:
-        if (f.gross > kZero) {
-            Disc();
-            fromSub1();
-        }
-        break;
-    case DiscVal:
-        if (rules.workBackOverGross) {
-            if (f.gross > kZero) {
-                rateBack(DiscRate, f.gross);
-                fromSub1();
-            }
-        } else if (f.gross > kZero && !(dblGross - b[PackVal]).isZero()) {
-            rateBack(DiscRate, dblGross - b[PackVal]);
-            fromSub1();
-        }
-        break;
-    case ETRate:
-        Cess();
-        tail();
-        break;
-    case ETVal:
-        if (f.dutyVal > kZero) {
-            rateBack(ETRate, f.dutyVal);
-            tail();
-        }
-        break;
-    case LORate:
-        if (f.gross > kZero) {
-            LO();
-            tail();
-        }
-        break;
-    case LOVal:
-        if (rules.workBackOverGross) {
-            if (f.gross > kZero) {
-                rateBack(LORate, f.gross);
-                tail();
-            }
-        } else if (f.gross - b[PackVal] > kZero) {
-            rateBack(LORate, dblGross);
-            tail();
-        }
-        break;
-    case STaxRate:
-    case OctrRate:
-    case AORate:
-    case Add2Rate:
-        onSub2(st.editFld);
-        break;
-    case STaxVal:
-    case OctrVal:
-    case AOVal:
-    case Add2Val:
-        if (f.subTot2 > kZero) rateBack(st.editFld - 1, f.subTot2);
-        break;
-    default:
-        break;
-    }
-
-    f.net = R2(f.subTot2 + b[STaxVal] + b[OctrVal] + b[AOVal] + b[Add2Val]);
-    f.rndNet = R2(roundNet ? roundNet(f.net) : f.net);
-    f.round = f.rndNet - f.net;
-    return written | FNet | FRndNet | FRound;
+    Currency exactGross;
+    sumLines(rows, f, exactGross, rules.countOpenQty);
+    ChainFigures fig = figuresOf(f, exactGross);
+    const ChainWrites w =
+        RunChain(OrderChainLayout(rules), st.editFld, st.editFld, fig, f.box, st.lastVal, roundNet);
+    takeFigures(f, fig);
+    quint32 written = FTotQty | FTotAmt | FTotDisc | FTotStax | FGross | FNet | FRndNet | FRound | w.boxes;
+    if (w.subTot1) written |= FSubTot1;
+    if (w.dutyVal) written |= FDutyVal;
+    if (w.subTot2) written |= FSubTot2;
+    return written;
 }
 
 void RebuildStoredFooter(const QList<OrderLine>& rows, Footer& f) {
     Currency exactGross;
     sumLines(rows, f, exactGross);
-    const auto& b = f.box;
-    f.subTot1 = R2(f.gross + b[PackVal] - b[DiscVal]);
-    f.subTot2 = R2(f.subTot1 + f.dutyVal + b[ETVal] - b[LOVal]);
-    f.net = R2(f.subTot2 + b[STaxVal] + b[OctrVal] + b[AOVal] + b[Add2Val]);
-    f.rndNet = R2(f.net + f.round);
+    ChainFigures fig = figuresOf(f, exactGross);
+    RebuildStoredFigures(OrderChainLayout(), fig, f.box);
+    f.subTot1 = fig.subTot1;
+    f.subTot2 = fig.subTot2;
+    f.net = fig.net;
+    f.rndNet = fig.rndNet;
 }
 
 } // namespace orders

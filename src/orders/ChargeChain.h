@@ -6,6 +6,7 @@
 // quotient is rounded exactly, never through a four-place intermediate.
 // Arithmetic beyond the money range throws std::overflow_error.
 
+#include "orders/FooterChain.h"
 #include "orders/OrderTables.h"
 
 #include <QString>
@@ -137,8 +138,6 @@ void BoxKey(ChainState& state, int box);
 // which runs even on a zero base.
 bool BoxChanged(ChainState& state, const Footer& footer, int box, const Currency& value, bool leaving);
 
-using NetRounder = std::function<Currency(const Currency& net)>;
-
 // Sums the lines into the totals and runs the block of the current edited
 // field, then the net, the rounded net and the rounding difference. Returns
 // the fields written.
@@ -156,6 +155,9 @@ struct ChainRules {
 };
 quint32 CalcTotalsWith(const QList<OrderLine>& rows, Footer& footer, ChainState& state,
                        const NetRounder& roundNet, const ChainRules& rules);
+
+// The order's boxes and blocks of the shared chain under its rules.
+const ChainLayout& OrderChainLayout(const ChainRules& rules = {});
 
 // The footer of a saved order from its stored charges, without the chain:
 // totals from the lines, SubTotal I and II, net and rounded net (net plus the

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void leavingARow();
     void footerChain_data();
     void footerChain();
+    void discountsTakeTheExactGross_data();
+    void discountsTakeTheExactGross();
     void roundingToTheRupee_data();
     void roundingToTheRupee();
     void boxRecalculatesOnlyForItsOwnChange();
@@ -638,6 +640,54 @@ void TestChargesInvoice::footerChain() {
             QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
                                  .arg(name, footerValue(inv.footer, name).toString(2), value)));
     }
+}
+
+// Gross is shown as 10.01, but the discount and the less other are taken on
+// (and worked back over) the lines' exact total 10.005, as in the order.
+void TestChargesInvoice::discountsTakeTheExactGross_data() {
+    QTest::addColumn<QString>("typed"); // box=value
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("discount rate") << "discRate=50"
+                                   << "discVal=5.00";
+    QTest::newRow("less other rate") << "loRate=50"
+                                     << "loVal=5.00";
+    QTest::newRow("discount value") << "discVal=5"
+                                    << "discRate=49.98";
+    QTest::newRow("less other value") << "loVal=5"
+                                      << "loRate=49.98";
+}
+
+void TestChargesInvoice::discountsTakeTheExactGross() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expect);
+    const auto [name, value] = pairs({typed}).first();
+    const auto [expName, expValue] = pairs({expect}).first();
+    ChargesInvoice inv;
+    inv.lines = {figures(QStringLiteral("10"), QStringLiteral("10.005"))};
+    inv.recalc();
+    QCOMPARE(inv.footer.gross, C(QStringLiteral("10.01")));
+    const FooterBox box = boxNames()[name];
+    inv.boxKey(box);
+    QVERIFY(inv.boxChanged(box, C(value)));
+    QCOMPARE(footerValue(inv.footer, expName), C(expValue));
+
+    // The order's chain gives the same figure.
+    const QHash<QString, int> orderBox{{QStringLiteral("discRate"), orders::DiscRate},
+                                       {QStringLiteral("discVal"), orders::DiscVal},
+                                       {QStringLiteral("loRate"), orders::LORate},
+                                       {QStringLiteral("loVal"), orders::LOVal}};
+    orders::OrderLine l;
+    l.prdId = 1;
+    l.qty = Currency(1);
+    l.amount = C(QStringLiteral("10"));
+    l.total = C(QStringLiteral("10.005"));
+    orders::Footer f;
+    orders::ChainState st;
+    orders::CalcTotals({l}, f, st, {});
+    f.box[orderBox[name]] = C(value);
+    st.editFld = orderBox[name];
+    orders::CalcTotals({l}, f, st, {});
+    QCOMPARE(f.box[orderBox[expName]], C(expValue));
 }
 
 void TestChargesInvoice::roundingToTheRupee_data() {
