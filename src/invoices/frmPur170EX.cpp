@@ -23,6 +23,7 @@
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -355,6 +356,9 @@ void frmPur170EX::wireControls() {
          {txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal, txtTransIns, txtDutyRate, txtTDSRate,
           txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal, txtHECessRate, txtHECessVal})
         ui::KeyFilter::install(e, ui::KeyFilter::Amount);
+    // What is typed in a footer box goes into the invoice before anything is worked out on it.
+    for (QLineEdit* e : figureBoxes())
+        connect(e, &QLineEdit::textEdited, this, [this, e] { boxTyped(e); });
     // The boxes whose change works figures out: each keeps the text it last took.
     for (QLineEdit* e : {txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal, txtTransIns, txtDutyRate,
                          txtTDSRate, txtTDSSurRate, txtECessRate, txtHECessRate, TxtRound}) {
@@ -367,7 +371,8 @@ void frmPur170EX::wireControls() {
     ui::Validation* v = ui::Validation::of(this);
     v->add(txtTransIns, [this] {
         if (!footerChange(txtTransIns, [this] { CalcTotals(); })) return false;
-        txtTransIns->setText(fmt2(num(txtTransIns->text())));
+        m_inv.charges.transIns = orders::R2(m_inv.charges.transIns);
+        txtTransIns->setText(fmt2(m_inv.charges.transIns));
         m_boxText[txtTransIns] = txtTransIns->text();
         return true;
     });
@@ -408,6 +413,7 @@ void frmPur170EX::newOwn() {
     m_chargeStarted.fill(std::nullopt);
     m_dutyRate = {};
     m_inv = ExciseInvoice();
+    m_tooLarge.clear();
     txtDutyRate->setText(fmt2(Currency()));
     CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(kDefaultSTaxType));
 }
@@ -507,6 +513,7 @@ void frmPur170EX::fillProduct(int row, const orders::ProductInfo& p) {
     next.setLine(index, l);
     const bool dutyMoved = duty != m_dutyRate;
     if (dutyMoved) next.applyDutyRate(duty);
+    next.dutyRate = duty;
     Fg->setTextMatrix(row, ColCode, p.code);
     Fg->setTextMatrix(row, ColName, p.name);
     Fg->setTextMatrix(row, ColUnit, p.unitName);
@@ -682,20 +689,52 @@ void frmPur170EX::rowDeleted(ui::FlexGrid&, int row) {
     showFooter(next);
 }
 
-// The footer boxes as typed: the other charges, the deductions and the duty rate.
-void frmPur170EX::takeBoxes(ExciseInvoice& inv) const {
-    inv.charges.addOthRate = num(txtAddOthRate->text());
-    inv.charges.addOthVal = num(txtAddOthVal->text());
-    inv.charges.lessOthRate = num(txtLessOthRate->text());
-    inv.charges.lessOthVal = num(txtLessOthVal->text());
-    inv.charges.transIns = num(txtTransIns->text());
-    inv.tds = tdsBoxes();
-    inv.dutyRate = num(txtDutyRate->text());
+std::array<QLineEdit*, 14> frmPur170EX::figureBoxes() const {
+    return {txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal, txtTransIns,
+            txtDutyRate,   txtTDSRate,   txtTDSVal,      txtTDSSurRate, txtTDSSurVal,
+            txtECessRate,  txtEcessVal,  txtHECessRate,  txtHECessVal};
+}
+
+Currency* frmPur170EX::figureOf(ExciseInvoice& inv, const QLineEdit* box) const {
+    const std::array<Currency*, 14> figures{
+        &inv.charges.addOthRate, &inv.charges.addOthVal, &inv.charges.lessOthRate, &inv.charges.lessOthVal,
+        &inv.charges.transIns,   &inv.dutyRate,          &inv.tds.tdsRate,         &inv.tds.tdsVal,
+        &inv.tds.surRate,        &inv.tds.surVal,        &inv.tds.ecessRate,       &inv.tds.ecessVal,
+        &inv.tds.hecessRate,     &inv.tds.hecessVal};
+    const std::array<QLineEdit*, 14> boxes = figureBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i] == box) return figures[i];
+    return nullptr;
+}
+
+void frmPur170EX::boxTyped(QLineEdit* box) {
+    Currency* figure = figureOf(m_inv, box);
+    if (!figure) return;
+    // A text the box's number rule refuses is put back by its filter.
+    if (const ui::KeyFilter* f = ui::KeyFilter::of(box);
+        f && ui::checkNumber(box->text(), f->numberRule(), true) != ui::NumberFault::None)
+        return;
+    try {
+        *figure = num(box->text());
+        m_tooLarge.remove(box);
+    } catch (const std::overflow_error&) {
+        // Refused when something is next worked out on it.
+        m_tooLarge.insert(box);
+    }
+}
+
+void frmPur170EX::restoreBox(QLineEdit* box) {
+    box->setText(m_boxText.value(box));
+    boxTyped(box);
+}
+
+void frmPur170EX::checkTyped() const {
+    if (!m_tooLarge.isEmpty()) throw std::overflow_error("Overflow");
 }
 
 ExciseInvoice frmPur170EX::withBoxes(EditedField edited) const {
+    checkTyped();
     ExciseInvoice inv = m_inv;
-    takeBoxes(inv);
     inv.charges.edited = edited;
     return inv;
 }
@@ -750,7 +789,7 @@ bool frmPur170EX::footerChange(QLineEdit* box, const std::function<void()>& chan
         change();
     } catch (const std::overflow_error&) {
         // Nothing was shown of the change: the box takes back what it held.
-        box->setText(m_boxText.value(box));
+        restoreBox(box);
         const orders::CellResult r = orders::TooLarge();
         ui::MsgBox(r.message, ui::mb::Information, r.title);
         return false;
@@ -765,7 +804,7 @@ void frmPur170EX::otherChargeChanged(EditedField field) {
     const std::array<QLineEdit*, 4> charges{txtAddOthRate, txtAddOthVal, txtLessOthRate, txtLessOthVal};
     const int i = chargeIndex(field);
     QLineEdit* box = charges[size_t(i)];
-    const Currency value = num(box->text());
+    const Currency value = *figureOf(m_inv, box);
     if (m_inv.totals.gross.isZero() || m_edtFld != field || m_chargeStarted[size_t(i)] == value) {
         m_boxText[box] = box->text();
         return;
@@ -783,6 +822,7 @@ void frmPur170EX::otherChargeChanged(EditedField field) {
             this,
             [this, box, kept] {
                 box->setText(kept);
+                boxTyped(box);
                 const orders::CellResult r = orders::TooLarge();
                 ui::MsgBox(r.message, ui::mb::Information, r.title);
             },
@@ -796,7 +836,7 @@ void frmPur170EX::otherChargeChanged(EditedField field) {
 // Leaving "Duty Rate" gives its rate to every line only when it changed;
 // it then shows the rate with two decimals and the totals again.
 bool frmPur170EX::dutyRateLeft() {
-    const Currency rate = orders::R2(num(txtDutyRate->text()));
+    const Currency rate = orders::R2(m_inv.dutyRate);
     const bool ok = footerChange(txtDutyRate, [this, &rate] {
         if (rate != m_dutyRate)
             applyDutyRate(rate);
@@ -805,6 +845,7 @@ bool frmPur170EX::dutyRateLeft() {
     });
     if (!ok) return false;
     m_dutyRate = rate;
+    m_inv.dutyRate = rate;
     txtDutyRate->setText(fmt2(rate));
     m_boxText[txtDutyRate] = txtDutyRate->text();
     return true;
@@ -819,19 +860,6 @@ void frmPur170EX::applyDutyRate(const Currency& rate) {
     showFooter(next);
     for (int r = 1; r <= m_inv.lines.size(); ++r)
         putLine(r);
-}
-
-TdsFigures frmPur170EX::tdsBoxes() const {
-    TdsFigures t;
-    t.tdsRate = num(txtTDSRate->text());
-    t.tdsVal = num(txtTDSVal->text());
-    t.surRate = num(txtTDSSurRate->text());
-    t.surVal = num(txtTDSSurVal->text());
-    t.ecessRate = num(txtECessRate->text());
-    t.ecessVal = num(txtEcessVal->text());
-    t.hecessRate = num(txtHECessRate->text());
-    t.hecessVal = num(txtHECessVal->text());
-    return t;
 }
 
 void frmPur170EX::showTds(const TdsFigures& t) {
@@ -849,11 +877,14 @@ void frmPur170EX::billTypeValidate() {
                              txtHECessRate, txtHECessVal})
             e->clear();
         m_inv.tds = TdsFigures();
+        for (QLineEdit* e : {txtTDSRate, txtTDSVal, txtTDSSurRate, txtTDSSurVal, txtECessRate, txtEcessVal,
+                             txtHECessRate, txtHECessVal})
+            m_tooLarge.remove(e);
         return;
     }
     ExciseInvoice next = m_inv;
-    next.tds = tdsBoxes();
     try {
+        checkTyped();
         next.billTypeChosen(type);
     } catch (const std::overflow_error&) {
         const orders::CellResult r = orders::TooLarge();
@@ -866,9 +897,9 @@ void frmPur170EX::billTypeValidate() {
 
 // A rate box works out its own deduction, whatever the bill type.
 void frmPur170EX::tdsRateValidate(QLineEdit* rate) {
+    checkTyped();
     ExciseInvoice next = m_inv;
-    next.tds = tdsBoxes();
-    const Currency r = num(rate->text());
+    const Currency r = *figureOf(next, rate);
     if (rate == txtTDSRate) {
         next.tdsRateTyped(TdsRate::Tds, r);
         txtTDSVal->setText(fmt2(next.tds.tdsVal));
@@ -912,7 +943,7 @@ bool frmPur170EX::ChkBeforeSave() {
     in.lrNo = txtLRNo->text();
     in.chapterHead = cmbChptNo->currentText();
     in.vehicleNo = txtVehNo->text();
-    in.dutyRate = num(txtDutyRate->text());
+    in.dutyRate = m_inv.dutyRate;
     in.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
     in.remark = txtRmk->toPlainText();
     in.lines = m_inv.lines;
@@ -952,9 +983,7 @@ void frmPur170EX::readControls() {
     h.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
     h.staxType = CmbSTaxType->currentIndex() >= 0 ? CmbSTaxType->currentData().toInt() : kDefaultSTaxType;
     m_entry.lines = m_inv.lines;
-    ExciseInvoice typed = m_inv;
-    takeBoxes(typed);
-    typed.writeTo(d);
+    m_inv.writeTo(d);
     m_entry.agQDefId = m_agQDefId;
 }
 
@@ -1004,6 +1033,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     // The grid filled in one pass from the lines as their cells show them,
     // and the footer worked out on them.
     m_inv = ExciseInvoice::shown(*s);
+    m_tooLarge.clear();
     Fg->setRows(1);
     Fg->setRows(int(m_inv.lines.size()) + 2);
     {

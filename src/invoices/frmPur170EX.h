@@ -8,6 +8,7 @@
 #include "invoices/InvoiceWindow.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <array>
 #include <functional>
@@ -64,9 +65,16 @@ private:
     void putLine(int row);
     // The line shown on grid row `row`; -1 for a row without one.
     int lineOf(int row) const;
-    void takeBoxes(invoices::excise::ExciseInvoice& inv) const;
-    // The invoice with the footer boxes as they stand, `edited` deciding the
-    // other charges.
+    // The footer boxes holding a figure of the invoice, and that figure.
+    std::array<QLineEdit*, 14> figureBoxes() const;
+    Currency* figureOf(invoices::excise::ExciseInvoice& inv, const QLineEdit* box) const;
+    // The user changed a box's text: its figure becomes what it reads.
+    void boxTyped(QLineEdit* box);
+    // A refused box gets back the text (and so the figure) it last accepted.
+    void restoreBox(QLineEdit* box);
+    // Throws std::overflow_error while a box holds a number beyond the money range.
+    void checkTyped() const;
+    // The invoice, `edited` deciding the other charges; throws as checkTyped.
     invoices::excise::ExciseInvoice withBoxes(invoices::excise::EditedField edited) const;
     // The footer worked out on the lines: the sums, the charges by the edited
     // field, the net and, when the net moved, the deductions. Throws
@@ -82,12 +90,11 @@ private:
     bool dutyRateLeft();
     void applyDutyRate(const Currency& rate);
     void showTds(const invoices::TdsFigures& t);
-    invoices::TdsFigures tdsBoxes() const;
     ui::GridCommitResult commitOwnCell(ui::GridCommit& c);
     void billTypeValidate();
     void tdsRateValidate(QLineEdit* rate);
-    void applySourceFigures(qint32 firstOffer);
-    void applyOrderFigures(qint32 spOrdId);
+    void applySourceFigures(qint32 firstOffer, Currency& dutyRate);
+    void applyOrderFigures(qint32 spOrdId, Currency& dutyRate);
     void copyBillHeader(qint32 spId, int docId, const invoices::excise::SourceOffer& offer);
     void setLinesDuty(const Currency& rate);
     invoices::excise::LineRules rules() const;
@@ -112,4 +119,5 @@ private:
     Currency m_dutyRate;                   // the duty rate the lines last took from the header
     invoices::excise::ExciseInvoice m_inv; // the lines, footer and totals last worked out
     QHash<QLineEdit*, QString> m_boxText;  // each footer box's last accepted text
+    QSet<const QLineEdit*> m_tooLarge;     // boxes typed beyond the money range
 };

@@ -25,6 +25,7 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     int a = 0;
     qint32 firstOffer = 0;
     qint32 firstPrdId = 0;
+    Currency duty = m_dutyRate;
     for (const docservices::SelPrd& s : lines.picked()) {
         const std::optional<orders::ProductInfo> p = productOf(s.prdId, 5);
         ++a;
@@ -38,9 +39,8 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
         l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
         // The duty rate is the excise percent of the first line's product.
         if (a == 1) firstPrdId = s.prdId;
-        const Currency duty = orders::R2(m_lookups->prdTax(
+        duty = orders::R2(m_lookups->prdTax(
             firstPrdId, DTPDate->date(), orders::MulDiv2(l.qty, l.rate, Currency(1)), mdlPrdTax::TaxExcise));
-        txtDutyRate->setText(fmt2(duty));
         l.exRate = duty;
         RunChain(l, 1, rules());
         l.balanceQty = s.qty;
@@ -61,18 +61,21 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     Fg->AddItem(QString::number(a + 1));
 
     try {
-        applySourceFigures(firstOffer);
+        applySourceFigures(firstOffer, duty);
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(5, e);
     }
-    m_dutyRate = orders::R2(num(txtDutyRate->text()));
+    m_dutyRate = duty;
+    m_inv.dutyRate = duty;
+    txtDutyRate->setText(fmt2(duty));
     m_edtFld = EditedField::Lines;
     CalcTotals();
 }
 
 // The source of the first line decides the duty rate and, for an order, each
 // line's order figures; a challan or a no-stock kind keeps the stock as it is.
-void frmPur170EX::applySourceFigures(qint32 firstOffer) {
+// `dutyRate` comes in as the lines took it and goes out as the source sets it.
+void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
     int srcDocId = 0;
     bool challan = false;
     const std::optional<LinkOffer> o =
@@ -81,13 +84,13 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer) {
         srcDocId = o->docId;
         const auto [kind, trnId] = sourceDocument(*o);
         if (kind == QLatin1String("2")) {
-            applyOrderFigures(trnId);
+            applyOrderFigures(trnId, dutyRate);
             copyOrderHeader(trnId, nullptr);
         } else if (kind == QLatin1String("1")) {
             copyBillHeader(trnId, srcDocId, {o->docPref, o->docNo, o->docDate});
             if (const std::optional<Currency> rate = ReadBillDutyRate(Globals::cnYear, trnId)) {
-                txtDutyRate->setText(fmt2(*rate));
-                setLinesDuty(num(txtDutyRate->text()));
+                dutyRate = orders::R2(*rate);
+                setLinesDuty(dutyRate);
             }
         }
     }
@@ -135,11 +138,10 @@ void frmPur170EX::setLinesDuty(const Currency& rate) {
 
 // Each line takes the figures of the first order line of its product; the
 // duty rate is that of line 1's product.
-void frmPur170EX::applyOrderFigures(qint32 spOrdId) {
+void frmPur170EX::applyOrderFigures(qint32 spOrdId, Currency& dutyRate) {
     const QList<OrderLineFigures> lines = ReadOrderLines(Globals::cnYear, spOrdId);
     if (lines.isEmpty() || m_inv.lines.isEmpty()) return;
-    txtDutyRate->setText(fmt2(OrderDutyRate(lines, m_inv.lines.first().prdId)));
-    const Currency dutyRate = num(txtDutyRate->text());
+    dutyRate = orders::R2(OrderDutyRate(lines, m_inv.lines.first().prdId));
     for (int i = 0; i < m_inv.lines.size(); ++i) {
         ExciseLine& l = m_inv.lines[i];
         const OrderLineFigures* o = FirstOfProduct(lines, l.prdId);

@@ -131,6 +131,45 @@ public:
     }
 
 protected:
+    // A product code (`byCode`) or name committed to `row`: an empty text
+    // takes the product off the row and removes the row unless it is the
+    // entry row; a known product goes in through `fill(row, product)`.
+    template <typename Fill>
+    CellResult commitProduct(EntryLookups& masters, int row, const QString& text, bool byCode, Fill&& fill,
+                             QLatin1String lineBreak = QLatin1String("\n")) {
+        if (row < 0 || row >= m_rows.size()) return CellResult::refuse();
+        if (text.trimmed().isEmpty()) {
+            Line& l = m_rows[row];
+            l.prdId = 0;
+            l.prdCode.clear();
+            l.prdName.clear();
+            if (row != entryRow()) removeRow(row);
+            return CellResult::accept();
+        }
+        ProductInfo p;
+        const CellResult found = FindProduct(masters, text, byCode, &p, lineBreak);
+        if (!found.accepted) return found;
+        fill(row, p);
+        return CellResult::accept();
+    }
+    // A unit name committed to `row`: an empty text clears the line's unit.
+    CellResult commitUnitName(EntryLookups& masters, int row, const QString& name,
+                              QLatin1String lineBreak = QLatin1String("\n")) {
+        if (row < 0 || row >= m_rows.size()) return CellResult::refuse();
+        Line& l = m_rows[row];
+        if (name.trimmed().isEmpty()) {
+            l.unitId = 0;
+            l.unitName.clear();
+            return CellResult::accept();
+        }
+        NamedId u;
+        const CellResult found = FindUnit(masters, name, &u, lineBreak);
+        if (!found.accepted) return found;
+        l.unitId = u.id;
+        l.unitName = name;
+        return CellResult::accept();
+    }
+
     // `lines` with the entry row below them.
     void setRows(const QList<Line>& lines) {
         m_rows = lines;

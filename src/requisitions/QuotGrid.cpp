@@ -28,41 +28,15 @@ CellVerdict QuotGrid::canEdit(int row, int col) const {
 
 CellVerdict QuotGrid::commitText(int row, int col, const QString& text) {
     if (row < 0 || row >= m_rows.size()) return CellVerdict::refuse();
-    if (col == QColCode) return productByCode(row, text);
+    if (col == QColCode) return commitProduct(m_masters, row, text, true, fillRow());
     QuotLine line = m_rows[row];
     const CellVerdict v = ValidNumberCol(line, col, QuotNum(text));
     if (v.accepted) m_rows[row] = line;
     return v;
 }
 
-CellVerdict QuotGrid::productByCode(int row, const QString& code) {
-    if (code.trimmed().isEmpty()) {
-        m_rows[row].prdCode.clear();
-        m_rows[row].prdName.clear();
-        if (row != entryRow()) removeRow(row);
-        return CellVerdict::accept();
-    }
-    orders::ProductInfo p;
-    const CellVerdict found = orders::FindProduct(m_masters, code, true, &p);
-    if (!found.accepted) return found;
-    fill(row, p);
-    return CellVerdict::accept();
-}
-
 CellVerdict QuotGrid::commitProductName(int row, const QString& name) {
-    if (row < 0 || row >= m_rows.size()) return CellVerdict::refuse();
-    if (name.trimmed().isEmpty()) {
-        QuotLine& l = m_rows[row];
-        l.prdId = 0;
-        l.prdName.clear();
-        l.prdCode.clear();
-        return CellVerdict::accept();
-    }
-    orders::ProductInfo p;
-    const CellVerdict found = orders::FindProduct(m_masters, name, false, &p);
-    if (!found.accepted) return found;
-    fill(row, p);
-    return CellVerdict::accept();
+    return commitProduct(m_masters, row, name, false, fillRow());
 }
 
 void QuotGrid::fill(int row, const orders::ProductInfo& p) {
@@ -73,19 +47,7 @@ void QuotGrid::fill(int row, const orders::ProductInfo& p) {
 }
 
 CellVerdict QuotGrid::commitUnit(int row, const QString& name) {
-    if (row < 0 || row >= m_rows.size()) return CellVerdict::refuse();
-    QuotLine& l = m_rows[row];
-    if (name.trimmed().isEmpty()) {
-        l.unitId = 0;
-        l.unitName.clear();
-        return CellVerdict::accept();
-    }
-    orders::NamedId u;
-    const CellVerdict found = orders::FindUnit(m_masters, name, &u);
-    if (!found.accepted) return found;
-    l.unitId = u.id;
-    l.unitName = name;
-    return CellVerdict::accept();
+    return commitUnitName(m_masters, row, name);
 }
 
 CellVerdict QuotGrid::checkRow(int row) const {

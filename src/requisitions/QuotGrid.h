@@ -32,7 +32,8 @@ public:
     // routine with the typed text (an empty text included). A refused value
     // changes nothing.
     CellVerdict commitText(int row, int col, const QString& text);
-    // Enter in the product and unit list editors.
+    // Enter in the product and unit list editors. An empty code or name
+    // removes the row unless it is the entry row.
     CellVerdict commitProductName(int row, const QString& name);
     CellVerdict commitUnit(int row, const QString& name);
     // The check made when a row is left.
@@ -54,8 +55,10 @@ public:
     QuotDoc toDoc(const QuotHeader& header) const;
 
 private:
-    CellVerdict productByCode(int row, const QString& code);
     void fill(int row, const orders::ProductInfo& p);
+    auto fillRow() {
+        return [this](int row, const orders::ProductInfo& p) { fill(row, p); };
+    }
 
     orders::EntryLookups& m_masters;
     QList<QuotTerm> m_terms;

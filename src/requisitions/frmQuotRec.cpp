@@ -419,7 +419,6 @@ ui::GridCommitResult frmQuotRec::commitLine(ui::GridCommit& c) {
     case QColName: {
         if (empty) {
             m_grid->commitProductName(r, QString());
-            if (r != m_grid->entryRow()) m_grid->removeRow(r);
             renderLines();
             return R::Close;
         }

@@ -94,7 +94,7 @@ CellVerdict ChallanGrid::commitText(int row, int col, const QString& text) {
     CellVerdict v;
     switch (col) {
     case ChColCode:
-        return productByCode(row, text);
+        return commitProduct(m_masters, row, text, true, fillRow());
     case ChColNo:
         line.noText = text.trimmed().isEmpty() ? QString() : ChPlain(orders::Num(text));
         break;
@@ -117,36 +117,8 @@ CellVerdict ChallanGrid::commitText(int row, int col, const QString& text) {
     return v;
 }
 
-CellVerdict ChallanGrid::productByCode(int row, const QString& code) {
-    if (code.trimmed().isEmpty()) {
-        ChallanLine& l = m_rows[row];
-        l.prdCode.clear();
-        l.prdName.clear();
-        if (row != entryRow()) removeRow(row);
-        return CellVerdict::accept();
-    }
-    orders::ProductInfo p;
-    const CellVerdict found = orders::FindProduct(m_masters, code, true, &p);
-    if (!found.accepted) return found;
-    fill(row, p);
-    return CellVerdict::accept();
-}
-
 CellVerdict ChallanGrid::commitProductName(int row, const QString& name) {
-    if (row < 0 || row >= m_rows.size()) return CellVerdict::refuse();
-    if (name.trimmed().isEmpty()) {
-        ChallanLine& l = m_rows[row];
-        l.prdId = 0;
-        l.prdName.clear();
-        l.prdCode.clear();
-        if (row != entryRow()) removeRow(row);
-        return CellVerdict::accept();
-    }
-    orders::ProductInfo p;
-    const CellVerdict found = orders::FindProduct(m_masters, name, false, &p, QLatin1String("\r\n"));
-    if (!found.accepted) return found;
-    fill(row, p);
-    return CellVerdict::accept();
+    return commitProduct(m_masters, row, name, false, fillRow(), QLatin1String("\r\n"));
 }
 
 void ChallanGrid::fill(int row, const orders::ProductInfo& p) {
@@ -181,19 +153,7 @@ CellVerdict ChallanGrid::commitPacking(int row, const QString& text) {
 }
 
 CellVerdict ChallanGrid::commitUnit(int row, const QString& name) {
-    if (row < 0 || row >= m_rows.size()) return CellVerdict::refuse();
-    ChallanLine& l = m_rows[row];
-    if (name.trimmed().isEmpty()) {
-        l.unitId = 0;
-        l.unitName.clear();
-        return CellVerdict::accept();
-    }
-    orders::NamedId u;
-    const CellVerdict found = orders::FindUnit(m_masters, name, &u, QLatin1String("\r\n"));
-    if (!found.accepted) return found;
-    l.unitId = u.id;
-    l.unitName = name;
-    return CellVerdict::accept();
+    return commitUnitName(m_masters, row, name, QLatin1String("\r\n"));
 }
 
 CellVerdict ChallanGrid::checkRow(int row) const {

@@ -151,8 +151,10 @@ public:
     ChallanDoc toDoc(const ChallanHeader& header) const;
 
 private:
-    CellVerdict productByCode(int row, const QString& code);
     void fill(int row, const orders::ProductInfo& p);
+    auto fillRow() {
+        return [this](int row, const orders::ProductInfo& p) { fill(row, p); };
+    }
 
     ChallanLookups& m_masters;
 };

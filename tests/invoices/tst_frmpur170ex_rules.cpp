@@ -76,6 +76,8 @@ private Q_SLOTS:
     void deleteAloneKeepsOtherCharges_data();
     void deleteAloneKeepsOtherCharges();
     void deductionsFollowTheNet();
+    void saveTakesTheInvoiceNotTheBoxText_data();
+    void saveTakesTheInvoiceNotTheBoxText();
     void lifecycle();
     void listsAndDisplay();
     void resavedLineKeepsItsStoredText();
@@ -696,6 +698,41 @@ void TestFrmPur170EXRules::deductionsFollowTheNet() {
     // The next invoice starts on this one's date.
     QCOMPARE(Globals::dtLastDocDate, QDate(2025, 12, 12));
     QVERIFY(prompts.unexpected().isEmpty());
+}
+
+void TestFrmPur170EXRules::saveTakesTheInvoiceNotTheBoxText_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("stored"); // the figure as stored, by SPId
+    QTest::newRow("Insurance") << "txtTransIns"
+                               << "SELECT TransIns FROM SP WHERE SPId = ?";
+    QTest::newRow("Add Other value") << "txtAddOthVal"
+                                     << "SELECT AddOthVal FROM SP WHERE SPId = ?";
+    QTest::newRow("TDS value") << "txtTDSVal"
+                               << "SELECT F1Val FROM SP1 WHERE SPId = ?";
+    QTest::newRow("TDS rate") << "txtTDSRate"
+                              << "SELECT F1Rate FROM SP1 WHERE SPId = ?";
+    QTest::newRow("Duty Rate") << "txtDutyRate"
+                               << "SELECT ExcRate FROM SP WHERE SPId = ?";
+}
+
+// A footer box whose text is changed other than by typing in it changes no
+// figure of the invoice: the save takes what the window worked out.
+void TestFrmPur170EXRules::saveTakesTheInvoiceNotTheBoxText() {
+    QFETCH(QString, box);
+    QFETCH(QString, stored);
+    Prompts prompts;
+    m_session->folder().openCompany(1, 1);
+    QVERIFY(open());
+    showNumber(QStringLiteral("2"));
+    const Currency before = cur(one(stored, {m_w->lngTrnId}));
+    const QString net = text("LblNet");
+    beginEdit();
+    child<QLineEdit>(box.toLatin1().constData())->setText(QStringLiteral("777"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(m_w->bSaved());
+    QVERIFY(prompts.unexpected().isEmpty());
+    QCOMPARE(cur(one(stored, {m_w->lngTrnId})), before);
+    QCOMPARE(voucherAmount(m_w->lngTrnId), C(qPrintable(net)));
 }
 
 void TestFrmPur170EXRules::lifecycle() {

@@ -312,6 +312,22 @@ private Q_SLOTS:
         QCOMPARE(g.rows().size(), 3);
     }
 
+    void emptyNameRemovesLine() {
+        FakeMasters masters;
+        QuotGrid g(masters);
+        QVERIFY(g.commitText(0, QColCode, QStringLiteral("BR-6205")).accepted);
+        QVERIFY(g.commitText(1, QColCode, QStringLiteral("BR-6308")).accepted);
+        // Emptying the name takes the line away, as emptying the code does.
+        QVERIFY(g.commitProductName(0, QStringLiteral("  ")).accepted);
+        QCOMPARE(serials(g), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(g.rows()[0].prdCode, QStringLiteral("BR-6308"));
+        QCOMPARE(g.toDoc({}).lines.size(), 1);
+        // On the entry row it only empties the row.
+        QVERIFY(g.commitProductName(1, QString()).accepted);
+        QCOMPARE(g.rows().size(), 2);
+        QVERIFY(!g.rows()[1].hasProduct());
+    }
+
     void termsGrid() {
         FakeMasters masters;
         QuotGrid g(masters);
