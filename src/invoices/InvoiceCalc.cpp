@@ -1,5 +1,6 @@
 #include "invoices/InvoiceCalc.h"
 
+#include "bills/LinkSource.h"
 #include "core/LineFigures.h"
 #include "docservices/mdlPrdTax.h"
 
@@ -162,11 +163,10 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
 
 HeaderCopy CopyFromBill(const QString& kindWord, const SourceOffer& offer, const SourceBill* bill) {
     HeaderCopy c;
-    const QString word = kindWord.trimmed().toUpper();
-    const bool sale = word == QLatin1String("SALE");
-    const bool challan = word == QLatin1String("DLCH");
-    const bool own = word == QLatin1String("MRNS") || word == QLatin1String("PURC") ||
-                     word == QLatin1String("SLRT") || word == QLatin1String("PRRT");
+    const bills::SourceKind kind = bills::KindOfWord(kindWord);
+    const bool sale = kind == bills::SourceKind::Sale;
+    const bool challan = kind == bills::SourceKind::Challan;
+    const bool own = kind == bills::SourceKind::Receipt;
     if (!sale && !challan && !own) return c;
     if (challan) {
         c.grn = true;

@@ -15,13 +15,6 @@ std::optional<LinkOffer> ReadOffer(db::Connection& cnYear, qint32 id) {
                      o.value(3).toString(),           o.value(4).toString(),    db::readDate(o, 5)};
 }
 
-QString KindWord(db::Connection& cnDatSet, int docId) {
-    return cnDatSet.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-        .toString()
-        .trimmed()
-        .toUpper();
-}
-
 qint32 ScheduleOrder(db::Connection& cnYear, qint32 spOrdSchId) {
     return cnYear.scalar(QStringLiteral("SELECT SPOrdId FROM SPOrdSch WHERE SPOrdSchId = ?"), {spOrdSchId})
         .toInt();

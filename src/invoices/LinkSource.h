@@ -3,6 +3,7 @@
 // from: the link offer of a picked line, the document it draws on (walked
 // back over the invoice's link steps), and that document's header row.
 
+#include "bills/LinkSource.h"
 #include "invoices/InvoiceCalc.h"
 #include "platform/db/Db.h"
 
@@ -25,9 +26,7 @@ struct LinkOffer {
 // The offer of LnkNew1Id `id`; none when it is not there. Throws db::DbError.
 std::optional<LinkOffer> ReadOffer(db::Connection& cnYear, qint32 id);
 
-// The kind word (DocIdDef.DocType) of a document kind, trimmed and
-// upper-cased; empty for an unknown kind. Throws db::DbError.
-QString KindWord(db::Connection& cnDatSet, int docId);
+using bills::KindWord;
 
 // The order of a delivery schedule; 0 when none. Throws db::DbError.
 qint32 ScheduleOrder(db::Connection& cnYear, qint32 spOrdSchId);

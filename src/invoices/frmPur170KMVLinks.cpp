@@ -5,6 +5,7 @@
 
 #include "invoices/LinkFigures.h"
 
+#include "bills/LinkSource.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "orders/ChargeChain.h"
@@ -127,11 +128,9 @@ void frmPur170KMV::copySourceHeader() {
         return;
     }
     if (o->docType != QLatin1String("1")) return;
-    const QString word = kindWord(o->docId);
-    const bool challan = word == QLatin1String("DLCH");
-    const QStringList fromBill{QStringLiteral("SALE"), QStringLiteral("MRNS"), QStringLiteral("PURC"),
-                               QStringLiteral("SLRT"), QStringLiteral("PRRT")};
-    if (!challan && !fromBill.contains(word)) return;
+    const bills::SourceKind kind = bills::KindOfWord(kindWord(o->docId));
+    const bool challan = kind == bills::SourceKind::Challan;
+    if (kind == bills::SourceKind::Other) return;
     if (challan) {
         TxtGRNNo->setText(o->docPref + o->docNo);
         DTPGRNDate->setDate(o->docDate);

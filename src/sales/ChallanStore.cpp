@@ -1,6 +1,7 @@
 #include "sales/ChallanStore.h"
 
 #include "bills/InvoiceStore.h"
+#include "bills/LinkSource.h"
 #include "bills/SpNumbers.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
@@ -285,17 +286,11 @@ LinkSourceHeader ReadLinkSource(db::Connection& cnYear, db::Connection& cnDatSet
     }
     if (family != QLatin1String("1")) return out;
 
-    const QString word =
-        cnDatSet.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-            .toString()
-            .trimmed()
-            .toUpper();
-    const bool sale = word == QLatin1String("SALE");
-    const bool challan = word == QLatin1String("DLCH");
-    const bool other = QStringList{QStringLiteral("MRNS"), QStringLiteral("PURC"), QStringLiteral("SLRT"),
-                                   QStringLiteral("PRRT")}
-                           .contains(word);
-    if (!sale && !challan && !other) return out;
+    const bills::SourceKind kind = bills::KindOf(cnDatSet, int(docId));
+    const bool sale = kind == bills::SourceKind::Sale;
+    const bool challan = kind == bills::SourceKind::Challan;
+    const bool other = kind == bills::SourceKind::Receipt;
+    if (kind == bills::SourceKind::Other) return out;
     if (sale) {
         out.invNo = number;
         out.invDate = date;

@@ -1,5 +1,6 @@
 #include "sales/SalesBill.h"
 
+#include "bills/LinkSource.h"
 #include "docservices/StoreChecks.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
@@ -13,13 +14,6 @@ namespace {
 
 const QString kValidationLower = QStringLiteral("Validation message");
 const QString kValidation = QStringLiteral("Validation Message");
-
-QString wordOf(db::Connection& cnDatSet, int docId) {
-    return cnDatSet.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-        .toString()
-        .trimmed()
-        .toUpper();
-}
 
 } // namespace
 
@@ -185,12 +179,10 @@ SourceHeader ReadSourceHeader(db::Connection& cnYear, db::Connection& cnDatSet, 
         return s;
     }
     if (family != QLatin1String("1")) return s;
-    const QString word = wordOf(cnDatSet, docId);
-    const bool sale = word == QLatin1String("SALE");
-    const bool challan = word == QLatin1String("DLCH");
-    const bool other = word == QLatin1String("MRNS") || word == QLatin1String("PURC") ||
-                       word == QLatin1String("SLRT") || word == QLatin1String("PRRT");
-    if (!sale && !challan && !other) return s;
+    const SourceKind kind = KindOf(cnDatSet, docId);
+    const bool challan = kind == SourceKind::Challan;
+    const bool other = kind == SourceKind::Receipt;
+    if (kind == SourceKind::Other) return s;
     db::Recordset b =
         cnYear.query(QStringLiteral("SELECT DCNo, DCDate, PONo, PODate, LRDate, LRNo, VehNo, CustId, "
                                     "IdMark1, IdMark2 FROM SP WHERE SPId = ?"),
@@ -219,7 +211,7 @@ bool OfferIsChallan(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnk
     const QVariant docId =
         cnYear.scalar(QStringLiteral("SELECT DocId FROM LnkNew1 WHERE LnkNew1Id = ?"), {lnkNew1Id});
     if (docId.isNull()) return false;
-    return wordOf(cnDatSet, docId.toInt()) == QLatin1String("DLCH");
+    return KindOf(cnDatSet, docId.toInt()) == SourceKind::Challan;
 }
 
 BillCheckFailure CheckBill(const BillCheckInput& in) {
