@@ -23,4 +23,9 @@ SourceKind KindOf(db::Connection& cnDatSet, int docId) {
     return KindOfWord(KindWord(cnDatSet, docId));
 }
 
+qint32 ScheduleOrder(db::Connection& cnYear, qint32 spOrdSchId) {
+    return cnYear.scalar(QStringLiteral("SELECT SPOrdId FROM SPOrdSch WHERE SPOrdSchId = ?"), {spOrdSchId})
+        .toInt();
+}
+
 } // namespace bills

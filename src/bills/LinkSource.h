@@ -26,4 +26,7 @@ QString KindWord(db::Connection& cnDatSet, int docId);
 // The source kind of a document kind. Throws db::DbError.
 SourceKind KindOf(db::Connection& cnDatSet, int docId);
 
+// The order of a delivery schedule; 0 when none. Throws db::DbError.
+qint32 ScheduleOrder(db::Connection& cnYear, qint32 spOrdSchId);
+
 } // namespace bills

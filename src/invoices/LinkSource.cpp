@@ -15,11 +15,6 @@ std::optional<LinkOffer> ReadOffer(db::Connection& cnYear, qint32 id) {
                      o.value(3).toString(),           o.value(4).toString(),    db::readDate(o, 5)};
 }
 
-qint32 ScheduleOrder(db::Connection& cnYear, qint32 spOrdSchId) {
-    return cnYear.scalar(QStringLiteral("SELECT SPOrdId FROM SPOrdSch WHERE SPOrdSchId = ?"), {spOrdSchId})
-        .toInt();
-}
-
 SourceDocument SourceOf(db::Connection& cnYear, int steps, const LinkOffer& offer) {
     SourceDocument s{offer.docType, offer.trnId};
     if (steps > 1) {

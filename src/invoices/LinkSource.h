@@ -28,8 +28,7 @@ std::optional<LinkOffer> ReadOffer(db::Connection& cnYear, qint32 id);
 
 using bills::KindWord;
 
-// The order of a delivery schedule; 0 when none. Throws db::DbError.
-qint32 ScheduleOrder(db::Connection& cnYear, qint32 spOrdSchId);
+using bills::ScheduleOrder;
 
 // The document an offer draws on: "1" a bill (SP row) or "2" an order
 // (SPOrd row), walked back over the `steps` link steps of the invoice kind;

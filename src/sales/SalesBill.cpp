@@ -166,10 +166,7 @@ SourceHeader ReadSourceHeader(db::Connection& cnYear, db::Connection& cnDatSet, 
         if (const qint32 cust = qint32(db::readId(h, 3)); cust > 0) s.customerId = cust;
     };
     if (family == QLatin1String("3")) {
-        const qint32 order =
-            cnYear.scalar(QStringLiteral("SELECT SpOrdId FROM SpOrdSch WHERE SpOrdSchId = ?"), {trnId})
-                .toInt();
-        fromOrder(order, true);
+        fromOrder(ScheduleOrder(cnYear, trnId), true);
         return s;
     }
     if (family == QLatin1String("2")) {
