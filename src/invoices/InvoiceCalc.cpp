@@ -1,5 +1,6 @@
 #include "invoices/InvoiceCalc.h"
 
+#include "bills/LinkSource.h"
 #include "core/LineFigures.h"
 #include "docservices/mdlPrdTax.h"
 
@@ -161,37 +162,7 @@ CellResult CommitNumber(ExciseLine& line, int col, const Currency& value, const 
 }
 
 HeaderCopy CopyFromBill(const QString& kindWord, const SourceOffer& offer, const SourceBill* bill) {
-    HeaderCopy c;
-    const QString word = kindWord.trimmed().toUpper();
-    const bool sale = word == QLatin1String("SALE");
-    const bool challan = word == QLatin1String("DLCH");
-    const bool own = word == QLatin1String("MRNS") || word == QLatin1String("PURC") ||
-                     word == QLatin1String("SLRT") || word == QLatin1String("PRRT");
-    if (!sale && !challan && !own) return c;
-    if (challan) {
-        c.grn = true;
-        c.grnNo = offer.docPref + offer.docNo;
-        c.grnDate = offer.docDate;
-    }
-    if (!bill) return c;
-    c.fromBill = true;
-    if (sale) {
-        c.grn = true;
-        c.grnNo = bill->dcNo;
-        c.grnDate = bill->dcDate;
-    } else if (own) {
-        c.grn = true;
-        c.grnNo = offer.docPref.trimmed() + offer.docNo.trimmed();
-        c.grnDate = offer.docDate;
-    }
-    c.orderNo = bill->poNo;
-    c.orderDate = bill->poDate;
-    c.lrNo = own ? bill->dcNo : bill->lrNo;
-    c.lrDate = own ? bill->dcDate : bill->lrDate;
-    c.vehicleNo = bill->vehNo;
-    c.jobName = bill->idMark1;
-    c.color = bill->idMark2;
-    return c;
+    return bills::InvoiceHeaderFrom(bills::InvoiceLayout::Excise, bills::KindOfWord(kindWord), offer, bill);
 }
 
 void ApplyDutyRate(QList<ExciseLine>& lines, const Currency& rate) {

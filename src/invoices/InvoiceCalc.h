@@ -5,6 +5,7 @@
 // to two places and the next step reads the rounded figure; quantity x rate
 // itself is not rounded (LineFigures).
 
+#include "bills/LinkSource.h"
 #include "invoices/Bills.h"
 #include "orders/ChargeChain.h"
 
@@ -94,24 +95,9 @@ CellResult CheckLine(const ExciseLine& line, bool linkedOrGrn);
 
 // ---- header from a bill-family source
 
-// The source bill's despatch fields (SP row).
-struct SourceBill {
-    QString dcNo, poNo, lrNo, vehNo, idMark1, idMark2;
-    QDate dcDate, poDate, lrDate;
-};
-
-// The link offer's own number and date.
-struct SourceOffer {
-    QString docPref, docNo;
-    QDate docDate;
-};
-
-// What the header takes: the GRN when `grn`, the rest when `fromBill`.
-struct HeaderCopy {
-    bool grn = false, fromBill = false;
-    QString grnNo, orderNo, lrNo, vehicleNo, jobName, color;
-    QDate grnDate, orderDate, lrDate;
-};
+using bills::HeaderCopy;
+using bills::SourceBill;
+using SourceOffer = bills::OfferNumber;
 
 // By the kind word of the source's document kind: a sale gives its DC as
 // the GRN; a delivery challan its own number (even without its bill row);

@@ -3,6 +3,7 @@
 #include "invoices/ChargesInvoice.h"
 #include "invoices/InvoiceCalc.h"
 
+#include "bills/LinkSource.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
@@ -342,7 +343,7 @@ qint32 InvoiceWindow::scheduleOrder(qint32 spOrdSchId) {
 
 bool InvoiceWindow::fromChallan(qint32 lnkNew1Id) {
     const std::optional<LinkOffer> o = readOffer(lnkNew1Id);
-    return kindWord(o ? o->docId : 0) == QLatin1String("DLCH");
+    return bills::KindOfWord(kindWord(o ? o->docId : 0)) == bills::SourceKind::Challan;
 }
 
 void InvoiceWindow::copyOrderHeader(qint32 spOrdId, const LinkOffer* offer) {

@@ -5,6 +5,7 @@
 
 #include "invoices/LinkFigures.h"
 
+#include "bills/LinkSource.h"
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "orders/ChargeChain.h"
@@ -127,26 +128,19 @@ void frmPur170KMV::copySourceHeader() {
         return;
     }
     if (o->docType != QLatin1String("1")) return;
-    const QString word = kindWord(o->docId);
-    const bool challan = word == QLatin1String("DLCH");
-    const QStringList fromBill{QStringLiteral("SALE"), QStringLiteral("MRNS"), QStringLiteral("PURC"),
-                               QStringLiteral("SLRT"), QStringLiteral("PRRT")};
-    if (!challan && !fromBill.contains(word)) return;
-    if (challan) {
-        TxtGRNNo->setText(o->docPref + o->docNo);
-        DTPGRNDate->setDate(o->docDate);
+    const std::optional<bills::SourceBill> b = ReadSourceBill(Globals::cnYear, o->trnId);
+    const bills::HeaderCopy c = bills::InvoiceHeaderFrom(
+        bills::InvoiceLayout::Charges, bills::KindOfWord(kindWord(o->docId)), o->number(), b ? &*b : nullptr);
+    if (c.grn) {
+        TxtGRNNo->setText(c.grnNo);
+        DTPGRNDate->setDate(c.grnDate);
     }
-    const std::optional<excise::SourceBill> b = ReadSourceBill(Globals::cnYear, o->trnId);
-    if (!b) return;
-    if (!challan) {
-        TxtGRNNo->setText(b->dcNo);
-        DTPGRNDate->setDate(b->dcDate);
-    }
-    TxtOrderNo->setText(b->poNo);
-    DTPOrderDate->setDate(b->poDate);
-    txtLRNo->setText(b->lrNo);
-    DTPLRDate->setDate(b->lrDate);
-    txtVehNo->setText(b->vehNo);
-    TxtJW->setText(b->idMark1);
-    TxtColor->setText(b->idMark2);
+    if (!c.fromBill) return;
+    TxtOrderNo->setText(c.orderNo);
+    DTPOrderDate->setDate(c.orderDate);
+    txtLRNo->setText(c.lrNo);
+    DTPLRDate->setDate(c.lrDate);
+    txtVehNo->setText(c.vehicleNo);
+    TxtJW->setText(c.jobName);
+    TxtColor->setText(c.color);
 }

@@ -1,6 +1,7 @@
 #include "sales/ChallanStore.h"
 
 #include "bills/InvoiceStore.h"
+#include "bills/LinkSource.h"
 #include "bills/SpNumbers.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
@@ -259,67 +260,49 @@ ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, 
 
 LinkSourceHeader ReadLinkSource(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id) {
     LinkSourceHeader out;
-    db::Recordset o = cnYear.query(
-        QStringLiteral(
-            "SELECT DocType, TrnId, DocId, DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
-        {lnkNew1Id});
-    if (o.eof()) return out;
-    const QString family = text(o, 0).trimmed();
-    const qint64 trnId = db::readId(o, 1);
-    const qint64 docId = db::readId(o, 2);
-    const QString number = text(o, 3) + QString::number(db::readId(o, 4));
-    const QDate date = db::readDate(o, 5);
+    const std::optional<bills::LinkOffer> o = bills::ReadOffer(cnYear, lnkNew1Id);
+    if (!o) return out;
+    const QString number = o->docPref + o->docNo;
 
-    if (family == QLatin1String("2")) {
-        if (docId != 1) return out;
+    if (o->docType == QLatin1String("2")) {
+        if (o->docId != 1) return out;
         out.orderNo = number;
-        out.orderDate = date;
-        db::Recordset so = cnYear.query(
-            QStringLiteral("SELECT CNTId, IdMark1, IdMark2 FROM SPOrd WHERE SPOrdId = ?"), {trnId});
-        if (!so.eof()) {
-            out.custId = qint32(db::readId(so, 0));
-            out.jobName = text(so, 1);
-            out.color = text(so, 2);
+        out.orderDate = o->docDate;
+        if (const std::optional<bills::SourceOrder> so = bills::ReadSourceOrder(cnYear, o->trnId)) {
+            out.custId = so->custId;
+            out.jobName = so->idMark1;
+            out.color = so->idMark2;
         }
         return out;
     }
-    if (family != QLatin1String("1")) return out;
+    if (o->docType != QLatin1String("1")) return out;
 
-    const QString word =
-        cnDatSet.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-            .toString()
-            .trimmed()
-            .toUpper();
-    const bool sale = word == QLatin1String("SALE");
-    const bool challan = word == QLatin1String("DLCH");
-    const bool other = QStringList{QStringLiteral("MRNS"), QStringLiteral("PURC"), QStringLiteral("SLRT"),
-                                   QStringLiteral("PRRT")}
-                           .contains(word);
-    if (!sale && !challan && !other) return out;
+    const bills::SourceKind kind = bills::KindOf(cnDatSet, o->docId);
+    const bool sale = kind == bills::SourceKind::Sale;
+    const bool challan = kind == bills::SourceKind::Challan;
+    const bool other = kind == bills::SourceKind::Receipt;
+    if (kind == bills::SourceKind::Other) return out;
     if (sale) {
         out.invNo = number;
-        out.invDate = date;
+        out.invDate = o->docDate;
     }
     if (challan) out.dcNo = number;
-    db::Recordset sp =
-        cnYear.query(QStringLiteral("SELECT DCNo, BillNo, BillDate, PONo, PODate, LRNo, LRDate, "
-                                    "VehNo, TPTName, CustId, IdMark1, IdMark2 FROM SP WHERE SPId = ?"),
-                     {trnId});
-    if (sp.eof()) return out;
-    if (!challan) out.dcNo = text(sp, 0);
+    const std::optional<bills::SourceBill> sp = bills::ReadSourceBill(cnYear, o->trnId);
+    if (!sp) return out;
+    if (!challan) out.dcNo = sp->dcNo;
     if (!sale) {
-        out.invNo = text(sp, 1);
-        out.invDate = db::readDate(sp, 2);
+        out.invNo = sp->billNo;
+        out.invDate = sp->billDate;
     }
-    out.orderNo = text(sp, 3);
-    out.orderDate = db::readDate(sp, 4);
-    out.lrNo = text(sp, 5);
-    out.lrDate = db::readDate(sp, 6);
-    out.vehicleNo = text(sp, 7);
-    out.transport = text(sp, 8);
-    if (!other) out.custId = qint32(db::readId(sp, 9));
-    out.jobName = text(sp, 10);
-    out.color = text(sp, 11);
+    out.orderNo = sp->poNo;
+    out.orderDate = sp->poDate;
+    out.lrNo = sp->lrNo;
+    out.lrDate = sp->lrDate;
+    out.vehicleNo = sp->vehNo;
+    out.transport = sp->transport;
+    if (!other) out.custId = sp->custId;
+    out.jobName = sp->idMark1;
+    out.color = sp->idMark2;
     return out;
 }
 

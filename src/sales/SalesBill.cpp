@@ -1,5 +1,6 @@
 #include "sales/SalesBill.h"
 
+#include "bills/LinkSource.h"
 #include "docservices/StoreChecks.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
@@ -13,13 +14,6 @@ namespace {
 
 const QString kValidationLower = QStringLiteral("Validation message");
 const QString kValidation = QStringLiteral("Validation Message");
-
-QString wordOf(db::Connection& cnDatSet, int docId) {
-    return cnDatSet.scalar(QStringLiteral("SELECT DocType FROM DocIdDef WHERE DocId = ? LIMIT 1"), {docId})
-        .toString()
-        .trimmed()
-        .toUpper();
-}
 
 } // namespace
 
@@ -146,80 +140,59 @@ std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const Inv
 
 SourceHeader ReadSourceHeader(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id) {
     SourceHeader s;
-    db::Recordset o = cnYear.query(
-        QStringLiteral(
-            "SELECT DocType, TrnId, DocId, DocPref, DocNo, DocDate FROM LnkNew1 WHERE LnkNew1Id = ?"),
-        {lnkNew1Id});
-    if (o.eof()) return s;
-    const QString family = o.value(0).toString().trimmed();
-    const qint32 trnId = qint32(db::readId(o, 1));
-    const int docId = int(db::readId(o, 2));
-    const QString offerNo = o.value(3).toString() + o.value(4).toString();
-    const QDate offerDate = db::readDate(o, 5);
+    const std::optional<LinkOffer> o = ReadOffer(cnYear, lnkNew1Id);
+    if (!o) return s;
 
     auto fromOrder = [&](qint32 spOrdId, bool withNumber) {
-        db::Recordset h = cnYear.query(
-            QStringLiteral(
-                "SELECT DocPref, DocNo, DocDate, CNTId, IdMark1, IdMark2 FROM SPOrd WHERE SPOrdId = ?"),
-            {spOrdId});
-        if (h.eof()) return;
+        const std::optional<SourceOrder> h = ReadSourceOrder(cnYear, spOrdId);
+        if (!h) return;
         if (withNumber) {
-            s.orderNo = h.value(0).toString() + h.value(1).toString();
-            s.orderDate = db::readDate(h, 2);
-            s.jobName = h.value(4).toString();
-            s.color = h.value(5).toString();
+            s.orderNo = h->docPref + h->docNo;
+            s.orderDate = h->docDate;
+            s.jobName = h->idMark1;
+            s.color = h->idMark2;
         }
-        if (const qint32 cust = qint32(db::readId(h, 3)); cust > 0) s.customerId = cust;
+        if (h->custId > 0) s.customerId = h->custId;
     };
-    if (family == QLatin1String("3")) {
-        const qint32 order =
-            cnYear.scalar(QStringLiteral("SELECT SpOrdId FROM SpOrdSch WHERE SpOrdSchId = ?"), {trnId})
-                .toInt();
-        fromOrder(order, true);
+    if (o->docType == QLatin1String("3")) {
+        fromOrder(ScheduleOrder(cnYear, o->trnId), true);
         return s;
     }
-    if (family == QLatin1String("2")) {
-        s.orderNo = offerNo;
-        s.orderDate = offerDate;
-        fromOrder(trnId, false);
+    if (o->docType == QLatin1String("2")) {
+        s.orderNo = o->docPref + o->docNo;
+        s.orderDate = o->docDate;
+        fromOrder(o->trnId, false);
         return s;
     }
-    if (family != QLatin1String("1")) return s;
-    const QString word = wordOf(cnDatSet, docId);
-    const bool sale = word == QLatin1String("SALE");
-    const bool challan = word == QLatin1String("DLCH");
-    const bool other = word == QLatin1String("MRNS") || word == QLatin1String("PURC") ||
-                       word == QLatin1String("SLRT") || word == QLatin1String("PRRT");
-    if (!sale && !challan && !other) return s;
-    db::Recordset b =
-        cnYear.query(QStringLiteral("SELECT DCNo, DCDate, PONo, PODate, LRDate, LRNo, VehNo, CustId, "
-                                    "IdMark1, IdMark2 FROM SP WHERE SPId = ?"),
-                     {trnId});
+    if (o->docType != QLatin1String("1")) return s;
+    const SourceKind kind = KindOf(cnDatSet, o->docId);
+    const bool challan = kind == SourceKind::Challan;
+    const bool other = kind == SourceKind::Receipt;
+    if (kind == SourceKind::Other) return s;
+    const std::optional<SourceBill> b = ReadSourceBill(cnYear, o->trnId);
     if (challan) {
-        s.dcNo = offerNo;
-        s.dcDate = offerDate;
+        s.dcNo = o->docPref + o->docNo;
+        s.dcDate = o->docDate;
     }
-    if (b.eof()) return s;
+    if (!b) return s;
     if (!challan) {
-        s.dcNo = b.value(0).toString();
-        s.dcDate = db::readDate(b, 1);
+        s.dcNo = b->dcNo;
+        s.dcDate = b->dcDate;
     }
-    s.orderNo = b.value(2).toString();
-    s.orderDate = db::readDate(b, 3);
-    s.lrDate = db::readDate(b, 4);
-    s.lrNo = b.value(5).toString();
-    s.vehicleNo = b.value(6).toString();
-    if (const qint32 cust = qint32(db::readId(b, 7)); !other && cust > 0) s.customerId = cust;
-    s.jobName = b.value(8).toString();
-    s.color = b.value(9).toString();
+    s.orderNo = b->poNo;
+    s.orderDate = b->poDate;
+    s.lrDate = b->lrDate;
+    s.lrNo = b->lrNo;
+    s.vehicleNo = b->vehNo;
+    if (!other && b->custId > 0) s.customerId = b->custId;
+    s.jobName = b->idMark1;
+    s.color = b->idMark2;
     return s;
 }
 
 bool OfferIsChallan(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id) {
-    const QVariant docId =
-        cnYear.scalar(QStringLiteral("SELECT DocId FROM LnkNew1 WHERE LnkNew1Id = ?"), {lnkNew1Id});
-    if (docId.isNull()) return false;
-    return wordOf(cnDatSet, docId.toInt()) == QLatin1String("DLCH");
+    const std::optional<LinkOffer> o = ReadOffer(cnYear, lnkNew1Id);
+    return o && KindOf(cnDatSet, o->docId) == SourceKind::Challan;
 }
 
 BillCheckFailure CheckBill(const BillCheckInput& in) {
