@@ -338,7 +338,6 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel,
     QStringList header;
     for (const QString& c : headerColumns())
         header << QStringLiteral("SP.") + c;
-    const int columns = int(header.size());
     // After the header: DocDate, Act1Id, NewId, OldId.
     db::Recordset billRows =
         cnYear.query(QStringLiteral("SELECT ") + header.join(QStringLiteral(", ")) +
@@ -352,6 +351,26 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel,
                                         "SPDet.SPId = SP.SPId WHERE ") +
                          where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
                      params);
+    // Where each column read below lies in its query's rows, found by name.
+    const auto at = [](const db::Recordset& rs, const QString& name) {
+        const int i = rs.fieldIndex(name);
+        if (i < 0) throw db::DbError(-1, QStringLiteral("The register reads no column %1.").arg(name));
+        return i;
+    };
+    std::vector<size_t> headerAt;
+    for (const QString& c : headerColumns())
+        headerAt.push_back(size_t(at(billRows, c)));
+    const int billSpId = at(billRows, QStringLiteral("SPId"));
+    const size_t billDocDate = size_t(at(billRows, QStringLiteral("DocDate"))),
+                 billAct1Id = size_t(at(billRows, QStringLiteral("Act1Id"))),
+                 billNewId = size_t(at(billRows, QStringLiteral("NewId"))),
+                 billOldId = size_t(at(billRows, QStringLiteral("OldId")));
+    const int lineSpId = at(lineRows, QStringLiteral("SPId")),
+              lineFirst = at(lineRows, QStringLiteral("SPDetId")),
+              lineRate = at(lineRows, QStringLiteral("Rate")),
+              lineSrNo = at(lineRows, QStringLiteral("SrNo")),
+              linePrdId = at(lineRows, QStringLiteral("PrdId")),
+              lineUnitId = at(lineRows, QStringLiteral("UnitId"));
     const auto changed = [] {
         return db::DbError(-1, QStringLiteral("The bills changed while the register read them."));
     };
@@ -363,13 +382,13 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel,
             bool any = false;
             qint64 billId = 0;
             for (; !lineRows.eof(); lineRows.next()) {
-                const qint64 id = lineRows.value(0).toLongLong();
+                const qint64 id = lineRows.value(lineSpId).toLongLong();
                 while (!any || id != billId) {
                     // The bills up to this line's, those without lines included.
                     if (billRows.eof()) throw changed();
                     billRows.appendTo(chunk.bills);
                     chunk.billLines.push_back(0);
-                    billId = billRows.value(0).toLongLong();
+                    billId = billRows.value(billSpId).toLongLong();
                     any = true;
                     billRows.next();
                 }
@@ -411,11 +430,13 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel,
         rows.lines.reserve(3 * n);
         if (sel.order != PurRegOrder::Date) rows.keys.reserve(n);
         from.bills.toValues(r, bill, nullptr);
-        h.values = QVariantList(bill.begin(), bill.begin() + columns);
-        const QVariant& act1Id = bill[size_t(columns) + 1];
-        rows.docDate = bill[size_t(columns)];
-        rows.sp = {bill[size_t(columns) + 2],
-                   bill[size_t(columns) + 3],
+        h.values.clear();
+        for (size_t i : headerAt)
+            h.values.append(bill[i]);
+        const QVariant& act1Id = bill[billAct1Id];
+        rows.docDate = bill[billDocDate];
+        rows.sp = {bill[billNewId],
+                   bill[billOldId],
                    h.value(QStringLiteral("DocId")),
                    rows.docDate,
                    act1Id,
@@ -433,19 +454,19 @@ void readYear(db::Connection& cnYear, const PurRegSelection& sel,
             for (size_t r = 0; r < chunk.lines.rows(); ++r) {
                 std::swap(values, previous);
                 chunk.lines.toValues(r, values, r > 0 ? &previous : nullptr);
-                const qint64 id = rs.value(0).toLongLong();
+                const qint64 id = rs.value(lineSpId).toLongLong();
                 while (h.isEmpty() || id != spId) {
                     if (b == chunk.bills.rows()) throw changed();
                     nextBill(chunk, b++);
                     spId = h.value(QStringLiteral("SPId")).toLongLong();
                 }
-                lines.append(lineAt(rs, 1, layout));
-                rows.srNos.append(rs.value(11));
-                rows.lines << rs.value(12) << rs.value(13) << rs.value(3);
+                lines.append(lineAt(rs, lineFirst, layout));
+                rows.srNos.append(rs.value(lineSrNo));
+                rows.lines << rs.value(linePrdId) << rs.value(lineUnitId) << rs.value(lineRate);
                 if (sel.order == PurRegOrder::Party)
                     rows.keys.append(party);
                 else if (sel.order == PurRegOrder::Product)
-                    rows.keys.append(rs.value(12).toLongLong());
+                    rows.keys.append(rs.value(linePrdId).toLongLong());
             }
             // Bills without lines after the last line.
             while (b < chunk.bills.rows())
