@@ -572,8 +572,8 @@ void MDIPur::Toolbar1_ButtonClick() {
 }
 
 void MDIPur::underTesting(int which) {
-    // 24 of these procedures do nothing; 12 say they are under testing or
-    // development, 4 more under testing with their own title.
+    // Items whose work is not released: the first ones do nothing, the rest
+    // only tell the user that the work is under testing or under development.
     if (which < 24 || which >= 40) return;
     if (which < 27)
         ui::MsgBox(QStringLiteral("This is under testing"), ui::mb::Information);

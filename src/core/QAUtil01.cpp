@@ -111,14 +111,6 @@ void FillTaxFromRate(QTableWidget* grid, const QVariant&, qint32 prdId, const QD
     }
 }
 
-CellReader cellsOf(const QTableWidget* grid) {
-    return [grid](int row, int col) -> QString {
-        if (!grid) return {};
-        const QTableWidgetItem* item = grid->item(row, col);
-        return item ? item->text() : QString();
-    };
-}
-
 void ApplyFormCustom(db::Connection& cnFormDef, QWidget* window, int docId) {
     if (!window) return;
     try {

@@ -107,7 +107,6 @@ void WriteDefSettings(int newId, int oldId, db::Connection& cnSys, db::Connectio
 
 // Reads a cell of an item grid as text.
 using CellReader = std::function<QString(int row, int col)>;
-CellReader cellsOf(const QTableWidget* grid);
 
 // Records one rate (1 sale, 2 purchase, 4 tax type, 5 tax rate) of a product
 // at a date, for the party (partyFlag 1, partyId > 0) and/or in general (generalFlag 1).

@@ -185,13 +185,6 @@ QList<LinkStep> StepsToTarget(db::Connection& cnMaster, int newId, const QString
     return out;
 }
 
-std::optional<LinkStep> StepById(db::Connection& cnMaster, qint32 agQDefId) {
-    db::Recordset rs = cnMaster.query(
-        QStringLiteral("SELECT %1 FROM AgQDef WHERE AgQDefId = ?").arg(kStepColumns), {agQDefId});
-    if (rs.eof()) return std::nullopt;
-    return stepFrom(rs);
-}
-
 QString SourceKindName(int docId) {
     // The first row that carries a kind names it (155 reads "GRN").
     static const struct {

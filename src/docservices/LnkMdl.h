@@ -44,7 +44,6 @@ struct LinkStep {
 // (by LinkName), of one company (cnMaster).
 QList<LinkStep> StepsFromSource(db::Connection& cnMaster, int newId, const QString& docType1, int docId1);
 QList<LinkStep> StepsToTarget(db::Connection& cnMaster, int newId, const QString& docType2, int docId2);
-std::optional<LinkStep> StepById(db::Connection& cnMaster, qint32 agQDefId);
 
 // Name of a step's source kind as the link-step chooser shows it
 // ("Buying Requisition" for 5, "GRN" for 155); empty for a kind it does not name.

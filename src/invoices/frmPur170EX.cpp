@@ -37,6 +37,7 @@
 #include <QPushButton>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace invoices;
 using namespace invoices::excise;
@@ -425,6 +426,7 @@ QDate frmPur170EX::newBillDate() const {
 
 void frmPur170EX::partyChosen(qint32 actId) {
     m_partyMType = 0;
+    const qint32 unreadBefore = std::exchange(m_partyTypeUnreadOf, 0);
     if (actId <= 0) return;
     try {
         m_partyMType =
@@ -434,7 +436,13 @@ void frmPur170EX::partyChosen(qint32 actId) {
                 .trimmed()
                 .toInt();
     } catch (const db::DbError&) {
-        m_partyMType = 0; // an older masters file without the detail row
+        // The type decides whether the lines' duty is worked out: without it
+        // the figures may be wrong, so the bill is not saved until it is read.
+        m_partyTypeUnreadOf = actId;
+        // Said once for the party, not at every pass through its box.
+        if (unreadBefore != actId)
+            ui::MsgBox(QStringLiteral("The party's type could not be read from the masters file."),
+                       ui::mb::Exclamation, QStringLiteral("Database Error"));
     }
 }
 
@@ -932,6 +940,13 @@ bool frmPur170EX::prepareSave() {
 }
 
 bool frmPur170EX::ChkBeforeSave() {
+    if (m_partyTypeUnreadOf != 0) {
+        ui::MsgBox(QStringLiteral("The party's type could not be read, so the bill cannot be saved. "
+                                  "Choose the party again."),
+                   ui::mb::Exclamation, QStringLiteral("Save Error"));
+        if (TxtParty->isEnabled()) TxtParty->setFocus();
+        return false;
+    }
     CheckInput in;
     in.strict = m_settings.strict;
     in.actId = partyId();
@@ -955,14 +970,18 @@ bool frmPur170EX::ChkBeforeSave() {
     in.billNo = TxtBillNo->text().trimmed();
     in.purActId = cmbPurAct->currentIndex() >= 0 ? cmbPurAct->currentData().toInt() : 0;
     const qint32 self = m_bAddNew ? 0 : lngTrnId;
-    const CheckFailure f = excise::ChkBeforeSave(in, [self](qint32 act, const QString& billNo) {
-        try {
+    CheckFailure f;
+    try {
+        f = excise::ChkBeforeSave(in, [self](qint32 act, const QString& billNo) {
             return FindBillNoUse(Globals::cnYear, Globals::intNewId, Globals::intOldId, act, billNo, self);
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(6, e);
-            return QString();
-        }
-    });
+        });
+    } catch (const db::DbError&) {
+        // An unchecked bill number could be saved twice.
+        ui::MsgBox(QStringLiteral("The bill number could not be checked against the saved bills, so the "
+                                  "bill cannot be saved."),
+                   ui::mb::Exclamation, QStringLiteral("Save Error"));
+        return false;
+    }
     if (f.ok) return true;
     ui::MsgBox(f.message, f.icon, f.title);
     if (f.line >= 0) moveToLine(f.line);

@@ -112,7 +112,8 @@ private:
     invoices::excise::ExciseInvoiceEntry m_entry;
     std::array<QList<QWidget*>, 7> m_optionalRows;
     int m_partyMType = 0;
-    bool m_linkOnly = false; // the link step into this kind takes invoices from links only
+    qint32 m_partyTypeUnreadOf = 0; // the party whose type could not be read: the bill is not saved
+    bool m_linkOnly = false;        // the link step into this kind takes invoices from links only
     invoices::excise::EditedField m_edtFld = invoices::excise::EditedField::Lines;
     // The value each other-charge box last started a recomputation with; none after New.
     std::array<std::optional<Currency>, 4> m_chargeStarted;

@@ -66,17 +66,6 @@ void TermsEntry::setExtraDefinitions(const QList<ExtraRow>& definitions) {
         e.value.clear();
 }
 
-int TermsEntry::termColumnKind(int col) {
-    switch (col) {
-    case 1:
-        return 2;
-    case 2:
-        return 0;
-    default:
-        return 3;
-    }
-}
-
 CellResult TermsEntry::commitTerm(int row, const QString& name, bool byEnter) {
     if (row < 0 || row >= terms.size()) return CellResult::refuse();
     if (name.trimmed().isEmpty()) {

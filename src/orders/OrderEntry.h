@@ -236,7 +236,6 @@ public:
     void setExtraDefinitions(const QList<ExtraRow>& definitions);
     QList<TermRow> filledTerms() const { return terms.mid(0, qMax(0, int(terms.size()) - 1)); }
 
-    static int termColumnKind(int col); // 1 list, 2 text, 3 locked
     CellResult commitTerm(int row, const QString& name, bool byEnter);
     void commitTermValue(int row, const QString& value);
     CellResult termRowCheck(int row) const;

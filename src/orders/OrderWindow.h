@@ -200,7 +200,6 @@ protected:
     QWidget* newNumberFocus() const override;
     void ChOpen_Click();
     void showInfo(const QString& text, const QString& title = {});
-    void openPrintWindow(int docId);
 
     bool TxtPartyValidate();
     bool CboPartyValidate();

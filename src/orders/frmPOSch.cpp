@@ -346,10 +346,6 @@ bool frmPOSch::rowHasProduct(int row) const {
     return row >= 1 && row < fg->Rows() && fg->TextMatrix(row, FgPrd).toInt() > 0;
 }
 
-int frmPOSch::currentProductRow() const {
-    return m_shownPrdRow;
-}
-
 SchRowText frmPOSch::schRow(int row) const {
     SchRowText r;
     r.monthName = fgSch->TextMatrix(row, SchMonthCol);

@@ -87,7 +87,6 @@ private:
     bool ChkGridRow(int row);
     bool numberLeft();
     void showRowSchedule(int prdRow);
-    int currentProductRow() const;
     bool rowHasProduct(int row) const;
     orders::sch::SchRowText schRow(int row) const;
     orders::sch::SchDoc readDoc() const;

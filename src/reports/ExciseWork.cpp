@@ -403,15 +403,6 @@ QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, c
     return out;
 }
 
-void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entries) {
-    db::Transaction t(figures);
-    createCvtEntry(figures);
-    CvtWriter writer(figures);
-    for (const CenvatEntry& e : entries)
-        writer.write(e);
-    t.commit();
-}
-
 CenvatCredit writeCenvatCredit(db::Connection& figures, db::Connection& cnYear, const db::Key& key, int newId,
                                int oldId, const QDate& from, const QDate& to, ER1Sales* sales) {
     CenvatCredit c;

@@ -134,9 +134,6 @@ struct CenvatEntry {
 QList<CenvatEntry> cenvatEntries(db::Connection& cnYear, int newId, int oldId, const QDate& from,
                                  const QDate& to, const Currency& openEX, const Currency& openET);
 
-// Writes the table CvtEntry of a figures file, keyed by its order (SeqNo).
-void writeCenvatEntries(db::Connection& figures, const QList<CenvatEntry>& entries);
-
 // The credit account of the company and year from `from` to `to`: the
 // balances of duty and cess at the start of `from` and after the last
 // movement (the openings when there is none); the movements go into `figures`.

@@ -155,6 +155,23 @@ private Q_SLOTS:
         QCOMPARE(accounts(QStringLiteral("NASHIK TOOLS")), 1);
     }
 
+    void hasDetails_data() {
+        QTest::addColumn<int>("box"); // the detail box given text; -1 none
+        QTest::newRow("none") << -1;
+        QTest::newRow("first") << 0;
+        QTest::newRow("last") << 17;
+    }
+
+    // Any one of the eighteen detail boxes holding text counts.
+    void hasDetails() {
+        QFETCH(int, box);
+        frmActMst w;
+        QVERIFY(w.detailBox(17) && !w.detailBox(18));
+        QVERIFY(!w.HasDetails());
+        if (box >= 0) w.detailBox(box)->setText(QStringLiteral("x"));
+        QCOMPARE(w.HasDetails(), box >= 0);
+    }
+
     void refusedSaveWritesNothing() {
         frmActMst w;
         testsupport::Prompts prompts;

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void lifecycle();
     void listsAndDisplay();
     void resavedLineKeepsItsStoredText();
+    void databaseErrorStopsTheSave_data();
+    void databaseErrorStopsTheSave();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -815,6 +817,55 @@ void TestFrmPur170EXRules::resavedLineKeepsItsStoredText() {
     QCOMPARE(one(QStringLiteral("SELECT PrdExt5 FROM SPDet WHERE SPId = ? AND SrNo = 1"), {m_w->lngTrnId})
                  .toString(),
              QStringLiteral("20X9"));
+}
+
+void TestFrmPur170EXRules::databaseErrorStopsTheSave_data() {
+    QTest::addColumn<bool>("partyType"); // the party's type unread; else the bill number unchecked
+    QTest::newRow("party type unread") << true;
+    QTest::newRow("bill number unchecked") << false;
+}
+
+// A read that fails on the way to a save is said, and the save stops there:
+// no second box, nothing written.
+void TestFrmPur170EXRules::databaseErrorStopsTheSave() {
+    QFETCH(bool, partyType);
+    Prompts prompts;
+    m_session->folder().openCompany(1, 1);
+    QVERIFY(open());
+    if (partyType) {
+        Globals::cnMaster.execute(QStringLiteral("ALTER TABLE ActDet RENAME TO ActDetGone"));
+        prompts.expect(QStringLiteral("The party's type could not be read from the masters file."));
+    }
+    showNumber(QStringLiteral("1"));
+    QVERIFY2(prompts.allConsumed(), qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    const QString qtyBefore =
+        one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toString();
+    beginEdit();
+    child<QLineEdit>("TxtBillNo")->setText(QStringLiteral("B-7781"));
+    QVERIFY(toCell(1, ColQty));
+    type(QStringLiteral("61"));
+    enter();
+    if (!partyType) Globals::cnYear.execute(QStringLiteral("ALTER TABLE SPDet RENAME TO SPDetGone"));
+    prompts.expect(partyType
+                       ? QStringLiteral("The party's type could not be read, so the bill cannot be saved.")
+                       : QStringLiteral("The bill number could not be checked against the saved bills, "
+                                        "so the bill cannot be saved."));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(prompts.allConsumed());
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    QCOMPARE(prompts.shown().last().title, QStringLiteral("Save Error"));
+    QVERIFY(!m_w->bSaved());
+    QCOMPARE(m_w->mode(), docservices::DocMode::Edit);
+
+    if (partyType)
+        Globals::cnMaster.execute(QStringLiteral("ALTER TABLE ActDetGone RENAME TO ActDet"));
+    else
+        Globals::cnYear.execute(QStringLiteral("ALTER TABLE SPDetGone RENAME TO SPDet"));
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toString(),
+             qtyBefore);
+    QVERIFY(one(QStringLiteral("SELECT BillNo FROM SP WHERE SPId = ?"), {spId}).toString() !=
+            QStringLiteral("B-7781"));
 }
 
 QTEST_MAIN(TestFrmPur170EXRules)

@@ -854,10 +854,6 @@ GridEditor FlexGrid::columnEditor(int col) const {
     return col < m_fixedCols ? GridEditor::None : m_cols.value(col).kind;
 }
 
-QComboBox* FlexGrid::columnList(int col) const {
-    return m_cols.value(col).list;
-}
-
 void FlexGrid::setColumnDateFormat(int col, const QString& format) {
     m_cols[col].dateFormat = format;
 }

@@ -222,7 +222,6 @@ public:
     QDateEdit* dateEditor() const { return m_date; }
     void setColumnEditor(int col, GridEditor kind, QComboBox* list = nullptr);
     GridEditor columnEditor(int col) const;
-    QComboBox* columnList(int col) const;
     // The rule of a Number column (default: four places, no negatives, the money range).
     void setColumnNumberRule(int col, const NumberRule& rule);
     NumberRule columnNumberRule(int col) const;

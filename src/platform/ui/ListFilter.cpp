@@ -69,16 +69,6 @@ ListFilter* ListFilter::of(const QComboBox* list) {
                 : nullptr;
 }
 
-int ListFilter::bestMatch(const QStringList& names, const QString& text) {
-    const QString wanted = db::fold(text.trimmed());
-    if (wanted.isEmpty()) return -1;
-    QStringList folded;
-    folded.reserve(names.size());
-    for (const QString& n : names)
-        folded << db::fold(n.trimmed());
-    return best(folded, wanted);
-}
-
 int ListFilter::narrow(const QString& text) {
     if (!m_list) return -1;
     const QString wanted = db::fold(text.trimmed());

@@ -35,10 +35,6 @@ public:
     static ListFilter* install(QComboBox* list, Options options = NoOption);
     static ListFilter* of(const QComboBox* list);
 
-    // The row to highlight among `names` for `text`, -1 when none holds it
-    // or the text is blank.
-    static int bestMatch(const QStringList& names, const QString& text);
-
     // Shows only the names holding `text` (every name for a blank text) and
     // highlights the best; returns its row, or -1.
     int narrow(const QString& text);

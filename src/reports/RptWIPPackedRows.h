@@ -1,0 +1,26 @@
+#pragma once
+// The packed form in which a register by name holds its rows until every
+// bill is read: about 40 bytes a line, whole numbers in a variable length,
+// stored values with their kind as SQLite gives them.
+
+#include "core/Currency.h"
+
+#include <QByteArray>
+#include <QVariant>
+
+namespace reports {
+
+// One line's own values.
+struct RowLine {
+    qint64 spDetId = 0;
+    QVariant qty, srNo; // as stored
+    Currency amount, assessable, duty, cess, tax, lineAmount;
+    bool first = false; // the first line of its bill, which carries the bill's "once" figures
+};
+
+// Appends the row of `line`, of the bill held at `bill`, to `out`.
+void packRow(QByteArray& out, quint32 bill, const RowLine& line);
+// Reads the row at `p` into `line`, moves `p` past it and returns its bill.
+quint32 unpackRow(const char*& p, RowLine& line);
+
+} // namespace reports

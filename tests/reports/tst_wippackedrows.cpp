@@ -1,0 +1,135 @@
+// The packed rows a register by name holds until the year is read: every
+// field comes back as it went in, row after row.
+
+#include "core/Currency.h"
+#include "reports/RptWIPPackedRows.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace reports;
+
+namespace {
+
+RowLine row(qint64 spDetId, const QVariant& qty, const QVariant& srNo, qint64 figure, bool first) {
+    RowLine l;
+    l.spDetId = spDetId;
+    l.qty = qty;
+    l.srNo = srNo;
+    // Each figure its own, so that a swap shows.
+    l.amount = Currency::fromRaw(figure);
+    l.assessable = Currency::fromRaw(figure - 1);
+    l.duty = Currency::fromRaw(figure / 2);
+    l.cess = Currency::fromRaw(-figure / 3);
+    l.tax = Currency::fromRaw(figure / 5);
+    l.lineAmount = Currency::fromRaw(figure / 7);
+    l.first = first;
+    return l;
+}
+
+// A stored value back as it was: the same kind (as SQLite gives it) and value.
+void compareValue(const QVariant& got, const QVariant& want) {
+    QCOMPARE(got.isNull(), want.isNull());
+    if (want.isNull()) return;
+    QCOMPARE(got.typeId(), want.typeId());
+    QCOMPARE(got, want);
+}
+
+void compareRow(const RowLine& got, const RowLine& want) {
+    QCOMPARE(got.spDetId, want.spDetId);
+    QCOMPARE(got.first, want.first);
+    compareValue(got.qty, want.qty);
+    compareValue(got.srNo, want.srNo);
+    QCOMPARE(got.amount.raw(), want.amount.raw());
+    QCOMPARE(got.assessable.raw(), want.assessable.raw());
+    QCOMPARE(got.duty.raw(), want.duty.raw());
+    QCOMPARE(got.cess.raw(), want.cess.raw());
+    QCOMPARE(got.tax.raw(), want.tax.raw());
+    QCOMPARE(got.lineAmount.raw(), want.lineAmount.raw());
+}
+
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+
+} // namespace
+
+Q_DECLARE_METATYPE(RowLine)
+
+class TestWIPPackedRows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data() {
+        QTest::addColumn<quint32>("bill");
+        QTest::addColumn<RowLine>("line");
+        const QVariant null;
+        QTest::newRow("empty texts") << quint32(0) << row(1, QStringLiteral(""), QStringLiteral(""), 0, true);
+        QTest::newRow("null values") << quint32(1) << row(2, null, null, 12345, false);
+        QTest::newRow("whole numbers")
+            << quint32(127) << row(128, QVariant(qint64(10)), QVariant(qint64(3)), 1'000'000, true);
+        QTest::newRow("reals") << quint32(128) << row(3, QVariant(2.5), QVariant(-0.125), 25'000, false);
+        QTest::newRow("negative figures")
+            << quint32(5) << row(-7, QVariant(qint64(-40)), QVariant(qint64(-1)), -987'654'321, false);
+        QTest::newRow("large figures")
+            << std::numeric_limits<quint32>::max() << row(kMax, QVariant(1e300), QVariant(kMax), kMax, true);
+        QTest::newRow("smallest figures")
+            << quint32(1u << 31) << row(kMin, QVariant(-1e-300), QVariant(kMin), kMin + 7, false);
+        QTest::newRow("texts and bytes") << quint32(300)
+                                         << row(9, QString::fromUtf8("12 Nos. \u20b9 \u00e9"),
+                                                QVariant(QByteArray("\0a\x80", 3)), 4'999, true);
+    }
+
+    // One row packed and read back, its reading ending where it ends.
+    void roundTrip() {
+        QFETCH(quint32, bill);
+        QFETCH(RowLine, line);
+        QByteArray packed;
+        packRow(packed, bill, line);
+        const char* p = packed.constData();
+        RowLine back;
+        QCOMPARE(unpackRow(p, back), bill);
+        QVERIFY(p == packed.constData() + packed.size());
+        compareRow(back, line);
+    }
+
+    // Many rows of every kind one after the other in one buffer, read back in order.
+    void manyRows() {
+        QList<RowLine> rows;
+        QList<quint32> bills;
+        QByteArray packed;
+        for (int i = 0; i < 20'000; ++i) {
+            const qint64 figure = (i % 2 ? -1 : 1) * qint64(i) * 1'000'003;
+            QVariant qty;
+            switch (i % 4) {
+            case 0:
+                qty = QVariant(qint64(i));
+                break;
+            case 1:
+                qty = QVariant(i / 8.0);
+                break;
+            case 2:
+                qty = QString(i % 3 ? QString::number(i) : QStringLiteral(""));
+                break;
+            default:
+                break; // NULL
+            }
+            rows.append(row(i * 37 - 5000, qty, QVariant(qint64(i % 50)), figure, i % 3 == 0));
+            bills.append(quint32(i / 3));
+            packRow(packed, bills.last(), rows.last());
+        }
+        const char* p = packed.constData();
+        const char* end = p + packed.size();
+        RowLine back;
+        for (int i = 0; i < rows.size(); ++i) {
+            QVERIFY(p < end);
+            QCOMPARE(unpackRow(p, back), bills[i]);
+            compareRow(back, rows[i]);
+            if (QTest::currentTestFailed()) QFAIL(qPrintable(QStringLiteral("row %1").arg(i)));
+        }
+        QVERIFY(p == end);
+    }
+};
+
+QTEST_MAIN(TestWIPPackedRows)
+#include "tst_wippackedrows.moc"
