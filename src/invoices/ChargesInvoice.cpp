@@ -254,10 +254,6 @@ static_assert(int(BillTax::VAT) == int(orders::DocTax::VAT) &&
               int(BillTax::CST) == int(orders::DocTax::CST) &&
               int(BillTax::LST) == int(orders::DocTax::LST) && int(BillTax::RST) == int(orders::DocTax::RST));
 
-QString BillTaxName(BillTax tax) {
-    return orders::DocTaxName(orders::DocTax(int(tax)));
-}
-
 int BillTaxId(BillTax tax) {
     switch (tax) {
     case BillTax::VAT:

@@ -118,7 +118,6 @@ int FooterEditCode(FooterBox box);
 
 // The document-level tax of CboTax (item data).
 enum class BillTax { VAT = 1, CST = 2, LST = 3, RST = 4 };
-QString BillTaxName(BillTax tax);
 // The product-tax id a document tax is looked up under: VAT and LST the
 // sales tax (2), CST 3, RST 4.
 int BillTaxId(BillTax tax);

@@ -50,15 +50,6 @@ QString DocTaxName(DocTax tax) {
     return {};
 }
 
-DocTax DocTaxFromName(const QString& name) {
-    const QString n = name.trimmed().toUpper();
-    if (n == QLatin1String("VAT")) return DocTax::VAT;
-    if (n == QLatin1String("CST")) return DocTax::CST;
-    if (n == QLatin1String("LST")) return DocTax::LST;
-    if (n == QLatin1String("RST")) return DocTax::RST;
-    return DocTax::None;
-}
-
 Currency Num(const QString& text) {
     QString s;
     s.reserve(text.size());

@@ -92,7 +92,6 @@ struct Footer {
 enum class DocTax { None = 0, VAT = 1, CST = 2, LST = 3, RST = 4 };
 int TaxIdOf(DocTax tax);
 QString DocTaxName(DocTax tax);
-DocTax DocTaxFromName(const QString& name);
 
 struct TermRow {
     qint32 termId = 0;
