@@ -571,9 +571,9 @@ void TestDocWindow::figureTooLargeKeepsTheOrder() {
     MDIPur main;
     QWidget* w = newOrderIn(main, window);
     QVERIFY(w);
-    const bool kmv = window == QLatin1String("frmPOKMV");
+    const bool chargesLayout = window == QLatin1String("frmPOKMV");
     const int colCode = 1, colQty = 4, colRate = 5;
-    const int colTaxType = kmv ? int(orders::ColTaxType) : int(orders::linetax::ColTaxType);
+    const int colTaxType = chargesLayout ? int(orders::ColTaxType) : int(orders::linetax::ColTaxType);
     auto* fg = w->findChild<ui::FlexGrid*>(QStringLiteral("fg"));
     auto* ch = w->findChild<QCheckBox*>(QStringLiteral("ChOpen"));
     auto cell = [&](int row, int col, const QString& text) {
@@ -602,12 +602,12 @@ void TestDocWindow::figureTooLargeKeepsTheOrder() {
             for (int c = 0; c < fg->Cols(); ++c)
                 f << fg->TextMatrix(r, c);
         const orders::OrderEntry& e =
-            kmv ? static_cast<const orders::OrderEntry&>(static_cast<frmPOKMV*>(w)->entry())
-                : static_cast<frmPO*>(w)->entry();
+            chargesLayout ? static_cast<const orders::OrderEntry&>(static_cast<frmPOKMV*>(w)->entry())
+                          : static_cast<frmPO*>(w)->entry();
         for (const orders::OrderLine& l : e.rows)
             f << l.qtyText() << l.taxType << l.amount.toString() << l.total.toString();
         f << QString::number(e.openQty);
-        if (kmv)
+        if (chargesLayout)
             f << static_cast<frmPOKMV*>(w)->entry().footer.net.toString()
               << QString::number(int(static_cast<frmPOKMV*>(w)->entry().docTax));
         return f.join(QLatin1Char('|'));

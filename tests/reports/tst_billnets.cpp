@@ -146,7 +146,7 @@ QString randomQuantity(QRandomGenerator& g) {
 //   "duty V"        the duty rate typed and left
 //   "tax VAT|CST|LST|RST"  the document tax chosen
 
-const QHash<QString, FooterBox>& kmvBoxes() {
+const QHash<QString, FooterBox>& chargesBoxes() {
     static const QHash<QString, FooterBox> names{
         {QStringLiteral("discRate"), BDiscRate}, {QStringLiteral("discVal"), BDiscVal},
         {QStringLiteral("staxRate"), BSTaxRate}, {QStringLiteral("staxVal"), BSTaxVal},
@@ -211,7 +211,7 @@ bool enterCharges(ChargesInvoice& inv, const QStringList& steps, QString* failed
                 }
             }
         } else if (t[0] == QLatin1String("box")) {
-            const FooterBox box = kmvBoxes().value(t[1], FooterBoxCount);
+            const FooterBox box = chargesBoxes().value(t[1], FooterBoxCount);
             if (box == FooterBoxCount) return false;
             // A box whose base is zero takes no keys.
             if (!inv.boxTakesKey(box, false)) continue;
@@ -253,7 +253,7 @@ QStringList randomChargesEntry(quint32 seed) {
     }
     if (g.bounded(3) == 0) steps << QStringLiteral("duty ") + randomFigure(g, 0, 16, 3);
     if (g.bounded(4) == 0) steps << (g.bounded(2) ? QStringLiteral("tax CST") : QStringLiteral("tax RST"));
-    const QStringList names = kmvBoxes().keys();
+    const QStringList names = chargesBoxes().keys();
     const int boxes = g.bounded(0, 7);
     for (int i = 0; i < boxes; ++i) {
         const QString name = names[g.bounded(int(names.size()))];
