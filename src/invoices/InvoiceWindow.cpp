@@ -432,3 +432,18 @@ QString InvoiceWindow::deleteQuestion(ui::FlexGrid&, int row, int col) {
     if (!editable() || (col != excise::ColCode && col != excise::ColName) || !rowHasProduct(row)) return {};
     return QStringLiteral("Are you sure to delete the product?");
 }
+
+void InvoiceWindow::showHeaderCopy(const bills::HeaderCopy& c) {
+    if (c.grn) {
+        TxtGRNNo->setText(c.grnNo);
+        DTPGRNDate->setDate(c.grnDate);
+    }
+    if (!c.fromBill) return;
+    TxtOrderNo->setText(c.orderNo);
+    DTPOrderDate->setDate(c.orderDate);
+    txtLRNo->setText(c.lrNo);
+    DTPLRDate->setDate(c.lrDate);
+    txtVehNo->setText(c.vehicleNo);
+    TxtJW->setText(c.jobName);
+    TxtColor->setText(c.color);
+}

@@ -88,6 +88,9 @@ protected:
     static std::pair<QString, qint32> sourceDocument(const LinkOffer& offer);
     // The order of a delivery schedule.
     static qint32 scheduleOrder(qint32 spOrdSchId);
+    // The header boxes a source bill fills: the GRN when the copy names one,
+    // the rest only from a bill row.
+    void showHeaderCopy(const bills::HeaderCopy& c);
     // Whether a line's offer is a delivery challan's.
     static bool fromChallan(qint32 lnkNew1Id);
     // Order number and date, job and colour from an order; the number and

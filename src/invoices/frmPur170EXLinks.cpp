@@ -112,19 +112,7 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
 void frmPur170EX::copyBillHeader(qint32 spId, int docId, const SourceOffer& offer) {
     const QString word = kindWord(docId);
     const std::optional<SourceBill> bill = ReadSourceBill(Globals::cnYear, spId);
-    const HeaderCopy c = CopyFromBill(word, offer, bill ? &*bill : nullptr);
-    if (c.grn) {
-        TxtGRNNo->setText(c.grnNo);
-        DTPGRNDate->setDate(c.grnDate);
-    }
-    if (!c.fromBill) return;
-    TxtOrderNo->setText(c.orderNo);
-    DTPOrderDate->setDate(c.orderDate);
-    txtLRNo->setText(c.lrNo);
-    DTPLRDate->setDate(c.lrDate);
-    txtVehNo->setText(c.vehicleNo);
-    TxtJW->setText(c.jobName);
-    TxtColor->setText(c.color);
+    showHeaderCopy(CopyFromBill(word, offer, bill ? &*bill : nullptr));
 }
 
 void frmPur170EX::setLinesDuty(const Currency& rate) {

@@ -129,18 +129,7 @@ void frmPur170KMV::copySourceHeader() {
     }
     if (o->docType != QLatin1String("1")) return;
     const std::optional<bills::SourceBill> b = ReadSourceBill(Globals::cnYear, o->trnId);
-    const bills::HeaderCopy c = bills::InvoiceHeaderFrom(
-        bills::InvoiceLayout::Charges, bills::KindOfWord(kindWord(o->docId)), o->number(), b ? &*b : nullptr);
-    if (c.grn) {
-        TxtGRNNo->setText(c.grnNo);
-        DTPGRNDate->setDate(c.grnDate);
-    }
-    if (!c.fromBill) return;
-    TxtOrderNo->setText(c.orderNo);
-    DTPOrderDate->setDate(c.orderDate);
-    txtLRNo->setText(c.lrNo);
-    DTPLRDate->setDate(c.lrDate);
-    txtVehNo->setText(c.vehicleNo);
-    TxtJW->setText(c.jobName);
-    TxtColor->setText(c.color);
+    showHeaderCopy(bills::InvoiceHeaderFrom(bills::InvoiceLayout::Charges,
+                                            bills::KindOfWord(kindWord(o->docId)), o->number(),
+                                            b ? &*b : nullptr));
 }
