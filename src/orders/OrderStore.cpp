@@ -604,13 +604,19 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
     return r;
 }
 
-CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId) {
+CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId,
+                         const std::optional<docservices::DocNumber>& shown) {
     CancelResult r;
     try {
         db::Transaction tx(cnYear);
         const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, spOrdId);
         if (!stored) {
             r.ok = true; // no stored order: nothing to write
+            return r;
+        }
+        if (!docservices::StillShown(cnYear, docservices::kOrderTable, spOrdId, shown)) {
+            r.message = docservices::DeletedMeanwhileText();
+            r.icon = ui::mb::Exclamation;
             return r;
         }
         if (ctx.kinds.cancelledId <= 0) {

@@ -154,11 +154,13 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
 // a cancelled one, with its link offers. Refused for kinds that can not be
 // cancelled, when a later document took from it, and for an uncancel when an
 // active document holds the same prefix and number. `changed` is false when
-// no stored document was found (nothing written).
+// no stored document was found (nothing written). With `shown`, a row under
+// the key that is no longer that document is refused as deleted.
 struct CancelResult : StoreResult {
     bool changed = false;
     int newDocId = 0;
 };
-CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId);
+CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdId,
+                         const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
 } // namespace orders

@@ -301,7 +301,8 @@ void frmPOKMV::cmdCanPO_Click() {
                        QStringLiteral("Confirmation question")) != ui::mb::Yes)
             return;
     }
-    const CancelResult r = CancelOrder(Globals::cnYear, context(), m_bAddNew ? 0 : lngTrnId);
+    const CancelResult r =
+        CancelOrder(Globals::cnYear, context(), m_bAddNew ? 0 : lngTrnId, docEntry().shown());
     if (!r.message.isEmpty()) ui::MsgBox(r.message, r.icon, r.title);
     if (!r.ok) return;
     toIdle();

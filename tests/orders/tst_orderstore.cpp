@@ -544,6 +544,14 @@ void TestOrderStore::editAndDeleteOfAKeyGivenToAnotherOrder() {
         QCOMPARE(one(QStringLiteral("SELECT ActId FROM SPOrd WHERE SPOrdId = ?"), {id}).toInt(), bParty);
     }
 
+    if (replaced) {
+        const CancelResult c = CancelOrder(cnYear, kCtx, id, shown);
+        QVERIFY(!c.ok && !c.changed);
+        QCOMPARE(c.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
+        QCOMPARE(one(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = ?"), {id}).toInt(),
+                 kPurchaseOrder);
+    }
+
     const StoreResult del = DeleteOrder(cnYear, cnMaster, kCtx, id, shown);
     QCOMPARE(del.ok, !replaced);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd WHERE SPOrdId = ?"), {id}), replaced ? 1 : 0);
