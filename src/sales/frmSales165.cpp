@@ -360,8 +360,8 @@ void frmSales165::wireControls() {
     v->add(TxtDcNo, [this] { return TxtDcNoValidate(); });
     v->add(txtDutyRate, [this] { return dutyRateLeft(); });
     v->add(txtTransIns, [this] {
-        m_footer.transIns = num(txtTransIns->text());
-        txtTransIns->setText(fmt2(m_footer.transIns));
+        m_bill.footer.transIns = num(txtTransIns->text());
+        txtTransIns->setText(fmt2(m_bill.footer.transIns));
         return true;
     });
     for (int code = 0; code < kFooterFieldCount; ++code) {
@@ -402,9 +402,9 @@ void frmSales165::newDocument() {
     m_docStts = kEnteredDirectly;
     m_linked = false;
     m_edtFld = AllFields;
-    m_footer = NewBillFooter();
+    m_bill = SalesInvoice();
     optSTax->setChecked(true);
-    txtDutyRate->setText(fmt2(m_footer.dutyRate));
+    txtDutyRate->setText(fmt2(m_bill.footer.dutyRate));
     writeFooter();
     CmbSTaxType->setCurrentIndex(-1);
     ChkUpStk->setEnabled(true);
@@ -577,11 +577,11 @@ bool frmSales165::ChkBeforeSave() {
     in.chapterHead = TxtChptNo->text();
     in.vehicleNo = txtVehNo->text();
     in.remark = txtRmk->toPlainText();
-    in.dutyRate = num(txtDutyRate->text());
+    in.dutyRate = m_bill.footer.dutyRate;
     in.exGoodId = CboExGood->currentIndex() >= 0 ? CboExGood->currentData().toInt() : 0;
-    in.lines = gridLines();
-    in.gross = num(LblGross->text());
-    in.net = num(LblNet->text());
+    in.lines = m_bill.numbered();
+    in.gross = m_bill.footer.gross;
+    in.net = m_bill.footer.net;
     in.docDate = DTPDate->date();
     in.dueDate = DTPDueDate->date();
     in.issDate = DTPIssDate->date();
@@ -626,27 +626,7 @@ void frmSales165::readControls() {
     h.remvTime = DTPRemTime->time().toString(QStringLiteral("hh:mm"));
     h.noStock = ChkUpStk->isChecked();
     h.sttsId = m_docStts;
-    for (const SalesLine& l : gridLines())
-        d.lines.append(ToInvoiceLine(l));
-    DocCharges& k = d.charges;
-    k.discRate = m_footer.discRate;
-    k.discVal = m_footer.discVal;
-    k.staxRate = m_footer.staxRate;
-    k.staxVal = m_footer.staxVal;
-    k.surRate = m_footer.surRate;
-    k.surVal = m_footer.surVal;
-    k.totRate = m_footer.totRate;
-    k.totVal = m_footer.totVal;
-    k.packRate = m_footer.packRate;
-    k.packVal = m_footer.packVal;
-    k.excRate = num(txtDutyRate->text());
-    k.excVal = m_footer.excise;
-    k.etRate = m_footer.etRate;
-    k.etVal = m_footer.etVal;
-    d.footer.addOthRate = m_footer.cstRate;
-    d.footer.addOthVal = m_footer.cstVal;
-    d.footer.transIns = num(txtTransIns->text());
-    d.footer.net = m_footer.net;
+    m_bill.writeTo(d);
     m_entry.agQDefId = m_agQDefId;
 }
 
@@ -705,35 +685,24 @@ bool frmSales165::ShowDocument(qint32 spId) {
     m_linked = h.sttsId == kFromLinks;
     setWindowTitle(m_linked ? QStringLiteral("Sales Invoice   (Linked)") : kCaption);
 
+    m_bill = SalesInvoice::shown(*s);
     Fg->setRows(1);
-    Fg->setRows(int(s->lines.size()) + 2);
+    Fg->setRows(int(m_bill.lines.size()) + 2);
     {
         const ui::FlexGrid::FillScope fill(*Fg);
         ProductNames products(*this);
-        int a = 0;
-        for (const SalesLine& l : s->lines) {
-            ++a;
-            Fg->setTextMatrix(a, ColPrdId, QString::number(l.prdId));
+        for (int a = 1; a <= m_bill.lines.size(); ++a) {
+            const SalesLine& l = m_bill.lines.at(a - 1);
+            putLine(a);
             products.show(a, l.prdId, ColCode, ColName, kStoredChallanLineName);
-            Fg->setTextMatrix(a, ColPackId, l.packId > 0 ? QString::number(l.packId) : QString());
             Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
-            Fg->setTextMatrix(a, ColNos, l.nos.isZero() ? QString() : l.nos.toString());
-            Fg->setTextMatrix(a, ColUnitId, l.unitId > 0 ? QString::number(l.unitId) : QString());
             Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
-            Fg->setTextMatrix(a, ColQty, l.qty.toString());
-            Fg->setTextMatrix(a, ColRemark, l.remark);
-            Fg->setTextMatrix(a, ColSrcRate, fmt2(l.srcRate));
-            Fg->setTextMatrix(a, ColSrcSrNo, l.srcSrNo);
-            Fg->setTextMatrix(a, ColLnkNew2Id, QStringLiteral("0"));
-            Fg->setTextMatrix(a, ColLnkNew1Id, QStringLiteral("0"));
-            putFigures(a, l);
         }
     }
-    m_footer = s->footer;
     const QSignalBlocker b1(optSTax), b2(optCST);
-    (m_footer.cst ? optCST : optSTax)->setChecked(true);
-    txtDutyRate->setText(fmt2(m_footer.dutyRate));
-    txtTransIns->setText(fmt2(m_footer.transIns));
+    (m_bill.footer.cst ? optCST : optSTax)->setChecked(true);
+    txtDutyRate->setText(fmt2(m_bill.footer.dutyRate));
+    txtTransIns->setText(fmt2(m_bill.footer.transIns));
     writeFooter();
     m_edtFld = AllFields;
     m_filling = false;

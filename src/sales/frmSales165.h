@@ -5,7 +5,7 @@
 // takes lines from links and loads a delivery challan as one line.
 
 #include "bills/BillWindow.h"
-#include "sales/SalesBill.h"
+#include "sales/SalesInvoice.h"
 
 class QRadioButton;
 class QTimeEdit;
@@ -47,11 +47,11 @@ public:
     void ShowGrid(const docservices::ArrSelPrd& lines) override;
     bool ShowDocument(qint32 spId) override;
 
-    // The lines as the grid holds them (rows with a product).
-    QList<sales::SalesLine> gridLines() const;
+    // The lines and footer the grid and the boxes show.
+    const sales::SalesInvoice& invoice() const { return m_bill; }
+    const sales::SalesFooter& footer() const { return m_bill.footer; }
     QString strDocStts() const { return m_docStts; }
     bool bLinked() const { return m_linked; }
-    const sales::SalesFooter& footer() const { return m_footer; }
 
 protected:
     docservices::DocEntry& docEntry() override { return m_entry; }
@@ -68,7 +68,7 @@ protected:
     int docKind() const override { return bills::kSalesBill; }
     int productColumn() const override { return ColPrdId; }
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
-    Currency printedNet() const override { return m_footer.net; }
+    Currency printedNet() const override { return m_bill.footer.net; }
     QString contextStatus() const override;
 
     // ui::FlexGridHandler
@@ -109,14 +109,15 @@ private:
     bool accountNameLeft(const AccountBox& box);
 
     // lines
-    sales::SalesLine lineAt(int row) const;
-    void putFigures(int row, const sales::SalesLine& l);
+    // The line of grid row `row`; -1 for the entry row.
+    int lineOf(int row) const;
+    // Grid row `row` written from its line.
+    void putLine(int row);
     bool productFill(int row, qint32 prdId);
     bool productByCode(int row, const QString& code);
     bool productByName(int row, const QString& name);
     bool dutyRateChanged();
     bool dutyRateLeft();
-    Currency gridGross() const;
 
     // footer
     // False when a figure would go beyond the money range: the footer stays
@@ -147,7 +148,7 @@ private:
     QRadioButton *optSTax = nullptr, *optCST = nullptr;
 
     sales::SalesBillEntry m_entry;
-    sales::SalesFooter m_footer;
+    sales::SalesInvoice m_bill; // the lines and footer last worked out
     bool m_strict = false;
     QString m_linkDcNo; // the challan number a link filled in
     int m_edtFld = sales::AllFields;

@@ -28,29 +28,24 @@ const QString kValidationLower = QStringLiteral("Validation message");
 
 } // namespace
 
-SalesLine frmSales165::lineAt(int r) const {
-    SalesLine l;
-    l.srNo = Fg->TextMatrix(r, ColSrNo).toInt();
-    l.prdId = Fg->TextMatrix(r, ColPrdId).toInt();
-    l.nos = num(Fg->TextMatrix(r, ColNos));
-    l.packId = Fg->TextMatrix(r, ColPackId).toInt();
-    l.qty = num(Fg->TextMatrix(r, ColQty));
-    l.unitId = Fg->TextMatrix(r, ColUnitId).toInt();
-    l.rate = num(Fg->TextMatrix(r, ColRate));
-    l.assVal = num(Fg->TextMatrix(r, ColAssVal));
-    l.exRate = num(Fg->TextMatrix(r, ColExRate));
-    l.duty = num(Fg->TextMatrix(r, ColDuty));
-    l.amount = num(Fg->TextMatrix(r, ColAmount));
-    l.remark = Fg->TextMatrix(r, ColRemark);
-    l.lnkNew2Id = Fg->TextMatrix(r, ColLnkNew2Id).toInt();
-    l.lnkNew1Id = Fg->TextMatrix(r, ColLnkNew1Id).toInt();
-    l.balQty = num(Fg->TextMatrix(r, ColBalQty));
-    l.srcRate = num(Fg->TextMatrix(r, ColSrcRate));
-    l.srcSrNo = Fg->TextMatrix(r, ColSrcSrNo);
-    return l;
+int frmSales165::lineOf(int row) const {
+    return row >= 1 && row <= m_bill.lines.size() ? row - 1 : -1;
 }
 
-void frmSales165::putFigures(int r, const SalesLine& l) {
+void frmSales165::putLine(int r) {
+    const SalesLine& l = m_bill.lines.at(r - 1);
+    auto id = [](qint32 v) { return v > 0 ? QString::number(v) : QString(); };
+    Fg->setTextMatrix(r, ColPrdId, QString::number(l.prdId));
+    Fg->setTextMatrix(r, ColPackId, id(l.packId));
+    Fg->setTextMatrix(r, ColUnitId, id(l.unitId));
+    Fg->setTextMatrix(r, ColLnkNew2Id, QString::number(l.lnkNew2Id));
+    Fg->setTextMatrix(r, ColLnkNew1Id, QString::number(l.lnkNew1Id));
+    Fg->setTextMatrix(r, ColBalQty, l.balQty.isZero() ? QString() : l.balQty.toString());
+    Fg->setTextMatrix(r, ColSrcRate, fmt2(l.srcRate));
+    Fg->setTextMatrix(r, ColSrcSrNo, l.srcSrNo);
+    Fg->setTextMatrix(r, ColNos, l.nos.isZero() ? QString() : l.nos.toString());
+    Fg->setTextMatrix(r, ColQty, l.qty.toString());
+    Fg->setTextMatrix(r, ColRemark, l.remark);
     Fg->setTextMatrix(r, ColRate, fmt2(l.rate));
     Fg->setTextMatrix(r, ColAssVal, fmt2(l.assVal));
     Fg->setTextMatrix(r, ColExRate, fmt2(l.exRate));
@@ -58,64 +53,37 @@ void frmSales165::putFigures(int r, const SalesLine& l) {
     Fg->setTextMatrix(r, ColAmount, fmt2(l.amount));
 }
 
-QList<SalesLine> frmSales165::gridLines() const {
-    QList<SalesLine> lines;
-    for (int r = 1; r < Fg->Rows(); ++r)
-        if (rowHasProduct(r)) lines.append(lineAt(r));
-    return lines;
-}
-
 // A product entered in row `row`: its unit, one piece at the party's rate,
-// and the duty rate of the first row's product for every line. A figure
-// beyond the money range leaves the bill as it was: the grid puts its cells
-// back, and the footer and the duty rate are put back here.
+// and the duty rate of the first line's product for every line. A figure
+// beyond the money range leaves the bill as it was (the grid puts its cells
+// back).
 bool frmSales165::productFill(int row, qint32 prdId) {
     const std::optional<orders::ProductInfo> p = productOf(prdId, 4);
     if (!p) return false;
-    const SalesFooter footerBefore = m_footer;
-    const QString dutyBefore = txtDutyRate->text();
-    auto undo = [&] {
-        m_footer = footerBefore;
-        txtDutyRate->setText(dutyBefore);
-        writeFooter();
-        return false;
-    };
-    Fg->setTextMatrix(row, ColPrdId, QString::number(p->prdId));
-    Fg->setTextMatrix(row, ColCode, p->code);
-    Fg->setTextMatrix(row, ColUnitId, p->unitId > 0 ? QString::number(p->unitId) : QString());
-    Fg->setTextMatrix(row, ColUnit, p->unitName);
-    Fg->setTextMatrix(row, ColQty, QStringLiteral("1"));
-    SalesLine l = lineAt(row);
-    QString duty;
+    const int index = row - 1;
+    if (index < 0 || index > m_bill.lines.size()) return false;
+    SalesInvoice next = m_bill;
     try {
         const Currency rate = orders::R2(m_lookups->prdRate(DTPDate->date(), p->prdId, accountId(TxtParty)));
-        l.qty = Currency(1);
-        l.rate = rate;
-        const qint32 first = Fg->TextMatrix(1, ColPrdId).toInt();
-        const Currency amount = LineFromRate(l.qty, l.rate, {}).amount;
-        duty = fmt2(orders::R2(m_lookups->prdTax(first, DTPDate->date(), amount, mdlPrdTax::TaxExcise)));
+        const qint32 first = index == 0 ? p->prdId : m_bill.lines.first().prdId;
+        const Currency amount = LineFromRate(Currency(1), rate, {}).amount;
+        const Currency duty =
+            orders::R2(m_lookups->prdTax(first, DTPDate->date(), amount, mdlPrdTax::TaxExcise));
+        next.nameProduct(index, p->prdId, p->unitId, rate, duty);
     } catch (const std::overflow_error&) {
         tooLarge();
-        return undo();
+        return false;
     }
-    if (duty != txtDutyRate->text()) {
-        txtDutyRate->setText(duty);
-        if (!dutyRateChanged()) return undo();
-    }
-    try {
-        l.exRate = num(txtDutyRate->text());
-        const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
-        l.assVal = f.assVal;
-        l.amount = f.amount;
-        l.duty = f.duty;
-    } catch (const std::overflow_error&) {
-        tooLarge();
-        return undo();
-    }
-    putFigures(row, l);
+    const bool dutyMoved = next.footer.dutyRate != m_bill.footer.dutyRate;
+    m_bill = next;
+    Fg->setTextMatrix(row, ColCode, p->code);
+    Fg->setTextMatrix(row, ColUnit, p->unitName);
+    for (int r = dutyMoved ? 1 : row; r <= (dutyMoved ? m_bill.lines.size() : row); ++r)
+        putLine(r);
+    txtDutyRate->setText(fmt2(m_bill.footer.dutyRate));
     m_edtFld = AllFields;
-    if (!CalcTotals()) return undo();
-    if (rowHasProduct(Fg->Rows() - 1)) Fg->AddItem(QString::number(Fg->Rows()));
+    writeFooter();
+    if (row == Fg->Rows() - 1) Fg->AddItem(QString::number(Fg->Rows()));
     return true;
 }
 
@@ -136,15 +104,16 @@ bool frmSales165::canEdit(ui::FlexGrid&, int row, int col) {
     if (m_linked && (col == ColCode || col == ColName || col == ColAmount)) return false;
     if (Fg->columnEditor(col) == ui::GridEditor::None) return false;
     if (qint32(LibFun01::Val(ui::tag(TxtDcNo))) > 0 && (col == ColCode || col == ColName)) return false;
-    if (col > ColName && !rowHasProduct(row)) {
+    const int index = lineOf(row);
+    if (col > ColName && index < 0) {
         ui::MsgBox(QStringLiteral("Please select the product first."), ui::mb::Information, kValidationLower);
         return false;
     }
-    if (col >= ColUnit && num(Fg->TextMatrix(row, ColQty)).isZero()) {
+    if (col >= ColUnit && m_bill.lines.at(index).qty.isZero()) {
         ui::MsgBox(QStringLiteral("Quantity can not be zero."), ui::mb::Exclamation, kValidation);
         return false;
     }
-    if (col >= ColRemark && num(Fg->TextMatrix(row, ColAmount)).isZero()) {
+    if (col >= ColRemark && m_bill.lines.at(index).amount.isZero()) {
         ui::MsgBox(QStringLiteral("Amount can not be zero."), ui::mb::Exclamation, kValidation);
         return false;
     }
@@ -160,15 +129,24 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     const QString text = c.text.trimmed();
     m_edtFld = AllFields;
     const int row = c.row;
+    const int index = lineOf(row);
     switch (c.col) {
     case ColCode:
     case ColName:
         if (text.isEmpty()) {
             // An emptied product takes its row away, unless it is the last.
+            if (index >= 0) {
+                try {
+                    m_bill.removeLine(index);
+                } catch (const std::overflow_error&) {
+                    tooLarge();
+                    return R::Refuse;
+                }
+                writeFooter();
+            }
             if (row < Fg->Rows() - 1) {
                 Fg->RemoveItem(row);
                 Fg->renumber();
-                CalcTotals();
                 return R::Close;
             }
             for (int col : {ColCode, ColName, ColPrdId})
@@ -180,63 +158,48 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
         if (c.col == ColCode) c.text = Fg->TextMatrix(row, ColCode);
         return R::Accept;
     case ColRemark:
+        if (index >= 0) m_bill.lines[index].remark = c.text;
         return R::Accept;
     case ColPack:
-    case ColUnit:
-        return commitListCell(c, c.col == ColPack ? ColPackId : ColUnitId, c.col == ColPack);
+    case ColUnit: {
+        const bool packing = c.col == ColPack;
+        const R r = commitListCell(c, packing ? ColPackId : ColUnitId, packing);
+        if (r != R::Refuse && index >= 0) {
+            const qint32 id = c.listIndex >= 0 ? qMax(c.itemData.toInt(), 0) : 0;
+            (packing ? m_bill.lines[index].packId : m_bill.lines[index].unitId) = id;
+        }
+        return r;
+    }
     case ColNos:
         c.text = text.isEmpty() ? QString() : num(text).toString();
+        if (index >= 0) m_bill.lines[index].nos = num(text);
         return R::Accept;
-    default:
-        break;
-    }
-    if (text.isEmpty()) return R::Close;
-    const Currency v = num(text);
-    if (!(v > Currency())) return R::Refuse;
-    SalesLine l = lineAt(row);
-    switch (c.col) {
     case ColQty:
-        if (m_docStts == kFromLinks && l.lnkNew2Id > 0 && v > l.balQty) {
-            ui::MsgBox(QStringLiteral("Quantity can not more than balance quantity."), ui::mb::Information,
-                       kValidation);
-            return R::Refuse;
-        }
-        l.qty = v;
-        break;
     case ColRate:
-        l.rate = orders::R2(v);
+    case ColAssVal:
         break;
-    case ColAssVal: {
-        // The value gives the rate; the line's figures then follow that rate,
-        // as the stored quantity and rate give them again.
-        const std::optional<Currency> rate = RateOfValue(l.qty, v);
-        if (!rate) {
-            if (l.qty > Currency()) {
-                const CalcOutcome why = ValueTooSmall();
-                ui::MsgBox(why.message, ui::mb::Information, why.title);
-            }
-            return R::Refuse;
-        }
-        l.rate = *rate;
-        break;
-    }
     default:
         return R::Accept;
     }
+    if (text.isEmpty() || index < 0) return R::Close;
+    const LineFigure which =
+        c.col == ColQty ? LineFigure::Qty : (c.col == ColRate ? LineFigure::Rate : LineFigure::AssVal);
+    LineOutcome out;
     try {
-        const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
-        l.amount = f.amount;
-        l.assVal = f.assVal;
-        l.duty = f.duty;
+        out = m_bill.commitFigure(index, which, num(text), m_docStts == kFromLinks);
     } catch (const std::overflow_error&) {
+        // Refused, the grid puts every cell back.
         tooLarge();
         return R::Refuse;
     }
-    if (c.col == ColQty) Fg->setTextMatrix(row, ColQty, v.toString());
-    putFigures(row, l);
+    if (!out.accepted) {
+        if (!out.message.isEmpty()) ui::MsgBox(out.message, ui::mb::Information, out.title);
+        return R::Refuse;
+    }
+    putLine(row);
+    writeFooter();
     c.text = Fg->TextMatrix(row, c.col);
-    // Refused, the grid puts every cell back.
-    return CalcTotals() ? R::Accept : R::Refuse;
+    return R::Accept;
 }
 
 ui::GridCell frmSales165::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool) {
@@ -245,8 +208,9 @@ ui::GridCell frmSales165::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell
 }
 
 bool frmSales165::rowCheck(ui::FlexGrid&, int row) {
-    if (!editable() || !rowHasProduct(row)) return true;
-    const SalesLine l = lineAt(row);
+    const int index = lineOf(row);
+    if (!editable() || index < 0) return true;
+    const SalesLine& l = m_bill.lines.at(index);
     if (!(l.amount > Currency())) {
         ui::MsgBox(QStringLiteral("Amount should not be less than or zero."), ui::mb::Information,
                    kValidationLower);
@@ -261,22 +225,24 @@ bool frmSales165::rowCheck(ui::FlexGrid&, int row) {
 }
 
 QString frmSales165::deleteQuestion(ui::FlexGrid&, int row, int col) {
-    if (!editable() || (col != ColCode && col != ColName) || Fg->TextMatrix(row, ColPrdId).toInt() <= 0)
+    const int index = lineOf(row);
+    if (!editable() || (col != ColCode && col != ColName) || index < 0 || m_bill.lines.at(index).prdId <= 0)
         return {};
     return QStringLiteral("Are you sure to delete the product?");
 }
 
-void frmSales165::rowDeleted(ui::FlexGrid&, int) {
+void frmSales165::rowDeleted(ui::FlexGrid&, int row) {
     Fg->renumber();
     m_edtFld = AllFields;
-    CalcTotals();
-}
-
-Currency frmSales165::gridGross() const {
-    Currency gross;
-    for (int r = 1; r < Fg->Rows(); ++r)
-        gross += num(Fg->TextMatrix(r, ColAmount));
-    return gross;
+    const int index = lineOf(row);
+    if (index < 0) return;
+    try {
+        m_bill.removeLine(index);
+    } catch (const std::overflow_error&) {
+        m_bill.lines.removeAt(index); // the row is gone whatever the footer does
+        tooLarge();
+    }
+    writeFooter();
 }
 
 void frmSales165::tooLarge() {
@@ -285,31 +251,28 @@ void frmSales165::tooLarge() {
 }
 
 bool frmSales165::CalcTotals() {
-    SalesFooter f = m_footer;
     CalcOutcome out;
     try {
-        f.dutyRate = num(txtDutyRate->text());
-        out = sales::CalcTotals(f, gridGross(), m_edtFld);
+        out = m_bill.recalc(m_edtFld);
     } catch (const std::overflow_error&) {
         tooLarge();
         return false;
     }
     if (!out.ok) ui::MsgBox(out.message, ui::mb::Information, out.title);
-    m_footer = f;
     writeFooter();
     return true;
 }
 
 // Every footer figure from the model, but the box the user is typing in.
 void frmSales165::writeFooter(int except) {
-    LblGross->setText(fmt2(m_footer.gross));
-    lblSubTot1->setText(fmt2(m_footer.subTot1));
-    lblExcVal->setText(fmt2(m_footer.excise));
-    lblSubTot2->setText(fmt2(m_footer.subTot2));
-    LblNet->setText(fmt2(m_footer.net));
+    LblGross->setText(fmt2(m_bill.footer.gross));
+    lblSubTot1->setText(fmt2(m_bill.footer.subTot1));
+    lblExcVal->setText(fmt2(m_bill.footer.excise));
+    lblSubTot2->setText(fmt2(m_bill.footer.subTot2));
+    LblNet->setText(fmt2(m_bill.footer.net));
     for (int code = 0; code < kFooterFieldCount; ++code) {
         if (code == except) continue;
-        m_footerBoxes[code]->setText(fmt2(*m_footer.field(code)));
+        m_footerBoxes[code]->setText(fmt2(*m_bill.footer.field(code)));
         m_boxText[code] = m_footerBoxes[code]->text();
     }
     m_dutyText = txtDutyRate->text();
@@ -319,15 +282,15 @@ void frmSales165::writeFooter(int except) {
 // Only the chosen tax's boxes take typing; a value box with nothing to be
 // charged on takes none.
 void frmSales165::lockTaxBoxes() {
-    const bool cst = m_footer.cst;
-    const bool noBase = m_footer.subTot2.isZero();
+    const bool cst = m_bill.footer.cst;
+    const bool noBase = m_bill.footer.subTot2.isZero();
     TxtSTaxRate->setReadOnly(cst);
     TxtSTaxVal->setReadOnly(cst || noBase);
     TxtAORate->setReadOnly(!cst);
     TxtAOVal->setReadOnly(!cst || noBase);
     txtSurVal->setReadOnly(noBase);
     txtTOTVal->setReadOnly(noBase);
-    TxtETVal->setReadOnly(m_footer.excise.isZero());
+    TxtETVal->setReadOnly(m_bill.footer.excise.isZero());
 }
 
 // A figure that would take the footer beyond the money range is refused:
@@ -339,11 +302,12 @@ void frmSales165::footerTyped(int code, QLineEdit* box) {
     CalcOutcome out;
     try {
         const Currency value = num(box->text());
-        if ((etBox ? m_footer.excise.isZero() : m_footer.gross.isZero()) || value == *m_footer.field(code)) {
+        if ((etBox ? m_bill.footer.excise.isZero() : m_bill.footer.gross.isZero()) ||
+            value == *m_bill.footer.field(code)) {
             m_boxText[code] = box->text();
             return;
         }
-        out = EnterField(m_footer, m_footer.gross, code, value);
+        out = EnterField(m_bill.footer, m_bill.footer.gross, code, value);
     } catch (const std::overflow_error&) {
         box->setText(m_boxText[code]);
         tooLarge();
@@ -351,7 +315,7 @@ void frmSales165::footerTyped(int code, QLineEdit* box) {
     }
     if (!out.ok) {
         ui::MsgBox(out.message, ui::mb::Information, out.title);
-        box->setText(fmt2(*m_footer.field(code)));
+        box->setText(fmt2(*m_bill.footer.field(code)));
         m_boxText[code] = box->text();
         return;
     }
@@ -364,7 +328,7 @@ bool frmSales165::footerLeft(int code, QLineEdit* box) {
     if (m_filling) return true;
     CalcOutcome out;
     try {
-        out = LeaveField(m_footer, m_footer.gross, code, m_edtFld == code, num(box->text()));
+        out = LeaveField(m_bill.footer, m_bill.footer.gross, code, m_edtFld == code, num(box->text()));
     } catch (const std::overflow_error&) {
         tooLarge();
         box->setText(m_boxText[code]);
@@ -372,7 +336,7 @@ bool frmSales165::footerLeft(int code, QLineEdit* box) {
     }
     if (!out.ok) {
         ui::MsgBox(out.message, ui::mb::Information, out.title);
-        box->setText(fmt2(*m_footer.field(code)));
+        box->setText(fmt2(*m_bill.footer.field(code)));
         m_boxText[code] = box->text();
         return false;
     }
@@ -382,22 +346,15 @@ bool frmSales165::footerLeft(int code, QLineEdit* box) {
 
 void frmSales165::taxChosen(bool cst) {
     m_edtFld = AllFields;
-    SalesFooter f = m_footer;
     try {
-        f.gross = orders::R2(gridGross());
-        f.dutyRate = num(txtDutyRate->text());
-        if (cst)
-            ChooseCst(f);
-        else
-            ChooseSalesTax(f);
+        m_bill.chooseTax(cst);
     } catch (const std::overflow_error&) {
         tooLarge();
         // The option goes back to the tax the figures still hold.
         const QSignalBlocker b1(optSTax), b2(optCST);
-        (m_footer.cst ? optCST : optSTax)->setChecked(true);
+        (m_bill.footer.cst ? optCST : optSTax)->setChecked(true);
         return;
     }
-    m_footer = f;
     writeFooter();
 }
 
@@ -405,32 +362,16 @@ void frmSales165::taxChosen(bool cst) {
 // beyond the money range: the lines, the footer and the box stay as they were.
 bool frmSales165::dutyRateChanged() {
     if (m_filling) return true;
-    if (m_footer.gross.isZero()) {
-        m_dutyText = txtDutyRate->text();
-        return true;
-    }
-    QList<std::pair<int, SalesLine>> lines;
-    SalesFooter f = m_footer;
     try {
-        const Currency rate = orders::R2(num(txtDutyRate->text()));
-        for (int r = 1; r < Fg->Rows(); ++r) {
-            if (!rowHasProduct(r)) continue;
-            SalesLine l = lineAt(r);
-            l.exRate = rate;
-            l.duty = DutyOf(l.assVal, rate);
-            lines.append({r, l});
-        }
-        f.dutyRate = num(txtDutyRate->text());
-        sales::CalcTotals(f, gridGross(), AllFields);
+        m_bill.applyDutyRate(num(txtDutyRate->text()));
     } catch (const std::overflow_error&) {
         txtDutyRate->setText(m_dutyText);
         tooLarge();
         return false;
     }
-    for (const auto& [r, l] : lines)
-        putFigures(r, l);
+    for (int r = 1; r <= m_bill.lines.size(); ++r)
+        putLine(r);
     m_edtFld = AllFields;
-    m_footer = f;
     writeFooter();
     return true;
 }

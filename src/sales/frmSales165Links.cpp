@@ -51,52 +51,51 @@ void frmSales165::CmdLink_Click() {
 
 void frmSales165::ShowGrid(const docservices::ArrSelPrd& lines) {
     Fg->closeEditor();
-    Fg->setRows(1);
-    int a = 0;
-    qint32 firstOffer = 0;
-    const Currency dutyRate = orders::R2(orders::Num(txtDutyRate->text()));
+    QList<SalesLine> taken;
+    QList<std::optional<orders::ProductInfo>> products;
     for (const docservices::SelPrd& s : lines.picked()) {
         const std::optional<orders::ProductInfo> p = productOf(s.prdId, 5);
-        ++a;
-        Fg->AddItem(QString::number(a));
         SalesLine l;
+        l.prdId = s.prdId;
+        l.unitId = p ? p->unitId : 0;
         l.qty = s.qty;
-        l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
-        l.exRate = dutyRate;
-        const LineFigures f = LineFromRate(l.qty, l.rate, l.exRate);
-        l.assVal = f.assVal;
-        l.amount = f.amount;
-        l.duty = f.duty;
-        Fg->setTextMatrix(a, ColPrdId, QString::number(s.prdId));
-        if (p) {
-            Fg->setTextMatrix(a, ColCode, p->code);
-            Fg->setTextMatrix(a, ColName, p->name);
-            Fg->setTextMatrix(a, ColUnitId, p->unitId > 0 ? QString::number(p->unitId) : QString());
-            Fg->setTextMatrix(a, ColUnit, p->unitName);
-        }
-        Fg->setTextMatrix(a, ColQty, l.qty.toString());
-        Fg->setTextMatrix(a, ColBalQty, l.qty.toString());
-        Fg->setTextMatrix(a, ColSrcRate, fmt2(l.rate));
-        Fg->setTextMatrix(a, ColLnkNew2Id, QString::number(s.lnkNew2Id));
-        Fg->setTextMatrix(a, ColLnkNew1Id, QString::number(s.lnkNew1Id));
-        Fg->setTextMatrix(a, ColSrcSrNo, QString::number(s.poSrNo));
-        putFigures(a, l);
-        if (a == 1) firstOffer = s.lnkNew1Id;
+        l.rate = s.rate;
+        l.lnkNew2Id = s.lnkNew2Id;
+        l.lnkNew1Id = s.lnkNew1Id;
+        l.srcSrNo = QString::number(s.poSrNo);
+        taken.append(l);
+        products.append(p);
     }
     m_edtFld = AllFields;
-    CalcTotals();
-    Fg->AddItem(QString::number(a + 1));
+    try {
+        m_bill.takeLinked(taken);
+    } catch (const std::overflow_error&) {
+        tooLarge();
+        return;
+    }
+    Fg->setRows(1);
+    for (int a = 1; a <= m_bill.lines.size(); ++a) {
+        Fg->AddItem(QString::number(a));
+        putLine(a);
+        if (const std::optional<orders::ProductInfo>& p = products.at(a - 1)) {
+            Fg->setTextMatrix(a, ColCode, p->code);
+            Fg->setTextMatrix(a, ColName, p->name);
+            Fg->setTextMatrix(a, ColUnit, p->unitName);
+        }
+    }
+    writeFooter();
+    Fg->AddItem(QString::number(m_bill.lines.size() + 1));
     m_linked = true;
-    if (a == 0) return;
+    if (m_bill.lines.isEmpty()) return;
     try {
         // Goods a challan already sent move no stock again.
-        for (int r = 1; r <= a; ++r)
-            if (OfferIsChallan(Globals::cnYear, Globals::cnDatSet, Fg->TextMatrix(r, ColLnkNew1Id).toInt())) {
+        for (const SalesLine& l : std::as_const(m_bill.lines))
+            if (OfferIsChallan(Globals::cnYear, Globals::cnDatSet, l.lnkNew1Id)) {
                 ChkUpStk->setChecked(true);
                 ChkUpStk->setEnabled(false);
                 break;
             }
-        fillFromSource(firstOffer);
+        fillFromSource(m_bill.lines.first().lnkNew1Id);
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(5, e);
     }
@@ -120,16 +119,18 @@ void frmSales165::fillFromSource(qint32 lnkNew1Id) {
 }
 
 void frmSales165::removeChallanLines() {
-    bool removed = false;
-    for (int r = Fg->Rows() - 2; r >= 1; --r)
-        if (Fg->TextMatrix(r, ColPrdId).toInt() == -1) {
-            Fg->RemoveItem(r);
-            removed = true;
-        }
-    if (!removed) return;
-    Fg->renumber();
     m_edtFld = AllFields;
-    CalcTotals();
+    try {
+        if (!m_bill.removeChallanLines()) return;
+    } catch (const std::overflow_error&) {
+        // The line goes whatever the footer does.
+        m_bill.lines.removeIf([](const SalesLine& l) { return l.prdId == -1; });
+        tooLarge();
+    }
+    for (int r = Fg->Rows() - 2; r >= 1; --r)
+        if (Fg->TextMatrix(r, ColPrdId).toInt() == -1) Fg->RemoveItem(r);
+    Fg->renumber();
+    writeFooter();
 }
 
 // The challan named in the box becomes the bill's one line; its goods have
@@ -169,7 +170,7 @@ bool frmSales165::TxtDcNoValidate() {
         return true;
     }
     // The challan already on the bill is not loaded over its own line.
-    if (before == c->spId && Fg->TextMatrix(1, ColPrdId).toInt() == -1) return true;
+    if (before == c->spId && !m_bill.lines.isEmpty() && m_bill.lines.first().prdId == -1) return true;
     bool billable = false;
     try {
         billable = ChallanBillable(Globals::cnYear, context(), c->spId, m_bAddNew ? 0 : lngTrnId);
@@ -189,6 +190,14 @@ bool frmSales165::TxtDcNoValidate() {
                    ui::mb::Information, kValidation);
         return false;
     }
+    m_edtFld = AllFields;
+    try {
+        m_bill.loadChallan(line);
+    } catch (const std::overflow_error&) {
+        ui::setTag(TxtDcNo, QString());
+        tooLarge();
+        return false;
+    }
     DTPDCDate->setDate(c->docDate);
     setAccount({TxtParty, CboParty, "party"}, c->actId);
     txtLRNo->setText(c->lrNo);
@@ -196,24 +205,13 @@ bool frmSales165::TxtDcNoValidate() {
     TxtOrderNo->setText(c->orderNo);
     DTPOrderDate->setDate(c->orderDate);
     txtVehNo->setText(c->vehicleNo);
-
     Fg->closeEditor();
     Fg->setRows(1);
     Fg->AddItem(QStringLiteral("1"));
+    putLine(1);
     Fg->setTextMatrix(1, ColName, kChallanLineName);
-    Fg->setTextMatrix(1, ColPrdId, QStringLiteral("-1"));
-    Fg->setTextMatrix(1, ColQty, line.qty.toString());
-    Fg->setTextMatrix(1, ColSrcRate, fmt2(line.rate));
-    SalesLine l;
-    l.rate = line.rate;
-    l.assVal = line.amount;
-    l.amount = line.amount;
-    l.exRate = line.exRate;
-    l.duty = line.duty;
-    putFigures(1, l);
     Fg->AddItem(QStringLiteral("2"));
-    m_edtFld = AllFields;
-    CalcTotals();
+    writeFooter();
     CmdLink->setEnabled(false);
     ChkUpStk->setChecked(true);
     ChkUpStk->setEnabled(false);

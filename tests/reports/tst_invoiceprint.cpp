@@ -369,7 +369,7 @@ Shown readChargesWindow(frmPur170KMV& w) {
 Shown readSalesWindow(frmSales165& w) {
     Shown s;
     Currency assValue;
-    for (const sales::SalesLine& l : w.gridLines()) {
+    for (const sales::SalesLine& l : w.invoice().lines) {
         s.lines.append({productName(l.prdId), l.qty.toString(), moneyText(l.rate), moneyText(l.assVal),
                         QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),
                         QStringLiteral("0.00"), QStringLiteral("0.00"), moneyText(l.amount)});

@@ -140,6 +140,7 @@ private Q_SLOTS:
     void arrowStepsOneBill();
     void typedValueFollowsTheRateItGives();
     void typedValueTooSmallIsRefusedWithAMessage();
+    void saveTakesTheBillNotTheGridText();
     void footerBoxLeftWithFourDecimals();
     void figuresBeyondTheMoneyRangeAreRefused_data();
     void figuresBeyondTheMoneyRangeAreRefused();
@@ -865,6 +866,35 @@ void TestFrmSales165::typedValueTooSmallIsRefusedWithAMessage() {
     QVERIFY(fg->isEditing());
     QCOMPARE(figures(), before);
     QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("15660.00"));
+}
+
+// The checks and the save read the bill the window holds: cells and labels
+// written over behind its back change nothing that is saved.
+void TestFrmSales165::saveTakesTheBillNotTheGridText() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("7"), QStringLiteral("60"));
+    auto* fg = child<ui::FlexGrid>("Fg");
+    const QString net = child<QLabel>("LblNet")->text();
+    for (const auto& [col, text] :
+         {std::pair{int(Col::ColQty), "1"}, std::pair{int(Col::ColRate), "999.00"},
+          std::pair{int(Col::ColAssVal), "999.00"}, std::pair{int(Col::ColExRate), "99.00"},
+          std::pair{int(Col::ColAmount), "999.00"}})
+        fg->setTextMatrix(1, col, QString::fromLatin1(text));
+    child<QLabel>("LblGross")->setText(QStringLiteral("0.00"));
+    child<QLabel>("LblNet")->setText(QStringLiteral("0.00"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    db::Recordset d = Globals::cnYear.query(
+        QStringLiteral("SELECT Qty, Rate, ExRate FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
+    QVERIFY(!d.eof());
+    QCOMPARE(d.value(0).toDouble(), 7.0);
+    QCOMPARE(d.value(1).toDouble(), 60.0);
+    QCOMPARE(d.value(2).toDouble(), 12.5);
+    postedAndShownAgree(spId, net);
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("420.00"));
 }
 
 // A footer value or the duty rate left with more decimals is shown with two,
