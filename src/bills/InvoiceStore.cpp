@@ -2,6 +2,7 @@
 
 #include "bills/SpNumbers.h"
 #include "core/mdlDate.h"
+#include "docservices/DocEntry.h"
 #include "docservices/FurModTemp.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/StoreChecks.h"
@@ -52,14 +53,6 @@ StoreResult refused(const QString& message, const QString& title, int icon) {
 
 Refused refusal(const QString& message, const QString& title, int icon) {
     return Refused{refused(message, title, icon)};
-}
-
-// Another process holds the file's write lock (or a row of it).
-bool isLockConflict(const std::exception& e) {
-    const auto* d = dynamic_cast<const db::DbError*>(&e);
-    if (!d) return false;
-    const int primary = d->number() & 0xff;
-    return primary == 5 /* SQLITE_BUSY */ || primary == 6 /* SQLITE_LOCKED */;
 }
 
 QString errorDetail(const std::exception& e) {
@@ -835,7 +828,7 @@ void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const In
 }
 
 StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
-    if (isLockConflict(e)) {
+    if (docservices::IsBusyError(e)) {
         return refused(LockedText(spId), QStringLiteral("Help message - Save bill after some time"),
                        ui::mb::Information);
     }

@@ -38,8 +38,10 @@ QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to) {
 
 bool IsBusyError(const std::exception& e) {
     const auto* d = dynamic_cast<const db::DbError*>(&e);
-    // SQLITE_BUSY and SQLITE_LOCKED
-    return d && (d->number() == 5 || d->number() == 6);
+    if (!d || d->number() <= 0) return false;
+    // SQLITE_BUSY and SQLITE_LOCKED, extended codes included
+    const int primary = d->number() & 0xff;
+    return primary == 5 || primary == 6;
 }
 
 QString BusyText() {

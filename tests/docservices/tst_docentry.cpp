@@ -4,9 +4,14 @@
 #include "TestMain.h"
 #include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
+#include "platform/db/Values.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
 
 class TestDocEntry : public QObject {
     Q_OBJECT
@@ -15,6 +20,7 @@ private slots:
     void numberText();
     void storedNumber_data();
     void storedNumber();
+    void busyOnlyForAnotherUsersLock();
 };
 
 void TestDocEntry::numberText_data() {
@@ -74,6 +80,43 @@ void TestDocEntry::storedNumber() {
     if (!found) return;
     QCOMPARE(n->prefix, prefix);
     QCOMPARE(n->no, no);
+}
+
+// Only a file another user keeps locked is said as a busy file ("try again");
+// a stored value that cannot be read is not, whatever its number.
+void TestDocEntry::busyOnlyForAnotherUsersLock() {
+    auto caught = [](const std::function<void()>& f) -> std::optional<db::DbError> {
+        try {
+            f();
+        } catch (const db::DbError& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("year.db"));
+    const db::Key key = db::Key::fromPassword(QStringLiteral("pw"));
+    db::Connection cn, other;
+    cn.create(path, key);
+    cn.execute(QStringLiteral("CREATE TABLE SP (SPId INTEGER PRIMARY KEY, Qty)"));
+    other.open(path, key);
+    other.begin();
+    other.execute(QStringLiteral("INSERT INTO SP VALUES (1, 1)"));
+    cn.scalar(QStringLiteral("PRAGMA busy_timeout = 20"));
+    const std::optional<db::DbError> locked =
+        caught([&] { cn.execute(QStringLiteral("INSERT INTO SP VALUES (2, 1)")); });
+    other.rollback();
+    QVERIFY(locked);
+    QVERIFY(docservices::IsBusyError(*locked));
+
+    const std::optional<db::DbError> outOfRange =
+        caught([] { db::readMoney(QVariant(QStringLiteral("1e30")), QStringLiteral("SPDet.Qty")); });
+    const std::optional<db::DbError> badValue =
+        caught([] { db::readMoney(QVariant(QStringLiteral("12kg")), QStringLiteral("SPDet.Qty")); });
+    QVERIFY(outOfRange && badValue);
+    QVERIFY(!docservices::IsBusyError(*outOfRange));
+    QVERIFY(!docservices::IsBusyError(*badValue));
+    QVERIFY(!docservices::IsBusyError(std::runtime_error("no file")));
 }
 
 DOCSERVICES_TEST(TestDocEntry)

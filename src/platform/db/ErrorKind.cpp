@@ -5,8 +5,7 @@
 namespace db {
 
 ErrorKind kindOf(const DbError& e) {
-    // Some numbers are also the program's own (13 a bad value, 6 out of
-    // range): SQLite's message tells its errors apart.
+    // SQLite's message tells apart the causes one of its numbers covers.
     const QString& text = e.description();
     auto says = [&text](const char* words) {
         return text.contains(QLatin1String(words), Qt::CaseInsensitive);

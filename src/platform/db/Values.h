@@ -12,9 +12,10 @@
 
 namespace db {
 
-// Error numbers of a bad stored value.
-constexpr int kBadValue = 13;  // not of the kind (type mismatch)
-constexpr int kOutOfRange = 6; // beyond the range (overflow)
+// Error numbers of a bad stored value; below 0, so that none is taken for
+// one of SQLite's (6 is its LOCKED, 13 its FULL).
+constexpr int kBadValue = -13;  // not of the kind (type mismatch)
+constexpr int kOutOfRange = -6; // beyond the range (overflow)
 
 // `where` names the column ("SPDet.Rate") for the message.
 Currency readMoney(const QVariant& value, const QString& where);
