@@ -657,6 +657,9 @@ bool frmPOSch::ShowDocument(qint32 spOrdSchId) {
     fg->moveTo(1, FgCode);
     showRowSchedule(1);
     lngTemp = lngTrnId;
+    // The schedule as it reads now, so that an edit or delete can tell it
+    // from a later one under the same key.
+    setDocumentShown();
     toView();
     return true;
 }

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void showsASavedScheduleAndTakesAPicture();
     void editOfAUsedScheduleKeepsItsDate();
     void deleteAndPrint();
+    void scheduleReplacedUnderItsKeyIsNotEdited();
     void cancelledOrderCannotBeScheduled();
     void deletingAProductMovesTheRowsBelowUp();
 
@@ -48,7 +50,9 @@ private:
     void startNew();
     // Types a schedule row in the current fgSch row: month, from, to, quantity.
     void typeRow(const QString& month, const QDate& fr, const QDate& to, const QString& qty);
-    qint32 savedSchedule();
+    // A schedule of the order numbered `schNo`, with `remarks`.
+    qint32 savedSchedule(const QString& schNo = QStringLiteral("1"),
+                         const QString& remarks = QStringLiteral("Two lots"));
 };
 
 void TestFrmPOSch::init() {
@@ -89,16 +93,16 @@ void TestFrmPOSch::typeRow(const QString& month, const QDate& fr, const QDate& t
     QCOMPARE(sch->Col(), 1); // back to the month of the same row
 }
 
-qint32 TestFrmPOSch::savedSchedule() {
+qint32 TestFrmPOSch::savedSchedule(const QString& schNo, const QString& remarks) {
     const OrderContext ctx{1, 2, 1, 0};
     sch::SchDoc d;
     const sch::OrderPick p = sch::PickOrder(Globals::cnYear, Globals::cnMaster, ctx, kOrder);
     d.header = p.header;
-    d.header.schNo = QStringLiteral("1");
+    d.header.schNo = schNo;
     d.header.schDate = QDate(2026, 5, 4);
     d.header.frDt = QDate(2026, 5, 1);
     d.header.toDt = QDate(2026, 6, 30);
-    d.header.remarks = QStringLiteral("Two lots");
+    d.header.remarks = remarks;
     d.lines = p.lines;
     d.lines[0].schType = QStringLiteral("Monthly");
     sch::SchRowText a{QStringLiteral("May"),
@@ -363,6 +367,33 @@ void TestFrmPOSch::deleteAndPrint() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE DocType = '3'")), 0);
     QVERIFY(!child<QPushButton>("cmdEdit")->isEnabled());
     QVERIFY(prompts.allConsumed());
+}
+
+// Shown, then deleted by another user who saves a new schedule under the
+// same key: an edit started afterwards is refused and the other schedule
+// stays as it was saved.
+void TestFrmPOSch::scheduleReplacedUnderItsKeyIsNotEdited() {
+    testsupport::Prompts prompts;
+    const qint32 id = savedSchedule();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    settle();
+
+    const OrderContext ctx{1, 2, 1, 0};
+    QVERIFY(sch::DeleteSchedule(Globals::cnYear, ctx, id).ok);
+    QCOMPARE(savedSchedule(QStringLiteral("2"), QStringLiteral("Other user's lot")), id);
+
+    m_w->cmdEdit_Click();
+    settle();
+    if (child<QPushButton>("cmdSave")->isEnabled()) {
+        child<QPlainTextEdit>("txtRemarks")->setPlainText(QStringLiteral("Mine"));
+        prompts.expect(QStringLiteral("Can't save. Somebody else has deleted this record."));
+        QVERIFY(!m_w->SaveDocument());
+    }
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdSch WHERE SPOrdSchId = ? AND SchNo = 2 AND "
+                                  "SchRmk = 'Other user''s lot'"),
+                   {id}),
+             1);
 }
 
 void TestFrmPOSch::cancelledOrderCannotBeScheduled() {
