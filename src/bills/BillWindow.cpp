@@ -248,7 +248,7 @@ QString BillWindow::listText(const QComboBox* list, qint32 id) {
     return at >= 0 ? list->itemText(at) : QString();
 }
 
-ui::GridCommitResult BillWindow::commitListCell(ui::GridCommit& c, int idCol, bool packing) {
+ui::GridCommitResult BillWindow::commitListCell(ui::GridCommit& c, int idCol, bool packing, qint32* chosen) {
     if (c.listIndex < 0 && !c.text.trimmed().isEmpty()) {
         ui::MsgBox((packing ? QStringLiteral("The following Packing not found in master.\r\n")
                             : QStringLiteral("The following Unit not found in master.\r\n")) +
@@ -256,8 +256,9 @@ ui::GridCommitResult BillWindow::commitListCell(ui::GridCommit& c, int idCol, bo
                    ui::mb::Information, QStringLiteral("Validation Message"));
         return ui::GridCommitResult::Refuse;
     }
-    const qint32 id = c.listIndex >= 0 ? c.itemData.toInt() : 0;
+    const qint32 id = c.listIndex >= 0 ? qMax(c.itemData.toInt(), 0) : 0;
     Fg->setTextMatrix(c.row, idCol, id > 0 ? QString::number(id) : QString());
+    if (chosen) *chosen = id;
     if (id <= 0) c.text.clear();
     return ui::GridCommitResult::Accept;
 }

@@ -118,8 +118,9 @@ protected:
     };
     // The text of the item of `list` with id `id`, or none.
     static QString listText(const QComboBox* list, qint32 id);
-    // A packing or unit chosen in the grid: its id into `idCol`; a name not in the list is refused.
-    ui::GridCommitResult commitListCell(ui::GridCommit& c, int idCol, bool packing);
+    // A packing or unit chosen in the grid: its id into `idCol` and `chosen` (0 for none); a name not
+    // in the list is refused.
+    ui::GridCommitResult commitListCell(ui::GridCommit& c, int idCol, bool packing, qint32* chosen = nullptr);
     bool CboExGoodValidate();
 
     // controls every bill window has

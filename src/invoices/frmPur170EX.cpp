@@ -620,11 +620,10 @@ ui::GridCommitResult frmPur170EX::commitOwnCell(ui::GridCommit& c) {
             return R::Refuse;
         }
         const bool packing = c.col == ColPack;
-        const R r = commitListCell(c, packing ? ColPackId : ColUnitId, packing);
-        if (r != R::Refuse && index >= 0) {
-            const qint32 id = c.listIndex >= 0 ? qMax(c.itemData.toInt(), 0) : 0;
+        qint32 id = 0;
+        const R r = commitListCell(c, packing ? ColPackId : ColUnitId, packing, &id);
+        if (r != R::Refuse && index >= 0)
             (packing ? m_inv.lines[index].packId : m_inv.lines[index].unitId) = id;
-        }
         return r;
     }
     case ColExcSt:

@@ -163,11 +163,10 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     case ColPack:
     case ColUnit: {
         const bool packing = c.col == ColPack;
-        const R r = commitListCell(c, packing ? ColPackId : ColUnitId, packing);
-        if (r != R::Refuse && index >= 0) {
-            const qint32 id = c.listIndex >= 0 ? qMax(c.itemData.toInt(), 0) : 0;
+        qint32 id = 0;
+        const R r = commitListCell(c, packing ? ColPackId : ColUnitId, packing, &id);
+        if (r != R::Refuse && index >= 0)
             (packing ? m_bill.lines[index].packId : m_bill.lines[index].unitId) = id;
-        }
         return r;
     }
     case ColNos:
