@@ -650,6 +650,7 @@ void writeLinks(db::Connection& cnYear, db::Connection& cnMaster, SaveState& s) 
     }
     LnkMdl::SaveOptions opt;
     opt.useStep = takes ? s.req.agQDefId : 0;
+    opt.picked = s.req.picked;
     s.ids.lnkTrn1Id = LnkMdl::SaveLinks(cnYear, cnMaster, ld, lines, opt).lnkTrn1Id;
 }
 

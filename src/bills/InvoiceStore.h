@@ -78,6 +78,8 @@ struct SaveRequest {
     // A sales bill naming a challan (grnTag): the challan as it was read when
     // chosen; none checks the key alone.
     std::optional<docservices::DocNumber> challanShown;
+    // The offers the lines were picked from, as listed (docservices::DocEntry::picked).
+    QHash<qint32, docservices::DocNumber> picked;
 };
 
 struct SaveResult : StoreResult {

@@ -5,6 +5,7 @@
 // implements it over its own store; the window keeps only its layout.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -101,9 +102,15 @@ public:
     // delete is refused when its key now holds another document.
     void setShown(std::optional<DocNumber> shown) { m_shown = std::move(shown); }
     const std::optional<DocNumber>& shown() const { return m_shown; }
+    // The offers the lines were last picked from (by LnkNew1Id), each as the
+    // picker listed it; a first save is refused when an offer key now holds
+    // another document's offer.
+    void setPicked(QHash<qint32, DocNumber> picked) { m_picked = std::move(picked); }
+    const QHash<qint32, DocNumber>& picked() const { return m_picked; }
 
 private:
     std::optional<DocNumber> m_shown;
+    QHash<qint32, DocNumber> m_picked;
 };
 
 // A document number as the user reads it: "PO/12", "PO/" + 12 as "PO/12",

@@ -4,6 +4,9 @@
 // ShowGrid while the picker is still open.
 
 #include "core/Currency.h"
+#include "docservices/DocEntry.h"
+
+#include <QHash>
 
 #include <QList>
 
@@ -28,10 +31,17 @@ public:
     int find(qint32 lnkNew2Id, qint32 lnkNew1Id) const; // -1 when not picked
     void add(const SelPrd& row) { m_rows.append(row); }
     void setSelected(int index, bool on) { m_rows[index].selected = on; }
-    void clear() { m_rows.clear(); }
+    void clear() {
+        m_rows.clear();
+        m_offers.clear();
+    }
+    // The offer of picked lines as the picker listed it, by LnkNew1Id.
+    void noteOffer(qint32 lnkNew1Id, const DocNumber& listed) { m_offers.insert(lnkNew1Id, listed); }
+    const QHash<qint32, DocNumber>& offers() const { return m_offers; }
 
 private:
     QList<SelPrd> m_rows;
+    QHash<qint32, DocNumber> m_offers;
 };
 
 class ILinkTarget {

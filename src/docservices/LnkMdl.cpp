@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/mdlDate.h"
+#include "docservices/StoreChecks.h"
 #include "docservices/YearFiles.h"
 #include "platform/db/Values.h"
 #include "platform/ui/MsgBox.h"
@@ -245,7 +246,8 @@ qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, i
         .toInt();
 }
 
-void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines, qint32 step) {
+void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines, qint32 step,
+                const QHash<qint32, docservices::DocNumber>& picked) {
     // What the lines take, per offer (in order of first use) and product.
     struct Take {
         qint32 prd;
@@ -272,7 +274,14 @@ void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine
         // The picker lists the offers of one step made to the party: an offer
         // key that now holds another step's or party's offer was re-used after
         // the picked document was deleted.
-        if ((step > 0 && o->key.agQDefId != step) || (doc.actId > 0 && o->key.actId != doc.actId))
+        // The same step and party: the picked offer's document was deleted and
+        // the key went to another document of that party.
+        const auto listed = picked.constFind(offer);
+        if ((step > 0 && o->key.agQDefId != step) || (doc.actId > 0 && o->key.actId != doc.actId) ||
+            (listed != picked.constEnd() &&
+             !docservices::SameDocument(docservices::DocNumber{o->key.docPref, o->key.docNo, o->key.docId,
+                                                               o->key.actId, o->key.docDate},
+                                        *listed)))
             throw LinkRefused(QStringLiteral("The offer %1 is no longer the one picked.").arg(offer));
         if (offerOfCancelledOrder(cnYear, *o))
             throw LinkRefused(QStringLiteral("The offer %1 belongs to a cancelled order.").arg(offer));
@@ -384,7 +393,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
     if (options.useStep > 0) {
         r.lnkTrn1Id = LinkUseId(cnYear, docType, doc.trnId, doc.newId, doc.oldId);
         if (r.lnkTrn1Id == 0) {
-            CheckTakes(cnYear, doc, lines, options.useStep);
+            CheckTakes(cnYear, doc, lines, options.useStep, options.picked);
             writeUse = true;
             r.lnkTrn1Id = db::nextKey32(cnYear, QStringLiteral("LnkTrn1"), QStringLiteral("LnkTrn1Id"));
             cnYear.execute(

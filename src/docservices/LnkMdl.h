@@ -9,6 +9,7 @@
 // through this module, inside the document's own transaction on cnYear.
 
 #include "core/Currency.h"
+#include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -94,6 +95,8 @@ struct LinkLine {
 struct SaveOptions {
     bool offer = true;  // false: the document offers nothing (open-quantity order); its offers go
     qint32 useStep = 0; // the step the document was made through; 0 when entered directly
+    // The offers the lines were picked from, as the picker listed them (by LnkNew1Id).
+    QHash<qint32, docservices::DocNumber> picked;
 };
 
 // A product that the document's lines take from one offer beyond what is
@@ -137,12 +140,14 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
 
 // The check a linked save makes inside its transaction: each taken line's
 // offer still exists in this year, is still an offer of `step` (when given)
-// made to the document's party, is not a cancelled order, is dated on or
-// before the document, and its pending quantity for the product (summed over
-// every year of the company, without this document) covers what the lines take.
+// made to the document's party, is still the document `picked` lists for it
+// (when it lists it), is not a cancelled order, is dated on or before the
+// document, and its pending quantity for the product (summed over every year
+// of the company, without this document) covers what the lines take.
 // One pending query per source document. A short quantity throws LinkRefused
 // carrying the Shortfall of the first line found short.
-void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines, qint32 step = 0);
+void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines, qint32 step = 0,
+                const QHash<qint32, docservices::DocNumber>& picked = {});
 
 // Removes the document's offers and its link use (delete of the document).
 void DeleteLinks(db::Connection& cnYear, const LinkDoc& doc);

@@ -87,6 +87,12 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
     });
 }
 
+std::optional<DocNumber> PendingLines::listed(qint32 lnkNew1Id) const {
+    const auto it = m_listed.constFind(lnkNew1Id);
+    if (it == m_listed.constEnd()) return std::nullopt;
+    return *it;
+}
+
 const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
     static const Offer none;
     const auto listed = m_listed.constFind(lnkNew1Id);

@@ -46,6 +46,8 @@ public:
     // cannot be read.
     QList<PendingLine> lines(qint32 lnkNew1Id) const { return offer(lnkNew1Id).lines; }
     bool hasOfferedLines(qint32 lnkNew1Id) const { return offer(lnkNew1Id).offered; }
+    // A listed offer as it was read; none when it was not listed.
+    std::optional<DocNumber> listed(qint32 lnkNew1Id) const;
 
 private:
     struct Offer {

@@ -222,6 +222,8 @@ void frmPrdOrdSel::RecordTicks() {
             r.selected = true;
             r.poSrNo = item->text(LPoSrNo).toInt();
             m_sel.add(r);
+            if (const std::optional<docservices::DocNumber> offer = m_pending.listed(new1))
+                m_sel.noteOffer(new1, *offer);
         }
     }
 }
@@ -264,14 +266,15 @@ void frmPrdOrdSel::CmdClose_Click() {
 
 namespace docservices {
 
-qint32 LoadFromLink(ILinkTarget* caller, int docType, int docId, qint32 actId, const QDate& date,
-                    QWidget* parent) {
+qint32 LoadFromLink(ILinkTarget* caller, DocEntry& entry, int docType, int docId, qint32 actId,
+                    const QDate& date, QWidget* parent) {
     const qint32 step = ChooseLink(docType, docId, parent);
     if (step <= 0) return 0;
     frmPrdOrdSel picker(parent);
     picker.setPartyId(actId);
     picker.PopListView(step, Globals::intNewId, Globals::intOldId, date, caller);
-    picker.exec();
+    // The save checks that each offer the lines came from is still the one listed.
+    if (picker.exec() == QDialog::Accepted) entry.setPicked(picker.ArrSelPrd().offers());
     return step;
 }
 

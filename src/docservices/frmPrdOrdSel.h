@@ -78,7 +78,7 @@ namespace docservices {
 // "Load from Link" of an entry window: the link-step chooser for the kind
 // being made, then the picker for the party and date. Returns the chosen step
 // (0 when the user cancelled the chooser); the caller's ShowGrid has run when
-// the user pressed "&Done".
-qint32 LoadFromLink(ILinkTarget* caller, int docType, int docId, qint32 actId, const QDate& date,
-                    QWidget* parent = nullptr);
+// the user pressed "&Done", and `entry` then holds the offers picked from.
+qint32 LoadFromLink(ILinkTarget* caller, DocEntry& entry, int docType, int docId, qint32 actId,
+                    const QDate& date, QWidget* parent = nullptr);
 } // namespace docservices

@@ -38,11 +38,13 @@ BillTax taxOf(int code, BillTax fallback) {
 
 SaveResult SaveChargesInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                               const InvoiceContext& ctx, const ChargesInvoice& inv, bool isNew,
-                              qint32 agQDefId, const std::optional<docservices::DocNumber>& shown) {
+                              qint32 agQDefId, const std::optional<docservices::DocNumber>& shown,
+                              const QHash<qint32, docservices::DocNumber>& picked) {
     SaveRequest req;
     req.doc = inv.toDoc();
     req.isNew = isNew;
     req.shown = shown;
+    req.picked = picked;
     req.agQDefId = agQDefId;
     req.postTds = false;
     req.layout = InvoiceLayout::Charges;
@@ -175,7 +177,8 @@ docservices::DocOutcome ChargesInvoiceEntry::save(bool isNew, qint32 id) {
     ChargesInvoice toSave = inv;
     toSave.header.spId = isNew ? 0 : id;
     const InvoiceContext ctx = m_context();
-    m_lastSave = SaveChargesInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, toSave, isNew, agQDefId, shown());
+    m_lastSave = SaveChargesInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, toSave, isNew, agQDefId, shown(),
+                                    picked());
     return outcome(m_lastSave);
 }
 

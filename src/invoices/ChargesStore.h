@@ -13,11 +13,13 @@ namespace invoices {
 
 // Saves what the model shows, recomputing nothing: a new invoice, or the
 // stored one (inv.header.spId) for an edit. `agQDefId` is the link step of
-// an invoice taken from links. One transaction; a failure leaves nothing.
+// an invoice taken from links, `picked` the offers its lines were picked
+// from. One transaction; a failure leaves nothing.
 SaveResult SaveChargesInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
                               const InvoiceContext& ctx, const ChargesInvoice& inv, bool isNew,
                               qint32 agQDefId = 0,
-                              const std::optional<docservices::DocNumber>& shown = std::nullopt);
+                              const std::optional<docservices::DocNumber>& shown = std::nullopt,
+                              const QHash<qint32, docservices::DocNumber>& picked = {});
 
 // A stored invoice as its window shows it: the model with the stored
 // figures (the footer chain does not run), the names the boxes show, and

@@ -167,6 +167,7 @@ docservices::DocOutcome ExciseInvoiceEntry::save(bool isNew, qint32 id) {
     req.agQDefId = agQDefId;
     req.postTds = true;
     req.shown = shown();
+    req.picked = picked();
     const InvoiceContext ctx = m_context();
     m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, ctx, req);
     return outcome(m_lastSave);

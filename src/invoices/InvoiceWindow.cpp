@@ -310,8 +310,8 @@ void InvoiceWindow::CmdLink_Click() {
         TxtParty->setFocus();
         return;
     }
-    const qint32 step = docservices::LoadFromLink(this, kBillFamily.toInt(), kPurchaseInvoice, partyId(),
-                                                  DTPDate->date(), this);
+    const qint32 step = docservices::LoadFromLink(this, docEntry(), kBillFamily.toInt(), kPurchaseInvoice,
+                                                  partyId(), DTPDate->date(), this);
     if (step > 0) m_agQDefId = step;
     if (m_linked) {
         setWindowTitle(QStringLiteral("Purchase Invoice  (Linked)"));

@@ -83,6 +83,7 @@ DocOutcome OrderDocEntry::saveWith(bool isNew, qint32 id,
                                    const std::function<SaveResult(const SaveRequest&)>& store) {
     request.isNew = isNew;
     request.shown = isNew ? std::nullopt : shown();
+    request.picked = picked();
     request.doc.header.spOrdId = id;
     lastSave = store(request);
     DocOutcome o = Outcome(lastSave);

@@ -523,6 +523,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         LnkMdl::SaveOptions opt;
         opt.offer = !h.openQty;
         opt.useStep = takesLinks ? req.agQDefId : 0;
+        opt.picked = req.picked;
         const LnkMdl::SaveResult links = LnkMdl::SaveLinks(cnYear, cnMaster, ld, linkLines, opt);
 
         tx.commit();

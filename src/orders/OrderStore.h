@@ -117,6 +117,8 @@ struct SaveRequest {
     // later document (a deleted one's key goes to the next new one); none
     // checks the key alone.
     std::optional<docservices::DocNumber> shown;
+    // The offers the lines were picked from, as listed (docservices::DocEntry::picked).
+    QHash<qint32, docservices::DocNumber> picked;
 };
 
 struct SaveResult : StoreResult {

@@ -270,8 +270,8 @@ void OrderWindow::CmdLink_Click() {
         return;
     }
     head().docDate = DTPOrder->date();
-    const qint32 step = docservices::LoadFromLink(this, kOrderFamily.toInt(), m_kind.docId, partyId(),
-                                                  DTPOrder->date(), this);
+    const qint32 step = docservices::LoadFromLink(this, docEntry(), kOrderFamily.toInt(), m_kind.docId,
+                                                  partyId(), DTPOrder->date(), this);
     if (step > 0) m_lngAgQDefId = step;
     if (head().linkRows) {
         ChOpen->setChecked(false);

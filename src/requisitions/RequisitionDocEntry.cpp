@@ -34,6 +34,7 @@ DocOutcome RequisitionDocEntry::remove(qint32 id) {
 
 DocOutcome RequisitionDocEntry::save(bool isNew, qint32 id) {
     m_order.setShown(shown());
+    m_order.setPicked(picked());
     return m_order.saveWith(isNew, id, [this](const SaveRequest& req) {
         return SaveRequisition(m_year, m_master, m_context(), req, mdlDate::today());
     });

@@ -44,6 +44,7 @@ DocOutcome ChallanDocEntry::remove(qint32 id) {
 DocOutcome ChallanDocEntry::save(bool isNew, qint32 id) {
     request.isNew = isNew;
     request.shown = isNew ? std::nullopt : shown();
+    request.picked = picked();
     if (!isNew) request.doc.header.spId = id;
     lastSave = SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, m_context(), request);
     DocOutcome o = docservices::StoreOutcome(lastSave);

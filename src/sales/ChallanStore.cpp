@@ -208,6 +208,7 @@ ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, 
     s.isNew = req.isNew;
     s.agQDefId = req.agQDefId;
     s.shown = req.shown;
+    s.picked = req.picked;
     bills::InvoiceHeader& ih = s.doc.header;
     ih.spId = h.spId;
     ih.docPref = h.docPref;

@@ -87,6 +87,8 @@ struct ChallanSaveRequest {
     qint32 agQDefId = 0; // the link step its lines were taken through
     // An edit: the challan as it was shown (see bills::SaveRequest::shown).
     std::optional<docservices::DocNumber> shown;
+    // The offers the lines were picked from, as listed (docservices::DocEntry::picked).
+    QHash<qint32, docservices::DocNumber> picked;
 };
 
 struct ChallanSaveResult : ChallanResult {

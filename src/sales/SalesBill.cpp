@@ -282,6 +282,7 @@ docservices::DocOutcome SalesBillEntry::save(bool isNew, qint32 id) {
     req.layout = InvoiceLayout::SalesBill;
     req.shown = shown();
     req.challanShown = challanShown;
+    req.picked = picked();
     m_lastSave = SaveInvoice(m_cnYear, m_cnMaster, m_cnFormDef, m_context(), req);
     // A number taken meanwhile is replaced by the next without a word.
     docservices::DocOutcome o = outcome(m_lastSave);

@@ -85,6 +85,7 @@ DocOutcome SalesOrderDocEntry::remove(qint32 id) {
 
 DocOutcome SalesOrderDocEntry::save(bool isNew, qint32 id) {
     m_order.setShown(shown());
+    m_order.setPicked(picked());
     return m_order.saveWith(isNew, id, [this](const SaveRequest& req) {
         return SaveSalesOrder(m_year, m_master, m_context(), req, head);
     });

@@ -504,7 +504,8 @@ void frmDC164::CmdLink_Click() {
         TxtParty->setFocus();
         return;
     }
-    const qint32 step = docservices::LoadFromLink(this, 1, kChallan, m_actId, DTPDate->date(), this);
+    const qint32 step =
+        docservices::LoadFromLink(this, docEntry(), 1, kChallan, m_actId, DTPDate->date(), this);
     if (step > 0) m_agQDefId = step;
     if (m_grid->linked) setLinkedMode();
     TxtCustomer->setFocus();

@@ -33,8 +33,8 @@ void frmSales165::CmdLink_Click() {
         TxtParty->setFocus();
         return;
     }
-    const qint32 step =
-        docservices::LoadFromLink(this, kBillFamily.toInt(), kSalesBill, party, DTPDate->date(), this);
+    const qint32 step = docservices::LoadFromLink(this, docEntry(), kBillFamily.toInt(), kSalesBill, party,
+                                                  DTPDate->date(), this);
     if (step <= 0) {
         ui::MsgBox(QStringLiteral("Please select the link to load data."), ui::mb::Information, kValidation);
         TxtCnge->setFocus();

@@ -105,11 +105,13 @@ InvoiceDoc handInvoice() {
     return d;
 }
 
-SaveResult save(const InvoiceDoc& d, bool isNew = true, qint32 step = 0) {
+SaveResult save(const InvoiceDoc& d, bool isNew = true, qint32 step = 0,
+                const QHash<qint32, docservices::DocNumber>& picked = {}) {
     SaveRequest req;
     req.doc = d;
     req.isNew = isNew;
     req.agQDefId = step;
+    req.picked = picked;
     return SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
 }
 
@@ -956,17 +958,30 @@ void TestInvoiceStore::editAndDeleteOfAKeyGivenToAnotherInvoice() {
 
 // User A picked lines of PO/1 (offer 2 of the vendor, step 2). Meanwhile
 // user B deleted PO/1 and the offer key 2 went to another order's offer:
-// A's invoice does not take from it.
+// A's invoice does not take from it. The picker's listing of the offer tells
+// another order of the same vendor through the same step.
 void TestInvoiceStore::linkTakeOfAnOfferKeyGivenToAnotherDocument_data() {
     QTest::addColumn<qint32>("party");
     QTest::addColumn<qint32>("step");
-    QTest::newRow("another vendor's order") << qint32(32) << qint32(2);
-    QTest::newRow("an offer through another step") << qint32(31) << qint32(5);
+    QTest::addColumn<qint64>("docNo");
+    QTest::addColumn<bool>("picked"); // the save knows the offer as the picker listed it
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("another vendor's order") << qint32(32) << qint32(2) << qint64(1) << false << false;
+    QTest::newRow("an offer through another step") << qint32(31) << qint32(5) << qint64(1) << false << false;
+    QTest::newRow("another order of the vendor, as picked")
+        << qint32(31) << qint32(2) << qint64(7) << true << false;
+    QTest::newRow("another order of the vendor, listing unknown")
+        << qint32(31) << qint32(2) << qint64(7) << false << true;
 }
 
 void TestInvoiceStore::linkTakeOfAnOfferKeyGivenToAnotherDocument() {
     QFETCH(qint32, party);
     QFETCH(qint32, step);
+    QFETCH(qint64, docNo);
+    QFETCH(bool, picked);
+    QFETCH(bool, taken);
+    QHash<qint32, docservices::DocNumber> listed;
+    if (picked) listed.insert(2, *docservices::ReadStamp(cnYear, docservices::kOfferTable, 2));
     {
         db::Connection other;
         other.open(cnYear.path(), Globals::dbKey());
@@ -977,16 +992,17 @@ void TestInvoiceStore::linkTakeOfAnOfferKeyGivenToAnotherDocument() {
             QStringLiteral(
                 "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, "
                 "DocId, DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
-                "VALUES (2, 1, 2, ?, 0, '2', 99, 0, 2, 'PO/', 1, '2026-04-10', 4, ?, 9000, 0, 1)"),
-            {step, party});
+                "VALUES (2, 1, 2, ?, 0, '2', 99, 0, 2, 'PO/', ?, '2026-04-10', 4, ?, 9000, 0, 1)"),
+            {step, docNo, party});
         other.execute(
             QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt) "
                            "VALUES (4, 2, 1, 1, 900, 100, 90000), (5, 2, 2, 2, 900, 10, 9000)"));
         tx.commit();
     }
     const int before = invoiceRows();
-    const SaveResult r = save(linkedInvoice("400", "100"), true, 2);
-    QVERIFY(!r.ok);
+    const SaveResult r = save(linkedInvoice("400", "100"), true, 2, listed);
+    QCOMPARE(r.ok, taken);
+    if (taken) return;
     QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
     QCOMPARE(r.title, QStringLiteral("Save Error"));
     QCOMPARE(invoiceRows(), before);

@@ -54,9 +54,10 @@ inline LnkMdl::LinkLine line(int srNo, qint32 prdId, double qty, const char* rat
 
 // Saves the document's link records in a transaction of their own.
 inline LnkMdl::SaveResult save(db::Connection& cnYear, const LnkMdl::LinkDoc& d,
-                               const QList<LnkMdl::LinkLine>& lines, qint32 useStep = 0, bool offer = true) {
+                               const QList<LnkMdl::LinkLine>& lines, qint32 useStep = 0, bool offer = true,
+                               const QHash<qint32, docservices::DocNumber>& picked = {}) {
     db::Transaction tx(cnYear);
-    LnkMdl::SaveResult r = LnkMdl::SaveLinks(cnYear, Globals::cnMaster, d, lines, {offer, useStep});
+    LnkMdl::SaveResult r = LnkMdl::SaveLinks(cnYear, Globals::cnMaster, d, lines, {offer, useStep, picked});
     tx.commit();
     return r;
 }

@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "docservices/PendingLines.h"
 #include "docservices/ReportList.h"
+#include "docservices/StoreChecks.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/frmSearchLink.h"
 
@@ -38,6 +39,13 @@ public:
     bool bLinked = false;
     QList<docservices::SelPrd> all;
     QList<docservices::SelPrd> picked;
+};
+
+// Stands in for the window's entry: keeps the offers picked from.
+class PickingEntry : public docservices::DocEntry {
+public:
+    QString docName() const override { return QStringLiteral("Test"); }
+    docservices::DocOutcome save(bool, qint32) override { return {}; }
 };
 
 const QDate day(int y, int m, int d) {
@@ -349,9 +357,17 @@ private Q_SLOTS:
             });
             dlg->cmdDoc(0)->click();
         });
-        QCOMPARE(docservices::LoadFromLink(&target, 2, 2, 31, day(2026, 4, 30)), 1);
+        PickingEntry entry;
+        QCOMPARE(docservices::LoadFromLink(&target, entry, 2, 2, 31, day(2026, 4, 30)), 1);
         QCOMPARE(target.picked.size(), 1);
         QCOMPARE(target.picked[0].prdId, 2);
+        // The entry keeps the offer as the picker listed it.
+        const qint32 offer = target.picked[0].lnkNew1Id;
+        QCOMPARE(entry.picked().keys(), QList<qint32>{offer});
+        const std::optional<docservices::DocNumber> stored =
+            docservices::ReadStamp(Globals::cnYear, docservices::kOfferTable, offer);
+        QVERIFY(stored);
+        QVERIFY(docservices::SameDocument(*stored, entry.picked().value(offer)));
     }
 };
 

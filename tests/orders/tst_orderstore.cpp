@@ -119,6 +119,7 @@ private Q_SLOTS:
     void openQuantityOrderOffersNothing();
     void linkedOrderTakesFromTheRequisition();
     void linkedSaveRechecksPendingQuantity();
+    void offerKeyGivenToAnotherRequisitionOfTheVendor();
     void takenNumberIsReplaced();
     void editedOrderIsRewritten();
     void editOfADeletedOrder();
@@ -415,6 +416,28 @@ void TestOrderStore::linkedSaveRechecksPendingQuantity() {
     r = o.save(true, 1);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+}
+
+// The lines were picked from BR/1's offer; meanwhile its key went to another
+// requisition of the same vendor through the same step: nothing is taken.
+void TestOrderStore::offerKeyGivenToAnotherRequisitionOfTheVendor() {
+    Order o;
+    o.header.actId = 31;
+    o.entry.actId = 31;
+    QVERIFY(o.entry.showGrid({{2, C("250"), C("69"), 2, 1, true, 2}}));
+    o.entry.sttsId = kFromLinks;
+    SaveRequest req = o.request(true, 1);
+    req.picked.insert(1, *docservices::ReadStamp(cnYear, docservices::kOfferTable, 1));
+    cnYear.execute(QStringLiteral("UPDATE LnkNew1 SET DocNo = 9 WHERE LnkNew1Id = 1"));
+    const int before = count(QStringLiteral("SELECT count(*) FROM SPOrd"));
+    const SaveResult r = SaveOrder(cnYear, cnMaster, kCtx, req);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), before);
+    // Picked as it still stands, it is taken.
+    cnYear.execute(QStringLiteral("UPDATE LnkNew1 SET DocNo = 1 WHERE LnkNew1Id = 1"));
+    const SaveResult again = SaveOrder(cnYear, cnMaster, kCtx, req);
+    QVERIFY2(again.ok, qPrintable(again.message));
 }
 
 void TestOrderStore::takenNumberIsReplaced() {
