@@ -481,11 +481,12 @@ void OrderWindow::buildNumberRow(const NumberRow& r) {
 void OrderWindow::buildTotals(std::initializer_list<Total> totals, int captionTop, int captionHeight,
                               int figureTop, int width, const FigureMaker& figure) {
     for (const Total& t : totals) {
+        const int w = t.width > 0 ? t.width : width;
         label((QByteArray("lblCap") + t.name).constData(), QString::fromLatin1(t.caption), t.left, captionTop,
-              width, captionHeight)
+              w, captionHeight)
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *t.target = figure ? figure(t.name, t.left, figureTop, width)
-                           : OrderWindow::figure(t.name, t.left, figureTop, width);
+        *t.target =
+            figure ? figure(t.name, t.left, figureTop, w) : OrderWindow::figure(t.name, t.left, figureTop, w);
     }
 }
 

@@ -166,6 +166,7 @@ protected:
         const char* name;
         const char* caption;
         int left;
+        int width = 0; // 0: the row's width
     };
     using FigureMaker = std::function<QLabel*(const char* name, int left, int top, int width)>;
     void buildTotals(std::initializer_list<Total> totals, int captionTop, int captionHeight, int figureTop,

@@ -104,7 +104,8 @@ void frmPOKMV::buildControls() {
     // Lines.
     fg = addGrid("fg", 270, 1050, 11235, 2205);
 
-    // Column totals under the grid.
+    // Column totals under the grid. Gross, the largest of them, takes the
+    // free room to its right, up to the right edge of the net box below.
     label("lblCapTotal", QStringLiteral("Total :"), 5250, 3450, 570)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblSubTot1 = label("lblSubTot1", QString(), 4050, 3240, 900);
@@ -114,7 +115,7 @@ void frmPOKMV::buildControls() {
                  {&lblTotAmt, "lblTotAmt", "Amount", 6960},
                  {&lblTotDisc, "lblTotDisc", "Discount", 8070},
                  {&lblTotStax, "lblTotStax", "STaxVal", 9180},
-                 {&LblGross, "LblGross", "Gross", 10290}},
+                 {&LblGross, "LblGross", "Gross", 10290, 1470}},
                 3270, 195, 3450, 1080);
 
     // Terms, remarks and extra fields.

@@ -1302,6 +1302,66 @@ private Q_SLOTS:
         QVERIFY(terms->visualRect(cellIndex(terms, 1, 2)).right() >= terms->viewport()->width() - 2);
     }
 
+    // However the grid is scrolled sideways, the first column in view starts
+    // at the grid's left edge (never shown cut) and the current cell is whole.
+    void scrolledGridShowsItsFirstColumnWhole_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Right to the last column") << "right";
+        QTest::newRow("End") << "end";
+        QTest::newRow("scroll bar to its end") << "bar";
+        QTest::newRow("End, then Left") << "endLeft";
+        QTest::newRow("End, then grown") << "endGrown";
+    }
+    void scrolledGridShowsItsFirstColumnWhole() {
+        QFETCH(QString, how);
+        w->resize(420, 220);
+        fg->setRows(4);
+        for (int r = 1; r < fg->Rows(); ++r)
+            for (int c = kCode; c < kCols; ++c)
+                if (c != kId)
+                    fg->setTextMatrix(
+                        r, c, c >= kQty && c <= kTotal ? QStringLiteral("12345.67") : QStringLiteral("Text"));
+        settle();
+        fg->moveTo(1, kCode);
+        QScrollBar* bar = fg->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        if (how == QLatin1String("right")) {
+            for (int c = kCode; c < kRemark; ++c)
+                QTest::keyClick(fg, Qt::Key_Right);
+        } else if (how == QLatin1String("bar")) {
+            fg->moveTo(1, kQty); // in view, so that Home moves it
+            bar->setValue(bar->maximum());
+        } else {
+            QTest::keyClick(fg, Qt::Key_End);
+        }
+        if (how == QLatin1String("endLeft")) {
+            QTest::keyClick(fg, Qt::Key_Left);
+            QTest::keyClick(fg, Qt::Key_Left);
+        }
+        if (how == QLatin1String("endGrown")) w->resize(w->width() + 30, w->height());
+        settle();
+        QCOMPARE(bar->value(), bar->maximum());
+        const int first = fg->columnAt(0);
+        QVERIFY(first > 0);
+        QCOMPARE(fg->columnViewportPosition(first), 0);
+        QCOMPARE(fg->horizontalHeader()->sectionViewportPosition(first), 0);
+        if (how != QLatin1String("bar")) {
+            const QRect cell = fg->visualRect(fg->currentIndex());
+            QVERIFY(cell.left() >= 0);
+            QVERIFY2(cell.right() < fg->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 %2").arg(cell.right()).arg(fg->viewport()->width())));
+        }
+        // The last column is whole too.
+        const QRect last = fg->visualRect(cellIndex(fg, 1, kRemark));
+        QVERIFY(last.right() < fg->viewport()->width());
+        // Home scrolls back to the first column.
+        QTest::keyClick(fg, Qt::Key_Home);
+        settle();
+        QCOMPARE(fg->Col(), int(kCode));
+        QCOMPARE(fg->columnAt(0), 0);
+        QCOMPARE(fg->columnViewportPosition(0), 0);
+    }
+
     // A column routine that throws (a figure beyond the money range, a
     // database error ...) leaves the grid as it was, with the error shown.
     void throwingColumnRoutineKeepsOldValues_data() {

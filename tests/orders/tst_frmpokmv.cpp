@@ -57,6 +57,7 @@ private Q_SLOTS:
     void enterInTheRemarksMovesOn();
     void documentVatIsTheProductsSalesTax();
     void bigFiguresReadWhole();
+    void grossTotalReadsInANearNormalFace();
     void onlyTheFocusedGridShowsItsCell();
     void tabPassesThroughTheDroppedVendorList();
     void escInAGridEditorKeepsTheOrder();
@@ -261,6 +262,48 @@ void TestFrmPOKMV::bigFiguresReadWhole() {
     checkAll();
     QVERIFY(fg->ColWidth(ColEDVal) >= edWidth);
     const QString file = QDir::temp().filePath(QStringLiteral("frmPOKMV-big.png"));
+    QVERIFY(m_w->grab().save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+}
+
+// A gross total near the top of the money range reads in a face close to
+// the window's own, in a box that overlaps no other control.
+void TestFrmPOKMV::grossTotalReadsInANearNormalFace() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->setFocus();
+    fg->moveTo(1, ColCode);
+    settle();
+    type(QStringLiteral("BR-6205"));
+    enter();
+    while (fg->Col() != int(ColQty))
+        enter();
+    type(QStringLiteral("9999999"));
+    enter();
+    type(QStringLiteral("999999.99"));
+    enter();
+    QVERIFY(prompts.allConsumed());
+    auto* gross = qobject_cast<ui::FigureLabel*>(child<QLabel>("LblGross"));
+    QVERIFY(gross);
+    QCOMPARE(gross->text(), QStringLiteral("11249998762500.01"));
+    QVERIFY(cutLabels(m_w).isEmpty());
+    const QFont face = gross->font();
+    const qreal shown = ui::fittingPointSize(face, gross->text(), gross->textRoom().width());
+    QVERIFY2(shown >= 0.85 * face.pointSizeF(),
+             qPrintable(QStringLiteral("%1 pt of %2").arg(shown).arg(face.pointSizeF())));
+
+    // The box and its caption, right-aligned above it, stay clear of every other control.
+    auto* caption = child<QLabel>("lblCapLblGross");
+    QCOMPARE(caption->geometry().right(), gross->geometry().right());
+    QVERIFY(m_w->rect().contains(gross->geometry()));
+    for (QWidget* w : m_w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == gross || w == caption || w->isHidden()) continue;
+        for (QWidget* mine : {static_cast<QWidget*>(gross), static_cast<QWidget*>(caption)})
+            QVERIFY2(!w->geometry().intersects(mine->geometry()),
+                     qPrintable(mine->objectName() + QStringLiteral(" over ") + w->objectName()));
+    }
+    const QString file = QDir::temp().filePath(QStringLiteral("frmPOKMV-gross.png"));
     QVERIFY(m_w->grab().save(file));
     qInfo("screenshot: %s", qPrintable(file));
 }

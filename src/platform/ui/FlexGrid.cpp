@@ -1392,13 +1392,28 @@ void FlexGrid::resizeEvent(QResizeEvent* event) {
 
 void FlexGrid::scrollContentsBy(int dx, int dy) {
     QTableWidget::scrollContentsBy(dx, dy);
+    if (dx != 0) alignHorizontalScroll();
     placeEditor();
 }
 
 void FlexGrid::updateGeometries() {
     QTableWidget::updateGeometries();
     layoutColumns();
+    alignHorizontalScroll();
     placeEditor();
+}
+
+// Scrolled to its end, the view would put the last column's right edge on
+// the grid's and cut the first column shown; it starts at a column instead,
+// as on every other position, and the columns after it fit the room.
+void FlexGrid::alignHorizontalScroll() {
+    const QScrollBar* bar = horizontalScrollBar();
+    if (horizontalScrollMode() != ScrollPerItem || bar->maximum() <= 0 || bar->value() != bar->maximum())
+        return;
+    QHeaderView* head = horizontalHeader();
+    const int before = head->offset();
+    head->setOffsetToSectionPosition(bar->value());
+    if (head->offset() != before) viewport()->update();
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -303,6 +303,7 @@ private:
     void noteText(int col, const QString& text);
     void measureFigures();
     void layoutColumns();
+    void alignHorizontalScroll();
 
     bool openAt(int row, int col, QKeyEvent* key);
     NumberRule numberRuleAt(int row, int col);
