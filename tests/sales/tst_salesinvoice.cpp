@@ -183,6 +183,16 @@ void TestSalesInvoice::beyondTheMoneyRangeLeavesTheInvoice() {
     QCOMPARE(figures(inv), before);
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.applyDutyRate(C("20000000000000")));
     QCOMPARE(figures(inv), before);
+    SalesLine huge;
+    huge.prdId = 8;
+    huge.qty = C("922337203685477");
+    huge.rate = C("60");
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, inv.takeLinked({huge}));
+    QCOMPARE(figures(inv), before);
+    // A challan's one line whose value takes the footer beyond the range.
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                             inv.loadChallan(SummariseChallan({{C("1"), C("900000000000000")}})));
+    QCOMPARE(figures(inv), before);
 }
 
 void TestSalesInvoice::removedLineAndTaxOption() {
