@@ -64,6 +64,8 @@ private Q_SLOTS:
 
 private:
     void startNewOrder(testsupport::Prompts& prompts);
+    // Product BR-6205 in the first line with its quantity and rate typed.
+    ui::FlexGrid* typeFirstLine(const QString& qty, const QString& rate);
 };
 
 void TestFrmPOKMV::init() {
@@ -221,11 +223,7 @@ QStringList cutLabels(QWidget* w) {
 
 } // namespace
 
-// A line of big figures: every cell and every total reads whole at the
-// window's opening size and in the grown window.
-void TestFrmPOKMV::bigFiguresReadWhole() {
-    testsupport::Prompts prompts;
-    startNewOrder(prompts);
+ui::FlexGrid* TestFrmPOKMV::typeFirstLine(const QString& qty, const QString& rate) {
     auto* fg = child<ui::FlexGrid>("fg");
     fg->setFocus();
     fg->moveTo(1, ColCode);
@@ -234,10 +232,19 @@ void TestFrmPOKMV::bigFiguresReadWhole() {
     enter();
     while (fg->Col() != int(ColQty))
         enter();
-    type(QStringLiteral("133183"));
+    type(qty);
     enter();
-    type(QStringLiteral("100000"));
+    type(rate);
     enter();
+    return fg;
+}
+
+// A line of big figures: every cell and every total reads whole at the
+// window's opening size and in the grown window.
+void TestFrmPOKMV::bigFiguresReadWhole() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    auto* fg = typeFirstLine(QStringLiteral("133183"), QStringLiteral("100000"));
     while (fg->Col() != int(ColEDRate))
         enter();
     type(QStringLiteral("16"));
@@ -271,18 +278,7 @@ void TestFrmPOKMV::bigFiguresReadWhole() {
 void TestFrmPOKMV::grossTotalReadsInANearNormalFace() {
     testsupport::Prompts prompts;
     startNewOrder(prompts);
-    auto* fg = child<ui::FlexGrid>("fg");
-    fg->setFocus();
-    fg->moveTo(1, ColCode);
-    settle();
-    type(QStringLiteral("BR-6205"));
-    enter();
-    while (fg->Col() != int(ColQty))
-        enter();
-    type(QStringLiteral("9999999"));
-    enter();
-    type(QStringLiteral("999999.99"));
-    enter();
+    typeFirstLine(QStringLiteral("9999999"), QStringLiteral("999999.99"));
     QVERIFY(prompts.allConsumed());
     auto* gross = qobject_cast<ui::FigureLabel*>(child<QLabel>("LblGross"));
     QVERIFY(gross);
