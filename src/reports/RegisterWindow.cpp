@@ -49,7 +49,7 @@ bool SORegister::setDataFiles() {
     auto figures = std::make_unique<FigureFile>();
     const bool ready = prepareFigures(*figures, QStringLiteral("documents"), [&](db::Connection& cn) {
         writeRegisterFigures(cn, cnYear, cnMaster, intNewId, intOldId, docId(), DTPFrDt->date(),
-                             DTPToDt->date());
+                             DTPToDt->date(), m_kind);
         return true;
     });
     if (!ready) return false;
