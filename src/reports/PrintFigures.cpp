@@ -322,10 +322,12 @@ void createOrderTables(db::Connection& cn) {
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
-// What a register orders a document's lines by, as stored (a missing name is NULL).
+// What a register orders a document's lines by, as stored (a missing name is
+// NULL), and which lines it prints.
 struct RegisterKeys {
     QVariant docDate, docNo, partyName;
     QList<QVariant> srNo, productName; // per line
+    QList<bool> printed;               // per line
 };
 
 // Writes documents' figures through statements prepared once; the charges
@@ -352,6 +354,11 @@ public:
         bool first = true;
         const double roundedNet = dbl(f.roundedNet);
         for (const OrderLineFigures& l : f.lines) {
+            const qsizetype i = &l - f.lines.constData();
+            if (keys && !keys->printed.value(i)) {
+                first = false;
+                continue;
+            }
             m_line.bind(1, l.spOrdDetId);
             m_line.bind(2, f.spOrdId);
             m_line.bind(3, l.qtyText);
@@ -365,7 +372,6 @@ public:
             m_line.bind(11, dbl(l.tax));
             m_line.bind(12, l.taxText);
             m_line.bind(13, l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText);
-            const qsizetype i = &l - f.lines.constData();
             m_line.bind(14, !keys                                 ? QVariant()
                             : group == OrderRegister::PartyWise   ? keys->partyName
                             : group == OrderRegister::ProductWise ? keys->productName.value(i)
@@ -429,7 +435,7 @@ private:
 
 qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db::Connection& cnMaster,
                             int newId, int oldId, int docId, const QDate& from, const QDate& to,
-                            OrderRegister order) {
+                            OrderRegister order, qint64 onlyId) {
     const QVariantList filter{newId, oldId, docId, from, to};
     const QString where = QStringLiteral(
         " WHERE SPOrd.NewId = ? AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND "
@@ -465,12 +471,12 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     OrderInput in;
     RegisterKeys keys;
     QVariant staxType;
-    bool held = false;
+    bool held = false, partyPrinted = true;
     auto flush = [&] {
         if (!held) return;
         in.perLineTax = savedWithTaxesPerLine(staxType, in.lines);
         writer.write(orderFigures(in), order == OrderRegister::Datewise ? nullptr : &keys, order);
-        lines += in.lines.size();
+        lines += order == OrderRegister::Datewise ? in.lines.size() : keys.printed.count(true);
         held = false;
     };
     auto next = [&] {
@@ -481,7 +487,9 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         keys = RegisterKeys();
         keys.docDate = h.value(QStringLiteral("DocDate"));
         keys.docNo = h.value(QStringLiteral("DocNo"));
-        if (order == OrderRegister::PartyWise) keys.partyName = partyName(h.value(QStringLiteral("ActId")));
+        const QVariant actId = h.value(QStringLiteral("ActId"));
+        if (order == OrderRegister::PartyWise) keys.partyName = partyName(actId);
+        partyPrinted = onlyId == 0 || order != OrderRegister::PartyWise || actId.toLongLong() == onlyId;
         held = true;
         h.next();
     };
@@ -496,6 +504,8 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         in.lines.append(readLine(d, name.toString()));
         keys.srNo.append(d.value(kLineColumnCount + 1));
         keys.productName.append(name);
+        keys.printed.append(partyPrinted && (onlyId == 0 || order != OrderRegister::ProductWise ||
+                                             d.value(1).toLongLong() == onlyId));
     }
     // Documents without lines after the last line.
     while (!h.eof())

@@ -141,11 +141,13 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
 // the name (GrpName; NULL where the masters have none), DocDate, DocNo and
 // SrNo; PrnLine then has an index in that register's print order (name,
 // date, the document's id or number, serial, line id), so that its report
-// walks the index and sorts nothing. Returns the lines written.
+// walks the index and sorts nothing. With `onlyId` (the party or product
+// those two registers are run for; 0 for all) only its lines are written,
+// with the figures of their whole documents. Returns the lines written.
 // Throws db::DbError.
 qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db::Connection& cnMaster,
                             int newId, int oldId, int docId, const QDate& from, const QDate& to,
-                            OrderRegister order = OrderRegister::Datewise);
+                            OrderRegister order = OrderRegister::Datewise, qint64 onlyId = 0);
 
 // Writes PrnDoc, PrnLine and PrnChrg, the first two keyed by their
 // document's and line's ids. PrnLine holds Amt (qty x rate), Disc,
