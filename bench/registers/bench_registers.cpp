@@ -191,8 +191,12 @@ int fillOnce(const QString& kind, const QString& folder) {
         run.clear(cnWork);
     } else if (kind.startsWith(QLatin1String("order"))) {
         reports::FigureFile figures;
+        const reports::OrderRegister order =
+            kind == QLatin1String("orderparty")     ? reports::OrderRegister::PartyWise
+            : kind == QLatin1String("orderproduct") ? reports::OrderRegister::ProductWise
+                                                    : reports::OrderRegister::Datewise;
         rows = reports::writeRegisterFigures(figures.create(dbKey()), cnYear, cnMaster, 1, 2, 2,
-                                             QDate(2026, 4, 1), QDate(2027, 3, 31));
+                                             QDate(2026, 4, 1), QDate(2027, 3, 31), order);
     } else {
         reports::PurRegSelection sel;
         sel.newId = 1;

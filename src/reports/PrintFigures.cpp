@@ -317,9 +317,18 @@ void createOrderTables(db::Connection& cn) {
     cn.execute(QStringLiteral(
         "CREATE TABLE PrnLine (SPOrdDetId INTEGER PRIMARY KEY, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
         "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
-        "Tax REAL, TaxText TEXT, DescText TEXT)"));
+        "Tax REAL, TaxText TEXT, DescText TEXT, GrpName TEXT COLLATE NOCASE, DocDate TEXT, DocNo INTEGER, "
+        "SrNo INTEGER)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
+
+// What a register orders a document's lines by, as stored (a missing name is
+// NULL), and which lines it prints.
+struct RegisterKeys {
+    QVariant docDate, docNo, partyName;
+    QList<QVariant> srNo, productName; // per line
+    QList<bool> printed;               // per line
+};
 
 // Writes documents' figures through statements prepared once; the charges
 // only when asked.
@@ -327,10 +336,13 @@ class OrderWriter {
 public:
     OrderWriter(db::Connection& cn, bool charges)
         : m_doc(cn, QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
-          m_line(cn, QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_line(cn, QStringLiteral(
+                         "INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           m_cn(cn), m_charges(charges) {}
 
-    void write(const OrderFigures& f) {
+    // `keys` and `group` fill the register's columns (GrpName from the party or the product).
+    void write(const OrderFigures& f, const RegisterKeys* keys = nullptr,
+               OrderRegister group = OrderRegister::Datewise) {
         m_doc.bind(1, f.spOrdId);
         m_doc.bind(2, f.docNoText);
         m_doc.bind(3, f.vendorAddress);
@@ -342,6 +354,11 @@ public:
         bool first = true;
         const double roundedNet = dbl(f.roundedNet);
         for (const OrderLineFigures& l : f.lines) {
+            const qsizetype i = &l - f.lines.constData();
+            if (keys && !keys->printed.value(i)) {
+                first = false;
+                continue;
+            }
             m_line.bind(1, l.spOrdDetId);
             m_line.bind(2, f.spOrdId);
             m_line.bind(3, l.qtyText);
@@ -355,6 +372,13 @@ public:
             m_line.bind(11, dbl(l.tax));
             m_line.bind(12, l.taxText);
             m_line.bind(13, l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText);
+            m_line.bind(14, !keys                                 ? QVariant()
+                            : group == OrderRegister::PartyWise   ? keys->partyName
+                            : group == OrderRegister::ProductWise ? keys->productName.value(i)
+                                                                  : QVariant());
+            m_line.bind(15, keys ? keys->docDate : QVariant());
+            m_line.bind(16, keys ? keys->docNo : QVariant());
+            m_line.bind(17, keys ? keys->srNo.value(i) : QVariant());
             m_line.run();
             first = false;
         }
@@ -386,8 +410,32 @@ void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents)
     t.commit();
 }
 
+namespace {
+
+// A master's name by id, looked up once per id: NULL for a missing id or row,
+// as the report's join finds none.
+class NameCache {
+public:
+    NameCache(db::Connection& cnMaster, const QString& sql) : m_cn(cnMaster), m_sql(sql) {}
+    QVariant operator()(const QVariant& id) {
+        if (id.isNull()) return {};
+        const qint64 key = id.toLongLong();
+        auto it = m_names.constFind(key);
+        if (it == m_names.cend()) it = m_names.insert(key, m_cn.scalar(m_sql, {key}));
+        return *it;
+    }
+
+private:
+    db::Connection& m_cn;
+    QString m_sql;
+    QHash<qint64, QVariant> m_names;
+};
+
+} // namespace
+
 qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db::Connection& cnMaster,
-                            int newId, int oldId, int docId, const QDate& from, const QDate& to) {
+                            int newId, int oldId, int docId, const QDate& from, const QDate& to,
+                            OrderRegister order, qint64 onlyId) {
     const QVariantList filter{newId, oldId, docId, from, to};
     const QString where = QStringLiteral(
         " WHERE SPOrd.NewId = ? AND SPOrd.OldId = ? AND SPOrd.DocId = ? AND SPOrd.DocDate >= ? AND "
@@ -395,25 +443,40 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     // The documents by the date index and each one's lines by the document
     // index, both in the same order, so that nothing is sorted.
     db::Recordset h = cnYear.query(QStringLiteral("SELECT SPOrd.* FROM SPOrd") + where, filter);
-    db::Recordset d = cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
-                                       QStringLiteral(", SPOrdDet.SPOrdId FROM SPOrd CROSS JOIN SPOrdDet ON "
-                                                      "SPOrdDet.SPOrdId = SPOrd.SPOrdId") +
-                                       where + QStringLiteral(", SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
-                                   filter);
+    db::Recordset d =
+        cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
+                         QStringLiteral(", SPOrdDet.SPOrdId, SPOrdDet.SrNo FROM SPOrd CROSS JOIN "
+                                        "SPOrdDet ON SPOrdDet.SPOrdId = SPOrd.SPOrdId") +
+                         where + QStringLiteral(", SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
+                     filter);
 
+    // Each name's run of the index takes its next row: with a thousand names
+    // SQLite's default cache (2 MB) keeps rereading their pages.
+    if (order != OrderRegister::Datewise) figures.execute(QStringLiteral("PRAGMA cache_size = -8192"));
     db::Transaction t(figures);
     createOrderTables(figures);
+    // The registers by name read the lines in their print order through this
+    // index. Made before the rows go in, it grows with them: rows arrive in
+    // date order, so each name's rows are added at the end of its own run.
+    if (order == OrderRegister::PartyWise)
+        figures.execute(
+            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
+    else if (order == OrderRegister::ProductWise)
+        figures.execute(
+            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
     OrderWriter writer(figures, false);
-    QHash<qint64, QString> names; // PrdId -> PrdName
+    NameCache productName(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"));
+    NameCache partyName(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"));
     qint64 lines = 0;
     OrderInput in;
+    RegisterKeys keys;
     QVariant staxType;
-    bool held = false;
+    bool held = false, partyPrinted = true;
     auto flush = [&] {
         if (!held) return;
         in.perLineTax = savedWithTaxesPerLine(staxType, in.lines);
-        writer.write(orderFigures(in));
-        lines += in.lines.size();
+        writer.write(orderFigures(in), order == OrderRegister::Datewise ? nullptr : &keys, order);
+        lines += order == OrderRegister::Datewise ? in.lines.size() : keys.printed.count(true);
         held = false;
     };
     auto next = [&] {
@@ -421,6 +484,12 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         in = OrderInput();
         readHeader(h, in);
         staxType = h.value(QStringLiteral("STaxType"));
+        keys = RegisterKeys();
+        keys.docDate = h.value(QStringLiteral("DocDate"));
+        keys.docNo = h.value(QStringLiteral("DocNo"));
+        const QVariant actId = h.value(QStringLiteral("ActId"));
+        if (order == OrderRegister::PartyWise) keys.partyName = partyName(actId);
+        partyPrinted = onlyId == 0 || order != OrderRegister::PartyWise || actId.toLongLong() == onlyId;
         held = true;
         h.next();
     };
@@ -431,13 +500,12 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
                 throw db::DbError(-1, QStringLiteral("The documents changed while the register read them."));
             next();
         }
-        const qint64 prdId = d.value(1).toLongLong();
-        auto name = names.constFind(prdId);
-        if (name == names.cend())
-            name = names.insert(
-                prdId, cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
-                           .toString());
-        in.lines.append(readLine(d, *name));
+        const QVariant name = productName(d.value(1));
+        in.lines.append(readLine(d, name.toString()));
+        keys.srNo.append(d.value(kLineColumnCount + 1));
+        keys.productName.append(name);
+        keys.printed.append(partyPrinted && (onlyId == 0 || order != OrderRegister::ProductWise ||
+                                             d.value(1).toLongLong() == onlyId));
     }
     // Documents without lines after the last line.
     while (!h.eof())

@@ -15,6 +15,7 @@
 
 #include "core/Currency.h"
 #include "platform/db/Db.h"
+#include "reports/RegisterBooks.h"
 
 #include <QDate>
 #include <QList>
@@ -135,10 +136,18 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
 // and PrnLine as writeOrderFigures writes them, without the vendor's address
 // and the charges) in one pass over the documents and their lines in date
 // order: a document's figures are worked out and written as soon as its
-// lines are in, and nothing of it is kept after. Returns the lines written.
+// lines are in, and nothing of it is kept after. For the registers by party
+// and by product each line also carries what they order it by, as stored:
+// the name (GrpName; NULL where the masters have none), DocDate, DocNo and
+// SrNo; PrnLine then has an index in that register's print order (name,
+// date, the document's id or number, serial, line id), so that its report
+// walks the index and sorts nothing. With `onlyId` (the party or product
+// those two registers are run for; 0 for all) only its lines are written,
+// with the figures of their whole documents. Returns the lines written.
 // Throws db::DbError.
 qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db::Connection& cnMaster,
-                            int newId, int oldId, int docId, const QDate& from, const QDate& to);
+                            int newId, int oldId, int docId, const QDate& from, const QDate& to,
+                            OrderRegister order = OrderRegister::Datewise, qint64 onlyId = 0);
 
 // Writes PrnDoc, PrnLine and PrnChrg, the first two keyed by their
 // document's and line's ids. PrnLine holds Amt (qty x rate), Disc,

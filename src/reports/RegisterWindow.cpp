@@ -5,6 +5,8 @@
 #include "platform/ui/MsgBox.h"
 #include "reports/PrintFigures.h"
 
+#include <QRadioButton>
+
 using namespace reports;
 
 namespace {
@@ -46,10 +48,12 @@ bool SORegister::setOwnFormulas() {
 bool SORegister::setDataFiles() {
     using namespace Globals;
     // Line values and nets of the documents in the range, worked out anew at each run.
+    // A register run for one party or product needs the lines of that one only.
+    const qint64 onlyId = CmbSelected && OptSelected->isChecked() ? chosenId() : 0;
     auto figures = std::make_unique<FigureFile>();
     const bool ready = prepareFigures(*figures, QStringLiteral("documents"), [&](db::Connection& cn) {
         writeRegisterFigures(cn, cnYear, cnMaster, intNewId, intOldId, docId(), DTPFrDt->date(),
-                             DTPToDt->date());
+                             DTPToDt->date(), m_kind, onlyId);
         return true;
     });
     if (!ready) return false;

@@ -432,6 +432,10 @@ private Q_SLOTS:
             << QByteArray(
                    R"({"tables":[{"name":"A"},{"name":"B"},{"name":"C"}],"joins":[{"table":"B","on":[["B.X","C.X"]]}]})")
             << QStringLiteral("listed before");
+        QTest::newRow("unknown join type")
+            << QByteArray(
+                   R"({"tables":[{"name":"A"},{"name":"B"}],"joins":[{"table":"B","type":"outer","on":[["B.X","A.X"]]}]})")
+            << QStringLiteral("inner, left or cross is expected");
         QTest::newRow("unknown subreport")
             << QByteArray(
                    R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"subreport","name":"S"}]}})")

@@ -14,6 +14,8 @@
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
+#include "platform/report/Data.h"
+#include "platform/report/Definition.h"
 #include "platform/report/Renderer.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Validation.h"
@@ -602,6 +604,93 @@ private Q_SLOTS:
         if (product.isEmpty())
             QVERIFY(text.indexOf(QLatin1String("EN8 BRIGHT BAR 50")) <
                     text.indexOf(QLatin1String("MS PLATE")));
+    }
+
+    // The registers by name read their lines through the figures' index in
+    // print order: the report's query starts from it and sorts nothing.
+    void namedRegistersWalkTheirIndex_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("docId");
+        QTest::newRow("party, orders") << int(OrderRegister::PartyWise) << 2;
+        QTest::newRow("party, sales orders") << int(OrderRegister::PartyWise) << 1;
+        QTest::newRow("product, requisitions") << int(OrderRegister::ProductWise) << 5;
+        QTest::newRow("product, sales orders") << int(OrderRegister::ProductWise) << 1;
+    }
+    void namedRegistersWalkTheirIndex() {
+        QFETCH(int, window);
+        QFETCH(int, docId);
+        Folder f;
+        const auto w = makeWindow(OrderRegister(window), docId);
+        w->show();
+        {
+            Prompts prompts; // no box
+            QVERIFY(!runToPdf(*w, f.out(QStringLiteral("plan.pdf"))).isEmpty());
+        }
+        QString error;
+        auto def = report::Definition::load(
+            QDir(f.folder.path()).filePath(registerFile(OrderRegister(window), docId)), &error);
+        QVERIFY2(def, qPrintable(error));
+        report::BodySettings main;
+        main.selection = w->Cr.selectionFormula();
+        for (int i = 0; i <= 5; ++i)
+            main.dataFiles.insert(i, w->Cr.dataFiles(i));
+        report::ReportData data;
+        QVERIFY2(data.prepare(*def, main, {}, Globals::dbKey(), &error), qPrintable(error));
+        const report::BuiltQuery& q = data.query(-1);
+        QStringList plan;
+        for (db::Recordset rs =
+                 data.connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
+             !rs.eof(); rs.next())
+            plan << rs.value(3).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(plan.value(0).contains(QStringLiteral("PrnLine")) &&
+                     plan.value(0).contains(QStringLiteral("USING INDEX")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
+    }
+
+    // Names print in the order the masters' names sort (letter case aside),
+    // a name the masters do not have first.
+    void namedRegistersOrderNames_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("inOrder");
+        const int pa = int(OrderRegister::PartyWise), pr = int(OrderRegister::ProductWise);
+        QTest::newRow("party not in the masters")
+            << pa << QStringLiteral("y:UPDATE SPOrd SET ActId = 999999 WHERE DocId = 2 AND DocNo = 2")
+            << QStringList{QStringLiteral("PO/2"), QStringLiteral("DECCAN STEEL TRADERS"),
+                           QStringLiteral("PO/1")};
+        QTest::newRow("party in small letters")
+            << pa << QStringLiteral("m:UPDATE ActMst SET ActName = 'abc bearings' WHERE ActId = 32")
+            << QStringList{QStringLiteral("abc bearings"), QStringLiteral("PO/2"),
+                           QStringLiteral("DECCAN STEEL TRADERS"), QStringLiteral("PO/1")};
+        QTest::newRow("product not in the masters")
+            << pr
+            << QStringLiteral("y:UPDATE SPOrdDet SET PrdId = 999999 WHERE SrNo = 3 AND SPOrdId = "
+                              "(SELECT SPOrdId FROM SPOrd WHERE DocId = 2 AND DocNo = 2)")
+            << QStringList{QStringLiteral("50,350.00"), QStringLiteral("BALL BEARING 6205 ZZ")};
+        QTest::newRow("product in small letters")
+            << pr << QStringLiteral("m:UPDATE PrdMst SET PrdName = 'ball bearing 6205 zz' WHERE PrdId = 9")
+            << QStringList{QStringLiteral("ball bearing 6205 zz"), QStringLiteral("BALL BEARING 6308 2RS")};
+    }
+    void namedRegistersOrderNames() {
+        QFETCH(int, window);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, inOrder);
+        Folder f;
+        db::Connection& cn = sql.startsWith(QLatin1String("y:")) ? Globals::cnYear : Globals::cnMaster;
+        QCOMPARE(cn.execute(sql.mid(2)), 1);
+        const auto w = makeWindow(OrderRegister(window), 2);
+        w->show();
+        Prompts prompts; // no box
+        const QString text = runToPdf(*w, f.out(QStringLiteral("names.pdf")));
+        QVERIFY(!text.isEmpty());
+        qsizetype at = 0;
+        for (const QString& s : inOrder) {
+            const qsizetype next = text.indexOf(s, at);
+            QVERIFY2(next >= 0, qPrintable(s + QStringLiteral(" not in its place\n") + text));
+            at = next + s.size();
+        }
     }
 
     // A register over many documents runs onto pages: headings on each page,

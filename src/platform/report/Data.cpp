@@ -290,8 +290,10 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
             for (const auto& [a, b] : join->on)
                 on << QStringLiteral("%1 = %2").arg(col(a), col(b));
             from += QStringLiteral(" %1 JOIN %2 ON %3")
-                        .arg(join->left ? QStringLiteral("LEFT") : QStringLiteral("INNER"), ref,
-                             on.join(QStringLiteral(" AND ")));
+                        .arg(join->left    ? QStringLiteral("LEFT")
+                             : join->cross ? QStringLiteral("CROSS")
+                                           : QStringLiteral("INNER"),
+                             ref, on.join(QStringLiteral(" AND ")));
         } else {
             from += QStringLiteral(", ") + ref;
         }

@@ -390,8 +390,10 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
         const QString type = j.value(QLatin1String("type")).toString(QStringLiteral("inner")).toLower();
         if (type == QLatin1String("left"))
             jd.left = true;
+        else if (type == QLatin1String("cross"))
+            jd.cross = true;
         else if (type != QLatin1String("inner"))
-            return fail(at + QStringLiteral(".type"), QStringLiteral("inner or left is expected"));
+            return fail(at + QStringLiteral(".type"), QStringLiteral("inner, left or cross is expected"));
         const QJsonArray on = j.value(QLatin1String("on")).toArray();
         if (on.isEmpty())
             return fail(at + QStringLiteral(".on"),

@@ -98,6 +98,9 @@ struct ColumnRef {
 struct JoinDef {
     int table = -1; // the table this join attaches
     bool left = false;
+    // Inner, but read after the tables listed before it (SQLite's CROSS JOIN):
+    // the first table's order then gives the rows' order.
+    bool cross = false;
     std::vector<std::pair<ColumnRef, ColumnRef>> on;
 };
 
