@@ -1,10 +1,12 @@
 #pragma once
 // What the report tests share: the sample folder with the report
-// definitions in it, and the text of a PDF as pdftotext lays it out.
+// definitions in it, the text of a PDF as pdftotext lays it out, and the
+// plan SQLite makes for a report's query.
 // Set REPORTS_PDF_DIR to a folder to keep a copy of each PDF read (and,
 // when asked, a PNG of its pages) for looking at.
 
 #include "Fixture.h"
+#include "platform/report/Data.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +70,20 @@ inline QString lineWith(const QString& text, const QStringList& parts) {
         if (all) return line;
     }
     return {};
+}
+
+// The steps of SQLite's plan for the main body's query of `def` run with
+// `main`, one a line; empty after a failed prepare (`*error` says why).
+inline QStringList queryPlan(const report::Definition& def, const report::BodySettings& main,
+                             const db::Key& key, QString* error) {
+    report::ReportData data;
+    if (!data.prepare(def, main, {}, key, error)) return {};
+    const report::BuiltQuery& q = data.query(-1);
+    QStringList plan;
+    for (db::Recordset rs = data.connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
+         !rs.eof(); rs.next())
+        plan << rs.value(3).toString();
+    return plan;
 }
 
 } // namespace reportstest

@@ -634,14 +634,8 @@ private Q_SLOTS:
         main.selection = w->Cr.selectionFormula();
         for (int i = 0; i <= 5; ++i)
             main.dataFiles.insert(i, w->Cr.dataFiles(i));
-        report::ReportData data;
-        QVERIFY2(data.prepare(*def, main, {}, Globals::dbKey(), &error), qPrintable(error));
-        const report::BuiltQuery& q = data.query(-1);
-        QStringList plan;
-        for (db::Recordset rs =
-                 data.connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
-             !rs.eof(); rs.next())
-            plan << rs.value(3).toString();
+        const QStringList plan = reportstest::queryPlan(*def, main, Globals::dbKey(), &error);
+        QVERIFY2(!plan.isEmpty(), qPrintable(error));
         const QString text = plan.join(QLatin1Char('\n'));
         QVERIFY2(plan.value(0).contains(QStringLiteral("PrnLine")) &&
                      plan.value(0).contains(QStringLiteral("USING INDEX")),

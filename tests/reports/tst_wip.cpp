@@ -937,14 +937,8 @@ private Q_SLOTS:
         QCOMPARE(w->lastRunCopies().isEmpty(), !byName);
         for (int i : {0, 1})
             QCOMPARE(w->Cr.dataFiles(i), byName ? w->lastRunCopies() : Globals::strYearDbPath);
-        report::ReportData data;
-        QVERIFY2(data.prepare(*def, main, {}, Globals::dbKey(), &error), qPrintable(error));
-        const report::BuiltQuery& q = data.query(-1);
-        QStringList plan;
-        for (db::Recordset rs =
-                 data.connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
-             !rs.eof(); rs.next())
-            plan << rs.value(3).toString();
+        const QStringList plan = reportstest::queryPlan(*def, main, Globals::dbKey(), &error);
+        QVERIFY2(!plan.isEmpty(), qPrintable(error));
         const QString text = plan.join(QLatin1Char('\n'));
         // The run's rows lead, through the table's key; the year's rows are looked up for each.
         QVERIFY2(plan.value(0).contains(QStringLiteral("PurRegTmp")) &&
