@@ -60,7 +60,7 @@ SourceDocument SourceOf(db::Connection& cnYear, int steps, const LinkOffer& offe
 std::optional<SourceBill> ReadSourceBill(db::Connection& cnYear, qint32 spId) {
     db::Recordset b = cnYear.query(
         QStringLiteral("SELECT DCNo, DCDate, PONo, PODate, LRNo, LRDate, VehNo, IdMark1, IdMark2, BillNo, "
-                       "BillDate, TPTName, CustId FROM SP WHERE SPId = ?"),
+                       "BillDate, TPTName, CustId, DocDate FROM SP WHERE SPId = ?"),
         {spId});
     if (b.eof()) return std::nullopt;
     SourceBill s;
@@ -77,6 +77,7 @@ std::optional<SourceBill> ReadSourceBill(db::Connection& cnYear, qint32 spId) {
     s.billDate = db::readDate(b, 10);
     s.transport = b.value(11).toString();
     s.custId = qint32(db::readId(b, 12));
+    s.docDate = db::readDate(b, 13);
     return s;
 }
 

@@ -72,7 +72,7 @@ struct SourceBill {
     QString dcNo, poNo, lrNo, vehNo, idMark1, idMark2;
     QDate dcDate, poDate, lrDate;
     QString billNo, transport; // BillNo, TPTName
-    QDate billDate;
+    QDate billDate, docDate;
     qint32 custId = 0;
 };
 // None when the row is gone. Throws db::DbError.

@@ -1,5 +1,6 @@
 #include "sales/ChallanCopy.h"
 
+#include "bills/LinkSource.h"
 #include "core/Paths.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/OpenForReading.h"
@@ -76,20 +77,16 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
             c.icon = ui::mb::Information;
             return c;
         }
-        db::Recordset h =
-            year.query(QStringLiteral("SELECT DocDate, BillNo, BillDate, PONo, PODate, LRNo, LRDate, "
-                                      "VehNo, TPTName FROM SP WHERE SPId = ?"),
-                       {spId});
-        if (!h.eof()) {
-            c.docDate = db::readDate(h, 0);
-            c.invNo = h.value(1).toString();
-            c.invDate = db::readDate(h, 2);
-            c.orderNo = h.value(3).toString();
-            c.orderDate = db::readDate(h, 4);
-            c.lrNo = h.value(5).toString();
-            c.lrDate = db::readDate(h, 6);
-            c.vehicleNo = h.value(7).toString();
-            c.transport = h.value(8).toString();
+        if (const std::optional<bills::SourceBill> h = bills::ReadSourceBill(year, spId)) {
+            c.docDate = h->docDate;
+            c.invNo = h->billNo;
+            c.invDate = h->billDate;
+            c.orderNo = h->poNo;
+            c.orderDate = h->poDate;
+            c.lrNo = h->lrNo;
+            c.lrDate = h->lrDate;
+            c.vehicleNo = h->vehNo;
+            c.transport = h->transport;
         }
 
         db::Connection& other = src.master();
