@@ -19,6 +19,7 @@
 #include "reports/RptWIPFill.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"
+#include "sales/SalesInvoice.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -378,57 +379,27 @@ const QHash<QString, int>& salesFields() {
     return names;
 }
 
-struct SalesEntry {
-    QList<sales::SalesLine> lines;
-    sales::SalesFooter footer = sales::NewBillFooter();
-
-    Currency gross() const {
-        Currency g;
-        for (const sales::SalesLine& l : lines)
-            g += l.amount;
-        return g;
-    }
-};
+// The sales window's bill, worked as the window works it.
+using SalesEntry = sales::SalesInvoice;
 
 bool enterSales(SalesEntry& e, const QStringList& steps, QString* failed) {
     sales::SalesFooter& f = e.footer;
     int edited = sales::AllFields;
-    auto recalc = [&] {
-        edited = sales::AllFields;
-        return sales::CalcTotals(f, e.gross(), edited).ok;
-    };
     for (const QString& step : steps) {
         const QStringList t = step.split(u' ', Qt::SkipEmptyParts);
         *failed = step;
         if (t[0] == QLatin1String("line")) {
-            sales::SalesLine l;
-            l.srNo = int(e.lines.size()) + 1;
-            l.prdId = t[1].toInt();
-            l.unitId = 2;
-            l.qty = num(t[2]);
-            if (t[3] == QLatin1String("value")) {
-                const std::optional<Currency> rate = sales::RateOfValue(l.qty, num(t[4]));
-                if (!rate) return false;
-                l.rate = *rate;
-            } else {
-                l.rate = num(t[4]).round(2);
-            }
-            l.srcRate = l.rate;
-            l.exRate = f.dutyRate.round(2);
-            const sales::LineFigures fig = sales::LineFromRate(l.qty, l.rate, l.exRate);
-            l.assVal = fig.assVal;
-            l.amount = fig.amount;
-            l.duty = fig.duty;
-            e.lines << l;
-            if (!recalc()) return false;
+            const int index = int(e.lines.size());
+            edited = sales::AllFields;
+            e.nameProduct(index, t[1].toInt(), 2, Currency(1), f.dutyRate);
+            if (!e.commitFigure(index, sales::LineFigure::Qty, num(t[2]), false).accepted) return false;
+            const sales::LineFigure typed =
+                t[3] == QLatin1String("value") ? sales::LineFigure::AssVal : sales::LineFigure::Rate;
+            if (!e.commitFigure(index, typed, num(t[4]), false).accepted) return false;
         } else if (t[0] == QLatin1String("duty")) {
             // Typed, then shown again with two decimals: every line takes the rate shown.
-            f.dutyRate = num(t[1]).round(2);
-            for (sales::SalesLine& l : e.lines) {
-                l.exRate = f.dutyRate;
-                l.duty = sales::DutyOf(l.assVal, l.exRate);
-            }
-            if (!recalc()) return false;
+            edited = sales::AllFields;
+            e.applyDutyRate(num(t[1]).round(2));
         } else if (t[0] == QLatin1String("field")) {
             const int code = salesFields().value(t[1], -2);
             if (code == -2) return false;
@@ -442,9 +413,9 @@ bool enterSales(SalesEntry& e, const QStringList& steps, QString* failed) {
             if (base) sales::EnterField(f, f.gross, code, num(t[2]));
             sales::LeaveField(f, f.gross, code, edited == code, num(t[2]));
         } else if (t[0] == QLatin1String("cst")) {
-            sales::ChooseCst(f);
+            e.chooseTax(true);
         } else if (t[0] == QLatin1String("stax")) {
-            sales::ChooseSalesTax(f);
+            e.chooseTax(false);
         } else {
             return false;
         }
@@ -492,27 +463,7 @@ InvoiceDoc salesDoc(const SalesEntry& e, qint64 docNo) {
     h.consigneeId = 32;
     h.customerId = 33;
     h.issDate = h.remvDate = h.docDate;
-    for (const sales::SalesLine& l : e.lines)
-        d.lines.append(sales::ToInvoiceLine(l));
-    const sales::SalesFooter& f = e.footer;
-    DocCharges& k = d.charges;
-    k.discRate = f.discRate;
-    k.discVal = f.discVal;
-    k.staxRate = f.staxRate;
-    k.staxVal = f.staxVal;
-    k.surRate = f.surRate;
-    k.surVal = f.surVal;
-    k.totRate = f.totRate;
-    k.totVal = f.totVal;
-    k.packRate = f.packRate;
-    k.packVal = f.packVal;
-    k.excRate = f.dutyRate;
-    k.excVal = f.excise;
-    k.etRate = f.etRate;
-    k.etVal = f.etVal;
-    d.footer.addOthRate = f.cstRate;
-    d.footer.addOthVal = f.cstVal;
-    d.footer.net = f.net;
+    e.writeTo(d);
     return d;
 }
 
@@ -832,41 +783,26 @@ void TestBillNets::salesBillFromChallanOneNet() {
                                               {dcId})
                                  .toInt();
         QVERIFY(offer > 0);
+        QList<sales::SalesLine> taken;
         for (db::Recordset rs = Globals::cnYear.query(
                  QStringLiteral("SELECT PrdId, Qty, Rate FROM LnkNew2 WHERE LnkNew1Id = ? ORDER BY SrNo"),
                  {offer});
              !rs.eof(); rs.next()) {
             sales::SalesLine l;
-            l.srNo = int(e.lines.size()) + 1;
             l.prdId = rs.value(0).toInt();
             l.unitId = 2;
             l.qty = testsupport::cur(rs.value(1));
-            l.rate = testsupport::cur(rs.value(2)).round(2);
-            l.exRate = e.footer.dutyRate;
-            const sales::LineFigures fig = sales::LineFromRate(l.qty, l.rate, l.exRate);
-            l.assVal = fig.assVal;
-            l.amount = fig.amount;
-            l.duty = fig.duty;
-            e.lines << l;
+            l.rate = testsupport::cur(rs.value(2));
+            taken << l;
         }
+        e.takeLinked(taken);
     } else {
         const std::optional<sales::ChallanToBill> c = sales::ReadChallanToBill(Globals::cnYear, kCtx, dcId);
         QVERIFY(c);
         const sales::ChallanSummary s = sales::SummariseChallan(c->lines);
         QVERIFY(s.ok);
-        sales::SalesLine l;
-        l.srNo = 1;
-        l.prdId = -1;
-        l.qty = s.qty;
-        l.rate = s.rate;
-        l.exRate = s.exRate;
-        l.assVal = s.amount;
-        l.amount = s.amount;
-        l.duty = s.duty;
-        e.lines << l;
-        e.footer.dutyRate = s.exRate;
+        e.loadChallan(s);
     }
-    QVERIFY(sales::CalcTotals(e.footer, e.gross(), sales::AllFields).ok);
     if (e.footer.net <= Currency()) QSKIP("the entry nets to nothing");
 
     SaveRequest req;

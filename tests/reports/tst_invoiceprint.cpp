@@ -30,6 +30,7 @@
 #include "reports/Register.h"
 #include "reports/RptWIPSales.h"
 #include "sales/SalesBillCalc.h"
+#include "sales/SalesInvoice.h"
 #include "sales/frmSales165.h"
 
 #include <QApplication>
@@ -207,47 +208,19 @@ qint32 saveSalesBill(bool cst) {
     h.remvDate = h.docDate;
     h.issTime = QStringLiteral("10:30");
     h.remvTime = QStringLiteral("11:00");
-    Currency gross;
-    for (const auto& [sr, prd, qty, rate] :
-         {std::tuple{1, 1, "100.5", "61.35"}, std::tuple{2, 2, "50", "80.10"}}) {
-        InvoiceLine l;
-        l.srNo = sr;
-        l.prdId = prd;
-        l.unitId = 2;
-        l.qty = C(qty);
-        l.nos = l.qty;
-        l.rate = C(rate);
-        l.exRate = C("16");
-        const sales::LineFigures f = sales::LineFromRate(l.qty, l.rate, l.exRate);
-        l.amount = f.amount;
-        l.duty = f.duty;
-        gross += f.amount;
-        d.lines.append(l);
+    // The bill as the sales window works it.
+    sales::SalesInvoice inv;
+    inv.footer.etRate = C("2");
+    for (const auto& [prd, qty, rate] : {std::tuple{1, "100.5", "61.35"}, std::tuple{2, "50", "80.10"}}) {
+        const int index = int(inv.lines.size());
+        inv.nameProduct(index, prd, 2, C(rate), inv.footer.dutyRate);
+        inv.commitFigure(index, sales::LineFigure::Qty, C(qty), false);
+        inv.lines[index].nos = C(qty);
     }
-    sales::SalesFooter f = sales::NewBillFooter();
-    f.etRate = C("2");
-    sales::CalcTotals(f, gross, sales::AllFields);
-    if (cst) sales::ChooseCst(f);
-    sales::EnterField(f, gross, sales::PackValField, C("150"));
-    DocCharges& k = d.charges;
-    k.discRate = f.discRate;
-    k.discVal = f.discVal;
-    k.packRate = f.packRate;
-    k.packVal = f.packVal;
-    k.excRate = f.dutyRate;
-    k.excVal = f.excise;
-    k.etRate = f.etRate;
-    k.etVal = f.etVal;
-    k.staxRate = f.staxRate;
-    k.staxVal = f.staxVal;
-    k.surRate = f.surRate;
-    k.surVal = f.surVal;
-    k.totRate = f.totRate;
-    k.totVal = f.totVal;
-    d.footer.addOthRate = f.cstRate;
-    d.footer.addOthVal = f.cstVal;
-    d.footer.transIns = C("25");
-    d.footer.net = f.net;
+    if (cst) inv.chooseTax(true);
+    sales::EnterField(inv.footer, inv.footer.gross, sales::PackValField, C("150"));
+    inv.footer.transIns = C("25");
+    inv.writeTo(d);
 
     InvoiceContext ctx;
     ctx.newId = 1;
