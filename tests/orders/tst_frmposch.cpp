@@ -50,9 +50,10 @@ private:
     void startNew();
     // Types a schedule row in the current fgSch row: month, from, to, quantity.
     void typeRow(const QString& month, const QDate& fr, const QDate& to, const QString& qty);
-    // A schedule of the order numbered `schNo`, with `remarks`.
+    // A schedule of the order numbered `schNo`, with `remarks`, saved on `year`.
     qint32 savedSchedule(const QString& schNo = QStringLiteral("1"),
-                         const QString& remarks = QStringLiteral("Two lots"));
+                         const QString& remarks = QStringLiteral("Two lots"),
+                         db::Connection& year = Globals::cnYear);
 };
 
 void TestFrmPOSch::init() {
@@ -93,10 +94,10 @@ void TestFrmPOSch::typeRow(const QString& month, const QDate& fr, const QDate& t
     QCOMPARE(sch->Col(), 1); // back to the month of the same row
 }
 
-qint32 TestFrmPOSch::savedSchedule(const QString& schNo, const QString& remarks) {
+qint32 TestFrmPOSch::savedSchedule(const QString& schNo, const QString& remarks, db::Connection& year) {
     const OrderContext ctx{1, 2, 1, 0};
     sch::SchDoc d;
-    const sch::OrderPick p = sch::PickOrder(Globals::cnYear, Globals::cnMaster, ctx, kOrder);
+    const sch::OrderPick p = sch::PickOrder(year, Globals::cnMaster, ctx, kOrder);
     d.header = p.header;
     d.header.schNo = schNo;
     d.header.schDate = QDate(2026, 5, 4);
@@ -122,7 +123,7 @@ qint32 TestFrmPOSch::savedSchedule(const QString& schNo, const QString& remarks)
     d.entries.store(a, 2);
     d.lines[0].qty = d.entries.total(1);
     d.lines[1].qty = d.entries.total(2);
-    const sch::SchResult r = sch::SaveSchedule(Globals::cnYear, Globals::cnMaster, ctx, d, true);
+    const sch::SchResult r = sch::SaveSchedule(year, Globals::cnMaster, ctx, d, true);
     if (!r.ok) qFatal("%s", qPrintable(r.message));
     return r.spOrdSchId;
 }
@@ -379,9 +380,12 @@ void TestFrmPOSch::scheduleReplacedUnderItsKeyIsNotEdited() {
     QVERIFY(m_w->ShowDocument(id));
     settle();
 
+    // The other user works on a connection of their own.
+    db::Connection other;
+    other.open(Globals::cnYear.path(), Globals::dbKey());
     const OrderContext ctx{1, 2, 1, 0};
-    QVERIFY(sch::DeleteSchedule(Globals::cnYear, ctx, id).ok);
-    QCOMPARE(savedSchedule(QStringLiteral("2"), QStringLiteral("Other user's lot")), id);
+    QVERIFY(sch::DeleteSchedule(other, ctx, id).ok);
+    QCOMPARE(savedSchedule(QStringLiteral("2"), QStringLiteral("Other user's lot"), other), id);
 
     m_w->cmdEdit_Click();
     settle();
