@@ -52,12 +52,8 @@ QString earlyProgramFolder() {
 int main(int argc, char** argv) {
     // The key derivation, the template check and the start-up files run while
     // Qt starts and the main window is built.
-    struct Joined {
-        std::thread t;
-        ~Joined() {
-            if (t.joinable()) t.join();
-        }
-    } preparation{Startup::PrepareInBackground(earlyProgramFolder(), MDIPur::startupFiles())};
+    const std::jthread preparation =
+        Startup::PrepareInBackground(earlyProgramFolder(), MDIPur::startupFiles());
     app::GuardedApplication app(argc, argv);
     // BREVIX_EXIT_AFTER_PAINT set: end right after the main window's first
     // paint, printing when it was (start-up timing).

@@ -236,7 +236,7 @@ bool LoadConfiguredPassword() {
     return true;
 }
 
-std::thread PrepareInBackground(const QString& folder, const QStringList& files) {
+std::jthread PrepareInBackground(const QString& folder, const QStringList& files) {
     // Nothing is read before a broken-off password change is settled; when it
     // cannot be, LoadConfiguredPassword() says why.
     if (recoverIn(folder)) return {};
@@ -244,9 +244,9 @@ std::thread PrepareInBackground(const QString& folder, const QStringList& files)
     if (password.isEmpty()) return {};
     std::promise<std::shared_ptr<Prepared>> promise;
     std::future<std::shared_ptr<Prepared>> result = promise.get_future();
-    std::thread worker;
+    std::jthread worker;
     try {
-        worker = std::thread([folder, password, files, promise = std::move(promise)]() mutable {
+        worker = std::jthread([folder, password, files, promise = std::move(promise)]() mutable {
             std::shared_ptr<Prepared> p;
             try {
                 p = std::make_shared<Prepared>();
@@ -254,14 +254,9 @@ std::thread PrepareInBackground(const QString& folder, const QStringList& files)
                 p->password = password;
                 {
                     // The cipher set-up runs while the key is derived.
-                    struct Joined {
-                        std::thread t;
-                        ~Joined() {
-                            if (t.joinable()) t.join();
-                        }
-                    } cipher;
+                    std::jthread cipher;
                     try {
-                        cipher.t = std::thread(db::prepareCipher);
+                        cipher = std::jthread(db::prepareCipher);
                     } catch (const std::system_error&) {
                     }
                     db::Key::fromPassword(password); // kept for the opens below

@@ -23,8 +23,8 @@ namespace Startup {
 // differ. A broken-off password change of the folder is settled first, before
 // anything is read (RecoverPasswordChange). Shows nothing (no configured
 // password, or a change that cannot be settled: no thread). The returned
-// thread must be joined.
-std::thread PrepareInBackground(const QString& folder, const QStringList& files);
+// thread joins when it goes, so no early return can leave it running.
+std::jthread PrepareInBackground(const QString& folder, const QStringList& files);
 
 // Sets the fixed paths, the entry status and the database password copies.
 // Touches no connection and no company, year or user value.

@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), steps);
 
         startIn(prepared.path());
-        std::thread worker = Startup::PrepareInBackground(prepared.path(), MDIPur::startupFiles());
+        std::jthread worker = Startup::PrepareInBackground(prepared.path(), MDIPur::startupFiles());
         QVERIFY(worker.joinable());
         const QStringList got = runFileSteps(prepared.path());
         worker.join();
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QTemporaryDir other, used;
         makeStartupFolder(other.path(), FolderCase::Complete);
         makeStartupFolder(used.path(), FolderCase::NoTemplateRows);
-        std::thread worker = Startup::PrepareInBackground(other.path(), MDIPur::startupFiles());
+        std::jthread worker = Startup::PrepareInBackground(other.path(), MDIPur::startupFiles());
         startIn(used.path());
         const QStringList got = runFileSteps(used.path());
         worker.join();

@@ -43,17 +43,26 @@ QString iniPassword(const QString& folder) {
         .toString();
 }
 
-// The folder's database files and whether each opens with the password.
+// The folder's database files.
+QStringList databaseFiles(const QString& folder) {
+    QStringList out;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+        const QString s = f.suffix().toLower();
+        if (s == QLatin1String("mdb") || s == QLatin1String("sdb") || s == QLatin1String("tpl"))
+            out << f.fileName();
+    }
+    return out;
+}
+
+// The folder's database files that open with the password.
 QStringList opening(const QString& folder, const QString& password) {
     QStringList out;
     const db::Key key = db::Key::fromPassword(password);
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
-        const QString s = f.suffix().toLower();
-        if (s != QLatin1String("mdb") && s != QLatin1String("sdb") && s != QLatin1String("tpl")) continue;
+    for (const QString& name : databaseFiles(folder)) {
         db::Connection cn;
         try {
-            cn.open(f.filePath(), key);
-            out << f.fileName();
+            cn.open(QDir(folder).filePath(name), key);
+            out << name;
         } catch (const db::DbError&) {
         }
     }
@@ -304,14 +313,20 @@ private Q_SLOTS:
             if (programFirst) {
                 // The program's start settles it before it reads brevix.ini or
                 // opens a file, whether the start-up files are opened ahead or not.
-                std::thread ahead;
+                std::jthread ahead;
                 if (at % 4 == 0) {
                     ahead = Startup::PrepareInBackground(f.path(), MDIPur::startupFiles());
                     QVERIFY(ahead.joinable());
                 }
                 QVERIFY2(Startup::LoadConfiguredPassword(), qPrintable(step));
+                // The work ahead copies installation files from their templates:
+                // the folder is read once it is done.
+                if (ahead.joinable()) ahead.join();
                 QCOMPARE(iniPassword(f.path()), settled);
-                QVERIFY2(opening(f.path(), settled) == all, qPrintable(step));
+                const QStringList opened = opening(f.path(), settled);
+                QVERIFY2(opened == databaseFiles(f.path()), qPrintable(step + opened.join(u' ')));
+                for (const QString& name : std::as_const(all))
+                    QVERIFY2(opened.contains(name), qPrintable(step + name));
                 QVERIFY2(leftovers(f.path()).isEmpty(), qPrintable(step + leftovers(f.path()).join(u' ')));
                 QCOMPARE(contents(f.path(), settled), held);
                 Startup::InitGlobals();
@@ -320,7 +335,6 @@ private Q_SLOTS:
                     db::Connection cn;
                     QVERIFY2(Startup::OpenProgramDb(cn, name), qPrintable(step + name));
                 }
-                if (ahead.joinable()) ahead.join();
                 all = opening(f.path(), settled);
             }
             // dbpasswd settles it first too, and then gives its own password.
