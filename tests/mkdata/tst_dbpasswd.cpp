@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "MkData.h"
+#include "Prompts.h"
 
 #include "core/Globals.h"
 #include "core/MDIPur.h"
@@ -349,6 +350,83 @@ private Q_SLOTS:
             QCOMPARE(contents(f.path(), third), held);
             QVERIFY(Startup::LoadConfiguredPassword());
         }
+    }
+
+    // A plan that does not end with brevix.ini (cut short, or not the one the
+    // run wrote) is damaged: nothing is swapped by it, the program does not
+    // start on the folder and dbpasswd refuses it, so every file and
+    // brevix.ini keep the old password. The plan as written finishes the change.
+    void damagedPlanIsRefused_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("as written") << QString();
+        QTest::newRow("without brevix.ini") << "drop last";
+        QTest::newRow("brevix.ini not last") << "ini first";
+        QTest::newRow("cut short in brevix.ini") << "cut 4";
+        QTest::newRow("cut short after a file") << "cut to first";
+        QTest::newRow("no head") << "drop head";
+        QTest::newRow("head only") << "head only";
+        QTest::newRow("empty") << "empty";
+    }
+    void damagedPlanIsRefused() {
+        QFETCH(QString, damage);
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        const QString old = iniPassword(f.path());
+        const QStringList all = opening(f.path(), old);
+        // Killed just after its plan was recorded: every copy is beside its file.
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--stop"), QStringLiteral("1"), QStringLiteral("kill"), f.path(), kNew});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+
+        QFile plan(f.file(QStringLiteral("dbpasswd.journal")));
+        QVERIFY(plan.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = plan.readAll().split('\n');
+        plan.close();
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines.last(), QByteArray("brevix.ini"));
+        QByteArray text;
+        if (damage == QLatin1String("drop last"))
+            lines.removeLast();
+        else if (damage == QLatin1String("ini first"))
+            lines.insert(1, lines.takeLast());
+        else if (damage == QLatin1String("cut to first"))
+            lines = lines.mid(0, 2);
+        else if (damage == QLatin1String("drop head"))
+            lines.removeFirst();
+        else if (damage == QLatin1String("head only"))
+            lines = lines.mid(0, 1);
+        if (damage != QLatin1String("empty")) text = lines.join('\n') + '\n';
+        if (damage == QLatin1String("cut 4")) text.chop(4);
+        QVERIFY(plan.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(plan.write(text), text.size());
+        plan.close();
+
+        const auto entries = [&f] {
+            return QDir(f.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                            QDir::Name);
+        };
+        const QStringList left = entries();
+        QVERIFY(left.contains(QStringLiteral("brevix.ini.rekey")));
+        if (damage.isEmpty()) {
+            QCOMPARE(datafiles::recoverPasswordChange(f.path()), datafiles::Recovery::Finished);
+            QCOMPARE(iniPassword(f.path()), kNew);
+            QCOMPARE(opening(f.path(), kNew), all);
+            QCOMPARE(leftovers(f.path()), QStringList());
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::recoverPasswordChange(f.path()));
+        {
+            testsupport::Prompts p;
+            p.expect(QStringLiteral("cannot be finished"));
+            QVERIFY(!Startup::LoadConfiguredPassword());
+        }
+        QByteArray said;
+        QVERIFY2(runDbpasswd(f.path(), QStringLiteral("third pw"), &said) != 0, said.constData());
+        QCOMPARE(entries(), left);
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(opening(f.path(), old), all);
     }
 
     // While a run is going, a recovery does nothing: neither the program's
