@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (build/bin is a complete program folder).
 # Arguments are CMake options (-DBREVIX_WERROR=ON); build/ keeps them in its cache.
+# JOBS sets how many compile jobs run at once (the number of processors when unset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -9,4 +10,4 @@ if [ ! -f build/build.ninja ]; then
 elif [ $# -gt 0 ]; then
   cmake -S . -B build "$@"
 fi
-cmake --build build -- -j"$(nproc)"
+cmake --build build -- -j"${JOBS:-$(nproc)}"
