@@ -133,6 +133,8 @@ private Q_SLOTS:
     void editRules_data();
     void editRules();
     void deleteRestoresThePendingQuantity();
+    void failedDeleteLeavesEverything_data();
+    void failedDeleteLeavesEverything();
     void deleteRefusals_data();
     void deleteRefusals();
     void cancelAndUncancel();
@@ -799,6 +801,55 @@ void TestOrderStore::deleteRestoresThePendingQuantity() {
         QCOMPARE(count(QString::fromLatin1(sql)), 0);
     // The requisition and the other order are untouched.
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId IN (1, 3)")), 6);
+}
+
+// A delete that fails at any point, after the order's own rows or its link
+// rows are gone or only at the commit, leaves every row where it was.
+void TestOrderStore::failedDeleteLeavesEverything_data() {
+    QTest::addColumn<QString>("fault");
+    const auto failing = [](const char* when, const char* table) {
+        return QStringLiteral("CREATE TRIGGER fail_delete %1 DELETE ON %2 BEGIN "
+                              "SELECT RAISE(ABORT, 'disk is full'); END")
+            .arg(QLatin1String(when), QLatin1String(table));
+    };
+    for (const char* table :
+         {"SPOrdDet", "SPOrdTerm", "SpFldDet", "LnkNew2", "LnkNew1", "LnkTrn3", "LnkTrn2"})
+        QTest::newRow(table) << failing("BEFORE", table);
+    QTest::newRow("after the last link rows") << failing("AFTER", "LnkTrn1");
+    // A deferred reference to the order fails the commit itself.
+    QTest::newRow("at the commit") << QStringLiteral(
+        "CREATE TABLE KeepOrder (SPOrdId INTEGER REFERENCES SPOrd (SPOrdId) DEFERRABLE INITIALLY DEFERRED); "
+        "INSERT INTO KeepOrder VALUES (2); PRAGMA foreign_keys = ON;");
+}
+
+void TestOrderStore::failedDeleteLeavesEverything() {
+    QFETCH(QString, fault);
+    const QStringList tables{
+        QStringLiteral("SPOrd"),    QStringLiteral("SPOrdDet"), QStringLiteral("SPOrdTerm"),
+        QStringLiteral("SpFldDet"), QStringLiteral("LnkNew1"),  QStringLiteral("LnkNew2"),
+        QStringLiteral("LnkTrn1"),  QStringLiteral("LnkTrn2"),  QStringLiteral("LnkTrn3")};
+    // PO/1, made from the requisition, has rows in every table its delete clears.
+    cnYear.execute(QStringLiteral("INSERT INTO SpFldDet (SpFldDocType, SPId) VALUES ('2', 2)"));
+    const auto rows = [&tables] {
+        QStringList out;
+        for (const QString& t : tables)
+            out << t + QLatin1Char('=') + QString::number(count(QStringLiteral("SELECT count(*) FROM ") + t));
+        return out;
+    };
+    const QStringList before = rows();
+    for (const QString& t : tables)
+        QVERIFY2(count(QStringLiteral("SELECT count(*) FROM ") + t) > 0, qPrintable(t));
+
+    cnYear.executeScript(fault);
+    const StoreResult r = DeleteOrder(cnYear, cnMaster, kCtx, 2);
+    cnYear.executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QStringLiteral("The order could not be deleted; nothing was changed.")),
+             qPrintable(r.message));
+    QCOMPARE(r.title, QStringLiteral("Delete Error"));
+    QVERIFY(!cnYear.inTransaction());
+    QCOMPARE(rows(), before);
+    QCOMPARE(LnkMdl::PendQty(kRequisition, 1), C("0"));
 }
 
 void TestOrderStore::deleteRefusals_data() {
