@@ -622,6 +622,29 @@ private Q_SLOTS:
         QVERIFY(main().menuAction(QStringLiteral("mnuRG2"))->isVisible());
     }
 
+    // The same user id with rows of another company in the file: the login
+    // takes the rows of the company chosen only, not the other's grants nor
+    // its "0" rows.
+    void rightsOfAnotherCompanyAreNotTaken() {
+        QVERIFY(selectSample());
+        {
+            db::Connection s = open(QStringLiteral("S1.sdb"));
+            const QString sec = QString::fromLatin1(MDIPur::kCaption);
+            int id = 900;
+            for (const auto& [menu, rights] : std::initializer_list<std::pair<const char*, const char*>>{
+                     {"mnuRG2", "1"}, {"mnuImpDat1", "1"}, {"mnuPur1", "0"}, {"mnuPOSch1", "0"}})
+                s.execute(
+                    QStringLiteral(
+                        "INSERT INTO UserRights (UserRightsId, NewId, UserId, SecCd, MdlName, MenuName, "
+                        "Rights) VALUES (?, 6, 2, ?, ?, ?, ?)"),
+                    {id++, sec, sec, QString::fromLatin1(menu), QString::fromLatin1(rights)});
+        }
+        loginAs(QStringLiteral("meena"), QStringLiteral("meena123"));
+        QCOMPARE(enabledRightsItems(main()), sorted(kMeenaItems));
+        for (const char* n : {"mnuPur1", "mnuPOSch1"})
+            QVERIFY2(main().menuAction(QString::fromLatin1(n))->isVisible(), n);
+    }
+
     void rightsEditorPropagationReachesTheLogin() {
         QVERIFY(selectSample());
         loginAs(QStringLiteral("su"), QStringLiteral("admin"));

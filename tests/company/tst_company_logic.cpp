@@ -568,6 +568,22 @@ private Q_SLOTS:
         QCOMPARE(LoadRights(m_sec, 2, sec, 1).size(), 2);
     }
 
+    // One user id with rights in two companies of the file: each company's
+    // rows are read and replaced on their own.
+    void rightsAreKeptPerCompany() {
+        addUser(1, 1, QStringLiteral("Ravi"), QStringLiteral("p"));
+        const QString sec = QStringLiteral("S");
+        SaveRights(m_sec, 1, 1, sec, {QStringLiteral("mnuPur1"), QStringLiteral("mnuPOSch1")}, std::nullopt);
+        SaveRights(m_sec, 6, 1, sec, {QStringLiteral("mnuRG2")}, std::nullopt);
+        SaveRights(m_sec, 1, 1, sec, {QStringLiteral("mnuBuyReq1")}, std::nullopt);
+        QCOMPARE(LoadRights(m_sec, 1, sec, 1), QSet<QString>{QStringLiteral("mnuBuyReq1")});
+        QCOMPARE(LoadRights(m_sec, 1, sec, 6), QSet<QString>{QStringLiteral("mnuRG2")});
+        const QList<RightsRow> rows = LoadRightsRows(m_sec, 1, sec, 6);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().menuName, QStringLiteral("mnuRG2"));
+        QVERIFY(LoadRightsRows(m_sec, 1, sec, 2).isEmpty());
+    }
+
     void companyInformationRoundTrip() {
         m_sys.execute(QStringLiteral("INSERT INTO NewMst (NewId, NewName, NewCity, NewRes1, NewRes2) VALUES "
                                      "(1, 'Old', NULL, '00', 'h')"));
