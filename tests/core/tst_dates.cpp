@@ -105,7 +105,9 @@ private Q_SLOTS:
         mdlDate::setTodayForTests(QDate(2001, 2, 3));
         QCOMPARE(mdlDate::today(), QDate(2001, 2, 3));
         mdlDate::clearTodayForTests();
-        QCOMPARE(mdlDate::today(), QDate::currentDate());
+        const QDate before = QDate::currentDate(); // the day may turn meanwhile
+        const QDate today = mdlDate::today();
+        QVERIFY2(today >= before && today <= QDate::currentDate(), qPrintable(today.toString()));
         QCOMPARE(mdlDate::dayKey(QDate(2024, 3, 9)), QStringLiteral("20240309"));
     }
 

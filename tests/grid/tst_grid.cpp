@@ -1142,20 +1142,25 @@ private Q_SLOTS:
 
     void dateColumnCommits_data() {
         QTest::addColumn<QString>("cell");
-        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QDate>("shown"); // none: today
         QTest::newRow("cell date") << "05/Mar/2024" << QDate(2024, 3, 5);
-        QTest::newRow("empty cell: today") << "" << QDate::currentDate();
-        QTest::newRow("no date: today") << "soon" << QDate::currentDate();
+        QTest::newRow("empty cell: today") << "" << QDate();
+        QTest::newRow("no date: today") << "soon" << QDate();
     }
 
     void dateColumnCommits() {
         QFETCH(QString, cell);
         QFETCH(QDate, shown);
         fg->setTextMatrix(1, kDate, cell);
+        const QDate before = QDate::currentDate();
         typeOnCell(1, kDate, '7'); // opens the picker; the key itself is not typed
         QDateEdit* dtp = fg->dateEditor();
         QCOMPARE(fg->activeEditor(), dtp);
-        QCOMPARE(dtp->date(), shown);
+        if (shown.isValid())
+            QCOMPARE(dtp->date(), shown);
+        else // the day may turn meanwhile
+            QVERIFY2(dtp->date() >= before && dtp->date() <= QDate::currentDate(),
+                     qPrintable(dtp->date().toString()));
         QCOMPARE(dtp->geometry(), fg->visualRect(cellIndex(fg, 1, kDate)));
         dtp->setDate(QDate(2024, 3, 10));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

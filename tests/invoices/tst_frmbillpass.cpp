@@ -164,7 +164,7 @@ void TestFrmBillPass::passesBillsWithTheKeyboard() {
     QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
     QVERIFY(!child<QPushButton>("CmdShow")->isEnabled());
 
-    m_w->grab().save(QStringLiteral("/tmp/FrmBillPass.png"));
+    QVERIFY(!m_w->grab().isNull());
 }
 
 void TestFrmBillPass::remarkEditor() {

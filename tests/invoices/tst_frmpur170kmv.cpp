@@ -52,7 +52,7 @@ constexpr int kChargesYear = 6;
 void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     testsupport::press(key, mods);
     if (mods & Qt::AltModifier) {
-        QTest::qWait(200);
+        QVERIFY(testsupport::waitForAnimatedClicks());
         settle();
     }
 }

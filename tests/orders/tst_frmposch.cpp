@@ -282,7 +282,7 @@ void TestFrmPOSch::showsASavedScheduleAndTakesAPicture() {
     press(Qt::Key_Down);
     QCOMPARE(sch->Rows(), 3);
     press(Qt::Key_Up);
-    QVERIFY(m_w->grab().save(QStringLiteral("/tmp/frmPOSch.png")));
+    QVERIFY(!m_w->grab().isNull());
 }
 
 void TestFrmPOSch::editOfAUsedScheduleKeepsItsDate() {

@@ -1,7 +1,10 @@
 #include "Keys.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -35,6 +38,18 @@ void press(int key, Qt::KeyboardModifiers mods) {
     QVERIFY(t);
     QTest::keyClick(t, Qt::Key(key), mods);
     settle();
+}
+
+bool waitForAnimatedClicks() {
+    return QTest::qWaitFor(
+        [] {
+            const QWidgetList all = QApplication::allWidgets();
+            return std::none_of(all.begin(), all.end(), [](QWidget* w) {
+                const auto* b = qobject_cast<QAbstractButton*>(w);
+                return b && b->isDown();
+            });
+        },
+        30000);
 }
 
 void type(const QString& text) {

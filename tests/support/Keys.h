@@ -21,6 +21,9 @@ QWidget* keyTarget();
 // when they never do.
 bool waitForKeysTo(QWidget* w);
 void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// An access key clicks its button only after a short animation: waits until
+// no button is held down by one, i.e. every click pressed so far has run.
+bool waitForAnimatedClicks();
 // Text typed key by key: the first key on a grid cell opens its editor,
 // which then takes the rest.
 void type(const QString& text);

@@ -1323,7 +1323,7 @@ private Q_SLOTS:
         QVERIFY(x.start(QStringLiteral("bad")));
         x.prompts.expect(QStringLiteral("Bad value"));
         QTest::keyClick(x.f.txtA, Qt::Key_S, Qt::AltModifier);
-        QTest::qWait(300); // an access key presses its button after a short animation
+        QVERIFY(testsupport::waitForAnimatedClicks());
         QCOMPARE(x.f.saves, 0);
         QCOMPARE(focusName(), QStringLiteral("txtA"));
         QCOMPARE(x.prompts.count(), 1);
@@ -1517,8 +1517,9 @@ private Q_SLOTS:
     }
 
     void datePickerStartsToday() {
+        const QDate before = QDate::currentDate(); // the day may turn meanwhile
         ui::DatePicker p;
-        QCOMPARE(p.date(), QDate::currentDate());
+        QVERIFY2(p.date() >= before && p.date() <= QDate::currentDate(), qPrintable(p.date().toString()));
     }
 
     void controlsOfSkipsPartsButFindsNestedControls() {
