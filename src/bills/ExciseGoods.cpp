@@ -15,7 +15,7 @@ qint32 FindExciseGoods(db::Connection& cnMaster, const QString& name) {
 
 qint32 AddExciseGoods(db::Connection& cnMaster, const QString& name) {
     db::Transaction t(cnMaster);
-    const qint32 id = qint32(db::nextKey(cnMaster, QStringLiteral("ExGood"), QStringLiteral("ExGoodId")));
+    const qint32 id = db::nextKey32(cnMaster, QStringLiteral("ExGood"), QStringLiteral("ExGoodId"));
     cnMaster.execute(QStringLiteral("INSERT INTO ExGood (ExGoodId, ExGoodName) VALUES (?, ?)"), {id, name});
     t.commit();
     return id;

@@ -65,9 +65,14 @@ bool EdtDelPasswordMatches(db::Connection& cnSys, int newId, const QString& type
 }
 
 QString EdtDelPasswordProblem(const QString& plain) {
-    if (plain.isEmpty() || plain.size() > 15 || plain.trimmed() != plain)
+    // Characters, not UTF-16 units: an emoji counts once.
+    const QList<uint> chars = plain.toUcs4();
+    if (chars.isEmpty() || chars.size() > 15 || plain.trimmed() != plain)
         return QStringLiteral("The edit/delete password takes 1 to 15 characters, without blanks at "
                               "either end.");
+    for (uint c : chars)
+        if (QChar::category(char32_t(c)) == QChar::Other_Control)
+            return QStringLiteral("The edit/delete password may not hold control characters (such as Tab).");
     return {};
 }
 

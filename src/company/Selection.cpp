@@ -97,7 +97,7 @@ int EnsureDutiesGroup(db::Connection& cnMaster, int newId, int oldId) {
 
     int id = 24;
     if (cnMaster.exists(QStringLiteral("SELECT 1 FROM ActGrpMst WHERE ActGrpId = ?"), {id}))
-        id = qMax(31, int(db::nextKey(cnMaster, QStringLiteral("ActGrpMst"), QStringLiteral("ActGrpId"))));
+        id = qMax(31, db::nextKey32(cnMaster, QStringLiteral("ActGrpMst"), QStringLiteral("ActGrpId")));
     cnMaster.execute(
         QStringLiteral("INSERT INTO ActGrpMst (ActGrpId, NewID, OldId, ActGrpName, ActGrpType, ActGrpCode) "
                        "VALUES (?, ?, ?, ?, ?, ?)"),

@@ -80,6 +80,7 @@ void frmSelCompWIP::cmdOk_Click() {
                    QStringLiteral("Validation Message"));
         return;
     }
+    m_picked = pick;
     Globals::intSelNewId = pick.newId;
     Globals::intSelOldId = pick.oldId;
     ensureTds();
@@ -88,14 +89,15 @@ void frmSelCompWIP::cmdOk_Click() {
 
 namespace company {
 
-bool PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent) {
+PickedYear PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent) {
     Globals::intSelNewId = 0;
     Globals::intSelOldId = 0;
     frmSelCompWIP dlg(parent ? parent : MDIPur::instance());
     dlg.setWindowTitle(caption);
-    if (!dlg.OpenConnection(folder)) return false;
-    dlg.exec();
-    return Globals::intSelNewId > 0 && Globals::intSelOldId > 0;
+    if (!dlg.OpenConnection(folder)) return {};
+    if (dlg.exec() != QDialog::Accepted) return {};
+    const PickedYear pick = dlg.picked();
+    return pick.newId > 0 && pick.oldId > 0 ? pick : PickedYear{};
 }
 
 } // namespace company

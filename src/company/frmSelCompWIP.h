@@ -1,7 +1,9 @@
 #pragma once
 // Picks a company and year of any installation's folder without making it
-// current; the choice comes back in Globals::intSelNewId / intSelOldId.
+// current; the choice comes back to the caller (and in the hand-over values
+// Globals::intSelNewId / intSelOldId, which the next pick overwrites).
 
+#include "company/CompanyTreeView.h"
 #include "platform/db/Db.h"
 
 #include <QDialog>
@@ -20,6 +22,8 @@ public:
     void PopCompTree();
     void cmdOk_Click();
     const QString& selKey() const { return strSelKey; }
+    // The company and year chosen with OK; zeros until then.
+    company::PickedYear picked() const { return m_picked; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -33,11 +37,13 @@ private:
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
     bool m_filled = false;
+    company::PickedYear m_picked;
 };
 
 namespace company {
 // The caller's whole contract: zeroes the two ids, sets the caption, opens the
-// folder's system database and shows the picker modally. True when a company
-// and year were chosen.
-bool PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent = nullptr);
+// folder's system database and shows the picker modally. Returns the company
+// and year chosen (zeros on Cancel), for the caller to keep: another window's
+// pick changes the hand-over values, never what this caller was given.
+PickedYear PickSecondCompany(const QString& folder, const QString& caption, QWidget* parent = nullptr);
 } // namespace company

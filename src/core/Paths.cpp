@@ -1,9 +1,10 @@
 #include "core/Paths.h"
 
+#include "platform/datafiles/DataFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace Paths {
 
@@ -46,10 +47,7 @@ QString inFolder(const QString& folder, const QString& name) {
 }
 
 QString configuredPassword(const QString& folder) {
-    const QString ini = inFolder(folder, QStringLiteral("brevix.ini"));
-    if (ini.isEmpty() || !QFileInfo::exists(ini)) return {};
-    QSettings s(ini, QSettings::IniFormat);
-    return s.value(QStringLiteral("Database/Password")).toString();
+    return datafiles::readFolderIni(folder).password;
 }
 
 } // namespace Paths

@@ -224,7 +224,12 @@ bool RecoverPasswordChange() {
 
 bool LoadConfiguredPassword() {
     if (!RecoverPasswordChange()) return false;
-    g_password = Paths::configuredPassword(Paths::programFolder());
+    const datafiles::FolderIni ini = datafiles::readFolderIni(Paths::programFolder());
+    g_password = ini.password;
+    if (ini.state == datafiles::FolderIni::Unreadable) {
+        ui::MsgBox(datafiles::unreadableIniText(ini), ui::mb::Critical, QStringLiteral("Critical message"));
+        return false;
+    }
     if (g_password.isEmpty()) {
         ui::MsgBox(
             QStringLiteral("The database password is not configured.\n\n"

@@ -40,7 +40,7 @@ int mTypeOf(const QString& word) {
 }
 
 qint32 ProposeId(db::Connection& cn) {
-    const qint32 next = qint32(db::nextKey(cn, QStringLiteral("ActMst"), QStringLiteral("ActId")));
+    const qint32 next = db::nextKey32(cn, QStringLiteral("ActMst"), QStringLiteral("ActId"));
     return next <= kLastReserved ? kLastReserved + 1 : next;
 }
 

@@ -44,6 +44,11 @@ QString FailureText(const std::exception& e) {
     switch (db::kindOf(*d)) {
     case db::ErrorKind::DiskFull:
         return QStringLiteral("The disk is full. Make room on it and save again; nothing was written.");
+    case db::ErrorKind::SizeLimit:
+        return QStringLiteral(
+            "A database file of the program folder has reached the largest size this "
+            "computer allows it, so nothing was written. Ask whoever looks after this "
+            "computer to raise that limit or to move the program folder where it is larger.");
     case db::ErrorKind::ReadOnly:
         return QStringLiteral("The program folder cannot be written. Nothing was written; ask whoever looks "
                               "after this computer to let the program write to its folder and files.");
@@ -52,6 +57,11 @@ QString FailureText(const std::exception& e) {
     case db::ErrorKind::NoKeyLeft:
         // "No key is left in SP.SPId.": no record can be added to that table.
         return d->description() + QStringLiteral(" Nothing was written.");
+    case db::ErrorKind::BadValue:
+        // "The stored value "x" in SP.DocNo is beyond the range of ...": saving again cannot help.
+        return d->description() +
+               QStringLiteral(
+                   " Nothing was written; the stored value must be corrected before this can be saved.");
     default:
         return {};
     }

@@ -50,9 +50,10 @@ QString DeletedMeanwhileText();
 QString DeletedBeforeDeleteText();
 
 // What happened, in words a user can act on, when a write failed on a
-// database error of a known kind (disk full, folder or file not writable,
-// number already used, no key left); empty for any other error, whose own
-// text the caller shows. Never SQL text.
+// database error of a known kind (disk full, file at its size limit, folder
+// or file not writable, number already used, no key left, a bad stored
+// value); empty for any other error, whose own text the caller shows. Never
+// SQL text.
 QString FailureText(const std::exception& e);
 
 } // namespace docservices

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/MDIPur.h"
+#include "docservices/StoreChecks.h"
 #include "docservices/frmSrchAct.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -227,7 +228,11 @@ void frmActMst::CmdNew_Click() {
     m_new = true;
     enableHeader(true);
     setButtons(false, true);
-    if (m_cn.isOpen()) m_lblId->setText(QString::number(ActMaster::ProposeId(m_cn)));
+    try {
+        if (m_cn.isOpen()) m_lblId->setText(QString::number(ActMaster::ProposeId(m_cn)));
+    } catch (const db::DbError&) {
+        m_lblId->clear(); // the save takes the id again and says why there is none
+    }
     m_name->setFocus();
     m_type->setEnabled(true);
 }
@@ -279,7 +284,9 @@ void frmActMst::saveAccount() {
     try {
         r = ActMaster::Save(m_cn, Globals::intNewId, Globals::intOldId, a, m_new, &refusal);
     } catch (const db::DbError& e) {
-        ui::MsgBox(ui::lines({QStringLiteral("The account could not be saved."), e.description()}),
+        const QString plain = docservices::FailureText(e);
+        ui::MsgBox(ui::lines({QStringLiteral("The account could not be saved."),
+                              plain.isEmpty() ? e.description() : plain}),
                    ui::mb::Critical, QStringLiteral("Save Error"));
         return;
     }

@@ -51,6 +51,24 @@ QString dbErrorText(const QString& what, const std::exception& e) {
     return what + QLatin1Char('\n') + detail;
 }
 
+// Why a write found its document no longer the one shown: another user
+// cancelled it (the same order, now of the cancelled kind), or deleted it.
+QString goneText(const OrderContext& ctx, const std::optional<StoredNumber>& stored,
+                 const std::optional<docservices::DocNumber>& shown, const char* verb,
+                 const QString& deletedText) {
+    const int cancelled = ctx.kinds.cancelledId;
+    if (stored && shown && cancelled > 0 && stored->docId == cancelled && shown->kind != cancelled) {
+        docservices::DocNumber asShown = *shown;
+        asShown.kind = cancelled;
+        const docservices::DocNumber now{stored->docPref, stored->docNo, stored->docId, stored->actId,
+                                         stored->docDate};
+        if (docservices::SameDocument(now, asShown))
+            return QStringLiteral("Can't %1. Somebody else has cancelled this %2 meanwhile.")
+                .arg(QLatin1String(verb), noun(ctx));
+    }
+    return deletedText;
+}
+
 // Highest number of the prefix among the given kinds; 0 when none.
 qint64 maxDocNo(db::Connection& cn, const OrderContext& ctx, const QString& prefix) {
     return db::readId(
@@ -387,7 +405,8 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         } else {
             const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, h.spOrdId);
             if (!stored || !docservices::StillShown(cnYear, docservices::kOrderTable, h.spOrdId, req.shown))
-                return refused(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
+                return refused(goneText(ctx, stored, req.shown, "save", docservices::DeletedMeanwhileText()),
+                               QString(), ui::mb::Exclamation);
             id = h.spOrdId;
             pref = stored->docPref;
             no = stored->docNo;
@@ -562,7 +581,7 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
         db::Transaction tx(cnYear);
         const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, spOrdId);
         if (!stored || !docservices::StillShown(cnYear, docservices::kOrderTable, spOrdId, shown)) {
-            r.message = docservices::DeletedBeforeDeleteText();
+            r.message = goneText(ctx, stored, shown, "delete", docservices::DeletedBeforeDeleteText());
             r.icon = ui::mb::Exclamation;
             return r;
         }
@@ -616,7 +635,7 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
             return r;
         }
         if (!docservices::StillShown(cnYear, docservices::kOrderTable, spOrdId, shown)) {
-            r.message = docservices::DeletedMeanwhileText();
+            r.message = goneText(ctx, stored, shown, "cancel", docservices::DeletedMeanwhileText());
             r.icon = ui::mb::Exclamation;
             return r;
         }

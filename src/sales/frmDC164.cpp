@@ -428,16 +428,18 @@ bool frmDC164::accountNameLeft(bool customer) {
 }
 
 void frmDC164::CmdSelComp_Click() {
-    const bool chosen = company::PickSecondCompany(Paths::programFolder(),
-                                                   QStringLiteral("Select Company & Finacial Year"), this);
-    if (!chosen) {
+    const company::PickedYear pick = company::PickSecondCompany(
+        Paths::programFolder(), QStringLiteral("Select Company & Finacial Year"), this);
+    m_srcNewId = pick.newId;
+    m_srcOldId = pick.oldId;
+    if (m_srcNewId <= 0 || m_srcOldId <= 0) {
         TxtDCNo->setEnabled(false);
         lblCompName->clear();
         return;
     }
     TxtDCNo->setEnabled(true);
     try {
-        lblCompName->setText(SourceCaption(Globals::cnSysDb, Globals::intSelNewId, Globals::intSelOldId));
+        lblCompName->setText(SourceCaption(Globals::cnSysDb, m_srcNewId, m_srcOldId));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
     }
@@ -453,8 +455,8 @@ bool frmDC164::dcNoLeft() {
     }
     CopyRequest req;
     req.folder = Paths::programFolder();
-    req.srcNewId = Globals::intSelNewId;
-    req.srcOldId = Globals::intSelOldId;
+    req.srcNewId = m_srcNewId;
+    req.srcOldId = m_srcOldId;
     req.key = Globals::dbKey();
     req.cnMaster = &Globals::cnMaster;
     req.newId = Globals::intNewId;

@@ -128,4 +128,6 @@ private:
     bool m_strict = false;
     bool m_partyAdding = false;
     bool m_copyIncomplete = false; // a copy stopped at a product the company lacks
+    // The company and year chosen with "Select Company" to copy a challan from.
+    int m_srcNewId = 0, m_srcOldId = 0;
 };

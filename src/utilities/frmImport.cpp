@@ -167,8 +167,10 @@ void frmImport::CmdSelComp_Click() {
                    QStringLiteral("Validation Message"));
         return;
     }
-    if (!company::PickSecondCompany(folder, QStringLiteral("Select Company & Financial Year"), this)) return;
-    useSource(folder, Globals::intSelNewId, Globals::intSelOldId);
+    const company::PickedYear pick =
+        company::PickSecondCompany(folder, QStringLiteral("Select Company & Financial Year"), this);
+    if (pick.newId <= 0 || pick.oldId <= 0) return;
+    useSource(folder, pick.newId, pick.oldId);
 }
 
 bool frmImport::useSource(const QString& folder, int newId, int oldId) {

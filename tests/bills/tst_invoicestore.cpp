@@ -12,10 +12,15 @@
 #include "invoices/Tds.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace bills;
 using Globals::cnFormDef;
@@ -1008,13 +1013,23 @@ void TestInvoiceStore::linkTakeOfAnOfferKeyGivenToAnotherDocument() {
     QCOMPARE(invoiceRows(), before);
 }
 
-// A save that fails on a full disk, a file it may not write or a number
-// already in use says so plainly: no SQL, no advice to wait.
+// A save that fails on a file that may grow no further, a file it may not
+// write, a number already in use or a bad stored value says so plainly: no
+// SQL, no advice to wait.
 void TestInvoiceStore::failedWriteSaysWhatHappened_data() {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("disk full") << "full"
-                               << "The disk is full. Make room on it and save again; nothing was written.";
+    const QString sizeLimit = QStringLiteral(
+        "A database file of the program folder has reached the largest size this computer allows "
+        "it, so nothing was written. Ask whoever looks after this computer to raise that limit or "
+        "to move the program folder where it is larger.");
+    QTest::newRow("file at its page limit") << "full" << sizeLimit;
+    QTest::newRow("file at the system's size limit") << "fsize" << sizeLimit;
+    QTest::newRow("stored number beyond its range")
+        << "range"
+        << "The stored value \"1e+30\" in SP.DocNo is beyond the range of a whole number. Nothing was "
+           "written; "
+           "the stored value must be corrected before this can be saved.";
     QTest::newRow("file not writable")
         << "readonly"
         << "The program folder cannot be written. Nothing was written; ask whoever looks after this computer "
@@ -1032,6 +1047,11 @@ void TestInvoiceStore::failedWriteSaysWhatHappened() {
     const int before = invoiceRows();
     db::Connection readOnly;
     db::Connection* cn = &cnYear;
+    rlimit savedLimit{};
+    bool limited = false;
+    auto restore = qScopeGuard([&] {
+        if (limited) ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+    });
     if (failure == QLatin1String("full")) {
         // No page may be added to the file, and the save needs many.
         const qint64 pages = one(QStringLiteral("PRAGMA page_count")).toLongLong();
@@ -1039,6 +1059,22 @@ void TestInvoiceStore::failedWriteSaysWhatHappened() {
         cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.File2 BEGIN "
                                       "UPDATE SP SET DocRmk = zeroblob(1000000) WHERE SPId = "
                                       "(SELECT min(SPId) FROM SP); END"));
+    } else if (failure == QLatin1String("fsize")) {
+        // The system lets no file grow past its present size (EFBIG, not a signal).
+        std::signal(SIGXFSZ, SIG_IGN);
+        const qint64 size = QFileInfo(cnYear.path()).size();
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &savedLimit) == 0);
+        rlimit tight = savedLimit;
+        tight.rlim_cur = rlim_t(size);
+        cnYear.execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.File2 BEGIN "
+                                      "UPDATE SP SET DocRmk = zeroblob(1000000) WHERE SPId = "
+                                      "(SELECT min(SPId) FROM SP); END"));
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &tight) == 0);
+        limited = true;
+    } else if (failure == QLatin1String("range")) {
+        // Number 13 is taken, and the highest of the series cannot be read.
+        cnYear.execute(QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo) VALUES "
+                                      "(900, 1, 2, 170, 'PI', 13), (901, 1, 2, 170, 'PI', 1e30)"));
     } else if (failure == QLatin1String("readonly")) {
         readOnly.openReadOnly(cnYear.path(), Globals::dbKey());
         cn = &readOnly;
@@ -1053,6 +1089,9 @@ void TestInvoiceStore::failedWriteSaysWhatHappened() {
     SaveRequest req;
     req.doc = d;
     const SaveResult r = SaveInvoice(*cn, cnMaster, cnFormDef, kCtx, req);
+    if (limited) QVERIFY(::setrlimit(RLIMIT_FSIZE, &savedLimit) == 0);
+    if (failure == QLatin1String("range"))
+        cnYear.execute(QStringLiteral("DELETE FROM SP WHERE SPId IN (900, 901)"));
     QVERIFY(!r.ok);
     QCOMPARE(r.message, message);
     QCOMPARE(r.title, QStringLiteral("Informative message"));

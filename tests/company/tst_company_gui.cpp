@@ -1149,7 +1149,10 @@ private Q_SLOTS:
             tree->setCurrentItem(tree->topLevelItem(0)->child(0));
             dlg->cmdOk_Click();
         });
-        QVERIFY(company::PickSecondCompany(other->path(), QStringLiteral("Select Company & Financial Year")));
+        const company::PickedYear pick =
+            company::PickSecondCompany(other->path(), QStringLiteral("Select Company & Financial Year"));
+        QCOMPARE(pick.newId, 1);
+        QCOMPARE(pick.oldId, 1);
         QCOMPARE(Globals::intSelNewId, 1);
         QCOMPARE(Globals::intSelOldId, 1);
         // The current company's TDS account went into its own "DUTIES & TAXES" group.
@@ -1164,7 +1167,10 @@ private Q_SLOTS:
             QVERIFY(dlg);
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
         });
-        QVERIFY(!company::PickSecondCompany(other->path(), QStringLiteral("Select Company & Finacial Year")));
+        const company::PickedYear none =
+            company::PickSecondCompany(other->path(), QStringLiteral("Select Company & Finacial Year"));
+        QCOMPARE(none.newId, 0);
+        QCOMPARE(none.oldId, 0);
         QCOMPARE(Globals::intSelNewId, 0);
         QCOMPARE(Globals::intSelOldId, 0);
     }
@@ -1174,7 +1180,7 @@ private Q_SLOTS:
         QTemporaryDir empty;
         Prompts p;
         p.expect(QStringLiteral("The companies of this folder cannot be read"));
-        QVERIFY(!company::PickSecondCompany(empty.path(), QStringLiteral("Select Company")));
+        QCOMPARE(company::PickSecondCompany(empty.path(), QStringLiteral("Select Company")).newId, 0);
         QCOMPARE(Globals::intSelNewId, 0);
     }
 };

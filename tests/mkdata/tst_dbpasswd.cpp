@@ -27,6 +27,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -450,6 +451,127 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(opening(f.path(), kNew), all);
         QCOMPARE(leftovers(f.path()), QStringList());
+    }
+
+    // The new brevix.ini is readable by its owner, and by its group when the
+    // old one was; never by others, and never writable but by its owner.
+    void iniKeepsItsGroupReadBit_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("owner only") << 0600 << 0600;
+        QTest::newRow("group may read") << 0640 << 0640;
+        QTest::newRow("everyone may read") << 0644 << 0640;
+        QTest::newRow("group may write") << 0660 << 0640;
+        QTest::newRow("others only") << 0604 << 0600;
+    }
+
+    void iniKeepsItsGroupReadBit() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        const QString ini = f.file(QStringLiteral("brevix.ini"));
+        QCOMPARE(::chmod(QFile::encodeName(ini).constData(), mode_t(before)), 0);
+        datafiles::changePassword(f.path(), kNew);
+        QCOMPARE(iniPassword(f.path()), kNew);
+        QCOMPARE(modeOf(ini), after);
+    }
+
+    // A plan damaged after a run was killed is said with what the user can
+    // do, and doing it leaves every file with the new password.
+    void damagedPlanSaysWhatToDo_data() {
+        QTest::addColumn<int>("killedAt");
+        QTest::addColumn<QByteArray>("plan");
+        QTest::newRow("cut short, nothing swapped")
+            << 1 << QByteArray("BREVIX password change 1\nSettings.mdb\n");
+        QTest::newRow("emptied, partway") << 4 << QByteArray();
+        QTest::newRow("overwritten, partway") << 5 << QByteArray("\x00\x17garbage", 9);
+    }
+
+    void damagedPlanSaysWhatToDo() {
+        QFETCH(int, killedAt);
+        QFETCH(QByteArray, plan);
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        const QStringList all = opening(f.path(), iniPassword(f.path()));
+        QProcess run;
+        run.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--stop"), QString::number(killedAt), QStringLiteral("kill"), f.path(), kNew});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QFile journal(f.file(QStringLiteral("dbpasswd.journal")));
+        QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        journal.write(plan);
+        journal.close();
+
+        const QString advice = QStringLiteral("put the copy in X's place");
+        QByteArray said;
+        QCOMPARE(runDbpasswd(f.path(), QStringLiteral("other"), &said), 1);
+        QVERIFY2(said.contains("is damaged") && said.contains(advice.toUtf8()), said.constData());
+        {
+            testsupport::Prompts p;
+            p.expect(advice);
+            QVERIFY(!Startup::LoadConfiguredPassword());
+        }
+
+        // What the message says, done by hand.
+        const QDir dir(f.path());
+        for (const QString& copy : dir.entryList({QStringLiteral("*.rekey")}, QDir::Files | QDir::Hidden)) {
+            const QString target = dir.filePath(copy.chopped(6));
+            QFile::remove(target);
+            QVERIFY(QFile::rename(dir.filePath(copy), target));
+        }
+        for (const QString& old : dir.entryList({QStringLiteral("*.rekey-old")}, QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(dir.filePath(old)));
+        QVERIFY(QFile::remove(journal.fileName()));
+        QCOMPARE(iniPassword(f.path()), kNew);
+        QCOMPARE(opening(f.path(), kNew), all);
+        QVERIFY(Startup::LoadConfiguredPassword());
+    }
+
+    // A brevix.ini that cannot be read is said as such, by the program's
+    // start, dbpasswd and edpasswd, not as a password never configured.
+    void unreadableIniIsSaid_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("no read permission") << "mode";
+    }
+
+    void unreadableIniIsSaid() {
+        QFETCH(QString, how);
+        if (how == QLatin1String("mode") && ::geteuid() == 0) QSKIP("root reads every file");
+        testsupport::ProgramFolder f(testsupport::ProgramFolder::TemplatesOnly);
+        const QString ini = f.file(QStringLiteral("brevix.ini"));
+        const QString kept = ini + QStringLiteral(".kept");
+        if (how == QLatin1String("folder")) {
+            QVERIFY(QFile::rename(ini, kept));
+            QVERIFY(QDir().mkdir(ini));
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0), 0);
+        }
+        const QString words = QStringLiteral("brevix.ini cannot be read");
+        {
+            testsupport::Prompts p;
+            p.expect(words);
+            QVERIFY(!Startup::LoadConfiguredPassword());
+        }
+        QByteArray said;
+        QCOMPARE(runDbpasswd(f.path(), kNew, &said), 1);
+        QVERIFY2(said.contains(words.toUtf8()), said.constData());
+        QProcess ed;
+        ed.start(tool(QStringLiteral("edpasswd")), {f.path(), QStringLiteral("1")});
+        ed.closeWriteChannel();
+        QVERIFY(ed.waitForFinished(60000));
+        QCOMPARE(ed.exitCode(), 1);
+        const QByteArray edSaid = ed.readAllStandardError();
+        QVERIFY2(edSaid.contains(words.toUtf8()), edSaid.constData());
+
+        if (how == QLatin1String("folder")) {
+            QVERIFY(QDir().rmdir(ini));
+            QVERIFY(QFile::rename(kept, ini));
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0600), 0);
+        }
+        QVERIFY(Startup::LoadConfiguredPassword());
     }
 
     // A file that cannot be re-keyed (here one that is no database of the

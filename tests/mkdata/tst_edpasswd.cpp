@@ -9,9 +9,12 @@
 #include "platform/db/Db.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,13 +27,21 @@ struct Run {
     QString err;
 };
 
-// edpasswd on `folder` for company `id`, its stdin the given lines.
-Run edpasswd(const QString& folder, const QString& id, const QStringList& lines) {
+const QByteArray kSmile = "\xF0\x9F\x98\x80"; // one character, two UTF-16 units
+
+// edpasswd on `folder` for company `id`, its stdin the given lines. With
+// `asNobody` (when run as root) the tool runs as the user nobody, who may not
+// write what only root may.
+Run edpasswd(const QString& folder, const QString& id, const QByteArrayList& lines, bool asNobody = false) {
     QProcess p;
+    if (asNobody)
+        p.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        });
     p.start(tool(QStringLiteral("edpasswd")), {folder, id});
     if (!p.waitForStarted()) return {};
-    for (const QString& l : lines)
-        p.write((l + QLatin1Char('\n')).toUtf8());
+    for (const QByteArray& l : lines)
+        p.write(l + '\n');
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) return {};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
@@ -43,30 +54,70 @@ class TestEdPasswd : public QObject {
 private Q_SLOTS:
     void refusedRunsChangeNothing_data() {
         QTest::addColumn<QString>("companyId");
-        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<QString>("setup"); // what is done to the folder first
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong super user password")
-            << "1" << QStringList{QStringLiteral("adm1n"), QStringLiteral("n3w")} << "not correct";
-        QTest::newRow("no super user password") << "1" << QStringList{} << "not correct";
-        QTest::newRow("empty new password")
-            << "1" << QStringList{QStringLiteral("admin"), QString()} << "1 to 15 characters";
-        QTest::newRow("longer than 15")
-            << "1" << QStringList{QStringLiteral("admin"), QStringLiteral("sixteen-chars-xx")}
-            << "1 to 15 characters";
-        QTest::newRow("blank at its end")
-            << "1" << QStringList{QStringLiteral("admin"), QStringLiteral("n3w ")} << "1 to 15 characters";
-        QTest::newRow("no such company")
-            << "9" << QStringList{QStringLiteral("admin"), QStringLiteral("n3w")} << "no company 9";
-        QTest::newRow("not a company id")
-            << "one" << QStringList{QStringLiteral("admin"), QStringLiteral("n3w")} << "usage";
+        QTest::newRow("wrong super user password") << "1" << QByteArrayList{"adm1n", "n3w"} << ""
+                                                   << "not correct";
+        QTest::newRow("no super user password") << "1" << QByteArrayList{} << ""
+                                                << "not correct";
+        QTest::newRow("empty new password") << "1" << QByteArrayList{"admin", ""} << ""
+                                            << "no new password was given";
+        QTest::newRow("no new password") << "1" << QByteArrayList{"admin"} << ""
+                                         << "no new password was given";
+        QTest::newRow("longer than 15") << "1" << QByteArrayList{"admin", "sixteen-chars-xx"} << ""
+                                        << "1 to 15 characters";
+        QTest::newRow("sixteen emoji") << "1" << QByteArrayList{"admin", kSmile.repeated(16)} << ""
+                                       << "1 to 15 characters";
+        QTest::newRow("blank at its end") << "1" << QByteArrayList{"admin", "n3w "} << ""
+                                          << "1 to 15 characters";
+        QTest::newRow("a tab inside") << "1" << QByteArrayList{"admin", "n3\tw"} << ""
+                                      << "may not hold control characters";
+        QTest::newRow("an escape inside") << "1" << QByteArrayList{"admin", "n3w\x1b[0m"} << ""
+                                          << "may not hold control characters";
+        QTest::newRow("not UTF-8") << "1" << QByteArrayList{"admin", "n3w\xff\xfe"} << ""
+                                   << "not valid UTF-8 text";
+        QTest::newRow("no such company") << "9" << QByteArrayList{"admin", "n3w"} << ""
+                                         << "no company 9";
+        QTest::newRow("not a company id") << "one" << QByteArrayList{"admin", "n3w"} << ""
+                                          << "usage";
+        QTest::newRow("brevix.ini unreadable") << "1" << QByteArrayList{"admin", "n3w"} << "ini is a folder"
+                                               << "brevix.ini cannot be read";
+        QTest::newRow("system database read-only") << "1" << QByteArrayList{"admin", "n3w"} << "read-only"
+                                                   << "VLSYSDB.MDB is read-only; nothing was changed";
     }
 
     void refusedRunsChangeNothing() {
         QFETCH(QString, companyId);
-        QFETCH(QStringList, lines);
+        QFETCH(QByteArrayList, lines);
+        QFETCH(QString, setup);
         QFETCH(QString, message);
         testsupport::ProgramFolder f;
-        const Run r = edpasswd(f.path(), companyId, lines);
+        const QString ini = f.file(QStringLiteral("brevix.ini"));
+        const QString kept = ini + QStringLiteral(".kept");
+        const QString sys = f.file(QStringLiteral("VLSYSDB.MDB"));
+        bool asNobody = false;
+        if (setup == QLatin1String("ini is a folder")) {
+            QVERIFY(QFile::rename(ini, kept));
+            QVERIFY(QDir().mkdir(ini));
+        } else if (setup == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(sys, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            // Root writes any file: the tool then runs as a user who may read the folder only.
+            asNobody = ::geteuid() == 0;
+            if (asNobody) {
+                for (const QString& p : {f.path(), ini})
+                    QVERIFY(QFile::setPermissions(
+                        p, QFile::permissions(p) | QFile::ReadOther |
+                               (QFileInfo(p).isDir() ? QFile::ExeOther : QFile::Permissions())));
+            }
+        }
+        const Run r = edpasswd(f.path(), companyId, lines, asNobody);
+        if (setup == QLatin1String("ini is a folder")) {
+            QVERIFY(QDir().rmdir(ini));
+            QVERIFY(QFile::rename(kept, ini));
+        } else if (setup == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner));
+        }
         QVERIFY2(r.code > 0, qPrintable(r.err));
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         f.openCompany(1, 2);
@@ -74,21 +125,31 @@ private Q_SLOTS:
         QVERIFY(company::EdtDelPasswordMatches(Globals::cnSysDb2, 6, testsupport::kSampleEdtDelPass));
     }
 
-    // The new password replaces the old one of that company alone, stored hashed.
+    // The new password replaces the old one of that company alone, stored
+    // hashed; its length is counted in characters, not in UTF-16 units.
+    void changesThePasswordOfTheCompanyNamed_data() {
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("fifteen characters") << QByteArray("T@pti 15 chars!");
+        QTest::newRow("eight emoji") << kSmile.repeated(8);
+        QTest::newRow("fifteen emoji") << kSmile.repeated(15);
+        QTest::newRow("letters beyond ASCII") << QByteArray("T\xC3\xA4pti-\xE0\xA4\x95");
+    }
+
     void changesThePasswordOfTheCompanyNamed() {
+        QFETCH(QByteArray, password);
+        const QString plain = QString::fromUtf8(password);
         testsupport::ProgramFolder f;
-        const Run r = edpasswd(f.path(), QStringLiteral("6"),
-                               {QStringLiteral(" admin "), QStringLiteral("T@pti 15 chars!")});
+        const Run r = edpasswd(f.path(), QStringLiteral("6"), {" admin ", password});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         f.openCompany(1, 2);
         db::Connection& sys = Globals::cnSysDb2;
-        QVERIFY(company::EdtDelPasswordMatches(sys, 6, QStringLiteral("T@pti 15 chars!")));
+        QVERIFY(company::EdtDelPasswordMatches(sys, 6, plain));
         QVERIFY(!company::EdtDelPasswordMatches(sys, 6, testsupport::kSampleEdtDelPass));
-        QVERIFY(!company::EdtDelPasswordMatches(sys, 6, QStringLiteral("T@pti 15 chars")));
+        QVERIFY(!company::EdtDelPasswordMatches(sys, 6, plain.chopped(1)));
         QVERIFY(company::EdtDelPasswordMatches(sys, 1, testsupport::kSampleEdtDelPass));
         QVERIFY(!sys.scalar(QStringLiteral("SELECT NewRes2 FROM NewMst WHERE NewId = 6"))
                      .toString()
-                     .contains(QLatin1String("T@pti")));
+                     .contains(plain.left(3)));
     }
 };
 

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void editOfADeletedOrder();
     void editAndDeleteOfAKeyGivenToAnotherOrder_data();
     void editAndDeleteOfAKeyGivenToAnotherOrder();
+    void writeOfAnOrderChangedMeanwhile_data();
+    void writeOfAnOrderChangedMeanwhile();
     void editRacingAnotherUser_data();
     void editRacingAnotherUser();
     void numberLimit_data();
@@ -601,6 +603,77 @@ QString orderRows(qint32 spOrdId) {
             {spOrdId})
             .toString()}
         .join(QLatin1Char('/'));
+}
+
+// User A shows an active order; user B cancels or deletes it meanwhile. A's
+// edit, delete or cancel is refused with what B did, and changes nothing.
+void TestOrderStore::writeOfAnOrderChangedMeanwhile_data() {
+    QTest::addColumn<QString>("move"); // B's: "cancel" or "delete"
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("edit, cancelled") << "cancel"
+                                     << "save"
+                                     << "Can't save. Somebody else has cancelled this order meanwhile.";
+    QTest::newRow("delete, cancelled") << "cancel"
+                                       << "delete"
+                                       << "Can't delete. Somebody else has cancelled this order meanwhile.";
+    QTest::newRow("cancel, cancelled") << "cancel"
+                                       << "cancel"
+                                       << "Can't cancel. Somebody else has cancelled this order meanwhile.";
+    QTest::newRow("edit, deleted") << "delete"
+                                   << "save"
+                                   << "Can't save. Somebody else has deleted this record.";
+    QTest::newRow("delete, deleted") << "delete"
+                                     << "delete"
+                                     << "Can't delete. Somebody else has deleted this record.";
+}
+
+void TestOrderStore::writeOfAnOrderChangedMeanwhile() {
+    QFETCH(QString, move);
+    QFETCH(QString, write);
+    QFETCH(QString, message);
+    Order a;
+    a.add(QStringLiteral("BR-6205"), QStringLiteral("100"));
+    const SaveResult saved = a.save();
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const qint32 id = saved.spOrdId;
+    const std::optional<docservices::DocNumber> shown =
+        docservices::ReadStamp(cnYear, docservices::kOrderTable, id);
+    QVERIFY(shown);
+    {
+        db::Connection other;
+        other.open(cnYear.path(), Globals::dbKey());
+        if (move == QLatin1String("cancel"))
+            QVERIFY(CancelOrder(other, kCtx, id).changed);
+        else
+            QVERIFY(DeleteOrder(other, cnMaster, kCtx, id).ok);
+    }
+    const QString before =
+        orderRows(id) + QLatin1Char('|') +
+        one(QStringLiteral("SELECT ifnull(max(DocId), 0) FROM SPOrd WHERE SPOrdId = ?"), {id}).toString();
+    QString said;
+    if (write == QLatin1String("save")) {
+        a.header.remarks = QStringLiteral("A's edit");
+        SaveRequest edit = a.request(false);
+        edit.doc.header.spOrdId = id;
+        edit.shown = shown;
+        const SaveResult r = SaveOrder(cnYear, cnMaster, kCtx, edit);
+        QVERIFY(!r.ok);
+        said = r.message;
+    } else if (write == QLatin1String("delete")) {
+        const StoreResult r = DeleteOrder(cnYear, cnMaster, kCtx, id, shown);
+        QVERIFY(!r.ok);
+        said = r.message;
+    } else {
+        const CancelResult r = CancelOrder(cnYear, kCtx, id, shown);
+        QVERIFY(!r.ok && !r.changed);
+        said = r.message;
+    }
+    QCOMPARE(said, message);
+    QCOMPARE(
+        orderRows(id) + QLatin1Char('|') +
+            one(QStringLiteral("SELECT ifnull(max(DocId), 0) FROM SPOrd WHERE SPOrdId = ?"), {id}).toString(),
+        before);
 }
 
 // Another copy of the program, on its own connection to the year file, saves

@@ -19,7 +19,9 @@
 #include "sales/ChallanStore.h"
 #include "sales/Register.h"
 #include "sales/frmDC164.h"
+#include "utilities/frmImport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void entersAChallanWithTheKeyboard();
     void showsEditsAndRefusesToDeleteABilledChallan();
     void copiesFromTheSecondCompanyOnlyWhenComplete();
+    void copiesFromItsOwnPickWhateverAnotherWindowPicks_data();
+    void copiesFromItsOwnPickWhateverAnotherWindowPicks();
     void customerListOffersWhatTheLookUpAccepts();
     void quickCreationFillsTheBox_data();
     void quickCreationFillsTheBox();
@@ -261,6 +265,74 @@ void TestFrmDC164::showsEditsAndRefusesToDeleteABilledChallan() {
     QTRY_COMPARE(challans(), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF1 WHERE DocId = 164")), 0);
     QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+}
+
+// The challan's company is the one its own picker chose: the import window's
+// picker, used in between and cancelled or pointed at another company,
+// changes nothing of it.
+void TestFrmDC164::copiesFromItsOwnPickWhateverAnotherWindowPicks_data() {
+    QTest::addColumn<int>("importPicks"); // the import window's year; 0: its picker is cancelled
+    QTest::newRow("import picker cancelled") << 0;
+    QTest::newRow("import picker chose the current company") << 2;
+}
+
+void TestFrmDC164::copiesFromItsOwnPickWhateverAnotherWindowPicks() {
+    QFETCH(int, importPicks);
+    {
+        db::Connection m;
+        m.open(m_folder->file(QStringLiteral("M6.sdb")), Globals::dbKey());
+        m.execute(QStringLiteral(
+            "INSERT INTO PrdMst (PrdId, NewId, PrdCode, PrdName) VALUES (902, 6, 'X2', 'HEX NUT M12 GR 8')"));
+        db::Connection y;
+        y.open(m_folder->file(QStringLiteral("Y6_2026.mdb")), Globals::dbKey());
+        y.execute(QStringLiteral(
+            "INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate, Act1Id, PONo) "
+            "VALUES (902, 'DC', 13, 6, 6, 164, '2026-04-10', 31, 'PO-13')"));
+        y.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) VALUES "
+                                 "(903, 902, 1, 902, 5, 1, 3)"));
+    }
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    startNewChallan(prompts);
+    auto pickYear = [](int oldId) {
+        testsupport::onNextModal([oldId](QWidget* picker) {
+            auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TvwNewOld"));
+            QVERIFY(tree);
+            if (oldId == 0) {
+                QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
+                                  Qt::LeftButton);
+                return;
+            }
+            QTreeWidgetItem* year = company::findNode(tree, company::yearKey(oldId));
+            QVERIFY(year);
+            tree->setCurrentItem(year);
+            QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        });
+    };
+    pickYear(6);
+    QTest::mouseClick(child<QPushButton>("CmdSelComp"), Qt::LeftButton);
+    QVERIFY(child<QLabel>("lblCompName")->text().startsWith(QLatin1String("TAPTI VALLEY FORGINGS")));
+
+    {
+        frmImport import;
+        import.show();
+        import.findChild<QCheckBox*>(QStringLiteral("ChCurrent"))->click();
+        pickYear(importPicks);
+        QTest::mouseClick(import.findChild<QPushButton*>(QStringLiteral("CmdSelComp")), Qt::LeftButton);
+    }
+    QApplication::setActiveWindow(m_w);
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    QVERIFY(child<QLabel>("lblCompName")->text().startsWith(QLatin1String("TAPTI VALLEY FORGINGS")));
+
+    child<QLineEdit>("TxtDCNo")->setFocus();
+    settle();
+    type(QStringLiteral("dc13"));
+    enter();
+    QVERIFY2(prompts.unexpected().isEmpty() && prompts.allConsumed(), qPrintable(prompts.lastText()));
+    QCOMPARE(child<QLineEdit>("TxtOrderNo")->text(), QStringLiteral("PO-13"));
+    QCOMPARE(fg()->Rows(), 3); // the copied line and the entry row
+    QCOMPARE(fg()->TextMatrix(1, ChColCode), QStringLiteral("FS-HN-M12"));
+    QVERIFY(!fg()->isEnabled());
 }
 
 // The second company's challan DC/13 has a product the first company lacks

@@ -1,5 +1,7 @@
 #include "TtyLine.h"
 
+#include <QStringDecoder>
+
 #include <cstdio>
 #include <string>
 
@@ -12,7 +14,7 @@ bool stdinIsTerminal() {
     return ::isatty(STDIN_FILENO);
 }
 
-QString readLine(const char* prompt, bool* ok) {
+QString readLine(const char* prompt, bool* ok, bool* utf8) {
     const bool tty = stdinIsTerminal();
     termios saved{};
     if (tty) {
@@ -33,7 +35,10 @@ QString readLine(const char* prompt, bool* ok) {
         std::fputs("\n", stderr);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return QString::fromStdString(line);
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decode(QByteArrayView(line.data(), qsizetype(line.size())));
+    if (utf8) *utf8 = !decode.hasError();
+    return text;
 }
 
 } // namespace tools

@@ -7,7 +7,8 @@
 namespace tools {
 
 // One line of stdin without its line end; `ok` false when stdin ended first.
-QString readLine(const char* prompt, bool* ok);
+// `utf8`, when given, is false for a line that is not valid UTF-8 text.
+QString readLine(const char* prompt, bool* ok, bool* utf8 = nullptr);
 // True when stdin is a terminal (a password is then asked twice).
 bool stdinIsTerminal();
 

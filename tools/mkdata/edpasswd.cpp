@@ -6,7 +6,9 @@
 #include "TtyLine.h"
 #include "company/Login.h"
 #include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
+#include "platform/db/ErrorKind.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +26,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QDir(args.first()).absolutePath();
-    const QString password = Paths::configuredPassword(folder);
+    const datafiles::FolderIni ini = datafiles::readFolderIni(folder);
+    if (ini.state == datafiles::FolderIni::Unreadable) {
+        err << "edpasswd: " << datafiles::unreadableIniText(ini) << " Nothing was changed.\n";
+        return 1;
+    }
+    const QString password = ini.password;
     const QString sysFile = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
     if (password.isEmpty() || !QFileInfo::exists(sysFile)) {
         err << "edpasswd: " << folder << " is no program folder (brevix.ini or VLSYSDB.MDB is missing).\n";
@@ -46,9 +53,14 @@ int main(int argc, char** argv) {
             err << "edpasswd: the super user's password is not correct; nothing was changed.\n";
             return 1;
         }
-        const QString plain = tools::readLine("New edit/delete password: ", &ok);
-        if (!ok) {
+        bool utf8 = true;
+        const QString plain = tools::readLine("New edit/delete password: ", &ok, &utf8);
+        if (!ok || plain.isEmpty()) {
             err << "edpasswd: no new password was given; nothing was changed.\n";
+            return 1;
+        }
+        if (!utf8) {
+            err << "edpasswd: the new password is not valid UTF-8 text; nothing was changed.\n";
             return 1;
         }
         if (const QString why = company::EdtDelPasswordProblem(plain); !why.isEmpty()) {
@@ -65,6 +77,17 @@ int main(int argc, char** argv) {
         }
         out << "edpasswd: " << name << " has its new edit/delete password.\n";
     } catch (const db::DbError& e) {
+        if (db::kindOf(e) == db::ErrorKind::ReadOnly) {
+            if (!QFileInfo(sysFile).isWritable())
+                err << "edpasswd: " << sysFile
+                    << " is read-only; nothing was changed. Let this user write it, then run edpasswd "
+                       "again.\n";
+            else
+                err << "edpasswd: the folder " << folder
+                    << " cannot be written; nothing was changed. Let this user write it, then run edpasswd "
+                       "again.\n";
+            return 1;
+        }
         err << "edpasswd: " << e.description() << "\nNothing was changed.\n";
         return 1;
     }

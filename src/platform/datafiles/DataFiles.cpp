@@ -209,15 +209,49 @@ QString rightsSection() {
     return QStringLiteral("BREVIX-ERP (Purchase) 2.1");
 }
 
+FolderIni readFolderIni(const QString& folder) {
+    FolderIni ini;
+    ini.path = inFolder(folder, QString::fromLatin1(kIniName));
+    const QFileInfo info(ini.path);
+    if (!info.exists() && !info.isSymLink()) return ini;
+    // QSettings reads an unreadable file as an empty one: it is opened first.
+    QFile f(ini.path);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+        ini.state = FolderIni::Unreadable;
+        ini.reason = info.isDir() ? QStringLiteral("it is a folder") : f.errorString();
+        return ini;
+    }
+    f.close();
+    QSettings s(ini.path, QSettings::IniFormat);
+    ini.password = s.value(QString::fromLatin1(kPasswordKey)).toString();
+    if (s.status() == QSettings::AccessError) {
+        ini.state = FolderIni::Unreadable;
+        ini.reason = QStringLiteral("access denied");
+    } else {
+        ini.state = ini.password.isEmpty() ? FolderIni::NoPassword : FolderIni::Ok;
+    }
+    return ini;
+}
+
+QString unreadableIniText(const FolderIni& ini) {
+    return QStringLiteral("The file %1 cannot be read (%2). Let the user who runs the program read it.")
+        .arg(ini.path, ini.reason);
+}
+
 QString folderPassword(const QString& folder) {
-    const QString path = inFolder(folder, QString::fromLatin1(kIniName));
-    if (!QFileInfo(path).isFile())
+    const FolderIni ini = readFolderIni(folder);
+    switch (ini.state) {
+    case FolderIni::Missing:
         fail(QStringLiteral("The folder %1 has no brevix.ini naming its database password.").arg(folder),
-             path);
-    QSettings s(path, QSettings::IniFormat);
-    const QString pw = s.value(QString::fromLatin1(kPasswordKey)).toString();
-    if (pw.isEmpty()) fail(QStringLiteral("The file %1 names no database password.").arg(path), path);
-    return pw;
+             ini.path);
+    case FolderIni::Unreadable:
+        fail(unreadableIniText(ini), ini.path);
+    case FolderIni::NoPassword:
+        fail(QStringLiteral("The file %1 names no database password.").arg(ini.path), ini.path);
+    case FolderIni::Ok:
+        break;
+    }
+    return ini.password;
 }
 
 void writeIni(const QString& folder, const QString& password) {

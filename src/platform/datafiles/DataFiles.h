@@ -65,8 +65,20 @@ QStringList indexStatements(FileKind kind);
 // are as the schema says). The program's statements rely on them for their speed.
 int ensureIndexes(db::Connection& cn, FileKind kind);
 
+// The folder's brevix.ini as read for the database password.
+struct FolderIni {
+    enum State { Missing, Unreadable, NoPassword, Ok };
+    State state = Missing;
+    QString path;
+    QString password; // Ok: the password it names
+    QString reason;   // Unreadable: the system's words
+};
+FolderIni readFolderIni(const QString& folder);
+// "The file ... cannot be read (...)": what to tell of an Unreadable one.
+QString unreadableIniText(const FolderIni& ini);
+
 // The database password of the folder, from its brevix.ini; a DbError when
-// the file is missing or names none.
+// the file is missing, cannot be read or names none.
 QString folderPassword(const QString& folder);
 // Writes brevix.ini with the password, readable and writable by its owner
 // only; the file is replaced whole or not at all.

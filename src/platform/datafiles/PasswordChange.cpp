@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace datafiles {
@@ -102,21 +103,33 @@ QString running(const QString& folder) {
         .arg(folder);
 }
 
+// A plan is written only when every copy checked out, so the swap can be
+// finished by hand without it.
+QString finishByHandText() {
+    return QStringLiteral(
+               "Every re-keyed copy was checked before the plan was written, so the change can be finished "
+               "by hand: for every file X of the folder with a copy X%1 beside it, put the copy in X's place "
+               "(brevix.ini%1 holds the new password); then remove the files ending in %2 and %3.")
+        .arg(kCopySuffix, kOldSuffix, QString::fromLatin1(kJournal));
+}
+
 // The names the plan swaps, in order; a DbError when the plan cannot be read.
 QStringList readPlan(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("The plan %1 of a broken-off password change cannot be read.").arg(path), path);
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    if (lines.isEmpty() || lines.first() != kJournalHead)
-        fail(QStringLiteral("The plan %1 of a broken-off password change is not one this program wrote.")
-                 .arg(path),
+        fail(QStringLiteral(
+                 "The plan %1 of a broken-off password change cannot be read (%2). Let the user who "
+                 "runs the program and dbpasswd read it. %3")
+                 .arg(path, f.errorString(), finishByHandText()),
              path);
+    const QList<QByteArray> lines = f.readAll().split('\n');
     QStringList names;
     for (qsizetype i = 1; i < lines.size(); ++i)
         if (!lines[i].isEmpty()) names << QString::fromUtf8(lines[i]);
-    if (names.isEmpty() || names.last() != QLatin1String(kIniName))
-        fail(QStringLiteral("The plan %1 of a broken-off password change is incomplete.").arg(path), path);
+    if (lines.first() != kJournalHead || names.isEmpty() || names.last() != QLatin1String(kIniName))
+        fail(QStringLiteral("The plan %1 of a broken-off password change is damaged. %2")
+                 .arg(path, finishByHandText()),
+             path);
     return names;
 }
 
@@ -187,6 +200,18 @@ void finishSwap(const QString& folder, const QStringList& names) {
         removeFile(inFolder(folder, n) + kOldSuffix);
     removeFile(inFolder(folder, QString::fromLatin1(kJournal)));
     flushToDisk(folder);
+}
+
+// A brevix.ini its group could read stays readable to that group (and to
+// no other); when the new file cannot be given that group it stays owner-only.
+void keepGroupRead(const QString& oldIni, const QString& newIni) {
+    struct stat was;
+    if (::stat(native(oldIni).constData(), &was) != 0 || !(was.st_mode & S_IRGRP)) return;
+    struct stat now;
+    if (::stat(native(newIni).constData(), &now) != 0) return;
+    if (now.st_gid != was.st_gid && ::chown(native(newIni).constData(), uid_t(-1), was.st_gid) != 0) return;
+    if (::chmod(native(newIni).constData(), S_IRUSR | S_IWUSR | S_IRGRP) != 0)
+        fail(QStringLiteral("The file %1 cannot be written.").arg(newIni), newIni);
 }
 
 // The recovery, with the folder's lock held.
@@ -314,6 +339,7 @@ QStringList changePassword(const QString& folder, const QString& newPassword) {
         QTemporaryDir staging(inFolder(folder, QStringLiteral(".rekey-XXXXXX")));
         if (!staging.isValid()) fail(QStringLiteral("The folder %1 cannot be written.").arg(folder), folder);
         writeIni(staging.path(), newPassword);
+        keepGroupRead(ini, inFolder(staging.path(), QString::fromLatin1(kIniName)));
         if (!renamed(inFolder(staging.path(), QString::fromLatin1(kIniName)), newIni))
             fail(QStringLiteral("The file %1 cannot be written.").arg(newIni), newIni);
         flushToDisk(newIni);

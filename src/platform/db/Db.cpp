@@ -6,11 +6,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QStorageInfo>
 
 #include <openssl/evp.h>
 #include <sodium.h>
@@ -228,7 +230,23 @@ struct ConnState {
                     .arg(files.join(QStringLiteral(" or ")), message),
                 path);
         }
+        if (atSizeLimit(rc)) throw DbError(kSizeLimit, message, source);
         throw DbError(rc, message, source);
+    }
+    // A write the system refused with EFBIG; or "database or disk is full",
+    // which SQLite says both for a disk without room and for a file at its
+    // page limit, while every disk the connection may write to has room.
+    bool atSizeLimit(int rc) const {
+        if ((rc & 0xff) == SQLITE_IOERR) return db && sqlite3_system_errno(db) == EFBIG;
+        if ((rc & 0xff) != SQLITE_FULL) return false;
+        QStringList places{path, QDir::tempPath(), QStringLiteral("/var/tmp")};
+        places += attached.values();
+        constexpr qint64 kRoom = qint64(64) << 20;
+        for (const QString& p : std::as_const(places)) {
+            const QStorageInfo disk(p);
+            if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < kRoom) return false;
+        }
+        return true;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "platform/db/ErrorKind.h"
 
+#include "platform/db/Values.h"
+
 #include <sqlcipher/sqlite3.h>
 
 namespace db {
@@ -15,6 +17,11 @@ ErrorKind kindOf(const DbError& e) {
         return ErrorKind::NoKeyLeft;
     case kDamagedFile:
         return ErrorKind::Damaged;
+    case kBadValue:
+    case kOutOfRange:
+        return ErrorKind::BadValue;
+    case kSizeLimit:
+        return ErrorKind::SizeLimit;
     case SQLITE_FULL:
         return says("disk is full") ? ErrorKind::DiskFull : ErrorKind::Other;
     case SQLITE_READONLY:

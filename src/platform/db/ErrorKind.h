@@ -8,14 +8,19 @@ namespace db {
 
 // Number of the error raised when a table has no key left (not SQLite's).
 constexpr int kNoKeyLeft = -2;
+// Number of the error raised when a file may grow no further (SQLite's
+// message kept as its description).
+constexpr int kSizeLimit = -27;
 
 enum class ErrorKind {
     Other,
     DiskFull,  // the disk has no room for the write
+    SizeLimit, // the file may grow no further (a size limit of the system or of the file)
     ReadOnly,  // the file or its folder cannot be written (no journal can be made)
     Duplicate, // a key or number that must be unique is already used
     NoKeyLeft, // a table's keys ran out
     Damaged,   // the file is damaged
+    BadValue,  // a stored value is not of its kind, or beyond its range
 };
 
 ErrorKind kindOf(const DbError& e);
