@@ -10,6 +10,7 @@
 #include "docservices/Register.h"
 #include "invoices/Register.h"
 #include "orders/Register.h"
+#include "platform/ui/Contrast.h"
 #include "reports/Register.h"
 #include "requisitions/Register.h"
 #include "sales/Register.h"
@@ -19,14 +20,9 @@
 
 namespace app {
 
-int run(const std::function<void(MDIPur&)>& afterShow) {
-    QApplication::setApplicationName(QStringLiteral("brevix-erp"));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(MDIPur::kCaption));
-    QApplication::setWindowIcon(emblemIcon());
+void prepare() {
     installFrameStyle();
-
-    if (!Startup::LoadConfiguredPassword()) return 1;
-    Startup::InitGlobals();
+    ui::keepDisabledTextReadable();
 
     core::registerWindows();
     company::registerWindows();
@@ -37,6 +33,16 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
     reports::registerWindows();
     utilities::registerWindows();
     sales::registerWindows();
+}
+
+int run(const std::function<void(MDIPur&)>& afterShow) {
+    QApplication::setApplicationName(QStringLiteral("brevix-erp"));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(MDIPur::kCaption));
+    QApplication::setWindowIcon(emblemIcon());
+    prepare();
+
+    if (!Startup::LoadConfiguredPassword()) return 1;
+    Startup::InitGlobals();
 
     MDIPur main;
     if (!main.load()) return 1;

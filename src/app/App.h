@@ -8,8 +8,12 @@ class MDIPur;
 
 namespace app {
 
-// Registers every subsystem's windows, loads the main window and runs the
-// event loop. `afterShow` runs once the main window is shown.
+// The look every window starts from (the style and colours that keep a
+// locked box readable) and every subsystem's windows in the window registry.
+void prepare();
+
+// Prepares, loads the main window and runs the event loop. `afterShow` runs
+// once the main window is shown.
 int run(const std::function<void(MDIPur&)>& afterShow = {});
 
 } // namespace app

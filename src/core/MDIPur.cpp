@@ -6,6 +6,7 @@
 #include "core/VLFrmChk.h"
 #include "core/WindowRegistry.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Unload.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -558,6 +559,7 @@ void MDIPur::mnuExit_Click() {
     if (ui::MsgBox(QStringLiteral("Are you sure you want to Exit?"), ui::mb::YesNo | ui::mb::Question,
                    QStringLiteral("Confirmation question.")) != ui::mb::Yes)
         return;
+    const ui::UnloadAll unload;
     m_mdi->closeAllSubWindows();
     for (QWidget* w : openWindows())
         w->close();
@@ -586,6 +588,7 @@ void MDIPur::underTesting(int which) {
 
 void MDIPur::closeEvent(QCloseEvent* e) {
     // Closing by the close box asks nothing; every window goes with the frame.
+    const ui::UnloadAll unload;
     for (QWidget* w : openWindows())
         w->close();
     m_mdi->closeAllSubWindows();

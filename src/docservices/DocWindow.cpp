@@ -17,9 +17,11 @@
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Unload.h"
 #include "platform/ui/Validation.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -748,20 +750,37 @@ void DocWindow::cmdCancel_Click() {
     if (QWidget* w = startFocus()) w->setFocus();
 }
 
-void DocWindow::cmdClose_Click() {
+bool DocWindow::askQuit() {
     ui::Validation::clearPending(this);
     // No goes back to where the user was, a cell being typed included.
     const QPointer<QWidget> back = QApplication::focusWidget();
     if (ui::MsgBox(QStringLiteral("Are you sure to Quit?"),
-                   ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes) {
-        if (back && back->isVisible() && back->isEnabled() && isAncestorOf(back))
-            back->setFocus(Qt::OtherFocusReason);
+                   ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) == ui::mb::Yes)
+        return true;
+    if (back && back->isVisible() && back->isEnabled() && isAncestorOf(back))
+        back->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void DocWindow::cmdClose_Click() {
+    if (!askQuit()) return;
+    m_quitAnswered = true;
+    const bool closed = [this] {
+        if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) return sw->close();
+        return close();
+    }();
+    if (!closed) m_quitAnswered = false;
+}
+
+void DocWindow::closeEvent(QCloseEvent* event) {
+    // Closed from outside (the main window's Close, Ctrl+F4, Close All) while
+    // a document is being typed: the same question as Close, so that No keeps
+    // the window and its work.
+    if (typing() && !m_quitAnswered && !ui::UnloadAll::active() && !askQuit()) {
+        event->ignore();
         return;
     }
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sw->close();
-    else
-        close();
+    QWidget::closeEvent(event);
 }
 
 void DocWindow::showEvent(QShowEvent* event) {

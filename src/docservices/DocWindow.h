@@ -303,6 +303,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
     DocButtons m_buttons;
     QLineEdit* m_prefix = nullptr;
@@ -318,6 +319,8 @@ protected:
 private:
     friend class AccessKeys;
     static void showReadError(int routineNo, const db::DbError& e);
+    // "Are you sure to Quit?"; No puts the focus back where it was.
+    bool askQuit();
     QPushButton* accessKeyButton(const QKeyEvent* key) const;
     // The document's use; none, after its box, when it refuses the edit or delete.
     std::optional<DocUse> readUse(bool forDelete);
@@ -346,6 +349,7 @@ private:
     QMetaObject::Connection m_partyAdded;
     QSize m_baseSize;
     bool m_firstShow = true;
+    bool m_quitAnswered = false; // Close's question was answered Yes
     QString m_status;
 };
 

@@ -140,9 +140,10 @@ const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
         l.prdCode = p.code;
         l.prdName = p.name;
     }
-    // The list orders its lines by the text of the offered line's id.
+    // In the source's own line order.
     std::stable_sort(o.lines.begin(), o.lines.end(), [](const PendingLine& a, const PendingLine& b) {
-        return QString::number(a.lnkNew2Id) < QString::number(b.lnkNew2Id);
+        if (a.poSrNo != b.poSrNo) return a.poSrNo < b.poSrNo;
+        return a.lnkNew2Id < b.lnkNew2Id;
     });
     return *m_offers.insert(lnkNew1Id, o);
 }

@@ -41,8 +41,8 @@ public:
     void load(int newId, int oldId, qint32 agQDefId, qint32 actId, const QDate& date);
 
     const QList<PendingDoc>& docs() const { return m_docs; }
-    // Lines of one listed offer whose pending quantity is above zero, ordered
-    // by the text of their LnkNew2Id. Throws db::DbError when a year file
+    // Lines of one listed offer whose pending quantity is above zero, in the
+    // order of their lines in the source. Throws db::DbError when a year file
     // cannot be read.
     QList<PendingLine> lines(qint32 lnkNew1Id) const { return offer(lnkNew1Id).lines; }
     bool hasOfferedLines(qint32 lnkNew1Id) const { return offer(lnkNew1Id).offered; }

@@ -7,6 +7,7 @@
 #include "docservices/frmSrchAct.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -67,7 +68,7 @@ frmActMst::frmActMst(QWidget* parent) : QWidget(parent), m_cn(Globals::cnMaster)
     m_grp = new QComboBox(this);
     m_grp->setObjectName(QStringLiteral("cmbGrp"));
     m_grp->setEditable(false);
-    m_grp->setStyleSheet(QStringLiteral("QComboBox { background-color: #c0ffc0; }"));
+    ui::Form::tint(m_grp, ui::Form::listGreen());
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("CboMType"));
     m_type->setEditable(false);

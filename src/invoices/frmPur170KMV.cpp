@@ -9,6 +9,7 @@
 #include "orders/OrderLookups.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -103,9 +104,7 @@ std::optional<qint32> packByName(const QString& name) {
 }
 
 void cyan(QWidget* w) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QColor(0, 255, 255));
-    w->setPalette(p);
+    ui::Form::tint(w, QColor(0, 255, 255), false);
 }
 
 } // namespace

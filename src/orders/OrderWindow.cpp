@@ -127,6 +127,8 @@ QString OrderWindow::addNewQuestion() const {
 }
 
 void OrderWindow::newUnderNumber() {
+    // A new order is dated inside the financial year, as a new invoice is.
+    fitDateInYear(DTPOrder);
     head().docDate = DTPOrder->date();
 }
 

@@ -67,9 +67,7 @@ void frmPO::buildControls() {
     auto figure = [this](const char* name, int left, int top, int width) {
         QLabel* l = OrderWindow::figure(name, left, top, width);
         l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor(0xE0, 0xFF, 0xFF));
-        l->setPalette(p);
+        ui::Form::tint(l, QColor(0xE0, 0xFF, 0xFF));
         return l;
     };
 

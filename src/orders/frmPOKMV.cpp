@@ -292,7 +292,14 @@ bool frmPOKMV::ownKey(QObject* watched, QKeyEvent* key) {
     return false;
 }
 
+void frmPOKMV::newUnderNumber() {
+    OrderWindow::newUnderNumber();
+    // Cancel and uncancel work on a stored order: not on one being typed.
+    cmdCanPO->setEnabled(false);
+}
+
 void frmPOKMV::cmdCanPO_Click() {
+    if (m_bAddNew || lngTrnId <= 0) return;
     const int kind = m_shownKind;
     if (kind == kPurchaseOrder || kind == kCancelledOrder) {
         const QString q = kind == kPurchaseOrder

@@ -40,6 +40,7 @@ protected:
     std::optional<int> printKind() override;
     void termsChanged() override { renderFooter(~0u); }
     bool ownKey(QObject* watched, QKeyEvent* key) override;
+    void newUnderNumber() override;
 
 private:
     // ---- layout and load (frmPOKMV.cpp)

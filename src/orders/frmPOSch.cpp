@@ -134,9 +134,8 @@ void frmPOSch::buildControls() {
     CboMonth = Form::list(this, "CboMonth", {});
     CboMonth->setCompleter(nullptr);
     ui::ListFilter::install(CboMonth);
-    const QString green = QStringLiteral("background-color: #C0FFC0;");
     for (QComboBox* c : {cboCustomer, CboSch, CboMonth}) {
-        c->setStyleSheet(green);
+        Form::tint(c, Form::listGreen());
         c->hide();
     }
     cboCustomer->show();

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 
 using ui::Twips::place;
@@ -123,7 +124,36 @@ frmImport::frmImport(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < Drive1->count(); ++i)
         if (home.startsWith(Drive1->itemText(i))) Drive1->setCurrentIndex(i);
     Drive1_Change();
+    // The list reads its folders after it is shown and sorts them after each
+    // read, which moves the rows under the chosen one: that one is shown and
+    // chosen again each time, until the user takes the list over.
+    auto again = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_follow.isEmpty()) showFolder(m_follow);
+            },
+            Qt::QueuedConnection);
+    };
+    connect(m_dirs, &QFileSystemModel::directoryLoaded, this, again);
+    connect(m_dirs, &QAbstractItemModel::layoutChanged, this, again);
+    for (QWidget* w : std::initializer_list<QWidget*>{Dir1, Dir1->viewport(), Dir1->verticalScrollBar(),
+                                                      Dir1->horizontalScrollBar(), Drive1, ChCurrent})
+        w->installEventFilter(this);
     selectFolder(home);
+}
+
+bool frmImport::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_follow.clear();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 frmImport::~frmImport() = default;
@@ -144,7 +174,12 @@ void frmImport::Drive1_Change() {
 }
 
 void frmImport::selectFolder(const QString& folder) {
-    const QModelIndex i = m_dirs->index(QDir(folder).absolutePath());
+    m_follow = QDir(folder).absolutePath();
+    showFolder(m_follow);
+}
+
+void frmImport::showFolder(const QString& folder) {
+    const QModelIndex i = m_dirs->index(folder);
     if (!i.isValid()) return;
     // The folders above it open down to it, whatever the list had read so far.
     for (QModelIndex up = i.parent(); up.isValid() && up != Dir1->rootIndex(); up = up.parent())

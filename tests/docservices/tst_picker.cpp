@@ -115,10 +115,10 @@ private Q_SLOTS:
         p->setLineTicked(0, true);
         p->setLineTicked(1, true);
         choose(*p, 1);
-        // BR/3's lines 10 (nuts) and 9 (bolts) list "10" first.
+        // BR/3's lines in its own order: bolts (line 1), then nuts.
         QCOMPARE(column(p->LvwLnkNew2(), 1),
-                 (QStringList{QStringLiteral("FS-HN-M12"), QStringLiteral("FS-HB-M12")}));
-        p->setLineTicked(1, true);
+                 (QStringList{QStringLiteral("FS-HB-M12"), QStringLiteral("FS-HN-M12")}));
+        p->setLineTicked(0, true);
         // Back to BR/1: its ticks come back.
         choose(*p, 0);
         QVERIFY(p->lineTicked(0) && p->lineTicked(1));
@@ -255,18 +255,46 @@ private Q_SLOTS:
         QVERIFY(!model.hasOfferedLines(offer));
     }
 
-    void linesOrderByTheTextOfTheirId() {
+    // An offer of 20 lines whose keys run from 93 to 112 (as text, "100" to
+    // "112" would come before "93"): listed, ticked and handed over line 1 to 20.
+    void linesComeInTheSourcesOwnOrder() {
         db::Connection& y2 = Globals::cnYear;
         y2.execute(QStringLiteral(
             "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId, DocPref, DocNo, "
             "DocDate, ActId) VALUES (40, 1, 2, 1, '2', 61, 5, 'BR/', 9, '2026-04-08', 31)"));
-        y2.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) VALUES "
-                                  "(99, 40, 1, 5, 3, 1), (100, 40, 2, 6, 4, 1)"));
+        QStringList products;
+        for (db::Recordset rs = Globals::cnMaster.query(
+                 QStringLiteral("SELECT PrdId, PrdCode FROM PrdMst WHERE NewId = 1 ORDER BY PrdId LIMIT 20"));
+             !rs.eof(); rs.next()) {
+            const int sr = int(products.size()) + 1;
+            // Keys in line order, except that lines 4 and 5 swapped theirs.
+            const int key = sr == 4 ? 97 : sr == 5 ? 96 : sr + 92;
+            y2.execute(QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate) "
+                                      "VALUES (?, 40, ?, ?, ?, 1)"),
+                       {key, sr, rs.value(0), sr});
+            products << rs.value(1).toString();
+        }
+        QCOMPARE(products.size(), 20);
+        QStringList srNos, serials;
+        for (int sr = 1; sr <= 20; ++sr) {
+            srNos << QString::number(sr);
+            serials << QString::number(sr);
+        }
+
         TargetWindow target;
         auto p = openPicker(target);
         choose(*p, 1);
-        QCOMPARE(column(p->LvwLnkNew2(), 6), (QStringList{QStringLiteral("100"), QStringLiteral("99")}));
-        QCOMPARE(column(p->LvwLnkNew2(), 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(column(p->LvwLnkNew2(), 8), srNos);
+        QCOMPARE(column(p->LvwLnkNew2(), 1), products);
+        QCOMPARE(column(p->LvwLnkNew2(), 0), serials);
+        p->ChSelAll()->setChecked(true);
+        p->ChSelAll_Click();
+        p->CmdDone_Click();
+        QCOMPARE(target.picked.size(), 20);
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(target.picked[i].poSrNo, i + 1);
+            QCOMPARE(target.picked[i].qty, Currency(i + 1));
+        }
     }
 
     void chooserListsStepsIntoTheKind() {

@@ -18,6 +18,7 @@
 #include "orders/OrderStore.h"
 #include "orders/Register.h"
 #include "orders/frmPO.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void editThenDelete();
     void productNameTakesItsRateByTheKey_data();
     void productNameTakesItsRateByTheKey();
+    void newOrderIsDatedInsideItsYear();
 
 private:
     qint32 saveSampleOrder();
@@ -495,6 +497,44 @@ void TestFrmPO::editThenDelete() {
         one(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}).toInt(),
         0);
     QCOMPARE(m_w->lngTrnId, 0);
+}
+
+// In 2025-26, with today (4 May 2026) after its last day, a new order is
+// dated on that last day with the year's message; a date typed inside the
+// year is taken as typed, one typed after it is moved back with the message.
+void TestFrmPO::newOrderIsDatedInsideItsYear() {
+    docservices::YearFiles::reset();
+    m_folder->closeCompany();
+    m_folder->openCompany(1, 1);
+    const QString after =
+        QStringLiteral("Date is after the selected financial year. 31-03-2026 will be assigned.");
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    prompts.expect(after);
+    m_w->cmdNew_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(m_w->bAddNew());
+    auto* date = child<ui::DatePicker>("DTPOrder");
+    QCOMPARE(date->date(), QDate(2026, 3, 31));
+    QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
+
+    type(QStringLiteral("01032026"));
+    QCOMPARE(date->date(), QDate(2026, 3, 1));
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    QCOMPARE(date->date(), QDate(2026, 3, 1));
+    QCOMPARE(prompts.count(), 2);
+
+    date->setFocus(Qt::TabFocusReason);
+    settle();
+    type(QStringLiteral("15042026"));
+    QCOMPARE(date->date(), QDate(2026, 4, 15));
+    prompts.expect(after);
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(date->date(), QDate(2026, 3, 31));
 }
 
 QTEST_MAIN(TestFrmPO)

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void gridKeysIgnoredWhileShowing();
     void deleteAndCancelFromTheWindow();
     void cancelAsksAfterAnotherWindowRan();
+    void cancelWaitsForAStoredOrder();
     void editChargesAndLinesThenSave();
     void valueBoxesTakeNoKeysWithoutABase();
     void printHandsTheOrderToItsPrintWindow();
@@ -593,10 +594,10 @@ void TestFrmPOKMV::idleAndNewModes() {
     settle();
     QVERIFY(m_w->bAddNew());
     QCOMPARE(child<QLineEdit>("TxtDocNo")->text(), QStringLiteral("3"));
-    for (const char* name : {"cmdSave", "cmdSavePrint", "fg", "CboParty", "cmdCanPO", "CmdLink"})
+    for (const char* name : {"cmdSave", "cmdSavePrint", "fg", "CboParty", "CmdLink"})
         QVERIFY2(child<QWidget>(name)->isEnabled(), name);
     for (const char* name :
-         {"cmdNew", "cmdUp", "cmdEdit", "cmdSearch", "cmdPrint", "TxtDocNo", "TxtDocPrefix"})
+         {"cmdNew", "cmdUp", "cmdEdit", "cmdSearch", "cmdPrint", "TxtDocNo", "TxtDocPrefix", "cmdCanPO"})
         QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
 
     // A link without a vendor.
@@ -730,6 +731,33 @@ void TestFrmPOKMV::cancelAsksAfterAnotherWindowRan() {
     QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), kPurchaseOrder);
     main.reset();
     WindowRegistry::clear();
+}
+
+// A new order is not stored yet: Cancel PO cannot be pressed, and its click
+// asks nothing and leaves the order being typed as it is.
+void TestFrmPOKMV::cancelWaitsForAStoredOrder() {
+    testsupport::Prompts prompts;
+    startNewOrder(prompts);
+    while (focusName() != QLatin1String("TxtParty"))
+        enter();
+    type(QStringLiteral("gbh01"));
+    enter();
+    enter();
+    while (focusName() != QLatin1String("fg"))
+        enter();
+    auto* fg = child<ui::FlexGrid>("fg");
+    type(QStringLiteral("RM-EN8-32"));
+    enter();
+    QVERIFY(!fg->TextMatrix(1, ColName).isEmpty());
+    QVERIFY(!child<QPushButton>("cmdCanPO")->isEnabled());
+
+    m_w->cmdCanPO_Click();
+    settle();
+    QCOMPARE(prompts.count(), 1); // the add-new question only
+    QVERIFY(m_w->bAddNew());
+    QVERIFY(!fg->TextMatrix(1, ColName).isEmpty());
+    QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), 3);
 }
 
 void TestFrmPOKMV::editChargesAndLinesThenSave() {

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPointer>
@@ -1033,15 +1034,25 @@ private Q_SLOTS:
         QCOMPARE(one(checked, check).toString(), expected);
     }
 
-    // The folder list opens at the program folder, the folders above it open.
+    // The folder list opens at the program folder, the folders above it open,
+    // and it is still shown and chosen once the list has read the folders
+    // above it and sorted them.
     void folderListOpensAtTheProgramFolder() {
         frmImport w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* dirs = w.findChild<QTreeView*>(QStringLiteral("Dir1"));
         const auto* model = qobject_cast<const QFileSystemModel*>(dirs->model());
         QVERIFY(model);
+        QStringList loaded;
+        connect(model, &QFileSystemModel::directoryLoaded, this,
+                [&loaded](const QString& path) { loaded << path; });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QString home = QDir(m_dest->path()).absolutePath();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QFileInfo(home).absolutePath()), 30000);
+        // The sort that follows a read, and what follows the sort.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(dirs->visualRect(dirs->currentIndex()).intersects(dirs->viewport()->rect()));
         QCOMPARE(model->filePath(dirs->currentIndex()), home);
         QCOMPARE(w.sourceFolder(), home);
         for (QModelIndex up = dirs->currentIndex().parent(); up.isValid() && up != dirs->rootIndex();

@@ -1,5 +1,6 @@
 #include "platform/ui/FormControls.h"
 
+#include "platform/ui/Contrast.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FigureFit.h"
 #include "platform/ui/Twips.h"
@@ -57,6 +58,7 @@ void tint(QWidget* w, const QColor& color, bool background) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, color);
     if (background) p.setColor(QPalette::Window, color);
+    keepDisabledTextReadable(p);
     w->setPalette(p);
 }
 

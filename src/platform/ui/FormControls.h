@@ -42,7 +42,8 @@ struct ListStyle {
 // editable list: the window's look-up decides what the text names.
 QComboBox* list(QWidget* parent, const char* name, const ListStyle& style);
 
-// Paints the box of `w` (and, with `background`, the area around it) in `color`.
+// Paints the box of `w` (and, with `background`, the area around it) in
+// `color`; its text stays readable there when it is disabled.
 void tint(QWidget* w, const QColor& color, bool background = true);
 
 } // namespace ui::Form

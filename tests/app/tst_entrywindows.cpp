@@ -1,0 +1,284 @@
+// Every entry window inside the main window: closed from the main window
+// while a document is typed or changed, it asks what its own Close asks; and
+// its locked boxes keep their text readable.
+
+#include "Keys.h"
+#include "Prompts.h"
+#include "Session.h"
+
+#include "App.h"
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/MDIPur.h"
+#include "core/WindowRegistry.h"
+#include "docservices/DocWindow.h"
+#include "platform/db/Db.h"
+#include "platform/ui/Contrast.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using testsupport::press;
+using testsupport::Prompts;
+using testsupport::settle;
+
+namespace {
+
+const QString kQuit = QStringLiteral("Are you sure to Quit?");
+
+// Each entry window with the stored documents it shows.
+struct EntryWindow {
+    const char* name;
+    const char* firstStored; // the first stored document's key, on the year file
+};
+
+const EntryWindow kEntryWindows[] = {
+    {"frmPO", "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2"},
+    {"frmPOKMV", "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2"},
+    {"frmPOSch", "SELECT min(SPOrdSchId) FROM SPOrdSch"},
+    {"frmBR", "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 5"},
+    {"frmQuotRec", "SELECT min(SPId) FROM SP WHERE DocId = 198"},
+    {"frmPur170EX", "SELECT min(SPId) FROM SP WHERE DocId = 170"},
+    {"frmPur170KMV", "SELECT min(SPId) FROM SP WHERE DocId = 170"},
+    {"frmSO", "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 1"},
+    {"frmDC164", "SELECT min(SPId) FROM SP WHERE DocId = 164"},
+    {"frmSales165", "SELECT min(SPId) FROM SP WHERE DocId = 165"},
+};
+
+QPushButton* button(QWidget* w, const QString& name) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->objectName().compare(name, Qt::CaseInsensitive) == 0) return b;
+    return nullptr;
+}
+
+QMdiSubWindow* frameOf(QWidget* w) {
+    return qobject_cast<QMdiSubWindow*>(w->parentWidget());
+}
+
+// The text of a box and what it is drawn on, in the state the box is in.
+double textContrast(const QWidget* c) {
+    const QPalette& p = c->palette();
+    const QPalette::ColorGroup g =
+        !c->isEnabled() ? QPalette::Disabled : (c->isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    return ui::contrast(p.color(g, c->foregroundRole()), p.color(g, c->backgroundRole()));
+}
+
+bool readOnly(const QWidget* c) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(c)) return e->isReadOnly();
+    if (const auto* t = qobject_cast<const QTextEdit*>(c)) return t->isReadOnly();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(c)) return t->isReadOnly();
+    return false;
+}
+
+// Boxes that show a value: inputs, and labels with a frame or a filled background.
+bool isBox(const QWidget* c) {
+    if (qobject_cast<const QLineEdit*>(c) || qobject_cast<const QComboBox*>(c) ||
+        qobject_cast<const QTextEdit*>(c) || qobject_cast<const QPlainTextEdit*>(c))
+        return true;
+    const auto* l = qobject_cast<const QLabel*>(c);
+    return l && (l->frameShape() != QFrame::NoFrame || l->autoFillBackground());
+}
+
+} // namespace
+
+class TestEntryWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::SampleSession> m_session;
+
+    // The window opened in a shown main window.
+    docservices::DocWindow* open(MDIPur& frame, const QString& name) {
+        return qobject_cast<docservices::DocWindow*>(frame.openWindow(name));
+    }
+
+    // New, and Yes to what it asks: a new document is being typed.
+    static bool beginNew(docservices::DocWindow* w) {
+        QPushButton* b = button(w, QStringLiteral("CmdNew"));
+        if (!b || !b->isEnabled()) return false;
+        Prompts p;
+        p.answerAll(ui::mb::Yes);
+        b->click();
+        settle();
+        return w->mode() == docservices::DocMode::New;
+    }
+
+    // A stored order shown by its number, then Edit with the edit/delete password.
+    static bool beginEdit(docservices::DocWindow* w) {
+        db::Recordset rs = Globals::cnYear.query(
+            QStringLiteral("SELECT DocPref, DocNo FROM SPOrd WHERE DocId = 2 AND NewId = ? AND OldId = ? "
+                           "AND trim(SttsId) = '1' ORDER BY SPOrdId LIMIT 1"),
+            {Globals::intNewId, Globals::intOldId});
+        if (rs.eof()) return false;
+        auto* prefix = w->findChild<QLineEdit*>(QStringLiteral("TxtDocPrefix"));
+        auto* number = w->findChild<QLineEdit*>(QStringLiteral("TxtDocNo"));
+        number->setFocus();
+        settle();
+        prefix->setText(rs.value(0).toString());
+        number->setText(rs.value(1).toString());
+        press(Qt::Key_Tab);
+        QPushButton* edit = button(w, QStringLiteral("CmdEdit"));
+        if (!edit || !edit->isEnabled()) return false;
+        edit->click();
+        settle();
+        return w->mode() == docservices::DocMode::Edit;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { app::prepare(); }
+    void cleanupTestCase() { WindowRegistry::clear(); }
+    void init() {
+        m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 4));
+        VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
+    }
+    void cleanup() {
+        VLChkRgt::setEdtDelPassPrompt({});
+        m_session.reset();
+    }
+
+    // Ctrl+F4 and Close All on a window whose document is being typed or
+    // changed ask "Are you sure to Quit?", No first: No keeps the window with
+    // its work (and Close All stops there), Yes closes it. A window with
+    // nothing typed closes without a word.
+    void closingFromTheMainWindowAsksFirst_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("all");
+        for (const EntryWindow& e : kEntryWindows)
+            for (const bool all : {false, true})
+                QTest::addRow("%s new, %s", e.name, all ? "Close All" : "Ctrl+F4")
+                    << QString::fromLatin1(e.name) << false << all;
+        for (const bool all : {false, true})
+            QTest::addRow("frmPOKMV edit, %s", all ? "Close All" : "Ctrl+F4")
+                << QStringLiteral("frmPOKMV") << true << all;
+    }
+
+    void closingFromTheMainWindowAsksFirst() {
+        QFETCH(QString, window);
+        QFETCH(bool, edit);
+        QFETCH(bool, all);
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        QAction* closeAll = frame.findChild<QAction*>(QStringLiteral("mnuWindCloseAll"));
+        QVERIFY(closeAll);
+
+        QPointer<docservices::DocWindow> w = open(frame, window);
+        QVERIFY(w);
+        // Close All goes on to the windows after the one asked.
+        QPointer<QWidget> next = all ? frame.openWindow(QStringLiteral("RptPendLink")) : nullptr;
+        QVERIFY(!all || next);
+        frame.mdiArea()->setActiveSubWindow(frameOf(w));
+        QVERIFY(edit ? beginEdit(w) : beginNew(w));
+        auto closeFromFrame = [&] {
+            if (all) {
+                closeAll->trigger();
+            } else {
+                frame.mdiArea()->setActiveSubWindow(frameOf(w));
+                if (!QApplication::focusWidget()) w->setFocus();
+                press(Qt::Key_F4, Qt::ControlModifier);
+            }
+            settle();
+        };
+
+        {
+            Prompts p;
+            p.expect(kQuit, ui::mb::No);
+            closeFromFrame();
+            QCOMPARE(p.count(), 1);
+            QVERIFY(p.shown().at(0).flags & ui::mb::DefaultButton2);
+        }
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->mode(), edit ? docservices::DocMode::Edit : docservices::DocMode::New);
+        QVERIFY(!all || (next && next->isVisible()));
+
+        {
+            Prompts p;
+            p.expect(kQuit, ui::mb::Yes);
+            closeFromFrame();
+        }
+        QTRY_VERIFY(w.isNull());
+        QTRY_VERIFY(next.isNull());
+
+        // Nothing typed: no question.
+        w = open(frame, window);
+        QVERIFY(w);
+        {
+            Prompts p;
+            closeFromFrame();
+            QCOMPARE(p.count(), 0);
+        }
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The window's own Close asks once, also with a document being typed.
+    void closeButtonAsksOnce() {
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        QPointer<docservices::DocWindow> w = open(frame, QStringLiteral("frmPOKMV"));
+        QVERIFY(w && beginNew(w));
+        {
+            Prompts p;
+            p.expect(kQuit, ui::mb::Yes);
+            button(w, QStringLiteral("CmdClose"))->click();
+            settle();
+        }
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // Every box of an entry window that is locked or read-only, with a stored
+    // document on view (the window idle when the year holds none of its
+    // kind), shows its text at 4.5 : 1 at least against what it is drawn on.
+    void lockedBoxesStayReadable_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("firstStored");
+        for (const EntryWindow& e : kEntryWindows)
+            QTest::addRow("%s", e.name) << QString::fromLatin1(e.name) << QString::fromLatin1(e.firstStored);
+    }
+
+    void lockedBoxesStayReadable() {
+        QFETCH(QString, window);
+        QFETCH(QString, firstStored);
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        docservices::DocWindow* w = open(frame, window);
+        QVERIFY(w);
+        settle();
+        if (const qint32 id = Globals::cnYear.scalar(firstStored).toInt(); id > 0) {
+            Prompts p;
+            p.answerAll(ui::mb::OK);
+            w->ShowDocument(id);
+            settle();
+        }
+        int checked = 0;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w) || !isBox(c) || (c->isEnabled() && !readOnly(c))) continue;
+            ++checked;
+            const double ratio = textContrast(c);
+            QVERIFY2(
+                ratio >= ui::kReadableContrast,
+                qPrintable(QStringLiteral("%1 (%2 %3): %4 : 1")
+                               .arg(c->objectName(), QString::fromLatin1(c->metaObject()->className()),
+                                    c->isEnabled() ? QStringLiteral("read-only") : QStringLiteral("disabled"))
+                               .arg(ratio, 0, 'f', 2)));
+        }
+        QVERIFY(checked > 0);
+    }
+};
+
+QTEST_MAIN(TestEntryWindows)
+#include "tst_entrywindows.moc"
