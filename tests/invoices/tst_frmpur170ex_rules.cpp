@@ -544,7 +544,7 @@ void TestFrmPur170EXRules::deleteBeyondTheMoneyRangeIsRefused() {
     QCOMPARE(m_w->invoice().lines.size(), 1);
     QCOMPARE(text("LblGross"), m_w->invoice().totals.gross.toString(2));
     QCOMPARE(text("LblNet"), m_w->invoice().totals.net.toString(2));
-    QVERIFY(text("LblNet") != before.at(1));
+    QVERIFY(text("LblGross") != before.at(0));
 }
 
 // PI/1 of 2025-26 (GODAVARI BEARING HOUSE, MType 3) stored with "Duty Rate"

@@ -405,8 +405,8 @@ void TestFrmSales165::challanLoadedOnce() {
 }
 
 // 3 at 10.00 and 4 at 12.50 (80.00) load as 7 at 11.43: the line's amount is
-// 80.01, what the stored quantity and rate give, so the posted net, the bill
-// shown again and its print are one figure.
+// the challan's 80.00, and the posted net, the bill shown again and its
+// print are one figure.
 void TestFrmSales165::challanBillOneNet() {
     QVERIFY(saveChallan(QStringLiteral("DC/"), 1, {{"3", "10"}, {"4", "12.50"}}) > 0);
     testsupport::Prompts prompts;
@@ -418,17 +418,17 @@ void TestFrmSales165::challanBillOneNet() {
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("7"));
     QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("11.43"));
-    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.01"));
-    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("80.01"));
-    // Excise 12.80 made whole 13.00; sales tax 13 % of 93.01, surcharge, TOT.
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.00"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("80.00"));
+    // Excise 12.80 made whole 13.00; sales tax 13 % of 93.00, surcharge, TOT.
     const QString net = child<QLabel>("LblNet")->text();
-    QCOMPARE(net, QStringLiteral("107.24"));
+    QCOMPARE(net, QStringLiteral("107.23"));
     typeParties(false);
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
     const qint32 spId = m_w->lngTrnId;
     postedAndShownAgree(spId, net);
-    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.01"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.00"));
 
     reports::PurRegSelection sel;
     sel.newId = 1;
@@ -438,7 +438,7 @@ void TestFrmSales165::challanBillOneNet() {
     const QList<reports::PurBill> printed = reports::readPurBills(Globals::cnYear, sel);
     QCOMPARE(printed.size(), 1);
     QCOMPARE(printed.first().net.toString(2), net);
-    QCOMPARE(printed.first().lines.first().figures.amount.toString(2), QStringLiteral("80.01"));
+    QCOMPARE(printed.first().lines.first().figures.amount.toString(2), QStringLiteral("80.00"));
 }
 
 void TestFrmSales165::challanNumberNamingTwoIsChosen_data() {

@@ -242,7 +242,7 @@ void TestSalesBillCalc::challanRateGivesValueBack_data() {
     QTest::addColumn<QString>("rate"); // the rate stored, as its shortest text
     QTest::newRow("large quantity") << "9999"
                                     << "10049"
-                                    << "1.0050005";
+                                    << "1.005";
     QTest::newRow("four-decimal quantity") << "1.0003"
                                            << "16.50"
                                            << "16.5";
@@ -379,7 +379,7 @@ void TestSalesBillCalc::typedValueGivesTheRate() {
     if (!r) return;
     QCOMPARE(r->toString(2), rate);
     // The line's figures from the rate: the stored quantity and rate give them again.
-    const LineFigures l = LineFromRate(q, *r, C("12.5"));
+    const sales::LineFigures l = LineFromRate(q, *r, C("12.5"));
     QCOMPARE(l.amount.toString(2), amount);
     QCOMPARE(l.assVal, l.amount);
 }
