@@ -1,6 +1,7 @@
 #include "bills/InvoiceStore.h"
 
 #include "bills/SpNumbers.h"
+#include "core/LineFigures.h"
 #include "core/mdlDate.h"
 #include "docservices/DocEntry.h"
 #include "docservices/FurModTemp.h"
@@ -406,13 +407,21 @@ QString lineSourceSrNo(db::Connection& cnYear, const SaveState& s, const Invoice
     return l.srcSrNo;
 }
 
+// The rate a line stores. A sales bill's one line for a delivery challan
+// keeps as many places as give its amount, the challan's value, back.
+double storedRate(const SaveState& s, const InvoiceLine& l) {
+    if (s.sale() && l.prdId == -1)
+        if (const std::optional<double> r = LineFigures::RateGivingAmount(l.qty, l.amount)) return *r;
+    return dbl(l.rate);
+}
+
 // Line columns both layouts write alike.
 void commonLine(Columns& c, db::Connection& cnYear, const SaveState& s, const InvoiceLine& l) {
     c.add("SrNo", l.srNo);
     c.add("PrdId", l.prdId);
     c.add("Qty", dbl(l.qty));
     c.add("UnitId", l.unitId);
-    c.add("Rate", dbl(l.rate));
+    c.add("Rate", storedRate(s, l));
     c.add("ArtNo", dbl(l.nos));
     c.add("PackId", l.packId);
     c.add("Disc1Rate", dbl(l.discRate));

@@ -2,6 +2,9 @@
 
 #include "platform/db/WideInt.h"
 
+#include <QString>
+
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -84,6 +87,65 @@ std::optional<Currency> DiscountRate(const Currency& qty, const Currency& rate, 
 std::optional<Currency> PackingRate(const Currency& qty, const Currency& rate, const Currency& discVal,
                                     const Currency& packVal) {
     return rateOnGross(packVal, qty, rate, -discVal);
+}
+
+namespace {
+
+// Places a stored rate is read to; a double holds no more than that.
+constexpr int kRatePlaces = 15;
+
+i128 pow10(int n) {
+    i128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p = mul(p, 10);
+    return p;
+}
+
+// The decimal text's digits as a whole number of 10^-places.
+i128 scaled(const QString& fixed) {
+    i128 n = 0;
+    bool negative = false;
+    for (QChar ch : fixed) {
+        if (ch == u'-')
+            negative = true;
+        else if (ch.isDigit())
+            n = add(mul(n, 10), ch.digitValue());
+    }
+    return negative ? -n : n;
+}
+
+} // namespace
+
+Currency AmountAtStoredRate(const Currency& qty, double storedRate) {
+    if (!std::isfinite(storedRate)) overflow();
+    const std::optional<QString> text = decimal::fixed(decimal::shortest(storedRate), kRatePlaces);
+    if (!text) overflow();
+    // Ten-thousandths x 10^-15 over hundredths.
+    return fromCents(divAway(mul(qty.raw(), scaled(*text)), pow10(kRatePlaces + Currency::Places - 2)));
+}
+
+std::optional<double> RateGivingAmount(const Currency& qty, const Currency& amount) {
+    if (qty.isZero()) return std::nullopt;
+    const Currency wanted = amount.round(2);
+    for (int places = 2; places <= kRatePlaces; ++places) {
+        // amount / qty in 10^-places.
+        const i128 r = divAway(mul(wanted.raw(), pow10(places)), qty.raw());
+        const Currency back = fromCents(divAway(mul(qty.raw(), r), pow10(places + 2)));
+        if (back != wanted) continue;
+        const i128 unit = pow10(places);
+        const i128 whole = r / unit, part = (r < 0 ? -r : r) % unit;
+        QString digits = QString::number(qint64(part));
+        digits = QString(places - digits.size(), QLatin1Char('0')) + digits;
+        if (whole > i128(std::numeric_limits<qint64>::max()) ||
+            whole < i128(std::numeric_limits<qint64>::min()))
+            continue;
+        const QString text = (r < 0 && whole == 0 ? QStringLiteral("-") : QString()) +
+                             QString::number(qint64(whole)) + QLatin1Char('.') + digits;
+        const double stored = text.toDouble();
+        // Kept only when the stored number reads back as that rate.
+        if (AmountAtStoredRate(qty, stored) == wanted) return stored;
+    }
+    return std::nullopt;
 }
 
 } // namespace LineFigures

@@ -36,4 +36,14 @@ std::optional<Currency> DiscountRate(const Currency& qty, const Currency& rate, 
 std::optional<Currency> PackingRate(const Currency& qty, const Currency& rate, const Currency& discVal,
                                     const Currency& packVal);
 
+// A rate stored with more places than money keeps: the one line a delivery
+// challan becomes on a sales bill keeps the rate that gives the challan's
+// value back. Quantity x the stored number, read through its shortest
+// decimal text with every place counting, to two places.
+Currency AmountAtStoredRate(const Currency& qty, double storedRate);
+// The number to store as the rate of `qty` making `amount`: the fewest
+// places, two or more, at which it gives the amount back; nullopt when no
+// stored number does (a zero quantity, or figures beyond fifteen digits).
+std::optional<double> RateGivingAmount(const Currency& qty, const Currency& amount);
+
 } // namespace LineFigures

@@ -81,4 +81,12 @@ std::optional<Party> ById(db::Connection& cn, int newId, qint32 actId, const QSt
     return first(cn, QStringLiteral(" AND a.ActId = ?"), newId, actId, accepted);
 }
 
+std::optional<Party> Held(db::Connection& cn, int newId, qint32 actId) {
+    db::Recordset rs = cn.query(QStringLiteral("SELECT ActId, ActName, ActUsrCode1, ActGrpId FROM ActMst "
+                                               "WHERE NewId = ? AND ActId = ?"),
+                                {newId, actId});
+    if (rs.eof()) return std::nullopt;
+    return partyFrom(rs);
+}
+
 } // namespace Parties

@@ -43,5 +43,8 @@ std::optional<Party> ByName(db::Connection& cnMaster, int newId, const QString& 
 // The account by id when it is of the company and of an accepted group type.
 std::optional<Party> ById(db::Connection& cnMaster, int newId, qint32 actId,
                           const QStringList& accepted = partyGroupTypes());
+// The account by id when it is of the company, whatever its group: what a
+// stored document or its source names is shown as it is.
+std::optional<Party> Held(db::Connection& cnMaster, int newId, qint32 actId);
 
 } // namespace Parties

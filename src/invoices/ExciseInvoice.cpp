@@ -78,9 +78,11 @@ void ExciseInvoice::applyDutyRate(const Currency& rate) {
 
 void ExciseInvoice::removeLine(int index) {
     if (index < 0 || index >= lines.size()) return;
-    lines.removeAt(index);
-    number(lines);
-    recalc(charges.edited);
+    ExciseInvoice next = *this;
+    next.lines.removeAt(index);
+    number(next.lines);
+    next.recalc(charges.edited);
+    *this = next;
 }
 
 void ExciseInvoice::billTypeChosen(BillType type) {

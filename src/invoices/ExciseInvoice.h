@@ -36,8 +36,7 @@ public:
     CellResult commitNumber(int index, int col, const Currency& value, const LineRules& rules);
     // Every line takes the rate and its duty (ApplyDutyRate).
     void applyDutyRate(const Currency& rate);
-    // Removes line `index`; the lines after it move up. When the footer
-    // cannot be worked out (throws), the line is gone and the totals stand.
+    // Removes line `index`; the lines after it move up.
     void removeLine(int index);
 
     // A bill type chosen: the deductions worked out from the net, or all

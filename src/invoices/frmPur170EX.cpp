@@ -682,17 +682,28 @@ bool frmPur170EX::rowCheck(ui::FlexGrid&, int row) {
     return false;
 }
 
+// A line whose removal would take a footer figure beyond the money range
+// stays, and so do the totals.
+bool frmPur170EX::rowDeletable(ui::FlexGrid&, int row) {
+    const int index = lineOf(row);
+    if (index < 0) return true;
+    try {
+        ExciseInvoice next = withBoxes(m_edtFld);
+        next.removeLine(index);
+    } catch (const std::overflow_error&) {
+        const orders::CellResult r = orders::TooLarge();
+        ui::MsgBox(r.message, ui::mb::Information, r.title);
+        return false;
+    }
+    return true;
+}
+
 void frmPur170EX::rowDeleted(ui::FlexGrid&, int row) {
     Fg->renumber();
     const int index = lineOf(row);
     if (index < 0) return;
     ExciseInvoice next = withBoxes(m_edtFld);
-    try {
-        next.removeLine(index);
-    } catch (const std::overflow_error&) {
-        m_inv.lines = next.lines; // the row is gone whatever the footer does
-        throw;
-    }
+    next.removeLine(index);
     showFooter(next);
 }
 

@@ -51,6 +51,7 @@ protected:
     bool canEdit(ui::FlexGrid& grid, int row, int col) override;
     ui::GridCommitResult commitCell(ui::FlexGrid& grid, ui::GridCommit& commit) override;
     bool rowCheck(ui::FlexGrid& grid, int row) override;
+    bool rowDeletable(ui::FlexGrid& grid, int row) override;
     void rowDeleted(ui::FlexGrid& grid, int row) override;
     ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
                           bool afterCommit) override;

@@ -198,7 +198,8 @@ PurLineFigures purLineFigures(BillLayout layout, const PurLineInput& in) {
         break;
     }
     case BillLayout::Sales:
-        f.amount = Currency::mulDiv(in.qty, r2(in.rate), Currency(1), 2);
+        f.amount = in.storedRate ? LineFigures::AmountAtStoredRate(in.qty, *in.storedRate)
+                                 : Currency::mulDiv(in.qty, r2(in.rate), Currency(1), 2);
         f.assessable = f.amount;
         f.lineAmount = f.amount;
         break;
@@ -312,7 +313,7 @@ template <typename Row> QList<BillRef> billRefs(BillLayout layout, const Row& sp
 
 const QString kLineColumns = QStringLiteral(
     "SPDet.SPDetId, SPDet.Qty, SPDet.Rate, SPDet.Disc1Val, SPDet.PackChrgVal, SPDet.EDVal, SPDet.EcessVal, "
-    "SPDet.HECessVal, SPDet.STax1Val, SPDet.EDRate");
+    "SPDet.HECessVal, SPDet.STax1Val, SPDet.EDRate, SPDet.PrdId");
 
 template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout layout) {
     PurLineInput in;
@@ -324,8 +325,10 @@ template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout lay
     in.ecessVal = cur(rs.value(at + 6));
     in.hecessVal = cur(rs.value(at + 7));
     in.taxVal = cur(rs.value(at + 8));
+    const bool challanLine = rs.value(at + 10).toInt() == -1;
+    if (challanLine && layout == BillLayout::Sales) in.storedRate = rs.value(at + 2).toDouble();
     const Currency dutyRate = layout == BillLayout::Excise ? r2(cur(rs.value(at + 9))) : Currency();
-    return {rs.value(at).toLongLong(), rs.value(at + 1), dutyRate, purLineFigures(layout, in)};
+    return {rs.value(at).toLongLong(), rs.value(at + 1), dutyRate, purLineFigures(layout, in), challanLine};
 }
 
 template PurBillLine lineAt(const ValueRow&, int, BillLayout);
@@ -415,10 +418,13 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
                               "Total REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (PrnChrgId INTEGER PRIMARY KEY, SPId INTEGER, "
                               "SrNo INTEGER, Label TEXT, Amt REAL)"));
-    cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL)"));
+    cn.execute(
+        QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL, Item TEXT)"));
     for (const PurBill& b : bills) {
         for (const PurBillLine& l : b.lines)
-            cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?)"), {l.spDetId, dbl(l.dutyRate)});
+            cn.execute(
+                QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?)"),
+                {l.spDetId, dbl(l.dutyRate), l.challanLine ? QStringLiteral("As per DC detail") : QString()});
         QVariantList row{b.spId};
         for (int i = 0; i < 3; ++i) {
             const BillRef r = b.refs.value(i);

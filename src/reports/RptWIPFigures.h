@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariantHash>
 
+#include <optional>
+
 namespace reports {
 
 enum class PurRegister { Datewise, PartyWise, ProductWise, Summary };
@@ -45,13 +47,17 @@ BillLayout billLayout(int docId, const QString& ext1);
 // The stored figures of a bill line.
 struct PurLineInput {
     Currency qty, rate, discVal, packVal, duty, ecessVal, hecessVal, taxVal;
+    // A sales bill's one line for a delivery challan: the rate as stored,
+    // every place of it counting.
+    std::optional<double> storedRate;
 };
 
 // A line's figures as its layout's window shows them. Excise: assessable =
 // amount - discount + packing, line amount = assessable + duty + cesses + tax.
 // Charges: assessable = amount - discount, line amount = assessable + its
 // tax (the line's own duty stays outside, excise is charged on the bill).
-// Sales: quantity x rate throughout; excise and taxes are charged on the bill.
+// Sales: quantity x rate throughout (the rate to two places, a challan's line
+// at its stored rate); excise and taxes are charged on the bill.
 struct PurLineFigures {
     Currency amount;     // quantity x rate, to two decimals
     Currency assessable; // what the line's charges are worked on
@@ -81,6 +87,7 @@ struct PurBillLine {
     QVariant qty;      // as stored
     Currency dutyRate; // the line's own duty rate; 0 where excise is charged on the bill
     PurLineFigures figures;
+    bool challanLine = false; // a delivery challan's one line (PrdId -1), no product
 };
 
 // A stored bill's figures: total + charges + rounding = net. The total adds
@@ -127,7 +134,8 @@ QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel);
 
 // Writes a bill print's figures that the work table has no room for into a
 // figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt, and the
-// bill's Duty, ECess, HECess, Cess and Total), PrnLine (SPDetId, DutyRate)
+// bill's Duty, ECess, HECess, Cess and Total), PrnLine (SPDetId, DutyRate,
+// and Item: the text a line without a product prints for its name)
 // and PrnChrg (SPId, SrNo, Label, Amt).
 void writeBillPrintFigures(db::Connection& figures, const QList<PurBill>& bills);
 

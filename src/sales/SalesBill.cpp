@@ -1,6 +1,7 @@
 #include "sales/SalesBill.h"
 
 #include "bills/LinkSource.h"
+#include "core/LineFigures.h"
 #include "docservices/StoreChecks.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
@@ -90,7 +91,13 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
         l.rate = orders::R2(db::readMoney(d, 6));
         l.srcRate = l.rate;
         l.exRate = orders::R2(db::readMoney(d, 7));
-        const LineFigures fig = LineFromRate(l.qty, l.rate, l.exRate);
+        LineFigures fig = LineFromRate(l.qty, l.rate, l.exRate);
+        if (l.prdId == -1) {
+            // A challan's line keeps the rate that gives the challan's value.
+            fig.amount = ::LineFigures::AmountAtStoredRate(l.qty, d.value(6).toDouble());
+            fig.assVal = fig.amount;
+            fig.duty = DutyOf(fig.amount, l.exRate);
+        }
         l.assVal = fig.assVal;
         l.amount = fig.amount;
         l.duty = fig.duty;

@@ -1,5 +1,6 @@
 #include "sales/SalesBillCalc.h"
 
+#include "core/LineFigures.h"
 #include "orders/ChargeChain.h"
 
 namespace sales {
@@ -233,18 +234,15 @@ CalcOutcome ValueTooSmall() {
 
 ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines) {
     ChallanSummary c;
+    // Each line as the challan shows it: its rate to two places times its quantity.
     for (const ChallanDetail& d : lines) {
         c.qty += d.qty;
-        c.amount += Currency::mulDiv(d.qty, d.rate, Currency(1), 4);
+        c.value += ::LineFigures::Amount(d.qty, R2(d.rate));
     }
-    c.value = R2(c.amount);
     c.amount = c.value;
     c.exRate = Currency(16);
     if (!c.qty.isZero()) {
-        // The line keeps its quantity and rate only, so its amount is what
-        // they make again, as a typed assessable value's is.
         c.rate = orders::MulDiv2(c.value, Currency(1), c.qty);
-        c.amount = LineFromRate(c.qty, c.rate, c.exRate).amount;
         c.ok = true;
     }
     c.duty = DutyOf(c.amount, c.exRate);

@@ -109,11 +109,12 @@ CalcOutcome ValueTooSmall();
 // The duty of an assessable value.
 Currency DutyOf(const Currency& assVal, const Currency& exRate);
 
-// The one line a loaded challan becomes: its quantities added, its value
-// (sum of quantity x rate) and the rate with two decimals that value gives.
-// The line's amount is quantity x that rate, as the stored quantity and rate
-// give it again (a few paise off the value when the rate is rounded). A
-// challan whose quantities add up to 0 gives no rate: ok is false.
+// The one line a loaded challan becomes: its quantities added and its value,
+// each line as the challan shows it (its rate to two places times its
+// quantity). The line's amount is that value; the rate shown is the value
+// over the quantity to two places, while the bill stores the rate with as
+// many places as give the value back. A challan whose quantities add up to
+// 0 gives no rate: ok is false.
 struct ChallanSummary {
     bool ok = false;
     Currency qty, value, amount, rate, exRate, duty;

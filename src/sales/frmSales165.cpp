@@ -501,9 +501,15 @@ void frmSales165::setAccount(const AccountBox& box, qint32 actId) {
         return;
     }
     try {
-        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, actId, groupTypes(box.code))) {
+        // A stored or source account is shown whatever its group; typing one
+        // is where the group types count.
+        if (const auto p = Parties::Held(Globals::cnMaster, Globals::intNewId, actId)) {
             box.code->setText(p->code);
             QAUtil01::SelCombo(box.name, p->actId, p->name);
+        } else {
+            // An account no longer there is not kept behind empty boxes.
+            ui::setTag(box.code, QString());
+            box.code->clear();
         }
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);

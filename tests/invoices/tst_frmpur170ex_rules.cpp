@@ -73,6 +73,7 @@ private Q_SLOTS:
     void footerRefusesOverflow();
     void gridRefusesOverflow_data();
     void gridRefusesOverflow();
+    void deleteBeyondTheMoneyRangeIsRefused();
     void deleteAloneKeepsOtherCharges_data();
     void deleteAloneKeepsOtherCharges();
     void deductionsFollowTheNet();
@@ -487,6 +488,63 @@ void TestFrmPur170EXRules::gridRefusesOverflow() {
     QCOMPARE(text("LblNet"), net);
     QCOMPARE(m_w->invoice().lines.value(0).amount, line.amount);
     QCOMPARE(m_w->invoice().lines.value(0).qty, line.qty);
+}
+
+// A line whose removal would take the Add Other rate, worked back from its
+// value, beyond the money range stays: the delete is refused whole with the
+// money-range message, and the grid and the footer are as they were. A line
+// that can go still goes, and the footer follows.
+void TestFrmPur170EXRules::deleteBeyondTheMoneyRangeIsRefused() {
+    Prompts prompts;
+    QVERIFY(open());
+    beginNew(QStringLiteral("sgf01"));
+    typeCode(1, QStringLiteral("RM-EN8-32"));
+    typeCode(2, QStringLiteral("RM-EN8-50"));
+    const std::pair<int, const char*> rates[] = {{1, "100000"}, {2, "0.01"}};
+    for (const auto& [row, rate] : rates) {
+        QVERIFY(toCell(row, ColRate));
+        type(QString::fromLatin1(rate));
+        enter();
+        QVERIFY(!grid()->isEditing());
+    }
+    QVERIFY(tabTo("txtAddOthVal"));
+    type(QStringLiteral("90000000000000"));
+    press(Qt::Key_Tab);
+    QVERIFY2(prompts.shown().isEmpty(), qPrintable(prompts.lastText()));
+
+    const char* figures[] = {"LblGross", "LblNet", "TxtRound", "lblExcVal", "txtAddOthRate", "txtAddOthVal"};
+    QStringList before;
+    for (const char* f : figures)
+        before << text(f);
+    ui::FlexGrid* fg = grid();
+    QStringList cells;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < ColCount; ++c)
+            cells << fg->TextMatrix(r, c);
+    QVERIFY(toCell(1, ColCode));
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    prompts.expect(kTooLarge);
+    press(Qt::Key_Delete);
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(m_w->invoice().lines.size(), 2);
+    QStringList after;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < ColCount; ++c)
+            after << fg->TextMatrix(r, c);
+    QCOMPARE(after, cells);
+    for (int i = 0; i < int(std::size(figures)); ++i)
+        QCOMPARE(text(figures[i]), before.at(i));
+
+    // The small line goes: the rate is worked back on the line left.
+    QVERIFY(toCell(2, ColCode));
+    prompts.expect(QStringLiteral("Are you sure to delete the product?"), ui::mb::Yes);
+    press(Qt::Key_Delete);
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    QCOMPARE(m_w->invoice().lines.size(), 1);
+    QCOMPARE(text("LblGross"), m_w->invoice().totals.gross.toString(2));
+    QCOMPARE(text("LblNet"), m_w->invoice().totals.net.toString(2));
+    QVERIFY(text("LblGross") != before.at(0));
 }
 
 // PI/1 of 2025-26 (GODAVARI BEARING HOUSE, MType 3) stored with "Duty Rate"

@@ -17,6 +17,7 @@
 #include "invoices/ExciseInvoice.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptWIPFill.h"
+#include "sales/ChallanStore.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"
 #include "sales/SalesInvoice.h"
@@ -757,6 +758,10 @@ void TestBillNets::salesBillFromChallanOneNet_data() {
         {"3 at 10.00, 4 at 12.50", {QStringLiteral("3@10"), QStringLiteral("4@12.50")}},
         {"four-decimal quantities", {QStringLiteral("1.0003@16.50"), QStringLiteral("12.125@61.35")}},
         {"one line", {QStringLiteral("7@14.29")}},
+        // 10,049.00 over 9,999: a rate to two places would bill 10,098.99.
+        {"large quantity", {QStringLiteral("4999@1.00"), QStringLiteral("5000@1.01")}},
+        // The challan shows 16.50 (16.50495 to two places).
+        {"four-decimal quantity alone", {QStringLiteral("1.0003@16.50")}},
     };
     for (const auto& [name, lines] : challans) {
         QTest::addRow("%s, by DC No", name) << lines << false;
@@ -804,6 +809,18 @@ void TestBillNets::salesBillFromChallanOneNet() {
         e.loadChallan(s);
     }
     if (e.footer.net <= Currency()) QSKIP("the entry nets to nothing");
+    if (!byLink) {
+        // The summary line bills the challan's value as the challan shows it.
+        const sales::ChallanContext cc{kCtx.newId, kCtx.oldId, 1, 0, QString(), QStringLiteral("1")};
+        const std::optional<sales::StoredChallan> dc =
+            sales::LoadChallan(Globals::cnYear, Globals::cnMaster, cc, dcId);
+        QVERIFY(dc);
+        Currency value;
+        for (const sales::ChallanLine& l : dc->doc.lines)
+            value += l.amount;
+        QCOMPARE(e.lines.value(0).amount, value);
+        QCOMPARE(e.footer.gross, value);
+    }
 
     SaveRequest req;
     req.doc = salesDoc(e, ++m_docNo);
@@ -827,6 +844,7 @@ void TestBillNets::salesBillFromChallanOneNet() {
     QCOMPARE(p.total + p.chargeTotal + p.roundUp, net);
     for (int i = 0; i < e.lines.size(); ++i)
         QCOMPARE(p.lines[i].figures.amount, e.lines[i].amount);
+    QCOMPARE(readElsewhere(r.spId).registerNet, net);
 }
 
 QTEST_GUILESS_MAIN(TestBillNets)

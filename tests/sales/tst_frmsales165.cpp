@@ -145,6 +145,8 @@ private Q_SLOTS:
     void figuresBeyondTheMoneyRangeAreRefused_data();
     void figuresBeyondTheMoneyRangeAreRefused();
     void tabGoesThroughTheAccounts();
+    void heldCustomerShown_data();
+    void heldCustomerShown();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -158,6 +160,8 @@ private:
     // Prefix, number and the Yes to a new bill; the parties by code.
     void startBill(testsupport::Prompts& prompts, const QString& prefix);
     void typeParties(bool party);
+    // Load from Link: every line of the challan the chooser offers.
+    void linkChallanLines();
     // In the grid's current row: a product by code, its quantity and rate.
     void typeLine(const QString& code, const QString& qty, const QString& rate);
     // A new bill of the three parties with one line of product 1.
@@ -401,8 +405,8 @@ void TestFrmSales165::challanLoadedOnce() {
 }
 
 // 3 at 10.00 and 4 at 12.50 (80.00) load as 7 at 11.43: the line's amount is
-// 80.01, what the stored quantity and rate give, so the posted net, the bill
-// shown again and its print are one figure.
+// the challan's 80.00, and the posted net, the bill shown again and its
+// print are one figure.
 void TestFrmSales165::challanBillOneNet() {
     QVERIFY(saveChallan(QStringLiteral("DC/"), 1, {{"3", "10"}, {"4", "12.50"}}) > 0);
     testsupport::Prompts prompts;
@@ -414,17 +418,17 @@ void TestFrmSales165::challanBillOneNet() {
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("7"));
     QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("11.43"));
-    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.01"));
-    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("80.01"));
-    // Excise 12.80 made whole 13.00; sales tax 13 % of 93.01, surcharge, TOT.
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.00"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("80.00"));
+    // Excise 12.80 made whole 13.00; sales tax 13 % of 93.00, surcharge, TOT.
     const QString net = child<QLabel>("LblNet")->text();
-    QCOMPARE(net, QStringLiteral("107.24"));
+    QCOMPARE(net, QStringLiteral("107.23"));
     typeParties(false);
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
     const qint32 spId = m_w->lngTrnId;
     postedAndShownAgree(spId, net);
-    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.01"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.00"));
 
     reports::PurRegSelection sel;
     sel.newId = 1;
@@ -434,7 +438,7 @@ void TestFrmSales165::challanBillOneNet() {
     const QList<reports::PurBill> printed = reports::readPurBills(Globals::cnYear, sel);
     QCOMPARE(printed.size(), 1);
     QCOMPARE(printed.first().net.toString(2), net);
-    QCOMPARE(printed.first().lines.first().figures.amount.toString(2), QStringLiteral("80.01"));
+    QCOMPARE(printed.first().lines.first().figures.amount.toString(2), QStringLiteral("80.00"));
 }
 
 void TestFrmSales165::challanNumberNamingTwoIsChosen_data() {
@@ -500,29 +504,7 @@ void TestFrmSales165::billFromChallanLinkThenDeleted() {
     QVERIFY(open());
     startBill(prompts, QStringLiteral("SB/"));
     typeParties(true);
-    whenModal([](QWidget* w) {
-        auto* chooser = qobject_cast<frmSearchLink*>(w);
-        QVERIFY(chooser);
-        testsupport::onNextModal([](QWidget* w2) {
-            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
-            QVERIFY(picker);
-            picker->ChooseDocument();
-            picker->setLineTicked(0, true);
-            picker->setLineTicked(1, true);
-            picker->CmdDone_Click();
-        });
-        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
-            for (int c = 0; c < 3; ++c)
-                if (chooser->lvwDoc()->text(r, c).contains(QStringLiteral("Challan")))
-                    chooser->lvwDoc()->setCurrentRow(r);
-        chooser->cmdDoc(0)->click();
-    });
-    press(Qt::Key_K, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_w->windowTitle(), QStringLiteral("Sales Invoice  (Linked)"), 30000);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
-    QApplication::setActiveWindow(m_w);
-    QVERIFY(QTest::qWaitForWindowActive(m_w));
-    settle();
+    linkChallanLines();
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->Rows(), 4);
     QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("300"));
@@ -782,6 +764,77 @@ void TestFrmSales165::arrowStepsOneBill() {
     QTest::mouseClick(child<QPushButton>("cmdDown"), Qt::LeftButton);
     settle();
     QCOMPARE(number->text(), QStringLiteral("1"));
+}
+
+void TestFrmSales165::linkChallanLines() {
+    whenModal([](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        testsupport::onNextModal([](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            picker->ChooseDocument();
+            picker->setLineTicked(0, true);
+            picker->setLineTicked(1, true);
+            picker->CmdDone_Click();
+        });
+        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+            for (int c = 0; c < 3; ++c)
+                if (chooser->lvwDoc()->text(r, c).contains(QStringLiteral("Challan")))
+                    chooser->lvwDoc()->setCurrentRow(r);
+        chooser->cmdDoc(0)->click();
+    });
+    press(Qt::Key_K, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->windowTitle(), QStringLiteral("Sales Invoice  (Linked)"), 30000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QApplication::setActiveWindow(m_w);
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    settle();
+}
+
+void TestFrmSales165::heldCustomerShown_data() {
+    QTest::addColumn<bool>("fromLink");
+    QTest::newRow("bill shown") << false;
+    QTest::newRow("bill linked from a challan") << true;
+}
+
+// A customer in a party group, which typing in the customer box refuses, is
+// still shown where a stored bill or a linked source names it, and the bill
+// stores the customer it shows.
+void TestFrmSales165::heldCustomerShown() {
+    QFETCH(bool, fromLink);
+    Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 4 WHERE ActId = 33"));
+    testsupport::Prompts prompts;
+    auto shows = [this] {
+        QCOMPARE(child<QLineEdit>("TxtCustCode")->text(), QStringLiteral("SGF01"));
+        QCOMPARE(child<QComboBox>("CboCustName")->currentText(), QStringLiteral("SHREE GANESH FASTENERS"));
+        QCOMPARE(ui::tag(child<QLineEdit>("TxtCustCode")), QStringLiteral("33"));
+    };
+    if (!fromLink) {
+        const qint32 spId = saveBill(1);
+        Globals::cnYear.execute(QStringLiteral("UPDATE SP SET CustId = 33 WHERE SPId = ?"), {spId});
+        QVERIFY(open());
+        QVERIFY(m_w->ShowDocument(spId));
+        shows();
+        return;
+    }
+    const qint32 dcId = saveChallan();
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET CustId = 33 WHERE SPId = ?"), {dcId});
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtParty")));
+    type(QStringLiteral("DST01"));
+    press(Qt::Key_Tab);
+    QVERIFY(tabTo(child<QLineEdit>("TxtCnge")));
+    type(QStringLiteral("GBH01"));
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    linkChallanLines();
+    shows();
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    QCOMPARE(one(QStringLiteral("SELECT CustId FROM SP WHERE SPId = ?"), {m_w->lngTrnId}).toInt(), 33);
+    shows();
 }
 
 void TestFrmSales165::typeBill(testsupport::Prompts& prompts, const QString& qty, const QString& rate) {

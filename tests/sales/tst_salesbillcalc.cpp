@@ -2,9 +2,11 @@
 // typed box, the tax options, the excise made whole, the zero bases, and the
 // summary line of a loaded challan.
 
+#include "core/LineFigures.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace sales;
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void noGross();
     void shownBillWorksTheExciseAgain();
     void challanSummary();
+    void challanRateGivesValueBack_data();
+    void challanRateGivesValueBack();
     void leavingABoxWorksOnTheShownFigure_data();
     void leavingABoxWorksOnTheShownFigure();
     void typedValueGivesTheRate_data();
@@ -214,23 +218,60 @@ void TestSalesBillCalc::shownBillWorksTheExciseAgain() {
 }
 
 void TestSalesBillCalc::challanSummary() {
+    // Each line as the challan shows it: 200 at 80.01.
     const ChallanSummary c = SummariseChallan({{C("300"), C("60")}, {C("200"), C("80.005")}});
     QVERIFY(c.ok);
     QCOMPARE(c.qty, C("500"));
-    QCOMPARE(c.value, C("34001"));
+    QCOMPARE(c.value, C("34002"));
     QCOMPARE(c.rate, C("68"));
-    // The amount is what the quantity and the rate give again.
-    QCOMPARE(c.amount, C("34000"));
-    QCOMPARE(c.duty, C("5440"));
-    // 3 at 10.00 and 4 at 12.50: 80.00 over 7 is 11.43, and 7 x 11.43 = 80.01.
+    QCOMPARE(c.amount, C("34002"));
+    QCOMPARE(c.duty, C("5440.32"));
+    // 3 at 10.00 and 4 at 12.50: 80.00 over 7 shows as 11.43; the line bills 80.00.
     const ChallanSummary d = SummariseChallan({{C("3"), C("10")}, {C("4"), C("12.50")}});
     QCOMPARE(d.value, C("80"));
     QCOMPARE(d.rate, C("11.43"));
-    QCOMPARE(d.amount, C("80.01"));
-    QCOMPARE(d.amount, LineFromRate(d.qty, d.rate, d.exRate).amount);
+    QCOMPARE(d.amount, C("80"));
     QCOMPARE(d.duty, C("12.80"));
     QVERIFY(!SummariseChallan({{C("0"), C("60")}}).ok);
     QVERIFY(!SummariseChallan({}).ok);
+}
+
+void TestSalesBillCalc::challanRateGivesValueBack_data() {
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("rate"); // the rate stored, as its shortest text
+    QTest::newRow("large quantity") << "9999"
+                                    << "10049"
+                                    << "1.005";
+    QTest::newRow("four-decimal quantity") << "1.0003"
+                                           << "16.50"
+                                           << "16.5";
+    QTest::newRow("two places enough") << "500"
+                                       << "34002"
+                                       << "68.004";
+    QTest::newRow("fraction of a unit") << "0.0001"
+                                        << "0.01"
+                                        << "100";
+    QRandomGenerator g(20260506);
+    for (int i = 0; i < 40; ++i) {
+        const qint64 qtyRaw = g.bounded(1, 2000000000);
+        const qint64 cents = g.bounded(1, 2000000000) * qint64(g.bounded(1, 50));
+        QTest::addRow("random %d", i)
+            << Currency::fromRaw(qtyRaw).toString() << Currency::fromRaw(cents * 100).toString() << QString();
+    }
+}
+
+// The rate a bill stores for a challan's line gives the challan's value back
+// to the paisa, whatever the quantity.
+void TestSalesBillCalc::challanRateGivesValueBack() {
+    QFETCH(QString, qty);
+    QFETCH(QString, value);
+    QFETCH(QString, rate);
+    const Currency q = *Currency::fromString(qty), v = *Currency::fromString(value);
+    const std::optional<double> stored = ::LineFigures::RateGivingAmount(q, v);
+    QVERIFY(stored);
+    QCOMPARE(::LineFigures::AmountAtStoredRate(q, *stored), v);
+    if (!rate.isEmpty()) QCOMPARE(decimal::shortest(*stored), rate);
 }
 
 // A complete bill: strict entry with every field given.
@@ -338,7 +379,7 @@ void TestSalesBillCalc::typedValueGivesTheRate() {
     if (!r) return;
     QCOMPARE(r->toString(2), rate);
     // The line's figures from the rate: the stored quantity and rate give them again.
-    const LineFigures l = LineFromRate(q, *r, C("12.5"));
+    const sales::LineFigures l = LineFromRate(q, *r, C("12.5"));
     QCOMPARE(l.amount.toString(2), amount);
     QCOMPARE(l.assVal, l.amount);
 }

@@ -218,6 +218,15 @@ orders::OrderLine orderLine(int sr, qint32 prdId, const char* qty, const char* r
     return l;
 }
 
+// The extra fields of a sample purchase order, the mandatory ones filled, so
+// that it saves again as it stands.
+QList<orders::ExtraRow> orderExtras(const char* indent, const char* days) {
+    return {{1, QStringLiteral("Indent Ref No."), QString::fromLatin1(indent), QStringLiteral("1")},
+            {2, QStringLiteral("Project Code"), QStringLiteral("GB-150"), QStringLiteral("0")},
+            {3, QStringLiteral("Delivery Period (Days)"), QString::fromLatin1(days), QStringLiteral("3")},
+            {4, QStringLiteral("Advance %"), QStringLiteral("0"), QStringLiteral("2")}};
+}
+
 // PO/1 of the charges company: bearings and bolts for GODAVARI BEARING HOUSE
 // with every document charge rate set, still open for an invoice.
 orders::OrderDoc bearingsOrder() {
@@ -232,6 +241,7 @@ orders::OrderDoc bearingsOrder() {
     h.staxType = orders::DocTax::VAT;
     h.remarks = QStringLiteral("Bearings and bolts with every charge of the agreement.");
     d.lines = {orderLine(1, 12, "10", "780", "0"), orderLine(2, 13, "200", "9.5", "2")};
+    d.extras = orderExtras("IND/26/032", "15");
     orders::Footer& f = d.footer;
     f.dutyRate = C("12.5");
     f.box[orders::PackRate] = C("0.5");
@@ -377,6 +387,7 @@ void makeSampleSchedule(const QString& folder, const db::Key& key) {
     h.openQty = true;
     h.remarks = QStringLiteral("Rate contract for the year; quantities by monthly schedule.");
     order.doc.lines = {openLine(1, 1, "68.50"), openLine(2, 2, "71.25")};
+    order.doc.extras = orderExtras("IND/25/009", "30");
     order.doc.footer.net = orders::linetax::SumLines(order.doc.lines).net;
     const orders::SaveResult o = orders::SaveOrder(cnYear, cnMaster, ctx, order);
     if (!o.ok) throw db::DbError(-1, o.message, QStringLiteral("sample order"));

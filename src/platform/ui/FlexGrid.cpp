@@ -222,6 +222,10 @@ bool FlexGridHandler::rowCheck(FlexGrid&, int) {
 QString FlexGridHandler::deleteQuestion(FlexGrid&, int, int) {
     return {};
 }
+bool FlexGridHandler::rowDeletable(FlexGrid&, int) {
+    return true;
+}
+
 void FlexGridHandler::rowAboutToBeDeleted(FlexGrid&, int) {}
 void FlexGridHandler::rowDeleted(FlexGrid&, int) {}
 GridCell FlexGridHandler::nextCell(FlexGrid&, int, int, GridCell proposed, bool) {
@@ -1215,6 +1219,7 @@ void FlexGrid::deleteCurrentRow() {
     }
     if (answer == mb::Yes) {
         const bool ready = guarded(row, false, [&] {
+            if (!m_handler->rowDeletable(*this, row)) return false;
             m_handler->rowAboutToBeDeleted(*this, row);
             return true;
         });

@@ -117,6 +117,8 @@ public:
     // The question the Delete key asks for a row (Yes/No, No preselected,
     // through MsgBox); empty: Delete does nothing. Yes removes the row.
     virtual QString deleteQuestion(FlexGrid& grid, int row, int col);
+    // Yes given: false keeps the row (the window has said why). Default true.
+    virtual bool rowDeletable(FlexGrid& grid, int row);
     virtual void rowAboutToBeDeleted(FlexGrid& grid, int row);
     virtual void rowDeleted(FlexGrid& grid, int row);
 
