@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -1072,6 +1073,117 @@ private Q_SLOTS:
         // Every word prints once, in order, none cut.
         QCOMPARE(printed.join(QLatin1Char(' ')).simplified(),
                  QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+    }
+
+    // A figure wider than its element prints whole inside it, apart from its
+    // neighbours and at a readable size: smaller, and condensed beyond that.
+    // A quantity kept as text is a figure too. Neighbours stand 2 points
+    // apart, as the document prints place them.
+    void figuresFitTheirElements_data() {
+        QTest::addColumn<QString>("qty"); // a text
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QStringList>("printed"); // rate, amount, total of two lines
+        QTest::newRow("fits") << "12.5" << 45.5 << 568.75
+                              << QStringList{QStringLiteral("45.50"), QStringLiteral("568.75"),
+                                             QStringLiteral("1,137.50")};
+        QTest::newRow("smaller") << "1250.75" << 1234567.25 << 98765432.5
+                                 << QStringList{QStringLiteral("12,34,567.25"),
+                                                QStringLiteral("9,87,65,432.50"),
+                                                QStringLiteral("19,75,30,865.00")};
+        QTest::newRow("condensed") << "4000.1234" << 9876543210.25 << 98765432109876.0
+                                   << QStringList{QStringLiteral("9,87,65,43,210.25"),
+                                                  QStringLiteral("9,87,65,43,21,09,876.00"),
+                                                  QStringLiteral("19,75,30,86,42,19,752.00")};
+    }
+    void figuresFitTheirElements() {
+        QFETCH(QString, qty);
+        QFETCH(double, rate);
+        QFETCH(double, amount);
+        QFETCH(QStringList, printed);
+        Fixture fx;
+        {
+            db::Connection y;
+            y.open(fx.year, db::Key::fromPassword(kPassword));
+            y.execute(QStringLiteral("DELETE FROM SPDet"));
+            y.execute(QStringLiteral("INSERT INTO SPDet VALUES (1, 1, 1, 1, ?, ?), (2, 1, 2, 1, ?, ?)"),
+                      {rate, amount, rate, amount});
+            y.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = 1"), {qty});
+        }
+        const QString def = fx.dir.filePath(QStringLiteral("figures.json"));
+        QFile f(def);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"title\": \"Figures\", \"page\": {\"size\": \"A4\", \"margins\": 36}, \"font\": "
+                "{\"size\": 8.5},\n"
+                "  \"tables\": [{\"name\": \"SP\", \"file\": 0}, {\"name\": \"SPDet\", \"file\": 1}],\n"
+                "  \"sort\": [{\"field\": \"SPDet.SPDetId\"}],\n"
+                "  \"detail\": {\"height\": 12, \"elements\": [\n"
+                "    {\"type\": \"field\", \"field\": \"SP.TermsDelevary\", \"x\": 0, \"w\": 30, \"align\": "
+                "\"right\"},\n"
+                "    {\"type\": \"field\", \"field\": \"SPDet.Rate\", \"format\": \"#,##,##0.00\", \"x\": "
+                "32, \"w\": 50, \"align\": \"right\"},\n"
+                "    {\"type\": \"field\", \"field\": \"SPDet.Amt\", \"format\": \"#,##,##0.00\", \"x\": 84, "
+                "\"w\": 56, \"align\": \"right\"},\n"
+                "    {\"type\": \"text\", \"text\": \"after\", \"x\": 142, \"w\": 40}]},\n"
+                "  \"reportFooter\": {\"height\": 14, \"elements\": [\n"
+                "    {\"type\": \"total\", \"fn\": \"sum\", \"field\": \"SPDet.Amt\", \"format\": "
+                "\"#,##,##0.00\", \"x\": 84, \"w\": 56,\n"
+                "     \"bold\": true, \"align\": \"right\"},\n"
+                "    {\"type\": \"text\", \"text\": \"after\", \"x\": 142, \"w\": 40}]}}");
+        f.close();
+        const QString out = fx.dir.filePath(QStringLiteral("figures.pdf"));
+        Engine cr;
+        cr.setReportFileName(def);
+        cr.setSelectionFormula(QStringLiteral("{SP.SPId} = {SPDet.SPId} and {SP.SPId} = 1"));
+        cr.setPassword(QStringLiteral("\n") + kPassword);
+        cr.setDataFiles(0, fx.year);
+        cr.setDataFiles(1, fx.year);
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.run(), report::err::None);
+
+        // Every word with its box, in points from the page's top-left corner.
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), out, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression wordRe(
+            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                           "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        struct Word {
+            double x0, y0, x1, y1;
+            QString text;
+        };
+        QList<Word> words;
+        for (auto it = wordRe.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                          m.captured(4).toDouble(), m.captured(5)});
+        }
+        // Each figure is one word inside its element (the left margin is 36),
+        // at least 6 points high, and the word after each line stands alone.
+        struct Element {
+            QString text;
+            double left, right;
+            int count;
+        };
+        const QList<Element> elements{{qty, 36, 66, 2},
+                                      {printed[0], 68, 118, 2},
+                                      {printed[1], 120, 176, 2},
+                                      {printed[2], 120, 176, 1},
+                                      {QStringLiteral("after"), 178, 218, 3}};
+        for (const Element& e : elements) {
+            int found = 0;
+            for (const Word& w : words) {
+                if (w.text != e.text) continue;
+                ++found;
+                QVERIFY2(w.x0 >= e.left - 0.5 && w.x1 <= e.right + 0.5,
+                         qPrintable(QStringLiteral("%1 at %2..%3").arg(w.text).arg(w.x0).arg(w.x1)));
+                QVERIFY2(w.y1 - w.y0 >= 6,
+                         qPrintable(QStringLiteral("%1 is %2 high").arg(w.text).arg(w.y1 - w.y0)));
+            }
+            QVERIFY2(found == e.count, qPrintable(e.text + QLatin1Char('\n') + html));
+        }
     }
 
     // A page range on the printer from a run that lays pages out as it prints.

@@ -72,6 +72,32 @@ inline QString lineWith(const QString& text, const QStringList& parts) {
     return {};
 }
 
+// The first line of the text that holds every part in this order, each one
+// whole: with a blank or the line's end on both sides, so that two figures
+// printed into each other ("6,660.009,08,965.96") are not read as two.
+inline QString lineWithWhole(const QString& text, const QStringList& parts) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        qsizetype from = 0;
+        bool all = true;
+        for (const QString& p : parts) {
+            qsizetype at = line.indexOf(p, from);
+            auto whole = [&](qsizetype i) {
+                return (i == 0 || line.at(i - 1).isSpace()) &&
+                       (i + p.size() == line.size() || line.at(i + p.size()).isSpace());
+            };
+            while (at >= 0 && !whole(at))
+                at = line.indexOf(p, at + 1);
+            if (at < 0) {
+                all = false;
+                break;
+            }
+            from = at + p.size();
+        }
+        if (all) return line;
+    }
+    return {};
+}
+
 // The steps of SQLite's plan for the main body's query of `def` run with
 // `main`, one a line; empty after a failed prepare (`*error` says why).
 inline QStringList queryPlan(const report::Definition& def, const report::BodySettings& main,

@@ -67,9 +67,10 @@ ExciseLine line(int sr, qint32 prd, const char* qty, const char* rate) {
 
 // A service bill of GODAVARI BEARING HOUSE computed by the invoice's own
 // chain: a line with every line charge, a line with tax only, both other
-// charges, insurance and the four TDS figures.
-qint32 saveServiceBill() {
-    ExciseLine a = line(1, 9, "12.125", "80");
+// charges, insurance and the four TDS figures; `large` takes rates that
+// bring the figures to lakhs of crores.
+qint32 saveServiceBill(bool large = false) {
+    ExciseLine a = line(1, 9, "12.125", large ? "80000000000" : "80");
     a.discRate = C("10");
     a.packRate = C("2");
     a.exRate = C("12.5");
@@ -77,7 +78,7 @@ qint32 saveServiceBill() {
     a.hecessRate = C("1");
     a.taxRate = C("5");
     RunChain(a, 1, {});
-    ExciseLine b = line(2, 12, "2", "1000.50");
+    ExciseLine b = line(2, 12, "2", large ? "1000500000000.50" : "1000.50");
     b.taxRate = C("12.5");
     RunChain(b, 1, {});
     const QList<ExciseLine> lines{a, b};
@@ -127,8 +128,9 @@ qint32 saveServiceBill() {
 // HOUSE with a figure in every charge box that the sample's PK/1 leaves
 // empty: line discount and both line taxes, discount, packing, excise with
 // cess, discount on gross (deducted), VAT with surcharge, TOT, octroi, both
-// additions and a rounding, worked by the window's own chain.
-qint32 saveBusyChargesBill() {
+// additions and a rounding, worked by the window's own chain; `large` takes
+// rates that bring the figures to lakhs of crores.
+qint32 saveBusyChargesBill(bool large = false) {
     auto line = [](int sr, qint32 prd, const char* qty, const char* rate, const char* disc, const char* tax) {
         ChargesLine l;
         l.srNo = sr;
@@ -157,7 +159,8 @@ qint32 saveBusyChargesBill() {
     h.lrNo = QStringLiteral("LR/6002");
     h.lrDate = QDate(2026, 6, 19);
     h.staxType = int(BillTax::VAT);
-    inv.lines = {line(1, 12, "7.5", "1234.56", "5", "4"), line(2, 13, "300", "11.25", "0", "12.5")};
+    inv.lines = {line(1, 12, "7.5", large ? "123456000000.56" : "1234.56", "5", "4"),
+                 line(2, 13, "300", large ? "11250000000.25" : "11.25", "0", "12.5")};
     auto& b = inv.footer.box;
     b[BDiscRate] = C("2");
     b[BPackRate] = C("1.5");
@@ -187,8 +190,9 @@ qint32 saveBusyChargesBill() {
 }
 
 // A sales bill of two lines worked by the bill's own footer cascade, with
-// packing and education tax; `cst` charges C.S.T. instead of sales tax.
-qint32 saveSalesBill(bool cst) {
+// packing and education tax; `cst` charges C.S.T. instead of sales tax;
+// `large` takes rates that bring the figures to lakhs of crores.
+qint32 saveSalesBill(bool cst, bool large = false) {
     InvoiceDoc d;
     InvoiceHeader& h = d.header;
     h.docPref = QStringLiteral("SB/");
@@ -211,7 +215,8 @@ qint32 saveSalesBill(bool cst) {
     // The bill as the sales window works it.
     sales::SalesInvoice inv;
     inv.footer.etRate = C("2");
-    for (const auto& [prd, qty, rate] : {std::tuple{1, "100.5", "61.35"}, std::tuple{2, "50", "80.10"}}) {
+    for (const auto& [prd, qty, rate] : {std::tuple{1, "100.5", large ? "6135000000.35" : "61.35"},
+                                         std::tuple{2, "50", large ? "8010000000.10" : "80.10"}}) {
         const int index = int(inv.lines.size());
         inv.nameProduct(index, prd, 2, C(rate), inv.footer.dutyRate);
         inv.commitFigure(index, sales::LineFigure::Qty, C(qty), false);
@@ -390,7 +395,9 @@ private Q_SLOTS:
         m_session.reset();
     }
 
-    void exciseInvoice_data() { addPrintRows({"sample PI/1", "service bill"}); }
+    void exciseInvoice_data() {
+        addPrintRows({"sample PI/1", "service bill", "service bill, large figures"});
+    }
     // The sample year 2025-26's PI/1 (duty, cesses and tax on both lines), or
     // a service bill saved here in 2026-27.
     void exciseInvoice() {
@@ -403,7 +410,7 @@ private Q_SLOTS:
                          .scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocPref = 'PI/' "
                                                 "AND DocNo = 1 AND OldId = 1"))
                          .toInt()
-                   : saveServiceBill();
+                   : saveServiceBill(bill == 2);
         QVERIFY(spId > 0);
         frmPur170EX w;
         w.show();
@@ -421,7 +428,9 @@ private Q_SLOTS:
         printAndCompare(w, spId, s, option, true);
     }
 
-    void chargesInvoice_data() { addPrintRows({"sample PK/1", "every charge"}); }
+    void chargesInvoice_data() {
+        addPrintRows({"sample PK/1", "every charge", "every charge, large figures"});
+    }
     // The charges company's PK/1 (packing, excise, cess and octroi), or a
     // bill saved here with every charge box filled.
     void chargesInvoice() {
@@ -434,7 +443,7 @@ private Q_SLOTS:
                       .scalar(QStringLiteral("SELECT SPId FROM SP WHERE DocId = 170 AND DocPref = 'PK/' "
                                              "AND DocNo = 1"))
                       .toInt()
-                : saveBusyChargesBill();
+                : saveBusyChargesBill(bill == 2);
         QVERIFY(spId > 0);
         frmPur170KMV w;
         w.show();
@@ -446,12 +455,12 @@ private Q_SLOTS:
         printAndCompare(w, spId, s, option, true);
     }
 
-    void salesBill_data() { addPrintRows({"sales tax", "C.S.T."}); }
+    void salesBill_data() { addPrintRows({"sales tax", "C.S.T.", "sales tax, large figures"}); }
     void salesBill() {
         QFETCH(int, bill);
         QFETCH(QString, option);
         open(1, 2);
-        const qint32 spId = saveSalesBill(bill == 1);
+        const qint32 spId = saveSalesBill(bill == 1, bill == 2);
         QVERIFY(spId > 0);
         frmSales165 w;
         w.show();
@@ -511,8 +520,9 @@ private:
         QVERIFY2(QFile::exists(out), qPrintable(print->Cr.lastError()));
         print->close();
         const QString text = pdfText(out, true);
+        // Each part whole, apart from its neighbours.
         auto expect = [&text](const QStringList& parts) {
-            QVERIFY2(!lineWith(text, parts).isEmpty(),
+            QVERIFY2(!lineWithWhole(text, parts).isEmpty(),
                      qPrintable(parts.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
         };
 
@@ -549,7 +559,7 @@ private:
         // The charges in the window's order, each on a line of its own.
         qsizetype at = 0;
         for (const QStringList& c : s.charges) {
-            const QString line = lineWith(text.mid(at), c);
+            const QString line = lineWithWhole(text.mid(at), c);
             QVERIFY2(!line.isEmpty(),
                      qPrintable(c.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
             at = text.indexOf(line, at) + line.size();

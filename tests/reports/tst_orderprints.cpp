@@ -105,8 +105,9 @@ LineShown shown(const OrderLine& l, const Currency& value, bool perLine) {
 }
 
 // The order window with taxes per line: discount, duty, cess, packing and
-// sales tax of both kinds on its lines.
-Expected savePerLineOrder() {
+// sales tax of both kinds on its lines; `large` takes rates that bring the
+// figures to lakhs of crores.
+Expected savePerLineOrder(bool large = false) {
     DbOrderLookups masters{cnMaster, 1};
     LineTaxEntry entry{masters};
     const OrderHeader h = header(QStringLiteral("TPL/"), 32);
@@ -122,7 +123,7 @@ Expected savePerLineOrder() {
     int r = entry.entryRow();
     set(r, linetax::ColCode, "BR-6205");
     set(r, linetax::ColQty, "100");
-    set(r, linetax::ColRate, "145");
+    set(r, linetax::ColRate, large ? "14500000000" : "145");
     set(r, linetax::ColDiscRate, "5");
     set(r, linetax::ColEDRate, "16");
     set(r, linetax::ColCessRate, "2");
@@ -132,7 +133,7 @@ Expected savePerLineOrder() {
     r = entry.entryRow();
     set(r, linetax::ColCode, "BR-6308");
     set(r, linetax::ColQty, "10");
-    set(r, linetax::ColRate, "410.75");
+    set(r, linetax::ColRate, large ? "41075000000.75" : "410.75");
     set(r, linetax::ColEDRate, "12.5");
     set(r, linetax::ColCessRate, "3");
     set(r, linetax::ColPack, "50");
@@ -157,7 +158,7 @@ Expected savePerLineOrder() {
 
 // The order window with document-level charges: line discount and line
 // sales tax, then every charge box, the duty, the document tax and rounding.
-Expected saveDocumentLevelOrder() {
+Expected saveDocumentLevelOrder(bool large = false) {
     DbOrderLookups masters{cnMaster, 1};
     DocChargeEntry entry{
         masters, [](const Currency& net) { return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1); }};
@@ -174,12 +175,12 @@ Expected saveDocumentLevelOrder() {
     int r = entry.entryRow();
     set(r, ColCode, "BR-6205");
     set(r, ColQty, "100");
-    set(r, ColRate, "45.50");
+    set(r, ColRate, large ? "22750000000.50" : "45.50");
     entry.commitTaxType(r, QStringLiteral("LST"));
     r = entry.entryRow();
     set(r, ColCode, "BR-6308");
     set(r, ColQty, "12");
-    set(r, ColRate, "410");
+    set(r, ColRate, large ? "41000000000" : "410");
     set(r, ColDiscRate, "5");
     entry.commitTaxType(r, QStringLiteral("CST"));
     auto box = [&](int b, const char* value) {
@@ -268,14 +269,20 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Every figure prints whole, apart from its neighbours, also when the
+    // figures run to lakhs of crores.
     void printEqualsTheWindow_data() {
         QTest::addColumn<bool>("perLine");
-        QTest::newRow("taxes per line") << true;
-        QTest::newRow("document-level charges") << false;
+        QTest::addColumn<bool>("large");
+        QTest::newRow("taxes per line") << true << false;
+        QTest::newRow("document-level charges") << false << false;
+        QTest::newRow("taxes per line, large figures") << true << true;
+        QTest::newRow("document-level charges, large figures") << false << true;
     }
     void printEqualsTheWindow() {
         QFETCH(bool, perLine);
-        const Expected e = perLine ? savePerLineOrder() : saveDocumentLevelOrder();
+        QFETCH(bool, large);
+        const Expected e = perLine ? savePerLineOrder(large) : saveDocumentLevelOrder(large);
 
         // The stored order says the same: the offer carries the net of the
         // layout with taxes per line; the other's stored footer rebuilds it.
@@ -297,7 +304,9 @@ private Q_SLOTS:
         RptSO w(DocHandOver{2, e.spOrdId, words});
         w.show();
         const QString out =
-            m_folder->out(perLine ? QStringLiteral("per-line.pdf") : QStringLiteral("doc-level.pdf"));
+            m_folder->out(QStringLiteral("%1%2.pdf")
+                              .arg(perLine ? QStringLiteral("per-line") : QStringLiteral("doc-level"),
+                                   large ? QStringLiteral("-large") : QString()));
         w.optFile->setChecked(true);
         w.txtFileName->setText(out);
         {
@@ -311,17 +320,29 @@ private Q_SLOTS:
         QVERIFY2(text.simplified().contains((words.toUpper() + QStringLiteral(" ONLY")).simplified()),
                  qPrintable(text));
         const QString flat = text.simplified();
+        Currency amount, disc, tax, value;
         for (const LineShown& l : e.lines) {
             QCOMPARE(l.amount, (*Currency::fromString(l.qty) * l.rate).round(2)); // Qty x Rate = Amount
             const QStringList parts = lineParts(l);
-            QVERIFY2(!lineWith(text, parts).isEmpty(),
+            QVERIFY2(!lineWithWhole(text, parts).isEmpty(),
                      qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
+            amount += l.amount;
+            disc += l.disc;
+            tax += l.tax;
+            value += l.value;
             QVERIFY(!l.taxes.isEmpty());
             for (const QString& t : l.taxes)
                 QVERIFY2(flat.contains(t), qPrintable(t + QLatin1Char('\n') + text));
         }
+        // The totals of the lines, each whole.
+        QStringList totals{QStringLiteral("Total"), reports::moneyText(amount)};
+        if (!disc.isZero()) totals << reports::moneyText(disc);
+        if (!tax.isZero()) totals << reports::moneyText(tax);
+        totals << reports::moneyText(value);
+        QVERIFY2(!lineWithWhole(text, totals).isEmpty(),
+                 qPrintable(totals.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
         for (const QStringList& c : e.charges)
-            QVERIFY2(!lineWith(text, c).isEmpty(),
+            QVERIFY2(!lineWithWhole(text, c).isEmpty(),
                      qPrintable(c.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
         if (perLine) {
             // No document charge and no rounding below the lines.

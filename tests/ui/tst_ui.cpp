@@ -845,10 +845,11 @@ private Q_SLOTS:
 
     // Typed and pasted texts in the number boxes: taken unchanged, or refused
     // while the box keeps what it had. A refused key is dropped with a note in
-    // the status panel, never a box; a figure typed with a refused digit,
-    // point or sign is given up when the box is left (or its cell
-    // committed): the box goes back to what it had, with one message. A
-    // refused paste gets its message at once.
+    // the status panel, never a box; a figure typed with any refused key (a
+    // letter, a digit too many, a point or a sign) is given up when the box
+    // is left (or its cell committed), the digits typed with it too: the box
+    // goes back to what it had, with one message. A refused paste gets its
+    // message at once.
     void numberBoxTakesOnlyNumbers_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("decimals"); // -1: the kind's own rule
@@ -861,7 +862,7 @@ private Q_SLOTS:
         QTest::newRow("amount") << int(K::Amount) << -1 << "12.50"
                                 << ""
                                 << "12.50";
-        QTest::newRow("amount slash") << int(K::Amount) << -1 << "12/5" << notNumber << "125";
+        QTest::newRow("amount slash") << int(K::Amount) << -1 << "12/5" << notNumber << "9";
         QTest::newRow("amount two points") << int(K::Amount) << -1 << "1.2.3" << notNumber << "9";
         QTest::newRow("rate minus") << int(K::Amount) << -1 << "-45"
                                     << "negative number is not allowed"
@@ -871,7 +872,7 @@ private Q_SLOTS:
                                       << "-45";
         QTest::newRow("signed minus inside") << int(K::ExtraFieldNumeric) << -1 << "4-5" << notNumber << "9";
         QTest::newRow("signed plus and comma")
-            << int(K::ExtraFieldNumeric) << -1 << "+1,234" << notNumber << "1234";
+            << int(K::ExtraFieldNumeric) << -1 << "+1,234" << notNumber << "9";
         QTest::newRow("quantity of 3 places") << int(K::Amount) << 3 << "1.234"
                                               << ""
                                               << "1.234";
@@ -884,8 +885,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << int(K::Amount) << -1 << ""
                                << ""
                                << "";
-        QTest::newRow("blanks around") << int(K::Amount) << -1 << "  7 " << notNumber << "7";
-        QTest::newRow("letters") << int(K::Amount) << -1 << "7kg" << notNumber << "7";
+        QTest::newRow("blanks around") << int(K::Amount) << -1 << "  7 " << notNumber << "9";
+        QTest::newRow("letters") << int(K::Amount) << -1 << "7kg" << notNumber << "9";
+        QTest::newRow("code") << int(K::Amount) << -1 << "MSK01" << notNumber << "9";
+        QTest::newRow("doc no with letters") << int(K::DigitsOnly) << -1 << "DST01"
+                                             << "Only digits"
+                                             << "9";
         QTest::newRow("money range") << int(K::Amount) << -1 << "922337203685477.5807"
                                      << ""
                                      << "922337203685477.5807";

@@ -29,6 +29,7 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    double stretch = 1; // drawing only: the glyphs' width scale of a figure condensed to fit
 };
 
 struct Element {

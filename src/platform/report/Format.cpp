@@ -1,10 +1,13 @@
 #include "platform/report/Format.h"
 
+#include "platform/db/Currency.h"
+
 #include <QDate>
 #include <QDateTime>
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace report {
 
@@ -64,7 +67,14 @@ QString plainNumber(double v) {
 qint64 toScaled(double v) {
     const double s = v * double(kScale);
     if (!std::isfinite(s) || std::abs(s) >= 9.2e18) return 0;
-    return qint64(std::llround(s));
+    // Up to 2^52 ten-thousandths the product is within half a unit of the
+    // figure; beyond it the double's decimal text is read instead.
+    if (std::abs(s) < 4.5e15) return qint64(std::llround(s));
+    try {
+        return Currency::fromDouble(v).raw();
+    } catch (const std::overflow_error&) {
+        return 0;
+    }
 }
 
 NumberFormat parseNumberFormat(const QString& pattern) {

@@ -1,3 +1,4 @@
+#include "platform/db/Currency.h"
 #include "platform/report/Document.h"
 #include "platform/report/Fonts.h"
 
@@ -199,9 +200,11 @@ Layouter::Layouter(Document& doc, const ReportData& data, const QHash<QString, Q
 QString Layouter::fieldText(const Element& e, const QVariant& v) const {
     QString s = flatten(e.fmt(v), e.canGrow);
     if (e.canGrow) return wrap(s, e);
-    // A figure is never cut short: a wrong number is worse than an overlap.
+    // A figure, or a text that reads as one (a quantity as typed), is never
+    // cut short: it is drawn smaller to fit instead.
     if (isNumber(v)) return s;
-    return fitWidth(s, e);
+    QString cut = fitWidth(s, e);
+    return cut.size() < s.size() && decimal::isNumber(s) ? s : cut;
 }
 
 Layouter::Pending Layouter::build(const Section& s, const Body& body, const Row* row,

@@ -494,12 +494,20 @@ void PdfWriter::glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* cod
     m_content.resize(size_t(p + 5 - m_content.data()));
 }
 
-// "1 0 0 1 x y Tm " for a text that starts at (x, baseline).
-void PdfWriter::moveTo(double x, double baseline) {
-    char buf[64];
+// "1 0 0 1 x y Tm " for a text that starts at (x, baseline); a stretch
+// other than 1 scales the glyphs' widths.
+void PdfWriter::moveTo(double x, double baseline, double stretch) {
+    char buf[96];
     char* p = buf;
-    std::memcpy(p, "1 0 0 1 ", 8);
-    p = numTo(p + 8, x);
+    if (stretch == 1) {
+        std::memcpy(p, "1 0 0 1 ", 8);
+        p += 8;
+    } else {
+        p = numTo(p, stretch);
+        std::memcpy(p, " 0 0 1 ", 7);
+        p += 7;
+    }
+    p = numTo(p, x);
     *p++ = ' ';
     p = numTo(p, m_pageHeight - baseline);
     std::memcpy(p, " Tm ", 4);
@@ -511,7 +519,7 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
     if (s.isEmpty()) return;
     int units = 0;
     if (face->simpleGlyphs(s, &m_glyphs, &units)) {
-        simpleText(face, size, x, baseline, s, m_glyphs);
+        simpleText(face, size, x, baseline, s, m_glyphs, font.stretch);
         return;
     }
     const std::vector<ShapedRun> runs = shapeText(s, font, nullptr);
@@ -531,7 +539,7 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
             m_content.append(span.constData(), size_t(span.size()));
         }
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
-            moveTo(x + run.x[i] * size, baseline);
+            moveTo(x + run.x[i] * size * font.stretch, baseline, font.stretch);
             glyphsOut(f, &run.glyphs[i], &run.code[i], 1);
         }
     }
@@ -539,11 +547,11 @@ void PdfWriter::text(FontFace* face, double size, double x, double baseline, QSt
 }
 
 void PdfWriter::simpleText(FontFace* face, double size, double x, double baseline, QStringView s,
-                           const std::vector<quint16>& glyphs) {
+                           const std::vector<quint16>& glyphs, double stretch) {
     if (glyphs.empty()) return;
     FontUse& f = fontFor(face);
     useFont(f, size);
-    moveTo(x, baseline);
+    moveTo(x, baseline, stretch);
     // The characters are the glyphs' text (one to one on this path).
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const quint16 g = glyphs[i];

@@ -36,10 +36,11 @@ public:
     void beginLate(double width, double height) { beginPage(width, height); }
     void writeLate(int object);
 
+    // The glyphs' widths are scaled by font.stretch.
     void text(FontFace* face, double size, double x, double baseline, QStringView text, const FontSpec& font);
     // A text already mapped by FontFace::simpleGlyphs (one glyph per character).
     void simpleText(FontFace* face, double size, double x, double baseline, QStringView text,
-                    const std::vector<quint16>& glyphs);
+                    const std::vector<quint16>& glyphs, double stretch = 1);
     void line(double x1, double y1, double x2, double y2, double width);
     void box(double x, double y, double w, double h, double width, double fill);
 
@@ -78,7 +79,7 @@ private:
     void useFont(FontUse& f, double size);
     void endText();
     void glyphsOut(FontUse& f, const quint16* glyphs, const char32_t* codes, size_t n);
-    void moveTo(double x, double baseline);
+    void moveTo(double x, double baseline, double stretch = 1);
     bool writeFont(FontUse& f, QString* error);
 
     QIODevice* m_out;

@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -27,6 +29,10 @@ PainterCanvas::PainterCanvas(QPainter& p) : m_p(p) {
 void PainterCanvas::text(FontFace* face, const FontSpec& font, double x, double baseline, QStringView s) {
     if (s.isEmpty()) return;
     const double size = font.size;
+    // A condensed figure: the glyphs are drawn narrower about the text's start.
+    m_p.save();
+    m_p.translate(x, baseline);
+    if (font.stretch != 1) m_p.scale(font.stretch, 1);
     int units = 0;
     if (face->simpleGlyphs(s, &m_glyphs, &units)) {
         QList<quint32> idx;
@@ -44,7 +50,8 @@ void PainterCanvas::text(FontFace* face, const FontSpec& font, double x, double 
         run.setRawFont(face->rawAt(size));
         run.setGlyphIndexes(idx);
         run.setPositions(pos);
-        m_p.drawGlyphRun(QPointF(x, baseline), run);
+        m_p.drawGlyphRun(QPointF(0, 0), run);
+        m_p.restore();
         return;
     }
     for (const ShapedRun& sr : shapeText(s, font, nullptr)) {
@@ -58,8 +65,9 @@ void PainterCanvas::text(FontFace* face, const FontSpec& font, double x, double 
         run.setRawFont(sr.face->rawAt(size));
         run.setGlyphIndexes(idx);
         run.setPositions(pos);
-        m_p.drawGlyphRun(QPointF(x, baseline), run);
+        m_p.drawGlyphRun(QPointF(0, 0), run);
     }
+    m_p.restore();
 }
 
 void PainterCanvas::line(double x1, double y1, double x2, double y2, double width) {
@@ -228,6 +236,26 @@ struct LateText {
     double x, y;
 };
 
+// A figure is never cut (a wrong number is worse than a small one): a line
+// wider than its element is drawn in a smaller size, down to a readable one,
+// and condensed below that, so that it fits its element whole and stays
+// clear of its neighbours. Texts are cut to fit when laid out, so in
+// practice this shrinks figures only.
+constexpr double kSmallestFitSize = 6;
+
+// The font at which a line `width` points wide at `font` fits `room` points.
+FontSpec fittedFont(const FontSpec& font, double width, double room) {
+    FontSpec fit = font;
+    if (width <= room + 0.01 || room <= 0) return fit;
+    const double scale = room / width;
+    const double floor = std::min(font.size, kSmallestFitSize);
+    fit.size = std::max(floor, font.size * scale);
+    // Condensed in whole hundredths, rounded down: the width never grows past the room.
+    if (fit.size * width / font.size > room + 0.01)
+        fit.stretch = std::floor(room / (fit.size * width / font.size) * 100) / 100;
+    return fit;
+}
+
 void drawText(const Element& e, double x, double y, QStringView text, Canvas& canvas) {
     if (text.isEmpty()) return;
     FontFace* face = e.face;
@@ -249,19 +277,24 @@ void drawText(const Element& e, double x, double y, QStringView text, Canvas& ca
         std::vector<quint16>& glyphs = canvas.glyphScratch;
         int units = 0;
         const bool simple = face->simpleGlyphs(line, &glyphs, &units);
-        double w = 0;
-        if (e.align != Align::Left || e.font.underline)
-            w = simple ? double(units) * size / face->unitsPerEm() : face->width(line, size);
+        // Shaping costs: a shaped left-aligned line (cut to fit when laid out) is not measured.
+        const bool measure = simple || e.align != Align::Left || e.font.underline;
+        const double natural = !measure ? 0
+                               : simple ? double(units) * size / face->unitsPerEm()
+                                        : face->width(line, size);
+        const FontSpec font = fittedFont(e.font, natural, e.w);
+        const double w = natural * font.size / size * font.stretch;
         double lx = x;
         if (e.align == Align::Right)
             lx = x + e.w - w;
         else if (e.align == Align::Center)
             lx = x + (e.w - w) / 2;
+        // A smaller figure keeps the baseline of its line.
         const double baseline = top + face->ascent() * size;
         if (simple)
-            canvas.simpleText(face, e.font, lx, baseline, line, glyphs);
+            canvas.simpleText(face, font, lx, baseline, line, glyphs);
         else
-            canvas.text(face, e.font, lx, baseline, line);
+            canvas.text(face, font, lx, baseline, line);
         if (e.font.underline && !line.isEmpty())
             canvas.line(lx, baseline + size * 0.12, lx + w, baseline + size * 0.12, std::max(0.4, size / 18));
         top += lh;
@@ -456,7 +489,7 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
         }
         void simpleText(FontFace* face, const FontSpec& font, double x, double baseline, QStringView t,
                         const std::vector<quint16>& glyphs) override {
-            w.simpleText(face, font.size, x, baseline, t, glyphs);
+            w.simpleText(face, font.size, x, baseline, t, glyphs, font.stretch);
         }
         void line(double x1, double y1, double x2, double y2, double width) override {
             w.line(x1, y1, x2, y2, width);

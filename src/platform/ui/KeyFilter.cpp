@@ -201,12 +201,10 @@ bool KeyFilter::acceptsTyped(const QString& key, const QString& text) {
         return true;
     }
     statusNote(m_box, why);
-    // A foreign character is only dropped; a digit or point the rule
-    // refuses leaves a figure that is not the one typed.
-    bool figureKey = !key.isEmpty();
-    for (QChar c : key)
-        if (!allows(ExtraFieldNumeric, c)) figureKey = false;
-    if (figureKey) m_refused = m_refused.isEmpty() ? text : m_refused + key;
+    // Whatever key the rule refused (a letter of a code typed into the wrong
+    // box, a digit too many, a second point), the digits left in the box are
+    // not the figure typed.
+    m_refused = m_refused.isEmpty() ? text : m_refused + key;
     return false;
 }
 
@@ -217,7 +215,11 @@ void KeyFilter::setEntryText(const QString& text) {
 
 QString KeyFilter::putBack() {
     const QString typed = std::exchange(m_refused, QString());
-    m_edit->setText(m_entry);
+    if (m_edit->text() != m_entry) {
+        m_edit->setText(m_entry);
+        // What followed the figure as it was typed follows it back.
+        Q_EMIT m_edit->textEdited(m_entry);
+    }
     const QString why = refusal(typed);
     return why.isEmpty() ? numberFaultText(NumberFault::NotNumber, m_rule, typed) : why;
 }
@@ -228,16 +230,8 @@ bool KeyFilter::settleRefused() {
     return true;
 }
 
-void KeyFilter::focusChanged(bool in, Qt::FocusReason reason) {
-    if (!m_edit) return;
-    if (in) {
-        // Back from a box or list over it, the figure under way is still the clerk's.
-        if (m_refused.isEmpty()) setEntryText(m_edit->text());
-        return;
-    }
-    // A box, a list or another window over it takes the focus for a while only.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_refused.isEmpty())
-        return;
+void KeyFilter::leaveRefused() {
+    if (m_refused.isEmpty() || !m_edit) return;
     // The box is put back at once (what follows reads it); the message comes
     // once the focus has settled, unless the box went with its window or edit.
     const QString why = putBack();
@@ -247,6 +241,18 @@ void KeyFilter::focusChanged(bool in, Qt::FocusReason reason) {
             if (edit && edit->isVisible()) MsgBox(why, mb::Exclamation, numberFaultTitle());
         },
         Qt::QueuedConnection);
+}
+
+void KeyFilter::focusChanged(bool in, Qt::FocusReason reason) {
+    if (!m_edit) return;
+    if (in) {
+        // Back from a box or list over it, the figure under way is still the clerk's.
+        if (m_refused.isEmpty()) setEntryText(m_edit->text());
+        return;
+    }
+    // A box, a list or another window over it takes the focus for a while only.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    leaveRefused();
 }
 
 bool KeyFilter::checksNumber() const {

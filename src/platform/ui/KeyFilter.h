@@ -13,10 +13,11 @@
 // number of the rule's shape and range is refused, and the box keeps its
 // text. Nothing is stripped or rounded. A refused key is dropped and the
 // main window's status panel says why (no box); a refused paste or drop
-// gets its message box. A figure typed with a key the rule refused (a digit
-// too many, a second point) is not the figure in the box: when the focus
-// leaves the box (or a grid commits its cell) the box goes back to what it
-// held when the figure was begun and one message box names the figure.
+// gets its message box. A figure typed with a key the rule refused (a
+// letter, a digit too many, a second point) is not the figure in the box:
+// when the focus leaves the box (or a grid commits its cell) the box goes
+// back to what it held when the figure was begun, as an edit its listeners
+// hear, before the box's check runs, and one message box names the figure.
 
 #include "platform/ui/NumberRule.h"
 
@@ -76,6 +77,9 @@ public:
     // A figure was typed with a key the rule refused: the box goes back to its
     // entry text and the figure's message box is shown; true when there was one.
     bool settleRefused();
+    // The focus leaves the box: a refused figure goes now, its message box
+    // once the focus has settled.
+    void leaveRefused();
     // The figure as typed, refused keys included; empty when none was refused.
     const QString& refusedFigure() const { return m_refused; }
 

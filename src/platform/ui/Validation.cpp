@@ -1,5 +1,7 @@
 #include "platform/ui/Validation.h"
 
+#include "platform/ui/KeyFilter.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
@@ -212,6 +214,8 @@ bool Validation::onFocusOut(QWidget* w, const QFocusEvent* e) {
         return false;
     }
     if (!mayRun(leaving)) return false;
+    // The check reads the figure the box is left with, not one refused as typed.
+    if (KeyFilter* f = KeyFilter::of(leaving)) f->leaveRefused();
 
     m_held = target;
     const bool ok = run(*from);
@@ -240,6 +244,7 @@ bool Validation::onShortcut(QWidget* w) {
     if (!from) return false;
     const QPointer<QWidget> leaving = from->control;
     if (contains(leaving, target) || !mayRun(leaving)) return false;
+    if (KeyFilter* f = KeyFilter::of(leaving)) f->leaveRefused();
     if (run(*from)) {
         m_pending = nullptr;
         m_vetted = leaving;
