@@ -1,10 +1,12 @@
 // Showing a stored invoice in its window, on the sample company: invoices of
 // 50, 1,000 and 2,000 lines in the excise purchase-invoice window, the
 // charges-layout window and the sales-bill window, each against the bare
-// read of the invoice's header and line rows. The time runs from the call
-// that shows the document to its window painted. Prints
+// read of the invoice's header and line rows, and against the same window
+// whose item grid does not fit its columns to their figures. The time runs
+// from the call that shows the document to its window painted. Prints
 // "invoice_open_<lines>_lines: N ms" (the excise window) and the same for
-// "charges_invoice" and "salesbill", with the bare read and the ratio.
+// "charges_invoice" and "salesbill", with the bare read and the ratio, and
+// "..._unfitted: N ms" with the ratio "..._fitting".
 
 #include "BenchSupport.h"
 #include "SalesBillRequest.h"
@@ -14,6 +16,7 @@
 #include "invoices/InvoiceCalc.h"
 #include "invoices/frmPur170EX.h"
 #include "invoices/frmPur170KMV.h"
+#include "platform/ui/FlexGrid.h"
 #include "sales/frmSales165.h"
 
 #include <QApplication>
@@ -139,25 +142,36 @@ struct Opened {
 };
 
 void benchOpen(const char* kind, const Opened& w, const std::vector<std::pair<int, qint32>>& bills) {
+    auto* grid = w.window->findChild<ui::FlexGrid*>(QStringLiteral("Fg"));
+    if (!grid) fail(QStringLiteral("the window has no item grid"));
     w.window->resize(1100, 700);
     w.window->show();
     QApplication::processEvents();
+    // Milliseconds from the call that shows the bill to the window painted.
+    auto openMs = [&](qint32 spId, bool fit) {
+        grid->setFitFigures(fit);
+        // Another bill in between, so each run fills the grid anew.
+        if (!w.show(bills.front().second)) fail(QStringLiteral("a bill was not shown"));
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        if (!w.show(spId)) fail(QStringLiteral("a bill was not shown"));
+        w.window->repaint();
+        return t.nsecsElapsed() / 1e6;
+    };
     for (const auto& [lines, spId] : bills) {
-        std::vector<double> open, bare;
+        std::vector<double> open, unfitted, bare;
         for (int r = 0; r < kRuns; ++r) {
-            // Another bill in between, so each run fills the grid anew.
-            if (!w.show(bills.front().second)) fail(QStringLiteral("a bill was not shown"));
-            QApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            if (!w.show(spId)) fail(QStringLiteral("a bill was not shown"));
-            w.window->repaint();
-            open.push_back(t.nsecsElapsed() / 1e6);
+            open.push_back(openMs(spId, true));
+            unfitted.push_back(openMs(spId, false));
             bare.push_back(bareRead(spId));
         }
+        grid->setFitFigures(true);
         const QByteArray name =
             QStringLiteral("%1_open_%2_lines").arg(QLatin1String(kind)).arg(lines).toLatin1();
         reportAgainst(name.constData(), open, (name + "_bare_query").constData(), bare);
+        report((name + "_unfitted").constData(), median(unfitted), "ms");
+        ratio((name + "_fitting").constData(), median(open), median(unfitted));
     }
 }
 

@@ -1,5 +1,5 @@
-// Purchase invoices on the sample company, each against the rows it must
-// write inserted by statements prepared once, in one transaction:
+// Purchase invoices on the sample company, each against the rows it wrote
+// (every table of the year file) inserted again in one transaction:
 //  - a 50-line excise invoice typed by hand with every posting (header,
 //    lines, stock, voucher, excise register, TDS figures);
 //  - a 50-line excise invoice whose lines are taken from ten pending orders
@@ -15,6 +15,8 @@
 #include "invoices/InvoiceCalc.h"
 
 #include <QElapsedTimer>
+
+#include <functional>
 
 #include <vector>
 
@@ -85,21 +87,6 @@ SaveRequest invoice(const QList<qint32>& products, qint32 purAct, int run) {
     return req;
 }
 
-double bareSave(qint64 spId) {
-    db::Connection& cn = Globals::cnYear;
-    return msOfTransaction(cn, [&] {
-        Prepared head(
-            cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id) VALUES (?, 1, 2, 170, ?, "
-                "?, ?)");
-        Prepared line(
-            cn, "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, EDVal, STax1Val) VALUES (?, ?, ?, ?, ?, "
-                "?, ?)");
-        head.run({spId, spId, kParty, 1});
-        for (int i = 0; i < kLines; ++i)
-            line.run({spId, i + 1, 1, 3 + i % 7, 10 + i % 50, 4, 2});
-    });
-}
-
 // The sample's products, enough for the lines of an earlier order.
 QList<qint32> invoiceProducts() {
     const QList<qint32> products = sampleProducts();
@@ -115,23 +102,39 @@ qint32 purchaseAccount() {
         .toInt();
 }
 
+// Milliseconds of `save` and of the replay of the rows it wrote (the same
+// rows inserted again in one transaction); the rows written.
+int saveAgainstItsRows(const std::function<void()>& save, std::vector<double>& saves,
+                       std::vector<double>& same) {
+    const QHash<QString, qint64> marks = Written::marks();
+    QElapsedTimer t;
+    t.start();
+    save();
+    saves.push_back(t.nsecsElapsed() / 1e6);
+    const Written written = Written::since(marks);
+    same.push_back(written.replay());
+    return written.rows();
+}
+
 void benchSave(const QList<qint32>& products, qint32 purAct) {
     InvoiceContext ctx;
     ctx.newId = 1;
     ctx.oldId = 2;
     ctx.userId = 1;
-    std::vector<double> save, bare;
-    const qint64 firstBare = -1000; // below every saved key, so the saves take theirs as usual
+    std::vector<double> save, same;
+    int rows = 0;
     for (int i = 0; i < kRuns; ++i) {
         const SaveRequest req = invoice(products, purAct, i);
-        QElapsedTimer t;
-        t.start();
-        const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
-        save.push_back(t.nsecsElapsed() / 1e6);
-        if (!r.ok) fail(QStringLiteral("save failed: ") + r.message);
-        bare.push_back(bareSave(firstBare - i));
+        rows = saveAgainstItsRows(
+            [&] {
+                const SaveResult r =
+                    SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+                if (!r.ok) fail(QStringLiteral("save failed: ") + r.message);
+            },
+            save, same);
     }
-    reportAgainst("invoice_save_50_lines", save, "invoice_save_bare_rows_50_lines", bare);
+    reportAgainst("invoice_save_50_lines", save, "invoice_save_same_rows_50_lines", same);
+    out() << "invoice_save_50_lines_rows: " << rows << Qt::endl;
 }
 
 // ---- lines taken from pending orders
@@ -216,37 +219,6 @@ SaveRequest linkedInvoice(const QList<qint32>& offers, int run, qint32 purAct) {
     return req;
 }
 
-// The rows a linked save must write at least: header, lines, the link use
-// with one source per order and a taken line per line.
-double bareLinkedSave(qint64 key) {
-    db::Connection& cn = Globals::cnYear;
-    return msOfTransaction(cn, [&] {
-        Prepared head(
-            cn, "INSERT INTO SP (SPId, NewId, OldId, DocId, DocNo, Act1Id, Act2Id, SttsId) VALUES (?, 1, 2, "
-                "170, ?, ?, ?, '2')");
-        Prepared line(
-            cn, "INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, EDVal, STax1Val) VALUES (?, ?, ?, ?, ?, "
-                "?, ?)");
-        Prepared use(
-            cn, "INSERT INTO LnkTrn1 (LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, DocId) VALUES (?, "
-                "1, 2, ?, '1', ?, 170)");
-        Prepared source(cn,
-                        "INSERT INTO LnkTrn2 (LnkTrn2Id, LnkTrn1Id, NewId, OldId, AgQDefId, DocType, TrnId, "
-                        "DocId) VALUES (?, ?, 1, 2, ?, '2', ?, 2)");
-        Prepared taken(cn,
-                       "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
-                       "VALUES (?, ?, ?, ?, 1, 3, 10, 30)");
-        head.run({key, key, kParty, 1});
-        use.run({key, kOrderStep, key});
-        for (int o = 0; o < kOrdersPerInvoice; ++o)
-            source.run({key * 100 - o, key, kOrderStep, -1 - o});
-        for (int i = 0; i < kLines; ++i) {
-            line.run({key, i + 1, 1, 3, 10 + i % 50, 4, 2});
-            taken.run({key * 100 - i, key * 100 - i / kOrderLines, key, i + 1});
-        }
-    });
-}
-
 void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {
     const QList<qint32> offers = addEarlierOrders(products);
     InvoiceContext ctx;
@@ -254,20 +226,22 @@ void benchLinkedSave(const QList<qint32>& products, qint32 purAct) {
     ctx.oldId = 2;
     ctx.userId = 1;
     ctx.sttsId = bills::kFromLinks;
-    std::vector<double> save, bare;
-    const qint64 firstBare = -5000;
+    std::vector<double> save, same;
+    int rows = 0;
     for (int i = 0; i < kRuns; ++i) {
         const SaveRequest req = linkedInvoice(offers, i, purAct);
-        QElapsedTimer t;
-        t.start();
-        const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
-        save.push_back(t.nsecsElapsed() / 1e6);
-        if (!r.ok) fail(QStringLiteral("linked save failed: ") + r.message);
-        if (r.ids.lnkTrn1Id <= 0) fail(QStringLiteral("linked save wrote no link use"));
-        bare.push_back(bareLinkedSave(firstBare - i));
+        rows = saveAgainstItsRows(
+            [&] {
+                const SaveResult r =
+                    SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+                if (!r.ok) fail(QStringLiteral("linked save failed: ") + r.message);
+                if (r.ids.lnkTrn1Id <= 0) fail(QStringLiteral("linked save wrote no link use"));
+            },
+            save, same);
     }
-    reportAgainst("invoice_save_from_links_50_lines", save, "invoice_save_from_links_bare_rows_50_lines",
-                  bare);
+    reportAgainst("invoice_save_from_links_50_lines", save, "invoice_save_from_links_same_rows_50_lines",
+                  same);
+    out() << "invoice_save_from_links_50_lines_rows: " << rows << Qt::endl;
 }
 
 // ---- the charges layout
@@ -308,19 +282,20 @@ void benchChargesSave(const QList<qint32>& products) {
     ctx.newId = 1;
     ctx.oldId = 2;
     ctx.userId = 1;
-    std::vector<double> save, bare;
-    const qint64 firstBare = -9000;
+    std::vector<double> save, same;
+    int rows = 0;
     for (int i = 0; i < kRuns; ++i) {
         const ChargesInvoice inv = chargesInvoice(products, i);
-        QElapsedTimer t;
-        t.start();
-        const SaveResult r =
-            SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, inv, true);
-        save.push_back(t.nsecsElapsed() / 1e6);
-        if (!r.ok) fail(QStringLiteral("charges-layout save failed: ") + r.message);
-        bare.push_back(bareSave(firstBare - i));
+        rows = saveAgainstItsRows(
+            [&] {
+                const SaveResult r = SaveChargesInvoice(Globals::cnYear, Globals::cnMaster,
+                                                        Globals::cnFormDef, ctx, inv, true);
+                if (!r.ok) fail(QStringLiteral("charges-layout save failed: ") + r.message);
+            },
+            save, same);
     }
-    reportAgainst("charges_invoice_save_50_lines", save, "charges_invoice_save_bare_rows_50_lines", bare);
+    reportAgainst("charges_invoice_save_50_lines", save, "charges_invoice_save_same_rows_50_lines", same);
+    out() << "charges_invoice_save_50_lines_rows: " << rows << Qt::endl;
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 // Prints "register_<kind>_<size>: N ms", "register_<kind>_<size> peak: N MB",
 // "register_<kind>_<size>_bare_query: N ms", the ratio, the whole run's and
 // the engine's cost per printed line ("register_<kind>_<size>_per_line: N us",
-// "register_<kind>_<size>_engine_per_line: N us"), for the kinds
+// "register_<kind>_<size>_engine_per_line: N us"; printed lines count a
+// subreport's rows) and the read calls per printed line
+// ("register_<kind>_<size>_reads_per_line: N"), for the kinds
 // datewise, partywise, productwise, summary, dailystock, er1, cenvat and
 // order (with the order registers by party and by product, orderparty and
 // orderproduct). BENCH_DATA: a folder where the grown years are made once and kept;
@@ -132,6 +134,15 @@ std::unique_ptr<RptFrame> window(const QString& kind) {
     fail(QStringLiteral("no register ") + kind);
 }
 
+// The read calls this process has made (each page SQLite reads is one).
+qint64 readCalls() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (io.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("syscr:")) return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
 int runOnce(const QString& kind, const QString& folder, const QString& pdf) {
     ui::setPromptHandler(
         [](const ui::Prompt& p) -> int { fail(QStringLiteral("unexpected message: ") + p.text); });
@@ -150,13 +161,15 @@ int runOnce(const QString& kind, const QString& folder, const QString& pdf) {
         });
     }
     QFile::remove(pdf);
+    const qint64 readsBefore = readCalls();
     QElapsedTimer t;
     t.start();
     w->cmdOk->click();
     const qint64 ms = t.elapsed();
+    const qint64 reads = readCalls() - readsBefore;
     if (!QFileInfo::exists(pdf)) fail(QStringLiteral("the register wrote no file"));
-    std::printf("%lld %.1f %lld %lld %lld\n", ms, peakMb(), QFileInfo(pdf).size(), w->Cr.lastRunMs(),
-                w->Cr.lastRunRows());
+    std::printf("%lld %.1f %lld %lld %lld %lld\n", ms, peakMb(), QFileInfo(pdf).size(), w->Cr.lastRunMs(),
+                w->Cr.lastRunRows(), reads);
     w.reset();
     closeCompany();
     return 0;
@@ -181,6 +194,12 @@ int fillOnce(const QString& kind, const QString& folder) {
         rows = cnYear.scalar(QStringLiteral("SELECT count(*) FROM ER1 WHERE ER1Id = ?"), {run.lastRunId()})
                    .toLongLong();
         run.clear(cnYear);
+        // Most of the return is its credit account, a subreport of a row per movement.
+        const qint64 credit =
+            figures.connection().scalar(QStringLiteral("SELECT count(*) FROM CvtEntry")).toLongLong();
+        std::printf("%lld %.1f %lld %lld\n", t.elapsed(), peakMb(), rows, credit);
+        closeCompany();
+        return 0;
     } else if (kind == QLatin1String("cenvat")) {
         reports::FigureFile figures;
         reports::writeCenvatCredit(figures.create(dbKey()), cnYear, dbKey(), 1, 2, QDate(2026, 4, 1),
@@ -317,16 +336,17 @@ int main(int argc, char** argv) {
                                  ? qEnvironmentVariableIntValue("BENCH_RUNS")
                                  : (lines > 100000 ? 1 : 3);
             for (const QString& kind : kinds) {
-                std::vector<double> ms, engineMs;
+                std::vector<double> ms, engineMs, reads;
                 double peak = 0;
                 qint64 printed = 0;
                 for (int r = 0; r < runs; ++r) {
                     const ChildRun run = runChild({QStringLiteral("--run"), kind, folder, pdf});
                     ms.push_back(run.ms);
                     peak = std::max(peak, run.peak);
-                    if (run.more.size() == 2) {
+                    if (run.more.size() == 3) {
                         engineMs.push_back(run.more[0]);
                         printed = qint64(run.more[1]);
+                        reads.push_back(run.more[2]);
                     }
                 }
                 const ChildRun bare = runChild({QStringLiteral("--bare"), kind, folder});
@@ -341,8 +361,10 @@ int main(int argc, char** argv) {
                 out() << name << "_data_step: " << QString::number(fill.ms, 'f', 0) << " ms" << Qt::endl;
                 out() << name << " ratio: " << QString::number(bare.ms > 0 ? median(ms) / bare.ms : 0, 'f', 1)
                       << Qt::endl;
-                // Per printed line; the daily stock account prints one product's lines only.
-                const qint64 perLine = printed > 0 ? printed : bare.count;
+                // Per printed line, a subreport's included; the daily stock
+                // account prints one product's lines only.
+                const qint64 perLine =
+                    (printed > 0 ? printed : bare.count) + (fill.more.empty() ? 0 : qint64(fill.more[0]));
                 if (perLine > 0) {
                     out() << name
                           << "_per_line: " << QString::number(median(ms) * 1000.0 / double(perLine), 'f', 2)
@@ -352,6 +374,9 @@ int main(int argc, char** argv) {
                                                  double(perLine),
                                              'f', 2)
                           << " us" << Qt::endl;
+                    out() << name << "_reads_per_line: "
+                          << QString::number((reads.empty() ? 0.0 : median(reads)) / double(perLine), 'f', 2)
+                          << Qt::endl;
                 }
             }
         }

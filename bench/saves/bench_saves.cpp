@@ -6,7 +6,8 @@
 // transaction, in the same year and run (edits and deletes are held
 // against the same figure).
 // Also the choice of the grown year (what choosing it writes and checks).
-// Prints "<document>_save_1m_year ratio: N" (and _edit_, _delete_) lines.
+// Prints "<document>_save_1m_year ratio: N" and "<document>_save_empty_year
+// ratio: N" (and _edit_, _delete_) lines.
 // The year file is written without waiting for the disk's flush at each
 // commit (on both sides), so that the figures are the statements' own work
 // and not the flush time of a disk other programs keep busy.
@@ -395,96 +396,6 @@ double ms(const std::function<void()>& work) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// The rows a save wrote, table by table, and their replay: the same rows
-// inserted again (under new keys) by statements prepared once.
-class Written {
-public:
-    // The highest row of every table of the year file.
-    static QHash<QString, qint64> marks() {
-        QHash<QString, qint64> m;
-        for (const QString& t : tables())
-            m.insert(t, Globals::cnYear.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(t))
-                            .toLongLong());
-        return m;
-    }
-    // The rows above the marks.
-    static Written since(const QHash<QString, qint64>& marks) {
-        Written w;
-        for (const QString& t : tables()) {
-            db::Recordset rs = Globals::cnYear.query(
-                QStringLiteral("SELECT * FROM %1 WHERE rowid > ?").arg(t), {marks.value(t)});
-            Table table;
-            table.name = t;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                table.columns << rs.fieldName(i);
-            const QString key = keyColumn(t);
-            for (; !rs.eof(); rs.next()) {
-                QVariantList row;
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    row << (table.columns[i].compare(key, Qt::CaseInsensitive) == 0 ? QVariant()
-                                                                                    : rs.value(i));
-                table.rows << row;
-            }
-            if (!table.rows.isEmpty()) w.m_tables << table;
-        }
-        return w;
-    }
-    // Inserts the rows again in one transaction; returns its milliseconds.
-    // The copies are removed afterwards.
-    double replay() const {
-        const QHash<QString, qint64> before = marks();
-        const double ms = msOfTransaction(Globals::cnYear, [this] {
-            for (const Table& t : m_tables) {
-                const QString sql =
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(t.name, t.columns.join(QStringLiteral(", ")),
-                             QStringList(t.columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-                for (const QVariantList& row : t.rows)
-                    Globals::cnYear.execute(sql, row);
-            }
-        });
-        db::Transaction tx(Globals::cnYear);
-        for (const Table& t : m_tables)
-            Globals::cnYear.execute(QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(t.name),
-                                    {before.value(t.name)});
-        tx.commit();
-        return ms;
-    }
-    int rows() const {
-        int n = 0;
-        for (const Table& t : m_tables)
-            n += int(t.rows.size());
-        return n;
-    }
-
-private:
-    struct Table {
-        QString name;
-        QStringList columns;
-        QList<QVariantList> rows;
-    };
-    static const QStringList& tables() {
-        static QStringList names;
-        if (names.isEmpty())
-            for (db::Recordset rs = Globals::cnYear.query(
-                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                    "'sqlite%' ORDER BY name"));
-                 !rs.eof(); rs.next())
-                names << rs.value(0).toString();
-        return names;
-    }
-    // The table's INTEGER PRIMARY KEY column, which a copy leaves to the file.
-    static QString keyColumn(const QString& table) {
-        for (db::Recordset rs = Globals::cnYear.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-             !rs.eof(); rs.next())
-            if (rs.value(5).toInt() == 1 &&
-                rs.value(2).toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
-                return rs.value(1).toString();
-        return {};
-    }
-    QList<Table> m_tables;
-};
-
 struct Figures {
     std::vector<double> save, edit, remove, bare;
     int rows = 0;
@@ -567,22 +478,26 @@ int main(int argc, char** argv) {
             const Figures f = measure(all[i]);
             const Figures& e = empty[i].second;
             const QString n = QString::fromLatin1(all[i].name);
-            const double bare = median(f.bare);
+            const double bare = median(f.bare), emptyBare = median(e.bare);
+            auto ratioLine = [&](const char* what, double value, double against) {
+                out() << n << what << " ratio: " << QString::number(value / against, 'f', 2) << Qt::endl;
+            };
             line(n + QStringLiteral("_save_empty_year"), median(e.save), "ms");
+            line(n + QStringLiteral("_same_inserts_empty_year"), emptyBare, "ms");
             line(n + QStringLiteral("_save_1m_year"), median(f.save), "ms");
             line(n + QStringLiteral("_same_inserts_1m_year"), bare, "ms");
             out() << n << "_rows_written: " << f.rows << Qt::endl;
-            out() << n << "_save_1m_year ratio: " << QString::number(median(f.save) / bare, 'f', 2)
-                  << Qt::endl;
+            ratioLine("_save_empty_year", median(e.save), emptyBare);
+            ratioLine("_save_1m_year", median(f.save), bare);
             line(n + QStringLiteral("_edit_empty_year"), median(e.edit), "ms");
             line(n + QStringLiteral("_edit_1m_year"), median(f.edit), "ms");
             // An edit writes the same rows again, updating some in place.
-            out() << n << "_edit_1m_year ratio: " << QString::number(median(f.edit) / bare, 'f', 2)
-                  << Qt::endl;
+            ratioLine("_edit_empty_year", median(e.edit), emptyBare);
+            ratioLine("_edit_1m_year", median(f.edit), bare);
             line(n + QStringLiteral("_delete_empty_year"), median(e.remove), "ms");
             line(n + QStringLiteral("_delete_1m_year"), median(f.remove), "ms");
-            out() << n << "_delete_1m_year against its save's inserts ratio: "
-                  << QString::number(median(f.remove) / bare, 'f', 2) << Qt::endl;
+            ratioLine("_delete_empty_year against its save's inserts", median(e.remove), emptyBare);
+            ratioLine("_delete_1m_year against its save's inserts", median(f.remove), bare);
         }
         closeCompany();
     } catch (const db::DbError& e) {

@@ -196,3 +196,89 @@ void Prepared::run(std::initializer_list<qint64> ints) {
 }
 
 } // namespace bench
+
+namespace bench {
+
+namespace {
+
+// The tables of the year file, read once.
+const QStringList& yearTables() {
+    static QStringList names;
+    if (names.isEmpty())
+        for (db::Recordset rs = Globals::cnYear.query(
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                "'sqlite%' ORDER BY name"));
+             !rs.eof(); rs.next())
+            names << rs.value(0).toString();
+    return names;
+}
+
+// The table's INTEGER PRIMARY KEY column, which a copy leaves to the file.
+QString keyColumn(const QString& table) {
+    for (db::Recordset rs = Globals::cnYear.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+         !rs.eof(); rs.next())
+        if (rs.value(5).toInt() == 1 &&
+            rs.value(2).toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
+            return rs.value(1).toString();
+    return {};
+}
+
+} // namespace
+
+QHash<QString, qint64> Written::marks() {
+    QHash<QString, qint64> m;
+    for (const QString& t : yearTables())
+        m.insert(t, Globals::cnYear.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(t))
+                        .toLongLong());
+    return m;
+}
+
+Written Written::since(const QHash<QString, qint64>& marks) {
+    Written w;
+    for (const QString& t : yearTables()) {
+        db::Recordset rs = Globals::cnYear.query(QStringLiteral("SELECT * FROM %1 WHERE rowid > ?").arg(t),
+                                                 {marks.value(t)});
+        Table table;
+        table.name = t;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            table.columns << rs.fieldName(i);
+        const QString key = keyColumn(t);
+        for (; !rs.eof(); rs.next()) {
+            QVariantList row;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                row << (table.columns[i].compare(key, Qt::CaseInsensitive) == 0 ? QVariant() : rs.value(i));
+            table.rows << row;
+        }
+        if (!table.rows.isEmpty()) w.m_tables << table;
+    }
+    return w;
+}
+
+double Written::replay() const {
+    const QHash<QString, qint64> before = marks();
+    const double ms = msOfTransaction(Globals::cnYear, [this] {
+        for (const Table& t : m_tables) {
+            const QString sql =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(t.name, t.columns.join(QStringLiteral(", ")),
+                         QStringList(t.columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+            for (const QVariantList& row : t.rows)
+                Globals::cnYear.execute(sql, row);
+        }
+    });
+    db::Transaction tx(Globals::cnYear);
+    for (const Table& t : m_tables)
+        Globals::cnYear.execute(QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(t.name),
+                                {before.value(t.name)});
+    tx.commit();
+    return ms;
+}
+
+int Written::rows() const {
+    int n = 0;
+    for (const Table& t : m_tables)
+        n += int(t.rows.size());
+    return n;
+}
+
+} // namespace bench

@@ -7,9 +7,12 @@
 #include "platform/db/Db.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
+#include <QVariant>
 
 #include <functional>
 #include <initializer_list>
@@ -52,6 +55,29 @@ QStringList listed(const char* variable, const QStringList& all);
 // The milliseconds of one transaction on `cn` in which `work` runs, its
 // commit included.
 double msOfTransaction(db::Connection& cn, const std::function<void()>& work);
+
+// The rows a save wrote into the year file (Globals::cnYear), table by
+// table, and their replay: the same rows inserted again (under new keys) by
+// statements prepared once, in one transaction.
+class Written {
+public:
+    // The highest row of every table of the year file.
+    static QHash<QString, qint64> marks();
+    // The rows above the marks.
+    static Written since(const QHash<QString, qint64>& marks);
+    // Inserts the rows again in one transaction; returns its milliseconds.
+    // The copies are removed afterwards.
+    double replay() const;
+    int rows() const;
+
+private:
+    struct Table {
+        QString name;
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    QList<Table> m_tables;
+};
 
 // Opens the sample company in `folder` the way choosing it does: every file
 // of the folder and of company 1 with year 2026-27, the company's details,

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace reports {
 
 FigureFile::~FigureFile() {
@@ -318,16 +320,21 @@ void createOrderTables(db::Connection& cn) {
         "CREATE TABLE PrnLine (SPOrdDetId INTEGER PRIMARY KEY, SPOrdId INTEGER, QtyText TEXT, ItemText TEXT, "
         "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
         "Tax REAL, TaxText TEXT, DescText TEXT, GrpName TEXT COLLATE NOCASE, DocDate TEXT, DocNo INTEGER, "
-        "SrNo INTEGER)"));
+        "SrNo INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, ActId INTEGER, DocNoText TEXT, "
+        "PrdId INTEGER, UnitId INTEGER, Rate REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
-// What a register orders a document's lines by, as stored (a missing name is
-// NULL), and which lines it prints.
+// What a register orders a document's lines by and what its report reads of
+// the stored document and lines besides the figures, as stored (a missing
+// name is NULL), and which lines it prints.
 struct RegisterKeys {
-    QVariant docDate, docNo, partyName;
-    QList<QVariant> srNo, productName; // per line
-    QList<bool> printed;               // per line
+    QVariant docDate, docNo, partyName, newId, oldId, docId, actId;
+    struct Line {
+        QVariant srNo, productName, prdId, unitId, rate;
+        bool printed = true;
+    };
+    QList<Line> lines;
 };
 
 // Writes documents' figures through statements prepared once; the charges
@@ -336,8 +343,10 @@ class OrderWriter {
 public:
     OrderWriter(db::Connection& cn, bool charges)
         : m_doc(cn, QStringLiteral("INSERT INTO PrnDoc VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
-          m_line(cn, QStringLiteral(
-                         "INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          m_line(cn,
+                 QStringLiteral(
+                     "INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?)")),
           m_cn(cn), m_charges(charges) {}
 
     // `keys` and `group` fill the register's columns (GrpName from the party or the product).
@@ -355,7 +364,8 @@ public:
         const double roundedNet = dbl(f.roundedNet);
         for (const OrderLineFigures& l : f.lines) {
             const qsizetype i = &l - f.lines.constData();
-            if (keys && !keys->printed.value(i)) {
+            const RegisterKeys::Line key = keys ? keys->lines.value(i) : RegisterKeys::Line();
+            if (!key.printed) {
                 first = false;
                 continue;
             }
@@ -374,11 +384,19 @@ public:
             m_line.bind(13, l.taxText.isEmpty() ? l.itemText : l.itemText + QLatin1Char('\n') + l.taxText);
             m_line.bind(14, !keys                                 ? QVariant()
                             : group == OrderRegister::PartyWise   ? keys->partyName
-                            : group == OrderRegister::ProductWise ? keys->productName.value(i)
+                            : group == OrderRegister::ProductWise ? key.productName
                                                                   : QVariant());
             m_line.bind(15, keys ? keys->docDate : QVariant());
             m_line.bind(16, keys ? keys->docNo : QVariant());
-            m_line.bind(17, keys ? keys->srNo.value(i) : QVariant());
+            m_line.bind(17, key.srNo);
+            m_line.bind(18, keys ? keys->newId : QVariant());
+            m_line.bind(19, keys ? keys->oldId : QVariant());
+            m_line.bind(20, keys ? keys->docId : QVariant());
+            m_line.bind(21, keys ? keys->actId : QVariant());
+            m_line.bind(22, keys ? QVariant(f.docNoText) : QVariant());
+            m_line.bind(23, key.prdId);
+            m_line.bind(24, key.unitId);
+            m_line.bind(25, key.rate);
             m_line.run();
             first = false;
         }
@@ -443,12 +461,12 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     // The documents by the date index and each one's lines by the document
     // index, both in the same order, so that nothing is sorted.
     db::Recordset h = cnYear.query(QStringLiteral("SELECT SPOrd.* FROM SPOrd") + where, filter);
-    db::Recordset d =
-        cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
-                         QStringLiteral(", SPOrdDet.SPOrdId, SPOrdDet.SrNo FROM SPOrd CROSS JOIN "
-                                        "SPOrdDet ON SPOrdDet.SPOrdId = SPOrd.SPOrdId") +
-                         where + QStringLiteral(", SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
-                     filter);
+    db::Recordset d = cnYear.query(
+        QStringLiteral("SELECT ") + kLineColumns +
+            QStringLiteral(", SPOrdDet.SPOrdId, SPOrdDet.SrNo, SPOrdDet.UnitId FROM SPOrd CROSS JOIN "
+                           "SPOrdDet ON SPOrdDet.SPOrdId = SPOrd.SPOrdId") +
+            where + QStringLiteral(", SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
+        filter);
 
     // Each name's run of the index takes its next row: with a thousand names
     // SQLite's default cache (2 MB) keeps rereading their pages.
@@ -476,7 +494,10 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         if (!held) return;
         in.perLineTax = savedWithTaxesPerLine(staxType, in.lines);
         writer.write(orderFigures(in), order == OrderRegister::Datewise ? nullptr : &keys, order);
-        lines += order == OrderRegister::Datewise ? in.lines.size() : keys.printed.count(true);
+        lines += order == OrderRegister::Datewise
+                     ? in.lines.size()
+                     : std::count_if(keys.lines.cbegin(), keys.lines.cend(),
+                                     [](const RegisterKeys::Line& l) { return l.printed; });
         held = false;
     };
     auto next = [&] {
@@ -487,7 +508,11 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         keys = RegisterKeys();
         keys.docDate = h.value(QStringLiteral("DocDate"));
         keys.docNo = h.value(QStringLiteral("DocNo"));
-        const QVariant actId = h.value(QStringLiteral("ActId"));
+        keys.newId = h.value(QStringLiteral("NewId"));
+        keys.oldId = h.value(QStringLiteral("OldId"));
+        keys.docId = h.value(QStringLiteral("DocId"));
+        keys.actId = h.value(QStringLiteral("ActId"));
+        const QVariant& actId = keys.actId;
         if (order == OrderRegister::PartyWise) keys.partyName = partyName(actId);
         partyPrinted = onlyId == 0 || order != OrderRegister::PartyWise || actId.toLongLong() == onlyId;
         held = true;
@@ -502,10 +527,10 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         }
         const QVariant name = productName(d.value(1));
         in.lines.append(readLine(d, name.toString()));
-        keys.srNo.append(d.value(kLineColumnCount + 1));
-        keys.productName.append(name);
-        keys.printed.append(partyPrinted && (onlyId == 0 || order != OrderRegister::ProductWise ||
-                                             d.value(1).toLongLong() == onlyId));
+        keys.lines.append(
+            {d.value(kLineColumnCount + 1), name, d.value(1), d.value(kLineColumnCount + 2), d.value(3),
+             partyPrinted &&
+                 (onlyId == 0 || order != OrderRegister::ProductWise || d.value(1).toLongLong() == onlyId)});
     }
     // Documents without lines after the last line.
     while (!h.eof())

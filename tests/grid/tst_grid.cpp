@@ -3,6 +3,7 @@
 // delete question).
 
 #include "Prompts.h"
+#include "platform/ui/FigureWidths.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/StatusNote.h"
 
@@ -1280,6 +1281,91 @@ private Q_SLOTS:
         fg->clearToOneRow();
         settle();
         QCOMPARE(fg->ColWidth(kQty), qtyWidth);
+    }
+
+    // A column of general alignment puts what reads as a number (as the C
+    // locale reads it) on the right, any other text on the left.
+    void generalAlignmentByText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("right");
+        const std::pair<const char*, bool> rows[] = {
+            {"1250", true},   {"-0.75", true}, {" 12.5 ", true},   {".75", true},   {"4.", true},
+            {"1e5", true},    {"inf", true},   {"1,234.50", true}, {"Bolt", false}, {"12 Nos", false},
+            {"1.2.3", false}, {"-", false},    {"", false},        {"0x10", false}, {"12-5", false}};
+        for (const auto& [text, right] : rows)
+            QTest::newRow(*text ? text : "empty") << QString::fromLatin1(text) << right;
+        QTest::newRow("long figure") << QString(70, QLatin1Char('1')) << true;
+        QTest::newRow("beyond the range") << QStringLiteral("1e400") << false;
+    }
+    void generalAlignmentByText() {
+        QFETCH(QString, text);
+        QFETCH(bool, right);
+        fg->setColAlignment(kSr, ui::GridAlign::General);
+        fg->setTextMatrix(1, kSr, text);
+        QCOMPARE(bool(fg->verticalHeaderItem(0)->textAlignment() & Qt::AlignRight), right);
+    }
+
+    // Figures are measured from their characters' advances: in every font
+    // the width is the one laying the text out gives, whatever characters it holds.
+    void figureWidthsAsLaidOut_data() {
+        QTest::addColumn<QString>("figure");
+        for (const char* f : {"0", "7", "2578.00", "922337203685477.58", "-112499999993530.00", "1,20,350.00",
+                              "+5", " 12.5 ", "1.5e3", "11111", "4.", ".75"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+        QTest::newRow("other digits") << QStringLiteral("\u0663\u0664.5");
+        QTest::newRow("minus sign") << QStringLiteral("\u2212"
+                                                      "12.00");
+    }
+    void figureWidthsAsLaidOut() {
+        QFETCH(QString, figure);
+        QFont bold(QStringLiteral("DejaVu Sans"), 11);
+        bold.setBold(true);
+        QFont serif(QStringLiteral("DejaVu Serif"), 9);
+        serif.setItalic(true);
+        for (const QFont& font : {fg->font(), QFont(QStringLiteral("DejaVu Sans"), 8), bold, serif,
+                                  QFont(QStringLiteral("DejaVu Sans Mono"), 10)}) {
+            const QFontMetrics fm(font);
+            const ui::FigureWidths widths(fm);
+            QCOMPARE(widths.advance(figure), fm.horizontalAdvance(figure));
+        }
+        // The grid's own font takes the summed way.
+        QVERIFY(ui::FigureWidths(fg->fontMetrics()).summed());
+    }
+
+    // However a figure reaches its cell (in a fill, after one, in a row added
+    // later, with the fitting turned off and on again) it shows whole.
+    void figuresWholeHoweverSet_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"fill", "after fill", "row added", "row inserted", "fitting back on"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void figuresWholeHoweverSet() {
+        QFETCH(QString, how);
+        const QString wide = QStringLiteral("922337203685477.58");
+        fg->setRows(4);
+        {
+            const FlexGrid::FillScope fill(*fg);
+            for (int r = 1; r < 4; ++r)
+                fg->setTextMatrix(r, kRate, QStringLiteral("12.50"));
+            if (how == QLatin1String("fill")) fg->setTextMatrix(2, kRate, wide);
+        }
+        int row = 2;
+        if (how == QLatin1String("after fill")) fg->setTextMatrix(2, kRate, wide);
+        if (how == QLatin1String("row added")) {
+            fg->AddItem(QStringLiteral("\t\t\t\t\t") + wide);
+            row = fg->Rows() - 1;
+        }
+        if (how == QLatin1String("row inserted")) fg->AddItem(QStringLiteral("\t\t\t\t\t") + wide, row);
+        if (how == QLatin1String("fitting back on")) {
+            fg->setFitFigures(false);
+            fg->setTextMatrix(2, kRate, wide);
+            fg->setFitFigures(true);
+        }
+        QCOMPARE(fg->TextMatrix(row, kRate), wide);
+        settle();
+        const QRect cell = fg->visualRect(cellIndex(fg, row, kRate));
+        const int margin = fg->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fg) + 1;
+        QCOMPARE(fg->fontMetrics().elidedText(wide, Qt::ElideRight, cell.width() - 2 * margin - 1), wide);
     }
 
     // A last column that would run past the grid's edge ends at the edge, so

@@ -1,5 +1,6 @@
 #include "platform/ui/FlexGrid.h"
 
+#include "platform/ui/FigureWidths.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/StatusNote.h"
@@ -23,6 +24,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace ui {
@@ -55,9 +57,42 @@ private:
     bool m_was;
 };
 
+bool isAsciiDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// "1250", "-0.75": read as a number whatever else the C locale takes.
+bool isPlainFigure(QStringView t) {
+    if (t.isEmpty() || t.size() > 64) return false; // long enough to overflow: left to the reading
+    qsizetype i = t.front() == u'-' ? 1 : 0, whole = 0, fraction = 0;
+    for (; i < t.size() && isAsciiDigit(t[i]); ++i)
+        ++whole;
+    if (i < t.size() && t[i] == u'.') {
+        for (++i; i < t.size() && isAsciiDigit(t[i]); ++i)
+            ++fraction;
+        if (fraction == 0) return false;
+    }
+    return whole > 0 && i == t.size();
+}
+
+// A character no number of the C locale has (a name's letters, say).
+bool hasNonNumberChar(QStringView t) {
+    for (const QChar c : t) {
+        if (isAsciiDigit(c) || c.isSpace()) continue;
+        if (c.unicode() < 128 && std::strchr("+-.,eEaAfFiInNtTyY", char(c.unicode()))) continue;
+        return true;
+    }
+    return false;
+}
+
+// Whether the C locale reads the text as a number; the usual figures and
+// names are told without reading them.
 bool isNumberText(const QString& text) {
+    const QStringView t = QStringView(text).trimmed();
+    if (isPlainFigure(t)) return true;
+    if (hasNonNumberChar(t)) return false;
     bool ok = false;
-    QLocale::c().toDouble(text.trimmed(), &ok);
+    QLocale::c().toDouble(t, &ok);
     return ok;
 }
 
@@ -739,16 +774,19 @@ void FlexGrid::setFormatString(const QString& format) {
 
 // ---- fitting the columns
 
-// Room a text takes in a cell: the item's text margins and the grid line.
-int FlexGrid::textRoom(const QString& text) const {
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin + 3;
+// Room a figure takes in a cell: the item's text margins and the grid line.
+int FlexGrid::figureRoom(const QString& text) const {
+    if (!m_figureWidths) {
+        m_figureWidths = std::make_unique<FigureWidths>(fontMetrics());
+        m_figureMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    }
+    return m_figureWidths->advance(text) + 2 * m_figureMargin + 3;
 }
 
 void FlexGrid::noteText(int col, const QString& text) {
-    if (col < m_fixedCols || !isNumberText(text)) return;
+    if (col < m_fixedCols || !m_fitFigures || !isNumberText(text)) return;
     ColumnInfo& info = m_cols[col];
-    const int room = textRoom(text);
+    const int room = figureRoom(text);
     if (room <= info.need) return;
     info.need = room;
     if (!isColumnHidden(modelCol(col)) && columnWidth(modelCol(col)) < room) layoutColumns();
@@ -757,13 +795,19 @@ void FlexGrid::noteText(int col, const QString& text) {
 void FlexGrid::measureFigures() {
     for (int c = m_fixedCols; c < Cols(); ++c) {
         int need = 0;
-        for (int r = m_fixedRows; r < Rows(); ++r) {
+        for (int r = m_fixedRows; m_fitFigures && r < Rows(); ++r) {
             const QString t = TextMatrix(r, c);
-            if (!t.isEmpty() && isNumberText(t)) need = std::max(need, textRoom(t));
+            if (!t.isEmpty() && isNumberText(t)) need = std::max(need, figureRoom(t));
         }
         if (need > 0 || m_cols.contains(c)) m_cols[c].need = need;
     }
     layoutColumns();
+}
+
+void FlexGrid::setFitFigures(bool on) {
+    if (on == m_fitFigures) return;
+    m_fitFigures = on;
+    measureFigures();
 }
 
 void FlexGrid::layoutColumns() {
@@ -1377,6 +1421,7 @@ void FlexGrid::onFocusChanged(QWidget* old, QWidget* now) {
 void FlexGrid::changeEvent(QEvent* event) {
     QTableWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange && !isEnabled()) closeEditor();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_figureWidths.reset();
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* event) {

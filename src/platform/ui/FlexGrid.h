@@ -24,8 +24,11 @@ class QDateEdit;
 class QKeyEvent;
 class QLineEdit;
 
+#include <memory>
+
 namespace ui {
 
+class FigureWidths;
 class FlexGrid;
 
 // The editor a cell opens. Number is a text editor that takes only a number
@@ -183,6 +186,9 @@ public:
     // grid grows wider than it first showed, the columns share the extra width.
     // ColWidth gives the width shown.
     int ColWidth(int col) const;
+    // Off: the columns keep the widths set, whatever figures they hold (only
+    // for measuring what the fitting costs).
+    void setFitFigures(bool on);
     void setColWidth(int col, int twips);
     GridAlign ColAlignment(int col) const;
     void setColAlignment(int col, GridAlign align);
@@ -301,7 +307,7 @@ private:
     void afterShapeChange();
     void setCurrentQuiet(int row, int col);
     void applyHeadingAlignment(int col);
-    int textRoom(const QString& text) const;
+    int figureRoom(const QString& text) const;
     void noteText(int col, const QString& text);
     void measureFigures();
     void layoutColumns();
@@ -366,7 +372,10 @@ private:
     int m_focusBusy = 0;
     int m_layingOut = 0;
     bool m_layoutPending = false; // a figure widened a column inside a FillScope
-    int m_shownWidth = -1;        // the grid's width when it first showed
+    bool m_fitFigures = true;
+    mutable std::unique_ptr<FigureWidths> m_figureWidths; // in the grid's font and style
+    mutable int m_figureMargin = 0;
+    int m_shownWidth = -1; // the grid's width when it first showed
 };
 
 } // namespace ui
