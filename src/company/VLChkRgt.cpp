@@ -102,8 +102,7 @@ void ApplyRights(int userId, const QString& section, db::Connection& cn, MDIPur*
 }
 
 bool LogOffUser(MDIPur* window) {
-    VLFrmChk::ChkOpenForms(window ? window->objectName() : QStringLiteral("MDIPur"));
-    if (Globals::bFormsOpen) return false;
+    if (VLFrmChk::ChkOpenForms(window ? window->objectName() : QStringLiteral("MDIPur"))) return false;
     Globals::bLoggedIn = false;
     Globals::intUserId = 0;
     if (window) {

@@ -75,8 +75,7 @@ void frmSelAccPur::SelectCompany() {
             formkit::closeWindow(login);
             delete login;
         }
-        VLFrmChk::ChkOpenForms(objectName(), VLFrmChk::companyClosing());
-        if (Globals::bFormsOpen) return;
+        if (VLFrmChk::ChkOpenForms(objectName(), VLFrmChk::companyClosing())) return;
     }
     db::Connection* cn = nullptr;
     try {

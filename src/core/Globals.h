@@ -35,7 +35,6 @@ inline QString strCompName, strCompAdd1, strCompAdd2, strCompCity, strCompPin, s
 
 // Hand-over values
 inline int intDocId = 0;
-inline qint32 lngSrchId = 0;
 inline qint32 lngPrnTrnId = 0;
 inline QString strAmtWords;
 inline int intSelNewId = 0, intSelOldId = 0;

@@ -537,8 +537,7 @@ void MDIPur::mnuLogOut_Click() {
     if (AppHooks::logOffUser) {
         done = AppHooks::logOffUser(this);
     } else {
-        VLFrmChk::ChkOpenForms(objectName());
-        done = !Globals::bFormsOpen;
+        done = !VLFrmChk::ChkOpenForms(objectName());
         if (done) {
             Globals::bLoggedIn = false;
             Globals::intUserId = 0;

@@ -333,20 +333,6 @@ template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout lay
 
 template PurBillLine lineAt(const ValueRow&, int, BillLayout);
 
-namespace {
-
-QList<PurBillLine> readLines(db::Connection& cnYear, qint64 spId, BillLayout layout) {
-    db::Recordset rs = cnYear.query(QStringLiteral("SELECT ") + kLineColumns +
-                                        QStringLiteral(" FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"),
-                                    {spId});
-    QList<PurBillLine> lines;
-    for (; !rs.eof(); rs.next())
-        lines.append(lineAt(rs, 0, layout));
-    return lines;
-}
-
-} // namespace
-
 template <typename Row> PurBill billFigures(const Row& h, QList<PurBillLine> lines) {
     PurBill b;
     b.spId = h.value(QStringLiteral("SPId")).toLongLong();
@@ -379,36 +365,6 @@ template <typename Row> PurBill billFigures(const Row& h, QList<PurBillLine> lin
 }
 
 template PurBill billFigures(const SpRow&, QList<PurBillLine>);
-
-QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel) {
-    const QString select =
-        QStringLiteral("SELECT ") + headerColumns().join(QStringLiteral(", ")) + QStringLiteral(" FROM SP ");
-    db::Recordset rs =
-        sel.spId != 0
-            ? cnYear.query(select + QStringLiteral("WHERE SPId = ? AND NewId = ? AND OldId = ?"),
-                           {sel.spId, sel.newId, sel.oldId})
-            : cnYear.query(select + QStringLiteral("WHERE NewId = ? AND OldId = ? AND DocId = ? AND "
-                                                   "DocDate >= ? AND DocDate <= ? "
-                                                   "ORDER BY DocDate, DocPref, DocNo, SPId"),
-                           {sel.newId, sel.oldId, sel.docId, sel.from.toString(Qt::ISODate),
-                            sel.to.toString(Qt::ISODate)});
-    QList<QVariantHash> headers;
-    for (; !rs.eof(); rs.next()) {
-        QVariantHash h;
-        for (int i = 0; i < headerColumns().size(); ++i)
-            h.insert(headerColumns()[i], rs.value(i));
-        headers.append(h);
-    }
-    rs = db::Recordset();
-
-    QList<PurBill> bills;
-    for (const QVariantHash& h : headers) {
-        const BillLayout layout =
-            billLayout(h.value(QStringLiteral("DocId")).toInt(), h.value(QStringLiteral("Ext1")).toString());
-        bills.append(billFigures(h, readLines(cnYear, h.value(QStringLiteral("SPId")).toLongLong(), layout)));
-    }
-    return bills;
-}
 
 void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
     db::Transaction t(cn);

@@ -129,9 +129,6 @@ struct PurRegSelection {
     db::Connection* cnMaster = nullptr; // the parties' and products' names; needed for those orders
 };
 
-// The bills a selection covers with their figures. Throws db::DbError.
-QList<PurBill> readPurBills(db::Connection& cnYear, const PurRegSelection& sel);
-
 // Writes a bill print's figures that the work table has no room for into a
 // figures file: PrnBill (SPId, Ref1Lbl, Ref1No, Ref1Dt, ... Ref3Dt, and the
 // bill's Duty, ECess, HECess, Cess and Total), PrnLine (SPDetId, DutyRate,

@@ -4,8 +4,8 @@
 
 #include "reports/PrintFigures.h"
 #include "reports/RptWIPPackedRows.h"
+#include "reports/RptWIPRead.h"
 #include "reports/ThreadFeed.h"
-#include "reports/ValueRow.h"
 
 #include <QHash>
 #include <QList>
@@ -62,17 +62,6 @@ const char* const kCopySchema =
     "DocDate TEXT, Act1Id INTEGER, BillNo TEXT COLLATE NOCASE, BillDate TEXT);"
     "CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, SrNo INTEGER, PrdId INTEGER, "
     "UnitId INTEGER, Rate REAL);";
-
-// A bill as the reader hands it to the writer: its figures and, per line,
-// what the key and the copied rows need beyond them.
-struct BillRows {
-    PurBill bill;
-    QVariant docDate;      // as stored; NULL is written as ''
-    QList<QVariant> srNos; // as stored; NULL is written as kNoSrNo
-    QList<qint64> keys;    // per line, the key of its name (party or product); empty for the date order
-    QVariantList sp;       // the copied SP columns after SPId (kCopySchema's order)
-    QVariantList lines;    // per line PrdId, UnitId and Rate
-};
 
 // What a bill's rows share; its texts in UTF-8.
 struct RowBill {
@@ -312,167 +301,6 @@ QHash<qint64, QString> namesOf(db::Connection* cnMaster, const char* sql) {
     for (db::Recordset rs = cnMaster->query(QString::fromLatin1(sql)); !rs.eof(); rs.next())
         names.insert(rs.value(0).toLongLong(), rs.value(1).toString());
     return names;
-}
-
-// Rows as the reading thread hands them on: line rows, and the rows of the
-// bills whose first line (or place, for a bill without lines) is among them.
-struct YearChunk {
-    db::RawRows bills, lines;
-    std::vector<quint32> billLines; // per bill row, how many of its lines are in this chunk
-};
-
-// Reads the selection's bills and their lines, bill after bill (the date
-// index gives the bills, the bill index its lines, so nothing is sorted), and
-// hands each bill with its figures to `take`. A bill's own columns are read
-// once, in a query of the bills beside the one of the lines: a feed's thread
-// steps both, this one makes the bills. Throws db::DbError.
-void readYear(db::Connection& cnYear, const PurRegSelection& sel,
-              const std::function<void(BillRows&&)>& take) {
-    const QString where = sel.spId != 0 ? QStringLiteral("SP.SPId = ? AND SP.NewId = ? AND SP.OldId = ?")
-                                        : QStringLiteral("SP.NewId = ? AND SP.OldId = ? AND SP.DocId = ? AND "
-                                                         "SP.DocDate >= ? AND SP.DocDate <= ?");
-    const QVariantList params =
-        sel.spId != 0 ? QVariantList{sel.spId, sel.newId, sel.oldId}
-                      : QVariantList{sel.newId, sel.oldId, sel.docId, sel.from.toString(Qt::ISODate),
-                                     sel.to.toString(Qt::ISODate)};
-    QStringList header;
-    for (const QString& c : headerColumns())
-        header << QStringLiteral("SP.") + c;
-    // After the header: DocDate, Act1Id, NewId, OldId.
-    db::Recordset billRows =
-        cnYear.query(QStringLiteral("SELECT ") + header.join(QStringLiteral(", ")) +
-                         QStringLiteral(", SP.DocDate, SP.Act1Id, SP.NewId, SP.OldId FROM SP WHERE ") +
-                         where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId"),
-                     params);
-    // SPId, the line columns, SrNo, PrdId, UnitId.
-    db::Recordset lineRows =
-        cnYear.query(QStringLiteral("SELECT SPDet.SPId, ") + kLineColumns +
-                         QStringLiteral(", SPDet.SrNo, SPDet.PrdId, SPDet.UnitId FROM SP CROSS JOIN SPDet ON "
-                                        "SPDet.SPId = SP.SPId WHERE ") +
-                         where + QStringLiteral(" ORDER BY SP.DocDate, SP.SPId, SPDet.SrNo, SPDet.SPDetId"),
-                     params);
-    // Where each column read below lies in its query's rows, found by name.
-    const auto at = [](const db::Recordset& rs, const QString& name) {
-        const int i = rs.fieldIndex(name);
-        if (i < 0) throw db::DbError(-1, QStringLiteral("The register reads no column %1.").arg(name));
-        return i;
-    };
-    std::vector<size_t> headerAt;
-    for (const QString& c : headerColumns())
-        headerAt.push_back(size_t(at(billRows, c)));
-    const int billSpId = at(billRows, QStringLiteral("SPId"));
-    const size_t billDocDate = size_t(at(billRows, QStringLiteral("DocDate"))),
-                 billAct1Id = size_t(at(billRows, QStringLiteral("Act1Id"))),
-                 billNewId = size_t(at(billRows, QStringLiteral("NewId"))),
-                 billOldId = size_t(at(billRows, QStringLiteral("OldId")));
-    const int lineSpId = at(lineRows, QStringLiteral("SPId")),
-              lineFirst = at(lineRows, QStringLiteral("SPDetId")),
-              lineRate = at(lineRows, QStringLiteral("Rate")),
-              lineSrNo = at(lineRows, QStringLiteral("SrNo")),
-              linePrdId = at(lineRows, QStringLiteral("PrdId")),
-              lineUnitId = at(lineRows, QStringLiteral("UnitId"));
-    const auto changed = [] {
-        return db::DbError(-1, QStringLiteral("The bills changed while the register read them."));
-    };
-
-    constexpr size_t kChunkLines = 256;
-    ThreadFeed<YearChunk> feed(
-        [&](const ThreadFeed<YearChunk>::Put& put) {
-            YearChunk chunk;
-            bool any = false;
-            qint64 billId = 0;
-            for (; !lineRows.eof(); lineRows.next()) {
-                const qint64 id = lineRows.value(lineSpId).toLongLong();
-                while (!any || id != billId) {
-                    // The bills up to this line's, those without lines included.
-                    if (billRows.eof()) throw changed();
-                    billRows.appendTo(chunk.bills);
-                    chunk.billLines.push_back(0);
-                    billId = billRows.value(billSpId).toLongLong();
-                    any = true;
-                    billRows.next();
-                }
-                lineRows.appendTo(chunk.lines);
-                if (!chunk.billLines.empty()) ++chunk.billLines.back();
-                if (chunk.lines.rows() == kChunkLines) {
-                    put(std::move(chunk), 1);
-                    chunk = YearChunk();
-                }
-            }
-            for (; !billRows.eof(); billRows.next()) {
-                billRows.appendTo(chunk.bills);
-                chunk.billLines.push_back(0);
-            }
-            if (chunk.lines.rows() > 0 || chunk.bills.rows() > 0) put(std::move(chunk), 1);
-        },
-        4, 4);
-
-    SpRow h;
-    qint64 party = 0;
-    BillLayout layout = BillLayout::Excise;
-    BillRows rows;
-    QList<PurBillLine> lines;
-    auto flush = [&] {
-        if (h.isEmpty()) return;
-        rows.bill = billFigures(h, std::move(lines));
-        lines = {};
-        take(std::move(rows)); // a bill without lines writes no row
-        rows = BillRows();
-        h.values.clear();
-    };
-    std::vector<QVariant> bill, values, previous;
-    auto nextBill = [&](const YearChunk& from, size_t r) {
-        flush();
-        // Room for the bill's lines in this chunk (most bills have all theirs in one).
-        const qsizetype n = qsizetype(from.billLines[r]);
-        lines.reserve(n);
-        rows.srNos.reserve(n);
-        rows.lines.reserve(3 * n);
-        if (sel.order != PurRegOrder::Date) rows.keys.reserve(n);
-        from.bills.toValues(r, bill, nullptr);
-        h.values.clear();
-        for (size_t i : headerAt)
-            h.values.append(bill[i]);
-        const QVariant& act1Id = bill[billAct1Id];
-        rows.docDate = bill[billDocDate];
-        rows.sp = {bill[billNewId],
-                   bill[billOldId],
-                   h.value(QStringLiteral("DocId")),
-                   rows.docDate,
-                   act1Id,
-                   h.value(QStringLiteral("BillNo")),
-                   h.value(QStringLiteral("BillDate"))};
-        party = act1Id.toLongLong();
-        layout =
-            billLayout(h.value(QStringLiteral("DocId")).toInt(), h.value(QStringLiteral("Ext1")).toString());
-    };
-    const ValueRow rs{values};
-    qint64 spId = 0;
-    while (ThreadFeed<YearChunk>::Batch* batch = feed.next())
-        for (const YearChunk& chunk : *batch) {
-            size_t b = 0;
-            for (size_t r = 0; r < chunk.lines.rows(); ++r) {
-                std::swap(values, previous);
-                chunk.lines.toValues(r, values, r > 0 ? &previous : nullptr);
-                const qint64 id = rs.value(lineSpId).toLongLong();
-                while (h.isEmpty() || id != spId) {
-                    if (b == chunk.bills.rows()) throw changed();
-                    nextBill(chunk, b++);
-                    spId = h.value(QStringLiteral("SPId")).toLongLong();
-                }
-                lines.append(lineAt(rs, lineFirst, layout));
-                rows.srNos.append(rs.value(lineSrNo));
-                rows.lines << rs.value(linePrdId) << rs.value(lineUnitId) << rs.value(lineRate);
-                if (sel.order == PurRegOrder::Party)
-                    rows.keys.append(party);
-                else if (sel.order == PurRegOrder::Product)
-                    rows.keys.append(rs.value(linePrdId).toLongLong());
-            }
-            // Bills without lines after the last line.
-            while (b < chunk.bills.rows())
-                nextBill(chunk, b++);
-        }
-    flush();
 }
 
 std::atomic<qint64> lastRunInProcess{0};

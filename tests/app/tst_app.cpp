@@ -793,7 +793,7 @@ private Q_SLOTS:
         MDIPur w;
         {
             Prompts prompts;
-            VLFrmChk::ChkOpenForms(QStringLiteral("MDIPur"));
+            QVERIFY(!VLFrmChk::ChkOpenForms(QStringLiteral("MDIPur")));
             QVERIFY(!Globals::bFormsOpen);
             QCOMPARE(prompts.count(), 0);
         }
@@ -802,7 +802,7 @@ private Q_SLOTS:
         two->hide(); // a hidden window still counts
         Prompts prompts;
         prompts.expect(QStringLiteral("Purchase Order\rPending Report\r\rVelmora Detector has detected"));
-        VLFrmChk::ChkOpenForms(QStringLiteral("MDIPur"));
+        QVERIFY(VLFrmChk::ChkOpenForms(QStringLiteral("MDIPur")));
         QVERIFY(Globals::bFormsOpen);
         QCOMPARE(Globals::arrOpenForms,
                  QStringList({QStringLiteral("Purchase Order"), QStringLiteral("Pending Report")}));

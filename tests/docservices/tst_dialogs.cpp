@@ -51,10 +51,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("10/Apr/2026"), QStringLiteral("15/Apr/2026")}));
         QCOMPARE(column(dlg.lvwDoc(), 2), (QStringList{QString(), QStringLiteral("Canceled")}));
         // Ok without touching the list gives the first row.
-        Globals::lngSrchId = 0;
         dlg.cmdDoc_Click(0);
         QCOMPARE(dlg.chosenId(), 2);
-        QCOMPARE(Globals::lngSrchId, 0);
 
         Globals::intDocId = 2;
         frmSearchSO req(5);

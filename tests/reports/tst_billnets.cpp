@@ -17,6 +17,7 @@
 #include "invoices/ExciseInvoice.h"
 #include "reports/PrintFigures.h"
 #include "reports/RptWIPFill.h"
+#include "reports/RptWIPRead.h"
 #include "sales/ChallanStore.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"

@@ -30,6 +30,7 @@
 #include "reports/RptWIPDatewise.h"
 #include "reports/RptWIPPrdWse.h"
 #include "reports/RptWIPPrtyWse.h"
+#include "reports/RptWIPRead.h"
 #include "reports/RptWIPSales.h"
 #include "reports/RptWIPSummary.h"
 
@@ -731,6 +732,77 @@ private Q_SLOTS:
 
     // A run whose file cannot be made reports it, keeps the previous run
     // and leaves nothing anywhere else.
+    // Bills without lines before, between and after the others, read in
+    // chunks of every size up to a bill's lines and beyond: every bill comes
+    // once, in date order, with its own lines only.
+    void readerTakesEveryBillAtEveryChunkSize_data() {
+        QTest::addColumn<int>("chunkLines");
+        for (int n : {1, 2, 3, 4, 256})
+            QTest::addRow("%d lines a chunk", n) << n;
+    }
+    void readerTakesEveryBillAtEveryChunkSize() {
+        QFETCH(int, chunkLines);
+        Year1 y;
+        QVERIFY(saveThirdInvoice() > 0);
+        const qint32 copied = sampleBill(2);
+        qint64 spId = Globals::cnYear.scalar(QStringLiteral("SELECT max(SPId) FROM SP")).toLongLong();
+        for (const char* date : {"2025-04-01", "2026-01-20", "2026-03-31"}) {
+            Globals::cnYear.execute(
+                QStringLiteral("CREATE TEMP TABLE Bare AS SELECT * FROM SP WHERE SPId = ?"), {copied});
+            Globals::cnYear.execute(
+                QStringLiteral("UPDATE Bare SET SPId = ?, DocNo = DocNo + 100, DocDate = ?"),
+                {++spId, QString::fromLatin1(date)});
+            Globals::cnYear.execute(QStringLiteral("INSERT INTO SP SELECT * FROM Bare"));
+            Globals::cnYear.execute(QStringLiteral("DROP TABLE Bare"));
+        }
+        QHash<qint64, qint64> billOfLine;
+        for (db::Recordset rs = Globals::cnYear.query(
+                 QStringLiteral("SELECT SPDetId, SPDet.SPId FROM SPDet JOIN SP ON SP.SPId = SPDet.SPId "
+                                "WHERE NewId = 1 AND OldId = 1 AND DocId = 170"));
+             !rs.eof(); rs.next())
+            billOfLine.insert(rs.value(0).toLongLong(), rs.value(1).toLongLong());
+
+        QStringList dates;
+        QSet<qint64> bills;
+        int lines = 0;
+        PurRegSelection sel = wholeYear();
+        sel.order = PurRegOrder::Product;
+        readYear(
+            Globals::cnYear, sel,
+            [&](BillRows&& rows) {
+                QVERIFY(!bills.contains(rows.bill.spId));
+                bills.insert(rows.bill.spId);
+                dates << rows.docDate.toString();
+                QCOMPARE(rows.srNos.size(), rows.bill.lines.size());
+                QCOMPARE(rows.keys.size(), rows.bill.lines.size());
+                QCOMPARE(rows.lines.size(), 3 * rows.bill.lines.size());
+                for (const PurBillLine& l : rows.bill.lines)
+                    QCOMPARE(billOfLine.value(l.spDetId), rows.bill.spId);
+                lines += int(rows.bill.lines.size());
+            },
+            std::size_t(chunkLines));
+        QCOMPARE(bills.size(), 6);
+        QCOMPARE(lines, int(billOfLine.size()));
+        QStringList sorted = dates;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(dates, sorted);
+        QCOMPARE(dates.first(), QStringLiteral("2025-04-01"));
+        QCOMPARE(dates.last(), QStringLiteral("2026-03-31"));
+        // The bill print reads through the same steps.
+        QCOMPARE(readPurBills(Globals::cnYear, wholeYear()).size(), 6);
+    }
+
+    // The year changed between the two reads: a line whose bill the bill
+    // rows lack stops the read.
+    void readerRefusesALineWithoutItsBill() {
+        Year1 y;
+        YearCursors all(Globals::cnYear, wholeYear());
+        PurRegSelection one = wholeYear();
+        one.spId = sampleBill(2);
+        all.bills = YearCursors(Globals::cnYear, one).bills;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, chunkYear(all, 256, [](YearChunk&&) {}));
+    }
+
     void fillWithoutATemporaryFolder_data() {
         QTest::addColumn<QString>("temp");
         QTest::newRow("missing") << QStringLiteral("missing/folder");

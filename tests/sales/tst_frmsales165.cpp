@@ -25,6 +25,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Validation.h"
 #include "reports/RptWIPFill.h"
+#include "reports/RptWIPRead.h"
 #include "sales/Register.h"
 #include "sales/frmSales165.h"
 
