@@ -491,7 +491,7 @@ private Q_SLOTS:
         QTest::newRow("number") << false << 4 << "12.5"
                                 << ""
                                 << "12.5";
-        QTest::newRow("slash") << false << 4 << "12/5" << notNumber << "125";
+        QTest::newRow("slash") << false << 4 << "12/5" << notNumber << "4";
         QTest::newRow("two points") << false << 4 << "1.2.3" << notNumber << "4";
         QTest::newRow("minus where not allowed") << false << 4 << "-45"
                                                  << "negative number is not allowed"
@@ -512,7 +512,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << false << 4 << ""
                                << ""
                                << "";
-        QTest::newRow("blanks around") << false << 4 << "  7 " << notNumber << "7";
+        QTest::newRow("blanks around") << false << 4 << "  7 " << notNumber << "4";
         QTest::newRow("beyond money range") << false << 4 << "1000000000000000"
                                             << "must not be greater than"
                                             << "4";

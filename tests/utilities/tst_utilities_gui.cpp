@@ -396,18 +396,28 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(w.get(), "txtFrmtName")->text(), QStringLiteral("APPLIANCES"));
         press(Qt::Key_Return);
         // Keys that are no part of a number are dropped, each with a note in
-        // the status panel and no box.
+        // the status panel and no box; the figure typed with them is not
+        // taken: the box is left as it was, with one message.
         const int boxes = prompts.count();
         type(QStringLiteral("3a+"));
         QCOMPARE(prompts.count(), boxes);
         QCOMPARE(ui::lastStatusNote(), QStringLiteral("\"3+\" is not a number. Only digits are allowed."));
+        prompts.expect(QStringLiteral("\"3a+\" is not a number"));
         press(Qt::Key_Return);
-        // A refused digit belongs to the figure typed: the box is left as it
-        // was, with one message as the focus leaves it.
+        settle();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(child<QLineEdit>(w.get(), "txtTop")->text(), QString());
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), QStringLiteral("txtTop"));
+        type(QStringLiteral("3"));
+        press(Qt::Key_Return);
+        // A refused digit belongs to the figure typed, as the refused sign
+        // and letter do: the box is left as it was, with one message naming
+        // all it was typed with as the focus leaves it.
         type(QStringLiteral("+2e99999"));
-        QCOMPARE(prompts.count(), boxes);
+        QCOMPARE(prompts.count(), boxes + 1);
         QVERIFY(ui::lastStatusNote().contains(QStringLiteral("\"299999\" is not accepted")));
-        prompts.expect(QStringLiteral("\"299999\" is not accepted"));
+        prompts.expect(QStringLiteral("\"+2e99999\" is not a number"));
         press(Qt::Key_Return);
         settle();
         QVERIFY(prompts.allConsumed());
@@ -483,7 +493,8 @@ private Q_SLOTS:
         QTest::newRow("typed 4.5") << false << QStringLiteral("4.5")
                                    << QStringLiteral("\"4.5\" is not accepted: only whole numbers")
                                    << QStringLiteral("only whole numbers");
-        QTest::newRow("typed XY") << false << QStringLiteral("XY") << QString()
+        QTest::newRow("typed XY") << false << QStringLiteral("XY")
+                                  << QStringLiteral("\"XY\" is not a number. Only digits are allowed.")
                                   << QStringLiteral("\"Y\" is not a number. Only digits are allowed.");
     }
     void marginsRefuseOtherNumbers() {
