@@ -191,8 +191,9 @@ qint32 saveBusyChargesBill(bool large = false) {
 
 // A sales bill of two lines worked by the bill's own footer cascade, with
 // packing and education tax; `cst` charges C.S.T. instead of sales tax;
-// `large` takes rates that bring the figures to lakhs of crores.
-qint32 saveSalesBill(bool cst, bool large = false) {
+// `large` takes rates that bring the figures to lakhs of crores; `challan`:
+// one line for a delivery challan of 4999 at 1.00 and 5000 at 1.01.
+qint32 saveSalesBill(bool cst, bool large = false, bool challan = false) {
     InvoiceDoc d;
     InvoiceHeader& h = d.header;
     h.docPref = QStringLiteral("SB/");
@@ -215,13 +216,16 @@ qint32 saveSalesBill(bool cst, bool large = false) {
     // The bill as the sales window works it.
     sales::SalesInvoice inv;
     inv.footer.etRate = C("2");
-    for (const auto& [prd, qty, rate] : {std::tuple{1, "100.5", large ? "6135000000.35" : "61.35"},
-                                         std::tuple{2, "50", large ? "8010000000.10" : "80.10"}}) {
-        const int index = int(inv.lines.size());
-        inv.nameProduct(index, prd, 2, C(rate), inv.footer.dutyRate);
-        inv.commitFigure(index, sales::LineFigure::Qty, C(qty), false);
-        inv.lines[index].nos = C(qty);
-    }
+    if (challan)
+        inv.loadChallan(sales::SummariseChallan({{C("4999"), C("1.00")}, {C("5000"), C("1.01")}}));
+    else
+        for (const auto& [prd, qty, rate] : {std::tuple{1, "100.5", large ? "6135000000.35" : "61.35"},
+                                             std::tuple{2, "50", large ? "8010000000.10" : "80.10"}}) {
+            const int index = int(inv.lines.size());
+            inv.nameProduct(index, prd, 2, C(rate), inv.footer.dutyRate);
+            inv.commitFigure(index, sales::LineFigure::Qty, C(qty), false);
+            inv.lines[index].nos = C(qty);
+        }
     if (cst) inv.chooseTax(true);
     sales::EnterField(inv.footer, inv.footer.gross, sales::PackValField, C("150"));
     inv.footer.transIns = C("25");
@@ -252,6 +256,7 @@ struct Shown {
     QList<QStringList> refs; // label, number
     QString duty, ecess, hecess, cess, tax, assValue, gross, round, net;
     QList<QStringList> charges;
+    QList<QStringList> parties; // label, name
     Currency netValue;
 };
 
@@ -348,9 +353,10 @@ Shown readSalesWindow(frmSales165& w) {
     Shown s;
     Currency assValue;
     for (const sales::SalesLine& l : w.invoice().lines) {
-        s.lines.append({productName(l.prdId), l.qty.toString(), moneyText(l.rate), moneyText(l.assVal),
+        s.lines.append({l.prdId == -1 ? sales::kStoredChallanLineName : productName(l.prdId),
+                        l.qty.toString(), moneyText(l.rate), moneyText(l.assVal), QStringLiteral("0.00"),
                         QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),
-                        QStringLiteral("0.00"), QStringLiteral("0.00"), moneyText(l.amount)});
+                        QStringLiteral("0.00"), moneyText(l.amount)});
         assValue += l.assVal;
     }
     s.assValue = moneyText(assValue);
@@ -455,19 +461,27 @@ private Q_SLOTS:
         printAndCompare(w, spId, s, option, true);
     }
 
-    void salesBill_data() { addPrintRows({"sales tax", "C.S.T.", "sales tax, large figures"}); }
+    void salesBill_data() {
+        addPrintRows({"sales tax", "C.S.T.", "sales tax, large figures", "from a challan"});
+    }
+    // The bill as the window shows it, with its consignee and customer; a
+    // challan's one line prints its text and bills the challan's value.
     void salesBill() {
         QFETCH(int, bill);
         QFETCH(QString, option);
         open(1, 2);
-        const qint32 spId = saveSalesBill(bill == 1, bill == 2);
+        const bool challan = bill == 3;
+        const qint32 spId = saveSalesBill(bill == 1, bill == 2, challan);
         QVERIFY(spId > 0);
         frmSales165 w;
         w.show();
         QVERIFY(w.ShowDocument(spId));
         Shown s = readSalesWindow(w);
-        QCOMPARE(s.lines.size(), 2);
+        QCOMPARE(s.lines.size(), challan ? 1 : 2);
+        if (challan) QCOMPARE(s.lines.first().amount, QStringLiteral("10,049.00"));
         QCOMPARE(s.charges.size(), bill == 1 ? 4 : 6);
+        s.parties = {{QStringLiteral("Consignee:"), QStringLiteral("GODAVARI BEARING HOUSE")},
+                     {QStringLiteral("Customer:"), QStringLiteral("SHREE GANESH FASTENERS")}};
         s.refs = {{QStringLiteral("Order No."), QStringLiteral("CUST-PO-9")},
                   {QStringLiteral("Challan No."), QStringLiteral("DC-manual")},
                   {QStringLiteral("L.R. No."), QStringLiteral("LR-5")}};
@@ -532,6 +546,8 @@ private:
         expect({QStringLiteral("Invoice No."), number});
         for (const QStringList& ref : s.refs)
             expect(ref);
+        for (const QStringList& party : s.parties)
+            expect(party);
         // A line prints a zero duty, cess or tax blank.
         auto shownParts = [](QStringList parts, const QStringList& figures) {
             for (const QString& f : figures)

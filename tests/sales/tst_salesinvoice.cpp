@@ -226,10 +226,11 @@ void TestSalesInvoice::challanLineComesAndGoes() {
 
     inv.loadChallan(SummariseChallan({{C("3"), C("10")}, {C("4"), C("12.50")}}));
     QCOMPARE(inv.lines.size(), 1);
-    QCOMPARE(lineText(inv.lines[0]), QStringLiteral("-1 7 11.43 80.01 16.00 12.80 80.01"));
+    // The line bills the challan's 80.00, its rate shown to two places.
+    QCOMPARE(lineText(inv.lines[0]), QStringLiteral("-1 7 11.43 80.00 16.00 12.80 80.00"));
     QCOMPARE(inv.lines[0].srcRate, C("11.43"));
-    QCOMPARE(inv.footer.gross, C("80.01"));
-    QCOMPARE(inv.footer.excise, C("10")); // 12.5 % of 80.01 made whole
+    QCOMPARE(inv.footer.gross, C("80.00"));
+    QCOMPARE(inv.footer.excise, C("10")); // 12.5 % of 80.00 made whole
 
     QVERIFY(inv.removeChallanLines());
     QVERIFY(inv.lines.isEmpty());
