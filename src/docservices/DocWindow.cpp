@@ -808,7 +808,10 @@ void DocWindow::showEvent(QShowEvent* event) {
         }
         Frm_lngTrnId = 0;
     }
-    if (m_prefix) m_prefix->setFocus();
+    // The prefix box, or else the first control the keys can reach, so that
+    // the window's keys (Esc, Alt+letters) work before any click.
+    QWidget* first = m_prefix && m_prefix->isEnabled() ? m_prefix : ui::firstInTabOrder(this);
+    if (first) first->setFocus();
 }
 
 int DocWindow::hiddenColumnsWidth() const {

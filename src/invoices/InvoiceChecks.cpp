@@ -85,13 +85,13 @@ CheckFailure ChkBeforeSave(const CheckInput& in, const BillNoLookup& billNoUsedI
     if (!in.billNo.isEmpty() && billNoUsedIn) {
         const QString usedIn = billNoUsedIn(in.actId, in.billNo);
         if (!usedIn.isEmpty()) {
-            CheckFailure f = fail(22, "", lower, "", mb::Exclamation);
+            CheckFailure f = fail(22, "", lower, "TxtBillNo", mb::Exclamation);
             f.message = QStringLiteral("Bill No. ") + in.billNo +
                         QStringLiteral(" has already entered in purchase Doc No. ") + usedIn;
             return f;
         }
     }
-    if (in.purActId == 0) return fail(23, "Please select purchase accout.", lower, "");
+    if (in.purActId == 0) return fail(23, "Please select purchase accout.", lower, "cmbPurAct");
     return {};
 }
 

@@ -355,6 +355,23 @@ void InvoiceWindow::copyOrderHeader(qint32 spOrdId, const LinkOffer* offer) {
     TxtColor->setText(h->color);
 }
 
+void InvoiceWindow::copySourceHeader(qint32 lnkNew1Id, bills::InvoiceLayout layout) {
+    const std::optional<LinkOffer> o = readOffer(lnkNew1Id);
+    if (!o) return;
+    if (o->docType == QLatin1String("3")) {
+        copyOrderHeader(scheduleOrder(o->trnId), nullptr);
+        return;
+    }
+    if (o->docType == QLatin1String("2")) {
+        copyOrderHeader(o->trnId, &*o);
+        return;
+    }
+    if (o->docType != QLatin1String("1")) return;
+    const std::optional<bills::SourceBill> b = ReadSourceBill(Globals::cnYear, o->trnId);
+    showHeaderCopy(bills::InvoiceHeaderFrom(layout, bills::KindOfWord(kindWord(o->docId)), o->number(),
+                                            b ? &*b : nullptr));
+}
+
 void InvoiceWindow::showHeader(const InvoiceHeader& h, const QString& partyCode, const QString& partyName) {
     lngTrnId = h.spId;
     TxtDocPrefix->setText(h.docPref);

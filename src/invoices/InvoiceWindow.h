@@ -96,6 +96,9 @@ protected:
     // Order number and date, job and colour from an order; the number and
     // date are the offer's when one is given.
     void copyOrderHeader(qint32 spOrdId, const LinkOffer* offer);
+    // Order, GRN and despatch fields from a line's own offer (never one
+    // reached by walking the link steps back), as `layout` takes them.
+    void copySourceHeader(qint32 lnkNew1Id, bills::InvoiceLayout layout);
 
     // controls both purchase invoices have
     ui::DatePicker *DTPGRNDate = nullptr, *DTPBillDate = nullptr;

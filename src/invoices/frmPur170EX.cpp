@@ -661,10 +661,11 @@ ui::GridCommitResult frmPur170EX::commitOwnCell(ui::GridCommit& c) {
     return text.isEmpty() ? R::AcceptStay : R::Accept;
 }
 
-// Enter in the remark goes back to the code of the same line; on the name of
-// a line without a product id above 0 (the entry line) it leaves the grid.
+// A remark committed with Enter goes back to the code of the same line, Enter
+// on the remark cell to the code of the next line; on the name of a line
+// without a product id above 0 (the entry line) Enter leaves the grid.
 ui::GridCell frmPur170EX::nextCell(ui::FlexGrid&, int row, int col, ui::GridCell proposed, bool afterCommit) {
-    if (col == ColRemark) return {row, ColCode};
+    if (col == ColRemark) return {afterCommit ? row : row + 1, ColCode};
     const int index = lineOf(row);
     if (col == ColName && !afterCommit && (index < 0 || m_inv.lines.at(index).prdId <= 0)) {
         ui::postFocusNext(Fg);

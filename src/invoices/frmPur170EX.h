@@ -96,7 +96,6 @@ private:
     void tdsRateValidate(QLineEdit* rate);
     void applySourceFigures(qint32 firstOffer, Currency& dutyRate);
     void applyOrderFigures(qint32 spOrdId, Currency& dutyRate);
-    void copyBillHeader(qint32 spId, int docId, const invoices::excise::SourceOffer& offer);
     void setLinesDuty(const Currency& rate);
     invoices::excise::LineRules rules() const;
 

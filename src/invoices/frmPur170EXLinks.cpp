@@ -72,8 +72,10 @@ void frmPur170EX::ShowGrid(const docservices::ArrSelPrd& lines) {
     CalcTotals();
 }
 
-// The source of the first line decides the duty rate and, for an order, each
-// line's order figures; a challan or a no-stock kind keeps the stock as it is.
+// The document behind the first line, walked back over the link steps, decides
+// the duty rate and, for an order, each line's order figures; the header comes
+// from the first line's own offer; a challan or a no-stock kind keeps the
+// stock as it is.
 // `dutyRate` comes in as the lines took it and goes out as the source sets it.
 void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
     int srcDocId = 0;
@@ -85,14 +87,13 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
         const auto [kind, trnId] = sourceDocument(*o);
         if (kind == QLatin1String("2")) {
             applyOrderFigures(trnId, dutyRate);
-            copyOrderHeader(trnId, nullptr);
         } else if (kind == QLatin1String("1")) {
-            copyBillHeader(trnId, srcDocId, {o->docPref, o->docNo, o->docDate});
             if (const std::optional<Currency> rate = ReadBillDutyRate(Globals::cnYear, trnId)) {
                 dutyRate = orders::R2(*rate);
                 setLinesDuty(dutyRate);
             }
         }
+        copySourceHeader(firstOffer, bills::InvoiceLayout::Excise);
     }
     for (const ExciseLine& l : std::as_const(m_inv.lines))
         if (fromChallan(l.lnkNew1Id)) {
@@ -107,12 +108,6 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
         ChkUpStk->setChecked(noStock);
         ChkUpStk->setEnabled(!noStock);
     }
-}
-
-void frmPur170EX::copyBillHeader(qint32 spId, int docId, const SourceOffer& offer) {
-    const QString word = kindWord(docId);
-    const std::optional<SourceBill> bill = ReadSourceBill(Globals::cnYear, spId);
-    showHeaderCopy(CopyFromBill(word, offer, bill ? &*bill : nullptr));
 }
 
 void frmPur170EX::setLinesDuty(const Currency& rate) {

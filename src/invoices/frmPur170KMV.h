@@ -75,7 +75,6 @@ private:
     void copyOrderCharges(qint32 spOrdId);
     void copyBillCharges(qint32 spId);
     void lockStockForChallan();
-    void copySourceHeader();
 
     invoices::ChargesInvoiceEntry m_entry;
 

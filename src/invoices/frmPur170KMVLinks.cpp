@@ -54,7 +54,7 @@ void frmPur170KMV::ShowGrid(const docservices::ArrSelPrd& picked) {
     try {
         if (m_linked) copySourceCharges();
         lockStockForChallan();
-        if (!in.lines.isEmpty()) copySourceHeader();
+        if (!in.lines.isEmpty()) copySourceHeader(in.lines.first().lnkNew1Id, bills::InvoiceLayout::Charges);
     } catch (const db::DbError& e) {
         in.fillingLink = false;
         LibFun01::ShowInfoError(5, e);
@@ -113,23 +113,4 @@ void frmPur170KMV::lockStockForChallan() {
             return;
         }
     }
-}
-
-// Order, GRN and despatch fields from the offer of the first line.
-void frmPur170KMV::copySourceHeader() {
-    const std::optional<LinkOffer> o = readOffer(inv().lines.first().lnkNew1Id);
-    if (!o) return;
-    if (o->docType == QLatin1String("3")) {
-        copyOrderHeader(scheduleOrder(o->trnId), nullptr);
-        return;
-    }
-    if (o->docType == QLatin1String("2")) {
-        copyOrderHeader(o->trnId, &*o);
-        return;
-    }
-    if (o->docType != QLatin1String("1")) return;
-    const std::optional<bills::SourceBill> b = ReadSourceBill(Globals::cnYear, o->trnId);
-    showHeaderCopy(bills::InvoiceHeaderFrom(bills::InvoiceLayout::Charges,
-                                            bills::KindOfWord(kindWord(o->docId)), o->number(),
-                                            b ? &*b : nullptr));
 }

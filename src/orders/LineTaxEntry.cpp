@@ -146,7 +146,7 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
         l.qty = Currency(1);
         l.amount = R2(l.rate);
         l.discVal = PercentOf(l.amount, l.discRate);
-        l.edRate = R2(m_lookups->prdTax(p.prdId, docDate, l.amount - l.discVal, 1));
+        if (looksUpDuty()) l.edRate = R2(m_lookups->prdTax(p.prdId, docDate, l.amount - l.discVal, 1));
         linetax::SubTotalStep(l);
         l.cessRate = lineCess ? R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 7)) : Currency();
         linetax::DutyStep(l, dutyFollows);

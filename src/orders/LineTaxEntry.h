@@ -54,6 +54,9 @@ public:
 protected:
     // The duty of a line taken from a link, before its subtotal; none here.
     virtual void pickedDuty(OrderLine& l) { Q_UNUSED(l); }
+    // Whether a product filled into a fixed-quantity line looks its excise
+    // percent up: here only a name left with Tab; Enter and a code keep the line's.
+    virtual bool looksUpDuty() const { return m_nameLeft; }
     void lineEditStarts() override;
     void fillFromProduct(int row, const ProductInfo& p) override;
     CellResult whole(const std::function<CellResult()>& change) override;

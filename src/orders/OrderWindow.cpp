@@ -513,7 +513,7 @@ QComboBox* OrderWindow::buildGridEditors(const char* taxListName, bool greenList
 }
 
 void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, int (*lineKind)(int),
-                               int firstKind, int lastKind) {
+                               int firstKind, int lastKind, ui::GridEnterWrap lineWrap) {
     static const QString kTermFormat = QStringLiteral(
         "Sr.No|Terms                                  |Value                                    |   ");
     static const QString kExtraFormat = QStringLiteral(
@@ -527,7 +527,7 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
     fg->setSerialColumn(k.srNo);
     for (int c = k.unitId; c <= k.pendQty; ++c)
         fg->setColWidth(c, 0);
-    fg->setEnterWrap(ui::GridEnterWrap::SameRow);
+    fg->setEnterWrap(lineWrap);
     fg->setColumnEditor(k.code, ui::GridEditor::Text);
     fg->setColumnEditor(k.name, ui::GridEditor::Combo, CboPrd);
     fg->setColumnEditor(k.unit, ui::GridEditor::Combo, CboUnit);

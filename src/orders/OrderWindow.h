@@ -177,9 +177,10 @@ protected:
     // The grids' floating editors and lists; returns the line tax-type list.
     QComboBox* buildGridEditors(const char* taxListName, bool greenLists);
     // Line grid, terms and extra-field grid kinds; `lineKind` gives a line
-    // column's kind (1 number, 3 locked) from `firstKind` to `lastKind`.
+    // column's kind (1 number, 3 locked) from `firstKind` to `lastKind`;
+    // `lineWrap`: where Enter on the line grid's last column goes.
     void setGridKinds(const QString& lineFormat, QComboBox* taxList, int (*lineKind)(int), int firstKind,
-                      int lastKind);
+                      int lastKind, ui::GridEnterWrap lineWrap);
     // Order types, vendors, products, terms and units.
     void popMasters();
     // The controls that follow an enlarged window.

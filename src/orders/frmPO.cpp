@@ -148,7 +148,9 @@ void frmPO::buildControls() {
 void frmPO::SetGridKinds() {
     for (QLabel* l : {lblTotQty, lblTotAmt, lblTotDisc, lblTotED, lblTotStax, LblNetAmt, LblNetAmt1})
         ui::setTag(l, ui::TagVal);
-    setGridKinds(kLineFormat, CboTax, &linetax::ColumnKind, linetax::ColQty, linetax::ColPendQty);
+    // Enter on the remark goes on to the next line.
+    setGridKinds(kLineFormat, CboTax, &linetax::ColumnKind, linetax::ColQty, linetax::ColPendQty,
+                 ui::GridEnterWrap::NextRow);
 }
 
 void frmPO::PopCombos() {

@@ -201,7 +201,8 @@ void frmPOKMV::SetGridKinds() {
     for (QLabel* l : {lblTotQty, lblTotAmt, lblTotDisc, LblTotED, lblTotStax, LblGross, LblNetAmt, LblRndNet,
                       lblSubTot1, lblSubTot2})
         ui::setTag(l, ui::TagVal);
-    setGridKinds(kLineFormat, CboTaxType, &DocChargeEntry::columnKind, ColQty, ColSTaxVal);
+    setGridKinds(kLineFormat, CboTaxType, &DocChargeEntry::columnKind, ColQty, ColSTaxVal,
+                 ui::GridEnterWrap::SameRow);
 }
 
 void frmPOKMV::PopCombos() {

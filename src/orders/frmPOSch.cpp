@@ -521,7 +521,8 @@ ui::GridCommitResult frmPOSch::commitCell(ui::FlexGrid& grid, ui::GridCommit& c)
 ui::GridCell frmPOSch::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
                                 bool afterCommit) {
     if (&grid == fgSch && col == SchQty) return {row, SchMonthCol};
-    if (&grid == fg && col >= FgType) return {row, FgCode};
+    // The schedule type moves on to the total; from the total Enter goes back to the code.
+    if (&grid == fg && col >= FgQty) return {row, FgCode};
     Q_UNUSED(afterCommit);
     return proposed;
 }

@@ -84,6 +84,8 @@ public:
 protected:
     // A line taken from a link carries the product's excise duty.
     void pickedDuty(orders::OrderLine& l) override;
+    // Every way of naming a product looks its excise percent up.
+    bool looksUpDuty() const override { return true; }
 
 private:
     orders::EntryLookups* m_masters;

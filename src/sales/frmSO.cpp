@@ -150,7 +150,7 @@ void frmSO::buildControls() {
 void frmSO::SetGridKinds() {
     for (QLabel* l : {lblTotQty, lblTotAmt, lblTotDisc, LblTotED, lblTotStax, LblNetAmt, LblNetAmt1})
         ui::setTag(l, ui::TagVal);
-    setGridKinds(kLineFormat, CboTax, &SoColumnKind, SoQty, SoBalance);
+    setGridKinds(kLineFormat, CboTax, &SoColumnKind, SoQty, SoBalance, ui::GridEnterWrap::SameRow);
     fg->setColWidth(SoName, 6000);
 }
 

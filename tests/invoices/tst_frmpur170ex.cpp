@@ -18,6 +18,7 @@
 #include "invoices/InvoiceChecks.h"
 #include "invoices/Register.h"
 #include "invoices/frmPur170EX.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Validation.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void cleanup();
     void invoiceFromPendingOrder();
     void orderPackingValueComesOver();
+    void headerFromTheFirstLinesOwnOffer_data();
+    void headerFromTheFirstLinesOwnOffer();
     void listCellsOfALine();
     void newExciseGoodsName();
     void companySettings();
@@ -255,6 +258,28 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
 
 // The order with taxes per line keeps a packing typed as a value with a
 // percent of 0; Load from Link brings the value over with the line.
+// PO/1 was made from the requisition BR/1 (06/04/2026). Walking two link
+// steps back reaches the requisition for the figures, while the order number
+// and date stay those of the offer the lines were picked from.
+void TestFrmPur170EX::headerFromTheFirstLinesOwnOffer_data() {
+    QTest::addColumn<int>("steps");
+    QTest::newRow("one step") << 1;
+    QTest::newRow("two steps") << 2;
+}
+
+void TestFrmPur170EX::headerFromTheFirstLinesOwnOffer() {
+    QFETCH(int, steps);
+    Globals::cnFormDef.execute(
+        QStringLiteral("UPDATE LinkStepSN SET Steps = ? WHERE NewId = 1 AND DocId = 170 AND DocType = '1'"),
+        {steps});
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    makeInvoice(prompts);
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Purchase Invoice  (Linked)"));
+    QCOMPARE(child<QLineEdit>("TxtOrderNo")->text(), QStringLiteral("PO/1"));
+    QCOMPARE(child<ui::DatePicker>("DTPOrderDate")->date(), QDate(2026, 4, 10));
+}
+
 void TestFrmPur170EX::orderPackingValueComesOver() {
     // PO/1's second line (500 of product 2 at 69.00) packed for 50.00.
     Globals::cnYear.execute(QStringLiteral(

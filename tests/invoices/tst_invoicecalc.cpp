@@ -347,8 +347,8 @@ private slots:
         QTest::newRow("net zero") << "net" << 19 << "Fg" << -1;
         QTest::newRow("due date before invoice date") << "due" << 20 << "DTPDueDate" << -1;
         QTest::newRow("received before the bill date") << "billdate" << 21 << "DTPDate" << -1;
-        QTest::newRow("bill number used") << "billused" << 22 << "" << -1;
-        QTest::newRow("no purchase account") << "puract" << 23 << "" << -1;
+        QTest::newRow("bill number used") << "billused" << 22 << "TxtBillNo" << -1;
+        QTest::newRow("no purchase account") << "puract" << 23 << "cmbPurAct" << -1;
     }
     void checks() {
         QFETCH(QString, change);

@@ -18,9 +18,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace orders;
@@ -37,6 +41,7 @@ class TestFrmPOSch : public QObject, public ordertest::WindowSession<frmPOSch> {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void opensWithTheKeysWorking();
     void entersAScheduleWithTheKeyboard();
     void rowRulesStopTheCursor();
     void showsASavedScheduleAndTakesAPicture();
@@ -126,6 +131,38 @@ qint32 TestFrmPOSch::savedSchedule(const QString& schNo, const QString& remarks,
     const sch::SchResult r = sch::SaveSchedule(year, Globals::cnMaster, ctx, d, true);
     if (!r.ok) qFatal("%s", qPrintable(r.message));
     return r.spOrdSchId;
+}
+
+// Opened in the main window's frame, the window has the focus on its first
+// enabled control, so that its keys work before any click: Esc asks to
+// close, Alt+N starts a schedule.
+void TestFrmPOSch::opensWithTheKeysWorking() {
+    testsupport::Prompts prompts;
+    QMainWindow main;
+    auto* mdi = new QMdiArea(&main);
+    main.setCentralWidget(mdi);
+    main.resize(1600, 900);
+    m_w = new frmPOSch;
+    QMdiSubWindow* sw = mdi->addSubWindow(m_w);
+    // The window stays the test's to delete, whatever ends the test.
+    const auto keep = qScopeGuard([this] { m_w->setParent(nullptr); });
+    main.show();
+    sw->show();
+    QApplication::setActiveWindow(&main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    mdi->setActiveSubWindow(sw);
+    settle();
+
+    QWidget* f = QApplication::focusWidget();
+    QVERIFY2(f && m_w->isAncestorOf(f), qPrintable(focusName()));
+    QVERIFY(f->isEnabled());
+    prompts.expect(QStringLiteral("Are you sure to Quit?"), ui::mb::No);
+    press(Qt::Key_Escape);
+    QVERIFY(prompts.allConsumed());
+    QVERIFY(m_w->isVisible());
+    press(Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(focusName(), QStringLiteral("txtShedule")); // the button is pressed as a click shows
+    QCOMPARE(child<QLineEdit>("txtShedule")->text(), QStringLiteral("1"));
 }
 
 void TestFrmPOSch::entersAScheduleWithTheKeyboard() {

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void dutySetting();
     void productRateByHowItIsNamed_data();
     void productRateByHowItIsNamed();
+    void dutyPercentByHowItIsNamed_data();
+    void dutyPercentByHowItIsNamed();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -125,6 +127,53 @@ void TestPoStore::productRateByHowItIsNamed() {
     // The next product, by code, takes the sale rate again.
     QVERIFY(o.entry.commitText(1, linetax::ColCode, QStringLiteral("RM-EN8-32")).accepted);
     QCOMPARE(Fmt(o.entry.rows[1].rate), QStringLiteral("80.40"));
+}
+
+// The excise percent of EN8 bright bar is 12.50: a name left with Tab looks
+// it up; Enter on a name and a code keep what the line holds (nothing on a
+// new line, the typed 7 on a line whose product is replaced). An
+// open-quantity line looks it up on every path.
+void TestPoStore::dutyPercentByHowItIsNamed_data() {
+    QTest::addColumn<int>("how"); // 0 code, 1 name with Enter, 2 name left
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("newLine");
+    QTest::addColumn<QString>("replaced");
+    QTest::newRow("code") << 0 << false << "0.00"
+                          << "7.00";
+    QTest::newRow("name, Enter") << 1 << false << "0.00"
+                                 << "7.00";
+    QTest::newRow("name, left") << 2 << false << "12.50"
+                                << "12.50";
+    QTest::newRow("code, open quantity") << 0 << true << "12.50"
+                                         << "12.50";
+}
+
+void TestPoStore::dutyPercentByHowItIsNamed() {
+    QFETCH(int, how);
+    QFETCH(bool, open);
+    QFETCH(QString, newLine);
+    QFETCH(QString, replaced);
+    Order o;
+    if (open) QVERIFY(o.entry.setOpenQuantity(true).accepted);
+    auto name = [&](int row) {
+        return how == 0
+                   ? o.entry.commitText(row, linetax::ColCode, QStringLiteral("rm-en8-32"))
+                   : o.entry.commitProductName(row, QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"), how == 1);
+    };
+    QVERIFY(name(0).accepted);
+    QCOMPARE(Fmt(o.entry.rows[0].edRate), newLine);
+    if (!open)
+        QCOMPARE(Fmt(o.entry.rows[0].edVal), Fmt(PercentOf(o.entry.rows[0].amount, o.entry.rows[0].edRate)));
+
+    // A line holding another product and a typed percent.
+    const int r = o.add(QStringLiteral("BR-6205"));
+    if (!open)
+        o.set(r, linetax::ColEDRate, QStringLiteral("7"));
+    else
+        o.entry.rows[r].edRate = Currency(7);
+    QVERIFY(name(r).accepted);
+    QCOMPARE(o.entry.rows[r].prdCode.toUpper(), QStringLiteral("RM-EN8-32"));
+    QCOMPARE(Fmt(o.entry.rows[r].edRate), replaced);
 }
 
 void TestPoStore::savedAndReadBack() {

@@ -66,6 +66,20 @@ QWidget* nextInTabOrder(QWidget* from, bool forward) {
     return nullptr;
 }
 
+QWidget* firstInTabOrder(QWidget* scope) {
+    if (!scope) return nullptr;
+    QWidget* w = scope;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == scope) return nullptr;
+        if (!scope->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
+        if (!w->isEnabled() || !w->isVisibleTo(scope) || w->focusProxy()) continue;
+        return w;
+    }
+    return nullptr;
+}
+
 void postFocusNext(QWidget* from) {
     if (!from) return;
     QPointer<QWidget> f(from);

@@ -17,6 +17,10 @@ QWidget* activeControl(QWidget* focusWidget = nullptr);
 // within its window or MDI child window; nullptr when there is none.
 QWidget* nextInTabOrder(QWidget* from, bool forward = true);
 
+// The first control of `scope` that Tab can reach (enabled, shown, taking
+// the focus by Tab), in tab order; nullptr when there is none.
+QWidget* firstInTabOrder(QWidget* scope);
+
 // Moves the focus from `from` to the next control in tab order once the
 // current event has been handled (as a Tab typed after it would). Nothing
 // happens when the focus has left `from` in the meantime, so a control
