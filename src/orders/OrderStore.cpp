@@ -78,6 +78,13 @@ QString numberText(const QString& pref, qint64 no) {
                                         : p + QLatin1Char('/') + QString::number(no);
 }
 
+// What became of the order `shown` under the key since it was shown.
+docservices::Shown compareStored(db::Connection& cnYear, const std::optional<StoredNumber>& stored,
+                                 qint32 spOrdId, const std::optional<docservices::DocNumber>& shown) {
+    if (!stored) return docservices::Shown::Gone;
+    return docservices::CompareShown(cnYear, docservices::kOrderTable, spOrdId, shown);
+}
+
 } // namespace
 
 QString NoNumberLeftText(const QString& prefix) {
@@ -386,8 +393,9 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             }
         } else {
             const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, h.spOrdId);
-            if (!stored || !docservices::StillShown(cnYear, docservices::kOrderTable, h.spOrdId, req.shown))
-                return refused(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
+            const docservices::Shown was = compareStored(cnYear, stored, h.spOrdId, req.shown);
+            if (was != docservices::Shown::Same)
+                return refused(docservices::SaveRefusalText(was), QString(), ui::mb::Exclamation);
             id = h.spOrdId;
             pref = stored->docPref;
             no = stored->docNo;
@@ -561,8 +569,9 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
     try {
         db::Transaction tx(cnYear);
         const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, spOrdId);
-        if (!stored || !docservices::StillShown(cnYear, docservices::kOrderTable, spOrdId, shown)) {
-            r.message = docservices::DeletedBeforeDeleteText();
+        if (const docservices::Shown was = compareStored(cnYear, stored, spOrdId, shown);
+            was != docservices::Shown::Same) {
+            r.message = docservices::DeleteRefusalText(was);
             r.icon = ui::mb::Exclamation;
             return r;
         }
@@ -615,8 +624,9 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
             r.ok = true; // no stored order: nothing to write
             return r;
         }
-        if (!docservices::StillShown(cnYear, docservices::kOrderTable, spOrdId, shown)) {
-            r.message = docservices::DeletedMeanwhileText();
+        if (const docservices::Shown was = compareStored(cnYear, stored, spOrdId, shown);
+            was != docservices::Shown::Same) {
+            r.message = docservices::SaveRefusalText(was);
             r.icon = ui::mb::Exclamation;
             return r;
         }

@@ -293,6 +293,7 @@ bool frmPOKMV::ownKey(QObject* watched, QKeyEvent* key) {
 }
 
 void frmPOKMV::cmdCanPO_Click() {
+    if (!m_bAddNew && !shownNoted()) return;
     const int kind = m_shownKind;
     if (kind == kPurchaseOrder || kind == kCancelledOrder) {
         const QString q = kind == kPurchaseOrder
