@@ -52,6 +52,7 @@ private Q_SLOTS:
     void companySettings();
     void editAndDeleteBehindThePassword();
     void passMarkWrittenWhileInEditIsKept();
+    void ownSavesPassAnotherUsersLineChangeStops();
     void browseStepsOneInvoiceAtATime();
 
 private:
@@ -62,6 +63,9 @@ private:
     }
     bool open();
     qint32 makeInvoice(testsupport::Prompts& prompts);
+    // PI/40 of party 31, one line, saved through the store behind the
+    // edit/delete password "secret", which the prompt then answers.
+    qint32 savedBehindPassword();
 
     std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<frmPur170EX> m_w;
@@ -502,10 +506,7 @@ void TestFrmPur170EX::editAndDeleteBehindThePassword() {
     VLChkRgt::setEdtDelPassPrompt({});
 }
 
-// The invoice is open in Edit when bill passing, on a connection of its own,
-// marks it: the window's save is refused and the mark stays.
-void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
-    testsupport::Prompts prompts;
+qint32 TestFrmPur170EX::savedBehindPassword() {
     company::Passwords::useMinimalWorkFactor(true);
     Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
@@ -533,10 +534,19 @@ void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
     const bills::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
     const bills::SaveResult saved =
         bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
-    QVERIFY2(saved.ok, qPrintable(saved.message));
+    if (!saved.ok) qWarning("%s", qPrintable(saved.message));
+    return saved.spId;
+}
+
+// The invoice is open in Edit when bill passing, on a connection of its own,
+// marks it: the window's save is refused and the mark stays.
+void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
+    testsupport::Prompts prompts;
+    const qint32 spId = savedBehindPassword();
+    QVERIFY(spId > 0);
 
     QVERIFY(open());
-    QVERIFY(m_w->ShowDocument(saved.spId));
+    QVERIFY(m_w->ShowDocument(spId));
     settle();
     m_w->cmdEdit_Click();
     settle();
@@ -546,15 +556,15 @@ void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
     db::Connection other;
     other.open(Globals::cnYear.path(), Globals::dbKey());
     other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '24HOLD: rate dispute' WHERE SPId = ?"),
-                  {saved.spId});
+                  {spId});
     prompts.expect(QStringLiteral("Another user changed this bill"));
     m_w->cmdSave_Click();
     settle();
     QVERIFY(prompts.allConsumed());
     QVERIFY(!m_w->bSaved());
-    QCOMPARE(one(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {saved.spId}).toString(),
+    QCOMPARE(one(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {spId}).toString(),
              QStringLiteral("24HOLD: rate dispute"));
-    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {saved.spId}).toString(), QString());
+    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {spId}).toString(), QString());
     VLChkRgt::setEdtDelPassPrompt({});
 }
 
@@ -592,6 +602,52 @@ void TestFrmPur170EX::browseStepsOneInvoiceAtATime() {
     settle();
     QCOMPARE(no->text(), QStringLiteral("1"));
     QVERIFY(prompts.allConsumed());
+}
+
+// The saved invoice stays on screen and the window notes it again after its
+// own save, so the same user's next Edit and Save go through; a line another
+// user changed meanwhile stops the one after, until it is shown again.
+void TestFrmPur170EX::ownSavesPassAnotherUsersLineChangeStops() {
+    testsupport::Prompts prompts;
+    const qint32 spId = savedBehindPassword();
+    QVERIFY(spId > 0);
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(spId));
+    settle();
+    auto editAndSave = [&](const QString& remark) {
+        m_w->cmdEdit_Click();
+        settle();
+        if (!child<QPushButton>("CmdSave")->isEnabled()) return false;
+        child<QPlainTextEdit>("txtRmk")->setPlainText(remark);
+        m_w->cmdSave_Click();
+        settle();
+        return m_w->bSaved() && m_w->lngTrnId == spId;
+    };
+    auto stored = [&] {
+        return one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {spId}).toString();
+    };
+    QVERIFY(editAndSave(QStringLiteral("first")));
+    QVERIFY(editAndSave(QStringLiteral("second")));
+    QCOMPARE(stored(), QStringLiteral("second"));
+
+    db::Connection other;
+    other.open(Globals::cnYear.path(), Globals::dbKey());
+    other.execute(QStringLiteral("UPDATE SPDet SET Qty = 11 WHERE SPId = ? AND SrNo = 1"), {spId});
+    prompts.expect(QStringLiteral("Can't save. Somebody else has changed this record meanwhile. Show it "
+                                  "again to see the changes."));
+    QVERIFY(!editAndSave(QStringLiteral("third")));
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(stored(), QStringLiteral("second"));
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             11.0);
+
+    QVERIFY(m_w->ShowDocument(spId));
+    settle();
+    QVERIFY(editAndSave(QStringLiteral("third")));
+    QCOMPARE(stored(), QStringLiteral("third"));
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             11.0);
+    VLChkRgt::setEdtDelPassPrompt({});
 }
 
 QTEST_MAIN(TestFrmPur170EX)
