@@ -64,8 +64,9 @@ private:
     bool open();
     qint32 makeInvoice(testsupport::Prompts& prompts);
     // PI/40 of party 31, one line, saved through the store behind the
-    // edit/delete password "secret", which the prompt then answers.
-    qint32 savedBehindPassword();
+    // edit/delete password "secret", which the prompt then answers, and shown
+    // in the window; its key, 0 when it could not be shown.
+    qint32 shownBehindPassword();
 
     std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<frmPur170EX> m_w;
@@ -506,7 +507,7 @@ void TestFrmPur170EX::editAndDeleteBehindThePassword() {
     VLChkRgt::setEdtDelPassPrompt({});
 }
 
-qint32 TestFrmPur170EX::savedBehindPassword() {
+qint32 TestFrmPur170EX::shownBehindPassword() {
     company::Passwords::useMinimalWorkFactor(true);
     Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
@@ -535,6 +536,8 @@ qint32 TestFrmPur170EX::savedBehindPassword() {
     const bills::SaveResult saved =
         bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
     if (!saved.ok) qWarning("%s", qPrintable(saved.message));
+    if (!saved.ok || !open() || !m_w->ShowDocument(saved.spId)) return 0;
+    settle();
     return saved.spId;
 }
 
@@ -542,12 +545,8 @@ qint32 TestFrmPur170EX::savedBehindPassword() {
 // marks it: the window's save is refused and the mark stays.
 void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
     testsupport::Prompts prompts;
-    const qint32 spId = savedBehindPassword();
+    const qint32 spId = shownBehindPassword();
     QVERIFY(spId > 0);
-
-    QVERIFY(open());
-    QVERIFY(m_w->ShowDocument(spId));
-    settle();
     m_w->cmdEdit_Click();
     settle();
     QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
@@ -609,11 +608,8 @@ void TestFrmPur170EX::browseStepsOneInvoiceAtATime() {
 // user changed meanwhile stops the one after, until it is shown again.
 void TestFrmPur170EX::ownSavesPassAnotherUsersLineChangeStops() {
     testsupport::Prompts prompts;
-    const qint32 spId = savedBehindPassword();
+    const qint32 spId = shownBehindPassword();
     QVERIFY(spId > 0);
-    QVERIFY(open());
-    QVERIFY(m_w->ShowDocument(spId));
-    settle();
     auto editAndSave = [&](const QString& remark) {
         m_w->cmdEdit_Click();
         settle();
