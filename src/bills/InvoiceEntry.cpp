@@ -1,6 +1,7 @@
 #include "bills/InvoiceEntry.h"
 
 #include "bills/SpNumbers.h"
+#include "docservices/StoreChecks.h"
 #include "platform/db/Values.h"
 
 namespace bills {
@@ -61,6 +62,10 @@ qint64 InvoiceEntry::proposeNumber(const QString& prefix) {
 std::optional<docservices::DocNumber> InvoiceEntry::storedNumber(qint32 id) {
     const InvoiceContext ctx = m_context();
     return docservices::ReadSpNumber(m_cnYear, id, ctx.newId, ctx.oldId, m_docId);
+}
+
+QByteArray InvoiceEntry::storedMark(qint32 id) {
+    return docservices::DocMark(m_cnYear, docservices::kBillTable, id);
 }
 
 QList<docservices::DocRef> InvoiceEntry::browseList(const QString& prefix) {

@@ -70,18 +70,23 @@ struct StoredInvoice {
     QString terms; // TermsDelevary
 };
 
-// The stored document under the key; none when it is gone or the key now
-// holds another document than the one `shown`.
+// The stored document under the key; none when it is gone.
 std::optional<StoredInvoice> readStored(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId,
-                                        int docId, const std::optional<docservices::DocNumber>& shown) {
+                                        int docId) {
     db::Recordset rs = cnYear.query(
         QStringLiteral("SELECT DocPref, DocNo, SttsId, Ext1, TermsDelevary FROM SP WHERE SPId = ? "
                        "AND NewId = ? AND OldId = ? AND DocId = ?"),
         {spId, ctx.newId, ctx.oldId, docId});
     if (rs.eof()) return std::nullopt;
-    if (!docservices::StillShown(cnYear, docservices::kBillTable, spId, shown)) return std::nullopt;
     return StoredInvoice{rs.value(0).toString(), db::readId(rs, 1), rs.value(2).toString().trimmed(),
                          rs.value(3).toString(), rs.value(4).toString()};
+}
+
+// What became of the document `shown` under the key since it was shown.
+docservices::Shown compareStored(db::Connection& cnYear, const std::optional<StoredInvoice>& stored,
+                                 qint32 spId, const std::optional<docservices::DocNumber>& shown) {
+    if (!stored) return docservices::Shown::Gone;
+    return docservices::CompareShown(cnYear, docservices::kBillTable, spId, shown);
 }
 
 bool rowExists(db::Connection& cn, const char* table, const char* key, qint32 id) {
@@ -970,8 +975,10 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             s.no = n.no;
             r.renumbered = n.renumbered;
         } else {
-            const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId, s.docId, req.shown);
-            if (!stored) throw refusal(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
+            const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId, s.docId);
+            const docservices::Shown was = compareStored(cnYear, stored, s.spId, req.shown);
+            if (was == docservices::Shown::Gone)
+                throw refusal(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
             // Bill passing keeps its mark in the chapter head's column: what
             // another user wrote there since the bill was shown is not overwritten.
             if (h.shownTerms && *h.shownTerms != stored->terms)
@@ -980,6 +987,8 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                                    "head after it was shown.\nShow the bill again and repeat the "
                                    "changes."),
                     QString(), ui::mb::Exclamation);
+            if (was == docservices::Shown::Changed)
+                throw refusal(docservices::ChangedMeanwhileText(), QString(), ui::mb::Exclamation);
             // The rules again, inside the transaction: a later document may have drawn on it meanwhile.
             const StoreResult allowed =
                 CheckEdit(stored->sttsId, ReadUse(cnYear, cnMaster, ctx, s.spId, s.docId));
@@ -990,11 +999,14 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             storedExt1 = stored->ext1;
             s.ids = ReadPostingIds(cnYear, ctx, s.spId);
         }
-        // The challan the bill names by its number is still the one chosen:
-        // its key may have gone to another challan since.
-        if (s.sale() && h.grnTag > 0 &&
-            !docservices::StillShown(cnYear, docservices::kBillTable, h.grnTag, req.challanShown))
-            throw refusal(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
+        // The challan the bill names by its number is still the one chosen,
+        // as it was read: its key may have gone to another challan since.
+        if (s.sale() && h.grnTag > 0) {
+            const docservices::Shown challan =
+                docservices::CompareShown(cnYear, docservices::kBillTable, h.grnTag, req.challanShown);
+            if (challan != docservices::Shown::Same)
+                throw refusal(docservices::SaveRefusalText(challan), QString(), ui::mb::Exclamation);
+        }
         // A challan is billed once, by its number or through the link: checked
         // again here, where no other save can slip in between.
         if (s.sale() && challanBilledElsewhere(cnYear, ctx, s))
@@ -1073,8 +1085,10 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
     StoreResult r;
     try {
         db::Transaction tx(cnYear);
-        if (!readStored(cnYear, ctx, spId, docId, shown))
-            return refused(docservices::DeletedBeforeDeleteText(), QString(), ui::mb::Exclamation);
+        const docservices::Shown was =
+            compareStored(cnYear, readStored(cnYear, ctx, spId, docId), spId, shown);
+        if (was != docservices::Shown::Same)
+            return refused(docservices::DeleteRefusalText(was), QString(), ui::mb::Exclamation);
         // A billed challan stays: its bill names it.
         if (docId == kDeliveryChallan &&
             cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE DocId = ? AND DCGRN = ?"),

@@ -71,12 +71,13 @@ struct SaveRequest {
     // columns, and debits the fixed purchase account. The sales layouts save
     // kinds 165 and 164.
     InvoiceLayout layout = InvoiceLayout::Excise;
-    // An edit: the document as it was shown. Its key alone may by now hold a
-    // later document (a deleted one's key goes to the next new one); none
-    // checks the key alone.
+    // An edit: the document as it was shown, with its mark. Its key alone may
+    // by now hold a later document (a deleted one's key and number go to the
+    // next new one), or another user may have changed it; none checks the key
+    // alone.
     std::optional<docservices::DocNumber> shown;
     // A sales bill naming a challan (grnTag): the challan as it was read when
-    // chosen; none checks the key alone.
+    // chosen, with its mark; none checks the key alone.
     std::optional<docservices::DocNumber> challanShown;
     // The offers the lines were picked from, as listed (docservices::DocEntry::picked).
     QHash<qint32, docservices::DocNumber> picked;

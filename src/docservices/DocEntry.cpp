@@ -21,6 +21,12 @@ std::optional<DocNumber> ReadSpNumber(db::Connection& cnYear, qint32 spId, int n
                      qint32(db::readId(rs, 3)), db::readDate(rs, 4)};
 }
 
+std::optional<DocNumber> DocEntry::readShown(qint32 id) {
+    std::optional<DocNumber> n = storedNumber(id);
+    if (n) n->mark = storedMark(id);
+    return n;
+}
+
 QString MoveIntoYear(QDate& date, const QDate& from, const QDate& to) {
     const QString fmt = QStringLiteral("dd-MM-yyyy");
     QString note;

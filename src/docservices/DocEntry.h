@@ -4,6 +4,7 @@
 // delete, the checks before save and the save itself. Each document type
 // implements it over its own store; the window keeps only its layout.
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -26,13 +27,15 @@ struct DocRef {
 
 // A stored document's number and, as read with it, what tells it from a
 // later document given the same key after it was deleted: its kind, party
-// and date (kind 0 when only the number was read).
+// and date (kind 0 when only the number was read), and the mark of its rows
+// as read (DocMark; empty when they were not read).
 struct DocNumber {
     QString prefix;
     qint64 no = 0;
     int kind = 0;
     qint32 partyId = 0;
     QDate date;
+    QByteArray mark{};
 };
 
 // How a stored document is used by later ones.
@@ -75,6 +78,12 @@ public:
         Q_UNUSED(id);
         return std::nullopt;
     }
+    // The mark of a stored document's rows (DocMark); empty when it is gone.
+    // Throws db::DbError.
+    virtual QByteArray storedMark(qint32 id) {
+        Q_UNUSED(id);
+        return {};
+    }
     // Stored documents of the prefix's series in number order. Throws db::DbError.
     virtual QList<DocRef> browseList(const QString& prefix) {
         Q_UNUSED(prefix);
@@ -98,13 +107,19 @@ public:
     // Writes the entry's state: new when isNew, else the document `id`.
     virtual DocOutcome save(bool isNew, qint32 id) = 0;
 
-    // The stored document as it was when the window showed it; an edit or a
-    // delete is refused when its key now holds another document.
+    // The stored document's number with the mark of its rows, as the window
+    // notes it when it shows the document; none when it is gone. Throws
+    // db::DbError.
+    std::optional<DocNumber> readShown(qint32 id);
+
+    // The stored document as it was when the window showed it, with its
+    // mark; an edit or a delete is refused when its key now holds another
+    // document, or the document's rows changed since.
     void setShown(std::optional<DocNumber> shown) { m_shown = std::move(shown); }
     const std::optional<DocNumber>& shown() const { return m_shown; }
     // The offers the lines were last picked from (by LnkNew1Id), each as the
     // picker listed it; a first save is refused when an offer key now holds
-    // another document's offer.
+    // another document's offer, or the offer's rows changed since.
     void setPicked(QHash<qint32, DocNumber> picked) { m_picked = std::move(picked); }
     const QHash<qint32, DocNumber>& picked() const { return m_picked; }
 

@@ -384,13 +384,26 @@ void DocWindow::setMode(DocMode m) {
 
 void DocWindow::noteShown() {
     std::optional<DocNumber> n;
+    m_shownUnread = false;
     try {
-        if (lngTrnId > 0) n = docEntry().storedNumber(lngTrnId);
+        if (lngTrnId > 0) n = docEntry().readShown(lngTrnId);
     } catch (const db::DbError&) {
-        // The store checks the key alone then.
+        // Nothing tells the document shown from a later one under its key:
+        // its edit and delete are refused until it is shown again.
+        n.reset();
+        m_shownUnread = true;
     }
     docEntry().setShown(n);
-    m_shownKey = n ? lngTrnId : 0;
+    m_shownKey = n || m_shownUnread ? lngTrnId : 0;
+}
+
+bool DocWindow::shownNoted() {
+    if (m_shownKey != lngTrnId) noteShown();
+    if (!m_shownUnread) return true;
+    ui::MsgBox(QStringLiteral("Another user was saving to the same file when this document was shown, so "
+                              "it cannot be checked now.\nNothing was changed. Show it again and repeat."),
+               ui::mb::Exclamation);
+    return false;
 }
 
 void DocWindow::documentShown(std::initializer_list<ui::FlexGrid*> grids) {
@@ -621,7 +634,7 @@ std::optional<DocUse> DocWindow::readUse(bool forDelete) {
 
 void DocWindow::cmdEdit_Click() {
     if (lngTrnId <= 0 || !mayEdit()) return;
-    if (m_shownKey != lngTrnId) noteShown();
+    if (!shownNoted()) return;
     const std::optional<DocUse> use = readUse(false);
     if (!use) return;
     if (!VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
@@ -639,7 +652,7 @@ int DocWindow::deleteQuestionButtons() const {
 void DocWindow::cmdDelete_Click() {
     if (lngTrnId <= 0) return;
     if (deleteNeedsPassword() && !VLChkRgt::ChkEdtDelPass(Globals::intUserId)) return;
-    if (m_shownKey != lngTrnId) noteShown();
+    if (!shownNoted()) return;
     reloadNumber();
     if (!readUse(true)) return;
     if (ui::MsgBox(deleteQuestion(), deleteQuestionButtons()) != ui::mb::Yes) return;

@@ -298,6 +298,9 @@ protected:
     // After a search (`always`) or a browse step that left the focus nowhere
     // usable: the focus to shownFocus().
     void focusShown(bool always);
+    // The document on screen is noted for its edit, delete or cancel (the
+    // entry's shown()); when it could not be read, says so and answers false.
+    bool shownNoted();
     // The number on screen as the user reads it ("PO/12").
     virtual QString shownNumber() const;
 
@@ -326,10 +329,12 @@ private:
     std::optional<DocUse> readUse(bool forDelete);
     bool accessKeyEvent(QObject* watched, QEvent* event);
     void showSaveRefusal(const DocOutcome& r);
-    // Hands the entry the stored document on screen as it reads now, so that
-    // its edit or delete can tell it from a later one under the same key.
+    // Hands the entry the stored document on screen as it reads now, with
+    // its mark, so that its edit or delete can tell it from a later one under
+    // the same key, or from what another user changed since.
     void noteShown();
-    qint32 m_shownKey = 0; // the key noteShown read
+    qint32 m_shownKey = 0;      // the key noteShown read
+    bool m_shownUnread = false; // that read failed
     void partyAdded(QComboBox* list, qint32 actId, const QString& name);
     void bringToFront();
     // The width the grids that follow the window lack for all their columns, 0 when none.

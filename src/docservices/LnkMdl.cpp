@@ -276,12 +276,11 @@ void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine
         // the picked document was deleted.
         // The same step and party: the picked offer's document was deleted and
         // the key went to another document of that party.
+        // The same document, changed since: its offer's rows differ from those listed.
         const auto listed = picked.constFind(offer);
         if ((step > 0 && o->key.agQDefId != step) || (doc.actId > 0 && o->key.actId != doc.actId) ||
             (listed != picked.constEnd() &&
-             !docservices::SameDocument(docservices::DocNumber{o->key.docPref, o->key.docNo, o->key.docId,
-                                                               o->key.actId, o->key.docDate},
-                                        *listed)))
+             !docservices::StillShown(cnYear, docservices::kOfferTable, offer, *listed)))
             throw LinkRefused(QStringLiteral("The offer %1 is no longer the one picked.").arg(offer));
         if (offerOfCancelledOrder(cnYear, *o))
             throw LinkRefused(QStringLiteral("The offer %1 belongs to a cancelled order.").arg(offer));

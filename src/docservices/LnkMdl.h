@@ -141,7 +141,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
 // The check a linked save makes inside its transaction: each taken line's
 // offer still exists in this year, is still an offer of `step` (when given)
 // made to the document's party, is still the document `picked` lists for it
-// (when it lists it), is not a cancelled order, is dated on or before the
+// with the offer's rows as listed (when it lists it), is not a cancelled order, is dated on or before the
 // document, and its pending quantity for the product (summed over every year
 // of the company, without this document) covers what the lines take.
 // One pending query per source document. A short quantity throws LinkRefused

@@ -90,7 +90,9 @@ void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, con
 std::optional<DocNumber> PendingLines::listed(qint32 lnkNew1Id) const {
     const auto it = m_listed.constFind(lnkNew1Id);
     if (it == m_listed.constEnd()) return std::nullopt;
-    return *it;
+    DocNumber n = *it;
+    if (const auto read = m_offers.constFind(lnkNew1Id); read != m_offers.constEnd()) n.mark = read->mark;
+    return n;
 }
 
 const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
@@ -105,10 +107,12 @@ const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
     // to another one: that one's lines are not shown under the listed number.
     if (!StillShown(yf.connection(0), kOfferTable, lnkNew1Id, *listed))
         return *m_offers.insert(lnkNew1Id, {});
+    // The offer's rows as the lines below are read from them.
+    Offer o;
+    o.mark = DocMark(yf.connection(0), kOfferTable, lnkNew1Id);
     const LnkMdl::PendingByProduct pending = LnkMdl::PendingForOffer(m_newId, m_oldId, lnkNew1Id);
 
     // The first line (by SrNo) of every product of the offer.
-    Offer o;
     QList<qint32> prdIds;
     db::Recordset rs =
         yf.connection(0).query(QStringLiteral("SELECT PrdId, LnkNew2Id, Rate, SrNo FROM main.LnkNew2 "

@@ -46,13 +46,15 @@ public:
     // cannot be read.
     QList<PendingLine> lines(qint32 lnkNew1Id) const { return offer(lnkNew1Id).lines; }
     bool hasOfferedLines(qint32 lnkNew1Id) const { return offer(lnkNew1Id).offered; }
-    // A listed offer as it was read; none when it was not listed.
+    // A listed offer as it was read, with the mark of its rows once its lines
+    // were read; none when it was not listed.
     std::optional<DocNumber> listed(qint32 lnkNew1Id) const;
 
 private:
     struct Offer {
         bool offered = false;
         QList<PendingLine> lines;
+        QByteArray mark; // of the offer's rows the lines came from
     };
     const Offer& offer(qint32 lnkNew1Id) const;
 

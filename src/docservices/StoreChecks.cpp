@@ -4,7 +4,58 @@
 #include "platform/db/ErrorKind.h"
 #include "platform/db/Values.h"
 
+#include <QCryptographicHash>
+
 namespace docservices {
+
+namespace {
+
+// Every column of each row the query finds, each value with its kind, so
+// that no two different rows run together alike. A null and an empty text
+// are one: the program reads them alike, and choosing a year blanks nulls.
+void addRows(QCryptographicHash& h, db::Recordset rs, const char* table) {
+    for (; !rs.eof(); rs.next()) {
+        h.addData(QByteArrayView(table));
+        h.addData("\n");
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const QVariant v = rs.value(i);
+            QByteArray bytes;
+            char kind = 't';
+            switch (v.typeId()) {
+            case QMetaType::LongLong:
+                kind = 'i';
+                bytes = QByteArray::number(v.toLongLong());
+                break;
+            case QMetaType::Double:
+                kind = 'r';
+                bytes = QByteArray::number(v.toDouble(), 'g', 17);
+                break;
+            case QMetaType::QByteArray:
+                kind = 'b';
+                bytes = v.toByteArray();
+                break;
+            default:
+                bytes = v.toString().toUtf8();
+                break;
+            }
+            h.addData(QByteArrayView(&kind, 1));
+            h.addData(QByteArray::number(bytes.size()));
+            h.addData(":");
+            h.addData(bytes);
+        }
+    }
+}
+
+void addLines(QCryptographicHash& h, db::Connection& cn, const DocTable& t, const LineTable& l, qint64 key) {
+    if (!l.table) return;
+    addRows(h,
+            cn.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
+                         .arg(QLatin1String(l.table), QLatin1String(t.key), QLatin1String(l.key)),
+                     {key}),
+            l.table);
+}
+
+} // namespace
 
 std::optional<DocNumber> ReadStamp(db::Connection& cn, const DocTable& t, qint64 key) {
     db::Recordset rs = cn.query(QStringLiteral("SELECT ifnull(%1, ''), %2, %3, %4, %5 FROM %6 WHERE %7 = ?")
@@ -17,6 +68,24 @@ std::optional<DocNumber> ReadStamp(db::Connection& cn, const DocTable& t, qint64
                      qint32(db::readId(rs, 3)), db::readDate(rs, 4)};
 }
 
+QByteArray DocMark(db::Connection& cn, const DocTable& t, qint64 key) {
+    db::Recordset head = cn.query(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.table), QLatin1String(t.key)),
+        {key});
+    if (head.eof()) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    addRows(h, std::move(head), t.table);
+    addLines(h, cn, t, t.lines, key);
+    addLines(h, cn, t, t.entries, key);
+    return h.result();
+}
+
+std::optional<DocNumber> ReadShown(db::Connection& cn, const DocTable& t, qint64 key) {
+    std::optional<DocNumber> n = ReadStamp(cn, t, key);
+    if (n) n->mark = DocMark(cn, t, key);
+    return n;
+}
+
 bool SameDocument(const DocNumber& stored, const DocNumber& shown) {
     if (stored.prefix.trimmed().compare(shown.prefix.trimmed(), Qt::CaseInsensitive) != 0) return false;
     if (stored.no != shown.no) return false;
@@ -24,10 +93,13 @@ bool SameDocument(const DocNumber& stored, const DocNumber& shown) {
     return stored.kind == shown.kind && stored.partyId == shown.partyId && stored.date == shown.date;
 }
 
-bool StillShown(db::Connection& cn, const DocTable& t, qint64 key, const std::optional<DocNumber>& shown) {
+Shown CompareShown(db::Connection& cn, const DocTable& t, qint64 key, const std::optional<DocNumber>& shown) {
     const std::optional<DocNumber> stored = ReadStamp(cn, t, key);
-    if (!stored) return false;
-    return !shown || SameDocument(*stored, *shown);
+    if (!stored) return Shown::Gone;
+    if (!shown) return Shown::Same;
+    if (!SameDocument(*stored, *shown)) return Shown::Gone;
+    if (shown->mark.isEmpty() || DocMark(cn, t, key) == shown->mark) return Shown::Same;
+    return Shown::Changed;
 }
 
 QString DeletedMeanwhileText() {
@@ -36,6 +108,40 @@ QString DeletedMeanwhileText() {
 
 QString DeletedBeforeDeleteText() {
     return QStringLiteral("Can't delete. Somebody else has deleted this record.");
+}
+
+QString ChangedMeanwhileText() {
+    return QStringLiteral(
+        "Can't save. Somebody else has changed this record meanwhile. Show it again to see the changes.");
+}
+
+QString ChangedBeforeDeleteText() {
+    return QStringLiteral(
+        "Can't delete. Somebody else has changed this record meanwhile. Show it again to see the changes.");
+}
+
+QString SaveRefusalText(Shown s) {
+    switch (s) {
+    case Shown::Gone:
+        return DeletedMeanwhileText();
+    case Shown::Changed:
+        return ChangedMeanwhileText();
+    case Shown::Same:
+        break;
+    }
+    return {};
+}
+
+QString DeleteRefusalText(Shown s) {
+    switch (s) {
+    case Shown::Gone:
+        return DeletedBeforeDeleteText();
+    case Shown::Changed:
+        return ChangedBeforeDeleteText();
+    case Shown::Same:
+        break;
+    }
+    return {};
 }
 
 QString FailureText(const std::exception& e) {

@@ -52,6 +52,10 @@ template <typename Result> void noteRenumbered(DocOutcome& o, const Result& r) {
 
 } // namespace
 
+QByteArray OrderFilesEntry::storedMark(qint32 id) {
+    return docservices::DocMark(m_year, docservices::kOrderTable, id);
+}
+
 qint64 OrderDocEntry::proposeNumber(const QString& prefix) {
     return ProposeDocNo(m_year, m_context(), prefix);
 }
@@ -105,6 +109,10 @@ DocUse SchDocEntry::use(qint32 id) {
 
 std::optional<docservices::DocNumber> SchDocEntry::storedNumber(qint32 id) {
     return docservices::ReadStamp(m_year, docservices::kScheduleTable, id);
+}
+
+QByteArray SchDocEntry::storedMark(qint32 id) {
+    return docservices::DocMark(m_year, docservices::kScheduleTable, id);
 }
 
 DocOutcome SchDocEntry::remove(qint32 id) {

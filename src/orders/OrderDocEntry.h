@@ -27,6 +27,9 @@ QList<docservices::DocRef> RefsOf(const QList<BrowseRow>& rows);
 // A document entry over the order files: the year's and the master's
 // connections, and the current company and year.
 class OrderFilesEntry : public docservices::DocEntry {
+public:
+    QByteArray storedMark(qint32 id) override;
+
 protected:
     OrderFilesEntry(db::Connection& cnYear, db::Connection& cnMaster, OrderContext (*context)())
         : m_year(cnYear), m_master(cnMaster), m_context(context) {}
@@ -70,6 +73,7 @@ public:
     QString docName() const override { return QStringLiteral("Purchase Order Schedule"); }
     qint64 proposeNumber(const QString& prefix) override;
     std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
+    QByteArray storedMark(qint32 id) override;
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;

@@ -96,6 +96,23 @@ QString numberText(const QString& pref, qint64 no) {
                                         : p + QLatin1Char('/') + QString::number(no);
 }
 
+// What became of the order `shown` under the key since it was shown.
+docservices::Shown compareStored(db::Connection& cnYear, const std::optional<StoredNumber>& stored,
+                                 qint32 spOrdId, const std::optional<docservices::DocNumber>& shown) {
+    if (!stored) return docservices::Shown::Gone;
+    return docservices::CompareShown(cnYear, docservices::kOrderTable, spOrdId, shown);
+}
+
+// Why a save, delete or cancel of the order shown is refused: cancelled,
+// deleted or changed by another user meanwhile.
+QString refusalText(const OrderContext& ctx, const std::optional<StoredNumber>& stored,
+                    const std::optional<docservices::DocNumber>& shown, docservices::Shown was,
+                    const char* verb) {
+    const bool deleting = qstrcmp(verb, "delete") == 0;
+    const QString text = deleting ? docservices::DeleteRefusalText(was) : docservices::SaveRefusalText(was);
+    return was == docservices::Shown::Gone ? goneText(ctx, stored, shown, verb, text) : text;
+}
+
 } // namespace
 
 QString NoNumberLeftText(const QString& prefix) {
@@ -404,9 +421,10 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             }
         } else {
             const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, h.spOrdId);
-            if (!stored || !docservices::StillShown(cnYear, docservices::kOrderTable, h.spOrdId, req.shown))
-                return refused(goneText(ctx, stored, req.shown, "save", docservices::DeletedMeanwhileText()),
-                               QString(), ui::mb::Exclamation);
+            const docservices::Shown was = compareStored(cnYear, stored, h.spOrdId, req.shown);
+            if (was != docservices::Shown::Same)
+                return refused(refusalText(ctx, stored, req.shown, was, "save"), QString(),
+                               ui::mb::Exclamation);
             id = h.spOrdId;
             pref = stored->docPref;
             no = stored->docNo;
@@ -580,8 +598,9 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
     try {
         db::Transaction tx(cnYear);
         const std::optional<StoredNumber> stored = ReadNumber(cnYear, ctx, spOrdId);
-        if (!stored || !docservices::StillShown(cnYear, docservices::kOrderTable, spOrdId, shown)) {
-            r.message = goneText(ctx, stored, shown, "delete", docservices::DeletedBeforeDeleteText());
+        if (const docservices::Shown was = compareStored(cnYear, stored, spOrdId, shown);
+            was != docservices::Shown::Same) {
+            r.message = refusalText(ctx, stored, shown, was, "delete");
             r.icon = ui::mb::Exclamation;
             return r;
         }
@@ -634,8 +653,9 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
             r.ok = true; // no stored order: nothing to write
             return r;
         }
-        if (!docservices::StillShown(cnYear, docservices::kOrderTable, spOrdId, shown)) {
-            r.message = goneText(ctx, stored, shown, "cancel", docservices::DeletedMeanwhileText());
+        if (const docservices::Shown was = compareStored(cnYear, stored, spOrdId, shown);
+            was != docservices::Shown::Same) {
+            r.message = refusalText(ctx, stored, shown, was, "cancel");
             r.icon = ui::mb::Exclamation;
             return r;
         }

@@ -113,9 +113,10 @@ struct SaveRequest {
     // ETRate, ETVal) and no document-level tax, and the link offer carries
     // the footer's net amount.
     bool perLineTax = false;
-    // An edit: the document as it was shown. Its key alone may by now hold a
-    // later document (a deleted one's key goes to the next new one); none
-    // checks the key alone.
+    // An edit: the document as it was shown, with its mark. Its key alone may
+    // by now hold a later document (a deleted one's key and number go to the
+    // next new one), or another user may have changed it; none checks the key
+    // alone.
     std::optional<docservices::DocNumber> shown;
     // The offers the lines were picked from, as listed (docservices::DocEntry::picked).
     QHash<qint32, docservices::DocNumber> picked;
@@ -148,7 +149,7 @@ QString RenumberedText(const SaveResult& r);
 // Deletes the order with its lines, terms, extra fields, link offer and link
 // use, after checking again inside the transaction that no schedule and no
 // link rule forbids it.
-// A document that is no longer the one `shown` is not deleted.
+// A document that is no longer the one `shown`, or that changed since, is not deleted.
 StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                         qint32 spOrdId, const std::optional<docservices::DocNumber>& shown = std::nullopt);
 
@@ -157,7 +158,8 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
 // cancelled, when a later document took from it, and for an uncancel when an
 // active document holds the same prefix and number. `changed` is false when
 // no stored document was found (nothing written). With `shown`, a row under
-// the key that is no longer that document is refused as deleted.
+// the key that is no longer that document is refused as deleted, and one that
+// changed since as changed.
 struct CancelResult : StoreResult {
     bool changed = false;
     int newDocId = 0;

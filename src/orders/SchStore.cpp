@@ -89,6 +89,13 @@ std::optional<qint32> scheduleOrder(db::Connection& cnYear, const OrderContext& 
     return v.toInt();
 }
 
+// What became of the schedule `shown` under the key since it was shown.
+docservices::Shown compareStored(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdSchId,
+                                 const std::optional<docservices::DocNumber>& shown) {
+    if (!scheduleOrder(cnYear, ctx, spOrdSchId)) return docservices::Shown::Gone;
+    return docservices::CompareShown(cnYear, docservices::kScheduleTable, spOrdSchId, shown);
+}
+
 LnkMdl::LinkDoc linkDoc(const OrderContext& ctx, qint32 spOrdSchId) {
     LnkMdl::LinkDoc ld;
     ld.docType = LnkMdl::kSchedule;
@@ -319,9 +326,9 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                 {id, no, h.spOrdId, h.schDate, h.frDt, h.toDt, h.remarks});
         } else {
             id = h.spOrdSchId;
-            if (!scheduleOrder(cnYear, ctx, id) ||
-                !docservices::StillShown(cnYear, docservices::kScheduleTable, id, shown))
-                return refuse(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
+            const docservices::Shown was = compareStored(cnYear, ctx, id, shown);
+            if (was != docservices::Shown::Same)
+                return refuse(docservices::SaveRefusalText(was), QString(), ui::mb::Exclamation);
             no = db::readId(
                 cnYear.scalar(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id}),
                 QStringLiteral("SPOrdSch.SchNo"));
@@ -411,9 +418,9 @@ StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint
     StoreResult r;
     try {
         db::Transaction tx(cnYear);
-        if (!scheduleOrder(cnYear, ctx, spOrdSchId) ||
-            !docservices::StillShown(cnYear, docservices::kScheduleTable, spOrdSchId, shown)) {
-            r.message = docservices::DeletedBeforeDeleteText();
+        if (const docservices::Shown was = compareStored(cnYear, ctx, spOrdSchId, shown);
+            was != docservices::Shown::Same) {
+            r.message = docservices::DeleteRefusalText(was);
             r.icon = ui::mb::Exclamation;
             return r;
         }

@@ -62,14 +62,16 @@ struct SchResult : StoreResult {
 // result's message says why; a new schedule's number beyond kMaxSchNo, or
 // none left for a renumbering, is refused.
 // An edit of a schedule that is no longer the one `shown` (its key went to a
-// later one after it was deleted) is refused as deleted.
+// later one after it was deleted) is refused as deleted, and one whose rows
+// changed since it was shown as changed.
 SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                        const SchDoc& doc, bool isNew,
                        const std::optional<docservices::DocNumber>& shown = std::nullopt);
 QString RenumberedText(const SchResult& r);
 
 // Deletes the schedule with its rows and its offers. Refused when a later
-// document already took lines from it.
+// document already took lines from it, and as SaveSchedule when it is no
+// longer the one `shown`.
 StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdSchId,
                            const std::optional<docservices::DocNumber>& shown = std::nullopt);
 

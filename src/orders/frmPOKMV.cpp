@@ -300,7 +300,7 @@ void frmPOKMV::newUnderNumber() {
 }
 
 void frmPOKMV::cmdCanPO_Click() {
-    if (m_bAddNew || lngTrnId <= 0) return;
+    if (m_bAddNew || lngTrnId <= 0 || !shownNoted()) return;
     const int kind = m_shownKind;
     if (kind == kPurchaseOrder || kind == kCancelledOrder) {
         const QString q = kind == kPurchaseOrder

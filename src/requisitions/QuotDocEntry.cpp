@@ -1,5 +1,6 @@
 #include "requisitions/QuotDocEntry.h"
 
+#include "docservices/StoreChecks.h"
 #include "platform/db/Db.h"
 
 namespace requisitions {
@@ -16,6 +17,10 @@ qint64 QuotDocEntry::proposeNumber(const QString& prefix) {
 std::optional<docservices::DocNumber> QuotDocEntry::storedNumber(qint32 id) {
     const QuotContext ctx = m_context();
     return docservices::ReadSpNumber(m_year, id, ctx.newId, ctx.oldId, kQuotation);
+}
+
+QByteArray QuotDocEntry::storedMark(qint32 id) {
+    return docservices::DocMark(m_year, docservices::kBillTable, id);
 }
 
 QList<docservices::DocRef> QuotDocEntry::browseList(const QString& prefix) {

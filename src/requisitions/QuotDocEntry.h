@@ -28,6 +28,7 @@ public:
     QString docName() const override { return QStringLiteral("Quotation"); }
     qint64 proposeNumber(const QString& prefix) override;
     std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
+    QByteArray storedMark(qint32 id) override;
     QList<docservices::DocRef> browseList(const QString& prefix) override;
     docservices::DocOutcome remove(qint32 id) override;
     docservices::DocOutcome save(bool isNew, qint32 id) override;

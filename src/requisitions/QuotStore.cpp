@@ -45,12 +45,13 @@ QuotResult failure(const std::exception& e, const QString& doing) {
     return r;
 }
 
-bool isOurs(db::Connection& cnYear, const QuotContext& ctx, qint32 spId,
-            const std::optional<docservices::DocNumber>& shown) {
-    return spId > 0 &&
-           cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE SPId = ? AND ") + kOurs,
-                         QVariantList{spId} + ours(ctx)) &&
-           docservices::StillShown(cnYear, docservices::kBillTable, spId, shown);
+// What became of the quotation `shown` under the key since it was shown.
+docservices::Shown compareOurs(db::Connection& cnYear, const QuotContext& ctx, qint32 spId,
+                               const std::optional<docservices::DocNumber>& shown) {
+    if (spId <= 0 || !cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE SPId = ? AND ") + kOurs,
+                                    QVariantList{spId} + ours(ctx)))
+        return docservices::Shown::Gone;
+    return docservices::CompareShown(cnYear, docservices::kBillTable, spId, shown);
 }
 
 // Header columns every save writes, new or edited.
@@ -270,8 +271,9 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
             renumbered = n.renumbered;
         } else {
             spId = h.spId;
-            if (!isOurs(cnYear, ctx, spId, shown))
-                throw Refused{{false, docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation}};
+            if (const docservices::Shown was = compareOurs(cnYear, ctx, spId, shown);
+                was != docservices::Shown::Same)
+                throw Refused{{false, docservices::SaveRefusalText(was), QString(), ui::mb::Exclamation}};
             db::Recordset stored =
                 cnYear.query(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
             pref = stored.value(0).toString();
@@ -325,8 +327,9 @@ QuotResult DeleteQuotation(db::Connection& cnYear, const QuotContext& ctx, qint3
     QuotResult r;
     try {
         db::Transaction tx(cnYear);
-        if (!isOurs(cnYear, ctx, spId, shown)) {
-            r.message = docservices::DeletedBeforeDeleteText();
+        if (const docservices::Shown was = compareOurs(cnYear, ctx, spId, shown);
+            was != docservices::Shown::Same) {
+            r.message = docservices::DeleteRefusalText(was);
             r.icon = ui::mb::Exclamation;
             return r;
         }

@@ -77,7 +77,8 @@ struct QuotSaveResult : QuotResult {
 // stored one doc.header.spId with its prefix and number kept and its lines
 // and terms replaced. The date is moved into the year as the checks say.
 // An edit or delete of a quotation that is no longer the one `shown` (its key
-// went to a later one after it was deleted) is refused.
+// went to a later one after it was deleted), or whose rows changed since it
+// was shown, is refused.
 QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, const QuotContext& ctx,
                              QuotDoc& doc, bool isNew, const QDate& yearFrom, const QDate& yearTo,
                              const std::optional<docservices::DocNumber>& shown = std::nullopt);

@@ -1,6 +1,7 @@
 #include "sales/ChallanDocEntry.h"
 
 #include "core/Globals.h"
+#include "docservices/StoreChecks.h"
 
 namespace sales {
 
@@ -15,6 +16,10 @@ qint64 ChallanDocEntry::proposeNumber(const QString& prefix) {
 std::optional<docservices::DocNumber> ChallanDocEntry::storedNumber(qint32 id) {
     const ChallanContext ctx = m_context();
     return docservices::ReadSpNumber(Globals::cnYear, id, ctx.newId, ctx.oldId, kChallan);
+}
+
+QByteArray ChallanDocEntry::storedMark(qint32 id) {
+    return docservices::DocMark(Globals::cnYear, docservices::kBillTable, id);
 }
 
 QList<docservices::DocRef> ChallanDocEntry::browseList(const QString& prefix) {

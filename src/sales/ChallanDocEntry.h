@@ -20,6 +20,7 @@ public:
     QString docName() const override { return QStringLiteral("Delivery Challan"); }
     qint64 proposeNumber(const QString& prefix) override;
     std::optional<docservices::DocNumber> storedNumber(qint32 id) override;
+    QByteArray storedMark(qint32 id) override;
     QList<docservices::DocRef> browseList(const QString& prefix) override;
     docservices::DocUse use(qint32 id) override;
     docservices::DocOutcome remove(qint32 id) override;

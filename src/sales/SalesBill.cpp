@@ -109,7 +109,7 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
     if (s.lines.isEmpty()) return std::nullopt;
     ShownTotals(f, gross);
     s.ids = ReadPostingIds(cnYear, ctx, spId);
-    if (hd.grnTag > 0) s.challan = docservices::ReadStamp(cnYear, docservices::kBillTable, hd.grnTag);
+    if (hd.grnTag > 0) s.challan = docservices::ReadShown(cnYear, docservices::kBillTable, hd.grnTag);
     return s;
 }
 
@@ -137,8 +137,12 @@ std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const Inv
     c.orderNo = h.value(5).toString();
     c.orderDate = db::readDate(h, 6);
     c.vehicleNo = h.value(7).toString();
-    c.stamp =
-        docservices::DocNumber{h.value(8).toString(), db::readId(h, 9), kDeliveryChallan, c.actId, c.docDate};
+    c.stamp = docservices::DocNumber{h.value(8).toString(),
+                                     db::readId(h, 9),
+                                     kDeliveryChallan,
+                                     c.actId,
+                                     c.docDate,
+                                     docservices::DocMark(cnYear, docservices::kBillTable, c.spId)};
     db::Recordset d = cnYear.query(QStringLiteral("SELECT Qty, Rate FROM SPDet WHERE SPId = ?"), {c.spId});
     for (; !d.eof(); d.next())
         c.lines.append({db::readMoney(d, 0), db::readMoney(d, 1)});

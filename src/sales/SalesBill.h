@@ -39,7 +39,7 @@ struct StoredSalesBill {
     QList<SalesLine> lines;
     SalesFooter footer; // stored charges; the excise and totals worked out again
     bills::PostingIds ids;
-    std::optional<docservices::DocNumber> challan; // the challan it names, as read with it
+    std::optional<docservices::DocNumber> challan; // the challan it names, as read with it, and its mark
 };
 // The bill of the company and year with its lines; none when it is missing or
 // has no line. Throws db::DbError.
@@ -57,7 +57,7 @@ struct ChallanToBill {
     QDate orderDate;
     QString vehicleNo;
     QList<ChallanDetail> lines;
-    docservices::DocNumber stamp; // what tells it from a later challan under its key
+    docservices::DocNumber stamp; // what tells it from a later challan under its key, and its mark
 };
 // The challan `spId` of the company and year; none when it is not there.
 // Throws db::DbError.

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void companySettings();
     void editAndDeleteBehindThePassword();
     void passMarkWrittenWhileInEditIsKept();
+    void ownSavesPassAnotherUsersLineChangeStops();
     void browseStepsOneInvoiceAtATime();
 
 private:
@@ -65,6 +66,10 @@ private:
     }
     bool open();
     qint32 makeInvoice(testsupport::Prompts& prompts);
+    // PI/40 of party 31, one line, saved through the store behind the
+    // edit/delete password "secret", which the prompt then answers, and shown
+    // in the window; its key, 0 when it could not be shown.
+    qint32 shownBehindPassword();
 
     std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<frmPur170EX> m_w;
@@ -527,10 +532,7 @@ void TestFrmPur170EX::editAndDeleteBehindThePassword() {
     VLChkRgt::setEdtDelPassPrompt({});
 }
 
-// The invoice is open in Edit when bill passing, on a connection of its own,
-// marks it: the window's save is refused and the mark stays.
-void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
-    testsupport::Prompts prompts;
+qint32 TestFrmPur170EX::shownBehindPassword() {
     company::Passwords::useMinimalWorkFactor(true);
     Globals::cnSysDb2.execute(QStringLiteral("UPDATE NewMst SET NewRes2 = ? WHERE NewId = ?"),
                               {company::Passwords::hash(QStringLiteral("secret")), Globals::intNewId});
@@ -558,11 +560,18 @@ void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
     const bills::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
     const bills::SaveResult saved =
         bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
-    QVERIFY2(saved.ok, qPrintable(saved.message));
-
-    QVERIFY(open());
-    QVERIFY(m_w->ShowDocument(saved.spId));
+    if (!saved.ok) qWarning("%s", qPrintable(saved.message));
+    if (!saved.ok || !open() || !m_w->ShowDocument(saved.spId)) return 0;
     settle();
+    return saved.spId;
+}
+
+// The invoice is open in Edit when bill passing, on a connection of its own,
+// marks it: the window's save is refused and the mark stays.
+void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
+    testsupport::Prompts prompts;
+    const qint32 spId = shownBehindPassword();
+    QVERIFY(spId > 0);
     m_w->cmdEdit_Click();
     settle();
     QVERIFY(child<QPushButton>("CmdSave")->isEnabled());
@@ -571,15 +580,15 @@ void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
     db::Connection other;
     other.open(Globals::cnYear.path(), Globals::dbKey());
     other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '24HOLD: rate dispute' WHERE SPId = ?"),
-                  {saved.spId});
+                  {spId});
     prompts.expect(QStringLiteral("Another user changed this bill"));
     m_w->cmdSave_Click();
     settle();
     QVERIFY(prompts.allConsumed());
     QVERIFY(!m_w->bSaved());
-    QCOMPARE(one(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {saved.spId}).toString(),
+    QCOMPARE(one(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {spId}).toString(),
              QStringLiteral("24HOLD: rate dispute"));
-    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {saved.spId}).toString(), QString());
+    QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {spId}).toString(), QString());
     VLChkRgt::setEdtDelPassPrompt({});
 }
 
@@ -617,6 +626,49 @@ void TestFrmPur170EX::browseStepsOneInvoiceAtATime() {
     settle();
     QCOMPARE(no->text(), QStringLiteral("1"));
     QVERIFY(prompts.allConsumed());
+}
+
+// The saved invoice stays on screen and the window notes it again after its
+// own save, so the same user's next Edit and Save go through; a line another
+// user changed meanwhile stops the one after, until it is shown again.
+void TestFrmPur170EX::ownSavesPassAnotherUsersLineChangeStops() {
+    testsupport::Prompts prompts;
+    const qint32 spId = shownBehindPassword();
+    QVERIFY(spId > 0);
+    auto editAndSave = [&](const QString& remark) {
+        m_w->cmdEdit_Click();
+        settle();
+        if (!child<QPushButton>("CmdSave")->isEnabled()) return false;
+        child<QPlainTextEdit>("txtRmk")->setPlainText(remark);
+        m_w->cmdSave_Click();
+        settle();
+        return m_w->bSaved() && m_w->lngTrnId == spId;
+    };
+    auto stored = [&] {
+        return one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {spId}).toString();
+    };
+    QVERIFY(editAndSave(QStringLiteral("first")));
+    QVERIFY(editAndSave(QStringLiteral("second")));
+    QCOMPARE(stored(), QStringLiteral("second"));
+
+    db::Connection other;
+    other.open(Globals::cnYear.path(), Globals::dbKey());
+    other.execute(QStringLiteral("UPDATE SPDet SET Qty = 11 WHERE SPId = ? AND SrNo = 1"), {spId});
+    prompts.expect(QStringLiteral("Can't save. Somebody else has changed this record meanwhile. Show it "
+                                  "again to see the changes."));
+    QVERIFY(!editAndSave(QStringLiteral("third")));
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(stored(), QStringLiteral("second"));
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             11.0);
+
+    QVERIFY(m_w->ShowDocument(spId));
+    settle();
+    QVERIFY(editAndSave(QStringLiteral("third")));
+    QCOMPARE(stored(), QStringLiteral("third"));
+    QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
+             11.0);
+    VLChkRgt::setEdtDelPassPrompt({});
 }
 
 QTEST_MAIN(TestFrmPur170EX)

@@ -95,8 +95,21 @@ class ProbeEntry : public docservices::DocEntry {
 public:
     docservices::DocOutcome answer;
     Qt::CursorShape cursorWhileSaving = Qt::ArrowCursor;
+    bool busy = false; // reading a stored document fails as on a file another user holds
+    int removals = 0;
 
     QString docName() const override { return QStringLiteral("Probe"); }
+    std::optional<docservices::DocNumber> storedNumber(qint32 id) override {
+        return docservices::DocNumber{QStringLiteral("P/"), id, 1, 31, QDate(2026, 5, 6)};
+    }
+    QByteArray storedMark(qint32) override {
+        if (busy) throw db::DbError(5, QStringLiteral("database is locked"), QString());
+        return QByteArrayLiteral("rows");
+    }
+    docservices::DocOutcome remove(qint32) override {
+        ++removals;
+        return answer;
+    }
     docservices::DocOutcome save(bool, qint32) override {
         const QCursor* c = QApplication::overrideCursor();
         cursorWhileSaving = c ? c->shape() : Qt::ArrowCursor;
@@ -108,6 +121,10 @@ class ProbeWindow : public docservices::DocWindow {
 public:
     ProbeEntry entry;
     void typeNew() { setMode(docservices::DocMode::New); }
+    void showStored(qint32 id) {
+        lngTrnId = id;
+        setDocumentShown();
+    }
     bool ShowDocument(qint32) override { return false; }
 
 protected:
@@ -161,6 +178,7 @@ private Q_SLOTS:
     void savedAndPrintedOrderIsNamedInTheStatusBar();
     void saveWaitsUnderABusyCursor();
     void saveBlockedByAnotherUserSaysSo();
+    void unreadDocumentIsNotEditedOrDeleted();
     void gridsGrowWithTheWindow_data();
     void gridsGrowWithTheWindow();
     void enterFromTheVendorSkipsTheLink_data() { orderWindows(); }
@@ -304,6 +322,35 @@ void TestDocWindow::saveWaitsUnderABusyCursor() {
              qPrintable(prompts.lastText()));
     QVERIFY(w.bAddNew()); // still typing: nothing lost
     QVERIFY(w.statusText().isEmpty());
+}
+
+// The document on screen could not be read for its note (another user held
+// the file): nothing then tells it from a later one under its key, so Edit
+// and Delete refuse, even once the file is free, until it is shown again.
+void TestDocWindow::unreadDocumentIsNotEditedOrDeleted() {
+    ProbeWindow w;
+    w.entry.answer.ok = true;
+    w.entry.busy = true;
+    w.showStored(7);
+    w.entry.busy = false;
+    {
+        testsupport::Prompts prompts;
+        prompts.expect(QStringLiteral("Show it again and repeat."));
+        w.cmdEdit_Click();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(w.mode(), docservices::DocMode::Idle);
+        prompts.expect(QStringLiteral("Show it again and repeat."));
+        w.cmdDelete_Click();
+        QVERIFY(prompts.allConsumed());
+        QCOMPARE(w.entry.removals, 0);
+    }
+    w.showStored(7);
+    QCOMPARE(w.entry.shown()->mark, QByteArrayLiteral("rows"));
+    {
+        testsupport::Prompts prompts;
+        w.cmdEdit_Click();
+    }
+    QCOMPARE(w.mode(), docservices::DocMode::Edit);
 }
 
 void TestDocWindow::saveBlockedByAnotherUserSaysSo() {

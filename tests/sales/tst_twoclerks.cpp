@@ -1,0 +1,530 @@
+// Two clerks on one year file, each on a connection of their own. Clerk A
+// shows a document of party 31 dated today; meanwhile clerk B deletes it and
+// saves another one for the same party and day, which takes its key and its
+// number, or B changes only its lines. Whatever A then does with what was
+// shown is refused and B's document stays as B saved it. Clerks working on
+// one unchanged document in turn, each after showing it again, are not
+// hindered.
+
+#include "Figures.h"
+#include "Session.h"
+
+#include "bills/InvoiceEntry.h"
+#include "bills/InvoiceStore.h"
+#include "core/Globals.h"
+#include "docservices/PendingLines.h"
+#include "docservices/StoreChecks.h"
+#include "orders/OrderDocEntry.h"
+#include "orders/OrderStore.h"
+#include "orders/SchStore.h"
+#include "sales/SalesBill.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+const bills::InvoiceContext kInvoiceCtx{1, 2, 1, 0, QStringLiteral("FY042003.MDB"), QStringLiteral("1")};
+const bills::InvoiceContext kSalesCtx{1, 2, 1, 0, QStringLiteral("ENG"), QStringLiteral("1")};
+const orders::OrderContext kOrderCtx{1, 2, 1, 0};
+constexpr qint32 kOrderStep = 2; // purchase order to purchase invoice
+constexpr qint32 kOpenOrder = 3; // PO/2 of the sample, made open for schedules
+constexpr qint32 kParty = 31;
+const QDate kToday(2026, 5, 6);
+
+// What A shows, and what A does with it.
+enum class Doc { Invoice, Order, CancelledOrder, Schedule, Offer, Challan };
+enum class Act { Edit, Delete, Cancel, Take, Bill };
+enum class Meanwhile {
+    Replaced,     // B deletes it and saves another for the same party and day
+    LinesChanged, // B shows it and saves it with other lines
+    InTurn,       // nobody else: A saves, B saves, A saves, each after showing it again
+};
+// Whose content a save writes: A's first, A's edit, B's replacement, B's line change.
+enum class Content { First, AEdit, BOther, BLines };
+
+struct Clerk {
+    db::Connection& year;
+    db::Connection& master;
+    db::Connection& formDef;
+};
+
+bills::InvoiceContext invoiceContext() {
+    return kInvoiceCtx;
+}
+
+// The purchase invoice window's entry as far as it shows stored invoices.
+struct InvoiceShown : bills::InvoiceEntry {
+    using InvoiceEntry::InvoiceEntry;
+    docservices::DocOutcome save(bool, qint32) override { return {}; }
+};
+orders::OrderContext orderContext() {
+    return kOrderCtx;
+}
+
+// Product and quantity of each line.
+QList<QPair<qint32, const char*>> goods(Doc d, Content c) {
+    const bool challan = d == Doc::Challan;
+    switch (c) {
+    case Content::First:
+        if (challan) return {{1, "300"}, {2, "200"}};
+        if (d == Doc::Order || d == Doc::CancelledOrder || d == Doc::Offer) return {{1, "900"}, {2, "50"}};
+        return {{1, "7"}, {2, "5"}, {4, "2"}};
+    case Content::AEdit:
+        return {{1, "3"}};
+    case Content::BOther:
+        // An order of other goods still offers what A takes, so that only
+        // the offer's rows tell it from the one listed.
+        if (d == Doc::Order || d == Doc::CancelledOrder || d == Doc::Offer) return {{1, "900"}, {4, "7"}};
+        return {{4, "7"}};
+    case Content::BLines:
+        return {{1, "7"}, {2, "6"}, {4, "2"}, {3, "9"}};
+    }
+    return {};
+}
+
+QString narration(Content c) {
+    switch (c) {
+    case Content::First:
+        return QStringLiteral("A's first");
+    case Content::AEdit:
+        return QStringLiteral("A's edit");
+    case Content::BOther:
+        return QStringLiteral("B's own");
+    case Content::BLines:
+        return QStringLiteral("B's lines");
+    }
+    return {};
+}
+
+bills::InvoiceLine invoiceLine(int sr, qint32 prd, const char* qty, const char* rate, qint32 unit) {
+    bills::InvoiceLine l;
+    l.srNo = sr;
+    l.prdId = prd;
+    l.unitId = unit;
+    l.qty = C(qty);
+    l.rate = C(rate);
+    l.amount = l.qty * l.rate;
+    l.taxTypeCode = 2;
+    return l;
+}
+
+bills::InvoiceDoc invoice(Clerk& c, Content content, qint32 spId) {
+    bills::InvoiceDoc d;
+    d.header.spId = spId;
+    d.header.docPref = QStringLiteral("RI/");
+    d.header.docNo = bills::ProposeDocNo(c.year, kInvoiceCtx, d.header.docPref);
+    d.header.docDate = kToday;
+    d.header.actId = kParty;
+    d.header.purActId = 3;
+    d.header.billNo = narration(content);
+    d.header.billDate = kToday;
+    d.header.billType = bills::BillType::Input;
+    d.header.narration = narration(content);
+    int sr = 0;
+    for (const auto& [prd, qty] : goods(Doc::Invoice, content)) {
+        d.lines.append(invoiceLine(++sr, prd, qty, "68.5", 1));
+        d.footer.net += d.lines.last().amount;
+    }
+    return d;
+}
+
+bills::InvoiceDoc challan(Content content) {
+    bills::InvoiceDoc d;
+    d.header.docPref = QStringLiteral("SD/");
+    d.header.docNo = 41;
+    d.header.docDate = kToday;
+    d.header.actId = kParty;
+    d.header.customerId = 33;
+    d.header.narration = narration(content);
+    d.header.noStock = true;
+    int sr = 0;
+    for (const auto& [prd, qty] : goods(Doc::Challan, content)) {
+        d.lines.append(invoiceLine(++sr, prd, qty, "60", 2));
+        d.lines.last().exRate = C("16");
+        d.footer.net += d.lines.last().amount;
+    }
+    return d;
+}
+
+orders::SaveRequest order(Clerk& c, Content content, qint32 spOrdId) {
+    orders::SaveRequest r;
+    orders::OrderHeader& h = r.doc.header;
+    h.spOrdId = spOrdId;
+    h.docPref = QStringLiteral("RO/");
+    h.docNo = orders::ProposeDocNo(c.year, kOrderCtx, h.docPref);
+    h.docDate = kToday;
+    h.effDate = kToday;
+    h.actId = kParty;
+    h.ordType = QStringLiteral("BO");
+    h.remarks = narration(content);
+    int sr = 0;
+    for (const auto& [prd, qty] : goods(Doc::Order, content)) {
+        orders::OrderLine l;
+        l.srNo = ++sr;
+        l.prdId = prd;
+        l.unitId = 1;
+        l.qty = C(qty);
+        l.rate = C("68.5");
+        l.amount = l.subTotal = l.total = l.qty * l.rate;
+        r.doc.lines.append(l);
+    }
+    r.isNew = spOrdId == 0;
+    return r;
+}
+
+orders::sch::SchDoc schedule(Clerk& c, Content content, qint32 spOrdSchId) {
+    using namespace orders::sch;
+    const OrderPick p = PickOrder(c.year, c.master, kOrderCtx, kOpenOrder);
+    SchDoc d;
+    d.header = p.header;
+    d.header.spOrdSchId = spOrdSchId;
+    d.header.schNo = QString::number(ProposeSchNo(c.year));
+    d.header.schDate = kToday;
+    d.header.frDt = QDate(2026, 5, 1);
+    d.header.toDt = QDate(2026, 6, 30);
+    d.header.remarks = narration(content);
+    d.lines = p.lines;
+    d.lines[0].schType = QStringLiteral("Monthly");
+    auto row = [](const char* month, int no, const char* fr, const char* to, const char* qty) {
+        return SchRowText{QString::fromLatin1(month),
+                          QString::fromLatin1(fr),
+                          QString::fromLatin1(to),
+                          QString::fromLatin1(qty),
+                          no,
+                          0};
+    };
+    const char* first = content == Content::BLines ? "75" : content == Content::BOther ? "10" : "60";
+    d.entries.store(row("May", 5, "01/May/2026", "15/May/2026", first), 1);
+    if (content != Content::BOther) d.entries.store(row("June", 6, "01/Jun/2026", "30/Jun/2026", "40"), 1);
+    for (SchLine& l : d.lines)
+        l.qty = d.entries.total(l.srNo);
+    return d;
+}
+
+qint32 offerOf(db::Connection& year, qint32 spOrdId) {
+    return year
+        .scalar(QStringLiteral(
+                    "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = '2' AND AgQDefId = ?"),
+                {spOrdId, kOrderStep})
+        .toInt();
+}
+
+// Saves `content` as a new document of clerk `c`; its key (for an offer, the
+// key of the order's offer to invoices).
+qint32 saveNew(Doc d, Clerk& c, Content content) {
+    switch (d) {
+    case Doc::Invoice: {
+        bills::SaveRequest req;
+        req.doc = invoice(c, content, 0);
+        const bills::SaveResult r = bills::SaveInvoice(c.year, c.master, c.formDef, kInvoiceCtx, req);
+        if (!r.ok) qWarning("%s", qPrintable(r.message));
+        return r.spId;
+    }
+    case Doc::Order:
+    case Doc::CancelledOrder:
+    case Doc::Offer: {
+        const orders::SaveResult r = orders::SaveOrder(c.year, c.master, kOrderCtx, order(c, content, 0));
+        if (!r.ok) qWarning("%s", qPrintable(r.message));
+        if (d == Doc::CancelledOrder && !orders::CancelOrder(c.year, kOrderCtx, r.spOrdId).ok) return 0;
+        return d == Doc::Offer ? offerOf(c.year, r.spOrdId) : r.spOrdId;
+    }
+    case Doc::Schedule: {
+        const orders::sch::SchResult r =
+            orders::sch::SaveSchedule(c.year, c.master, kOrderCtx, schedule(c, content, 0), true);
+        if (!r.ok) qWarning("%s", qPrintable(r.message));
+        return r.spOrdSchId;
+    }
+    case Doc::Challan: {
+        bills::SaveRequest req;
+        req.doc = challan(content);
+        req.layout = bills::InvoiceLayout::Challan;
+        const bills::SaveResult r = bills::SaveInvoice(c.year, c.master, c.formDef, kSalesCtx, req);
+        if (!r.ok) qWarning("%s", qPrintable(r.message));
+        return r.spId;
+    }
+    }
+    return 0;
+}
+
+// Clerk `c` deletes the document; true when it went.
+bool remove(Doc d, Clerk& c, qint32 key) {
+    switch (d) {
+    case Doc::Invoice:
+        return bills::DeleteInvoice(c.year, c.master, kInvoiceCtx, key).ok;
+    case Doc::Order:
+    case Doc::CancelledOrder:
+        return orders::DeleteOrder(c.year, c.master, kOrderCtx, key).ok;
+    case Doc::Offer:
+        return orders::DeleteOrder(
+                   c.year, c.master, kOrderCtx,
+                   c.year.scalar(QStringLiteral("SELECT TrnId FROM LnkNew1 WHERE LnkNew1Id = ?"), {key})
+                       .toInt())
+            .ok;
+    case Doc::Schedule:
+        return orders::sch::DeleteSchedule(c.year, kOrderCtx, key).ok;
+    case Doc::Challan:
+        return bills::DeleteInvoice(c.year, c.master, kSalesCtx, key, bills::kDeliveryChallan).ok;
+    }
+    return false;
+}
+
+const docservices::DocTable& tableOf(Doc d) {
+    switch (d) {
+    case Doc::Order:
+    case Doc::CancelledOrder:
+        return docservices::kOrderTable;
+    case Doc::Schedule:
+        return docservices::kScheduleTable;
+    case Doc::Offer:
+        return docservices::kOfferTable;
+    case Doc::Invoice:
+    case Doc::Challan:
+        break;
+    }
+    return docservices::kBillTable;
+}
+
+// The document as clerk `c`'s window notes it when showing it; for an offer,
+// as the picker lists it once its lines are read.
+std::optional<docservices::DocNumber> show(Doc d, Clerk& c, qint32 key) {
+    switch (d) {
+    case Doc::Invoice:
+        return InvoiceShown(c.year, c.master, c.formDef, invoiceContext).readShown(key);
+    case Doc::Order:
+    case Doc::CancelledOrder:
+        return orders::OrderDocEntry(c.year, c.master, orderContext).readShown(key);
+    case Doc::Schedule:
+        return orders::SchDocEntry(c.year, c.master, orderContext).readShown(key);
+    case Doc::Offer: {
+        docservices::PendingLines listing;
+        listing.load(kOrderCtx.newId, kOrderCtx.oldId, kOrderStep, kParty, kToday);
+        if (listing.lines(key).isEmpty()) return std::nullopt;
+        return listing.listed(key);
+    }
+    case Doc::Challan: {
+        const std::optional<sales::ChallanToBill> read = sales::ReadChallanToBill(c.year, kSalesCtx, key);
+        if (!read) return std::nullopt;
+        return read->stamp;
+    }
+    }
+    return std::nullopt;
+}
+
+// Clerk `c` saves the shown document `key` with `content`.
+QString saveEdit(Doc d, Clerk& c, qint32 key, const std::optional<docservices::DocNumber>& shown,
+                 Content content) {
+    if (d == Doc::Invoice) {
+        bills::SaveRequest req;
+        req.doc = invoice(c, content, key);
+        req.isNew = false;
+        req.shown = shown;
+        const bills::SaveResult r = bills::SaveInvoice(c.year, c.master, c.formDef, kInvoiceCtx, req);
+        return r.ok ? QString() : r.message;
+    }
+    if (d == Doc::Schedule) {
+        const orders::sch::SchResult r =
+            orders::sch::SaveSchedule(c.year, c.master, kOrderCtx, schedule(c, content, key), false, shown);
+        return r.ok ? QString() : r.message;
+    }
+    orders::SaveRequest req = order(c, content, key);
+    req.shown = shown;
+    const orders::SaveResult r = orders::SaveOrder(c.year, c.master, kOrderCtx, req);
+    return r.ok ? QString() : r.message;
+}
+
+// What A does with the shown document; empty when it went through, else the refusal.
+QString actOn(Act a, Doc d, Clerk& c, qint32 key, const std::optional<docservices::DocNumber>& shown) {
+    switch (a) {
+    case Act::Edit:
+        return saveEdit(d, c, key, shown, Content::AEdit);
+    case Act::Delete: {
+        if (d == Doc::Invoice) {
+            const bills::StoreResult r =
+                bills::DeleteInvoice(c.year, c.master, kInvoiceCtx, key, bills::kPurchaseInvoice, shown);
+            return r.ok ? QString() : r.message;
+        }
+        const orders::StoreResult r = orders::DeleteOrder(c.year, c.master, kOrderCtx, key, shown);
+        return r.ok ? QString() : r.message;
+    }
+    case Act::Cancel: {
+        const orders::CancelResult r = orders::CancelOrder(c.year, kOrderCtx, key, shown);
+        return r.ok ? QString() : r.message;
+    }
+    case Act::Take: {
+        // 400 of product 1 from the listed offer, as the picker handed it over.
+        const std::optional<qint32> line = [&]() -> std::optional<qint32> {
+            const QVariant v = c.year.scalar(
+                QStringLiteral("SELECT min(LnkNew2Id) FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = 1"),
+                {key});
+            return v.isNull() ? std::nullopt : std::optional(v.toInt());
+        }();
+        if (!line) return QStringLiteral("nothing of product 1 offered");
+        bills::SaveRequest req;
+        req.doc = invoice(c, Content::AEdit, 0);
+        req.doc.header.sttsId = bills::kFromLinks;
+        req.doc.lines = {invoiceLine(1, 1, "400", "68.5", 1)};
+        req.doc.lines[0].lnkNew1Id = key;
+        req.doc.lines[0].lnkNew2Id = *line;
+        req.doc.lines[0].srcSrNo = QStringLiteral("1");
+        req.doc.footer.net = req.doc.lines[0].amount;
+        req.agQDefId = kOrderStep;
+        if (shown) req.picked.insert(key, *shown);
+        const bills::SaveResult r = bills::SaveInvoice(c.year, c.master, c.formDef, kInvoiceCtx, req);
+        return r.ok ? QString() : r.message;
+    }
+    case Act::Bill: {
+        // A sales bill naming the challan by its number, as chosen.
+        bills::SaveRequest req;
+        bills::InvoiceHeader& h = req.doc.header;
+        h.docPref = QStringLiteral("SB/");
+        h.docNo = bills::ProposeDocNo(c.year, kSalesCtx, h.docPref, bills::kSalesBill);
+        h.docDate = kToday;
+        h.actId = kParty;
+        h.consigneeId = 32;
+        h.customerId = 33;
+        h.exGoodId = 1;
+        h.grnTag = key;
+        h.noStock = true;
+        bills::InvoiceLine l = invoiceLine(1, -1, "500", "68", 0);
+        req.doc.lines = {l};
+        req.doc.footer.net = l.amount;
+        req.layout = bills::InvoiceLayout::SalesBill;
+        req.challanShown = shown;
+        const bills::SaveResult r = bills::SaveInvoice(c.year, c.master, c.formDef, kSalesCtx, req);
+        return r.ok ? QString() : r.message;
+    }
+    }
+    return {};
+}
+
+// Every column of the document's header and line rows, as text.
+QString rowsOf(db::Connection& year, const docservices::DocTable& t, qint32 key) {
+    QStringList out;
+    auto add = [&](const char* table, const char* order) {
+        db::Recordset rs =
+            year.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
+                           .arg(QLatin1String(table), QLatin1String(t.key), QLatin1String(order)),
+                       {key});
+        for (; !rs.eof(); rs.next())
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                out << rs.value(i).toString();
+    };
+    add(t.table, t.key);
+    if (t.lines.table) add(t.lines.table, t.lines.key);
+    if (t.entries.table) add(t.entries.table, t.entries.key);
+    return out.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestTwoClerks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void whatWasShownIsWhatIsWritten_data();
+    void whatWasShownIsWhatIsWritten();
+
+private:
+    std::unique_ptr<SampleSession> m_session;
+};
+
+void TestTwoClerks::init() {
+    m_session = std::make_unique<SampleSession>(kToday);
+    Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET OrdIsOpen = '1' WHERE SPOrdId = ?"),
+                            {kOpenOrder});
+}
+
+void TestTwoClerks::cleanup() {
+    m_session.reset();
+}
+
+void TestTwoClerks::whatWasShownIsWhatIsWritten_data() {
+    QTest::addColumn<Doc>("doc");
+    QTest::addColumn<Act>("act");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<QString>("refusal"); // empty: every save goes through
+
+    const QString changed = docservices::ChangedMeanwhileText();
+    const QString deleteChanged = docservices::ChangedBeforeDeleteText();
+    const QString linkRefused = QStringLiteral("Can't Save. Some problem occured while saving.");
+    using M = Meanwhile;
+    QTest::newRow("invoice edit, replaced") << Doc::Invoice << Act::Edit << M::Replaced << changed;
+    QTest::newRow("invoice delete, replaced") << Doc::Invoice << Act::Delete << M::Replaced << deleteChanged;
+    QTest::newRow("order edit, replaced") << Doc::Order << Act::Edit << M::Replaced << changed;
+    QTest::newRow("order delete, replaced") << Doc::Order << Act::Delete << M::Replaced << deleteChanged;
+    QTest::newRow("order cancel, replaced") << Doc::Order << Act::Cancel << M::Replaced << changed;
+    QTest::newRow("order uncancel, replaced by a cancelled one")
+        << Doc::CancelledOrder << Act::Cancel << M::Replaced << changed;
+    QTest::newRow("schedule edit, replaced") << Doc::Schedule << Act::Edit << M::Replaced << changed;
+    QTest::newRow("link take, order replaced") << Doc::Offer << Act::Take << M::Replaced << linkRefused;
+    QTest::newRow("bill by DC No, challan replaced") << Doc::Challan << Act::Bill << M::Replaced << changed;
+
+    QTest::newRow("invoice edit, lines changed") << Doc::Invoice << Act::Edit << M::LinesChanged << changed;
+    QTest::newRow("invoice delete, lines changed")
+        << Doc::Invoice << Act::Delete << M::LinesChanged << deleteChanged;
+    QTest::newRow("order edit, lines changed") << Doc::Order << Act::Edit << M::LinesChanged << changed;
+    QTest::newRow("schedule edit, entries changed")
+        << Doc::Schedule << Act::Edit << M::LinesChanged << changed;
+
+    QTest::newRow("invoice edited in turn") << Doc::Invoice << Act::Edit << M::InTurn << QString();
+    QTest::newRow("order edited in turn") << Doc::Order << Act::Edit << M::InTurn << QString();
+    QTest::newRow("schedule edited in turn") << Doc::Schedule << Act::Edit << M::InTurn << QString();
+}
+
+void TestTwoClerks::whatWasShownIsWhatIsWritten() {
+    QFETCH(Doc, doc);
+    QFETCH(Act, act);
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(QString, refusal);
+
+    Clerk a{Globals::cnYear, Globals::cnMaster, Globals::cnFormDef};
+    db::Connection year2, master2, formDef2;
+    year2.open(Globals::cnYear.path(), Globals::dbKey());
+    master2.open(Globals::cnMaster.path(), Globals::dbKey());
+    formDef2.open(Globals::cnFormDef.path(), Globals::dbKey());
+    Clerk b{year2, master2, formDef2};
+
+    const qint32 key = saveNew(doc, a, Content::First);
+    QVERIFY(key > 0);
+    const std::optional<docservices::DocNumber> shown = show(doc, a, key);
+    QVERIFY(shown);
+    QVERIFY(!shown->mark.isEmpty());
+
+    if (meanwhile == Meanwhile::InTurn) {
+        // A saves twice, noting the document again after each save as the
+        // window does; then B, then A again, each after showing it.
+        QCOMPARE(saveEdit(doc, a, key, shown, Content::AEdit), QString());
+        QCOMPARE(saveEdit(doc, a, key, show(doc, a, key), Content::First), QString());
+        QCOMPARE(saveEdit(doc, b, key, show(doc, b, key), Content::BLines), QString());
+        QCOMPARE(saveEdit(doc, a, key, show(doc, a, key), Content::AEdit), QString());
+        // The mark is the same through either connection.
+        QCOMPARE(show(doc, a, key)->mark, show(doc, b, key)->mark);
+        return;
+    }
+
+    if (meanwhile == Meanwhile::Replaced) {
+        QVERIFY(remove(doc, b, key));
+        QCOMPARE(saveNew(doc, b, Content::BOther), key);
+        // Same kind, number, party and date: only its rows tell it apart.
+        const std::optional<docservices::DocNumber> again = docservices::ReadStamp(b.year, tableOf(doc), key);
+        QVERIFY(again);
+        QVERIFY(docservices::SameDocument(*again, *shown));
+    } else {
+        QCOMPARE(saveEdit(doc, b, key, show(doc, b, key), Content::BLines), QString());
+    }
+
+    const QString bRows = rowsOf(b.year, tableOf(doc), key);
+    const int bills = b.year.scalar(QStringLiteral("SELECT count(*) FROM SP")).toInt();
+    QCOMPARE(actOn(act, doc, a, key, shown), refusal);
+    QVERIFY(!a.year.inTransaction());
+    QCOMPARE(rowsOf(a.year, tableOf(doc), key), bRows);
+    QCOMPARE(a.year.scalar(QStringLiteral("SELECT count(*) FROM SP")).toInt(), bills);
+}
+
+QTEST_MAIN(TestTwoClerks)
+#include "tst_twoclerks.moc"
