@@ -73,8 +73,9 @@ QuotDoc loadByNo(const QString& prefix, qint64 no) {
 //   2: 7 x 12.345 entered: amount 86.42, rate 12.35, disc value 6.42 (7.43 %);
 //      stored are the rate and the discount value, so shown again and printed
 //      the amount is 7 x 12.35 = 86.45 and the total 80.03.
-// Net 180.02.
-QuotDoc saveOwnQuotation() {
+// Net 180.02. `large` takes rates that bring the figures to thousands of
+// crores, each printed whole and apart from its neighbours.
+QuotDoc saveOwnQuotation(bool large = false) {
     QuotDoc d;
     d.header.docPref = QStringLiteral("TQ/");
     d.header.docNo = 1;
@@ -85,14 +86,14 @@ QuotDoc saveOwnQuotation() {
     d.header.narration = QStringLiteral("Fasteners, urgent");
     QuotLine a;
     a.srNo = 1;
-    FillFromProduct(a, 13, {}, {}, 1, {}, C("33.33"));
+    FillFromProduct(a, 13, {}, {}, 1, {}, C(large ? "33330000000.33" : "33.33"));
     ValidColQty(a, C("3"));
     QuotLine b;
     b.srNo = 2;
     FillFromProduct(b, 14, {}, {}, 1, {}, C("1"));
     ValidColQty(b, C("7"));
-    ValidColRate(b, C("12.345"));
-    if (!ValidColDiscVal(b, C("6.42")).accepted) qFatal("discount refused");
+    ValidColRate(b, C(large ? "12345000000.345" : "12.345"));
+    if (!ValidColDiscVal(b, C(large ? "6420000000.42" : "6.42")).accepted) qFatal("discount refused");
     d.lines << a << b;
     d.terms << QuotTerm{1, {}, QStringLiteral("Buyer's cheque, 15 days")}
             << QuotTerm{2, {}, QStringLiteral("Ex-stock")};
@@ -179,14 +180,17 @@ private Q_SLOTS:
     // print what the store holds.
     void printEqualsTheStore_data() {
         QTest::addColumn<bool>("own");
-        QTest::newRow("sample QR/1") << false;
-        QTest::newRow("saved here") << true;
+        QTest::addColumn<bool>("large");
+        QTest::newRow("sample QR/1") << false << false;
+        QTest::newRow("saved here") << true << false;
+        QTest::newRow("saved here, large figures") << true << true;
     }
     void printEqualsTheStore() {
         QFETCH(bool, own);
-        const QuotDoc d = own ? saveOwnQuotation() : loadByNo(QStringLiteral("QR/"), 1);
+        QFETCH(bool, large);
+        const QuotDoc d = own ? saveOwnQuotation(large) : loadByNo(QStringLiteral("QR/"), 1);
         const Currency net = QuotNet(d.lines);
-        QCOMPARE(net, own ? C("180.02") : C("66798.75"));
+        if (!large) QCOMPARE(net, own ? C("180.02") : C("66798.75"));
 
         RptQuotBill w(DocHandOver{198, d.header.spId, {}});
         w.show();
@@ -194,8 +198,9 @@ private Q_SLOTS:
         QString text;
         {
             testsupport::Prompts none;
-            text = billToPdf(
-                w, m_folder->out(own ? QStringLiteral("quot-own.pdf") : QStringLiteral("quot-qr1.pdf")));
+            text = billToPdf(w, m_folder->out(large ? QStringLiteral("quot-large.pdf")
+                                              : own ? QStringLiteral("quot-own.pdf")
+                                                    : QStringLiteral("quot-qr1.pdf")));
         }
         QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
         const QString selection = QStringLiteral("{Sp.SPId} = ") + QString::number(d.header.spId);
@@ -220,6 +225,10 @@ private Q_SLOTS:
         for (const QuotTerm& t : d.terms)
             rows << QStringList{t.termName, t.value};
         expectRows(text, rows);
+        // Every figure whole, none run into its neighbour.
+        for (const QStringList& row : std::as_const(rows))
+            QVERIFY2(!lineWithWhole(text, row).isEmpty(),
+                     qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
         QVERIFY(text.contains(d.header.partyName));
         QVERIFY(text.contains(d.header.narration));
     }
