@@ -47,7 +47,15 @@ private Q_SLOTS:
         mdlDate::clearTodayForTests();
     }
 
+    // Every figure prints whole and apart from its neighbours, also when the
+    // figures run to thousands of crores.
+    void printEqualsTheWindow_data() {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("rupees") << false;
+        QTest::newRow("thousands of crores") << true;
+    }
     void printEqualsTheWindow() {
+        QFETCH(bool, large);
         DbChallanLookups masters(Globals::cnMaster, 1);
         ChallanGrid grid(masters);
         grid.docDate = QDate(2026, 5, 4);
@@ -58,13 +66,14 @@ private Q_SLOTS:
         };
         QVERIFY(grid.commitText(grid.entryRow(), ChColCode, QStringLiteral("BR-6205")).accepted);
         set(ChColQty, "12");
-        set(ChColRate, "145.255");
+        set(ChColRate, large ? "14525500000.255" : "145.255");
         set(ChColNo, "2");
         QVERIFY(grid.commitPacking(0, QStringLiteral("CARTON BOX")).accepted);
         QVERIFY(grid.commitText(grid.entryRow(), ChColCode, QStringLiteral("FS-HN-M12")).accepted);
         set(ChColQty, "7");
-        set(ChColAmount, "100"); // rate 14.29, amount 100.00 as the window shows them
-        QCOMPARE(grid.rows()[1].rate.toString(2), QStringLiteral("14.29"));
+        // The rate is worked back from the amount: 100.00 for 7 gives 14.29.
+        set(ChColAmount, large ? "100000000000" : "100");
+        if (!large) QCOMPARE(grid.rows()[1].rate.toString(2), QStringLiteral("14.29"));
 
         ChallanHeader h;
         h.docPref = QStringLiteral("DC/");
@@ -83,7 +92,8 @@ private Q_SLOTS:
         const QString words = mdlTextPrint::GetAmtInWords(net, mdlTextPrint::ModeIndian);
         RptWIPBill w(DocHandOver{kChallan, s.spId, words});
         w.show();
-        const QString out = m_folder->out(QStringLiteral("challan.pdf"));
+        const QString out =
+            m_folder->out(large ? QStringLiteral("challan-large.pdf") : QStringLiteral("challan.pdf"));
         w.optFile->setChecked(true);
         w.txtFileName->setText(out);
         {
@@ -102,10 +112,10 @@ private Q_SLOTS:
             QCOMPARE(l.amount, Currency::mulDiv(l.rate, l.qty, Currency(1), 2)); // Qty x Rate = Amount
             const QStringList parts{QString::number(l.srNo), l.prdCode, l.qty.toString(2),
                                     reports::moneyText(l.rate), reports::moneyText(l.amount)};
-            QVERIFY2(!lineWith(text, parts).isEmpty(),
+            QVERIFY2(!lineWithWhole(text, parts).isEmpty(),
                      qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
         }
-        QVERIFY2(!lineWith(text, {QStringLiteral("NET"), reports::moneyText(net)}).isEmpty(),
+        QVERIFY2(!lineWithWhole(text, {QStringLiteral("NET"), reports::moneyText(net)}).isEmpty(),
                  qPrintable(text));
         QVERIFY2(text.simplified().contains((words + QStringLiteral(" only")).simplified()),
                  qPrintable(text));
