@@ -95,7 +95,7 @@ void ExciseInvoice::tdsRateTyped(TdsRate which, const Currency& rate) {
     tdsNet = totals.net;
 }
 
-ExciseInvoice ExciseInvoice::shown(const StoredExciseInvoice& s) {
+ExciseInvoice ExciseInvoice::fromStored(const StoredExciseInvoice& s) {
     ExciseInvoice inv;
     inv.lines.reserve(s.lines.size());
     int row = 0;

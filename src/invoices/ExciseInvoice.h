@@ -48,7 +48,7 @@ public:
 
     // A stored invoice as its window shows it: the lines as their cells hold
     // them, the stored charges and deductions, the totals worked out on them.
-    static ExciseInvoice shown(const StoredExciseInvoice& s);
+    static ExciseInvoice fromStored(const StoredExciseInvoice& s);
     // The footer, deductions and duty rate the save writes.
     void writeTo(InvoiceDoc& doc) const;
 };

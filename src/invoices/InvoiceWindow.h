@@ -7,7 +7,7 @@
 
 #include "bills/BillWindow.h"
 #include "invoices/ExciseInvoiceEntry.h"
-#include "invoices/LinkSource.h"
+#include "invoices/LinkOrderHeader.h"
 
 #include <QDate>
 

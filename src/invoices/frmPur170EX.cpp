@@ -500,7 +500,7 @@ bool frmPur170EX::productByName(int row, const QString& name) {
 void frmPur170EX::fillProduct(int row, const orders::ProductInfo& p) {
     const int index = row - 1;
     if (index < 0 || index > m_inv.lines.size()) return;
-    ExciseInvoice next = withBoxes(EditedField::Lines);
+    ExciseInvoice next = withEditedField(EditedField::Lines);
     ExciseLine l = index < next.lines.size() ? next.lines[index] : ExciseLine();
     l.prdId = p.prdId;
     l.unitId = p.unitId;
@@ -649,7 +649,7 @@ ui::GridCommitResult frmPur170EX::commitOwnCell(ui::GridCommit& c) {
     LineRules lr = rules();
     // A displayed line knows no balance; the save checks what is pending.
     lr.linked = lr.linked && m_inv.lines.at(index).lnkNew2Id > 0;
-    ExciseInvoice next = withBoxes(EditedField::Lines);
+    ExciseInvoice next = withEditedField(EditedField::Lines);
     const CellResult r = next.commitNumber(index, c.col, num(text), lr);
     if (!r.accepted) {
         if (!r.message.isEmpty()) ui::MsgBox(r.message, ui::mb::Information, r.title);
@@ -689,7 +689,7 @@ bool frmPur170EX::rowDeletable(ui::FlexGrid&, int row) {
     const int index = lineOf(row);
     if (index < 0) return true;
     try {
-        ExciseInvoice next = withBoxes(m_edtFld);
+        ExciseInvoice next = withEditedField(m_edtFld);
         next.removeLine(index);
     } catch (const std::overflow_error&) {
         const orders::CellResult r = orders::TooLarge();
@@ -703,7 +703,7 @@ void frmPur170EX::rowDeleted(ui::FlexGrid&, int row) {
     Fg->renumber();
     const int index = lineOf(row);
     if (index < 0) return;
-    ExciseInvoice next = withBoxes(m_edtFld);
+    ExciseInvoice next = withEditedField(m_edtFld);
     next.removeLine(index);
     showFooter(next);
 }
@@ -751,7 +751,7 @@ void frmPur170EX::checkTyped() const {
     if (!m_tooLarge.isEmpty()) throw std::overflow_error("Overflow");
 }
 
-ExciseInvoice frmPur170EX::withBoxes(EditedField edited) const {
+ExciseInvoice frmPur170EX::withEditedField(EditedField edited) const {
     checkTyped();
     ExciseInvoice inv = m_inv;
     inv.charges.edited = edited;
@@ -759,7 +759,7 @@ ExciseInvoice frmPur170EX::withBoxes(EditedField edited) const {
 }
 
 ExciseInvoice frmPur170EX::workFooter(EditedField edited) const {
-    ExciseInvoice inv = withBoxes(edited);
+    ExciseInvoice inv = withEditedField(edited);
     inv.recalc(edited, !m_filling);
     return inv;
 }
@@ -873,7 +873,7 @@ bool frmPur170EX::dutyRateLeft() {
 // Every line takes the rate and its duty; the totals follow. Throws
 // std::overflow_error before anything is shown.
 void frmPur170EX::applyDutyRate(const Currency& rate) {
-    ExciseInvoice next = withBoxes(EditedField::Lines);
+    ExciseInvoice next = withEditedField(EditedField::Lines);
     next.applyDutyRate(rate);
     m_edtFld = EditedField::Lines;
     showFooter(next);
@@ -1062,7 +1062,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
 
     // The grid filled in one pass from the lines as their cells show them,
     // and the footer worked out on them.
-    m_inv = ExciseInvoice::shown(*s);
+    m_inv = ExciseInvoice::fromStored(*s);
     m_tooLarge.clear();
     Fg->setRows(1);
     Fg->setRows(int(m_inv.lines.size()) + 2);

@@ -76,7 +76,7 @@ private:
     // Throws std::overflow_error while a box holds a number beyond the money range.
     void checkTyped() const;
     // The invoice, `edited` deciding the other charges; throws as checkTyped.
-    invoices::excise::ExciseInvoice withBoxes(invoices::excise::EditedField edited) const;
+    invoices::excise::ExciseInvoice withEditedField(invoices::excise::EditedField edited) const;
     // The footer worked out on the lines: the sums, the charges by the edited
     // field, the net and, when the net moved, the deductions. Throws
     // std::overflow_error; nothing is shown until showFooter.

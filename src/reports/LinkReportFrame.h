@@ -21,8 +21,6 @@ public:
 
     // The run id of the window's last run (0 before the first).
     qint64 lastRunId() const { return m_run.lastRunId(); }
-    // The source family of the chosen step.
-    const QString& baseFamily() const { return m_family; }
 
 protected:
     LinkReportFrame(reports::LinkFigure figure, const Layout& layout, QWidget* parent);

@@ -126,7 +126,6 @@ public:
 protected:
     // Where a window puts its own controls (above the date range).
     QVBoxLayout* body() const { return m_body; }
-    const Layout& frameLayout() const { return m_layout; }
 
     // The run: the default is the frame's order (check, selection formula,
     // window state, selection, destination, report file, password, company

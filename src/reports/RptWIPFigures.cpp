@@ -254,10 +254,6 @@ template <typename Row> QList<BillCharge> chargesOf(BillLayout layout, const Row
 
 } // namespace
 
-QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp) {
-    return chargesOf(layout, sp);
-}
-
 const QStringList& headerColumns() {
     static const QStringList columns =
         QStringLiteral(

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QVariantHash>
 
 #include <optional>
 
@@ -105,11 +104,6 @@ struct PurBill {
     Currency duty, ecess, hecess, cess;
     Currency total, chargeTotal, roundUp, net;
 };
-
-// The document-level charges of a bill by its layout, from its SP row
-// (column names as SP has them); the excise and cess of the charges layout
-// are not among them.
-QList<BillCharge> billCharges(BillLayout layout, const QVariantHash& sp);
 
 // The first order of a register's rows, which the fill writes into each
 // row's SortKey: a name with the letters A to Z in lower case (names alike

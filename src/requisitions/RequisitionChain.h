@@ -66,7 +66,6 @@ public:
     OnceRounder(RoundSetting setting, std::function<void(const QString&)> warn)
         : m_setting(std::move(setting)), m_warn(std::move(warn)) {}
     Currency operator()(const Currency& net);
-    bool warned() const { return m_warned; }
 
 private:
     RoundSetting m_setting;

@@ -165,7 +165,7 @@ bool SalesInvoice::removeChallanLines() {
     return true;
 }
 
-SalesInvoice SalesInvoice::shown(const StoredSalesBill& s) {
+SalesInvoice SalesInvoice::fromStored(const StoredSalesBill& s) {
     SalesInvoice inv;
     inv.lines = s.lines;
     for (SalesLine& l : inv.lines) {

@@ -61,7 +61,7 @@ public:
 
     // A stored bill as the window shows it: its lines with no link to an
     // offered line, its stored charges and the totals worked out on them.
-    static SalesInvoice shown(const StoredSalesBill& s);
+    static SalesInvoice fromStored(const StoredSalesBill& s);
     // The lines, charges and net the save writes.
     void writeTo(bills::InvoiceDoc& doc) const;
 };

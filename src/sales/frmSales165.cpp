@@ -691,7 +691,7 @@ bool frmSales165::ShowDocument(qint32 spId) {
     m_linked = h.sttsId == kFromLinks;
     setWindowTitle(m_linked ? QStringLiteral("Sales Invoice   (Linked)") : kCaption);
 
-    m_bill = SalesInvoice::shown(*s);
+    m_bill = SalesInvoice::fromStored(*s);
     Fg->setRows(1);
     Fg->setRows(int(m_bill.lines.size()) + 2);
     {

@@ -197,7 +197,7 @@ private Q_SLOTS:
         s.tds.tdsRate = C("1");
         s.tds.tdsVal = C("9"); // stands as stored
         s.dutyRate = C("12.345");
-        const ExciseInvoice inv = ExciseInvoice::shown(s);
+        const ExciseInvoice inv = ExciseInvoice::fromStored(s);
         QCOMPARE(inv.lines.size(), 2);
         QCOMPARE(inv.lines[0].srNo, 1);
         QCOMPARE(inv.lines[0].rate, C("10.01"));

@@ -666,7 +666,7 @@ void TestBillNets::exciseLayoutOneNet() {
         excise::LoadInvoice(Globals::cnYear, kCtx, r.spId);
     QVERIFY(stored);
     QCOMPARE(postedNet(stored->ids.file1Id), net);
-    const excise::ExciseInvoice shown = excise::ExciseInvoice::shown(*stored);
+    const excise::ExciseInvoice shown = excise::ExciseInvoice::fromStored(*stored);
     QCOMPARE(shown.totals.net, net);
     QCOMPARE(shown.lines.size(), inv.lines.size());
     for (int i = 0; i < inv.lines.size(); ++i) {

@@ -287,7 +287,7 @@ void TestSalesInvoice::shownAndWrittenBack() {
     s.footer.transIns = C("12");
     ShownTotals(s.footer, C("6080"));
 
-    const SalesInvoice inv = SalesInvoice::shown(s);
+    const SalesInvoice inv = SalesInvoice::fromStored(s);
     QCOMPARE(inv.lines.size(), 2);
     QCOMPARE(inv.lines[0].lnkNew2Id, 0);
     QCOMPARE(inv.lines[0].lnkNew1Id, 0);

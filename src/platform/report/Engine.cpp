@@ -275,8 +275,8 @@ int Engine::runUnguarded() {
             return fail(err::Output,
                         QStringLiteral(
                             "The preview window needs the program's windows; choose a printer or a file."));
-        QWidget* parent = m_parent ? m_parent.data() : QApplication::activeModalWidget();
-        auto* w = new PreviewWindow(renderer, parent);
+        // Parented to an open modal window, the preview stays usable over it.
+        auto* w = new PreviewWindow(renderer, QApplication::activeModalWidget());
         w->setControlsVisible(m_previewControls);
         if (!m_jobName.isEmpty()) w->setJobName(m_jobName);
         if (m_windowState == 2)

@@ -82,10 +82,6 @@ public:
     QString printerName() const { return m_printerName; }
     // Every button and control of the preview window shown (the default).
     void setPreviewControls(bool on) { m_previewControls = on; }
-    bool previewControls() const { return m_previewControls; }
-    // The window the preview belongs to (it then stays usable over a modal
-    // caller); by default the active modal window, if any.
-    void setWindowParent(QWidget* parent) { m_parent = parent; }
     // Date and time printed as the print date; by default the clock at each run.
     void setPrintDateTime(const QDateTime& when) { m_printed = when; }
 
@@ -139,7 +135,6 @@ private:
     int m_windowState = 0;
     QString m_printerName;
     bool m_previewControls = true;
-    QPointer<QWidget> m_parent;
     QString m_jobName;
     QDateTime m_printed;
 

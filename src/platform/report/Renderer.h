@@ -81,7 +81,6 @@ public:
     void release() const;
 
     const Document& document() const { return *m_doc; }
-    std::shared_ptr<const Document> documentPtr() const { return m_doc; }
     // A streamed run not drawn yet counts its pages here (0 when its data fails).
     int pageCount() const;
     // The detail rows of the last pass that laid out pages.

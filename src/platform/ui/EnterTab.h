@@ -37,10 +37,8 @@ public:
     // Enter presses this button (except in "NOENTER" controls and on other
     // buttons), once the focused box's validation check has passed.
     void setDefaultButton(QAbstractButton* button) { m_default = button; }
-    QAbstractButton* defaultButton() const { return m_default; }
     // Esc presses this button.
     void setCancelButton(QAbstractButton* button) { m_cancel = button; }
-    QAbstractButton* cancelButton() const { return m_cancel; }
 
     // Sees every key press of the window's controls first (the window's own
     // key-press handler); returning true drops the key.

@@ -935,10 +935,6 @@ QWidget* FlexGrid::editorFor(GridEditor kind, int col) const {
     return nullptr;
 }
 
-bool FlexGrid::openEditor() {
-    return openAt(Row(), Col(), nullptr);
-}
-
 void FlexGrid::setColumnNumberRule(int col, const NumberRule& rule) {
     m_cols[col].number = rule;
 }

@@ -220,7 +220,6 @@ public:
 
     // A column the grid keeps numbered 1, 2, 3 ... (usually 0); -1 for none.
     void setSerialColumn(int col);
-    int serialColumn() const { return m_serialCol; }
     void renumber();
 
     // Editors. The grid owns a text editor ("txtGrid") and a date editor
@@ -242,8 +241,6 @@ public:
     GridCell editorCell() const { return m_editCell; }
     // Set when the open editor was closed by Enter, cleared when one opens.
     bool editorDone() const { return m_editorDone; }
-    // Opens the current cell's editor with its text (as F2 does, without the gate).
-    bool openEditor();
     // Commits the open editor as losing the focus does; true when it closed.
     bool commitEditor();
     // Hides the open editor without committing.
@@ -254,13 +251,11 @@ public:
     bool readOnlyView() const { return m_readOnly; }
 
     void setEnterWrap(GridEnterWrap wrap) { m_wrap = wrap; }
-    GridEnterWrap enterWrap() const { return m_wrap; }
     // Enter past the last row adds a row.
     void setAutoAddRow(bool on) { m_autoAddRow = on; }
     bool autoAddRow() const { return m_autoAddRow; }
     // Enter on the grid opens the editor with the cell's text instead of moving.
     void setEnterOpensEditor(bool on) { m_enterOpens = on; }
-    bool enterOpensEditor() const { return m_enterOpens; }
 
     // The first visible cell column of the grid, and the first one whose editor is not None.
     int firstVisibleCol() const;

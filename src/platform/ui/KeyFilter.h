@@ -80,8 +80,6 @@ public:
     // The focus leaves the box: a refused figure goes now, its message box
     // once the focus has settled.
     void leaveRefused();
-    // The figure as typed, refused keys included; empty when none was refused.
-    const QString& refusedFigure() const { return m_refused; }
 
     static bool allows(Kind kind, QChar c);
     // `text` with the refused characters left out (and a-z upper-cased when asked).

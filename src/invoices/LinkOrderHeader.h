@@ -1,7 +1,7 @@
 #pragma once
-// What a purchase invoice's Load from Link reads of where its lines came
-// from: the link offer of a picked line, the document it draws on (walked
-// back over the invoice's link steps), and that document's header row.
+// The order header a purchase invoice's Load from Link takes from the order
+// its lines came from; the offer and source readers it uses are those of
+// bills/LinkSource.h, named here in the invoices namespace.
 
 #include "bills/LinkSource.h"
 

@@ -1,4 +1,4 @@
-#include "invoices/LinkSource.h"
+#include "invoices/LinkOrderHeader.h"
 
 namespace invoices {
 

@@ -4,7 +4,7 @@
 #include "Session.h"
 #include "core/Globals.h"
 #include "invoices/LinkFigures.h"
-#include "invoices/LinkSource.h"
+#include "invoices/LinkOrderHeader.h"
 
 #include <QTest>
 
@@ -13,7 +13,7 @@
 using namespace invoices;
 using Globals::cnYear;
 
-class TestLinkSource : public QObject {
+class TestInvoiceLinkReads : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 6)); }
@@ -247,5 +247,5 @@ private:
     std::unique_ptr<testsupport::SampleSession> m_session;
 };
 
-QTEST_MAIN(TestLinkSource)
-#include "tst_linksource.moc"
+QTEST_MAIN(TestInvoiceLinkReads)
+#include "tst_linkreads.moc"
