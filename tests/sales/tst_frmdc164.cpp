@@ -500,6 +500,9 @@ void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
     testsupport::Prompts prompts;
     QVERIFY(openByName());
     showNumber3();
+    // Another window's print left its document in the shared values.
+    Globals::lngPrnTrnId = saved.spId + 100;
+    Globals::strAmtWords = QStringLiteral("Not This One");
     press(Qt::Key_P, Qt::AltModifier);
     QTRY_VERIFY(shown);
     QVERIFY(shown->isModal());
