@@ -294,7 +294,6 @@ bool BillWindow::CboExGoodValidate() {
 }
 
 qint32 BillWindow::searchDocument() {
-    Globals::intDocId = docKind();
     return docservices::SearchDocument(DocSearch::Kind::Document, docKind(), this);
 }
 
@@ -303,15 +302,16 @@ Currency BillWindow::printedNet() const {
 }
 
 bool BillWindow::printDocument(bool justSaved) {
-    Globals::lngPrnTrnId = justSaved ? lastSavedId() : lngTrnId;
-    Globals::intDocId = docKind();
-    if (!justSaved) {
+    QString words;
+    if (justSaved) {
+        words = lastSavedWords();
+    } else {
         try {
-            Globals::strAmtWords = mdlTextPrint::GetAmtInWords(printedNet());
+            words = mdlTextPrint::GetAmtInWords(printedNet());
         } catch (const std::exception&) {
-            Globals::strAmtWords.clear();
+            words.clear();
         }
     }
-    const DocHandOver doc{docKind(), Globals::lngPrnTrnId, Globals::strAmtWords};
+    const DocHandOver doc = printHandOver(docKind(), justSaved ? lastSavedId() : lngTrnId, words);
     return ModalWindow::show(QStringLiteral("RptWIPSales"), doc) != nullptr;
 }

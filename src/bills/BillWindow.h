@@ -57,6 +57,8 @@ protected:
     virtual int productColumn() const = 0;
     // The bill just saved, for the print hand-over.
     virtual qint32 lastSavedId() const = 0;
+    // Its net amount in words, as the save wrote it.
+    virtual QString lastSavedWords() const = 0;
     // The net amount whose words a reprint shows.
     virtual Currency printedNet() const;
     // The status the stock header and the voucher carry: the session's

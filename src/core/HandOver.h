@@ -6,9 +6,10 @@
 #include <QString>
 
 struct DocHandOver {
-    int docId = 0;    // the kind of document (DocIdDef)
-    qint32 trnId = 0; // the row id of the document printed
-    QString amtWords; // its net amount in words
+    int docId = 0;        // the kind of document (DocIdDef)
+    qint32 trnId = 0;     // the row id of the document printed
+    QString amtWords;     // its net amount in words
+    QString subject = {}; // what the print is called in the status panel ("Purchase Order No. 5")
 };
 
 // A window handed a new kind or document while it is open: a window exists

@@ -110,7 +110,6 @@ void MDIPur::notAvailable(const QString& window) {
 }
 
 void MDIPur::openReport(const QString& window, int docId, const QString& caption) {
-    Globals::intDocId = docId;
     openWindow(window, DocHandOver{docId, 0, {}}, [caption](QWidget* w) {
         if (!caption.isEmpty()) w->setWindowTitle(caption);
     });

@@ -4,7 +4,6 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
-#include "core/PrintSubject.h"
 #include "docservices/frmActMst.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DatePicker.h"
@@ -711,10 +710,10 @@ bool DocWindow::SaveDocument() {
         showSaveRefusal(r);
         return false;
     }
+    m_savedId = r.id > 0 ? r.id : lngTrnId;
     if (r.id > 0) {
         lngTrnId = r.id;
         lngTemp = r.id;
-        Globals::lngPrnTrnId = r.id;
     }
     noteShown();
     m_bSaved = true;
@@ -727,6 +726,15 @@ bool DocWindow::SaveDocument() {
     return true;
 }
 
+QString DocWindow::printSubjectOf(const QString& number) {
+    return number.isEmpty() ? docEntry().docName()
+                            : QStringLiteral("%1 No. %2").arg(docEntry().docName(), number);
+}
+
+DocHandOver DocWindow::printHandOver(int docId, qint32 trnId, const QString& amtWords) const {
+    return DocHandOver{docId, trnId, amtWords, m_printSubject};
+}
+
 void DocWindow::cmdSave_Click() {
     if (SaveDocument()) afterSave();
 }
@@ -736,10 +744,9 @@ void DocWindow::cmdSave_Click() {
 void DocWindow::cmdSavePrint_Click() {
     if (!SaveDocument()) return;
     const QString number = property(SavedNumberProperty).toString();
-    PrintSubject::offer(number.isEmpty() ? docEntry().docName()
-                                         : QStringLiteral("%1 No. %2").arg(docEntry().docName(), number));
+    m_printSubject = printSubjectOf(number);
     printDocument(true);
-    PrintSubject::take();
+    m_printSubject.clear();
     afterSave();
 }
 
@@ -747,10 +754,9 @@ void DocWindow::cmdPrint_Click() {
     if (!hasDocument()) return;
     reloadNumber();
     const QString number = shownNumber();
-    PrintSubject::offer(number.isEmpty() ? docEntry().docName()
-                                         : QStringLiteral("%1 No. %2").arg(docEntry().docName(), number));
+    m_printSubject = printSubjectOf(number);
     printDocument(false);
-    PrintSubject::take();
+    m_printSubject.clear();
 }
 
 void DocWindow::cmdCancel_Click() {

@@ -9,6 +9,7 @@
 // grows the window's grids and remark boxes when the window is enlarged.
 // A window supplies its layout, its DocEntry and its own rules.
 
+#include "core/HandOver.h"
 #include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
 
@@ -100,6 +101,8 @@ public:
 
     // Checks and writes the document on screen; true when it was written.
     bool SaveDocument();
+    // The id of the document the last save wrote.
+    qint32 savedId() const { return m_savedId; }
     // Shows a stored document; false when there is none to show here.
     virtual bool ShowDocument(qint32 id) = 0;
 
@@ -137,6 +140,9 @@ protected:
         Q_UNUSED(justSaved);
         return false;
     }
+    // What the print window of this print is handed: the document and its
+    // words, with the print's name in the status panel.
+    DocHandOver printHandOver(int docId, qint32 trnId, const QString& amtWords = {}) const;
     // The search list's choice, 0 for none.
     virtual qint32 searchDocument() { return 0; }
     // Whether the document on screen may be edited at all; shows why not.
@@ -335,6 +341,9 @@ private:
     void noteShown();
     qint32 m_shownKey = 0;      // the key noteShown read
     bool m_shownUnread = false; // that read failed
+    qint32 m_savedId = 0;       // the document the last save wrote
+    QString m_printSubject;     // the name of the print under way
+    QString printSubjectOf(const QString& number);
     void partyAdded(QComboBox* list, qint32 actId, const QString& name);
     void bringToFront();
     // The width the grids that follow the window lack for all their columns, 0 when none.

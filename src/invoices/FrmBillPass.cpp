@@ -298,8 +298,7 @@ bool FrmBillPass::CmdSave_Click() {
 }
 
 bool FrmBillPass::printDocument(bool) {
-    Globals::intDocId = kPurchaseBill;
-    return ModalWindow::show(QStringLiteral("RptBillPass")) != nullptr;
+    return ModalWindow::show(QStringLiteral("RptBillPass"), printHandOver(kPurchaseBill, 0)) != nullptr;
 }
 
 void FrmBillPass::CmdPrint_Click() {

@@ -1018,7 +1018,6 @@ void frmPur170EX::readControls() {
 }
 
 void frmPur170EX::saved(const docservices::DocOutcome& r) {
-    Globals::strAmtWords = m_entry.lastSave().amountInWords;
     Globals::dtLastDocDate = DTPDate->date();
     ShowDocument(r.id);
 }

@@ -39,6 +39,7 @@ protected:
     void settingsRead() override;
     void partyChosen(qint32 actId) override;
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
+    QString lastSavedWords() const override { return m_entry.lastSave().amountInWords; }
     QDate newBillDate() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

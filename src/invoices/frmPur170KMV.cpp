@@ -670,7 +670,6 @@ void frmPur170KMV::readControls() {
 }
 
 void frmPur170KMV::saved(const docservices::DocOutcome& r) {
-    Globals::strAmtWords = m_entry.lastSave().amountInWords;
     ShowDocument(r.id);
 }
 

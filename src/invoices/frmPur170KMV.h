@@ -33,6 +33,7 @@ protected:
     void newFigures() override { renderFooter(); }
     QList<QWidget*> lockedWhenLinked() const override;
     qint32 lastSavedId() const override { return m_entry.lastSave().spId; }
+    QString lastSavedWords() const override { return m_entry.lastSave().amountInWords; }
 
     bool ChkBeforeSave() override;
     void readControls() override;

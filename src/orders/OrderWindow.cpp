@@ -169,7 +169,6 @@ void OrderWindow::showOrderFields(const OrderHeader& h) {
 }
 
 qint32 OrderWindow::searchDocument() {
-    Globals::intDocId = m_kind.docId;
     return docservices::SearchDocument(DocSearch::Kind::Order, m_kind.docId, this);
 }
 
@@ -200,12 +199,10 @@ bool OrderWindow::printDocument(bool justSaved) {
     if (!justSaved) kind = printKind();
     if (!kind) return false;
     // A cancelled order prints as an order marked cancelled.
-    const DocHandOver doc{*kind == kCancelledOrder ? kPurchaseOrder : *kind, lngTrnId,
-                          mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian)};
+    const DocHandOver doc =
+        printHandOver(*kind == kCancelledOrder ? kPurchaseOrder : *kind, lngTrnId,
+                      mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian));
     const int canceled = *kind == kCancelledOrder ? 1 : 0;
-    Globals::intDocId = doc.docId;
-    Globals::lngPrnTrnId = doc.trnId;
-    Globals::strAmtWords = doc.amtWords;
     return ModalWindow::show(QStringLiteral("RptSO"), doc,
                              [canceled](QWidget* w) { w->setProperty("intCanceled", canceled); }) != nullptr;
 }
@@ -366,7 +363,6 @@ void OrderWindow::readControls() {
 
 void OrderWindow::saved(const docservices::DocOutcome&) {
     if (m_doc->lastSave.renumbered) TxtDocNo->setText(QString::number(m_doc->lastSave.docNo));
-    Globals::strAmtWords = mdlTextPrint::GetAmtInWords(netInWords(), mdlTextPrint::ModeIndian);
 }
 
 void OrderWindow::showRefusal(const CellResult& r) {

@@ -268,7 +268,6 @@ void frmPOKMV::showHeader(const OrderHeader& h) {
                    (cancelled ? kCancelledSuffix : QString()));
     cmdCanPO->setText(cancelled ? QStringLiteral("&Uncancel PO") : QStringLiteral("Cancel P&O"));
     m_shownKind = h.docId;
-    Globals::intDocId = h.docId;
 }
 
 std::optional<int> frmPOKMV::printKind() {

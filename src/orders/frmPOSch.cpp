@@ -665,7 +665,6 @@ bool frmPOSch::ShowDocument(qint32 spOrdSchId) {
 }
 
 qint32 frmPOSch::searchDocument() {
-    Globals::intDocId = kPurchaseOrder;
     return docservices::SearchDocument(DocSearch::Kind::Schedule, kPurchaseOrder, this);
 }
 
@@ -704,8 +703,6 @@ QString frmPOSch::shownNumber() const {
 }
 
 bool frmPOSch::printDocument(bool justSaved) {
-    if (!justSaved) Globals::lngPrnTrnId = lngTrnId;
-    Globals::intDocId = kPurchaseOrder;
     return ModalWindow::show(QStringLiteral("RptSOSch"),
-                             DocHandOver{kPurchaseOrder, Globals::lngPrnTrnId, {}}) != nullptr;
+                             printHandOver(kPurchaseOrder, justSaved ? savedId() : lngTrnId)) != nullptr;
 }

@@ -47,7 +47,8 @@ void registerWindows() {
     WindowRegistry::add(QStringLiteral("RptPendLink"), Kind::Child, [] { return new RptPendLink; });
     WindowRegistry::add(QStringLiteral("RptNonPendLink"), Kind::Child, [] { return new RptNonPendLink; });
     WindowRegistry::add(QStringLiteral("RptPendLinkDoc"), Kind::Child, [] { return new RptPendLinkDoc; });
-    WindowRegistry::add(QStringLiteral("RptBillPass"), Kind::Separate, [] { return new RptBillPass; });
+    WindowRegistry::add(QStringLiteral("RptBillPass"), Kind::Separate,
+                        [](const DocHandOver& h) { return new RptBillPass(h); });
     WindowRegistry::add(QStringLiteral("RptNonPendLinkDoc"), Kind::Child,
                         [] { return new RptNonPendLinkDoc; });
     WindowRegistry::add(QStringLiteral("RptCENVAT"), Kind::Separate, [] { return new RptCENVAT; });

@@ -33,7 +33,8 @@ RptFrame::Layout billPassLayout() {
 
 } // namespace
 
-RptBillPass::RptBillPass(QWidget* parent) : RptFrame(billPassLayout(), parent) {
+RptBillPass::RptBillPass(const DocHandOver& handOver, QWidget* parent)
+    : RptFrame(billPassLayout(), handOver, parent) {
     setObjectName(QStringLiteral("RptBillPass"));
     auto* row = new QHBoxLayout;
     OptPass = new QRadioButton(QStringLiteral("Passed"), this);

@@ -16,7 +16,7 @@ class FigureFile;
 class RptBillPass : public RptFrame {
     Q_OBJECT
 public:
-    explicit RptBillPass(QWidget* parent = nullptr);
+    explicit RptBillPass(const DocHandOver& handOver = {}, QWidget* parent = nullptr);
     ~RptBillPass() override;
 
     QRadioButton* OptPass = nullptr;

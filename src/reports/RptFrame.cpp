@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/Paths.h"
-#include "core/PrintSubject.h"
 #include "core/mdlDate.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
@@ -58,7 +57,7 @@ void RptFrame::takeHandOver(const DocHandOver& handOver) {
 }
 
 RptFrame::RptFrame(const Layout& layout, const DocHandOver& handOver, QWidget* parent)
-    : QWidget(parent), m_layout(layout), m_handOver(handOver), m_subject(PrintSubject::take()) {
+    : QWidget(parent), m_layout(layout), m_handOver(handOver), m_subject(handOver.subject) {
     setWindowTitle(layout.caption);
     if (!Globals::strIconPath.isEmpty()) setWindowIcon(QIcon(Globals::strIconPath));
 

@@ -580,7 +580,6 @@ bool frmQuotRec::ShowDocument(qint32 spId) {
 }
 
 qint32 frmQuotRec::searchDocument() {
-    Globals::intDocId = kQuotation;
     return docservices::SearchDocument(DocSearch::Kind::Document, kQuotation, this);
 }
 
@@ -612,9 +611,6 @@ QString frmQuotRec::noRecordsTitle() const {
 }
 
 bool frmQuotRec::printDocument(bool justSaved) {
-    // After a save lngPrnTrnId already holds the quotation just written.
-    if (!justSaved) Globals::lngPrnTrnId = lngTrnId;
-    Globals::intDocId = kQuotation;
     return ModalWindow::show(QStringLiteral("RptQuotBill"),
-                             DocHandOver{kQuotation, Globals::lngPrnTrnId, {}}) != nullptr;
+                             printHandOver(kQuotation, justSaved ? savedId() : lngTrnId)) != nullptr;
 }

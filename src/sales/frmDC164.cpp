@@ -794,7 +794,7 @@ void frmDC164::readControls() {
 }
 
 void frmDC164::saved(const docservices::DocOutcome&) {
-    Globals::strAmtWords = mdlTextPrint::GetAmtInWords(m_grid->net(), mdlTextPrint::ModeIndian);
+    m_savedWords = mdlTextPrint::GetAmtInWords(m_grid->net(), mdlTextPrint::ModeIndian);
 }
 
 bool frmDC164::ShowDocument(qint32 spId) {
@@ -832,7 +832,6 @@ bool frmDC164::ShowDocument(qint32 spId) {
 }
 
 qint32 frmDC164::searchDocument() {
-    Globals::intDocId = kChallan;
     return docservices::SearchDocument(DocSearch::Kind::Document, kChallan, this);
 }
 
@@ -868,13 +867,10 @@ QString frmDC164::noRecordsTitle() const {
 }
 
 bool frmDC164::printDocument(bool justSaved) {
-    // After a save lngPrnTrnId and the words already hold the challan just written.
-    if (!justSaved) {
-        Globals::lngPrnTrnId = lngTrnId;
-        Globals::strAmtWords =
-            mdlTextPrint::GetAmtInWords(orders::Num(LblNet->text()), mdlTextPrint::ModeIndian);
-    }
-    Globals::intDocId = kChallan;
-    const DocHandOver doc{kChallan, Globals::lngPrnTrnId, Globals::strAmtWords};
+    // After a save the words are those of the challan just written.
+    const DocHandOver doc = justSaved ? printHandOver(kChallan, savedId(), m_savedWords)
+                                      : printHandOver(kChallan, lngTrnId,
+                                                      mdlTextPrint::GetAmtInWords(orders::Num(LblNet->text()),
+                                                                                  mdlTextPrint::ModeIndian));
     return ModalWindow::show(QStringLiteral("RptWIPBill"), doc) != nullptr;
 }

@@ -125,6 +125,7 @@ private:
     qint32 m_custId = 0; // TxtCustomer.Tag
     QString m_docStts = QStringLiteral("1");
     qint32 m_agQDefId = 0;
+    QString m_savedWords; // the net in words of the challan the last save wrote
     bool m_strict = false;
     bool m_partyAdding = false;
     bool m_copyIncomplete = false; // a copy stopped at a product the company lacks

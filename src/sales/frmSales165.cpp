@@ -637,8 +637,6 @@ void frmSales165::readControls() {
 }
 
 void frmSales165::saved(const docservices::DocOutcome& r) {
-    Globals::lngPrnTrnId = r.id;
-    Globals::strAmtWords = m_entry.lastSave().amountInWords;
     ShowDocument(r.id);
     closeBrowse();
     TxtDocPrefix->setFocus();

@@ -419,15 +419,15 @@ void TestFrmBillPass::printOpensTheRegister() {
     QVERIFY(open());
     QPointer<QWidget> shown;
     int docIdAtOpen = 0;
-    WindowRegistry::add(QStringLiteral("RptBillPass"), WindowRegistry::Kind::Separate, [&] {
-        docIdAtOpen = Globals::intDocId;
-        auto* w = new QWidget;
-        shown = w;
-        return w;
-    });
+    WindowRegistry::add(QStringLiteral("RptBillPass"), WindowRegistry::Kind::Separate,
+                        [&](const DocHandOver& h) {
+                            docIdAtOpen = h.docId;
+                            auto* w = new QWidget;
+                            shown = w;
+                            return w;
+                        });
     QVERIFY(!child<QPushButton>("CmdPrint")->isEnabled());
     show();
-    Globals::intDocId = 0;
     child<QPushButton>("CmdPrint")->click();
     settle();
     QVERIFY(shown);

@@ -245,13 +245,14 @@ void TestFrmPur170EX::invoiceFromPendingOrder() {
     int handedKind = 0;
     QString words;
     QPointer<QWidget> printWindow;
-    WindowRegistry::add(QStringLiteral("RptWIPSales"), WindowRegistry::Kind::Child, [&] {
-        handedId = Globals::lngPrnTrnId;
-        handedKind = Globals::intDocId;
-        words = Globals::strAmtWords;
-        printWindow = new QWidget;
-        return printWindow.data();
-    });
+    WindowRegistry::add(QStringLiteral("RptWIPSales"), WindowRegistry::Kind::Child,
+                        [&](const DocHandOver& h) {
+                            handedId = h.trnId;
+                            handedKind = h.docId;
+                            words = h.amtWords;
+                            printWindow = new QWidget;
+                            return printWindow.data();
+                        });
     m_w->cmdPrint_Click();
     settle();
     QCOMPARE(handedId, spId);

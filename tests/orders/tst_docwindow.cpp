@@ -7,7 +7,6 @@
 
 #include "core/Globals.h"
 #include "core/MDIPur.h"
-#include "core/PrintSubject.h"
 #include "core/WindowRegistry.h"
 #include "docservices/DocEntry.h"
 #include "docservices/Register.h"
@@ -291,18 +290,19 @@ void TestDocWindow::savedAndPrintedOrderIsNamedInTheStatusBar() {
     w->cmdPrint_Click();
     QCOMPARE(w->statusText(), expected);
     QPointer<QWidget> printWindow;
-    QString subject;
-    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&printWindow, &subject] {
-        subject = PrintSubject::take();
-        printWindow = new QWidget;
-        return printWindow.data();
-    });
+    DocHandOver handed;
+    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
+                        [&printWindow, &handed](const DocHandOver& h) {
+                            handed = h;
+                            printWindow = new QWidget;
+                            return printWindow.data();
+                        });
     w->cmdPrint_Click();
     WindowRegistry::clear();
     QVERIFY(printWindow);
     delete printWindow.data();
-    QCOMPARE(Globals::lngPrnTrnId, id);
-    QCOMPARE(subject, QStringLiteral("Purchase Order No. %1").arg(shown));
+    QCOMPARE(handed.trnId, id);
+    QCOMPARE(handed.subject, QStringLiteral("Purchase Order No. %1").arg(shown));
     QCOMPARE(f.main.statusBar()->currentMessage(), expected);
 }
 

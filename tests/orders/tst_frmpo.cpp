@@ -286,9 +286,24 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
                  {id})
                  .toString(),
              QStringLiteral("16.0|2320.0|2.0|46.4|672.8|2|Sealed|Sealed"));
-    QCOMPARE(Globals::lngPrnTrnId, id);
+    QCOMPARE(m_w->savedId(), id);
+    // Printed, the saved order goes over with the words of its net.
+    DocHandOver handed;
+    QPointer<QWidget> printWindow;
+    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
+                        [&handed, &printWindow](const DocHandOver& h) {
+                            handed = h;
+                            printWindow = new QWidget;
+                            return printWindow.data();
+                        });
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdPrint_Click();
+    WindowRegistry::clear();
+    QVERIFY(printWindow);
+    delete printWindow.data();
+    QCOMPARE(handed.trnId, id);
     // The words of the net: 17492.80 and the cess 46.40.
-    QCOMPARE(Globals::strAmtWords,
+    QCOMPARE(handed.amtWords,
              mdlTextPrint::GetAmtInWords(*Currency::fromString(u"17539.20"), mdlTextPrint::ModeIndian));
 }
 

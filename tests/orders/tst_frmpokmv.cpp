@@ -549,8 +549,7 @@ void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
              186.0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkNew1 WHERE TrnId = ? AND DocType = '2'"), {id}),
              1);
-    QCOMPARE(Globals::lngPrnTrnId, id);
-    QVERIFY(!Globals::strAmtWords.isEmpty());
+    QCOMPARE(m_w->savedId(), id);
 }
 
 void TestFrmPOKMV::showsASavedOrderAndTakesAPicture() {
@@ -570,7 +569,6 @@ void TestFrmPOKMV::showsASavedOrderAndTakesAPicture() {
     QVERIFY(child<QPushButton>("cmdEdit")->isEnabled());
     QVERIFY(child<QPushButton>("cmdPrint")->isEnabled());
     QVERIFY(!child<QPushButton>("cmdSave")->isEnabled());
-    QCOMPARE(Globals::intDocId, kPurchaseOrder);
     const QString file = QDir::temp().filePath(QStringLiteral("frmPOKMV.png"));
     QVERIFY(m_w->grab().save(file));
     qInfo("screenshot: %s", qPrintable(file));
@@ -842,23 +840,24 @@ void TestFrmPOKMV::printHandsTheOrderToItsPrintWindow() {
     // Without a print window the user is told so.
     prompts.expect(QStringLiteral("This window is not available yet."));
     m_w->cmdPrint_Click();
-    QCOMPARE(Globals::lngPrnTrnId, 2);
-    QCOMPARE(Globals::intDocId, kPurchaseOrder);
-    QVERIFY(Globals::strAmtWords.contains(QStringLiteral("Rupees")));
 
     // With one, it opens modally over the order, told whether the order is cancelled.
     QPointer<QWidget> shown;
-    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&shown] {
-        auto* w = new QWidget;
-        shown = w;
-        return w;
-    });
-    Globals::lngPrnTrnId = 0;
+    DocHandOver handed;
+    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
+                        [&shown, &handed](const DocHandOver& h) {
+                            handed = h;
+                            auto* w = new QWidget;
+                            shown = w;
+                            return w;
+                        });
     m_w->cmdPrint_Click();
     QVERIFY(shown);
     QCOMPARE(shown->property("intCanceled").toInt(), 0);
     QVERIFY(shown->isModal());
-    QCOMPARE(Globals::lngPrnTrnId, 2);
+    QCOMPARE(handed.trnId, 2);
+    QCOMPARE(handed.docId, kPurchaseOrder);
+    QVERIFY(handed.amtWords.contains(QStringLiteral("Rupees")));
     shown->close();
     WindowRegistry::clear();
 }

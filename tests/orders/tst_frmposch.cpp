@@ -215,7 +215,7 @@ void TestFrmPOSch::entersAScheduleWithTheKeyboard() {
     settle();
     QVERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
     QCOMPARE(focusName(), QStringLiteral("cmdNew"));
-    QCOMPARE(Globals::lngPrnTrnId, 1);
+    QCOMPARE(m_w->savedId(), 1);
     QCOMPARE(count(QStringLiteral(
                  "SELECT count(*) FROM SPOrdSch WHERE SchNo = 1 AND SPOrdId = 3 AND SchFrDt = '2026-05-01'")),
              1);
@@ -382,17 +382,19 @@ void TestFrmPOSch::deleteAndPrint() {
     QVERIFY(open());
     QVERIFY(m_w->ShowDocument(id));
     QPointer<QWidget> shown;
-    WindowRegistry::add(QStringLiteral("RptSOSch"), WindowRegistry::Kind::Separate, [&shown] {
-        auto* w = new QWidget;
-        shown = w;
-        return w;
-    });
-    Globals::lngPrnTrnId = 0;
+    DocHandOver handed;
+    WindowRegistry::add(QStringLiteral("RptSOSch"), WindowRegistry::Kind::Separate,
+                        [&shown, &handed](const DocHandOver& h) {
+                            handed = h;
+                            auto* w = new QWidget;
+                            shown = w;
+                            return w;
+                        });
     child<QPushButton>("CmdPrint")->click();
     QVERIFY(shown);
     QVERIFY(shown->isModal());
-    QCOMPARE(Globals::lngPrnTrnId, id);
-    QCOMPARE(Globals::intDocId, kPurchaseOrder);
+    QCOMPARE(handed.trnId, id);
+    QCOMPARE(handed.docId, kPurchaseOrder);
     shown->close();
     WindowRegistry::clear();
 

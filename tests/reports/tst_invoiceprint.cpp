@@ -521,8 +521,8 @@ private:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* r = qobject_cast<RptWIPSales*>(top)) print = r;
         QVERIFY(print);
-        QCOMPARE(Globals::lngPrnTrnId, spId);
-        const QString words = Globals::strAmtWords;
+        QCOMPARE(print->handOver().trnId, spId);
+        const QString words = print->handOver().amtWords;
         QCOMPARE(words, mdlTextPrint::GetAmtInWords(s.netValue));
         print->findChild<QRadioButton*>(option)->click();
         const QString out =

@@ -1348,7 +1348,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         QCOMPARE(w->windowTitle(), caption);
-        QCOMPARE(Globals::intDocId, 170);
+        QVERIFY(qobject_cast<RptFrame*>(w.data()));
+        QCOMPARE(qobject_cast<RptFrame*>(w.data())->handOver().docId, 170);
         // Chosen again, the open window comes forward as it is.
         main->menuAction(item)->trigger();
         QCOMPARE(main->findWindow(window), w.data());

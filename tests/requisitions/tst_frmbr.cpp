@@ -242,7 +242,7 @@ private Q_SLOTS:
                            "SELECT AgQDefId FROM LnkNew1 WHERE TrnId = ? AND DocType = '2' AND DocId = 5"),
                        {id}),
                  1);
-        QCOMPARE(Globals::lngPrnTrnId, id);
+        QCOMPARE(m_w->savedId(), id);
         QCOMPARE(focusName(), QStringLiteral("TxtDocPrefix"));
     }
 
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_w->bAddNew());
         QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
 
-        const qint32 id = Globals::lngPrnTrnId;
+        const qint32 id = m_w->savedId();
         const OrderContext ctx{1, 2, 1, 0};
         const std::optional<OrderDoc> back =
             requisitions::br::LoadRequisition(Globals::cnYear, Globals::cnMaster, ctx, id);
@@ -484,17 +484,20 @@ private Q_SLOTS:
         QCOMPARE(m_w->lngTrnId, 1);
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
         QPointer<QWidget> shown;
-        WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate, [&shown] {
-            auto* w = new QWidget;
-            shown = w;
-            return w;
-        });
+        DocHandOver handed;
+        WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
+                            [&shown, &handed](const DocHandOver& h) {
+                                handed = h;
+                                auto* w = new QWidget;
+                                shown = w;
+                                return w;
+                            });
         press(Qt::Key_P, Qt::AltModifier);
         QTRY_VERIFY(shown);
         QVERIFY(shown->isModal());
-        QCOMPARE(Globals::intDocId, 5);
-        QCOMPARE(Globals::lngPrnTrnId, 1);
-        QVERIFY(Globals::strAmtWords.contains(QStringLiteral("Rupees")));
+        QCOMPARE(handed.docId, 5);
+        QCOMPARE(handed.trnId, 1);
+        QVERIFY(handed.amtWords.contains(QStringLiteral("Rupees")));
         shown->close();
         WindowRegistry::clear();
     }
@@ -532,7 +535,7 @@ private Q_SLOTS:
         const QString out = QDir(m_folder->path()).filePath(QStringLiteral("br.pdf"));
         bool printed = false;
         whenModal<RptSO>([&](RptSO* rpt) {
-            QCOMPARE(Globals::intDocId, 5);
+            QCOMPARE(rpt->handOver().docId, 5);
             press(Qt::Key_F, Qt::AltModifier);
             QTRY_VERIFY(rpt->optFile->isChecked());
             tabTo("txtFileName");

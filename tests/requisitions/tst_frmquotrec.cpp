@@ -5,7 +5,6 @@
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
-#include "core/PrintSubject.h"
 #include "core/WindowRegistry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
@@ -184,7 +183,7 @@ void TestFrmQuotRec::entersAQuotationWithTheKeyboard() {
     QCOMPARE(g->Rows(), 2);
 
     // Read back through the store.
-    const qint32 id = Globals::lngPrnTrnId;
+    const qint32 id = m_w->savedId();
     const std::optional<QuotDoc> d = LoadQuotation(Globals::cnYear, Globals::cnMaster, kCtx, id);
     QVERIFY(d);
     QCOMPARE(d->header.docPref, QStringLiteral("tq/"));
@@ -400,22 +399,21 @@ void TestFrmQuotRec::printHandsOverTheQuotation() {
     QVERIFY(open());
     QVERIFY(m_w->ShowDocument(id));
     QPointer<QWidget> shown;
-    QString subject;
-    WindowRegistry::add(QStringLiteral("RptQuotBill"), WindowRegistry::Kind::Separate, [&shown, &subject] {
-        subject = PrintSubject::take();
-        auto* w = new QWidget;
-        shown = w;
-        return w;
-    });
-    Globals::lngPrnTrnId = 0;
-    Globals::intDocId = 0;
+    DocHandOver handed;
+    WindowRegistry::add(QStringLiteral("RptQuotBill"), WindowRegistry::Kind::Separate,
+                        [&shown, &handed](const DocHandOver& h) {
+                            handed = h;
+                            auto* w = new QWidget;
+                            shown = w;
+                            return w;
+                        });
     child<QPushButton>("CmdPrint")->click();
     QVERIFY(shown);
     QVERIFY(shown->isModal());
-    QCOMPARE(Globals::lngPrnTrnId, id);
-    QCOMPARE(Globals::intDocId, int(kQuotation));
+    QCOMPARE(handed.trnId, id);
+    QCOMPARE(handed.docId, int(kQuotation));
     // The print window is told what it prints; nothing is sent before it runs.
-    QCOMPARE(subject, QStringLiteral("Quotation No. TQ/7"));
+    QCOMPARE(handed.subject, QStringLiteral("Quotation No. TQ/7"));
     QVERIFY(!m_w->statusText().contains(QStringLiteral("sent to print")));
     shown->close();
 }

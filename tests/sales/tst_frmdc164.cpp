@@ -10,7 +10,6 @@
 #include "company/Selection.h"
 
 #include "core/Globals.h"
-#include "core/PrintSubject.h"
 #include "core/WindowRegistry.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/ui/FlexGrid.h"
@@ -490,27 +489,28 @@ void TestFrmDC164::printHandsOverTheChallanAndItsWords() {
     QVERIFY(saved.ok);
 
     QPointer<QWidget> shown;
-    QString subject;
-    WindowRegistry::add(QStringLiteral("RptWIPBill"), WindowRegistry::Kind::Separate, [&shown, &subject] {
-        subject = PrintSubject::take();
-        auto* w = new QWidget;
-        shown = w;
-        return w;
-    });
+    DocHandOver handed;
+    WindowRegistry::add(QStringLiteral("RptWIPBill"), WindowRegistry::Kind::Separate,
+                        [&shown, &handed](const DocHandOver& h) {
+                            handed = h;
+                            auto* w = new QWidget;
+                            shown = w;
+                            return w;
+                        });
     testsupport::Prompts prompts;
     QVERIFY(openByName());
     showNumber3();
-    Globals::lngPrnTrnId = 0;
-    Globals::intDocId = 0;
-    Globals::strAmtWords.clear();
+    // Another window's print left its document in the shared values.
+    Globals::lngPrnTrnId = saved.spId + 100;
+    Globals::strAmtWords = QStringLiteral("Not This One");
     press(Qt::Key_P, Qt::AltModifier);
     QTRY_VERIFY(shown);
     QVERIFY(shown->isModal());
-    QCOMPARE(Globals::lngPrnTrnId, saved.spId);
-    QCOMPARE(Globals::intDocId, int(kChallan));
-    QCOMPARE(Globals::strAmtWords, mdlTextPrint::GetAmtInWords(Currency(150), mdlTextPrint::ModeIndian));
+    QCOMPARE(handed.trnId, saved.spId);
+    QCOMPARE(handed.docId, int(kChallan));
+    QCOMPARE(handed.amtWords, mdlTextPrint::GetAmtInWords(Currency(150), mdlTextPrint::ModeIndian));
     // The print window is told what it prints; nothing is sent before it runs.
-    QCOMPARE(subject, QStringLiteral("Delivery Challan No. DC/3"));
+    QCOMPARE(handed.subject, QStringLiteral("Delivery Challan No. DC/3"));
     QVERIFY(!m_w->statusText().contains(QStringLiteral("sent to print")));
     shown->close();
     delete shown.data();

@@ -211,8 +211,23 @@ void TestFrmSO::typesAnOrderWithTheKeyboard() {
                              "WHERE n1.DocType = '2' AND n1.TrnId = ? AND n2.Qty = 10"),
               {id}),
         3);
-    QCOMPARE(Globals::lngPrnTrnId, id);
-    QCOMPARE(Globals::strAmtWords,
+    QCOMPARE(m_w->savedId(), id);
+    // Printed, the saved order goes over with the words of its net.
+    DocHandOver handed;
+    QPointer<QWidget> printWindow;
+    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
+                        [&handed, &printWindow](const DocHandOver& h) {
+                            handed = h;
+                            printWindow = new QWidget;
+                            return printWindow.data();
+                        });
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdPrint_Click();
+    WindowRegistry::clear();
+    QVERIFY(printWindow);
+    delete printWindow.data();
+    QCOMPARE(handed.trnId, id);
+    QCOMPARE(handed.amtWords,
              mdlTextPrint::GetAmtInWords(*Currency::fromString(u"1268.13"), mdlTextPrint::ModeIndian));
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Sales Order"));
 }
