@@ -2,6 +2,7 @@
 
 #include "Modal.h"
 #include "OrderWindowTest.h"
+#include "PrintCatch.h"
 #include "Prompts.h"
 
 #include "company/VLChkRgt.h"
@@ -288,22 +289,13 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
              QStringLiteral("16.0|2320.0|2.0|46.4|672.8|2|Sealed|Sealed"));
     QCOMPARE(m_w->savedId(), id);
     // Printed, the saved order goes over with the words of its net.
-    DocHandOver handed;
-    QPointer<QWidget> printWindow;
-    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
-                        [&handed, &printWindow](const DocHandOver& h) {
-                            handed = h;
-                            printWindow = new QWidget;
-                            return printWindow.data();
-                        });
+    testsupport::PrintCatch print(QStringLiteral("RptSO"));
     QVERIFY(m_w->ShowDocument(id));
     m_w->cmdPrint_Click();
-    WindowRegistry::clear();
-    QVERIFY(printWindow);
-    delete printWindow.data();
-    QCOMPARE(handed.trnId, id);
+    QVERIFY(print.window);
+    QCOMPARE(print.handed.trnId, id);
     // The words of the net: 17492.80 and the cess 46.40.
-    QCOMPARE(handed.amtWords,
+    QCOMPARE(print.handed.amtWords,
              mdlTextPrint::GetAmtInWords(*Currency::fromString(u"17539.20"), mdlTextPrint::ModeIndian));
 }
 

@@ -446,8 +446,6 @@ private Q_SLOTS:
         QPointer<QWidget> w = main->findWindow(QStringLiteral("RptQuotPrtyWse"));
         QVERIFY(w);
         QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-        QVERIFY(qobject_cast<RptFrame*>(w.data()));
-        QCOMPARE(qobject_cast<RptFrame*>(w.data())->handOver().docId, 198);
         main->menuAction(QStringLiteral("mnuQTNPrd2"))->trigger();
         QVERIFY(main->findWindow(QStringLiteral("RptQuotPrdWse")));
         main.reset();

@@ -3,6 +3,7 @@
 #include "LabelFit.h"
 #include "Modal.h"
 #include "OrderWindowTest.h"
+#include "PrintCatch.h"
 #include "Prompts.h"
 #include "QuickCreate.h"
 #include "platform/ui/Tag.h"
@@ -213,21 +214,12 @@ void TestFrmSO::typesAnOrderWithTheKeyboard() {
         3);
     QCOMPARE(m_w->savedId(), id);
     // Printed, the saved order goes over with the words of its net.
-    DocHandOver handed;
-    QPointer<QWidget> printWindow;
-    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
-                        [&handed, &printWindow](const DocHandOver& h) {
-                            handed = h;
-                            printWindow = new QWidget;
-                            return printWindow.data();
-                        });
+    testsupport::PrintCatch print(QStringLiteral("RptSO"));
     QVERIFY(m_w->ShowDocument(id));
     m_w->cmdPrint_Click();
-    WindowRegistry::clear();
-    QVERIFY(printWindow);
-    delete printWindow.data();
-    QCOMPARE(handed.trnId, id);
-    QCOMPARE(handed.amtWords,
+    QVERIFY(print.window);
+    QCOMPARE(print.handed.trnId, id);
+    QCOMPARE(print.handed.amtWords,
              mdlTextPrint::GetAmtInWords(*Currency::fromString(u"1268.13"), mdlTextPrint::ModeIndian));
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Sales Order"));
 }
