@@ -2,6 +2,7 @@
 
 #include "Modal.h"
 #include "OrderWindowTest.h"
+#include "PrintCatch.h"
 #include "Prompts.h"
 
 #include "company/VLChkRgt.h"
@@ -842,24 +843,15 @@ void TestFrmPOKMV::printHandsTheOrderToItsPrintWindow() {
     m_w->cmdPrint_Click();
 
     // With one, it opens modally over the order, told whether the order is cancelled.
-    QPointer<QWidget> shown;
-    DocHandOver handed;
-    WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
-                        [&shown, &handed](const DocHandOver& h) {
-                            handed = h;
-                            auto* w = new QWidget;
-                            shown = w;
-                            return w;
-                        });
+    testsupport::PrintCatch print(QStringLiteral("RptSO"));
     m_w->cmdPrint_Click();
-    QVERIFY(shown);
-    QCOMPARE(shown->property("intCanceled").toInt(), 0);
-    QVERIFY(shown->isModal());
-    QCOMPARE(handed.trnId, 2);
-    QCOMPARE(handed.docId, kPurchaseOrder);
-    QVERIFY(handed.amtWords.contains(QStringLiteral("Rupees")));
-    shown->close();
-    WindowRegistry::clear();
+    QVERIFY(print.window);
+    QCOMPARE(print.window->property("intCanceled").toInt(), 0);
+    QVERIFY(print.window->isModal());
+    QCOMPARE(print.handed.trnId, 2);
+    QCOMPARE(print.handed.docId, kPurchaseOrder);
+    QVERIFY(print.handed.amtWords.contains(QStringLiteral("Rupees")));
+    print.window->close();
 }
 
 void TestFrmPOKMV::loadFromLinkAndSave() {

@@ -1,6 +1,7 @@
 // The purchase-order schedule window, driven as a user does.
 
 #include "OrderWindowTest.h"
+#include "PrintCatch.h"
 #include "Prompts.h"
 
 #include "company/VLChkRgt.h"
@@ -381,22 +382,15 @@ void TestFrmPOSch::deleteAndPrint() {
     const qint32 id = savedSchedule();
     QVERIFY(open());
     QVERIFY(m_w->ShowDocument(id));
-    QPointer<QWidget> shown;
-    DocHandOver handed;
-    WindowRegistry::add(QStringLiteral("RptSOSch"), WindowRegistry::Kind::Separate,
-                        [&shown, &handed](const DocHandOver& h) {
-                            handed = h;
-                            auto* w = new QWidget;
-                            shown = w;
-                            return w;
-                        });
-    child<QPushButton>("CmdPrint")->click();
-    QVERIFY(shown);
-    QVERIFY(shown->isModal());
-    QCOMPARE(handed.trnId, id);
-    QCOMPARE(handed.docId, kPurchaseOrder);
-    shown->close();
-    WindowRegistry::clear();
+    {
+        testsupport::PrintCatch print(QStringLiteral("RptSOSch"));
+        child<QPushButton>("CmdPrint")->click();
+        QVERIFY(print.window);
+        QVERIFY(print.window->isModal());
+        QCOMPARE(print.handed.trnId, id);
+        QCOMPARE(print.handed.docId, kPurchaseOrder);
+        print.window->close();
+    }
 
     prompts.expect(QStringLiteral("Are you sure to delete this order schedule?"), ui::mb::No);
     m_w->cmdDelete_Click();

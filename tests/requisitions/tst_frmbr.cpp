@@ -1,6 +1,7 @@
 // The buying-requisition window, driven as a user does.
 
 #include "OrderWindowTest.h"
+#include "PrintCatch.h"
 #include "Prompts.h"
 #include "ReportTestKit.h"
 
@@ -483,23 +484,14 @@ private Q_SLOTS:
         showNumber(QStringLiteral("1"));
         QCOMPARE(m_w->lngTrnId, 1);
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Buying Requisition"));
-        QPointer<QWidget> shown;
-        DocHandOver handed;
-        WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
-                            [&shown, &handed](const DocHandOver& h) {
-                                handed = h;
-                                auto* w = new QWidget;
-                                shown = w;
-                                return w;
-                            });
+        testsupport::PrintCatch print(QStringLiteral("RptSO"));
         press(Qt::Key_P, Qt::AltModifier);
-        QTRY_VERIFY(shown);
-        QVERIFY(shown->isModal());
-        QCOMPARE(handed.docId, 5);
-        QCOMPARE(handed.trnId, 1);
-        QVERIFY(handed.amtWords.contains(QStringLiteral("Rupees")));
-        shown->close();
-        WindowRegistry::clear();
+        QTRY_VERIFY(print.window);
+        QVERIFY(print.window->isModal());
+        QCOMPARE(print.handed.docId, 5);
+        QCOMPARE(print.handed.trnId, 1);
+        QVERIFY(print.handed.amtWords.contains(QStringLiteral("Rupees")));
+        print.window->close();
     }
 
     // Save & Print of a requisition with duty, packing and discount: the

@@ -1,6 +1,7 @@
 // The quotation-received window, driven as a user does.
 
 #include "../orders/OrderWindowTest.h"
+#include "PrintCatch.h"
 #include "Prompts.h"
 
 #include "company/VLChkRgt.h"
@@ -398,24 +399,16 @@ void TestFrmQuotRec::printHandsOverTheQuotation() {
     const qint32 id = storedQuotation();
     QVERIFY(open());
     QVERIFY(m_w->ShowDocument(id));
-    QPointer<QWidget> shown;
-    DocHandOver handed;
-    WindowRegistry::add(QStringLiteral("RptQuotBill"), WindowRegistry::Kind::Separate,
-                        [&shown, &handed](const DocHandOver& h) {
-                            handed = h;
-                            auto* w = new QWidget;
-                            shown = w;
-                            return w;
-                        });
+    testsupport::PrintCatch print(QStringLiteral("RptQuotBill"));
     child<QPushButton>("CmdPrint")->click();
-    QVERIFY(shown);
-    QVERIFY(shown->isModal());
-    QCOMPARE(handed.trnId, id);
-    QCOMPARE(handed.docId, int(kQuotation));
+    QVERIFY(print.window);
+    QVERIFY(print.window->isModal());
+    QCOMPARE(print.handed.trnId, id);
+    QCOMPARE(print.handed.docId, int(kQuotation));
     // The print window is told what it prints; nothing is sent before it runs.
-    QCOMPARE(handed.subject, QStringLiteral("Quotation No. TQ/7"));
+    QCOMPARE(print.handed.subject, QStringLiteral("Quotation No. TQ/7"));
     QVERIFY(!m_w->statusText().contains(QStringLiteral("sent to print")));
-    shown->close();
+    print.window->close();
 }
 
 void TestFrmQuotRec::otherYearsQuotationIsNotShown() {
