@@ -89,7 +89,8 @@ template <typename T> void whenModal(std::function<void(T*)> action) {
 class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
     Q_OBJECT
     // A new requisition with one line of 40 x 145 for GODAVARI BEARING HOUSE.
-    void enterOneLine() {
+    void enterOneLine(const QString& rate = QStringLiteral("145"),
+                      const QString& amount = QStringLiteral("5800.00")) {
         enter();
         enter(); // "add new" is answered by the caller's prompts
         while (focusName() != QLatin1String("TxtParty"))
@@ -106,9 +107,9 @@ class TestFrmBR : public QObject, public ordertest::WindowSession<frmBR> {
         enter();
         type(QStringLiteral("40"));
         enter();
-        type(QStringLiteral("145"));
+        type(rate);
         enter();
-        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColAmount), QStringLiteral("5800.00"));
+        QCOMPARE(child<ui::FlexGrid>("fg")->TextMatrix(1, ColAmount), amount);
     }
 
     // Tabs on to the named control as a user does.
@@ -495,17 +496,31 @@ private Q_SLOTS:
     }
 
     // Save & Print of a requisition with duty, packing and discount: the
-    // printed lines, charges and net are the window's.
+    // printed lines, charges and net are the window's, each figure whole and
+    // apart from its neighbours, also when they run to thousands of crores.
+    void printedFiguresEqualTheWindow_data() {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("discount"); // 4% of the line with its tax
+        QTest::newRow("ordinary figures")
+            << QStringLiteral("145") << QStringLiteral("5800.00") << QStringLiteral("261");
+        QTest::newRow("large figures")
+            << QStringLiteral("14500000000.25") << QStringLiteral("580000000010.00")
+            << QStringLiteral("26100000000.45");
+    }
     void printedFiguresEqualTheWindow() {
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QFETCH(QString, discount);
         reportstest::copyDefinitions(*m_folder);
         WindowRegistry::add(QStringLiteral("RptSO"), WindowRegistry::Kind::Separate,
                             [](const DocHandOver& doc) { return new RptSO(doc); });
         testsupport::Prompts prompts;
         QVERIFY(open());
         prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
-        enterOneLine();
+        enterOneLine(rate, amount);
         typeInBox("txtPackRate", QStringLiteral("10"));
-        typeInBox("TxtDiscVal", QStringLiteral("261"));
+        typeInBox("TxtDiscVal", discount);
         tabTo("fgExtra");
         auto* fgExtra = child<ui::FlexGrid>("fgExtra");
         toColumn(fgExtra, 2);
@@ -515,13 +530,12 @@ private Q_SLOTS:
             press(Qt::Key_Down);
         }
         auto* fg = child<ui::FlexGrid>("fg");
-        const QString amount = fg->TextMatrix(1, ColAmount);
         const QString lineTotal = fg->TextMatrix(1, ColTotal);
         auto shown = [this](const char* name) {
             return *Currency::fromString(child<QWidget>(name)->property("text").toString());
         };
         const Currency pack = shown("txtPackVal"), disc = shown("TxtDiscVal"), net = shown("LblRndNet");
-        QCOMPARE(disc, Currency(261));
+        QCOMPARE(disc, *Currency::fromString(discount));
         QVERIFY(net > Currency(6000));
 
         const QString out = QDir(m_folder->path()).filePath(QStringLiteral("br.pdf"));
@@ -543,12 +557,12 @@ private Q_SLOTS:
 
         const QString text = reportstest::pdfText(out);
         auto money = [](const QString& figure) { return reports::moneyText(*Currency::fromString(figure)); };
-        QVERIFY2(!reportstest::lineWith(text, {QStringLiteral("BALL BEARING 6205 ZZ"), QStringLiteral("40"),
-                                               money(amount), money(lineTotal)})
+        QVERIFY2(!reportstest::lineWithWhole(text, {QStringLiteral("BALL BEARING 6205 ZZ"),
+                                                    QStringLiteral("40"), money(amount), money(lineTotal)})
                       .isEmpty(),
                  qPrintable(text));
-        QVERIFY2(text.contains(reports::moneyText(pack)), qPrintable(text));
-        QVERIFY2(text.contains(reports::moneyText(disc)), qPrintable(text));
+        QVERIFY2(!reportstest::lineWithWhole(text, {reports::moneyText(pack)}).isEmpty(), qPrintable(text));
+        QVERIFY2(!reportstest::lineWithWhole(text, {reports::moneyText(-disc)}).isEmpty(), qPrintable(text));
         const QString netLine = reportstest::lineWith(text, {QStringLiteral("NET AMOUNT")});
         QVERIFY2(netLine.endsWith(reports::moneyText(net)), qPrintable(netLine + QLatin1Char('\n') + text));
         WindowRegistry::clear();
