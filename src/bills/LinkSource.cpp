@@ -97,6 +97,25 @@ std::optional<SourceOrder> ReadSourceOrder(db::Connection& cnYear, qint32 spOrdI
     return o;
 }
 
+PickedSource ReadPickedSource(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id) {
+    PickedSource s;
+    const std::optional<LinkOffer> o = ReadOffer(cnYear, lnkNew1Id);
+    if (!o) return s;
+    s.offer = *o;
+    if (o->docType == QLatin1String("3")) {
+        s.from = PickedSource::From::Schedule;
+        s.order = ReadSourceOrder(cnYear, ScheduleOrder(cnYear, o->trnId));
+    } else if (o->docType == QLatin1String("2")) {
+        s.from = PickedSource::From::Order;
+        s.order = ReadSourceOrder(cnYear, o->trnId);
+    } else if (o->docType == QLatin1String("1")) {
+        s.from = PickedSource::From::Bill;
+        s.kind = KindOf(cnDatSet, o->docId);
+        if (s.kind != SourceKind::Other) s.bill = ReadSourceBill(cnYear, o->trnId);
+    }
+    return s;
+}
+
 namespace {
 
 // The two layouts differ only for a receipt, purchase or return source.

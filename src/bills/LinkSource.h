@@ -87,6 +87,23 @@ struct SourceOrder {
 // None when the row is gone. Throws db::DbError.
 std::optional<SourceOrder> ReadSourceOrder(db::Connection& cnYear, qint32 spOrdId);
 
+// ---- what a picked line's own offer gives a header
+
+// The source of a picked line's offer, by the offer's family: an order (its
+// own row), a delivery schedule (its order's row) or a bill-family document
+// (its kind and, for a kind other than Other, its row). Each header that
+// takes from it maps the fields it needs.
+struct PickedSource {
+    enum class From { Nothing, Order, Schedule, Bill };
+    From from = From::Nothing; // Nothing: the offer is gone or of another family
+    LinkOffer offer;
+    std::optional<SourceOrder> order;    // Order and Schedule; none when the row is gone
+    SourceKind kind = SourceKind::Other; // Bill
+    std::optional<SourceBill> bill;      // Bill; none when the row is gone
+};
+// Throws db::DbError.
+PickedSource ReadPickedSource(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id);
+
 // ---- a purchase invoice's header from a bill-family source
 
 // Where a box takes its number and date from.

@@ -424,9 +424,8 @@ bool ChargesInvoice::boxTyped(FooterBox box, const Currency& value) {
         base = footer.gross;
         break;
     }
-    if (base.isZero()) return false;
-    if (value == chain.lastVal[box] || chain.editFld != FooterEditCode(box)) return false;
-    chain.lastVal[box] = value;
+    if (!orders::BoxReruns(chain.editFld == FooterEditCode(box), base, false, value, chain.lastVal[box]))
+        return false;
     recalc();
     return true;
 }
@@ -437,8 +436,8 @@ bool ChargesInvoice::boxLeft(FooterBox box, const Currency& value) {
         // figure, and rewriting a longer one is a change like any other.
         const Currency shown = R2(value);
         footer.box[box] = shown;
-        if (shown == chain.lastVal[box] || chain.editFld != FooterEditCode(box)) return false;
-        chain.lastVal[box] = shown;
+        if (!orders::BoxReruns(chain.editFld == FooterEditCode(box), {}, true, shown, chain.lastVal[box]))
+            return false;
         recalc();
         return true;
     });

@@ -337,39 +337,34 @@ std::pair<QString, qint32> InvoiceWindow::sourceDocument(const LinkOffer& offer)
     return {s.kind, s.trnId};
 }
 
-qint32 InvoiceWindow::scheduleOrder(qint32 spOrdSchId) {
-    return ScheduleOrder(Globals::cnYear, spOrdSchId);
-}
-
 bool InvoiceWindow::fromChallan(qint32 lnkNew1Id) {
     const std::optional<LinkOffer> o = readOffer(lnkNew1Id);
     return bills::KindOfWord(kindWord(o ? o->docId : 0)) == bills::SourceKind::Challan;
 }
 
-void InvoiceWindow::copyOrderHeader(qint32 spOrdId, const LinkOffer* offer) {
-    const std::optional<OrderHeader> h = ReadOrderHeader(Globals::cnYear, spOrdId, offer);
-    if (!h) return;
-    TxtOrderNo->setText(h->orderNo);
-    DTPOrderDate->setDate(h->orderDate);
-    TxtJW->setText(h->jobName);
-    TxtColor->setText(h->color);
+void InvoiceWindow::copyOrderHeader(const invoices::OrderHeader& h) {
+    TxtOrderNo->setText(h.orderNo);
+    DTPOrderDate->setDate(h.orderDate);
+    TxtJW->setText(h.jobName);
+    TxtColor->setText(h.color);
 }
 
 void InvoiceWindow::copySourceHeader(qint32 lnkNew1Id, bills::InvoiceLayout layout) {
-    const std::optional<LinkOffer> o = readOffer(lnkNew1Id);
-    if (!o) return;
-    if (o->docType == QLatin1String("3")) {
-        copyOrderHeader(scheduleOrder(o->trnId), nullptr);
+    using From = bills::PickedSource::From;
+    const bills::PickedSource s = bills::ReadPickedSource(Globals::cnYear, Globals::cnDatSet, lnkNew1Id);
+    switch (s.from) {
+    case From::Order:
+    case From::Schedule:
+        // A schedule's order gives its own number and date, an order the offer's.
+        if (s.order) copyOrderHeader(OrderHeaderOf(*s.order, s.from == From::Order ? &s.offer : nullptr));
+        return;
+    case From::Bill:
+        showHeaderCopy(
+            bills::InvoiceHeaderFrom(layout, s.kind, s.offer.number(), s.bill ? &*s.bill : nullptr));
+        return;
+    case From::Nothing:
         return;
     }
-    if (o->docType == QLatin1String("2")) {
-        copyOrderHeader(o->trnId, &*o);
-        return;
-    }
-    if (o->docType != QLatin1String("1")) return;
-    const std::optional<bills::SourceBill> b = ReadSourceBill(Globals::cnYear, o->trnId);
-    showHeaderCopy(bills::InvoiceHeaderFrom(layout, bills::KindOfWord(kindWord(o->docId)), o->number(),
-                                            b ? &*b : nullptr));
 }
 
 void InvoiceWindow::showHeader(const InvoiceHeader& h, const QString& partyCode, const QString& partyName) {

@@ -86,16 +86,13 @@ protected:
     // The kind ("1" bill, "2" order) and row of the document an offer draws
     // on, walked back over the invoice's link steps; a schedule gives its order.
     static std::pair<QString, qint32> sourceDocument(const LinkOffer& offer);
-    // The order of a delivery schedule.
-    static qint32 scheduleOrder(qint32 spOrdSchId);
     // The header boxes a source bill fills: the GRN when the copy names one,
     // the rest only from a bill row.
     void showHeaderCopy(const bills::HeaderCopy& c);
     // Whether a line's offer is a delivery challan's.
     static bool fromChallan(qint32 lnkNew1Id);
-    // Order number and date, job and colour from an order; the number and
-    // date are the offer's when one is given.
-    void copyOrderHeader(qint32 spOrdId, const LinkOffer* offer);
+    // Order number and date, job and colour from an order.
+    void copyOrderHeader(const invoices::OrderHeader& h);
     // Order, GRN and despatch fields from a line's own offer (never one
     // reached by walking the link steps back), as `layout` takes them.
     void copySourceHeader(qint32 lnkNew1Id, bills::InvoiceLayout layout);

@@ -28,5 +28,7 @@ struct OrderHeader {
     QDate orderDate;
 };
 std::optional<OrderHeader> ReadOrderHeader(db::Connection& cnYear, qint32 spOrdId, const LinkOffer* offer);
+// The same from an order row already read.
+OrderHeader OrderHeaderOf(const bills::SourceOrder& order, const LinkOffer* offer);
 
 } // namespace invoices

@@ -291,10 +291,7 @@ void BoxKey(ChainState& state, int box) {
 
 bool BoxChanged(ChainState& state, const Footer& footer, int box, const Currency& value, bool leaving) {
     if (box < 0 || box >= ChargeBoxCount) return false;
-    if (!leaving && BoxBase(footer, box).isZero()) return false;
-    if (state.editFld != box || value == state.lastVal[box]) return false;
-    state.lastVal[box] = value;
-    return true;
+    return BoxReruns(state.editFld == box, BoxBase(footer, box), leaving, value, state.lastVal[box]);
 }
 
 namespace {

@@ -151,6 +151,14 @@ ChainWrites RunChain(const ChainLayout& layout, int code, int editBox, ChainFigu
     return chain.written;
 }
 
+bool BoxReruns(bool editedField, const Currency& base, bool leaving, const Currency& value,
+               Currency& lastVal) {
+    if (!leaving && base.isZero()) return false;
+    if (!editedField || value == lastVal) return false;
+    lastVal = value;
+    return true;
+}
+
 void RebuildStoredFigures(const ChainLayout& layout, ChainFigures& f, std::span<const Currency> box) {
     auto val = [&](Charge c) {
         const int b = layout.rateBox[size_t(c)];

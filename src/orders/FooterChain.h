@@ -104,6 +104,14 @@ using NetRounder = std::function<Currency(const Currency& net)>;
 ChainWrites RunChain(const ChainLayout& layout, int code, int editBox, ChainFigures& fig,
                      std::span<Currency> box, std::span<Currency> lastVal, const NetRounder& roundNet);
 
+// Whether a charge box's new value reruns the chain: only while the box
+// holds the edited-field code, only on a value other than the one it last
+// ran with (which it then remembers), and, while typing, only on a base (the
+// figure the box's charge works on) other than zero; leaving the box runs it
+// whatever the base.
+bool BoxReruns(bool editedField, const Currency& base, bool leaving, const Currency& value,
+               Currency& lastVal);
+
 // The footer of a saved document from its stored charges, without the
 // chain: SubTotal I and II, the net, and the rounded net as the net plus the
 // stored round-off.

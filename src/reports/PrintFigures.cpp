@@ -1,6 +1,8 @@
 #include "reports/PrintFigures.h"
 
 #include "docservices/mdlLinkQry.h"
+#include "orders/ChargeChain.h"
+#include "orders/LineTaxCalc.h"
 #include "platform/db/Values.h"
 #include "platform/report/Format.h"
 
@@ -137,6 +139,38 @@ void lineTaxes(const OrderInput& in, const OrderLineInput& l, bool open, OrderLi
     lf.taxText = parts.join(QStringLiteral(", "));
 }
 
+// The line as the order windows sum it into their footer: its total holds
+// neither the figures of an open line nor the cess of a line with taxes per
+// line (that window adds the cess apart).
+orders::OrderLine shownLine(const OrderLineInput& l, const OrderLineFigures& lf, bool perLineTax) {
+    orders::OrderLine w;
+    w.open = lf.open;
+    w.qty = lf.qty;
+    w.amount = lf.amount;
+    w.discVal = lf.disc;
+    if (perLineTax) w.cessVal = l.cessVal;
+    w.total = lf.value - w.cessVal;
+    return w;
+}
+
+// The stored charges in the order window's boxes.
+orders::Footer storedFooter(const OrderInput& in) {
+    orders::Footer footer;
+    const std::pair<orders::ChargeBox, Currency> boxes[] = {
+        {orders::PackRate, in.packRate}, {orders::PackVal, in.packVal},   {orders::DiscRate, in.discRate},
+        {orders::DiscVal, in.discVal},   {orders::ETRate, in.etRate},     {orders::ETVal, in.etVal},
+        {orders::LORate, in.loRate},     {orders::LOVal, in.loVal},       {orders::STaxRate, in.staxRate},
+        {orders::STaxVal, in.staxVal},   {orders::OctrRate, in.octrRate}, {orders::OctrVal, in.octrVal},
+        {orders::AORate, in.ao1Rate},    {orders::AOVal, in.ao1Val},      {orders::Add2Rate, in.ao2Rate},
+        {orders::Add2Val, in.ao2Val}};
+    for (const auto& [box, value] : boxes)
+        footer.box[box] = value;
+    footer.dutyRate = in.excRate;
+    footer.dutyVal = in.excVal;
+    footer.round = in.roundUp;
+    return footer;
+}
+
 } // namespace
 
 OrderFigures orderFigures(const OrderInput& in) {
@@ -144,6 +178,7 @@ OrderFigures orderFigures(const OrderInput& in) {
     f.spOrdId = in.spOrdId;
     f.docNoText = docNumber(in.docPref, in.docNo);
     f.vendorAddress = addressLines(in.add1, in.add2, in.city, in.pin, in.state);
+    QList<orders::OrderLine> shown;
     for (const OrderLineInput& l : in.lines) {
         OrderLineFigures lf;
         lf.spOrdDetId = l.spOrdDetId;
@@ -159,12 +194,12 @@ OrderFigures orderFigures(const OrderInput& in) {
         lf.value = r2(lf.amount - lf.disc + lf.tax);
         f.amountTotal += lf.amount;
         f.discTotal += lf.disc;
-        f.gross += lf.value;
         f.lines.append(lf);
+        shown.append(shownLine(l, lf, in.perLineTax));
     }
-    f.gross = r2(f.gross);
+    // The footer as the order windows rebuild a stored order's.
     if (in.perLineTax) {
-        f.subTotal1 = f.subTotal2 = f.net = f.roundedNet = f.gross;
+        f.gross = f.subTotal1 = f.subTotal2 = f.net = f.roundedNet = orders::linetax::SumLines(shown).net;
         if (in.headerCess && !in.etVal.isZero()) {
             f.charges.append({in.etRate.isZero()
                                   ? QStringLiteral("Education Cess")
@@ -182,27 +217,31 @@ OrderFigures orderFigures(const OrderInput& in) {
         if (!amount.isZero()) f.charges.append({label, amount});
     };
 
-    f.subTotal1 = r2(f.gross + in.packVal - in.discVal);
+    orders::Footer footer = storedFooter(in);
+    orders::RebuildStoredFooter(shown, footer);
+    f.gross = footer.gross;
+    f.subTotal1 = footer.subTot1;
+    f.subTotal2 = footer.subTot2;
+    f.net = footer.net;
+    f.roundUp = in.roundUp;
+    f.roundedNet = footer.rndNet;
+
     add(rated(QStringLiteral("Packing & Forwarding"), in.packRate), in.packVal);
     add(rated(QStringLiteral("Less: Discount"), in.discRate), -in.discVal);
     if (!in.packVal.isZero() || !in.discVal.isZero())
         f.charges.append({QStringLiteral("Sub Total"), f.subTotal1});
 
-    f.subTotal2 = r2(f.subTotal1 + in.excVal + in.etVal - in.loVal);
     add(rated(QStringLiteral("Excise Duty"), in.excRate), in.excVal);
     add(rated(QStringLiteral("Education Cess"), in.etRate), in.etVal);
     add(rated(QStringLiteral("Less: Discount on Gross"), in.loRate), -in.loVal);
     if (!in.excVal.isZero() || !in.etVal.isZero() || !in.loVal.isZero())
         f.charges.append({QStringLiteral("Sub Total"), f.subTotal2});
 
-    f.net = r2(f.subTotal2 + in.staxVal + in.octrVal + in.ao1Val + in.ao2Val);
     add(rated(salesTaxName(in.staxType), in.staxRate), in.staxVal);
     add(rated(QStringLiteral("Octroi"), in.octrRate), in.octrVal);
     add(rated(QStringLiteral("Other Charges"), in.ao1Rate), in.ao1Val);
     add(rated(QStringLiteral("Other Charges (2)"), in.ao2Rate), in.ao2Val);
-    f.roundUp = in.roundUp;
     add(QStringLiteral("Round Off"), in.roundUp);
-    f.roundedNet = r2(f.net + in.roundUp);
     return f;
 }
 

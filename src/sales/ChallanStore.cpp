@@ -261,35 +261,35 @@ ChallanSaveResult SaveChallan(db::Connection& cnYear, db::Connection& cnMaster, 
 
 LinkSourceHeader ReadLinkSource(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id) {
     LinkSourceHeader out;
-    const std::optional<bills::LinkOffer> o = bills::ReadOffer(cnYear, lnkNew1Id);
-    if (!o) return out;
-    const QString number = o->docPref + o->docNo;
+    const bills::PickedSource p = bills::ReadPickedSource(cnYear, cnDatSet, lnkNew1Id);
+    const QString number = p.offer.docPref + p.offer.docNo;
 
-    if (o->docType == QLatin1String("2")) {
-        if (o->docId != 1) return out;
+    // Of the orders only a sales order gives a header; a schedule none.
+    if (p.from == bills::PickedSource::From::Order) {
+        if (p.offer.docId != 1) return out;
         out.orderNo = number;
-        out.orderDate = o->docDate;
-        if (const std::optional<bills::SourceOrder> so = bills::ReadSourceOrder(cnYear, o->trnId)) {
-            out.custId = so->custId;
-            out.jobName = so->idMark1;
-            out.color = so->idMark2;
+        out.orderDate = p.offer.docDate;
+        if (p.order) {
+            out.custId = p.order->custId;
+            out.jobName = p.order->idMark1;
+            out.color = p.order->idMark2;
         }
         return out;
     }
-    if (o->docType != QLatin1String("1")) return out;
+    if (p.from != bills::PickedSource::From::Bill) return out;
 
-    const bills::SourceKind kind = bills::KindOf(cnDatSet, o->docId);
+    const bills::SourceKind kind = p.kind;
     const bool sale = kind == bills::SourceKind::Sale;
     const bool challan = kind == bills::SourceKind::Challan;
     const bool other = kind == bills::SourceKind::Receipt;
     if (kind == bills::SourceKind::Other) return out;
     if (sale) {
         out.invNo = number;
-        out.invDate = o->docDate;
+        out.invDate = p.offer.docDate;
     }
     if (challan) out.dcNo = number;
-    const std::optional<bills::SourceBill> sp = bills::ReadSourceBill(cnYear, o->trnId);
-    if (!sp) return out;
+    if (!p.bill) return out;
+    const bills::SourceBill* sp = &*p.bill;
     if (!challan) out.dcNo = sp->dcNo;
     if (!sale) {
         out.invNo = sp->billNo;

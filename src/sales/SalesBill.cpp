@@ -149,55 +149,59 @@ std::optional<ChallanToBill> ReadChallanToBill(db::Connection& cnYear, const Inv
     return c;
 }
 
+namespace {
+
+// A bill-family source: a challan gives its own number, any source its row's fields.
+SourceHeader fromBill(const PickedSource& p) {
+    SourceHeader s;
+    const bool challan = p.kind == SourceKind::Challan;
+    const bool other = p.kind == SourceKind::Receipt;
+    if (p.kind == SourceKind::Other) return s;
+    if (challan) {
+        s.dcNo = p.offer.docPref + p.offer.docNo;
+        s.dcDate = p.offer.docDate;
+    }
+    if (!p.bill) return s;
+    const SourceBill& b = *p.bill;
+    if (!challan) {
+        s.dcNo = b.dcNo;
+        s.dcDate = b.dcDate;
+    }
+    s.orderNo = b.poNo;
+    s.orderDate = b.poDate;
+    s.lrDate = b.lrDate;
+    s.lrNo = b.lrNo;
+    s.vehicleNo = b.vehNo;
+    if (!other && b.custId > 0) s.customerId = b.custId;
+    s.jobName = b.idMark1;
+    s.color = b.idMark2;
+    return s;
+}
+
+} // namespace
+
 SourceHeader ReadSourceHeader(db::Connection& cnYear, db::Connection& cnDatSet, qint32 lnkNew1Id) {
     SourceHeader s;
-    const std::optional<LinkOffer> o = ReadOffer(cnYear, lnkNew1Id);
-    if (!o) return s;
-
-    auto fromOrder = [&](qint32 spOrdId, bool withNumber) {
-        const std::optional<SourceOrder> h = ReadSourceOrder(cnYear, spOrdId);
-        if (!h) return;
-        if (withNumber) {
-            s.orderNo = h->docPref + h->docNo;
-            s.orderDate = h->docDate;
-            s.jobName = h->idMark1;
-            s.color = h->idMark2;
+    const PickedSource p = ReadPickedSource(cnYear, cnDatSet, lnkNew1Id);
+    switch (p.from) {
+    case PickedSource::From::Schedule:
+        if (p.order) {
+            s.orderNo = p.order->docPref + p.order->docNo;
+            s.orderDate = p.order->docDate;
+            s.jobName = p.order->idMark1;
+            s.color = p.order->idMark2;
         }
-        if (h->custId > 0) s.customerId = h->custId;
-    };
-    if (o->docType == QLatin1String("3")) {
-        fromOrder(ScheduleOrder(cnYear, o->trnId), true);
+        break;
+    case PickedSource::From::Order:
+        s.orderNo = p.offer.docPref + p.offer.docNo;
+        s.orderDate = p.offer.docDate;
+        break;
+    case PickedSource::From::Bill:
+        return fromBill(p);
+    case PickedSource::From::Nothing:
         return s;
     }
-    if (o->docType == QLatin1String("2")) {
-        s.orderNo = o->docPref + o->docNo;
-        s.orderDate = o->docDate;
-        fromOrder(o->trnId, false);
-        return s;
-    }
-    if (o->docType != QLatin1String("1")) return s;
-    const SourceKind kind = KindOf(cnDatSet, o->docId);
-    const bool challan = kind == SourceKind::Challan;
-    const bool other = kind == SourceKind::Receipt;
-    if (kind == SourceKind::Other) return s;
-    const std::optional<SourceBill> b = ReadSourceBill(cnYear, o->trnId);
-    if (challan) {
-        s.dcNo = o->docPref + o->docNo;
-        s.dcDate = o->docDate;
-    }
-    if (!b) return s;
-    if (!challan) {
-        s.dcNo = b->dcNo;
-        s.dcDate = b->dcDate;
-    }
-    s.orderNo = b->poNo;
-    s.orderDate = b->poDate;
-    s.lrDate = b->lrDate;
-    s.lrNo = b->lrNo;
-    s.vehicleNo = b->vehNo;
-    if (!other && b->custId > 0) s.customerId = b->custId;
-    s.jobName = b->idMark1;
-    s.color = b->idMark2;
+    if (p.order && p.order->custId > 0) s.customerId = p.order->custId;
     return s;
 }
 

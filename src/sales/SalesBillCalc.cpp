@@ -34,6 +34,26 @@ void subTotal2(SalesFooter& f) {
     f.subTot2 = R2(f.subTot1 + f.excise + f.etVal);
 }
 
+// The footer worked from its gross: SubTotal I, the excise in whole rupees
+// and SubTotal II. With `fromRates` the discount, the packing of a bill
+// without gross, the education tax and the taxes follow their rates;
+// otherwise their values stand as they are.
+void fromGross(SalesFooter& f, bool fromRates) {
+    if (fromRates) {
+        f.discVal = PercentOf(f.gross, f.discRate);
+        if (f.gross.isZero()) f.packVal = {};
+    }
+    f.subTot1 = R2(f.gross - f.discVal + f.packVal);
+    f.excise = WholeRupees(PercentOf(f.gross, f.dutyRate));
+    if (fromRates) f.etVal = PercentOf(f.excise, f.etRate);
+    subTotal2(f);
+    if (fromRates) taxes(f);
+}
+
+void netOf(SalesFooter& f) {
+    f.net = R2(f.subTot2 + f.staxVal + f.cstVal + f.surVal + f.totVal);
+}
+
 } // namespace
 
 Currency* SalesFooter::field(int code) {
@@ -96,13 +116,7 @@ CalcOutcome CalcTotals(SalesFooter& f, const Currency& gross, int code) {
     const bool grossAbove0 = g > Currency(0);
     switch (code) {
     case AllFields:
-        n.discVal = PercentOf(g, n.discRate);
-        if (g.isZero()) n.packVal = {};
-        n.subTot1 = R2(g - n.discVal + n.packVal);
-        n.excise = WholeRupees(PercentOf(g, n.dutyRate));
-        n.etVal = PercentOf(n.excise, n.etRate);
-        subTotal2(n);
-        taxes(n);
+        fromGross(n, true);
         break;
     case PackValField:
         if (!grossAbove0) break;
@@ -162,7 +176,7 @@ CalcOutcome CalcTotals(SalesFooter& f, const Currency& gross, int code) {
     default: // the hidden boxes
         break;
     }
-    n.net = R2(n.subTot2 + n.staxVal + n.cstVal + n.surVal + n.totVal);
+    netOf(n);
     f = n;
     return {};
 }
@@ -201,10 +215,8 @@ void ChooseCst(SalesFooter& f) {
 
 void ShownTotals(SalesFooter& f, const Currency& gross) {
     f.gross = R2(gross);
-    f.subTot1 = R2(f.gross - f.discVal + f.packVal);
-    f.excise = WholeRupees(PercentOf(f.gross, f.dutyRate));
-    subTotal2(f);
-    f.net = R2(f.subTot2 + f.staxVal + f.cstVal + f.surVal + f.totVal);
+    fromGross(f, false);
+    netOf(f);
 }
 
 Currency DutyOf(const Currency& assVal, const Currency& exRate) {

@@ -106,6 +106,8 @@ private Q_SLOTS:
     void roundingToTheRupee_data();
     void roundingToTheRupee();
     void boxRecalculatesOnlyForItsOwnChange();
+    void boxRerunsAsTheOrdersDo_data();
+    void boxRerunsAsTheOrdersDo();
     void leavingABoxWorksOnTheShownFigure_data();
     void leavingABoxWorksOnTheShownFigure();
     void figuresBeyondTheMoneyRangeChangeNothing_data();
@@ -762,6 +764,71 @@ void TestChargesInvoice::boxRecalculatesOnlyForItsOwnChange() {
     QVERIFY(inv.boxChanged(BOctrVal, C(QStringLiteral("11"))));
     QCOMPARE(inv.footer.box[BETRate], C(QStringLiteral("2")));
     QCOMPARE(inv.footer.box[BOctrRate], C(QStringLiteral("0.95"))); // 11 x 100 / 1157.10
+}
+
+// The invoice and the order decide alike whether a box reruns the chain:
+// the same box, edited-field code, base, remembered value and key run both
+// or neither.
+void TestChargesInvoice::boxRerunsAsTheOrdersDo_data() {
+    QTest::addColumn<int>("invoiceBox");
+    QTest::addColumn<int>("orderBox");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("leaving");
+    QTest::addColumn<bool>("runs");
+    const int pack = BPackRate, orderPack = orders::PackRate;
+    const int ao = BAOVal, orderAo = orders::AOVal;
+    const int cess = BETRate, orderCess = orders::ETRate;
+    QTest::newRow("typed, edited box") << pack << orderPack << true << "1000"
+                                       << "-1" << false << true;
+    QTest::newRow("typed, another box edited") << pack << orderPack << false << "1000"
+                                               << "-1" << false << false;
+    QTest::newRow("typed, value as remembered") << pack << orderPack << true << "1000"
+                                                << "12.5" << false << false;
+    QTest::newRow("typed, zero gross") << pack << orderPack << true << "0"
+                                       << "-1" << false << false;
+    QTest::newRow("left, zero gross") << pack << orderPack << true << "0"
+                                      << "-1" << true << true;
+    QTest::newRow("left, value as remembered") << pack << orderPack << true << "0"
+                                               << "12.5" << true << false;
+    QTest::newRow("left, another box edited") << pack << orderPack << false << "1000"
+                                              << "-1" << true << false;
+    QTest::newRow("typed on sub total II") << ao << orderAo << true << "500"
+                                           << "-1" << false << true;
+    QTest::newRow("typed on zero sub total II") << ao << orderAo << true << "0"
+                                                << "-1" << false << false;
+    QTest::newRow("typed on the duty") << cess << orderCess << true << "80"
+                                       << "-1" << false << true;
+    QTest::newRow("typed on zero duty") << cess << orderCess << true << "0"
+                                        << "-1" << false << false;
+}
+
+void TestChargesInvoice::boxRerunsAsTheOrdersDo() {
+    QFETCH(int, invoiceBox);
+    QFETCH(int, orderBox);
+    QFETCH(bool, edited);
+    QFETCH(QString, base);
+    QFETCH(QString, last);
+    QFETCH(bool, leaving);
+    QFETCH(bool, runs);
+    const Currency value = C(QStringLiteral("12.5"));
+
+    ChargesInvoice inv;
+    const auto box = FooterBox(invoiceBox);
+    inv.footer.gross = inv.footer.subTot2 = inv.footer.excVal = C(base);
+    inv.chain.editFld = edited ? FooterEditCode(box) : -2;
+    inv.chain.lastVal[box] = C(last);
+    QCOMPARE(leaving ? inv.boxLeft(box, value) : inv.boxChanged(box, value), runs);
+    QCOMPARE(inv.chain.lastVal[box], runs ? value : C(last));
+
+    orders::Footer f;
+    f.gross = f.subTot2 = f.dutyVal = C(base);
+    orders::ChainState st;
+    st.editFld = edited ? orderBox : -2;
+    st.lastVal[orderBox] = C(last);
+    QCOMPARE(orders::BoxChanged(st, f, orderBox, value, leaving), runs);
+    QCOMPARE(st.lastVal[orderBox], runs ? value : C(last));
 }
 
 void TestChargesInvoice::leavingABoxWorksOnTheShownFigure_data() {

@@ -249,6 +249,28 @@ QString printedNet(const QString& text) {
     return line.mid(line.indexOf(QStringLiteral("₹")) + 1).trimmed();
 }
 
+// A stored order line with its figures as a window leaves them; an open one
+// keeps only its cess and packing.
+OrderLine storedLine(qint32 prdId, const char* qty, const char* rate, const char* disc, const char* ed,
+                     const char* cess, const char* pack, const QString& taxType, const char* stax) {
+    OrderLine l;
+    l.prdId = prdId;
+    l.unitId = 3;
+    l.open = QByteArray(qty) == "Open";
+    if (!l.open) {
+        l.qty = C(qty);
+        l.rate = C(rate);
+        l.amount = (l.qty * l.rate).round(2);
+        l.discVal = C(disc);
+        l.edVal = C(ed);
+        l.taxType = taxType;
+        l.staxVal = C(stax);
+    }
+    l.cessVal = C(cess);
+    l.packVal = C(pack);
+    return l;
+}
+
 } // namespace
 
 class TestOrderPrints : public QObject {
@@ -349,6 +371,102 @@ private Q_SLOTS:
             QVERIFY(!text.contains(QLatin1String("Sub Total")));
             QVERIFY(!text.contains(QLatin1String("Round Off")));
         }
+    }
+
+    // A stored order prints the footer its window rebuilds: gross, both
+    // sub totals, net and rounded net, for both layouts, with every kind of
+    // charge, none, a cancelled order and one of zero figures.
+    void printedFooterIsTheShownFooter_data() {
+        QTest::addColumn<bool>("perLine");
+        QTest::addColumn<QStringList>("boxes"); // the sixteen charge boxes in their order
+        QTest::addColumn<QString>("duty");
+        QTest::addColumn<QString>("round");
+        QTest::addColumn<bool>("zero");
+        QTest::addColumn<bool>("cancel");
+        const QStringList every =
+            QStringLiteral("1 90.16 2 180.33 2 30.41 1 91.2 5 487.04 1.5 146.11 0.5 48.7 "
+                           "0.25 24.35")
+                .split(QLatin1Char(' '));
+        const QStringList none(16, QStringLiteral("0"));
+        QStringList less = none;
+        less[DiscRate] = QStringLiteral("10");
+        less[DiscVal] = QStringLiteral("901.61");
+        less[LOVal] = QStringLiteral("12.5");
+        QTest::newRow("document-level, every charge") << false << every << "1520.5"
+                                                      << "0.37" << false << false;
+        QTest::newRow("document-level, less-items only") << false << less << "0"
+                                                         << "-0.41" << false << false;
+        QTest::newRow("document-level, no charge") << false << none << "0"
+                                                   << "0" << false << false;
+        QTest::newRow("document-level, cancelled") << false << every << "1520.5"
+                                                   << "-0.2" << false << true;
+        QTest::newRow("document-level, zero figures") << false << none << "0"
+                                                      << "0" << true << true;
+        QStringList eduTax = none;
+        eduTax[ETRate] = QStringLiteral("2");
+        eduTax[ETVal] = QStringLiteral("13.83");
+        QTest::newRow("taxes per line") << true << eduTax << "0"
+                                        << "0" << false << false;
+        QTest::newRow("taxes per line, zero figures") << true << none << "0"
+                                                      << "0" << true << false;
+    }
+    void printedFooterIsTheShownFooter() {
+        QFETCH(bool, perLine);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, duty);
+        QFETCH(QString, round);
+        QFETCH(bool, zero);
+        QFETCH(bool, cancel);
+        auto z = [&](const char* v) { return zero ? "0" : v; };
+        // Cess and packing on a line belong to the layout with taxes per line.
+        auto own = [&](const char* v) { return perLine ? z(v) : "0"; };
+        SaveRequest req;
+        req.perLineTax = perLine;
+        req.doc.header = header(QStringLiteral("FT/"), 31);
+        req.doc.header.staxType = perLine ? DocTax::None : DocTax::VAT;
+        req.doc.header.openQty = true;
+        req.doc.lines = {storedLine(9, "100", z("45.5"), z("227.5"), z("691.6"), own("13.83"), own("120"),
+                                    QStringLiteral("LST"), z("172.9")),
+                         storedLine(10, "12", z("410.75"), "0", z("616.13"), "0", own("50"),
+                                    QStringLiteral("CST"), z("98.58")),
+                         storedLine(9, "Open", "0", "0", "0", own("1.5"), own("7"), QString(), "0")};
+        for (int i = 0; i < req.doc.lines.size(); ++i)
+            req.doc.lines[i].srNo = i + 1;
+        for (int b = 0; b < ChargeBoxCount; ++b)
+            req.doc.footer.box[b] = *Currency::fromString(boxes[b]);
+        req.doc.footer.dutyVal = *Currency::fromString(duty);
+        req.doc.footer.round = *Currency::fromString(round);
+        const SaveResult s = SaveOrder(cnYear, cnMaster, kCtx, req);
+        QVERIFY2(s.ok, qPrintable(s.message));
+        if (cancel) QVERIFY(CancelOrder(cnYear, kCtx, s.spOrdId).ok);
+
+        const std::optional<OrderDoc> stored = LoadOrder(cnYear, cnMaster, kCtx, s.spOrdId);
+        QVERIFY(stored);
+        const std::optional<reports::OrderInput> in = reports::readOrder(cnYear, cnMaster, s.spOrdId, 1, 2);
+        QVERIFY(in);
+        QCOMPARE(in->perLineTax, perLine);
+        const reports::OrderFigures printed = reports::orderFigures(*in);
+        QCOMPARE(printed.roundedNet.isZero(), zero);
+
+        DbOrderLookups masters{cnMaster, 1};
+        if (perLine) {
+            LineTaxEntry shown{masters};
+            shown.showDocument(*stored);
+            QCOMPARE(printed.gross, shown.totals.net);
+            QCOMPARE(printed.net, shown.totals.net);
+            QCOMPARE(printed.roundedNet, shown.totals.net);
+            return;
+        }
+        DocChargeEntry shown{masters, {}};
+        shown.showDocument(*stored);
+        const Footer& f = shown.footer;
+        QCOMPARE(printed.gross, f.gross);
+        QCOMPARE(printed.subTotal1, f.subTot1);
+        QCOMPARE(printed.subTotal2, f.subTot2);
+        QCOMPARE(printed.net, f.net);
+        QCOMPARE(printed.roundUp, f.round);
+        QCOMPARE(printed.roundedNet, f.rndNet);
+        QCOMPARE(stored->footer.rndNet, f.rndNet); // the store rebuilds it as the window does
     }
 
     // The status panel says the order went to print when the job goes, not

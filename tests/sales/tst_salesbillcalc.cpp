@@ -49,6 +49,8 @@ private Q_SLOTS:
     void zeroBaseRefused();
     void noGross();
     void shownBillWorksTheExciseAgain();
+    void shownBillAsWorkedOut_data();
+    void shownBillAsWorkedOut();
     void challanSummary();
     void challanRateGivesValueBack_data();
     void challanRateGivesValueBack();
@@ -215,6 +217,59 @@ void TestSalesBillCalc::shownBillWorksTheExciseAgain() {
     QCOMPARE(f.excise, C("1600"));
     QCOMPARE(f.subTot2, C("11600"));
     QCOMPARE(f.net, C("13374.80"));
+}
+
+// A bill stored as the footer worked it out shows with the same figures:
+// the stored values kept give what their rates give.
+void TestSalesBillCalc::shownBillAsWorkedOut_data() {
+    QTest::addColumn<bool>("cst");
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("discRate");
+    QTest::addColumn<QString>("packVal");
+    QTest::addColumn<QString>("etRate");
+    QTest::newRow("sales tax, plain") << false << "10000"
+                                      << "0"
+                                      << "0"
+                                      << "0";
+    QTest::newRow("sales tax, discount, packing, education tax") << false << "12345.67"
+                                                                 << "2.5"
+                                                                 << "310.4"
+                                                                 << "2";
+    QTest::newRow("C.S.T., discount and packing") << true << "987.65"
+                                                  << "5"
+                                                  << "12.35"
+                                                  << "3";
+    QTest::newRow("excise rounding up") << false << "1003.17"
+                                        << "0"
+                                        << "0"
+                                        << "1";
+    QTest::newRow("no gross") << false << "0"
+                              << "2"
+                              << "0"
+                              << "2";
+}
+
+void TestSalesBillCalc::shownBillAsWorkedOut() {
+    QFETCH(bool, cst);
+    QFETCH(QString, gross);
+    QFETCH(QString, discRate);
+    QFETCH(QString, packVal);
+    QFETCH(QString, etRate);
+    SalesFooter worked = NewBillFooter();
+    if (cst) ChooseCst(worked);
+    worked.discRate = *Currency::fromString(discRate);
+    worked.packVal = *Currency::fromString(packVal);
+    worked.etRate = *Currency::fromString(etRate);
+    QVERIFY(CalcTotals(worked, *Currency::fromString(gross), AllFields).ok);
+
+    SalesFooter shown = worked;
+    shown.subTot1 = shown.excise = shown.subTot2 = shown.net = Currency(-1);
+    ShownTotals(shown, *Currency::fromString(gross));
+    QCOMPARE(shown.gross, worked.gross);
+    QCOMPARE(shown.subTot1, worked.subTot1);
+    QCOMPARE(shown.excise, worked.excise);
+    QCOMPARE(shown.subTot2, worked.subTot2);
+    QCOMPARE(shown.net, worked.net);
 }
 
 void TestSalesBillCalc::challanSummary() {

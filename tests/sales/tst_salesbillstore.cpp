@@ -219,6 +219,8 @@ private Q_SLOTS:
     void failureMidwayLeavesNothing_data();
     void storedBillAndChallanReadBack();
     void headerFromLinkedSource();
+    void billAndChallanReadOneSource_data();
+    void billAndChallanReadOneSource();
     void numberLimit_data();
     void numberLimit();
     void challanPrefixesDifferingInCaseAreOneSeries();
@@ -755,6 +757,53 @@ void TestSalesBillStore::headerFromLinkedSource() {
     QVERIFY(!h.dcNo);
     QVERIFY(!sales::OfferIsChallan(cnYear, Globals::cnDatSet, 90));
     QVERIFY(!sales::ReadSourceHeader(cnYear, Globals::cnDatSet, 999).orderNo);
+}
+
+// The sales bill and the challan take a picked line's source alike where
+// their rules are the same: a challan's or a sales order's header, nothing
+// from an offer that is gone; a sales order's gone row leaves its offer's number.
+void TestSalesBillStore::billAndChallanReadOneSource_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("bill"); // a bill-family source: its row's job, colour and challan number
+    QTest::newRow("delivery challan") << "challan" << true;
+    QTest::newRow("sales order") << "order" << false;
+    QTest::newRow("sales order whose row is gone") << "order gone" << false;
+    QTest::newRow("offer gone") << "none" << false;
+}
+
+void TestSalesBillStore::billAndChallanReadOneSource() {
+    QFETCH(QString, source);
+    QFETCH(bool, bill);
+    qint32 offer = 999;
+    if (source == QLatin1String("challan")) {
+        offer = offerOf(save(challan(), InvoiceLayout::Challan).spId, kChallanStep).lnkNew1Id;
+    } else if (source.startsWith(QLatin1String("order"))) {
+        if (source == QLatin1String("order"))
+            cnYear.execute(QStringLiteral(
+                "INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, DocId, DocDate, NewId, OldId, GrpId, ActId, "
+                "CNTId, IdMark1, IdMark2, SttsId) VALUES (90, 'SO/', 7, 1, '2026-04-25', 1, 2, 4, 31, 34, "
+                "'JW', 'Blue', '1')"));
+        cnYear.execute(QStringLiteral(
+            "INSERT INTO LnkNew1 (LnkNew1Id, NewId, OldId, AgQDefId, LocId, DocType, TrnId, SF1Id, DocId, "
+            "DocPref, DocNo, DocDate, GrpId, ActId, DocAmt, Carried, UserId) "
+            "VALUES (90, 1, 2, 5, 0, '2', 90, 0, 1, 'SO/', 7, '2026-04-25', 4, 31, 5000, 0, 1)"));
+        offer = 90;
+    }
+    const sales::SourceHeader b = sales::ReadSourceHeader(cnYear, Globals::cnDatSet, offer);
+    const sales::LinkSourceHeader c = sales::ReadLinkSource(cnYear, Globals::cnDatSet, offer);
+    QCOMPARE(b.orderNo, c.orderNo);
+    QCOMPARE(b.orderDate, c.orderDate);
+    QCOMPARE(b.lrNo, c.lrNo);
+    QCOMPARE(b.lrDate, c.lrDate);
+    QCOMPARE(b.vehicleNo, c.vehicleNo);
+    QCOMPARE(b.customerId.has_value(), c.custId.value_or(0) > 0);
+    if (b.customerId) QCOMPARE(b.customerId, c.custId);
+    if (bill) {
+        QCOMPARE(b.dcNo, c.dcNo);
+        QCOMPARE(b.jobName, c.jobName);
+        QCOMPARE(b.color, c.color);
+    }
+    QCOMPARE(b.orderNo.has_value(), source != QLatin1String("none"));
 }
 
 void TestSalesBillStore::numberLimit_data() {
