@@ -468,20 +468,8 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
             where + QStringLiteral(", SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
         filter);
 
-    // Each name's run of the index takes its next row: with a thousand names
-    // SQLite's default cache (2 MB) keeps rereading their pages.
-    if (order != OrderRegister::Datewise) figures.execute(QStringLiteral("PRAGMA cache_size = -8192"));
     db::Transaction t(figures);
     createOrderTables(figures);
-    // The registers by name read the lines in their print order through this
-    // index. Made before the rows go in, it grows with them: rows arrive in
-    // date order, so each name's rows are added at the end of its own run.
-    if (order == OrderRegister::PartyWise)
-        figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
-    else if (order == OrderRegister::ProductWise)
-        figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
     OrderWriter writer(figures, false);
     NameCache productName(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"));
     NameCache partyName(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"));
@@ -536,6 +524,15 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     while (!h.eof())
         next();
     flush();
+    // The registers by name read the lines in their print order through this
+    // index. Made once every row is in, it is one sort; kept up while the
+    // rows went in, in date order, each row landed in its own name's run.
+    if (order == OrderRegister::PartyWise)
+        figures.execute(
+            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
+    else if (order == OrderRegister::ProductWise)
+        figures.execute(
+            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
     t.commit();
     return lines;
 }
