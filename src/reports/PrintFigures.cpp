@@ -321,7 +321,7 @@ void createOrderTables(db::Connection& cn) {
         "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
         "Tax REAL, TaxText TEXT, DescText TEXT, GrpName TEXT COLLATE NOCASE, DocDate TEXT, DocNo INTEGER, "
         "SrNo INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, ActId INTEGER, DocNoText TEXT, "
-        "PrdId INTEGER, UnitId INTEGER, Rate REAL)"));
+        "PrdId INTEGER, UnitId INTEGER, Rate REAL, DocRmk TEXT)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
@@ -329,7 +329,7 @@ void createOrderTables(db::Connection& cn) {
 // the stored document and lines besides the figures, as stored (a missing
 // name is NULL), and which lines it prints.
 struct RegisterKeys {
-    QVariant docDate, docNo, partyName, newId, oldId, docId, actId;
+    QVariant docDate, docNo, partyName, newId, oldId, docId, actId, docRmk;
     struct Line {
         QVariant srNo, productName, prdId, unitId, rate;
         bool printed = true;
@@ -346,7 +346,7 @@ public:
           m_line(cn,
                  QStringLiteral(
                      "INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?)")),
+                     "?, ?, ?, ?, ?, ?, ?)")),
           m_cn(cn), m_charges(charges) {}
 
     // `keys` and `group` fill the register's columns (GrpName from the party or the product).
@@ -397,6 +397,7 @@ public:
             m_line.bind(23, key.prdId);
             m_line.bind(24, key.unitId);
             m_line.bind(25, key.rate);
+            m_line.bind(26, keys ? keys->docRmk : QVariant());
             m_line.run();
             first = false;
         }
@@ -501,7 +502,10 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         keys.docId = h.value(QStringLiteral("DocId"));
         keys.actId = h.value(QStringLiteral("ActId"));
         const QVariant& actId = keys.actId;
-        if (order == OrderRegister::PartyWise) keys.partyName = partyName(actId);
+        if (order == OrderRegister::PartyWise) {
+            keys.partyName = partyName(actId);
+            keys.docRmk = h.value(QStringLiteral("DocRmk"));
+        }
         partyPrinted = onlyId == 0 || order != OrderRegister::PartyWise || actId.toLongLong() == onlyId;
         held = true;
         h.next();

@@ -769,10 +769,9 @@ private Q_SLOTS:
                      plan.value(0).contains(QStringLiteral("USING INDEX")),
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
-        // The register by product prints from its figures and the masters
-        // alone: its lines, in another order than the year's, cost no look-up there.
-        if (OrderRegister(window) == OrderRegister::ProductWise)
-            QVERIFY2(!text.contains(QStringLiteral("SPOrd")), qPrintable(text));
+        // Both print from their figures and the masters alone: their lines,
+        // in another order than the year's, cost no look-up there.
+        QVERIFY2(!text.contains(QStringLiteral("SPOrd")), qPrintable(text));
     }
 
     // Names print in the order the masters' names sort (letter case aside),
