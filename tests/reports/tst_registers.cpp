@@ -63,6 +63,22 @@ OrderLineInput line(qint64 id, const QString& name, const Currency& qty, const C
     return l;
 }
 
+// A document "BR/<no>" of the open year (year 2) and a line of it, stored as a test's fixture.
+void storeDocument(int id, int newId, int docId, int no, const QDate& date, int actId = 32,
+                   const QString& remark = {}) {
+    Globals::cnYear.execute(
+        QStringLiteral(
+            "INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, DocRmk, "
+            "RoundUp) VALUES (?, ?, 2, ?, 'BR/', ?, ?, ?, ?, 0)"),
+        {id, newId, docId, no, date, actId, remark});
+}
+void storeLine(int id, int docId, int srNo, double qty, int prdId = 9, double rate = 10, double disc = 0) {
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, "
+                       "Rate, Disc1Val, Disc2Val, STax1Val) VALUES (?, ?, ?, ?, ?, 1, ?, ?, 0, 0)"),
+        {id, docId, srNo, prdId, qty, rate, disc});
+}
+
 std::unique_ptr<SORegister> makeWindow(OrderRegister kind, int docId) {
     switch (kind) {
     case OrderRegister::Datewise:
@@ -301,24 +317,18 @@ private Q_SLOTS:
     void registerFiguresInOnePass() {
         Folder f;
         db::Connection& y = Globals::cnYear;
-        const QString doc =
-            QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, "
-                           "RoundUp) VALUES (?, ?, 2, ?, 'BR/', ?, ?, 32, 0)");
-        const QString line = QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, "
-                                            "UnitId, Rate, Disc1Val, Disc2Val, STax1Val) "
-                                            "VALUES (?, ?, ?, 9, ?, 1, 10, 0, 0, 0)");
-        y.execute(doc, {40, 1, 5, 9, QDate(2026, 5, 3)});
-        y.execute(line, {401, 40, 2, 1});
-        y.execute(line, {402, 40, 1, 2});
-        y.execute(doc, {41, 1, 5, 10, QDate(2026, 5, 2)});
-        y.execute(line, {411, 41, 1, -1}); // open quantity
-        y.execute(doc, {42, 1, 5, 11, QDate(2026, 5, 2)});
-        y.execute(doc, {43, 1, 2, 12, QDate(2026, 5, 2)}); // a purchase order
-        y.execute(line, {431, 43, 1, 4});
-        y.execute(doc, {44, 2, 5, 13, QDate(2026, 5, 2)}); // another company
-        y.execute(line, {441, 44, 1, 4});
-        y.execute(doc, {45, 1, 5, 14, QDate(2026, 6, 1)}); // after the range
-        y.execute(line, {451, 45, 1, 4});
+        storeDocument(40, 1, 5, 9, QDate(2026, 5, 3));
+        storeLine(401, 40, 2, 1);
+        storeLine(402, 40, 1, 2);
+        storeDocument(41, 1, 5, 10, QDate(2026, 5, 2));
+        storeLine(411, 41, 1, -1); // open quantity
+        storeDocument(42, 1, 5, 11, QDate(2026, 5, 2));
+        storeDocument(43, 1, 2, 12, QDate(2026, 5, 2)); // a purchase order
+        storeLine(431, 43, 1, 4);
+        storeDocument(44, 2, 5, 13, QDate(2026, 5, 2)); // another company
+        storeLine(441, 44, 1, 4);
+        storeDocument(45, 1, 5, 14, QDate(2026, 6, 1)); // after the range
+        storeLine(451, 45, 1, 4);
 
         FigureFile figures;
         db::Connection& cn = figures.create(Globals::dbKey());
@@ -668,24 +678,18 @@ private Q_SLOTS:
         const OrderRegister kind = OrderRegister(window);
         Folder f;
         db::Connection& y = Globals::cnYear;
-        const QString doc =
-            QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, "
-                           "DocRmk, RoundUp) VALUES (?, 1, 2, ?, 'X/', ?, ?, ?, ?, 0)");
-        const QString line = QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, "
-                                            "UnitId, Rate, Disc1Val, Disc2Val, STax1Val) "
-                                            "VALUES (?, ?, ?, ?, ?, 1, ?, ?, 0, 0)");
         // Two documents of one day numbered against their keys; one product
         // twice in a document; an open quantity; a party and a product the
         // masters do not have.
-        y.execute(doc, {60, docId, 21, QDate(2026, 5, 2), 32, QStringLiteral("urgent")});
-        y.execute(line, {601, 60, 1, 9, 5, 100, 2});
-        y.execute(line, {602, 60, 2, 13, -1, 7.5, 0});
-        y.execute(line, {603, 60, 3, 9, 7, 101, 0});
-        y.execute(doc, {61, docId, 20, QDate(2026, 5, 2), 31, QString()});
-        y.execute(line, {611, 61, 1, 9, 3, 99, 0});
-        y.execute(line, {612, 61, 2, 999999, 4, 10, 0});
-        y.execute(doc, {62, docId, 22, QDate(2026, 5, 1), 999999, QString()});
-        y.execute(line, {621, 62, 1, 13, 2, 8, 1});
+        storeDocument(60, 1, docId, 21, QDate(2026, 5, 2), 32, QStringLiteral("urgent"));
+        storeLine(601, 60, 1, 5, 9, 100, 2);
+        storeLine(602, 60, 2, -1, 13, 7.5);
+        storeLine(603, 60, 3, 7, 9, 101);
+        storeDocument(61, 1, docId, 20, QDate(2026, 5, 2), 31);
+        storeLine(611, 61, 1, 3, 9, 99);
+        storeLine(612, 61, 2, 4, 999999);
+        storeDocument(62, 1, docId, 22, QDate(2026, 5, 1), 999999);
+        storeLine(621, 62, 1, 2, 13, 8, 1);
 
         const QStringList values{QStringLiteral("PrnLine.QtyText"), QStringLiteral("UnitMst.UnitSName"),
                                  QStringLiteral("SPOrdDet.Rate"),   QStringLiteral("PrnLine.Disc"),
