@@ -18,6 +18,11 @@
 // orderproduct). BENCH_DATA: a folder where the grown years are made once and kept;
 // BENCH_RUNS: runs per figure (default 3 at 100k, 1 at 1m); BENCH_KINDS:
 // only these kinds (comma-separated); BENCH_SIZES: only these sizes.
+// Each run's wall and CPU time (getrusage, every thread) are printed; the
+// goals are held against CPU per printed line, as the wall clock of a shared
+// machine mostly tells its load: "register_<kind>_1m_vs_100k_cpu_per_line
+// ratio: N (goal 1.2: met)" and "register_orderproduct_vs_order_<size>_cpu_per_line
+// ratio: N (goal 1.5: ...)".
 
 #include "BenchSupport.h"
 #include "BigYear.h"
@@ -47,6 +52,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,14 +168,16 @@ int runOnce(const QString& kind, const QString& folder, const QString& pdf) {
     }
     QFile::remove(pdf);
     const qint64 readsBefore = readCalls();
+    const double cpuBefore = cpuMs();
     QElapsedTimer t;
     t.start();
     w->cmdOk->click();
     const qint64 ms = t.elapsed();
+    const double cpu = cpuMs() - cpuBefore;
     const qint64 reads = readCalls() - readsBefore;
     if (!QFileInfo::exists(pdf)) fail(QStringLiteral("the register wrote no file"));
-    std::printf("%lld %.1f %lld %lld %lld %lld\n", ms, peakMb(), QFileInfo(pdf).size(), w->Cr.lastRunMs(),
-                w->Cr.lastRunRows(), reads);
+    std::printf("%lld %.1f %lld %lld %lld %lld %.0f\n", ms, peakMb(), QFileInfo(pdf).size(),
+                w->Cr.lastRunMs(), w->Cr.lastRunRows(), reads, cpu);
     w.reset();
     closeCompany();
     return 0;
@@ -329,6 +337,8 @@ int main(int argc, char** argv) {
                                                       {QStringLiteral("1m"), 1000000}};
         const QStringList kinds = listed("BENCH_KINDS", kKinds);
         const QStringList only = listed("BENCH_SIZES", {QStringLiteral("100k"), QStringLiteral("1m")});
+        // CPU per printed line by kind and size, for the goals below.
+        QHash<QString, QHash<QString, double>> cpuPerLine;
         for (const auto& [size, lines] : sizes) {
             if (!only.contains(size)) continue;
             const QString folder = yearFolder(base, lines, QStringLiteral("registers-") + size);
@@ -336,23 +346,31 @@ int main(int argc, char** argv) {
                                  ? qEnvironmentVariableIntValue("BENCH_RUNS")
                                  : (lines > 100000 ? 1 : 3);
             for (const QString& kind : kinds) {
-                std::vector<double> ms, engineMs, reads;
+                std::vector<double> ms, cpu, engineMs, reads;
                 double peak = 0;
                 qint64 printed = 0;
                 for (int r = 0; r < runs; ++r) {
                     const ChildRun run = runChild({QStringLiteral("--run"), kind, folder, pdf});
                     ms.push_back(run.ms);
                     peak = std::max(peak, run.peak);
-                    if (run.more.size() == 3) {
+                    if (run.more.size() == 4) {
                         engineMs.push_back(run.more[0]);
                         printed = qint64(run.more[1]);
                         reads.push_back(run.more[2]);
+                        cpu.push_back(run.more[3]);
                     }
                 }
                 const ChildRun bare = runChild({QStringLiteral("--bare"), kind, folder});
                 const ChildRun fill = runChild({QStringLiteral("--fill"), kind, folder});
                 const QString name = QStringLiteral("register_%1_%2").arg(kind, size);
                 out() << name << ": " << QString::number(median(ms), 'f', 0) << " ms" << Qt::endl;
+                if (!cpu.empty()) {
+                    out() << name << " cpu: " << QString::number(median(cpu), 'f', 0) << " ms" << Qt::endl;
+                    QStringList each;
+                    for (size_t r = 0; r < ms.size(); ++r)
+                        each << QStringLiteral("%1/%2").arg(ms[r], 0, 'f', 0).arg(cpu[r], 0, 'f', 0);
+                    out() << name << " runs (wall/cpu ms): " << each.join(QLatin1Char(' ')) << Qt::endl;
+                }
                 out() << name << " peak: " << QString::number(peak, 'f', 1) << " MB" << Qt::endl;
                 out() << name << "_bare_query: " << QString::number(bare.ms, 'f', 0) << " ms" << Qt::endl;
                 out() << name << "_bare_query peak: " << QString::number(bare.peak, 'f', 1) << " MB"
@@ -369,6 +387,11 @@ int main(int argc, char** argv) {
                     out() << name
                           << "_per_line: " << QString::number(median(ms) * 1000.0 / double(perLine), 'f', 2)
                           << " us" << Qt::endl;
+                    if (!cpu.empty()) {
+                        cpuPerLine[kind][size] = median(cpu) * 1000.0 / double(perLine);
+                        out() << name << "_cpu_per_line: " << QString::number(cpuPerLine[kind][size], 'f', 2)
+                              << " us" << Qt::endl;
+                    }
                     out() << name << "_engine_per_line: "
                           << QString::number((engineMs.empty() ? 0.0 : median(engineMs)) * 1000.0 /
                                                  double(perLine),
@@ -380,6 +403,24 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        // The goals, on CPU time per printed line: a register's cost per line
+        // at 1m at most 1.2 times its cost at 100k, and the product-wise order
+        // register at most 1.5 times the date-wise one.
+        auto goal = [](const QString& name, double a, double b, double limit) {
+            if (a <= 0 || b <= 0) return;
+            const double r = a / b;
+            out() << name << " ratio: " << QString::number(r, 'f', 2) << " (goal "
+                  << QString::number(limit, 'f', 1) << ": " << (r <= limit ? "met" : "not met") << ")"
+                  << Qt::endl;
+        };
+        for (const QString& kind : kinds)
+            goal(QStringLiteral("register_%1_1m_vs_100k_cpu_per_line").arg(kind),
+                 cpuPerLine[kind].value(QStringLiteral("1m")), cpuPerLine[kind].value(QStringLiteral("100k")),
+                 1.2);
+        for (const auto& [size, lines] : sizes)
+            goal(QStringLiteral("register_orderproduct_vs_order_%1_cpu_per_line").arg(size),
+                 cpuPerLine[QStringLiteral("orderproduct")].value(size),
+                 cpuPerLine[QStringLiteral("order")].value(size), 1.5);
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }

@@ -27,6 +27,9 @@ QTextStream& out();
 [[noreturn]] void fail(const QString& what);
 
 double median(std::vector<double> v);
+// The CPU time this process has used so far (every thread, user and system), in ms:
+// on a busy machine it tells more than the wall clock.
+double cpuMs();
 // The most memory this process has held since it started, in MB (the high-water
 // mark of its own program image, so a child started by a large parent reports
 // only its own).

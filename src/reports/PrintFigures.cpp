@@ -360,7 +360,7 @@ void createOrderTables(db::Connection& cn) {
         "Amt REAL, Disc REAL, LineVal REAL, QtyVal REAL, DocNet REAL, DocCount INTEGER, "
         "Tax REAL, TaxText TEXT, DescText TEXT, GrpName TEXT COLLATE NOCASE, DocDate TEXT, DocNo INTEGER, "
         "SrNo INTEGER, NewId INTEGER, OldId INTEGER, DocId INTEGER, ActId INTEGER, DocNoText TEXT, "
-        "PrdId INTEGER, UnitId INTEGER, Rate REAL)"));
+        "PrdId INTEGER, UnitId INTEGER, Rate REAL, DocRmk TEXT)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (SPOrdId INTEGER, SrNo INTEGER, Label TEXT, Amt REAL)"));
 }
 
@@ -368,7 +368,7 @@ void createOrderTables(db::Connection& cn) {
 // the stored document and lines besides the figures, as stored (a missing
 // name is NULL), and which lines it prints.
 struct RegisterKeys {
-    QVariant docDate, docNo, partyName, newId, oldId, docId, actId;
+    QVariant docDate, docNo, partyName, newId, oldId, docId, actId, docRmk;
     struct Line {
         QVariant srNo, productName, prdId, unitId, rate;
         bool printed = true;
@@ -385,7 +385,7 @@ public:
           m_line(cn,
                  QStringLiteral(
                      "INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?)")),
+                     "?, ?, ?, ?, ?, ?, ?)")),
           m_cn(cn), m_charges(charges) {}
 
     // `keys` and `group` fill the register's columns (GrpName from the party or the product).
@@ -436,6 +436,7 @@ public:
             m_line.bind(23, key.prdId);
             m_line.bind(24, key.unitId);
             m_line.bind(25, key.rate);
+            m_line.bind(26, keys ? keys->docRmk : QVariant());
             m_line.run();
             first = false;
         }
@@ -507,20 +508,8 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
             where + QStringLiteral(", SPOrdDet.SrNo, SPOrdDet.SPOrdDetId"),
         filter);
 
-    // Each name's run of the index takes its next row: with a thousand names
-    // SQLite's default cache (2 MB) keeps rereading their pages.
-    if (order != OrderRegister::Datewise) figures.execute(QStringLiteral("PRAGMA cache_size = -8192"));
     db::Transaction t(figures);
     createOrderTables(figures);
-    // The registers by name read the lines in their print order through this
-    // index. Made before the rows go in, it grows with them: rows arrive in
-    // date order, so each name's rows are added at the end of its own run.
-    if (order == OrderRegister::PartyWise)
-        figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
-    else if (order == OrderRegister::ProductWise)
-        figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
     OrderWriter writer(figures, false);
     NameCache productName(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"));
     NameCache partyName(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"));
@@ -552,7 +541,10 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
         keys.docId = h.value(QStringLiteral("DocId"));
         keys.actId = h.value(QStringLiteral("ActId"));
         const QVariant& actId = keys.actId;
-        if (order == OrderRegister::PartyWise) keys.partyName = partyName(actId);
+        if (order == OrderRegister::PartyWise) {
+            keys.partyName = partyName(actId);
+            keys.docRmk = h.value(QStringLiteral("DocRmk"));
+        }
         partyPrinted = onlyId == 0 || order != OrderRegister::PartyWise || actId.toLongLong() == onlyId;
         held = true;
         h.next();
@@ -575,6 +567,15 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     while (!h.eof())
         next();
     flush();
+    // The registers by name read the lines in their print order through this
+    // index. Made once every row is in, it is one sort; kept up while the
+    // rows went in, in date order, each row landed in its own name's run.
+    if (order == OrderRegister::PartyWise)
+        figures.execute(
+            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
+    else if (order == OrderRegister::ProductWise)
+        figures.execute(
+            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
     t.commit();
     return lines;
 }

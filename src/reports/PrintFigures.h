@@ -143,8 +143,9 @@ std::optional<OrderInput> readOrder(db::Connection& cnYear, db::Connection& cnMa
 // date, the document's id or number, serial, line id), so that its report
 // walks the index and sorts nothing. Those lines also carry, as stored, what
 // their report reads of the document and the line besides (NewId, OldId,
-// DocId, ActId, the number as DocNoText; PrdId, UnitId, Rate), so that a
-// report in name order reads nothing of the year's files line by line. With `onlyId` (the party or product
+// DocId, ActId, the number as DocNoText, by party also the remark DocRmk;
+// PrdId, UnitId, Rate), so that a report in name order reads nothing of the
+// year's files line by line. With `onlyId` (the party or product
 // those two registers are run for; 0 for all) only its lines are written,
 // with the figures of their whole documents. Returns the lines written.
 // Throws db::DbError.

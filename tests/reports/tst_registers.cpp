@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::ProgramFolder;
@@ -60,6 +61,22 @@ OrderLineInput line(qint64 id, const QString& name, const Currency& qty, const C
     l.rate = rate;
     l.disc1Val = disc;
     return l;
+}
+
+// A document "BR/<no>" of the open year (year 2) and a line of it, stored as a test's fixture.
+void storeDocument(int id, int newId, int docId, int no, const QDate& date, int actId = 32,
+                   const QString& remark = {}) {
+    Globals::cnYear.execute(
+        QStringLiteral(
+            "INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, DocRmk, "
+            "RoundUp) VALUES (?, ?, 2, ?, 'BR/', ?, ?, ?, ?, 0)"),
+        {id, newId, docId, no, date, actId, remark});
+}
+void storeLine(int id, int docId, int srNo, double qty, int prdId = 9, double rate = 10, double disc = 0) {
+    Globals::cnYear.execute(
+        QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, "
+                       "Rate, Disc1Val, Disc2Val, STax1Val) VALUES (?, ?, ?, ?, ?, 1, ?, ?, 0, 0)"),
+        {id, docId, srNo, prdId, qty, rate, disc});
 }
 
 std::unique_ptr<SORegister> makeWindow(OrderRegister kind, int docId) {
@@ -102,6 +119,48 @@ void choose(SORegister& w, const QString& name) {
     w.OptSelected->click();
     w.CmbSelected->setEditText(name);
     QVERIFY(ui::Validation::of(&w)->validate(w.CmbSelected));
+}
+
+// The lines a register's detail prints, in print order: the values of
+// `fields` (as its definition names them; of a text its first line) joined
+// by " | ", read through the settings of the window's last run.
+QStringList printedLines(const ProgramFolder& folder, SORegister& w, OrderRegister kind, int docId,
+                         const QStringList& fields) {
+    QString error;
+    const auto def = report::Definition::load(folder.file(registerFile(kind, docId)), &error);
+    if (!def) return {error};
+    std::vector<size_t> columns;
+    for (const QString& f : fields) {
+        const int table = def->tableIndex(f.section(QLatin1Char('.'), 0, 0));
+        const QString column = f.section(QLatin1Char('.'), 1);
+        size_t i = 0;
+        while (i < def->columns.size() && (def->columns[i].table != table ||
+                                           def->columns[i].column.compare(column, Qt::CaseInsensitive) != 0))
+            ++i;
+        if (i == def->columns.size()) return {QStringLiteral("no field ") + f};
+        columns.push_back(i);
+    }
+    report::BodySettings main;
+    main.selection = w.Cr.selectionFormula();
+    for (int i = 0; i <= 5; ++i)
+        main.dataFiles.insert(i, w.Cr.dataFiles(i));
+    report::ReportData data;
+    if (!data.prepare(*def, main, {}, Globals::dbKey(), &error)) return {error};
+    struct Lines : report::RowSink {
+        const std::vector<size_t>* columns = nullptr;
+        QStringList lines;
+        void rowWithHeaders(int, const report::Row& row) override {
+            QStringList values;
+            for (size_t c : *columns)
+                values << row[c].toString().section(QLatin1Char('\n'), 0, 0);
+            lines << values.join(QStringLiteral(" | "));
+        }
+        void groupFooter(int, const report::Row&, const std::vector<report::Accumulator>&) override {}
+        void finish(const report::Row*, const std::vector<report::Accumulator>&) override {}
+    } sink;
+    sink.columns = &columns;
+    if (!data.runMain(sink, &error)) return {error};
+    return sink.lines;
 }
 
 void expectRows(const QString& text, const QList<QStringList>& rows, const QStringList& absent) {
@@ -258,24 +317,18 @@ private Q_SLOTS:
     void registerFiguresInOnePass() {
         Folder f;
         db::Connection& y = Globals::cnYear;
-        const QString doc =
-            QStringLiteral("INSERT INTO SPOrd (SPOrdId, NewId, OldId, DocId, DocPref, DocNo, DocDate, ActId, "
-                           "RoundUp) VALUES (?, ?, 2, ?, 'BR/', ?, ?, 32, 0)");
-        const QString line = QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, "
-                                            "UnitId, Rate, Disc1Val, Disc2Val, STax1Val) "
-                                            "VALUES (?, ?, ?, 9, ?, 1, 10, 0, 0, 0)");
-        y.execute(doc, {40, 1, 5, 9, QDate(2026, 5, 3)});
-        y.execute(line, {401, 40, 2, 1});
-        y.execute(line, {402, 40, 1, 2});
-        y.execute(doc, {41, 1, 5, 10, QDate(2026, 5, 2)});
-        y.execute(line, {411, 41, 1, -1}); // open quantity
-        y.execute(doc, {42, 1, 5, 11, QDate(2026, 5, 2)});
-        y.execute(doc, {43, 1, 2, 12, QDate(2026, 5, 2)}); // a purchase order
-        y.execute(line, {431, 43, 1, 4});
-        y.execute(doc, {44, 2, 5, 13, QDate(2026, 5, 2)}); // another company
-        y.execute(line, {441, 44, 1, 4});
-        y.execute(doc, {45, 1, 5, 14, QDate(2026, 6, 1)}); // after the range
-        y.execute(line, {451, 45, 1, 4});
+        storeDocument(40, 1, 5, 9, QDate(2026, 5, 3));
+        storeLine(401, 40, 2, 1);
+        storeLine(402, 40, 1, 2);
+        storeDocument(41, 1, 5, 10, QDate(2026, 5, 2));
+        storeLine(411, 41, 1, -1); // open quantity
+        storeDocument(42, 1, 5, 11, QDate(2026, 5, 2));
+        storeDocument(43, 1, 2, 12, QDate(2026, 5, 2)); // a purchase order
+        storeLine(431, 43, 1, 4);
+        storeDocument(44, 2, 5, 13, QDate(2026, 5, 2)); // another company
+        storeLine(441, 44, 1, 4);
+        storeDocument(45, 1, 5, 14, QDate(2026, 6, 1)); // after the range
+        storeLine(451, 45, 1, 4);
 
         FigureFile figures;
         db::Connection& cn = figures.create(Globals::dbKey());
@@ -606,6 +659,85 @@ private Q_SLOTS:
                     text.indexOf(QLatin1String("MS PLATE")));
     }
 
+    // A register by name prints the date-wise register's lines, each with the
+    // same values, in its own order: by name (letter case aside, a name the
+    // masters lack first), then date, then (by product) the document's
+    // number, else as the date-wise register has them.
+    void namedRegistersPrintTheDatewiseLines_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("docId");
+        const int pa = int(OrderRegister::PartyWise), pr = int(OrderRegister::ProductWise);
+        QTest::newRow("product, requisitions") << pr << 5;
+        QTest::newRow("product, orders") << pr << 2;
+        QTest::newRow("party, orders") << pa << 2;
+        QTest::newRow("party, requisitions") << pa << 5;
+    }
+    void namedRegistersPrintTheDatewiseLines() {
+        QFETCH(int, window);
+        QFETCH(int, docId);
+        const OrderRegister kind = OrderRegister(window);
+        Folder f;
+        db::Connection& y = Globals::cnYear;
+        // Two documents of one day numbered against their keys; one product
+        // twice in a document; an open quantity; a party and a product the
+        // masters do not have.
+        storeDocument(60, 1, docId, 21, QDate(2026, 5, 2), 32, QStringLiteral("urgent"));
+        storeLine(601, 60, 1, 5, 9, 100, 2);
+        storeLine(602, 60, 2, -1, 13, 7.5);
+        storeLine(603, 60, 3, 7, 9, 101);
+        storeDocument(61, 1, docId, 20, QDate(2026, 5, 2), 31);
+        storeLine(611, 61, 1, 3, 9, 99);
+        storeLine(612, 61, 2, 4, 999999);
+        storeDocument(62, 1, docId, 22, QDate(2026, 5, 1), 999999);
+        storeLine(621, 62, 1, 2, 13, 8, 1);
+
+        const QStringList values{QStringLiteral("PrnLine.QtyText"), QStringLiteral("UnitMst.UnitSName"),
+                                 QStringLiteral("SPOrdDet.Rate"),   QStringLiteral("PrnLine.Disc"),
+                                 QStringLiteral("PrnLine.Tax"),     QStringLiteral("PrnLine.LineVal")};
+        // Date, number, party, product, then the values.
+        QStringList dateFields{QStringLiteral("SPOrd.DocDate"), QStringLiteral("PrnDoc.DocNoText"),
+                               QStringLiteral("ActMst.ActName"), QStringLiteral("PrnLine.ItemText")};
+        QStringList namedFields =
+            kind == OrderRegister::ProductWise
+                ? QStringList{QStringLiteral("SPOrd.DocDate"), QStringLiteral("PrnLine.DocNoText"),
+                              QStringLiteral("ActMst.ActName"), QStringLiteral("PrnLine.GrpName")}
+                : QStringList{QStringLiteral("SPOrd.DocDate"), QStringLiteral("PrnDoc.DocNoText"),
+                              QStringLiteral("PrnLine.GrpName"), QStringLiteral("PrnLine.ItemText")};
+        dateFields += values;
+        namedFields += values;
+        // The party-wise register also prints each document's remark.
+        if (kind == OrderRegister::PartyWise) namedFields << QStringLiteral("SPOrd.DocRmk");
+
+        Prompts prompts; // no box
+        RptSODatewise date(docId);
+        date.show();
+        QVERIFY(!runToPdf(date, f.out(QStringLiteral("date.pdf"))).isEmpty());
+        QStringList expected = printedLines(f.folder, date, OrderRegister::Datewise, docId, dateFields);
+        QVERIFY2(expected.size() >= 6, qPrintable(expected.join(QLatin1Char('\n'))));
+        if (kind == OrderRegister::PartyWise)
+            for (QString& l : expected)
+                l += QStringLiteral(" | ") +
+                     y.scalar(QStringLiteral("SELECT DocRmk FROM SPOrd WHERE NewId = 1 AND OldId = 2 AND "
+                                             "DocId = ? AND DocPref || DocNo = ?"),
+                              {docId, l.section(QStringLiteral(" | "), 1, 1)})
+                         .toString();
+        const auto named = makeWindow(kind, docId);
+        named->show();
+        QVERIFY(!runToPdf(*named, f.out(QStringLiteral("named.pdf"))).isEmpty());
+        const QStringList printed = printedLines(f.folder, *named, kind, docId, namedFields);
+
+        const int name = kind == OrderRegister::ProductWise ? 3 : 2;
+        auto field = [](const QString& l, int i) { return l.section(QStringLiteral(" | "), i, i); };
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            if (const int c = field(a, name).compare(field(b, name), Qt::CaseInsensitive)) return c < 0;
+            if (field(a, 0) != field(b, 0)) return field(a, 0) < field(b, 0);
+            if (kind != OrderRegister::ProductWise) return false;
+            return field(a, 1).section(QLatin1Char('/'), -1).toInt() <
+                   field(b, 1).section(QLatin1Char('/'), -1).toInt();
+        });
+        QCOMPARE(printed, expected);
+    }
+
     // The registers by name read their lines through the figures' index in
     // print order: the report's query starts from it and sorts nothing.
     void namedRegistersWalkTheirIndex_data() {
@@ -641,10 +773,9 @@ private Q_SLOTS:
                      plan.value(0).contains(QStringLiteral("USING INDEX")),
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
-        // The register by product prints from its figures and the masters
-        // alone: its lines, in another order than the year's, cost no look-up there.
-        if (OrderRegister(window) == OrderRegister::ProductWise)
-            QVERIFY2(!text.contains(QStringLiteral("SPOrd")), qPrintable(text));
+        // Both print from their figures and the masters alone: their lines,
+        // in another order than the year's, cost no look-up there.
+        QVERIFY2(!text.contains(QStringLiteral("SPOrd")), qPrintable(text));
     }
 
     // Names print in the order the masters' names sort (letter case aside),
