@@ -653,7 +653,7 @@ void writeLinks(db::Connection& cnYear, db::Connection& cnMaster, SaveState& s) 
         LnkMdl::LinkLine ll;
         ll.srNo = i + 1;
         ll.prdId = doc[i].prdId;
-        ll.qty = dbl(doc[i].qty);
+        ll.qty = doc[i].qty;
         ll.rate = doc[i].rate;
         ll.ext = doc[i].remark;
         if (takes) {

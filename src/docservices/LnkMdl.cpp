@@ -105,7 +105,8 @@ const QString kMatch = QStringLiteral(
 // Offered and taken quantities per key and product. The offered quantity comes
 // from the year whose OldId is the key's (its latest matching offer); the taken
 // quantity from every year holding a matching offer, by the documents dated on
-// or after that offer.
+// or after that offer. The lines are added here, exactly: SQL would add the
+// stored REALs as doubles.
 QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys, qint32 onlyPrd = 0) {
     QHash<qint64, PendingByProduct> out;
     for (int c = 0; c < yf.connectionCount(); ++c) {
@@ -117,7 +118,7 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
         const QString prdCond3 = onlyPrd ? QStringLiteral(" AND t3.PrdId = ?") : QString();
         for (const YearFiles::Year& y : years) {
             const QString s = y.schema;
-            parts << QStringLiteral("SELECT k.kId AS kId, n2.PrdId AS PrdId, n2.Qty AS o, 0 AS t FROM K k "
+            parts << QStringLiteral("SELECT k.kId, n2.PrdId, n2.Qty, 0 FROM K k "
                                     "JOIN %1.LnkNew2 n2 "
                                     "ON n2.LnkNew1Id = (SELECT max(m.LnkNew1Id) FROM %1.LnkNew1 m WHERE %2) "
                                     "WHERE k.OldId = ?%3")
@@ -126,7 +127,7 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
             if (onlyPrd) params << onlyPrd;
             // The few offers asked for drive the loops (CROSS JOIN keeps this order).
             parts << QStringLiteral(
-                         "SELECT k.kId, t3.PrdId, 0, t3.Qty FROM K k CROSS JOIN %1.LnkNew1 m "
+                         "SELECT k.kId, t3.PrdId, t3.Qty, 1 FROM K k CROSS JOIN %1.LnkNew1 m "
                          "CROSS JOIN %1.LnkTrn2 t2 CROSS JOIN %1.LnkTrn1 t1 CROSS JOIN %1.LnkTrn3 t3 "
                          "WHERE %2 AND t2.TrnId = m.TrnId AND t2.AgQDefId = m.AgQDefId "
                          "AND upper(trim(ifnull(t2.DocType, ''))) = k.DT AND t1.LnkTrn1Id = t2.LnkTrn1Id "
@@ -135,14 +136,12 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
                          .arg(s, kMatch, prdCond3);
             if (onlyPrd) params << onlyPrd;
         }
-        const QString sql = QStringLiteral("WITH K AS (%1) SELECT kId, PrdId, total(o), total(t) FROM (%2) "
-                                           "GROUP BY kId, PrdId")
-                                .arg(keys.sql, parts.join(QStringLiteral(" UNION ALL ")));
+        const QString sql =
+            QStringLiteral("WITH K AS (%1) %2").arg(keys.sql, parts.join(QStringLiteral(" UNION ALL ")));
         db::Recordset rs = yf.connection(c).query(sql, params);
         for (; !rs.eof(); rs.next()) {
             Pending& p = out[rs.value(0).toLongLong()][rs.value(1).toInt()];
-            p.offered += db::readMoney(rs, 2);
-            p.taken += db::readMoney(rs, 3);
+            (rs.value(3).toInt() ? p.taken : p.offered) += db::readMoney(rs, 2);
         }
     }
     return out;
@@ -258,7 +257,7 @@ void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine
     QHash<qint32, QList<Take>> takes;
     for (const LinkLine& l : lines) {
         if (l.lnkNew1Id <= 0) continue;
-        const Currency q = Currency::fromDouble(l.qty);
+        const Currency& q = l.qty;
         if (q <= Currency()) throw LinkRefused(QStringLiteral("A linked line takes no quantity."));
         if (!takes.contains(l.lnkNew1Id)) offerOrder.append(l.lnkNew1Id);
         QList<Take>& t = takes[l.lnkNew1Id];
@@ -415,14 +414,14 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
     qint64 nextTrn3 =
         writeUse ? db::nextKey(cnYear, QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn3Id")) : 0;
     for (const LinkLine& l : lines) {
-        const Currency qty = Currency::fromDouble(l.qty);
-        const double amt = (l.rate * qty).toDouble();
+        const double qty = l.qty.toDouble();
+        const double amt = (l.rate * l.qty).toDouble();
         for (qint32 offerId : r.offerIds) {
             const qint64 id = nextNew2++;
             cnYear.execute(
                 QStringLiteral("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, "
                                "LnkNew2Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {id, offerId, l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt, l.ext});
+                {id, offerId, l.srNo, l.prdId, qty, l.rate.toDouble(), amt, l.ext});
         }
         if (!writeUse || l.lnkNew1Id <= 0) continue;
         qint32 trn2 = sourceRows.value(l.lnkNew1Id);
@@ -445,7 +444,7 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
             QStringLiteral(
                 "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
                 "LnkTrn3Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, l.qty, l.rate.toDouble(), amt,
+            {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, qty, l.rate.toDouble(), amt,
              l.ext});
     }
     tx.commit();
@@ -478,12 +477,12 @@ Currency PendQty(const OfferKey& key, qint32 prdId) {
     return r.value(0).value(prdId).pending();
 }
 
-double GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId,
-                  const QString& docPref, qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId,
-                  db::Connection& cnSys) {
+Currency GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId,
+                    const QString& docPref, qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId,
+                    db::Connection& cnSys) {
     const OfferKey key{agQDefId, newId, oldId, docType, docId, docPref, docNo, docDate, actId};
     YearFiles& yf = YearFiles::forCompany(newId, Globals::intOldId, cnSys);
-    return runPending(yf, keyOf(key), prdId).value(0).value(prdId).pending().toDouble();
+    return runPending(yf, keyOf(key), prdId).value(0).value(prdId).pending();
 }
 
 QHash<qint32, PendingByProduct> PendingForParty(int newId, int currentOldId, qint32 agQDefId, qint32 actId,

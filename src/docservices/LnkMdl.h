@@ -83,7 +83,7 @@ struct LinkDoc {
 struct LinkLine {
     int srNo = 0; // position in the document, from 1
     qint32 prdId = 0;
-    double qty = 0;
+    Currency qty;
     Currency rate;
     QString ext; // bill family: the line's extra text
     // A line taken from a link: the source's offer and offered line.
@@ -184,9 +184,9 @@ struct OfferKey {
 // May be zero or negative. Year files come from the company's cached set;
 // a year that cannot be read throws db::DbError.
 Currency PendQty(const OfferKey& key, qint32 prdId);
-double GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId,
-                  const QString& docPref, qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId,
-                  db::Connection& cnSys);
+Currency GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docType, int docId,
+                    const QString& docPref, qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId,
+                    db::Connection& cnSys);
 
 struct Pending {
     Currency offered;
@@ -205,30 +205,30 @@ QHash<qint32, PendingByProduct> PendingForParty(int newId, int currentOldId, qin
 PendingByProduct PendingForOffer(int newId, int currentOldId, qint32 lnkNew1Id);
 
 // ---- stock quantities kept with the pending-quantity routines
-// Each sums Qty of the movement lines; a kind word other than the two it
-// knows gives 0. Dates are compared by calendar day.
+// Each sums Qty of the movement lines exactly; a kind word other than the
+// two it knows gives 0. Dates are compared by calendar day.
 
 // SF1/SF2 between two dates: receipts (kind 180) for "REC", issues (179, 181) for "ISS".
-double GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                     const QString& kind, int newId, int oldId);
+Currency GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                       const QString& kind, int newId, int oldId);
 // PSF1/PSF2 (production): receipts 179 and 181, issues 180.
-double GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                     const QString& kind, int newId, int oldId);
+Currency GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                       const QString& kind, int newId, int oldId);
 // SF1/SF2 of one party (SF1.PartyId) over the inward or outward kinds.
-double GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                       const QString& kind, qint32 partyId, int newId, int oldId);
+Currency GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                         const QString& kind, qint32 partyId, int newId, int oldId);
 // The same over the shorter kind lists.
-double GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                         const QString& kind, int newId, int oldId, qint32 partyId);
+Currency GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                           const QString& kind, int newId, int oldId, qint32 partyId);
 // Production stock (OpStkPdn plus PSF receipts less issues) before `from`
 // ("OP") or up to `to` ("CL").
-double GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                      const QString& kind, int newId, int oldId);
+Currency GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                        const QString& kind, int newId, int oldId);
 // A party's stock (OpStkPrty plus its inward less outward movements of the
 // year) before `from` ("OP"; on the year's first day the opening alone) or up
 // to `to` ("CL").
-double GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                        const QString& kind, int newId, int oldId, qint32 partyId);
+Currency GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                          const QString& kind, int newId, int oldId, qint32 partyId);
 
 // ---- edit rules of a used source document
 

@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "docservices/LnkMdl.h"
+#include "platform/db/Values.h"
 
 namespace LnkMdl {
 
@@ -29,11 +30,11 @@ QString day(const QDate& d) {
 }
 
 // Sum of line quantities of a movement pair over kinds, dates and an optional party.
-double moved(db::Connection& cn, const char* head, const char* key, const char* lines, qint32 prdId,
-             const QList<int>& kinds, const QDate& from, const QString& fromOp, const QDate& to, int newId,
-             int oldId, qint32 partyId = 0) {
+Currency moved(db::Connection& cn, const char* head, const char* key, const char* lines, qint32 prdId,
+               const QList<int>& kinds, const QDate& from, const QString& fromOp, const QDate& to, int newId,
+               int oldId, qint32 partyId = 0) {
     QVariantList p{prdId, newId, oldId};
-    QString sql = QStringLiteral("SELECT total(l.Qty) FROM %1 h JOIN %3 l ON l.%2 = h.%2 WHERE l.PrdId = ? "
+    QString sql = QStringLiteral("SELECT l.Qty FROM %1 h JOIN %3 l ON l.%2 = h.%2 WHERE l.PrdId = ? "
                                  "AND h.NewId = ? AND h.OldId = ?")
                       .arg(QLatin1String(head), QLatin1String(key), QLatin1String(lines));
     QStringList marks;
@@ -54,16 +55,16 @@ double moved(db::Connection& cn, const char* head, const char* key, const char* 
         sql += QStringLiteral(" AND h.PartyId = ?");
         p << partyId;
     }
-    return cn.scalar(sql, p).toDouble();
+    return db::sumMoney(cn, sql, p);
 }
 
-double sfMoved(db::Connection& cn, qint32 prd, const QList<int>& kinds, const QDate& from, const QDate& to,
-               int newId, int oldId, qint32 party = 0) {
+Currency sfMoved(db::Connection& cn, qint32 prd, const QList<int>& kinds, const QDate& from, const QDate& to,
+                 int newId, int oldId, qint32 party = 0) {
     return moved(cn, "SF1", "SF1Id", "SF2", prd, kinds, from, QStringLiteral(">="), to, newId, oldId, party);
 }
 
-double psfMoved(db::Connection& cn, qint32 prd, const QList<int>& kinds, const QDate& from,
-                const QString& fromOp, const QDate& to, int newId, int oldId) {
+Currency psfMoved(db::Connection& cn, qint32 prd, const QList<int>& kinds, const QDate& from,
+                  const QString& fromOp, const QDate& to, int newId, int oldId) {
     return moved(cn, "PSF1", "PSF1Id", "PSF2", prd, kinds, from, fromOp, to, newId, oldId);
 }
 
@@ -73,29 +74,29 @@ bool is(const QString& kind, const char* word) {
 
 } // namespace
 
-double GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                     const QString& kind, int newId, int oldId) {
+Currency GetStkMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                       const QString& kind, int newId, int oldId) {
     if (is(kind, "REC")) return sfMoved(cn, prdId, {180}, from, to, newId, oldId);
     if (is(kind, "ISS")) return sfMoved(cn, prdId, {179, 181}, from, to, newId, oldId);
     return 0;
 }
 
-double GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                     const QString& kind, int newId, int oldId) {
+Currency GetPsfMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                       const QString& kind, int newId, int oldId) {
     if (is(kind, "REC")) return psfMoved(cn, prdId, {179, 181}, from, QStringLiteral(">="), to, newId, oldId);
     if (is(kind, "ISS")) return psfMoved(cn, prdId, {180}, from, QStringLiteral(">="), to, newId, oldId);
     return 0;
 }
 
-double GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                       const QString& kind, qint32 partyId, int newId, int oldId) {
+Currency GetPartyMoveQty(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                         const QString& kind, qint32 partyId, int newId, int oldId) {
     if (is(kind, "REC")) return sfMoved(cn, prdId, kPartyIn, from, to, newId, oldId, partyId);
     if (is(kind, "ISS")) return sfMoved(cn, prdId, kPartyOut, from, to, newId, oldId, partyId);
     return 0;
 }
 
-double GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                         const QString& kind, int newId, int oldId, qint32 partyId) {
+Currency GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                           const QString& kind, int newId, int oldId, qint32 partyId) {
     if (is(kind, "REC"))
         return sfMoved(cn, prdId, without(kPartyIn, {153, 182, 197}), from, to, newId, oldId, partyId);
     if (is(kind, "ISS"))
@@ -104,30 +105,28 @@ double GetPartyMoveQtyEx(const QDate& from, const QDate& to, qint32 prdId, db::C
     return 0;
 }
 
-double GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                      const QString& kind, int newId, int oldId) {
+Currency GetPdnStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                        const QString& kind, int newId, int oldId) {
     const bool op = is(kind, "OP");
     if (!op && !is(kind, "CL")) return 0;
-    const double opening =
-        cn.scalar(QStringLiteral("SELECT total(Qty) FROM OpStkPdn WHERE PrdId = ? AND NewId = ? "
-                                 "AND OldId = ?"),
-                  {prdId, newId, oldId})
-            .toDouble();
+    const Currency opening = db::sumMoney(
+        cn, QStringLiteral("SELECT Qty FROM OpStkPdn WHERE PrdId = ? AND NewId = ? AND OldId = ?"),
+        {prdId, newId, oldId});
     // "OP": movements before the from date; "CL": up to the to date.
     const QDate upTo = op ? from.addDays(-1) : to;
     return opening + psfMoved(cn, prdId, {179, 181}, QDate(), QString(), upTo, newId, oldId) -
            psfMoved(cn, prdId, {180}, QDate(), QString(), upTo, newId, oldId);
 }
 
-double GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
-                        const QString& kind, int newId, int oldId, qint32 partyId) {
+Currency GetPartyStockBal(const QDate& from, const QDate& to, qint32 prdId, db::Connection& cn,
+                          const QString& kind, int newId, int oldId, qint32 partyId) {
     const bool op = is(kind, "OP");
     if (!op && !is(kind, "CL")) return 0;
-    const double opening =
-        cn.scalar(QStringLiteral("SELECT total(Qty) FROM OpStkPrty WHERE PrdId = ? AND PartyId = ? "
-                                 "AND NewId = ? AND OldId = ?"),
-                  {prdId, partyId, newId, oldId})
-            .toDouble();
+    const Currency opening =
+        db::sumMoney(cn,
+                     QStringLiteral("SELECT Qty FROM OpStkPrty WHERE PrdId = ? AND PartyId = ? AND NewId = ? "
+                                    "AND OldId = ?"),
+                     {prdId, partyId, newId, oldId});
     const QDate yearStart = Globals::dtYearFrDt;
     if (op && from == yearStart) return opening;
     const QDate upTo = op ? from.addDays(-1) : to;

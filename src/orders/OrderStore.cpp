@@ -520,7 +520,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             LnkMdl::LinkLine ll;
             ll.srNo = i + 1;
             ll.prdId = l.prdId;
-            ll.qty = l.open ? 0 : dbl(l.qty);
+            ll.qty = l.open ? Currency() : l.qty;
             ll.rate = l.rate;
             ll.lnkNew1Id = takesLinks ? l.lnkNew1Id : 0;
             ll.lnkNew2Id = takesLinks ? l.lnkNew2Id : 0;

@@ -382,7 +382,7 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
             LnkMdl::LinkLine ll;
             ll.srNo = i + 1;
             ll.prdId = l.prdId;
-            ll.qty = l.qty.toDouble();
+            ll.qty = l.qty;
             ll.rate = l.rate;
             linkLines.append(ll);
         }

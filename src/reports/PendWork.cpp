@@ -15,12 +15,6 @@ const QString kBill = QStringLiteral("1");
 const QString kOrder = QStringLiteral("2");
 const QString kSchedule = QStringLiteral("3");
 
-// Quantities are summed REALs: kept at four decimals so that a fully taken
-// line reads exactly 0.
-double qty4(double v) {
-    return std::round(v * 10000.0) / 10000.0;
-}
-
 QString text(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
@@ -154,13 +148,11 @@ int writeLines(db::Connection& cnWork, db::Connection& cnYear, qint64 runId, qin
     }
     int written = 0;
     for (qint64 prd : std::as_const(products)) {
-        const double offered =
-            qty4(cnYear
-                     .scalar(QStringLiteral("SELECT SUM(Qty) FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ?"),
-                             {prd, o.lnkNew1Id})
-                     .toDouble());
+        const Currency offered =
+            db::sumMoney(cnYear, QStringLiteral("SELECT Qty FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ?"),
+                         {prd, o.lnkNew1Id});
         QString takenSql = QStringLiteral(
-            "SELECT SUM(LnkTrn3.Qty) FROM LnkTrn2, LnkTrn3, LnkTrn1 WHERE LnkTrn2.LnkTrn2Id = "
+            "SELECT LnkTrn3.Qty FROM LnkTrn2, LnkTrn3, LnkTrn1 WHERE LnkTrn2.LnkTrn2Id = "
             "LnkTrn3.LnkTrn2Id "
             "AND LnkTrn2.LnkTrn1Id = LnkTrn1.LnkTrn1Id AND LnkTrn2.TrnId = ? "
             "AND UPPER(TRIM(LnkTrn2.DocType)) = ? AND LnkTrn3.PrdId = ? AND LnkTrn2.AgQDefId = ?");
@@ -169,13 +161,13 @@ int writeLines(db::Connection& cnWork, db::Connection& cnYear, qint64 runId, qin
             takenSql += QStringLiteral(" AND LnkTrn1.DocDate >= ? AND LnkTrn1.DocDate <= ?");
             params << *from << *to;
         }
-        const double taken = qty4(cnYear.scalar(takenSql, params).toDouble());
-        double figureQty = 0;
+        const Currency taken = db::sumMoney(cnYear, takenSql, params);
+        Currency figureQty;
         if (figure == LinkFigure::Pending) {
-            figureQty = qty4(offered - taken);
-            if (figureQty <= 0) continue;
+            figureQty = offered - taken;
+            if (figureQty <= Currency()) continue;
         } else {
-            if (taken == 0 || taken > offered) continue;
+            if (taken.isZero() || taken > offered) continue;
             figureQty = taken;
         }
         const QVariant rate = cnYear.scalar(
@@ -183,9 +175,10 @@ int writeLines(db::Connection& cnWork, db::Connection& cnYear, qint64 runId, qin
                 "SELECT Rate FROM LnkNew2 WHERE PrdId = ? AND LnkNew1Id = ? ORDER BY SrNo, LnkNew2Id"),
             {prd, o.lnkNew1Id});
         const qint64 detId = db::nextKey(cnWork, QStringLiteral("TrnDetTmp"), QStringLiteral("TrnDetTmpId"));
-        cnWork.execute(QStringLiteral("INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty, Rate) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                       {detId, workTrnId, runId, prd, figureQty, rate.isNull() ? 0.0 : rate.toDouble()});
+        cnWork.execute(
+            QStringLiteral("INSERT INTO TrnDetTmp (TrnDetTmpId, TrnId, TmpId, PrdId, Qty, Rate) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {detId, workTrnId, runId, prd, figureQty.toDouble(), rate.isNull() ? 0.0 : rate.toDouble()});
         ++written;
     }
     return written;

@@ -42,7 +42,8 @@ inline LnkMdl::LinkDoc doc(const QString& docType, int docId, qint32 trnId, cons
     return d;
 }
 
-inline LnkMdl::LinkLine line(int srNo, qint32 prdId, double qty, const char* rate, qint32 fromOffer = 0) {
+inline LnkMdl::LinkLine line(int srNo, qint32 prdId, const Currency& qty, const char* rate,
+                             qint32 fromOffer = 0) {
     LnkMdl::LinkLine l;
     l.srNo = srNo;
     l.prdId = prdId;

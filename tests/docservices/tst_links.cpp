@@ -60,8 +60,8 @@ private Q_SLOTS:
             return LnkMdl::GetPendQty(kStepReqToPo, 1, 1, QStringLiteral("2"), 5, QStringLiteral("BR/"), 7,
                                       d(2026, 2, 10), kVendor, prd, Globals::cnSysDb2);
         };
-        QCOMPARE(pend(kBolt), 50.0);
-        QCOMPARE(pend(kNut), 40.0);
+        QCOMPARE(pend(kBolt), Currency(50));
+        QCOMPARE(pend(kNut), Currency(40));
         QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer2).value(kBolt).pending(), Currency(50));
 
         // Taking more than is left is refused inside the save, and nothing is written.
@@ -69,8 +69,9 @@ private Q_SLOTS:
         const int takes = count(y2, "LnkTrn3");
         const auto po3 =
             doc(QStringLiteral("2"), 2, 302, QStringLiteral("PO/"), 52, d(2026, 4, 25), kVendor, 2);
-        QVERIFY_THROWS_EXCEPTION(LinkRefused,
-                                 save(y2, po3, {line(1, kBolt, 50.5, "10", offer2)}, kStepReqToPo));
+        QVERIFY_THROWS_EXCEPTION(
+            LinkRefused,
+            save(y2, po3, {line(1, kBolt, *Currency::fromString(u"50.5"), "10", offer2)}, kStepReqToPo));
         QCOMPARE(count(y2, "LnkTrn1"), uses);
         QCOMPARE(count(y2, "LnkTrn3"), takes);
         // Two lines of the same product add up against what is left.
@@ -78,7 +79,7 @@ private Q_SLOTS:
             LinkRefused, save(y2, po3, {line(1, kBolt, 30, "10", offer2), line(2, kBolt, 25, "10", offer2)},
                               kStepReqToPo));
         save(y2, po3, {line(1, kBolt, 30, "10", offer2), line(2, kBolt, 20, "10", offer2)}, kStepReqToPo);
-        QCOMPARE(pend(kBolt), 0.0);
+        QCOMPARE(pend(kBolt), Currency());
         QVERIFY(LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, d(2026, 5, 1))
                     .value(offer2)
                     .value(kBolt)
@@ -88,7 +89,7 @@ private Q_SLOTS:
         db::Transaction tx(y2);
         LnkMdl::DeleteLinks(y2, doc(QStringLiteral("2"), 2, 301, QString(), 0, QDate(), kVendor, 2));
         tx.commit();
-        QCOMPARE(pend(kBolt), 20.0);
+        QCOMPARE(pend(kBolt), Currency(20));
     }
 
     // The re-check of a save against an offer carried into the second year,
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QList<LnkMdl::LinkLine> lines;
         for (const QString& t : takes.split(QLatin1Char(' '))) {
             const QStringList pq = t.split(QLatin1Char('x'));
-            lines << line(int(lines.size()) + 1, pq[0].toInt(), pq[1].toDouble(), "10", offer2);
+            lines << line(int(lines.size()) + 1, pq[0].toInt(), *Currency::fromString(pq[1]), "10", offer2);
         }
         const auto po =
             doc(QStringLiteral("2"), 2, 302, QStringLiteral("PO/"), 52, d(2026, 4, 25), kVendor, 2);
@@ -178,6 +179,103 @@ private Q_SLOTS:
         QCOMPARE(shortfall->srNo, shortSrNo);
         QCOMPARE(shortfall->wanted, *Currency::fromString(wanted));
         QCOMPARE(shortfall->pending, *Currency::fromString(pending));
+    }
+
+    // Quantities whose sums as doubles differ from their exact sums. `offered`
+    // lists the source's lines of one product; `taken` the documents that took
+    // from it before, "|" between documents and "n*q" for n lines of q.
+    void pendingQuantitiesAreExact_data() {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("pending");
+        QTest::newRow("0.1 and 0.2 of 0.3") << "0.3"
+                                            << "0.1|0.2"
+                                            << "0";
+        QTest::newRow("three of 0.1 of 0.3") << "0.3"
+                                             << "0.1|0.1|0.1"
+                                             << "0";
+        QTest::newRow("offered as three of 0.1") << "0.1 0.1 0.1"
+                                                 << "0.3"
+                                                 << "0";
+        QTest::newRow("a thousand of 0.001") << "1"
+                                             << "1000*0.001"
+                                             << "0";
+        QTest::newRow("999 of 0.001") << "1"
+                                      << "999*0.001"
+                                      << "0.001";
+        QTest::newRow("large takes") << "472497283741.149"
+                                     << "115100593504.931|357396690236.218"
+                                     << "0";
+        QTest::newRow("large takes, a unit left") << "472497283741.1491"
+                                                  << "115100593504.931|357396690236.218"
+                                                  << "0.0001";
+        QTest::newRow("large offered lines") << "115100593504.931 357396690236.218"
+                                             << "472497283741.149"
+                                             << "0";
+        QTest::newRow("largest with small takes") << "999999999999.999"
+                                                  << "999999999999.99|5*0.001"
+                                                  << "0.004";
+    }
+
+    void pendingQuantitiesAreExact() {
+        QFETCH(QString, offered);
+        QFETCH(QString, taken);
+        QFETCH(QString, pending);
+        const Currency left = *Currency::fromString(pending);
+        const Currency unit = Currency::fromRaw(1);
+        db::Connection& y2 = Globals::cnYear;
+        const QDate day = d(2026, 7, 1);
+        auto lines = [](const QString& text, qint32 offer) {
+            QList<LnkMdl::LinkLine> out;
+            for (const QString& item : text.split(QLatin1Char(' '))) {
+                const QStringList nq = item.split(QLatin1Char('*'));
+                const Currency q = *Currency::fromString(nq.last());
+                for (int i = nq.size() == 2 ? nq[0].toInt() : 1; i > 0; --i)
+                    out << line(int(out.size()) + 1, kBolt, q, "2", offer);
+            }
+            return out;
+        };
+        save(y2, doc(QStringLiteral("2"), 5, 141, QStringLiteral("BR/"), 41, day, kVendor, 2),
+             lines(offered, 0));
+        const qint32 offer = offerOf(y2, kStepReqToPo, QStringLiteral("2"), 141);
+        QVERIFY(offer > 0);
+        qint32 trnId = 340;
+        for (const QString& t : taken.split(QLatin1Char('|'))) {
+            ++trnId;
+            save(y2, doc(QStringLiteral("2"), 2, trnId, QStringLiteral("PO/"), trnId, day, kVendor, 2),
+                 lines(t, offer), kStepReqToPo);
+        }
+
+        auto pendingNow = [&] {
+            return LnkMdl::GetPendQty(kStepReqToPo, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 41,
+                                      day, kVendor, kBolt, Globals::cnSysDb2);
+        };
+        QCOMPARE(pendingNow(), left);
+        QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(kBolt).pending(), left);
+        QCOMPARE(
+            LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, day).value(offer).value(kBolt).pending(),
+            left);
+        docservices::PendingLines picker;
+        picker.load(1, 2, kStepReqToPo, kVendor, day);
+        const QList<docservices::PendingLine> listed = picker.lines(offer);
+        QCOMPARE(listed.size(), left > Currency() ? 1 : 0);
+        if (!listed.isEmpty()) QCOMPARE(listed.first().balance, left);
+
+        // One unit beyond what is left is refused; exactly what is left is taken.
+        const auto po = doc(QStringLiteral("2"), 2, 360, QStringLiteral("PO/"), 360, day, kVendor, 2);
+        std::optional<LnkMdl::Shortfall> shortfall;
+        try {
+            save(y2, po, {line(1, kBolt, left + unit, "2", offer)}, kStepReqToPo);
+        } catch (const LinkRefused& e) {
+            shortfall = e.shortfall();
+        }
+        QVERIFY(shortfall.has_value());
+        QCOMPARE(shortfall->wanted, left + unit);
+        QCOMPARE(shortfall->pending, left);
+        if (left > Currency()) {
+            save(y2, po, {line(1, kBolt, left, "2", offer)}, kStepReqToPo);
+            QCOMPARE(pendingNow(), Currency());
+        }
     }
 
     // The year list is read again at the next company/year selection, not before.
@@ -230,7 +328,7 @@ private Q_SLOTS:
             return LnkMdl::GetPendQty(kStepReqToPo, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 31,
                                       day, kVendor, prd, Globals::cnSysDb2);
         };
-        QCOMPARE(pendingOn(kScrew), 10.0);
+        QCOMPARE(pendingOn(kScrew), Currency(10));
         QCOMPARE(
             LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, day).value(offer).value(kScrew).pending(),
             Currency(10));
@@ -246,8 +344,8 @@ private Q_SLOTS:
 
         save(y2, doc(QStringLiteral("2"), 2, 331, QStringLiteral("PO/"), 71, day, kVendor, 2),
              {line(1, kScrew, 10, "4", offer), line(2, kNut, 4, "2", offer)}, kStepReqToPo);
-        QCOMPARE(pendingOn(kScrew), 0.0);
-        QCOMPARE(pendingOn(kNut), 2.0);
+        QCOMPARE(pendingOn(kScrew), Currency());
+        QCOMPARE(pendingOn(kNut), Currency(2));
         QCOMPARE(LnkMdl::PendingForOffer(1, 2, offer).value(kScrew).pending(), Currency());
         const LnkMdl::PendingByProduct left =
             LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, day).value(offer);
@@ -449,14 +547,14 @@ private Q_SLOTS:
             return LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1,
                                       d(2026, 4, 6), 31, prd, Globals::cnSysDb2);
         };
-        QCOMPARE(pend(1), 0.0);
-        QCOMPARE(pend(2), 250.0);
-        QCOMPARE(pend(4), 1200.0);
-        QCOMPARE(pend(9), 0.0);
+        QCOMPARE(pend(1), Currency());
+        QCOMPARE(pend(2), Currency(250));
+        QCOMPARE(pend(4), Currency(1200));
+        QCOMPARE(pend(9), Currency());
         // The offer is found by its own date and earlier only.
         QCOMPARE(LnkMdl::GetPendQty(1, 1, 2, QStringLiteral("2"), 5, QStringLiteral("BR/"), 1, d(2026, 4, 5),
                                     31, 4, Globals::cnSysDb2),
-                 0.0);
+                 Currency());
     }
 
     void editRules_data() {

@@ -94,44 +94,57 @@ private Q_SLOTS:
 
     void stockMovements() {
         const QDate a = day(2026, 4, 1), b = day(2026, 4, 30);
-        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 5, m_cn, QStringLiteral("REC"), 1, 2), 30.0); // both ends count
-        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 5, m_cn, QStringLiteral("rec"), 1, 2), 30.0);
-        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 5, m_cn, QStringLiteral("ISS"), 1, 2), 7.0);
-        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 5, m_cn, QStringLiteral("OP"), 1, 2), 0.0);
-        QCOMPARE(LnkMdl::GetStkMoveQty(a, a, 5, m_cn, QStringLiteral("REC"), 1, 2), 10.0);
-        QCOMPARE(LnkMdl::GetPsfMoveQty(a, b, 7, m_cn, QStringLiteral("REC"), 1, 2), 55.0);
-        QCOMPARE(LnkMdl::GetPsfMoveQty(a, b, 7, m_cn, QStringLiteral("ISS"), 1, 2), 8.0);
+        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 5, m_cn, QStringLiteral("REC"), 1, 2),
+                 Currency(30)); // both ends count
+        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 5, m_cn, QStringLiteral("rec"), 1, 2), Currency(30));
+        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 5, m_cn, QStringLiteral("ISS"), 1, 2), Currency(7));
+        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 5, m_cn, QStringLiteral("OP"), 1, 2), Currency());
+        QCOMPARE(LnkMdl::GetStkMoveQty(a, a, 5, m_cn, QStringLiteral("REC"), 1, 2), Currency(10));
+        QCOMPARE(LnkMdl::GetPsfMoveQty(a, b, 7, m_cn, QStringLiteral("REC"), 1, 2), Currency(55));
+        QCOMPARE(LnkMdl::GetPsfMoveQty(a, b, 7, m_cn, QStringLiteral("ISS"), 1, 2), Currency(8));
     }
 
     void partyMovements() {
         const QDate a = day(2026, 4, 1), b = day(2026, 4, 30);
-        QCOMPARE(LnkMdl::GetPartyMoveQty(a, b, 6, m_cn, QStringLiteral("REC"), 31, 1, 2), 18.0);
-        QCOMPARE(LnkMdl::GetPartyMoveQtyEx(a, b, 6, m_cn, QStringLiteral("REC"), 1, 2, 31), 11.0);
-        QCOMPARE(LnkMdl::GetPartyMoveQty(a, b, 6, m_cn, QStringLiteral("ISS"), 31, 1, 2), 3.0);
-        QCOMPARE(LnkMdl::GetPartyMoveQtyEx(a, b, 6, m_cn, QStringLiteral("ISS"), 1, 2, 31), 1.0);
+        QCOMPARE(LnkMdl::GetPartyMoveQty(a, b, 6, m_cn, QStringLiteral("REC"), 31, 1, 2), Currency(18));
+        QCOMPARE(LnkMdl::GetPartyMoveQtyEx(a, b, 6, m_cn, QStringLiteral("REC"), 1, 2, 31), Currency(11));
+        QCOMPARE(LnkMdl::GetPartyMoveQty(a, b, 6, m_cn, QStringLiteral("ISS"), 31, 1, 2), Currency(3));
+        QCOMPARE(LnkMdl::GetPartyMoveQtyEx(a, b, 6, m_cn, QStringLiteral("ISS"), 1, 2, 31), Currency(1));
     }
 
     void balances() {
         // Production: 100 opening, +50 on 2 April, +5 -8 on 20 April.
         QCOMPARE(
             LnkMdl::GetPdnStockBal(day(2026, 4, 20), day(2026, 4, 30), 7, m_cn, QStringLiteral("OP"), 1, 2),
-            150.0);
+            Currency(150));
         QCOMPARE(
             LnkMdl::GetPdnStockBal(day(2026, 4, 1), day(2026, 4, 20), 7, m_cn, QStringLiteral("CL"), 1, 2),
-            147.0);
+            Currency(147));
         // Party 31: opening 9; in 7 + 11 + 5, out 2 + 1 + 6 by 9 April.
         QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 30), 6, m_cn, QStringLiteral("OP"), 1,
                                           2, 31),
-                 9.0);
+                 Currency(9));
         QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 7), day(2026, 4, 30), 6, m_cn, QStringLiteral("OP"), 1,
                                           2, 31),
-                 27.0);
+                 Currency(27));
         QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 9), 6, m_cn, QStringLiteral("CL"), 1,
                                           2, 31),
-                 23.0);
+                 Currency(23));
         QCOMPARE(LnkMdl::GetPartyStockBal(day(2026, 4, 1), day(2026, 4, 9), 9, m_cn, QStringLiteral("CL"), 1,
                                           2, 31),
-                 0.0);
+                 Currency());
+    }
+
+    // Figures whose sum as doubles lands a ten-thousandth off (472497283741.1491).
+    void largeQuantitiesAddExactly() {
+        move("SF1", 180, "2026-06-01", 8, 115100593504.931);
+        move("SF1", 180, "2026-06-02", 8, 357396690236.218);
+        move("PSF1", 179, "2026-06-02", 8, 357396690236.218);
+        m_cn.execute(QStringLiteral("INSERT INTO OpStkPdn VALUES (8, 1, 2, 115100593504.931)"));
+        const Currency sum = *Currency::fromString(u"472497283741.149");
+        const QDate a = day(2026, 6, 1), b = day(2026, 6, 30);
+        QCOMPARE(LnkMdl::GetStkMoveQty(a, b, 8, m_cn, QStringLiteral("REC"), 1, 2), sum);
+        QCOMPARE(LnkMdl::GetPdnStockBal(a, b, 8, m_cn, QStringLiteral("CL"), 1, 2), sum);
     }
 
     void weights() {

@@ -14,6 +14,7 @@
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
 #include "docservices/YearFiles.h"
+#include "platform/db/Values.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Tag.h"
@@ -112,6 +113,8 @@ private slots:
     void singleDocumentMode();
     void earlierYearOffers();
     void takenAboveOffered();
+    void figuresAddExactly_data();
+    void figuresAddExactly();
     void documentFills();
     void findBaseDocByNumber_data();
     void findBaseDocByNumber();
@@ -305,6 +308,73 @@ void TestPend::takenAboveOffered() {
     QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/1|4=1300@57")});
     r = run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO), LinkFigure::Executed);
     QCOMPARE(runRows(r.runId), QStringList{QStringLiteral("BR/1|1=500@68.5")});
+}
+
+// The lines of EN8 32 mm (offered on BR/1, taken by PO/1) replaced by figures
+// whose sums as doubles land a ten-thousandth off; `figure` is the quantity
+// the run reports for it, empty when it reports none.
+void TestPend::figuresAddExactly_data() {
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("figure");
+    const int pend = int(LinkFigure::Pending), exec = int(LinkFigure::Executed);
+    QTest::newRow("offered lines") << "115100593504.931 357396690236.218"
+                                   << "472497283741.1" << pend << "0.049";
+    QTest::newRow("taken lines, a unit left") << "472497283741.1491"
+                                              << "115100593504.931 357396690236.218" << pend << "0.0001";
+    QTest::newRow("taken lines, all of it executed")
+        << "472497283741.149"
+        << "115100593504.931 357396690236.218" << exec << "472497283741.149";
+    QTest::newRow("0.1 and 0.2 of 0.3") << "0.3"
+                                        << "0.1 0.2" << pend << "";
+}
+
+void TestPend::figuresAddExactly() {
+    QFETCH(QString, offered);
+    QFETCH(QString, taken);
+    QFETCH(int, kind);
+    QFETCH(QString, figure);
+    Folder f;
+    constexpr int kPrd = 1;
+    // The product's one row in the table takes the first figure; copies of it the others.
+    auto replace = [](const QString& table, const QString& others, const QString& figures) {
+        const QString key = table + QStringLiteral("Id");
+        const QStringList q = figures.split(QLatin1Char(' '));
+        const qint64 row =
+            Globals::cnYear
+                .scalar(QStringLiteral("SELECT min(%1) FROM %2 WHERE PrdId = ?").arg(key, table), {kPrd})
+                .toLongLong();
+        QVERIFY(row > 0);
+        for (int i = 0; i < q.size(); ++i) {
+            const double qty = Currency::fromString(q[i])->toDouble();
+            if (i == 0) {
+                Globals::cnYear.execute(QStringLiteral("UPDATE %1 SET Qty = ? WHERE %2 = ?").arg(table, key),
+                                        {qty, row});
+                continue;
+            }
+            Globals::cnYear.execute(
+                QStringLiteral("INSERT INTO %1 (%2, %3, PrdId, Qty) SELECT (SELECT max(%2) + 1 FROM %1), %3, "
+                               "PrdId, ? FROM %1 WHERE %2 = ?")
+                    .arg(table, key, others),
+                {qty, row});
+        }
+    };
+    replace(QStringLiteral("LnkNew2"), QStringLiteral("LnkNew1Id, SrNo, Rate"), offered);
+    replace(QStringLiteral("LnkTrn3"), QStringLiteral("LnkTrn2Id, LnkTrn1Id, SrNo, Rate"), taken);
+
+    PendRun run;
+    LinkSelection sel = range(kReqToPO);
+    sel.productId = kPrd;
+    const FillResult r = run.fill(Globals::cnWork, Globals::cnYear, sel, LinkFigure(kind));
+    db::Recordset rs = Globals::cnWork.query(
+        QStringLiteral("SELECT Qty FROM TrnDetTmp WHERE TmpId = ? AND PrdId = ?"), {r.runId, kPrd});
+    if (figure.isEmpty()) {
+        QVERIFY(rs.eof());
+        return;
+    }
+    QVERIFY(!rs.eof());
+    QCOMPARE(db::readMoney(rs, 0), *Currency::fromString(figure));
 }
 
 void TestPend::documentFills() {

@@ -181,4 +181,11 @@ qint64 readId(const Recordset& rs, const QString& field) {
     return readId(rs, indexOf(rs, field));
 }
 
+Currency sumMoney(Connection& cn, const QString& sql, const QVariantList& params) {
+    Currency sum;
+    for (Recordset rs = cn.query(sql, params); !rs.eof(); rs.next())
+        sum += readMoney(rs, 0);
+    return sum;
+}
+
 } // namespace db

@@ -33,4 +33,9 @@ QDate readDate(const Recordset& rs, int index);
 qint64 readId(const Recordset& rs, const QString& field);
 qint64 readId(const Recordset& rs, int index);
 
+// The exact sum of the first column over every row of the query, each value
+// read as readMoney reads it; no rows give 0. SQL's own sum adds the stored
+// REALs as doubles, which drifts once the figures are large or many.
+Currency sumMoney(Connection& cn, const QString& sql, const QVariantList& params = {});
+
 } // namespace db
