@@ -101,9 +101,10 @@ QList<Year> sampleYears() {
 
 // Dates and times, and the empty boxes a date picker fills, are the
 // window's to propose again (an invoice's removal and voucher dates, and the
-// time of its tax journal, are those of the entry).
+// time of its tax journal, are those of the entry; that time is written
+// without leading zeros, "9:5" for five past nine).
 bool isDate(const QString& value) {
-    static const QRegularExpression date(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}|\\d{2}:\\d{2})?$"));
+    static const QRegularExpression date(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}|\\d{1,2}:\\d{1,2})?$"));
     return date.match(value).hasMatch();
 }
 
