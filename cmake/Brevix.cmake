@@ -115,13 +115,44 @@ function(brevix_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Kolkata;HOME=${CMAKE_BINARY_DIR}/tests/home;BREVIX_TEMPLATES=${BREVIX_HOME_DIR};BREVIX_MKDATA=${BREVIX_HOME_DIR}/mkdata")
 endfunction()
 
-# brevix_folder_library(name LIBS ...): one static library of every source in
-# the calling folder.
+# brevix_folder_library(name LIBS ... [WINDOWS files... | MODELS files...]
+#                       [WINDOW_LIBS ...])
+# One static library of every source in the calling folder. A folder that
+# holds windows names either its window files (WINDOWS) or its plain files
+# (MODELS): the plain files then make `name`_model, which links LIBS and no
+# widgets, and the window files make `name`, which links `name`_model and
+# WINDOW_LIBS.
 function(brevix_folder_library name)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;WINDOWS;MODELS;WINDOW_LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  brevix_add_library(${name} SOURCES ${srcs} LIBS ${A_LIBS})
-  brevix_refresh_autogen(${name} "${srcs}")
+  if(NOT A_WINDOWS AND NOT A_MODELS)
+    brevix_add_library(${name} SOURCES ${srcs} LIBS ${A_LIBS})
+    brevix_refresh_autogen(${name} "${srcs}")
+    return()
+  endif()
+  if(A_WINDOWS AND A_MODELS)
+    message(FATAL_ERROR "${name}: name either its WINDOWS or its MODELS, not both.")
+  endif()
+  set(named)
+  foreach(f ${A_WINDOWS} ${A_MODELS})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+      message(FATAL_ERROR "${name}: ${f} is no file of ${CMAKE_CURRENT_SOURCE_DIR}.")
+    endif()
+    list(APPEND named ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  set(rest ${srcs})
+  list(REMOVE_ITEM rest ${named})
+  if(A_WINDOWS)
+    set(window_srcs ${named})
+    set(model_srcs ${rest})
+  else()
+    set(window_srcs ${rest})
+    set(model_srcs ${named})
+  endif()
+  brevix_add_library(${name}_model SOURCES ${model_srcs} LIBS ${A_LIBS})
+  brevix_refresh_autogen(${name}_model "${model_srcs}")
+  brevix_add_library(${name} SOURCES ${window_srcs} LIBS ${name}_model ${A_WINDOW_LIBS})
+  brevix_refresh_autogen(${name} "${window_srcs}")
 endfunction()
 
 # brevix_add_bench(name SOURCES ... LIBS ...): a benchmark program in build/bench.

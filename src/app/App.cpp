@@ -11,6 +11,7 @@
 #include "invoices/Register.h"
 #include "orders/Register.h"
 #include "platform/ui/Contrast.h"
+#include "platform/ui/MsgBoxWindow.h"
 #include "reports/Register.h"
 #include "requisitions/Register.h"
 #include "sales/Register.h"
@@ -21,6 +22,7 @@
 namespace app {
 
 void prepare() {
+    ui::useMessageBoxes();
     installFrameStyle();
     ui::keepDisabledTextReadable();
 

@@ -44,7 +44,7 @@ docservices::DocOutcome plainOutcome(const StoreResult& r) {
     o.ok = r.ok;
     o.message = r.message;
     o.title = r.title;
-    o.icon = r.icon;
+    o.tone = r.tone;
     return o;
 }
 
@@ -115,7 +115,7 @@ docservices::DocOutcome InvoiceEntry::outcome(const SaveResult& r) const {
     if (r.ok && r.renumbered) {
         o.notice =
             QStringLiteral("The number was taken meanwhile; the invoice was saved as %1.").arg(o.number);
-        o.noticeIcon = 64;
+        o.noticeTone = docservices::Tone::Information;
     }
     return o;
 }

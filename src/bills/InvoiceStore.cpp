@@ -10,7 +10,6 @@
 #include "docservices/mdlLinkQry.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/db/Values.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QHash>
 #include <QLocale>
@@ -44,16 +43,16 @@ struct Refused {
 };
 
 // A result that refuses with `message` under `title` (empty: the application's title).
-StoreResult refused(const QString& message, const QString& title, int icon) {
+StoreResult refused(const QString& message, const QString& title, docservices::Tone tone) {
     StoreResult r;
     r.message = message;
     r.title = title;
-    r.icon = icon;
+    r.tone = tone;
     return r;
 }
 
-Refused refusal(const QString& message, const QString& title, int icon) {
-    return Refused{refused(message, title, icon)};
+Refused refusal(const QString& message, const QString& title, docservices::Tone tone) {
+    return Refused{refused(message, title, tone)};
 }
 
 QString errorDetail(const std::exception& e) {
@@ -838,21 +837,22 @@ void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const In
         throw refusal(QStringLiteral("Quantity of product %1 can not be less than %2, which later documents "
                                      "have already taken.")
                           .arg(name.trimmed(), took.toString(2)),
-                      kValidation, ui::mb::Information);
+                      kValidation, docservices::Tone::Information);
     }
 }
 
 StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
     if (docservices::IsBusyError(e)) {
         return refused(LockedText(spId), QStringLiteral("Help message - Save bill after some time"),
-                       ui::mb::Information);
+                       docservices::Tone::Information);
     }
     // A full disk, an unwritable folder, a number in use or no key left:
     // said as what happened; waiting would not help.
     const QString plain = docservices::FailureText(e);
-    if (!plain.isEmpty()) return refused(plain, QStringLiteral("Informative message"), ui::mb::Exclamation);
+    if (!plain.isEmpty())
+        return refused(plain, QStringLiteral("Informative message"), docservices::Tone::Warning);
     return refused(what + errorDetail(e) + QStringLiteral("\n\nPlease save this bill after some time."),
-                   QStringLiteral("Informative message"), ui::mb::Exclamation);
+                   QStringLiteral("Informative message"), docservices::Tone::Warning);
 }
 
 } // namespace
@@ -919,11 +919,11 @@ StoreResult CheckEdit(const QString& sttsId, const InvoiceUse& use) {
         return refused(
             QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
                            "Instead Delete & Add New document."),
-            kValidation, ui::mb::Information);
+            kValidation, docservices::Tone::Information);
     }
     if (use.forbidEdit) {
         return refused(QStringLiteral("In Link defination it is defined that it can not be Edited."),
-                       kValidation, ui::mb::Information);
+                       kValidation, docservices::Tone::Information);
     }
     r.ok = true;
     return r;
@@ -933,7 +933,7 @@ StoreResult CheckDelete(const InvoiceUse& use) {
     StoreResult r;
     if (use.forbidDelete) {
         return refused(QStringLiteral("In Link defination it is defined that it can not be Deleted."),
-                       kValidation, ui::mb::Critical);
+                       kValidation, docservices::Tone::Error);
     }
     r.ok = true;
     return r;
@@ -954,7 +954,7 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                                                       : QString();
     if (!missing.isEmpty()) {
         static_cast<StoreResult&>(r) =
-            refused(missing, QStringLiteral("Validation message"), ui::mb::Information);
+            refused(missing, QStringLiteral("Validation message"), docservices::Tone::Information);
         return r;
     }
     const bool tds = req.postTds && s.purchase();
@@ -971,14 +971,14 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             s.no = h.docNo;
             // The number again, inside the transaction: another user may have taken it.
             const bills::NewNumber n = Numbers(cnYear, ctx, s.docId).forNew(s.pref, s.no);
-            if (!n.refusal.isEmpty()) throw refusal(n.refusal, kValidation, ui::mb::Exclamation);
+            if (!n.refusal.isEmpty()) throw refusal(n.refusal, kValidation, docservices::Tone::Warning);
             s.no = n.no;
             r.renumbered = n.renumbered;
         } else {
             const std::optional<StoredInvoice> stored = readStored(cnYear, ctx, s.spId, s.docId);
             const docservices::Shown was = compareStored(cnYear, stored, s.spId, req.shown);
             if (was == docservices::Shown::Gone)
-                throw refusal(docservices::DeletedMeanwhileText(), QString(), ui::mb::Exclamation);
+                throw refusal(docservices::DeletedMeanwhileText(), QString(), docservices::Tone::Warning);
             // Bill passing keeps its mark in the chapter head's column: what
             // another user wrote there since the bill was shown is not overwritten.
             if (h.shownTerms && *h.shownTerms != stored->terms)
@@ -986,9 +986,9 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
                     QStringLiteral("Can't save. Another user changed this bill's pass mark or chapter "
                                    "head after it was shown.\nShow the bill again and repeat the "
                                    "changes."),
-                    QString(), ui::mb::Exclamation);
+                    QString(), docservices::Tone::Warning);
             if (was == docservices::Shown::Changed)
-                throw refusal(docservices::ChangedMeanwhileText(), QString(), ui::mb::Exclamation);
+                throw refusal(docservices::ChangedMeanwhileText(), QString(), docservices::Tone::Warning);
             // The rules again, inside the transaction: a later document may have drawn on it meanwhile.
             const StoreResult allowed =
                 CheckEdit(stored->sttsId, ReadUse(cnYear, cnMaster, ctx, s.spId, s.docId));
@@ -1005,13 +1005,13 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             const docservices::Shown challan =
                 docservices::CompareShown(cnYear, docservices::kBillTable, h.grnTag, req.challanShown);
             if (challan != docservices::Shown::Same)
-                throw refusal(docservices::SaveRefusalText(challan), QString(), ui::mb::Exclamation);
+                throw refusal(docservices::SaveRefusalText(challan), QString(), docservices::Tone::Warning);
         }
         // A challan is billed once, by its number or through the link: checked
         // again here, where no other save can slip in between.
         if (s.sale() && challanBilledElsewhere(cnYear, ctx, s))
             throw refusal(QStringLiteral("For this DC, Sales invoice is already prepared."), kValidation,
-                          ui::mb::Information);
+                          docservices::Tone::Information);
 
         auto groupOf = [&](qint32 actId) {
             return cnMaster.scalar(QStringLiteral("SELECT ActGrpId FROM ActMst WHERE ActId = ?"), {actId})
@@ -1061,7 +1061,7 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
         r = SaveResult{};
         r.message = LnkMdl::saveErrorText();
         r.title = QStringLiteral("Save Error");
-        r.icon = ui::mb::Information;
+        r.tone = docservices::Tone::Information;
     } catch (const std::exception& e) {
         // A new bill's key went with the rollback: it has no id to name yet.
         const qint32 id = req.isNew ? 0 : s.spId;
@@ -1088,13 +1088,13 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
         const docservices::Shown was =
             compareStored(cnYear, readStored(cnYear, ctx, spId, docId), spId, shown);
         if (was != docservices::Shown::Same)
-            return refused(docservices::DeleteRefusalText(was), QString(), ui::mb::Exclamation);
+            return refused(docservices::DeleteRefusalText(was), QString(), docservices::Tone::Warning);
         // A billed challan stays: its bill names it.
         if (docId == kDeliveryChallan &&
             cnYear.exists(QStringLiteral("SELECT 1 FROM SP WHERE DocId = ? AND DCGRN = ?"),
                           {kSalesBill, spId})) {
             return refused(QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."),
-                           kValidation, ui::mb::Critical);
+                           kValidation, docservices::Tone::Error);
         }
         const StoreResult allowed = CheckDelete(ReadUse(cnYear, cnMaster, ctx, spId, docId));
         if (!allowed.ok) return allowed;

@@ -52,12 +52,12 @@ qint64 ProposeDocNo(db::Connection& cnYear, const InvoiceContext& ctx, const QSt
                     int docId = kPurchaseInvoice);
 
 // The outcome of a save or delete: on failure nothing was written and
-// `message` (with its title and icon) tells the user why.
+// `message` (with its title and tone) tells the user why.
 struct StoreResult {
     bool ok = false;
     QString message;
     QString title; // empty: the application's title
-    int icon = 0;
+    docservices::Tone tone = docservices::Tone::Plain;
 };
 
 struct SaveRequest {

@@ -6,6 +6,7 @@
 #include "core/VLFrmChk.h"
 #include "core/WindowRegistry.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxWindow.h"
 #include "platform/ui/Unload.h"
 
 #include <QApplication>

@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMap>
 
 #include <algorithm>
 #include <cstdio>
@@ -365,19 +363,6 @@ void LoadCompInfo(int newId, db::Connection& cnSys) {
     strCompEccNo = rs["EccNo"].toString();
     strCompCstNo = rs["CSTNo"].toString();
     strCompSstNo = rs["SSTNo"].toString();
-}
-
-void ToggleStatusFlag(QWidget* window, int code) {
-    static QMap<int, int> flags{{1, 0}, {2, 0}, {5, 0}, {6, 0}, {26, 0}, {27, 0}};
-    if (!flags.contains(code)) return;
-    int& f = flags[code];
-    f = (f == 1) ? 2 : 1;
-    if (!window) return;
-    if (auto* lbl = window->findChild<QLabel*>(QStringLiteral("lblStts"))) {
-        QPalette p = lbl->palette();
-        p.setColor(QPalette::WindowText, f == 2 ? QColor(255, 0, 0) : QColor(0, 255, 0));
-        lbl->setPalette(p);
-    }
 }
 
 } // namespace Startup

@@ -55,7 +55,4 @@ void LoadCompInfo(int newId, db::Connection& cnSys);
 // (its year list) compare it to know when to read again.
 unsigned long long SelectionSerial();
 
-// Nothing calls this: flips a per-code flag and colours the window's lblStts.
-void ToggleStatusFlag(QWidget* window, int code);
-
 } // namespace Startup

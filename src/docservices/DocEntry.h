@@ -19,6 +19,10 @@ class Connection;
 
 namespace docservices {
 
+// How a message reads; the window shows it with the matching icon
+// (ToneIcon). Plain: no icon.
+enum class Tone { Plain, Error, Warning, Information };
+
 // A stored document of the series, for the browse arrows.
 struct DocRef {
     qint32 id = 0;
@@ -40,26 +44,26 @@ struct DocNumber {
 
 // How a stored document is used by later ones.
 struct DocUse {
-    bool used = false;         // a later document took from it
-    bool scheduled = false;    // a schedule hangs on it
-    QString editRefusal;       // not empty: it may not be edited, and why
-    QString deleteRefusal;     // not empty: it may not be deleted, and why
-    int deleteRefusalIcon = 0; // its icon; 0 for the error icon
+    bool used = false;                    // a later document took from it
+    bool scheduled = false;               // a schedule hangs on it
+    QString editRefusal;                  // not empty: it may not be edited, and why
+    QString deleteRefusal;                // not empty: it may not be deleted, and why
+    Tone deleteRefusalTone = Tone::Error; // how the refusal reads
 };
 
 // The outcome of a check, a save or a delete. A failed save or delete rolled
-// its transaction back; `message` (with title and icon) says why.
+// its transaction back; `message` (with title and tone) says why.
 struct DocOutcome {
     bool ok = false;
     QString message;
     QString title;
-    int icon = 0;
+    Tone tone = Tone::Plain;
     bool busy = false; // another user held the file past the wait
     qint32 id = 0;     // the document written
     QString number;    // its number as the user reads it ("PO/12")
     QString notice;    // shown after a save that went through (renumbered ...)
     QString noticeTitle;
-    int noticeIcon = 0;
+    Tone noticeTone = Tone::Plain;
 };
 
 class DocEntry {
@@ -132,14 +136,14 @@ private:
 // no prefix as "12".
 QString DocNumberText(const QString& prefix, qint64 no);
 
-// A store's result with ok, message, title and icon as the window reads it.
+// A store's result with ok, message, title and tone as the window reads it.
 template <typename Result> DocOutcome StoreOutcome(const Result& r) {
     DocOutcome o;
     o.ok = r.ok;
     if (!r.ok) {
         o.message = r.message;
         o.title = r.title;
-        o.icon = r.icon;
+        o.tone = r.tone;
     }
     return o;
 }

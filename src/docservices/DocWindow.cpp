@@ -1,4 +1,5 @@
 #include "docservices/DocWindow.h"
+#include "docservices/ToneIcon.h"
 
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
@@ -625,9 +626,8 @@ std::optional<DocUse> DocWindow::readUse(bool forDelete) {
     }
     const QString& refusal = forDelete ? use.deleteRefusal : use.editRefusal;
     if (refusal.isEmpty()) return use;
-    const int icon =
-        !forDelete ? ui::mb::Information : (use.deleteRefusalIcon ? use.deleteRefusalIcon : ui::mb::Critical);
-    ui::MsgBox(refusal, icon, QStringLiteral("Validation Message"));
+    ui::MsgBox(refusal, ToneIcon(forDelete ? use.deleteRefusalTone : Tone::Information),
+               QStringLiteral("Validation Message"));
     return std::nullopt;
 }
 
@@ -678,7 +678,7 @@ void DocWindow::cmdDelete_Click() {
 bool DocWindow::ChkBeforeSave() {
     const DocOutcome r = docEntry().check();
     if (r.ok) return true;
-    ui::MsgBox(r.message, r.icon ? r.icon : ui::mb::Information, r.title);
+    ui::MsgBox(r.message, ToneIcon(r.tone == Tone::Plain ? Tone::Information : r.tone), r.title);
     return false;
 }
 
@@ -692,7 +692,7 @@ void DocWindow::showSaveRefusal(const DocOutcome& r) {
         ui::MsgBox(BusyText(), ui::mb::Exclamation,
                    r.title.isEmpty() ? QStringLiteral("Save Error") : r.title);
     else
-        ui::MsgBox(r.message, r.icon, r.title);
+        ui::MsgBox(r.message, ToneIcon(r.tone), r.title);
 }
 
 bool DocWindow::prepareSave() {
@@ -722,7 +722,7 @@ bool DocWindow::SaveDocument() {
     setStatus(number.isEmpty() ? QStringLiteral("%1 saved.").arg(docEntry().docName())
                                : QStringLiteral("%1 No. %2 saved.").arg(docEntry().docName(), number));
     saved(r);
-    if (!r.notice.isEmpty()) ui::MsgBox(r.notice, r.noticeIcon, r.noticeTitle);
+    if (!r.notice.isEmpty()) ui::MsgBox(r.notice, ToneIcon(r.noticeTone), r.noticeTitle);
     return true;
 }
 

@@ -77,7 +77,7 @@ public:
                                          "saved and were not changed.\n")
                               .arg(last.written);
         r.message += last.error->description();
-        r.icon = ui::mb::Critical;
+        r.tone = docservices::Tone::Error;
         return r;
     }
 };

@@ -47,7 +47,7 @@ template <typename Result> void noteRenumbered(DocOutcome& o, const Result& r) {
     if (!r.renumbered) return;
     o.notice = r.message;
     o.noticeTitle = r.title;
-    o.noticeIcon = r.icon;
+    o.noticeTone = r.tone;
 }
 
 } // namespace

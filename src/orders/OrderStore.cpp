@@ -5,7 +5,6 @@
 #include "docservices/StoreChecks.h"
 #include "orders/ChargeChain.h"
 #include "platform/db/Values.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QHash>
 
@@ -390,11 +389,11 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
     const Footer& f = req.doc.footer;
     const bool takesLinks = req.isNew && h.sttsId.trimmed() == kFromLinks;
     const QString validation = QStringLiteral("Validation Message");
-    auto refused = [&r](const QString& text, const QString& title, int icon) {
+    auto refused = [&r](const QString& text, const QString& title, docservices::Tone tone) {
         r = SaveResult{};
         r.message = text;
         r.title = title;
-        r.icon = icon;
+        r.tone = tone;
         return r;
     };
     try {
@@ -407,7 +406,8 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             pref = h.docPref;
             no = h.docNo;
             r.typedNo = no;
-            if (no > kMaxDocNo) return refused(NumberTooLargeText(pref, no), validation, ui::mb::Exclamation);
+            if (no > kMaxDocNo)
+                return refused(NumberTooLargeText(pref, no), validation, docservices::Tone::Warning);
             // The number again, inside the transaction: active and cancelled documents keep theirs.
             if (cnYear.exists(
                     QStringLiteral("SELECT 1 FROM SPOrd WHERE NewId = ? AND OldId = ? AND %1 AND %2 "
@@ -415,7 +415,8 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
                         .arg(kOfKinds, kSamePrefix),
                     QVariantList{ctx.newId, ctx.oldId} + kindIds(ctx) + QVariantList{pref, no})) {
                 const qint64 top = maxDocNo(cnYear, ctx, pref);
-                if (top >= kMaxDocNo) return refused(NoNumberLeftText(pref), validation, ui::mb::Exclamation);
+                if (top >= kMaxDocNo)
+                    return refused(NoNumberLeftText(pref), validation, docservices::Tone::Warning);
                 no = top + 1;
                 r.renumbered = true;
             }
@@ -424,7 +425,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             const docservices::Shown was = compareStored(cnYear, stored, h.spOrdId, req.shown);
             if (was != docservices::Shown::Same)
                 return refused(refusalText(ctx, stored, req.shown, was, "save"), QString(),
-                               ui::mb::Exclamation);
+                               docservices::Tone::Warning);
             id = h.spOrdId;
             pref = stored->docPref;
             no = stored->docNo;
@@ -432,10 +433,10 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             // schedule for the order, or drawn on it, since it was loaded.
             const OrderUse use = ReadUse(cnYear, cnMaster, ctx, id);
             if (use.scheduled && scheduleLocksChanged(cnYear, id, h))
-                return refused(ScheduledMeanwhileText(), validation, ui::mb::Exclamation);
+                return refused(ScheduledMeanwhileText(), validation, docservices::Tone::Warning);
             if (use.forbidEdit)
                 return refused(QStringLiteral("In Link defination it is defined that it can not be Edited."),
-                               validation, ui::mb::Information);
+                               validation, docservices::Tone::Information);
         }
         if (takesLinks && req.agQDefId <= 0)
             throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));
@@ -572,20 +573,20 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
         if (r.renumbered) {
             r.message = RenumberedText(r);
             r.title = QStringLiteral("Informative message");
-            r.icon = ui::mb::Information;
+            r.tone = docservices::Tone::Information;
         }
     } catch (const LnkMdl::LinkRefused& e) {
         r = SaveResult{};
         r.message = LnkMdl::saveErrorText();
         r.detail = RefusalText(e, req.doc.lines);
         r.title = QStringLiteral("Save Error");
-        r.icon = ui::mb::Information;
+        r.tone = docservices::Tone::Information;
     } catch (const std::exception& e) {
         r = SaveResult{};
         r.message =
             dbErrorText(QStringLiteral("The %1 could not be saved; nothing was written.").arg(noun(ctx)), e);
         r.title = QStringLiteral("Save Error");
-        r.icon = ui::mb::Critical;
+        r.tone = docservices::Tone::Error;
         r.busy = docservices::IsBusyError(e);
     }
     return r;
@@ -601,20 +602,20 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
         if (const docservices::Shown was = compareStored(cnYear, stored, spOrdId, shown);
             was != docservices::Shown::Same) {
             r.message = refusalText(ctx, stored, shown, was, "delete");
-            r.icon = ui::mb::Exclamation;
+            r.tone = docservices::Tone::Warning;
             return r;
         }
         const OrderUse use = ReadUse(cnYear, cnMaster, ctx, spOrdId);
         if (use.scheduled) {
             r.message = QStringLiteral("Can't Delete. Schedule is defined for this order.");
             r.title = validation;
-            r.icon = ui::mb::Critical;
+            r.tone = docservices::Tone::Error;
             return r;
         }
         if (use.forbidDelete) {
             r.message = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
             r.title = validation;
-            r.icon = ui::mb::Critical;
+            r.tone = docservices::Tone::Error;
             return r;
         }
         cnYear.execute(QStringLiteral("DELETE FROM SPOrd WHERE SPOrdId = ?"), {spOrdId});
@@ -637,7 +638,7 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
         r.message = dbErrorText(
             QStringLiteral("The %1 could not be deleted; nothing was changed.").arg(noun(ctx)), e);
         r.title = QStringLiteral("Delete Error");
-        r.icon = ui::mb::Critical;
+        r.tone = docservices::Tone::Error;
         r.busy = docservices::IsBusyError(e);
     }
     return r;
@@ -656,20 +657,20 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
         if (const docservices::Shown was = compareStored(cnYear, stored, spOrdId, shown);
             was != docservices::Shown::Same) {
             r.message = refusalText(ctx, stored, shown, was, "cancel");
-            r.icon = ui::mb::Exclamation;
+            r.tone = docservices::Tone::Warning;
             return r;
         }
         if (ctx.kinds.cancelledId <= 0) {
             r.message = QStringLiteral("This document can not be canceled.");
             r.title = QStringLiteral("Informative message");
-            r.icon = ui::mb::Information;
+            r.tone = docservices::Tone::Information;
             return r;
         }
         if (LnkMdl::IsUsed(cnYear, kOrderFamily, spOrdId)) {
             r.message =
                 QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled.");
             r.title = QStringLiteral("Informative message");
-            r.icon = ui::mb::OKOnly;
+            r.tone = docservices::Tone::Plain;
             return r;
         }
         const OrderKinds& k = ctx.kinds;
@@ -683,7 +684,7 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
             r.message =
                 QStringLiteral("Can't uncancel this order: an active order already has the same number.");
             r.title = QStringLiteral("Validation Message");
-            r.icon = ui::mb::Information;
+            r.tone = docservices::Tone::Information;
             return r;
         }
         cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = ? WHERE SPOrdId = ?"), {newDocId, spOrdId});
@@ -694,13 +695,13 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
         r.newDocId = newDocId;
         r.message = QStringLiteral("This document has been canceled successfully.");
         r.title = QStringLiteral("Informative message");
-        r.icon = ui::mb::Information;
+        r.tone = docservices::Tone::Information;
     } catch (const std::exception& e) {
         r = CancelResult{};
         r.message = dbErrorText(
             QStringLiteral("The order could not be cancelled or uncancelled; nothing was changed."), e);
         r.title = QStringLiteral("Informative message");
-        r.icon = ui::mb::Critical;
+        r.tone = docservices::Tone::Error;
     }
     return r;
 }

@@ -94,12 +94,12 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
 // ---- writes
 
 // The outcome of a save, delete or cancel: on failure the transaction was
-// rolled back and `message` (with its title and icon) tells the user why.
+// rolled back and `message` (with its title and tone) tells the user why.
 struct StoreResult {
     bool ok = false;
     QString message;
     QString title;
-    int icon = 0;
+    docservices::Tone tone = docservices::Tone::Plain;
     bool busy = false; // another user held the file past the wait
     QString detail;    // what the window adds below the message (which product, how much)
 };

@@ -4,7 +4,6 @@
 #include "docservices/LnkMdl.h"
 #include "docservices/StoreChecks.h"
 #include "platform/db/Values.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QHash>
 
@@ -282,11 +281,11 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                        const SchDoc& doc, bool isNew, const std::optional<docservices::DocNumber>& shown) {
     SchResult r;
     const SchHeader& h = doc.header;
-    auto refuse = [&r](const QString& text, const QString& title, int icon) {
+    auto refuse = [&r](const QString& text, const QString& title, docservices::Tone tone) {
         r = SchResult{};
         r.message = text;
         r.title = title;
-        r.icon = icon;
+        r.tone = tone;
         return r;
     };
     try {
@@ -295,10 +294,10 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
         if (!order)
             return refuse(
                 QStringLiteral("The order of this schedule was not found in this company and year."),
-                QStringLiteral("Validation Message"), ui::mb::Exclamation);
+                QStringLiteral("Validation Message"), docservices::Tone::Warning);
         if (order->docId == kCancelledOrder)
             return refuse(QStringLiteral("This order is cancelled. A schedule can not be made for it."),
-                          QStringLiteral("Validation Message"), ui::mb::Exclamation);
+                          QStringLiteral("Validation Message"), docservices::Tone::Warning);
 
         qint32 id = 0;
         qint64 no = 0;
@@ -307,7 +306,7 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
             no = h.schNo.trimmed().toLongLong(&whole);
             if (!whole || no > kMaxSchNo)
                 return refuse(NumberTooLargeText(h.schNo), QStringLiteral("Validation Message"),
-                              ui::mb::Exclamation);
+                              docservices::Tone::Warning);
             id = db::nextKey32(cnYear, QStringLiteral("SPOrdSch"), QStringLiteral("SPOrdSchId"));
             r.typedNo = no;
             if (cnYear.exists(QStringLiteral("SELECT 1 FROM SPOrdSch WHERE DocId = 2 AND %1 AND SchNo = ?")
@@ -316,7 +315,7 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                 const qint64 top = maxSchNo(cnYear);
                 if (top >= kMaxSchNo)
                     return refuse(NoNumberLeftText(), QStringLiteral("Validation Message"),
-                                  ui::mb::Exclamation);
+                                  docservices::Tone::Warning);
                 no = top + 1;
                 r.renumbered = true;
             }
@@ -328,7 +327,7 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
             id = h.spOrdSchId;
             const docservices::Shown was = compareStored(cnYear, ctx, id, shown);
             if (was != docservices::Shown::Same)
-                return refuse(docservices::SaveRefusalText(was), QString(), ui::mb::Exclamation);
+                return refuse(docservices::SaveRefusalText(was), QString(), docservices::Tone::Warning);
             no = db::readId(
                 cnYear.scalar(QStringLiteral("SELECT SchNo FROM SPOrdSch WHERE SPOrdSchId = ?"), {id}),
                 QStringLiteral("SPOrdSch.SchNo"));
@@ -348,7 +347,7 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                         QStringLiteral("Quantity of product %1 can not be less than %2, "
                                        "which later documents have already taken.")
                             .arg(code.isEmpty() ? QString::number(it.key()) : code, it.value().toString(2)),
-                        QStringLiteral("Validation Message"), ui::mb::Information);
+                        QStringLiteral("Validation Message"), docservices::Tone::Information);
                 }
             }
             cnYear.execute(
@@ -403,11 +402,11 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
         if (r.renumbered) {
             r.message = RenumberedText(r);
             r.title = QStringLiteral("Informative message");
-            r.icon = ui::mb::Information;
+            r.tone = docservices::Tone::Information;
         }
     } catch (const std::exception& e) {
         refuse(errorText(QStringLiteral("The schedule could not be saved; nothing was written."), e),
-               QStringLiteral("Save Error"), ui::mb::Critical);
+               QStringLiteral("Save Error"), docservices::Tone::Error);
         r.busy = docservices::IsBusyError(e);
     }
     return r;
@@ -421,14 +420,14 @@ StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint
         if (const docservices::Shown was = compareStored(cnYear, ctx, spOrdSchId, shown);
             was != docservices::Shown::Same) {
             r.message = docservices::DeleteRefusalText(was);
-            r.icon = ui::mb::Exclamation;
+            r.tone = docservices::Tone::Warning;
             return r;
         }
         if (ScheduleUsed(cnYear, spOrdSchId)) {
             r.message =
                 QStringLiteral("Can't Delete. Later documents have already taken products of this schedule.");
             r.title = QStringLiteral("Validation Message");
-            r.icon = ui::mb::Critical;
+            r.tone = docservices::Tone::Error;
             return r;
         }
         cnYear.execute(QStringLiteral("DELETE FROM SPOrdSch WHERE SPOrdSchId = ?"), {spOrdSchId});
@@ -441,7 +440,7 @@ StoreResult DeleteSchedule(db::Connection& cnYear, const OrderContext& ctx, qint
         r = StoreResult{};
         r.message = errorText(QStringLiteral("The schedule could not be deleted; nothing was changed."), e);
         r.title = QStringLiteral("Delete Error");
-        r.icon = ui::mb::Critical;
+        r.tone = docservices::Tone::Error;
         r.busy = docservices::IsBusyError(e);
     }
     return r;

@@ -8,6 +8,7 @@
 #include "core/QAUtil01.h"
 #include "core/WindowRegistry.h"
 #include "docservices/SearchDialogs.h"
+#include "docservices/ToneIcon.h"
 #include "docservices/mdlLinkQry.h"
 #include "docservices/mdlTextPrint.h"
 #include "platform/ui/DatePicker.h"
@@ -311,7 +312,7 @@ void frmPOKMV::cmdCanPO_Click() {
     }
     const CancelResult r =
         CancelOrder(Globals::cnYear, context(), m_bAddNew ? 0 : lngTrnId, docEntry().shown());
-    if (!r.message.isEmpty()) ui::MsgBox(r.message, r.icon, r.title);
+    if (!r.message.isEmpty()) ui::MsgBox(r.message, docservices::ToneIcon(r.tone), r.title);
     if (!r.ok) return;
     toIdle();
     TxtDocPrefix->setFocus();

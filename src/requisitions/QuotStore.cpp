@@ -4,7 +4,6 @@
 #include "core/mdlDate.h"
 #include "docservices/StoreChecks.h"
 #include "platform/db/Values.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QStringList>
 
@@ -30,7 +29,7 @@ struct Refused {
 QuotResult failure(const std::exception& e, const QString& doing) {
     QuotResult r;
     r.title = QStringLiteral("Save Error");
-    r.icon = ui::mb::Critical;
+    r.tone = docservices::Tone::Error;
     // A full disk, an unwritable folder, a number in use or no key left: said as what happened.
     if (const QString plain = docservices::FailureText(e); !plain.isEmpty()) {
         r.message = plain;
@@ -41,7 +40,7 @@ QuotResult failure(const std::exception& e, const QString& doing) {
                              : QString::fromLocal8Bit(e.what());
     r.message = QStringLiteral("Can't %1 the quotation; nothing was changed.\n%2").arg(doing, detail);
     r.title = QStringLiteral("Save Error");
-    r.icon = ui::mb::Critical;
+    r.tone = docservices::Tone::Error;
     return r;
 }
 
@@ -248,7 +247,7 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
     if (!r.check.ok) {
         r.message = r.check.message;
         r.title = kQuotCheckTitle;
-        r.icon = ui::mb::Information;
+        r.tone = docservices::Tone::Information;
         return r;
     }
     const QuotHeader& h = doc.header;
@@ -266,14 +265,16 @@ QuotSaveResult SaveQuotation(db::Connection& cnYear, db::Connection& cnMaster, c
             const QString validation = QStringLiteral("Validation Message");
             // The number again, inside the transaction: another user may have taken it.
             const bills::NewNumber n = numbers(cnYear, ctx).forNew(pref, no);
-            if (!n.refusal.isEmpty()) throw Refused{{false, n.refusal, validation, ui::mb::Exclamation}};
+            if (!n.refusal.isEmpty())
+                throw Refused{{false, n.refusal, validation, docservices::Tone::Warning}};
             no = n.no;
             renumbered = n.renumbered;
         } else {
             spId = h.spId;
             if (const docservices::Shown was = compareOurs(cnYear, ctx, spId, shown);
                 was != docservices::Shown::Same)
-                throw Refused{{false, docservices::SaveRefusalText(was), QString(), ui::mb::Exclamation}};
+                throw Refused{
+                    {false, docservices::SaveRefusalText(was), QString(), docservices::Tone::Warning}};
             db::Recordset stored =
                 cnYear.query(QStringLiteral("SELECT DocPref, DocNo FROM SP WHERE SPId = ?"), {spId});
             pref = stored.value(0).toString();
@@ -330,7 +331,7 @@ QuotResult DeleteQuotation(db::Connection& cnYear, const QuotContext& ctx, qint3
         if (const docservices::Shown was = compareOurs(cnYear, ctx, spId, shown);
             was != docservices::Shown::Same) {
             r.message = docservices::DeleteRefusalText(was);
-            r.icon = ui::mb::Exclamation;
+            r.tone = docservices::Tone::Warning;
             return r;
         }
         cnYear.execute(QStringLiteral("DELETE FROM SPDet WHERE SPId = ?"), {spId});

@@ -61,7 +61,7 @@ struct QuotResult {
     bool ok = false;
     QString message; // why nothing was written
     QString title;   // empty: the application's title
-    int icon = 0;    // ui::mb icon value
+    docservices::Tone tone = docservices::Tone::Plain;
 };
 
 struct QuotSaveResult : QuotResult {

@@ -10,8 +10,6 @@
 #include <QList>
 #include <QString>
 
-class QWidget;
-
 namespace sales {
 
 struct ChallanMatch {
@@ -27,9 +25,5 @@ struct ChallanMatch {
 // and number. `cnMaster` (may be null) names their parties. Throws db::DbError.
 QList<ChallanMatch> MatchChallans(db::Connection& cnYear, db::Connection* cnMaster, int newId, int oldId,
                                   const QString& prefixAndNo);
-
-// Lets the user choose one of the challans in a modal list and returns its
-// SPId; 0 when the user cancels.
-qint32 ChooseChallan(const QList<ChallanMatch>& matches, QWidget* parent = nullptr);
 
 } // namespace sales

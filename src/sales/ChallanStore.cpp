@@ -4,7 +4,6 @@
 #include "bills/LinkSource.h"
 #include "bills/SpNumbers.h"
 #include "platform/db/Values.h"
-#include "platform/ui/MsgBox.h"
 
 namespace sales {
 
@@ -158,7 +157,7 @@ bills::InvoiceContext storeContext(const ChallanContext& ctx) {
 }
 
 ChallanResult result(const bills::StoreResult& r) {
-    return {r.ok, r.message, r.title, r.icon};
+    return {r.ok, r.message, r.title, r.tone};
 }
 
 } // namespace
@@ -185,7 +184,7 @@ ChallanResult CheckEdit(const QString& sttsId, const ChallanUse& use) {
 ChallanResult CheckDelete(const ChallanUse& use) {
     if (use.billed)
         return {false, QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."),
-                kChallanRuleTitle, ui::mb::Critical};
+                kChallanRuleTitle, docservices::Tone::Error};
     bills::InvoiceUse i;
     i.used = use.drawn;
     i.forbidEdit = use.forbidEdit;

@@ -68,7 +68,7 @@ struct ChallanResult {
     bool ok = false;
     QString message;
     QString title; // empty: the application's title
-    int icon = 0;  // ui::mb icon value
+    docservices::Tone tone = docservices::Tone::Plain;
 };
 ChallanResult CheckEdit(const QString& sttsId, const ChallanUse& use);
 ChallanResult CheckDelete(const ChallanUse& use);

@@ -2,7 +2,6 @@
 
 #include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
-#include "platform/ui/MsgBox.h"
 
 using namespace orders;
 
@@ -25,7 +24,7 @@ template <typename Result> Result refusal(const QString& text) {
     Result r;
     r.message = text;
     r.title = kValidation;
-    r.icon = ui::mb::Information;
+    r.tone = docservices::Tone::Information;
     return r;
 }
 
@@ -42,7 +41,7 @@ Result inOneTransaction(db::Connection& cn, const QString& what, const QString& 
         r = Result{};
         r.message = failureText(what, e);
         r.title = title;
-        r.icon = ui::mb::Critical;
+        r.tone = docservices::Tone::Error;
         r.busy = docservices::IsBusyError(e);
     }
     return r;
@@ -73,7 +72,7 @@ DocUse SalesOrderDocEntry::use(qint32 id) {
         d.editRefusal = QStringLiteral("Can't Edit. Amendment found for this order.");
         if (!d.scheduled) {
             d.deleteRefusal = QStringLiteral("Can't Delete. Amendment found for this order.");
-            d.deleteRefusalIcon = ui::mb::Information;
+            d.deleteRefusalTone = docservices::Tone::Information;
         }
     }
     return d;

@@ -24,6 +24,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
 #include "sales/ChallanCopy.h"
+#include "sales/ChallanPick.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -10,7 +10,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
-#include "sales/ChallanMatch.h"
+#include "sales/ChallanPick.h"
 
 #include <QCheckBox>
 #include <QComboBox>

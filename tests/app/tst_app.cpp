@@ -9,6 +9,7 @@
 #include "core/MDIPur.h"
 #include "core/Paths.h"
 #include "core/Startup.h"
+#include "core/StartupWindow.h"
 #include "core/VLFrmChk.h"
 #include "core/WindowRegistry.h"
 

@@ -665,7 +665,7 @@ void TestInvoiceStore::linkedSaveRefusedWhenQuantityTakenMeanwhile() {
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
     QCOMPARE(r.title, QStringLiteral("Save Error"));
-    QCOMPARE(r.icon, int(ui::mb::Information));
+    QCOMPARE(r.tone, docservices::Tone::Information);
     QCOMPARE(invoiceRows(), before);
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
 
@@ -782,7 +782,7 @@ void TestInvoiceStore::failureMidwayLeavesNothing() {
     QVERIFY2(r.message.startsWith(QStringLiteral("(Saving): injected failure")), qPrintable(r.message));
     QVERIFY(r.message.endsWith(QStringLiteral("Please save this bill after some time.")));
     QCOMPARE(r.title, QStringLiteral("Informative message"));
-    QCOMPARE(r.icon, int(ui::mb::Exclamation));
+    QCOMPARE(r.tone, docservices::Tone::Warning);
     QVERIFY(!cnYear.inTransaction());
     QCOMPARE(invoiceRows(), before);
     cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
@@ -853,7 +853,7 @@ void TestInvoiceStore::lockedByAnotherUser() {
                             "bill after some time. Id:\n%1")
                  .arg(first.spId));
     QCOMPARE(r.title, QStringLiteral("Help message - Save bill after some time"));
-    QCOMPARE(r.icon, int(ui::mb::Information));
+    QCOMPARE(r.tone, docservices::Tone::Information);
 
     const StoreResult del = DeleteInvoice(cnYear, cnMaster, kCtx, first.spId);
     QVERIFY(!del.ok);
@@ -877,7 +877,7 @@ void TestInvoiceStore::editOfAnInvoiceDeletedMeanwhile() {
     const SaveResult r = save(d, false);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
-    QCOMPARE(r.icon, int(ui::mb::Exclamation));
+    QCOMPARE(r.tone, docservices::Tone::Warning);
     QVERIFY(r.title.isEmpty());
     QCOMPARE(invoiceRows(), before);
 }
@@ -940,7 +940,7 @@ void TestInvoiceStore::editAndDeleteOfAKeyGivenToAnotherInvoice() {
     QCOMPARE(r.ok, !replaced);
     if (replaced) {
         QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
-        QCOMPARE(r.icon, int(ui::mb::Exclamation));
+        QCOMPARE(r.tone, docservices::Tone::Warning);
         QCOMPARE(invoiceRows(), before);
         QCOMPARE(
             one(QStringLiteral("SELECT group_concat(PrdId || ':' || Qty, ' ') FROM SPDet WHERE SPId = ?"),
@@ -1160,7 +1160,7 @@ void TestInvoiceStore::editAndDeleteRules() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {r.spId}), canDelete ? 0 : 1);
     if (!canDelete) {
         QCOMPARE(del.message, QStringLiteral("In Link defination it is defined that it can not be Deleted."));
-        QCOMPARE(del.icon, int(ui::mb::Critical));
+        QCOMPARE(del.tone, docservices::Tone::Error);
     } else if (drawnOn) {
         // The later document's record of what it took stays.
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM LnkTrn2 WHERE LnkTrn2Id = 900")), 1);

@@ -4,6 +4,8 @@
 #include "Prompts.h"
 #include "TestMain.h"
 #include "docservices/DocWindow.h"
+#include "docservices/ToneIcon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QTest>
 
@@ -20,6 +22,21 @@ struct Parts : docservices::DocWindow {
 class TestDocWindowParts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The icon each tone of a store's message is shown with.
+    void toneIcon_data() {
+        QTest::addColumn<docservices::Tone>("tone");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("plain") << docservices::Tone::Plain << 0;
+        QTest::newRow("error") << docservices::Tone::Error << ui::mb::Critical;
+        QTest::newRow("warning") << docservices::Tone::Warning << ui::mb::Exclamation;
+        QTest::newRow("information") << docservices::Tone::Information << ui::mb::Information;
+    }
+    void toneIcon() {
+        QFETCH(docservices::Tone, tone);
+        QFETCH(int, icon);
+        QCOMPARE(docservices::ToneIcon(tone), icon);
+    }
+
     void rowLefts_data() {
         QTest::addColumn<int>("left");
         QTest::addColumn<QList<int>>("widths");

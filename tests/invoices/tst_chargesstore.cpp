@@ -396,7 +396,7 @@ void TestChargesStore::editOfAnInvoiceDeletedMeanwhile() {
     const SaveResult e = save(inv, false);
     QVERIFY(!e.ok);
     QCOMPARE(e.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
-    QCOMPARE(e.icon, int(ui::mb::Exclamation));
+    QCOMPARE(e.tone, docservices::Tone::Warning);
     QCOMPARE(invoiceRows(), before);
 }
 

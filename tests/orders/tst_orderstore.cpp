@@ -507,7 +507,7 @@ void TestOrderStore::editOfADeletedOrder() {
     const SaveResult r = SaveOrder(cnYear, cnMaster, kCtx, req);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
-    QCOMPARE(r.icon, int(ui::mb::Exclamation));
+    QCOMPARE(r.tone, docservices::Tone::Warning);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId = 3")), 3);
 }
 

@@ -323,7 +323,7 @@ private Q_SLOTS:
         const QuotSaveResult s = SaveQuotation(cnYear, cnMaster, kCtx, d, false, kFrom, kTo);
         QVERIFY(!s.ok);
         QCOMPARE(s.message, QStringLiteral("Can't save. Somebody else has deleted this record."));
-        QCOMPARE(s.icon, ui::mb::Exclamation);
+        QCOMPARE(s.tone, docservices::Tone::Warning);
         const QuotResult del = DeleteQuotation(cnYear, kCtx, 9100);
         QVERIFY(!del.ok);
         QCOMPARE(rowsOf(9100), 2);
@@ -402,7 +402,7 @@ private Q_SLOTS:
         cnYear.execute(QStringLiteral("DROP TRIGGER injected"));
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(QLatin1String("injected failure")), qPrintable(r.message));
-        QCOMPARE(r.icon, ui::mb::Critical);
+        QCOMPARE(r.tone, docservices::Tone::Error);
         QVERIFY(!cnYear.inTransaction());
         QCOMPARE(allRows(), before);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SP WHERE DocPref = 'TQ/' AND DocNo = 2")), 0);

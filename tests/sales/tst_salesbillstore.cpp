@@ -503,7 +503,7 @@ void TestSalesBillStore::oneChallanIsBilledOnce() {
     } else {
         QCOMPARE(b.message, QStringLiteral("For this DC, Sales invoice is already prepared."));
         QCOMPARE(b.title, QStringLiteral("Validation Message"));
-        QCOMPARE(b.icon, int(ui::mb::Information));
+        QCOMPARE(b.tone, docservices::Tone::Information);
     }
     QCOMPARE(allRows(), before);
     QVERIFY(!ChallanBillable(other, kCtx, dc.spId, 0));
@@ -620,7 +620,7 @@ void TestSalesBillStore::billedChallanIsNotDeleted() {
     QVERIFY(!del.ok);
     QCOMPARE(del.message, QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."));
     QCOMPARE(del.title, QStringLiteral("Validation Message"));
-    QCOMPARE(del.icon, int(ui::mb::Critical));
+    QCOMPARE(del.tone, docservices::Tone::Error);
     QCOMPARE(allRows(), before);
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, bill.spId, kSalesBill).ok);
     QVERIFY(DeleteInvoice(cnYear, cnMaster, kCtx, dc.spId, kDeliveryChallan).ok);

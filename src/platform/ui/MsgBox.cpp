@@ -1,16 +1,15 @@
 #include "platform/ui/MsgBox.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
+#include <QStringList>
+
+#include <cstdio>
 
 namespace ui {
 
 namespace {
 QString g_title;
 PromptHandler g_handler;
-QPointer<QWidget> g_parent;
+PromptHandler g_boxes;
 } // namespace
 
 QString applicationTitle() {
@@ -25,8 +24,8 @@ void setPromptHandler(PromptHandler handler) {
 void clearPromptHandler() {
     g_handler = nullptr;
 }
-void setPromptParent(QWidget* parent) {
-    g_parent = parent;
+void setMessageBoxes(PromptHandler boxes) {
+    g_boxes = std::move(boxes);
 }
 
 QString lines(std::initializer_list<QString> parts) {
@@ -36,75 +35,29 @@ QString lines(std::initializer_list<QString> parts) {
     return l.join(QLatin1Char('\n'));
 }
 
+int escapeAnswer(int flags) {
+    switch (flags & 0x7) {
+    case mb::OKCancel:
+    case mb::YesNoCancel:
+    case mb::RetryCancel:
+        return mb::Cancel;
+    case mb::YesNo:
+        return mb::No;
+    case mb::AbortRetryIgnore:
+        return mb::Abort;
+    default:
+        return mb::OK;
+    }
+}
+
 int MsgBox(const QString& text, int flags, const QString& title) {
     Prompt p{text, flags, title.isEmpty() ? g_title : title};
     if (g_handler) return g_handler(p);
-
-    QMessageBox box(g_parent ? g_parent.data() : QApplication::activeWindow());
-    box.setWindowTitle(p.title);
-    // Message texts join their lines with a bare carriage return.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    box.setText(shown);
-    switch (flags & 0x70) {
-    case mb::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case mb::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case mb::Exclamation:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case mb::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    }
-    struct B {
-        QMessageBox::StandardButton sb;
-        int result;
-    };
-    QList<B> buttons;
-    switch (flags & 0x7) {
-    case mb::OKCancel:
-        buttons = {{QMessageBox::Ok, mb::OK}, {QMessageBox::Cancel, mb::Cancel}};
-        break;
-    case mb::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, mb::Abort},
-                   {QMessageBox::Retry, mb::Retry},
-                   {QMessageBox::Ignore, mb::Ignore}};
-        break;
-    case mb::YesNoCancel:
-        buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
-        break;
-    case mb::YesNo:
-        buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}};
-        break;
-    case mb::RetryCancel:
-        buttons = {{QMessageBox::Retry, mb::Retry}, {QMessageBox::Cancel, mb::Cancel}};
-        break;
-    default:
-        buttons = {{QMessageBox::Ok, mb::OK}};
-        break;
-    }
-    for (const auto& b : buttons)
-        box.addButton(b.sb);
-    const int def = (flags & 0xF00) / 256;
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].sb);
-    // Escape answers Cancel or No where the box has one, else the only button.
-    for (const auto& b : buttons)
-        if (b.result == mb::Cancel || (b.result == mb::No && buttons.size() == 2)) box.setEscapeButton(b.sb);
-    box.exec();
-    const auto clicked = box.standardButton(box.clickedButton());
-    for (const auto& b : buttons)
-        if (b.sb == clicked) return b.result;
-    // Closed without a button: the escape answer.
-    for (const auto& b : buttons)
-        if (b.result == mb::Cancel || b.result == mb::No) return b.result;
-    return buttons.first().result;
+    if (g_boxes) return g_boxes(p);
+    // No window layer (a console tool): the text goes to stderr, the box is
+    // taken as closed.
+    std::fprintf(stderr, "%s: %s\n", qPrintable(p.title), qPrintable(text));
+    return escapeAnswer(flags);
 }
 
 } // namespace ui

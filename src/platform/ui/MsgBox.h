@@ -8,8 +8,6 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace ui {
 
 namespace mb {
@@ -41,8 +39,14 @@ using PromptHandler = std::function<int(const Prompt&)>;
 void setPromptHandler(PromptHandler handler);
 void clearPromptHandler();
 
-// The parent used for real boxes (the main window once it exists).
-void setPromptParent(QWidget* parent);
+// What shows the real boxes when no handler is installed; the window layer
+// sets it at start-up (useMessageBoxes). Without either, a box only writes
+// its text to stderr and gets the escape answer.
+void setMessageBoxes(PromptHandler boxes);
+
+// The answer of a box closed without a button: Cancel or No where it has
+// one (Abort for Abort/Retry/Ignore), else OK.
+int escapeAnswer(int flags);
 
 // Text of a box made of lines, joined with carriage returns as every
 // message text is; the box shows them as line breaks.
