@@ -87,7 +87,7 @@ QByteArray DocMark(db::Connection& cn, const DocTable& t, qint64 key) {
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.table), QLatin1String(t.key)),
         {key});
     if (head.eof()) return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
+    QCryptographicHash h(QCryptographicHash::Blake2b_256);
     addRows(h, std::move(head), t.table);
     addLines(h, cn, t, t.lines, key);
     addLines(h, cn, t, t.entries, key);
