@@ -71,6 +71,18 @@ private:
     // edit/delete password "secret", which the prompt then answers, and shown
     // in the window; its key, 0 when it could not be shown.
     qint32 shownBehindPassword();
+    // PI/<no> of party 31 on 6 May 2026, bought into account 3 against the party's `billNo`.
+    static bills::InvoiceHeader partyBill(qint64 no, const QString& billNo) {
+        bills::InvoiceHeader h;
+        h.docPref = QStringLiteral("PI/");
+        h.docNo = no;
+        h.docDate = QDate(2026, 5, 6);
+        h.actId = 31;
+        h.purActId = 3;
+        h.billNo = billNo;
+        h.billDate = h.docDate;
+        return h;
+    }
 
     std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<frmPur170EX> m_w;
@@ -542,13 +554,7 @@ qint32 TestFrmPur170EX::shownBehindPassword() {
 
     bills::SaveRequest req;
     bills::InvoiceHeader& h = req.doc.header;
-    h.docPref = QStringLiteral("PI/");
-    h.docNo = 40;
-    h.docDate = QDate(2026, 5, 6);
-    h.actId = 31;
-    h.purActId = 3;
-    h.billNo = QStringLiteral("TP-40");
-    h.billDate = h.docDate;
+    h = partyBill(40, QStringLiteral("TP-40"));
     h.chapterHead = QStringLiteral("8483");
     bills::InvoiceLine l;
     l.srNo = 1;
@@ -657,14 +663,7 @@ void TestFrmPur170EX::manyLinesShowAsStored() {
 
     constexpr int kLines = 300;
     bills::SaveRequest req;
-    bills::InvoiceHeader& h = req.doc.header;
-    h.docPref = QStringLiteral("PI/");
-    h.docNo = 41;
-    h.docDate = QDate(2026, 5, 6);
-    h.actId = 31;
-    h.purActId = 3;
-    h.billNo = QStringLiteral("MANY-1");
-    h.billDate = h.docDate;
+    req.doc.header = partyBill(41, QStringLiteral("MANY-1"));
     req.doc.charges.excRate = Currency(12);
     req.doc.footer.addOthRate = Currency(2);
     req.doc.footer.transIns = *Currency::fromString(QStringLiteral("35.40"));
