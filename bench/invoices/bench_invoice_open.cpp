@@ -6,7 +6,9 @@
 // from the call that shows the document to its window painted. Prints
 // "invoice_open_<lines>_lines: N ms" (the excise window) and the same for
 // "charges_invoice" and "salesbill", with the bare read and the ratio, and
-// "..._unfitted: N ms" with the ratio "..._fitting".
+// "..._unfitted: N ms" with the ratio "..._fitting". Ends with whether each
+// window met its goal for 1,000 lines (fitted): the excise window under
+// 100 ms, the charges-layout window and the sales bill under 50 ms.
 
 #include "BenchSupport.h"
 #include "SalesBillRequest.h"
@@ -23,6 +25,8 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 using namespace bench;
@@ -141,7 +145,10 @@ struct Opened {
     std::function<bool(qint32)> show;
 };
 
-void benchOpen(const char* kind, const Opened& w, const std::vector<std::pair<int, qint32>>& bills) {
+// The median fitted milliseconds of each size.
+std::map<int, double> benchOpen(const char* kind, const Opened& w,
+                                const std::vector<std::pair<int, qint32>>& bills) {
+    std::map<int, double> fitted;
     auto* grid = w.window->findChild<ui::FlexGrid*>(QStringLiteral("Fg"));
     if (!grid) fail(QStringLiteral("the window has no item grid"));
     w.window->resize(1100, 700);
@@ -167,12 +174,22 @@ void benchOpen(const char* kind, const Opened& w, const std::vector<std::pair<in
             bare.push_back(bareRead(spId));
         }
         grid->setFitFigures(true);
+        fitted[lines] = median(open);
         const QByteArray name =
             QStringLiteral("%1_open_%2_lines").arg(QLatin1String(kind)).arg(lines).toLatin1();
         reportAgainst(name.constData(), open, (name + "_bare_query").constData(), bare);
         report((name + "_unfitted").constData(), median(unfitted), "ms");
         ratio((name + "_fitting").constData(), median(open), median(unfitted));
     }
+    return fitted;
+}
+
+void reportGoal(const char* kind, const std::map<int, double>& fitted, double goalMs) {
+    const auto it = fitted.find(1000);
+    if (it == fitted.end()) return;
+    out() << kind << "_open goal 1000 lines under " << goalMs
+          << " ms: " << (it->second < goalMs ? "met" : "not met") << " ("
+          << QString::number(it->second, 'f', 1) << " ms)" << Qt::endl;
 }
 
 } // namespace
@@ -186,26 +203,37 @@ int main(int argc, char** argv) {
             qEnvironmentVariable("BENCH_OPEN", QStringLiteral("invoice,charges_invoice,salesbill"))
                 .split(QLatin1Char(','));
         const std::vector<int> sizes{50, 1000, 2000};
+        // The goals are printed together at the end, from the one run.
+        std::vector<std::tuple<const char*, std::map<int, double>, double>> goals;
         if (only.contains(QStringLiteral("invoice"))) {
             std::vector<std::pair<int, qint32>> bills;
             for (int n : sizes)
                 bills.emplace_back(n, exciseInvoice(products, n, purAct));
             frmPur170EX w;
-            benchOpen("invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills);
+            goals.emplace_back(
+                "invoice", benchOpen("invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills),
+                100.0);
         }
         if (only.contains(QStringLiteral("charges_invoice"))) {
             std::vector<std::pair<int, qint32>> bills;
             for (int n : sizes)
                 bills.emplace_back(n, chargesInvoice(products, n));
             frmPur170KMV w;
-            benchOpen("charges_invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills);
+            goals.emplace_back(
+                "charges_invoice",
+                benchOpen("charges_invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills),
+                50.0);
         }
         if (only.contains(QStringLiteral("salesbill"))) {
             std::vector<std::pair<int, qint32>> bills;
             for (int n : sizes)
                 bills.emplace_back(n, salesBill(products, n));
             frmSales165 w;
-            benchOpen("salesbill", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills);
+            goals.emplace_back(
+                "salesbill",
+                benchOpen("salesbill", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills), 50.0);
         }
+        for (const auto& [kind, fitted, goalMs] : goals)
+            reportGoal(kind, fitted, goalMs);
     });
 }

@@ -13,36 +13,50 @@ namespace {
 // Every column of each row the query finds, each value with its kind, so
 // that no two different rows run together alike. A null and an empty text
 // are one: the program reads them alike, and choosing a year blanks nulls.
+// Numbers go in as their bits, texts and blobs after their length; each row
+// reaches the digest in one piece.
 void addRows(QCryptographicHash& h, db::Recordset rs, const char* table) {
+    QByteArray bytes;
+    std::vector<QVariant> row, previous;
+    auto add = [&bytes](char kind, const void* data, qint64 size, bool sized) {
+        bytes.append(kind);
+        if (sized) bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+        bytes.append(static_cast<const char*>(data), qsizetype(size));
+    };
     for (; !rs.eof(); rs.next()) {
-        h.addData(QByteArrayView(table));
-        h.addData("\n");
-        for (int i = 0; i < rs.fieldCount(); ++i) {
-            const QVariant v = rs.value(i);
-            QByteArray bytes;
-            char kind = 't';
+        bytes.clear();
+        bytes.append(table);
+        bytes.append('\n');
+        rs.readRow(row, &previous);
+        for (const QVariant& v : row) {
             switch (v.typeId()) {
-            case QMetaType::LongLong:
-                kind = 'i';
-                bytes = QByteArray::number(v.toLongLong());
-                break;
-            case QMetaType::Double:
-                kind = 'r';
-                bytes = QByteArray::number(v.toDouble(), 'g', 17);
-                break;
-            case QMetaType::QByteArray:
-                kind = 'b';
-                bytes = v.toByteArray();
-                break;
-            default:
-                bytes = v.toString().toUtf8();
+            case QMetaType::LongLong: {
+                const qint64 n = v.toLongLong();
+                add('i', &n, sizeof n, false);
                 break;
             }
-            h.addData(QByteArrayView(&kind, 1));
-            h.addData(QByteArray::number(bytes.size()));
-            h.addData(":");
-            h.addData(bytes);
+            case QMetaType::Double: {
+                const double d = v.toDouble();
+                add('r', &d, sizeof d, false);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+                add('b', b.constData(), b.size(), true);
+                break;
+            }
+            case QMetaType::QString: {
+                const QString& t = *static_cast<const QString*>(v.constData());
+                add('t', t.constData(), t.size() * qint64(sizeof(QChar)), true);
+                break;
+            }
+            default:
+                add('t', "", 0, true);
+                break;
+            }
         }
+        h.addData(bytes);
+        row.swap(previous);
     }
 }
 
@@ -73,7 +87,7 @@ QByteArray DocMark(db::Connection& cn, const DocTable& t, qint64 key) {
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.table), QLatin1String(t.key)),
         {key});
     if (head.eof()) return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
+    QCryptographicHash h(QCryptographicHash::Blake2b_256);
     addRows(h, std::move(head), t.table);
     addLines(h, cn, t, t.lines, key);
     addLines(h, cn, t, t.entries, key);

@@ -129,42 +129,49 @@ std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Conn
         if (it == of.cend()) it = of.insert(id, masterText(cnMaster, sql, id));
         return *it;
     };
-    for (db::Recordset d = cnYear.query(
-             QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {spId});
-         !d.eof(); d.next()) {
+    db::Recordset d =
+        cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo, SPDetId"), {spId});
+    // Each column looked up once, not on every line.
+    const auto at = [&d](const char* column) { return d.fieldAt(QString::fromLatin1(column)); };
+    const int srNo = at("SrNo"), prdId = at("PrdId"), packId = at("PackId"), artNo = at("ArtNo"),
+              unitId = at("UnitId"), qty = at("Qty"), rate = at("Rate"), disc1Rate = at("Disc1Rate"),
+              disc1Val = at("Disc1Val"), edRate = at("EDRate"), edVal = at("EDVal"),
+              stax1Rate = at("STax1Rate"), stax1Val = at("STax1Val"), prdExt3 = at("PrdExt3"),
+              dRemark = at("DRemark"), prdExt4 = at("PrdExt4");
+    for (; !d.eof(); d.next()) {
         ChargesLine l;
-        l.srNo = d["SrNo"].toInt();
-        l.prdId = d["PrdId"].toInt();
+        l.srNo = d[srNo].toInt();
+        l.prdId = d[prdId].toInt();
         if (l.prdId == -1) {
             l.prdName = QStringLiteral("As per DC detail");
         } else {
             l.prdCode = name(QStringLiteral("SELECT PrdCode FROM PrdMst WHERE PrdId = ?"), l.prdId);
             l.prdName = name(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), l.prdId);
         }
-        l.packId = d["PackId"].toInt();
-        l.nos = cur(d["ArtNo"]);
+        l.packId = d[packId].toInt();
+        l.nos = cur(d[artNo]);
         l.packName = name(QStringLiteral("SELECT PackType FROM PackMst WHERE TypeId = ?"), l.packId);
-        l.unitId = d["UnitId"].toInt();
+        l.unitId = d[unitId].toInt();
         l.unitName = name(QStringLiteral("SELECT UnitSName FROM UnitMst WHERE UnitId = ?"), l.unitId);
-        l.qty = cur(d["Qty"]);
-        l.rate = R2(cur(d["Rate"]));
+        l.qty = cur(d[qty]);
+        l.rate = R2(cur(d[rate]));
         l.rateTaken = l.rate;
-        l.discRate = R2(cur(d["Disc1Rate"]));
-        l.discVal = R2(cur(d["Disc1Val"]));
-        l.edRate = R2(cur(d["EDRate"]));
-        l.edVal = R2(cur(d["EDVal"]));
-        l.staxRate = R2(cur(d["STax1Rate"]));
-        l.staxVal = R2(cur(d["STax1Val"]));
+        l.discRate = R2(cur(d[disc1Rate]));
+        l.discVal = R2(cur(d[disc1Val]));
+        l.edRate = R2(cur(d[edRate]));
+        l.edVal = R2(cur(d[edVal]));
+        l.staxRate = R2(cur(d[stax1Rate]));
+        l.staxVal = R2(cur(d[stax1Val]));
         const LineFigures::ChargesAmounts a = LineFigures::Charges(l.qty, l.rate, l.discVal, l.staxVal);
         l.amount = a.amount;
         l.subTotal = a.subTotal;
         l.total = a.total;
-        const QString ext3 = d["PrdExt3"].toString();
+        const QString ext3 = d[prdExt3].toString();
         const QChar code = ext3.isEmpty() ? QChar() : ext3.at(0);
         l.taxType = code == u'2' ? QStringLiteral("LST") : code == u'3' ? QStringLiteral("CST") : QString();
         l.ext3Rest = ext3.mid(1);
-        l.remark = d["DRemark"].toString();
-        l.srcSrNo = d["PrdExt4"].toString();
+        l.remark = d[dRemark].toString();
+        l.srcSrNo = d[prdExt4].toString();
         inv.lines << l;
     }
     ChargesStoredFooter(inv.lines, f);

@@ -155,6 +155,31 @@ private Q_SLOTS:
         QCOMPARE(Currency::fromVariant(qlonglong(7)), Currency(7));
     }
 
+    void currencyFixedText_data() {
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two places") << qint64(26750) << 2 << QStringLiteral("2.68");
+        QTest::newRow("negative, half away") << qint64(-26750) << 2 << QStringLiteral("-2.68");
+        QTest::newRow("below a paisa") << qint64(-40) << 2 << QStringLiteral("0.00");
+        QTest::newRow("leading zeros kept") << qint64(123) << 4 << QStringLiteral("0.0123");
+        QTest::newRow("one place") << qint64(5) << 1 << QStringLiteral("0.0");
+        QTest::newRow("no places") << qint64(-25000) << 0 << QStringLiteral("-3");
+        QTest::newRow("zero") << qint64(0) << 0 << QStringLiteral("0");
+        QTest::newRow("whole") << qint64(1000000) << 3 << QStringLiteral("100.000");
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << 4
+                                 << QStringLiteral("922337203685477.5807");
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << 4
+                                  << QStringLiteral("-922337203685477.5808");
+    }
+
+    void currencyFixedText() {
+        QFETCH(qint64, raw);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(Currency::fromRaw(raw).toString(decimals), text);
+    }
+
     void currencyRefusesWhatItCannotHold() {
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, Currency::fromDouble(1e20));
         QVERIFY_THROWS_EXCEPTION(std::overflow_error,

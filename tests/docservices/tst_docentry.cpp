@@ -3,6 +3,7 @@
 
 #include "TestMain.h"
 #include "docservices/DocEntry.h"
+#include "docservices/StoreChecks.h"
 #include "platform/db/Db.h"
 #include "platform/db/Values.h"
 
@@ -21,6 +22,8 @@ private slots:
     void storedNumber_data();
     void storedNumber();
     void busyOnlyForAnotherUsersLock();
+    void markFollowsEveryStoredValue_data();
+    void markFollowsEveryStoredValue();
 };
 
 void TestDocEntry::numberText_data() {
@@ -117,6 +120,48 @@ void TestDocEntry::busyOnlyForAnotherUsersLock() {
     QVERIFY(!docservices::IsBusyError(*outOfRange));
     QVERIFY(!docservices::IsBusyError(*badValue));
     QVERIFY(!docservices::IsBusyError(std::runtime_error("no file")));
+}
+
+void TestDocEntry::markFollowsEveryStoredValue_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("a null text made empty") << "UPDATE SPDet SET Rmk = '' WHERE Rmk IS NULL" << false;
+    QTest::newRow("a line of another bill") << "INSERT INTO SPDet VALUES (9, 2, 1, 4, 'x', NULL)" << false;
+    QTest::newRow("a real by a ten-thousandth") << "UPDATE SPDet SET Qty = 2.5001 WHERE SPDetId = 2" << true;
+    QTest::newRow("a whole number stored as a real")
+        << "UPDATE SPDet SET Qty = 3.0 WHERE SPDetId = 1" << true;
+    QTest::newRow("a text stored as a number") << "UPDATE SPDet SET Rmk = 7 WHERE SPDetId = 1" << true;
+    QTest::newRow("text moved between columns")
+        << "UPDATE SPDet SET Rmk = 'a', Pack = 'bc' WHERE SPDetId = 2" << true;
+    QTest::newRow("a blob byte") << "UPDATE SPDet SET Pack = x'0102' WHERE SPDetId = 1" << true;
+    QTest::newRow("the header") << "UPDATE SP SET DocNo = 8 WHERE SPId = 1" << true;
+    QTest::newRow("a line added") << "INSERT INTO SPDet VALUES (3, 1, 3, 1, NULL, NULL)" << true;
+    QTest::newRow("a line removed") << "DELETE FROM SPDet WHERE SPDetId = 2" << true;
+}
+
+// The mark of a stored bill changes with any value of its header or lines,
+// and is the same for the same rows through another connection.
+void TestDocEntry::markFollowsEveryStoredValue() {
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("year.db"));
+    const db::Key key = db::Key::fromPassword(QStringLiteral("pw"));
+    db::Connection cn, other;
+    cn.create(path, key);
+    cn.execute(QStringLiteral("CREATE TABLE SP (SPId INTEGER PRIMARY KEY, DocPref TEXT, DocNo)"));
+    cn.execute(QStringLiteral("CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, SrNo, Qty, "
+                              "Rmk, Pack)"));
+    cn.execute(QStringLiteral("INSERT INTO SP VALUES (1, 'PI/', 7), (2, 'PI/', 9)"));
+    cn.execute(QStringLiteral("INSERT INTO SPDet VALUES (1, 1, 1, 3, NULL, x'0101'), "
+                              "(2, 1, 2, 2.5, 'ab', '')"));
+    const QByteArray before = docservices::DocMark(cn, docservices::kBillTable, 1);
+    QVERIFY(!before.isEmpty());
+    if (!change.isEmpty()) cn.execute(change);
+    other.open(path, key);
+    QCOMPARE(docservices::DocMark(other, docservices::kBillTable, 1) != before, changed);
+    QCOMPARE(docservices::DocMark(cn, docservices::kBillTable, 1) != before, changed);
 }
 
 DOCSERVICES_TEST(TestDocEntry)

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void passMarkWrittenWhileInEditIsKept();
     void ownSavesPassAnotherUsersLineChangeStops();
     void browseStepsOneInvoiceAtATime();
+    void manyLinesShowAsStored();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -70,6 +71,18 @@ private:
     // edit/delete password "secret", which the prompt then answers, and shown
     // in the window; its key, 0 when it could not be shown.
     qint32 shownBehindPassword();
+    // PI/<no> of party 31 on 6 May 2026, bought into account 3 against the party's `billNo`.
+    static bills::InvoiceHeader partyBill(qint64 no, const QString& billNo) {
+        bills::InvoiceHeader h;
+        h.docPref = QStringLiteral("PI/");
+        h.docNo = no;
+        h.docDate = QDate(2026, 5, 6);
+        h.actId = 31;
+        h.purActId = 3;
+        h.billNo = billNo;
+        h.billDate = h.docDate;
+        return h;
+    }
 
     std::unique_ptr<testsupport::SampleSession> m_session;
     QPointer<frmPur170EX> m_w;
@@ -541,13 +554,7 @@ qint32 TestFrmPur170EX::shownBehindPassword() {
 
     bills::SaveRequest req;
     bills::InvoiceHeader& h = req.doc.header;
-    h.docPref = QStringLiteral("PI/");
-    h.docNo = 40;
-    h.docDate = QDate(2026, 5, 6);
-    h.actId = 31;
-    h.purActId = 3;
-    h.billNo = QStringLiteral("TP-40");
-    h.billDate = h.docDate;
+    h = partyBill(40, QStringLiteral("TP-40"));
     h.chapterHead = QStringLiteral("8483");
     bills::InvoiceLine l;
     l.srNo = 1;
@@ -632,6 +639,152 @@ void TestFrmPur170EX::browseStepsOneInvoiceAtATime() {
 // The saved invoice stays on screen and the window notes it again after its
 // own save, so the same user's next Edit and Save go through; a line another
 // user changed meanwhile stops the one after, until it is shown again.
+// A bill of a few hundred lines of every product, unit, packing, tax type and
+// Excise/ST choice shows each stored line in its cells and the footer that the
+// save posted.
+void TestFrmPur170EX::manyLinesShowAsStored() {
+    struct Product {
+        qint32 id, unitId;
+        QString code, name, unit;
+    };
+    QList<Product> products;
+    for (db::Recordset rs = Globals::cnMaster.query(QStringLiteral(
+             "SELECT p.PrdId, p.PrdUnit1Id, p.PrdCode, p.PrdName, u.UnitSName FROM PrdMst p "
+             "LEFT JOIN UnitMst u ON u.UnitId = p.PrdUnit1Id WHERE p.NewId = 1 ORDER BY p.PrdId"));
+         !rs.eof(); rs.next())
+        products.append({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toString(),
+                         rs.value(3).toString(), rs.value(4).toString()});
+    QVERIFY(products.size() > 2);
+    const qint32 packId = Globals::cnMaster.scalar(QStringLiteral("SELECT min(TypeId) FROM PackMst")).toInt();
+    QVERIFY(packId > 0);
+    const QString packType =
+        Globals::cnMaster.scalar(QStringLiteral("SELECT PackType FROM PackMst WHERE TypeId = ?"), {packId})
+            .toString();
+
+    constexpr int kLines = 300;
+    bills::SaveRequest req;
+    req.doc.header = partyBill(41, QStringLiteral("MANY-1"));
+    req.doc.charges.excRate = Currency(12);
+    req.doc.footer.addOthRate = Currency(2);
+    req.doc.footer.transIns = *Currency::fromString(QStringLiteral("35.40"));
+    QList<ExciseLine> lines;
+    for (int i = 0; i < kLines; ++i) {
+        const Product& p = products.at(i % products.size());
+        ExciseLine l;
+        l.srNo = i + 1;
+        l.prdId = p.id;
+        l.unitId = p.unitId;
+        l.packId = i % 4 == 0 ? packId : 0;
+        l.nos = Currency(i % 3);
+        l.qty = *Currency::fromString(QStringLiteral("%1.%2").arg(3 + i % 7).arg(i % 10));
+        l.rate = *Currency::fromString(QStringLiteral("%1.25").arg(10 + i % 50));
+        l.discRate = Currency(i % 5);
+        l.packRate = Currency(i % 2);
+        l.exRate = Currency(12);
+        l.ecessRate = Currency(2);
+        l.hecessRate = Currency(1);
+        l.taxRate = Currency(4 + i % 2);
+        l.taxTypeCode = i % 3 == 0 ? 0 : 2;
+        l.exciseSt = i % 5 == 0 ? QStringLiteral("1") : QStringLiteral("0");
+        l.remark = QStringLiteral("line %1").arg(i + 1);
+        RunChain(l, 1, {});
+        lines.append(l);
+    }
+    FooterInput charges;
+    charges.addOthRate = req.doc.footer.addOthRate;
+    charges.transIns = req.doc.footer.transIns;
+    charges.edited = EditedField::AddRate;
+    const Totals t = CalcTotals(lines, charges);
+    req.doc.footer.addOthVal = t.addOthVal;
+    req.doc.footer.round = t.round;
+    req.doc.footer.net = t.net;
+    for (const ExciseLine& l : lines)
+        req.doc.lines.append(l);
+    const bills::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
+    const bills::SaveResult saved =
+        bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    QVERIFY(open());
+    // Another bill first, so that the grid is filled anew.
+    const qint32 other =
+        one(QStringLiteral("SELECT min(SPId) FROM SP WHERE DocId = 170 AND SPId <> ?"), {saved.spId}).toInt();
+    if (other > 0) QVERIFY(m_w->ShowDocument(other));
+    QVERIFY(m_w->ShowDocument(saved.spId));
+    settle();
+
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->Rows(), kLines + 2);
+    QCOMPARE(fg->TextMatrix(kLines + 1, ColSrNo), QString::number(kLines + 1));
+    QCOMPARE(fg->TextMatrix(kLines + 1, ColPrdId), QString());
+    auto two = [](const QVariant& v) { return Currency::fromDouble(v.toDouble()).toString(2); };
+    Currency gross, duty;
+    int row = 0;
+    for (db::Recordset rs = Globals::cnYear.query(
+             QStringLiteral(
+                 "SELECT SrNo, PrdId, Qty, Rate, Disc1Val, PackChrgVal, EDVal, EcessVal, HECessVal, "
+                 "STax1Rate, STax1Val, PrdExt3, PrdExt5, ArtNo, Disc1Rate FROM SPDet WHERE SPId = ? ORDER BY "
+                 "SrNo"),
+             {saved.spId});
+         !rs.eof(); rs.next()) {
+        ++row;
+        const auto m = [&rs](int i) { return Currency::fromDouble(rs.value(i).toDouble()); };
+        const Product& p = products.at((row - 1) % products.size());
+        QCOMPARE(rs.value(1).toInt(), p.id);
+        const QString ext5 = rs.value(12).toString();
+        const QStringList want{
+            rs.value(0).toString(),
+            p.code,
+            p.name,
+            m(13).isZero() ? QString() : m(13).toString(),
+            (row - 1) % 4 == 0 ? packType : QString(),
+            m(2).toString(),
+            p.unit,
+            two(rs.value(3)),
+            two(rs.value(14)),
+        };
+        const QStringList got{
+            fg->TextMatrix(row, ColSrNo), fg->TextMatrix(row, ColCode), fg->TextMatrix(row, ColName),
+            fg->TextMatrix(row, ColNos),  fg->TextMatrix(row, ColPack), fg->TextMatrix(row, ColQty),
+            fg->TextMatrix(row, ColUnit), fg->TextMatrix(row, ColRate), fg->TextMatrix(row, ColDiscRate)};
+        QCOMPARE(got, want);
+        const Currency ass = (m(2) * m(3)).round(2) - m(4) + m(5);
+        const Currency amount = (ass + m(6) + m(7) + m(8) + m(10)).round(2);
+        const QStringList wantFigures{two(rs.value(4)),       two(rs.value(5)),  ass.toString(2),
+                                      two(rs.value(6)),       two(rs.value(7)),  two(rs.value(8)),
+                                      two(rs.value(9)),       two(rs.value(10)), amount.toString(2),
+                                      rs.value(11).toString()};
+        const QStringList gotFigures{fg->TextMatrix(row, ColDiscVal),  fg->TextMatrix(row, ColPackVal),
+                                     fg->TextMatrix(row, ColAssValue), fg->TextMatrix(row, ColDuty),
+                                     fg->TextMatrix(row, ColECessVal), fg->TextMatrix(row, ColHECessVal),
+                                     fg->TextMatrix(row, ColTaxRate),  fg->TextMatrix(row, ColTaxVal),
+                                     fg->TextMatrix(row, ColAmount),   fg->TextMatrix(row, ColRemark)};
+        QCOMPARE(gotFigures, wantFigures);
+        QCOMPARE(fg->TextMatrix(row, ColExcSt),
+                 ext5.mid(1, 1) == QLatin1String("1") ? QStringLiteral("ST") : QStringLiteral("Excise"));
+        QCOMPARE(fg->TextMatrix(row, ColTaxType).isEmpty(), ext5.left(1).toInt() < 1);
+        QCOMPARE(fg->TextMatrix(row, ColPrdId), QString::number(p.id));
+        gross += amount;
+        duty += m(6);
+    }
+    QCOMPARE(row, kLines);
+    QCOMPARE(child<QLabel>("LblGross")->text(), gross.toString(2));
+    QCOMPARE(child<QLabel>("lblExcVal")->text(), duty.toString(2));
+    const QVariantList spRow{saved.spId};
+    QCOMPARE(child<QLineEdit>("txtAddOthVal")->text(),
+             two(one(QStringLiteral("SELECT SurVal FROM SP WHERE SPId = ?"), spRow)));
+    QCOMPARE(child<QLineEdit>("txtTransIns")->text(), QStringLiteral("35.40"));
+    QCOMPARE(child<QLineEdit>("TxtRound")->text(),
+             two(one(QStringLiteral("SELECT RoundUp FROM SP WHERE SPId = ?"), spRow)));
+    const qint32 file1 =
+        one(QStringLiteral("SELECT EngnFrTrnId FROM MdlsDefM WHERE MdlId = 19 AND EngnId = 1 "
+                           "AND MdlFrTrnId = ?"),
+            spRow)
+            .toInt();
+    QCOMPARE(child<QLabel>("LblNet")->text(),
+             two(one(QStringLiteral("SELECT DocAmt FROM File1 WHERE File1Id = ?"), {file1})));
+    QCOMPARE(child<QLineEdit>("txtDutyRate")->text(), QStringLiteral("12.00"));
+}
+
 void TestFrmPur170EX::ownSavesPassAnotherUsersLineChangeStops() {
     testsupport::Prompts prompts;
     const qint32 spId = shownBehindPassword();

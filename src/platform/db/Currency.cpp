@@ -259,17 +259,26 @@ QString Currency::toString() const {
 }
 
 QString Currency::toString(int decimals) const {
-    const Currency r = round(decimals);
-    const i128 v = r.m_raw;
-    const i128 a = v < 0 ? -v : v;
-    QString whole = QString::number(qulonglong(a / Scale));
-    QString frac =
-        QStringLiteral("%1").arg(qulonglong(a % Scale), Places, 10, QLatin1Char('0')).left(decimals);
-    QString out;
-    if (v < 0) out += QLatin1Char('-');
-    out += whole;
-    if (decimals > 0) out += QLatin1Char('.') + frac;
-    return out;
+    const qint64 v = round(decimals).m_raw;
+    // Written from the right into one buffer: grids show thousands of these.
+    const quint64 a = v < 0 ? 0 - quint64(v) : quint64(v);
+    quint64 whole = a / Scale, frac = a % Scale;
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    if (decimals > 0) {
+        for (int i = Places; i > decimals; --i)
+            frac /= 10;
+        for (int i = 0; i < decimals; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (v < 0) *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 Currency Currency::round(int decimals) const {

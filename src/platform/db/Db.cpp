@@ -526,12 +526,16 @@ void RawRows::toValues(size_t r, std::vector<QVariant>& row, const std::vector<Q
     }
 }
 
-QVariant Recordset::value(const QString& name) const {
+int Recordset::fieldAt(const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0)
         throw DbError(3265, QStringLiteral("Item cannot be found in the collection (field %1).").arg(name),
                       m ? m->sql : QString());
-    return value(i);
+    return i;
+}
+
+QVariant Recordset::value(const QString& name) const {
+    return value(fieldAt(name));
 }
 
 Connection::Connection() = default;

@@ -106,6 +106,7 @@ public:
     int fieldCount() const;
     QString fieldName(int index) const;
     int fieldIndex(const QString& name) const; // case-insensitive, -1 when absent
+    int fieldAt(const QString& name) const;    // fieldIndex; throws DbError for an unknown field
     QVariant value(int index) const;
     QVariant value(const QString& name) const; // throws DbError for an unknown field
     // Every field of the current row into `row` (resized to fieldCount()), as

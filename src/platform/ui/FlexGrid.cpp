@@ -518,10 +518,17 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
         return;
     }
     if (col < m_fixedCols) {
-        QTableWidgetItem* it = verticalHeaderItem(modelRow(row));
-        if (!it) setVerticalHeaderItem(modelRow(row), it = new QTableWidgetItem);
+        // A header item changed in place is searched for among every row's
+        // header item (a whole grid renumbered would take rows squared); a
+        // changed copy put under its row is not.
+        const int r = modelRow(row);
+        const QTableWidgetItem* old = verticalHeaderItem(r);
+        const Qt::Alignment align = toQt(ColAlignment(col), text);
+        if (old && old->text() == text && old->textAlignment() == int(align)) return;
+        QTableWidgetItem* it = old ? old->clone() : new QTableWidgetItem;
         it->setText(text);
-        it->setTextAlignment(toQt(ColAlignment(col), text));
+        it->setTextAlignment(align);
+        setVerticalHeaderItem(r, it);
         return;
     }
     QTableWidgetItem* it = item(modelRow(row), modelCol(col));
