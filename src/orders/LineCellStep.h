@@ -1,5 +1,5 @@
 #pragma once
-// A committed line cell's step as the grid takes it.
+// A line grid's cell committed in its window through CommitLineCell.
 
 #include "orders/OrderEntry.h"
 #include "platform/ui/FlexGrid.h"
@@ -18,6 +18,18 @@ inline ui::GridCommitResult GridStep(CellStep step) {
         return ui::GridCommitResult::Close;
     }
     return ui::GridCommitResult::Refuse;
+}
+
+// Commits `c` to the rows behind `shownGrid`: `show` shows the verdict (a
+// refusal's message), `render` shows the rows again when they changed.
+template <typename Rows, typename Show, typename Render>
+ui::GridCommitResult CommitGridLineCell(Rows& rows, const LineColumns& cols, const ui::FlexGrid& shownGrid,
+                                        ui::GridCommit& c, Show&& show, Render&& render) {
+    const LineCellCommit r = CommitLineCell(rows, cols, c.row - 1, c.col, c.text, c.byEnter);
+    show(r.verdict);
+    if (r.changed) render();
+    if (r.takeShown) c.text = shownGrid.TextMatrix(c.row, c.col);
+    return GridStep(r.step);
 }
 
 } // namespace orders

@@ -408,12 +408,8 @@ ui::GridCommitResult frmQuotRec::commitCell(ui::FlexGrid& grid, ui::GridCommit& 
 }
 
 ui::GridCommitResult frmQuotRec::commitLine(ui::GridCommit& c) {
-    const orders::LineCellCommit r =
-        orders::CommitLineCell(*m_grid, kLineCells, c.row - 1, c.col, c.text, c.byEnter);
-    shown(r.verdict);
-    if (r.changed) renderLines();
-    if (r.takeShown) c.text = Fg->TextMatrix(c.row, c.col);
-    return orders::GridStep(r.step);
+    return orders::CommitGridLineCell(
+        *m_grid, kLineCells, *Fg, c, [this](const CellVerdict& v) { shown(v); }, [this] { renderLines(); });
 }
 
 ui::GridCommitResult frmQuotRec::commitTerm(ui::GridCommit& c) {

@@ -630,12 +630,8 @@ ui::GridCommitResult frmDC164::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
         renderLines();
         return (c.byEnter && !c.text.isEmpty()) ? R::Accept : R::AcceptStay;
     }
-    const orders::LineCellCommit r =
-        orders::CommitLineCell(*m_grid, kLineCells, c.row - 1, c.col, c.text, c.byEnter);
-    shown(r.verdict);
-    if (r.changed) renderLines();
-    if (r.takeShown) c.text = Fg->TextMatrix(c.row, c.col);
-    return orders::GridStep(r.step);
+    return orders::CommitGridLineCell(
+        *m_grid, kLineCells, *Fg, c, [this](const CellVerdict& v) { shown(v); }, [this] { renderLines(); });
 }
 
 ui::GridFocusOut frmDC164::editorFocusOut(ui::FlexGrid&, int, int col) {
