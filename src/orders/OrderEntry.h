@@ -261,6 +261,60 @@ struct LineColumns {
         lnkNew1Id = -1, pendQty = -1, remark = -1;
 };
 
+// Where a line grid's editor goes once its cell is committed.
+enum class CellStep {
+    Refuse,     // stays open with its text
+    Accept,     // the cell takes the text and Enter moves on
+    AcceptStay, // as Accept, the cursor stays on the cell
+    Close,      // closes; the cell keeps what it had
+};
+
+// A committed line cell: the verdict (shown when refused with a message), the
+// editor's step, whether the rows changed (to be shown again), and whether the
+// cell takes the text its redrawn row shows rather than the text as typed.
+struct LineCellCommit {
+    CellResult verdict;
+    CellStep step = CellStep::Refuse;
+    bool changed = false;
+    bool takeShown = false;
+};
+
+// The text of a line grid's editor committed to `row` (from 0). The code,
+// name and unit columns (`cols.code`, `cols.name`, `cols.unit`) go to the
+// grid's product and unit routines, every other column to its commitText.
+// An empty code or name closes the editor, as does a name refused when the
+// editor is left and an empty text another column refuses without a message.
+// A product or unit taken when the editor is left, or an emptied unit, keeps
+// the cursor on the cell.
+template <typename Grid>
+LineCellCommit CommitLineCell(Grid& grid, const LineColumns& cols, int row, int col, const QString& text,
+                              bool byEnter) {
+    const bool empty = text.trimmed().isEmpty();
+    const CellStep taken = byEnter ? CellStep::Accept : CellStep::AcceptStay;
+    if (col == cols.code) {
+        const CellResult v = grid.commitText(row, col, text);
+        if (!v.accepted) return {v, CellStep::Refuse};
+        return {v, empty ? CellStep::Close : taken, true};
+    }
+    if (col == cols.name) {
+        if (empty) {
+            grid.commitProductName(row, QString());
+            return {CellResult::accept(), CellStep::Close, true};
+        }
+        const CellResult v = grid.commitProductName(row, text);
+        if (!v.accepted) return {v, byEnter ? CellStep::Refuse : CellStep::Close};
+        return {v, taken, true};
+    }
+    if (col == cols.unit) {
+        const CellResult v = grid.commitUnit(row, text);
+        if (!v.accepted) return {v, CellStep::Refuse};
+        return {v, empty ? CellStep::AcceptStay : taken, true};
+    }
+    const CellResult v = grid.commitText(row, col, text);
+    if (!v.accepted) return {v, v.message.isEmpty() && empty ? CellStep::Close : CellStep::Refuse};
+    return {v, CellStep::Accept, true, true};
+}
+
 // An order's state: header, terms and extras, and the line rows with the
 // routines the line grid calls (`row` from 0). A routine that works figures
 // out again changes the entry only when it accepts: refused, or stopped by a

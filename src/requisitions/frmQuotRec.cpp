@@ -7,6 +7,7 @@
 #include "docservices/GridText.h"
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
+#include "orders/LineCellStep.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -37,6 +38,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("Quotation Received");
 const QString kInformative = QStringLiteral("Informative message");
+const orders::LineColumns kLineCells{.code = QColCode, .name = QColName, .unit = QColUnit};
 
 QuotContext context() {
     QuotContext c;
@@ -406,43 +408,8 @@ ui::GridCommitResult frmQuotRec::commitCell(ui::FlexGrid& grid, ui::GridCommit& 
 }
 
 ui::GridCommitResult frmQuotRec::commitLine(ui::GridCommit& c) {
-    using R = ui::GridCommitResult;
-    const int r = c.row - 1;
-    const bool empty = c.text.trimmed().isEmpty();
-    switch (c.col) {
-    case QColCode: {
-        if (!shown(m_grid->commitText(r, QColCode, c.text))) return R::Refuse;
-        renderLines();
-        if (empty) return R::Close;
-        return c.byEnter ? R::Accept : R::AcceptStay;
-    }
-    case QColName: {
-        if (empty) {
-            m_grid->commitProductName(r, QString());
-            renderLines();
-            return R::Close;
-        }
-        if (!shown(m_grid->commitProductName(r, c.text))) return c.byEnter ? R::Refuse : R::Close;
-        renderLines();
-        return c.byEnter ? R::Accept : R::AcceptStay;
-    }
-    case QColUnit: {
-        if (!shown(m_grid->commitUnit(r, c.text))) return R::Refuse;
-        renderLines();
-        return (c.byEnter && !empty) ? R::Accept : R::AcceptStay;
-    }
-    default: {
-        const CellVerdict v = m_grid->commitText(r, c.col, c.text);
-        if (!v.accepted) {
-            if (v.message.isEmpty()) return empty ? R::Close : R::Refuse;
-            shown(v);
-            return R::Refuse;
-        }
-        renderLines();
-        c.text = Fg->TextMatrix(c.row, c.col);
-        return R::Accept;
-    }
-    }
+    return orders::CommitGridLineCell(
+        *m_grid, kLineCells, *Fg, c, [this](const CellVerdict& v) { shown(v); }, [this] { renderLines(); });
 }
 
 ui::GridCommitResult frmQuotRec::commitTerm(ui::GridCommit& c) {

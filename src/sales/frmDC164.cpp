@@ -12,6 +12,7 @@
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/mdlTextPrint.h"
+#include "orders/LineCellStep.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/Focus.h"
@@ -43,6 +44,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("Delivery Challan");
 const QString kLinkedCaption = QStringLiteral("Delivery Challan  (Linked)");
+const orders::LineColumns kLineCells{.code = ChColCode, .name = ChColName, .unit = ChColUnit};
 
 ChallanContext context() {
     ChallanContext c;
@@ -624,47 +626,13 @@ void frmDC164::prepareEditor(ui::FlexGrid&, int row, int col, QWidget* editor) {
 
 ui::GridCommitResult frmDC164::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     using R = ui::GridCommitResult;
-    const int r = c.row - 1;
-    const bool empty = c.text.trimmed().isEmpty();
-    switch (c.col) {
-    case ChColCode: {
-        if (!shown(m_grid->commitText(r, ChColCode, c.text))) return R::Refuse;
-        renderLines();
-        if (empty) return R::Close;
-        return c.byEnter ? R::Accept : R::AcceptStay;
-    }
-    case ChColName: {
-        if (empty) {
-            m_grid->commitProductName(r, QString());
-            renderLines();
-            return R::Close;
-        }
-        if (!shown(m_grid->commitProductName(r, c.text))) return c.byEnter ? R::Refuse : R::Close;
-        renderLines();
-        return c.byEnter ? R::Accept : R::AcceptStay;
-    }
-    case ChColPacking: {
-        if (!shown(m_grid->commitPacking(r, c.text))) return R::Refuse;
+    if (c.col == ChColPacking) {
+        if (!shown(m_grid->commitPacking(c.row - 1, c.text))) return R::Refuse;
         renderLines();
         return (c.byEnter && !c.text.isEmpty()) ? R::Accept : R::AcceptStay;
     }
-    case ChColUnit: {
-        if (!shown(m_grid->commitUnit(r, c.text))) return R::Refuse;
-        renderLines();
-        return (c.byEnter && !empty) ? R::Accept : R::AcceptStay;
-    }
-    default: {
-        const CellVerdict v = m_grid->commitText(r, c.col, c.text);
-        if (!v.accepted) {
-            if (v.message.isEmpty()) return empty ? R::Close : R::Refuse;
-            shown(v);
-            return R::Refuse;
-        }
-        renderLines();
-        c.text = Fg->TextMatrix(c.row, c.col);
-        return R::Accept;
-    }
-    }
+    return orders::CommitGridLineCell(
+        *m_grid, kLineCells, *Fg, c, [this](const CellVerdict& v) { shown(v); }, [this] { renderLines(); });
 }
 
 ui::GridFocusOut frmDC164::editorFocusOut(ui::FlexGrid&, int, int col) {

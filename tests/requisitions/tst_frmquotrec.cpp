@@ -1,5 +1,6 @@
 // The quotation-received window, driven as a user does.
 
+#include "../orders/LineCellRows.h"
 #include "../orders/OrderWindowTest.h"
 #include "PrintCatch.h"
 #include "Prompts.h"
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void partyNameTypedInPart_data();
     void partyNameTypedInPart();
     void employeeOfTheListAccepted();
+    void lineCodeCommitted_data() { addLineCodeRows(); }
+    void lineCodeCommitted();
 
 private:
     ui::FlexGrid* fg() { return child<ui::FlexGrid>("Fg"); }
@@ -203,6 +206,18 @@ void TestFrmQuotRec::entersAQuotationWithTheKeyboard() {
     m_w->cmdSave_Click();
     QVERIFY(!m_w->bSaved());
     QCOMPARE(quotations(), 1);
+}
+
+void TestFrmQuotRec::lineCodeCommitted() {
+    {
+        testsupport::Prompts prompts;
+        QVERIFY(open());
+        child<QLineEdit>("TxtDocPrefix")->setText(QStringLiteral("TQ/"));
+        prompts.expect(QStringLiteral("Do you want to add new Quotation?"), ui::mb::Yes);
+        child<QPushButton>("CmdNew")->click();
+        settle();
+    }
+    typeLineCode(*fg(), QColName);
 }
 
 void TestFrmQuotRec::refusalsKeepTheEntry() {

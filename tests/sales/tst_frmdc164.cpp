@@ -1,6 +1,7 @@
 // The delivery challan window opened by name and driven with the keyboard only.
 
 #include "LabelFit.h"
+#include "LineCellRows.h"
 #include "Modal.h"
 #include "OrderWindowTest.h"
 #include "Prompts.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void labelsReadable();
     void gridListsNarrowToTheTypedText_data();
     void gridListsNarrowToTheTypedText();
+    void lineCodeCommitted_data() { addLineCodeRows(); }
+    void lineCodeCommitted();
 
 private:
     bool openByName() {
@@ -106,6 +109,15 @@ private:
     ui::FlexGrid* fg() { return child<ui::FlexGrid>("Fg"); }
     int challans() { return count(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 164")); }
 };
+
+void TestFrmDC164::lineCodeCommitted() {
+    {
+        testsupport::Prompts prompts;
+        QVERIFY(openByName());
+        startNewChallan(prompts);
+    }
+    typeLineCode(*fg(), ChColName);
+}
 
 void TestFrmDC164::entersAChallanWithTheKeyboard() {
     testsupport::Prompts prompts;
