@@ -11,6 +11,7 @@
 #include "docservices/Parties.h"
 #include "docservices/frmActMst.h"
 #include "invoices/BillPass.h"
+#include "invoices/BillPassEntry.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/FocusBehaviour.h"
@@ -51,36 +52,6 @@ public:
 };
 
 } // namespace
-
-// The pass marks of the listed bills, each bill written in a transaction of
-// its own; a bill another user changed since it was listed is left alone.
-class BillPassEntry : public docservices::DocEntry {
-public:
-    QList<PassMark> marks;
-    QHash<qint32, QString> listed; // SP.TermsDelevary as each bill was listed
-    PassSaveResult last;
-
-    QString docName() const override { return QStringLiteral("Bill passing"); }
-    docservices::DocOutcome save(bool, qint32) override {
-        docservices::DocOutcome r;
-        last = SavePassFlags(Globals::cnYear, marks);
-        for (auto it = last.stored.cbegin(); it != last.stored.cend(); ++it)
-            listed.insert(it.key(), it.value());
-        if (!last.error) {
-            r.ok = true;
-            return r;
-        }
-        r.busy = docservices::IsBusyError(*last.error);
-        r.message = last.written == 0
-                        ? QStringLiteral("The pass marks could not be saved; nothing was changed.\n")
-                        : QStringLiteral("The pass marks of %1 bill(s) were saved; the others could not be "
-                                         "saved and were not changed.\n")
-                              .arg(last.written);
-        r.message += last.error->description();
-        r.tone = docservices::Tone::Error;
-        return r;
-    }
-};
 
 FrmBillPass::FrmBillPass(QWidget* parent) : DocWindow(parent), m_entry(std::make_unique<BillPassEntry>()) {
     setObjectName(QStringLiteral("FrmBillPass"));
