@@ -1,7 +1,5 @@
 #include "invoices/InvoiceChecks.h"
 
-#include "platform/ui/MsgBox.h"
-
 namespace invoices {
 
 std::optional<MissingField> MissingInHeader(const StrictHeader& h, const QString& chapterHeadFocus) {
@@ -34,23 +32,23 @@ std::optional<MissingField> MissingInLine(const Currency& nos, qint32 packId, co
 
 namespace invoices::excise {
 
-namespace mb = ui::mb;
+using docservices::Tone;
 
 namespace {
 
 CheckFailure fail(int number, const char* message, const char* title, const char* focus,
-                  int icon = mb::Information, int line = -1) {
+                  Tone tone = Tone::Information, int line = -1) {
     return {false,
             number,
             QString::fromLatin1(message),
             QString::fromLatin1(title),
-            icon,
+            tone,
             QString::fromLatin1(focus),
             line};
 }
 
 CheckFailure missing(const MissingField& m, const char* title, int line = -1) {
-    return {false, m.number, m.message, QString::fromLatin1(title), mb::Information, m.focus, line};
+    return {false, m.number, m.message, QString::fromLatin1(title), Tone::Information, m.focus, line};
 }
 
 } // namespace
@@ -73,7 +71,7 @@ CheckFailure ChkBeforeSave(const CheckInput& in, const BillNoLookup& billNoUsedI
             if (const std::optional<MissingField> m = MissingInLine(l.nos, l.packId, l.duty))
                 return missing(*m, upper, i);
         if (l.amount <= Currency())
-            return fail(17, "Total Amount can not be zero.", upper, "Fg", mb::Information, i);
+            return fail(17, "Total Amount can not be zero.", upper, "Fg", Tone::Information, i);
     }
     if (in.gross <= Currency()) return fail(18, "The gross value of voucher is zero.", lower, "Fg");
     if (in.net <= Currency()) return fail(19, "The net value is zero.", lower, "Fg");
@@ -81,11 +79,12 @@ CheckFailure ChkBeforeSave(const CheckInput& in, const BillNoLookup& billNoUsedI
         return fail(20, "The due date should be greather than or equal to document date", lower,
                     "DTPDueDate");
     if (in.billDate.isValid() && in.docDate.isValid() && in.docDate < in.billDate)
-        return fail(21, "The bill recieved date should not be earlier than bill date.", "", "DTPDate", 0);
+        return fail(21, "The bill recieved date should not be earlier than bill date.", "", "DTPDate",
+                    Tone::Plain);
     if (!in.billNo.isEmpty() && billNoUsedIn) {
         const QString usedIn = billNoUsedIn(in.actId, in.billNo);
         if (!usedIn.isEmpty()) {
-            CheckFailure f = fail(22, "", lower, "TxtBillNo", mb::Exclamation);
+            CheckFailure f = fail(22, "", lower, "TxtBillNo", Tone::Warning);
             f.message = QStringLiteral("Bill No. ") + in.billNo +
                         QStringLiteral(" has already entered in purchase Doc No. ") + usedIn;
             return f;

@@ -2,6 +2,7 @@
 // The checks an excise purchase invoice passes before its save, in the order
 // the user is told of the first failure.
 
+#include "docservices/DocEntry.h"
 #include "invoices/InvoiceCalc.h"
 #include "platform/db/Db.h"
 
@@ -60,7 +61,7 @@ struct CheckFailure {
     bool ok = true;
     int number = 0; // which check failed, 1 to 23
     QString message, title;
-    int icon = 0;
+    docservices::Tone tone = docservices::Tone::Plain;
     QString focus; // the control that takes the focus; empty: unchanged
     int line = -1; // the line (0-based) for the checks of a line
 };

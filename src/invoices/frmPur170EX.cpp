@@ -10,6 +10,7 @@
 #include "docservices/LnkMdl.h"
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
+#include "docservices/ToneIcon.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/mdlLinkQry.h"
 #include "docservices/mdlPrdTax.h"
@@ -994,7 +995,7 @@ bool frmPur170EX::ChkBeforeSave() {
         return false;
     }
     if (f.ok) return true;
-    ui::MsgBox(f.message, f.icon, f.title);
+    ui::MsgBox(f.message, docservices::ToneIcon(f.tone), f.title);
     if (f.line >= 0) moveToLine(f.line);
     if (!f.focus.isEmpty())
         if (QWidget* w = findChild<QWidget*>(f.focus)) w->setFocus();

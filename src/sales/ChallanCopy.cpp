@@ -5,7 +5,6 @@
 #include "orders/ChargeChain.h"
 #include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
-#include "platform/ui/MsgBox.h"
 #include "utilities/Import.h"
 
 #include <QFileInfo>
@@ -21,7 +20,7 @@ CopiedChallan failed(const QString& message) {
     c.status = CopiedChallan::Failed;
     c.message = message;
     c.title = kTitle;
-    c.icon = ui::mb::Critical;
+    c.tone = docservices::Tone::Error;
     return c;
 }
 
@@ -74,7 +73,7 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
             c.status = CopiedChallan::NotFound;
             c.message = QStringLiteral("DC No not found.");
             c.title = kTitle;
-            c.icon = ui::mb::Information;
+            c.tone = docservices::Tone::Information;
             return c;
         }
         if (const std::optional<bills::SourceBill> h = bills::ReadSourceBill(year, spId)) {
@@ -108,7 +107,7 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
                 c.message =
                     QStringLiteral("Product not found in the master.\nFirst Import products then proceed.");
                 c.title = kTitle;
-                c.icon = ui::mb::Critical;
+                c.tone = docservices::Tone::Error;
                 return c;
             }
             ChallanLine l;

@@ -5,6 +5,7 @@
 // company's files are opened read-only through connections of their own and
 // closed again after each copy.
 
+#include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
 #include "sales/ChallanEntry.h"
 #include "sales/ChallanMatch.h"
@@ -48,7 +49,7 @@ struct CopiedChallan {
     QString missingProduct;      // its name in the other company
     QList<ChallanMatch> matches; // Ambiguous: the challans the number names
     QString message, title;
-    int icon = 0;
+    docservices::Tone tone = docservices::Tone::Plain;
 };
 
 CopiedChallan CopyChallan(const CopyRequest& req);

@@ -10,6 +10,7 @@
 #include "docservices/GridText.h"
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
+#include "docservices/ToneIcon.h"
 #include "docservices/frmPrdOrdSel.h"
 #include "docservices/mdlTextPrint.h"
 #include "orders/LineCellStep.h"
@@ -474,7 +475,7 @@ bool frmDC164::dcNoLeft() {
     }
     if (c.status == CopiedChallan::Failed || c.status == CopiedChallan::NotFound) {
         if (c.status == CopiedChallan::NotFound) ui::setTag(TxtDCNo, QStringLiteral("0"));
-        ui::MsgBox(c.message, c.icon, c.title);
+        ui::MsgBox(c.message, docservices::ToneIcon(c.tone), c.title);
         return false;
     }
     ui::setTag(TxtDCNo, idText(c.srcSpId));
@@ -494,7 +495,8 @@ bool frmDC164::dcNoLeft() {
     renderLines();
     if (c.status == CopiedChallan::ProductMissing) {
         m_copyIncomplete = true;
-        ui::MsgBox(c.message + QStringLiteral("\n\n") + c.missingProduct, c.icon, c.title);
+        ui::MsgBox(c.message + QStringLiteral("\n\n") + c.missingProduct, docservices::ToneIcon(c.tone),
+                   c.title);
         return false;
     }
     m_copyIncomplete = false;

@@ -130,6 +130,7 @@ void TestCheckFocus::focusOnTheNamedField_data() {
     QTest::addColumn<QString>("steps"); // set-up before Save, separated by blanks
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("icon"); // the box's icon flag
 
     // Each set-up ends on another control, so that a check that moves
     // nothing leaves the focus away from the field it names.
@@ -145,30 +146,33 @@ void TestCheckFocus::focusOnTheNamedField_data() {
         const QString away = QStringLiteral(" focus:") + QLatin1String(w.away);
         const QString line = QStringLiteral(" line:") + QLatin1String(w.qtyCol);
         const bool invoice = QByteArray(w.window).startsWith("frmPur");
-        auto row = [&](const char* name, const QString& steps, const char* message, const char* focus) {
+        auto row = [&](const char* name, const QString& steps, const char* message, const char* focus,
+                       int icon) {
             QTest::addRow("%s: %s", w.window, name)
                 << QString::fromLatin1(w.window) << QString(steps + away).trimmed()
-                << QString::fromLatin1(message) << QString::fromLatin1(focus);
+                << QString::fromLatin1(message) << QString::fromLatin1(focus) << icon;
         };
         if (invoice) {
-            row("no party", QString(), "Please select the Account.", "TxtParty");
-            row("no line", QStringLiteral("party"), "Please select at least one product.", "Fg");
+            row("no party", QString(), "Please select the Account.", "TxtParty", ui::mb::Information);
+            row("no line", QStringLiteral("party"), "Please select at least one product.", "Fg",
+                ui::mb::Information);
             row("due date", QStringLiteral("party") + line + QStringLiteral(" date:DTPDueDate:2026-05-01"),
-                "The due date should be greather than or equal to document date", "DTPDueDate");
+                "The due date should be greather than or equal to document date", "DTPDueDate",
+                ui::mb::Information);
         } else {
-            row("no vendor", QString(), "Select Vendor name.", "TxtParty");
-            row("no line", QStringLiteral("party"), "Enter atleast one product.", "fg");
+            row("no vendor", QString(), "Select Vendor name.", "TxtParty", ui::mb::Information);
+            row("no line", QStringLiteral("party"), "Enter atleast one product.", "fg", ui::mb::Information);
         }
     }
     QTest::newRow("frmPur170EX: bill received before the bill date")
         << "frmPur170EX"
         << "party line:5 date:DTPBillDate:2026-05-20 focus:txtDutyRate"
         << "The bill recieved date should not be earlier than bill date."
-        << "DTPDate";
+        << "DTPDate" << 0;
     QTest::newRow("frmPur170EX: no purchase account") << "frmPur170EX"
                                                       << "party line:5 unset:cmbPurAct focus:txtDutyRate"
                                                       << "Please select purchase accout."
-                                                      << "cmbPurAct";
+                                                      << "cmbPurAct" << ui::mb::Information;
 }
 
 void TestCheckFocus::focusOnTheNamedField() {
@@ -176,6 +180,7 @@ void TestCheckFocus::focusOnTheNamedField() {
     QFETCH(QString, steps);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(int, icon);
 
     Prompts prompts;
     prompts.answerAll(ui::mb::Yes);
@@ -195,6 +200,7 @@ void TestCheckFocus::focusOnTheNamedField() {
     settle();
     QVERIFY2(prompts.count() >= 1, "no box");
     QCOMPARE(prompts.shown().first().text, message);
+    QCOMPARE(prompts.shown().first().flags & 0x70, icon);
     // A list that takes the focus drops open: the control is the one that owns it.
     QWidget* active = ui::activeControl();
     QCOMPARE(active ? active->objectName() : QString(), focus);

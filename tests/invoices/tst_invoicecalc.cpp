@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace invoices::excise;
+using docservices::Tone;
 
 namespace {
 
@@ -332,29 +333,35 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("line");
+        QTest::addColumn<Tone>("tone"); // the icon the box is shown with
 
-        QTest::newRow("all good") << "" << 0 << "" << -1;
-        QTest::newRow("no party") << "party" << 1 << "TxtParty" << -1;
-        QTest::newRow("no number") << "docno" << 2 << "TxtDocNo" << -1;
-        QTest::newRow("strict: DC No blank") << "strict grn" << 3 << "TxtGRNNo" << -1;
+        QTest::newRow("all good") << "" << 0 << "" << -1 << Tone::Plain;
+        QTest::newRow("no party") << "party" << 1 << "TxtParty" << -1 << Tone::Information;
+        QTest::newRow("no number") << "docno" << 2 << "TxtDocNo" << -1 << Tone::Information;
+        QTest::newRow("strict: DC No blank") << "strict grn" << 3 << "TxtGRNNo" << -1 << Tone::Information;
         QTest::newRow("strict: job name of blanks passes, color empty fails")
-            << "strict jw color" << 6 << "TxtColor" << -1;
-        QTest::newRow("strict: no duty rate") << "strict duty" << 10 << "txtDutyRate" << -1;
-        QTest::newRow("strict: second line without packing nos") << "strict nos2" << 14 << "Fg" << 1;
-        QTest::newRow("not strict: despatch boxes not asked") << "grn nos2 duty" << 0 << "" << -1;
-        QTest::newRow("no line") << "nolines" << 13 << "Fg" << -1;
-        QTest::newRow("line without amount") << "amount2" << 17 << "Fg" << 1;
-        QTest::newRow("net zero") << "net" << 19 << "Fg" << -1;
-        QTest::newRow("due date before invoice date") << "due" << 20 << "DTPDueDate" << -1;
-        QTest::newRow("received before the bill date") << "billdate" << 21 << "DTPDate" << -1;
-        QTest::newRow("bill number used") << "billused" << 22 << "TxtBillNo" << -1;
-        QTest::newRow("no purchase account") << "puract" << 23 << "cmbPurAct" << -1;
+            << "strict jw color" << 6 << "TxtColor" << -1 << Tone::Information;
+        QTest::newRow("strict: no duty rate")
+            << "strict duty" << 10 << "txtDutyRate" << -1 << Tone::Information;
+        QTest::newRow("strict: second line without packing nos")
+            << "strict nos2" << 14 << "Fg" << 1 << Tone::Information;
+        QTest::newRow("not strict: despatch boxes not asked")
+            << "grn nos2 duty" << 0 << "" << -1 << Tone::Plain;
+        QTest::newRow("no line") << "nolines" << 13 << "Fg" << -1 << Tone::Information;
+        QTest::newRow("line without amount") << "amount2" << 17 << "Fg" << 1 << Tone::Information;
+        QTest::newRow("net zero") << "net" << 19 << "Fg" << -1 << Tone::Information;
+        QTest::newRow("due date before invoice date")
+            << "due" << 20 << "DTPDueDate" << -1 << Tone::Information;
+        QTest::newRow("received before the bill date") << "billdate" << 21 << "DTPDate" << -1 << Tone::Plain;
+        QTest::newRow("bill number used") << "billused" << 22 << "TxtBillNo" << -1 << Tone::Warning;
+        QTest::newRow("no purchase account") << "puract" << 23 << "cmbPurAct" << -1 << Tone::Information;
     }
     void checks() {
         QFETCH(QString, change);
         QFETCH(int, number);
         QFETCH(QString, focus);
         QFETCH(int, line);
+        QFETCH(Tone, tone);
         const QStringList ch = change.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
         CheckInput in;
@@ -409,6 +416,7 @@ private slots:
         QCOMPARE(f.number, number);
         QCOMPARE(f.focus, focus);
         QCOMPARE(f.line, line);
+        QCOMPARE(f.tone, tone);
         if (number == 22) {
             QCOMPARE(askedParty, 5);
             QCOMPARE(f.message, QStringLiteral("Bill No. B-1 has already entered in purchase Doc No. PI/3"));

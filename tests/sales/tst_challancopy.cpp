@@ -137,6 +137,7 @@ private Q_SLOTS:
         QCOMPARE(c.missingProduct, QStringLiteral("TITANIUM SHAFT"));
         QCOMPARE(c.message,
                  QStringLiteral("Product not found in the master.\nFirst Import products then proceed."));
+        QCOMPARE(c.tone, docservices::Tone::Error);
         QCOMPARE(c.lines.size(), 1); // the line before it stays copied
         QCOMPARE(c.lines[0].prdId, 14);
 
@@ -201,6 +202,7 @@ private Q_SLOTS:
         QCOMPARE(c.status, CopiedChallan::NotFound);
         QCOMPARE(c.message, QStringLiteral("DC No not found."));
         QCOMPARE(c.title, QStringLiteral("Validation Message"));
+        QCOMPARE(c.tone, docservices::Tone::Information);
         QCOMPARE(c.srcSpId, 0);
     }
 
@@ -217,6 +219,7 @@ private Q_SLOTS:
         const CopiedChallan c = CopyChallan(request(QStringLiteral("DC12")));
         QCOMPARE(c.status, CopiedChallan::Failed);
         QVERIFY2(c.message.contains(QLatin1String("refused")), qPrintable(c.message));
+        QCOMPARE(c.tone, docservices::Tone::Error);
         QVERIFY(c.lines.isEmpty());
     }
 

@@ -389,6 +389,7 @@ void TestFrmDC164::copiesFromTheSecondCompanyOnlyWhenComplete() {
     prompts.expect(QStringLiteral("Product not found in the master."));
     enter();
     QVERIFY(prompts.allConsumed());
+    QCOMPARE(prompts.shown().last().flags & 0x70, ui::mb::Critical);
     QCOMPARE(focusName(), QStringLiteral("TxtDCNo"));
     QCOMPARE(child<QLineEdit>("TxtOrderNo")->text(), QStringLiteral("PO-13"));
     auto* g = fg();
