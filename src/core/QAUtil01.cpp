@@ -201,4 +201,8 @@ qint32 ChooseProductGroup(db::Connection& cnMaster, int newId) {
     return box->currentData().toInt();
 }
 
+qint32 AddProductParts(const QString& name, int newId, const QVariant& unused, db::Connection& cn) {
+    return AddProductParts(name, newId, unused, cn, ChooseProductGroup);
+}
+
 } // namespace QAUtil01

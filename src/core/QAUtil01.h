@@ -97,9 +97,11 @@ using GroupChooser = std::function<qint32(db::Connection& cnMaster, int newId)>;
 // The modal group-choice dialog (combo box CboGroup) over the company's groups.
 qint32 ChooseProductGroup(db::Connection& cnMaster, int newId);
 // Adds a product whose name (up to 200 characters) is kept in five parts
-// of 40; the group comes from `chooseGroup` (default: the dialog).
+// of 40; the group comes from `chooseGroup` (none when it is empty).
 qint32 AddProductParts(const QString& name, int newId, const QVariant& unused, db::Connection& cn,
-                       const GroupChooser& chooseGroup = {});
+                       const GroupChooser& chooseGroup);
+// The same with the group chosen in the dialog (ChooseProductGroup).
+qint32 AddProductParts(const QString& name, int newId, const QVariant& unused, db::Connection& cn);
 // Writes a company's default settings: NewRes1, and the FormDef, EntFrmDef
 // and PrnFrmt rows (found rows are rewritten, missing ones added) in one
 // transaction that an error rolls back.

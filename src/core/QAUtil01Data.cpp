@@ -310,7 +310,7 @@ qint32 AddProductParts(const QString& name, int newId, const QVariant&, db::Conn
                              .mid(1, 1);
         if (noCtrl.isEmpty()) noCtrl = QStringLiteral("0");
         // Asked before anything is written, so no transaction waits on a dialog.
-        const qint32 group = chooseGroup ? chooseGroup(cn, newId) : ChooseProductGroup(cn, newId);
+        const qint32 group = chooseGroup ? chooseGroup(cn, newId) : 0;
 
         db::Transaction t(cn);
         QList<qint64> parts;

@@ -576,6 +576,12 @@ private Q_SLOTS:
                     .toString();
             QCOMPARE(part.size(), partLengths[k - 1]);
         }
+        // Without a chooser the product gets no group, and nothing is asked.
+        QCOMPARE(
+            QAUtil01::AddProductParts(QStringLiteral("NO GROUP"), 1, {}, db.cn(), QAUtil01::GroupChooser()),
+            2);
+        QCOMPARE(db.cn().scalar(QStringLiteral("SELECT PrdGrpId FROM PrdMst WHERE PrdId = 2")).toInt(), 0);
+        QCOMPARE(prompts.count(), 0);
         Globals::cnSysDb2.close();
     }
 
