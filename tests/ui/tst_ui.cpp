@@ -12,6 +12,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxWindow.h"
 #include "platform/ui/NumberRule.h"
 #include "platform/ui/StatusNote.h"
 #include "platform/ui/Tag.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,6 +131,94 @@ private Q_SLOTS:
     void cleanup() {
         ui::clearPromptHandler();
         QApplication::clipboard()->clear();
+    }
+
+    // The real box the program shows: its title, text (lines joined by a
+    // bare carriage return), icon and buttons as asked, Enter on the default
+    // button and Escape on Cancel or No where the box has one.
+    void realBoxShowsWhatItIsAsked_data() {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        using namespace ui::mb;
+        const QStringList ok{QStringLiteral("OK")}, okCancel{QStringLiteral("OK"), QStringLiteral("Cancel")},
+            yesNo{QStringLiteral("Yes"), QStringLiteral("No")},
+            yesNoCancel{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")},
+            retryCancel{QStringLiteral("Retry"), QStringLiteral("Cancel")},
+            abortRetryIgnore{QStringLiteral("Abort"), QStringLiteral("Retry"), QStringLiteral("Ignore")};
+        const int enter = Qt::Key_Return, esc = Qt::Key_Escape;
+        QTest::newRow("information, Enter")
+            << (OKOnly | Information) << int(QMessageBox::Information) << ok << enter << OK;
+        QTest::newRow("information, Escape")
+            << (OKOnly | Information) << int(QMessageBox::Information) << ok << esc << OK;
+        QTest::newRow("no icon") << OKOnly << int(QMessageBox::NoIcon) << ok << enter << OK;
+        QTest::newRow("critical OK/Cancel, Enter")
+            << (OKCancel | Critical) << int(QMessageBox::Critical) << okCancel << enter << OK;
+        QTest::newRow("critical OK/Cancel, Escape")
+            << (OKCancel | Critical) << int(QMessageBox::Critical) << okCancel << esc << Cancel;
+        QTest::newRow("question, Yes first")
+            << (YesNo | Question) << int(QMessageBox::Question) << yesNo << enter << Yes;
+        QTest::newRow("question, No by default")
+            << (YesNo | Question | DefaultButton2) << int(QMessageBox::Question) << yesNo << enter << No;
+        QTest::newRow("question, Escape")
+            << (YesNo | Question) << int(QMessageBox::Question) << yesNo << esc << No;
+        QTest::newRow("warning, Cancel by default")
+            << (YesNoCancel | Exclamation | DefaultButton3) << int(QMessageBox::Warning) << yesNoCancel
+            << enter << Cancel;
+        QTest::newRow("warning, Escape")
+            << (YesNoCancel | Exclamation) << int(QMessageBox::Warning) << yesNoCancel << esc << Cancel;
+        QTest::newRow("retry, Escape")
+            << RetryCancel << int(QMessageBox::NoIcon) << retryCancel << esc << Cancel;
+        QTest::newRow("abort/retry/ignore, Retry by default")
+            << (AbortRetryIgnore | DefaultButton2) << int(QMessageBox::NoIcon) << abortRetryIgnore << enter
+            << Retry;
+    }
+    void realBoxShowsWhatItIsAsked() {
+        QFETCH(int, flags);
+        QFETCH(int, icon);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        ui::clearPromptHandler();
+        ui::useMessageBoxes();
+        struct Seen {
+            bool shown = false;
+            QString title, text;
+            int icon = -1;
+            QStringList buttons;
+        } seen;
+        // Polls until the box is up, notes what it shows and presses the key.
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            seen.shown = true;
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = int(box->icon());
+            for (QAbstractButton* b : box->buttons())
+                seen.buttons << box->button(box->standardButton(b))->text().remove(QLatin1Char('&'));
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        poll.start();
+        const int got =
+            ui::MsgBox(QStringLiteral("First line\rSecond line"), flags, QStringLiteral("Box Title"));
+        poll.stop();
+        ui::setMessageBoxes(nullptr);
+        testsupport::failUnansweredPrompts();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Box Title"));
+        QCOMPARE(seen.text, QStringLiteral("First line\nSecond line"));
+        QCOMPARE(seen.icon, icon);
+        QStringList shownButtons = seen.buttons, askedButtons = buttons;
+        shownButtons.sort();
+        askedButtons.sort();
+        QCOMPARE(shownButtons, askedButtons);
+        QCOMPARE(got, answer);
     }
 
     void twipsToPixels_data() {
