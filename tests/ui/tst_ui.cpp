@@ -221,6 +221,20 @@ private Q_SLOTS:
         QCOMPARE(got, answer);
     }
 
+    // Without a window layer (a console tool) a box shows nothing and is taken
+    // as closed: Cancel or No where it has one.
+    void boxWithoutWindowsIsTakenAsClosed() {
+        ui::clearPromptHandler();
+        ui::setMessageBoxes(nullptr);
+        const int yesNo = ui::MsgBox(QStringLiteral("Replace it?"), ui::mb::YesNo | ui::mb::Question);
+        const int okCancel = ui::MsgBox(QStringLiteral("Go on?"), ui::mb::OKCancel);
+        const int ok = ui::MsgBox(QStringLiteral("Done."));
+        testsupport::failUnansweredPrompts();
+        QCOMPARE(yesNo, ui::mb::No);
+        QCOMPARE(okCancel, ui::mb::Cancel);
+        QCOMPARE(ok, ui::mb::OK);
+    }
+
     void twipsToPixels_data() {
         QTest::addColumn<int>("twips");
         QTest::addColumn<int>("px");
