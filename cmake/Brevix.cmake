@@ -115,44 +115,103 @@ function(brevix_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Kolkata;HOME=${CMAKE_BINARY_DIR}/tests/home;BREVIX_TEMPLATES=${BREVIX_HOME_DIR};BREVIX_MKDATA=${BREVIX_HOME_DIR}/mkdata")
 endfunction()
 
-# brevix_folder_library(name LIBS ... [WINDOWS files... | MODELS files...]
-#                       [WINDOW_LIBS ...])
+# brevix_folder_library(name LIBS ... [WINDOWS files... WINDOW_LIBS ...])
 # One static library of every source in the calling folder. A folder that
-# holds windows names either its window files (WINDOWS) or its plain files
-# (MODELS): the plain files then make `name`_model, which links LIBS and no
-# widgets, and the window files make `name`, which links `name`_model and
-# WINDOW_LIBS.
+# holds windows names its window files (WINDOWS): they make `name`, which links
+# `name`_model and WINDOW_LIBS; every other file of the folder, a new one too,
+# is plain and makes `name`_model, which links LIBS and no widgets (the build
+# stops when a plain file includes a widget header: brevix_check_widget_free).
 function(brevix_folder_library name)
-  cmake_parse_arguments(A "" "" "LIBS;WINDOWS;MODELS;WINDOW_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;WINDOWS;WINDOW_LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(NOT A_WINDOWS AND NOT A_MODELS)
+  if(NOT A_WINDOWS)
     brevix_add_library(${name} SOURCES ${srcs} LIBS ${A_LIBS})
     brevix_refresh_autogen(${name} "${srcs}")
     return()
   endif()
-  if(A_WINDOWS AND A_MODELS)
-    message(FATAL_ERROR "${name}: name either its WINDOWS or its MODELS, not both.")
-  endif()
-  set(named)
-  foreach(f ${A_WINDOWS} ${A_MODELS})
+  set(window_srcs)
+  foreach(f ${A_WINDOWS})
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${f})
       message(FATAL_ERROR "${name}: ${f} is no file of ${CMAKE_CURRENT_SOURCE_DIR}.")
     endif()
-    list(APPEND named ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    list(APPEND window_srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    if(f MATCHES "\\.h$")
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+      set_property(GLOBAL APPEND PROPERTY BREVIX_WINDOW_HEADERS ${rel})
+    endif()
   endforeach()
-  set(rest ${srcs})
-  list(REMOVE_ITEM rest ${named})
-  if(A_WINDOWS)
-    set(window_srcs ${named})
-    set(model_srcs ${rest})
-  else()
-    set(window_srcs ${rest})
-    set(model_srcs ${named})
-  endif()
+  set(model_srcs ${srcs})
+  list(REMOVE_ITEM model_srcs ${window_srcs})
   brevix_add_library(${name}_model SOURCES ${model_srcs} LIBS ${A_LIBS})
   brevix_refresh_autogen(${name}_model "${model_srcs}")
   brevix_add_library(${name} SOURCES ${window_srcs} LIBS ${name}_model ${A_WINDOW_LIBS})
   brevix_refresh_autogen(${name} "${window_srcs}")
+endfunction()
+
+# brevix_check_widget_free(libraries...): each build of a plain library first
+# scans its sources (cmake/WidgetFreeCheck.cmake) and stops when one includes a
+# header of Qt Widgets or Qt Print Support, by any spelling, or a window header
+# of the program. Called once every folder is configured.
+function(brevix_check_widget_free)
+  set(names)
+  foreach(module Widgets PrintSupport)
+    get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(d ${dirs})
+      if(d MATCHES "/Qt${module}$" AND IS_DIRECTORY ${d})
+        file(GLOB hs RELATIVE ${d} ${d}/*)
+        list(APPEND names ${hs})
+      endif()
+    endforeach()
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "The Qt Widgets headers were not found.")
+  endif()
+  # Headers that QtGui also has under the same name (QAction) stay allowed.
+  set(gui_names)
+  foreach(module Core Gui)
+    get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(d ${dirs})
+      if(d MATCHES "/Qt${module}$" AND IS_DIRECTORY ${d})
+        file(GLOB hs RELATIVE ${d} ${d}/*)
+        list(APPEND gui_names ${hs})
+      endif()
+    endforeach()
+  endforeach()
+  string(TOLOWER "${names}" names)
+  string(TOLOWER "${gui_names}" gui_names)
+  list(REMOVE_DUPLICATES names)
+  list(REMOVE_ITEM names ${gui_names})
+  set(dir ${CMAKE_BINARY_DIR}/widget_free)
+  list(JOIN names "\n" text)
+  file(CONFIGURE OUTPUT ${dir}/forbidden.txt CONTENT "${text}\n")
+  get_property(windows GLOBAL PROPERTY BREVIX_WINDOW_HEADERS)
+  list(JOIN windows "\n" text)
+  file(CONFIGURE OUTPUT ${dir}/windows.txt CONTENT "${text}\n")
+  foreach(lib ${ARGN})
+    get_target_property(srcs ${lib} SOURCES)
+    get_target_property(src_dir ${lib} SOURCE_DIR)
+    set(paths)
+    foreach(s ${srcs})
+      if(NOT s MATCHES "\\.(cpp|h)$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${s})
+        set(s ${src_dir}/${s})
+      endif()
+      list(APPEND paths ${s})
+    endforeach()
+    list(JOIN paths "\n" text)
+    file(CONFIGURE OUTPUT ${dir}/${lib}.sources CONTENT "${text}\n")
+    add_custom_command(OUTPUT ${dir}/${lib}.stamp
+      COMMAND ${CMAKE_COMMAND} -DLIBRARY=${lib} -DSOURCES_FILE=${dir}/${lib}.sources
+              -DFORBIDDEN_FILE=${dir}/forbidden.txt -DWINDOWS_FILE=${dir}/windows.txt
+              -DSTAMP=${dir}/${lib}.stamp -P ${CMAKE_SOURCE_DIR}/cmake/WidgetFreeCheck.cmake
+      DEPENDS ${paths} ${dir}/forbidden.txt ${dir}/windows.txt ${CMAKE_SOURCE_DIR}/cmake/WidgetFreeCheck.cmake
+      COMMENT "Checking that ${lib} includes no widget header"
+      VERBATIM)
+    add_custom_target(${lib}_widget_free DEPENDS ${dir}/${lib}.stamp)
+    add_dependencies(${lib} ${lib}_widget_free)
+  endforeach()
 endfunction()
 
 # brevix_add_bench(name SOURCES ... LIBS ...): a benchmark program in build/bench.
