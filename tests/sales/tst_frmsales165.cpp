@@ -955,9 +955,11 @@ void TestFrmSales165::challanRateGivesItsAmount_data() {
     QTest::newRow("80.00 over 7") << QStringList{QStringLiteral("3 10"), QStringLiteral("4 12.50")}
                                   << QStringLiteral("7") << QStringLiteral("11.429")
                                   << QStringLiteral("80.00");
-    // 218.894995..., which two places make 218.89 and four 218.8950.
+    // 218.894995004995...: to two places 218.89, read back to four places
+    // and then two 218.90; 218.894995 is the first that gives 219113.89 back.
     QTest::newRow("half a paisa") << QStringList{QStringLiteral("1000 218.89"), QStringLiteral("1 223.89")}
-                                  << QStringLiteral("1001") << QString() << QStringLiteral("219113.89");
+                                  << QStringLiteral("1001") << QStringLiteral("218.894995")
+                                  << QStringLiteral("219113.89");
     QTest::newRow("whole rupees") << QStringList{QStringLiteral("300 60"), QStringLiteral("200 80")}
                                   << QStringLiteral("500") << QStringLiteral("68.00")
                                   << QStringLiteral("34000.00");
@@ -989,7 +991,7 @@ void TestFrmSales165::challanRateGivesItsAmount() {
     QCOMPARE(fg->TextMatrix(1, Col::ColQty), qty);
     QCOMPARE(fg->TextMatrix(1, Col::ColAmount), amount);
     const QString shown = fg->TextMatrix(1, Col::ColRate);
-    if (!rate.isEmpty()) QCOMPARE(shown, rate);
+    QCOMPARE(shown, rate);
     auto gives = [&](const QString& r) {
         return ::LineFigures::AmountAtStoredRate(*Currency::fromString(qty), r.toDouble()).toString(2) ==
                amount;
