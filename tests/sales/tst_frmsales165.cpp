@@ -963,6 +963,9 @@ void TestFrmSales165::challanRateGivesItsAmount_data() {
     QTest::newRow("whole rupees") << QStringList{QStringLiteral("300 60"), QStringLiteral("200 80")}
                                   << QStringLiteral("500") << QStringLiteral("68.00")
                                   << QStringLiteral("34000.00");
+    QTest::newRow("four-place quantity")
+        << QStringList{QStringLiteral("7777.7777 1")} << QStringLiteral("7777.7777") << QStringLiteral("1.00")
+        << QStringLiteral("7777.78");
 }
 
 // A challan loaded as the bill's one line shows the rate the bill stores,
