@@ -412,11 +412,13 @@ QString lineSourceSrNo(db::Connection& cnYear, const SaveState& s, const Invoice
 }
 
 // The rate a line stores. A sales bill's one line for a delivery challan
-// keeps as many places as give its amount, the challan's value, back.
+// keeps as many places as give its amount, the challan's value, back; a
+// value no stored number gives back is refused, not billed at another rate.
 double storedRate(const SaveState& s, const InvoiceLine& l) {
-    if (s.sale() && l.prdId == -1)
-        if (const std::optional<double> r = LineFigures::RateGivingAmount(l.qty, l.amount)) return *r;
-    return dbl(l.rate);
+    if (!(s.sale() && l.prdId == -1)) return dbl(l.rate);
+    if (const std::optional<double> r = LineFigures::RateGivingAmount(l.qty, l.amount)) return *r;
+    if (l.qty.isZero()) return dbl(l.rate);
+    throw refusal(QStringLiteral("The number is too large."), kValidation, docservices::Tone::Information);
 }
 
 // Line columns both layouts write alike.

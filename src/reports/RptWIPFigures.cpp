@@ -34,6 +34,17 @@ Currency cur(const QVariant& v) {
     return db::readMoney(v, QStringLiteral("purchase register"));
 }
 
+// A challan's line's rate with every place it stores (two or more), so that
+// its quantity x rate gives its amount; empty for every other line.
+QString storedRateText(const std::optional<double>& stored) {
+    if (!stored) return {};
+    QString text = decimal::fixed(decimal::shortest(*stored), 15).value_or(QString());
+    const qsizetype point = text.indexOf(u'.');
+    while (point >= 0 && text.size() - point - 1 > 2 && text.endsWith(u'0'))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 QString purRegisterFile(PurRegister window, int docId) {
@@ -324,7 +335,13 @@ template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout lay
     const bool challanLine = rs.value(at + 10).toInt() == -1;
     if (challanLine && layout == BillLayout::Sales) in.storedRate = rs.value(at + 2).toDouble();
     const Currency dutyRate = layout == BillLayout::Excise ? r2(cur(rs.value(at + 9))) : Currency();
-    return {rs.value(at).toLongLong(), rs.value(at + 1), dutyRate, purLineFigures(layout, in), challanLine};
+    return {rs.value(at).toLongLong(),
+            rs.value(at + 1),
+            rs.value(at + 2),
+            dutyRate,
+            purLineFigures(layout, in),
+            challanLine,
+            storedRateText(in.storedRate)};
 }
 
 template PurBillLine lineAt(const ValueRow&, int, BillLayout);
@@ -370,13 +387,14 @@ void writeBillPrintFigures(db::Connection& cn, const QList<PurBill>& bills) {
                               "Total REAL)"));
     cn.execute(QStringLiteral("CREATE TABLE PrnChrg (PrnChrgId INTEGER PRIMARY KEY, SPId INTEGER, "
                               "SrNo INTEGER, Label TEXT, Amt REAL)"));
-    cn.execute(
-        QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL, Item TEXT)"));
+    cn.execute(QStringLiteral("CREATE TABLE PrnLine (SPDetId INTEGER PRIMARY KEY, DutyRate REAL, Item TEXT, "
+                              "Rate REAL, RateText TEXT)"));
     for (const PurBill& b : bills) {
         for (const PurBillLine& l : b.lines)
-            cn.execute(
-                QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?)"),
-                {l.spDetId, dbl(l.dutyRate), l.challanLine ? QStringLiteral("As per DC detail") : QString()});
+            cn.execute(QStringLiteral("INSERT INTO PrnLine VALUES (?, ?, ?, ?, ?)"),
+                       {l.spDetId, dbl(l.dutyRate),
+                        l.challanLine ? QStringLiteral("As per DC detail") : QString(),
+                        l.rateText.isEmpty() ? l.rate : QVariant(), l.rateText});
         QVariantList row{b.spId};
         for (int i = 0; i < 3; ++i) {
             const BillRef r = b.refs.value(i);

@@ -84,9 +84,11 @@ struct BillRef {
 struct PurBillLine {
     qint64 spDetId = 0;
     QVariant qty;      // as stored
+    QVariant rate;     // as stored
     Currency dutyRate; // the line's own duty rate; 0 where excise is charged on the bill
     PurLineFigures figures;
     bool challanLine = false; // a delivery challan's one line (PrdId -1), no product
+    QString rateText;         // a challan's line: its rate with every place it stores
 };
 
 // A stored bill's figures: total + charges + rounding = net. The total adds

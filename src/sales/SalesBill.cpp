@@ -93,8 +93,15 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
         l.exRate = orders::R2(db::readMoney(d, 7));
         LineFigures fig = LineFromRate(l.qty, l.rate, l.exRate);
         if (l.prdId == -1) {
-            // A challan's line keeps the rate that gives the challan's value.
-            fig.amount = ::LineFigures::AmountAtStoredRate(l.qty, d.value(6).toDouble());
+            // A challan's line keeps the rate that gives the challan's value;
+            // to two places it is read from that rate's own places, as at the load.
+            const double stored = d.value(6).toDouble();
+            if (const std::optional<Currency> r =
+                    Currency::fromString(decimal::fixed(StoredRateText(stored), 2).value_or(QString()))) {
+                l.rate = *r;
+                l.srcRate = *r;
+            }
+            fig.amount = ::LineFigures::AmountAtStoredRate(l.qty, stored);
             fig.assVal = fig.amount;
             fig.duty = DutyOf(fig.amount, l.exRate);
         }

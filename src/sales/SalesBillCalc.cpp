@@ -3,6 +3,8 @@
 #include "core/LineFigures.h"
 #include "orders/ChargeChain.h"
 
+#include <stdexcept>
+
 namespace sales {
 
 using orders::PercentOf;
@@ -254,11 +256,31 @@ ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines) {
     c.amount = c.value;
     c.exRate = Currency(16);
     if (!c.qty.isZero()) {
-        c.rate = orders::MulDiv2(c.value, Currency(1), c.qty);
+        const std::optional<QString> rate = ChallanRateText(c.qty, c.value);
+        if (!rate) throw std::overflow_error("no stored rate gives the challan's value back");
+        const std::optional<Currency> shown =
+            Currency::fromString(decimal::fixed(*rate, 2).value_or(QString()));
+        if (!shown) throw std::overflow_error("challan rate beyond the money range");
+        c.rate = *shown;
         c.ok = true;
     }
     c.duty = DutyOf(c.amount, c.exRate);
     return c;
+}
+
+std::optional<QString> ChallanRateText(const Currency& qty, const Currency& amount) {
+    const std::optional<double> stored = ::LineFigures::RateGivingAmount(qty, amount);
+    if (!stored) return std::nullopt;
+    return StoredRateText(*stored);
+}
+
+QString StoredRateText(double stored) {
+    QString text = decimal::fixed(decimal::shortest(stored), 15).value_or(QString());
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0) return text;
+    while (text.size() - point - 1 > 2 && text.endsWith(u'0'))
+        text.chop(1);
+    return text;
 }
 
 } // namespace sales

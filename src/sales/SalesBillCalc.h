@@ -111,10 +111,11 @@ Currency DutyOf(const Currency& assVal, const Currency& exRate);
 
 // The one line a loaded challan becomes: its quantities added and its value,
 // each line as the challan shows it (its rate to two places times its
-// quantity). The line's amount is that value; the rate shown is the value
-// over the quantity to two places, while the bill stores the rate with as
-// many places as give the value back. A challan whose quantities add up to
-// 0 gives no rate: ok is false.
+// quantity). The line's amount is that value; the bill stores, shows and
+// prints the rate with as many places as give the value back
+// (ChallanRateText), and `rate` is that rate to two places. A challan whose
+// quantities add up to 0 gives no rate: ok is false. A value no stored rate
+// gives back throws std::overflow_error.
 struct ChallanSummary {
     bool ok = false;
     Currency qty, value, amount, rate, exRate, duty;
@@ -123,6 +124,12 @@ struct ChallanDetail {
     Currency qty, rate;
 };
 ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines);
+// The rate a challan's line stores for its quantity and amount, as text with
+// its places (two or more): the fewest that give the amount back. nullopt
+// when no stored number does (a zero quantity, figures beyond fifteen digits).
+std::optional<QString> ChallanRateText(const Currency& qty, const Currency& amount);
+// A stored rate as text: its decimal places, two or more.
+QString StoredRateText(double stored);
 inline const QString kChallanLineName = QStringLiteral("As per DC details");
 inline const QString kStoredChallanLineName = QStringLiteral("As per DC detail");
 

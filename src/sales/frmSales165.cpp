@@ -516,11 +516,31 @@ void frmSales165::setAccount(const AccountBox& box, qint32 actId) {
     }
 }
 
+std::optional<Parties::Party> frmSales165::heldAccount(const AccountBox& box) const {
+    const qint32 actId = accountId(box.code);
+    if (actId <= 0) return std::nullopt;
+    return Parties::Held(Globals::cnMaster, Globals::intNewId, actId);
+}
+
 bool frmSales165::accountCodeLeft(const AccountBox& box) {
     if (box.code == TxtParty && m_linked) return true;
-    if (box.code->text().trimmed().isEmpty()) return true;
+    const QString typed = box.code->text().trimmed();
+    if (typed.isEmpty()) {
+        // An emptied code lets the account go with it.
+        ui::setTag(box.code, QString());
+        box.name->setCurrentIndex(-1);
+        box.name->setEditText(QString());
+        return true;
+    }
     std::optional<Parties::Party> p;
     try {
+        // The account the window holds (a stored bill's, or a source's, of
+        // whatever group) stays while its code is left as it is.
+        p = heldAccount(box);
+        if (p && p->code.trimmed().compare(typed, Qt::CaseInsensitive) == 0) {
+            QAUtil01::SelCombo(box.name, p->actId, p->name);
+            return true;
+        }
         p = Parties::ByCode(Globals::cnMaster, Globals::intNewId, box.code->text(), groupTypes(box.code));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
@@ -551,6 +571,11 @@ bool frmSales165::accountNameLeft(const AccountBox& box) {
     }
     std::optional<Parties::Party> p;
     try {
+        p = heldAccount(box);
+        if (p && p->name.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+            box.code->setText(p->code);
+            return true;
+        }
         p = Parties::ByName(Globals::cnMaster, Globals::intNewId, name, groupTypes(box.code));
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);

@@ -5,6 +5,7 @@
 // takes lines from links and loads a delivery challan as one line.
 
 #include "bills/BillWindow.h"
+#include "docservices/Parties.h"
 #include "sales/SalesInvoice.h"
 
 class QRadioButton;
@@ -106,12 +107,15 @@ private:
     const QStringList& groupTypes(const QLineEdit* code) const; // accepted by the account of that code box
     qint32 accountId(const QLineEdit* code) const;
     void setAccount(const AccountBox& box, qint32 actId);
+    // The account the box's tag holds, whatever its group; none when the tag is empty or the account gone.
+    std::optional<Parties::Party> heldAccount(const AccountBox& box) const;
     bool accountCodeLeft(const AccountBox& box);
     bool accountNameLeft(const AccountBox& box);
 
     // lines
     // The line of grid row `row`; -1 for the entry row.
     int lineOf(int row) const;
+    QString rateText(const sales::SalesLine& l) const;
     // Grid row `row` written from its line.
     void putLine(int row);
     bool productFill(int row, qint32 prdId);

@@ -46,11 +46,23 @@ void frmSales165::putLine(int r) {
     Fg->setTextMatrix(r, ColNos, l.nos.isZero() ? QString() : l.nos.toString());
     Fg->setTextMatrix(r, ColQty, l.qty.toString());
     Fg->setTextMatrix(r, ColRemark, l.remark);
-    Fg->setTextMatrix(r, ColRate, fmt2(l.rate));
+    Fg->setTextMatrix(r, ColRate, rateText(l));
     Fg->setTextMatrix(r, ColAssVal, fmt2(l.assVal));
     Fg->setTextMatrix(r, ColExRate, fmt2(l.exRate));
     Fg->setTextMatrix(r, ColDuty, fmt2(l.duty));
     Fg->setTextMatrix(r, ColAmount, fmt2(l.amount));
+}
+
+// A challan's line shows the rate the bill stores for it, with the places
+// that give its amount back; every other line its rate to two places.
+QString frmSales165::rateText(const SalesLine& l) const {
+    if (l.prdId == -1) {
+        try {
+            if (const std::optional<QString> t = ChallanRateText(l.qty, l.amount)) return *t;
+        } catch (const std::overflow_error&) {
+        }
+    }
+    return fmt2(l.rate);
 }
 
 // A product entered in row `row`: its unit, one piece at the party's rate,
@@ -181,6 +193,9 @@ ui::GridCommitResult frmSales165::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
         return R::Accept;
     }
     if (text.isEmpty() || index < 0) return R::Close;
+    // A challan's rate left as shown keeps the challan's value.
+    if (c.col == ColRate && m_bill.lines.at(index).prdId == -1 && text == Fg->TextMatrix(row, ColRate))
+        return R::Accept;
     const LineFigure which =
         c.col == ColQty ? LineFigure::Qty : (c.col == ColRate ? LineFigure::Rate : LineFigure::AssVal);
     LineOutcome out;

@@ -183,15 +183,15 @@ bool frmSales165::TxtDcNoValidate() {
                    kValidation);
         return false;
     }
-    const ChallanSummary line = SummariseChallan(c->lines);
-    if (!line.ok) {
-        ui::setTag(TxtDcNo, QString());
-        ui::MsgBox(QStringLiteral("The quantities of this DC add up to zero, so it gives no rate."),
-                   ui::mb::Information, kValidation);
-        return false;
-    }
     m_edtFld = AllFields;
     try {
+        const ChallanSummary line = SummariseChallan(c->lines);
+        if (!line.ok) {
+            ui::setTag(TxtDcNo, QString());
+            ui::MsgBox(QStringLiteral("The quantities of this DC add up to zero, so it gives no rate."),
+                       ui::mb::Information, kValidation);
+            return false;
+        }
         m_bill.loadChallan(line);
     } catch (const std::overflow_error&) {
         ui::setTag(TxtDcNo, QString());

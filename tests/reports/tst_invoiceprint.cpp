@@ -26,6 +26,7 @@
 #include "invoices/Tds.h"
 #include "invoices/frmPur170EX.h"
 #include "invoices/frmPur170KMV.h"
+#include "platform/ui/FlexGrid.h"
 #include "reports/PrintFigures.h"
 #include "reports/Register.h"
 #include "reports/RptWIPSales.h"
@@ -352,9 +353,14 @@ Shown readChargesWindow(frmPur170KMV& w) {
 Shown readSalesWindow(frmSales165& w) {
     Shown s;
     Currency assValue;
+    const auto* fg = w.findChild<ui::FlexGrid*>(QStringLiteral("Fg"));
+    int row = 0;
     for (const sales::SalesLine& l : w.invoice().lines) {
+        ++row;
+        // A challan's line shows, and prints, the rate it stores with its places.
+        const QString rate = l.prdId == -1 ? fg->TextMatrix(row, frmSales165::ColRate) : moneyText(l.rate);
         s.lines.append({l.prdId == -1 ? sales::kStoredChallanLineName : productName(l.prdId),
-                        l.qty.toString(), moneyText(l.rate), moneyText(l.assVal), QStringLiteral("0.00"),
+                        l.qty.toString(), rate, moneyText(l.assVal), QStringLiteral("0.00"),
                         QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),
                         QStringLiteral("0.00"), moneyText(l.amount)});
         assValue += l.assVal;
@@ -470,6 +476,13 @@ private Q_SLOTS:
         QFETCH(int, bill);
         QFETCH(QString, option);
         open(1, 2);
+        // Names of 40 characters print whole.
+        const QStringList names{QStringLiteral("WARDHMAN WOMEN MOULDINGS & WORKS, MUMBAI"),
+                                QStringLiteral("MOHAN WOMEN WORKS & MOULDINGS, WADA MIDC"),
+                                QStringLiteral("KONKAN WOMEN MOULDINGS & WORKS, MUMBAI-4")};
+        for (int i = 0; i < 3; ++i)
+            Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActName = ? WHERE ActId = ?"),
+                                      {names[i], 31 + i});
         const bool challan = bill == 3;
         const qint32 spId = saveSalesBill(bill == 1, bill == 2, challan);
         QVERIFY(spId > 0);
@@ -478,10 +491,13 @@ private Q_SLOTS:
         QVERIFY(w.ShowDocument(spId));
         Shown s = readSalesWindow(w);
         QCOMPARE(s.lines.size(), challan ? 1 : 2);
-        if (challan) QCOMPARE(s.lines.first().amount, QStringLiteral("10,049.00"));
+        if (challan) {
+            QCOMPARE(s.lines.first().amount, QStringLiteral("10,049.00"));
+            QCOMPARE(s.lines.first().rate, QStringLiteral("1.005")); // 9999 x 1.005 = 10,049.00
+        }
         QCOMPARE(s.charges.size(), bill == 1 ? 4 : 6);
-        s.parties = {{QStringLiteral("Consignee:"), QStringLiteral("GODAVARI BEARING HOUSE")},
-                     {QStringLiteral("Customer:"), QStringLiteral("SHREE GANESH FASTENERS")}};
+        s.parties = {
+            {names[0]}, {QStringLiteral("Consignee:"), names[1]}, {QStringLiteral("Customer:"), names[2]}};
         s.refs = {{QStringLiteral("Order No."), QStringLiteral("CUST-PO-9")},
                   {QStringLiteral("Challan No."), QStringLiteral("DC-manual")},
                   {QStringLiteral("L.R. No."), QStringLiteral("LR-5")}};

@@ -304,6 +304,11 @@ private Q_SLOTS:
     void printEqualsTheWindow() {
         QFETCH(bool, perLine);
         QFETCH(bool, large);
+        // With large figures the vendor has a name of 40 characters, printed whole.
+        const QString vendorName = QStringLiteral("WARDHMAN WOMEN MOULDINGS & WORKS, MUMBAI");
+        if (large)
+            cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActName = ? WHERE ActId IN (31, 32)"),
+                             {vendorName});
         const Expected e = perLine ? savePerLineOrder(large) : saveDocumentLevelOrder(large);
 
         // The stored order says the same: the offer carries the net of the
@@ -339,6 +344,7 @@ private Q_SLOTS:
         const QString text = pdfText(out, true);
 
         QCOMPARE(printedNet(text), reports::moneyText(e.net));
+        if (large) QVERIFY2(!lineWith(text, {vendorName}).isEmpty(), qPrintable(text));
         QVERIFY2(text.simplified().contains((words.toUpper() + QStringLiteral(" ONLY")).simplified()),
                  qPrintable(text));
         const QString flat = text.simplified();

@@ -75,7 +75,8 @@ QuotDoc loadByNo(const QString& prefix, qint64 no) {
 //      the amount is 7 x 12.35 = 86.45 and the total 80.03.
 // Net 180.02. `large` takes rates that bring the figures to thousands of
 // crores, each printed whole and apart from its neighbours.
-QuotDoc saveOwnQuotation(bool large = false) {
+// `fine` takes a quantity with four places and a vendor name of 40 characters.
+QuotDoc saveOwnQuotation(bool large = false, bool fine = false) {
     QuotDoc d;
     d.header.docPref = QStringLiteral("TQ/");
     d.header.docNo = 1;
@@ -83,6 +84,9 @@ QuotDoc saveOwnQuotation(bool large = false) {
     d.header.billNo = QStringLiteral("SGF/771");
     d.header.billDate = QDate(2025, 12, 11);
     d.header.actId = 33;
+    if (fine)
+        cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActName = ? WHERE ActId = 33"),
+                         {QStringLiteral("WARDHMAN WOMEN MOULDINGS & WORKS, MUMBAI")});
     d.header.narration = QStringLiteral("Fasteners, urgent");
     QuotLine a;
     a.srNo = 1;
@@ -91,7 +95,7 @@ QuotDoc saveOwnQuotation(bool large = false) {
     QuotLine b;
     b.srNo = 2;
     FillFromProduct(b, 14, {}, {}, 1, {}, C("1"));
-    ValidColQty(b, C("7"));
+    ValidColQty(b, C(fine ? "7777.7777" : "7"));
     ValidColRate(b, C(large ? "12345000000.345" : "12.345"));
     if (!ValidColDiscVal(b, C(large ? "6420000000.42" : "6.42")).accepted) qFatal("discount refused");
     d.lines << a << b;
@@ -103,8 +107,9 @@ QuotDoc saveOwnQuotation(bool large = false) {
     return *LoadQuotation(cnYear, cnMaster, kCtx, r.spId);
 }
 
+// A quantity prints with the places it was entered with.
 QString qtyText(const Currency& q) {
-    return q.toString(2);
+    return q.toString();
 }
 
 // Every figure a printed line carries, in print order.
@@ -181,16 +186,19 @@ private Q_SLOTS:
     void printEqualsTheStore_data() {
         QTest::addColumn<bool>("own");
         QTest::addColumn<bool>("large");
-        QTest::newRow("sample QR/1") << false << false;
-        QTest::newRow("saved here") << true << false;
-        QTest::newRow("saved here, large figures") << true << true;
+        QTest::addColumn<bool>("fine");
+        QTest::newRow("sample QR/1") << false << false << false;
+        QTest::newRow("saved here") << true << false << false;
+        QTest::newRow("saved here, large figures") << true << true << false;
+        QTest::newRow("four-place quantity, 40-character vendor") << true << false << true;
     }
     void printEqualsTheStore() {
         QFETCH(bool, own);
         QFETCH(bool, large);
-        const QuotDoc d = own ? saveOwnQuotation(large) : loadByNo(QStringLiteral("QR/"), 1);
+        QFETCH(bool, fine);
+        const QuotDoc d = own ? saveOwnQuotation(large, fine) : loadByNo(QStringLiteral("QR/"), 1);
         const Currency net = QuotNet(d.lines);
-        if (!large) QCOMPARE(net, own ? C("180.02") : C("66798.75"));
+        if (!large && !fine) QCOMPARE(net, own ? C("180.02") : C("66798.75"));
 
         RptQuotBill w(DocHandOver{198, d.header.spId, {}});
         w.show();
@@ -198,9 +206,10 @@ private Q_SLOTS:
         QString text;
         {
             testsupport::Prompts none;
-            text = billToPdf(w, m_folder->out(large ? QStringLiteral("quot-large.pdf")
-                                              : own ? QStringLiteral("quot-own.pdf")
-                                                    : QStringLiteral("quot-qr1.pdf")));
+            text = billToPdf(w, m_folder->out(large  ? QStringLiteral("quot-large.pdf")
+                                              : fine ? QStringLiteral("quot-fine.pdf")
+                                              : own  ? QStringLiteral("quot-own.pdf")
+                                                     : QStringLiteral("quot-qr1.pdf")));
         }
         QVERIFY2(!text.isEmpty(), qPrintable(w.Cr.lastError()));
         const QString selection = QStringLiteral("{Sp.SPId} = ") + QString::number(d.header.spId);
@@ -229,7 +238,8 @@ private Q_SLOTS:
         for (const QStringList& row : std::as_const(rows))
             QVERIFY2(!lineWithWhole(text, row).isEmpty(),
                      qPrintable(row.join(QStringLiteral(" | ")) + QStringLiteral("\n") + text));
-        QVERIFY(text.contains(d.header.partyName));
+        QVERIFY2(text.contains(d.header.partyName),
+                 qPrintable(d.header.partyName + QLatin1Char('\n') + text));
         QVERIFY(text.contains(d.header.narration));
     }
 

@@ -51,11 +51,22 @@ private Q_SLOTS:
     // figures run to thousands of crores.
     void printEqualsTheWindow_data() {
         QTest::addColumn<bool>("large");
-        QTest::newRow("rupees") << false;
-        QTest::newRow("thousands of crores") << true;
+        QTest::addColumn<bool>("fine");
+        QTest::newRow("rupees") << false << false;
+        QTest::newRow("thousands of crores") << true << false;
+        QTest::newRow("four-place quantity, 40-character names") << false << true;
     }
+    // `fine`: a quantity with four places, and party and customer names of
+    // 40 characters and more, each printed whole.
     void printEqualsTheWindow() {
         QFETCH(bool, large);
+        QFETCH(bool, fine);
+        const QString partyName = QStringLiteral("WARDHMAN WOMEN MOULDINGS & WORKS, MUMBAI");
+        const QString customerName = QStringLiteral("MOHAN WOMEN WORKS & MOULDINGS, WADA MIDC");
+        if (fine)
+            for (const auto& [id, name] : {std::pair{32, partyName}, std::pair{33, customerName}})
+                Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActName = ? WHERE ActId = ?"),
+                                          {name, id});
         DbChallanLookups masters(Globals::cnMaster, 1);
         ChallanGrid grid(masters);
         grid.docDate = QDate(2026, 5, 4);
@@ -65,7 +76,7 @@ private Q_SLOTS:
             if (!v.accepted) qFatal("cell %d refused: %s", col, qPrintable(v.message));
         };
         QVERIFY(grid.commitText(grid.entryRow(), ChColCode, QStringLiteral("BR-6205")).accepted);
-        set(ChColQty, "12");
+        set(ChColQty, fine ? "7777.7777" : "12");
         set(ChColRate, large ? "14525500000.255" : "145.255");
         set(ChColNo, "2");
         QVERIFY(grid.commitPacking(0, QStringLiteral("CARTON BOX")).accepted);
@@ -92,8 +103,9 @@ private Q_SLOTS:
         const QString words = mdlTextPrint::GetAmtInWords(net, mdlTextPrint::ModeIndian);
         RptWIPBill w(DocHandOver{kChallan, s.spId, words});
         w.show();
-        const QString out =
-            m_folder->out(large ? QStringLiteral("challan-large.pdf") : QStringLiteral("challan.pdf"));
+        const QString out = m_folder->out(large  ? QStringLiteral("challan-large.pdf")
+                                          : fine ? QStringLiteral("challan-fine.pdf")
+                                                 : QStringLiteral("challan.pdf"));
         w.optFile->setChecked(true);
         w.txtFileName->setText(out);
         {
@@ -107,10 +119,12 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QLatin1String("DELIVERY CHALLAN")), qPrintable(text));
         QVERIFY2(!lineWith(text, {QStringLiteral("Challan No."), QStringLiteral("DC/4")}).isEmpty(),
                  qPrintable(text));
-        QVERIFY2(!lineWith(text, {QStringLiteral("SHREE GANESH FASTENERS")}).isEmpty(), qPrintable(text));
+        for (const QString& name : fine ? QStringList{partyName, customerName}
+                                        : QStringList{QStringLiteral("SHREE GANESH FASTENERS")})
+            QVERIFY2(!lineWith(text, {name}).isEmpty(), qPrintable(name + QLatin1Char('\n') + text));
         for (const ChallanLine& l : grid.toDoc(h).lines) {
             QCOMPARE(l.amount, Currency::mulDiv(l.rate, l.qty, Currency(1), 2)); // Qty x Rate = Amount
-            const QStringList parts{QString::number(l.srNo), l.prdCode, l.qty.toString(2),
+            const QStringList parts{QString::number(l.srNo), l.prdCode, l.qty.toString(),
                                     reports::moneyText(l.rate), reports::moneyText(l.amount)};
             QVERIFY2(!lineWithWhole(text, parts).isEmpty(),
                      qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));

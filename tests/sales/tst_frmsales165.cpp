@@ -11,10 +11,12 @@
 #include "QuickCreate.h"
 #include "platform/ui/Tag.h"
 
+#include "ReportTestKit.h"
 #include "bills/InvoiceStore.h"
 #include "company/Passwords.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
+#include "core/LineFigures.h"
 #include "core/WindowRegistry.h"
 #include "core/mdlDate.h"
 #include "docservices/LnkMdl.h"
@@ -24,9 +26,12 @@
 #include "docservices/frmSearchLink.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Validation.h"
+#include "reports/PrintFigures.h"
 #include "reports/RptWIPFill.h"
 #include "reports/RptWIPRead.h"
+#include "reports/RptWIPSales.h"
 #include "sales/Register.h"
+#include "sales/SalesBillCalc.h"
 #include "sales/frmSales165.h"
 
 #include <QApplication>
@@ -36,6 +41,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -148,6 +154,11 @@ private Q_SLOTS:
     void tabGoesThroughTheAccounts();
     void heldCustomerShown_data();
     void heldCustomerShown();
+    void heldCustomerLeftThroughTheHeader_data();
+    void heldCustomerLeftThroughTheHeader();
+    void challanRateGivesItsAmount_data();
+    void challanRateGivesItsAmount();
+    void challanBeyondItsRateIsRefused();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -171,6 +182,8 @@ private:
     QString figures();
     // The net the bill posted, and the net it shows once shown again.
     void postedAndShownAgree(qint32 spId, const QString& net);
+    // The text of bill `spId` printed to PDF with the print option `option`.
+    QString printed(qint32 spId, const char* option);
 
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
     QPointer<frmSales165> m_w;
@@ -418,7 +431,7 @@ void TestFrmSales165::challanBillOneNet() {
     press(Qt::Key_Tab);
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("7"));
-    QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("11.43"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("11.429"));
     QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("80.00"));
     QCOMPARE(fg->TextMatrix(1, Col::ColAssVal), QStringLiteral("80.00"));
     // Excise 12.80 made whole 13.00; sales tax 13 % of 93.00, surcharge, TOT.
@@ -838,6 +851,204 @@ void TestFrmSales165::heldCustomerShown() {
     shows();
 }
 
+void TestFrmSales165::heldCustomerLeftThroughTheHeader_data() {
+    QTest::addColumn<QString>("typed"); // the customer code as left; "-" leaves the one the link put there
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("custId"); // the customer the bill then holds
+    QTest::newRow("left as the link put it") << QStringLiteral("-") << QString() << 33;
+    QTest::newRow("typed again in another case") << QStringLiteral(" sgf01") << QString() << 33;
+    QTest::newRow("emptied") << QString() << QString() << 0;
+    QTest::newRow("another customer") << QStringLiteral("GBH01") << QString() << 32;
+    QTest::newRow("a code of no customer")
+        << QStringLiteral("NOSUCH") << QStringLiteral("There is no customer with this code.") << 33;
+}
+
+// A challan's customer in a party group, which typing refuses, comes with the
+// link: Enter through the header keeps it; an emptied code lets it go, and
+// the save asks for one; a typed code is looked up. The bill saved and shown
+// again holds the one customer the window held.
+void TestFrmSales165::heldCustomerLeftThroughTheHeader() {
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(int, custId);
+    Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 4 WHERE ActId = 33"));
+    const qint32 dcId = saveChallan();
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET CustId = 33 WHERE SPId = ?"), {dcId});
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtParty")));
+    type(QStringLiteral("DST01"));
+    press(Qt::Key_Tab);
+    QVERIFY(tabTo(child<QLineEdit>("TxtCnge")));
+    type(QStringLiteral("GBH01"));
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    linkChallanLines();
+    auto* code = child<QLineEdit>("TxtCustCode");
+    auto* name = child<QComboBox>("CboCustName");
+    QCOMPARE(code->text(), QStringLiteral("SGF01"));
+    QCOMPARE(ui::tag(code), QStringLiteral("33"));
+
+    // Enter from the consignee through the customer to the order number.
+    QVERIFY(testsupport::waitForKeysTo(child<QWidget>("TxtCnge")));
+    // A list drops down when it takes the focus; Esc folds it up again.
+    auto focused = [] {
+        if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+        return QApplication::focusWidget();
+    };
+    auto enter = [&focused] {
+        focused();
+        press(Qt::Key_Return);
+    };
+    enter();
+    QCOMPARE(focused(), child<QWidget>("CboCnge"));
+    enter();
+    QCOMPARE(focused(), static_cast<QWidget*>(code));
+    if (typed != QLatin1String("-")) {
+        code->selectAll();
+        press(Qt::Key_Backspace);
+        type(typed);
+    }
+    if (!refusal.isEmpty()) prompts.expect(refusal);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    if (!refusal.isEmpty()) {
+        // Refused: the focus stays and the customer held stays.
+        QCOMPARE(focused(), static_cast<QWidget*>(code));
+        QCOMPARE(ui::tag(code), QStringLiteral("33"));
+        return;
+    }
+    QCOMPARE(focused(), static_cast<QWidget*>(name));
+    enter();
+    focused();
+    QCOMPARE(testsupport::focusName(), QStringLiteral("TxtOrderNo"));
+    QCOMPARE(ui::tag(code), custId > 0 ? QString::number(custId) : QString());
+    const QString shownName = name->currentText();
+    QCOMPARE(shownName.isEmpty(), custId == 0);
+
+    if (custId == 0) prompts.expect(QStringLiteral("Please select the Customer."));
+    press(Qt::Key_S, Qt::AltModifier);
+    if (custId == 0) {
+        QTRY_VERIFY(prompts.allConsumed());
+        QCOMPARE(m_w->lngTrnId, 0);
+        QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 165")).toInt(), 0);
+        return;
+    }
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(one(QStringLiteral("SELECT CustId FROM SP WHERE SPId = ?"), {spId}).toInt(), custId);
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(ui::tag(code), QString::number(custId));
+    QCOMPARE(name->currentText(), shownName);
+    QCOMPARE(code->text(), custId == 33 ? QStringLiteral("SGF01") : QStringLiteral("GBH01"));
+}
+
+void TestFrmSales165::challanRateGivesItsAmount_data() {
+    QTest::addColumn<QStringList>("challan"); // "quantity rate" a line
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("10,049.00 over 9999")
+        << QStringList{QStringLiteral("4999 1.00"), QStringLiteral("5000 1.01")} << QStringLiteral("9999")
+        << QStringLiteral("1.005") << QStringLiteral("10049.00");
+    QTest::newRow("80.00 over 7") << QStringList{QStringLiteral("3 10"), QStringLiteral("4 12.50")}
+                                  << QStringLiteral("7") << QStringLiteral("11.429")
+                                  << QStringLiteral("80.00");
+    // 218.894995004995...: to two places 218.89, read back to four places
+    // and then two 218.90; 218.894995 is the first that gives 219113.89 back.
+    QTest::newRow("half a paisa") << QStringList{QStringLiteral("1000 218.89"), QStringLiteral("1 223.89")}
+                                  << QStringLiteral("1001") << QStringLiteral("218.894995")
+                                  << QStringLiteral("219113.89");
+    QTest::newRow("whole rupees") << QStringList{QStringLiteral("300 60"), QStringLiteral("200 80")}
+                                  << QStringLiteral("500") << QStringLiteral("68.00")
+                                  << QStringLiteral("34000.00");
+    QTest::newRow("four-place quantity")
+        << QStringList{QStringLiteral("7777.7777 1")} << QStringLiteral("7777.7777") << QStringLiteral("1.00")
+        << QStringLiteral("7777.78");
+}
+
+// A challan loaded as the bill's one line shows the rate the bill stores,
+// the one that gives the challan's value back: quantity x rate is the amount
+// in the window, once the bill is shown again, and on each print of it.
+void TestFrmSales165::challanRateGivesItsAmount() {
+    QFETCH(QStringList, challan);
+    QFETCH(QString, qty);
+    QFETCH(QString, rate);
+    QFETCH(QString, amount);
+    QList<QByteArray> figures;
+    for (const QString& l : challan)
+        figures << l.section(u' ', 0, 0).toLatin1() << l.section(u' ', 1, 1).toLatin1();
+    QList<std::pair<const char*, const char*>> lines;
+    for (qsizetype i = 0; i < figures.size(); i += 2)
+        lines.append(std::pair{figures[i].constData(), figures[i + 1].constData()});
+    QVERIFY(saveChallan(QStringLiteral("DC/"), 1, lines) > 0);
+    reportstest::copyDefinitions(*m_folder);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    type(QStringLiteral("DC/1"));
+    press(Qt::Key_Tab);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->TextMatrix(1, Col::ColQty), qty);
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), amount);
+    const QString shown = fg->TextMatrix(1, Col::ColRate);
+    QCOMPARE(shown, rate);
+    auto gives = [&](const QString& r) {
+        return ::LineFigures::AmountAtStoredRate(*Currency::fromString(qty), r.toDouble()).toString(2) ==
+               amount;
+    };
+    QVERIFY2(gives(shown), qPrintable(shown));
+
+    // Passing through the rate cell keeps it.
+    fg->setFocus();
+    QVERIFY(testsupport::waitForKeysTo(fg));
+    press(Qt::Key_Home);
+    press(Qt::Key_Up);
+    while (fg->Col() < Col::ColRate)
+        press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    if (fg->isEditing()) press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), shown);
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), amount);
+
+    typeParties(false);
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(one(QStringLiteral("SELECT Rate FROM SPDet WHERE SPId = ?"), {spId}).toDouble(),
+             shown.toDouble());
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), shown);
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), amount);
+
+    const QString grouped = reports::moneyText(*Currency::fromString(amount));
+    const QString bill = printed(spId, "optBill");
+    QVERIFY2(
+        !reportstest::lineWithWhole(bill, {sales::kStoredChallanLineName, qty, shown, grouped}).isEmpty(),
+        qPrintable(bill));
+}
+
+// A challan whose value no stored rate gives back over its quantity
+// (4 x 10^14 + 0.01 over 3: a double holds no third place of 1.3 x 10^14)
+// is refused at the load, never billed at a rate that gives another amount.
+void TestFrmSales165::challanBeyondItsRateIsRefused() {
+    QVERIFY(saveChallan(QStringLiteral("DC/"), 1,
+                        {{"2", "133333333333333.34"}, {"1", "133333333333333.33"}}) > 0);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    type(QStringLiteral("DC/1"));
+    prompts.expect(QStringLiteral("The number is too large."));
+    press(Qt::Key_Tab);
+    QVERIFY(prompts.allConsumed());
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
+    QCOMPARE(ui::tag(child<QLineEdit>("TxtDcNo")), QString());
+}
+
 void TestFrmSales165::typeBill(testsupport::Prompts& prompts, const QString& qty, const QString& rate) {
     startBill(prompts, QStringLiteral("SB/"));
     typeParties(true);
@@ -876,6 +1087,19 @@ void TestFrmSales165::postedAndShownAgree(qint32 spId, const QString& net) {
              net);
     QVERIFY(m_w->ShowDocument(spId));
     QCOMPARE(child<QLabel>("LblNet")->text(), net);
+}
+
+QString TestFrmSales165::printed(qint32 spId, const char* option) {
+    RptWIPSales w(DocHandOver{165, spId, QStringLiteral("Rupees Ten")});
+    w.show();
+    w.findChild<QRadioButton*>(QString::fromLatin1(option))->click();
+    const QString out =
+        QDir(m_folder->path()).filePath(QStringLiteral("%1-%2.pdf").arg(spId).arg(QLatin1String(option)));
+    w.optFile->setChecked(true);
+    w.txtFileName->setText(out);
+    w.cmdOk->click();
+    if (!QFile::exists(out)) return QStringLiteral("<no PDF: %1>").arg(w.Cr.lastError());
+    return reportstest::pdfText(out, true);
 }
 
 // Qty 7 at 60 and an assessable value of 100 typed: the rate is 14.29 and the

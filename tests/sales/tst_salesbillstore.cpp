@@ -227,6 +227,7 @@ private Q_SLOTS:
     void billPrefixesDifferingInCaseAreOneSeries();
     void challanNumberNamingTwoChallans();
     void failureMidwayLeavesNothing();
+    void challanLineBeyondItsRateIsRefused();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -924,6 +925,33 @@ void TestSalesBillStore::challanNumberNamingTwoChallans() {
     QCOMPARE(c->spId, q11.spId);
     QCOMPARE(sales::MatchChallans(cnYear, nullptr, 1, 2, QStringLiteral("Q/111")).size(), 0);
     QVERIFY(!sales::FindChallanToBill(cnYear, kCtx, QStringLiteral("q/12")));
+}
+
+// A challan's one line whose amount no stored rate gives back over its
+// quantity is refused, and nothing of the bill is written; a line that one
+// does stores that rate.
+void TestSalesBillStore::challanLineBeyondItsRateIsRefused() {
+    InvoiceDoc d = salesBill();
+    InvoiceLine l = line(1, -1, "3", "133333333333333.34");
+    l.amount = C("400000000000000.01");
+    d.lines = {l};
+    SaveRequest req;
+    req.doc = d;
+    req.layout = InvoiceLayout::SalesBill;
+    SaveResult r = SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("The number is too large."));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 165")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPDet")),
+             count(QStringLiteral(
+                 "SELECT count(*) FROM SPDet WHERE SPId IN (SELECT SPId FROM SP WHERE DocId <> 165)")));
+
+    l = line(1, -1, "9999", "1.01");
+    l.amount = C("10049");
+    req.doc.lines = {l};
+    r = SaveInvoice(cnYear, cnMaster, cnFormDef, kCtx, req);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(one(QStringLiteral("SELECT Rate FROM SPDet WHERE SPId = ?"), {r.spId}).toDouble(), 1.005);
 }
 
 QTEST_MAIN(TestSalesBillStore)
