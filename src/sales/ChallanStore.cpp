@@ -157,7 +157,7 @@ bills::InvoiceContext storeContext(const ChallanContext& ctx) {
 }
 
 ChallanResult result(const bills::StoreResult& r) {
-    return {r.ok, r.message, r.title, r.tone};
+    return {r.ok, r.message, r.title, r.tone, r.detail};
 }
 
 } // namespace
