@@ -184,7 +184,7 @@ ChallanResult CheckEdit(const QString& sttsId, const ChallanUse& use) {
 ChallanResult CheckDelete(const ChallanUse& use) {
     if (use.billed)
         return {false, QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."),
-                kChallanRuleTitle, docservices::Tone::Error};
+                kChallanRuleTitle, docservices::Tone::Error, QString()};
     bills::InvoiceUse i;
     i.used = use.drawn;
     i.forbidEdit = use.forbidEdit;
