@@ -40,11 +40,12 @@ std::optional<db::Recordset> ReadStoredHeader(db::Connection& cnYear, const Invo
 namespace {
 
 docservices::DocOutcome plainOutcome(const StoreResult& r) {
-    docservices::DocOutcome o;
-    o.ok = r.ok;
-    o.message = r.message;
-    o.title = r.title;
-    o.tone = r.tone;
+    docservices::DocOutcome o = docservices::StoreOutcome(r);
+    if (r.ok) {
+        o.message = r.message;
+        o.title = r.title;
+        o.tone = r.tone;
+    }
     return o;
 }
 

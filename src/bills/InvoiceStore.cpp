@@ -843,6 +843,26 @@ void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const In
     }
 }
 
+// Why a linked save was refused, with the short product named as the
+// product master names it; read after the rollback, so a failing read only
+// leaves the product unnamed.
+QString linkRefusalDetail(db::Connection& cnMaster, const LnkMdl::LinkRefused& e) {
+    QString name, code;
+    if (e.shortfall()) {
+        try {
+            db::Recordset rs =
+                cnMaster.query(QStringLiteral("SELECT PrdName, PrdCode FROM PrdMst WHERE PrdId = ?"),
+                               {e.shortfall()->prdId});
+            if (!rs.eof()) {
+                name = rs.value(0).toString().trimmed();
+                code = rs.value(1).toString().trimmed();
+            }
+        } catch (const db::DbError&) {
+        }
+    }
+    return LnkMdl::RefusalDetail(e, name, code);
+}
+
 StoreResult failure(const std::exception& e, qint32 spId, const QString& what) {
     if (docservices::IsBusyError(e)) {
         return refused(LockedText(spId), QStringLiteral("Help message - Save bill after some time"),
@@ -902,6 +922,11 @@ QString LockedText(qint32 spId) {
         "some time.");
     if (spId <= 0) return text;
     return text + QStringLiteral(" Id:\n") + QString::number(spId);
+}
+
+QString PassMarkChangedText() {
+    return QStringLiteral("Can't save. This bill's pass mark or chapter head was changed meanwhile.\n"
+                          "Show the bill again and repeat the changes.");
 }
 
 InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx, qint32 spId,
@@ -984,11 +1009,7 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
             // Bill passing keeps its mark in the chapter head's column: what
             // another user wrote there since the bill was shown is not overwritten.
             if (h.shownTerms && *h.shownTerms != stored->terms)
-                throw refusal(
-                    QStringLiteral("Can't save. Another user changed this bill's pass mark or chapter "
-                                   "head after it was shown.\nShow the bill again and repeat the "
-                                   "changes."),
-                    QString(), docservices::Tone::Warning);
+                throw refusal(PassMarkChangedText(), QString(), docservices::Tone::Warning);
             if (was == docservices::Shown::Changed)
                 throw refusal(docservices::ChangedMeanwhileText(), QString(), docservices::Tone::Warning);
             // The rules again, inside the transaction: a later document may have drawn on it meanwhile.
@@ -1059,9 +1080,10 @@ SaveResult SaveInvoice(db::Connection& cnYear, db::Connection& cnMaster, db::Con
     } catch (const Refused& refused) {
         static_cast<StoreResult&>(r) = refused.result;
         r.renumbered = false;
-    } catch (const LnkMdl::LinkRefused&) {
+    } catch (const LnkMdl::LinkRefused& e) {
         r = SaveResult{};
         r.message = LnkMdl::saveErrorText();
+        r.detail = linkRefusalDetail(cnMaster, e);
         r.title = QStringLiteral("Save Error");
         r.tone = docservices::Tone::Information;
     } catch (const std::exception& e) {

@@ -58,6 +58,7 @@ struct StoreResult {
     QString message;
     QString title; // empty: the application's title
     docservices::Tone tone = docservices::Tone::Plain;
+    QString detail; // what the window adds below the message (which product, how much)
 };
 
 struct SaveRequest {
@@ -132,5 +133,10 @@ StoreResult DeleteInvoice(db::Connection& cnYear, db::Connection& cnMaster, cons
 // The message a save shows when another user holds the rows it needs; the
 // Id line names a stored bill only (none for a new one).
 QString LockedText(qint32 spId);
+
+// The message an edit's save shows when the bill's pass mark or chapter head
+// was changed since it was shown (bill passing keeps its mark in that
+// column); the change may be this user's own, in another window.
+QString PassMarkChangedText();
 
 } // namespace bills

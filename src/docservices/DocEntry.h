@@ -136,12 +136,16 @@ private:
 // no prefix as "12".
 QString DocNumberText(const QString& prefix, qint64 no);
 
-// A store's result with ok, message, title and tone as the window reads it.
+// A store's result with ok, message, title and tone as the window reads it;
+// a refusal's detail (which line, which product), when the result has one,
+// goes on the line below its message.
 template <typename Result> DocOutcome StoreOutcome(const Result& r) {
     DocOutcome o;
     o.ok = r.ok;
     if (!r.ok) {
         o.message = r.message;
+        if constexpr (requires { r.detail; })
+            if (!r.detail.isEmpty()) o.message += QLatin1Char('\n') + r.detail;
         o.title = r.title;
         o.tone = r.tone;
     }

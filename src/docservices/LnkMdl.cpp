@@ -233,6 +233,18 @@ QString saveErrorText() {
     return QStringLiteral("Can't Save. Some problem occured while saving.");
 }
 
+QString RefusalDetail(const LinkRefused& refusal, const QString& prdName, const QString& prdCode) {
+    if (!refusal.shortfall()) return refusal.why();
+    const Shortfall& sf = *refusal.shortfall();
+    const QString product = !prdName.trimmed().isEmpty()   ? QStringLiteral("%1 (%2)").arg(prdName, prdCode)
+                            : !prdCode.trimmed().isEmpty() ? prdCode
+                                                           : QStringLiteral("product %1").arg(sf.prdId);
+    const Currency pending = sf.pending < Currency() ? Currency() : sf.pending;
+    return QStringLiteral(
+               "Another user took from the same pending lines meanwhile: only %1 of %2 is still pending.")
+        .arg(pending.toString(), product);
+}
+
 void ShowSaveError() {
     ui::MsgBox(saveErrorText(), ui::mb::Information, QStringLiteral("Save Error"));
 }

@@ -163,6 +163,11 @@ qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, i
 // "Can't Save. Some problem occured while saving." (title "Save Error").
 void ShowSaveError();
 QString saveErrorText();
+// What a refused linked save says below saveErrorText(): for a pending
+// quantity too small, the product short (by name and code, when the caller
+// knows them) and what is still pending of it; otherwise the refusal's own
+// reason.
+QString RefusalDetail(const LinkRefused& refusal, const QString& prdName = {}, const QString& prdCode = {});
 
 // ---- pending quantities
 

@@ -1,5 +1,6 @@
 #include "invoices/BillPass.h"
 
+#include "docservices/StoreChecks.h"
 #include "docservices/mdlLinkQry.h"
 #include "platform/db/Values.h"
 
@@ -36,6 +37,32 @@ QString withoutStrayHalves(const QString& text) {
     }
     return out;
 }
+
+// A read transaction, unless the connection is in one already: what is read
+// under it is of one moment, as no other user can commit meanwhile.
+class ReadTogether {
+public:
+    explicit ReadTogether(db::Connection& cn) : m_cn(cn), m_own(!cn.inTransaction()) {
+        if (m_own) m_cn.execute(QStringLiteral("BEGIN"));
+    }
+    ~ReadTogether() {
+        if (!m_own) return;
+        try {
+            m_cn.execute(QStringLiteral("COMMIT"));
+        } catch (const db::DbError&) {
+            try {
+                m_cn.rollback();
+            } catch (const db::DbError&) {
+            }
+        }
+    }
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    db::Connection& m_cn;
+    bool m_own;
+};
 
 } // namespace
 
@@ -96,6 +123,7 @@ QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
     }
     sql += QStringLiteral(" ORDER BY BillDate, SPId");
     QList<BillRow> rows;
+    ReadTogether read(cnYear);
     db::Recordset rs = cnYear.query(sql, params);
     for (; !rs.eof(); rs.next()) {
         BillRow r;
@@ -109,8 +137,13 @@ QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
         r.remark = RemarkOf(terms);
         rows << r;
     }
-    for (BillRow& r : rows)
+    rs = db::Recordset();
+    for (BillRow& r : rows) {
         r.amount = mdlLinkQry::GetBillNet(cnYear, r.spId);
+        if (std::optional<docservices::DocNumber> n =
+                docservices::ReadShown(cnYear, docservices::kBillTable, r.spId))
+            r.listed = std::move(*n);
+    }
     return rows;
 }
 
@@ -135,6 +168,18 @@ PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& mark
         if (m.listedTerms && IsUntouched(*m.listedTerms, m.passText, m.remark)) continue;
         try {
             db::Transaction tx(cnYear);
+            if (m.listed) {
+                switch (docservices::CompareShown(cnYear, docservices::kBillTable, m.spId, m.listed)) {
+                case docservices::Shown::Gone:
+                    result.gone << m.spId;
+                    continue;
+                case docservices::Shown::Changed:
+                    result.changed << m.spId;
+                    continue;
+                case docservices::Shown::Same:
+                    break;
+                }
+            }
             const std::optional<QString> now = StoredTerms(cnYear, m.spId);
             if (!now) continue;
             if (m.listedTerms && *m.listedTerms != *now) {
@@ -144,8 +189,12 @@ PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& mark
             if (!m.listedTerms && IsUntouched(*now, m.passText, m.remark)) continue;
             const QString terms = MarkedTerms(*now, m.passText, m.remark);
             cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = ?"), {terms, m.spId});
+            // The new mark covers what this save wrote, and nothing another user did.
+            std::optional<docservices::DocNumber> relisted;
+            if (m.listed) relisted = docservices::ReadShown(cnYear, docservices::kBillTable, m.spId);
             tx.commit();
             result.stored.insert(m.spId, terms);
+            if (relisted) result.relisted.insert(m.spId, *relisted);
             ++result.written;
         } catch (const db::DbError& e) {
             result.error = e;

@@ -4,6 +4,7 @@
 // flag ("1" passed, "2" not passed, anything else reads as not passed),
 // character 2 is kept, and the remark runs from character 3 (47 at most).
 
+#include "docservices/DocEntry.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -38,6 +39,10 @@ struct BillRow {
     QString passText;  // kPassed or kNotPassed
     QString remark;
     QString terms; // SP.TermsDelevary as listed
+    // Number, kind, party, date and mark of the bill as listed, read with
+    // the row: what tells the bill from a later one under its key, and from
+    // itself changed since.
+    docservices::DocNumber listed;
 };
 
 // What the window holds for a listed bill when it saves.
@@ -45,15 +50,23 @@ struct PassMark {
     qint32 spId = 0;
     QString passText; // compared trimmed, case-insensitive; neither word keeps the flag
     QString remark;
-    // SP.TermsDelevary as the bill was listed: when another user changed it
-    // since, the bill is not written. None: compared with what is stored.
+    // SP.TermsDelevary as the bill was listed: when it was changed since,
+    // the bill is not written. None: compared with what is stored.
     std::optional<QString> listedTerms = std::nullopt;
+    // The bill as listed (BillRow::listed): a bill deleted since, its key
+    // now holding another bill, or its header or lines changed since, is not
+    // written. None: any bill under the key is written.
+    std::optional<docservices::DocNumber> listed = std::nullopt;
 };
 
 struct PassSaveResult {
     int written = 0;
-    QList<qint32> changed;         // changed by another user since listed; not written
+    QList<qint32> changed;         // changed since listed; not written
+    QList<qint32> gone;            // deleted since listed (its key may hold another bill); not written
     QHash<qint32, QString> stored; // the text now stored, per bill written
+    // Per bill written with `listed`: the bill as this save left it, with
+    // its mark, so that a later save of the same list takes it as listed.
+    QHash<qint32, docservices::DocNumber> relisted;
     // The write that failed: that bill and the ones after it are not
     // written, those before it are.
     std::optional<db::DbError> error;
@@ -81,7 +94,9 @@ QString MarkedTerms(const QString& oldTerms, const QString& passText, const QStr
 QString FitRemark(const QString& text, int& pos);
 
 // Purchase bills of the company and year whose bill date lies in the period
-// (and of the party when one is given), by bill date.
+// (and of the party when one is given), by bill date. The rows, their amounts
+// and their marks are read in one read transaction, so they are of one
+// moment.
 QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter);
 
 // SP.TermsDelevary of the bill as stored now; none when the bill is gone.
@@ -93,9 +108,11 @@ bool IsUntouched(const QString& terms, const QString& passText, const QString& r
 
 // Writes the mark of each bill whose mark or remark the user changed (not
 // IsUntouched against the listed text), in a transaction of its own; an
-// untouched bill keeps its text byte for byte. Bills that no longer exist are
-// skipped, and so are bills whose stored text is no longer the one listed. A
-// database error rolls back its bill and ends the save.
+// untouched bill keeps its text byte for byte. A bill is written only when it
+// is still the one listed: not deleted (gone), and neither its header, lines
+// nor stored text changed since (changed). Without `listed`, a bill that no
+// longer exists is skipped. A database error rolls back its bill and ends
+// the save.
 PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& marks);
 
 } // namespace invoices::billpass

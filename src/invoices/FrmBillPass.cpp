@@ -193,7 +193,7 @@ void FrmBillPass::CmdShow_Click() {
     int intRow = 0;
     for (const BillRow& b : bills) {
         ++intRow;
-        m_entry->listed.insert(b.spId, b.terms);
+        m_entry->listed.insert(b.spId, b);
         Fg->AddItem(QStringList{QString::number(intRow), b.billDate.toString(QStringLiteral("dd/MMM/yyyy")),
                                 b.billNo, LibFun01::FormatNum(b.amount, 2), b.grnNo, b.passText, b.remark,
                                 QString::number(b.spId)}
@@ -221,47 +221,18 @@ bool FrmBillPass::prepareSave() {
 }
 
 void FrmBillPass::readControls() {
-    m_entry->marks.clear();
+    QList<PassMark> marks;
     for (int r = 1; r < Fg->Rows(); ++r) {
         const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
-        if (spId <= 0) continue;
-        PassMark m{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark), std::nullopt};
-        if (const auto it = m_entry->listed.constFind(spId); it != m_entry->listed.cend())
-            m.listedTerms = *it;
-        m_entry->marks << m;
+        if (spId > 0) marks << PassMark{spId, Fg->TextMatrix(r, ColPassed), Fg->TextMatrix(r, ColRemark)};
     }
+    m_entry->setMarks(marks);
 }
 
 void FrmBillPass::saved(const docservices::DocOutcome&) {
     const int n = m_entry->last.written;
     setStatus(n == 1 ? QStringLiteral("Pass mark of 1 bill saved.")
                      : QStringLiteral("Pass marks of %1 bills saved.").arg(n));
-    if (!m_entry->last.changed.isEmpty()) showChangedBills(m_entry->last.changed);
-}
-
-// Rows of bills that another user changed after they were listed now show
-// what is stored, and the user is told which they were.
-void FrmBillPass::showChangedBills(const QList<qint32>& spIds) {
-    QStringList bills;
-    for (int r = 1; r < Fg->Rows(); ++r) {
-        const qint32 spId = Fg->TextMatrix(r, ColSpId).toInt();
-        if (!spIds.contains(spId)) continue;
-        bills << QStringLiteral("%1 of %2").arg(Fg->TextMatrix(r, ColBillNo), Fg->TextMatrix(r, ColDate));
-        try {
-            const std::optional<QString> terms = StoredTerms(Globals::cnYear, spId);
-            if (!terms) continue;
-            m_entry->listed.insert(spId, *terms);
-            Fg->setTextMatrix(r, ColPassed, PassTextOf(*terms));
-            Fg->setTextMatrix(r, ColRemark, RemarkOf(*terms));
-        } catch (const db::DbError& e) {
-            LibFun01::ShowInfoError(3, e);
-        }
-    }
-    ui::MsgBox(QStringLiteral("Another user changed these bills after they were listed, so their pass marks "
-                              "were not saved:\n") +
-                   bills.join(QLatin1Char('\n')) +
-                   QStringLiteral("\nTheir rows now show what is stored; mark them again and save."),
-               ui::mb::Exclamation, QStringLiteral("Validation Message"));
 }
 
 bool FrmBillPass::CmdSave_Click() {

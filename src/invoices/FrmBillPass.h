@@ -66,7 +66,6 @@ private:
     void SetGridKinds();
     void PopCombos();
     void ClearForm();
-    void showChangedBills(const QList<qint32>& spIds);
     bool TxtPartyValidate();
     bool CmbPartyValidate();
 

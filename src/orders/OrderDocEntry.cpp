@@ -11,7 +11,6 @@ using docservices::DocUse;
 DocOutcome Outcome(const StoreResult& r) {
     DocOutcome o = docservices::StoreOutcome(r);
     o.busy = r.busy;
-    if (!r.ok && !r.detail.isEmpty()) o.message += QLatin1Char('\n') + r.detail;
     return o;
 }
 

@@ -51,21 +51,30 @@ QString dbErrorText(const QString& what, const std::exception& e) {
 }
 
 // Why a write found its document no longer the one shown: another user
-// cancelled it (the same order, now of the cancelled kind), or deleted it.
+// cancelled it or uncancelled it (the same order, now of the other kind), or
+// deleted it.
 QString goneText(const OrderContext& ctx, const std::optional<StoredNumber>& stored,
                  const std::optional<docservices::DocNumber>& shown, const char* verb,
                  const QString& deletedText) {
+    const int active = ctx.kinds.docId;
     const int cancelled = ctx.kinds.cancelledId;
-    if (stored && shown && cancelled > 0 && stored->docId == cancelled && shown->kind != cancelled) {
-        docservices::DocNumber asShown = *shown;
-        asShown.kind = cancelled;
-        const docservices::DocNumber now{stored->docPref, stored->docNo, stored->docId, stored->actId,
-                                         stored->docDate};
-        if (docservices::SameDocument(now, asShown))
-            return QStringLiteral("Can't %1. Somebody else has cancelled this %2 meanwhile.")
-                .arg(QLatin1String(verb), noun(ctx));
-    }
-    return deletedText;
+    if (!stored || !shown || cancelled <= 0) return deletedText;
+    const bool cancelledSince = stored->docId == cancelled && shown->kind != cancelled;
+    const bool uncancelledSince = stored->docId == active && shown->kind == cancelled;
+    if (!cancelledSince && !uncancelledSince) return deletedText;
+    docservices::DocNumber asShown = *shown;
+    asShown.kind = stored->docId;
+    const docservices::DocNumber now{stored->docPref, stored->docNo, stored->docId, stored->actId,
+                                     stored->docDate};
+    if (!docservices::SameDocument(now, asShown)) return deletedText;
+    if (cancelledSince)
+        return QStringLiteral("Can't %1. Somebody else has cancelled this %2 meanwhile.")
+            .arg(QLatin1String(verb), noun(ctx));
+    // The cancel button of a cancelled order uncancels it.
+    const QString doing =
+        qstrcmp(verb, "cancel") == 0 ? QStringLiteral("uncancel") : QString::fromLatin1(verb);
+    return QStringLiteral("Can't %1. Somebody else has changed this %2 meanwhile: it is no longer cancelled.")
+        .arg(doing, noun(ctx));
 }
 
 // Highest number of the prefix among the given kinds; 0 when none.
@@ -361,19 +370,11 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
 }
 
 QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines) {
-    if (!refusal.shortfall()) return refusal.why();
-    const LnkMdl::Shortfall& sf = *refusal.shortfall();
-    QString product = QStringLiteral("product %1").arg(sf.prdId);
-    for (const OrderLine& l : lines)
-        if (l.prdId == sf.prdId) {
-            product = l.prdName.trimmed().isEmpty() ? l.prdCode
-                                                    : QStringLiteral("%1 (%2)").arg(l.prdName, l.prdCode);
-            break;
-        }
-    const Currency pending = sf.pending < Currency() ? Currency() : sf.pending;
-    return QStringLiteral(
-               "Another user took from the same pending lines meanwhile: only %1 of %2 is still pending.")
-        .arg(pending.toString(), product);
+    if (refusal.shortfall())
+        for (const OrderLine& l : lines)
+            if (l.prdId == refusal.shortfall()->prdId)
+                return LnkMdl::RefusalDetail(refusal, l.prdName, l.prdCode);
+    return LnkMdl::RefusalDetail(refusal);
 }
 
 QString RenumberedText(const SaveResult& r) {

@@ -157,7 +157,7 @@ bills::InvoiceContext storeContext(const ChallanContext& ctx) {
 }
 
 ChallanResult result(const bills::StoreResult& r) {
-    return {r.ok, r.message, r.title, r.tone};
+    return {r.ok, r.message, r.title, r.tone, r.detail};
 }
 
 } // namespace
@@ -184,7 +184,7 @@ ChallanResult CheckEdit(const QString& sttsId, const ChallanUse& use) {
 ChallanResult CheckDelete(const ChallanUse& use) {
     if (use.billed)
         return {false, QStringLiteral("Can't Delete. Sales invoice is prepared from this DC."),
-                kChallanRuleTitle, docservices::Tone::Error};
+                kChallanRuleTitle, docservices::Tone::Error, QString()};
     bills::InvoiceUse i;
     i.used = use.drawn;
     i.forbidEdit = use.forbidEdit;

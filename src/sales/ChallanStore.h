@@ -69,6 +69,7 @@ struct ChallanResult {
     QString message;
     QString title; // empty: the application's title
     docservices::Tone tone = docservices::Tone::Plain;
+    QString detail; // what the window adds below the message (which product, how much)
 };
 ChallanResult CheckEdit(const QString& sttsId, const ChallanUse& use);
 ChallanResult CheckDelete(const ChallanUse& use);

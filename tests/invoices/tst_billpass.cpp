@@ -8,6 +8,7 @@
 #include "docservices/YearFiles.h"
 #include "docservices/mdlLinkQry.h"
 #include "invoices/BillPass.h"
+#include "invoices/BillPassEntry.h"
 
 #include <QTest>
 
@@ -32,6 +33,11 @@ private Q_SLOTS:
     void billChangedSinceListedIsNotOverwritten();
     void untouchedBillKeepsItsText_data();
     void untouchedBillKeepsItsText();
+    void passesOnlyTheBillsAsListed_data();
+    void passesOnlyTheBillsAsListed();
+    void passedBillPassesAgain();
+    void saysWhichBillsWereLeftAlone_data();
+    void saysWhichBillsWereLeftAlone();
 
 private:
     std::unique_ptr<testsupport::ProgramFolder> m_folder;
@@ -271,6 +277,159 @@ void TestBillPass::untouchedBillKeepsItsText() {
     m.passText = row.passText == kPassed ? kNotPassed : kPassed;
     QCOMPARE(SavePassFlags(Globals::cnYear, {m}).written, 1);
     QCOMPARE(PassTextOf(termsOf(9001)), m.passText);
+}
+
+namespace {
+
+// What another user does to a listed bill, on a connection of their own.
+void changeMeanwhile(qint32 spId, const QString& what) {
+    db::Connection other;
+    other.open(Globals::cnYear.path(), Globals::dbKey());
+    auto run = [&](const char* sql) { other.execute(QString::fromLatin1(sql), {spId}); };
+    if (what == QLatin1String("lines")) {
+        run("UPDATE SPDet SET Qty = 2, Rate = 751.3 WHERE SPId = ?");
+    } else if (what == QLatin1String("header")) {
+        run("UPDATE SP SET DocRmk = 'freight added' WHERE SPId = ?");
+    } else if (what == QLatin1String("pass mark")) {
+        run("UPDATE SP SET TermsDelevary = '2xHOLD: rate dispute' WHERE SPId = ?");
+    } else if (what == QLatin1String("deleted") || what == QLatin1String("retyped")) {
+        const QVariant terms =
+            other.scalar(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {spId});
+        run("DELETE FROM SPDet WHERE SPId = ?");
+        run("DELETE FROM SP WHERE SPId = ?");
+        if (what == QLatin1String("deleted")) return;
+        // Another vendor's bill takes the freed key (highest + 1), with the
+        // same terms text.
+        other.execute(QStringLiteral("INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate, "
+                                     "BillNo, BillDate, DCNo, Act1Id, TermsDelevary, DocRmk, RoundUp) "
+                                     "VALUES (?, 1, 2, 170, 'PI', ?, '2026-05-12', 'OT-77', '2026-05-12', "
+                                     "'GRN/77', ?, ?, '', 0)"),
+                      {spId, spId, billpassdata::kOtherSupplier, terms});
+        other.execute(QStringLiteral("INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, Disc1Val, Disc2Val) "
+                                     "VALUES (?, 1, 9, 5, 40, 0, 0)"),
+                      {spId});
+    }
+}
+
+BillPassEntry listedEntry() {
+    BillPassEntry e;
+    for (const BillRow& r :
+         ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 6, 30), 0}))
+        e.listed.insert(r.spId, r);
+    return e;
+}
+
+} // namespace
+
+void TestBillPass::passesOnlyTheBillsAsListed_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("became"); // "", "changed" or "gone"
+    QTest::newRow("unchanged") << ""
+                               << "";
+    QTest::newRow("lines changed") << "lines"
+                                   << "changed";
+    QTest::newRow("header changed") << "header"
+                                    << "changed";
+    QTest::newRow("pass mark changed") << "pass mark"
+                                       << "changed";
+    QTest::newRow("deleted") << "deleted"
+                             << "gone";
+    QTest::newRow("deleted, another vendor's bill under its key") << "retyped"
+                                                                  << "gone";
+}
+
+// The passer lists April to June and passes every bill; meanwhile another
+// user does something to B-3 (9001). B-3 is passed only when it is still as
+// listed; the other bills are passed all the same.
+void TestBillPass::passesOnlyTheBillsAsListed() {
+    QFETCH(QString, what);
+    QFETCH(QString, became);
+    const QList<BillRow> rows =
+        ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 6, 30), 0});
+    QCOMPARE(rows.size(), 4);
+    QList<PassMark> marks;
+    for (const BillRow& r : rows)
+        marks << PassMark{r.spId, kPassed, QStringLiteral("ok"), r.terms, r.listed};
+    changeMeanwhile(9001, what);
+    const QString before = termsOf(9001);
+
+    const PassSaveResult r = SavePassFlags(Globals::cnYear, marks);
+    QVERIFY(!r.error);
+    QCOMPARE(r.changed, became == QLatin1String("changed") ? QList<qint32>{9001} : QList<qint32>{});
+    QCOMPARE(r.gone, became == QLatin1String("gone") ? QList<qint32>{9001} : QList<qint32>{});
+    QCOMPARE(r.written, became.isEmpty() ? 4 : 3);
+    QCOMPARE(termsOf(9001), became.isEmpty() ? QStringLiteral("1hok") : before);
+    QCOMPARE(termsOf(9002), QStringLiteral("1xok"));
+    QCOMPARE(termsOf(9003), QStringLiteral("1 ok"));
+    QCOMPARE(termsOf(9004), QStringLiteral("1 ok"));
+    QVERIFY(!Globals::cnYear.inTransaction());
+}
+
+// What the list wrote is not a change of someone else's: the same list
+// passes the bill again with a new remark.
+void TestBillPass::passedBillPassesAgain() {
+    BillPassEntry e = listedEntry();
+    e.setMarks({{9001, kPassed, QStringLiteral("ok")}});
+    QVERIFY(e.save(false, 0).ok);
+    QCOMPARE(termsOf(9001), QStringLiteral("1hok"));
+    e.setMarks({{9001, kNotPassed, QStringLiteral("ok, debit note due")}});
+    const docservices::DocOutcome again = e.save(false, 0);
+    QVERIFY2(again.ok && again.notice.isEmpty(), qPrintable(again.message + again.notice));
+    QCOMPARE(e.last.written, 1);
+    QCOMPARE(termsOf(9001), QStringLiteral("2hok, debit note due"));
+}
+
+void TestBillPass::saysWhichBillsWereLeftAlone_data() {
+    QTest::addColumn<QStringList>("meanwhile"); // "spId what"
+    QTest::addColumn<QList<int>>("passed");     // the bills the user marks passed, in list order
+    QTest::addColumn<bool>("ok");               // false: nothing was written
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("stored"); // the text of 9002 after the save
+    QTest::newRow("the only bill marked was changed")
+        << QStringList{QStringLiteral("9001 lines")} << QList<int>{9001} << false
+        << "Bill PI/9001 (B-3 of 10/May/2026) was changed meanwhile; list the bills again.\n"
+           "Its pass mark was not saved."
+        << "1xchecked";
+    QTest::newRow("one changed, one other saved")
+        << QStringList{QStringLiteral("9001 header")} << QList<int>{9002, 9001} << true
+        << "Bill PI/9001 (B-3 of 10/May/2026) was changed meanwhile; list the bills again.\n"
+           "Its pass mark was not saved. The pass mark of 1 other bill was saved."
+        << "1xok";
+    QTest::newRow("one deleted and retyped, one changed, two saved")
+        << QStringList{QStringLiteral("9003 retyped"), QStringLiteral("9001 lines")}
+        << QList<int>{9002, 9003, 9001, 9004} << true
+        << "Bill PI/9003 (B-2 of 20/Apr/2026) was deleted meanwhile.\n"
+           "Bill PI/9001 (B-3 of 10/May/2026) was changed meanwhile.\n"
+           "Their pass marks were not saved; list the bills again. The pass marks of 2 other bills "
+           "were saved."
+        << "1xok";
+}
+
+// The list's save says which bills it left alone and what it saved: a
+// refusal when it saved nothing, a notice after the save otherwise.
+void TestBillPass::saysWhichBillsWereLeftAlone() {
+    QFETCH(QStringList, meanwhile);
+    QFETCH(QList<int>, passed);
+    QFETCH(bool, ok);
+    QFETCH(QString, told);
+    QFETCH(QString, stored);
+    BillPassEntry e = listedEntry();
+    for (const QString& m : meanwhile)
+        changeMeanwhile(m.section(QLatin1Char(' '), 0, 0).toInt(), m.section(QLatin1Char(' '), 1));
+    QList<PassMark> marks;
+    for (int spId : passed)
+        marks << PassMark{spId, kPassed, QStringLiteral("ok")};
+    e.setMarks(marks);
+    const docservices::DocOutcome r = e.save(false, 0);
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(ok ? r.notice : r.message, told);
+    QCOMPARE(ok ? r.noticeTone : r.tone, docservices::Tone::Warning);
+    QCOMPARE(termsOf(9002), stored);
+    // Saved again, the same bills are left alone and nothing more is written.
+    e.setMarks(marks);
+    const docservices::DocOutcome again = e.save(false, 0);
+    QCOMPARE(e.last.written, 0);
+    QCOMPARE(again.ok ? again.notice : again.message, told.section(QStringLiteral(" The pass mark"), 0, 0));
 }
 
 QTEST_MAIN(TestBillPass)

@@ -354,36 +354,67 @@ void TestFrmBillPass::failedSaveKeepsTheList() {
     QCOMPARE(termsOf(9004), QStringLiteral("1 held for QC"));
 }
 
-// Another user marks a listed bill (on a connection of their own) before this
-// user saves: that bill keeps the other user's mark, its row shows it, and
-// the user is told; the other rows are saved.
+// While the list is on screen another user deletes B-2 and types another
+// vendor's bill that takes its key, and changes the lines of B-3: the save
+// passes B-1 only, says which bills it left alone, and keeps what the user
+// typed on their rows. A bill the list itself passed is passed again.
 void TestFrmBillPass::billChangedByAnotherUser() {
     testsupport::Prompts prompts;
     QVERIFY(open());
     show();
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, FrmBillPass::ColSpId).toInt(), 9002);
+    QCOMPARE(fg->TextMatrix(2, FrmBillPass::ColSpId).toInt(), 9003);
+    QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColSpId).toInt(), 9001);
     fg->moveTo(1, 5);
     type(QStringLiteral("n")); // listed as passed
     fg->moveTo(2, 5);
     type(QStringLiteral("y"));
-    db::Connection other;
-    other.open(Globals::cnYear.path(), Globals::dbKey());
-    other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '2xHOLD: rate dispute' WHERE SPId = 9002"));
-    prompts.expect(QStringLiteral("Another user changed these bills after they were listed"));
+    fg->moveTo(3, 5);
+    type(QStringLiteral("y"));
+    {
+        db::Connection other;
+        other.open(Globals::cnYear.path(), Globals::dbKey());
+        other.execute(QStringLiteral("DELETE FROM SPDet WHERE SPId = 9003"));
+        other.execute(QStringLiteral("DELETE FROM SP WHERE SPId = 9003"));
+        other.execute(QStringLiteral(
+            "INSERT INTO SP (SPId, NewId, OldId, DocId, DocPref, DocNo, DocDate, BillNo, BillDate, DCNo, "
+            "Act1Id, TermsDelevary, RoundUp) VALUES (9003, 1, 2, 170, 'PI', 9003, '2026-05-02', 'SUP-88', "
+            "'2026-05-02', 'GRN/88', 9101, NULL, 0)"));
+        other.execute(QStringLiteral("INSERT INTO SPDet (SPId, SrNo, PrdId, Qty, Rate, Disc1Val, Disc2Val) "
+                                     "VALUES (9003, 1, 9, 2, 687.5, 0, 0)"));
+        other.execute(QStringLiteral("UPDATE SPDet SET Qty = 2, Rate = 751.3 WHERE SPId = 9001"));
+    }
+    const QString told = QStringLiteral("Bill PI/9003 (B-2 of 20/Apr/2026) was deleted meanwhile.\n"
+                                        "Bill PI/9001 (B-3 of 10/May/2026) was changed meanwhile.\n"
+                                        "Their pass marks were not saved; list the bills again.");
+    prompts.expect(told + QStringLiteral(" The pass mark of 1 other bill was saved."));
     QVERIFY(m_w->CmdSave_Click());
     QVERIFY(prompts.allConsumed());
-    QVERIFY(prompts.lastText().contains(QLatin1String("B-1 of 01/Apr/2026")));
-    QCOMPARE(termsOf(9002), QStringLiteral("2xHOLD: rate dispute"));
-    QCOMPARE(termsOf(9003), QStringLiteral("1 ")); // passed
-    QCOMPARE(fg->TextMatrix(1, 5), QStringLiteral("NO"));
-    QCOMPARE(fg->TextMatrix(1, 6), QStringLiteral("HOLD: rate dispute"));
-    // Marked again, it is saved.
+    QCOMPARE(termsOf(9002), QStringLiteral("2xchecked"));
+    QCOMPARE(termsOf(9003), QString()); // the other vendor's bill is not passed
+    QCOMPARE(termsOf(9001), QStringLiteral("Chapter 84"));
+    QCOMPARE(fg->TextMatrix(2, 5), QStringLiteral("PASSED"));
+    QCOMPARE(fg->TextMatrix(3, 5), QStringLiteral("PASSED"));
+
+    // Saved again, nothing more is written and the user is told the same.
+    prompts.expect(told);
+    QVERIFY(!m_w->CmdSave_Click());
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(termsOf(9003), QString());
+    QCOMPARE(termsOf(9001), QStringLiteral("Chapter 84"));
+
+    // B-1, passed by this list a moment ago, takes a new mark without a word.
+    fg->moveTo(2, 5);
+    type(QStringLiteral("n"));
+    fg->moveTo(3, 5);
+    type(QStringLiteral("n"));
     fg->moveTo(1, 5);
     type(QStringLiteral("y"));
+    const int boxes = prompts.count();
     QVERIFY(m_w->CmdSave_Click());
-    QCOMPARE(prompts.count(), 1);
-    QCOMPARE(termsOf(9002), QStringLiteral("1xHOLD: rate dispute"));
+    QCOMPARE(prompts.count(), boxes);
+    QCOMPARE(termsOf(9002), QStringLiteral("1xchecked"));
 }
 
 void TestFrmBillPass::clearAndClose() {

@@ -589,7 +589,7 @@ void TestFrmPur170EX::passMarkWrittenWhileInEditIsKept() {
     other.open(Globals::cnYear.path(), Globals::dbKey());
     other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '24HOLD: rate dispute' WHERE SPId = ?"),
                   {spId});
-    prompts.expect(QStringLiteral("Another user changed this bill"));
+    prompts.expect(QStringLiteral("This bill's pass mark or chapter head was changed meanwhile."));
     m_w->cmdSave_Click();
     settle();
     QVERIFY(prompts.allConsumed());

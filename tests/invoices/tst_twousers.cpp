@@ -35,6 +35,10 @@ namespace {
 const InvoiceContext kCtx{1, 2, 1, 0, QStringLiteral("FY042003.MDB"), QStringLiteral("1")};
 constexpr qint32 kOrderStep = 2;
 const QString kRefused = QStringLiteral("Can't Save. Some problem occured while saving.");
+// Below it, what the store found short: PO/1 offers 500 of product 1, 400
+// are taken by the first save.
+const QString kShort = QStringLiteral("Another user took from the same pending lines meanwhile: only 100 of "
+                                      "EN8 BRIGHT BAR 32 MM DIA (RM-EN8-32) is still pending.");
 
 // PO/1 of the sample offers 500 of product 1 (offered line 4) to invoices.
 const LnkMdl::OfferKey kOrder1{kOrderStep,         1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1,
@@ -85,7 +89,7 @@ InvoiceDoc linkedInvoice(db::Connection& cnYear, const QString& billNo) {
 // --user <folder> <what> <count> <name>: opens the sample company of the
 // folder, says "ready", waits for "go" on its input, then saves `count`
 // invoices ("typed" or "linked") and prints one line per save:
-// "saved <number> <renumbered>" or "refused <message>".
+// "saved <number> <renumbered>" or "refused <message> | <detail>".
 int runUser(const QStringList& args) {
     if (args.size() < 6) return 2;
     const QString folder = args.at(2);
@@ -124,8 +128,8 @@ int runUser(const QStringList& args) {
             if (r.ok)
                 out << "saved " << r.docNo << ' ' << int(r.renumbered) << Qt::endl;
             else
-                out << "refused " << QString(r.message).replace(QLatin1Char('\n'), QLatin1Char(' '))
-                    << Qt::endl;
+                out << "refused " << QString(r.message).replace(QLatin1Char('\n'), QLatin1Char(' ')) << " | "
+                    << r.detail << Qt::endl;
         }
     } catch (const db::DbError& e) {
         out << "error " << e.description() << Qt::endl;
@@ -204,7 +208,8 @@ void TestTwoUsers::samePendingLinesOnlyOneSaves() {
     QStringList all = out[0] + out[1];
     all.sort();
     QCOMPARE(all.size(), 2);
-    QVERIFY2(all[0].startsWith(QLatin1String("refused ")) && all[0].endsWith(kRefused), qPrintable(all[0]));
+    QVERIFY2(all[0] == QStringLiteral("refused ") + kRefused + QStringLiteral(" | ") + kShort,
+             qPrintable(all[0]));
     QVERIFY2(all[1].startsWith(QLatin1String("saved ")), qPrintable(all[1]));
 
     QCOMPARE(LnkMdl::PendQty(kOrder1, 1), C("100"));
@@ -267,7 +272,22 @@ void TestTwoUsers::twoConnectionsOneAfterTheOther() {
     const SaveResult second = SaveInvoice(year2, master2, formDef2, kCtx, b);
     QVERIFY(!second.ok);
     QCOMPARE(second.message, kRefused);
+    QCOMPARE(second.detail, kShort);
     QCOMPARE(second.title, QStringLiteral("Save Error"));
+    QCOMPARE(invoiceRows(year2), before);
+    // The window shows the store's finding below the refusal.
+    excise::ExciseInvoiceEntry window(year2, master2, formDef2, [] { return kCtx; });
+    window.doc = b.doc;
+    window.agQDefId = kOrderStep;
+    for (const InvoiceLine& l : b.doc.lines) {
+        excise::ExciseLine e;
+        static_cast<InvoiceLine&>(e) = l;
+        window.lines << e;
+    }
+    const docservices::DocOutcome shown = window.save(true, 0);
+    QVERIFY(!shown.ok);
+    QCOMPARE(shown.message, kRefused + QLatin1Char('\n') + kShort);
+    QCOMPARE(shown.title, QStringLiteral("Save Error"));
     QCOMPARE(invoiceRows(year2), before);
 
     // Typed by hand instead, it takes the next free number.
@@ -322,7 +342,7 @@ void TestTwoUsers::passMarkAndInvoiceEditKeepEachOther() {
                                   [&](const billpass::BillRow& b) { return b.spId == saved.spId; });
     QVERIFY(row != listed.cend());
     const billpass::PassMark hold{saved.spId, billpass::kNotPassed, QStringLiteral("HOLD: rate dispute"),
-                                  row->terms};
+                                  row->terms, row->listed};
 
     if (passFirst) {
         const billpass::PassSaveResult p = billpass::SavePassFlags(year2, {hold});
@@ -332,7 +352,9 @@ void TestTwoUsers::passMarkAndInvoiceEditKeepEachOther() {
         const int before = invoiceRows();
         const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, edit);
         QVERIFY(!r.ok);
-        QVERIFY2(r.message.contains(QLatin1String("Another user changed this bill")), qPrintable(r.message));
+        // The passer may be this user, in another window: no other user is named.
+        QCOMPARE(r.message, QStringLiteral("Can't save. This bill's pass mark or chapter head was changed "
+                                           "meanwhile.\nShow the bill again and repeat the changes."));
         QCOMPARE(terms(), marked);
         QCOMPARE(invoiceRows(), before);
         QCOMPARE(one(QStringLiteral("SELECT DocRmk FROM SP WHERE SPId = ?"), {saved.spId}).toString(),

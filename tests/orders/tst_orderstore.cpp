@@ -605,12 +605,21 @@ QString orderRows(qint32 spOrdId) {
         .join(QLatin1Char('/'));
 }
 
-// User A shows an active order; user B cancels or deletes it meanwhile. A's
-// edit, delete or cancel is refused with what B did, and changes nothing.
+// User A shows an order (active, or cancelled for the "uncancel" rows); user
+// B cancels, uncancels or deletes it meanwhile. A's edit, delete, cancel or
+// uncancel is refused with what B did, and changes nothing.
 void TestOrderStore::writeOfAnOrderChangedMeanwhile_data() {
-    QTest::addColumn<QString>("move"); // B's: "cancel" or "delete"
+    QTest::addColumn<QString>("move"); // B's: "cancel", "uncancel" or "delete"
     QTest::addColumn<QString>("write");
     QTest::addColumn<QString>("message");
+    const QString uncancelled = QStringLiteral(
+        "Can't %1. Somebody else has changed this order meanwhile: it is no longer cancelled.");
+    QTest::newRow("uncancel, uncancelled") << "uncancel"
+                                           << "cancel" << uncancelled.arg(QLatin1String("uncancel"));
+    QTest::newRow("edit, uncancelled") << "uncancel"
+                                       << "save" << uncancelled.arg(QLatin1String("save"));
+    QTest::newRow("delete, uncancelled") << "uncancel"
+                                         << "delete" << uncancelled.arg(QLatin1String("delete"));
     QTest::newRow("edit, cancelled") << "cancel"
                                      << "save"
                                      << "Can't save. Somebody else has cancelled this order meanwhile.";
@@ -637,13 +646,14 @@ void TestOrderStore::writeOfAnOrderChangedMeanwhile() {
     const SaveResult saved = a.save();
     QVERIFY2(saved.ok, qPrintable(saved.message));
     const qint32 id = saved.spOrdId;
+    if (move == QLatin1String("uncancel")) QVERIFY(CancelOrder(cnYear, kCtx, id).changed);
     const std::optional<docservices::DocNumber> shown =
         docservices::ReadStamp(cnYear, docservices::kOrderTable, id);
     QVERIFY(shown);
     {
         db::Connection other;
         other.open(cnYear.path(), Globals::dbKey());
-        if (move == QLatin1String("cancel"))
+        if (move != QLatin1String("delete"))
             QVERIFY(CancelOrder(other, kCtx, id).changed);
         else
             QVERIFY(DeleteOrder(other, cnMaster, kCtx, id).ok);
