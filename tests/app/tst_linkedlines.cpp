@@ -4,6 +4,7 @@
 // take.
 
 #include "Keys.h"
+#include "Modal.h"
 #include "Prompts.h"
 #include "Session.h"
 
@@ -11,10 +12,13 @@
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "docservices/DocWindow.h"
 #include "docservices/LinkTarget.h"
 #include "docservices/LnkMdl.h"
+#include "docservices/PendingLines.h"
 #include "docservices/ReportList.h"
 #include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
 #include "invoices/ChargesInvoice.h"
 #include "invoices/InvoiceCalc.h"
 #include "orders/ChargeChain.h"
@@ -24,7 +28,10 @@
 #include "sales/ChallanEntry.h"
 #include "sales/frmSales165.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,8 +43,8 @@ constexpr qint32 kParty = 31;
 constexpr qint32 kProduct = 9; // BR-6205
 const QDate kSourceDate(2026, 4, 10);
 
-// A kind of source: its family and kind, the step a window takes it by, and
-// the quantity of its first line (the second is always 5000 @ 1.01).
+// A kind of source: its family and kind, and the quantity of its first line
+// (at 1.00; the second is always 5000 @ 1.01).
 struct Source {
     const char* name;
     const char* docType;
@@ -49,7 +56,8 @@ const Source kOrder{"order", "2", 2, 5000};             // 10,050.00
 const Source kRequisition{"requisition", "2", 5, 5000}; // 10,050.00
 const Source kSalesOrder{"sales order", "2", 1, 5000};  // 10,050.00
 
-// Where a window's item grid shows a line's quantity, rate and offered line.
+// A window, where its item grid shows a line's quantity, rate and offered
+// line, and a source it takes by a step.
 struct Taker {
     const char* window;
     const char* grid;
@@ -157,6 +165,53 @@ qint32 offerOf(qint32 step, const char* docType, qint32 trnId) {
         .toInt();
 }
 
+// Arms "Load from Link": the chooser takes `step`, the picker the document of
+// `offer` with every line ticked.
+void armLink(qint32 step, qint32 offer) {
+    testsupport::onNextModal([step, offer](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        testsupport::onNextModal([offer](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            docservices::ReportList* docs = picker->LvwLnkNew1();
+            for (int r = 0; r < docs->rowCount(); ++r)
+                if (docs->text(r, 3) == QString::number(offer)) docs->setCurrentRow(r);
+            picker->ChooseDocument();
+            picker->ChSelAll()->setChecked(true);
+            picker->ChSelAll_Click();
+            picker->CmdDone_Click();
+        });
+        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+            if (chooser->lvwDoc()->text(r, 2) == QString::number(step)) chooser->lvwDoc()->setCurrentRow(r);
+        chooser->cmdDoc(0)->click();
+    });
+}
+
+// What a window needs besides its party and lines to save: a code typed into
+// a box, or the first entry of a list.
+void fillBoxes(QWidget* w, const char* window) {
+    const QHash<QString, QList<QPair<const char*, const char*>>> boxes{
+        {QStringLiteral("frmPur170EX"), {{"cmbPurAct", nullptr}}},
+        {QStringLiteral("frmDC164"), {{"TxtCustomer", "GBH01"}}},
+        {QStringLiteral("frmSales165"), {{"TxtCnge", "GBH01"}, {"TxtCustCode", "SGF01"}}},
+    };
+    for (const auto& [name, text] : boxes.value(QString::fromLatin1(window))) {
+        QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(c, name);
+        c->setFocus();
+        if (auto* list = qobject_cast<QComboBox*>(c)) {
+            if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+            list->setCurrentIndex(0);
+            continue;
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(c)) box->clear();
+        QTest::keyClicks(c, QString::fromLatin1(text));
+        testsupport::press(Qt::Key_Tab);
+        if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+    }
+}
+
 } // namespace
 
 class TestLinkedLines : public QObject {
@@ -262,6 +317,92 @@ private Q_SLOTS:
                          .toString();
         QCOMPARE(offered, lines);
         QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    }
+
+    // Saved through the window, each line keeps its own source line (its
+    // position in the source, for a bill), and the link use takes the
+    // quantities the save checked again.
+    void savedLinesKeepTheirSourceLines_data() { eachLineAtItsOwnRate_data(); }
+    void savedLinesKeepTheirSourceLines() {
+        QFETCH(int, taker);
+        QFETCH(int, taken);
+        QFETCH(QStringList, qtys);
+        const Taker& t = kTakers[taker];
+        const qint32 source = writeSource(*t.source);
+        const qint32 offer = offerOf(t.step, t.source->docType, source);
+        QVERIFY(offer > 0);
+        if (taken > 0)
+            saveLinks(linkDoc(QStringLiteral("1"), 170, 990, kSourceDate.addDays(2)),
+                      {linkLine(1, Currency(taken), Currency(1), offer)}, t.step);
+
+        const qint32 before =
+            Globals::cnYear.scalar(QStringLiteral("SELECT max(LnkTrn1Id) FROM LnkTrn1")).toInt();
+        // Extra fields may be left empty.
+        Globals::cnMaster.execute(QStringLiteral("UPDATE SpFldMst SET SpFldValid = '0'"));
+        // The sales bill's consignee GBH01 and customer SGF01 are debtors.
+        if (QLatin1String(t.window) == QLatin1String("frmSales165"))
+            Globals::cnMaster.execute(
+                QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
+        std::unique_ptr<QWidget> w(WindowRegistry::create(QString::fromLatin1(t.window)));
+        auto* doc = qobject_cast<docservices::DocWindow*>(w.get());
+        QVERIFY(doc);
+        QVERIFY(testsupport::showActive(w.get()));
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::Yes);
+        doc->cmdNew_Click();
+        testsupport::settle();
+        auto* party = w->findChild<QLineEdit*>(QStringLiteral("TxtParty"));
+        QVERIFY(party);
+        party->setFocus();
+        QTest::keyClicks(
+            party, Globals::cnMaster
+                       .scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {kParty})
+                       .toString());
+        testsupport::press(Qt::Key_Tab);
+        if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+        fillBoxes(w.get(), t.window);
+        armLink(t.step, offer);
+        w->findChild<QPushButton*>(QStringLiteral("CmdLink"))->click();
+        QApplication::setActiveWindow(w.get());
+        testsupport::settle();
+        doc->cmdSave_Click();
+        testsupport::settle();
+        QStringList texts;
+        for (const ui::Prompt& p : prompts.shown())
+            texts << p.text;
+        const qint32 use =
+            Globals::cnYear.scalar(QStringLiteral("SELECT max(LnkTrn1Id) FROM LnkTrn1")).toInt();
+        QVERIFY2(use > before, qPrintable(texts.join(QLatin1Char('|'))));
+        db::Recordset rs = Globals::cnYear.query(
+            QStringLiteral(
+                "SELECT t1.DocType, t1.TrnId, t2.TrnId, t3.Qty, t3.Rate FROM LnkTrn3 t3 JOIN LnkTrn2 t2 ON "
+                "t2.LnkTrn2Id = t3.LnkTrn2Id JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t3.LnkTrn1Id "
+                "WHERE t3.LnkTrn1Id = ? ORDER BY t3.LnkTrn3Id"),
+            {use});
+        QStringList takes;
+        QString family;
+        qint32 saved = 0;
+        for (; !rs.eof(); rs.next()) {
+            family = rs.value(0).toString();
+            saved = rs.value(1).toInt();
+            QCOMPARE(rs.value(2).toInt(), source);
+            takes << QStringLiteral("%1@%2").arg(Currency::fromDouble(rs.value(3).toDouble()).toString(),
+                                                 Currency::fromDouble(rs.value(4).toDouble()).toString(2));
+        }
+        rs = db::Recordset();
+        QCOMPARE(takes, (QStringList{qtys[0] + QStringLiteral("@1.00"), qtys[1] + QStringLiteral("@1.01")}));
+        if (family == QLatin1String("1")) {
+            // A bill keeps each line's position in its source.
+            QStringList positions;
+            for (db::Recordset d = Globals::cnYear.query(
+                     QStringLiteral("SELECT PrdExt4 FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {saved});
+                 !d.eof(); d.next())
+                positions << d.value(0).toString();
+            QCOMPARE(positions, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        }
+        docservices::PendingLines after;
+        after.load(1, 2, t.step, kParty, QDate(2026, 5, 4));
+        QVERIFY(after.lines(offer).isEmpty());
     }
 };
 
