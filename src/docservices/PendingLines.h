@@ -1,7 +1,7 @@
 #pragma once
 // What the pending-line picker shows: the offers of a party for one link
-// step dated on or before the new document, and for each of them the
-// products still pending over the company's year files.
+// step dated on or before the new document, and for each of them the offered
+// lines of the products still pending over the company's year files.
 
 #include "core/Currency.h"
 #include "docservices/DocEntry.h"
