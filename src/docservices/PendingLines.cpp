@@ -45,6 +45,23 @@ QHash<qint32, Product> products(int newId, const QList<qint32>& ids) {
 
 } // namespace
 
+QList<Currency> ShareOut(const QList<Currency>& offered, const Currency& pending) {
+    QList<Currency> shares(offered.size());
+    if (pending <= Currency() || offered.isEmpty()) return shares;
+    Currency left = pending;
+    for (qsizetype i = offered.size() - 1; i >= 0 && left > Currency(); --i) {
+        if (offered[i] <= Currency()) continue;
+        shares[i] = qMin(offered[i], left);
+        left -= shares[i];
+    }
+    if (left > Currency()) {
+        const auto first =
+            std::find_if(offered.begin(), offered.end(), [](const Currency& q) { return q > Currency(); });
+        shares[first == offered.end() ? 0 : first - offered.begin()] += left;
+    }
+    return shares;
+}
+
 void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, const QDate& date) {
     m_docs.clear();
     m_listed.clear();
@@ -112,30 +129,41 @@ const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
     o.mark = DocMark(yf.connection(0), kOfferTable, lnkNew1Id);
     const LnkMdl::PendingByProduct pending = LnkMdl::PendingForOffer(m_newId, m_oldId, lnkNew1Id);
 
-    // The first line (by SrNo) of every product of the offer.
+    // Every line of the offer, by product in source order; each line that
+    // holds a share of its product's pending quantity is a row of its own.
     QList<qint32> prdIds;
     db::Recordset rs =
-        yf.connection(0).query(QStringLiteral("SELECT PrdId, LnkNew2Id, Rate, SrNo FROM main.LnkNew2 "
+        yf.connection(0).query(QStringLiteral("SELECT PrdId, LnkNew2Id, Rate, SrNo, Qty FROM main.LnkNew2 "
                                               "WHERE LnkNew1Id = ? ORDER BY PrdId, SrNo, LnkNew2Id"),
                                {lnkNew1Id});
-    qint32 lastPrd = 0;
+    QList<PendingLine> product; // the lines of one product
+    QList<Currency> offered;
+    auto shareOut = [&] {
+        if (product.isEmpty()) return;
+        const qint32 prd = product.first().prdId;
+        const QList<Currency> shares = ShareOut(offered, pending.value(prd).pending());
+        for (int i = 0; i < product.size(); ++i) {
+            if (shares[i] <= Currency()) continue;
+            product[i].balance = shares[i];
+            o.lines.append(product[i]);
+            if (prdIds.isEmpty() || prdIds.last() != prd) prdIds.append(prd);
+        }
+        product.clear();
+        offered.clear();
+    };
     for (; !rs.eof(); rs.next()) {
-        const qint32 prd = rs.value(0).toInt();
-        if (o.offered && prd == lastPrd) continue;
         o.offered = true;
-        lastPrd = prd;
-        const Currency left = pending.value(prd).pending();
-        if (left <= Currency()) continue;
         PendingLine l;
-        l.prdId = prd;
-        l.balance = left;
+        l.prdId = rs.value(0).toInt();
+        if (!product.isEmpty() && product.first().prdId != l.prdId) shareOut();
         l.rate = db::readMoney(rs, 2).round(2);
         l.lnkNew2Id = rs.value(1).toInt();
         l.lnkNew1Id = lnkNew1Id;
         l.poSrNo = rs.value(3).toInt();
-        o.lines.append(l);
-        prdIds.append(prd);
+        product.append(l);
+        offered.append(db::readMoney(rs, 4));
     }
+    shareOut();
     rs = db::Recordset();
 
     const QHash<qint32, Product> names = products(m_newId, prdIds);

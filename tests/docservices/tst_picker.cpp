@@ -297,6 +297,182 @@ private Q_SLOTS:
         }
     }
 
+    // Shares of a product's pending quantity over its offered lines in source
+    // order: what was taken used up the first lines first.
+    void shareOut_data() {
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QStringList>("shares");
+        const auto l = [](std::initializer_list<const char*> v) {
+            QStringList out;
+            for (const char* x : v)
+                out << QString::fromLatin1(x);
+            return out;
+        };
+        QTest::newRow("one line") << l({"250"}) << "200" << l({"200"});
+        QTest::newRow("nothing taken") << l({"4999", "5000"}) << "9999" << l({"4999", "5000"});
+        QTest::newRow("first line partly taken") << l({"4999", "5000"}) << "6999" << l({"1999", "5000"});
+        QTest::newRow("first line taken whole") << l({"4999", "5000"}) << "5000" << l({"0", "5000"});
+        QTest::newRow("into the second line") << l({"5000", "5000"}) << "1.5" << l({"0", "1.5"});
+        QTest::newRow("three lines") << l({"10", "20", "30"}) << "45" << l({"0", "15", "30"});
+        QTest::newRow("nothing pending") << l({"10", "20"}) << "0" << l({"0", "0"});
+        QTest::newRow("over-taken") << l({"10", "20"}) << "-5" << l({"0", "0"});
+        // A line without quantity holds no share; more pending than offered
+        // (a negative take) goes on the first line that offers any.
+        QTest::newRow("line without quantity") << l({"0", "10", "5"}) << "12" << l({"0", "7", "5"});
+        QTest::newRow("more than offered") << l({"0", "10", "5"}) << "17" << l({"0", "12", "5"});
+    }
+    void shareOut() {
+        QFETCH(QStringList, offered);
+        QFETCH(QString, pending);
+        QFETCH(QStringList, shares);
+        QList<Currency> q;
+        for (const QString& x : offered)
+            q << *Currency::fromString(x);
+        QStringList got;
+        for (const Currency& c : docservices::ShareOut(q, *Currency::fromString(pending)))
+            got << c.toString();
+        QCOMPARE(got, shares);
+    }
+
+    // A source holding one product on two lines at two rates (a challan of
+    // BR-6205, 4999 @ 1.00 and 5000 @ 1.01, or an order of 5000 @ 1.00 and
+    // 5000 @ 1.01), whole or after earlier takes: each line with a share is a
+    // row of its own, with its own rate, offered line and position; the rows
+    // picked whole give the source's value, save as a link use, and leave
+    // nothing pending; a unit more than the share is refused.
+    void productOnTwoLinesAtTwoRates_data() {
+        QTest::addColumn<QString>("docType");
+        QTest::addColumn<int>("docId");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("firstQty");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QStringList>("balances");
+        QTest::addColumn<QStringList>("rates");
+        QTest::addColumn<QStringList>("srNos");
+        QTest::addColumn<QString>("value");
+        const QString bill = QStringLiteral("1"), order = QStringLiteral("2");
+        const QString s1 = QStringLiteral("1"), s2 = QStringLiteral("2");
+        const QString r1 = QStringLiteral("1.00"), r2 = QStringLiteral("1.01");
+        QTest::newRow("challan whole")
+            << bill << 164 << 3 << 4999 << 0 << QStringList{QStringLiteral("4999"), QStringLiteral("5000")}
+            << QStringList{r1, r2} << QStringList{s1, s2} << QStringLiteral("10049.00");
+        QTest::newRow("challan after 3000")
+            << bill << 164 << 3 << 4999 << 3000 << QStringList{QStringLiteral("1999"), QStringLiteral("5000")}
+            << QStringList{r1, r2} << QStringList{s1, s2} << QStringLiteral("7049.00");
+        QTest::newRow("challan after 6000")
+            << bill << 164 << 3 << 4999 << 6000 << QStringList{QStringLiteral("3999")} << QStringList{r2}
+            << QStringList{s2} << QStringLiteral("4038.99");
+        QTest::newRow("order whole") << order << 2 << 2 << 5000 << 0
+                                     << QStringList{QStringLiteral("5000"), QStringLiteral("5000")}
+                                     << QStringList{r1, r2} << QStringList{s1, s2}
+                                     << QStringLiteral("10050.00");
+        QTest::newRow("order after 3000")
+            << order << 2 << 2 << 5000 << 3000 << QStringList{QStringLiteral("2000"), QStringLiteral("5000")}
+            << QStringList{r1, r2} << QStringList{s1, s2} << QStringLiteral("7050.00");
+    }
+    void productOnTwoLinesAtTwoRates() {
+        QFETCH(QString, docType);
+        QFETCH(int, docId);
+        QFETCH(int, step);
+        QFETCH(int, firstQty);
+        QFETCH(int, taken);
+        QFETCH(QStringList, balances);
+        QFETCH(QStringList, rates);
+        QFETCH(QStringList, srNos);
+        QFETCH(QString, value);
+        db::Connection& y2 = Globals::cnYear;
+        constexpr qint32 party = 33;
+        save(y2, doc(docType, docId, 81, QStringLiteral("S/"), 81, day(2026, 4, 10), party, 2),
+             {line(1, 9, firstQty, "1"), line(2, 9, 5000, "1.01")});
+        const qint32 offer = offerOf(y2, step, docType, 81);
+        QVERIFY(offer > 0);
+        // An earlier bill took part of the product (taken in two lines of its own).
+        if (taken > 0)
+            save(y2, doc(QStringLiteral("1"), 170, 82, QStringLiteral("P/"), 82, day(2026, 4, 12), party, 2),
+                 {line(1, 9, taken - 1000, "1", offer), line(2, 9, 1000, "1", offer)}, step);
+
+        TargetWindow target;
+        auto p = std::make_unique<frmPrdOrdSel>();
+        p->setPartyId(party);
+        p->PopListView(step, 1, 2, day(2026, 4, 30), &target);
+        const int row = int(column(p->LvwLnkNew1(), 3).indexOf(QString::number(offer)));
+        QVERIFY(row >= 0);
+        choose(*p, row);
+        QCOMPARE(column(p->LvwLnkNew2(), 3), balances);
+        QCOMPARE(column(p->LvwLnkNew2(), 4), rates);
+        QCOMPARE(column(p->LvwLnkNew2(), 8), srNos);
+        QCOMPARE(column(p->LvwLnkNew2(), 5), QStringList(srNos.size(), QStringLiteral("9")));
+        // Each row is its own offered line.
+        QStringList new2;
+        for (const QString& sr : srNos)
+            new2 << y2.scalar(
+                          QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = ?"),
+                          {offer, sr.toInt()})
+                        .toString();
+        QCOMPARE(column(p->LvwLnkNew2(), 6), new2);
+        p->ChSelAll()->setChecked(true);
+        p->ChSelAll_Click();
+        p->CmdDone_Click();
+        QCOMPARE(target.picked.size(), balances.size());
+        Currency total;
+        QList<LnkMdl::LinkLine> lines;
+        for (const docservices::SelPrd& s : target.picked) {
+            total += (s.qty * s.rate).round(2);
+            LnkMdl::LinkLine l = line(int(lines.size()) + 1, s.prdId, s.qty, "0", s.lnkNew1Id);
+            l.rate = s.rate;
+            l.lnkNew2Id = s.lnkNew2Id;
+            lines << l;
+        }
+        QCOMPARE(total.toString(2), value);
+
+        // The save's re-check: a unit beyond the product's pending is refused.
+        const LnkMdl::LinkDoc bill =
+            doc(QStringLiteral("1"), 170, 83, QStringLiteral("P/"), 83, day(2026, 4, 30), party, 2);
+        QList<LnkMdl::LinkLine> over = lines;
+        over.last().qty += Currency(1);
+        QVERIFY_THROWS_EXCEPTION(LnkMdl::LinkRefused, save(y2, bill, over, step));
+        // The rows as picked save; every line's use points at the source.
+        const qint32 use = save(y2, bill, lines, step).lnkTrn1Id;
+        QVERIFY(use > 0);
+        db::Recordset rs =
+            y2.query(QStringLiteral("SELECT t2.TrnId, t3.Qty, t3.Rate FROM LnkTrn3 t3 JOIN LnkTrn2 "
+                                    "t2 ON t2.LnkTrn2Id = t3.LnkTrn2Id WHERE t3.LnkTrn1Id = ? "
+                                    "ORDER BY t3.SrNo"),
+                     {use});
+        for (const docservices::SelPrd& s : target.picked) {
+            QVERIFY(!rs.eof());
+            QCOMPARE(rs.value(0).toInt(), 81);
+            QCOMPARE(Currency::fromDouble(rs.value(1).toDouble()), s.qty);
+            QCOMPARE(Currency::fromDouble(rs.value(2).toDouble()).round(2), s.rate);
+            rs.next();
+        }
+        QVERIFY(rs.eof());
+        rs = db::Recordset();
+        docservices::PendingLines after;
+        after.load(1, 2, step, party, day(2026, 4, 30));
+        QVERIFY(after.lines(offer).isEmpty());
+    }
+
+    // A product on one line beside a product on two: the single line lists as
+    // it always did, all in the source's line order.
+    void singleLineProductsListAsBefore() {
+        db::Connection& y2 = Globals::cnYear;
+        save(y2, doc(QStringLiteral("2"), 5, 84, QStringLiteral("BR/"), 84, day(2026, 4, 10), 31, 2),
+             {line(1, 9, 40, "2"), line(2, 13, 10, "3.5"), line(3, 9, 60, "2.25")});
+        const qint32 offer = offerOf(y2, 1, QStringLiteral("2"), 84);
+        docservices::PendingLines model;
+        model.load(1, 2, 1, 31, day(2026, 4, 30));
+        QStringList got;
+        for (const docservices::PendingLine& l : model.lines(offer))
+            got << QStringLiteral("%1:%2:%3@%4")
+                       .arg(l.poSrNo)
+                       .arg(l.prdId)
+                       .arg(l.balance.toString(), l.rate.toString(2));
+        QCOMPARE(got, (QStringList{QStringLiteral("1:9:40@2.00"), QStringLiteral("2:13:10@3.50"),
+                                   QStringLiteral("3:9:60@2.25")}));
+    }
+
     void chooserListsStepsIntoTheKind() {
         Globals::cnMaster.execute(
             QStringLiteral("UPDATE AgQDef SET LinkName = 'B Requisition' WHERE AgQDefId = 1"));

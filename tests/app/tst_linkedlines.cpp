@@ -1,0 +1,410 @@
+// Every window that takes picked lines, filled from a source that holds one
+// product on two lines at two rates: each line comes over at its own rate, so
+// the lines are worth what the source still offers, whole or after an earlier
+// take.
+
+#include "Keys.h"
+#include "Modal.h"
+#include "Prompts.h"
+#include "Session.h"
+
+#include "App.h"
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "docservices/DocWindow.h"
+#include "docservices/LinkTarget.h"
+#include "docservices/LnkMdl.h"
+#include "docservices/PendingLines.h"
+#include "docservices/ReportList.h"
+#include "docservices/frmPrdOrdSel.h"
+#include "docservices/frmSearchLink.h"
+#include "invoices/ChargesInvoice.h"
+#include "invoices/InvoiceCalc.h"
+#include "orders/ChargeChain.h"
+#include "orders/LineTaxCalc.h"
+#include "platform/db/Db.h"
+#include "platform/ui/FlexGrid.h"
+#include "sales/ChallanEntry.h"
+#include "sales/frmSales165.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr qint32 kParty = 31;
+constexpr qint32 kProduct = 9; // BR-6205
+const QDate kSourceDate(2026, 4, 10);
+
+// A kind of source: its family and kind, and the quantity of its first line
+// (at 1.00; the second is always 5000 @ 1.01).
+struct Source {
+    const char* name;
+    const char* docType;
+    int docId;
+    int firstQty;
+};
+const Source kChallan{"challan", "1", 164, 4999};       // 10,049.00
+const Source kOrder{"order", "2", 2, 5000};             // 10,050.00
+const Source kRequisition{"requisition", "2", 5, 5000}; // 10,050.00
+const Source kSalesOrder{"sales order", "2", 1, 5000};  // 10,050.00
+
+// A window, where its item grid shows a line's quantity, rate and offered
+// line, and a source it takes by a step.
+struct Taker {
+    const char* window;
+    const char* grid;
+    int qty, rate, lnkNew2Id;
+    const Source* source;
+    int step;
+};
+
+const Taker kTakers[] = {
+    {"frmPur170EX", "Fg", invoices::excise::ColQty, invoices::excise::ColRate, invoices::excise::ColLnkNew2Id,
+     &kChallan, 3},
+    {"frmPur170EX", "Fg", invoices::excise::ColQty, invoices::excise::ColRate, invoices::excise::ColLnkNew2Id,
+     &kOrder, 2},
+    {"frmPur170KMV", "Fg", invoices::KColQty, invoices::KColRate, invoices::KColLnkNew2Id, &kChallan, 3},
+    {"frmPur170KMV", "Fg", invoices::KColQty, invoices::KColRate, invoices::KColLnkNew2Id, &kOrder, 2},
+    {"frmPO", "fg", orders::linetax::ColQty, orders::linetax::ColRate, orders::linetax::ColLnkNew2Id,
+     &kRequisition, 1},
+    {"frmPOKMV", "fg", orders::ColQty, orders::ColRate, orders::ColLnkNew2Id, &kRequisition, 1},
+    {"frmBR", "fg", orders::ColQty, orders::ColRate, orders::ColLnkNew2Id, &kSalesOrder, 7},
+    {"frmDC164", "Fg", sales::ChColQty, sales::ChColRate, sales::ChColSrcLnkNew2Id, &kSalesOrder, 4},
+    {"frmSales165", "Fg", frmSales165::ColQty, frmSales165::ColRate, frmSales165::ColLnkNew2Id, &kChallan, 6},
+    {"frmSales165", "Fg", frmSales165::ColQty, frmSales165::ColRate, frmSales165::ColLnkNew2Id, &kSalesOrder,
+     5},
+};
+
+qint32 nextKey(const char* table, const char* key) {
+    return Globals::cnYear
+        .scalar(QStringLiteral("SELECT ifnull(max(%1), 0) + 1 FROM %2")
+                    .arg(QLatin1String(key), QLatin1String(table)))
+        .toInt();
+}
+
+LnkMdl::LinkDoc linkDoc(const QString& docType, int docId, qint32 trnId, const QDate& date) {
+    LnkMdl::LinkDoc d;
+    d.docType = docType;
+    d.docId = docId;
+    d.trnId = trnId;
+    d.newId = 1;
+    d.oldId = 2;
+    d.locId = 1;
+    d.docPref = QStringLiteral("T/");
+    d.docNo = trnId;
+    d.docDate = date;
+    d.actId = kParty;
+    d.userId = 1;
+    return d;
+}
+
+LnkMdl::LinkLine linkLine(int srNo, const Currency& qty, const Currency& rate, qint32 offer = 0) {
+    LnkMdl::LinkLine l;
+    l.srNo = srNo;
+    l.prdId = kProduct;
+    l.qty = qty;
+    l.rate = rate;
+    l.lnkNew1Id = offer;
+    return l;
+}
+
+void saveLinks(const LnkMdl::LinkDoc& d, const QList<LnkMdl::LinkLine>& lines, qint32 step = 0) {
+    db::Transaction tx(Globals::cnYear);
+    LnkMdl::SaveLinks(Globals::cnYear, Globals::cnMaster, d, lines, {true, step, {}});
+    tx.commit();
+}
+
+// The source document with its lines and its offers; returns its row id.
+qint32 writeSource(const Source& s) {
+    db::Connection& y = Globals::cnYear;
+    const QList<QPair<Currency, Currency>> lines{
+        {Currency(s.firstQty), Currency(1)}, {Currency(5000), *Currency::fromString(QStringLiteral("1.01"))}};
+    const bool bill = QLatin1String(s.docType) == QLatin1String("1");
+    const qint32 id = bill ? nextKey("SP", "SPId") : nextKey("SPOrd", "SPOrdId");
+    if (bill)
+        y.execute(QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, LocId, SttsId, DocId, "
+                                 "DocDate, Act1Id, DCNo, DCDate, ExcRate) "
+                                 "VALUES (?, 'T/', ?, 1, 2, 1, '1', ?, ?, ?, 'DC-T', ?, 0)"),
+                  {id, id, s.docId, kSourceDate, kParty, kSourceDate});
+    else
+        y.execute(
+            QStringLiteral("INSERT INTO SPOrd (SPOrdId, DocPref, DocNo, NewId, OldId, LocId, DocId, DocDate, "
+                           "ActId, SttsId, OrdIsOpen) VALUES (?, 'T/', ?, 1, 2, 1, ?, ?, ?, '1', '2')"),
+            {id, id, s.docId, kSourceDate, kParty});
+    QList<LnkMdl::LinkLine> offered;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double qty = lines[i].first.toDouble(), rate = lines[i].second.toDouble();
+        if (bill)
+            y.execute(QStringLiteral("INSERT INTO SPDet (SPDetId, SPId, SrNo, PrdId, Qty, UnitId, Rate) "
+                                     "VALUES (?, ?, ?, ?, ?, 1, ?)"),
+                      {nextKey("SPDet", "SPDetId"), id, i + 1, kProduct, qty, rate});
+        else
+            y.execute(
+                QStringLiteral("INSERT INTO SPOrdDet (SPOrdDetId, SPOrdId, SrNo, PrdId, Qty, UnitId, Rate, "
+                               "PrdExt3) VALUES (?, ?, ?, ?, ?, 1, ?, '2')"),
+                {nextKey("SPOrdDet", "SPOrdDetId"), id, i + 1, kProduct, qty, rate});
+        offered << linkLine(i + 1, lines[i].first, lines[i].second);
+    }
+    saveLinks(linkDoc(QString::fromLatin1(s.docType), s.docId, id, kSourceDate), offered);
+    return id;
+}
+
+qint32 offerOf(qint32 step, const char* docType, qint32 trnId) {
+    return Globals::cnYear
+        .scalar(
+            QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE AgQDefId = ? AND DocType = ? AND TrnId = ?"),
+            {step, QString::fromLatin1(docType), trnId})
+        .toInt();
+}
+
+// Arms "Load from Link": the chooser takes `step`, the picker the document of
+// `offer` with every line ticked.
+void armLink(qint32 step, qint32 offer) {
+    testsupport::onNextModal([step, offer](QWidget* w) {
+        auto* chooser = qobject_cast<frmSearchLink*>(w);
+        QVERIFY(chooser);
+        testsupport::onNextModal([offer](QWidget* w2) {
+            auto* picker = qobject_cast<frmPrdOrdSel*>(w2);
+            QVERIFY(picker);
+            docservices::ReportList* docs = picker->LvwLnkNew1();
+            for (int r = 0; r < docs->rowCount(); ++r)
+                if (docs->text(r, 3) == QString::number(offer)) docs->setCurrentRow(r);
+            picker->ChooseDocument();
+            picker->ChSelAll()->setChecked(true);
+            picker->ChSelAll_Click();
+            picker->CmdDone_Click();
+        });
+        for (int r = 0; r < chooser->lvwDoc()->rowCount(); ++r)
+            if (chooser->lvwDoc()->text(r, 2) == QString::number(step)) chooser->lvwDoc()->setCurrentRow(r);
+        chooser->cmdDoc(0)->click();
+    });
+}
+
+// What a window needs besides its party and lines to save: a code typed into
+// a box, or the first entry of a list.
+void fillBoxes(QWidget* w, const char* window) {
+    const QHash<QString, QList<QPair<const char*, const char*>>> boxes{
+        {QStringLiteral("frmPur170EX"), {{"cmbPurAct", nullptr}}},
+        {QStringLiteral("frmDC164"), {{"TxtCustomer", "GBH01"}}},
+        {QStringLiteral("frmSales165"), {{"TxtCnge", "GBH01"}, {"TxtCustCode", "SGF01"}}},
+    };
+    for (const auto& [name, text] : boxes.value(QString::fromLatin1(window))) {
+        QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(c, name);
+        c->setFocus();
+        if (auto* list = qobject_cast<QComboBox*>(c)) {
+            if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+            list->setCurrentIndex(0);
+            continue;
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(c)) box->clear();
+        QTest::keyClicks(c, QString::fromLatin1(text));
+        testsupport::press(Qt::Key_Tab);
+        if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+    }
+}
+
+} // namespace
+
+class TestLinkedLines : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::SampleSession> m_session;
+
+private Q_SLOTS:
+    void initTestCase() { app::prepare(); }
+    void cleanupTestCase() { WindowRegistry::clear(); }
+    void init() {
+        m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 4));
+        VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
+    }
+    void cleanup() {
+        VLChkRgt::setEdtDelPassPrompt({});
+        m_session.reset();
+    }
+
+    void eachLineAtItsOwnRate_data() {
+        QTest::addColumn<int>("taker");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QStringList>("qtys");
+        QTest::addColumn<QString>("value");
+        for (int i = 0; i < int(std::size(kTakers)); ++i) {
+            const Taker& t = kTakers[i];
+            const int first = t.source->firstQty;
+            const QString whole = first == 4999 ? QStringLiteral("10049.00") : QStringLiteral("10050.00");
+            const QString rest = first == 4999 ? QStringLiteral("7049.00") : QStringLiteral("7050.00");
+            QTest::addRow("%s from %s, whole", t.window, t.source->name)
+                << i << 0 << QStringList{QString::number(first), QStringLiteral("5000")} << whole;
+            QTest::addRow("%s from %s, after 3000", t.window, t.source->name)
+                << i << 3000 << QStringList{QString::number(first - 3000), QStringLiteral("5000")} << rest;
+        }
+    }
+
+    void eachLineAtItsOwnRate() {
+        QFETCH(int, taker);
+        QFETCH(int, taken);
+        QFETCH(QStringList, qtys);
+        QFETCH(QString, value);
+        const Taker& t = kTakers[taker];
+        const qint32 source = writeSource(*t.source);
+        const qint32 offer = offerOf(t.step, t.source->docType, source);
+        QVERIFY(offer > 0);
+        if (taken > 0)
+            saveLinks(linkDoc(QStringLiteral("1"), 170, 990, kSourceDate.addDays(2)),
+                      {linkLine(1, Currency(taken), Currency(1), offer)}, t.step);
+
+        std::unique_ptr<QWidget> w(WindowRegistry::create(QString::fromLatin1(t.window)));
+        QVERIFY(w);
+        auto* target = dynamic_cast<docservices::ILinkTarget*>(w.get());
+        QVERIFY(target);
+        QVERIFY(testsupport::showActive(w.get()));
+        if (auto* add = w->findChild<QPushButton*>(QStringLiteral("CmdNew")); add && add->isEnabled()) {
+            testsupport::Prompts p;
+            p.answerAll(ui::mb::Yes);
+            add->click();
+            testsupport::settle();
+        }
+
+        // The picker lists each line with its own rate, and hands both over.
+        testsupport::Prompts prompts;
+        {
+            frmPrdOrdSel picker(w.get());
+            picker.setPartyId(kParty);
+            picker.PopListView(t.step, 1, 2, QDate(2026, 4, 30), target);
+            docservices::ReportList* docs = picker.LvwLnkNew1();
+            for (int r = 0; r < docs->rowCount(); ++r)
+                if (docs->text(r, 3) == QString::number(offer)) docs->setCurrentRow(r);
+            QCOMPARE(docs->text(docs->currentRow(), 3), QString::number(offer));
+            picker.ChooseDocument();
+            picker.ChSelAll()->setChecked(true);
+            picker.ChSelAll_Click();
+            picker.CmdDone_Click();
+        }
+        testsupport::settle();
+
+        auto* grid = w->findChild<ui::FlexGrid*>(QString::fromLatin1(t.grid));
+        QVERIFY(grid);
+        QStringList gotQtys, rates, offered;
+        Currency total;
+        for (int r = 1; r < grid->Rows(); ++r) {
+            const QString qty = grid->TextMatrix(r, t.qty).trimmed();
+            if (qty.isEmpty()) continue;
+            const Currency q = Currency::fromString(qty).value_or(Currency());
+            const Currency rate = Currency::fromString(grid->TextMatrix(r, t.rate)).value_or(Currency());
+            gotQtys << q.toString();
+            rates << rate.toString(2);
+            offered << grid->TextMatrix(r, t.lnkNew2Id);
+            total += (q * rate).round(2);
+        }
+        QCOMPARE(gotQtys, qtys);
+        QCOMPARE(rates, (QStringList{QStringLiteral("1.00"), QStringLiteral("1.01")}));
+        QCOMPARE(total.toString(2), value);
+        // Each line holds its own offered line.
+        QStringList lines;
+        for (int sr : {1, 2})
+            lines << Globals::cnYear
+                         .scalar(
+                             QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = ?"),
+                             {offer, sr})
+                         .toString();
+        QCOMPARE(offered, lines);
+        QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
+    }
+
+    // Saved through the window, each line keeps its own source line (its
+    // position in the source, for a bill), and the link use takes the
+    // quantities the save checked again.
+    void savedLinesKeepTheirSourceLines_data() { eachLineAtItsOwnRate_data(); }
+    void savedLinesKeepTheirSourceLines() {
+        QFETCH(int, taker);
+        QFETCH(int, taken);
+        QFETCH(QStringList, qtys);
+        const Taker& t = kTakers[taker];
+        const qint32 source = writeSource(*t.source);
+        const qint32 offer = offerOf(t.step, t.source->docType, source);
+        QVERIFY(offer > 0);
+        if (taken > 0)
+            saveLinks(linkDoc(QStringLiteral("1"), 170, 990, kSourceDate.addDays(2)),
+                      {linkLine(1, Currency(taken), Currency(1), offer)}, t.step);
+
+        const qint32 before =
+            Globals::cnYear.scalar(QStringLiteral("SELECT max(LnkTrn1Id) FROM LnkTrn1")).toInt();
+        // Extra fields may be left empty.
+        Globals::cnMaster.execute(QStringLiteral("UPDATE SpFldMst SET SpFldValid = '0'"));
+        // The sales bill's consignee GBH01 and customer SGF01 are debtors.
+        if (QLatin1String(t.window) == QLatin1String("frmSales165"))
+            Globals::cnMaster.execute(
+                QStringLiteral("UPDATE ActMst SET ActGrpId = 5 WHERE ActId IN (32, 33)"));
+        std::unique_ptr<QWidget> w(WindowRegistry::create(QString::fromLatin1(t.window)));
+        auto* doc = qobject_cast<docservices::DocWindow*>(w.get());
+        QVERIFY(doc);
+        QVERIFY(testsupport::showActive(w.get()));
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::Yes);
+        doc->cmdNew_Click();
+        testsupport::settle();
+        auto* party = w->findChild<QLineEdit*>(QStringLiteral("TxtParty"));
+        QVERIFY(party);
+        party->setFocus();
+        QTest::keyClicks(
+            party, Globals::cnMaster
+                       .scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = ?"), {kParty})
+                       .toString());
+        testsupport::press(Qt::Key_Tab);
+        if (QApplication::activePopupWidget()) testsupport::press(Qt::Key_Escape);
+        fillBoxes(w.get(), t.window);
+        armLink(t.step, offer);
+        w->findChild<QPushButton*>(QStringLiteral("CmdLink"))->click();
+        QApplication::setActiveWindow(w.get());
+        testsupport::settle();
+        doc->cmdSave_Click();
+        testsupport::settle();
+        QStringList texts;
+        for (const ui::Prompt& p : prompts.shown())
+            texts << p.text;
+        const qint32 use =
+            Globals::cnYear.scalar(QStringLiteral("SELECT max(LnkTrn1Id) FROM LnkTrn1")).toInt();
+        QVERIFY2(use > before, qPrintable(texts.join(QLatin1Char('|'))));
+        db::Recordset rs = Globals::cnYear.query(
+            QStringLiteral(
+                "SELECT t1.DocType, t1.TrnId, t2.TrnId, t3.Qty, t3.Rate FROM LnkTrn3 t3 JOIN LnkTrn2 t2 ON "
+                "t2.LnkTrn2Id = t3.LnkTrn2Id JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t3.LnkTrn1Id "
+                "WHERE t3.LnkTrn1Id = ? ORDER BY t3.LnkTrn3Id"),
+            {use});
+        QStringList takes;
+        QString family;
+        qint32 saved = 0;
+        for (; !rs.eof(); rs.next()) {
+            family = rs.value(0).toString();
+            saved = rs.value(1).toInt();
+            QCOMPARE(rs.value(2).toInt(), source);
+            takes << QStringLiteral("%1@%2").arg(Currency::fromDouble(rs.value(3).toDouble()).toString(),
+                                                 Currency::fromDouble(rs.value(4).toDouble()).toString(2));
+        }
+        rs = db::Recordset();
+        QCOMPARE(takes, (QStringList{qtys[0] + QStringLiteral("@1.00"), qtys[1] + QStringLiteral("@1.01")}));
+        if (family == QLatin1String("1")) {
+            // A bill keeps each line's position in its source.
+            QStringList positions;
+            for (db::Recordset d = Globals::cnYear.query(
+                     QStringLiteral("SELECT PrdExt4 FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {saved});
+                 !d.eof(); d.next())
+                positions << d.value(0).toString();
+            QCOMPARE(positions, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        }
+        docservices::PendingLines after;
+        after.load(1, 2, t.step, kParty, QDate(2026, 5, 4));
+        QVERIFY(after.lines(offer).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLinkedLines)
+#include "tst_linkedlines.moc"
