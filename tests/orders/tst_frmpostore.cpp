@@ -236,6 +236,7 @@ void TestPoStore::productFillByPath() {
     };
     QVERIFY(name(0).accepted);
     check(0, newLine);
+    if (QTest::currentTestFailed()) return;
 
     const int r = o.add(QStringLiteral("BR-6205"));
     o.entry.rows[r].rate = Currency(99);
@@ -243,6 +244,7 @@ void TestPoStore::productFillByPath() {
     o.entry.rows[r].cessRate = Currency(3);
     QVERIFY(name(r).accepted);
     check(r, replaced);
+    if (QTest::currentTestFailed()) return;
     const OrderLine& l = o.entry.rows[r];
     QCOMPARE(Fmt(l.edVal), replaced[3]);
     if (!replaced[4].isEmpty()) QCOMPARE(Fmt(l.cessVal), replaced[4]);
