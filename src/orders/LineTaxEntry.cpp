@@ -121,8 +121,8 @@ CellResult LineTaxEntry::commitText(int row, int col, const QString& text) {
 }
 
 CellResult LineTaxEntry::commitProductName(int row, const QString& name, bool byEnter) {
-    m_nameLeft = !byEnter;
-    const auto reset = qScopeGuard([this] { m_nameLeft = false; });
+    m_path = byEnter ? ProductPath::NameEnter : ProductPath::NameLeft;
+    const auto reset = qScopeGuard([this] { m_path = ProductPath::Code; });
     return typedProduct(row, name, false);
 }
 
@@ -133,14 +133,19 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
     l.prdName = p.name;
     l.unitId = p.unitId;
     l.unitName = p.unitName;
-    l.rate = R2(m_nameLeft ? m_lookups->purchaseRate(docDate, p.prdId, actId)
-                           : m_lookups->prdRate(docDate, p.prdId, actId));
+    const bool nameLeft = m_path == ProductPath::NameLeft;
+    // A product typed by code keeps the line's education cess percent.
+    const bool cessLookedUp = m_path != ProductPath::Code;
+    if (!openQty || !keepsOpenLineRate())
+        l.rate = R2(nameLeft ? m_lookups->purchaseRate(docDate, p.prdId, actId)
+                             : m_lookups->prdRate(docDate, p.prdId, actId));
     l.taxType = QStringLiteral("LST");
     if (openQty) {
         linetax::SetLineOpen(l, true);
         l.edRate = R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 1));
         l.staxRate = R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 2));
-        l.cessRate = lineCess ? R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 7)) : Currency();
+        if (cessLookedUp)
+            l.cessRate = lineCess ? R2(m_lookups->prdTax(p.prdId, docDate, Currency(), 7)) : Currency();
     } else {
         l.open = false;
         l.qty = Currency(1);
@@ -148,7 +153,8 @@ void LineTaxEntry::fillFromProduct(int row, const ProductInfo& p) {
         l.discVal = PercentOf(l.amount, l.discRate);
         if (looksUpDuty()) l.edRate = R2(m_lookups->prdTax(p.prdId, docDate, l.amount - l.discVal, 1));
         linetax::SubTotalStep(l);
-        l.cessRate = lineCess ? R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 7)) : Currency();
+        if (cessLookedUp)
+            l.cessRate = lineCess ? R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 7)) : Currency();
         linetax::DutyStep(l, dutyFollows);
         linetax::SubTotalStep(l);
         l.staxRate = R2(m_lookups->prdTax(p.prdId, docDate, l.subTotal, 2));

@@ -54,9 +54,15 @@ public:
 protected:
     // The duty of a line taken from a link, before its subtotal; none here.
     virtual void pickedDuty(OrderLine& l) { Q_UNUSED(l); }
+    // How the product being filled was given.
+    enum class ProductPath { Code, NameEnter, NameLeft };
     // Whether a product filled into a fixed-quantity line looks its excise
     // percent up: here only a name left with Tab; Enter and a code keep the line's.
-    virtual bool looksUpDuty() const { return m_nameLeft; }
+    virtual bool looksUpDuty() const { return m_path == ProductPath::NameLeft; }
+    // Whether a product filled into an open-quantity line leaves the line's
+    // rate as it is: here on Enter and by code; a name left with Tab takes
+    // the purchase rate.
+    virtual bool keepsOpenLineRate() const { return m_path != ProductPath::NameLeft; }
     void lineEditStarts() override;
     void fillFromProduct(int row, const ProductInfo& p) override;
     CellResult whole(const std::function<CellResult()>& change) override;
@@ -64,7 +70,7 @@ protected:
 private:
     void ensureEntryRow();
 
-    bool m_nameLeft = false; // the product being filled was named and its list left
+    ProductPath m_path = ProductPath::Code; // of the product being filled
 };
 
 } // namespace orders

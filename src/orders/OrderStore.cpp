@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
+
 #include <stdexcept>
 
 namespace orders {
@@ -119,6 +122,38 @@ QString refusalText(const OrderContext& ctx, const std::optional<StoredNumber>& 
     const bool deleting = qstrcmp(verb, "delete") == 0;
     const QString text = deleting ? docservices::DeleteRefusalText(was) : docservices::SaveRefusalText(was);
     return was == docservices::Shown::Gone ? goneText(ctx, stored, shown, verb, text) : text;
+}
+
+// An edit may not keep a product below what later documents took of the
+// order through its offers (an "Open" line offers nothing). The refusal, or
+// nothing. Read inside the save's transaction.
+std::optional<QString> cutBelowTaken(db::Connection& cnYear, db::Connection& cnMaster,
+                                     const OrderContext& ctx, qint32 spOrdId, const QList<OrderLine>& lines) {
+    const QHash<qint32, Currency> taken = TakenByProduct(cnYear, ctx, kOrderFamily, spOrdId);
+    if (taken.isEmpty()) return std::nullopt;
+    QHash<qint32, Currency> kept;
+    QHash<qint32, QString> names;
+    QList<qint32> order; // products in line order, then those no line keeps
+    for (const OrderLine& l : lines) {
+        if (!kept.contains(l.prdId)) order.append(l.prdId);
+        kept[l.prdId] += l.open ? Currency() : l.qty;
+        if (!names.contains(l.prdId)) names.insert(l.prdId, l.prdName.trimmed());
+    }
+    QList<qint32> dropped;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        if (!kept.contains(it.key())) dropped.append(it.key());
+    std::sort(dropped.begin(), dropped.end());
+    for (qint32 prdId : order + dropped) {
+        const Currency took = taken.value(prdId);
+        if (!(took > Currency()) || kept.value(prdId) >= took) continue;
+        QString name = names.value(prdId);
+        if (name.isEmpty())
+            name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
+                       .toString()
+                       .trimmed();
+        return BelowTakenText(name.isEmpty() ? QString::number(prdId) : name, took);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -369,6 +404,31 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
     return u;
 }
 
+QHash<qint32, Currency> TakenByProduct(db::Connection& cnYear, const OrderContext& ctx,
+                                       const QString& docType, qint32 trnId) {
+    QList<qint32> offers;
+    for (db::Recordset rs =
+             cnYear.query(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? "
+                                         "AND trim(ifnull(DocType, '')) = ? AND NewId = ? AND OldId = ?"),
+                          {trnId, docType.trimmed(), ctx.newId, ctx.oldId});
+         !rs.eof(); rs.next())
+        offers.append(rs.value(0).toInt());
+    QHash<qint32, Currency> taken;
+    for (qint32 id : offers) {
+        const LnkMdl::PendingByProduct p = LnkMdl::PendingForOffer(ctx.newId, ctx.oldId, id);
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (it.value().taken > taken.value(it.key())) taken[it.key()] = it.value().taken;
+    }
+    return taken;
+}
+
+QString BelowTakenText(const QString& product, const Currency& taken) {
+    return QStringLiteral(
+               "Quantity of product %1 can not be less than %2, which later documents have already "
+               "taken.")
+        .arg(product, taken.toString(2));
+}
+
 QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines) {
     if (refusal.shortfall())
         for (const OrderLine& l : lines)
@@ -438,6 +498,10 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             if (use.forbidEdit)
                 return refused(QStringLiteral("In Link defination it is defined that it can not be Edited."),
                                validation, docservices::Tone::Information);
+            if (use.used)
+                if (const std::optional<QString> cut =
+                        cutBelowTaken(cnYear, cnMaster, ctx, id, req.doc.lines))
+                    return refused(*cut, validation, docservices::Tone::Information);
         }
         if (takesLinks && req.agQDefId <= 0)
             throw LnkMdl::LinkRefused(QStringLiteral("No link step was chosen."));

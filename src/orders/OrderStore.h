@@ -11,6 +11,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/NumberRule.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -90,6 +91,13 @@ struct OrderUse {
     bool forbidDelete = false; // used, and a step says BaseEdit 1 or 4
 };
 OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId);
+
+// What later documents took of each product through the offers of document
+// `trnId` of family `docType` (the most through any one of its offers).
+QHash<qint32, Currency> TakenByProduct(db::Connection& cnYear, const OrderContext& ctx,
+                                       const QString& docType, qint32 trnId);
+// What a save says that keeps a product below what later documents took of it.
+QString BelowTakenText(const QString& product, const Currency& taken);
 
 // ---- writes
 

@@ -49,6 +49,7 @@ struct OrderLine {
     QString qtyText() const;
     // True when the quantity is "Open" or above zero.
     bool qtyGiven() const { return open || qty > Currency(0); }
+    friend bool operator==(const OrderLine&, const OrderLine&) = default;
 };
 
 // The sixteen charge boxes, each with its edited-field code.
@@ -85,6 +86,7 @@ struct Footer {
     Currency net;
     Currency rndNet;
     Currency round; // rounded net less net
+    friend bool operator==(const Footer&, const Footer&) = default;
 };
 
 // Document sales-tax type of the footer list (item data) and the tax id it is
@@ -98,6 +100,7 @@ struct TermRow {
     QString termName;
     QString value;
     bool hasTerm() const { return termId > 0; }
+    friend bool operator==(const TermRow&, const TermRow&) = default;
 };
 
 struct ExtraRow {
@@ -105,6 +108,7 @@ struct ExtraRow {
     QString name;
     QString value;
     QString valid; // check code, compared trimmed
+    friend bool operator==(const ExtraRow&, const ExtraRow&) = default;
 };
 
 struct OrderHeader {
@@ -125,6 +129,7 @@ struct OrderHeader {
     QString remarks;
     QString sttsId = kEnteredDirectly;
     qint32 lnkTrn1Id = 0; // display only: the order's link use
+    friend bool operator==(const OrderHeader&, const OrderHeader&) = default;
 };
 
 // A whole order: header, grid rows (product lines only), terms, extra fields
@@ -135,6 +140,7 @@ struct OrderDoc {
     QList<TermRow> terms;
     QList<ExtraRow> extras;
     Footer footer;
+    friend bool operator==(const OrderDoc&, const OrderDoc&) = default;
 };
 
 } // namespace orders

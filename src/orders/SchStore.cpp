@@ -109,25 +109,6 @@ LnkMdl::LinkDoc linkDoc(const OrderContext& ctx, qint32 spOrdSchId) {
     return ld;
 }
 
-// What later documents took of each product through the schedule's offers.
-QHash<qint32, Currency> takenByProduct(db::Connection& cnYear, const OrderContext& ctx, qint32 spOrdSchId) {
-    QHash<qint32, Currency> taken;
-    QList<qint32> offers;
-    db::Recordset rs =
-        cnYear.query(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? "
-                                    "AND trim(ifnull(DocType, '')) = '3' AND NewId = ? AND OldId = ?"),
-                     {spOrdSchId, ctx.newId, ctx.oldId});
-    for (; !rs.eof(); rs.next())
-        offers.append(rs.value(0).toInt());
-    rs = db::Recordset();
-    for (qint32 id : offers) {
-        const LnkMdl::PendingByProduct p = LnkMdl::PendingForOffer(ctx.newId, ctx.oldId, id);
-        for (auto it = p.begin(); it != p.end(); ++it)
-            if (it.value().taken > taken.value(it.key())) taken[it.key()] = it.value().taken;
-    }
-    return taken;
-}
-
 } // namespace
 
 QString NoNumberLeftText() {
@@ -339,14 +320,12 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                     planned[l.prdId] += l.qty;
                     codes[l.prdId] = l.prdCode;
                 }
-                const QHash<qint32, Currency> taken = takenByProduct(cnYear, ctx, id);
+                const QHash<qint32, Currency> taken = TakenByProduct(cnYear, ctx, LnkMdl::kSchedule, id);
                 for (auto it = taken.begin(); it != taken.end(); ++it) {
                     if (!(it.value() > Currency()) || planned.value(it.key()) >= it.value()) continue;
                     const QString code = codes.value(it.key());
                     return refuse(
-                        QStringLiteral("Quantity of product %1 can not be less than %2, "
-                                       "which later documents have already taken.")
-                            .arg(code.isEmpty() ? QString::number(it.key()) : code, it.value().toString(2)),
+                        BelowTakenText(code.isEmpty() ? QString::number(it.key()) : code, it.value()),
                         QStringLiteral("Validation Message"), docservices::Tone::Information);
                 }
             }

@@ -12,6 +12,7 @@
 #include "docservices/mdlTextPrint.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
@@ -151,6 +152,16 @@ void frmPO::SetGridKinds() {
     // Enter on the remark goes on to the next line.
     setGridKinds(kLineFormat, CboTax, &linetax::ColumnKind, linetax::ColQty, linetax::ColPendQty,
                  ui::GridEnterWrap::NextRow);
+}
+
+// Enter on the name of a line without product also moves on to the next
+// control: the lines are done.
+ui::GridCell frmPO::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed, bool afterCommit) {
+    const int i = row - 1;
+    if (&grid == fg && !afterCommit && col == linetax::ColName && i >= 0 && i < m_entry->rows.size() &&
+        !m_entry->rows[i].hasProduct())
+        ui::postFocusNext(fg);
+    return OrderWindow::nextCell(grid, row, col, proposed, afterCommit);
 }
 
 void frmPO::PopCombos() {

@@ -30,6 +30,9 @@ protected:
     bool offersNewOverHiddenOrder() const override;
     std::optional<int> printKind() override;
     void termsChanged() override { renderFooter(); }
+    // ui::FlexGridHandler
+    ui::GridCell nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
+                          bool afterCommit) override;
 
 private:
     // ---- layout and load (frmPO.cpp)

@@ -245,6 +245,7 @@ void frmPOKMV::clearOwn() {
 
 void frmPOKMV::newOwn() {
     m_shownKind = m_newKind;
+    m_editStart.reset();
     for (int b = PackRate; b < ChargeBoxCount; b += 2)
         m_box[b]->setText(QStringLiteral("0.00"));
     CboTax->setCurrentIndex(0);
@@ -299,13 +300,27 @@ void frmPOKMV::newUnderNumber() {
     cmdCanPO->setEnabled(false);
 }
 
+void frmPOKMV::editStarted(const docservices::DocUse& use) {
+    OrderWindow::editStarted(use);
+    readControls();
+    m_editStart = m_doc->request.doc;
+}
+
+bool frmPOKMV::changedSinceEdit() {
+    if (m_bAddNew || !m_editStart) return false;
+    readControls();
+    return !(m_doc->request.doc == *m_editStart);
+}
+
 void frmPOKMV::cmdCanPO_Click() {
     if (m_bAddNew || lngTrnId <= 0 || !shownNoted()) return;
     const int kind = m_shownKind;
     if (kind == kPurchaseOrder || kind == kCancelledOrder) {
-        const QString q = kind == kPurchaseOrder
-                              ? QStringLiteral("Are you sure you want to CANCEL this PO?")
-                              : QStringLiteral("Are you sure you want to UN-CANCEL this PO?");
+        QString q = kind == kPurchaseOrder ? QStringLiteral("Are you sure you want to CANCEL this PO?")
+                                           : QStringLiteral("Are you sure you want to UN-CANCEL this PO?");
+        // The stored order is what is cancelled: what was changed on screen is dropped.
+        if (changedSinceEdit())
+            q += QStringLiteral("\nThe changes made to this order on screen are not saved and will be lost.");
         if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2,
                        QStringLiteral("Confirmation question")) != ui::mb::Yes)
             return;

@@ -41,8 +41,13 @@ protected:
     void termsChanged() override { renderFooter(~0u); }
     bool ownKey(QObject* watched, QKeyEvent* key) override;
     void newUnderNumber() override;
+    void editStarted(const docservices::DocUse& use) override;
 
 private:
+    // Whether the order in edit would now be saved otherwise than as it
+    // stood when the edit began.
+    bool changedSinceEdit();
+
     // ---- layout and load (frmPOKMV.cpp)
     void buildControls() override;
     void wireControls() override;
@@ -78,4 +83,6 @@ private:
     // question follows it.
     const int m_newKind;
     int m_shownKind;
+    // The order in edit as a save would have written it when the edit began.
+    std::optional<orders::OrderDoc> m_editStart;
 };

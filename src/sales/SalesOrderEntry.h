@@ -86,6 +86,8 @@ protected:
     void pickedDuty(orders::OrderLine& l) override;
     // Every way of naming a product looks its excise percent up.
     bool looksUpDuty() const override { return true; }
+    // Every way of naming a product takes its rate, on an open-quantity line too.
+    bool keepsOpenLineRate() const override { return false; }
 
 private:
     orders::EntryLookups* m_masters;

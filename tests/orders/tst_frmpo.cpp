@@ -58,6 +58,7 @@ private Q_SLOTS:
     void productNameTakesItsRateByTheKey_data();
     void productNameTakesItsRateByTheKey();
     void newOrderIsDatedInsideItsYear();
+    void enterOnTheEmptyNameLeavesTheLines();
 
 private:
     qint32 saveSampleOrder();
@@ -162,6 +163,50 @@ void TestFrmPO::productNameTakesItsRateByTheKey() {
     QCOMPARE(fg->TextMatrix(1, linetax::ColRate), rate);
     QCOMPARE(fg->TextMatrix(1, linetax::ColAmount), rate);
     QCOMPARE(fg->TextMatrix(1, linetax::ColSTaxRate), QStringLiteral("5.00"));
+}
+
+// Enter on the grid walks right; on the name of the empty entry row it also
+// leaves the lines for the terms.
+void TestFrmPO::enterOnTheEmptyNameLeavesTheLines() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    enter();
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    enter();
+    while (focusName() != QLatin1String("TxtParty"))
+        enter();
+    type(QStringLiteral("gbh01"));
+    enter();
+    enter();
+    while (focusName() != QLatin1String("fg"))
+        enter();
+    auto* fg = child<ui::FlexGrid>("fg");
+    fg->moveTo(1, linetax::ColCode);
+    settle();
+    press(Qt::Key_Return);
+    QCOMPARE(focusName(), QStringLiteral("fg"));
+    QCOMPARE(fg->Col(), linetax::ColName);
+    press(Qt::Key_Return);
+    QCOMPARE(focusName(), QStringLiteral("fgTerm"));
+    QVERIFY(!fg->isEditing());
+
+    // On the name of a line with its product Enter stays in the lines.
+    fg->setFocus();
+    fg->moveTo(1, linetax::ColCode);
+    settle();
+    type(QStringLiteral("RM-EN8-32"));
+    enter();
+    QCOMPARE(fg->TextMatrix(1, linetax::ColName), QStringLiteral("EN8 BRIGHT BAR 32 MM DIA"));
+    QCOMPARE(fg->Col(), linetax::ColName);
+    press(Qt::Key_Return);
+    QCOMPARE(focusName(), QStringLiteral("fg"));
+    QCOMPARE(fg->Col(), linetax::ColUnit);
+    // The new empty row's name leaves them again.
+    fg->moveTo(2, linetax::ColName);
+    settle();
+    press(Qt::Key_Return);
+    QCOMPARE(focusName(), QStringLiteral("fgTerm"));
+    QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
 }
 
 void TestFrmPO::registeredAsAChildWindow() {

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void deleteAndCancelFromTheWindow();
     void cancelAsksAfterAnotherWindowRan();
     void cancelWaitsForAStoredOrder();
+    void cancelInEditSaysWhatItDrops_data();
+    void cancelInEditSaysWhatItDrops();
     void editChargesAndLinesThenSave();
     void valueBoxesTakeNoKeysWithoutABase();
     void printHandsTheOrderToItsPrintWindow();
@@ -757,6 +759,71 @@ void TestFrmPOKMV::cancelWaitsForAStoredOrder() {
     QVERIFY(!fg->TextMatrix(1, ColName).isEmpty());
     QCOMPARE(child<QComboBox>("CboParty")->currentText(), QStringLiteral("GODAVARI BEARING HOUSE"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), 3);
+}
+
+// Cancel PO from edit cancels the stored order: when the window holds
+// changes not saved, the question says they will be lost, and No keeps them.
+void TestFrmPOKMV::cancelInEditSaysWhatItDrops_data() {
+    QTest::addColumn<QString>("change"); // "qty", "remarks", "back" (changed and changed back) or none
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("nothing changed") << QString() << true << false;
+    QTest::newRow("line quantity changed, No") << "qty" << false << true;
+    QTest::newRow("line quantity changed, Yes") << "qty" << true << true;
+    QTest::newRow("remarks changed, No") << "remarks" << false << true;
+    QTest::newRow("changed and changed back") << "back" << false << false;
+}
+
+void TestFrmPOKMV::cancelInEditSaysWhatItDrops() {
+    QFETCH(QString, change);
+    QFETCH(bool, yes);
+    QFETCH(bool, warned);
+    const QString question = QStringLiteral("Are you sure you want to CANCEL this PO?");
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(3)); // PO/2: 200 bearings 6205 on line 1
+    m_w->cmdEdit_Click();
+    settle();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto typeQty = [&](const char* qty) {
+        fg->setFocus();
+        fg->moveTo(1, ColQty);
+        settle();
+        type(QString::fromLatin1(qty));
+        enter();
+        QCOMPARE(fg->TextMatrix(1, ColQty), QString::fromLatin1(qty));
+    };
+    if (change == QLatin1String("qty") || change == QLatin1String("back")) typeQty("150");
+    if (change == QLatin1String("back")) typeQty("200");
+    if (change == QLatin1String("remarks")) {
+        child<QPlainTextEdit>("txtRemarks")->setFocus();
+        type(QStringLiteral(" Urgent."));
+    }
+    prompts.expect(question, yes ? ui::mb::Yes : ui::mb::No);
+    if (yes) prompts.expect(QStringLiteral("This document has been canceled successfully."));
+    m_w->cmdCanPO_Click();
+    settle();
+    QVERIFY(prompts.allConsumed());
+    const ui::Prompt& asked = prompts.shown().first();
+    QCOMPARE(asked.text.startsWith(question), true);
+    QCOMPARE(asked.text.contains(QStringLiteral("will be lost")), warned);
+    QCOMPARE(asked.text == question, !warned);
+    QVERIFY(asked.flags & ui::mb::DefaultButton2);
+    // The stored lines are not touched either way.
+    QCOMPARE(count(QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = 3 AND SrNo = 1")), 200);
+    if (yes) {
+        QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), kCancelledOrder);
+        QCOMPARE(m_w->lngTrnId, 0);
+        return;
+    }
+    // No: the order stays in edit with what was typed.
+    QCOMPARE(count(QStringLiteral("SELECT DocId FROM SPOrd WHERE SPOrdId = 3")), kPurchaseOrder);
+    QCOMPARE(m_w->lngTrnId, 3);
+    QVERIFY(!m_w->bAddNew());
+    QVERIFY(child<QPushButton>("cmdSave")->isEnabled());
+    if (change == QLatin1String("qty")) QCOMPARE(fg->TextMatrix(1, ColQty), QStringLiteral("150"));
+    if (change == QLatin1String("remarks"))
+        QVERIFY(child<QPlainTextEdit>("txtRemarks")->toPlainText().contains(QStringLiteral(" Urgent.")));
 }
 
 void TestFrmPOKMV::editChargesAndLinesThenSave() {

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void productRateByHowItIsNamed();
     void dutyPercentByHowItIsNamed_data();
     void dutyPercentByHowItIsNamed();
+    void productFillByPath_data();
+    void productFillByPath();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -99,8 +101,8 @@ void TestPoStore::cleanup() {
 
 // EN8 bright bar 32 mm, purchase 67, sale 80.4, for vendor 32 (no rate of
 // its own): a name left with Tab gives the purchase rate, Enter on a name or
-// a code the sale rate; the same on an open-quantity order, whose line keeps
-// the rate for later.
+// a code the sale rate; a name left with Tab on an open-quantity order
+// takes the purchase rate too, which the line keeps for later.
 void TestPoStore::productRateByHowItIsNamed_data() {
     QTest::addColumn<int>("how"); // 0 code, 1 name with Enter, 2 name left
     QTest::addColumn<bool>("open");
@@ -124,9 +126,10 @@ void TestPoStore::productRateByHowItIsNamed() {
     QCOMPARE(o.entry.rows[0].prdCode.toUpper(), QStringLiteral("RM-EN8-32"));
     QCOMPARE(Fmt(o.entry.rows[0].rate), rate);
     if (!open) QCOMPARE(Fmt(o.entry.rows[0].amount), rate);
-    // The next product, by code, takes the sale rate again.
+    // The next product, by code, takes the sale rate again; an open-quantity
+    // line keeps its own (none on a new line).
     QVERIFY(o.entry.commitText(1, linetax::ColCode, QStringLiteral("RM-EN8-32")).accepted);
-    QCOMPARE(Fmt(o.entry.rows[1].rate), QStringLiteral("80.40"));
+    QCOMPARE(Fmt(o.entry.rows[1].rate), open ? QStringLiteral("0.00") : QStringLiteral("80.40"));
 }
 
 // The excise percent of EN8 bright bar is 12.50: a name left with Tab looks
@@ -174,6 +177,88 @@ void TestPoStore::dutyPercentByHowItIsNamed() {
     QVERIFY(name(r).accepted);
     QCOMPARE(o.entry.rows[r].prdCode.toUpper(), QStringLiteral("RM-EN8-32"));
     QCOMPARE(Fmt(o.entry.rows[r].edRate), replaced);
+}
+
+// What a product fills in by how it was given, on a new line and on a line
+// that held another product with rate 99, E.D.% 7 and Edu Cess % 3 of its
+// own. EN8 bright bar 32 mm for vendor 32: sale rate 80.40, purchase rate
+// 67.00, E.D.% 12.50, Edu Cess % 2.00, LST 5.00. "Kept" cells keep what the
+// line held: the code path keeps the excise (fixed quantity) and the cess
+// percent; Enter on a name the excise percent (fixed quantity); on an
+// open-quantity order Enter and the code keep the rate.
+void TestPoStore::productFillByPath_data() {
+    QTest::addColumn<int>("how"); // 0 code, 1 name with Enter, 2 name left with Tab
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QStringList>("newLine");  // rate, E.D.%, Edu Cess %
+    QTest::addColumn<QStringList>("replaced"); // rate, E.D.%, Edu Cess %, ED Val, Edu Cess Val, STax Val
+    auto l = [](std::initializer_list<const char*> v) {
+        QStringList out;
+        for (const char* s : v)
+            out << QString::fromLatin1(s);
+        return out;
+    };
+    QTest::newRow("code") << 0 << false << l({"80.40", "0.00", "0.00"})
+                          << l({"80.40", "7.00", "3.00", "5.63", "0.17", "4.30"});
+    QTest::newRow("name, Enter") << 1 << false << l({"80.40", "0.00", "2.00"})
+                                 << l({"80.40", "7.00", "2.00", "5.63", "0.11", "4.30"});
+    QTest::newRow("name, Tab") << 2 << false << l({"67.00", "12.50", "2.00"})
+                               << l({"67.00", "12.50", "2.00", "8.38", "0.17", "3.77"});
+    QTest::newRow("code, open quantity")
+        << 0 << true << l({"0.00", "12.50", "0.00"}) << l({"99.00", "12.50", "3.00", "0.00", "", "0.00"});
+    QTest::newRow("name, Enter, open quantity")
+        << 1 << true << l({"0.00", "12.50", "2.00"}) << l({"99.00", "12.50", "2.00", "0.00", "", "0.00"});
+    QTest::newRow("name, Tab, open quantity")
+        << 2 << true << l({"67.00", "12.50", "2.00"}) << l({"67.00", "12.50", "2.00", "0.00", "", "0.00"});
+}
+
+void TestPoStore::productFillByPath() {
+    QFETCH(int, how);
+    QFETCH(bool, open);
+    QFETCH(QStringList, newLine);
+    QFETCH(QStringList, replaced);
+    Order o;
+    if (open) QVERIFY(o.entry.setOpenQuantity(true).accepted);
+    auto name = [&](int row) {
+        return how == 0
+                   ? o.entry.commitText(row, linetax::ColCode, QStringLiteral("rm-en8-32"))
+                   : o.entry.commitProductName(row, QStringLiteral(" en8 bright bar 32 mm dia"), how == 1);
+    };
+    auto check = [&](int row, const QStringList& want) {
+        const OrderLine& l = o.entry.rows[row];
+        QCOMPARE(l.prdCode.toUpper(), QStringLiteral("RM-EN8-32"));
+        QCOMPARE(l.qtyText(), open ? QStringLiteral("Open") : QStringLiteral("1"));
+        QCOMPARE(l.taxType, QStringLiteral("LST"));
+        QCOMPARE(Fmt(l.staxRate), QStringLiteral("5.00"));
+        QCOMPARE(Fmt(l.rate), want[0]);
+        QCOMPARE(Fmt(l.amount), open ? QStringLiteral("0.00") : want[0]);
+        QCOMPARE(Fmt(l.edRate), want[1]);
+        QCOMPARE(Fmt(l.cessRate), want[2]);
+    };
+    QVERIFY(name(0).accepted);
+    check(0, newLine);
+    if (QTest::currentTestFailed()) return;
+
+    const int r = o.add(QStringLiteral("BR-6205"));
+    o.entry.rows[r].rate = Currency(99);
+    o.entry.rows[r].edRate = Currency(7);
+    o.entry.rows[r].cessRate = Currency(3);
+    QVERIFY(name(r).accepted);
+    check(r, replaced);
+    if (QTest::currentTestFailed()) return;
+    const OrderLine& l = o.entry.rows[r];
+    QCOMPARE(Fmt(l.edVal), replaced[3]);
+    if (!replaced[4].isEmpty()) QCOMPARE(Fmt(l.cessVal), replaced[4]);
+    QCOMPARE(Fmt(l.staxVal), replaced[5]);
+    QCOMPARE(o.entry.entryRow(), 2);
+
+    // What the order saves is what the line shows.
+    const SaveResult s = o.save();
+    QVERIFY2(s.ok, qPrintable(s.message));
+    db::Recordset d = cnYear.query(
+        QStringLiteral("SELECT Rate, ExRate FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 2"), {s.spOrdId});
+    QVERIFY(!d.eof());
+    QCOMPARE(Fmt(Currency::fromDouble(d[0].toDouble())), replaced[0]);
+    QCOMPARE(Fmt(Currency::fromDouble(d[1].toDouble())), replaced[2]);
 }
 
 void TestPoStore::savedAndReadBack() {

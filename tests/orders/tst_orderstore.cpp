@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+#include <tuple>
+
 using namespace orders;
 using Globals::cnMaster;
 using Globals::cnYear;
@@ -134,6 +136,8 @@ private Q_SLOTS:
     void failedSaveLeavesNothing();
     void editRules_data();
     void editRules();
+    void editKeepsWhatLaterDocumentsTook_data();
+    void editKeepsWhatLaterDocumentsTook();
     void deleteRestoresThePendingQuantity();
     void failedDeleteLeavesEverything_data();
     void failedDeleteLeavesEverything();
@@ -865,6 +869,147 @@ void TestOrderStore::editRules() {
     QCOMPARE(u.forbidEdit, forbidEdit);
     QCOMPARE(u.forbidDelete, forbidDelete);
     QVERIFY(!u.scheduled);
+}
+
+// A document whose offer a later one took from may be edited (the step's
+// rule "1" forbids only the delete), but no product may be cut below what was
+// taken: the save is refused and nothing is written. Requisition, orders of
+// both layouts and the sales order all save through SaveOrder; the sample's
+// BR/1 gave all 500 of EN8 32 mm to PO/1.
+void TestOrderStore::editKeepsWhatLaterDocumentsTook_data() {
+    QTest::addColumn<int>("docId");
+    QTest::addColumn<bool>("perLineTax");
+    QTest::addColumn<int>("step"); // the step from that kind a later document was made through
+    QTest::addColumn<QString>(
+        "kept"); // EN8 32 mm quantities after the edit, "+" between lines; empty: no line
+    QTest::addColumn<QString>("taken"); // empty when the save goes through
+    const QString t500 = QStringLiteral("500.00");
+    QTest::newRow("sample requisition BR/1 cut to 100") << 5 << false << 0 << "100" << t500;
+    QTest::newRow("requisition cut to 100") << 5 << false << 1 << "100" << t500;
+    QTest::newRow("per-line-tax order cut to 100") << 2 << true << 2 << "100" << t500;
+    QTest::newRow("charges-layout order cut to 100") << 2 << false << 2 << "100" << t500;
+    QTest::newRow("sales order cut to 100") << 1 << true << 4 << "100" << t500;
+    QTest::newRow("line of the product removed") << 2 << false << 2 << "" << t500;
+    QTest::newRow("two lines short of it together") << 2 << false << 2 << "300+100" << t500;
+    QTest::newRow("two lines giving it together") << 2 << false << 2 << "300+200" << QString();
+    QTest::newRow("kept as taken") << 5 << false << 1 << "500" << QString();
+    QTest::newRow("raised") << 1 << true << 4 << "800" << QString();
+}
+
+void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
+    QFETCH(int, docId);
+    QFETCH(bool, perLineTax);
+    QFETCH(int, step);
+    QFETCH(QString, kept);
+    QFETCH(QString, taken);
+    OrderContext ctx = kCtx;
+    ctx.kinds = {docId, docId == kPurchaseOrder ? kCancelledOrder : 0, "order"};
+    const bool sample = step == 0;
+    qint32 spOrdId = 1;
+    qint32 offerId = 1;
+    if (sample) {
+        step = 1;
+    } else {
+        // The document: 500 of EN8 32 mm and 10 bearings.
+        SaveRequest req;
+        OrderHeader& h = req.doc.header;
+        h.docPref = QStringLiteral("T/");
+        h.docNo = 1;
+        h.docDate = QDate(2026, 5, 4);
+        h.effDate = h.docDate;
+        h.actId = 32;
+        for (const auto& [prdId, qty, rate] : {std::tuple{1, 500, 68}, std::tuple{9, 10, 145}}) {
+            OrderLine l;
+            l.prdId = prdId;
+            l.unitId = 1;
+            l.qty = Currency(qty);
+            l.rate = Currency(rate);
+            l.amount = l.qty * l.rate;
+            req.doc.lines.append(l);
+        }
+        req.perLineTax = perLineTax;
+        const SaveResult r = SaveOrder(cnYear, cnMaster, ctx, req);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        spOrdId = r.spOrdId;
+        offerId = one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = '2' "
+                                     "AND AgQDefId = ?"),
+                      {spOrdId, step})
+                      .toInt();
+        QVERIFY(offerId > 0);
+        // A later document of the step's target kind takes all 500.
+        db::Recordset target = cnMaster.query(
+            QStringLiteral("SELECT DocType2, DocId2 FROM AgQDef WHERE AgQDefId = ? AND NewId = 1"), {step});
+        QVERIFY(!target.eof());
+        LnkMdl::LinkDoc later;
+        later.docType = target.value(0).toString();
+        later.docId = target.value(1).toInt();
+        target = db::Recordset();
+        later.trnId = 900;
+        later.newId = 1;
+        later.oldId = 2;
+        later.docPref = QStringLiteral("L/");
+        later.docNo = 1;
+        later.docDate = QDate(2026, 5, 5);
+        later.actId = 32;
+        LnkMdl::LinkLine take;
+        take.srNo = 1;
+        take.prdId = 1;
+        take.qty = Currency(500);
+        take.rate = Currency(68);
+        take.lnkNew1Id = offerId;
+        take.lnkNew2Id =
+            one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = 1"), {offerId})
+                .toInt();
+        LnkMdl::SaveOptions opt;
+        opt.offer = false;
+        opt.useStep = step;
+        db::Transaction tx(cnYear);
+        LnkMdl::SaveLinks(cnYear, cnMaster, later, {take}, opt);
+        tx.commit();
+    }
+    // Every step from the kind allows the edit.
+    cnMaster.execute(
+        QStringLiteral("UPDATE AgQDef SET BaseEdit = '1' WHERE NewId = 1 AND DocType1 = '2' AND DocId1 = ?"),
+        {docId});
+    const LnkMdl::PendingByProduct before = LnkMdl::PendingForOffer(1, 2, offerId);
+    QCOMPARE(before.value(1).taken, Currency(500));
+
+    std::optional<OrderDoc> doc = LoadOrder(cnYear, cnMaster, ctx, spOrdId);
+    QVERIFY(doc);
+    OrderLine en8 = doc->lines.first();
+    QCOMPARE(en8.prdId, 1);
+    doc->lines.removeFirst();
+    int at = 0;
+    Currency keptTotal;
+    for (const QString& q : kept.split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+        en8.qty = Num(q);
+        keptTotal += en8.qty;
+        doc->lines.insert(at++, en8);
+    }
+    SaveRequest req;
+    req.doc = *doc;
+    req.isNew = false;
+    req.perLineTax = perLineTax;
+    const SaveResult r = SaveOrder(cnYear, cnMaster, ctx, req);
+    const LnkMdl::PendingByProduct after = LnkMdl::PendingForOffer(1, 2, offerId);
+    if (taken.isEmpty()) {
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(after.value(1).offered, keptTotal);
+        QCOMPARE(after.value(1).taken, Currency(500));
+        return;
+    }
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message,
+             QStringLiteral("Quantity of product EN8 BRIGHT BAR 32 MM DIA can not be less than %1, "
+                            "which later documents have already taken.")
+                 .arg(taken));
+    QCOMPARE(r.title, QStringLiteral("Validation Message"));
+    // Nothing written: the stored lines and the offer are as they were.
+    QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SPOrdDet WHERE SPOrdId = ? AND PrdId = 1"), {spOrdId})
+                 .toDouble(),
+             500.0);
+    QCOMPARE(after.value(1).offered, before.value(1).offered);
+    QCOMPARE(after.value(1).pending(), Currency());
 }
 
 void TestOrderStore::deleteRestoresThePendingQuantity() {
