@@ -111,6 +111,8 @@ void TestBoxChecks::typeInto(QWidget* box, const QString& text) {
 // One step of the set-up: "debtors" (GBH01 and SGF01 made debtors, as the
 // sales bill's consignee and customer), "new" (New, every question answered Yes),
 // "box:<name>:<text>" (typed over the box's text, then Tab), or
+// "save" (Alt+S), "edit:<table>" (the document just saved shown by its
+// number and Edit pressed),
 // "pick:<list>:<index>" (the list's item chosen),
 // "cell:<grid>:<col>:<text>" (typed into row 1 of the grid, then Enter), or
 // "extras" (a value typed for every extra field).
@@ -135,6 +137,27 @@ bool TestBoxChecks::run(const QString& step) {
         press(Qt::Key_Tab);
         closePopup();
         return true;
+    }
+    if (what == QLatin1String("save")) {
+        press(Qt::Key_S, Qt::AltModifier);
+        return waitForAnimatedClicks() && m_w->bSaved();
+    }
+    if (what == QLatin1String("edit")) {
+        // The saved document's number typed in the number box shows it.
+        const QString table = p.value(1);
+        const QString key = table == QLatin1String("SP") ? QStringLiteral("SPId") : QStringLiteral("SPOrdId");
+        const QString no =
+            one(QStringLiteral("SELECT DocNo FROM %1 WHERE %2 = ?").arg(table, key), {m_w->savedId()})
+                .toString();
+        auto* number = childOf<QLineEdit>(m_w, QStringLiteral("TxtDocNo"));
+        if (no.isEmpty() || !number || !number->isEnabled()) return false;
+        typeInto(number, no);
+        press(Qt::Key_Tab);
+        QPushButton* b = button(m_w, QStringLiteral("CmdEdit"));
+        if (!b || !b->isEnabled()) return false;
+        b->click();
+        settle();
+        return m_w->mode() == docservices::DocMode::Edit;
     }
     if (what == QLatin1String("pick")) {
         auto* list = childOf<QComboBox>(m_w, p.value(1));
@@ -207,6 +230,19 @@ void TestBoxChecks::saveChecksTheBoxBeingLeft_data() {
          "cell:Fg:5:4 cell:Fg:7:10",
          "TxtCustCode", "SELECT CustId FROM SP WHERE SPId = ?", "SGF01"},
     };
+    // A stored document being changed checks the same way.
+    const char* challan = "new box:TxtParty:GBH01 box:TxtCustomer:SGF01 cell:Fg:1:BR-6205 cell:Fg:5:4 "
+                          "cell:Fg:7:10 save edit:SP";
+    const char* order =
+        "new box:TxtParty:DST01 cell:fg:1:BR-6205 cell:fg:4:4 cell:fg:5:10 extras save edit:SPOrd";
+    for (const char* code : {"DST01", "ZZZ"}) {
+        QTest::addRow("frmDC164 in edit: %s", code) << "frmDC164" << challan << "TxtCustomer"
+                                                    << "SELECT CustId FROM SP WHERE SPId = ?" << code;
+        QTest::addRow("frmPO in edit: %s", code == QByteArray("ZZZ") ? "ZZZ" : "PCL01")
+            << "frmPO" << order << "TxtParty"
+            << "SELECT ActId FROM SPOrd WHERE SPOrdId = ?"
+            << (code == QByteArray("ZZZ") ? QStringLiteral("ZZZ") : QStringLiteral("PCL01"));
+    }
     for (const auto& w : windows) {
         QTest::addRow("%s: another code", w.window)
             << QString::fromLatin1(w.window) << QString::fromLatin1(w.steps) << QString::fromLatin1(w.box)
@@ -238,6 +274,7 @@ void TestBoxChecks::saveChecksTheBoxBeingLeft() {
     QVERIFY2(QApplication::focusWidget() == target || target->isAncestorOf(QApplication::focusWidget()),
              qPrintable(focusName()));
     const qint32 savedBefore = m_w->savedId();
+    const docservices::DocMode modeBefore = m_w->mode();
     press(Qt::Key_S, Qt::AltModifier);
     QVERIFY(waitForAnimatedClicks());
     settle();
@@ -253,7 +290,7 @@ void TestBoxChecks::saveChecksTheBoxBeingLeft() {
         QVERIFY(prompts.count() >= 1);
         QVERIFY2(prompts.shown().first().text.contains(QStringLiteral("with this code")),
                  qPrintable(prompts.shown().first().text));
-        QVERIFY(m_w->mode() == docservices::DocMode::New);
+        QVERIFY(m_w->mode() == modeBefore);
     }
 }
 
