@@ -700,8 +700,16 @@ bool DocWindow::prepareSave() {
     return m_bAddNew || lngTrnId > 0;
 }
 
+bool DocWindow::checkActiveBox() {
+    ui::Validation* v = ui::Validation::find(this);
+    return !v || v->validateActive();
+}
+
 bool DocWindow::SaveDocument() {
     m_bSaved = false;
+    // Save's access key leaves the focus in the box: what the box shows is
+    // checked (and taken) first, and a refusal keeps the focus there.
+    if (!checkActiveBox()) return false;
     if (!prepareSave()) return false;
     if (!ChkBeforeSave()) return false;
     readControls();

@@ -100,6 +100,7 @@ public:
     void cmdDown_Click() { browse(false); }
 
     // Checks and writes the document on screen; true when it was written.
+    // The box being left is checked first, as leaving it would.
     bool SaveDocument();
     // The id of the document the last save wrote.
     qint32 savedId() const { return m_savedId; }
@@ -309,6 +310,9 @@ protected:
     bool shownNoted();
     // The number on screen as the user reads it ("PO/12").
     virtual QString shownNumber() const;
+    // Runs the check of the box that has the focus (or whose check waits), as
+    // a command other than Cancel and Close does first; false when it refuses.
+    bool checkActiveBox();
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -120,7 +120,8 @@ void InvoiceWindow::wireShared() {
     // Due days and due date follow each other as either is typed or picked.
     connect(TxtDueDays, &QLineEdit::textEdited, this, [this] { setDueDate(); });
     connect(DTPDueDate, &QDateEdit::dateChanged, this, [this](const QDate& due) {
-        if (DTPDueDate->hasFocus()) TxtDueDays->setText(QString::number(DTPDate->date().daysTo(due)));
+        if (DTPDueDate->hasFocus() || DTPDueDate->puttingBack())
+            TxtDueDays->setText(QString::number(DTPDate->date().daysTo(due)));
     });
 
     connect(CmdNew, &QPushButton::clicked, this, &InvoiceWindow::CmdNew_Click);

@@ -250,6 +250,8 @@ void frmPur170EX::setGridKinds() {
     Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
     Fg->setSerialColumn(ColSrNo);
     setColumnKinds(0, ColCount, ColRemark, ColumnKind);
+    // Quantities go to REAL columns: none larger than comes back exactly.
+    Fg->setColumnNumberRule(ColQty, ui::NumberRule::quantity());
     Fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
     Fg->setColumnEditor(ColPack, ui::GridEditor::Combo, CboPack);
     Fg->setColumnEditor(ColUnit, ui::GridEditor::Combo, CboUnit);

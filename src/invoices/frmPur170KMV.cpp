@@ -12,6 +12,7 @@
 #include "platform/ui/FormControls.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -310,6 +311,8 @@ void frmPur170KMV::setGridKinds() {
     Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
     Fg->setSerialColumn(KColSrNo);
     setColumnKinds(1, ChargesColCount, KColRemark, columnKind);
+    // Quantities go to REAL columns: none larger than comes back exactly.
+    Fg->setColumnNumberRule(KColQty, ui::NumberRule::quantity());
     Fg->setColumnEditor(KColName, ui::GridEditor::Combo, CboPrd);
     Fg->setColumnEditor(KColPack, ui::GridEditor::Combo, CboPack);
     Fg->setColumnEditor(KColUnit, ui::GridEditor::Combo, CboUnit);

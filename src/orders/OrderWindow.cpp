@@ -22,6 +22,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -536,6 +537,8 @@ void OrderWindow::setGridKinds(const QString& lineFormat, QComboBox* taxList, in
     }
     for (int c = lastKind + 1; c <= k.pendQty; ++c)
         fg->setColumnEditor(c, ui::GridEditor::None);
+    // Quantities go to REAL columns: none larger than comes back exactly.
+    if (k.qty >= 0) fg->setColumnNumberRule(k.qty, ui::NumberRule::quantity());
     for (int c = k.qty; c <= k.total; ++c)
         if (c != k.taxType) fg->setColAlignment(c, ui::GridAlign::Right);
     fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));

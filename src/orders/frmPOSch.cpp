@@ -16,6 +16,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -176,6 +177,8 @@ void frmPOSch::SetGridKinds() {
     fgSch->setColumnDateFormat(SchFrom, QStringLiteral("dd/MMM/yyyy"));
     fgSch->setColumnDateFormat(SchTo, QStringLiteral("dd/MMM/yyyy"));
     fgSch->setColumnEditor(SchQty, ui::GridEditor::Number);
+    // Quantities go to REAL columns: none larger than comes back exactly.
+    fgSch->setColumnNumberRule(SchQty, ui::NumberRule::quantity());
     fgSch->setColumnEditor(SchMonthNo, ui::GridEditor::None);
     fgSch->setColumnEditor(SchEntryId, ui::GridEditor::None);
     fgSch->textEditor()->setObjectName(QStringLiteral("txtSGrid"));

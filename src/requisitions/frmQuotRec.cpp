@@ -15,6 +15,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -161,6 +162,8 @@ void frmQuotRec::SetGridKinds() {
     Fg->setEnterWrap(ui::GridEnterWrap::SameRow);
     docservices::setColumnKinds(*Fg, QColCode, QuotColCount, &QuotColKind,
                                 [this](int c) { return c == QColName ? cmbPrd : cmbUnit; });
+    // Quantities go to REAL columns: none larger than comes back exactly.
+    Fg->setColumnNumberRule(QColQty, ui::NumberRule::quantity());
     Fg->setRowHeightMin(Tw::fromPx(cmbPrd->sizeHint().height()));
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
 

@@ -22,6 +22,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -218,6 +219,8 @@ void frmDC164::SetGridKinds() {
     docservices::setColumnKinds(*Fg, ChColCode, ChColCount, &ChallanColKind, [this](int c) {
         return c == ChColName ? CboPrd : c == ChColPacking ? CboPack : CboUnit;
     });
+    // Quantities go to REAL columns: none larger than comes back exactly.
+    Fg->setColumnNumberRule(ChColQty, ui::NumberRule::quantity());
     Fg->setRowHeightMin(Tw::fromPx(CboPrd->sizeHint().height()));
     Fg->textEditor()->setObjectName(QStringLiteral("txtGrid"));
     for (QWidget* w : std::initializer_list<QWidget*>{Fg, Fg->textEditor(), CboPrd, CboPack, CboUnit})

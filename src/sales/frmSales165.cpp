@@ -19,6 +19,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ListFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validation.h"
@@ -287,6 +288,8 @@ void frmSales165::setGridKinds() {
     Fg->setFont(QFont(QStringLiteral("Verdana"), 8));
     Fg->setSerialColumn(ColSrNo);
     setColumnKinds(1, ColCount, ColRemark, columnKind);
+    // Quantities go to REAL columns: none larger than comes back exactly.
+    Fg->setColumnNumberRule(ColQty, ui::NumberRule::quantity());
     Fg->setColumnEditor(ColName, ui::GridEditor::Combo, CboPrd);
     Fg->setColumnEditor(ColPack, ui::GridEditor::Combo, CboPack);
     // The unit is chosen from the unit list, so its id always matches its name.

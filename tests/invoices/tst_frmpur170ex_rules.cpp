@@ -475,13 +475,16 @@ void TestFrmPur170EXRules::gridRefusesOverflow() {
     const QString net = text("LblNet");
     const ExciseLine line = m_w->invoice().lines.value(0);
     QVERIFY(toCell(1, col));
-    prompts.expect(kTooLarge);
+    // A quantity goes to a REAL column: its cell refuses it before the line could overflow.
+    const bool qty = col == ColQty;
+    prompts.expect(qty ? QStringLiteral("must not be greater than 549755813888") : kTooLarge);
     type(typed);
     enter();
     QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
     QVERIFY(prompts.allConsumed());
-    QCOMPARE(prompts.shown().last().title, QStringLiteral("Validation Message"));
-    QVERIFY(fg->isEditing());
+    QCOMPARE(prompts.shown().last().title,
+             qty ? QStringLiteral("Invalid Number") : QStringLiteral("Validation Message"));
+    QVERIFY(qty || fg->isEditing());
     for (int c = 0; c < ColCount; ++c)
         QCOMPARE(fg->TextMatrix(1, c), before.at(c));
     QCOMPARE(text("LblGross"), gross);

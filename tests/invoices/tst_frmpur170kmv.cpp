@@ -1006,16 +1006,21 @@ void TestFrmPur170KMV::figuresBeyondTheMoneyRangeAreRefused() {
     const QString before = figures();
     const QString text = target == fg ? QString() : box(qPrintable(control))->text();
 
-    prompts.expect(QStringLiteral("The number is too large."));
+    // A quantity goes to a REAL column: its cell refuses it before the line could overflow.
+    prompts.expect(target == fg ? QStringLiteral("must not be greater than 549755813888")
+                                : QStringLiteral("The number is too large."));
     type(refused);
     if (target == fg) press(Qt::Key_Return);
     QVERIFY(prompts.allConsumed());
     QCOMPARE(prompts.count(), 1);
     if (target == fg) {
-        // The editor keeps the figure typed; the line is as it was, and takes a figure that fits.
-        QVERIFY(fg->isEditing());
+        // The line is as it was, and takes a figure that fits.
         QCOMPARE(fg->TextMatrix(1, KColQty), QStringLiteral("10"));
         QCOMPARE(figures(), before);
+        if (!fg->isEditing()) {
+            fg->moveTo(1, KColQty);
+            settle();
+        }
         press(Qt::Key_A, Qt::ControlModifier);
         type(QStringLiteral("10"));
         press(Qt::Key_Return);

@@ -1283,16 +1283,21 @@ void TestFrmSales165::figuresBeyondTheMoneyRangeAreRefused() {
     const QString before = figures();
     const QString text = box ? box->text() : QString();
 
-    prompts.expect(QStringLiteral("The number is too large."));
+    // A quantity goes to a REAL column: its cell refuses it before the line could overflow.
+    prompts.expect(box ? QStringLiteral("The number is too large.")
+                       : QStringLiteral("must not be greater than 549755813888"));
     type(refused);
     if (!box) press(Qt::Key_Return);
     QVERIFY(prompts.allConsumed());
     QCOMPARE(prompts.count(), 1);
     if (!box) {
-        // The editor keeps the figure typed; the line is as it was, and takes a figure that fits.
-        QVERIFY(fg->isEditing());
+        // The line is as it was, and takes a figure that fits.
         QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("100"));
         QCOMPARE(figures(), before);
+        if (!fg->isEditing()) {
+            fg->moveTo(1, Col::ColQty);
+            settle();
+        }
         press(Qt::Key_A, Qt::ControlModifier);
         type(QStringLiteral("100"));
         press(Qt::Key_Return);

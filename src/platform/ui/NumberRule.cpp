@@ -50,6 +50,12 @@ NumberRule NumberRule::decimal(int decimals, bool negative) {
     return r;
 }
 
+NumberRule NumberRule::quantity() {
+    NumberRule r = decimal();
+    r.maxUnits = QuantityMaxWhole * UnitsPerWhole;
+    return r;
+}
+
 NumberFault checkNumber(QStringView text, const NumberRule& rule, bool partial) {
     if (text.isEmpty()) return NumberFault::None;
     bool minus = false;

@@ -19,6 +19,9 @@ struct NumberRule {
     // Document and schedule numbers are stored in a 32-bit INTEGER column.
     static constexpr qint64 DocumentNumberMax = std::numeric_limits<qint32>::max();
     static constexpr qint64 MoneyMaxUnits = std::numeric_limits<qint64>::max();
+    // Quantities are stored in REAL columns: up to 2^39 every figure of four
+    // places comes back from the file as it was written.
+    static constexpr qint64 QuantityMaxWhole = qint64(1) << 39;
 
     int decimals = MaxDecimals;      // places after the point; 0 takes whole numbers only
     bool negative = false;           // a leading minus is allowed
@@ -26,8 +29,10 @@ struct NumberRule {
 
     // Whole numbers from 0 to `max` (document numbers by default).
     static NumberRule wholeNumber(qint64 max = DocumentNumberMax);
-    // Amounts, rates and quantities within the money range.
+    // Amounts and rates within the money range.
     static NumberRule decimal(int decimals = MaxDecimals, bool negative = false);
+    // Quantities of four places, none above QuantityMaxWhole.
+    static NumberRule quantity();
 
     friend bool operator==(const NumberRule&, const NumberRule&) = default;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/Validation.h"
 
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyFilter.h"
 
 #include <QApplication>
@@ -25,6 +26,23 @@ struct RevertingScope {
     RevertingScope() { ++g_reverting; }
     ~RevertingScope() { --g_reverting; }
 };
+
+// A box left with a figure typed with a refused key goes back to what it
+// held before the figure, before its check reads it.
+void leaveRefused(QWidget* box) {
+    if (KeyFilter* f = KeyFilter::of(box)) f->leaveRefused();
+    if (auto* d = qobject_cast<DatePicker*>(box)) d->leaveRefused();
+}
+
+// The same for the box holding the focus, with its message at once; true when there was one.
+bool settleRefused(QWidget* focus, const QWidget* form) {
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (KeyFilter* f = KeyFilter::of(w); f && f->settleRefused()) return true;
+        if (auto* d = qobject_cast<DatePicker*>(w); d && d->settleRefused()) return true;
+        if (w == form || w->isWindow()) break;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -84,6 +102,9 @@ bool Validation::validate(QWidget* control) {
 
 bool Validation::validateActive() {
     QWidget* focus = QApplication::focusWidget();
+    // A figure typed with a refused key is no value to act on: the box goes
+    // back, says so, and the command waits.
+    if (inForm(focus) && !m_busy && settleRefused(focus, m_form)) return false;
     const Entry* e = inForm(focus) ? entryFor(focus) : nullptr;
     if (!e && m_pending) e = exactEntry(m_pending);
     if (!e || !mayRun(e->control)) return true;
@@ -215,7 +236,7 @@ bool Validation::onFocusOut(QWidget* w, const QFocusEvent* e) {
     }
     if (!mayRun(leaving)) return false;
     // The check reads the figure the box is left with, not one refused as typed.
-    if (KeyFilter* f = KeyFilter::of(leaving)) f->leaveRefused();
+    leaveRefused(leaving);
 
     m_held = target;
     const bool ok = run(*from);
@@ -244,7 +265,7 @@ bool Validation::onShortcut(QWidget* w) {
     if (!from) return false;
     const QPointer<QWidget> leaving = from->control;
     if (contains(leaving, target) || !mayRun(leaving)) return false;
-    if (KeyFilter* f = KeyFilter::of(leaving)) f->leaveRefused();
+    leaveRefused(leaving);
     if (run(*from)) {
         m_pending = nullptr;
         m_vetted = leaving;

@@ -52,6 +52,8 @@ public:
     bool validate(QWidget* control);
     // Runs the check of the control that has the focus, or of the one whose
     // check waits (a default button pressed by Enter); true when none refuses.
+    // A focused box holding a figure typed with a refused key goes back to
+    // what it held and shows its message first, and the answer is false.
     bool validateActive();
 
     // The control whose check waits because the focus went to a control
