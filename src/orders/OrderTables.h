@@ -135,6 +135,7 @@ struct OrderDoc {
     QList<TermRow> terms;
     QList<ExtraRow> extras;
     Footer footer;
+    QByteArray mark{}; // of the stored rows as read (docservices::MarkSum); empty for a typed one
 };
 
 } // namespace orders
