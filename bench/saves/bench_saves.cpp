@@ -194,49 +194,50 @@ std::vector<Kind> kinds() {
     const qint32 purAct = purchaseAccount();
     std::vector<Kind> out;
 
-    out.push_back(
-        {"invoice", &docservices::kBillTable,
-         [=](int run) {
-             const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                              invoiceContext(), exciseInvoice(products, purAct, run));
-             check(r.ok, QStringLiteral("invoice save"), r.message);
-             return r.spId;
-         },
-         [=](qint32 id, int run, const Shown& shown) {
-             SaveRequest req = exciseInvoice(products, purAct, run + 1);
-             req.isNew = false;
-             req.doc.header.spId = id;
-             req.shown = shown;
-             const SaveResult r =
-                 SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, invoiceContext(), req);
-             check(r.ok, QStringLiteral("invoice edit"), r.message);
-         },
-         [](qint32 id, const Shown& shown) {
-             const StoreResult r =
-                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kPurchaseInvoice, shown);
-             check(r.ok, QStringLiteral("invoice delete"), r.message);
-         }});
+    out.push_back({"invoice", &docservices::kBillTable,
+                   [=](int run) {
+                       const SaveResult r =
+                           SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                       invoiceContext(), exciseInvoice(products, purAct, run));
+                       check(r.ok, QStringLiteral("invoice save"), r.message);
+                       return r.spId;
+                   },
+                   [=](qint32 id, int run, const Shown& shown) {
+                       SaveRequest req = exciseInvoice(products, purAct, run + 1);
+                       req.isNew = false;
+                       req.doc.header.spId = id;
+                       req.shown = shown;
+                       const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster,
+                                                        Globals::cnFormDef, invoiceContext(), req);
+                       check(r.ok, QStringLiteral("invoice edit"), r.message);
+                   },
+                   [](qint32 id, const Shown& shown) {
+                       const StoreResult r = DeleteInvoice(Globals::cnYear, Globals::cnMaster,
+                                                           invoiceContext(), id, kPurchaseInvoice, shown);
+                       check(r.ok, QStringLiteral("invoice delete"), r.message);
+                   }});
 
-    out.push_back(
-        {"charges_invoice", &docservices::kBillTable,
-         [=](int run) {
-             const SaveResult r = SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                                     invoiceContext(), chargesInvoice(products, run), true);
-             check(r.ok, QStringLiteral("charges invoice save"), r.message);
-             return r.spId;
-         },
-         [=](qint32 id, int run, const Shown& shown) {
-             ChargesInvoice inv = chargesInvoice(products, run + 1);
-             inv.header.spId = id;
-             const SaveResult r = SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                                     invoiceContext(), inv, false, 0, shown);
-             check(r.ok, QStringLiteral("charges invoice edit"), r.message);
-         },
-         [](qint32 id, const Shown& shown) {
-             const StoreResult r =
-                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kPurchaseInvoice, shown);
-             check(r.ok, QStringLiteral("charges invoice delete"), r.message);
-         }});
+    out.push_back({"charges_invoice", &docservices::kBillTable,
+                   [=](int run) {
+                       const SaveResult r =
+                           SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                              invoiceContext(), chargesInvoice(products, run), true);
+                       check(r.ok, QStringLiteral("charges invoice save"), r.message);
+                       return r.spId;
+                   },
+                   [=](qint32 id, int run, const Shown& shown) {
+                       ChargesInvoice inv = chargesInvoice(products, run + 1);
+                       inv.header.spId = id;
+                       const SaveResult r =
+                           SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                              invoiceContext(), inv, false, 0, shown);
+                       check(r.ok, QStringLiteral("charges invoice edit"), r.message);
+                   },
+                   [](qint32 id, const Shown& shown) {
+                       const StoreResult r = DeleteInvoice(Globals::cnYear, Globals::cnMaster,
+                                                           invoiceContext(), id, kPurchaseInvoice, shown);
+                       check(r.ok, QStringLiteral("charges invoice delete"), r.message);
+                   }});
 
     out.push_back(
         {"salesbill", &docservices::kBillTable,
@@ -313,7 +314,8 @@ std::vector<Kind> kinds() {
              check(r.ok, QStringLiteral("order edit"), r.message);
          },
          [=](qint32 id, const Shown& shown) {
-             const orders::StoreResult r = orders::DeleteOrder(Globals::cnYear, Globals::cnMaster, poCtx, id, shown);
+             const orders::StoreResult r =
+                 orders::DeleteOrder(Globals::cnYear, Globals::cnMaster, poCtx, id, shown);
              check(r.ok, QStringLiteral("order delete"), r.message);
          }});
 

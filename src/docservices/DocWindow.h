@@ -380,8 +380,8 @@ private:
     std::unique_ptr<ReadTogether> beginShownRead();
     // The number of `id` (with `mark` when given, else read) into m_read.
     void readShownNumber(qint32 id, const QByteArray& mark);
-    qint32 m_savedId = 0;       // the document the last save wrote
-    QString m_printSubject;     // the name of the print under way
+    qint32 m_savedId = 0;   // the document the last save wrote
+    QString m_printSubject; // the name of the print under way
     QString printSubjectOf(const QString& number);
     void partyAdded(QComboBox* list, qint32 actId, const QString& name);
     void bringToFront();

@@ -145,7 +145,8 @@ namespace {
 
 db::Recordset readHeader(db::Connection& cn, const DocTable& t, qint64 key) {
     return cn.query(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.table), QLatin1String(t.key)), {key});
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.table), QLatin1String(t.key)),
+        {key});
 }
 
 // The document's rows below and beside its header into `sum`.

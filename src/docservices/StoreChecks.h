@@ -69,7 +69,8 @@ inline constexpr DocTable kOrderTable{
     "DocDate",
     {"SPOrdDet", "SPOrdDetId"},
     {},
-    {{"SPOrdTerm", "SPOrdTermId"}, {"SpFldDet", "SpFldDetId", "SPId", "trim(ifnull(SpFldDocType, '')) = '2'"}}};
+    {{"SPOrdTerm", "SPOrdTermId"},
+     {"SpFldDet", "SpFldDetId", "SPId", "trim(ifnull(SpFldDocType, '')) = '2'"}}};
 inline constexpr DocTable kScheduleTable{"SPOrdSch",
                                          "SPOrdSchId",
                                          "SchPref",

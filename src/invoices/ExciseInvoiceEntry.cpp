@@ -127,7 +127,8 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
 
     // The figures of the first TDS row.
     qint64 firstTds = 0;
-    for (db::Recordset t = docservices::ReadRows(cnYear, docservices::kBillTable, docservices::kBillTable.own[0], spId);
+    for (db::Recordset t =
+             docservices::ReadRows(cnYear, docservices::kBillTable, docservices::kBillTable.own[0], spId);
          !t.eof(); t.next()) {
         mark.addRow(docservices::kBillTable.own[0].table, t);
         const qint64 tdsId = db::readId(t, t.fieldAt(QStringLiteral("SP1Id")));

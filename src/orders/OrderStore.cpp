@@ -211,10 +211,10 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     // Every column, so that the mark of the rows is worked out as they are read.
     const docservices::DocTable& table = docservices::kOrderTable;
     docservices::MarkSum mark;
-    db::Recordset h =
-        cnYear.query(QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
-                         .arg(kOfKinds),
-                     QVariantList{spOrdId, ctx.newId, ctx.oldId} + kindIds(ctx));
+    db::Recordset h = cnYear.query(
+        QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
+            .arg(kOfKinds),
+        QVariantList{spOrdId, ctx.newId, ctx.oldId} + kindIds(ctx));
     if (h.eof()) return std::nullopt;
     mark.addHeader(table, h);
 

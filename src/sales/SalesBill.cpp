@@ -80,12 +80,13 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
     f.cst = !(f.staxRate > Currency());
 
     Currency gross;
-    db::Recordset d = cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
+    db::Recordset d =
+        cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
     // Each column looked up once, not on every line.
     const auto at = [&d](const char* column) { return d.eof() ? 0 : d.fieldAt(QString::fromLatin1(column)); };
-    const int srNo = at("SrNo"), prdId = at("PrdId"), artNo = at("ArtNo"), packId = at("PackId"), qty = at("Qty"),
-              unitId = at("UnitId"), rate = at("Rate"), exRate = at("ExRate"), prdExt3 = at("PrdExt3"),
-              prdExt4 = at("PrdExt4");
+    const int srNo = at("SrNo"), prdId = at("PrdId"), artNo = at("ArtNo"), packId = at("PackId"),
+              qty = at("Qty"), unitId = at("UnitId"), rate = at("Rate"), exRate = at("ExRate"),
+              prdExt3 = at("PrdExt3"), prdExt4 = at("PrdExt4");
     for (; !d.eof(); d.next()) {
         mark.addRow(bill.lines.table, d);
         SalesLine l;

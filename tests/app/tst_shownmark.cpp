@@ -45,7 +45,8 @@ const ShownKind kKinds[] = {
      "DocRmk"},
     {"frmPOSch", "SELECT min(SPOrdSchId) FROM SPOrdSch", "SPOrdSch", "SPOrdSchId", "SchRmk"},
     {"frmQuotRec", "SELECT min(SPId) FROM SP WHERE DocId = 198", "SP", "SPId", "DocRmk"},
-    {"frmPur170EX", "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId", "DocRmk"},
+    {"frmPur170EX", "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId",
+     "DocRmk"},
     {"frmPur170KMV", "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId",
      "DocRmk"},
     {"frmDC164", "SELECT min(SPId) FROM SP WHERE DocId = 164 AND trim(SttsId) = '1'", "SP", "SPId", "DocRmk"},
@@ -92,8 +93,9 @@ private Q_SLOTS:
         const ShownKind& k = kKinds[kind];
         const qint32 key = Globals::cnYear.scalar(QString::fromLatin1(k.stored)).toInt();
         QVERIFY2(key > 0, k.stored);
-        const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                   .arg(QLatin1String(k.table), QLatin1String(k.column), QLatin1String(k.key));
+        const QString update =
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                .arg(QLatin1String(k.table), QLatin1String(k.column), QLatin1String(k.key));
 
         db::Connection other;
         other.open(Globals::cnYear.path(), Globals::dbKey());
@@ -136,7 +138,8 @@ private Q_SLOTS:
             QVERIFY2(w->bSaved(), qPrintable(texts.join(QLatin1Char('|'))));
             return;
         }
-        QVERIFY2(texts.contains(docservices::ChangedMeanwhileText()), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(texts.contains(docservices::ChangedMeanwhileText()),
+                 qPrintable(texts.join(QLatin1Char('|'))));
         QCOMPARE(Globals::cnYear
                      .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                  .arg(QLatin1String(k.column), QLatin1String(k.table), QLatin1String(k.key)),

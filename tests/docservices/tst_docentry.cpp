@@ -128,8 +128,10 @@ void TestDocEntry::markFollowsEveryStoredValue_data() {
     QTest::addColumn<int>("kind"); // of the bill; a purchase bill when 0
     QTest::newRow("nothing") << QString() << false << 0;
     QTest::newRow("a null text made empty") << "UPDATE SPDet SET Rmk = '' WHERE Rmk IS NULL" << false << 0;
-    QTest::newRow("a line of another bill") << "INSERT INTO SPDet VALUES (9, 2, 1, 4, 'x', NULL)" << false << 0;
-    QTest::newRow("a real by a ten-thousandth") << "UPDATE SPDet SET Qty = 2.5001 WHERE SPDetId = 2" << true << 0;
+    QTest::newRow("a line of another bill")
+        << "INSERT INTO SPDet VALUES (9, 2, 1, 4, 'x', NULL)" << false << 0;
+    QTest::newRow("a real by a ten-thousandth")
+        << "UPDATE SPDet SET Qty = 2.5001 WHERE SPDetId = 2" << true << 0;
     QTest::newRow("a whole number stored as a real")
         << "UPDATE SPDet SET Qty = 3.0 WHERE SPDetId = 1" << true << 0;
     QTest::newRow("a text stored as a number") << "UPDATE SPDet SET Rmk = 7 WHERE SPDetId = 1" << true << 0;
@@ -141,7 +143,8 @@ void TestDocEntry::markFollowsEveryStoredValue_data() {
     QTest::newRow("a line removed") << "DELETE FROM SPDet WHERE SPDetId = 2" << true << 0;
     QTest::newRow("a TDS figure") << "UPDATE SP1 SET F1Val = 12.5 WHERE SPId = 1" << true << 0;
     QTest::newRow("TDS figures added") << "INSERT INTO SP1 VALUES (9, 1, 1, 0)" << true << 0;
-    QTest::newRow("a term's value") << "UPDATE SPTerm SET TermVal = '90 days' WHERE SPTermId = 1" << true << 0;
+    QTest::newRow("a term's value") << "UPDATE SPTerm SET TermVal = '90 days' WHERE SPTermId = 1" << true
+                                    << 0;
     QTest::newRow("a term removed") << "DELETE FROM SPTerm WHERE SPTermId = 1" << true << 0;
     QTest::newRow("a term of another bill") << "INSERT INTO SPTerm VALUES (9, 2, 1, 'x')" << false << 0;
     // Bill passing marks a purchase bill in that column: not the bill's own edit.
@@ -184,9 +187,9 @@ void TestDocEntry::markFollowsEveryStoredValue() {
     // Worked out from the rows as a window reads them, in its own order.
     docservices::MarkSum sum;
     sum.addHeader(docservices::kBillTable, cn.query(QStringLiteral("SELECT * FROM SP WHERE SPId = 1")));
-    for (const char* sql : {"SELECT * FROM SPTerm WHERE SPId = 1 ORDER BY TermVal DESC",
-                            "SELECT * FROM SPDet WHERE SPId = 1 ORDER BY SPDetId DESC",
-                            "SELECT * FROM SP1 WHERE SPId = 1"}) {
+    for (const char* sql :
+         {"SELECT * FROM SPTerm WHERE SPId = 1 ORDER BY TermVal DESC",
+          "SELECT * FROM SPDet WHERE SPId = 1 ORDER BY SPDetId DESC", "SELECT * FROM SP1 WHERE SPId = 1"}) {
         const QString table = QString::fromLatin1(sql).section(QLatin1Char(' '), 3, 3);
         const QByteArray name = table.toLatin1();
         for (db::Recordset rs = cn.query(QString::fromLatin1(sql)); !rs.eof(); rs.next())

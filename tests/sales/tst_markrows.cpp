@@ -143,9 +143,8 @@ qint32 save(Own own, const Clerk& c, const QString& value, qint32 key,
     }
     case Own::QuotTerms: {
         requisitions::QuotDoc d = quotation(value, key);
-        const requisitions::QuotSaveResult r =
-            requisitions::SaveQuotation(c.year, c.master, quotCtx(c), d, key == 0, QDate(2026, 4, 1),
-                                        QDate(2027, 3, 31), shown);
+        const requisitions::QuotSaveResult r = requisitions::SaveQuotation(
+            c.year, c.master, quotCtx(c), d, key == 0, QDate(2026, 4, 1), QDate(2027, 3, 31), shown);
         message = r.ok ? QString() : r.message;
         id = r.spId;
         break;
@@ -172,7 +171,8 @@ const docservices::DocTable& tableOf(Own own) {
 QString stored(Own own, db::Connection& year, qint32 key) {
     switch (own) {
     case Own::OrderTerms:
-        return year.scalar(QStringLiteral("SELECT group_concat(TermVal) FROM SPOrdTerm WHERE SPOrdId = ?"), {key})
+        return year
+            .scalar(QStringLiteral("SELECT group_concat(TermVal) FROM SPOrdTerm WHERE SPOrdId = ?"), {key})
             .toString();
     case Own::OrderExtras:
         return year
@@ -220,10 +220,14 @@ void TestMarkRows::ownRowsChangedMeanwhile_data() {
     QTest::addColumn<int>("userB");
     for (int userB : {1, 2}) {
         const char* login = userB == 1 ? "one login" : "two logins";
-        QTest::addRow("order terms, %s", login) << Own::OrderTerms << "30 days" << "90 days" << userB;
-        QTest::addRow("order extra fields, %s", login) << Own::OrderExtras << "red" << "green" << userB;
-        QTest::addRow("quotation terms, %s", login) << Own::QuotTerms << "30 days" << "90 days" << userB;
-        QTest::addRow("invoice TDS, %s", login) << Own::InvoiceTds << "1" << "2" << userB;
+        QTest::addRow("order terms, %s", login) << Own::OrderTerms << "30 days"
+                                                << "90 days" << userB;
+        QTest::addRow("order extra fields, %s", login) << Own::OrderExtras << "red"
+                                                       << "green" << userB;
+        QTest::addRow("quotation terms, %s", login) << Own::QuotTerms << "30 days"
+                                                    << "90 days" << userB;
+        QTest::addRow("invoice TDS, %s", login) << Own::InvoiceTds << "1"
+                                                << "2" << userB;
     }
 }
 
@@ -269,13 +273,15 @@ void TestMarkRows::othersWorkLeavesTheMark() {
     const Clerk a{Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, 1};
     const qint32 po = save(Own::OrderTerms, a, QStringLiteral("30 days"), 0, std::nullopt);
     QVERIFY(po > 0);
-    const std::optional<docservices::DocNumber> shownPo = docservices::ReadShown(a.year, docservices::kOrderTable, po);
+    const std::optional<docservices::DocNumber> shownPo =
+        docservices::ReadShown(a.year, docservices::kOrderTable, po);
     QVERIFY(shownPo);
 
     // An invoice takes 400 of product 1 from the order's offer.
     const qint32 offer =
         a.year
-            .scalar(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = '2' AND AgQDefId = ?"),
+            .scalar(QStringLiteral(
+                        "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = '2' AND AgQDefId = ?"),
                     {po, kOrderStep})
             .toInt();
     QVERIFY(offer > 0);
@@ -286,7 +292,9 @@ void TestMarkRows::othersWorkLeavesTheMark() {
     take.doc.lines[0].amount = take.doc.lines[0].qty * take.doc.lines[0].rate;
     take.doc.lines[0].lnkNew1Id = offer;
     take.doc.lines[0].lnkNew2Id =
-        a.year.scalar(QStringLiteral("SELECT min(LnkNew2Id) FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = 1"), {offer})
+        a.year
+            .scalar(QStringLiteral("SELECT min(LnkNew2Id) FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = 1"),
+                    {offer})
             .toInt();
     take.doc.lines[0].srcSrNo = QStringLiteral("1");
     take.doc.footer.net = take.doc.lines[0].amount;
@@ -299,8 +307,8 @@ void TestMarkRows::othersWorkLeavesTheMark() {
     const std::optional<docservices::DocNumber> shownBill =
         docservices::ReadShown(a.year, docservices::kBillTable, taken.spId);
     QVERIFY(shownBill);
-    const invoices::billpass::PassSaveResult passed =
-        invoices::billpass::SavePassFlags(a.year, {{taken.spId, invoices::billpass::kPassed, QStringLiteral("ok")}});
+    const invoices::billpass::PassSaveResult passed = invoices::billpass::SavePassFlags(
+        a.year, {{taken.spId, invoices::billpass::kPassed, QStringLiteral("ok")}});
     QCOMPARE(passed.written, 1);
     QCOMPARE(docservices::ReadShown(a.year, docservices::kBillTable, taken.spId)->mark, shownBill->mark);
 
