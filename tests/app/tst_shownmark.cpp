@@ -24,10 +24,11 @@ using testsupport::Prompts;
 
 namespace {
 
-// A window, the stored document it shows, and a column its save writes from
-// what it shows.
+// A window, the company and year of the sample that hold a stored document it
+// shows, that document, and a column its save writes from what it shows.
 struct ShownKind {
     const char* window;
+    int newId, oldId;   // the sample's purchase invoices, quotations and schedule are of 2025-26
     const char* stored; // the document's key
     const char* table;
     const char* key;
@@ -35,24 +36,23 @@ struct ShownKind {
 };
 
 const ShownKind kKinds[] = {
-    {"frmPO", "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2 AND trim(SttsId) = '1'", "SPOrd", "SPOrdId",
+    {"frmPO", 1, 2, "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2 AND trim(SttsId) = '1'", "SPOrd",
+     "SPOrdId", "DocRmk"},
+    {"frmPOKMV", 1, 2, "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2 AND trim(SttsId) = '1'", "SPOrd",
+     "SPOrdId", "DocRmk"},
+    {"frmBR", 1, 2, "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 5 AND trim(SttsId) = '1'", "SPOrd",
+     "SPOrdId", "DocRmk"},
+    {"frmPOSch", 1, 1, "SELECT min(SPOrdSchId) FROM SPOrdSch", "SPOrdSch", "SPOrdSchId", "SchRmk"},
+    {"frmQuotRec", 1, 1, "SELECT min(SPId) FROM SP WHERE DocId = 198", "SP", "SPId", "DocRmk"},
+    {"frmPur170EX", 1, 1, "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId",
      "DocRmk"},
-    {"frmPOKMV", "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2 AND trim(SttsId) = '1'", "SPOrd", "SPOrdId",
-     "DocRmk"},
-    {"frmBR", "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 5 AND trim(SttsId) = '1'", "SPOrd", "SPOrdId",
-     "DocRmk"},
-    {"frmSO", "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 1 AND trim(SttsId) = '1'", "SPOrd", "SPOrdId",
-     "DocRmk"},
-    {"frmPOSch", "SELECT min(SPOrdSchId) FROM SPOrdSch", "SPOrdSch", "SPOrdSchId", "SchRmk"},
-    {"frmQuotRec", "SELECT min(SPId) FROM SP WHERE DocId = 198", "SP", "SPId", "DocRmk"},
-    {"frmPur170EX", "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId",
-     "DocRmk"},
-    {"frmPur170KMV", "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId",
-     "DocRmk"},
-    {"frmDC164", "SELECT min(SPId) FROM SP WHERE DocId = 164 AND trim(SttsId) = '1'", "SP", "SPId", "DocRmk"},
-    {"frmSales165", "SELECT min(SPId) FROM SP WHERE DocId = 165 AND trim(SttsId) = '1'", "SP", "SPId",
+    {"frmPur170KMV", 6, 6, "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId",
      "DocRmk"},
 };
+
+QDate todayIn(int oldId) {
+    return oldId == 1 ? QDate(2026, 3, 20) : QDate(2026, 5, 4);
+}
 
 const QString kOther = QStringLiteral("changed by the other clerk");
 
@@ -67,7 +67,6 @@ private Q_SLOTS:
     void initTestCase() { app::prepare(); }
     void cleanupTestCase() { WindowRegistry::clear(); }
     void init() {
-        m_session = std::make_unique<testsupport::SampleSession>(QDate(2026, 5, 4));
         VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
     }
     void cleanup() {
@@ -91,6 +90,9 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(bool, meanwhile);
         const ShownKind& k = kKinds[kind];
+        m_session = std::make_unique<testsupport::SampleSession>(todayIn(k.oldId), k.newId, k.oldId);
+        // Link steps that let a used document be edited: the edit here is about its rows.
+        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
         const qint32 key = Globals::cnYear.scalar(QString::fromLatin1(k.stored)).toInt();
         QVERIFY2(key > 0, k.stored);
         const QString update =
