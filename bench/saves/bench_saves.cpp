@@ -4,7 +4,9 @@
 // link records in proportion), each against the same inserts: every row the
 // save wrote, inserted again by statements prepared once in one
 // transaction, in the same year and run (edits and deletes are held
-// against the same figure).
+// against the same figure). Edits and deletes hand the store the document as
+// a window notes it when showing it, so that they include the store's check
+// of its rows against their mark.
 // Also the choice of the grown year (what choosing it writes and checks).
 // Prints "<document>_save_1m_year ratio: N" and "<document>_save_empty_year
 // ratio: N" (and _edit_, _delete_) lines.
@@ -22,6 +24,7 @@
 #include "bills/InvoiceStore.h"
 #include "company/Selection.h"
 #include "core/Globals.h"
+#include "docservices/StoreChecks.h"
 #include "invoices/ChargesStore.h"
 #include "invoices/InvoiceCalc.h"
 #include "orders/OrderStore.h"
@@ -65,12 +68,18 @@ qint32 purchaseAccount() {
         .toInt();
 }
 
-// One document kind: how to save a new one, edit it and delete it.
+using Shown = std::optional<docservices::DocNumber>;
+
+// One document kind: how to save a new one, edit it and delete it. Edits and
+// deletes carry the document as a window notes it when it shows it (its
+// number and the mark of its rows), so that the store checks it as it checks
+// a window's.
 struct Kind {
     const char* name;
+    const docservices::DocTable* table;
     std::function<qint32(int run)> saveNew; // returns the new key
-    std::function<void(qint32 id, int run)> edit;
-    std::function<void(qint32 id)> remove;
+    std::function<void(qint32 id, int run, const Shown& shown)> edit;
+    std::function<void(qint32 id, const Shown& shown)> remove;
 };
 
 void check(bool ok, const QString& what, const QString& message) {
@@ -185,51 +194,53 @@ std::vector<Kind> kinds() {
     const qint32 purAct = purchaseAccount();
     std::vector<Kind> out;
 
-    out.push_back(
-        {"invoice",
-         [=](int run) {
-             const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                              invoiceContext(), exciseInvoice(products, purAct, run));
-             check(r.ok, QStringLiteral("invoice save"), r.message);
-             return r.spId;
-         },
-         [=](qint32 id, int run) {
-             SaveRequest req = exciseInvoice(products, purAct, run + 1);
-             req.isNew = false;
-             req.doc.header.spId = id;
-             const SaveResult r =
-                 SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, invoiceContext(), req);
-             check(r.ok, QStringLiteral("invoice edit"), r.message);
-         },
-         [](qint32 id) {
-             const StoreResult r =
-                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kPurchaseInvoice);
-             check(r.ok, QStringLiteral("invoice delete"), r.message);
-         }});
+    out.push_back({"invoice", &docservices::kBillTable,
+                   [=](int run) {
+                       const SaveResult r =
+                           SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                       invoiceContext(), exciseInvoice(products, purAct, run));
+                       check(r.ok, QStringLiteral("invoice save"), r.message);
+                       return r.spId;
+                   },
+                   [=](qint32 id, int run, const Shown& shown) {
+                       SaveRequest req = exciseInvoice(products, purAct, run + 1);
+                       req.isNew = false;
+                       req.doc.header.spId = id;
+                       req.shown = shown;
+                       const SaveResult r = SaveInvoice(Globals::cnYear, Globals::cnMaster,
+                                                        Globals::cnFormDef, invoiceContext(), req);
+                       check(r.ok, QStringLiteral("invoice edit"), r.message);
+                   },
+                   [](qint32 id, const Shown& shown) {
+                       const StoreResult r = DeleteInvoice(Globals::cnYear, Globals::cnMaster,
+                                                           invoiceContext(), id, kPurchaseInvoice, shown);
+                       check(r.ok, QStringLiteral("invoice delete"), r.message);
+                   }});
+
+    out.push_back({"charges_invoice", &docservices::kBillTable,
+                   [=](int run) {
+                       const SaveResult r =
+                           SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                              invoiceContext(), chargesInvoice(products, run), true);
+                       check(r.ok, QStringLiteral("charges invoice save"), r.message);
+                       return r.spId;
+                   },
+                   [=](qint32 id, int run, const Shown& shown) {
+                       ChargesInvoice inv = chargesInvoice(products, run + 1);
+                       inv.header.spId = id;
+                       const SaveResult r =
+                           SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
+                                              invoiceContext(), inv, false, 0, shown);
+                       check(r.ok, QStringLiteral("charges invoice edit"), r.message);
+                   },
+                   [](qint32 id, const Shown& shown) {
+                       const StoreResult r = DeleteInvoice(Globals::cnYear, Globals::cnMaster,
+                                                           invoiceContext(), id, kPurchaseInvoice, shown);
+                       check(r.ok, QStringLiteral("charges invoice delete"), r.message);
+                   }});
 
     out.push_back(
-        {"charges_invoice",
-         [=](int run) {
-             const SaveResult r = SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                                     invoiceContext(), chargesInvoice(products, run), true);
-             check(r.ok, QStringLiteral("charges invoice save"), r.message);
-             return r.spId;
-         },
-         [=](qint32 id, int run) {
-             ChargesInvoice inv = chargesInvoice(products, run + 1);
-             inv.header.spId = id;
-             const SaveResult r = SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                                     invoiceContext(), inv, false);
-             check(r.ok, QStringLiteral("charges invoice edit"), r.message);
-         },
-         [](qint32 id) {
-             const StoreResult r =
-                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kPurchaseInvoice);
-             check(r.ok, QStringLiteral("charges invoice delete"), r.message);
-         }});
-
-    out.push_back(
-        {"salesbill",
+        {"salesbill", &docservices::kBillTable,
          [=](int run) {
              const SaveResult r =
                  SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, invoiceContext(),
@@ -237,22 +248,23 @@ std::vector<Kind> kinds() {
              check(r.ok, QStringLiteral("sales bill save"), r.message);
              return r.spId;
          },
-         [=](qint32 id, int run) {
+         [=](qint32 id, int run, const Shown& shown) {
              SaveRequest req = salesBillRequest(products, kLines, QStringLiteral("SS/"), kParty, run + 1);
              req.isNew = false;
              req.doc.header.spId = id;
+             req.shown = shown;
              const SaveResult r =
                  SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, invoiceContext(), req);
              check(r.ok, QStringLiteral("sales bill edit"), r.message);
          },
-         [](qint32 id) {
+         [](qint32 id, const Shown& shown) {
              const StoreResult r =
-                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kSalesBill);
+                 DeleteInvoice(Globals::cnYear, Globals::cnMaster, invoiceContext(), id, kSalesBill, shown);
              check(r.ok, QStringLiteral("sales bill delete"), r.message);
          }});
 
     const sales::ChallanContext chCtx{1, 2, 1, 0, QString(), QStringLiteral("1")};
-    out.push_back({"challan",
+    out.push_back({"challan", &docservices::kBillTable,
                    [=](int run) {
                        sales::ChallanSaveRequest req;
                        req.doc = challan(products, run);
@@ -261,18 +273,19 @@ std::vector<Kind> kinds() {
                        check(r.ok, QStringLiteral("challan save"), r.message);
                        return r.spId;
                    },
-                   [=](qint32 id, int run) {
+                   [=](qint32 id, int run, const Shown& shown) {
                        sales::ChallanSaveRequest req;
                        req.doc = challan(products, run + 1);
                        req.doc.header.spId = id;
                        req.isNew = false;
+                       req.shown = shown;
                        const sales::ChallanSaveResult r = sales::SaveChallan(
                            Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, chCtx, req);
                        check(r.ok, QStringLiteral("challan edit"), r.message);
                    },
-                   [=](qint32 id) {
+                   [=](qint32 id, const Shown& shown) {
                        const sales::ChallanResult r =
-                           sales::DeleteChallan(Globals::cnYear, Globals::cnMaster, chCtx, id);
+                           sales::DeleteChallan(Globals::cnYear, Globals::cnMaster, chCtx, id, shown);
                        check(r.ok, QStringLiteral("challan delete"), r.message);
                    }});
 
@@ -282,7 +295,7 @@ std::vector<Kind> kinds() {
     if (!po) fail(QStringLiteral("the sample order PO/2 is missing"));
     const orders::OrderDoc order = widened(*po);
     out.push_back(
-        {"order",
+        {"order", &docservices::kOrderTable,
          [=](int) {
              orders::SaveRequest req;
              req.doc = order;
@@ -292,15 +305,17 @@ std::vector<Kind> kinds() {
              check(r.ok, QStringLiteral("order save"), r.message);
              return r.spOrdId;
          },
-         [=](qint32 id, int) {
+         [=](qint32 id, int, const Shown& shown) {
              orders::SaveRequest req;
              req.doc = *orders::LoadOrder(Globals::cnYear, Globals::cnMaster, poCtx, id);
              req.isNew = false;
+             req.shown = shown;
              const orders::SaveResult r = orders::SaveOrder(Globals::cnYear, Globals::cnMaster, poCtx, req);
              check(r.ok, QStringLiteral("order edit"), r.message);
          },
-         [=](qint32 id) {
-             const orders::StoreResult r = orders::DeleteOrder(Globals::cnYear, Globals::cnMaster, poCtx, id);
+         [=](qint32 id, const Shown& shown) {
+             const orders::StoreResult r =
+                 orders::DeleteOrder(Globals::cnYear, Globals::cnMaster, poCtx, id, shown);
              check(r.ok, QStringLiteral("order delete"), r.message);
          }});
 
@@ -311,7 +326,7 @@ std::vector<Kind> kinds() {
     const orders::OrderDoc requisition = widened(*br);
     const QDate today(2026, 5, 4);
     out.push_back(
-        {"requisition",
+        {"requisition", &docservices::kOrderTable,
          [=](int) {
              orders::SaveRequest req;
              req.doc = requisition;
@@ -323,17 +338,18 @@ std::vector<Kind> kinds() {
              check(r.ok, QStringLiteral("requisition save"), r.message);
              return r.spOrdId;
          },
-         [=](qint32 id, int) {
+         [=](qint32 id, int, const Shown& shown) {
              orders::SaveRequest req;
              req.doc = *requisitions::br::LoadRequisition(Globals::cnYear, Globals::cnMaster, brCtx, id);
              req.isNew = false;
+             req.shown = shown;
              const orders::SaveResult r =
                  requisitions::br::SaveRequisition(Globals::cnYear, Globals::cnMaster, brCtx, req, today);
              check(r.ok, QStringLiteral("requisition edit"), r.message);
          },
-         [=](qint32 id) {
+         [=](qint32 id, const Shown& shown) {
              const orders::StoreResult r =
-                 requisitions::br::DeleteRequisition(Globals::cnYear, Globals::cnMaster, brCtx, id);
+                 requisitions::br::DeleteRequisition(Globals::cnYear, Globals::cnMaster, brCtx, id, shown);
              check(r.ok, QStringLiteral("requisition delete"), r.message);
          }});
 
@@ -352,7 +368,7 @@ std::vector<Kind> kinds() {
         quotation.lines << l;
     }
     quotation.terms << requisitions::QuotTerm{1, {}, QStringLiteral("30 days from delivery")};
-    out.push_back({"quotation",
+    out.push_back({"quotation", &docservices::kBillTable,
                    [=](int) {
                        requisitions::QuotDoc doc = quotation;
                        doc.header.spId = 0;
@@ -365,19 +381,19 @@ std::vector<Kind> kinds() {
                        check(r.ok, QStringLiteral("quotation save"), r.message);
                        return r.spId;
                    },
-                   [=](qint32 id, int) {
+                   [=](qint32 id, int, const Shown& shown) {
                        const std::optional<requisitions::QuotDoc> stored =
                            requisitions::LoadQuotation(Globals::cnYear, Globals::cnMaster, qCtx, id);
                        if (!stored) fail(QStringLiteral("the saved quotation %1 is not found").arg(id));
                        requisitions::QuotDoc doc = *stored;
                        const requisitions::QuotSaveResult r =
                            requisitions::SaveQuotation(Globals::cnYear, Globals::cnMaster, qCtx, doc, false,
-                                                       Globals::dtYearFrDt, Globals::dtYearToDt);
+                                                       Globals::dtYearFrDt, Globals::dtYearToDt, shown);
                        check(r.ok, QStringLiteral("quotation edit"), r.message);
                    },
-                   [=](qint32 id) {
+                   [=](qint32 id, const Shown& shown) {
                        const requisitions::QuotResult r =
-                           requisitions::DeleteQuotation(Globals::cnYear, qCtx, id);
+                           requisitions::DeleteQuotation(Globals::cnYear, qCtx, id, shown);
                        check(r.ok, QStringLiteral("quotation delete"), r.message);
                    }});
     return out;
@@ -408,8 +424,12 @@ Figures measure(const Kind& k) {
         const QHash<QString, qint64> beforeSave = Written::marks();
         f.save.push_back(ms([&] { id = k.saveNew(run); }));
         const Written saved = Written::since(beforeSave);
-        f.edit.push_back(ms([&] { k.edit(id, run); }));
-        f.remove.push_back(ms([&] { k.remove(id); }));
+        // As the window notes it when it shows the document, before the user edits.
+        const Shown shown = docservices::ReadShown(Globals::cnYear, *k.table, id);
+        if (!shown || shown->mark.isEmpty()) fail(QStringLiteral("the saved document is not found"));
+        f.edit.push_back(ms([&] { k.edit(id, run, shown); }));
+        const Shown again = docservices::ReadShown(Globals::cnYear, *k.table, id);
+        f.remove.push_back(ms([&] { k.remove(id, again); }));
         f.bare.push_back(saved.replay());
         f.rows = saved.rows();
     }

@@ -1,4 +1,5 @@
 #include "docservices/DocWindow.h"
+#include "docservices/StoreChecks.h"
 #include "docservices/ToneIcon.h"
 
 #include "company/VLChkRgt.h"
@@ -382,17 +383,59 @@ void DocWindow::setMode(DocMode m) {
     }
 }
 
+namespace {
+
+std::function<void(qint32)>& afterLoadHook() {
+    static std::function<void(qint32)> hook;
+    return hook;
+}
+
+} // namespace
+
+void DocWindow::setAfterLoadHook(std::function<void(qint32)> hook) {
+    afterLoadHook() = std::move(hook);
+}
+
+std::unique_ptr<ReadTogether> DocWindow::beginShownRead() {
+    return std::make_unique<ReadTogether>(Globals::cnYear);
+}
+
+void DocWindow::readShownNumber(qint32 id, const QByteArray& mark) {
+    ShownRead r;
+    r.key = id;
+    if (const auto& hook = afterLoadHook()) hook(id);
+    try {
+        if (mark.isEmpty()) {
+            r.number = docEntry().readShown(id);
+        } else {
+            r.number = docEntry().storedNumber(id);
+            if (r.number) r.number->mark = mark;
+        }
+    } catch (const db::DbError&) {
+        r.number.reset();
+        r.unread = true;
+    }
+    m_read = std::move(r);
+}
+
 void DocWindow::noteShown() {
     std::optional<DocNumber> n;
     m_shownUnread = false;
-    try {
-        if (lngTrnId > 0) n = docEntry().readShown(lngTrnId);
-    } catch (const db::DbError&) {
-        // Nothing tells the document shown from a later one under its key:
-        // its edit and delete are refused until it is shown again.
-        n.reset();
-        m_shownUnread = true;
+    if (m_read && m_read->key == lngTrnId && lngTrnId > 0) {
+        // As read with the rows on screen.
+        n = m_read->number;
+        m_shownUnread = m_read->unread;
+    } else {
+        try {
+            if (lngTrnId > 0) n = docEntry().readShown(lngTrnId);
+        } catch (const db::DbError&) {
+            // Nothing tells the document shown from a later one under its key:
+            // its edit and delete are refused until it is shown again.
+            n.reset();
+            m_shownUnread = true;
+        }
     }
+    m_read.reset();
     docEntry().setShown(n);
     m_shownKey = n || m_shownUnread ? lngTrnId : 0;
 }

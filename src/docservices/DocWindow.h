@@ -11,6 +11,7 @@
 
 #include "core/HandOver.h"
 #include "docservices/DocEntry.h"
+#include "docservices/StoreChecks.h"
 #include "platform/db/Db.h"
 
 #include <QList>
@@ -21,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -106,6 +108,10 @@ public:
     qint32 savedId() const { return m_savedId; }
     // Shows a stored document; false when there is none to show here.
     virtual bool ShowDocument(qint32 id) = 0;
+
+    // Tests: runs inside every loadShown, after the window's rows were read
+    // and before the document's number and mark are; none when empty.
+    static void setAfterLoadHook(std::function<void(qint32 id)> hook);
 
 protected:
     // ---- what the window supplies
@@ -279,6 +285,29 @@ protected:
     static void fillMasterList(QComboBox* box, const QString& sql, const QVariantList& params);
 
     // ---- shared routines
+    // What `load` reads of the stored document `id` (to show it) and the
+    // document's number and mark (DocEntry::readShown), read together as one
+    // state of the year file: a save another user makes meanwhile is in both
+    // or in neither, so the window never holds the mark of rows it does not
+    // show. The window's next documentShown or setDocumentShown notes them.
+    // Throws db::DbError from `load`.
+    template <class Load> auto loadShown(qint32 id, Load&& load) -> decltype(load()) {
+        m_read.reset();
+        const std::unique_ptr<ReadTogether> together = beginShownRead();
+        auto doc = load();
+        if (doc) readShownNumber(id, {});
+        return doc;
+    }
+    // The same when `load` works the mark out from the rows it reads
+    // (MarkSum): `markOf(doc)` gives it, and only the number is read again.
+    template <class Load, class MarkOf>
+    auto loadShown(qint32 id, Load&& load, MarkOf&& markOf) -> decltype(load()) {
+        m_read.reset();
+        const std::unique_ptr<ReadTogether> together = beginShownRead();
+        auto doc = load();
+        if (doc) readShownNumber(id, markOf(*doc));
+        return doc;
+    }
     void setMode(DocMode m); // the mode and its button table
     void setDocumentShown(); // a stored document is on screen: edit, delete, print usable
     // A stored document was filled in: idle with its copy taken, Print usable
@@ -345,8 +374,18 @@ private:
     void noteShown();
     qint32 m_shownKey = 0;      // the key noteShown read
     bool m_shownUnread = false; // that read failed
-    qint32 m_savedId = 0;       // the document the last save wrote
-    QString m_printSubject;     // the name of the print under way
+    // The number and mark loadShown read with the rows, until noteShown takes them.
+    struct ShownRead {
+        qint32 key = 0;
+        std::optional<DocNumber> number;
+        bool unread = false;
+    };
+    std::optional<ShownRead> m_read;
+    std::unique_ptr<ReadTogether> beginShownRead();
+    // The number of `id` (with `mark` when given, else read) into m_read.
+    void readShownNumber(qint32 id, const QByteArray& mark);
+    qint32 m_savedId = 0;   // the document the last save wrote
+    QString m_printSubject; // the name of the print under way
     QString printSubjectOf(const QString& number);
     void partyAdded(QComboBox* list, qint32 actId, const QString& name);
     void bringToFront();

@@ -6,70 +6,129 @@
 
 #include <QCryptographicHash>
 
+#include <cstring>
+
 namespace docservices {
 
-namespace {
+struct MarkSum::Hash {
+    QCryptographicHash h{QCryptographicHash::Blake2b_256};
+};
 
-// Every column of each row the query finds, each value with its kind, so
-// that no two different rows run together alike. A null and an empty text
-// are one: the program reads them alike, and choosing a year blanks nulls.
-// Numbers go in as their bits, texts and blobs after their length; each row
-// reaches the digest in one piece.
-void addRows(QCryptographicHash& h, db::Recordset rs, const char* table) {
-    QByteArray bytes;
-    std::vector<QVariant> row, previous;
-    auto add = [&bytes](char kind, const void* data, qint64 size, bool sized) {
+MarkSum::MarkSum() : m_hash(new Hash) {}
+
+MarkSum::~MarkSum() {
+    delete m_hash;
+}
+
+// Every column of the row, each value with its kind, so that no two different
+// rows run together alike. A null and an empty text are one: the program reads
+// them alike, and choosing a year blanks nulls. Numbers go in as their bits,
+// texts and blobs after their length; each row, named by its table, has a
+// digest of its own, and the digests are summed.
+void MarkSum::add(const char* table, const db::Recordset& rs, int skip) {
+    QByteArray& bytes = m_bytes;
+    bytes.clear();
+    bytes.append(table);
+    bytes.append('\n');
+    auto put = [&bytes](char kind, const void* data, qint64 size, bool sized) {
         bytes.append(kind);
         if (sized) bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
         bytes.append(static_cast<const char*>(data), qsizetype(size));
     };
-    for (; !rs.eof(); rs.next()) {
-        bytes.clear();
-        bytes.append(table);
-        bytes.append('\n');
-        rs.readRow(row, &previous);
-        for (const QVariant& v : row) {
-            switch (v.typeId()) {
-            case QMetaType::LongLong: {
-                const qint64 n = v.toLongLong();
-                add('i', &n, sizeof n, false);
-                break;
-            }
-            case QMetaType::Double: {
-                const double d = v.toDouble();
-                add('r', &d, sizeof d, false);
-                break;
-            }
-            case QMetaType::QByteArray: {
-                const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-                add('b', b.constData(), b.size(), true);
-                break;
-            }
-            case QMetaType::QString: {
-                const QString& t = *static_cast<const QString*>(v.constData());
-                add('t', t.constData(), t.size() * qint64(sizeof(QChar)), true);
-                break;
-            }
-            default:
-                add('t', "", 0, true);
-                break;
-            }
+    rs.readRow(m_row, &m_previous);
+    for (size_t i = 0; i < m_row.size(); ++i) {
+        if (int(i) == skip) continue;
+        const QVariant& v = m_row[i];
+        switch (v.typeId()) {
+        case QMetaType::LongLong: {
+            const qint64 n = v.toLongLong();
+            put('i', &n, sizeof n, false);
+            break;
         }
-        h.addData(bytes);
-        row.swap(previous);
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            put('r', &d, sizeof d, false);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+            put('b', b.constData(), b.size(), true);
+            break;
+        }
+        case QMetaType::QString: {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            put('t', t.constData(), t.size() * qint64(sizeof(QChar)), true);
+            break;
+        }
+        default:
+            put('t', "", 0, true);
+            break;
+        }
+    }
+    m_row.swap(m_previous);
+    QCryptographicHash& h = m_hash->h;
+    h.reset();
+    h.addData(bytes);
+    const QByteArrayView d = h.resultView();
+    for (int i = 0; i < 4; ++i) {
+        quint64 part;
+        std::memcpy(&part, d.data() + i * sizeof part, sizeof part);
+        m_sum[i] += part;
     }
 }
 
-void addLines(QCryptographicHash& h, db::Connection& cn, const DocTable& t, const LineTable& l, qint64 key) {
-    if (!l.table) return;
-    addRows(h,
-            cn.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
-                         .arg(QLatin1String(l.table), QLatin1String(t.key), QLatin1String(l.key)),
-                     {key}),
-            l.table);
+void MarkSum::addHeader(const DocTable& t, const db::Recordset& rs) {
+    int skip = -1;
+    if (t.othersColumn) {
+        const int kind = rs.fieldIndex(QLatin1String(t.kind));
+        if (kind >= 0 && rs.value(kind).toLongLong() == t.othersKind)
+            skip = rs.fieldIndex(QLatin1String(t.othersColumn));
+    }
+    add(t.table, rs, skip);
+    m_header = true;
 }
 
-} // namespace
+void MarkSum::addRow(const char* table, const db::Recordset& rs) {
+    add(table, rs, -1);
+}
+
+QByteArray MarkSum::result() const {
+    if (!m_header) return {};
+    return QByteArray(reinterpret_cast<const char*>(m_sum), sizeof m_sum);
+}
+
+db::Recordset ReadRows(db::Connection& cn, const DocTable& t, const LineTable& l, qint64 key) {
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                      .arg(QLatin1String(l.table), QLatin1String(l.by ? l.by : t.key));
+    if (l.where) sql += QStringLiteral(" AND ") + QLatin1String(l.where);
+    return cn.query(sql, {key});
+}
+
+void AddRows(MarkSum& sum, db::Connection& cn, const DocTable& t, const LineTable& l, qint64 key) {
+    for (db::Recordset rs = ReadRows(cn, t, l, key); !rs.eof(); rs.next())
+        sum.addRow(l.table, rs);
+}
+
+DocNumber StampOf(const DocTable& t, const db::Recordset& header) {
+    auto at = [&header](const char* name) { return header.fieldAt(QLatin1String(name)); };
+    return DocNumber{header.value(at(t.prefix)).toString(), db::readId(header, at(t.number)),
+                     int(db::readId(header, at(t.kind))), qint32(db::readId(header, at(t.party))),
+                     db::readDate(header, at(t.date))};
+}
+
+ReadTogether::ReadTogether(db::Connection& cn) : m_cn(cn) {
+    if (m_cn.inTransaction()) return;
+    m_cn.execute(QStringLiteral("BEGIN"));
+    m_began = true;
+}
+
+ReadTogether::~ReadTogether() {
+    if (!m_began) return;
+    try {
+        m_cn.rollback();
+    } catch (...) {
+    }
+}
 
 std::optional<DocNumber> ReadStamp(db::Connection& cn, const DocTable& t, qint64 key) {
     db::Recordset rs = cn.query(QStringLiteral("SELECT ifnull(%1, ''), %2, %3, %4, %5 FROM %6 WHERE %7 = ?")
@@ -82,16 +141,31 @@ std::optional<DocNumber> ReadStamp(db::Connection& cn, const DocTable& t, qint64
                      qint32(db::readId(rs, 3)), db::readDate(rs, 4)};
 }
 
-QByteArray DocMark(db::Connection& cn, const DocTable& t, qint64 key) {
-    db::Recordset head = cn.query(
+namespace {
+
+db::Recordset readHeader(db::Connection& cn, const DocTable& t, qint64 key) {
+    return cn.query(
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.table), QLatin1String(t.key)),
         {key});
-    if (head.eof()) return {};
-    QCryptographicHash h(QCryptographicHash::Blake2b_256);
-    addRows(h, std::move(head), t.table);
-    addLines(h, cn, t, t.lines, key);
-    addLines(h, cn, t, t.entries, key);
-    return h.result();
+}
+
+// The document's rows below and beside its header into `sum`.
+void addRowsOf(MarkSum& sum, db::Connection& cn, const DocTable& t, qint64 key) {
+    for (const LineTable* l : {&t.lines, &t.entries, &t.own[0], &t.own[1]})
+        if (l->table) AddRows(sum, cn, t, *l, key);
+}
+
+} // namespace
+
+QByteArray DocMark(db::Connection& cn, const DocTable& t, qint64 key) {
+    MarkSum sum;
+    {
+        const db::Recordset head = readHeader(cn, t, key);
+        if (head.eof()) return {};
+        sum.addHeader(t, head);
+    }
+    addRowsOf(sum, cn, t, key);
+    return sum.result();
 }
 
 std::optional<DocNumber> ReadShown(db::Connection& cn, const DocTable& t, qint64 key) {
@@ -108,12 +182,17 @@ bool SameDocument(const DocNumber& stored, const DocNumber& shown) {
 }
 
 Shown CompareShown(db::Connection& cn, const DocTable& t, qint64 key, const std::optional<DocNumber>& shown) {
-    const std::optional<DocNumber> stored = ReadStamp(cn, t, key);
-    if (!stored) return Shown::Gone;
-    if (!shown) return Shown::Same;
-    if (!SameDocument(*stored, *shown)) return Shown::Gone;
-    if (shown->mark.isEmpty() || DocMark(cn, t, key) == shown->mark) return Shown::Same;
-    return Shown::Changed;
+    MarkSum sum;
+    {
+        const db::Recordset head = readHeader(cn, t, key);
+        if (head.eof()) return Shown::Gone;
+        if (!shown) return Shown::Same;
+        if (!SameDocument(StampOf(t, head), *shown)) return Shown::Gone;
+        if (shown->mark.isEmpty()) return Shown::Same;
+        sum.addHeader(t, head);
+    }
+    addRowsOf(sum, cn, t, key);
+    return sum.result() == shown->mark ? Shown::Same : Shown::Changed;
 }
 
 QString DeletedMeanwhileText() {

@@ -6,27 +6,31 @@
 // stored is still what the user was shown.
 
 #include "docservices/DocEntry.h"
+#include "platform/db/Db.h"
 
 #include <QString>
 
 #include <exception>
 #include <optional>
-
-namespace db {
-class Connection;
-}
+#include <vector>
 
 namespace docservices {
 
-// Rows of a document below its header: they name the header's key in a
-// column of the same name, and are read in the order of their own key.
+// Rows of a document below its header: they name the header's key in the
+// column `by` (the header's key column when none), and, when `where` is
+// given, meet that fixed condition too. `key` is their own key.
 struct LineTable {
     const char* table = nullptr;
     const char* key = nullptr;
+    const char* by = nullptr;
+    const char* where = nullptr;
 };
 
 // Where a table keeps what tells one of its documents from another, and the
-// tables of the document's lines.
+// tables of the rows a clerk edits with the document: its lines, rows below
+// them, and its own rows beside them (terms, extra fields, TDS figures).
+// Rows that later documents write (their takes, the bill's pass mark) are not
+// the document's: they stay out of its mark.
 struct DocTable {
     const char* table;
     const char* key;
@@ -37,11 +41,36 @@ struct DocTable {
     const char* date;
     LineTable lines;
     LineTable entries{}; // rows below the lines, when the document has them
+    LineTable own[2]{};  // the document's rows beside its lines
+    // A header column another document's work writes (bill passing) on the
+    // documents of one kind: left out of their mark.
+    const char* othersColumn = nullptr;
+    int othersKind = 0;
 };
-inline constexpr DocTable kBillTable{"SP",    "SPId",   "DocPref", "DocNo",
-                                     "DocId", "Act1Id", "DocDate", {"SPDet", "SPDetId"}};
-inline constexpr DocTable kOrderTable{"SPOrd", "SPOrdId", "DocPref", "DocNo",
-                                      "DocId", "ActId",   "DocDate", {"SPOrdDet", "SPOrdDetId"}};
+inline constexpr DocTable kBillTable{"SP",
+                                     "SPId",
+                                     "DocPref",
+                                     "DocNo",
+                                     "DocId",
+                                     "Act1Id",
+                                     "DocDate",
+                                     {"SPDet", "SPDetId"},
+                                     {},
+                                     {{"SP1", "SP1Id"}, {"SPTerm", "SPTermId"}},
+                                     "TermsDelevary",
+                                     170};
+inline constexpr DocTable kOrderTable{
+    "SPOrd",
+    "SPOrdId",
+    "DocPref",
+    "DocNo",
+    "DocId",
+    "ActId",
+    "DocDate",
+    {"SPOrdDet", "SPOrdDetId"},
+    {},
+    {{"SPOrdTerm", "SPOrdTermId"},
+     {"SpFldDet", "SpFldDetId", "SPId", "trim(ifnull(SpFldDocType, '')) = '2'"}}};
 inline constexpr DocTable kScheduleTable{"SPOrdSch",
                                          "SPOrdSchId",
                                          "SchPref",
@@ -58,10 +87,63 @@ inline constexpr DocTable kOfferTable{"LnkNew1", "LnkNew1Id", "DocPref", "DocNo"
 // none. Throws db::DbError.
 std::optional<DocNumber> ReadStamp(db::Connection& cn, const DocTable& t, qint64 key);
 
-// A digest of the document under `key` as stored: its header row and its line
-// rows, every column, lines in key order. The same rows give the same mark
-// through any connection; empty when there is no header row. Throws db::DbError.
+// A digest of the document under `key` as stored: its header row and the rows
+// of its row tables, every column. Each row is digested on its own and the
+// digests are summed, so the rows may be read in any order. The same rows
+// give the same mark through any connection; empty when there is no header
+// row. Throws db::DbError.
 QByteArray DocMark(db::Connection& cn, const DocTable& t, qint64 key);
+
+// The mark worked out from rows as they are read (every column of each,
+// "SELECT *"): the header row, then the rows of the document's row tables in
+// any order. DocMark is this over every row of the document.
+class MarkSum {
+public:
+    MarkSum();
+    ~MarkSum();
+    MarkSum(const MarkSum&) = delete;
+    MarkSum& operator=(const MarkSum&) = delete;
+    // The current row of `rs`, a header row of `t` or a row of one of its row tables.
+    void addHeader(const DocTable& t, const db::Recordset& rs);
+    void addRow(const char* table, const db::Recordset& rs);
+    bool hasHeader() const { return m_header; }
+    // Empty when no header row was added.
+    QByteArray result() const;
+
+private:
+    void add(const char* table, const db::Recordset& rs, int skip);
+    struct Hash;
+    Hash* m_hash;
+    QByteArray m_bytes;
+    std::vector<QVariant> m_row, m_previous; // rows of one table in turn share equal texts
+    quint64 m_sum[4]{};
+    bool m_header = false;
+};
+
+// Every row of row table `l` of the document under `key` ("SELECT *"), in no
+// particular order. Throws db::DbError.
+db::Recordset ReadRows(db::Connection& cn, const DocTable& t, const LineTable& l, qint64 key);
+// Every row of row table `l` of the document under `key` into `sum`, for a
+// loader that does not read them itself. Throws db::DbError.
+void AddRows(MarkSum& sum, db::Connection& cn, const DocTable& t, const LineTable& l, qint64 key);
+// ReadStamp from the header row read with "SELECT *".
+DocNumber StampOf(const DocTable& t, const db::Recordset& header);
+
+// Begins a read of the connection that sees one state of the file until it
+// ends (when it goes), so that what is read in it belongs together: rows
+// another user saves meanwhile are not seen. Inside a transaction it does
+// nothing. Throws db::DbError.
+class ReadTogether {
+public:
+    explicit ReadTogether(db::Connection& cn);
+    ~ReadTogether();
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    db::Connection& m_cn;
+    bool m_began = false;
+};
 
 // ReadStamp with the document's mark. Throws db::DbError.
 std::optional<DocNumber> ReadShown(db::Connection& cn, const DocTable& t, qint64 key);

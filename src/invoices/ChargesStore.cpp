@@ -1,6 +1,7 @@
 #include "invoices/ChargesStore.h"
 
 #include "core/LineFigures.h"
+#include "docservices/StoreChecks.h"
 #include "platform/db/Values.h"
 
 namespace invoices {
@@ -58,6 +59,10 @@ std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Conn
                                     "AND DocId = ?"),
                      {spId, ctx.newId, ctx.oldId, kPurchaseInvoice});
     if (sp.eof()) return std::nullopt;
+    // The mark of the rows, worked out as they are read.
+    const docservices::DocTable& bill = docservices::kBillTable;
+    docservices::MarkSum mark;
+    mark.addHeader(bill, sp);
 
     ChargesStored out;
     ChargesInvoice& inv = out.inv;
@@ -139,6 +144,7 @@ std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Conn
               stax1Rate = at("STax1Rate"), stax1Val = at("STax1Val"), prdExt3 = at("PrdExt3"),
               dRemark = at("DRemark"), prdExt4 = at("PrdExt4");
     for (; !d.eof(); d.next()) {
+        mark.addRow(bill.lines.table, d);
         ChargesLine l;
         l.srNo = d[srNo].toInt();
         l.prdId = d[prdId].toInt();
@@ -177,6 +183,9 @@ std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Conn
     ChargesStoredFooter(inv.lines, f);
     inv.chain.reset();
     out.ids = ReadPostingIds(cnYear, ctx, spId);
+    for (const docservices::LineTable& own : bill.own)
+        docservices::AddRows(mark, cnYear, bill, own, spId);
+    out.mark = mark.result();
     return out;
 }
 

@@ -28,6 +28,7 @@ struct ChargesStored {
     ChargesInvoice inv;
     QString partyCode, partyName, exGoodName;
     PostingIds ids;
+    QByteArray mark; // of the rows as read (docservices::MarkSum)
 };
 
 // The invoice of the current company and year; nullopt when there is none.

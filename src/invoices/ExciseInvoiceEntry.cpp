@@ -1,6 +1,7 @@
 #include "invoices/ExciseInvoiceEntry.h"
 
 #include "core/LineFigures.h"
+#include "docservices/StoreChecks.h"
 #include "platform/db/Values.h"
 
 #include <iterator>
@@ -20,6 +21,9 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
     const std::optional<db::Recordset> row = ReadStoredHeader(cnYear, ctx, kPurchaseInvoice, spId, hd);
     if (!row) return std::nullopt;
     const db::Recordset& h = *row;
+    // The mark of the rows, worked out as they are read.
+    docservices::MarkSum mark;
+    mark.addHeader(docservices::kBillTable, h);
     auto text = [&h](const char* f) { return h.value(QString::fromLatin1(f)).toString(); };
     auto date = [&h](const char* f) { return db::readDate(h, QString::fromLatin1(f)); };
     auto money = [&h](const char* f) { return db::readMoney(h, QString::fromLatin1(f)); };
@@ -84,6 +88,7 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
                               d.sql());
     }
     for (; !d.eof(); d.next()) {
+        mark.addRow(docservices::kBillTable.lines.table, d);
         auto dm = [&d, &at](int f) { return db::readMoney(d, at[f]); };
         auto did = [&d, &at](int f) { return qint32(db::readId(d, at[f])); };
         ExciseLine l;
@@ -120,21 +125,27 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
         s.lines.append(l);
     }
 
-    db::Recordset t = cnYear.query(
-        QStringLiteral(
-            "SELECT F1Rate, F1Val, F2Rate, F2Val, F3Rate, F3Val, F4Rate, F4Val FROM SP1 WHERE SPId = ? "
-            "ORDER BY SP1Id LIMIT 1"),
-        {spId});
-    if (!t.eof()) {
-        s.tds.tdsRate = db::readMoney(t, 0);
-        s.tds.tdsVal = db::readMoney(t, 1);
-        s.tds.ecessRate = db::readMoney(t, 2);
-        s.tds.ecessVal = db::readMoney(t, 3);
-        s.tds.hecessRate = db::readMoney(t, 4);
-        s.tds.hecessVal = db::readMoney(t, 5);
-        s.tds.surRate = db::readMoney(t, 6);
-        s.tds.surVal = db::readMoney(t, 7);
+    // The figures of the first TDS row.
+    qint64 firstTds = 0;
+    for (db::Recordset t =
+             docservices::ReadRows(cnYear, docservices::kBillTable, docservices::kBillTable.own[0], spId);
+         !t.eof(); t.next()) {
+        mark.addRow(docservices::kBillTable.own[0].table, t);
+        const qint64 tdsId = db::readId(t, t.fieldAt(QStringLiteral("SP1Id")));
+        if (firstTds != 0 && tdsId >= firstTds) continue;
+        firstTds = tdsId;
+        auto tm = [&t](const char* f) { return db::readMoney(t, QString::fromLatin1(f)); };
+        s.tds.tdsRate = tm("F1Rate");
+        s.tds.tdsVal = tm("F1Val");
+        s.tds.ecessRate = tm("F2Rate");
+        s.tds.ecessVal = tm("F2Val");
+        s.tds.hecessRate = tm("F3Rate");
+        s.tds.hecessVal = tm("F3Val");
+        s.tds.surRate = tm("F4Rate");
+        s.tds.surVal = tm("F4Val");
     }
+    docservices::AddRows(mark, cnYear, docservices::kBillTable, docservices::kBillTable.own[1], spId);
+    s.mark = mark.result();
     s.ids = ReadPostingIds(cnYear, ctx, spId);
     return s;
 }

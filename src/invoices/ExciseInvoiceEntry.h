@@ -22,6 +22,7 @@ struct StoredExciseInvoice {
     QString narration;
     TdsFigures tds;
     PostingIds ids;
+    QByteArray mark; // of the rows as read (docservices::MarkSum)
 };
 
 // Reads the invoice of the company and year; none when it is not there.

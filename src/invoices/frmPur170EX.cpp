@@ -1028,7 +1028,9 @@ void frmPur170EX::saved(const docservices::DocOutcome& r) {
 bool frmPur170EX::ShowDocument(qint32 spId) {
     std::optional<StoredExciseInvoice> s;
     try {
-        s = LoadInvoice(Globals::cnYear, context(), spId);
+        s = loadShown(
+            spId, [&] { return LoadInvoice(Globals::cnYear, context(), spId); },
+            [](const StoredExciseInvoice& stored) { return stored.mark; });
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(7, e);
         return false;

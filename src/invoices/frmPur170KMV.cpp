@@ -679,7 +679,9 @@ void frmPur170KMV::saved(const docservices::DocOutcome& r) {
 bool frmPur170KMV::ShowDocument(qint32 spId) {
     std::optional<ChargesStored> s;
     try {
-        s = LoadChargesInvoice(Globals::cnYear, Globals::cnMaster, context(), spId);
+        s = loadShown(
+            spId, [&] { return LoadChargesInvoice(Globals::cnYear, Globals::cnMaster, context(), spId); },
+            [](const ChargesStored& stored) { return stored.mark; });
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(7, e);
         return false;

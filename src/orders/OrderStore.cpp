@@ -252,16 +252,15 @@ QList<ExtraRow> ExtraDefinitions(db::Connection& cnMaster, int newId, int docId)
 
 std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx,
                                   qint32 spOrdId) {
+    // Every column, so that the mark of the rows is worked out as they are read.
+    const docservices::DocTable& table = docservices::kOrderTable;
+    docservices::MarkSum mark;
     db::Recordset h = cnYear.query(
-        QStringLiteral(
-            "SELECT SPOrdId, DocId, DocPref, DocNo, DocDate, EffDate, ActId, IdMark1, IdMark2, OrdType, "
-            "STaxType, PackChrgRate, PackChrgVal, DiscRate, DiscVal, ExcRate, ExcVal, ETRate, ETVal, "
-            "STaxRate, STaxVal, AddOthRate, AddOthVal, LessOthRate, LessOthVal, OctrRate, OctrVal, "
-            "AORate2, AOVal2, RoundUp, DocRmk, SttsId, OrdIsOpen FROM SPOrd "
-            "WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
+        QStringLiteral("SELECT * FROM SPOrd WHERE SPOrdId = ? AND NewId = ? AND OldId = ? AND %1")
             .arg(kOfKinds),
         QVariantList{spOrdId, ctx.newId, ctx.oldId} + kindIds(ctx));
     if (h.eof()) return std::nullopt;
+    mark.addHeader(table, h);
 
     OrderDoc doc;
     OrderHeader& hd = doc.header;
@@ -308,13 +307,10 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     };
     QHash<qint32, Prd> products;
     QHash<qint32, QString> units;
-    db::Recordset d =
-        cnYear.query(QStringLiteral("SELECT SrNo, PrdId, Qty, UnitId, Rate, Disc1Rate, Disc1Val, EDRate, "
-                                    "EDVal, STax1Rate, STax1Val, PrdExt3, DRemark, ExRate, ExPUnit, "
-                                    "PackChrgVal FROM SPOrdDet "
-                                    "WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"),
-                     {spOrdId});
+    db::Recordset d = cnYear.query(
+        QStringLiteral("SELECT * FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"), {spOrdId});
     for (; !d.eof(); d.next()) {
+        mark.addRow(table.lines.table, d);
         OrderLine l;
         l.srNo = d["SrNo"].toInt();
         l.prdId = d["PrdId"].toInt();
@@ -363,14 +359,13 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     // An order without lines does not show.
     if (doc.lines.isEmpty()) return std::nullopt;
 
-    for (db::Recordset t =
-             cnYear.query(QStringLiteral("SELECT TermId, TermVal FROM SPOrdTerm WHERE SPOrdId = ? "
-                                         "ORDER BY SPOrdTermId"),
-                          {spOrdId});
+    for (db::Recordset t = cnYear.query(
+             QStringLiteral("SELECT * FROM SPOrdTerm WHERE SPOrdId = ? ORDER BY SPOrdTermId"), {spOrdId});
          !t.eof(); t.next()) {
+        mark.addRow(table.own[0].table, t);
         TermRow row;
-        row.termId = t.value(0).toInt();
-        row.value = t.value(1).toString();
+        row.termId = t["TermId"].toInt();
+        row.value = t["TermVal"].toString();
         row.termName =
             cnMaster.scalar(QStringLiteral("SELECT TermName FROM TermMst WHERE TermId = ?"), {row.termId})
                 .toString();
@@ -378,18 +373,22 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     }
 
     QHash<qint32, QString> values;
-    for (db::Recordset x =
-             cnYear.query(QStringLiteral("SELECT SPFldId, SpFldVal FROM SpFldDet WHERE SPId = ? "
-                                         "AND trim(ifnull(SpFldDocType, '')) = '2' ORDER BY SpFldDetId"),
-                          {spOrdId});
-         !x.eof(); x.next())
-        values.insert(x.value(0).toInt(), x.value(1).toString());
+    // The extra-field rows of the mark's table, in key order: a later row of a field wins.
+    for (db::Recordset x = cnYear.query(QStringLiteral("SELECT * FROM SpFldDet WHERE SPId = ? AND %1 "
+                                                       "ORDER BY SpFldDetId")
+                                            .arg(QLatin1String(table.own[1].where)),
+                                        {spOrdId});
+         !x.eof(); x.next()) {
+        mark.addRow(table.own[1].table, x);
+        values.insert(x["SPFldId"].toInt(), x["SpFldVal"].toString());
+    }
     doc.extras = ExtraDefinitions(cnMaster, ctx.newId, ctx.kinds.docId);
     for (ExtraRow& e : doc.extras)
         e.value = values.value(e.fldId);
 
     hd.lnkTrn1Id = LnkMdl::LinkUseId(cnYear, kOrderFamily, spOrdId, ctx.newId, ctx.oldId);
     RebuildStoredFooter(doc.lines, f);
+    doc.mark = mark.result();
     return doc;
 }
 

@@ -140,6 +140,7 @@ struct OrderDoc {
     QList<TermRow> terms;
     QList<ExtraRow> extras;
     Footer footer;
+    QByteArray mark{}; // of the stored rows as read (docservices::MarkSum); empty for a typed one
     friend bool operator==(const OrderDoc&, const OrderDoc&) = default;
 };
 

@@ -138,8 +138,11 @@ QWidget* OrderWindow::newNumberFocus() const {
 }
 
 bool OrderWindow::ShowDocument(qint32 spOrdId) {
-    const std::optional<OrderDoc> doc =
-        readOrShow(3, [&] { return m_kind.load(Globals::cnYear, Globals::cnMaster, context(), spOrdId); });
+    const std::optional<OrderDoc> doc = readOrShow(3, [&] {
+        return loadShown(
+            spOrdId, [&] { return m_kind.load(Globals::cnYear, Globals::cnMaster, context(), spOrdId); },
+            [](const OrderDoc& d) { return d.mark; });
+    });
     if (!doc || !acceptsOrder(doc->header)) return false;
     closeEditors();
     const OrderHeader& h = doc->header;

@@ -632,8 +632,11 @@ void frmPOSch::saved(const docservices::DocOutcome&) {
 }
 
 bool frmPOSch::ShowDocument(qint32 spOrdSchId) {
-    const std::optional<SchDoc> d = readOrShow(
-        2, [spOrdSchId] { return LoadSchedule(Globals::cnYear, Globals::cnMaster, context(), spOrdSchId); });
+    const std::optional<SchDoc> d = readOrShow(2, [this, spOrdSchId] {
+        return loadShown(spOrdSchId, [&] {
+            return LoadSchedule(Globals::cnYear, Globals::cnMaster, context(), spOrdSchId);
+        });
+    });
     if (!d) return false;
     toIdle();
     const SchHeader& h = d->header;

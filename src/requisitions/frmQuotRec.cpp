@@ -524,8 +524,10 @@ void frmQuotRec::readControls() {
 }
 
 bool frmQuotRec::ShowDocument(qint32 spId) {
-    const std::optional<QuotDoc> d =
-        readOrShow(3, [spId] { return LoadQuotation(Globals::cnYear, Globals::cnMaster, context(), spId); });
+    const std::optional<QuotDoc> d = readOrShow(3, [this, spId] {
+        return loadShown(spId,
+                         [&] { return LoadQuotation(Globals::cnYear, Globals::cnMaster, context(), spId); });
+    });
     if (!d) return false;
     closeEditors();
     const QuotHeader& h = d->header;

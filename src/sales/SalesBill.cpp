@@ -43,6 +43,10 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
     const std::optional<db::Recordset> row = bills::ReadStoredHeader(cnYear, ctx, kSalesBill, spId, hd);
     if (!row) return std::nullopt;
     const db::Recordset& h = *row;
+    // The mark of the rows, worked out as they are read.
+    const docservices::DocTable& bill = docservices::kBillTable;
+    docservices::MarkSum mark;
+    mark.addHeader(bill, h);
     auto text = [&h](const char* f) { return h.value(QString::fromLatin1(f)).toString(); };
     auto date = [&h](const char* f) { return db::readDate(h, QString::fromLatin1(f)); };
     auto money = [&h](const char* f) { return db::readMoney(h, QString::fromLatin1(f)); };
@@ -77,25 +81,29 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
 
     Currency gross;
     db::Recordset d =
-        cnYear.query(QStringLiteral("SELECT SrNo, PrdId, ArtNo, PackId, Qty, UnitId, Rate, ExRate, "
-                                    "PrdExt3, PrdExt4 FROM SPDet WHERE SPId = ? ORDER BY SrNo"),
-                     {spId});
+        cnYear.query(QStringLiteral("SELECT * FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {spId});
+    // Each column looked up once, not on every line.
+    const auto at = [&d](const char* column) { return d.eof() ? 0 : d.fieldAt(QString::fromLatin1(column)); };
+    const int srNo = at("SrNo"), prdId = at("PrdId"), artNo = at("ArtNo"), packId = at("PackId"),
+              qty = at("Qty"), unitId = at("UnitId"), rate = at("Rate"), exRate = at("ExRate"),
+              prdExt3 = at("PrdExt3"), prdExt4 = at("PrdExt4");
     for (; !d.eof(); d.next()) {
+        mark.addRow(bill.lines.table, d);
         SalesLine l;
-        l.srNo = int(db::readId(d, 0));
-        l.prdId = qint32(db::readId(d, 1));
-        l.nos = db::readMoney(d, 2);
-        l.packId = qint32(db::readId(d, 3));
-        l.qty = db::readMoney(d, 4);
-        l.unitId = qint32(db::readId(d, 5));
-        l.rate = orders::R2(db::readMoney(d, 6));
+        l.srNo = int(db::readId(d, srNo));
+        l.prdId = qint32(db::readId(d, prdId));
+        l.nos = db::readMoney(d, artNo);
+        l.packId = qint32(db::readId(d, packId));
+        l.qty = db::readMoney(d, qty);
+        l.unitId = qint32(db::readId(d, unitId));
+        l.rate = orders::R2(db::readMoney(d, rate));
         l.srcRate = l.rate;
-        l.exRate = orders::R2(db::readMoney(d, 7));
+        l.exRate = orders::R2(db::readMoney(d, exRate));
         LineFigures fig = LineFromRate(l.qty, l.rate, l.exRate);
         if (l.prdId == -1) {
             // A challan's line keeps the rate that gives the challan's value;
             // to two places it is read from that rate's own places, as at the load.
-            const double stored = d.value(6).toDouble();
+            const double stored = d.value(rate).toDouble();
             if (const std::optional<Currency> r =
                     Currency::fromString(decimal::fixed(StoredRateText(stored), 2).value_or(QString()))) {
                 l.rate = *r;
@@ -108,14 +116,17 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
         l.assVal = fig.assVal;
         l.amount = fig.amount;
         l.duty = fig.duty;
-        l.remark = d.value(8).toString();
-        l.srcSrNo = d.value(9).toString();
+        l.remark = d.value(prdExt3).toString();
+        l.srcSrNo = d.value(prdExt4).toString();
         gross += l.amount;
         s.lines.append(l);
     }
     if (s.lines.isEmpty()) return std::nullopt;
     ShownTotals(f, gross);
     s.ids = ReadPostingIds(cnYear, ctx, spId);
+    for (const docservices::LineTable& own : bill.own)
+        docservices::AddRows(mark, cnYear, bill, own, spId);
+    s.mark = mark.result();
     if (hd.grnTag > 0) s.challan = docservices::ReadShown(cnYear, docservices::kBillTable, hd.grnTag);
     return s;
 }

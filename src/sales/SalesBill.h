@@ -40,6 +40,7 @@ struct StoredSalesBill {
     SalesFooter footer; // stored charges; the excise and totals worked out again
     bills::PostingIds ids;
     std::optional<docservices::DocNumber> challan; // the challan it names, as read with it, and its mark
+    QByteArray mark;                               // of the bill's rows as read (docservices::MarkSum)
 };
 // The bill of the company and year with its lines; none when it is missing or
 // has no line. Throws db::DbError.

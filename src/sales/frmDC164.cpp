@@ -772,8 +772,10 @@ void frmDC164::saved(const docservices::DocOutcome&) {
 }
 
 bool frmDC164::ShowDocument(qint32 spId) {
-    const std::optional<StoredChallan> s =
-        readOrShow(3, [spId] { return LoadChallan(Globals::cnYear, Globals::cnMaster, context(), spId); });
+    const std::optional<StoredChallan> s = readOrShow(3, [this, spId] {
+        return loadShown(spId,
+                         [&] { return LoadChallan(Globals::cnYear, Globals::cnMaster, context(), spId); });
+    });
     if (!s) return false;
     closeEditors();
     const ChallanHeader& h = s->doc.header;

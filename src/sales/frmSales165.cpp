@@ -673,7 +673,9 @@ void frmSales165::saved(const docservices::DocOutcome& r) {
 bool frmSales165::ShowDocument(qint32 spId) {
     std::optional<StoredSalesBill> s;
     try {
-        s = LoadSalesBill(Globals::cnYear, context(), spId);
+        s = loadShown(
+            spId, [&] { return LoadSalesBill(Globals::cnYear, context(), spId); },
+            [](const StoredSalesBill& stored) { return stored.mark; });
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(7, e);
         return false;

@@ -125,43 +125,77 @@ void TestDocEntry::busyOnlyForAnotherUsersLock() {
 void TestDocEntry::markFollowsEveryStoredValue_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("changed");
-    QTest::newRow("nothing") << QString() << false;
-    QTest::newRow("a null text made empty") << "UPDATE SPDet SET Rmk = '' WHERE Rmk IS NULL" << false;
-    QTest::newRow("a line of another bill") << "INSERT INTO SPDet VALUES (9, 2, 1, 4, 'x', NULL)" << false;
-    QTest::newRow("a real by a ten-thousandth") << "UPDATE SPDet SET Qty = 2.5001 WHERE SPDetId = 2" << true;
+    QTest::addColumn<int>("kind"); // of the bill; a purchase bill when 0
+    QTest::newRow("nothing") << QString() << false << 0;
+    QTest::newRow("a null text made empty") << "UPDATE SPDet SET Rmk = '' WHERE Rmk IS NULL" << false << 0;
+    QTest::newRow("a line of another bill")
+        << "INSERT INTO SPDet VALUES (9, 2, 1, 4, 'x', NULL)" << false << 0;
+    QTest::newRow("a real by a ten-thousandth")
+        << "UPDATE SPDet SET Qty = 2.5001 WHERE SPDetId = 2" << true << 0;
     QTest::newRow("a whole number stored as a real")
-        << "UPDATE SPDet SET Qty = 3.0 WHERE SPDetId = 1" << true;
-    QTest::newRow("a text stored as a number") << "UPDATE SPDet SET Rmk = 7 WHERE SPDetId = 1" << true;
+        << "UPDATE SPDet SET Qty = 3.0 WHERE SPDetId = 1" << true << 0;
+    QTest::newRow("a text stored as a number") << "UPDATE SPDet SET Rmk = 7 WHERE SPDetId = 1" << true << 0;
     QTest::newRow("text moved between columns")
-        << "UPDATE SPDet SET Rmk = 'a', Pack = 'bc' WHERE SPDetId = 2" << true;
-    QTest::newRow("a blob byte") << "UPDATE SPDet SET Pack = x'0102' WHERE SPDetId = 1" << true;
-    QTest::newRow("the header") << "UPDATE SP SET DocNo = 8 WHERE SPId = 1" << true;
-    QTest::newRow("a line added") << "INSERT INTO SPDet VALUES (3, 1, 3, 1, NULL, NULL)" << true;
-    QTest::newRow("a line removed") << "DELETE FROM SPDet WHERE SPDetId = 2" << true;
+        << "UPDATE SPDet SET Rmk = 'a', Pack = 'bc' WHERE SPDetId = 2" << true << 0;
+    QTest::newRow("a blob byte") << "UPDATE SPDet SET Pack = x'0102' WHERE SPDetId = 1" << true << 0;
+    QTest::newRow("the header") << "UPDATE SP SET DocNo = 8 WHERE SPId = 1" << true << 0;
+    QTest::newRow("a line added") << "INSERT INTO SPDet VALUES (3, 1, 3, 1, NULL, NULL)" << true << 0;
+    QTest::newRow("a line removed") << "DELETE FROM SPDet WHERE SPDetId = 2" << true << 0;
+    QTest::newRow("a TDS figure") << "UPDATE SP1 SET F1Val = 12.5 WHERE SPId = 1" << true << 0;
+    QTest::newRow("TDS figures added") << "INSERT INTO SP1 VALUES (9, 1, 1, 0)" << true << 0;
+    QTest::newRow("a term's value") << "UPDATE SPTerm SET TermVal = '90 days' WHERE SPTermId = 1" << true
+                                    << 0;
+    QTest::newRow("a term removed") << "DELETE FROM SPTerm WHERE SPTermId = 1" << true << 0;
+    QTest::newRow("a term of another bill") << "INSERT INTO SPTerm VALUES (9, 2, 1, 'x')" << false << 0;
+    // Bill passing marks a purchase bill in that column: not the bill's own edit.
+    QTest::newRow("the pass mark of a purchase bill")
+        << "UPDATE SP SET TermsDelevary = '1 passed' WHERE SPId = 1" << false << 0;
+    QTest::newRow("that column of a sales bill")
+        << "UPDATE SP SET TermsDelevary = '1 passed' WHERE SPId = 1" << true << 165;
 }
 
-// The mark of a stored bill changes with any value of its header or lines,
-// and is the same for the same rows through another connection.
+// The mark of a stored bill changes with any value of its header, lines,
+// TDS figures or terms, but not with its pass mark, nor with the order its
+// rows are read in; it is the same for the same rows through another
+// connection.
 void TestDocEntry::markFollowsEveryStoredValue() {
     QFETCH(QString, change);
     QFETCH(bool, changed);
+    QFETCH(int, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("year.db"));
     const db::Key key = db::Key::fromPassword(QStringLiteral("pw"));
     db::Connection cn, other;
     cn.create(path, key);
-    cn.execute(QStringLiteral("CREATE TABLE SP (SPId INTEGER PRIMARY KEY, DocPref TEXT, DocNo)"));
-    cn.execute(QStringLiteral("CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, SrNo, Qty, "
-                              "Rmk, Pack)"));
-    cn.execute(QStringLiteral("INSERT INTO SP VALUES (1, 'PI/', 7), (2, 'PI/', 9)"));
-    cn.execute(QStringLiteral("INSERT INTO SPDet VALUES (1, 1, 1, 3, NULL, x'0101'), "
-                              "(2, 1, 2, 2.5, 'ab', '')"));
+    cn.executeScript(QStringLiteral(
+        "CREATE TABLE SP (SPId INTEGER PRIMARY KEY, DocPref TEXT, DocNo, DocId, TermsDelevary);"
+        "CREATE TABLE SPDet (SPDetId INTEGER PRIMARY KEY, SPId INTEGER, SrNo, Qty, Rmk, Pack);"
+        "CREATE INDEX SPDet_Bill ON SPDet (SPId, SrNo);"
+        "CREATE TABLE SP1 (SP1Id INTEGER PRIMARY KEY, SPId INTEGER, F1Rate, F1Val);"
+        "CREATE TABLE SPTerm (SPTermId INTEGER PRIMARY KEY, SPId INTEGER, TermId, TermVal);"
+        "INSERT INTO SP VALUES (1, 'PI/', 7, 170, '2 '), (2, 'PI/', 9, 170, '');"
+        "INSERT INTO SPDet VALUES (1, 1, 2, 3, NULL, x'0101'), (2, 1, 1, 2.5, 'ab', '');"
+        "INSERT INTO SP1 VALUES (1, 1, 1, 10), (2, 2, 0, 0);"
+        "INSERT INTO SPTerm VALUES (1, 1, 1, '30 days'), (2, 1, 2, 'ex works');"));
+    if (kind) cn.execute(QStringLiteral("UPDATE SP SET DocId = ?"), {kind});
     const QByteArray before = docservices::DocMark(cn, docservices::kBillTable, 1);
     QVERIFY(!before.isEmpty());
-    if (!change.isEmpty()) cn.execute(change);
+    if (!change.isEmpty()) cn.executeScript(change);
     other.open(path, key);
     QCOMPARE(docservices::DocMark(other, docservices::kBillTable, 1) != before, changed);
     QCOMPARE(docservices::DocMark(cn, docservices::kBillTable, 1) != before, changed);
+    // Worked out from the rows as a window reads them, in its own order.
+    docservices::MarkSum sum;
+    sum.addHeader(docservices::kBillTable, cn.query(QStringLiteral("SELECT * FROM SP WHERE SPId = 1")));
+    for (const char* sql :
+         {"SELECT * FROM SPTerm WHERE SPId = 1 ORDER BY TermVal DESC",
+          "SELECT * FROM SPDet WHERE SPId = 1 ORDER BY SPDetId DESC", "SELECT * FROM SP1 WHERE SPId = 1"}) {
+        const QString table = QString::fromLatin1(sql).section(QLatin1Char(' '), 3, 3);
+        const QByteArray name = table.toLatin1();
+        for (db::Recordset rs = cn.query(QString::fromLatin1(sql)); !rs.eof(); rs.next())
+            sum.addRow(name.constData(), rs);
+    }
+    QCOMPARE(sum.result(), docservices::DocMark(cn, docservices::kBillTable, 1));
 }
 
 DOCSERVICES_TEST(TestDocEntry)
