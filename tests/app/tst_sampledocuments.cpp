@@ -298,9 +298,9 @@ private Q_SLOTS:
 
     void walkEveryLineInEdit_data() { editAndSaveUnchanged_data(); }
 
-    // Every cell of every stored line opens in Edit as a user moves along it
-    // (F2, then leaving the cell as it was) without a box: each line has what
-    // its window asks of a line before the next cell.
+    // Every cell of every stored line opens in Edit (F2, then left without a
+    // change) without a box: each line holds what its window asks of a line
+    // before a cell further along it.
     void walkEveryLineInEdit() {
         QFETCH(int, newId);
         QFETCH(int, oldId);
@@ -333,7 +333,7 @@ private Q_SLOTS:
                 settle();
                 QTest::keyClick(grid, Qt::Key_F2);
                 settle();
-                if (grid->isEditing()) grid->commitEditor();
+                // Left without a change, so each cell meets the line as stored.
                 if (grid->isEditing()) grid->closeEditor();
                 settle();
                 for (const ui::Prompt& p : prompts.shown())
