@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFileInfo>
@@ -35,8 +36,10 @@ bool frmSelCompWIP::OpenConnection(const QString& folder) {
         if (folder.isEmpty() || path.isEmpty() || !QFileInfo::exists(path))
             throw db::DbError(0, QStringLiteral("The folder holds no system database (VLSYSDB.MDB)."));
         m_cn.openReadOnly(path, Globals::dbKey());
+        datafiles::requireInstalledTables(m_cn, datafiles::FileKind::System);
         return true;
     } catch (const db::DbError& e) {
+        m_cn.close();
         ui::MsgBox(QStringLiteral("The companies of this folder cannot be read:\n%1\n\n%2")
                        .arg(folder, e.description()),
                    ui::mb::Critical, QStringLiteral("Critical message"));

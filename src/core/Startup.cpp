@@ -3,11 +3,13 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/datafiles/DataFiles.h"
+#include "platform/db/NotAFile.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +40,52 @@ Box fileBox(const QString& name, const QString& detail) {
     return {QStringLiteral("The database file \"%1\" is missing or cannot be opened.").arg(name) +
             (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail) +
             QStringLiteral("\n\nThe program will now end.")};
+}
+
+Box damagedBox(const QString& name, const QString& path, const QString& detail) {
+    return {QStringLiteral("The database file \"%1\" is damaged or is not a file of this program:\n%2\n\n%3"
+                           "\n\nPut the file back from a copy (a backup) of the program folder.\n\n"
+                           "The program will now end.")
+                .arg(name, path, detail)};
+}
+
+// The installation file of a start-up name, whose tables are checked when it opens.
+std::optional<datafiles::FileKind> installedKind(const QString& fileName) {
+    for (datafiles::FileKind k :
+         {datafiles::FileKind::System, datafiles::FileKind::DataSettings, datafiles::FileKind::TemplateList})
+        if (fileName.compare(datafiles::installedName(k), Qt::CaseInsensitive) == 0) return k;
+    return std::nullopt;
+}
+
+// Files of companies and years in the folder: M/S/X/F<id>.sdb and every .mdb
+// file that is not one of the installation's own.
+QStringList companyFiles(const QString& folder) {
+    static const QRegularExpression companyFile(QStringLiteral("^[MSXF][0-9]+\\.sdb$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList own;
+    for (datafiles::FileKind k : datafiles::allKinds())
+        if (!datafiles::installedName(k).isEmpty()) own << datafiles::installedName(k).toLower();
+    QStringList found;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.sdb"), QStringLiteral("*.mdb")},
+                                                         QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        const QString name = f.fileName();
+        if (name.endsWith(QLatin1String(".sdb"), Qt::CaseInsensitive) ? companyFile.match(name).hasMatch()
+                                                                      : !own.contains(name.toLower()))
+            found << name;
+    }
+    return found;
+}
+
+Box companyListMissingBox(const QString& folder, const QString& listName, const QStringList& files) {
+    constexpr int kShown = 20;
+    QString names = files.mid(0, kShown).join(QStringLiteral(", "));
+    if (files.size() > kShown) names += QStringLiteral(" and %1 more").arg(files.size() - kShown);
+    return {QStringLiteral("The company list %1 is missing from the program folder:\n%2\n\n"
+                           "The folder still holds files of companies and years: %3.\n\n"
+                           "A new, empty company list would leave those companies out of reach. Put %1 back "
+                           "from a copy (a backup) of the program folder, then start the program again. "
+                           "Nothing has been changed.\n\nThe program will now end.")
+                .arg(listName, folder, names)};
 }
 
 // True when the password opens none of the folder's database files but
@@ -73,15 +121,26 @@ Box wrongPasswordBox(const QString& folder) {
 std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QString& fileName,
                           const QString& password) {
     const QString path = Paths::inFolder(folder, fileName);
-    if (path.isEmpty() || !QFileInfo::exists(path)) return fileBox(fileName, {});
+    if (path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()))
+        return fileBox(fileName, {});
     try {
         cn.open(path, db::Key::fromPassword(password));
-        return std::nullopt;
     } catch (const db::DbError& e) {
         if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
             return wrongPasswordBox(folder);
+        if (e.number() == kNotADatabase || e.number() == db::kDamagedFile)
+            return damagedBox(fileName, path, e.description());
         return fileBox(fileName, e.description());
     }
+    if (const auto kind = installedKind(fileName)) {
+        try {
+            datafiles::requireInstalledTables(cn, *kind);
+        } catch (const db::DbError& e) {
+            cn.close();
+            return damagedBox(fileName, path, e.description());
+        }
+    }
+    return std::nullopt;
 }
 
 // Settles a password change of the folder that was broken off, before
@@ -138,10 +197,13 @@ bool refreshWorkFile(const QString& from, const QString& to, const QString& pass
     if (want.isEmpty() || schemaText(to, password) == want) return true;
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
-    if (!QFile::copy(from, part)) return false;
-    QFile(part).setPermissions(QFile(part).permissions() | QFileDevice::WriteOwner);
-    QFile::remove(to);
-    return QFile::rename(part, to);
+    // The copy takes the old file's place in one step, or goes.
+    const bool replaced =
+        QFile::copy(from, part) &&
+        QFile(part).setPermissions(QFile(part).permissions() | QFileDevice::WriteOwner) &&
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) == 0;
+    if (!replaced) QFile::remove(part);
+    return replaced;
 }
 
 // The template check of ChkSettings(), without its boxes.
@@ -165,6 +227,15 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
         return Box{
             QStringLiteral("Software has encountered a sever error of settings!\r\n"
                            "Either you install the software once more or contact the vendor of software.")};
+    // A missing company list beside company files is lost data, not a new installation.
+    const QString listName = datafiles::installedName(datafiles::FileKind::System);
+    for (const Row& r : rows) {
+        if (r.ext1 != QLatin1String("0") || r.toFile.compare(listName, Qt::CaseInsensitive) != 0) continue;
+        const QString to = Paths::inFolder(folder, r.toFile);
+        if (to.isEmpty() || QFileInfo::exists(to) || QFileInfo(to).isSymLink()) continue;
+        if (const QStringList found = companyFiles(folder); !found.isEmpty())
+            return companyListMissingBox(folder, r.toFile, found);
+    }
     for (const Row& r : rows) {
         if (r.ext1 != QLatin1String("0")) continue;
         const QString to = Paths::inFolder(folder, r.toFile);
@@ -178,10 +249,14 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
         if (QFileInfo::exists(to) && !(workFile && QFileInfo::exists(from))) continue;
         if (!QFileInfo::exists(from))
             return fileBox(r.frFile, QStringLiteral("It is the template of \"%1\".").arg(r.toFile));
-        if (QFileInfo::exists(to) ? !refreshWorkFile(from, to, password) : !QFile::copy(from, to))
-            return Box{QStringLiteral("The file \"%1\" could not be created from its template \"%2\".\n\n"
-                                      "The program will now end.")
-                           .arg(r.toFile, r.frFile)};
+        if (QFileInfo::exists(to) ? !refreshWorkFile(from, to, password) : !QFile::copy(from, to)) {
+            const QString why = db::notAFileReason(to);
+            return Box{
+                QStringLiteral("The file \"%1\" could not be created from its template \"%2\"%3.\n\n"
+                               "The program will now end.")
+                    .arg(r.toFile, r.frFile,
+                         QFileInfo::exists(to) && !why.isEmpty() ? QStringLiteral(": ") + why : QString())};
+        }
         QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
     }
     return std::nullopt;
@@ -224,8 +299,8 @@ bool LoadConfiguredPassword() {
     if (!RecoverPasswordChange()) return false;
     const datafiles::FolderIni ini = datafiles::readFolderIni(Paths::programFolder());
     g_password = ini.password;
-    if (ini.state == datafiles::FolderIni::Unreadable) {
-        ui::MsgBox(datafiles::unreadableIniText(ini), ui::mb::Critical, QStringLiteral("Critical message"));
+    if (ini.state == datafiles::FolderIni::Unreadable || ini.state == datafiles::FolderIni::Malformed) {
+        ui::MsgBox(datafiles::iniProblemText(ini), ui::mb::Critical, QStringLiteral("Critical message"));
         return false;
     }
     if (g_password.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/db/OpenForReading.h"
 #include "platform/db/Values.h"
 #include "utilities/ImportKit.h"
@@ -49,7 +50,16 @@ void ImportSource::open(const QString& folder, int newId, int oldId, const db::K
         throw db::DbError(
             0, QStringLiteral("The folder %1 holds no system database (VLSYSDB.MDB).").arg(folder));
     db::Connection sys, master;
-    db::openForReading(sys, sysPath, key);
+    try {
+        db::openForReading(sys, sysPath, key);
+        datafiles::requireInstalledTables(sys, datafiles::FileKind::System);
+    } catch (const db::DbError& e) {
+        // The source's company list, named, with what is wrong with it.
+        throw db::DbError(e.number(),
+                          QStringLiteral("The company list %1 of the source folder cannot be read.\n%2")
+                              .arg(sysPath, e.description()),
+                          sysPath);
+    }
     const QVariant name = sys.scalar(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
     if (name.isNull())
         throw db::DbError(0, QStringLiteral("The folder %1 holds no company %2.").arg(folder).arg(newId));

@@ -105,9 +105,14 @@ void makeStartupFolder(const QString& f, FolderCase c) {
         for (FileRow& r : rows)
             r.mdl = 17;
     makeTemplateFolder(f, rows);
+    // The tables start-up checks in each file.
     if (c != FolderCase::MissingTemplate)
-        makeDb(f + QStringLiteral("/tSys.tpl"), QStringLiteral("CREATE TABLE NewMst (NewId INTEGER);"));
-    makeDb(f + QStringLiteral("/tDat.tpl"), QStringLiteral("CREATE TABLE DatSet (X INTEGER);"));
+        makeDb(f + QStringLiteral("/tSys.tpl"),
+               QStringLiteral("CREATE TABLE NewMst (NewId INTEGER); CREATE TABLE OldMst (OldId INTEGER);"
+                              "CREATE TABLE VLCompSettings (X INTEGER);"));
+    makeDb(f + QStringLiteral("/tDat.tpl"),
+           QStringLiteral("CREATE TABLE DocIdDef (DocId INTEGER); CREATE TABLE FormList (X INTEGER);"
+                          "CREATE TABLE FrmtList (X INTEGER);"));
     if (c == FolderCase::WrongPassword) {
         QFile ini(f + QStringLiteral("/brevix.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -349,7 +354,8 @@ private Q_SLOTS:
             << QStringLiteral("Settings.mdb");
         QTest::newRow("damaged data-set file")
             << int(FolderCase::DamagedDataSet)
-            << QStringLiteral("The database file \"VLDATSet1.mdb\" is missing or cannot be opened.")
+            << QStringLiteral(
+                   "The database file \"VLDATSet1.mdb\" is damaged or is not a file of this program")
             << QStringLiteral("password in brevix.ini");
     }
     void wrongPasswordIsToldApartFromADamagedFile() {

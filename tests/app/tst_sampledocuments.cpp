@@ -13,6 +13,7 @@
 #include "core/WindowRegistry.h"
 #include "docservices/DocWindow.h"
 #include "platform/db/Db.h"
+#include "platform/ui/FlexGrid.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -171,6 +172,53 @@ QPushButton* button(QWidget* w, const char* name) {
 class TestSampleDocuments : public QObject {
     Q_OBJECT
 
+    // Opens the document in the window its menu opens and presses Edit: the
+    // window, in Edit mode, or in Idle after one of the refusals above; null
+    // (after a failed check) when it goes otherwise.
+    docservices::DocWindow* openInEdit(MDIPur& frame, const Kind& k, qint32 key, Prompts& prompts) {
+        frame.resize(1600, 1000);
+        if (!testsupport::showActive(&frame)) return nullptr;
+        if (k.menu) {
+            QAction* item = frame.menuAction(QLatin1String(k.menu));
+            if (!item) return nullptr;
+            item->trigger();
+        } else {
+            frame.openWindow(QLatin1String(k.window));
+        }
+        settle();
+        if (frame.openWindows().isEmpty()) return nullptr;
+        auto* w = qobject_cast<docservices::DocWindow*>(frame.openWindows().last());
+        if (!w || !w->ShowDocument(key)) return nullptr;
+        settle();
+        // The number shown, taken from the number box as a user's typed
+        // number is: that is what offers Edit in the order family.
+        auto* prefix = w->findChild<QLineEdit*>(QStringLiteral("TxtDocPrefix"));
+        auto* number = w->findChild<QLineEdit*>(QStringLiteral("TxtDocNo"));
+        if (prefix && number && number->isEnabled()) {
+            const QString shownPrefix = prefix->text(), shownNumber = number->text();
+            number->setFocus();
+            settle();
+            prefix->setText(shownPrefix);
+            number->setText(shownNumber);
+            testsupport::press(Qt::Key_Tab);
+            settle();
+        }
+        QPushButton* edit = button(w, "CmdEdit");
+        if (!edit || !edit->isEnabled()) return nullptr;
+        prompts.answerAll(ui::mb::OK);
+        edit->click();
+        settle();
+        prompts.answerAll(0);
+        const bool refused = prompts.count() == 1 && kRefusals.contains(prompts.lastText());
+        if (prompts.count() != 0 && !refused) {
+            qWarning().noquote() << "Edit said:" << prompts.lastText();
+            return nullptr;
+        }
+        if (refused) return w->mode() == docservices::DocMode::Idle ? w : nullptr;
+        prompts.clear();
+        return w->mode() == docservices::DocMode::Edit ? w : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase() { app::prepare(); }
     void cleanupTestCase() { WindowRegistry::clear(); }
@@ -221,52 +269,15 @@ private Q_SLOTS:
         QFETCH(QDate, today);
         QFETCH(QString, kind);
         QFETCH(qint32, key);
-        const Kind& k = kindNamed(kind);
         testsupport::SampleSession session(today, newId, oldId);
         const auto before = yearRows();
 
         MDIPur frame;
-        frame.resize(1600, 1000);
-        QVERIFY(testsupport::showActive(&frame));
         Prompts prompts;
-        if (k.menu) {
-            QAction* item = frame.menuAction(QLatin1String(k.menu));
-            QVERIFY(item);
-            item->trigger();
-        } else {
-            frame.openWindow(QLatin1String(k.window));
-        }
-        settle();
-        QVERIFY(!frame.openWindows().isEmpty());
-        auto* w = qobject_cast<docservices::DocWindow*>(frame.openWindows().last());
+        docservices::DocWindow* w = openInEdit(frame, kindNamed(kind), key, prompts);
         QVERIFY(w);
-
-        QVERIFY(w->ShowDocument(key));
-        settle();
-        // The number shown, taken from the number box as a user's typed
-        // number is: that is what offers Edit in the order family.
-        auto* prefix = w->findChild<QLineEdit*>(QStringLiteral("TxtDocPrefix"));
-        auto* number = w->findChild<QLineEdit*>(QStringLiteral("TxtDocNo"));
-        if (prefix && number && number->isEnabled()) {
-            const QString shownPrefix = prefix->text(), shownNumber = number->text();
-            number->setFocus();
-            settle();
-            prefix->setText(shownPrefix);
-            number->setText(shownNumber);
-            testsupport::press(Qt::Key_Tab);
-            settle();
-        }
-        QPushButton* edit = button(w, "CmdEdit");
-        QVERIFY(edit && edit->isEnabled());
-        prompts.answerAll(ui::mb::OK);
-        edit->click();
-        settle();
-        prompts.answerAll(0);
-        QVERIFY2(prompts.count() == 0 || (prompts.count() == 1 && kRefusals.contains(prompts.lastText())),
-                 qPrintable(prompts.lastText()));
-        if (prompts.count() == 1) {
+        if (w->mode() != docservices::DocMode::Edit) {
             // A document another one was made against stays as it is.
-            QCOMPARE(w->mode(), docservices::DocMode::Idle);
             QVERIFY(differences(before, yearRows()).isEmpty());
             return;
         }
@@ -283,6 +294,60 @@ private Q_SLOTS:
         for (const QString& line : changed)
             qInfo().noquote() << line;
         QVERIFY2(changed.isEmpty(), "the year file changed (the rows above)");
+    }
+
+    void walkEveryLineInEdit_data() { editAndSaveUnchanged_data(); }
+
+    // Every cell of every stored line opens in Edit (F2, then left without a
+    // change) without a box: each line holds what its window asks of a line
+    // before a cell further along it.
+    void walkEveryLineInEdit() {
+        QFETCH(int, newId);
+        QFETCH(int, oldId);
+        QFETCH(QDate, today);
+        QFETCH(QString, kind);
+        QFETCH(qint32, key);
+        testsupport::SampleSession session(today, newId, oldId);
+        MDIPur frame;
+        Prompts prompts;
+        docservices::DocWindow* w = openInEdit(frame, kindNamed(kind), key, prompts);
+        QVERIFY(w);
+        if (w->mode() != docservices::DocMode::Edit) return;
+        ui::FlexGrid* grid = nullptr;
+        for (ui::FlexGrid* g : w->findChildren<ui::FlexGrid*>())
+            if (g->objectName().compare(QLatin1String("fg"), Qt::CaseInsensitive) == 0) grid = g;
+        QVERIFY(grid);
+        prompts.answerAll(ui::mb::OK);
+        QStringList said;
+        int lines = 0;
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+            bool stored = false;
+            for (int c = grid->FixedCols(); c < qMin(grid->Cols(), 4); ++c)
+                stored = stored || !grid->TextMatrix(r, c).trimmed().isEmpty();
+            if (!stored) continue;
+            ++lines;
+            for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
+                if (grid->ColWidth(c) == 0 || grid->isColumnHidden(c)) continue;
+                grid->setFocus();
+                grid->moveTo(r, c);
+                settle();
+                QTest::keyClick(grid, Qt::Key_F2);
+                settle();
+                // Left without a change, so each cell meets the line as stored.
+                if (grid->isEditing()) grid->closeEditor();
+                settle();
+                for (const ui::Prompt& p : prompts.shown())
+                    said << QStringLiteral("line %1, column %2 \"%3\": %4")
+                                .arg(r)
+                                .arg(c)
+                                .arg(grid->TextMatrix(0, c), p.text);
+                prompts.clear();
+                prompts.answerAll(ui::mb::OK);
+            }
+        }
+        QVERIFY(lines > 0);
+        prompts.answerAll(0);
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "platform/db/Values.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 using db::Connection;
 using db::DbError;
@@ -86,6 +90,50 @@ private Q_SLOTS:
         junk.write(QByteArray(4096, 'z'));
         junk.close();
         QVERIFY_THROWS_EXCEPTION(DbError, cn.open(file("junk.db"), Key::fromPassword(QStringLiteral("pw"))));
+    }
+
+    // What stands where a database file is expected is named for what it is;
+    // opening, reading only and attaching say the same.
+    void notAFileIsNamed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing") << "missing" << QStringLiteral("does not exist.");
+        QTest::newRow("folder") << "folder"
+                                << QStringLiteral("cannot be opened: it is a folder, not a file.");
+        QTest::newRow("named pipe") << "fifo"
+                                    << QStringLiteral(
+                                           "cannot be opened: it is a named pipe (FIFO), not a file.");
+        QTest::newRow("dangling link") << "dangling" << QStringLiteral("gone.db, which does not exist.");
+        QTest::newRow("link to a device")
+            << "device" << QStringLiteral("it is a link to /dev/null, a device, not a file.");
+    }
+    void notAFileIsNamed() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("odd.db"));
+        if (kind == QLatin1String("folder")) QVERIFY(QDir().mkdir(p));
+        if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+        if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.db")), p));
+        if (kind == QLatin1String("device")) QVERIFY(QFile::link(QStringLiteral("/dev/null"), p));
+        const Key key = Key::fromPassword(QStringLiteral("pw"));
+        Connection host = scratch("host.db", "CREATE TABLE A (X INTEGER);");
+        const std::function<void(Connection&)> opens[] = {
+            [&](Connection& cn) { cn.open(p, key); },
+            [&](Connection& cn) { cn.openReadOnly(p, key); },
+            [&](Connection&) { host.attach(p, QStringLiteral("odd"), key); },
+        };
+        for (const auto& open : opens) {
+            Connection cn;
+            try {
+                open(cn);
+                QFAIL("opened");
+            } catch (const DbError& e) {
+                QVERIFY2(e.description().endsWith(said), qPrintable(e.description()));
+                QVERIFY2(e.description().contains(p), qPrintable(e.description()));
+            }
+        }
     }
 
     void textIsStoredVerbatimAndNullsRoundTrip() {

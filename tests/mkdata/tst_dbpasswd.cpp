@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QTest>
 
 #include <csignal>
@@ -40,9 +39,7 @@ int modeOf(const QString& path) {
 }
 
 QString iniPassword(const QString& folder) {
-    return QSettings(QDir(folder).filePath(QStringLiteral("brevix.ini")), QSettings::IniFormat)
-        .value(QStringLiteral("Database/Password"))
-        .toString();
+    return datafiles::readFolderIni(folder).password;
 }
 
 // The folder's database files.

@@ -83,6 +83,12 @@ private Q_SLOTS:
                                           << "usage";
         QTest::newRow("brevix.ini unreadable") << "1" << QByteArrayList{"admin", "n3w"} << "ini is a folder"
                                                << "brevix.ini cannot be read";
+        QTest::newRow("brevix.ini names no password")
+            << "1" << QByteArrayList{"admin", "n3w"} << "ini without password"
+            << "brevix.ini names no database password";
+        QTest::newRow("company list of 0 bytes")
+            << "1" << QByteArrayList{"admin", "n3w"} << "empty company list"
+            << "VLSYSDB.MDB is empty (0 bytes)";
         QTest::newRow("system database read-only") << "1" << QByteArrayList{"admin", "n3w"} << "read-only"
                                                    << "VLSYSDB.MDB is read-only; nothing was changed";
     }
@@ -97,9 +103,19 @@ private Q_SLOTS:
         const QString kept = ini + QStringLiteral(".kept");
         const QString sys = f.file(QStringLiteral("VLSYSDB.MDB"));
         bool asNobody = false;
+        const QString keptSys = sys + QStringLiteral(".kept");
         if (setup == QLatin1String("ini is a folder")) {
             QVERIFY(QFile::rename(ini, kept));
             QVERIFY(QDir().mkdir(ini));
+        } else if (setup == QLatin1String("ini without password")) {
+            QVERIFY(QFile::rename(ini, kept));
+            QFile text(ini);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("[Database]\n; Password=\n");
+        } else if (setup == QLatin1String("empty company list")) {
+            QVERIFY(QFile::rename(sys, keptSys));
+            QFile empty(sys);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
         } else if (setup == QLatin1String("read-only")) {
             QVERIFY(QFile::setPermissions(sys, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             // Root writes any file: the tool then runs as a user who may read the folder only.
@@ -115,6 +131,12 @@ private Q_SLOTS:
         if (setup == QLatin1String("ini is a folder")) {
             QVERIFY(QDir().rmdir(ini));
             QVERIFY(QFile::rename(kept, ini));
+        } else if (setup == QLatin1String("ini without password")) {
+            QVERIFY(QFile::remove(ini));
+            QVERIFY(QFile::rename(kept, ini));
+        } else if (setup == QLatin1String("empty company list")) {
+            QVERIFY(QFile::remove(sys));
+            QVERIFY(QFile::rename(keptSys, sys));
         } else if (setup == QLatin1String("read-only")) {
             QVERIFY(QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner));
         }

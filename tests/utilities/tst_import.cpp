@@ -820,6 +820,43 @@ private Q_SLOTS:
         QCOMPARE(log[5], out.error);
     }
 
+    // A source folder whose company list is empty, damaged or another file is
+    // named with what is wrong, before anything is read from it.
+    void damagedSourceCompanyListIsNamed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("0 bytes") << "empty" << QStringLiteral("VLSYSDB.MDB is empty (0 bytes)");
+        QTest::newRow("text file") << "text" << QStringLiteral("is not a database of this program");
+        QTest::newRow("masters file in its place")
+            << "masters"
+            << QStringLiteral("VLSYSDB.MDB is damaged or is not the company list: it has no table");
+    }
+    void damagedSourceCompanyListIsNamed() {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        const QString path = m_src + QStringLiteral("/VLSYSDB.MDB");
+        QVERIFY(QFile::remove(path));
+        if (how == QLatin1String("masters")) {
+            QVERIFY(QFile::copy(m_src + QStringLiteral("/M2.sdb"), path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (how == QLatin1String("text")) f.write("1 GIRNAR EXPORTS\n");
+        }
+        ImportSource source;
+        try {
+            source.open(m_src, kSrcCompany, kSrcYear, Globals::dbKey());
+            QFAIL("the source opened");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(
+                         QStringLiteral("The company list %1 of the source folder").arg(path)),
+                     qPrintable(e.description()));
+            QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
+            QVERIFY2(!e.description().contains(QStringLiteral("no such table")), qPrintable(e.description()));
+        }
+        QVERIFY(!source.isOpen());
+    }
+
     // A write that fails in the middle of a step rolls the whole step back:
     // the rows it wrote before the failure are gone, the steps before it stay
     // merged, the run stops and says where. Where the fixture gives a step only

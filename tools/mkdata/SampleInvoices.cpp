@@ -213,7 +213,7 @@ orders::OrderLine orderLine(int sr, qint32 prdId, const char* qty, const char* r
     l.discRate = C(disc);
     l.discVal = orders::PercentOf(l.amount, l.discRate);
     l.edRate = C("12.5");
-    l.taxType = QStringLiteral("VAT");
+    l.taxType = QStringLiteral("LST");
     orders::LineTail(l);
     return l;
 }
@@ -342,7 +342,7 @@ orders::OrderLine openLine(int sr, qint32 prdId, const char* rate) {
     l.rate = C(rate);
     l.edRate = C("12.5");
     l.cessRate = C("2");
-    l.taxType = QStringLiteral("VAT");
+    l.taxType = QStringLiteral("LST");
     l.staxRate = C("5");
     orders::linetax::SetLineOpen(l, true);
     return l;

@@ -2,12 +2,12 @@
 // Opens a database file of an installation with the key of the brevix.ini beside
 // it and runs each SQL argument, or the statements read from stdin, printing the
 // rows tab-separated.
+#include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTextStream>
 
 #include <sqlcipher/sqlite3.h>
@@ -20,11 +20,8 @@ QString passwordFor(const QString& file) {
     if (!home.isEmpty()) folders << home;
     folders << QCoreApplication::applicationDirPath();
     for (const QString& f : std::as_const(folders)) {
-        const QString ini = QDir(f).filePath(QStringLiteral("brevix.ini"));
-        if (!QFileInfo::exists(ini)) continue;
-        const QString pw =
-            QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Database/Password")).toString();
-        if (!pw.isEmpty()) return pw;
+        const datafiles::FolderIni ini = datafiles::readFolderIni(f);
+        if (ini.state == datafiles::FolderIni::Ok) return ini.password;
     }
     return {};
 }

@@ -27,19 +27,33 @@ int main(int argc, char** argv) {
     }
     const QString folder = QDir(args.first()).absolutePath();
     const datafiles::FolderIni ini = datafiles::readFolderIni(folder);
-    if (ini.state == datafiles::FolderIni::Unreadable) {
-        err << "edpasswd: " << datafiles::unreadableIniText(ini) << " Nothing was changed.\n";
+    const QString sysFile = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
+    switch (ini.state) {
+    case datafiles::FolderIni::Unreadable:
+    case datafiles::FolderIni::Malformed:
+        err << "edpasswd: " << datafiles::iniProblemText(ini) << " Nothing was changed.\n";
         return 1;
+    case datafiles::FolderIni::Missing:
+        err << "edpasswd: " << folder
+            << " has no brevix.ini, so it is no program folder (or its brevix.ini is lost).\n";
+        return 1;
+    case datafiles::FolderIni::NoPassword:
+        err << "edpasswd: " << ini.path
+            << " names no database password: set Password= in its [Database] section. Nothing was "
+               "changed.\n";
+        return 1;
+    case datafiles::FolderIni::Ok:
+        break;
     }
     const QString password = ini.password;
-    const QString sysFile = Paths::inFolder(folder, QStringLiteral("VLSYSDB.MDB"));
-    if (password.isEmpty() || !QFileInfo::exists(sysFile)) {
-        err << "edpasswd: " << folder << " is no program folder (brevix.ini or VLSYSDB.MDB is missing).\n";
+    if (!QFileInfo::exists(sysFile)) {
+        err << "edpasswd: " << folder << " has no company list (VLSYSDB.MDB); nothing was changed.\n";
         return 1;
     }
     try {
         db::Connection sys;
         sys.open(sysFile, db::Key::fromPassword(password));
+        datafiles::requireInstalledTables(sys, datafiles::FileKind::System);
         db::Recordset row = sys.query(QStringLiteral("SELECT NewName FROM NewMst WHERE NewId = ?"), {newId});
         if (row.eof()) {
             err << "edpasswd: there is no company " << newId << " in " << folder << ".\n";

@@ -10,7 +10,6 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSettings>
 
 #include <sodium.h>
 
@@ -19,9 +18,6 @@
 namespace datafiles {
 
 namespace {
-
-const char* const kIniName = "brevix.ini";
-const char* const kPasswordKey = "Database/Password";
 
 struct KindInfo {
     FileKind kind;
@@ -207,76 +203,6 @@ int ensureIndexes(db::Connection& cn, FileKind kind) {
 
 QString rightsSection() {
     return QStringLiteral("BREVIX-ERP (Purchase) 2.1");
-}
-
-FolderIni readFolderIni(const QString& folder) {
-    FolderIni ini;
-    ini.path = inFolder(folder, QString::fromLatin1(kIniName));
-    const QFileInfo info(ini.path);
-    if (!info.exists() && !info.isSymLink()) return ini;
-    // QSettings reads an unreadable file as an empty one: it is opened first.
-    QFile f(ini.path);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
-        ini.state = FolderIni::Unreadable;
-        ini.reason = info.isDir() ? QStringLiteral("it is a folder") : f.errorString();
-        return ini;
-    }
-    f.close();
-    QSettings s(ini.path, QSettings::IniFormat);
-    ini.password = s.value(QString::fromLatin1(kPasswordKey)).toString();
-    if (s.status() == QSettings::AccessError) {
-        ini.state = FolderIni::Unreadable;
-        ini.reason = QStringLiteral("access denied");
-    } else {
-        ini.state = ini.password.isEmpty() ? FolderIni::NoPassword : FolderIni::Ok;
-    }
-    return ini;
-}
-
-QString unreadableIniText(const FolderIni& ini) {
-    return QStringLiteral("The file %1 cannot be read (%2). Let the user who runs the program read it.")
-        .arg(ini.path, ini.reason);
-}
-
-QString folderPassword(const QString& folder) {
-    const FolderIni ini = readFolderIni(folder);
-    switch (ini.state) {
-    case FolderIni::Missing:
-        fail(QStringLiteral("The folder %1 has no brevix.ini naming its database password.").arg(folder),
-             ini.path);
-    case FolderIni::Unreadable:
-        fail(unreadableIniText(ini), ini.path);
-    case FolderIni::NoPassword:
-        fail(QStringLiteral("The file %1 names no database password.").arg(ini.path), ini.path);
-    case FolderIni::Ok:
-        break;
-    }
-    return ini.password;
-}
-
-void writeIni(const QString& folder, const QString& password) {
-    if (password.isEmpty() || password.contains(QLatin1Char('\n')) || password.contains(QLatin1Char('\r')))
-        fail(QStringLiteral("A database password must be one line of text."));
-    const QString path = inFolder(folder, QString::fromLatin1(kIniName));
-    const QString part = path + QStringLiteral(".part");
-    removeFile(part);
-    {
-        // Made owner-only from the start, so that no other user can ever read it.
-        QFile f(part);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            fail(QStringLiteral("The file %1 cannot be written.").arg(part), part);
-        f.close();
-    }
-    QSettings s(part, QSettings::IniFormat);
-    s.setValue(QString::fromLatin1(kPasswordKey), password);
-    s.sync();
-    const bool written = s.status() == QSettings::NoError &&
-                         QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!written || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(part);
-        fail(QStringLiteral("The file %1 cannot be written.").arg(path), path);
-    }
 }
 
 QString hashPassword(const QString& password) {

@@ -65,24 +65,40 @@ QStringList indexStatements(FileKind kind);
 // are as the schema says). The program's statements rely on them for their speed.
 int ensureIndexes(db::Connection& cn, FileKind kind);
 
-// The folder's brevix.ini as read for the database password.
+// The folder's brevix.ini as read for the database password. The password
+// is the value of Password= in its [Database] section (section and key in
+// any letter case), up to the end of the line without the blanks at either
+// end, every character as written (",", ";", "#", "@" and a backslash
+// included), except that "\\" stands for one backslash, "\"" for a double
+// quote, and "@@" at the start for "@". A value between double quotes is the
+// text between them, the same two escapes applied, blanks kept. Lines
+// beginning with ";" or "#" are comments.
 struct FolderIni {
-    enum State { Missing, Unreadable, NoPassword, Ok };
+    enum State { Missing, Unreadable, Malformed, NoPassword, Ok };
     State state = Missing;
     QString path;
     QString password; // Ok: the password it names
-    QString reason;   // Unreadable: the system's words
+    QString reason;   // Unreadable, Malformed: what is wrong, in plain words
+    int line = 0;     // Malformed: the password line's number
 };
 FolderIni readFolderIni(const QString& folder);
-// "The file ... cannot be read (...)": what to tell of an Unreadable one.
-QString unreadableIniText(const FolderIni& ini);
+// What to tell of an Unreadable or Malformed one: the file, its true reason
+// and what to do.
+QString iniProblemText(const FolderIni& ini);
 
 // The database password of the folder, from its brevix.ini; a DbError when
 // the file is missing, cannot be read or names none.
 QString folderPassword(const QString& folder);
 // Writes brevix.ini with the password, readable and writable by its owner
-// only; the file is replaced whole or not at all.
+// only; the file is replaced whole or not at all. The password is one line
+// of text without control characters; it is written so that readFolderIni()
+// reads it back as it is.
 void writeIni(const QString& folder, const QString& password);
+
+// The tables the program reads from an installation file of `kind` at start
+// (every table of its schema), checked on an open connection: a DbError
+// naming the file (empty, damaged or another kind of file) when one lacks.
+void requireInstalledTables(db::Connection& cn, FileKind kind);
 
 // Gives every database file of the folder (the installation files, the
 // templates, every company's files and every year file that VLSYSDB.MDB

@@ -2,11 +2,13 @@
 
 #include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
+#include "platform/db/NotAFile.h"
 #include "platform/db/Values.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -620,12 +622,38 @@ void Connection::openWith(const QString& path, const Key& key, int flags, bool m
 namespace {
 
 void requireFile(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    const QString why = notAFileReason(path);
+    if (why.isEmpty()) return;
+    if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path),
                       path);
+    throw DbError(SQLITE_CANTOPEN,
+                  QStringLiteral("The database file %1 cannot be opened: %2.").arg(path, why), path);
 }
 
 } // namespace
+
+QString notAFileReason(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat own {};
+    if (::lstat(name.constData(), &own) != 0) return QStringLiteral("it does not exist");
+    QString link;
+    struct stat st = own;
+    if (S_ISLNK(own.st_mode)) {
+        link = QStringLiteral("it is a link to %1, ").arg(QFileInfo(path).symLinkTarget());
+        if (::stat(name.constData(), &st) != 0)
+            return errno == ENOENT ? link + QStringLiteral("which does not exist")
+                                   : link + QStringLiteral("which cannot be reached (%1)")
+                                                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    const QString prefix = link.isEmpty() ? QStringLiteral("it is ") : link;
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return prefix + QStringLiteral("a folder, not a file");
+    if (S_ISFIFO(st.st_mode)) return prefix + QStringLiteral("a named pipe (FIFO), not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return prefix + QStringLiteral("a device, not a file");
+    if (S_ISSOCK(st.st_mode)) return prefix + QStringLiteral("a socket, not a file");
+    return prefix + QStringLiteral("not a regular file");
+}
 
 void Connection::open(const QString& path, const Key& key, Threads threads) {
     requireFile(path);
@@ -691,9 +719,7 @@ int Connection::cachedStatements() const {
 }
 
 void Connection::attach(const QString& path, const QString& schema, const Key& key) {
-    if (!QFileInfo(path).isFile())
-        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file %1 does not exist.").arg(path),
-                      path);
+    requireFile(path);
     for (QChar c : schema)
         if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
             throw DbError(-1, QStringLiteral("Bad schema name."), schema);

@@ -1,0 +1,238 @@
+// brevix.ini: the database password of a program folder, read and written by
+// hand-made rules rather than a general settings reader, so that every
+// character a password may hold reads back as it was written.
+#include "platform/datafiles/DataFiles.h"
+
+#include "platform/datafiles/Seed.h"
+#include "platform/db/Db.h"
+#include "platform/db/NotAFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace datafiles {
+
+namespace {
+
+const char* const kIniName = "brevix.ini";
+constexpr qint64 kMaxIniSize = 64 * 1024;
+
+struct Value {
+    QString text;
+    QString problem; // empty when the value reads
+};
+
+// Applies the two escapes ("\\" and "\"") of a password value; any other
+// backslash stands for itself.
+QString unescape(QStringView v) {
+    QString out;
+    out.reserve(v.size());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] == QLatin1Char('\\') && i + 1 < v.size() &&
+            (v[i + 1] == QLatin1Char('\\') || v[i + 1] == QLatin1Char('"')))
+            ++i;
+        out += v[i];
+    }
+    return out;
+}
+
+Value readValue(const QString& raw) {
+    const QString v = raw.trimmed();
+    if (!v.startsWith(QLatin1Char('"'))) {
+        // Earlier versions wrote a leading "@" twice.
+        const QString text = unescape(v);
+        return {text.startsWith(QLatin1String("@@")) ? text.mid(1) : text, {}};
+    }
+    qsizetype close = -1;
+    for (qsizetype i = 1; i < v.size(); ++i) {
+        if (v[i] == QLatin1Char('\\') && i + 1 < v.size() &&
+            (v[i + 1] == QLatin1Char('\\') || v[i + 1] == QLatin1Char('"'))) {
+            ++i;
+        } else if (v[i] == QLatin1Char('"')) {
+            close = i;
+            break;
+        }
+    }
+    if (close < 0) return {{}, QStringLiteral("the double quote that opens the password is not closed")};
+    if (close != v.size() - 1)
+        return {{},
+                QStringLiteral("there is text after the double quote that closes the password (\"%1\")")
+                    .arg(v.mid(close + 1))};
+    return {unescape(QStringView(v).mid(1, close - 1)), {}};
+}
+
+// Any password but the plainest is written between quotes, which a general
+// settings reader takes the same way.
+bool needsQuotes(const QString& password) {
+    for (QChar c : password)
+        if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+                                     c == QLatin1Char('.'))))
+            return true;
+    return false;
+}
+
+QString escape(const QString& password) {
+    QString out;
+    for (QChar c : password) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+FolderIni readFolderIni(const QString& folder) {
+    FolderIni ini;
+    ini.path = inFolder(folder, QString::fromLatin1(kIniName));
+    const QFileInfo info(ini.path);
+    if (!info.exists() && !info.isSymLink()) return ini;
+    // Only a regular file is opened: a pipe would wait for a writer, a device
+    // give endless bytes.
+    if (const QString why = db::notAFileReason(ini.path); !why.isEmpty()) {
+        ini.state = FolderIni::Unreadable;
+        ini.reason = why;
+        return ini;
+    }
+    if (info.size() > kMaxIniSize) {
+        ini.state = FolderIni::Unreadable;
+        ini.reason = QStringLiteral("it is %1 bytes long, too long for a settings file").arg(info.size());
+        return ini;
+    }
+    QFile f(ini.path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ini.state = FolderIni::Unreadable;
+        ini.reason = f.errorString();
+        return ini;
+    }
+    QByteArray bytes = f.read(kMaxIniSize + 1);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    bool inDatabase = false;
+    int found = 0;
+    QString rawValue;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'))) continue;
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+            inDatabase =
+                t.mid(1, t.size() - 2).trimmed().compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inDatabase || eq < 0 ||
+            line.left(eq).trimmed().compare(QLatin1String("Password"), Qt::CaseInsensitive) != 0)
+            continue;
+        // The last password line counts, as it did when a settings reader read the file.
+        found = i + 1;
+        rawValue = line.mid(eq + 1);
+    }
+    if (!found) {
+        ini.state = FolderIni::NoPassword;
+        return ini;
+    }
+    const Value v = readValue(rawValue);
+    if (!v.problem.isEmpty()) {
+        ini.state = FolderIni::Malformed;
+        ini.reason = v.problem;
+        ini.line = found;
+        return ini;
+    }
+    ini.password = v.text;
+    ini.state = ini.password.isEmpty() ? FolderIni::NoPassword : FolderIni::Ok;
+    return ini;
+}
+
+QString iniProblemText(const FolderIni& ini) {
+    if (ini.state == FolderIni::Malformed)
+        return QStringLiteral("The password line (line %1) of %2 cannot be read: %3. Write the password "
+                              "after Password= as it is, or between double quotes, with \\\" for a double "
+                              "quote and \\\\ for a backslash.")
+            .arg(ini.line)
+            .arg(ini.path, ini.reason);
+    return QStringLiteral("The file %1 cannot be read: %2. It must be a text file that the user who runs "
+                          "the program may read.")
+        .arg(ini.path, ini.reason);
+}
+
+QString folderPassword(const QString& folder) {
+    const FolderIni ini = readFolderIni(folder);
+    switch (ini.state) {
+    case FolderIni::Missing:
+        fail(QStringLiteral("The folder %1 has no brevix.ini naming its database password.").arg(folder),
+             ini.path);
+    case FolderIni::Unreadable:
+    case FolderIni::Malformed:
+        fail(iniProblemText(ini), ini.path);
+    case FolderIni::NoPassword:
+        fail(QStringLiteral("The file %1 names no database password.").arg(ini.path), ini.path);
+    case FolderIni::Ok:
+        break;
+    }
+    return ini.password;
+}
+
+void writeIni(const QString& folder, const QString& password) {
+    if (password.isEmpty()) fail(QStringLiteral("A database password must be one line of text."));
+    for (QChar c : password)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            fail(QStringLiteral("A database password must be one line of text without control characters "
+                                "(tabs, line breaks)."));
+    const QString path = inFolder(folder, QString::fromLatin1(kIniName));
+    const QString part = path + QStringLiteral(".part");
+    removeFile(part);
+    const QString value =
+        needsQuotes(password) ? QLatin1Char('"') + escape(password) + QLatin1Char('"') : password;
+    const QByteArray text = "[Database]\nPassword=" + value.toUtf8() + "\n";
+    bool written = false;
+    {
+        // Made owner-only from the start, so that no other user can ever read it.
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            fail(QStringLiteral("The file %1 cannot be written.").arg(part), part);
+        written = f.write(text) == text.size() && f.flush();
+        f.close();
+        written = written && f.error() == QFileDevice::NoError;
+    }
+    if (!written || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(part);
+        fail(QStringLiteral("The file %1 cannot be written.").arg(path), path);
+    }
+}
+
+void requireInstalledTables(db::Connection& cn, FileKind kind) {
+    const QString name = QFileInfo(cn.path()).fileName();
+    QString what;
+    switch (kind) {
+    case FileKind::System:
+        what = QStringLiteral("company list");
+        break;
+    case FileKind::DataSettings:
+        what = QStringLiteral("data-settings file");
+        break;
+    case FileKind::TemplateList:
+        what = QStringLiteral("template list");
+        break;
+    default:
+        what = QStringLiteral("file it should be");
+        break;
+    }
+    for (const QString& table : tableNames(kind)) {
+        if (cn.hasTable(table)) continue;
+        if (QFileInfo(cn.path()).size() == 0)
+            throw db::DbError(
+                db::kDamagedFile,
+                QStringLiteral("The file %1 is empty (0 bytes): it holds no %2.").arg(name, what), cn.path());
+        throw db::DbError(db::kDamagedFile,
+                          QStringLiteral("The file %1 is damaged or is not the %2: it has no table %3.")
+                              .arg(name, what, table),
+                          cn.path());
+    }
+}
+
+} // namespace datafiles

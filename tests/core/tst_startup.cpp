@@ -1,0 +1,208 @@
+// The start-up's file steps on folders that are not as installed: a company
+// list lost beside company files, damaged start-up files, files of the wrong
+// kind where a database file belongs.
+
+#include "Fixture.h"
+#include "Prompts.h"
+
+#include "core/Globals.h"
+#include "core/Paths.h"
+#include "core/Startup.h"
+#include "platform/db/Db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <sys/stat.h>
+
+using testsupport::Prompts;
+
+namespace {
+
+const QStringList kStartupFiles{QStringLiteral("VLSYSDB.MDB"), QStringLiteral("VLSYSDB.MDB"),
+                                QStringLiteral("VLDATSet1.mdb")};
+
+void startIn(const QString& folder) {
+    Paths::setProgramFolder(folder);
+    QVERIFY(Startup::LoadConfiguredPassword());
+    Startup::InitGlobals();
+}
+
+// The file steps of the main window's load until one fails: whether they all
+// passed, and every box shown.
+bool runFileSteps(Prompts& prompts) {
+    prompts.answerAll(ui::mb::OK);
+    if (!Startup::ChkSettings()) return false;
+    for (const QString& name : kStartupFiles) {
+        db::Connection cn;
+        if (!Startup::OpenProgramDb(cn, name)) return false;
+    }
+    return true;
+}
+
+QString shownText(const Prompts& prompts) {
+    QStringList texts;
+    for (const ui::Prompt& p : prompts.shown())
+        texts << QStringLiteral("[%1] %2").arg(p.title, p.text);
+    return texts.join(QStringLiteral("\n---\n"));
+}
+
+// Puts something that is no database file of the folder in the place of `path`.
+void spoil(const QString& path, const QString& how) {
+    QVERIFY(!QFileInfo::exists(path) || QFile::remove(path));
+    if (how == QLatin1String("empty")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (how == QLatin1String("text")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Companies:\n1 Sample Engineering Works\n");
+    } else if (how == QLatin1String("plain SQLite")) {
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(h, "CREATE TABLE NewMst (NewId INTEGER); INSERT INTO NewMst VALUES (1);",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(h);
+    } else if (how == QLatin1String("another file of the folder")) {
+        // Opens with the folder's key, but holds the masters' tables.
+        QVERIFY(QFile::copy(QFileInfo(path).dir().filePath(QStringLiteral("Masters.tpl")), path));
+    } else if (how == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (how == QLatin1String("named pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFAIL(qPrintable(how));
+    }
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A folder that lost its company list but still holds companies' files is
+    // not a new installation: the start stops, says so, and copies nothing.
+    void lostCompanyListStopsTheStart_data() {
+        QTest::addColumn<QStringList>("removed"); // besides VLSYSDB.MDB
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("every company file left")
+            << QStringList{} << QStringList{QStringLiteral("M1.sdb"), QStringLiteral("Y1_2026.mdb")};
+        QTest::newRow("only a year file left")
+            << QStringList{QStringLiteral("M1.sdb"),      QStringLiteral("S1.sdb"),
+                           QStringLiteral("X1.sdb"),      QStringLiteral("F1.sdb"),
+                           QStringLiteral("M6.sdb"),      QStringLiteral("S6.sdb"),
+                           QStringLiteral("X6.sdb"),      QStringLiteral("F6.sdb"),
+                           QStringLiteral("Y1_2025.mdb"), QStringLiteral("Y6_2026.mdb")}
+            << QStringList{QStringLiteral("Y1_2026.mdb")};
+        QTest::newRow("data-settings and work files gone too")
+            << QStringList{QStringLiteral("VLDATSet1.mdb"), QStringLiteral("DataWork.mdb")}
+            << QStringList{QStringLiteral("S6.sdb")};
+    }
+    void lostCompanyListStopsTheStart() {
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, named);
+        testsupport::ProgramFolder folder;
+        for (const QString& n : removed << QStringLiteral("VLSYSDB.MDB"))
+            QVERIFY2(QFile::remove(folder.file(n)), qPrintable(n));
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+        startIn(folder.path());
+        Prompts prompts;
+        QVERIFY(!runFileSteps(prompts));
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        QCOMPARE(prompts.shown().first().flags & 0x70, int(ui::mb::Critical));
+        QVERIFY2(said.contains(QStringLiteral("The company list VLSYSDB.MDB is missing")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Put VLSYSDB.MDB back from a copy")), qPrintable(said));
+        for (const QString& n : named)
+            QVERIFY2(said.contains(n), qPrintable(n + QStringLiteral(" not named in: ") + said));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), before);
+    }
+
+    // A folder with its templates and nothing else is a new installation.
+    void newInstallationGetsItsFiles() {
+        testsupport::ProgramFolder folder(testsupport::ProgramFolder::TemplatesOnly);
+        startIn(folder.path());
+        Prompts prompts;
+        QVERIFY2(runFileSteps(prompts), qPrintable(shownText(prompts)));
+        QCOMPARE(prompts.count(), 0);
+        for (const char* n : {"VLSYSDB.MDB", "VLDATSet1.mdb", "DataWork.mdb"})
+            QVERIFY2(QFileInfo(folder.file(QString::fromLatin1(n))).isFile(), n);
+    }
+
+    // A start-up file that is empty, damaged or of another kind is named in
+    // one box that says what is wrong, and the start stops there.
+    void damagedStartupFileIsNamedOnce_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        for (const char* file : {"VLSYSDB.MDB", "VLDATSet1.mdb"}) {
+            const QString f = QString::fromLatin1(file);
+            QTest::addRow("%s empty", file) << f << "empty" << QStringLiteral("is empty (0 bytes)");
+            QTest::addRow("%s text", file)
+                << f << "text" << QStringLiteral("is not a database of this program");
+            QTest::addRow("%s plain SQLite", file)
+                << f << "plain SQLite" << QStringLiteral("is not a database of this program");
+            QTest::addRow("%s masters file", file)
+                << f << "another file of the folder" << QStringLiteral("it has no table");
+        }
+    }
+    void damagedStartupFileIsNamedOnce() {
+        QFETCH(QString, file);
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        testsupport::ProgramFolder folder;
+        spoil(folder.file(file), how);
+        startIn(folder.path());
+        Prompts prompts;
+        QVERIFY(!runFileSteps(prompts));
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(said.contains(QStringLiteral("The database file \"%1\" is damaged").arg(file)),
+                 qPrintable(said));
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("no such table")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("password in brevix.ini")), qPrintable(said));
+    }
+
+    // What stands where a start-up file belongs is said as it is; a work file
+    // that cannot be renewed leaves no part copy behind.
+    void oddFileKindsAreNamed_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("data-settings file a folder")
+            << "VLDATSet1.mdb"
+            << "folder" << QStringLiteral("it is a folder, not a file");
+        QTest::newRow("company list a named pipe")
+            << "VLSYSDB.MDB"
+            << "named pipe" << QStringLiteral("it is a named pipe (FIFO), not a file");
+        QTest::newRow("work file a folder") << "DataWork.mdb"
+                                            << "folder" << QStringLiteral("it is a folder, not a file");
+    }
+    void oddFileKindsAreNamed() {
+        QFETCH(QString, file);
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        testsupport::ProgramFolder folder;
+        spoil(folder.file(file), how);
+        startIn(folder.path());
+        Prompts prompts;
+        QVERIFY(!runFileSteps(prompts));
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(said.contains(QStringLiteral("\"%1\"").arg(file)), qPrintable(said));
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("does not exist")), qPrintable(said));
+        const QStringList parts = QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::AllEntries);
+        QVERIFY2(parts.isEmpty(), qPrintable(parts.join(QLatin1Char(' '))));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
