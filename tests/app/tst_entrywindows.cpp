@@ -239,6 +239,59 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
+    // The same order (a requisition in its window) edited and saved twice in
+    // a row by one window, shown again by its number in between: the window
+    // notes what its own save wrote, so neither save is refused as changed by
+    // another user, and no box shows.
+    void editAndSaveTwiceInARow_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("docId");
+        QTest::newRow("frmPO") << "frmPO" << 2;
+        QTest::newRow("frmPOKMV") << "frmPOKMV" << 2;
+        QTest::newRow("frmBR") << "frmBR" << 5;
+    }
+
+    void editAndSaveTwiceInARow() {
+        QFETCH(QString, window);
+        QFETCH(int, docId);
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        docservices::DocWindow* w = open(frame, window);
+        QVERIFY(w);
+        settle();
+        db::Recordset rs = Globals::cnYear.query(
+            QStringLiteral(
+                "SELECT SPOrdId, DocPref, DocNo FROM SPOrd WHERE DocId = ? AND NewId = ? AND OldId = ? "
+                "AND trim(SttsId) = '1' ORDER BY SPOrdId LIMIT 1"),
+            {docId, Globals::intNewId, Globals::intOldId});
+        QVERIFY(!rs.eof());
+        const qint32 id = rs.value(0).toInt();
+        for (const QString& remark : {QStringLiteral("First change"), QStringLiteral("Second change")}) {
+            Prompts p; // no box at all
+            auto* number = w->findChild<QLineEdit*>(QStringLiteral("TxtDocNo"));
+            number->setFocus();
+            settle();
+            w->findChild<QLineEdit*>(QStringLiteral("TxtDocPrefix"))->setText(rs.value(1).toString());
+            number->setText(rs.value(2).toString());
+            press(Qt::Key_Tab);
+            QCOMPARE(w->lngTrnId, id);
+            QPushButton* edit = button(w, QStringLiteral("CmdEdit"));
+            QVERIFY(edit && edit->isEnabled());
+            edit->click();
+            settle();
+            QCOMPARE(w->mode(), docservices::DocMode::Edit);
+            w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(remark);
+            button(w, QStringLiteral("CmdSave"))->click();
+            settle();
+            QVERIFY2(w->bSaved(), qPrintable(p.lastText()));
+            QCOMPARE(
+                Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SPOrd WHERE SPOrdId = ?"), {id})
+                    .toString(),
+                remark);
+        }
+    }
+
     // Every box of an entry window that is locked or read-only, with a stored
     // document on view (the window idle when the year holds none of its
     // kind), shows its text at 4.5 : 1 at least against what it is drawn on.
