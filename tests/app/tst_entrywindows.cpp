@@ -260,6 +260,9 @@ private Q_SLOTS:
         docservices::DocWindow* w = open(frame, window);
         QVERIFY(w);
         settle();
+        // The link steps let a document that later ones took from be edited.
+        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0' WHERE DocId1 = ?"),
+                                  {docId});
         db::Recordset rs = Globals::cnYear.query(
             QStringLiteral(
                 "SELECT SPOrdId, DocPref, DocNo FROM SPOrd WHERE DocId = ? AND NewId = ? AND OldId = ? "

@@ -1548,8 +1548,8 @@ private Q_SLOTS:
                                   {QStringLiteral("Date"), QStringLiteral("05-11-2025")},
                                   {QStringLiteral("Supplier's Bill No.")},
                                   {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")}}
-            << "UPDATE SP SET BillNo = '  ' WHERE SPId = ?"
-            << QStringList{QStringLiteral("03-11-2025"), QStringLiteral("GBH/2025/418")};
+            << "UPDATE SP SET BillNo = '  ', BillDate = '2025-11-01' WHERE SPId = ?"
+            << QStringList{QStringLiteral("01-11-2025"), QStringLiteral("GBH/2025/418")};
     }
 
     void billPrinted() {
