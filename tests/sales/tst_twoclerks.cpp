@@ -527,14 +527,19 @@ void TestTwoClerks::whatWasShownIsWhatIsWritten() {
         QVERIFY(again);
         QVERIFY(docservices::SameDocument(*again, *shown));
     } else if (meanwhile == Meanwhile::RowsBelowChanged) {
-        // Header and lines stay as they were: only the rows below them tell.
+        // Header and lines stay as they were: only the month rows tell.
         const docservices::DocTable headAndLines{tableOf(doc).table, tableOf(doc).key, "", "", "", "", "",
                                                  tableOf(doc).lines};
-        const QString before = rowsOf(b.year, headAndLines, key);
-        const QString all = rowsOf(b.year, tableOf(doc), key);
+        auto months = [&] {
+            return b.year
+                .scalar(QStringLiteral("SELECT group_concat(SchQty, '|') FROM PrdSch WHERE SPOrdSchId = ?"),
+                        {key})
+                .toString();
+        };
+        const QString before = rowsOf(b.year, headAndLines, key), monthsBefore = months();
         QCOMPARE(saveEdit(doc, b, key, show(doc, b, key), Content::BMonths), QString());
         QCOMPARE(rowsOf(b.year, headAndLines, key), before);
-        QVERIFY(rowsOf(b.year, tableOf(doc), key) != all);
+        QVERIFY(months() != monthsBefore);
     } else {
         QCOMPARE(saveEdit(doc, b, key, show(doc, b, key), Content::BLines), QString());
     }
