@@ -239,10 +239,10 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
-    // The same order (a requisition in its window) edited and saved twice in
-    // a row by one window, shown again by its number in between: the window
-    // notes what its own save wrote, so neither save is refused as changed by
-    // another user, and no box shows.
+    // The same order (a requisition in its window) edited and saved by one
+    // window in a row: shown again by its number after a save, and saved
+    // twice without leaving the edit. The window notes what its own save
+    // wrote, so no save is refused as changed by another user, and no box shows.
     void editAndSaveTwiceInARow_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("docId");
@@ -270,7 +270,12 @@ private Q_SLOTS:
             {docId, Globals::intNewId, Globals::intOldId});
         QVERIFY(!rs.eof());
         const qint32 id = rs.value(0).toInt();
-        for (const QString& remark : {QStringLiteral("First change"), QStringLiteral("Second change")}) {
+        auto stored = [id] {
+            return Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SPOrd WHERE SPOrdId = ?"), {id})
+                .toString();
+        };
+        auto* remarks = w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"));
+        for (int round = 1; round <= 2; ++round) {
             Prompts p; // no box at all
             auto* number = w->findChild<QLineEdit*>(QStringLiteral("TxtDocNo"));
             number->setFocus();
@@ -284,14 +289,19 @@ private Q_SLOTS:
             edit->click();
             settle();
             QCOMPARE(w->mode(), docservices::DocMode::Edit);
-            w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(remark);
+            if (round == 2) {
+                // Saved without leaving the edit, then changed and saved again.
+                remarks->setPlainText(QStringLiteral("Saved, still in the edit"));
+                QVERIFY2(w->SaveDocument(), qPrintable(p.lastText()));
+                QCOMPARE(stored(), QStringLiteral("Saved, still in the edit"));
+                QCOMPARE(w->mode(), docservices::DocMode::Edit);
+            }
+            const QString remark = QStringLiteral("Change %1").arg(round);
+            remarks->setPlainText(remark);
             button(w, QStringLiteral("CmdSave"))->click();
             settle();
             QVERIFY2(w->bSaved(), qPrintable(p.lastText()));
-            QCOMPARE(
-                Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SPOrd WHERE SPOrdId = ?"), {id})
-                    .toString(),
-                remark);
+            QCOMPARE(stored(), remark);
         }
     }
 
