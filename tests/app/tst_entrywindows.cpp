@@ -239,6 +239,72 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
+    // The same order (a requisition in its window) edited and saved by one
+    // window in a row: shown again by its number after a save, and saved
+    // twice without leaving the edit. The window notes what its own save
+    // wrote, so no save is refused as changed by another user, and no box shows.
+    void editAndSaveTwiceInARow_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("docId");
+        QTest::newRow("frmPO") << "frmPO" << 2;
+        QTest::newRow("frmPOKMV") << "frmPOKMV" << 2;
+        QTest::newRow("frmBR") << "frmBR" << 5;
+    }
+
+    void editAndSaveTwiceInARow() {
+        QFETCH(QString, window);
+        QFETCH(int, docId);
+        MDIPur frame;
+        frame.resize(1600, 1000);
+        QVERIFY(testsupport::showActive(&frame));
+        docservices::DocWindow* w = open(frame, window);
+        QVERIFY(w);
+        settle();
+        // The link steps let a document that later ones took from be edited.
+        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0' WHERE DocId1 = ?"),
+                                  {docId});
+        db::Recordset rs = Globals::cnYear.query(
+            QStringLiteral(
+                "SELECT SPOrdId, DocPref, DocNo FROM SPOrd WHERE DocId = ? AND NewId = ? AND OldId = ? "
+                "AND trim(SttsId) = '1' ORDER BY SPOrdId LIMIT 1"),
+            {docId, Globals::intNewId, Globals::intOldId});
+        QVERIFY(!rs.eof());
+        const qint32 id = rs.value(0).toInt();
+        auto stored = [id] {
+            return Globals::cnYear.scalar(QStringLiteral("SELECT DocRmk FROM SPOrd WHERE SPOrdId = ?"), {id})
+                .toString();
+        };
+        auto* remarks = w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"));
+        for (int round = 1; round <= 2; ++round) {
+            Prompts p; // no box at all
+            auto* number = w->findChild<QLineEdit*>(QStringLiteral("TxtDocNo"));
+            number->setFocus();
+            settle();
+            w->findChild<QLineEdit*>(QStringLiteral("TxtDocPrefix"))->setText(rs.value(1).toString());
+            number->setText(rs.value(2).toString());
+            press(Qt::Key_Tab);
+            QCOMPARE(w->lngTrnId, id);
+            QPushButton* edit = button(w, QStringLiteral("CmdEdit"));
+            QVERIFY(edit && edit->isEnabled());
+            edit->click();
+            settle();
+            QCOMPARE(w->mode(), docservices::DocMode::Edit);
+            if (round == 2) {
+                // Saved without leaving the edit, then changed and saved again.
+                remarks->setPlainText(QStringLiteral("Saved, still in the edit"));
+                QVERIFY2(w->SaveDocument(), qPrintable(p.lastText()));
+                QCOMPARE(stored(), QStringLiteral("Saved, still in the edit"));
+                QCOMPARE(w->mode(), docservices::DocMode::Edit);
+            }
+            const QString remark = QStringLiteral("Change %1").arg(round);
+            remarks->setPlainText(remark);
+            button(w, QStringLiteral("CmdSave"))->click();
+            settle();
+            QVERIFY2(w->bSaved(), qPrintable(p.lastText()));
+            QCOMPARE(stored(), remark);
+        }
+    }
+
     // Every box of an entry window that is locked or read-only, with a stored
     // document on view (the window idle when the year holds none of its
     // kind), shows its text at 4.5 : 1 at least against what it is drawn on.

@@ -46,7 +46,11 @@ private Q_SLOTS:
             "_one_lakh__five_thousand__Rupees_and__fifty_Paise");
         row("every group", "1234567.89", 0,
             "_twelve_lakh__thirty-four_thousand__five_hundred__sixty-seven_Rupees_and__eighty-nine_Paise");
+        row("twenty lakh keeps lakh", "2000000", 0, "_twenty_lakh__Rupees");
+        row("twenty lakh and five", "2000005", 0, "_twenty_lakh__five_Rupees");
         row("one crore", "10000000", 0, "_one_crore__Rupees");
+        row("twenty crore keeps crore", "200000000", 0, "_twenty_crore__Rupees");
+        row("forty crore fifty lakh", "405000000", 0, "_forty_crore__fifty_lakh__Rupees");
         row("largest crore amount", "999999999.99", 0,
             "_ninety-nine_crore__ninety-nine_lakh__ninety-nine_thousand__nine_hundred__ninety-nine_"
             "Rupees_and__"

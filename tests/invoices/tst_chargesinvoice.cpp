@@ -555,6 +555,19 @@ void TestChargesInvoice::footerChain_data() {
         << QStringList{QStringLiteral("packVal=100.00"), QStringLiteral("loRate=3.00"),
                        QStringLiteral("loVal=20"),       QStringLiteral("sub1=200.00"),
                        QStringLiteral("sub2=180.00"),    QStringLiteral("net=180.00")};
+    QTest::newRow("discount value while packing equals gross keeps the rate")
+        << QStringList{QStringLiteral("100/100")}
+        << QStringList{QStringLiteral("packRate=100"), QStringLiteral("discRate=3")} << "0"
+        << QStringList{QStringLiteral("discVal=20")}
+        << QStringList{QStringLiteral("packVal=100.00"), QStringLiteral("discRate=3.00"),
+                       QStringLiteral("discVal=20"), QStringLiteral("sub1=197.00"),
+                       QStringLiteral("net=197.00")};
+    // 100 - 150.70 = -50.70: the whole rupee below is -51, and -50.70 lies under -50.50.
+    QTest::newRow("less other beyond the gross: negative net rounds")
+        << QStringList{QStringLiteral("100/100")} << QStringList{} << "0"
+        << QStringList{QStringLiteral("loVal=150.70")}
+        << QStringList{QStringLiteral("loRate=150.70"), QStringLiteral("sub2=-50.70"),
+                       QStringLiteral("net=-51.00"), QStringLiteral("round=-0.30")};
     QTest::newRow("less other value worked back on gross")
         << QStringList{QStringLiteral("400/400")} << QStringList{} << "0"
         << QStringList{QStringLiteral("loVal=10")}
@@ -711,6 +724,15 @@ void TestChargesInvoice::roundingToTheRupee_data() {
     QTest::newRow("just under a rupee") << "99.99"
                                         << "100"
                                         << "0.01";
+    QTest::newRow("negative below the half goes down") << "-2.70"
+                                                       << "-3"
+                                                       << "-0.30";
+    QTest::newRow("negative half goes up") << "-2.50"
+                                           << "-2"
+                                           << "0.50";
+    QTest::newRow("negative above the half goes up") << "-2.30"
+                                                     << "-2"
+                                                     << "0.30";
 }
 
 void TestChargesInvoice::roundingToTheRupee() {

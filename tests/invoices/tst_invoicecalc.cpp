@@ -233,6 +233,10 @@ private slots:
                                                        << "100.22 4.99 5.00 1.00 1.05 -0.17 104.00";
         QTest::newRow("less value is deducted") << 17 << "0 0 0 10 0"
                                                 << "100.22 0.00 0.00 9.98 10.00 -0.22 90.00";
+        // 100.22 - 150.90 = -50.68 rounds half up to -51.00.
+        QTest::newRow("less value beyond the gross: negative net")
+            << 17 << "0 0 0 150.90 0"
+            << "100.22 0.00 0.00 150.57 150.90 -0.32 -51.00";
         QTest::newRow("lines changed: charges keep their figures")
             << -1 << "2 7 1 3 0"
             << "100.22 2.00 7.00 1.00 3.00 -0.22 104.00";

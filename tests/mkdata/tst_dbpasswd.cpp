@@ -571,32 +571,76 @@ private Q_SLOTS:
         QVERIFY(Startup::LoadConfiguredPassword());
     }
 
-    // A file that cannot be re-keyed (here one that is no database of the
-    // folder) fails the run after other files were copied: every file is as
-    // it was, and no copy is left.
+    // A run that fails leaves every file as it was, and no copy: a file that
+    // cannot be re-keyed (here one that is no database of the folder) fails
+    // it after other files were copied; a copy that cannot be put in its
+    // file's place (the second rename of the swap, of the second file) fails
+    // it mid-swap, and the file already swapped is put back too. A file kept
+    // aside by an earlier run stops it before anything is copied, and stays.
+    void failedRunLeavesEveryFileAsItWas_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a file that cannot be re-keyed") << "junk"
+                                                        << "ZZ9.sdb";
+        QTest::newRow("second rename of the swap fails") << "second rename"
+                                                         << "every file is as it was";
+        QTest::newRow("a kept-aside file of an earlier run") << "kept aside"
+                                                             << "M1.sdb.rekey-old";
+    }
     void failedRunLeavesEveryFileAsItWas() {
+        QFETCH(QString, fault);
+        QFETCH(QString, said);
         testsupport::ProgramFolder f;
         const QString old = iniPassword(f.path());
         const QStringList all = opening(f.path(), old);
-        QFile junk(f.file(QStringLiteral("ZZ9.sdb")));
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write(QByteArray(4096, 'z'));
-        junk.close();
+        QStringList left;
+        if (fault == QLatin1String("junk")) {
+            QFile junk(f.file(QStringLiteral("ZZ9.sdb")));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'z'));
+            junk.close();
+        } else if (fault == QLatin1String("kept aside")) {
+            QVERIFY(
+                QFile::copy(f.file(QStringLiteral("M1.sdb")), f.file(QStringLiteral("M1.sdb.rekey-old"))));
+            left << QStringLiteral("M1.sdb.rekey-old");
+        } else {
+            // After the second file is kept aside its copy goes: the rename
+            // that would put it in place fails.
+            datafiles::setPasswordSwapHook([&f](int step) {
+                if (step != 4) return;
+                const QDir dir(f.path());
+                for (const QString& kept : dir.entryList({QStringLiteral("*.rekey-old")}, QDir::Files)) {
+                    const QString copy = dir.filePath(kept.chopped(4));
+                    if (QFileInfo::exists(copy)) QFile::remove(copy);
+                }
+            });
+        }
         try {
             datafiles::changePassword(f.path(), kNew);
+            datafiles::setPasswordSwapHook({});
             QFAIL("the run went through");
         } catch (const db::DbError& e) {
-            QVERIFY2(e.description().contains(QStringLiteral("ZZ9.sdb")), qPrintable(e.description()));
+            datafiles::setPasswordSwapHook({});
+            QVERIFY2(e.description().contains(said), qPrintable(e.description()));
         }
         QCOMPARE(iniPassword(f.path()), old);
         QCOMPARE(opening(f.path(), old), all);
-        QCOMPARE(leftovers(f.path()), QStringList());
+        QCOMPARE(leftovers(f.path()), left);
 
-        // The same password again, an empty one or one of two lines: refused.
-        QVERIFY(QFile::remove(f.file(QStringLiteral("ZZ9.sdb"))));
-        for (const QString& bad : {old, QString(), QStringLiteral("a\nb")})
-            QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::changePassword(f.path(), bad));
-        QCOMPARE(opening(f.path(), old), all);
+        if (fault == QLatin1String("junk")) {
+            // The same password again, an empty one or one of two lines: refused.
+            QVERIFY(QFile::remove(f.file(QStringLiteral("ZZ9.sdb"))));
+            for (const QString& bad : {old, QString(), QStringLiteral("a\nb")})
+                QVERIFY_THROWS_EXCEPTION(db::DbError, datafiles::changePassword(f.path(), bad));
+            QCOMPARE(opening(f.path(), old), all);
+        }
+        if (fault == QLatin1String("kept aside")) {
+            // Removed as the message says, the run goes through.
+            QVERIFY(QFile::remove(f.file(QStringLiteral("M1.sdb.rekey-old"))));
+            QCOMPARE(datafiles::changePassword(f.path(), kNew).size(), all.size());
+            QCOMPARE(opening(f.path(), kNew), all);
+            QCOMPARE(leftovers(f.path()), QStringList());
+        }
     }
 };
 

@@ -290,6 +290,11 @@ void TestChargeChain::chainBlocks_data() {
         << 3 << "50"
         << "20"
         << "2.00 20.00 10.00 50.00 2.00 1.57 1.00 5.20 490.00 78.40 564.77 4.00 22.59 5.65 5.65 5.65 604.31";
+    // Nothing left to work the rate back over: the rate stays, nothing divides by zero.
+    QTest::newRow("3 with packing equal to gross changes nothing")
+        << 3 << "50"
+        << "520"
+        << "2.00 520.00 5.00 50.00 2.00 1.61 1.00 5.20 504.00 80.64 581.05 4.00 23.24 5.81 5.81 5.81 621.72";
     QTest::newRow("4 cess rate")
         << 4 << "3"
         << ""

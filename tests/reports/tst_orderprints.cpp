@@ -389,6 +389,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("round");
         QTest::addColumn<bool>("zero");
         QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("disc2"); // a second line discount stored beside the first
         const QStringList every =
             QStringLiteral("1 90.16 2 180.33 2 30.41 1 91.2 5 487.04 1.5 146.11 0.5 48.7 "
                            "0.25 24.35")
@@ -399,23 +400,29 @@ private Q_SLOTS:
         less[DiscVal] = QStringLiteral("901.61");
         less[LOVal] = QStringLiteral("12.5");
         QTest::newRow("document-level, every charge") << false << every << "1520.5"
-                                                      << "0.37" << false << false;
+                                                      << "0.37" << false << false << "0";
         QTest::newRow("document-level, less-items only") << false << less << "0"
-                                                         << "-0.41" << false << false;
+                                                         << "-0.41" << false << false << "0";
         QTest::newRow("document-level, no charge") << false << none << "0"
-                                                   << "0" << false << false;
+                                                   << "0" << false << false << "0";
         QTest::newRow("document-level, cancelled") << false << every << "1520.5"
-                                                   << "-0.2" << false << true;
+                                                   << "-0.2" << false << true << "0";
         QTest::newRow("document-level, zero figures") << false << none << "0"
-                                                      << "0" << true << true;
+                                                      << "0" << true << true << "0";
         QStringList eduTax = none;
         eduTax[ETRate] = QStringLiteral("2");
         eduTax[ETVal] = QStringLiteral("13.83");
         QTest::newRow("taxes per line") << true << eduTax << "0"
-                                        << "0" << false << false;
+                                        << "0" << false << false << "0";
         QTest::newRow("taxes per line, zero figures") << true << none << "0"
-                                                      << "0" << true << false;
+                                                      << "0" << true << false << "0";
+        // The windows take the first line discount only: so does the print.
+        QTest::newRow("document-level, both line discounts") << false << every << "1520.5"
+                                                             << "0.37" << false << false << "45.25";
+        QTest::newRow("taxes per line, both line discounts") << true << eduTax << "0"
+                                                             << "0" << false << false << "45.25";
     }
+
     void printedFooterIsTheShownFooter() {
         QFETCH(bool, perLine);
         QFETCH(QStringList, boxes);
@@ -423,6 +430,7 @@ private Q_SLOTS:
         QFETCH(QString, round);
         QFETCH(bool, zero);
         QFETCH(bool, cancel);
+        QFETCH(QString, disc2);
         auto z = [&](const char* v) { return zero ? "0" : v; };
         // Cess and packing on a line belong to the layout with taxes per line.
         auto own = [&](const char* v) { return perLine ? z(v) : "0"; };
@@ -445,6 +453,8 @@ private Q_SLOTS:
         const SaveResult s = SaveOrder(cnYear, cnMaster, kCtx, req);
         QVERIFY2(s.ok, qPrintable(s.message));
         if (cancel) QVERIFY(CancelOrder(cnYear, kCtx, s.spOrdId).ok);
+        cnYear.execute(QStringLiteral("UPDATE SPOrdDet SET Disc2Val = ? WHERE SPOrdId = ?"),
+                       {disc2.toDouble(), s.spOrdId});
 
         const std::optional<OrderDoc> stored = LoadOrder(cnYear, cnMaster, kCtx, s.spOrdId);
         QVERIFY(stored);
@@ -453,6 +463,9 @@ private Q_SLOTS:
         QCOMPARE(in->perLineTax, perLine);
         const reports::OrderFigures printed = reports::orderFigures(*in);
         QCOMPARE(printed.roundedNet.isZero(), zero);
+        QCOMPARE(printed.lines.size(), stored->lines.size());
+        for (int i = 0; i < printed.lines.size(); ++i)
+            QCOMPARE(printed.lines[i].disc, stored->lines[i].open ? Currency() : stored->lines[i].discVal);
 
         DbOrderLookups masters{cnMaster, 1};
         if (perLine) {

@@ -1496,25 +1496,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("copy");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QString>("change"); // on the bill's SP row before the print
+        QTest::addColumn<QStringList>("absent");
         QTest::newRow("bill, original")
             << "optBill" << 0 << "RptSales165.rpt"
-            << QList<QStringList>{
-                   {QStringLiteral("Original")},
-                   {QStringLiteral("INVOICE")},
-                   {QStringLiteral("GODAVARI BEARING HOUSE")},
-                   {QStringLiteral("Invoice No."), QStringLiteral("PI/1")},
-                   {QStringLiteral("Date"), QStringLiteral("05-11-2025")},
-                   {QStringLiteral("Supplier's Bill No."), QStringLiteral("GBH/2025/418"),
-                    QStringLiteral("03-11-2025")},
-                   {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("20"), QStringLiteral("Nos"),
-                    QStringLiteral("780.00"), QStringLiteral("15,600.00"), QStringLiteral("1,950.00"),
-                    QStringLiteral("880.43"), QStringLiteral("18,488.93")},
-                   {QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("500"), QStringLiteral("9.50"),
-                    QStringLiteral("4,750.00"), QStringLiteral("5,629.65")},
-                   {QStringLiteral("Total"), QStringLiteral("24,118.58")},
-                   {QStringLiteral("Rounding"), QStringLiteral("0.42")},
-                   {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")},
-                   {QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen only")}};
+            << QList<QStringList>{{QStringLiteral("Original")},
+                                  {QStringLiteral("INVOICE")},
+                                  {QStringLiteral("GODAVARI BEARING HOUSE")},
+                                  {QStringLiteral("Invoice No."), QStringLiteral("PI/1")},
+                                  {QStringLiteral("Date"), QStringLiteral("05-11-2025")},
+                                  {QStringLiteral("Supplier's Bill No."), QStringLiteral("GBH/2025/418"),
+                                   QStringLiteral("03-11-2025")},
+                                  {QStringLiteral("TAPER ROLLER BEARING 32210"), QStringLiteral("20"),
+                                   QStringLiteral("Nos"), QStringLiteral("780.00"),
+                                   QStringLiteral("15,600.00"), QStringLiteral("1,950.00"),
+                                   QStringLiteral("880.43"), QStringLiteral("18,488.93")},
+                                  {QStringLiteral("HEX BOLT M12 X 50 GR 8.8"), QStringLiteral("500"),
+                                   QStringLiteral("9.50"), QStringLiteral("4,750.00"),
+                                   QStringLiteral("5,629.65")},
+                                  {QStringLiteral("Total"), QStringLiteral("24,118.58")},
+                                  {QStringLiteral("Rounding"), QStringLiteral("0.42")},
+                                  {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")},
+                                  {QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen only")}}
+            << QString() << QStringList();
         QTest::newRow("annexure, duplicate")
             << "optAnnex" << 1 << "RptSalesAnex.rpt"
             << QList<QStringList>{{QStringLiteral("Duplicate for Transport")},
@@ -1526,7 +1530,8 @@ private Q_SLOTS:
                                    QStringLiteral("268.08")},
                                   {QStringLiteral("Total"), QStringLiteral("20,350.00"),
                                    QStringLiteral("2,543.75"), QStringLiteral("50.88"),
-                                   QStringLiteral("25.44"), QStringLiteral("1,148.51")}};
+                                   QStringLiteral("25.44"), QStringLiteral("1,148.51")}}
+            << QString() << QStringList();
         QTest::newRow("summary bill, extra copy")
             << "optSumBill" << 3 << "RptSalesBill.rpt"
             << QList<QStringList>{{QStringLiteral("Extra Copy")},
@@ -1534,14 +1539,28 @@ private Q_SLOTS:
                                   {QStringLiteral("Excise Duty"), QStringLiteral("2,543.75")},
                                   {QStringLiteral("Sales Tax"), QStringLiteral("1,148.51")},
                                   {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")},
-                                  {QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen only")}};
+                                  {QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen only")}}
+            << QString() << QStringList();
+        // A reference date prints with its number only.
+        QTest::newRow("bill, supplier's bill date without its number")
+            << "optBill" << 0 << "RptSales165.rpt"
+            << QList<QStringList>{{QStringLiteral("Invoice No."), QStringLiteral("PI/1")},
+                                  {QStringLiteral("Date"), QStringLiteral("05-11-2025")},
+                                  {QStringLiteral("Supplier's Bill No.")},
+                                  {QStringLiteral("Net Amount"), QStringLiteral("24,119.00")}}
+            << "UPDATE SP SET BillNo = '  ', BillDate = '2025-11-01' WHERE SPId = ?"
+            << QStringList{QStringLiteral("01-11-2025"), QStringLiteral("GBH/2025/418")};
     }
+
     void billPrinted() {
         QFETCH(QString, option);
         QFETCH(int, copy);
         QFETCH(QString, file);
         QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, change);
+        QFETCH(QStringList, absent);
         Year1 y;
+        if (!change.isEmpty()) Globals::cnYear.execute(change, {sampleBill(1)});
         RptWIPSales w(DocHandOver{170, sampleBill(1),
                                   QStringLiteral("Rupees Twenty Four Thousand One Hundred Nineteen")});
         w.show();
@@ -1554,7 +1573,7 @@ private Q_SLOTS:
         const QString text = runToPdf(w, y.out(QStringLiteral("bill.pdf")));
         QCOMPARE(w.lastReportFile(), file);
         QVERIFY2(!text.isEmpty(), "nothing printed");
-        expectRows(text, rows, {QStringLiteral("VRUSHALI"), QStringLiteral("GEAR BOX")});
+        expectRows(text, rows, absent + QStringList{QStringLiteral("VRUSHALI"), QStringLiteral("GEAR BOX")});
         QCOMPARE(w.Cr.formulas(10),
                  QStringLiteral("RptHdng1='") + RptWIPSales::copyCaption(copy) + QStringLiteral("'"));
         QCOMPARE(w.Cr.formulas(11),

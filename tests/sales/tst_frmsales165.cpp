@@ -300,6 +300,17 @@ void TestFrmSales165::billTypedAndSaved() {
     QCOMPARE(child<QLineEdit>("TxtSTaxVal")->text(), QStringLiteral("1462.50"));
     QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("12971.25"));
 
+    // A remark typed on the first line.
+    const QString remark = QStringLiteral("CUT TO 3 M LENGTHS");
+    while (fg->Row() > 1)
+        press(Qt::Key_Up);
+    while (fg->Col() < Col::ColRemark)
+        press(Qt::Key_Right);
+    QCOMPARE(fg->Col(), int(Col::ColRemark));
+    type(remark);
+    press(Qt::Key_Return);
+    QCOMPARE(fg->TextMatrix(1, Col::ColRemark), remark);
+
     // A TOT value typed works its rate out of subtotal II.
     auto* tot = child<QLineEdit>("txtTOTVal");
     QVERIFY(tabTo(tot));
@@ -340,7 +351,10 @@ void TestFrmSales165::billTypedAndSaved() {
         one(QStringLiteral("SELECT count(*) FROM SF2 s JOIN SF1 h ON h.SF1Id = s.SF1Id WHERE h.DocId = 165"))
             .toInt(),
         2);
+    QCOMPARE(one(QStringLiteral("SELECT PrdExt3 FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toString(),
+             remark);
     // Shown again as stored, locked.
+    QCOMPARE(fg->TextMatrix(1, Col::ColRemark), remark);
     QCOMPARE(child<QLabel>("LblNet")->text(), QStringLiteral("13083.75"));
     QCOMPARE(fg->Rows(), 4);
     QVERIFY(!child<QPushButton>("CmdSave")->isEnabled());
@@ -373,6 +387,10 @@ void TestFrmSales165::billTypedAndSaved() {
     QCOMPARE(one(QStringLiteral("SELECT Amt FROM File2 WHERE File1Id = ?"), {file1}).toDouble(), 12298.73);
     QCOMPARE(one(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toDouble(),
              90.0);
+    // The remark came back with the line and is saved with it again.
+    QCOMPARE(fg->TextMatrix(1, Col::ColRemark), remark);
+    QCOMPARE(one(QStringLiteral("SELECT PrdExt3 FROM SPDet WHERE SPId = ? AND SrNo = 1"), {spId}).toString(),
+             remark);
 }
 
 void TestFrmSales165::challanLoadedOnce() {

@@ -63,60 +63,87 @@ private Q_SLOTS:
 };
 
 void TestSalesBillCalc::typedBox_data() {
+    QTest::addColumn<bool>("cst"); // C.S.T. chosen, then a surcharge rate of 10 typed
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     // staxRate staxVal cstRate cstVal surRate surVal totRate totVal packRate etRate etVal excise subTot2 net
-    QTest::newRow("all from rates") << int(AllFields) << QString()
+    QTest::newRow("all from rates") << false << int(AllFields) << QString()
                                     << QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 1.00 116.00 0.00 "
                                                       "0.00 0.00 1600.00 11600.00 13374.80");
-    QTest::newRow("sales-tax value") << int(STaxValField) << QStringLiteral("1160")
+    QTest::newRow("sales-tax value") << false << int(STaxValField) << QStringLiteral("1160")
                                      << QStringLiteral(
                                             "10.00 1160.00 0.00 0.00 10.00 116.00 1.00 116.00 0.00 "
                                             "0.00 0.00 1600.00 11600.00 12992.00");
-    QTest::newRow("sales-tax rate") << int(STaxRateField) << QStringLiteral("12.5")
+    QTest::newRow("sales-tax rate") << false << int(STaxRateField) << QStringLiteral("12.5")
                                     << QStringLiteral("12.50 1450.00 0.00 0.00 10.00 145.00 1.00 116.00 0.00 "
                                                       "0.00 0.00 1600.00 11600.00 13311.00");
-    QTest::newRow("surcharge rate") << int(SurRateField) << QStringLiteral("5")
+    QTest::newRow("surcharge rate") << false << int(SurRateField) << QStringLiteral("5")
                                     << QStringLiteral("13.00 1508.00 0.00 0.00 5.00 75.40 1.00 116.00 0.00 "
                                                       "0.00 0.00 1600.00 11600.00 13299.40");
-    QTest::newRow("surcharge value") << int(SurValField) << QStringLiteral("301.60")
+    QTest::newRow("surcharge value") << false << int(SurValField) << QStringLiteral("301.60")
                                      << QStringLiteral(
                                             "13.00 1508.00 0.00 0.00 20.00 301.60 1.00 116.00 0.00 "
                                             "0.00 0.00 1600.00 11600.00 13525.60");
-    QTest::newRow("TOT rate") << int(TotRateField) << QStringLiteral("2")
+    QTest::newRow("TOT rate") << false << int(TotRateField) << QStringLiteral("2")
                               << QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 2.00 232.00 0.00 "
                                                 "0.00 0.00 1600.00 11600.00 13490.80");
-    QTest::newRow("TOT value") << int(TotValField) << QStringLiteral("58")
+    QTest::newRow("TOT value") << false << int(TotValField) << QStringLiteral("58")
                                << QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 0.50 58.00 0.00 "
                                                  "0.00 0.00 1600.00 11600.00 13316.80");
     // Packing joins subtotals I and II and every charge on them; the excise stays.
-    QTest::newRow("packing value") << int(PackValField) << QStringLiteral("500")
+    QTest::newRow("packing value") << false << int(PackValField) << QStringLiteral("500")
                                    << QStringLiteral("13.00 1573.00 0.00 0.00 10.00 157.30 1.00 121.00 5.00 "
                                                      "0.00 0.00 1600.00 12100.00 13951.30");
-    QTest::newRow("education-tax rate") << int(EtRateField) << QStringLiteral("2")
+    QTest::newRow("education-tax rate") << false << int(EtRateField) << QStringLiteral("2")
                                         << QStringLiteral("13.00 1512.16 0.00 0.00 10.00 151.22 1.00 116.32 "
                                                           "0.00 2.00 32.00 1600.00 11632.00 13411.70");
-    QTest::newRow("education-tax value") << int(EtValField) << QStringLiteral("48")
+    QTest::newRow("education-tax value") << false << int(EtValField) << QStringLiteral("48")
                                          << QStringLiteral("13.00 1514.24 0.00 0.00 10.00 151.42 1.00 116.48 "
                                                            "0.00 3.00 48.00 1600.00 11648.00 13430.14");
     // The C.S.T. boxes count only while C.S.T. is chosen, the hidden ones never.
     QTest::newRow("C.S.T. rate under sales tax")
-        << int(CstRateField) << QStringLiteral("5")
+        << false << int(CstRateField) << QStringLiteral("5")
         << QStringLiteral("13.00 1508.00 5.00 0.00 10.00 150.80 1.00 "
                           "116.00 0.00 0.00 0.00 1600.00 11600.00 "
                           "13374.80");
     QTest::newRow("hidden discount rate")
-        << int(DiscRateField) << QStringLiteral("50")
+        << false << int(DiscRateField) << QStringLiteral("50")
         << QStringLiteral("13.00 1508.00 0.00 0.00 10.00 150.80 1.00 116.00 "
                           "0.00 0.00 0.00 1600.00 11600.00 13374.80");
+    // The surcharge is charged on the C.S.T. as on the sales tax: 10 % of 464.00.
+    QTest::newRow("C.S.T. with a surcharge rate")
+        << true << int(SurRateField) << QStringLiteral("10")
+        << QStringLiteral(
+               "0.00 0.00 4.00 464.00 10.00 46.40 0.00 0.00 0.00 0.00 0.00 1600.00 11600.00 12110.40");
+    QTest::newRow("C.S.T. rate with a surcharge")
+        << true << int(CstRateField) << QStringLiteral("5")
+        << QStringLiteral(
+               "0.00 0.00 5.00 580.00 10.00 58.00 0.00 0.00 0.00 0.00 0.00 1600.00 11600.00 12238.00");
+    QTest::newRow("C.S.T. value with a surcharge")
+        << true << int(CstValField) << QStringLiteral("580")
+        << QStringLiteral(
+               "0.00 0.00 5.00 580.00 10.00 58.00 0.00 0.00 0.00 0.00 0.00 1600.00 11600.00 12238.00");
+    QTest::newRow("surcharge value on the C.S.T.")
+        << true << int(SurValField) << QStringLiteral("92.80")
+        << QStringLiteral(
+               "0.00 0.00 4.00 464.00 20.00 92.80 0.00 0.00 0.00 0.00 0.00 1600.00 11600.00 12156.80");
+    QTest::newRow("C.S.T. with a surcharge, all from rates")
+        << true << int(AllFields) << QString()
+        << QStringLiteral(
+               "0.00 0.00 4.00 464.00 10.00 46.40 0.00 0.00 0.00 0.00 0.00 1600.00 11600.00 12110.40");
 }
 
 void TestSalesBillCalc::typedBox() {
+    QFETCH(bool, cst);
     QFETCH(int, code);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     SalesFooter f = tenThousand();
+    if (cst) {
+        ChooseCst(f);
+        QVERIFY(EnterField(f, C("10000"), SurRateField, C("10")).ok);
+    }
     QVERIFY(EnterField(f, C("10000"), code, typed.isEmpty() ? Currency() : *Currency::fromString(typed)).ok);
     QCOMPARE(figures(f), expected);
 }

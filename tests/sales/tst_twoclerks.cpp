@@ -39,12 +39,14 @@ const QDate kToday(2026, 5, 6);
 enum class Doc { Invoice, Order, CancelledOrder, Schedule, Offer, Challan };
 enum class Act { Edit, Delete, Cancel, Take, Bill };
 enum class Meanwhile {
-    Replaced,     // B deletes it and saves another for the same party and day
-    LinesChanged, // B shows it and saves it with other lines
-    InTurn,       // nobody else: A saves, B saves, A saves, each after showing it again
+    Replaced,         // B deletes it and saves another for the same party and day
+    LinesChanged,     // B shows it and saves it with other lines
+    RowsBelowChanged, // B shows it and saves it with other month rows alone (a schedule)
+    InTurn,           // nobody else: A saves, B saves, A saves, each after showing it again
 };
-// Whose content a save writes: A's first, A's edit, B's replacement, B's line change.
-enum class Content { First, AEdit, BOther, BLines };
+// Whose content a save writes: A's first, A's edit, B's replacement, B's line
+// change, B's change of a schedule's month rows alone.
+enum class Content { First, AEdit, BOther, BLines, BMonths };
 
 struct Clerk {
     db::Connection& year;
@@ -81,6 +83,7 @@ QList<QPair<qint32, const char*>> goods(Doc d, Content c) {
         if (d == Doc::Order || d == Doc::CancelledOrder || d == Doc::Offer) return {{1, "900"}, {4, "7"}};
         return {{4, "7"}};
     case Content::BLines:
+    case Content::BMonths:
         return {{1, "7"}, {2, "6"}, {4, "2"}, {3, "9"}};
     }
     return {};
@@ -89,6 +92,7 @@ QList<QPair<qint32, const char*>> goods(Doc d, Content c) {
 QString narration(Content c) {
     switch (c) {
     case Content::First:
+    case Content::BMonths: // the header as A saved it
         return QStringLiteral("A's first");
     case Content::AEdit:
         return QStringLiteral("A's edit");
@@ -197,9 +201,15 @@ orders::sch::SchDoc schedule(Clerk& c, Content content, qint32 spOrdSchId) {
                           no,
                           0};
     };
-    const char* first = content == Content::BLines ? "75" : content == Content::BOther ? "10" : "60";
+    // B's month rows alone move 10 from June to May: the line's total stays.
+    const char* first = content == Content::BLines    ? "75"
+                        : content == Content::BOther  ? "10"
+                        : content == Content::BMonths ? "70"
+                                                      : "60";
     d.entries.store(row("May", 5, "01/May/2026", "15/May/2026", first), 1);
-    if (content != Content::BOther) d.entries.store(row("June", 6, "01/Jun/2026", "30/Jun/2026", "40"), 1);
+    if (content != Content::BOther)
+        d.entries.store(
+            row("June", 6, "01/Jun/2026", "30/Jun/2026", content == Content::BMonths ? "30" : "40"), 1);
     for (SchLine& l : d.lines)
         l.qty = d.entries.total(l.srNo);
     return d;
@@ -470,6 +480,8 @@ void TestTwoClerks::whatWasShownIsWhatIsWritten_data() {
     QTest::newRow("order edit, lines changed") << Doc::Order << Act::Edit << M::LinesChanged << changed;
     QTest::newRow("schedule edit, entries changed")
         << Doc::Schedule << Act::Edit << M::LinesChanged << changed;
+    QTest::newRow("schedule edit, month rows alone changed")
+        << Doc::Schedule << Act::Edit << M::RowsBelowChanged << changed;
 
     QTest::newRow("invoice edited in turn") << Doc::Invoice << Act::Edit << M::InTurn << QString();
     QTest::newRow("order edited in turn") << Doc::Order << Act::Edit << M::InTurn << QString();
@@ -514,6 +526,20 @@ void TestTwoClerks::whatWasShownIsWhatIsWritten() {
         const std::optional<docservices::DocNumber> again = docservices::ReadStamp(b.year, tableOf(doc), key);
         QVERIFY(again);
         QVERIFY(docservices::SameDocument(*again, *shown));
+    } else if (meanwhile == Meanwhile::RowsBelowChanged) {
+        // Header and lines stay as they were: only the month rows tell.
+        const docservices::DocTable headAndLines{tableOf(doc).table, tableOf(doc).key, "", "", "", "", "",
+                                                 tableOf(doc).lines};
+        auto months = [&] {
+            return b.year
+                .scalar(QStringLiteral("SELECT group_concat(SchQty, '|') FROM PrdSch WHERE SPOrdSchId = ?"),
+                        {key})
+                .toString();
+        };
+        const QString before = rowsOf(b.year, headAndLines, key), monthsBefore = months();
+        QCOMPARE(saveEdit(doc, b, key, show(doc, b, key), Content::BMonths), QString());
+        QCOMPARE(rowsOf(b.year, headAndLines, key), before);
+        QVERIFY(months() != monthsBefore);
     } else {
         QCOMPARE(saveEdit(doc, b, key, show(doc, b, key), Content::BLines), QString());
     }

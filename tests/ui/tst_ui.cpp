@@ -623,22 +623,26 @@ private Q_SLOTS:
     }
 
     // Tab and Shift+Tab go through a list dropped on focus: the list closes,
-    // nothing is taken unless the user moved in it, and the focus goes on.
+    // nothing is taken unless the user moved in it, and the focus goes on
+    // (back with Shift+Tab, sent as Backtab or as Tab with Shift held).
     void tabPassesThroughADroppedList_data() {
         QTest::addColumn<bool>("editable");
-        QTest::addColumn<bool>("backward");
+        QTest::addColumn<int>("key"); // 0 Tab, 1 Shift+Backtab, 2 Shift+Tab
         QTest::addColumn<int>("downKeys");
         QTest::addColumn<QString>("reached");
         QTest::addColumn<int>("taken");
-        QTest::newRow("list, Tab") << false << false << 0 << "txtE" << -1;
-        QTest::newRow("list, Shift+Tab") << false << true << 0 << "txtGrid" << -1;
-        QTest::newRow("editable, Tab") << true << false << 0 << "txtE" << -1;
-        QTest::newRow("editable, Shift+Tab") << true << true << 0 << "txtGrid" << -1;
-        QTest::newRow("list, Down twice, Tab") << false << false << 2 << "txtE" << 1;
+        QTest::newRow("list, Tab") << false << 0 << 0 << "txtE" << -1;
+        QTest::newRow("list, Shift+Tab") << false << 1 << 0 << "txtGrid" << -1;
+        QTest::newRow("list, Tab with Shift held") << false << 2 << 0 << "txtGrid" << -1;
+        QTest::newRow("editable, Tab") << true << 0 << 0 << "txtE" << -1;
+        QTest::newRow("editable, Shift+Tab") << true << 1 << 0 << "txtGrid" << -1;
+        QTest::newRow("list, Down twice, Tab") << false << 0 << 2 << "txtE" << 1;
+        QTest::newRow("list, Down twice, Shift+Tab") << false << 1 << 2 << "txtGrid" << 1;
+        QTest::newRow("list, Down twice, Tab with Shift held") << false << 2 << 2 << "txtGrid" << 1;
     }
     void tabPassesThroughADroppedList() {
         QFETCH(bool, editable);
-        QFETCH(bool, backward);
+        QFETCH(int, key);
         QFETCH(int, downKeys);
         QFETCH(QString, reached);
         QFETCH(int, taken);
@@ -653,10 +657,11 @@ private Q_SLOTS:
         QTest::qWait(20);
         for (int i = 0; i < downKeys; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        if (backward)
+        if (key == 1)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         else
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            key == 2 ? Qt::ShiftModifier : Qt::NoModifier);
         QTRY_COMPARE(focusName(), reached);
         QVERIFY(!f.cboType->view()->isVisible());
         QCOMPARE(f.cboType->currentIndex(), taken);

@@ -527,6 +527,26 @@ private Q_SLOTS:
                               "FROM PrdMst p JOIN PrdMst2 q ON q.PrdId2 = p.PrdId2 WHERE p.PrdName LIKE "
                               "'BRASS %'")
             << QStringLiteral("1/BRASS");
+        // Ids up to 30 are every company's fixed entries: never read from the source.
+        QTest::newRow("fixed source accounts are not merged")
+            << QStringList()
+            << QStringList{QStringLiteral("UPDATE ActMst SET ActName = 'GIRNAR CONSUMABLES' WHERE ActId = 4"),
+                           QStringLiteral(
+                               "INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, ActGrpId) "
+                               "VALUES (30, 2, 3, 'GIRNAR ROUND OFF', 'EXPN', 11)")}
+            << QStringLiteral("SELECT count(*) FROM ActMst WHERE ActName IN ('GIRNAR CONSUMABLES', "
+                              "'GIRNAR ROUND OFF')")
+            << QStringLiteral("0");
+        QTest::newRow("fixed source account groups are not merged")
+            << QStringList()
+            << QStringList{QStringLiteral(
+                               "UPDATE ActGrpMst SET ActGrpName = 'GIRNAR CREDITORS' WHERE ActGrpId = 4"),
+                           QStringLiteral(
+                               "INSERT INTO ActGrpMst VALUES (30, 2, 3, 'GIRNAR PROVISIONS', 'LIAB', "
+                               "'GP')")}
+            << QStringLiteral("SELECT count(*) FROM ActGrpMst WHERE ActGrpName IN ('GIRNAR CREDITORS', "
+                              "'GIRNAR PROVISIONS')")
+            << QStringLiteral("0");
         QTest::newRow("the lowest key of equal current names")
             << QStringList{QStringLiteral("INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, "
                                           "ActGrpId) VALUES (61, 1, 2, 'HIMALAYAN TRADERS', 'PRTY', 4), (60, "

@@ -353,12 +353,27 @@ private Q_SLOTS:
                                   QByteArray(length, 'N') + "\x12");
     }
 
-    // Words that fill the first words line exactly get no "_"; longer ones continue.
+    // Words that fill the first words line exactly get no "_"; longer ones
+    // continue. Lakhs and crores are read with their scale words.
+    void amountInWordsLines_data() {
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("every group, over two lines")
+            << "123456789.99"
+            << " twelve crore  thirty-four lakh  fifty-six thousand  seven hundred  eighty-nine Rupees and  "
+               "ninety-nine Paise Only";
+        QTest::newRow("twenty lakh") << "2000000"
+                                     << " twenty lakh  Rupees Only";
+        QTest::newRow("twenty crore fifty lakh") << "205000000"
+                                                 << " twenty crore  fifty lakh  Rupees Only";
+    }
     void amountInWordsLines() {
+        QFETCH(QString, net);
+        QFETCH(QString, words);
         TextDoc d;
         d.kind = Quotation;
         d.company = acme();
-        d.lines << line(QStringLiteral("1"), QStringLiteral("A"), {}, "1", "123456789.99");
+        d.lines << line(QStringLiteral("1"), QStringLiteral("A"), {}, "1", net.toLatin1().constData());
         const QList<QByteArray> lines = linesOf(layout8X6(d));
         int at = -1;
         for (int i = 0; i < lines.size(); ++i)
@@ -374,7 +389,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(second.isEmpty());
         }
-        QVERIFY((first.chopped(first.endsWith('_') ? 1 : 0) + second).endsWith(" Only"));
+        QCOMPARE(QString::fromLatin1(first.chopped(first.endsWith('_') ? 1 : 0) + second), words);
     }
 
     // Discount shows on the total line only when the discount total is above 0.
