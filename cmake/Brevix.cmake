@@ -148,13 +148,10 @@ function(brevix_folder_library name)
   brevix_refresh_autogen(${name} "${window_srcs}")
 endfunction()
 
-# brevix_check_widget_free(libraries...): each build of a plain library first
-# scans its sources (cmake/WidgetFreeCheck.cmake) and stops when one includes a
-# header of Qt Widgets or Qt Print Support, by any spelling, or a window header
-# of the program. Called once every folder is configured.
-function(brevix_check_widget_free)
+# The header names (lower case) of the Qt modules named, from their include folders.
+function(brevix_qt_header_names out)
   set(names)
-  foreach(module Widgets PrintSupport)
+  foreach(module ${ARGN})
     get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
     foreach(d ${dirs})
       if(d MATCHES "/Qt${module}$" AND IS_DIRECTORY ${d})
@@ -163,22 +160,21 @@ function(brevix_check_widget_free)
       endif()
     endforeach()
   endforeach()
+  string(TOLOWER "${names}" names)
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# brevix_check_widget_free(libraries...): each build of a plain library first
+# scans its sources (cmake/WidgetFreeCheck.cmake) and stops when one includes a
+# header of Qt Widgets or Qt Print Support, by any spelling, or a window header
+# of the program. Called once every folder is configured.
+function(brevix_check_widget_free)
+  brevix_qt_header_names(names Widgets PrintSupport)
   if(NOT names)
     message(FATAL_ERROR "The Qt Widgets headers were not found.")
   endif()
   # Headers that QtGui also has under the same name (QAction) stay allowed.
-  set(gui_names)
-  foreach(module Core Gui)
-    get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
-    foreach(d ${dirs})
-      if(d MATCHES "/Qt${module}$" AND IS_DIRECTORY ${d})
-        file(GLOB hs RELATIVE ${d} ${d}/*)
-        list(APPEND gui_names ${hs})
-      endif()
-    endforeach()
-  endforeach()
-  string(TOLOWER "${names}" names)
-  string(TOLOWER "${gui_names}" gui_names)
+  brevix_qt_header_names(gui_names Core Gui)
   list(REMOVE_DUPLICATES names)
   list(REMOVE_ITEM names ${gui_names})
   set(dir ${CMAKE_BINARY_DIR}/widget_free)

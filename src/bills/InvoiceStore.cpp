@@ -807,40 +807,12 @@ bool challanBilledElsewhere(db::Connection& cnYear, const InvoiceContext& ctx, c
 void refuseBelowTaken(db::Connection& cnYear, db::Connection& cnMaster, const InvoiceContext& ctx,
                       const SaveState& s) {
     if (!LnkMdl::IsUsed(cnYear, kBillFamily, s.spId)) return;
-    QList<qint32> offers;
-    for (db::Recordset rs = cnYear.query(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? "
-                                                        "AND trim(ifnull(DocType, '')) = '1' AND NewId = ? "
-                                                        "AND OldId = ?"),
-                                         {s.spId, ctx.newId, ctx.oldId});
-         !rs.eof(); rs.next())
-        offers.append(rs.value(0).toInt());
-    QHash<qint32, Currency> taken;
-    for (qint32 id : offers) {
-        const LnkMdl::PendingByProduct p = LnkMdl::PendingForOffer(ctx.newId, ctx.oldId, id);
-        for (auto it = p.begin(); it != p.end(); ++it)
-            if (it.value().taken > taken.value(it.key())) taken[it.key()] = it.value().taken;
-    }
-    QHash<qint32, Currency> kept;
-    QList<qint32> order; // products in line order, then those no line keeps
-    for (const InvoiceLine& l : s.req.doc.lines) {
-        if (!kept.contains(l.prdId)) order.append(l.prdId);
-        kept[l.prdId] += l.qty;
-    }
-    QList<qint32> dropped;
-    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
-        if (!kept.contains(it.key())) dropped.append(it.key());
-    std::sort(dropped.begin(), dropped.end());
-    for (qint32 prdId : order + dropped) {
-        const Currency took = taken.value(prdId);
-        if (!(took > Currency()) || kept.value(prdId) >= took) continue;
-        QString name =
-            cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId}).toString();
-        if (name.trimmed().isEmpty()) name = QString::number(prdId);
-        throw refusal(QStringLiteral("Quantity of product %1 can not be less than %2, which later documents "
-                                     "have already taken.")
-                          .arg(name.trimmed(), took.toString(2)),
-                      kValidation, docservices::Tone::Information);
-    }
+    QList<LnkMdl::KeptQty> kept;
+    for (const InvoiceLine& l : s.req.doc.lines)
+        kept.append({l.prdId, l.qty, QString()});
+    if (const std::optional<QString> cut = LnkMdl::CutBelowTaken(
+            cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, kBillFamily, s.spId), kept))
+        throw refusal(*cut, kValidation, docservices::Tone::Information);
 }
 
 // Why a linked save was refused, with the short product named as the
@@ -943,14 +915,10 @@ InvoiceUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const Invoi
 StoreResult CheckEdit(const QString& sttsId, const InvoiceUse& use) {
     StoreResult r;
     if (sttsId.trimmed() == kFromLinks) {
-        return refused(
-            QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                           "Instead Delete & Add New document."),
-            kValidation, docservices::Tone::Information);
+        return refused(LnkMdl::EditLinkedText(), kValidation, docservices::Tone::Information);
     }
     if (use.forbidEdit) {
-        return refused(QStringLiteral("In Link defination it is defined that it can not be Edited."),
-                       kValidation, docservices::Tone::Information);
+        return refused(LnkMdl::EditForbiddenText(), kValidation, docservices::Tone::Information);
     }
     r.ok = true;
     return r;
@@ -959,8 +927,7 @@ StoreResult CheckEdit(const QString& sttsId, const InvoiceUse& use) {
 StoreResult CheckDelete(const InvoiceUse& use) {
     StoreResult r;
     if (use.forbidDelete) {
-        return refused(QStringLiteral("In Link defination it is defined that it can not be Deleted."),
-                       kValidation, docservices::Tone::Error);
+        return refused(LnkMdl::DeleteForbiddenText(), kValidation, docservices::Tone::Error);
     }
     r.ok = true;
     return r;

@@ -298,7 +298,7 @@ void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine
         if (doc.docDate.isValid() && o->key.docDate.isValid() && o->key.docDate > doc.docDate)
             throw LinkRefused(QStringLiteral("The offer %1 is dated after the document.").arg(offer));
         // Every product of the offer in one pass over the year files.
-        YearFiles& yf = YearFiles::forCompany(o->key.newId, Globals::intOldId);
+        YearFiles& yf = YearFiles::forCompany(o->key.newId, doc.oldId);
         const PendingByProduct pending = runPending(yf, keyOf(o->key)).value(0);
         for (const Take& t : takes.value(offer)) {
             const Currency left = pending.value(t.prd).pending();
@@ -549,27 +549,40 @@ bool StepsForbidEdit(db::Connection& cnMaster, int newId, const QString& docType
     return stepsHaveRule(cnMaster, newId, docType, docId, QStringLiteral("2"), QStringLiteral("4"));
 }
 
+QString EditForbiddenText() {
+    return QStringLiteral("In Link defination it is defined that it can not be Edited.");
+}
+
+QString DeleteForbiddenText() {
+    return QStringLiteral("In Link defination it is defined that it can not be Deleted.");
+}
+
+QString EditLinkedText() {
+    return QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
+                          "Instead Delete & Add New document.");
+}
+
+QString CancelTakenText() {
+    return QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled.");
+}
+
 bool ChkDelete(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,
                qint32 trnId) {
     if (!IsUsed(cnYear, docType, trnId) || !StepsForbidDelete(cnMaster, newId, docType, docId)) return true;
-    ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Deleted."),
-               ui::mb::Critical, QStringLiteral("Validation Message"));
+    ui::MsgBox(DeleteForbiddenText(), ui::mb::Critical, QStringLiteral("Validation Message"));
     return false;
 }
 
 bool ChkEdit(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,
              qint32 trnId) {
     if (!IsUsed(cnYear, docType, trnId) || !StepsForbidEdit(cnMaster, newId, docType, docId)) return true;
-    ui::MsgBox(QStringLiteral("In Link defination it is defined that it can not be Edited."),
-               ui::mb::Information, QStringLiteral("Validation Message"));
+    ui::MsgBox(EditForbiddenText(), ui::mb::Information, QStringLiteral("Validation Message"));
     return false;
 }
 
 bool ChkEditLinked(const QString& sttsId) {
     if (sttsId.trimmed() != QLatin1String("2")) return true;
-    ui::MsgBox(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                              "Instead Delete & Add New document."),
-               ui::mb::OKOnly, QStringLiteral("Validation Message"));
+    ui::MsgBox(EditLinkedText(), ui::mb::OKOnly, QStringLiteral("Validation Message"));
     return false;
 }
 
@@ -579,8 +592,7 @@ bool ChkCancel(db::Connection& cnYear, int newId, int oldId, qint32 spOrdId) {
                            "AND NewId = ? AND OldId = ?"),
             {spOrdId, kOrder, newId, oldId}))
         return true;
-    ui::MsgBox(QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled."),
-               ui::mb::OKOnly, QStringLiteral("Informative message"));
+    ui::MsgBox(CancelTakenText(), ui::mb::OKOnly, QStringLiteral("Informative message"));
     return false;
 }
 
@@ -597,6 +609,59 @@ void ShowOnlyFromLinkMessage() {
         QStringLiteral("As per BOM settings this document should be made from link only. Please click button "
                        "'Load from link'"),
         ui::mb::Information, QStringLiteral("Control message"));
+}
+
+QHash<qint32, Currency> TakenByProduct(db::Connection& cnYear, int newId, int oldId, const QString& docType,
+                                       qint32 trnId) {
+    QList<qint32> offers;
+    for (db::Recordset rs =
+             cnYear.query(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? "
+                                         "AND trim(ifnull(DocType, '')) = ? AND NewId = ? AND OldId = ?"),
+                          {trnId, docType.trimmed(), newId, oldId});
+         !rs.eof(); rs.next())
+        offers.append(rs.value(0).toInt());
+    QHash<qint32, Currency> taken;
+    for (qint32 id : offers) {
+        const PendingByProduct p = PendingForOffer(newId, oldId, id);
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (it.value().taken > taken.value(it.key())) taken[it.key()] = it.value().taken;
+    }
+    return taken;
+}
+
+QString BelowTakenText(const QString& product, const Currency& taken) {
+    return QStringLiteral(
+               "Quantity of product %1 can not be less than %2, which later documents have already "
+               "taken.")
+        .arg(product, taken.toString(2));
+}
+
+std::optional<QString> CutBelowTaken(db::Connection& cnMaster, const QHash<qint32, Currency>& taken,
+                                     const QList<KeptQty>& lines) {
+    if (taken.isEmpty()) return std::nullopt;
+    QHash<qint32, Currency> kept;
+    QHash<qint32, QString> names;
+    QList<qint32> order; // products in line order, then those no line keeps
+    for (const KeptQty& l : lines) {
+        if (!kept.contains(l.prdId)) order.append(l.prdId);
+        kept[l.prdId] += l.qty;
+        if (names.value(l.prdId).isEmpty()) names.insert(l.prdId, l.name.trimmed());
+    }
+    QList<qint32> dropped;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        if (!kept.contains(it.key())) dropped.append(it.key());
+    std::sort(dropped.begin(), dropped.end());
+    for (qint32 prdId : order + dropped) {
+        const Currency took = taken.value(prdId);
+        if (!(took > Currency()) || kept.value(prdId) >= took) continue;
+        QString name = names.value(prdId);
+        if (name.isEmpty())
+            name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
+                       .toString()
+                       .trimmed();
+        return BelowTakenText(name.isEmpty() ? QString::number(prdId) : name, took);
+    }
+    return std::nullopt;
 }
 
 } // namespace LnkMdl

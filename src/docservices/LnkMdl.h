@@ -209,6 +209,27 @@ QHash<qint32, PendingByProduct> PendingForParty(int newId, int currentOldId, qin
 // Same for one offer of the current year file.
 PendingByProduct PendingForOffer(int newId, int currentOldId, qint32 lnkNew1Id);
 
+// ---- an edit of a document that later documents took from
+
+// What later documents took of each product through the offers of document
+// `trnId` of family `docType` (the most through any one of its offers).
+QHash<qint32, Currency> TakenByProduct(db::Connection& cnYear, int newId, int oldId, const QString& docType,
+                                       qint32 trnId);
+// What a save says that keeps a product below what later documents took of it.
+QString BelowTakenText(const QString& product, const Currency& taken);
+// A product's quantity on one line of the edited document, and the name its
+// refusal gives it (the product master's name when empty).
+struct KeptQty {
+    qint32 prdId = 0;
+    Currency qty;
+    QString name;
+};
+// The refusal for the first product that the edited lines keep below what
+// later documents took of it: in line order, then the products no line keeps
+// by id. None when every product keeps enough.
+std::optional<QString> CutBelowTaken(db::Connection& cnMaster, const QHash<qint32, Currency>& taken,
+                                     const QList<KeptQty>& lines);
+
 // ---- stock quantities kept with the pending-quantity routines
 // Each sums Qty of the movement lines exactly; a kind word other than the
 // two it knows gives 0. Dates are compared by calendar day.
@@ -242,6 +263,12 @@ bool IsUsed(db::Connection& cnYear, const QString& docType, qint32 trnId);
 // BaseEdit of the steps whose source is the family and kind.
 bool StepsForbidDelete(db::Connection& cnMaster, int newId, const QString& docType, int docId);
 bool StepsForbidEdit(db::Connection& cnMaster, int newId, const QString& docType, int docId);
+
+// What every window and store says when an edit rule refuses.
+QString EditForbiddenText();   // a step says the used source may not be edited
+QString DeleteForbiddenText(); // a step says it may not be deleted
+QString EditLinkedText();      // a document made from links is never edited
+QString CancelTakenText();     // an order a later document took from is not cancelled
 
 // Each shows its message and returns false when refused.
 bool ChkDelete(db::Connection& cnYear, db::Connection& cnMaster, int newId, const QString& docType, int docId,

@@ -1,7 +1,5 @@
 #include "invoices/BillPassEntry.h"
 
-#include "core/Globals.h"
-
 using namespace invoices::billpass;
 
 void BillPassEntry::setMarks(const QList<PassMark>& userMarks) {
@@ -44,7 +42,7 @@ QString BillPassEntry::leftAloneText(bool withSaved) const {
 
 docservices::DocOutcome BillPassEntry::save(bool, qint32) {
     docservices::DocOutcome r;
-    last = SavePassFlags(Globals::cnYear, marks);
+    last = SavePassFlags(m_cnYear, marks);
     for (auto it = last.stored.cbegin(); it != last.stored.cend(); ++it) {
         const auto b = listed.find(it.key());
         if (b == listed.end()) continue;

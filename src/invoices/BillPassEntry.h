@@ -13,6 +13,8 @@
 
 class BillPassEntry : public docservices::DocEntry {
 public:
+    explicit BillPassEntry(db::Connection& cnYear) : m_cnYear(cnYear) {}
+
     QList<invoices::billpass::PassMark> marks;
     // Each listed bill as it was listed, by SPId; a save moves the bills it
     // wrote to what it wrote.
@@ -29,4 +31,7 @@ public:
     // list order, then (withSaved) how many bills it saved; empty when it
     // left none.
     QString leftAloneText(bool withSaved) const;
+
+private:
+    db::Connection& m_cnYear;
 };

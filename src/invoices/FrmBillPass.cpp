@@ -53,7 +53,8 @@ public:
 
 } // namespace
 
-FrmBillPass::FrmBillPass(QWidget* parent) : DocWindow(parent), m_entry(std::make_unique<BillPassEntry>()) {
+FrmBillPass::FrmBillPass(QWidget* parent)
+    : DocWindow(parent), m_entry(std::make_unique<BillPassEntry>(Globals::cnYear)) {
     setObjectName(QStringLiteral("FrmBillPass"));
     setWindowTitle(kCaption);
     buildControls();

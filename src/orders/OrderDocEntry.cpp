@@ -1,5 +1,6 @@
 #include "orders/OrderDocEntry.h"
 
+#include "docservices/LnkMdl.h"
 #include "docservices/StoreChecks.h"
 #include "platform/db/Db.h"
 
@@ -18,12 +19,11 @@ DocUse UseOf(const OrderUse& u) {
     DocUse d;
     d.used = u.used;
     d.scheduled = u.scheduled;
-    if (u.forbidEdit)
-        d.editRefusal = QStringLiteral("In Link defination it is defined that it can not be Edited.");
+    if (u.forbidEdit) d.editRefusal = LnkMdl::EditForbiddenText();
     if (u.scheduled)
         d.deleteRefusal = QStringLiteral("Can't Delete. Schedule is defined for this order.");
     else if (u.forbidDelete)
-        d.deleteRefusal = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
+        d.deleteRefusal = LnkMdl::DeleteForbiddenText();
     return d;
 }
 

@@ -129,31 +129,11 @@ QString refusalText(const OrderContext& ctx, const std::optional<StoredNumber>& 
 // nothing. Read inside the save's transaction.
 std::optional<QString> cutBelowTaken(db::Connection& cnYear, db::Connection& cnMaster,
                                      const OrderContext& ctx, qint32 spOrdId, const QList<OrderLine>& lines) {
-    const QHash<qint32, Currency> taken = TakenByProduct(cnYear, ctx, kOrderFamily, spOrdId);
-    if (taken.isEmpty()) return std::nullopt;
-    QHash<qint32, Currency> kept;
-    QHash<qint32, QString> names;
-    QList<qint32> order; // products in line order, then those no line keeps
-    for (const OrderLine& l : lines) {
-        if (!kept.contains(l.prdId)) order.append(l.prdId);
-        kept[l.prdId] += l.open ? Currency() : l.qty;
-        if (!names.contains(l.prdId)) names.insert(l.prdId, l.prdName.trimmed());
-    }
-    QList<qint32> dropped;
-    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
-        if (!kept.contains(it.key())) dropped.append(it.key());
-    std::sort(dropped.begin(), dropped.end());
-    for (qint32 prdId : order + dropped) {
-        const Currency took = taken.value(prdId);
-        if (!(took > Currency()) || kept.value(prdId) >= took) continue;
-        QString name = names.value(prdId);
-        if (name.isEmpty())
-            name = cnMaster.scalar(QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"), {prdId})
-                       .toString()
-                       .trimmed();
-        return BelowTakenText(name.isEmpty() ? QString::number(prdId) : name, took);
-    }
-    return std::nullopt;
+    QList<LnkMdl::KeptQty> kept;
+    for (const OrderLine& l : lines)
+        kept.append({l.prdId, l.open ? Currency() : l.qty, l.prdName});
+    return LnkMdl::CutBelowTaken(
+        cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, kOrderFamily, spOrdId), kept);
 }
 
 } // namespace
@@ -403,31 +383,6 @@ OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderCo
     return u;
 }
 
-QHash<qint32, Currency> TakenByProduct(db::Connection& cnYear, const OrderContext& ctx,
-                                       const QString& docType, qint32 trnId) {
-    QList<qint32> offers;
-    for (db::Recordset rs =
-             cnYear.query(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? "
-                                         "AND trim(ifnull(DocType, '')) = ? AND NewId = ? AND OldId = ?"),
-                          {trnId, docType.trimmed(), ctx.newId, ctx.oldId});
-         !rs.eof(); rs.next())
-        offers.append(rs.value(0).toInt());
-    QHash<qint32, Currency> taken;
-    for (qint32 id : offers) {
-        const LnkMdl::PendingByProduct p = LnkMdl::PendingForOffer(ctx.newId, ctx.oldId, id);
-        for (auto it = p.begin(); it != p.end(); ++it)
-            if (it.value().taken > taken.value(it.key())) taken[it.key()] = it.value().taken;
-    }
-    return taken;
-}
-
-QString BelowTakenText(const QString& product, const Currency& taken) {
-    return QStringLiteral(
-               "Quantity of product %1 can not be less than %2, which later documents have already "
-               "taken.")
-        .arg(product, taken.toString(2));
-}
-
 QString RefusalText(const LnkMdl::LinkRefused& refusal, const QList<OrderLine>& lines) {
     if (refusal.shortfall())
         for (const OrderLine& l : lines)
@@ -495,8 +450,7 @@ SaveResult SaveOrder(db::Connection& cnYear, db::Connection& cnMaster, const Ord
             if (use.scheduled && scheduleLocksChanged(cnYear, id, h))
                 return refused(ScheduledMeanwhileText(), validation, docservices::Tone::Warning);
             if (use.forbidEdit)
-                return refused(QStringLiteral("In Link defination it is defined that it can not be Edited."),
-                               validation, docservices::Tone::Information);
+                return refused(LnkMdl::EditForbiddenText(), validation, docservices::Tone::Information);
             if (use.used)
                 if (const std::optional<QString> cut =
                         cutBelowTaken(cnYear, cnMaster, ctx, id, req.doc.lines))
@@ -677,7 +631,7 @@ StoreResult DeleteOrder(db::Connection& cnYear, db::Connection& cnMaster, const 
             return r;
         }
         if (use.forbidDelete) {
-            r.message = QStringLiteral("In Link defination it is defined that it can not be Deleted.");
+            r.message = LnkMdl::DeleteForbiddenText();
             r.title = validation;
             r.tone = docservices::Tone::Error;
             return r;
@@ -731,8 +685,7 @@ CancelResult CancelOrder(db::Connection& cnYear, const OrderContext& ctx, qint32
             return r;
         }
         if (LnkMdl::IsUsed(cnYear, kOrderFamily, spOrdId)) {
-            r.message =
-                QStringLiteral("This document has been adjusted in link. Therefore it can not be canceled.");
+            r.message = LnkMdl::CancelTakenText();
             r.title = QStringLiteral("Informative message");
             r.tone = docservices::Tone::Plain;
             return r;

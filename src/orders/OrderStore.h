@@ -92,13 +92,6 @@ struct OrderUse {
 };
 OrderUse ReadUse(db::Connection& cnYear, db::Connection& cnMaster, const OrderContext& ctx, qint32 spOrdId);
 
-// What later documents took of each product through the offers of document
-// `trnId` of family `docType` (the most through any one of its offers).
-QHash<qint32, Currency> TakenByProduct(db::Connection& cnYear, const OrderContext& ctx,
-                                       const QString& docType, qint32 trnId);
-// What a save says that keeps a product below what later documents took of it.
-QString BelowTakenText(const QString& product, const Currency& taken);
-
 // ---- writes
 
 // The outcome of a save, delete or cancel: on failure the transaction was

@@ -9,6 +9,7 @@
 #include "core/QAUtil01.h"
 #include "core/WindowRegistry.h"
 #include "docservices/GridText.h"
+#include "docservices/LnkMdl.h"
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/frmActMst.h"
@@ -178,9 +179,7 @@ qint32 OrderWindow::searchDocument() {
 
 bool OrderWindow::mayEdit() {
     if (head().sttsId.trimmed() != kFromLinks) return true;
-    showInfo(QStringLiteral("This document has  adjusted against some other document. Hence can't Edit.\n"
-                            "Instead Delete & Add New document."),
-             QStringLiteral("Validation Message"));
+    showInfo(LnkMdl::EditLinkedText(), QStringLiteral("Validation Message"));
     return false;
 }
 

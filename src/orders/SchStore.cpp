@@ -314,20 +314,13 @@ SchResult SaveSchedule(db::Connection& cnYear, db::Connection& cnMaster, const O
                 QStringLiteral("SPOrdSch.SchNo"));
             // Quantities later documents already took cannot be scheduled away.
             if (ScheduleUsed(cnYear, id)) {
-                QHash<qint32, Currency> planned;
-                QHash<qint32, QString> codes;
-                for (const SchLine& l : doc.lines) {
-                    planned[l.prdId] += l.qty;
-                    codes[l.prdId] = l.prdCode;
-                }
-                const QHash<qint32, Currency> taken = TakenByProduct(cnYear, ctx, LnkMdl::kSchedule, id);
-                for (auto it = taken.begin(); it != taken.end(); ++it) {
-                    if (!(it.value() > Currency()) || planned.value(it.key()) >= it.value()) continue;
-                    const QString code = codes.value(it.key());
-                    return refuse(
-                        BelowTakenText(code.isEmpty() ? QString::number(it.key()) : code, it.value()),
-                        QStringLiteral("Validation Message"), docservices::Tone::Information);
-                }
+                QList<LnkMdl::KeptQty> planned;
+                for (const SchLine& l : doc.lines)
+                    planned.append({l.prdId, l.qty, l.prdCode});
+                if (const std::optional<QString> cut = LnkMdl::CutBelowTaken(
+                        cnMaster, LnkMdl::TakenByProduct(cnYear, ctx.newId, ctx.oldId, LnkMdl::kSchedule, id),
+                        planned))
+                    return refuse(*cut, QStringLiteral("Validation Message"), docservices::Tone::Information);
             }
             cnYear.execute(
                 QStringLiteral(

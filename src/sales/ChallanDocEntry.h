@@ -10,7 +10,8 @@ namespace sales {
 
 class ChallanDocEntry : public docservices::DocEntry {
 public:
-    explicit ChallanDocEntry(ChallanContext (*context)());
+    ChallanDocEntry(db::Connection& cnYear, db::Connection& cnMaster, db::Connection& cnFormDef,
+                    ChallanContext (*context)());
 
     // What the window fills in before a save.
     ChallanSaveRequest request;
@@ -27,6 +28,9 @@ public:
     docservices::DocOutcome save(bool isNew, qint32 id) override;
 
 private:
+    db::Connection& m_cnYear;
+    db::Connection& m_cnMaster;
+    db::Connection& m_cnFormDef;
     ChallanContext (*m_context)();
 };
 

@@ -69,7 +69,8 @@ void setList(QComboBox* box, qint32 id, const QString& name) {
 
 frmDC164::frmDC164(QWidget* parent)
     : DocWindow(parent), m_lookups(std::make_unique<DbChallanLookups>(Globals::cnMaster, Globals::intNewId)),
-      m_grid(std::make_unique<ChallanGrid>(*m_lookups)), m_doc(&context) {
+      m_grid(std::make_unique<ChallanGrid>(*m_lookups)),
+      m_doc(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, &context) {
     setObjectName(QStringLiteral("frmDC164"));
     setWindowTitle(kCaption);
     buildControls();

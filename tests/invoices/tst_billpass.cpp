@@ -312,7 +312,7 @@ void changeMeanwhile(qint32 spId, const QString& what) {
 }
 
 BillPassEntry listedEntry() {
-    BillPassEntry e;
+    BillPassEntry e(Globals::cnYear);
     for (const BillRow& r :
          ListBills(Globals::cnYear, BillFilter{1, 2, QDate(2026, 4, 1), QDate(2026, 6, 30), 0}))
         e.listed.insert(r.spId, r);
