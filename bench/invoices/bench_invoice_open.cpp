@@ -9,7 +9,8 @@
 // the cost). Prints
 // "invoice_open_<lines>_lines: N ms" (the excise window) and the same for
 // "charges_invoice" and "salesbill", with the bare read and the ratio, and
-// "..._unfitted: N ms" with the ratio "..._fitting". Ends with whether each
+// "..._unfitted: N ms" with the ratio "..._fitting", and "..._cpu: N ms" (the
+// fitted open's CPU time, every thread). Ends with whether each
 // window met its goal for 1,000 lines (fitted): the excise window under
 // 100 ms, the charges-layout window and the sales bill under 50 ms.
 
@@ -166,18 +167,23 @@ std::map<int, double> benchOpen(const char* kind, const Opened& w, const std::ve
     QApplication::processEvents();
     // Milliseconds from the call that shows the bill to the window painted,
     // with the other bill of its size shown before.
+    std::vector<double> cpu; // CPU milliseconds of the fitted opens of the size being measured
     auto openMs = [&](qint32 spId, qint32 from, bool fit) {
         grid->setFitFigures(fit);
         if (!w.show(from)) fail(QStringLiteral("a bill was not shown"));
         QApplication::processEvents();
+        const double cpuBefore = cpuMs();
         QElapsedTimer t;
         t.start();
         if (!w.show(spId)) fail(QStringLiteral("a bill was not shown"));
         w.window->repaint();
-        return t.nsecsElapsed() / 1e6;
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (fit) cpu.push_back(cpuMs() - cpuBefore);
+        return ms;
     };
     for (const auto& [lines, spId, other] : bills) {
         std::vector<double> open, unfitted, bare;
+        cpu.clear();
         for (int r = 0; r < kRuns; ++r) {
             open.push_back(openMs(spId, other, true));
             unfitted.push_back(openMs(spId, other, false));
@@ -188,6 +194,8 @@ std::map<int, double> benchOpen(const char* kind, const Opened& w, const std::ve
         const QByteArray name =
             QStringLiteral("%1_open_%2_lines").arg(QLatin1String(kind)).arg(lines).toLatin1();
         reportAgainst(name.constData(), open, (name + "_bare_query").constData(), bare);
+        // Every thread's CPU time: on a shared machine it tells more than the wall clock.
+        report((name + "_cpu").constData(), median(cpu), "ms");
         report((name + "_unfitted").constData(), median(unfitted), "ms");
         ratio((name + "_fitting").constData(), median(open), median(unfitted));
     }
