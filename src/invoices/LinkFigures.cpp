@@ -34,13 +34,6 @@ const OrderLineFigures* FirstOfProduct(const QList<OrderLineFigures>& lines, qin
     return nullptr;
 }
 
-const OrderLineFigures* OwnOrderLine(const QList<OrderLineFigures>& lines, const QString& srNo,
-                                     qint32 prdId) {
-    for (const OrderLineFigures& o : lines)
-        if (QString::number(o.srNo) == srNo && o.prdId == prdId) return &o;
-    return FirstOfProduct(lines, prdId);
-}
-
 Currency OrderDutyRate(const QList<OrderLineFigures>& lines, qint32 prdId) {
     const OrderLineFigures* first = FirstOfProduct(lines, prdId);
     return orders::R2((first ? first : &lines.first())->dutyRate);
@@ -114,7 +107,10 @@ void TakeOrderLines(ChargesInvoice& in, const QList<OrderLineFigures>& lines) {
     const OrderLineFigures* first = FirstOfProduct(lines, firstPrd);
     if (!first) first = &lines.first();
     for (ChargesLine& l : in.lines) {
-        const OrderLineFigures* own = OwnOrderLine(lines, l.srcSrNo, l.prdId);
+        const OrderLineFigures* own = nullptr;
+        for (const OrderLineFigures& o : lines)
+            if (QString::number(o.srNo) == l.srcSrNo && o.prdId == l.prdId) own = &o;
+        if (!own) own = FirstOfProduct(lines, l.prdId);
         if (!own) own = first;
         if (own->ext3.startsWith(QLatin1Char('2'))) l.taxType = QStringLiteral("LST");
         if (own->ext3.startsWith(QLatin1Char('3'))) l.taxType = QStringLiteral("CST");

@@ -28,10 +28,6 @@ QList<OrderLineFigures> ReadOrderLines(db::Connection& cnYear, qint32 spOrdId);
 
 // The first order line of product `prdId`; null when none.
 const OrderLineFigures* FirstOfProduct(const QList<OrderLineFigures>& lines, qint32 prdId);
-// The order line at serial `srNo` (a linked line's position in its source,
-// as text) when it holds product `prdId`, else the first line of the product;
-// null when none.
-const OrderLineFigures* OwnOrderLine(const QList<OrderLineFigures>& lines, const QString& srNo, qint32 prdId);
 
 // The duty rate a linked invoice takes: that of the order line of `prdId`
 // (its first line's product), else of the order's first line; rounded.

@@ -96,7 +96,7 @@ private:
     void billTypeValidate();
     void tdsRateValidate(QLineEdit* rate);
     void applySourceFigures(qint32 firstOffer, Currency& dutyRate);
-    void applyOrderFigures(qint32 spOrdId, Currency& dutyRate, qint32 ownOffer);
+    void applyOrderFigures(qint32 spOrdId, Currency& dutyRate);
     void setLinesDuty(const Currency& rate);
     invoices::excise::LineRules rules() const;
 

@@ -86,8 +86,7 @@ void frmPur170EX::applySourceFigures(qint32 firstOffer, Currency& dutyRate) {
         srcDocId = o->docId;
         const auto [kind, trnId] = sourceDocument(*o);
         if (kind == QLatin1String("2")) {
-            // Lines taken from the order's own offer know their order line.
-            applyOrderFigures(trnId, dutyRate, o->docType == kind && o->trnId == trnId ? firstOffer : 0);
+            applyOrderFigures(trnId, dutyRate);
         } else if (kind == QLatin1String("1")) {
             if (const std::optional<Currency> rate = ReadBillDutyRate(Globals::cnYear, trnId)) {
                 dutyRate = orders::R2(*rate);
@@ -120,18 +119,15 @@ void frmPur170EX::setLinesDuty(const Currency& rate) {
     }
 }
 
-// Each line taken from `ownOffer` (the order's own offer; 0 when none) takes
-// the figures of its own order line, any other line those of the first order
-// line of its product; the duty rate is that of line 1's product.
-void frmPur170EX::applyOrderFigures(qint32 spOrdId, Currency& dutyRate, qint32 ownOffer) {
+// Each line takes the figures of the first order line of its product; the
+// duty rate is that of line 1's product.
+void frmPur170EX::applyOrderFigures(qint32 spOrdId, Currency& dutyRate) {
     const QList<OrderLineFigures> lines = ReadOrderLines(Globals::cnYear, spOrdId);
     if (lines.isEmpty() || m_inv.lines.isEmpty()) return;
     dutyRate = orders::R2(OrderDutyRate(lines, m_inv.lines.first().prdId));
     for (int i = 0; i < m_inv.lines.size(); ++i) {
         ExciseLine& l = m_inv.lines[i];
-        const OrderLineFigures* o = ownOffer > 0 && l.lnkNew1Id == ownOffer
-                                        ? OwnOrderLine(lines, l.srcSrNo, l.prdId)
-                                        : FirstOfProduct(lines, l.prdId);
+        const OrderLineFigures* o = FirstOfProduct(lines, l.prdId);
         if (o) {
             TakeOrderLine(l, *o);
         } else {
