@@ -579,22 +579,30 @@ void benchScale() {
     }
     double least = 0, most = 0;
     for (size_t i = 0; i < steps.size(); ++i) {
-        const double extra = std::max(0.0, steps[i].ms) * 1000.0 / steps[i].lines;
+        const double extra = steps[i].ms * 1000.0 / steps[i].lines;
         least = i == 0 ? extra : std::min(least, extra);
         most = i == 0 ? extra : std::max(most, extra);
     }
-    // Times that do not grow at all are linear (flat) too.
-    const double growth = least > 0 ? most / least : 1;
-    out() << "picker_scale_warm_open_extra_per_line_largest_over_smallest ratio: " << growth << " ("
-          << kScaleShares[0] * kScaleDocsPerShare << " to " << kScaleShares[volumes - 1] * kScaleDocsPerShare
-          << " documents";
+    out() << "picker_scale_warm_open_extra_per_line_largest_over_smallest ratio: ";
+    // With fewer than two steps left there is nothing to hold against each other.
+    const bool measured = steps.size() > 1;
+    const double growth = measured ? most / least : 0;
+    if (measured)
+        out() << growth;
+    else
+        out() << "none";
+    out() << " (" << kScaleShares[0] * kScaleDocsPerShare << " to "
+          << kScaleShares[volumes - 1] * kScaleDocsPerShare << " documents";
     if (joined) {
         out() << "; steps within the noise joined:";
         for (const Step& st : steps)
             out() << " " << kScaleShares[st.from] * kScaleDocsPerShare << "-"
                   << kScaleShares[st.to] * kScaleDocsPerShare;
     }
-    out() << "; linear in the vendor's pending lines: " << (growth <= kLinearLimit ? "met" : "NOT met")
+    out() << "; linear in the vendor's pending lines: "
+          << (!measured                ? "not measured, the times grew less than their noise"
+              : growth <= kLinearLimit ? "met"
+                                       : "NOT met")
           << ", limit " << kLinearLimit << ")\n";
     out().flush();
 
