@@ -439,12 +439,12 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
     cn.execute(QString::fromLatin1(kScratchTable));
     // A register by name reads its bills and lines in name order, which is
     // at random in the year: it reads copies of them from a file of their
-    // own, through a cache of a fixed size (a year of a million lines is held
-    // in it for the most part; a longer one reads more, but takes no more memory).
+    // own, through a cache of a fixed size: a longer year reads more of them
+    // again from the file, but takes no more memory.
     std::unique_ptr<FigureFile> copies;
     if (sel.order != PurRegOrder::Date) {
         copies = std::make_unique<FigureFile>();
-        db::Connection& cnCopy = copies->create(key, QStringLiteral("PurRegDoc.sdb"), 32 * 1024);
+        db::Connection& cnCopy = copies->create(key, QStringLiteral("PurRegDoc.sdb"), 16 * 1024);
         cnCopy.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
         cnCopy.executeScript(QString::fromLatin1(kCopySchema));
     }
