@@ -2,7 +2,12 @@
 //  - the whole process, from starting the executable to the first paint of
 //    its main window (with BREVIX_EXIT_AFTER_PAINT set it prints when that
 //    was and ends), against a bare Qt main window program doing the same
-//    (and, for reference, the bare window with menus and a status message);
+//    (and, for reference, the bare window with menus and a status message).
+//    The programs run in turn, one of each per round, and each ratio is the
+//    median of the rounds' own ratios: a round's runs meet the same load of
+//    the machine. The CPU time of each process (user and system, from the
+//    kernel's account of the ended child) is the steadier figure on a
+//    shared machine;
 //  - in this process, the steps up to an idle main window, the company
 //    selection, and a second load of the main window.
 #include "company/Register.h"
@@ -23,13 +28,26 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
+struct ProcessRun {
+    double ms = 0;  // start to first paint
+    double cpu = 0; // CPU milliseconds of the whole process (it ends after the paint)
+};
+
+double childCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
 // Milliseconds from starting a program that prints "painted <CLOCK_MONOTONIC
-// ns>" at its first paint to that paint.
-double runToFirstPaint(const QString& program, const QString& home, const QStringList& args = {}) {
+// ns>" at its first paint to that paint, and the CPU time it took.
+ProcessRun runToFirstPaint(const QString& program, const QString& home, const QStringList& args = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BREVIX_HOME"), home);
@@ -38,6 +56,7 @@ double runToFirstPaint(const QString& program, const QString& home, const QStrin
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setStandardErrorFile(QProcess::nullDevice());
+    const double cpuBefore = childCpuMs();
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     p.start(program, args);
@@ -52,7 +71,8 @@ double runToFirstPaint(const QString& program, const QString& home, const QStrin
         std::exit(1);
     }
     const qint64 painted = outText.mid(at + 8).trimmed().split('\n').first().toLongLong();
-    return (painted - (qint64(start.tv_sec) * 1000000000LL + start.tv_nsec)) / 1e6;
+    return {(painted - (qint64(start.tv_sec) * 1000000000LL + start.tv_nsec)) / 1e6,
+            childCpuMs() - cpuBefore};
 }
 
 double median(std::vector<double> v) {
@@ -64,19 +84,33 @@ void benchProcesses(const QString& home) {
     const QString exe = QStringLiteral(BREVIX_EXE), bare = QStringLiteral(BREVIX_BARE_WINDOW);
     runToFirstPaint(exe, home); // the files and libraries into the page cache
     runToFirstPaint(bare, home);
-    std::vector<double> program, window, withText;
+    std::vector<double> program, window, withText, programCpu, windowCpu, withTextCpu;
+    std::vector<double> ratio, ratioText, ratioCpu, ratioTextCpu; // per round
     for (int i = 0; i < 15; ++i) {
-        program.push_back(runToFirstPaint(exe, home));
-        window.push_back(runToFirstPaint(bare, home));
-        withText.push_back(runToFirstPaint(bare, home, {QStringLiteral("--text")}));
+        const ProcessRun a = runToFirstPaint(exe, home);
+        const ProcessRun b = runToFirstPaint(bare, home);
+        const ProcessRun c = runToFirstPaint(bare, home, {QStringLiteral("--text")});
+        program.push_back(a.ms);
+        window.push_back(b.ms);
+        withText.push_back(c.ms);
+        programCpu.push_back(a.cpu);
+        windowCpu.push_back(b.cpu);
+        withTextCpu.push_back(c.cpu);
+        if (b.ms > 0) ratio.push_back(a.ms / b.ms);
+        if (c.ms > 0) ratioText.push_back(a.ms / c.ms);
+        if (b.cpu > 0) ratioCpu.push_back(a.cpu / b.cpu);
+        if (c.cpu > 0) ratioTextCpu.push_back(a.cpu / c.cpu);
     }
-    const double a = median(program), b = median(window), c = median(withText);
-    printf("process_to_painted_main_window: %.1f ms\n", a);
-    printf("process_to_painted_bare_window: %.1f ms\n", b);
-    printf("process_to_painted_main_window ratio: %.2f\n", b > 0 ? a / b : 0);
+    auto med = [](const std::vector<double>& v) { return v.empty() ? 0.0 : median(v); };
+    printf("process_to_painted_main_window: %.1f ms (cpu %.1f ms)\n", med(program), med(programCpu));
+    printf("process_to_painted_bare_window: %.1f ms (cpu %.1f ms)\n", med(window), med(windowCpu));
+    printf("process_to_painted_main_window ratio: %.2f (cpu %.2f; medians of the rounds' ratios)\n",
+           med(ratio), med(ratioCpu));
     // Reference: the bare window with a menu bar and a status message.
-    printf("process_to_painted_bare_window_with_text: %.1f ms\n", c);
-    printf("process_to_painted_main_window_vs_bare_with_text ratio: %.2f\n", c > 0 ? a / c : 0);
+    printf("process_to_painted_bare_window_with_text: %.1f ms (cpu %.1f ms)\n", med(withText),
+           med(withTextCpu));
+    printf("process_to_painted_main_window_vs_bare_with_text ratio: %.2f (cpu %.2f)\n", med(ratioText),
+           med(ratioTextCpu));
     fflush(stdout);
 }
 

@@ -548,20 +548,62 @@ void benchScale() {
         pendingLines.push_back(lines);
     }
     // The extra warm-open time per 1,000 extra pending lines of each step.
-    double least = 0, most = 0;
+    struct Step {
+        int from, to; // volume indexes
+        double ms, lines;
+    };
+    std::vector<Step> steps;
     for (int v = 1; v < volumes; ++v) {
-        const double extra = (warmMs[v] - warmMs[v - 1]) * 1000.0 / (pendingLines[v] - pendingLines[v - 1]);
+        const Step st{v - 1, v, warmMs[v] - warmMs[v - 1], pendingLines[v] - pendingLines[v - 1]};
         out() << "picker_scale_" << kScaleShares[v - 1] * kScaleDocsPerShare << "_to_"
-              << kScaleShares[v] * kScaleDocsPerShare << "_warm_open_extra_per_1k_extra_lines: " << extra
-              << " ms\n";
-        least = v == 1 ? extra : std::min(least, extra);
-        most = v == 1 ? extra : std::max(most, extra);
+              << kScaleShares[v] * kScaleDocsPerShare
+              << "_warm_open_extra_per_1k_extra_lines: " << st.ms * 1000.0 / st.lines << " ms\n";
+        steps.push_back(st);
     }
-    const double growth = least > 0 ? most / least : 0;
-    out() << "picker_scale_warm_open_extra_per_line_largest_over_smallest ratio: " << growth << " ("
-          << kScaleShares[0] * kScaleDocsPerShare << " to " << kScaleShares[volumes - 1] * kScaleDocsPerShare
-          << " documents; linear in the vendor's pending lines: "
-          << (least > 0 && growth <= kLinearLimit ? "met" : "NOT met") << ", limit " << kLinearLimit << ")\n";
+    // A step whose time did not grow is within the noise, not a cost below
+    // nothing: it is joined to the step after it (the last to the one
+    // before), so that each ratio compares times that grew.
+    bool joined = false;
+    for (size_t i = 0; steps.size() > 1 && i < steps.size();) {
+        if (steps[i].ms > 0) {
+            ++i;
+            continue;
+        }
+        const size_t into = i + 1 < steps.size() ? i + 1 : i - 1;
+        const size_t first = std::min(i, into), second = std::max(i, into);
+        steps[first] = {steps[first].from, steps[second].to, steps[first].ms + steps[second].ms,
+                        steps[first].lines + steps[second].lines};
+        steps.erase(steps.begin() + std::ptrdiff_t(second));
+        joined = true;
+        i = 0;
+    }
+    double least = 0, most = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const double extra = steps[i].ms * 1000.0 / steps[i].lines;
+        least = i == 0 ? extra : std::min(least, extra);
+        most = i == 0 ? extra : std::max(most, extra);
+    }
+    out() << "picker_scale_warm_open_extra_per_line_largest_over_smallest ratio: ";
+    // With fewer than two steps left there is nothing to hold against each other.
+    const bool measured = steps.size() > 1;
+    const double growth = measured ? most / least : 0;
+    if (measured)
+        out() << growth;
+    else
+        out() << "none";
+    out() << " (" << kScaleShares[0] * kScaleDocsPerShare << " to "
+          << kScaleShares[volumes - 1] * kScaleDocsPerShare << " documents";
+    if (joined) {
+        out() << "; steps within the noise joined:";
+        for (const Step& st : steps)
+            out() << " " << kScaleShares[st.from] * kScaleDocsPerShare << "-"
+                  << kScaleShares[st.to] * kScaleDocsPerShare;
+    }
+    out() << "; linear in the vendor's pending lines: "
+          << (!measured                ? "not measured, the times grew less than their noise"
+              : growth <= kLinearLimit ? "met"
+                                       : "NOT met")
+          << ", limit " << kLinearLimit << ")\n";
     out().flush();
 
     closeCompany();

@@ -3,10 +3,14 @@
 // charges-layout window and the sales-bill window, each against the bare
 // read of the invoice's header and line rows, and against the same window
 // whose item grid does not fit its columns to their figures. The time runs
-// from the call that shows the document to its window painted. Prints
+// from the call that shows the document to its window painted, stepping from
+// another bill of the same size (as a user steps through the bills: the
+// window first clears the lines it shows, which for a large grid is part of
+// the cost). Prints
 // "invoice_open_<lines>_lines: N ms" (the excise window) and the same for
 // "charges_invoice" and "salesbill", with the bare read and the ratio, and
-// "..._unfitted: N ms" with the ratio "..._fitting". Ends with whether each
+// "..._unfitted: N ms" with the ratio "..._fitting", and "..._cpu: N ms" (the
+// fitted open's CPU time, every thread). Ends with whether each
 // window met its goal for 1,000 lines (fitted): the excise window under
 // 100 ms, the charges-layout window and the sales bill under 50 ms.
 
@@ -61,7 +65,8 @@ qint32 exciseInvoice(const QList<qint32>& products, int lines, qint32 purAct) {
     h.docDate = QDate(2026, 5, 4);
     h.actId = kParty;
     h.purActId = purAct;
-    h.billNo = QStringLiteral("OPEN-%1").arg(lines);
+    static int made = 0;
+    h.billNo = QStringLiteral("OPEN-%1-%2").arg(lines).arg(++made);
     h.billDate = h.docDate;
     h.billType = BillType::Input;
     req.doc.charges.excRate = Currency(12);
@@ -96,7 +101,8 @@ qint32 chargesInvoice(const QList<qint32>& products, int lines) {
     h.docPref = QStringLiteral("OK/");
     h.docDate = QDate(2026, 5, 4);
     h.actId = kParty;
-    h.billNo = QStringLiteral("OPEN-K-%1").arg(lines);
+    static int made = 0;
+    h.billNo = QStringLiteral("OPEN-K-%1-%2").arg(lines).arg(++made);
     h.billDate = h.docDate;
     for (int i = 0; i < lines; ++i) {
         ChargesLine l;
@@ -145,32 +151,42 @@ struct Opened {
     std::function<bool(qint32)> show;
 };
 
+// Two bills of each size: the one shown, and the one stepped from.
+struct BillPair {
+    int lines;
+    qint32 spId, other;
+};
+
 // The median fitted milliseconds of each size.
-std::map<int, double> benchOpen(const char* kind, const Opened& w,
-                                const std::vector<std::pair<int, qint32>>& bills) {
+std::map<int, double> benchOpen(const char* kind, const Opened& w, const std::vector<BillPair>& bills) {
     std::map<int, double> fitted;
     auto* grid = w.window->findChild<ui::FlexGrid*>(QStringLiteral("Fg"));
     if (!grid) fail(QStringLiteral("the window has no item grid"));
     w.window->resize(1100, 700);
     w.window->show();
     QApplication::processEvents();
-    // Milliseconds from the call that shows the bill to the window painted.
-    auto openMs = [&](qint32 spId, bool fit) {
+    // Milliseconds from the call that shows the bill to the window painted,
+    // with the other bill of its size shown before.
+    std::vector<double> cpu; // CPU milliseconds of the fitted opens of the size being measured
+    auto openMs = [&](qint32 spId, qint32 from, bool fit) {
         grid->setFitFigures(fit);
-        // Another bill in between, so each run fills the grid anew.
-        if (!w.show(bills.front().second)) fail(QStringLiteral("a bill was not shown"));
+        if (!w.show(from)) fail(QStringLiteral("a bill was not shown"));
         QApplication::processEvents();
+        const double cpuBefore = cpuMs();
         QElapsedTimer t;
         t.start();
         if (!w.show(spId)) fail(QStringLiteral("a bill was not shown"));
         w.window->repaint();
-        return t.nsecsElapsed() / 1e6;
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (fit) cpu.push_back(cpuMs() - cpuBefore);
+        return ms;
     };
-    for (const auto& [lines, spId] : bills) {
+    for (const auto& [lines, spId, other] : bills) {
         std::vector<double> open, unfitted, bare;
+        cpu.clear();
         for (int r = 0; r < kRuns; ++r) {
-            open.push_back(openMs(spId, true));
-            unfitted.push_back(openMs(spId, false));
+            open.push_back(openMs(spId, other, true));
+            unfitted.push_back(openMs(spId, other, false));
             bare.push_back(bareRead(spId));
         }
         grid->setFitFigures(true);
@@ -178,6 +194,8 @@ std::map<int, double> benchOpen(const char* kind, const Opened& w,
         const QByteArray name =
             QStringLiteral("%1_open_%2_lines").arg(QLatin1String(kind)).arg(lines).toLatin1();
         reportAgainst(name.constData(), open, (name + "_bare_query").constData(), bare);
+        // Every thread's CPU time: on a shared machine it tells more than the wall clock.
+        report((name + "_cpu").constData(), median(cpu), "ms");
         report((name + "_unfitted").constData(), median(unfitted), "ms");
         ratio((name + "_fitting").constData(), median(open), median(unfitted));
     }
@@ -206,18 +224,18 @@ int main(int argc, char** argv) {
         // The goals are printed together at the end, from the one run.
         std::vector<std::tuple<const char*, std::map<int, double>, double>> goals;
         if (only.contains(QStringLiteral("invoice"))) {
-            std::vector<std::pair<int, qint32>> bills;
+            std::vector<BillPair> bills;
             for (int n : sizes)
-                bills.emplace_back(n, exciseInvoice(products, n, purAct));
+                bills.push_back({n, exciseInvoice(products, n, purAct), exciseInvoice(products, n, purAct)});
             frmPur170EX w;
             goals.emplace_back(
                 "invoice", benchOpen("invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills),
                 100.0);
         }
         if (only.contains(QStringLiteral("charges_invoice"))) {
-            std::vector<std::pair<int, qint32>> bills;
+            std::vector<BillPair> bills;
             for (int n : sizes)
-                bills.emplace_back(n, chargesInvoice(products, n));
+                bills.push_back({n, chargesInvoice(products, n), chargesInvoice(products, n)});
             frmPur170KMV w;
             goals.emplace_back(
                 "charges_invoice",
@@ -225,9 +243,9 @@ int main(int argc, char** argv) {
                 50.0);
         }
         if (only.contains(QStringLiteral("salesbill"))) {
-            std::vector<std::pair<int, qint32>> bills;
+            std::vector<BillPair> bills;
             for (int n : sizes)
-                bills.emplace_back(n, salesBill(products, n));
+                bills.push_back({n, salesBill(products, n), salesBill(products, n)});
             frmSales165 w;
             goals.emplace_back(
                 "salesbill",

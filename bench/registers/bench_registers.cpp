@@ -16,12 +16,16 @@
 // datewise, partywise, productwise, summary, dailystock, er1, cenvat and
 // order (with the order registers by party and by product, orderparty and
 // orderproduct). BENCH_DATA: a folder where the grown years are made once and kept;
-// BENCH_RUNS: runs per figure (default 3 at 100k, 1 at 1m); BENCH_KINDS:
-// only these kinds (comma-separated); BENCH_SIZES: only these sizes.
+// BENCH_RUNS: rounds (default 3 when only 100k runs, else 1); BENCH_KINDS:
+// only these kinds (comma-separated); BENCH_SIZES: only these sizes (100k,
+// 1m, 3m; default 100k and 1m). A round runs every kind at every size, each
+// run beside its bare query, and the ratios are medians of the rounds' own
+// ratios. At 1m and 3m each register's peak is held against 80 MB: it must
+// not grow with the year.
 // Each run's wall and CPU time (getrusage, every thread) are printed; the
 // goals are held against CPU per printed line, as the wall clock of a shared
 // machine mostly tells its load: "register_<kind>_1m_vs_100k_cpu_per_line
-// ratio: N (goal 1.2: met)" and "register_orderproduct_vs_order_<size>_cpu_per_line
+// ratio: N (goal 1.2: met)" (and 3m_vs_100k) and "register_orderproduct_vs_order_<size>_cpu_per_line
 // ratio: N (goal 1.5: ...)".
 
 #include "BenchSupport.h"
@@ -58,6 +62,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -333,94 +338,137 @@ int main(int argc, char** argv) {
         const QString kept = qEnvironmentVariable("BENCH_DATA");
         const QString base = kept.isEmpty() ? temp.path() : kept;
         const QString pdf = QDir(temp.path()).filePath(QStringLiteral("register.pdf"));
-        const QList<std::pair<QString, qint64>> sizes{{QStringLiteral("100k"), 100000},
-                                                      {QStringLiteral("1m"), 1000000}};
+        const QList<std::pair<QString, qint64>> allSizes{{QStringLiteral("100k"), 100000},
+                                                         {QStringLiteral("1m"), 1000000},
+                                                         {QStringLiteral("3m"), 3000000}};
         const QStringList kinds = listed("BENCH_KINDS", kKinds);
         const QStringList only = listed("BENCH_SIZES", {QStringLiteral("100k"), QStringLiteral("1m")});
-        // CPU per printed line by kind and size, for the goals below.
-        QHash<QString, QHash<QString, double>> cpuPerLine;
-        for (const auto& [size, lines] : sizes) {
-            if (!only.contains(size)) continue;
-            const QString folder = yearFolder(base, lines, QStringLiteral("registers-") + size);
-            const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
-                                 ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                 : (lines > 100000 ? 1 : 3);
-            for (const QString& kind : kinds) {
-                std::vector<double> ms, cpu, engineMs, reads;
-                double peak = 0;
-                qint64 printed = 0;
-                for (int r = 0; r < runs; ++r) {
+        QList<std::pair<QString, qint64>> sizes;
+        qint64 largest = 0;
+        for (const auto& size : allSizes)
+            if (only.contains(size.first)) {
+                sizes.append(size);
+                largest = std::max(largest, size.second);
+            }
+        QHash<QString, QString> folders;
+        for (const auto& [size, lines] : sizes)
+            folders[size] = yearFolder(base, lines, QStringLiteral("registers-") + size);
+        const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS")
+                                                                 : (largest > 100000 ? 1 : 3);
+
+        // Every figure of one kind at one size.
+        struct Figures {
+            std::vector<double> ms, cpu, engineMs, reads, bareMs, ratio;
+            double peak = 0;
+            qint64 printed = 0;
+            ChildRun bare, fill;
+        };
+        QHash<QString, Figures> figures; // by "<kind>_<size>"
+        // Per round: CPU per printed line by kind and size.
+        std::vector<QHash<QString, double>> roundCpuPerLine(size_t(std::max(runs, 1)));
+        // The runs go in rounds, each round one run of every kind at every
+        // size with its bare query beside it, so that the figures held
+        // against each other met the same load of the machine.
+        for (int r = 0; r < runs; ++r)
+            for (const QString& kind : kinds)
+                for (const auto& [size, lines] : sizes) {
+                    Figures& f = figures[kind + QLatin1Char('_') + size];
+                    const QString& folder = folders[size];
                     const ChildRun run = runChild({QStringLiteral("--run"), kind, folder, pdf});
-                    ms.push_back(run.ms);
-                    peak = std::max(peak, run.peak);
+                    const ChildRun bare = runChild({QStringLiteral("--bare"), kind, folder});
+                    if (r == 0) f.fill = runChild({QStringLiteral("--fill"), kind, folder});
+                    f.bare = bare;
+                    f.ms.push_back(run.ms);
+                    f.bareMs.push_back(bare.ms);
+                    if (bare.ms > 0) f.ratio.push_back(run.ms / bare.ms);
+                    f.peak = std::max(f.peak, run.peak);
                     if (run.more.size() == 4) {
-                        engineMs.push_back(run.more[0]);
-                        printed = qint64(run.more[1]);
-                        reads.push_back(run.more[2]);
-                        cpu.push_back(run.more[3]);
+                        f.engineMs.push_back(run.more[0]);
+                        f.printed = qint64(run.more[1]);
+                        f.reads.push_back(run.more[2]);
+                        f.cpu.push_back(run.more[3]);
+                        const qint64 perLine = (f.printed > 0 ? f.printed : bare.count) +
+                                               (f.fill.more.empty() ? 0 : qint64(f.fill.more[0]));
+                        if (perLine > 0)
+                            roundCpuPerLine[size_t(r)][kind + QLatin1Char('_') + size] =
+                                run.more[3] * 1000.0 / double(perLine);
                     }
                 }
-                const ChildRun bare = runChild({QStringLiteral("--bare"), kind, folder});
-                const ChildRun fill = runChild({QStringLiteral("--fill"), kind, folder});
+
+        // The goal on memory: a register's peak does not grow with the year.
+        constexpr double kPeakGoalMb = 80;
+        for (const QString& kind : kinds)
+            for (const auto& [size, lines] : sizes) {
+                const Figures& f = figures[kind + QLatin1Char('_') + size];
                 const QString name = QStringLiteral("register_%1_%2").arg(kind, size);
-                out() << name << ": " << QString::number(median(ms), 'f', 0) << " ms" << Qt::endl;
-                if (!cpu.empty()) {
-                    out() << name << " cpu: " << QString::number(median(cpu), 'f', 0) << " ms" << Qt::endl;
+                out() << name << ": " << QString::number(median(f.ms), 'f', 0) << " ms" << Qt::endl;
+                if (!f.cpu.empty()) {
+                    out() << name << " cpu: " << QString::number(median(f.cpu), 'f', 0) << " ms" << Qt::endl;
                     QStringList each;
-                    for (size_t r = 0; r < ms.size(); ++r)
-                        each << QStringLiteral("%1/%2").arg(ms[r], 0, 'f', 0).arg(cpu[r], 0, 'f', 0);
+                    for (size_t i = 0; i < f.ms.size() && i < f.cpu.size(); ++i)
+                        each << QStringLiteral("%1/%2").arg(f.ms[i], 0, 'f', 0).arg(f.cpu[i], 0, 'f', 0);
                     out() << name << " runs (wall/cpu ms): " << each.join(QLatin1Char(' ')) << Qt::endl;
                 }
-                out() << name << " peak: " << QString::number(peak, 'f', 1) << " MB" << Qt::endl;
-                out() << name << "_bare_query: " << QString::number(bare.ms, 'f', 0) << " ms" << Qt::endl;
-                out() << name << "_bare_query peak: " << QString::number(bare.peak, 'f', 1) << " MB"
+                out() << name << " peak: " << QString::number(f.peak, 'f', 1) << " MB" << Qt::endl;
+                if (lines >= 1000000)
+                    out() << name << " peak goal " << kPeakGoalMb
+                          << " MB: " << (f.peak <= kPeakGoalMb ? "met" : "not met") << Qt::endl;
+                out() << name << "_bare_query: " << QString::number(median(f.bareMs), 'f', 0) << " ms"
                       << Qt::endl;
-                out() << name << "_bare_query rows: " << bare.count << Qt::endl;
-                out() << name << "_data_step: " << QString::number(fill.ms, 'f', 0) << " ms" << Qt::endl;
-                out() << name << " ratio: " << QString::number(bare.ms > 0 ? median(ms) / bare.ms : 0, 'f', 1)
+                out() << name << "_bare_query peak: " << QString::number(f.bare.peak, 'f', 1) << " MB"
                       << Qt::endl;
+                out() << name << "_bare_query rows: " << f.bare.count << Qt::endl;
+                out() << name << "_data_step: " << QString::number(f.fill.ms, 'f', 0) << " ms" << Qt::endl;
+                out() << name << "_data_step peak: " << QString::number(f.fill.peak, 'f', 1) << " MB"
+                      << Qt::endl;
+                out() << name << " ratio: " << QString::number(f.ratio.empty() ? 0 : median(f.ratio), 'f', 1)
+                      << " (median of the rounds' run over bare query)" << Qt::endl;
                 // Per printed line, a subreport's included; the daily stock
                 // account prints one product's lines only.
-                const qint64 perLine =
-                    (printed > 0 ? printed : bare.count) + (fill.more.empty() ? 0 : qint64(fill.more[0]));
+                const qint64 perLine = (f.printed > 0 ? f.printed : f.bare.count) +
+                                       (f.fill.more.empty() ? 0 : qint64(f.fill.more[0]));
                 if (perLine > 0) {
                     out() << name
-                          << "_per_line: " << QString::number(median(ms) * 1000.0 / double(perLine), 'f', 2)
+                          << "_per_line: " << QString::number(median(f.ms) * 1000.0 / double(perLine), 'f', 2)
                           << " us" << Qt::endl;
-                    if (!cpu.empty()) {
-                        cpuPerLine[kind][size] = median(cpu) * 1000.0 / double(perLine);
-                        out() << name << "_cpu_per_line: " << QString::number(cpuPerLine[kind][size], 'f', 2)
-                              << " us" << Qt::endl;
-                    }
+                    if (!f.cpu.empty())
+                        out() << name << "_cpu_per_line: "
+                              << QString::number(median(f.cpu) * 1000.0 / double(perLine), 'f', 2) << " us"
+                              << Qt::endl;
                     out() << name << "_engine_per_line: "
-                          << QString::number((engineMs.empty() ? 0.0 : median(engineMs)) * 1000.0 /
+                          << QString::number((f.engineMs.empty() ? 0.0 : median(f.engineMs)) * 1000.0 /
                                                  double(perLine),
                                              'f', 2)
                           << " us" << Qt::endl;
                     out() << name << "_reads_per_line: "
-                          << QString::number((reads.empty() ? 0.0 : median(reads)) / double(perLine), 'f', 2)
+                          << QString::number((f.reads.empty() ? 0.0 : median(f.reads)) / double(perLine), 'f',
+                                             2)
                           << Qt::endl;
                 }
             }
-        }
-        // The goals, on CPU time per printed line: a register's cost per line
-        // at 1m at most 1.2 times its cost at 100k, and the product-wise order
+        // The goals, on CPU time per printed line, each the median of the
+        // rounds' own ratios: a register's cost per line at a larger size at
+        // most 1.2 times its cost at 100k, and the product-wise order
         // register at most 1.5 times the date-wise one.
-        auto goal = [](const QString& name, double a, double b, double limit) {
-            if (a <= 0 || b <= 0) return;
-            const double r = a / b;
+        auto goal = [&](const QString& name, const QString& a, const QString& b, double limit) {
+            std::vector<double> ratios;
+            for (const QHash<QString, double>& round : roundCpuPerLine)
+                if (round.value(a) > 0 && round.value(b) > 0)
+                    ratios.push_back(round.value(a) / round.value(b));
+            if (ratios.empty()) return;
+            const double r = median(ratios);
             out() << name << " ratio: " << QString::number(r, 'f', 2) << " (goal "
                   << QString::number(limit, 'f', 1) << ": " << (r <= limit ? "met" : "not met") << ")"
                   << Qt::endl;
         };
         for (const QString& kind : kinds)
-            goal(QStringLiteral("register_%1_1m_vs_100k_cpu_per_line").arg(kind),
-                 cpuPerLine[kind].value(QStringLiteral("1m")), cpuPerLine[kind].value(QStringLiteral("100k")),
-                 1.2);
+            for (const auto& [size, lines] : sizes)
+                if (lines > 100000)
+                    goal(QStringLiteral("register_%1_%2_vs_100k_cpu_per_line").arg(kind, size),
+                         kind + QLatin1Char('_') + size, kind + QStringLiteral("_100k"), 1.2);
         for (const auto& [size, lines] : sizes)
             goal(QStringLiteral("register_orderproduct_vs_order_%1_cpu_per_line").arg(size),
-                 cpuPerLine[QStringLiteral("orderproduct")].value(size),
-                 cpuPerLine[QStringLiteral("order")].value(size), 1.5);
+                 QStringLiteral("orderproduct_") + size, QStringLiteral("order_") + size, 1.5);
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace mdlLinkQry {
 
@@ -200,17 +201,28 @@ CenvatBal GetCenvatBals(const QDate& date) {
     }
     op = db::Recordset();
     // Credit paid out on sales bills and taken on purchase invoices, in one read through the
-    // day index of both kinds.
-    db::Recordset sums = cn.query(
-        QStringLiteral(
-            "SELECT total(CASE WHEN ExDocId = 165 THEN ExAmt END), total(CASE WHEN ExDocId = 165 THEN ETAmt "
-            "END), total(CASE WHEN ExDocId = 170 THEN ExAmt END), total(CASE WHEN ExDocId = 170 THEN ETAmt "
-            "END) FROM EX1 WHERE ExDocId IN (165, 170) AND (ExDocId = 170 OR IsPay = '1') "
-            "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?"),
-        {from.toString(QStringLiteral("yyyy-MM-dd")), date.toString(QStringLiteral("yyyy-MM-dd"))});
+    // day index of both kinds, added exactly (SQL's own sum adds the stored REALs as doubles).
     const QString exCol = QStringLiteral("EX1.ExAmt"), etCol = QStringLiteral("EX1.ETAmt");
-    bal.ex = bal.ex - db::readMoney(sums.value(0), exCol) + db::readMoney(sums.value(2), exCol);
-    bal.et = bal.et - db::readMoney(sums.value(1), etCol) + db::readMoney(sums.value(3), etCol);
+    Currency paidEx, paidEt, takenEx, takenEt;
+    for (db::Recordset rs = cn.query(
+             QStringLiteral("SELECT ExDocId, ExAmt, ETAmt FROM EX1 WHERE ExDocId IN (165, 170) "
+                            "AND (ExDocId = 170 OR IsPay = '1') "
+                            "AND substr(ExDocDate, 1, 10) >= ? AND substr(ExDocDate, 1, 10) < ?"),
+             {from.toString(QStringLiteral("yyyy-MM-dd")), date.toString(QStringLiteral("yyyy-MM-dd"))});
+         !rs.eof(); rs.next()) {
+        const bool sale = rs.value(0).toInt() == 165;
+        const Currency ex = db::readMoney(rs.value(1), exCol), et = db::readMoney(rs.value(2), etCol);
+        try {
+            (sale ? paidEx : takenEx) += ex;
+            (sale ? paidEt : takenEt) += et;
+        } catch (const std::overflow_error&) {
+            throw db::DbError(db::kOutOfRange,
+                              QStringLiteral("The CENVAT credit in the excise register "
+                                             "(EX1) adds up beyond the range of an amount."));
+        }
+    }
+    bal.ex = bal.ex - paidEx + takenEx;
+    bal.et = bal.et - paidEt + takenEt;
     return bal;
 }
 

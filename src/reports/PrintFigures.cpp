@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace reports {
 
@@ -470,6 +471,31 @@ void writeOrderFigures(db::Connection& cn, const QList<OrderFigures>& documents)
 
 namespace {
 
+// Page cache of a figures file while a register's index is kept up: the
+// last page of each name's run (a few thousand names) and the levels above.
+constexpr int kIndexCacheKb = 16 * 1024;
+
+// Sets a connection's page cache for a while; the size it had comes back.
+class CacheSize {
+public:
+    CacheSize(db::Connection& cn, int kb) : m_cn(cn) {
+        m_before = cn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        cn.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kb));
+    }
+    ~CacheSize() {
+        try {
+            m_cn.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
+        } catch (const db::DbError&) {
+        }
+    }
+    CacheSize(const CacheSize&) = delete;
+    CacheSize& operator=(const CacheSize&) = delete;
+
+private:
+    db::Connection& m_cn;
+    qint64 m_before = 0;
+};
+
 // A master's name by id, looked up once per id: NULL for a missing id or row,
 // as the report's join finds none.
 class NameCache {
@@ -510,6 +536,23 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
 
     db::Transaction t(figures);
     createOrderTables(figures);
+    // The registers by name read the lines in their print order through an
+    // index kept up as the rows go in. Rows come in date order, so each one
+    // lands at the end of its name's run: the pages written to are the last
+    // of each name's, and a cache of fixed size holds them however long the
+    // year. (An index made after the rows would be one sort, but SQLite
+    // sorts in memory here, as its temporary files are not encrypted, and
+    // that memory grows with the year.)
+    std::optional<CacheSize> cache;
+    if (order == OrderRegister::PartyWise) {
+        cache.emplace(figures, kIndexCacheKb);
+        figures.execute(
+            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
+    } else if (order == OrderRegister::ProductWise) {
+        cache.emplace(figures, kIndexCacheKb);
+        figures.execute(
+            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
+    }
     OrderWriter writer(figures, false);
     NameCache productName(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"));
     NameCache partyName(cnMaster, QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"));
@@ -567,15 +610,6 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     while (!h.eof())
         next();
     flush();
-    // The registers by name read the lines in their print order through this
-    // index. Made once every row is in, it is one sort; kept up while the
-    // rows went in, in date order, each row landed in its own name's run.
-    if (order == OrderRegister::PartyWise)
-        figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Party ON PrnLine (GrpName, DocDate, SPOrdId, SrNo)"));
-    else if (order == OrderRegister::ProductWise)
-        figures.execute(
-            QStringLiteral("CREATE INDEX PrnLine_Product ON PrnLine (GrpName, DocDate, DocNo, SrNo)"));
     t.commit();
     return lines;
 }

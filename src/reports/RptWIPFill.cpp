@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -216,49 +217,78 @@ private:
 // A register by name keeps its rows here until every bill is read, each
 // name's rows in the order they came (the date order), packed: its rows are
 // then written name after name, each one after the last in the table's key.
+// Past a fixed amount the rows held go into a table of the run's file
+// (encrypted, as the file is), one piece per name, so that memory stays the
+// same however long the year; the names are then written from their pieces
+// in order and from what is still held.
 class HeldRows {
 public:
     // `names` gives each key of BillRows::keys its name.
-    explicit HeldRows(const QHash<qint64, QString>& names) : m_names(names) {}
+    HeldRows(const QHash<qint64, QString>& names, db::Connection& cn, std::size_t holdBytes)
+        : m_names(names), m_cn(cn), m_holdBytes(holdBytes) {}
 
     void add(const BillRows& rows) {
-        const auto billAt = quint32(m_bills.size());
-        m_bills.push_back(rowBill(rows));
-        // A day's bills share one text of its date.
-        QByteArray& date = m_bills.back().docDate;
-        date = *m_dates.insert(date);
+        const RowBill bill = rowBill(rows);
         const PurBill& b = rows.bill;
         for (int i = 0; i < b.lines.size(); ++i) {
             auto [named, newName] = m_bucketOf.try_emplace(rows.keys[i], 0);
             if (newName) {
                 const QByteArray key = sortKey(m_names.value(rows.keys[i]));
                 auto [bucketIt, newBucket] = m_bucketAt.try_emplace(key, int(m_buckets.size()));
-                if (newBucket) m_buckets.push_back({key, {}});
+                if (newBucket) m_buckets.push_back({key, {}, 0, false});
                 named->second = bucketIt->second;
             }
+            Bucket& bucket = m_buckets[size_t(named->second)];
             m_record.truncate(0); // keeps its room
-            packRow(m_record, billAt, rowLine(b.lines[i], rows.srNos[i], i == 0));
-            append(m_buckets[size_t(named->second)].chunks, m_record);
+            // A row carries its bill's figures unless the row before it in its
+            // name's run is of the same bill.
+            if (bucket.lastSpId == bill.spId && bucket.any) {
+                m_record.append(char(0));
+            } else {
+                m_record.append(char(1));
+                packBill(m_record, bill);
+                bucket.lastSpId = bill.spId;
+                bucket.any = true;
+            }
+            packRow(m_record, 0, rowLine(b.lines[i], rows.srNos[i], i == 0));
+            append(bucket, m_record);
         }
+        if (m_held > m_holdBytes) spill();
     }
 
     // Writes the rows held, name after name in the key's order.
     void writeTo(RowWriter& writer) {
-        std::vector<const Bucket*> order;
-        for (const Bucket& b : m_buckets)
-            order.push_back(&b);
+        std::vector<int> order;
+        for (size_t i = 0; i < m_buckets.size(); ++i)
+            order.push_back(int(i));
         // Byte by byte, as SQLite compares the keys.
-        std::sort(order.begin(), order.end(), [](const Bucket* a, const Bucket* b) {
-            return std::lexicographical_compare(a->key.begin(), a->key.end(), b->key.begin(), b->key.end(),
-                                                [](char x, char y) { return uchar(x) < uchar(y); });
+        std::sort(order.begin(), order.end(), [this](int a, int b) {
+            const QByteArray &x = m_buckets[size_t(a)].key, &y = m_buckets[size_t(b)].key;
+            return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                                [](char p, char q) { return uchar(p) < uchar(q); });
         });
         RowLine l;
-        for (const Bucket* bucket : order) {
-            for (const QByteArray& chunk : bucket->chunks)
-                for (const char *p = chunk.constData(), *end = p + chunk.size(); p < end;) {
-                    const quint32 bill = unpackRow(p, l);
-                    writer.add(m_bills[bill], bucket->key, l);
+        RowBill bill;
+        auto rowsOf = [&](const Bucket& bucket, const char* p, const char* end) {
+            while (p < end) {
+                if (*p++) unpackBill(p, bill);
+                unpackRow(p, l);
+                writer.add(bill, bucket.key, l);
+            }
+        };
+        for (int at : order) {
+            const Bucket& bucket = m_buckets[size_t(at)];
+            if (m_spilled)
+                for (db::Recordset rs =
+                         m_cn.query(QStringLiteral("SELECT Data FROM PurRegHeld WHERE Bucket = ? "
+                                                   "ORDER BY rowid"),
+                                    {qint64(at)});
+                     !rs.eof(); rs.next()) {
+                    const QByteArray data = rs.value(0).toByteArray();
+                    rowsOf(bucket, data.constData(), data.constData() + data.size());
                 }
+            for (const QByteArray& chunk : bucket.chunks)
+                rowsOf(bucket, chunk.constData(), chunk.constData() + chunk.size());
         }
     }
 
@@ -266,6 +296,8 @@ private:
     struct Bucket {
         QByteArray key; // SortKey of its rows
         std::vector<QByteArray> chunks;
+        qint64 lastSpId = 0; // the bill of the last row added
+        bool any = false;
     };
 
     // A name as the run's key holds it: in UTF-8 with the letters A to Z in
@@ -273,20 +305,92 @@ private:
     // the keys are in the order NOCASE gives the names.
     static QByteArray sortKey(const QString& name) { return name.toUtf8().toLower(); }
 
+    static void putBytes(QByteArray& out, const QByteArray& b) {
+        const auto n = quint32(b.size());
+        out.append(reinterpret_cast<const char*>(&n), sizeof n);
+        out.append(b);
+    }
+    static QByteArray getBytes(const char*& p) {
+        quint32 n = 0;
+        std::memcpy(&n, p, sizeof n);
+        p += sizeof n;
+        QByteArray b(p, qsizetype(n));
+        p += n;
+        return b;
+    }
+    static void packBill(QByteArray& out, const RowBill& b) {
+        const double figures[6] = {b.total, b.chargeTotal, b.roundUp, b.net, b.duty, b.cess};
+        out.append(reinterpret_cast<const char*>(&b.spId), sizeof b.spId);
+        out.append(reinterpret_cast<const char*>(figures), sizeof figures);
+        putBytes(out, b.docNoText);
+        putBytes(out, b.docDate);
+    }
+    void unpackBill(const char*& p, RowBill& b) {
+        double figures[6];
+        std::memcpy(&b.spId, p, sizeof b.spId);
+        p += sizeof b.spId;
+        std::memcpy(figures, p, sizeof figures);
+        p += sizeof figures;
+        b.total = figures[0];
+        b.chargeTotal = figures[1];
+        b.roundUp = figures[2];
+        b.net = figures[3];
+        b.duty = figures[4];
+        b.cess = figures[5];
+        b.docNoText = getBytes(p);
+        // A day's bills share one text of its date.
+        b.docDate = *m_dates.insert(getBytes(p));
+    }
+
     // Appends in chunks that grow with the bucket, so that a short one holds little spare room.
-    static void append(std::vector<QByteArray>& chunks, const QByteArray& record) {
+    void append(Bucket& bucket, const QByteArray& record) {
+        std::vector<QByteArray>& chunks = bucket.chunks;
         if (chunks.empty() || chunks.back().capacity() - chunks.back().size() < record.size()) {
             const qsizetype last = chunks.empty() ? 512 : chunks.back().capacity();
             chunks.emplace_back();
             chunks.back().reserve(
                 std::max<qsizetype>(record.size(), std::min<qsizetype>(2 * last, 256 * 1024)));
+            m_held += std::size_t(chunks.back().capacity());
         }
         chunks.back().append(record);
     }
 
-    std::vector<RowBill> m_bills;
-    QSet<QByteArray> m_dates;
+    // Moves every name's rows held into the file, one piece a name.
+    void spill() {
+        if (!m_spilled) {
+            m_cn.execute(
+                QStringLiteral("CREATE TABLE PurRegHeld (Bucket INTEGER NOT NULL, Data BLOB NOT NULL)"));
+            m_cn.execute(QStringLiteral("CREATE INDEX PurRegHeld_Bucket ON PurRegHeld (Bucket)"));
+            m_insert.emplace(m_cn, QStringLiteral("INSERT INTO PurRegHeld (Bucket, Data) VALUES (?, ?)"));
+            m_spilled = true;
+        }
+        QByteArray piece;
+        for (size_t i = 0; i < m_buckets.size(); ++i) {
+            std::vector<QByteArray>& chunks = m_buckets[i].chunks;
+            if (chunks.empty()) continue;
+            if (chunks.size() == 1) {
+                piece = std::move(chunks.front());
+            } else {
+                piece.clear();
+                for (const QByteArray& c : chunks)
+                    piece.append(c);
+            }
+            m_insert->bind(1, qint64(i));
+            m_insert->bind(2, QVariant(piece));
+            m_insert->run();
+            std::vector<QByteArray>().swap(chunks);
+        }
+        piece = QByteArray();
+        m_held = 0;
+    }
+
     const QHash<qint64, QString>& m_names;
+    db::Connection& m_cn;
+    std::size_t m_holdBytes;
+    std::size_t m_held = 0; // bytes of the chunks held
+    bool m_spilled = false;
+    std::optional<db::Statement> m_insert;
+    QSet<QByteArray> m_dates;
     std::unordered_map<qint64, int> m_bucketOf;     // a name's key's bucket
     std::unordered_map<QByteArray, int> m_bucketAt; // a key's bucket
     std::vector<Bucket> m_buckets;
@@ -335,11 +439,12 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
     cn.execute(QString::fromLatin1(kScratchTable));
     // A register by name reads its bills and lines in name order, which is
     // at random in the year: it reads copies of them from a file of their
-    // own, whole in its cache (up to 64 MB).
+    // own, through a cache of a fixed size: a longer year reads more of them
+    // again from the file, but takes no more memory.
     std::unique_ptr<FigureFile> copies;
     if (sel.order != PurRegOrder::Date) {
         copies = std::make_unique<FigureFile>();
-        db::Connection& cnCopy = copies->create(key, QStringLiteral("PurRegDoc.sdb"), 64 * 1024);
+        db::Connection& cnCopy = copies->create(key, QStringLiteral("PurRegDoc.sdb"), 16 * 1024);
         cnCopy.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
         cnCopy.executeScript(QString::fromLatin1(kCopySchema));
     }
@@ -358,7 +463,7 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
             copyWriter.emplace(copies->connection());
         }
         RowWriter writer(cn, r.runId);
-        HeldRows held(names);
+        HeldRows held(names, cn, m_holdBytes);
         const QByteArray dateKey(""); // the key of the date order
         // The year is read on the feed's thread: the connection it reads through
         // (cnYear for one bill) belongs to it until the feed goes.

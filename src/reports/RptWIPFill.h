@@ -8,8 +8,10 @@
 // carries the register's order (SortKey, DocDate, SPId, SrNo, SPDetId),
 // which is the table's key: the report reads the rows in that order as they
 // lie in the file. The registers in date order write each bill's rows as it
-// comes; those by name hold their rows packed (about 40 bytes a line) until
-// the year is read, then write them name after name, and copy the bills' and
+// comes; those by name hold their rows packed (about 40 bytes a line, with
+// the bill's figures where a name's run reaches a new bill) until the year is
+// read, a fixed amount in memory and the rest in pieces in their file, then
+// write them name after name, and copy the bills' and
 // lines' columns they print into a second file, which their report reads in
 // place of the year's. Nothing is written elsewhere.
 
@@ -20,6 +22,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 
 namespace reports {
@@ -63,10 +66,15 @@ public:
     PurFillResult fill(const db::Key& key, db::Connection& cnYear, const PurRegSelection& sel);
     // Drops the last run's file and forgets its id.
     void clear();
+    // How many bytes of packed rows a register by name holds in memory
+    // before it moves them into its file (the default keeps a fill's memory
+    // the same however long the year).
+    void setHoldBytes(std::size_t bytes) { m_holdBytes = bytes; }
 
 private:
     std::unique_ptr<FigureFile> m_file, m_copies;
     qint64 m_lastRun = 0;
+    std::size_t m_holdBytes = std::size_t(16) << 20;
 };
 
 } // namespace reports

@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
@@ -295,6 +298,124 @@ private Q_SLOTS:
         QVERIFY2(error.contains(formula), qPrintable(error)); // the message quotes the formula
     }
 
+    // A selection of tens of thousands of terms is read in time linear in its
+    // length and runs: its SQL nests only a few brackets deep, where SQLite's
+    // parser and its limit on an expression's depth allow it. One of more
+    // values than SQLite binds in a query is refused with an engine error.
+    void longSelectionsRun_data() {
+        QTest::addColumn<QString>("chain");
+        QTest::addColumn<qint64>("rows");
+        QTest::addColumn<QString>("why");
+        const QString never = QStringLiteral("{SPDet.Qty} = {SPDet.Rate}"),
+                      always = QStringLiteral("{SP.DocNo} = {SP.DocNo}");
+        QTest::newRow("30,000 or terms")
+            << QString((never + QStringLiteral(" or ")).repeated(29999) + always) << qint64(4) << QString();
+        QTest::newRow("30,000 and terms")
+            << QString((always + QStringLiteral(" and ")).repeated(29999) + always) << qint64(4) << QString();
+        QStringList values;
+        for (int k = 1; k <= 30000; ++k)
+            values << QStringLiteral("{SP.DocNo} = %1").arg(k);
+        QTest::newRow("30,000 values")
+            << values.join(QStringLiteral(" or ")) << qint64(0)
+            << QStringLiteral("holds 30005 values (numbers, texts and dates); at most");
+    }
+    void longSelectionsRun() {
+        QFETCH(QString, chain);
+        QFETCH(qint64, rows);
+        QFETCH(QString, why);
+        report::SqlCondition cond;
+        QString error;
+        QVERIFY2(report::selectionToSql(
+                     chain, [](const QString&) { return QStringLiteral("t0"); }, &cond, &error),
+                 qPrintable(error.left(300)));
+        int depth = 0, deepest = 0;
+        for (QChar c : std::as_const(cond.sql)) {
+            if (c == QLatin1Char('(')) deepest = std::max(deepest, ++depth);
+            if (c == QLatin1Char(')')) --depth;
+        }
+        QVERIFY2(deepest <= 16, qPrintable(QString::number(deepest)));
+
+        Fixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("long.pdf"));
+        Engine cr;
+        fx.registerSettings(cr, kRange + QStringLiteral(" and (") + chain + QLatin1Char(')'));
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        const int rc = cr.setAction(1);
+        if (why.isEmpty()) {
+            QVERIFY2(rc == report::err::None && cr.lastError().isEmpty(),
+                     qPrintable(cr.lastError().left(300)));
+            QCOMPARE(cr.lastRunRows(), rows);
+        } else {
+            QCOMPARE(rc, report::err::Selection);
+            QVERIFY2(cr.lastError().contains(why), qPrintable(cr.lastError().left(300)));
+            QVERIFY(!QFile::exists(out));
+        }
+    }
+
+    // A definition of tens of thousands of fields and formula fields is read
+    // and printed in time linear in its size.
+    void manyFieldsPrint() {
+        Fixture fx;
+        constexpr int kFields = 20000;
+        QJsonArray formulas, header, detail;
+        const char* columns[] = {"SP.DocNo", "SPDet.Qty", "SPDet.Rate", "SPDet.Amt"};
+        for (int i = 0; i < kFields; ++i) {
+            formulas.append(QStringLiteral("F%1").arg(i));
+            header.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("formula")},
+                                      {QStringLiteral("name"), QStringLiteral("f%1").arg(i)},
+                                      {QStringLiteral("x"), (i % 50) * 10},
+                                      {QStringLiteral("y"), (i / 50) % 40 * 10},
+                                      {QStringLiteral("w"), 10}});
+            // A few fields, each printed by many elements, named in either letter case.
+            const QString column = QString::fromLatin1(columns[i % 4]);
+            detail.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("field")},
+                                      {QStringLiteral("field"), i % 8 < 4 ? column : column.toLower()},
+                                      {QStringLiteral("x"), (i % 50) * 10},
+                                      {QStringLiteral("y"), 0},
+                                      {QStringLiteral("w"), 10}});
+        }
+        const QJsonObject def{
+            {QStringLiteral("tables"),
+             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("SP")}},
+                        QJsonObject{{QStringLiteral("name"), QStringLiteral("SPDet")}}}},
+            {QStringLiteral("joins"),
+             QJsonArray{QJsonObject{
+                 {QStringLiteral("table"), QStringLiteral("SPDet")},
+                 {QStringLiteral("on"),
+                  QJsonArray{QJsonArray{QStringLiteral("SPDet.SPId"), QStringLiteral("SP.SPId")}}}}}},
+            {QStringLiteral("formulas"), formulas},
+            {QStringLiteral("pageHeader"), QJsonObject{{QStringLiteral("elements"), header}}},
+            {QStringLiteral("detail"),
+             QJsonObject{{QStringLiteral("height"), 12}, {QStringLiteral("elements"), detail}}}};
+        const QString path = fx.dir.filePath(QStringLiteral("many.rpt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QJsonDocument(def).toJson(QJsonDocument::Compact));
+        }
+        QString error;
+        const auto compiled = report::Definition::load(path, &error);
+        QVERIFY2(compiled, qPrintable(error));
+        QCOMPARE(compiled->columns.size(), size_t(4));
+        QCOMPARE(compiled->formulaIndex(QStringLiteral("f%1").arg(kFields - 1)), kFields - 1);
+
+        const QString out = fx.dir.filePath(QStringLiteral("many.pdf"));
+        Engine cr;
+        cr.setReportFileName(path);
+        cr.setSelectionFormula(QStringLiteral("{SP.NewId} = 1"));
+        cr.setPassword(QStringLiteral("\n") + kPassword);
+        cr.setDataFiles(0, fx.year);
+        cr.setDataFiles(1, fx.year);
+        for (int i = 0; i < kFields; i += 97)
+            cr.setFormulas(i, QStringLiteral("F%1= 'v%1'").arg(i));
+        cr.setDestination(Engine::ToFile);
+        cr.setPrintFileName(out);
+        QCOMPARE(cr.setAction(1), report::err::None);
+        QVERIFY2(cr.lastError().isEmpty(), qPrintable(cr.lastError()));
+        QCOMPARE(cr.lastRunRows(), qint64(5));
+    }
+
     void formulaSettings_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
@@ -445,6 +566,30 @@ private Q_SLOTS:
             << QByteArray(R"({"tables":[{"name":"T; drop"}]})") << QStringLiteral("a table name is expected");
         QTest::newRow("unknown page size") << QByteArray(R"({"page":{"size":"B9"},"tables":[{"name":"T"}]})")
                                            << QStringLiteral("unknown page size");
+        // Figures beyond the page's own range are refused, naming the element.
+        QTest::newRow("line running off the page")
+            << QByteArray(
+                   R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"line","x":0,"y":0,"x2":1e300,"y2":0}]}})")
+            << QStringLiteral("detail.elements[0].x2: 1e+300 lies outside the page");
+        QTest::newRow("huge line width")
+            << QByteArray(
+                   R"({"tables":[{"name":"T"}],"pageFooter":{"elements":[{"type":"box","x":0,"y":0,"w":10,"h":10},{"type":"line","x":0,"y":0,"x2":10,"y2":0,"lineWidth":1e300}]}})")
+            << QStringLiteral("pageFooter.elements[1].lineWidth: 1e+300 lies outside the page");
+        QTest::newRow("text far above its section")
+            << QByteArray(
+                   R"({"tables":[{"name":"T"}],"groups":[{"field":"T.X","header":{"elements":[{"type":"text","text":"a","y":-1e300}]}}]})")
+            << QStringLiteral("groups[0].header.elements[0].y: -1e+300 lies outside the page");
+        QTest::newRow("box wider than the page")
+            << QByteArray(
+                   R"({"page":{"size":"A4"},"tables":[{"name":"T"}],"reportHeader":{"elements":[{"type":"box","x":0,"y":0,"w":5000,"h":10}]}})")
+            << QStringLiteral(
+                   "reportHeader.elements[0].w: 5000 lies outside the page (from -595.28 to 595.28 points)");
+        QTest::newRow("section taller than the page")
+            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"height":1e300,"elements":[]}})")
+            << QStringLiteral("detail.height: 1e+300 lies outside the page");
+        QTest::newRow("page of a huge width")
+            << QByteArray(R"({"page":{"width":1e300,"height":800},"tables":[{"name":"T"}]})")
+            << QStringLiteral("page.width: 1e+300 lies outside the page");
         QTest::newRow("undeclared formula")
             << QByteArray(
                    R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"formula","name":"X"}]}})")

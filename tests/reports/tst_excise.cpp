@@ -172,6 +172,7 @@ private Q_SLOTS:
     void er1MonthsWithoutRegisterRows();
     void cenvatWithoutBills();
     void cenvatLongAccount();
+    void cenvatOpeningAddsExactly();
     void cenvatFaultRollsBack_data();
     void cenvatFaultRollsBack();
     void er1RatesOfFirstRow();
@@ -708,6 +709,34 @@ void TestExcise::cenvatLongAccount() {
         reports::cenvatEntries(Globals::cnYear, 1, 1, from, to, openEX, openET);
     QCOMPARE(entries.size(), expected.size());
     QCOMPARE(entries.last().balEX, balEX);
+}
+
+// The opening credit adds the movements before the From date exactly: one
+// large credit and thousands of small ones, whose sum in doubles ends 0.02 off.
+void TestExcise::cenvatOpeningAddsExactly() {
+    const QDate from(2026, 2, 1);
+    const Currency baseEX = Currency::fromDouble(mdlLinkQry::GetCenvatBal(from, QStringLiteral("EX")));
+    const Currency baseET = Currency::fromDouble(mdlLinkQry::GetCenvatBal(from, QStringLiteral("ET")));
+    {
+        db::Transaction t(Globals::cnYear);
+        addMovement(170, QStringLiteral("2026-01-05"), 1, QStringLiteral("400000000000"),
+                    QStringLiteral("8000000000"));
+        int no = 2;
+        for (int i = 0; i < 2000; ++i)
+            addMovement(170, QStringLiteral("2026-01-06"), no++, QStringLiteral("0.07"),
+                        QStringLiteral("0.01"));
+        for (int i = 0; i < 1000; ++i)
+            addMovement(165, QStringLiteral("2026-01-07"), no++, QStringLiteral("0.13"),
+                        QStringLiteral("0.03"));
+        t.commit();
+    }
+    QCOMPARE(Currency::fromDouble(mdlLinkQry::GetCenvatBal(from, QStringLiteral("EX"))),
+             baseEX + C("400000000000") + C("140") - C("130"));
+    QCOMPARE(Currency::fromDouble(mdlLinkQry::GetCenvatBal(from, QStringLiteral("ET"))),
+             baseET + C("8000000000") + C("20") - C("30"));
+    const mdlLinkQry::CenvatBal bal = mdlLinkQry::GetCenvatBals(from);
+    QCOMPARE(bal.ex, baseEX + C("400000000010"));
+    QCOMPARE(bal.et, baseET + C("7999999990"));
 }
 
 void TestExcise::cenvatFaultRollsBack_data() {

@@ -526,11 +526,13 @@ private Q_SLOTS:
             "SPId, SPDetId, DocNoText, Qty, Amt, AssVal, Duty, Cess, TaxVal, LineAmt, DocTotal, DocChrg, "
             "DocRound, DocNet, BillDuty, BillCess, DocCount, NetOnce, ChrgOnce, RoundOnce, TotalOnce, "
             "DutyOnce, CessOnce, DocDate, SrNo");
-        auto rowsOf = [&columns](PurRegOrder order) {
+        // holdBytes 1: the rows held go into the run's file after every bill.
+        auto rowsOf = [&columns](PurRegOrder order, std::size_t holdBytes = 0) {
             PurRegSelection sel = wholeYear();
             sel.order = order;
             sel.cnMaster = &Globals::cnMaster;
             PurRegRun run;
+            if (holdBytes) run.setHoldBytes(holdBytes);
             const PurFillResult filled = run.fill(Globals::dbKey(), Globals::cnYear, sel);
             if (filled.bills != 4 || filled.lines != 3) return QList<QVariantList>();
             db::Connection file = runFile(run);
@@ -553,6 +555,8 @@ private Q_SLOTS:
                             [](const QVariantList& row) { return row.value(3).toDouble() == 123456.789; }));
         QCOMPARE(rowsOf(PurRegOrder::Party), byDate);
         QCOMPARE(rowsOf(PurRegOrder::Product), byDate);
+        QCOMPARE(rowsOf(PurRegOrder::Party, 1), byDate);
+        QCOMPARE(rowsOf(PurRegOrder::Product, 1), byDate);
     }
 
     // A bill of more lines than the reading hands over at once: each of its

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -309,6 +311,22 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
     if (!cond.sql.isEmpty()) rest += QStringLiteral(" WHERE ") + cond.sql;
     if (!order.isEmpty()) rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     out->params = cond.params;
+    // Each value of the selection is a bound parameter, and SQLite takes a
+    // bounded number of them in one query.
+    const int most = m_cn.isOpen() ? sqlite3_limit(m_cn.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0;
+    if (most > 0 && out->params.size() > most) {
+        m_selectionFailed = true;
+        const QString formula = settings.selection.size() > 200
+                                    ? settings.selection.left(200) + QStringLiteral(" ...")
+                                    : settings.selection;
+        *error = QStringLiteral("The selection formula of %1 holds %2 values (numbers, texts and dates); "
+                                "at most %3 can be used.\nFormula: %4")
+                     .arg(what)
+                     .arg(out->params.size())
+                     .arg(most)
+                     .arg(formula);
+        return false;
+    }
 
     QStringList select, layoutSelect;
     if (!split) {

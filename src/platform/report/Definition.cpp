@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 
 namespace report {
 
@@ -22,9 +23,7 @@ int Body::tableIndex(const QString& ref) const {
 }
 
 int Definition::formulaIndex(const QString& formula) const {
-    for (size_t i = 0; i < formulas.size(); ++i)
-        if (formulas[i].name.compare(formula, Qt::CaseInsensitive) == 0) return int(i);
-    return -1;
+    return formulaByName.value(formula.toCaseFolded(), -1);
 }
 
 int Definition::subreportIndex(const QString& subreport) const {
@@ -49,6 +48,9 @@ constexpr PageSize kPageSizes[] = {
     {"Letter", 612, 792},   {"Legal", 612, 1008},
 };
 
+// The largest page side, in points (200 inches).
+constexpr double kMaxPage = 14400;
+
 struct Placement {
     int body = -1; // -1 main, else subreport index
     int subreport = -1;
@@ -69,6 +71,9 @@ private:
     }
 
     bool readNumber(const QJsonObject& o, const char* key, const QString& where, double* out);
+    // A figure must lie from lo to hi (the page's own range): one beyond it
+    // would put the element off the page or overflow the drawing.
+    bool within(double v, double lo, double hi, const QString& where, const char* key);
     bool readFont(const QJsonObject& o, const QString& where, FontSpec* font);
     bool readPage(const QJsonObject& o);
     bool readBody(const QJsonObject& o, const QString& where, Body& body, int bodyIndex);
@@ -84,6 +89,7 @@ private:
     QString m_origin;
     QString m_error;
     std::vector<Placement> m_placements;
+    std::map<const Body*, QHash<QString, int>> m_columnIndex; // "table.column" -> select-list index
 };
 
 // Total scopes: a group index (>= 0), or one of these.
@@ -96,6 +102,14 @@ bool Compiler::readNumber(const QJsonObject& o, const char* key, const QString& 
         return fail(where + QLatin1Char('.') + QLatin1String(key), QStringLiteral("a number is expected"));
     *out = v.toDouble();
     return true;
+}
+
+bool Compiler::within(double v, double lo, double hi, const QString& where, const char* key) {
+    if (v >= lo && v <= hi) return true; // false for NaN too
+    return fail(
+        where + QLatin1Char('.') + QLatin1String(key),
+        QStringLiteral("%1 lies outside the page (from %2 to %3 points)")
+            .arg(QString::number(v, 'g', 6), QString::number(lo, 'g', 6), QString::number(hi, 'g', 6)));
 }
 
 bool Compiler::readFont(const QJsonObject& o, const QString& where, FontSpec* font) {
@@ -162,6 +176,9 @@ bool Compiler::readPage(const QJsonObject& root) {
     } else if (!m.isUndefined()) {
         return fail(QStringLiteral("page.margins"), QStringLiteral("a number or an object is expected"));
     }
+    if (!within(p.width, 1, kMaxPage, QStringLiteral("page"), "width") ||
+        !within(p.height, 1, kMaxPage, QStringLiteral("page"), "height"))
+        return false;
     if (p.width <= 0 || p.height <= 0 || p.left < 0 || p.top < 0 || p.right < 0 || p.bottom < 0 ||
         p.left + p.right >= p.width || p.top + p.bottom >= p.height)
         return fail(QStringLiteral("page"), QStringLiteral("the margins leave no room on the page"));
@@ -186,9 +203,12 @@ bool Compiler::readColumnRef(const QJsonValue& v, const Body& body, const QStrin
 }
 
 int Compiler::addColumn(Body& body, const ColumnRef& ref) {
-    for (size_t i = 0; i < body.columns.size(); ++i)
-        if (body.columns[i] == ref) return int(i);
+    // One select-list column per field, however many elements print it.
+    QHash<QString, int>& index = m_columnIndex[&body];
+    const QString key = QString::number(ref.table) + QLatin1Char('.') + ref.column.toCaseFolded();
+    if (auto it = index.constFind(key); it != index.constEnd()) return *it;
     body.columns.push_back(ref);
+    index.insert(key, int(body.columns.size()) - 1);
     return int(body.columns.size()) - 1;
 }
 
@@ -216,6 +236,13 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
         !readNumber(o, "w", where, &e.w) || !readNumber(o, "h", where, &e.h) ||
         !readNumber(o, "x2", where, &e.x2) || !readNumber(o, "y2", where, &e.y2) ||
         !readNumber(o, "lineWidth", where, &e.lineWidth) || !readNumber(o, "fill", where, &e.fill))
+        return false;
+    // Across the page, measured from the section's corner either way.
+    const double pw = m_def.page.width, ph = m_def.page.height;
+    if (!within(e.x, -pw, pw, where, "x") || !within(e.x2, -pw, pw, where, "x2") ||
+        !within(e.w, -pw, pw, where, "w") || !within(e.y, -ph, ph, where, "y") ||
+        !within(e.y2, -ph, ph, where, "y2") || !within(e.h, -ph, ph, where, "h") ||
+        !within(e.lineWidth, 0, std::min(pw, ph), where, "lineWidth"))
         return false;
     e.format = o.value(QLatin1String("format")).toString();
     e.blankWhenZero = o.value(QLatin1String("blankWhenZero")).toBool(false);
@@ -340,6 +367,7 @@ bool Compiler::readSection(const QJsonValue& v, const QString& where, Body& body
     if (!readNumber(o, "height", where, &section.height)) return false;
     if (section.height < 0)
         return fail(where + QStringLiteral(".height"), QStringLiteral("a height of 0 or more is expected"));
+    if (!within(section.height, 0, m_def.page.height, where, "height")) return false;
     return true;
 }
 
@@ -508,6 +536,7 @@ bool Compiler::run(const QJsonObject& root) {
         if (m_def.formulaIndex(f.name) >= 0)
             return fail(QStringLiteral("formulas[%1]").arg(i),
                         QStringLiteral("the formula field \"%1\" is listed twice").arg(f.name));
+        m_def.formulaByName.insert(f.name.toCaseFolded(), int(m_def.formulas.size()));
         m_def.formulas.push_back(f);
     }
 

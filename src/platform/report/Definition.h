@@ -155,6 +155,7 @@ struct Definition : Body {
     std::vector<const Element*> statics; // by staticIndex
 
     int formulaIndex(const QString& name) const; // case-insensitive, -1 when absent
+    QHash<QString, int> formulaByName;           // case-folded name -> index in formulas
     int subreportIndex(const QString& name) const;
 
     // Reads and compiles a definition; on failure returns null and sets

@@ -90,6 +90,7 @@ private:
         return true;
     }
 
+    bool chain(Node* n, const char* keyword, const char* sqlOp, bool (Parser::*term)(Node*));
     bool orExpr(Node* n);
     bool andExpr(Node* n);
     bool notExpr(Node* n);
@@ -240,38 +241,60 @@ bool Parser::asCondition(Node* n, int pos) {
     return fail(pos, QStringLiteral("a condition expected, found %1").arg(typeName(n->type)));
 }
 
-bool Parser::orExpr(Node* n) {
+// A chain of terms joined by one operator. Its SQL is a balanced tree of
+// pairs: the text is made once, in time linear in its length, and nests only
+// as deep as the logarithm of the number of terms (SQLite refuses an
+// expression nested deeper than its limit, and its parser a bracket depth
+// beyond its stack). "and" and "or" are associative in SQL's logic as well,
+// so the grouping leaves the condition as written.
+bool Parser::chain(Node* n, const char* keyword, const char* sqlOp, bool (Parser::*term)(Node*)) {
     int pos = peek().pos;
-    if (!andExpr(n)) return false;
-    while (isKeyword(peek(), "or")) {
-        if (!asCondition(n, pos)) return false;
+    if (!(this->*term)(n)) return false;
+    if (!isKeyword(peek(), keyword)) return true;
+    if (!asCondition(n, pos)) return false;
+    std::vector<QString> terms;
+    terms.push_back(std::move(n->sql));
+    qsizetype length = terms.back().size();
+    while (isKeyword(peek(), keyword)) {
         take();
         pos = peek().pos;
         Node rhs;
-        if (!andExpr(&rhs) || !asCondition(&rhs, pos)) return false;
-        n->sql = QStringLiteral("(%1 OR %2)").arg(n->sql, rhs.sql);
+        if (!(this->*term)(&rhs) || !asCondition(&rhs, pos)) return false;
+        length += rhs.sql.size();
+        terms.push_back(std::move(rhs.sql));
         n->params += rhs.params;
-        n->literal = false;
-        n->wrapped = true;
     }
+    const QString op = QStringLiteral(" %1 ").arg(QLatin1String(sqlOp));
+    QString sql;
+    sql.reserve(length + qsizetype(terms.size()) * (op.size() + 2));
+    // Appends terms [from, to) as one bracketed group.
+    auto group = [&](auto&& self, size_t from, size_t to) -> void {
+        if (to - from == 1) {
+            sql += terms[from];
+            return;
+        }
+        const size_t mid = from + (to - from + 1) / 2; // the larger half first, as the terms were read
+        sql += QLatin1Char('(');
+        self(self, from, mid);
+        sql += op;
+        self(self, mid, to);
+        sql += QLatin1Char(')');
+    };
+    group(group, 0, terms.size());
+    n->sql = std::move(sql);
+    n->type = Type::Bool;
+    n->literal = false;
+    n->boolLiteral = false;
+    n->wrapped = true;
     return true;
 }
 
+bool Parser::orExpr(Node* n) {
+    return chain(n, "or", "OR", &Parser::andExpr);
+}
+
 bool Parser::andExpr(Node* n) {
-    int pos = peek().pos;
-    if (!notExpr(n)) return false;
-    while (isKeyword(peek(), "and")) {
-        if (!asCondition(n, pos)) return false;
-        take();
-        pos = peek().pos;
-        Node rhs;
-        if (!notExpr(&rhs) || !asCondition(&rhs, pos)) return false;
-        n->sql = QStringLiteral("(%1 AND %2)").arg(n->sql, rhs.sql);
-        n->params += rhs.params;
-        n->literal = false;
-        n->wrapped = true;
-    }
-    return true;
+    return chain(n, "and", "AND", &Parser::notExpr);
 }
 
 bool Parser::notExpr(Node* n) {

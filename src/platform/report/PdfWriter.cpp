@@ -17,9 +17,16 @@ namespace report {
 
 namespace {
 
+// PDF readers take reals up to about 3.4e38 but place nothing usefully
+// beyond a page of 200 inches; definitions are held to their page, so only a
+// fault reaches this bound, and it must not overflow the conversion below.
+constexpr double kMaxNumber = 1e9;
+
 // Points with two decimals, without the cost of a general float formatter;
 // returns the end of what was written (at most 24 characters).
 char* numTo(char* p, double v) {
+    if (!std::isfinite(v)) v = 0;
+    v = std::clamp(v, -kMaxNumber, kMaxNumber);
     qint64 c = qint64(std::llround(v * 100.0));
     if (c < 0) {
         *p++ = '-';
