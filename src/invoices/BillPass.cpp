@@ -38,32 +38,6 @@ QString withoutStrayHalves(const QString& text) {
     return out;
 }
 
-// A read transaction, unless the connection is in one already: what is read
-// under it is of one moment, as no other user can commit meanwhile.
-class ReadTogether {
-public:
-    explicit ReadTogether(db::Connection& cn) : m_cn(cn), m_own(!cn.inTransaction()) {
-        if (m_own) m_cn.execute(QStringLiteral("BEGIN"));
-    }
-    ~ReadTogether() {
-        if (!m_own) return;
-        try {
-            m_cn.execute(QStringLiteral("COMMIT"));
-        } catch (const db::DbError&) {
-            try {
-                m_cn.rollback();
-            } catch (const db::DbError&) {
-            }
-        }
-    }
-    ReadTogether(const ReadTogether&) = delete;
-    ReadTogether& operator=(const ReadTogether&) = delete;
-
-private:
-    db::Connection& m_cn;
-    bool m_own;
-};
-
 } // namespace
 
 qsizetype CharCount(const QString& text) {
@@ -123,7 +97,7 @@ QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
     }
     sql += QStringLiteral(" ORDER BY BillDate, SPId");
     QList<BillRow> rows;
-    ReadTogether read(cnYear);
+    docservices::ReadTogether read(cnYear);
     db::Recordset rs = cnYear.query(sql, params);
     for (; !rs.eof(); rs.next()) {
         BillRow r;
