@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/LibFun01.h"
 #include "core/ModalWindow.h"
+#include "core/SessionContext.h"
 #include "docservices/GridText.h"
 #include "docservices/SearchDialogs.h"
 #include "docservices/mdlTextPrint.h"
@@ -39,12 +40,7 @@ Currency BillWindow::num(const QString& text) {
 }
 
 InvoiceContext BillWindow::context() const {
-    InvoiceContext c;
-    c.newId = Globals::intNewId;
-    c.oldId = Globals::intOldId;
-    c.userId = Globals::intUserId;
-    c.locId = Globals::intLocId;
-    c.engnDat = Globals::strEngnDat;
+    InvoiceContext c = Globals::SessionContext<InvoiceContext>();
     c.sttsId = contextStatus();
     return c;
 }

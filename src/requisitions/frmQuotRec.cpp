@@ -4,6 +4,7 @@
 #include "core/LibFun01.h"
 #include "core/LibFun01Forms.h"
 #include "core/ModalWindow.h"
+#include "core/SessionContext.h"
 #include "docservices/GridText.h"
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
@@ -42,12 +43,7 @@ const QString kInformative = QStringLiteral("Informative message");
 const orders::LineColumns kLineCells{.code = QColCode, .name = QColName, .unit = QColUnit};
 
 QuotContext context() {
-    QuotContext c;
-    c.newId = Globals::intNewId;
-    c.oldId = Globals::intOldId;
-    c.userId = Globals::intUserId;
-    c.locId = Globals::intLocId;
-    return c;
+    return Globals::SessionContext<QuotContext>();
 }
 
 } // namespace

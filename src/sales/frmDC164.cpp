@@ -7,6 +7,7 @@
 #include "core/LibFun01Forms.h"
 #include "core/ModalWindow.h"
 #include "core/Paths.h"
+#include "core/SessionContext.h"
 #include "docservices/GridText.h"
 #include "docservices/Parties.h"
 #include "docservices/SearchDialogs.h"
@@ -49,12 +50,7 @@ const QString kLinkedCaption = QStringLiteral("Delivery Challan  (Linked)");
 const orders::LineColumns kLineCells{.code = ChColCode, .name = ChColName, .unit = ChColUnit};
 
 ChallanContext context() {
-    ChallanContext c;
-    c.newId = Globals::intNewId;
-    c.oldId = Globals::intOldId;
-    c.userId = Globals::intUserId;
-    c.locId = Globals::intLocId;
-    c.engnDat = Globals::strEngnDat;
+    ChallanContext c = Globals::SessionContext<ChallanContext>();
     c.sttsId = Globals::strSttsId.isEmpty() ? QStringLiteral("1") : Globals::strSttsId;
     return c;
 }
