@@ -292,11 +292,7 @@ protected:
     // show. The window's next documentShown or setDocumentShown notes them.
     // Throws db::DbError from `load`.
     template <class Load> auto loadShown(qint32 id, Load&& load) -> decltype(load()) {
-        m_read.reset();
-        const std::unique_ptr<ReadTogether> together = beginShownRead();
-        auto doc = load();
-        if (doc) readShownNumber(id, {});
-        return doc;
+        return loadShown(id, std::forward<Load>(load), [](const auto&) { return QByteArray(); });
     }
     // The same when `load` works the mark out from the rows it reads
     // (MarkSum): `markOf(doc)` gives it, and only the number is read again.

@@ -163,12 +163,8 @@ PassSaveResult SavePassFlags(db::Connection& cnYear, const QList<PassMark>& mark
             if (!m.listedTerms && IsUntouched(*now, m.passText, m.remark)) continue;
             const QString terms = MarkedTerms(*now, m.passText, m.remark);
             cnYear.execute(QStringLiteral("UPDATE SP SET TermsDelevary = ? WHERE SPId = ?"), {terms, m.spId});
-            // The new mark covers what this save wrote, and nothing another user did.
-            std::optional<docservices::DocNumber> relisted;
-            if (m.listed) relisted = docservices::ReadShown(cnYear, docservices::kBillTable, m.spId);
             tx.commit();
             result.stored.insert(m.spId, terms);
-            if (relisted) result.relisted.insert(m.spId, *relisted);
             ++result.written;
         } catch (const db::DbError& e) {
             result.error = e;

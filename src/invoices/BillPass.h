@@ -64,9 +64,6 @@ struct PassSaveResult {
     QList<qint32> changed;         // changed since listed; not written
     QList<qint32> gone;            // deleted since listed (its key may hold another bill); not written
     QHash<qint32, QString> stored; // the text now stored, per bill written
-    // Per bill written with `listed`: the bill as this save left it, with
-    // its mark, so that a later save of the same list takes it as listed.
-    QHash<qint32, docservices::DocNumber> relisted;
     // The write that failed: that bill and the ones after it are not
     // written, those before it are.
     std::optional<db::DbError> error;

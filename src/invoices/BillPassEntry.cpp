@@ -47,7 +47,6 @@ docservices::DocOutcome BillPassEntry::save(bool, qint32) {
         const auto b = listed.find(it.key());
         if (b == listed.end()) continue;
         b->terms = it.value();
-        if (const auto n = last.relisted.constFind(it.key()); n != last.relisted.cend()) b->listed = *n;
     }
     const QString leftAlone = leftAloneText(true);
     const QString validation = QStringLiteral("Validation Message");
