@@ -148,4 +148,13 @@ std::optional<double> RateGivingAmount(const Currency& qty, const Currency& amou
     return std::nullopt;
 }
 
+QString StoredRateText(double stored) {
+    QString text = decimal::fixed(decimal::shortest(stored), 15).value_or(QString());
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0) return text;
+    while (text.size() - point - 1 > 2 && text.endsWith(u'0'))
+        text.chop(1);
+    return text;
+}
+
 } // namespace LineFigures

@@ -7,6 +7,8 @@
 
 #include "core/Currency.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace LineFigures {
@@ -45,5 +47,8 @@ Currency AmountAtStoredRate(const Currency& qty, double storedRate);
 // places, two or more, at which it gives the amount back; nullopt when no
 // stored number does (a zero quantity, or figures beyond fifteen digits).
 std::optional<double> RateGivingAmount(const Currency& qty, const Currency& amount);
+// A stored rate as text with every place it holds, two or more: its
+// shortest decimal text, in fixed notation.
+QString StoredRateText(double stored);
 
 } // namespace LineFigures

@@ -34,17 +34,6 @@ Currency cur(const QVariant& v) {
     return db::readMoney(v, QStringLiteral("purchase register"));
 }
 
-// A challan's line's rate with every place it stores (two or more), so that
-// its quantity x rate gives its amount; empty for every other line.
-QString storedRateText(const std::optional<double>& stored) {
-    if (!stored) return {};
-    QString text = decimal::fixed(decimal::shortest(*stored), 15).value_or(QString());
-    const qsizetype point = text.indexOf(u'.');
-    while (point >= 0 && text.size() - point - 1 > 2 && text.endsWith(u'0'))
-        text.chop(1);
-    return text;
-}
-
 } // namespace
 
 QString purRegisterFile(PurRegister window, int docId) {
@@ -341,7 +330,7 @@ template <typename Row> PurBillLine lineAt(const Row& rs, int at, BillLayout lay
             dutyRate,
             purLineFigures(layout, in),
             challanLine,
-            storedRateText(in.storedRate)};
+            in.storedRate ? ::LineFigures::StoredRateText(*in.storedRate) : QString()};
 }
 
 template PurBillLine lineAt(const ValueRow&, int, BillLayout);

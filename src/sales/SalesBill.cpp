@@ -104,8 +104,8 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
             // A challan's line keeps the rate that gives the challan's value;
             // to two places it is read from that rate's own places, as at the load.
             const double stored = d.value(rate).toDouble();
-            if (const std::optional<Currency> r =
-                    Currency::fromString(decimal::fixed(StoredRateText(stored), 2).value_or(QString()))) {
+            if (const std::optional<Currency> r = Currency::fromString(
+                    decimal::fixed(::LineFigures::StoredRateText(stored), 2).value_or(QString()))) {
                 l.rate = *r;
                 l.srcRate = *r;
             }

@@ -271,16 +271,7 @@ ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines) {
 std::optional<QString> ChallanRateText(const Currency& qty, const Currency& amount) {
     const std::optional<double> stored = ::LineFigures::RateGivingAmount(qty, amount);
     if (!stored) return std::nullopt;
-    return StoredRateText(*stored);
-}
-
-QString StoredRateText(double stored) {
-    QString text = decimal::fixed(decimal::shortest(stored), 15).value_or(QString());
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0) return text;
-    while (text.size() - point - 1 > 2 && text.endsWith(u'0'))
-        text.chop(1);
-    return text;
+    return ::LineFigures::StoredRateText(*stored);
 }
 
 } // namespace sales

@@ -128,8 +128,6 @@ ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines);
 // its places (two or more): the fewest that give the amount back. nullopt
 // when no stored number does (a zero quantity, figures beyond fifteen digits).
 std::optional<QString> ChallanRateText(const Currency& qty, const Currency& amount);
-// A stored rate as text: its decimal places, two or more.
-QString StoredRateText(double stored);
 inline const QString kChallanLineName = QStringLiteral("As per DC details");
 inline const QString kStoredChallanLineName = QStringLiteral("As per DC detail");
 
