@@ -4,6 +4,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Format.h"
 #include "platform/report/Formula.h"
+#include "platform/report/PdfWriter.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Renderer.h"
 
@@ -1054,6 +1055,9 @@ private Q_SLOTS:
             << QStringLiteral("register.json") << true;
         QTest::newRow("quotation: a subreport with grown lines over pages")
             << QStringLiteral("quotation.json") << false;
+        // The last page's page count is drawn in two places, the others' in one.
+        QTest::newRow("register: the page count in the report footer too")
+            << QStringLiteral("register-pages.json") << false;
     }
     void streamedPagesEqualHeldPages() {
         QFETCH(QString, definition);
@@ -1080,10 +1084,30 @@ private Q_SLOTS:
                          .arg(i)});
             t.commit();
         }
+        const bool isRegister = definition.startsWith(QLatin1String("register"));
+        const QString pagesDef = fx.dir.filePath(QStringLiteral("register-pages.json"));
+        if (definition == QLatin1String("register-pages.json")) {
+            QFile in(defPath("register.json"));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QJsonObject def = QJsonDocument::fromJson(in.readAll()).object();
+            QJsonObject footer = def.value(QLatin1String("reportFooter")).toObject();
+            QJsonArray elements = footer.value(QLatin1String("elements")).toArray();
+            elements.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("pageNumber")},
+                                        {QStringLiteral("text"), QStringLiteral("{pages} pages in all")},
+                                        {QStringLiteral("x"), 0},
+                                        {QStringLiteral("y"), 6},
+                                        {QStringLiteral("w"), 200}});
+            footer.insert(QStringLiteral("elements"), elements);
+            def.insert(QStringLiteral("reportFooter"), footer);
+            QFile out(pagesDef);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QJsonDocument(def).toJson());
+        }
         Engine cr;
         auto settings = [&] {
-            if (definition == QLatin1String("register.json")) {
+            if (isRegister) {
                 fx.registerSettings(cr, kRange);
+                if (definition == QLatin1String("register-pages.json")) cr.setReportFileName(pagesDef);
                 return;
             }
             cr.setReportFileName(defPath("quotation.json"));
@@ -1147,9 +1171,14 @@ private Q_SLOTS:
             QVERIFY(!pages[heldPages - 1].contains(QStringLiteral("Ωmega Bolt M12")));
             QVERIFY2(held.count(QStringLiteral("Ωmega Bolt M12")) == 4, qPrintable(held));
         }
-        if (definition == QLatin1String("register.json")) {
+        if (isRegister) {
             QVERIFY2(held.contains(QStringLiteral("Page %1 of %1").arg(heldPages)), qPrintable(held));
             QVERIFY(!lineWith(held, {QStringLiteral("Grand Total"), QStringLiteral("12,533.50")}).isEmpty());
+            const QStringList pages = held.split(QLatin1Char('\f'));
+            const QString inAll = QStringLiteral("%1 pages in all").arg(heldPages);
+            for (int p = 0; p < heldPages; ++p)
+                QCOMPARE(pages[p].contains(inAll),
+                         definition == QLatin1String("register-pages.json") && p == heldPages - 1);
         } else {
             QVERIFY2(held.contains(QLatin1String("Term 49: the goods")), qPrintable(held));
             QVERIFY(held.contains(QLatin1String("within fifteen days of receipt")));
@@ -1377,6 +1406,83 @@ private Q_SLOTS:
         QVERIFY(cr.subreportToChange().isEmpty());
         QCOMPARE(cr.destination(), int(Engine::ToWindow));
         QCOMPARE(cr.run(), report::err::Settings);
+    }
+
+    // However many pages a file has, every cross reference points at its
+    // object and the page tree lists every page, in order, and nothing else.
+    void crossReferencesPointAtTheirObjects() {
+        constexpr int kPages = 6000; // page tree and cross references of several 64 KB pieces
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            report::PdfWriter pdf(&out, QStringLiteral("Pages"));
+            std::vector<int> late;
+            for (int i = 0; i < kPages; ++i) {
+                pdf.beginPage(595, 842);
+                pdf.line(10, 10 + i % 800, 200, 10 + i % 800, 0.5);
+                const int object = i % 7 == 0 ? pdf.reserveObject() : 0;
+                pdf.endPage(object);
+                if (object) late.push_back(object);
+            }
+            for (int object : late) {
+                pdf.beginLate(595, 842);
+                pdf.box(20, 20, 100, 50, 1, 0.9);
+                pdf.writeLate(object);
+            }
+            QString error;
+            QVERIFY2(pdf.finish(&error), qPrintable(error));
+        }
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray file = in.readAll();
+
+        const qsizetype startxref = file.lastIndexOf("startxref\n");
+        QVERIFY(startxref > 0);
+        const qint64 xrefAt = file.mid(startxref + 10).split('\n').value(0).toLongLong();
+        QVERIFY(file.mid(xrefAt).startsWith("xref\n0 "));
+        const qsizetype firstEntry = file.indexOf('\n', xrefAt + 5) + 1;
+        const int count = file.mid(xrefAt + 7, firstEntry - 1 - (xrefAt + 7)).toInt();
+        QVERIFY2(count > 2 * kPages, qPrintable(QString::number(count)));
+        QVERIFY(file.mid(firstEntry, 20) == "0000000000 65535 f \n");
+        std::vector<qint64> offset(size_t(count), -1);
+        for (int i = 1; i < count; ++i) {
+            const QByteArray entry = file.mid(firstEntry + 20 * qsizetype(i), 20);
+            QVERIFY2(entry.size() == 20 && entry.endsWith(" 00000 n \n"), entry.constData());
+            offset[size_t(i)] = entry.left(10).toLongLong();
+            QVERIFY2(file.mid(offset[size_t(i)]).startsWith(QByteArray::number(i) + " 0 obj\n"),
+                     qPrintable(QStringLiteral("object %1").arg(i)));
+        }
+        QVERIFY(file.mid(firstEntry + 20 * qsizetype(count))
+                    .startsWith("trailer\n<< /Size " + QByteArray::number(count) + " "));
+
+        const qsizetype kids = file.indexOf("<< /Type /Pages /Kids [");
+        QVERIFY(kids > 0);
+        const qsizetype kidsEnd = file.indexOf(']', kids);
+        QVERIFY(file.mid(kidsEnd).startsWith("] /Count " + QByteArray::number(kPages) + " >>"));
+        const QList<QByteArray> refs = file.mid(kids + 23, kidsEnd - kids - 23).simplified().split(' ');
+        QCOMPARE(refs.size(), 3 * kPages);
+        qint64 previous = 0;
+        for (qsizetype i = 0; i < refs.size(); i += 3) {
+            QCOMPARE(refs[i + 1] + refs[i + 2], QByteArray("0R"));
+            const int object = refs[i].toInt();
+            QVERIFY(object > 0 && object < count);
+            QVERIFY(offset[size_t(object)] > previous); // pages in the order they were drawn
+            previous = offset[size_t(object)];
+            QVERIFY2(file.mid(offset[size_t(object)])
+                         .startsWith(QByteArray::number(object) + " 0 obj\n<< /Type /Page /"),
+                     qPrintable(QStringLiteral("kid %1").arg(i / 3)));
+        }
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.waitForFinished(60000));
+        const QString said = QString::fromUtf8(info.readAllStandardOutput() + info.readAllStandardError());
+        QVERIFY2(info.exitCode() == 0 &&
+                     said.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))) &&
+                     !said.contains(QLatin1String("Error")),
+                 qPrintable(said));
     }
 };
 

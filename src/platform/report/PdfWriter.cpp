@@ -714,12 +714,26 @@ bool PdfWriter::finish(QString* error) {
     res += " >> >>\nendobj\n";
     write(res);
 
+    // The page tree and the cross references grow with the pages: they are
+    // written in pieces, so a long report takes no more memory for them.
+    constexpr qsizetype kPiece = 64 * 1024;
+    QByteArray piece;
+    piece.reserve(kPiece + 64);
+    auto flushPiece = [&](bool always) {
+        if (always || piece.size() >= kPiece) {
+            write(piece);
+            piece.truncate(0);
+        }
+    };
+
     startObject(m_pagesObj);
-    QByteArray kids = "<< /Type /Pages /Kids [";
-    for (int p : m_pages)
-        kids += QByteArray::number(p) + " 0 R ";
-    kids += "] /Count " + QByteArray::number(qulonglong(m_pages.size())) + " >>\nendobj\n";
-    write(kids);
+    piece += "<< /Type /Pages /Kids [";
+    for (int p : m_pages) {
+        piece += QByteArray::number(p) + " 0 R ";
+        flushPiece(false);
+    }
+    piece += "] /Count " + QByteArray::number(qulonglong(m_pages.size())) + " >>\nendobj\n";
+    flushPiece(true);
 
     startObject(m_catalog);
     write("<< /Type /Catalog /Pages " + QByteArray::number(m_pagesObj) + " 0 R >>\nendobj\n");
@@ -732,16 +746,17 @@ bool PdfWriter::finish(QString* error) {
           ") >>\nendobj\n");
 
     const qint64 xrefAt = m_offset;
-    QByteArray x = "xref\n0 " + QByteArray::number(qulonglong(m_xref.size())) + "\n0000000000 65535 f \n";
+    piece += "xref\n0 " + QByteArray::number(qulonglong(m_xref.size())) + "\n0000000000 65535 f \n";
     for (size_t i = 1; i < m_xref.size(); ++i) {
         const qint64 off = m_xref[i] < 0 ? 0 : m_xref[i];
-        x +=
+        piece +=
             QByteArray::number(off).rightJustified(10, '0') + (m_xref[i] < 0 ? " 00000 f \n" : " 00000 n \n");
+        flushPiece(false);
     }
-    x += "trailer\n<< /Size " + QByteArray::number(qulonglong(m_xref.size())) + " /Root " +
-         QByteArray::number(m_catalog) + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" +
-         QByteArray::number(xrefAt) + "\n%%EOF\n";
-    write(x);
+    piece += "trailer\n<< /Size " + QByteArray::number(qulonglong(m_xref.size())) + " /Root " +
+             QByteArray::number(m_catalog) + " 0 R /Info " + QByteArray::number(info) +
+             " 0 R >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    flushPiece(true);
     if (m_failed) {
         *error = QStringLiteral("The PDF file could not be written: %1").arg(m_out->errorString());
         return false;

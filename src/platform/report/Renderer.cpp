@@ -235,6 +235,8 @@ struct LateText {
     const Element* element;
     double x, y;
 };
+static_assert(sizeof(LateText) == sizeof(const Element*) + 2 * sizeof(double),
+              "a page's late texts are told apart by their bytes");
 
 // A figure is never cut (a wrong number is worse than a small one): a line
 // wider than its element is drawn in a smaller size, down to a readable one,
@@ -501,11 +503,14 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
     // A streamed run whose pages print the page count is laid out once: the
     // page numbers go into a small stream of each page written at the end.
     const bool deferCount = m_source && needsPageCount(*m_source->input.definition);
+    // Pages mostly repeat one set of such texts: a page keeps only the
+    // number of its set, so a long run holds a few bytes per page.
     struct LatePage {
-        int index, object;
-        std::vector<LateText> texts;
+        int index, object, set;
     };
     std::vector<LatePage> late;
+    std::vector<std::vector<LateText>> lateSets;
+    QHash<QByteArray, int> lateSetAt;
     std::vector<LateText> texts;
     auto draw = [&](const Document& doc, const Page& page, int index, int total) {
         pdf.beginPage(doc.page.width, doc.page.height);
@@ -513,7 +518,15 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
         drawPageOf(doc, page, index, total, canvas, deferCount ? &texts : nullptr);
         const int object = texts.empty() ? 0 : pdf.reserveObject();
         pdf.endPage(object);
-        if (object) late.push_back({index, object, texts});
+        if (!object) return;
+        const QByteArray key(reinterpret_cast<const char*>(texts.data()),
+                             qsizetype(texts.size() * sizeof(LateText)));
+        auto at = lateSetAt.constFind(key);
+        if (at == lateSetAt.constEnd()) {
+            at = lateSetAt.insert(key, int(lateSets.size()));
+            lateSets.push_back(texts);
+        }
+        late.push_back({index, object, *at});
     };
     // Streamed pages are drawn on a second thread, except pages with texts
     // that need the shaper: those wait for it and are drawn here.
@@ -540,7 +553,7 @@ bool Renderer::writePdf(QIODevice* out, QString* error) const {
     }
     for (const LatePage& p : late) {
         pdf.beginLate(m_doc->page.width, m_doc->page.height);
-        for (const LateText& t : p.texts)
+        for (const LateText& t : lateSets[size_t(p.set)])
             drawText(*t.element, t.x, t.y, pageNumberText(*t.element, p.index, m_pageCount), canvas);
         pdf.writeLate(p.object);
     }
