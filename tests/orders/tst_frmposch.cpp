@@ -51,6 +51,7 @@ private Q_SLOTS:
     void scheduleReplacedUnderItsKeyIsNotEdited();
     void cancelledOrderCannotBeScheduled();
     void deletingAProductMovesTheRowsBelowUp();
+    void dateCellRefusesLetters();
 
 private:
     void startNew();
@@ -164,6 +165,68 @@ void TestFrmPOSch::opensWithTheKeysWorking() {
     press(Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(focusName(), QStringLiteral("txtShedule")); // the button is pressed as a click shows
     QCOMPARE(child<QLineEdit>("txtShedule")->text(), QStringLiteral("1"));
+}
+
+// The schedule's date cells take a date as the windows' date boxes do: a
+// key that cannot be part of one is refused with a note, and the figure
+// typed with it gives the cell's date back with one message, whether the
+// cell is left by Enter or by the focus going elsewhere.
+void TestFrmPOSch::dateCellRefusesLetters() {
+    testsupport::Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    QVERIFY(open());
+    startNew();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    type(QStringLiteral("monthly"));
+    enter();
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    typeRow(QStringLiteral("May"), QDate(2026, 5, 1), QDate(2026, 5, 15), QStringLiteral("60"));
+    auto refusals = [&] {
+        int n = 0;
+        for (const ui::Prompt& p : prompts.shown())
+            if (p.text.contains(QStringLiteral("\"DST09\" is not a date"))) ++n;
+        return n;
+    };
+
+    // Left by Enter: the editor stays on the cell's date.
+    sch->moveTo(1, 2);
+    type(QStringLiteral(" "));
+    QVERIFY(sch->isEditing());
+    QCOMPARE(sch->dateEditor()->date(), QDate(2026, 5, 1));
+    prompts.clear();
+    type(QStringLiteral("DST09"));
+    QVERIFY2(ui::lastStatusNote().contains(QStringLiteral("cannot be part of a date")),
+             qPrintable(ui::lastStatusNote()));
+    QCOMPARE(prompts.count(), 0);
+    enter();
+    settle();
+    QCOMPARE(refusals(), 1);
+    QVERIFY(sch->isEditing());
+    QCOMPARE(sch->Col(), 2);
+    QCOMPARE(sch->dateEditor()->date(), QDate(2026, 5, 1));
+    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("01/May/2026"));
+    enter(); // the date given back is taken as it stands
+    QCOMPARE(sch->Col(), 3);
+    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("01/May/2026"));
+
+    // Left for another control: the cell keeps its date, and one message follows.
+    type(QStringLiteral(" "));
+    QVERIFY(sch->isEditing());
+    QCOMPARE(sch->dateEditor()->date(), QDate(2026, 5, 15));
+    prompts.clear();
+    type(QStringLiteral("DST09"));
+    QCOMPARE(prompts.count(), 0);
+    child<QPlainTextEdit>("txtRemarks")->setFocus(Qt::MouseFocusReason);
+    settle();
+    QCOMPARE(refusals(), 1);
+    QVERIFY(!sch->isEditing());
+    QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("01/May/2026"));
+    QCOMPARE(sch->TextMatrix(1, 3), QStringLiteral("15/May/2026"));
 }
 
 void TestFrmPOSch::entersAScheduleWithTheKeyboard() {

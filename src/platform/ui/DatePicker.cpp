@@ -104,7 +104,8 @@ void DatePicker::leaveRefused() {
     QMetaObject::invokeMethod(
         this,
         [box = QPointer<DatePicker>(this), why] {
-            if (box && box->isVisible()) MsgBox(why, mb::Exclamation, refusalTitle());
+            // A grid's editor is hidden once left; its window is what counts.
+            if (box && box->window()->isVisible()) MsgBox(why, mb::Exclamation, refusalTitle());
         },
         Qt::QueuedConnection);
 }

@@ -300,10 +300,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     m_text->setObjectName(QStringLiteral("txtGrid"));
     adoptEditor(m_text);
     KeyFilter::install(m_text, KeyFilter::Any);
-    m_date = new QDateEdit(viewport());
+    // A date picker refuses keys that cannot be part of a date, as the windows' date boxes do.
+    m_date = new DatePicker(QStringLiteral("dd/MM/yyyy"), viewport());
     m_date->setObjectName(QStringLiteral("DTPGrid"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_date->setMinimumWidth(0); // it covers its cell, however narrow
     adoptEditor(m_date);
 
     // Rows are at least as high as the editors that cover them.
@@ -1127,6 +1127,11 @@ bool FlexGrid::commit(bool byEnter) {
             m_active->setFocus(Qt::OtherFocusReason);
             return false;
         }
+    }
+    // A date typed with a refused key: the cell's date is back in the editor, which stays.
+    if (m_active == m_date && m_date->settleRefused()) {
+        m_active->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     GridCommit c = collect(byEnter);
     if (c.kind == GridEditor::Number && !acceptNumber(c.text, m_activeRule, false)) {

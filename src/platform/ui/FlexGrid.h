@@ -13,6 +13,8 @@
 
 #include "platform/ui/NumberRule.h"
 
+#include "platform/ui/DatePicker.h"
+
 #include <QColor>
 #include <QDate>
 #include <QHash>
@@ -20,7 +22,6 @@
 #include <QVariant>
 
 class QComboBox;
-class QDateEdit;
 class QKeyEvent;
 class QLineEdit;
 
@@ -226,7 +227,7 @@ public:
     // ("DTPGrid"); rename them for the window. Combo and List columns take the
     // window's combo (re-parented into the grid), or one the grid makes.
     QLineEdit* textEditor() const { return m_text; }
-    QDateEdit* dateEditor() const { return m_date; }
+    DatePicker* dateEditor() const { return m_date; }
     void setColumnEditor(int col, GridEditor kind, QComboBox* list = nullptr);
     GridEditor columnEditor(int col) const;
     // The rule of a Number column (default: four places, no negatives, the money range).
@@ -344,7 +345,7 @@ private:
     QWidget* m_corner = nullptr;
 
     QLineEdit* m_text = nullptr;
-    QDateEdit* m_date = nullptr;
+    DatePicker* m_date = nullptr;
     QWidget* m_active = nullptr;
     GridEditor m_activeKind = GridEditor::None;
     GridCell m_editCell;
