@@ -212,6 +212,16 @@ void fillBoxes(QWidget* w, const char* window) {
     }
 }
 
+// The offer of `source` in the taker's step, `taken` of its first line
+// already taken by an earlier bill; 0 when the source made no offer.
+qint32 offerWithTake(const Taker& t, qint32 source, int taken) {
+    const qint32 offer = offerOf(t.step, t.source->docType, source);
+    if (offer > 0 && taken > 0)
+        saveLinks(linkDoc(QStringLiteral("1"), 170, 990, kSourceDate.addDays(2)),
+                  {linkLine(1, Currency(taken), Currency(1), offer)}, t.step);
+    return offer;
+}
+
 } // namespace
 
 class TestLinkedLines : public QObject {
@@ -255,11 +265,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         const Taker& t = kTakers[taker];
         const qint32 source = writeSource(*t.source);
-        const qint32 offer = offerOf(t.step, t.source->docType, source);
+        const qint32 offer = offerWithTake(t, source, taken);
         QVERIFY(offer > 0);
-        if (taken > 0)
-            saveLinks(linkDoc(QStringLiteral("1"), 170, 990, kSourceDate.addDays(2)),
-                      {linkLine(1, Currency(taken), Currency(1), offer)}, t.step);
 
         std::unique_ptr<QWidget> w(WindowRegistry::create(QString::fromLatin1(t.window)));
         QVERIFY(w);
@@ -329,11 +336,8 @@ private Q_SLOTS:
         QFETCH(QStringList, qtys);
         const Taker& t = kTakers[taker];
         const qint32 source = writeSource(*t.source);
-        const qint32 offer = offerOf(t.step, t.source->docType, source);
+        const qint32 offer = offerWithTake(t, source, taken);
         QVERIFY(offer > 0);
-        if (taken > 0)
-            saveLinks(linkDoc(QStringLiteral("1"), 170, 990, kSourceDate.addDays(2)),
-                      {linkLine(1, Currency(taken), Currency(1), offer)}, t.step);
 
         const qint32 before =
             Globals::cnYear.scalar(QStringLiteral("SELECT max(LnkTrn1Id) FROM LnkTrn1")).toInt();

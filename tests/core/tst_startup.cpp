@@ -80,6 +80,17 @@ void spoil(const QString& path, const QString& how) {
     }
 }
 
+// `file` of the folder spoilt as `how` says: the start stops, with one box (its text in `said`).
+void startRefused(testsupport::ProgramFolder& folder, const QString& file, const QString& how,
+                  QString* said) {
+    spoil(folder.file(file), how);
+    startIn(folder.path());
+    Prompts prompts;
+    QVERIFY(!runFileSteps(prompts));
+    *said = shownText(prompts);
+    QCOMPARE(prompts.count(), 1);
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -157,12 +168,9 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(QString, reason);
         testsupport::ProgramFolder folder;
-        spoil(folder.file(file), how);
-        startIn(folder.path());
-        Prompts prompts;
-        QVERIFY(!runFileSteps(prompts));
-        const QString said = shownText(prompts);
-        QCOMPARE(prompts.count(), 1);
+        QString said;
+        startRefused(folder, file, how, &said);
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(said.contains(QStringLiteral("The database file \"%1\" is damaged").arg(file)),
                  qPrintable(said));
         QVERIFY2(said.contains(reason), qPrintable(said));
@@ -190,12 +198,9 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(QString, reason);
         testsupport::ProgramFolder folder;
-        spoil(folder.file(file), how);
-        startIn(folder.path());
-        Prompts prompts;
-        QVERIFY(!runFileSteps(prompts));
-        const QString said = shownText(prompts);
-        QCOMPARE(prompts.count(), 1);
+        QString said;
+        startRefused(folder, file, how, &said);
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(said.contains(QStringLiteral("\"%1\"").arg(file)), qPrintable(said));
         QVERIFY2(said.contains(reason), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("does not exist")), qPrintable(said));

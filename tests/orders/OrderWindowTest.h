@@ -37,6 +37,18 @@ inline void addEmployeeAccount() {
                        "VALUES (60, 1, 'ZZ STAFF', 40, 'ZS1')"));
 }
 
+// From a new order's header: Enter to the party box, its code typed, then
+// Enter on to the lines.
+inline void partyThenToTheLines(const QString& code) {
+    while (focusName() != QLatin1String("TxtParty"))
+        enter();
+    type(code);
+    enter();
+    enter();
+    while (focusName() != QLatin1String("fg"))
+        enter();
+}
+
 // The window under test on the sample company (year 2, user 1, today 4 May
 // 2026); a test class takes it as its second base.
 template <typename W> class WindowSession {

@@ -62,7 +62,18 @@ private Q_SLOTS:
 
 private:
     qint32 saveSampleOrder();
+    // A new order for GBH01, walked by Enter to its lines.
+    void newOrderToTheLines(testsupport::Prompts& prompts);
 };
+
+void TestFrmPO::newOrderToTheLines(testsupport::Prompts& prompts) {
+    QVERIFY(open());
+    enter();
+    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
+    enter();
+    QVERIFY(prompts.allConsumed());
+    partyThenToTheLines(QStringLiteral("gbh01"));
+}
 
 void TestFrmPO::init() {
     start();
@@ -134,18 +145,8 @@ void TestFrmPO::productNameTakesItsRateByTheKey() {
     QFETCH(bool, byTab);
     QFETCH(QString, rate);
     testsupport::Prompts prompts;
-    QVERIFY(open());
-    enter();
-    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
-    enter();
-    QVERIFY(prompts.allConsumed());
-    while (focusName() != QLatin1String("TxtParty"))
-        enter();
-    type(QStringLiteral("gbh01"));
-    enter();
-    enter();
-    while (focusName() != QLatin1String("fg"))
-        enter();
+    newOrderToTheLines(prompts);
+    if (QTest::currentTestFailed()) return;
     auto* fg = child<ui::FlexGrid>("fg");
     fg->moveTo(1, linetax::ColName);
     settle();
@@ -169,17 +170,8 @@ void TestFrmPO::productNameTakesItsRateByTheKey() {
 // leaves the lines for the terms.
 void TestFrmPO::enterOnTheEmptyNameLeavesTheLines() {
     testsupport::Prompts prompts;
-    QVERIFY(open());
-    enter();
-    prompts.expect(QStringLiteral("Do you want to add new Sales Order?"), ui::mb::Yes);
-    enter();
-    while (focusName() != QLatin1String("TxtParty"))
-        enter();
-    type(QStringLiteral("gbh01"));
-    enter();
-    enter();
-    while (focusName() != QLatin1String("fg"))
-        enter();
+    newOrderToTheLines(prompts);
+    if (QTest::currentTestFailed()) return;
     auto* fg = child<ui::FlexGrid>("fg");
     fg->moveTo(1, linetax::ColCode);
     settle();

@@ -155,13 +155,7 @@ void TestFrmPOKMV::enterInTheRemarksMovesOn() {
 void TestFrmPOKMV::documentVatIsTheProductsSalesTax() {
     testsupport::Prompts prompts;
     startNewOrder(prompts);
-    while (focusName() != QLatin1String("TxtParty"))
-        enter();
-    type(QStringLiteral("gbh01"));
-    enter();
-    enter();
-    while (focusName() != QLatin1String("fg"))
-        enter();
+    partyThenToTheLines(QStringLiteral("gbh01"));
     auto* fg = child<ui::FlexGrid>("fg");
     type(QStringLiteral("RM-EN8-32"));
     enter();
@@ -739,13 +733,7 @@ void TestFrmPOKMV::cancelAsksAfterAnotherWindowRan() {
 void TestFrmPOKMV::cancelWaitsForAStoredOrder() {
     testsupport::Prompts prompts;
     startNewOrder(prompts);
-    while (focusName() != QLatin1String("TxtParty"))
-        enter();
-    type(QStringLiteral("gbh01"));
-    enter();
-    enter();
-    while (focusName() != QLatin1String("fg"))
-        enter();
+    partyThenToTheLines(QStringLiteral("gbh01"));
     auto* fg = child<ui::FlexGrid>("fg");
     type(QStringLiteral("RM-EN8-32"));
     enter();

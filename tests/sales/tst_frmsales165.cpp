@@ -174,6 +174,8 @@ private:
     void typeParties(bool party);
     // Load from Link: every line of the challan the chooser offers.
     void linkChallanLines();
+    // A new bill opened for DST01 to GBH01, with the challan's lines loaded from the link.
+    void startLinkedBill(testsupport::Prompts& prompts);
     // In the grid's current row: a product by code, its quantity and rate.
     void typeLine(const QString& code, const QString& qty, const QString& rate);
     // A new bill of the three parties with one line of product 1.
@@ -798,6 +800,19 @@ void TestFrmSales165::arrowStepsOneBill() {
     QCOMPARE(number->text(), QStringLiteral("1"));
 }
 
+void TestFrmSales165::startLinkedBill(testsupport::Prompts& prompts) {
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtParty")));
+    type(QStringLiteral("DST01"));
+    press(Qt::Key_Tab);
+    QVERIFY(tabTo(child<QLineEdit>("TxtCnge")));
+    type(QStringLiteral("GBH01"));
+    press(Qt::Key_Tab);
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    linkChallanLines();
+}
+
 void TestFrmSales165::linkChallanLines() {
     whenModal([](QWidget* w) {
         auto* chooser = qobject_cast<frmSearchLink*>(w);
@@ -852,16 +867,7 @@ void TestFrmSales165::heldCustomerShown() {
     }
     const qint32 dcId = saveChallan();
     Globals::cnYear.execute(QStringLiteral("UPDATE SP SET CustId = 33 WHERE SPId = ?"), {dcId});
-    QVERIFY(open());
-    startBill(prompts, QStringLiteral("SB/"));
-    QVERIFY(tabTo(child<QLineEdit>("TxtParty")));
-    type(QStringLiteral("DST01"));
-    press(Qt::Key_Tab);
-    QVERIFY(tabTo(child<QLineEdit>("TxtCnge")));
-    type(QStringLiteral("GBH01"));
-    press(Qt::Key_Tab);
-    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
-    linkChallanLines();
+    startLinkedBill(prompts);
     shows();
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
@@ -893,16 +899,7 @@ void TestFrmSales165::heldCustomerLeftThroughTheHeader() {
     const qint32 dcId = saveChallan();
     Globals::cnYear.execute(QStringLiteral("UPDATE SP SET CustId = 33 WHERE SPId = ?"), {dcId});
     testsupport::Prompts prompts;
-    QVERIFY(open());
-    startBill(prompts, QStringLiteral("SB/"));
-    QVERIFY(tabTo(child<QLineEdit>("TxtParty")));
-    type(QStringLiteral("DST01"));
-    press(Qt::Key_Tab);
-    QVERIFY(tabTo(child<QLineEdit>("TxtCnge")));
-    type(QStringLiteral("GBH01"));
-    press(Qt::Key_Tab);
-    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
-    linkChallanLines();
+    startLinkedBill(prompts);
     auto* code = child<QLineEdit>("TxtCustCode");
     auto* name = child<QComboBox>("CboCustName");
     QCOMPARE(code->text(), QStringLiteral("SGF01"));
