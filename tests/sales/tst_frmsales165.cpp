@@ -176,6 +176,8 @@ private:
     void linkChallanLines();
     // A new bill opened for DST01 to GBH01, with the challan's lines loaded from the link.
     void startLinkedBill(testsupport::Prompts& prompts);
+    // A new bill opened with the challan numbered `challanNo` typed in its box.
+    void startBillFromChallan(testsupport::Prompts& prompts, const QString& challanNo);
     // In the grid's current row: a product by code, its quantity and rate.
     void typeLine(const QString& code, const QString& qty, const QString& rate);
     // A new bill of the three parties with one line of product 1.
@@ -399,11 +401,8 @@ void TestFrmSales165::challanLoadedOnce() {
     QVERIFY(saveChallan() > 0);
 
     testsupport::Prompts prompts;
-    QVERIFY(open());
-    startBill(prompts, QStringLiteral("SB/"));
-    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
-    type(QStringLiteral("dc/1"));
-    press(Qt::Key_Tab);
+    startBillFromChallan(prompts, QStringLiteral("dc/1"));
+    if (QTest::currentTestFailed()) return;
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, Col::ColName), QStringLiteral("As per DC details"));
     QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("500"));
@@ -444,11 +443,8 @@ void TestFrmSales165::challanLoadedOnce() {
 void TestFrmSales165::challanBillOneNet() {
     QVERIFY(saveChallan(QStringLiteral("DC/"), 1, {{"3", "10"}, {"4", "12.50"}}) > 0);
     testsupport::Prompts prompts;
-    QVERIFY(open());
-    startBill(prompts, QStringLiteral("SB/"));
-    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
-    type(QStringLiteral("DC/1"));
-    press(Qt::Key_Tab);
+    startBillFromChallan(prompts, QStringLiteral("DC/1"));
+    if (QTest::currentTestFailed()) return;
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("7"));
     QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("11.429"));
@@ -813,6 +809,14 @@ void TestFrmSales165::startLinkedBill(testsupport::Prompts& prompts) {
     linkChallanLines();
 }
 
+void TestFrmSales165::startBillFromChallan(testsupport::Prompts& prompts, const QString& challanNo) {
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    type(challanNo);
+    press(Qt::Key_Tab);
+}
+
 void TestFrmSales165::linkChallanLines() {
     whenModal([](QWidget* w) {
         auto* chooser = qobject_cast<frmSearchLink*>(w);
@@ -868,6 +872,7 @@ void TestFrmSales165::heldCustomerShown() {
     const qint32 dcId = saveChallan();
     Globals::cnYear.execute(QStringLiteral("UPDATE SP SET CustId = 33 WHERE SPId = ?"), {dcId});
     startLinkedBill(prompts);
+    if (QTest::currentTestFailed()) return;
     shows();
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
@@ -900,6 +905,7 @@ void TestFrmSales165::heldCustomerLeftThroughTheHeader() {
     Globals::cnYear.execute(QStringLiteral("UPDATE SP SET CustId = 33 WHERE SPId = ?"), {dcId});
     testsupport::Prompts prompts;
     startLinkedBill(prompts);
+    if (QTest::currentTestFailed()) return;
     auto* code = child<QLineEdit>("TxtCustCode");
     auto* name = child<QComboBox>("CboCustName");
     QCOMPARE(code->text(), QStringLiteral("SGF01"));
@@ -1000,11 +1006,8 @@ void TestFrmSales165::challanRateGivesItsAmount() {
     QVERIFY(saveChallan(QStringLiteral("DC/"), 1, lines) > 0);
     reportstest::copyDefinitions(*m_folder);
     testsupport::Prompts prompts;
-    QVERIFY(open());
-    startBill(prompts, QStringLiteral("SB/"));
-    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
-    type(QStringLiteral("DC/1"));
-    press(Qt::Key_Tab);
+    startBillFromChallan(prompts, QStringLiteral("DC/1"));
+    if (QTest::currentTestFailed()) return;
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, Col::ColQty), qty);
     QCOMPARE(fg->TextMatrix(1, Col::ColAmount), amount);
