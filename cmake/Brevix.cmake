@@ -135,10 +135,6 @@ function(brevix_folder_library name)
       message(FATAL_ERROR "${name}: ${f} is no file of ${CMAKE_CURRENT_SOURCE_DIR}.")
     endif()
     list(APPEND window_srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
-    if(f MATCHES "\\.h$")
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/${f})
-      set_property(GLOBAL APPEND PROPERTY BREVIX_WINDOW_HEADERS ${rel})
-    endif()
   endforeach()
   set(model_srcs ${srcs})
   list(REMOVE_ITEM model_srcs ${window_srcs})
@@ -164,11 +160,92 @@ function(brevix_qt_header_names out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# brevix_check_widget_free(libraries...): each build of a plain library first
-# scans its sources (cmake/WidgetFreeCheck.cmake) and stops when one includes a
-# header of Qt Widgets or Qt Print Support, by any spelling, or a window header
-# of the program. Called once every folder is configured.
+# The targets defined in the folders under `dir`, `dir` included.
+function(brevix_targets_under dir out)
+  set(targets)
+  set(todo ${CMAKE_SOURCE_DIR})
+  while(todo)
+    list(POP_FRONT todo d)
+    get_property(subs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND todo ${subs})
+    if(d STREQUAL dir OR d MATCHES "^${dir}/")
+      get_property(ts DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
+      list(APPEND targets ${ts})
+    endif()
+  endwhile()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# brevix_hide_widget_headers(libraries...): the libraries are compiled against
+# a copy of the Qt include folders without the widget and print modules, so
+# that no spelling of a widget or print header can be reached from them: not
+# written in a source, not in a side file it includes, not by a path through
+# another module's folder ("QtCore/../QtWidgets/..."). The copy is a folder of
+# links: a real folder per module whose entries link to Qt's. Qt names its
+# folders on its own targets; for these libraries those names lead to the copy.
+function(brevix_hide_widget_headers)
+  get_target_property(core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  set(root)
+  foreach(d ${core_dirs})
+    if(IS_DIRECTORY ${d}/QtCore AND IS_DIRECTORY ${d}/QtWidgets)
+      set(root ${d})
+    endif()
+  endforeach()
+  if(NOT root)
+    message(FATAL_ERROR "The Qt include root was not found.")
+  endif()
+  set(hidden "Widgets|PrintSupport")
+  set(plain_root ${CMAKE_BINARY_DIR}/widget_free/qt_include)
+  file(REMOVE_RECURSE ${plain_root})
+  file(MAKE_DIRECTORY ${plain_root})
+  file(GLOB modules RELATIVE ${root} ${root}/*)
+  foreach(m ${modules})
+    if(m MATCHES "${hidden}")
+      continue()
+    endif()
+    if(NOT IS_DIRECTORY ${root}/${m})
+      file(CREATE_LINK ${root}/${m} ${plain_root}/${m} SYMBOLIC)
+      continue()
+    endif()
+    file(MAKE_DIRECTORY ${plain_root}/${m})
+    file(GLOB entries RELATIVE ${root}/${m} ${root}/${m}/*)
+    foreach(e ${entries})
+      file(CREATE_LINK ${root}/${m}/${e} ${plain_root}/${m}/${e} SYMBOLIC)
+    endforeach()
+  endforeach()
+  string(LENGTH "${root}" root_length)
+  get_property(imported DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY IMPORTED_TARGETS)
+  foreach(t ${imported})
+    if(NOT t MATCHES "^Qt6::")
+      continue()
+    endif()
+    get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
+    if(NOT dirs)
+      continue()
+    endif()
+    set(changed)
+    foreach(d IN LISTS dirs)
+      string(SUBSTRING "${d}" 0 ${root_length} head)
+      string(SUBSTRING "${d}" ${root_length} -1 rest)
+      if(head STREQUAL root AND (rest STREQUAL "" OR rest MATCHES "^/") AND NOT rest MATCHES "${hidden}")
+        set(d "$<IF:$<BOOL:$<TARGET_PROPERTY:BREVIX_PLAIN>>,${plain_root}${rest},${d}>")
+      endif()
+      list(APPEND changed "${d}")
+    endforeach()
+    set_property(TARGET ${t} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${changed}")
+  endforeach()
+  set_property(TARGET ${ARGN} PROPERTY BREVIX_PLAIN ON)
+endfunction()
+
+# brevix_check_widget_free(libraries...): the libraries are compiled without
+# the widget and print headers (brevix_hide_widget_headers), and each build
+# of one first scans its sources and what they include from src/
+# (cmake/WidgetFreeCheck.cmake) for what the compiler cannot refuse: a header
+# of the program that belongs to no plain library (a window's, the start-up's),
+# and it names any widget include with its file. Called once every folder is
+# configured.
 function(brevix_check_widget_free)
+  brevix_hide_widget_headers(${ARGN})
   brevix_qt_header_names(names Widgets PrintSupport)
   if(NOT names)
     message(FATAL_ERROR "The Qt Widgets headers were not found.")
@@ -180,7 +257,29 @@ function(brevix_check_widget_free)
   set(dir ${CMAKE_BINARY_DIR}/widget_free)
   list(JOIN names "\n" text)
   file(CONFIGURE OUTPUT ${dir}/forbidden.txt CONTENT "${text}\n")
-  get_property(windows GLOBAL PROPERTY BREVIX_WINDOW_HEADERS)
+  # Every header of src/ outside the plain libraries.
+  set(src_root ${CMAKE_SOURCE_DIR}/src)
+  brevix_targets_under(${src_root} src_targets)
+  set(windows)
+  foreach(t ${src_targets})
+    if(t IN_LIST ARGN)
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(t_dir ${t} SOURCE_DIR)
+    foreach(s ${srcs})
+      if(NOT s MATCHES "\\.h$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${s})
+        set(s ${t_dir}/${s})
+      endif()
+      file(RELATIVE_PATH rel ${src_root} ${s})
+      list(APPEND windows ${rel})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES windows)
+  list(SORT windows)
   list(JOIN windows "\n" text)
   file(CONFIGURE OUTPUT ${dir}/windows.txt CONTENT "${text}\n")
   foreach(lib ${ARGN})
@@ -201,8 +300,10 @@ function(brevix_check_widget_free)
     add_custom_command(OUTPUT ${dir}/${lib}.stamp
       COMMAND ${CMAKE_COMMAND} -DLIBRARY=${lib} -DSOURCES_FILE=${dir}/${lib}.sources
               -DFORBIDDEN_FILE=${dir}/forbidden.txt -DWINDOWS_FILE=${dir}/windows.txt
-              -DSTAMP=${dir}/${lib}.stamp -P ${CMAKE_SOURCE_DIR}/cmake/WidgetFreeCheck.cmake
+              -DINCLUDE_ROOT=${src_root} -DSTAMP=${dir}/${lib}.stamp
+              -P ${CMAKE_SOURCE_DIR}/cmake/WidgetFreeCheck.cmake
       DEPENDS ${paths} ${dir}/forbidden.txt ${dir}/windows.txt ${CMAKE_SOURCE_DIR}/cmake/WidgetFreeCheck.cmake
+      DEPFILE ${dir}/${lib}.stamp.d
       COMMENT "Checking that ${lib} includes no widget header"
       VERBATIM)
     add_custom_target(${lib}_widget_free DEPENDS ${dir}/${lib}.stamp)

@@ -1,14 +1,17 @@
 # Run as a script (cmake -P) at build time: fails when a source of a plain
 # library includes a header of Qt Widgets or Qt Print Support, by any spelling
 # (<QMessageBox>, <QtWidgets/QMessageBox>, <QtWidgets>, <qmessagebox.h>), or a
-# window header of the program (which would bring the widgets in with it).
+# header of the program's windows (which would bring the widgets in with it).
+# The headers and side files a source includes from the program's tree are
+# read too, as the compiler reads them.
 #   LIBRARY          the plain library's name, for the message
 #   SOURCES_FILE     a file listing the library's sources, one per line
 #   FORBIDDEN_FILE   a file listing forbidden header names, lower case, one per line
-#   WINDOWS_FILE     a file listing the window headers, paths under src/, one per line
-#   STAMP            written when every source passes
+#   WINDOWS_FILE     a file listing the window headers, paths under INCLUDE_ROOT, one per line
+#   INCLUDE_ROOT     the folder the program's own includes are named from (src/)
+#   STAMP            written when every source passes, with STAMP.d listing every file read
 cmake_minimum_required(VERSION 3.25)
-foreach(v LIBRARY SOURCES_FILE FORBIDDEN_FILE WINDOWS_FILE STAMP)
+foreach(v LIBRARY SOURCES_FILE FORBIDDEN_FILE WINDOWS_FILE INCLUDE_ROOT STAMP)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "WidgetFreeCheck: ${v} is not set.")
   endif()
@@ -22,12 +25,28 @@ foreach(w ${window_headers})
   get_filename_component(n ${w} NAME)
   list(APPEND window_names ${n})
 endforeach()
+get_filename_component(root "${INCLUDE_ROOT}" ABSOLUTE)
 
+# Each file read once; a file reached through an include remembers the
+# source that first included it, for the message.
+set(todo ${sources})
+set(read)
 set(found)
-foreach(src ${sources})
+while(todo)
+  list(POP_FRONT todo src)
+  if(src IN_LIST read)
+    continue()
+  endif()
+  list(APPEND read ${src})
+  string(MD5 src_key "${src}")
+  set(where "${src}")
+  if(DEFINED via_${src_key})
+    set(where "${src} (included from ${via_${src_key}})")
+  endif()
   file(STRINGS ${src} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
   get_filename_component(src_dir ${src} DIRECTORY)
   foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*$" "\\1" quote "${line}")
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" inc "${line}")
     string(TOLOWER "${inc}" low)
     string(REGEX REPLACE "/.*$" "" first "${low}")
@@ -38,7 +57,7 @@ foreach(src ${sources})
     elseif(base IN_LIST forbidden)
       set(bad ON)
     else()
-      # A window header of the program: named from src/, or beside the source.
+      # A window header of the program: named from the root, or beside the source.
       get_filename_component(inc_name "${inc}" NAME)
       if(inc IN_LIST window_headers)
         set(bad ON)
@@ -51,10 +70,36 @@ foreach(src ${sources})
       endif()
     endif()
     if(bad)
-      list(APPEND found "${src}: #include <${inc}>")
+      set(close "\"")
+      if(quote STREQUAL "<")
+        set(close ">")
+      endif()
+      list(APPEND found "${where}: #include ${quote}${inc}${close}")
+      continue()
+    endif()
+    # A file of the program's tree is read with the source: quoted names
+    # beside the including file first, then any name under the root.
+    set(next)
+    if(quote STREQUAL "\"" AND EXISTS "${src_dir}/${inc}" AND NOT IS_DIRECTORY "${src_dir}/${inc}")
+      set(next "${src_dir}/${inc}")
+    elseif(EXISTS "${root}/${inc}" AND NOT IS_DIRECTORY "${root}/${inc}")
+      set(next "${root}/${inc}")
+    endif()
+    if(next)
+      get_filename_component(next "${next}" ABSOLUTE)
+      if(NOT next IN_LIST read)
+        string(MD5 next_key "${next}")
+        if(NOT DEFINED via_${next_key})
+          set(via_${next_key} "${src}")
+          if(DEFINED via_${src_key})
+            set(via_${next_key} "${via_${src_key}}")
+          endif()
+        endif()
+        list(APPEND todo "${next}")
+      endif()
     endif()
   endforeach()
-endforeach()
+endwhile()
 
 if(found)
   list(JOIN found "\n  " text)
@@ -62,4 +107,11 @@ if(found)
     "a widget or print header:\n  ${text}\nMove the code into a window file of the folder "
     "(named under WINDOWS in its CMakeLists.txt), or take the include out.")
 endif()
+# Every file read, so that a change of a header or side file checks again.
+set(deps)
+foreach(f ${read})
+  string(REPLACE " " "\\ " f "${f}")
+  string(APPEND deps " \\\n  ${f}")
+endforeach()
+file(WRITE ${STAMP}.d "${STAMP}:${deps}\n")
 file(WRITE ${STAMP} "")

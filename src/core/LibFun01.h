@@ -117,8 +117,8 @@ qint32 FindPrdByRange(double number, db::Connection& cnMaster);
 QString DigitsInWords(double number); // 40.5 gives "** Four Zero Point Five **"
 // dtLastDocDate when it lies in the year, else today kept inside the year.
 QDate GetDefDocDate();
-// Unit cost of a product's line on a bill of the current company and year.
-double GetLineUnitCost(qint32 billId, qint32 prdId, db::Connection& cnYear);
+// Unit cost of a product's line on a bill of the company and year.
+double GetLineUnitCost(qint32 billId, qint32 prdId, db::Connection& cnYear, int newId, int oldId);
 // A column of the product's latest bill line (mode 1), by column code.
 // `kinds` replaces the single kind for code 12 when docId is below 1.
 double GetLastRate(db::Connection& cn, qint32 prdId, int docId, int newId, int oldId, int mode, int code,

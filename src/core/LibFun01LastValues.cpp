@@ -11,14 +11,14 @@
 
 namespace LibFun01 {
 
-double GetLineUnitCost(qint32 billId, qint32 prdId, db::Connection& cnYear) {
+double GetLineUnitCost(qint32 billId, qint32 prdId, db::Connection& cnYear, int newId, int oldId) {
     try {
         db::Recordset rs = cnYear.query(
             QStringLiteral(
                 "SELECT SPDet.Qty, SPDet.Rate, SPDet.Disc1Val, SPDet.Disc2Val, SP.DiscRate, SP.STaxRate, "
                 "SP.AddOthRate, SP.LessOthRate FROM SP, SPDet WHERE SP.NewId = ? AND SP.OldId = ? "
                 "AND SP.SPId = SPDet.SPId AND SP.SPId = ? AND SPDet.PrdId = ? ORDER BY SPDet.rowid"),
-            {Globals::intNewId, Globals::intOldId, billId, prdId});
+            {newId, oldId, billId, prdId});
         if (rs.eof()) return 0;
         const auto c = [&](int i) { return db::readMoney(rs, i); };
         const Currency qty = c(0);

@@ -88,13 +88,13 @@ double partyPrd(const QString& expression, qint32 partyId, qint32 prdId, int new
     return total.toDouble();
 }
 
-// One half of a balance: the sum of a column of the current company and
-// year's rows dated before the date; 0 (after the box) when it fails.
-Currency balanceHalf(db::Connection& cn, const QString& table, const QString& column,
+// One half of a balance: the sum of a column of the company and year's rows
+// dated before the date; 0 (after the box) when it fails.
+Currency balanceHalf(db::Connection& cn, int newId, int oldId, const QString& table, const QString& column,
                      const QString& dateColumn, const QString& extra, const QVariantList& extraParams,
                      const QDate& date, const QString& tag) {
     try {
-        QVariantList params{Globals::intNewId, Globals::intOldId};
+        QVariantList params{newId, oldId};
         params += extraParams;
         params << date;
         return sumOf(
@@ -108,18 +108,20 @@ Currency balanceHalf(db::Connection& cn, const QString& table, const QString& co
     }
 }
 
-double exciseBalance(db::Connection& cn, const QString& column, const QDate& date, const QString& tag) {
+double exciseBalance(db::Connection& cn, int newId, int oldId, const QString& column, const QDate& date,
+                     const QString& tag) {
     const QString extra = QStringLiteral(" AND ExDocId = ?");
     const QString ex1 = QStringLiteral("Ex1"), day = QStringLiteral("ExDocDate");
-    return (balanceHalf(cn, ex1, column, day, extra, {225}, date, tag) -
-            balanceHalf(cn, ex1, column, day, extra, {226}, date, tag))
+    return (balanceHalf(cn, newId, oldId, ex1, column, day, extra, {225}, date, tag) -
+            balanceHalf(cn, newId, oldId, ex1, column, day, extra, {226}, date, tag))
         .toDouble();
 }
 
-double plaBalance(db::Connection& cn, const QString& suffix, const QDate& date, const QString& tag) {
+double plaBalance(db::Connection& cn, int newId, int oldId, const QString& suffix, const QDate& date,
+                  const QString& tag) {
     const QString pla = QStringLiteral("PLA"), day = QStringLiteral("PLADate");
-    return (balanceHalf(cn, pla, QStringLiteral("DrAmt") + suffix, day, {}, {}, date, tag) -
-            balanceHalf(cn, pla, QStringLiteral("CrAmt") + suffix, day, {}, {}, date, tag))
+    return (balanceHalf(cn, newId, oldId, pla, QStringLiteral("DrAmt") + suffix, day, {}, {}, date, tag) -
+            balanceHalf(cn, newId, oldId, pla, QStringLiteral("CrAmt") + suffix, day, {}, {}, date, tag))
         .toDouble();
 }
 
@@ -163,15 +165,15 @@ qint32 PrdIdByFieldRange(db::Connection& cnMaster, qint32 n) {
     }
 }
 
-QString LastSaleText(qint32 prdId, qint32 partyId, db::Connection& cnYear, const QDate& date,
-                     db::Connection& cnMaster) {
+QString LastSaleText(qint32 prdId, qint32 partyId, db::Connection& cnYear, int newId, int oldId,
+                     const QDate& date, db::Connection& cnMaster) {
     try {
         db::Recordset rs = cnYear.query(
             QStringLiteral("SELECT SPDet.Qty, SPDet.Rate, SP.DocPref, SP.DocNo, SP.DocDate FROM SP, SPDet "
                            "WHERE SP.SPId = SPDet.SPId AND SP.CNTId = ? AND SPDet.PrdId = ? AND SP.DocId = ? "
                            "AND SP.NewId = ? AND SP.OldId = ? AND substr(SP.DocDate, 1, 10) <= ? "
                            "ORDER BY SP.DocDate DESC, SP.SPId DESC"),
-            {partyId, prdId, 93, Globals::intNewId, Globals::intOldId, date});
+            {partyId, prdId, 93, newId, oldId, date});
         if (rs.eof()) return QStringLiteral("Not found last sales of this product to this party.");
         const QString name =
             LibFun01::GetFieldVal(cnMaster, QStringLiteral("SELECT PrdName FROM PrdMst WHERE PrdId = ?"),
@@ -284,15 +286,15 @@ double PartyPrdValue(qint32 partyId, qint32 prdId, int newId, int oldId, const Q
     }
 }
 
-double ExciseOpBal(db::Connection& cnYear, int kind, const QDate& date) {
+double ExciseOpBal(db::Connection& cnYear, int newId, int oldId, int kind, const QDate& date) {
     try {
         switch (kind) {
         case 1:
-            return ExciseOpBalDuty(cnYear, date);
+            return ExciseOpBalDuty(cnYear, newId, oldId, date);
         case 2:
-            return ExciseOpBalCess(cnYear, date);
+            return ExciseOpBalCess(cnYear, newId, oldId, date);
         case 3:
-            return ExciseOpBalHECess(cnYear, date);
+            return ExciseOpBalHECess(cnYear, newId, oldId, date);
         default:
             return 0;
         }
@@ -302,27 +304,30 @@ double ExciseOpBal(db::Connection& cnYear, int kind, const QDate& date) {
     }
 }
 
-double ExciseOpBalDuty(db::Connection& cnYear, const QDate& date) {
-    return exciseBalance(cnYear, QStringLiteral("ExAmt"), date, QStringLiteral("(Op Bal Excise) "));
+double ExciseOpBalDuty(db::Connection& cnYear, int newId, int oldId, const QDate& date) {
+    return exciseBalance(cnYear, newId, oldId, QStringLiteral("ExAmt"), date,
+                         QStringLiteral("(Op Bal Excise) "));
 }
 
-double ExciseOpBalCess(db::Connection& cnYear, const QDate& date) {
-    return exciseBalance(cnYear, QStringLiteral("ETAmt"), date, QStringLiteral("(Op Bal ECess) "));
+double ExciseOpBalCess(db::Connection& cnYear, int newId, int oldId, const QDate& date) {
+    return exciseBalance(cnYear, newId, oldId, QStringLiteral("ETAmt"), date,
+                         QStringLiteral("(Op Bal ECess) "));
 }
 
-double ExciseOpBalHECess(db::Connection& cnYear, const QDate& date) {
-    return exciseBalance(cnYear, QStringLiteral("HEAmt"), date, QStringLiteral("(Op Bal HECess) "));
+double ExciseOpBalHECess(db::Connection& cnYear, int newId, int oldId, const QDate& date) {
+    return exciseBalance(cnYear, newId, oldId, QStringLiteral("HEAmt"), date,
+                         QStringLiteral("(Op Bal HECess) "));
 }
 
-double PlaOpBal(db::Connection& cnYear, int kind, const QDate& date) {
+double PlaOpBal(db::Connection& cnYear, int newId, int oldId, int kind, const QDate& date) {
     try {
         switch (kind) {
         case 1:
-            return PlaOpBalDuty(cnYear, date);
+            return PlaOpBalDuty(cnYear, newId, oldId, date);
         case 2:
-            return PlaOpBalCess(cnYear, date);
+            return PlaOpBalCess(cnYear, newId, oldId, date);
         case 3:
-            return PlaOpBalHECess(cnYear, date);
+            return PlaOpBalHECess(cnYear, newId, oldId, date);
         default:
             return 0;
         }
@@ -332,16 +337,18 @@ double PlaOpBal(db::Connection& cnYear, int kind, const QDate& date) {
     }
 }
 
-double PlaOpBalDuty(db::Connection& cnYear, const QDate& date) {
-    return plaBalance(cnYear, QStringLiteral("EX"), date, QStringLiteral("(Op Bal PLA Ex) "));
+double PlaOpBalDuty(db::Connection& cnYear, int newId, int oldId, const QDate& date) {
+    return plaBalance(cnYear, newId, oldId, QStringLiteral("EX"), date, QStringLiteral("(Op Bal PLA Ex) "));
 }
 
-double PlaOpBalCess(db::Connection& cnYear, const QDate& date) {
-    return plaBalance(cnYear, QStringLiteral("ET"), date, QStringLiteral("(Op Bal PLA ECess) "));
+double PlaOpBalCess(db::Connection& cnYear, int newId, int oldId, const QDate& date) {
+    return plaBalance(cnYear, newId, oldId, QStringLiteral("ET"), date,
+                      QStringLiteral("(Op Bal PLA ECess) "));
 }
 
-double PlaOpBalHECess(db::Connection& cnYear, const QDate& date) {
-    return plaBalance(cnYear, QStringLiteral("HE"), date, QStringLiteral("(Op Bal PLA HECess) "));
+double PlaOpBalHECess(db::Connection& cnYear, int newId, int oldId, const QDate& date) {
+    return plaBalance(cnYear, newId, oldId, QStringLiteral("HE"), date,
+                      QStringLiteral("(Op Bal PLA HECess) "));
 }
 
 double InvoiceAmount(db::Connection& cnYear, qint32 spId) {

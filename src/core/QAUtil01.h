@@ -58,8 +58,9 @@ QString GetPurCode(const QString& name, double amount, int width, const QString&
 // The third character of the product's PrdExt1 as a digit; 0 otherwise.
 qint16 GetPrdExtFlag(qint32 prdId, db::Connection& cn);
 // kind 1: OpQty of the bill of materials; kind 2: IPQty of its input
-// product; 0 without a row; an invalid QVariant for any other kind.
-QVariant GetBomQty(db::Connection& cn, qint32 billId, qint32 inputPrdId, int kind);
+// product in company newId; 0 without a row; an invalid QVariant for any
+// other kind.
+QVariant GetBomQty(db::Connection& cn, qint32 billId, qint32 inputPrdId, int kind, int newId);
 // Sum of quantity x rate of the sales bills (kind 165) of a party (all
 // parties when partyId <= 0) dated from..to, both included.
 double GetSalesValue(qint32 partyId, const QDate& from, const QDate& to, db::Connection& cn, int newId,

@@ -115,14 +115,14 @@ qint16 GetPrdExtFlag(qint32 prdId, db::Connection& cn) {
     }
 }
 
-QVariant GetBomQty(db::Connection& cn, qint32 billId, qint32 inputPrdId, int kind) {
+QVariant GetBomQty(db::Connection& cn, qint32 billId, qint32 inputPrdId, int kind, int newId) {
     db::Recordset rs;
     if (kind == 1) {
         rs = cn.query(QStringLiteral("SELECT OpQty FROM BOM1 WHERE BOM1.BOM1Id = ?"), {billId});
     } else if (kind == 2) {
         rs = cn.query(QStringLiteral("SELECT BOM2.IPQty FROM BOM1, BOM2 WHERE BOM1.BOM1Id = BOM2.BOM1Id "
                                      "AND BOM1.BOM1Id = ? AND BOM2.IPPrdId = ? AND BOM2.NewId = ?"),
-                      {billId, inputPrdId, Globals::intNewId});
+                      {billId, inputPrdId, newId});
     } else {
         return {};
     }

@@ -517,6 +517,12 @@ void DocWindow::reloadNumber() {
     m_number->setText(n ? QString::number(n->no) : QString());
 }
 
+void DocWindow::clearForNumber() {
+    if (!m_series.reset) return;
+    LibFun01::ClearCtrls(this);
+    m_series.reset();
+}
+
 bool DocWindow::numberTyped() {
     if (!m_number) return true;
     if (m_number->text().trimmed().isEmpty()) {

@@ -173,23 +173,32 @@ protected:
         ReloadIfShown, // the shown document's number comes back; the typed one stays when none is shown
         Reload,        // the shown document's number comes back, or the box empties
     };
+    // What the number box of a window needs to know of it, given once
+    // (setNumberSeries) by a window that has nothing more to add: the stored
+    // document of a number, the window's reset after its controls are
+    // emptied, the question before a new document and where typing goes on.
+    struct NumberSeries {
+        std::function<qint32(const QString& prefix, qint64 no)> find;
+        std::function<void()> reset;
+        QString question;
+        QWidget* focus = nullptr;
+    };
+    void setNumberSeries(NumberSeries series) { m_series = std::move(series); }
     // The stored document of that number, 0 for none; throws db::DbError.
     virtual qint32 findNumber(const QString& prefix, qint64 no) {
-        Q_UNUSED(prefix);
-        Q_UNUSED(no);
-        return 0;
+        return m_series.find ? m_series.find(prefix, no) : 0;
     }
     // Empties the controls and begins a blank document (ClearCtrls, NewDocument).
-    virtual void clearForNumber() {}
+    virtual void clearForNumber();
     // The question before a new document is begun under an unknown number.
-    virtual QString addNewQuestion() const { return {}; }
+    virtual QString addNewQuestion() const { return m_series.question; }
     virtual NumberOnNo numberOnNo() const { return NumberOnNo::ReloadIfShown; }
     // Whether a number whose document this window does not show may be taken for a new one.
     virtual bool offersNewOverHidden() const { return true; }
     // New mode has begun under the typed number: the window's own controls.
     virtual void newUnderNumber() {}
     // Where the user goes on typing that new document.
-    virtual QWidget* newNumberFocus() const { return nullptr; }
+    virtual QWidget* newNumberFocus() const { return m_series.focus; }
     // An empty box clears the window; a stored number is shown; an unknown one
     // begins a new document under it on the user's word. False keeps the focus
     // in the box.
@@ -346,6 +355,7 @@ protected:
     DocButtons m_buttons;
     QLineEdit* m_prefix = nullptr;
     QLineEdit* m_number = nullptr;
+    NumberSeries m_series;
     bool m_bAddNew = false;
     bool m_bBrowse = false;
     bool m_bSaved = false;

@@ -251,12 +251,12 @@ double GetOpWtPrd(qint64 prdId, db::Connection& cn, int statusKind, int measure,
     return opWt({prdId}, cn, statusKind, measure, newId);
 }
 
-double GetOpWtCat(const QString& prdList, db::Connection& cn, int statusKind, int measure) {
-    return opWt(idList(prdList), cn, statusKind, measure, Globals::intNewId);
+double GetOpWtCat(const QString& prdList, db::Connection& cn, int statusKind, int measure, int newId) {
+    return opWt(idList(prdList), cn, statusKind, measure, newId);
 }
 
-double GetOpWtGrp(const QString& prdList, db::Connection& cn, int statusKind, int measure) {
-    return opWt(idList(prdList), cn, statusKind, measure, Globals::intNewId);
+double GetOpWtGrp(const QString& prdList, db::Connection& cn, int statusKind, int measure, int newId) {
+    return opWt(idList(prdList), cn, statusKind, measure, newId);
 }
 
 double GetActBalance(qint64 actId, const QDate& date, db::Connection& cn, int newId, int oldId,

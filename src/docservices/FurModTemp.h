@@ -40,8 +40,8 @@ qint64 GetNextBillNo(db::Connection& cnMasters, db::Connection& cnYear, int trnC
                      const QDate& date);
 
 double GetOpWtPrd(qint64 prdId, db::Connection& cn, int statusKind, int measure, int newId);
-double GetOpWtCat(const QString& prdList, db::Connection& cn, int statusKind, int measure);
-double GetOpWtGrp(const QString& prdList, db::Connection& cn, int statusKind, int measure);
+double GetOpWtCat(const QString& prdList, db::Connection& cn, int statusKind, int measure, int newId);
+double GetOpWtGrp(const QString& prdList, db::Connection& cn, int statusKind, int measure, int newId);
 // Balance of an account before a date, debit positive.
 double GetActBalance(qint64 actId, const QDate& date, db::Connection& cn, int newId, int oldId,
                      const QString& sttsId);

@@ -245,10 +245,6 @@ QString RefusalDetail(const LinkRefused& refusal, const QString& prdName, const 
         .arg(pending.toString(), product);
 }
 
-void ShowSaveError() {
-    ui::MsgBox(saveErrorText(), ui::mb::Information, QStringLiteral("Save Error"));
-}
-
 qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId) {
     return cnYear
         .scalar(QStringLiteral("SELECT min(LnkTrn1Id) FROM LnkTrn1 WHERE TrnId = ? "

@@ -110,7 +110,7 @@ struct Shortfall {
 };
 
 // Refused link save: the caller rolls its transaction back and reports it
-// (ShowSaveError).
+// (saveErrorText, title "Save Error").
 class LinkRefused : public std::runtime_error {
 public:
     explicit LinkRefused(const QString& why) : std::runtime_error(why.toStdString()), m_why(why) {}
@@ -161,7 +161,6 @@ void SetOffersDocId(db::Connection& cnYear, const QString& docType, qint32 trnId
 qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, int newId, int oldId);
 
 // "Can't Save. Some problem occured while saving." (title "Save Error").
-void ShowSaveError();
 QString saveErrorText();
 // What a refused linked save says below saveErrorText(): for a pending
 // quantity too small, the product short (by name and code, when the caller

@@ -3,8 +3,16 @@
 
 #include "orders/OrderEntry.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
 
 namespace orders {
+
+// A cell's or row's verdict as the entry windows show it: a refusal's
+// message in an information box. True when accepted.
+inline bool ShowVerdict(const CellResult& v) {
+    if (!v.accepted && !v.message.isEmpty()) ui::MsgBox(v.message, ui::mb::Information, v.title);
+    return v.accepted;
+}
 
 inline ui::GridCommitResult GridStep(CellStep step) {
     switch (step) {

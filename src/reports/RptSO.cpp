@@ -14,43 +14,23 @@ constexpr int kFiguresFile = 8;
 } // namespace
 
 RptSO::RptSO(const DocHandOver& doc, QWidget* parent)
-    : RptFrame(printLayout(captionFor(doc.docId), 5340, 3330), doc, parent) {
-    setObjectName(QStringLiteral("RptSO"));
-    setWindowModality(Qt::ApplicationModal);
-}
+    : OrderPrintFrame(QStringLiteral("RptSO"), captionFor(doc.docId), doc, parent) {}
 
 QString RptSO::captionFor(int docId) {
-    switch (docId) {
-    case 2:
-        return QStringLiteral("Purchase Order Report");
-    case 5:
-        return QStringLiteral("Buying Requisition Report");
-    default:
-        return QStringLiteral("Sales Order Report");
-    }
+    return textOfKind(docId, {{2, "Purchase Order Report"}, {5, "Buying Requisition Report"}},
+                      "Sales Order Report");
 }
 
 QString RptSO::headingFormula(int docId) {
-    switch (docId) {
-    case 1:
-        return QStringLiteral("RptHdng = 'SALES ORDER'");
-    case 2:
-        return QStringLiteral("RptHdng = 'PURCHASE ORDER'");
-    case 5:
-        return QStringLiteral("RptHdng = 'BUYING REQUISITION'");
-    default:
-        return {};
-    }
+    return textOfKind(docId, {{1, "RptHdng = 'SALES ORDER'"},
+                              {2, "RptHdng = 'PURCHASE ORDER'"},
+                              {5, "RptHdng = 'BUYING REQUISITION'"}});
 }
 
 void RptSO::RunReport() {
     using namespace Globals;
     const int docId = handOver().docId;
     const qint32 id = handOver().trnId;
-    const QString idText = QString::number(id);
-    const QString selection = QStringLiteral("{SPOrd.SPOrdId} = ") + idText +
-                              QStringLiteral(" and {SPOrd.SPOrdId} = {SPOrdDet.SPOrdId}");
-
     QString file;
     try {
         file = mdlLinkQry::GetPrnFrmtERP(docId, 1, 2).value(0).trimmed();
@@ -59,11 +39,9 @@ void RptSO::RunReport() {
         return;
     }
     if (!acceptFormatFile(file, QStringLiteral("Please set Report File"))) return;
-    setReportFile(file);
-    Cr.setWindowState(2);
-    Cr.setSelectionFormula(selection);
-    if (!SetCrDest()) return;
-    setCrPassword();
+    if (!startDocumentRun(file, QStringLiteral("SPOrd"), QStringLiteral("SPOrdId"),
+                          QStringLiteral("SPOrdDet")))
+        return;
 
     // The figures of the document that no table holds.
     FigureFile figures;
@@ -74,10 +52,7 @@ void RptSO::RunReport() {
     });
     if (!ready) return;
 
-    SetCompFormulas(PhoneForm::None);
-    Cr.setFormulas(6, formulaText(QStringLiteral("CompState"), strCompState));
-    Cr.setFormulas(7, formulaText(QStringLiteral("CompPhone"), strCompPhone, false));
-    Cr.setFormulas(8, headingFormula(docId));
+    companyAndHeading(headingFormula(docId));
     Cr.setFormulas(9, formulaText(QStringLiteral("CST"), strCompCstNo));
     Cr.setFormulas(10, formulaText(QStringLiteral("LST"), strCompSstNo));
     Cr.setFormulas(11, formulaText(QStringLiteral("ECCCODE"), strCompEccNo));
@@ -95,7 +70,7 @@ void RptSO::RunReport() {
     Cr.setDataFiles(0, strYearDbPath);
     Cr.setDataFiles(1, strYearDbPath);
     Cr.setDataFiles(2, strMasterDbPath);
-    Cr.replaceSelection(QStringLiteral("{SPOrd.SPOrdId} = ") + idText);
+    Cr.replaceSelection(QStringLiteral("{SPOrd.SPOrdId} = ") + QString::number(id));
 
     startReport();
 }

@@ -5,9 +5,9 @@
 // it is modal over its caller. Each Ok prints the document with the print format of its
 // kind (PrnFrmt) and the order's terms.
 
-#include "reports/RptFrame.h"
+#include "reports/OrderPrintFrame.h"
 
-class RptSO : public RptFrame {
+class RptSO : public OrderPrintFrame {
     Q_OBJECT
     Q_PROPERTY(int intCanceled MEMBER intCanceled)
 public:

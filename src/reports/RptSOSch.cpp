@@ -13,51 +13,31 @@ constexpr int kFiguresFile = 6;
 } // namespace
 
 RptSOSch::RptSOSch(const DocHandOver& doc, QWidget* parent)
-    : RptFrame(printLayout(captionFor(doc.docId), 5340, 3330), doc, parent) {
-    setObjectName(QStringLiteral("RptSOSch"));
-    setWindowModality(Qt::ApplicationModal);
-}
+    : OrderPrintFrame(QStringLiteral("RptSOSch"), captionFor(doc.docId), doc, parent) {}
 
 QString RptSOSch::captionFor(int docId) {
-    switch (docId) {
-    case 1:
-        return QStringLiteral("Sales Order Schedule Report");
-    case 2:
-        return QStringLiteral("Purchase Order Schedule Report");
-    default:
-        return QStringLiteral("Sales Order Report");
-    }
+    return textOfKind(docId, {{1, "Sales Order Schedule Report"}, {2, "Purchase Order Schedule Report"}},
+                      "Sales Order Report");
 }
 
 QString RptSOSch::headingFormula(int docId) {
-    switch (docId) {
-    case 1:
-        return QStringLiteral("RptHdng = 'SALES ORDER SCHEDULE'");
-    case 2:
-        return QStringLiteral("RptHdng = 'PURCHASE ORDER SCHEDULE'");
-    default:
-        return {};
-    }
+    return textOfKind(docId,
+                      {{1, "RptHdng = 'SALES ORDER SCHEDULE'"}, {2, "RptHdng = 'PURCHASE ORDER SCHEDULE'"}});
 }
 
 void RptSOSch::RunReport() {
     using namespace Globals;
     const int docId = handOver().docId;
     const qint32 id = handOver().trnId;
-    const QString idText = QString::number(id);
-    const QString selection = QStringLiteral("{SPOrdSch.SPOrdSchId} = ") + idText +
-                              QStringLiteral(" and {SPOrdSch.SPOrdSchId} = {SPOrdSchD.SPOrdSchId}");
     // Only sales-order and purchase-order schedules have a print format.
     if (docId != 1 && docId != 2) {
         ui::MsgBox(QStringLiteral("Please set Report File"), ui::mb::Information,
                    QStringLiteral("Validation Message"));
         return;
     }
-    setReportFile(QStringLiteral("rptSOSch.rpt"));
-    Cr.setWindowState(2);
-    Cr.setSelectionFormula(selection);
-    if (!SetCrDest()) return;
-    setCrPassword();
+    if (!startDocumentRun(QStringLiteral("rptSOSch.rpt"), QStringLiteral("SPOrdSch"),
+                          QStringLiteral("SPOrdSchId"), QStringLiteral("SPOrdSchD")))
+        return;
 
     FigureFile figures;
     const bool ready = prepareFigures(figures, QStringLiteral("document"), [&](db::Connection& cn) {
@@ -68,10 +48,7 @@ void RptSOSch::RunReport() {
     });
     if (!ready) return;
 
-    SetCompFormulas(PhoneForm::None);
-    Cr.setFormulas(6, formulaText(QStringLiteral("CompState"), strCompState));
-    Cr.setFormulas(7, formulaText(QStringLiteral("CompPhone"), strCompPhone, false));
-    Cr.setFormulas(8, headingFormula(docId));
+    companyAndHeading(headingFormula(docId));
     for (int i = 0; i <= 3; ++i)
         Cr.setDataFiles(i, strYearDbPath);
     Cr.setDataFiles(4, strMasterDbPath);

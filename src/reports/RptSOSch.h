@@ -3,9 +3,9 @@
 // schedule window hands over the kind and the schedule's SPOrdSchId and
 // shows it modally; each Ok prints the schedule with its lines through rptSOSch.rpt.
 
-#include "reports/RptFrame.h"
+#include "reports/OrderPrintFrame.h"
 
-class RptSOSch : public RptFrame {
+class RptSOSch : public OrderPrintFrame {
     Q_OBJECT
 public:
     explicit RptSOSch(const DocHandOver& doc, QWidget* parent = nullptr);

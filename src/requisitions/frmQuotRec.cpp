@@ -201,6 +201,11 @@ void frmQuotRec::PopCombos() {
 }
 
 void frmQuotRec::wireControls() {
+    setNumberSeries({[this](const QString& prefix, qint64 no) {
+                         return FindQuotation(Globals::cnYear, context(), prefix, no);
+                     },
+                     [this] { NewDocument(); }, QStringLiteral("Do you want to add new Quotation?"),
+                     DTPDate});
     wireStandardKeys({Fg->textEditor(), fgTerm->textEditor()});
     wireNumberBox(TxtDocPrefix, 20, TxtDocNo, 18);
     ui::KeyFilter::install(TxtParty, ui::KeyFilter::NoApostrophe);
@@ -243,34 +248,15 @@ void frmQuotRec::NewDocument() {
 
 void frmQuotRec::clearDocument() {
     closeEditors();
-    LibFun01::ClearCtrls(this);
-    NewDocument();
+    clearForNumber();
     for (ui::FlexGrid* g : {Fg, fgTerm})
         g->setReadOnlyView(true);
-}
-
-qint32 frmQuotRec::findNumber(const QString& prefix, qint64 no) {
-    return FindQuotation(Globals::cnYear, context(), prefix, no);
-}
-
-void frmQuotRec::clearForNumber() {
-    LibFun01::ClearCtrls(this);
-    NewDocument();
-}
-
-// No to this question keeps the typed number in the box.
-QString frmQuotRec::addNewQuestion() const {
-    return QStringLiteral("Do you want to add new Quotation?");
 }
 
 void frmQuotRec::newUnderNumber() {
     for (ui::FlexGrid* g : {Fg, fgTerm})
         g->setReadOnlyView(false);
     m_buttons.cmdSave->setEnabled(true);
-}
-
-QWidget* frmQuotRec::newNumberFocus() const {
-    return DTPDate;
 }
 
 void frmQuotRec::setParty(qint32 actId) {
@@ -359,23 +345,18 @@ void frmQuotRec::renderTerms() {
     }
 }
 
-bool frmQuotRec::shown(const CellVerdict& v) {
-    if (!v.accepted && !v.message.isEmpty()) ui::MsgBox(v.message, ui::mb::Information, v.title);
-    return v.accepted;
-}
-
 bool frmQuotRec::canEdit(ui::FlexGrid& grid, int row, int col) {
     if (!typing()) return false;
     if (&grid == Fg) {
         const CellVerdict v = m_grid->canEdit(row - 1, col);
-        if (!shown(v)) {
+        if (!orders::ShowVerdict(v)) {
             Fg->setFocus();
             return false;
         }
         return true;
     }
     const CellVerdict v = m_grid->canEditTerm(row - 1, col);
-    if (!shown(v)) {
+    if (!orders::ShowVerdict(v)) {
         fgTerm->setFocus();
         if (col > TColTerm) fgTerm->setCol(TColTerm);
         return false;
@@ -408,7 +389,8 @@ ui::GridCommitResult frmQuotRec::commitCell(ui::FlexGrid& grid, ui::GridCommit& 
 
 ui::GridCommitResult frmQuotRec::commitLine(ui::GridCommit& c) {
     return orders::CommitGridLineCell(
-        *m_grid, kLineCells, *Fg, c, [this](const CellVerdict& v) { shown(v); }, [this] { renderLines(); });
+        *m_grid, kLineCells, *Fg, c, [](const CellVerdict& v) { orders::ShowVerdict(v); },
+        [this] { renderLines(); });
 }
 
 ui::GridCommitResult frmQuotRec::commitTerm(ui::GridCommit& c) {
@@ -421,7 +403,7 @@ ui::GridCommitResult frmQuotRec::commitTerm(ui::GridCommit& c) {
             renderTerms();
             return R::Close;
         }
-        if (!shown(m_grid->commitTerm(r, c.text))) return c.byEnter ? R::Refuse : R::Close;
+        if (!orders::ShowVerdict(m_grid->commitTerm(r, c.text))) return c.byEnter ? R::Refuse : R::Close;
         renderTerms();
         return c.byEnter ? R::Accept : R::AcceptStay;
     }
@@ -442,7 +424,7 @@ ui::GridFocusOut frmQuotRec::editorFocusOut(ui::FlexGrid& grid, int, int col) {
 
 bool frmQuotRec::rowCheck(ui::FlexGrid& grid, int row) {
     if (!typing()) return true;
-    return shown(&grid == Fg ? m_grid->checkRow(row - 1) : m_grid->checkTermRow(row - 1));
+    return orders::ShowVerdict(&grid == Fg ? m_grid->checkRow(row - 1) : m_grid->checkTermRow(row - 1));
 }
 
 QString frmQuotRec::deleteQuestion(ui::FlexGrid& grid, int row, int) {

@@ -69,18 +69,14 @@ private:
     void PopCombos();
     void wireControls();
     void NewDocument();
-    qint32 findNumber(const QString& prefix, qint64 no) override;
-    void clearForNumber() override;
-    QString addNewQuestion() const override;
+    // No to the add question keeps the typed number in the box.
     NumberOnNo numberOnNo() const override { return NumberOnNo::Keep; }
     void newUnderNumber() override;
-    QWidget* newNumberFocus() const override;
     bool partyCodeLeft();
     bool partyNameLeft();
     void setParty(qint32 actId);
     void renderLines();
     void renderTerms();
-    bool shown(const requisitions::CellVerdict& v);
     ui::GridCommitResult commitLine(ui::GridCommit& c);
     ui::GridCommitResult commitTerm(ui::GridCommit& c);
     requisitions::QuotHeader header() const;

@@ -249,6 +249,11 @@ void frmDC164::PopCombos() {
 }
 
 void frmDC164::wireControls() {
+    setNumberSeries({[this](const QString& prefix, qint64 no) {
+                         return FindChallan(Globals::cnYear, context(), prefix, no);
+                     },
+                     [this] { NewDocument(); }, QStringLiteral("Do you want to add new delivery challan?"),
+                     DTPDate});
     wireStandardKeys({Fg->textEditor()});
     wireNumberBox(TxtDocPrefix, 12, TxtDocNo, 8);
     for (QLineEdit* e : {txtVehNo, TxtOrderNo, TxtLRNo, TxtInvNo})
@@ -327,32 +332,14 @@ void frmDC164::NewDocument() {
 
 void frmDC164::clearDocument() {
     closeEditors();
-    LibFun01::ClearCtrls(this);
-    NewDocument();
+    clearForNumber();
     Fg->setReadOnlyView(true);
-}
-
-qint32 frmDC164::findNumber(const QString& prefix, qint64 no) {
-    return FindChallan(Globals::cnYear, context(), prefix, no);
-}
-
-void frmDC164::clearForNumber() {
-    LibFun01::ClearCtrls(this);
-    NewDocument();
-}
-
-QString frmDC164::addNewQuestion() const {
-    return QStringLiteral("Do you want to add new delivery challan?");
 }
 
 void frmDC164::newUnderNumber() {
     Fg->setReadOnlyView(false);
     TxtDCNo->setEnabled(false);
     m_buttons.cmdSave->setEnabled(true);
-}
-
-QWidget* frmDC164::newNumberFocus() const {
-    return DTPDate;
 }
 
 void frmDC164::setAccount(bool customer, qint32 actId, const QString& code, const QString& name) {
@@ -596,15 +583,10 @@ void frmDC164::renderLines() {
     LblNet->setText(ChFmt(m_grid->net()));
 }
 
-bool frmDC164::shown(const CellVerdict& v) {
-    if (!v.accepted && !v.message.isEmpty()) ui::MsgBox(v.message, ui::mb::Information, v.title);
-    return v.accepted;
-}
-
 bool frmDC164::canEdit(ui::FlexGrid&, int row, int col) {
     if (!typing()) return false;
     const CellVerdict v = m_grid->canEdit(row - 1, col);
-    if (!shown(v)) {
+    if (!orders::ShowVerdict(v)) {
         Fg->setFocus();
         return false;
     }
@@ -629,12 +611,13 @@ void frmDC164::prepareEditor(ui::FlexGrid&, int row, int col, QWidget* editor) {
 ui::GridCommitResult frmDC164::commitCell(ui::FlexGrid&, ui::GridCommit& c) {
     using R = ui::GridCommitResult;
     if (c.col == ChColPacking) {
-        if (!shown(m_grid->commitPacking(c.row - 1, c.text))) return R::Refuse;
+        if (!orders::ShowVerdict(m_grid->commitPacking(c.row - 1, c.text))) return R::Refuse;
         renderLines();
         return (c.byEnter && !c.text.isEmpty()) ? R::Accept : R::AcceptStay;
     }
     return orders::CommitGridLineCell(
-        *m_grid, kLineCells, *Fg, c, [this](const CellVerdict& v) { shown(v); }, [this] { renderLines(); });
+        *m_grid, kLineCells, *Fg, c, [](const CellVerdict& v) { orders::ShowVerdict(v); },
+        [this] { renderLines(); });
 }
 
 ui::GridFocusOut frmDC164::editorFocusOut(ui::FlexGrid&, int, int col) {
@@ -644,7 +627,7 @@ ui::GridFocusOut frmDC164::editorFocusOut(ui::FlexGrid&, int, int col) {
 
 bool frmDC164::rowCheck(ui::FlexGrid&, int row) {
     if (!typing()) return true;
-    return shown(m_grid->checkRow(row - 1));
+    return orders::ShowVerdict(m_grid->checkRow(row - 1));
 }
 
 QString frmDC164::deleteQuestion(ui::FlexGrid&, int row, int col) {

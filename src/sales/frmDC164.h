@@ -75,17 +75,12 @@ private:
     void PopCombos();
     void wireControls();
     void NewDocument();
-    qint32 findNumber(const QString& prefix, qint64 no) override;
-    void clearForNumber() override;
-    QString addNewQuestion() const override;
     void newUnderNumber() override;
-    QWidget* newNumberFocus() const override;
     bool accountCodeLeft(bool customer);
     bool accountNameLeft(bool customer);
     bool dcNoLeft();
     void setAccount(bool customer, qint32 actId, const QString& code, const QString& name);
     void renderLines();
-    bool shown(const sales::CellVerdict& v);
     sales::ChallanHeader header() const;
     void setLinkedMode();
 

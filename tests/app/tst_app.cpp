@@ -868,6 +868,49 @@ private Q_SLOTS:
         }
         WindowRegistry::clear();
     }
+
+    // The main window's procedures that no menu item or control reaches: the
+    // toolbar press (the toolbar has no buttons) and the unreleased items.
+    void proceduresNothingTriggers_data() {
+        QTest::addColumn<int>("which"); // -1 the toolbar press, else the unreleased item
+        QTest::addColumn<int>("company");
+        QTest::addColumn<QString>("text"); // empty: no box
+        QTest::addColumn<QString>("title");
+        const QString app = ui::applicationTitle();
+        QTest::newRow("toolbar, no company") << -1 << 0 << "Please select the company then proceed."
+                                             << "Informative message.";
+        QTest::newRow("toolbar, a company") << -1 << 1 << QString() << QString();
+        QTest::newRow("item 23 does nothing") << 23 << 1 << QString() << QString();
+        QTest::newRow("item 24") << 24 << 1 << "This is under testing" << app;
+        QTest::newRow("item 27") << 27 << 1 << "This is under development" << app;
+        QTest::newRow("item 35") << 35 << 1 << "This is under development" << app;
+        QTest::newRow("item 36") << 36 << 1 << "This is under testing."
+                                 << "Velmora message";
+        QTest::newRow("item 39") << 39 << 1 << "This is under testing."
+                                 << "Velmora message";
+        QTest::newRow("item 40 does nothing") << 40 << 1 << QString() << QString();
+    }
+    void proceduresNothingTriggers() {
+        QFETCH(int, which);
+        QFETCH(int, company);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        MDIPur w;
+        Globals::intNewId = company;
+        Prompts prompts;
+        if (!text.isEmpty()) prompts.expect(text);
+        if (which < 0)
+            w.Toolbar1_ButtonClick();
+        else
+            w.underTesting(which);
+        QCOMPARE(prompts.count(), text.isEmpty() ? 0 : 1);
+        if (!text.isEmpty()) {
+            QCOMPARE(prompts.shown().first().text, text);
+            QCOMPARE(prompts.shown().first().title, title);
+            QCOMPARE(prompts.shown().first().flags, int(ui::mb::Information));
+        }
+        Globals::intNewId = 0;
+    }
 };
 
 int main(int argc, char** argv) {

@@ -155,14 +155,17 @@ private Q_SLOTS:
                                                          "INSERT INTO PrdMst VALUES (5, 'Steel Rod');"));
         db::Connection cnMaster;
         cnMaster.open(masters, corefix::key());
-        QCOMPARE(LibFun03::LastSaleText(5, 40, db.cn(), QDate(2023, 6, 15), cnMaster),
+        QCOMPARE(LibFun03::LastSaleText(5, 40, db.cn(), 1, 1, QDate(2023, 6, 15), cnMaster),
                  QStringLiteral("Last sales of Steel Rod Qty: 3, Rate: 11, Doc.No.INV8, Date: 01-Jun-2023"));
         QCOMPARE(
-            LibFun03::LastSaleText(5, 40, db.cn(), QDate(2023, 5, 1), cnMaster),
+            LibFun03::LastSaleText(5, 40, db.cn(), 1, 1, QDate(2023, 5, 1), cnMaster),
             QStringLiteral("Last sales of Steel Rod Qty: 2, Rate: 10.5, Doc.No.INV7, Date: 01-May-2023"));
-        QCOMPARE(LibFun03::LastSaleText(5, 41, db.cn(), QDate(2023, 6, 15), cnMaster),
+        QCOMPARE(LibFun03::LastSaleText(5, 41, db.cn(), 1, 1, QDate(2023, 6, 15), cnMaster),
                  QStringLiteral("Not found last sales of this product to this party."));
-        QCOMPARE(LibFun03::LastSaleText(5, 40, db.cn(), QDate(2023, 4, 30), cnMaster),
+        QCOMPARE(LibFun03::LastSaleText(5, 40, db.cn(), 1, 1, QDate(2023, 4, 30), cnMaster),
+                 QStringLiteral("Not found last sales of this product to this party."));
+        // The company and year handed in, not the current ones.
+        QCOMPARE(LibFun03::LastSaleText(5, 40, db.cn(), 1, 2, QDate(2023, 6, 15), cnMaster),
                  QStringLiteral("Not found last sales of this product to this party."));
     }
 
@@ -265,16 +268,20 @@ private Q_SLOTS:
                                  "INSERT INTO PLA VALUES (1, 1, '2023-04-15', 0, 120.5, 0, 2.41, 0, 1.2);"
                                  "INSERT INTO PLA VALUES (1, 1, '2023-05-01', 10, 0, 0, 0, 0, 0);"));
         const QDate may(2023, 5, 1);
-        QCOMPARE(LibFun03::ExciseOpBalDuty(db.cn(), may), 70.0);
-        QCOMPARE(LibFun03::ExciseOpBalCess(db.cn(), may), 1.4);
-        QCOMPARE(LibFun03::ExciseOpBalHECess(db.cn(), may), 0.7);
-        QCOMPARE(LibFun03::ExciseOpBal(db.cn(), 1, QDate(2023, 6, 1)), 120.0);
-        QCOMPARE(LibFun03::ExciseOpBal(db.cn(), 3, may), 0.7);
-        QCOMPARE(LibFun03::ExciseOpBal(db.cn(), 4, may), 0.0);
-        QCOMPARE(LibFun03::PlaOpBalDuty(db.cn(), may), 379.5);
-        QCOMPARE(LibFun03::PlaOpBal(db.cn(), 2, may), 7.59);
-        QCOMPARE(LibFun03::PlaOpBal(db.cn(), 3, may), 3.8);
-        QCOMPARE(LibFun03::PlaOpBal(db.cn(), 0, may), 0.0);
+        QCOMPARE(LibFun03::ExciseOpBalDuty(db.cn(), 1, 1, may), 70.0);
+        QCOMPARE(LibFun03::ExciseOpBalCess(db.cn(), 1, 1, may), 1.4);
+        QCOMPARE(LibFun03::ExciseOpBalHECess(db.cn(), 1, 1, may), 0.7);
+        QCOMPARE(LibFun03::ExciseOpBal(db.cn(), 1, 1, 1, QDate(2023, 6, 1)), 120.0);
+        QCOMPARE(LibFun03::ExciseOpBal(db.cn(), 1, 1, 3, may), 0.7);
+        QCOMPARE(LibFun03::ExciseOpBal(db.cn(), 1, 1, 4, may), 0.0);
+        QCOMPARE(LibFun03::PlaOpBalDuty(db.cn(), 1, 1, may), 379.5);
+        QCOMPARE(LibFun03::PlaOpBal(db.cn(), 1, 1, 2, may), 7.59);
+        QCOMPARE(LibFun03::PlaOpBal(db.cn(), 1, 1, 3, may), 3.8);
+        QCOMPARE(LibFun03::PlaOpBal(db.cn(), 1, 1, 0, may), 0.0);
+        // The company and year handed in, not the current ones.
+        QCOMPARE(LibFun03::ExciseOpBalDuty(db.cn(), 2, 1, may), 999.0);
+        QCOMPARE(LibFun03::ExciseOpBal(db.cn(), 1, 2, 1, may), 0.0);
+        QCOMPARE(LibFun03::PlaOpBalDuty(db.cn(), 1, 2, may), 0.0);
 
         TempDb empty;
         testsupport::Prompts prompts;
@@ -282,8 +289,8 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("(Op Bal Excise) no such table: Ex1 1 "));
         prompts.expect(QStringLiteral("(Op Bal PLA HECess) no such table: PLA"));
         prompts.expect(QStringLiteral("(Op Bal PLA HECess) no such table: PLA"));
-        QCOMPARE(LibFun03::ExciseOpBalDuty(empty.cn(), may), 0.0);
-        QCOMPARE(LibFun03::PlaOpBal(empty.cn(), 3, may), 0.0);
+        QCOMPARE(LibFun03::ExciseOpBalDuty(empty.cn(), 1, 1, may), 0.0);
+        QCOMPARE(LibFun03::PlaOpBal(empty.cn(), 1, 1, 3, may), 0.0);
         QVERIFY(prompts.allConsumed());
         QCOMPARE(prompts.shown().first().title, QStringLiteral("Information message"));
     }

@@ -391,10 +391,11 @@ private Q_SLOTS:
         TempDb db(QString::fromLatin1(kBills));
         testsupport::Prompts prompts;
         // net 125 - 5 = 120; less 10 %, plus 4 % and 2 %, less 1 %: 114 over 10 units
-        QCOMPARE(LibFun01::GetLineUnitCost(1, 9, db.cn()), 11.4);
-        QCOMPARE(LibFun01::GetLineUnitCost(1, 8, db.cn()), 0.0);  // no quantity: divided by 1
-        QCOMPARE(LibFun01::GetLineUnitCost(1, 77, db.cn()), 0.0); // no such line
-        QCOMPARE(LibFun01::GetLineUnitCost(13, 5, db.cn()), 0.0); // another company's bill
+        QCOMPARE(LibFun01::GetLineUnitCost(1, 9, db.cn(), 1, 1), 11.4);
+        QCOMPARE(LibFun01::GetLineUnitCost(1, 8, db.cn(), 1, 1), 0.0);   // no quantity: divided by 1
+        QCOMPARE(LibFun01::GetLineUnitCost(1, 77, db.cn(), 1, 1), 0.0);  // no such line
+        QCOMPARE(LibFun01::GetLineUnitCost(13, 5, db.cn(), 1, 1), 0.0);  // another company's bill
+        QCOMPARE(LibFun01::GetLineUnitCost(13, 5, db.cn(), 2, 1), 99.0); // ... asked for by that company
         QCOMPARE(prompts.count(), 0);
     }
 

@@ -360,13 +360,14 @@ private Q_SLOTS:
             "CREATE TABLE BOM2 (BOM2Id INTEGER, BOM1Id INTEGER, IPPrdId INTEGER, IPQty REAL, NewId INTEGER);"
             "INSERT INTO BOM1 VALUES (1, 25); INSERT INTO BOM2 VALUES (1, 1, 7, 2.5, 1);"
             "INSERT INTO BOM2 VALUES (2, 1, 8, 9, 2);"));
-        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 1, 0, 1).toDouble(), 25.0);
-        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 1, 7, 2).toDouble(), 2.5);
-        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 1, 8, 2).toDouble(), 0.0); // another company's input
-        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 2, 0, 1).toDouble(), 0.0);
-        QVERIFY(!QAUtil01::GetBomQty(db.cn(), 1, 7, 3).isValid());
+        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 1, 0, 1, 1).toDouble(), 25.0);
+        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 1, 7, 2, 1).toDouble(), 2.5);
+        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 1, 8, 2, 1).toDouble(), 0.0); // another company's input
+        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 1, 8, 2, 2).toDouble(), 9.0); // ... asked for by that company
+        QCOMPARE(QAUtil01::GetBomQty(db.cn(), 2, 0, 1, 1).toDouble(), 0.0);
+        QVERIFY(!QAUtil01::GetBomQty(db.cn(), 1, 7, 3, 1).isValid());
         TempDb empty; // errors reach the caller
-        QVERIFY_THROWS_EXCEPTION(db::DbError, QAUtil01::GetBomQty(empty.cn(), 1, 7, 2));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, QAUtil01::GetBomQty(empty.cn(), 1, 7, 2, 1));
     }
 
     void productExtFlag() {

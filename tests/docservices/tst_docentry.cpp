@@ -145,6 +145,9 @@ void TestDocEntry::markFollowsEveryStoredValue_data() {
     QTest::newRow("TDS figures added") << "INSERT INTO SP1 VALUES (9, 1, 1, 0)" << true << 0;
     QTest::newRow("a term's value") << "UPDATE SPTerm SET TermVal = '90 days' WHERE SPTermId = 1" << true
                                     << 0;
+    // Read right after an equal text of the row before.
+    QTest::newRow("a text's last character")
+        << "UPDATE SPTerm SET TermVal = 'Urgenz' WHERE SPTermId = 2" << true << 0;
     QTest::newRow("a term removed") << "DELETE FROM SPTerm WHERE SPTermId = 1" << true << 0;
     QTest::newRow("a term of another bill") << "INSERT INTO SPTerm VALUES (9, 2, 1, 'x')" << false << 0;
     // Bill passing marks a purchase bill in that column: not the bill's own edit.
@@ -176,7 +179,7 @@ void TestDocEntry::markFollowsEveryStoredValue() {
         "INSERT INTO SP VALUES (1, 'PI/', 7, 170, '2 '), (2, 'PI/', 9, 170, '');"
         "INSERT INTO SPDet VALUES (1, 1, 2, 3, NULL, x'0101'), (2, 1, 1, 2.5, 'ab', '');"
         "INSERT INTO SP1 VALUES (1, 1, 1, 10), (2, 2, 0, 0);"
-        "INSERT INTO SPTerm VALUES (1, 1, 1, '30 days'), (2, 1, 2, 'ex works');"));
+        "INSERT INTO SPTerm VALUES (1, 1, 1, 'Urgent'), (2, 1, 2, 'Urgent');"));
     if (kind) cn.execute(QStringLiteral("UPDATE SP SET DocId = ?"), {kind});
     const QByteArray before = docservices::DocMark(cn, docservices::kBillTable, 1);
     QVERIFY(!before.isEmpty());

@@ -158,9 +158,11 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO Trn4 VALUES (12, 10, 9, 2, '1', 1), (15, 20, 18, 4, '3', 1), "
                            "(12, 100, 90, 20, '2', 1), (12, 1000, 900, 200, '1', 2)"));
         QCOMPARE(FurModTemp::GetOpWtPrd(12, m_cn, 1, 1, 1), 10.0);
-        QCOMPARE(FurModTemp::GetOpWtPrd(12, m_cn, 9, 2, 1), 99.0);                   // any status
-        QCOMPARE(FurModTemp::GetOpWtCat(QStringLiteral("12,15,"), m_cn, 4, 3), 6.0); // status 1 or 3
-        QCOMPARE(FurModTemp::GetOpWtGrp(QString(), m_cn, 5, 1), 0.0);                // product 0
+        QCOMPARE(FurModTemp::GetOpWtPrd(12, m_cn, 9, 2, 1), 99.0);                      // any status
+        QCOMPARE(FurModTemp::GetOpWtCat(QStringLiteral("12,15,"), m_cn, 4, 3, 1), 6.0); // status 1 or 3
+        QCOMPARE(FurModTemp::GetOpWtGrp(QString(), m_cn, 5, 1, 1), 0.0);                // product 0
+        QCOMPARE(FurModTemp::GetOpWtCat(QStringLiteral("12,"), m_cn, 1, 1, 2),
+                 1000.0); // the company handed in
         m_cn.execute(QStringLiteral(
             "INSERT INTO Trn1 (Trn1Id, TrnCode, SttsId, DocDate, NewId) VALUES "
             "(1, 7, '1', '2026-04-10', 1), (2, 1, '1', '2026-04-12', 1), (3, 25, '3', '2026-04-20', 1)"));

@@ -113,6 +113,7 @@ public:
         if ((col != kCode && col != kName) || g.TextMatrix(row, kCode).isEmpty()) return {};
         return QStringLiteral("Are you sure to delete the product?");
     }
+    bool rowDeletable(FlexGrid&, int row) override { return !keptRows.contains(row); }
     void rowDeleted(FlexGrid&, int row) override { deleted << row; }
 
     FlexGrid* fg;
@@ -127,6 +128,7 @@ public:
     bool throwInRowCheck = false;
     GridFocusOut focusOut = GridFocusOut::Commit;
     QList<int> failingRows;
+    QList<int> keptRows; // rows the window will not let go after a Yes
     std::function<GridCommitResult(GridCommit&)> onCommit;
 
     QList<GridCommit> commits;
@@ -782,7 +784,7 @@ private Q_SLOTS:
     void rowCheckBringsCursorBack_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("passes");
-        for (const char* how : {"down key", "click", "enter on grid", "enter in editor"}) {
+        for (const char* how : {"down key", "up key", "click", "enter on grid", "enter in editor"}) {
             QTest::addRow("%s, refused", how) << QString::fromLatin1(how) << false;
             QTest::addRow("%s, passed", how) << QString::fromLatin1(how) << true;
         }
@@ -792,12 +794,16 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(bool, passes);
         fg->setRows(4);
-        if (!passes) w->failingRows << 1;
+        // The row left, and where the move goes when the check lets it.
+        const bool up = how == QLatin1String("up key");
+        const int from = up ? 2 : 1;
+        const int to = up ? 1 : how == QLatin1String("click") ? 3 : 2;
+        if (!passes) w->failingRows << from;
         QSignalSpy entered(fg, &FlexGrid::enterCell);
-        if (how == QLatin1String("down key")) {
-            fg->moveTo(1, kQty);
+        if (how == QLatin1String("down key") || up) {
+            fg->moveTo(from, kQty);
             entered.clear();
-            QTest::keyClick(fg, Qt::Key_Down);
+            QTest::keyClick(fg, up ? Qt::Key_Up : Qt::Key_Down);
         } else if (how == QLatin1String("click")) {
             fg->moveTo(1, kQty);
             entered.clear();
@@ -813,8 +819,8 @@ private Q_SLOTS:
             QTest::keyClick(txt(), Qt::Key_Return);
             QCOMPARE(fg->TextMatrix(1, kRemark), QStringLiteral("r")); // the cell was committed all the same
         }
-        QCOMPARE(w->rowChecks, QList<int>{1});
-        QCOMPARE(fg->Row(), passes ? (how == QLatin1String("click") ? 3 : 2) : 1);
+        QCOMPARE(w->rowChecks, QList<int>{from});
+        QCOMPARE(fg->Row(), passes ? to : from);
         QCOMPARE(entered.size(), passes ? 1 : 0);
         QCOMPARE(QApplication::focusWidget(), fg);
         QVERIFY(!fg->isEditing());
@@ -955,18 +961,21 @@ private Q_SLOTS:
 
     void deleteKeyRemovesRowAfterYes_data() {
         QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("kept"); // the window keeps the row after the Yes
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("yes") << int(ui::mb::Yes)
+        const QStringList all{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString()};
+        QTest::newRow("yes") << int(ui::mb::Yes) << false
                              << QStringList{QStringLiteral("B"), QStringLiteral("C"), QString()};
-        QTest::newRow("no") << int(ui::mb::No)
-                            << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                                           QString()};
+        QTest::newRow("no") << int(ui::mb::No) << false << all;
+        QTest::newRow("yes, a row the window keeps") << int(ui::mb::Yes) << true << all;
     }
 
     void deleteKeyRemovesRowAfterYes() {
         QFETCH(int, answer);
+        QFETCH(bool, kept);
         QFETCH(QStringList, codes);
         fillCodes({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString()});
+        if (kept) w->keptRows << 1;
         testsupport::Prompts prompts;
         prompts.expect(QStringLiteral("Are you sure to delete the product?"), answer);
         fg->moveTo(1, kCode);
@@ -980,7 +989,8 @@ private Q_SLOTS:
             QCOMPARE(fg->TextMatrix(i + 1, kCode), codes[i]);
             QCOMPARE(fg->TextMatrix(i + 1, kSr), QString::number(i + 1));
         }
-        QCOMPARE(w->deleted, answer == ui::mb::Yes ? QList<int>{1} : QList<int>{});
+        const bool removed = answer == ui::mb::Yes && !kept;
+        QCOMPARE(w->deleted, removed ? QList<int>{1} : QList<int>{});
         QCOMPARE(fg->Row(), 1);
         QCOMPARE(QApplication::focusWidget(), fg);
     }

@@ -87,6 +87,13 @@ private slots:
         QTest::newRow("tax value works its rate back")
             << int(ColTaxVal) << "28.31" << false << true
             << "2.00 10.00 1.00 4.90 494.90 14.00 69.29 2.00 1.39 1.00 0.69 5.00 28.31 594.58" << QString();
+        // Both cesses are worked back over the line's duty, not its assessable value.
+        QTest::newRow("E.Cess value works its rate back")
+            << int(ColECessVal) << "2.77" << false << true
+            << "2.00 10.00 1.00 4.90 494.90 14.00 69.29 4.00 2.77 1.00 0.69 4.00 22.71 590.36" << QString();
+        QTest::newRow("H.E.Cess value works its rate back")
+            << int(ColHECessVal) << "1.39" << false << true
+            << "2.00 10.00 1.00 4.90 494.90 14.00 69.29 2.00 1.39 2.01 1.39 4.00 22.68 589.65" << QString();
         QTest::newRow("an emptied discount rate is zero")
             << int(ColDiscRate) << "0" << false << true
             << "0.00 0.00 1.00 5.00 505.00 14.00 70.70 2.00 1.41 1.00 0.71 4.00 23.11 600.93" << QString();

@@ -879,36 +879,55 @@ void TestOrderStore::editRules() {
 void TestOrderStore::editKeepsWhatLaterDocumentsTook_data() {
     QTest::addColumn<int>("docId");
     QTest::addColumn<bool>("perLineTax");
-    QTest::addColumn<int>("step"); // the step from that kind a later document was made through
+    // What later documents took of the 500: "step:qty" per take, each through its own step.
+    QTest::addColumn<QString>("takes");
     QTest::addColumn<QString>(
         "kept"); // EN8 32 mm quantities after the edit, "+" between lines; empty: no line
     QTest::addColumn<QString>("taken"); // empty when the save goes through
     const QString t500 = QStringLiteral("500.00");
-    QTest::newRow("sample requisition BR/1 cut to 100") << 5 << false << 0 << "100" << t500;
-    QTest::newRow("requisition cut to 100") << 5 << false << 1 << "100" << t500;
-    QTest::newRow("per-line-tax order cut to 100") << 2 << true << 2 << "100" << t500;
-    QTest::newRow("charges-layout order cut to 100") << 2 << false << 2 << "100" << t500;
-    QTest::newRow("sales order cut to 100") << 1 << true << 4 << "100" << t500;
-    QTest::newRow("line of the product removed") << 2 << false << 2 << "" << t500;
-    QTest::newRow("two lines short of it together") << 2 << false << 2 << "300+100" << t500;
-    QTest::newRow("two lines giving it together") << 2 << false << 2 << "300+200" << QString();
-    QTest::newRow("kept as taken") << 5 << false << 1 << "500" << QString();
-    QTest::newRow("raised") << 1 << true << 4 << "800" << QString();
+    QTest::newRow("sample requisition BR/1 cut to 100") << 5 << false << ""
+                                                        << "100" << t500;
+    QTest::newRow("requisition cut to 100") << 5 << false << "1:500"
+                                            << "100" << t500;
+    QTest::newRow("per-line-tax order cut to 100") << 2 << true << "2:500"
+                                                   << "100" << t500;
+    QTest::newRow("charges-layout order cut to 100") << 2 << false << "2:500"
+                                                     << "100" << t500;
+    QTest::newRow("sales order cut to 100") << 1 << true << "4:500"
+                                            << "100" << t500;
+    QTest::newRow("line of the product removed") << 2 << false << "2:500"
+                                                 << "" << t500;
+    QTest::newRow("line turned to an Open quantity") << 2 << false << "2:500"
+                                                     << "Open" << t500;
+    QTest::newRow("two lines short of it together") << 2 << false << "2:500"
+                                                    << "300+100" << t500;
+    QTest::newRow("two lines giving it together") << 2 << false << "2:500"
+                                                  << "300+200" << QString();
+    QTest::newRow("kept as taken") << 5 << false << "1:500"
+                                   << "500" << QString();
+    QTest::newRow("raised") << 1 << true << "4:500"
+                            << "800" << QString();
+    // Each step offers the whole order: what binds is the larger take, not their sum.
+    QTest::newRow("two steps partly taken, cut to the larger take") << 1 << true << "4:300 5:200"
+                                                                    << "300" << QString();
+    QTest::newRow("two steps partly taken, cut below the larger take") << 1 << true << "4:200 5:300"
+                                                                       << "250"
+                                                                       << "300.00";
 }
 
 void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
     QFETCH(int, docId);
     QFETCH(bool, perLineTax);
-    QFETCH(int, step);
+    QFETCH(QString, takes);
     QFETCH(QString, kept);
     QFETCH(QString, taken);
     OrderContext ctx = kCtx;
     ctx.kinds = {docId, docId == kPurchaseOrder ? kCancelledOrder : 0, "order"};
-    const bool sample = step == 0;
     qint32 spOrdId = 1;
-    qint32 offerId = 1;
-    if (sample) {
-        step = 1;
+    // The offer of each step drawn on, with the quantity taken through it.
+    QList<std::pair<qint32, Currency>> offers;
+    if (takes.isEmpty()) {
+        offers.append({1, Currency(500)});
     } else {
         // The document: 500 of EN8 32 mm and 10 bearings.
         SaveRequest req;
@@ -931,48 +950,59 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
         const SaveResult r = SaveOrder(cnYear, cnMaster, ctx, req);
         QVERIFY2(r.ok, qPrintable(r.message));
         spOrdId = r.spOrdId;
-        offerId = one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = '2' "
-                                     "AND AgQDefId = ?"),
-                      {spOrdId, step})
-                      .toInt();
-        QVERIFY(offerId > 0);
-        // A later document of the step's target kind takes all 500.
-        db::Recordset target = cnMaster.query(
-            QStringLiteral("SELECT DocType2, DocId2 FROM AgQDef WHERE AgQDefId = ? AND NewId = 1"), {step});
-        QVERIFY(!target.eof());
-        LnkMdl::LinkDoc later;
-        later.docType = target.value(0).toString();
-        later.docId = target.value(1).toInt();
-        target = db::Recordset();
-        later.trnId = 900;
-        later.newId = 1;
-        later.oldId = 2;
-        later.docPref = QStringLiteral("L/");
-        later.docNo = 1;
-        later.docDate = QDate(2026, 5, 5);
-        later.actId = 32;
-        LnkMdl::LinkLine take;
-        take.srNo = 1;
-        take.prdId = 1;
-        take.qty = Currency(500);
-        take.rate = Currency(68);
-        take.lnkNew1Id = offerId;
-        take.lnkNew2Id =
-            one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = 1"), {offerId})
-                .toInt();
-        LnkMdl::SaveOptions opt;
-        opt.offer = false;
-        opt.useStep = step;
-        db::Transaction tx(cnYear);
-        LnkMdl::SaveLinks(cnYear, cnMaster, later, {take}, opt);
-        tx.commit();
+        qint32 laterId = 900;
+        for (const QString& t : takes.split(QLatin1Char(' '))) {
+            const qint32 step = t.section(QLatin1Char(':'), 0, 0).toInt();
+            const Currency qty = Num(t.section(QLatin1Char(':'), 1));
+            const qint32 offerId = one(QStringLiteral("SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND "
+                                                      "DocType = '2' AND AgQDefId = ?"),
+                                       {spOrdId, step})
+                                       .toInt();
+            QVERIFY(offerId > 0);
+            offers.append({offerId, qty});
+            // A later document of the step's target kind takes the quantity.
+            db::Recordset target = cnMaster.query(
+                QStringLiteral("SELECT DocType2, DocId2 FROM AgQDef WHERE AgQDefId = ? AND NewId = 1"),
+                {step});
+            QVERIFY(!target.eof());
+            LnkMdl::LinkDoc later;
+            later.docType = target.value(0).toString();
+            later.docId = target.value(1).toInt();
+            target = db::Recordset();
+            later.trnId = laterId++;
+            later.newId = 1;
+            later.oldId = 2;
+            later.docPref = QStringLiteral("L/");
+            later.docNo = later.trnId;
+            later.docDate = QDate(2026, 5, 5);
+            later.actId = 32;
+            LnkMdl::LinkLine take;
+            take.srNo = 1;
+            take.prdId = 1;
+            take.qty = qty;
+            take.rate = Currency(68);
+            take.lnkNew1Id = offerId;
+            take.lnkNew2Id =
+                one(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND PrdId = 1"),
+                    {offerId})
+                    .toInt();
+            LnkMdl::SaveOptions opt;
+            opt.offer = false;
+            opt.useStep = step;
+            db::Transaction tx(cnYear);
+            LnkMdl::SaveLinks(cnYear, cnMaster, later, {take}, opt);
+            tx.commit();
+        }
     }
     // Every step from the kind allows the edit.
     cnMaster.execute(
         QStringLiteral("UPDATE AgQDef SET BaseEdit = '1' WHERE NewId = 1 AND DocType1 = '2' AND DocId1 = ?"),
         {docId});
-    const LnkMdl::PendingByProduct before = LnkMdl::PendingForOffer(1, 2, offerId);
-    QCOMPARE(before.value(1).taken, Currency(500));
+    QList<LnkMdl::PendingByProduct> before;
+    for (const auto& [offerId, qty] : offers) {
+        before.append(LnkMdl::PendingForOffer(1, 2, offerId));
+        QCOMPARE(before.last().value(1).taken, qty);
+    }
 
     std::optional<OrderDoc> doc = LoadOrder(cnYear, cnMaster, ctx, spOrdId);
     QVERIFY(doc);
@@ -982,8 +1012,12 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
     int at = 0;
     Currency keptTotal;
     for (const QString& q : kept.split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
-        en8.qty = Num(q);
-        keptTotal += en8.qty;
+        // "Open" marks the line open and leaves the quantity it was loaded with.
+        en8.open = q == QLatin1String("Open");
+        if (!en8.open) {
+            en8.qty = Num(q);
+            keptTotal += en8.qty;
+        }
         doc->lines.insert(at++, en8);
     }
     SaveRequest req;
@@ -991,11 +1025,13 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
     req.isNew = false;
     req.perLineTax = perLineTax;
     const SaveResult r = SaveOrder(cnYear, cnMaster, ctx, req);
-    const LnkMdl::PendingByProduct after = LnkMdl::PendingForOffer(1, 2, offerId);
     if (taken.isEmpty()) {
         QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(after.value(1).offered, keptTotal);
-        QCOMPARE(after.value(1).taken, Currency(500));
+        for (const auto& [offerId, qty] : offers) {
+            const LnkMdl::PendingByProduct after = LnkMdl::PendingForOffer(1, 2, offerId);
+            QCOMPARE(after.value(1).offered, keptTotal);
+            QCOMPARE(after.value(1).taken, qty);
+        }
         return;
     }
     QVERIFY(!r.ok);
@@ -1004,12 +1040,15 @@ void TestOrderStore::editKeepsWhatLaterDocumentsTook() {
                             "which later documents have already taken.")
                  .arg(taken));
     QCOMPARE(r.title, QStringLiteral("Validation Message"));
-    // Nothing written: the stored lines and the offer are as they were.
+    // Nothing written: the stored lines and the offers are as they were.
     QCOMPARE(one(QStringLiteral("SELECT sum(Qty) FROM SPOrdDet WHERE SPOrdId = ? AND PrdId = 1"), {spOrdId})
                  .toDouble(),
              500.0);
-    QCOMPARE(after.value(1).offered, before.value(1).offered);
-    QCOMPARE(after.value(1).pending(), Currency());
+    for (int i = 0; i < offers.size(); ++i) {
+        const LnkMdl::PendingByProduct after = LnkMdl::PendingForOffer(1, 2, offers[i].first);
+        QCOMPARE(after.value(1).offered, before[i].value(1).offered);
+        QCOMPARE(after.value(1).taken, before[i].value(1).taken);
+    }
 }
 
 void TestOrderStore::deleteRestoresThePendingQuantity() {

@@ -135,31 +135,47 @@ private slots:
 
 void TestPend::fillFigures_data() {
     QTest::addColumn<int>("figure");
+    QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
+    QTest::addColumn<QDate>("takenOn"); // PO/1's date when not null
     QTest::addColumn<QStringList>("rows");
     const int pend = int(LinkFigure::Pending), exec = int(LinkFigure::Executed);
+    const QDate asStored, reqDate(2026, 4, 6);
     // EN8 32 mm fully taken: no line; EN8 50 mm 750 - 500; MS plate untouched.
-    QTest::newRow("pending, whole year")
-        << pend << kYearTo << QStringList{QStringLiteral("BR/1|2=250@69 4=1200@58")};
+    const QStringList pendingAfter{QStringLiteral("BR/1|2=250@69 4=1200@58")};
+    const QStringList executed{QStringLiteral("BR/1|1=500@68.5 2=500@69")};
+    QTest::newRow("pending, whole year") << pend << kYearFrom << kYearTo << asStored << pendingAfter;
     // PO/1 is dated after the To date: nothing taken yet.
     QTest::newRow("pending before the order")
-        << pend << QDate(2026, 4, 9) << QStringList{QStringLiteral("BR/1|1=500@68.5 2=750@69 4=1200@58")};
-    QTest::newRow("executed, whole year")
-        << exec << kYearTo << QStringList{QStringLiteral("BR/1|1=500@68.5 2=500@69")};
+        << pend << kYearFrom << QDate(2026, 4, 9) << asStored
+        << QStringList{QStringLiteral("BR/1|1=500@68.5 2=750@69 4=1200@58")};
+    QTest::newRow("executed, whole year") << exec << kYearFrom << kYearTo << asStored << executed;
     // Nothing taken within the range: the document row stays, without lines.
     QTest::newRow("executed before the order")
-        << exec << QDate(2026, 4, 9) << QStringList{QStringLiteral("BR/1|")};
-    QTest::newRow("range before the requisition") << pend << QDate(2026, 4, 5) << QStringList{};
+        << exec << kYearFrom << QDate(2026, 4, 9) << asStored << QStringList{QStringLiteral("BR/1|")};
+    QTest::newRow("range before the requisition")
+        << pend << kYearFrom << QDate(2026, 4, 5) << asStored << QStringList{};
+    // Both ends of the range are in it: a take dated on either counts.
+    QTest::newRow("pending, taken on the From date") << pend << reqDate << kYearTo << reqDate << pendingAfter;
+    QTest::newRow("executed, taken on the From date") << exec << reqDate << kYearTo << reqDate << executed;
+    QTest::newRow("pending, taken on the To date")
+        << pend << kYearFrom << QDate(2026, 4, 10) << asStored << pendingAfter;
 }
 
 void TestPend::fillFigures() {
     QFETCH(int, figure);
+    QFETCH(QDate, from);
     QFETCH(QDate, to);
+    QFETCH(QDate, takenOn);
     QFETCH(QStringList, rows);
     Folder f;
+    if (takenOn.isValid())
+        Globals::cnYear.execute(QStringLiteral("UPDATE LnkTrn1 SET DocDate = ? WHERE LnkTrn1Id IN "
+                                               "(SELECT LnkTrn1Id FROM LnkTrn2 WHERE AgQDefId = ?)"),
+                                {takenOn, kReqToPO});
     PendRun run;
     const FillResult r =
-        run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO, kYearFrom, to), LinkFigure(figure));
+        run.fill(Globals::cnWork, Globals::cnYear, range(kReqToPO, from, to), LinkFigure(figure));
     QCOMPARE(runRows(r.runId), rows);
     QCOMPARE(run.lastRunId(), r.runId);
     if (!rows.isEmpty()) {

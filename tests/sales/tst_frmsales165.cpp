@@ -149,6 +149,8 @@ private Q_SLOTS:
     void typedValueTooSmallIsRefusedWithAMessage();
     void saveTakesTheBillNotTheGridText();
     void footerBoxLeftWithFourDecimals();
+    void boxCheckedBeforeSave_data();
+    void boxCheckedBeforeSave();
     void figuresBeyondTheMoneyRangeAreRefused_data();
     void figuresBeyondTheMoneyRangeAreRefused();
     void tabGoesThroughTheAccounts();
@@ -1191,6 +1193,40 @@ void TestFrmSales165::saveTakesTheBillNotTheGridText() {
     QCOMPARE(d.value(2).toDouble(), 12.5);
     postedAndShownAgree(spId, net);
     QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("420.00"));
+}
+
+// Save takes a box's figure through the box's own check, whether the click
+// on Save left the box or the box was left earlier for another window.
+void TestFrmSales165::boxCheckedBeforeSave_data() {
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("left by the mouse for Save") << false;
+    QTest::newRow("check pending when Save is pressed") << true;
+}
+
+void TestFrmSales165::boxCheckedBeforeSave() {
+    QFETCH(bool, pending);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    typeBill(prompts, QStringLiteral("100"), QStringLiteral("60"));
+    auto* tot = child<QLineEdit>("txtTOTVal");
+    QVERIFY(tabTo(tot));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("24.6172"));
+    QLineEdit other;
+    if (pending) {
+        // Another window comes forward: the box's check waits for Save.
+        other.show();
+        QApplication::setActiveWindow(&other);
+        other.activateWindow();
+        other.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(ui::Validation::of(m_w)->pending(), tot);
+        QCOMPARE(tot->text(), QStringLiteral("24.6172"));
+    }
+    QTest::mouseClick(child<QPushButton>("CmdSave"), Qt::LeftButton);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    QCOMPARE(tot->text(), QStringLiteral("24.62"));
+    QCOMPARE(one(QStringLiteral("SELECT TOTVal FROM SP WHERE SPId = ?"), {m_w->lngTrnId}).toDouble(), 24.62);
 }
 
 // A footer value or the duty rate left with more decimals is shown with two,

@@ -474,6 +474,73 @@ private Q_SLOTS:
         QVERIFY(logLines(logPath()).contains(QStringLiteral("DC164 Merged : 0")));
     }
 
+    // The source files also hold rows of another company (5): of the tables
+    // that carry the company, only company 2's rows are merged.
+    void mergesOnlyTheChosenCompany_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("nameColumn");
+        QTest::addColumn<QString>("otherRow"); // an INSERT of company 5 into the source masters
+        QTest::addColumn<QString>("ownName");  // a name of company 2 in the same table
+        QTest::newRow("account groups")
+            << "ActGrpMst"
+            << "ActGrpName"
+            << "INSERT INTO ActGrpMst VALUES (40, 5, 9, 'OTHER CO GROUP', 'PRTY', 'OG')"
+            << "EXPORT PARTIES";
+        QTest::newRow("accounts") << "ActMst"
+                                  << "ActName"
+                                  << "INSERT INTO ActMst (ActId, NewId, OldId, ActName, ActType, ActGrpId, "
+                                     "ActUsrCode1, ActUsrCode2, MStts) VALUES (40, 5, 9, 'OTHER CO PARTY', "
+                                     "'PRTY', 4, 'OC', 0, 0)"
+                                  << "HIMALAYAN TRADERS";
+        QTest::newRow("product fields") << "PrdFld"
+                                        << "PrdFldName"
+                                        << "INSERT INTO PrdFld VALUES (2, 5, 'OTHER CO FIELD', 'O')"
+                                        << "COLOUR";
+        QTest::newRow("products") << "PrdMst"
+                                  << "PrdName"
+                                  << "INSERT INTO PrdMst (PrdId, NewId, PrdName, PrdCode, Prdtype, PrdGrpId, "
+                                     "PrdUnit1Id, PrdMinLevel, PrdId1) VALUES (10, 5, 'OTHER CO PRODUCT', "
+                                     "'OP', '3', 0, 1, 0, 0)"
+                                  << "PUMP MODEL A";
+        QTest::newRow("locations")
+            << "LocMst"
+            << "LocName"
+            << "INSERT INTO LocMst (LocId, NewId, LocCode, LocName, LocCityId, "
+               "LocStateId, LocCountryId) VALUES (3, 5, 'OC', 'OTHER CO DEPOT', 0, 0, 0)"
+            << "KATHMANDU DEPOT";
+        QTest::newRow("stores") << "StoreMst"
+                                << "StoreName"
+                                << "INSERT INTO StoreMst VALUES (3, 5, 'S3', 'OTHER CO STORES', '', 1)"
+                                << "EXPORT STORES";
+        QTest::newRow("godowns") << "GdnMst"
+                                 << "GdnName"
+                                 << "INSERT INTO GdnMst VALUES (2, 5, 'G2', 'OTHER CO GODOWN', '', 1)"
+                                 << "PORT GODOWN";
+        QTest::newRow("document extra fields")
+            << "SpFldMst"
+            << "SpFldName"
+            << "INSERT INTO SpFldMst VALUES (3, 5, '1', 164, 'OTHER CO FIELD', '1')"
+            << "Container No.";
+    }
+
+    void mergesOnlyTheChosenCompany() {
+        QFETCH(QString, table);
+        QFETCH(QString, nameColumn);
+        QFETCH(QString, otherRow);
+        QFETCH(QString, ownName);
+        {
+            db::Connection m = srcFile(QStringLiteral("M2.sdb"));
+            m.execute(otherRow);
+        }
+        const ImportOutcome r = run(true, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QString named = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, nameColumn);
+        QCOMPARE(count(cnMaster, named, {ownName}), 1);
+        QCOMPARE(count(cnMaster, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 LIKE 'OTHER CO %'")
+                                     .arg(table, nameColumn)),
+                 0);
+    }
+
     // Names compared as the look-up compares them: trimmed and folded, within
     // the current company, a Null name equal to none; of several equal names
     // in the source only the first is added, and of several in the current

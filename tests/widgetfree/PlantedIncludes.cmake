@@ -1,6 +1,13 @@
-# Each case is one line planted into an otherwise plain source; the check must
-# refuse the widget and print spellings and the program's window headers, and
-# pass what plain code may include. LISTS is the build's list folder.
+# Each case is one line planted into an otherwise plain source, or into a side
+# file that source includes. The scan (cmake/WidgetFreeCheck.cmake) must refuse
+# the widget and print spellings and the program's headers outside the plain
+# libraries, and pass what plain code may include; the compiler, given a plain
+# library's include folders, must not find a widget or print header at all.
+#   CHECK     the scan script
+#   LISTS     the build's list folder (forbidden.txt, windows.txt)
+#   WORK      a scratch folder
+#   CXX       the C++ compiler
+#   INCLUDES  a file holding a plain library's include folders, ";" between them
 cmake_minimum_required(VERSION 3.25)
 set(refused
   "#include <QMessageBox>"
@@ -15,7 +22,15 @@ set(refused
   "#include <QtPrintSupport>"
   "#include <qprintdialog.h>"
   "#include \"docservices/DocWindow.h\""
-  "#include \"DocWindow.h\"")
+  "#include \"DocWindow.h\""
+  # Through the compiler's own system folders, which no build setting removes.
+  "#include <x86_64-linux-gnu/qt6/QtWidgets/QMessageBox>"
+  # The start-up's header declares no widget, but calls into every window.
+  "#include \"app/App.h\"")
+# Planted into Side<n>.inl, which the source includes.
+set(refused_in_side_file
+  "#include <QtWidgets/QMessageBox>"
+  "#include \"app/App.h\"")
 set(passed
   "#include <QString>"
   "#include <QtCore/QDate>"
@@ -24,31 +39,96 @@ set(passed
   "#include \"docservices/DocEntry.h\""
   "#include \"DocEntry.h\""
   "// #include <QMessageBox> in a comment line is no include")
+set(passed_in_side_file
+  "#include <QtCore/QDate>")
+# Compiled with the plain library's include folders.
+set(not_compiled
+  "#include <QtWidgets/QMessageBox>"
+  "#include <QMessageBox>"
+  "#include <QtPrintSupport/QPrinter>"
+  "#include <QtCore/../QtWidgets/QMessageBox>")
+set(not_compiled_in_side_file
+  "#include <QtWidgets/QMessageBox>")
+set(compiled
+  "#include <QtCore/QDate>"
+  "#include <QtGui/QColor>"
+  "#include \"platform/db/Db.h\"")
 
 file(REMOVE_RECURSE ${WORK})
 set(dir ${WORK}/src/docservices)
 file(MAKE_DIRECTORY ${dir})
+file(READ ${INCLUDES} include_dirs)
+string(STRIP "${include_dirs}" include_dirs)
+set(include_flags)
+foreach(d ${include_dirs})
+  list(APPEND include_flags -I${d})
+endforeach()
 set(n 0)
 set(failures)
-foreach(kind refused passed)
-  foreach(line IN LISTS ${kind})
-    math(EXPR n "${n} + 1")
-    set(src ${dir}/Planted${n}.cpp)
+
+# Plants `line` as case n, in a side file for a kind "..._in_side_file":
+# sets `src` to the source and `side`.
+macro(plant line kind)
+  math(EXPR n "${n} + 1")
+  set(src ${dir}/Planted${n}.cpp)
+  set(side OFF)
+  if(${kind} MATCHES "_in_side_file$")
+    set(side ON)
+  endif()
+  if(side)
+    file(WRITE ${dir}/Side${n}.inl "${line}\n")
+    file(WRITE ${src} "#include <QString>\n#include \"Side${n}.inl\"\n\nint planted${n}() { return ${n}; }\n")
+  else()
     file(WRITE ${src} "#include <QString>\n${line}\n\nint planted${n}() { return ${n}; }\n")
+  endif()
+endmacro()
+
+foreach(kind refused refused_in_side_file passed passed_in_side_file)
+  foreach(line IN LISTS ${kind})
+    plant("${line}" kind)
     file(WRITE ${WORK}/sources${n}.txt "${src}\n")
     execute_process(
       COMMAND ${CMAKE_COMMAND} -DLIBRARY=planted_model -DSOURCES_FILE=${WORK}/sources${n}.txt
               -DFORBIDDEN_FILE=${LISTS}/forbidden.txt -DWINDOWS_FILE=${LISTS}/windows.txt
-              -DSTAMP=${WORK}/stamp${n} -P ${CHECK}
+              -DINCLUDE_ROOT=${WORK}/src -DSTAMP=${WORK}/stamp${n} -P ${CHECK}
       RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(kind STREQUAL "refused")
+    if(kind MATCHES "^refused")
       if(rc EQUAL 0)
-        list(APPEND failures "not refused: ${line}")
+        list(APPEND failures "not refused (${kind}): ${line}")
       elseif(NOT err MATCHES "planted_model is a plain library" OR NOT err MATCHES "Planted${n}.cpp")
         list(APPEND failures "refused without naming the library and file: ${line}\n${err}")
+      elseif(side AND NOT err MATCHES "Side${n}.inl \\(included from [^)]*Planted${n}.cpp\\)")
+        list(APPEND failures "refused without naming the side file: ${line}\n${err}")
       endif()
     elseif(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/stamp${n})
-      list(APPEND failures "refused but allowed in plain code: ${line}\n${err}")
+      list(APPEND failures "refused but allowed in plain code (${kind}): ${line}\n${err}")
+    elseif(side)
+      # The side file is a dependency of the check, so that its next change checks again.
+      set(deps)
+      if(EXISTS ${WORK}/stamp${n}.d)
+        file(READ ${WORK}/stamp${n}.d deps)
+      endif()
+      if(NOT deps MATCHES "Side${n}.inl")
+        list(APPEND failures "side file not listed as read: ${line}\n${deps}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+foreach(kind not_compiled not_compiled_in_side_file compiled)
+  foreach(line IN LISTS ${kind})
+    plant("${line}" kind)
+    execute_process(
+      COMMAND ${CXX} -std=c++20 -fsyntax-only ${include_flags} ${src}
+      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(kind STREQUAL "compiled")
+      if(NOT rc EQUAL 0)
+        list(APPEND failures "does not compile with a plain library's folders: ${line}\n${err}")
+      endif()
+    elseif(rc EQUAL 0)
+      list(APPEND failures "compiles with a plain library's folders (${kind}): ${line}")
+    elseif(NOT err MATCHES "No such file or directory")
+      list(APPEND failures "failed to compile for another reason: ${line}\n${err}")
     endif()
   endforeach()
 endforeach()
