@@ -872,7 +872,7 @@ private Q_SLOTS:
         QVERIFY(!folder.isEmpty() && !QFileInfo::exists(folder));
         for (const QString& text : {said, saidLive}) {
             QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral(" KB")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral(" kB")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("free")), qPrintable(text));
         }
         // Any other failure is told as it is.
