@@ -13,11 +13,13 @@
 #include "platform/ui/Contrast.h"
 #include "platform/ui/MsgBoxWindow.h"
 #include "reports/Register.h"
+#include "reports/WorkFolder.h"
 #include "requisitions/Register.h"
 #include "sales/Register.h"
 #include "utilities/Register.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace app {
 
@@ -45,6 +47,8 @@ int run(const std::function<void(MDIPur&)>& afterShow) {
 
     if (!Startup::LoadConfiguredPassword()) return 1;
     Startup::InitGlobals();
+    // Work files of runs killed before they could remove them.
+    reports::RemoveDeadWorkFolders(QDir::tempPath());
 
     MDIPur main;
     if (!main.load()) return 1;

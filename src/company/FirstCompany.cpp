@@ -67,7 +67,7 @@ CreateOutcome CreateFirstCompany(db::Connection& cnSys, const CompValues& values
                         .arg(name);
                 return r;
             }
-        const QString hashed = superUserPassword ? Passwords::hash(superUserPassword->trimmed()) : QString();
+        const QString hashed = superUserPassword ? Passwords::hash(*superUserPassword) : QString();
 
         datafiles::createCompanyFiles(folder, newId, {year});
         for (const QString& name : ours)

@@ -6,8 +6,9 @@ namespace company {
 
 bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed) {
     db::Recordset rs = cnSys.query(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1"));
-    // Without a settings row there is no super user password to match.
-    return !rs.eof() && Passwords::verify(rs[0].toString().trimmed(), typed.trimmed());
+    // Without a settings row there is no super user password to match. The
+    // password counts as typed, blanks included, like every user's.
+    return !rs.eof() && Passwords::verify(rs[0].toString().trimmed(), typed);
 }
 
 LoginResult CheckLogin(db::Connection& cnSys, db::Connection& cnSec, int newId, const QString& userName,

@@ -50,7 +50,7 @@ QString EdtDelPasswordProblem(const QString& plain);
 // Stores the hash of `plain` as the company's edit/delete password. False
 // when there is no such company. Throws db::DbError.
 bool SetEdtDelPassword(db::Connection& cnSys, int newId, const QString& plain);
-// True when `typed` is the super user's password (both sides trimmed, as the login compares them).
+// True when `typed`, exactly as typed, is the super user's password.
 bool SuperUserPasswordMatches(db::Connection& cnSys, const QString& typed);
 
 } // namespace company

@@ -124,7 +124,7 @@ void SaveRights(db::Connection& cnSec, int newId, int userId, const QString& sec
                 const QStringList& menuNames, const std::optional<QString>& newPassword) {
     const QString sec = section.trimmed();
     QString hashed;
-    if (newPassword) hashed = Passwords::hash(newPassword->trimmed());
+    if (newPassword) hashed = Passwords::hash(*newPassword);
 
     db::Transaction t(cnSec);
     if (newPassword && cnSec.execute(QStringLiteral("UPDATE UserMst SET UserPass = ? WHERE UserId = ?"),

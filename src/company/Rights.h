@@ -67,7 +67,7 @@ private:
 QSet<QString> LoadRights(db::Connection& cnSec, int userId, const QString& section, int newId);
 
 // Replaces the user's rows of the section with one row per name, and stores
-// the password (trimmed) when one is given; one transaction. Throws db::DbError.
+// the password as typed when one is given; one transaction. Throws db::DbError.
 void SaveRights(db::Connection& cnSec, int newId, int userId, const QString& section,
                 const QStringList& menuNames, const std::optional<QString>& newPassword);
 

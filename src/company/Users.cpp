@@ -123,25 +123,22 @@ void DeleteUser(db::Connection& cnSec, int userId) {
 
 PwdCheck CheckPasswordChange(db::Connection& cnSys, db::Connection& cnSec, int userId, const QString& oldPass,
                              const QString& newPass, const QString& confirm) {
-    if (userId == -1) {
-        const QString stored =
-            cnSys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1")).toString().trimmed();
-        if (!Passwords::verify(stored, oldPass.trimmed())) return PwdCheck::OldWrong;
-    } else {
-        const QString stored =
-            cnSec.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = ?"), {userId})
-                .toString();
-        // The old password counts with or without its surrounding blanks.
-        if (!Passwords::verify(stored, oldPass) && !Passwords::verify(stored, oldPass.trimmed()))
-            return PwdCheck::OldWrong;
-    }
-    if (confirm.trimmed() != newPass.trimmed()) return PwdCheck::ConfirmDiffers;
+    const QString stored =
+        userId == -1
+            ? cnSys.scalar(QStringLiteral("SELECT usPass FROM VLCompSettings LIMIT 1")).toString().trimmed()
+            : cnSec.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = ?"), {userId})
+                  .toString();
+    // The old password counts with or without its surrounding blanks.
+    if (!Passwords::verify(stored, oldPass) && !Passwords::verify(stored, oldPass.trimmed()))
+        return PwdCheck::OldWrong;
+    // The new one is kept as typed, so its confirmation must be typed alike.
+    if (confirm != newPass) return PwdCheck::ConfirmDiffers;
     return PwdCheck::Ok;
 }
 
 void StorePassword(db::Connection& cnSys, db::Connection& cnSec, int userId, const QString& newPass) {
     if (userId == -1) {
-        const QString h = Passwords::hash(newPass.trimmed());
+        const QString h = Passwords::hash(newPass);
         db::Transaction t(cnSys);
         if (cnSys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ? "
                                          "WHERE rowid = (SELECT min(rowid) FROM VLCompSettings)"),

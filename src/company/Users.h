@@ -54,8 +54,8 @@ void DeleteUser(db::Connection& cnSec, int userId);
 enum class PwdCheck { Ok, OldWrong, ConfirmDiffers };
 PwdCheck CheckPasswordChange(db::Connection& cnSys, db::Connection& cnSec, int userId, const QString& oldPass,
                              const QString& newPass, const QString& confirm);
-// Stores the new password (the super user's trimmed, as its login trims);
-// one transaction. Throws db::DbError.
+// Stores the new password as typed, blanks included (a password of blanks is
+// that password, not none); one transaction. Throws db::DbError.
 void StorePassword(db::Connection& cnSys, db::Connection& cnSec, int userId, const QString& newPass);
 
 } // namespace company

@@ -146,6 +146,15 @@ std::optional<Box> openIn(const QString& folder, db::Connection& cn, const QStri
 // Settles a password change of the folder that was broken off, before
 // brevix.ini is read; the box to show when it cannot be. Shows nothing.
 std::optional<Box> recoverIn(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) {
+        const QString home = qEnvironmentVariable("BREVIX_HOME");
+        const bool named = !home.isEmpty() && QDir(home).absolutePath() == folder;
+        return Box{QStringLiteral("The program folder does not exist:\n%1%2")
+                       .arg(folder, named ? QStringLiteral("\n\nBREVIX_HOME names it: set it to the program "
+                                                           "folder, or leave it unset for the folder of the "
+                                                           "program.")
+                                          : QString())};
+    }
     try {
         switch (datafiles::recoverPasswordChange(folder)) {
         case datafiles::Recovery::None:

@@ -88,8 +88,12 @@ void MarkSum::addHeader(const DocTable& t, const db::Recordset& rs) {
     m_header = true;
 }
 
-void MarkSum::addRow(const char* table, const db::Recordset& rs) {
-    add(table, rs, -1);
+void MarkSum::addRow(const LineTable& l, const db::Recordset& rs) {
+    if (l.blank) {
+        const QVariant v = rs.value(rs.fieldAt(QLatin1String(l.blank)));
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) return;
+    }
+    add(l.table, rs, rs.fieldIndex(QLatin1String(l.key)));
 }
 
 QByteArray MarkSum::result() const {
@@ -106,7 +110,7 @@ db::Recordset ReadRows(db::Connection& cn, const DocTable& t, const LineTable& l
 
 void AddRows(MarkSum& sum, db::Connection& cn, const DocTable& t, const LineTable& l, qint64 key) {
     for (db::Recordset rs = ReadRows(cn, t, l, key); !rs.eof(); rs.next())
-        sum.addRow(l.table, rs);
+        sum.addRow(l, rs);
 }
 
 DocNumber StampOf(const DocTable& t, const db::Recordset& header) {

@@ -18,12 +18,14 @@ namespace docservices {
 
 // Rows of a document below its header: they name the header's key in the
 // column `by` (the header's key column when none), and, when `where` is
-// given, meet that fixed condition too. `key` is their own key.
+// given, meet that fixed condition too. `key` is their own key, which a save
+// gives them anew. A row whose column `blank` is empty reads as no row at all.
 struct LineTable {
     const char* table = nullptr;
     const char* key = nullptr;
     const char* by = nullptr;
     const char* where = nullptr;
+    const char* blank = nullptr;
 };
 
 // Where a table keeps what tells one of its documents from another, and the
@@ -70,7 +72,7 @@ inline constexpr DocTable kOrderTable{
     {"SPOrdDet", "SPOrdDetId"},
     {},
     {{"SPOrdTerm", "SPOrdTermId"},
-     {"SpFldDet", "SpFldDetId", "SPId", "trim(ifnull(SpFldDocType, '')) = '2'"}}};
+     {"SpFldDet", "SpFldDetId", "SPId", "trim(ifnull(SpFldDocType, '')) = '2'", "SpFldVal"}}};
 inline constexpr DocTable kScheduleTable{"SPOrdSch",
                                          "SPOrdSchId",
                                          "SchPref",
@@ -88,7 +90,9 @@ inline constexpr DocTable kOfferTable{"LnkNew1", "LnkNew1Id", "DocPref", "DocNo"
 std::optional<DocNumber> ReadStamp(db::Connection& cn, const DocTable& t, qint64 key);
 
 // A digest of the document under `key` as stored: its header row and the rows
-// of its row tables, every column. Each row is digested on its own and the
+// of its row tables, every column but the rows' own keys (a save that changes
+// nothing but numbers them anew changes nothing a clerk sees), rows with a
+// `blank` column empty left out. Each row is digested on its own and the
 // digests are summed, so the rows may be read in any order. The same rows
 // give the same mark through any connection; empty when there is no header
 // row. Throws db::DbError.
@@ -105,7 +109,7 @@ public:
     MarkSum& operator=(const MarkSum&) = delete;
     // The current row of `rs`, a header row of `t` or a row of one of its row tables.
     void addHeader(const DocTable& t, const db::Recordset& rs);
-    void addRow(const char* table, const db::Recordset& rs);
+    void addRow(const LineTable& l, const db::Recordset& rs);
     bool hasHeader() const { return m_header; }
     // Empty when no header row was added.
     QByteArray result() const;

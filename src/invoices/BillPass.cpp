@@ -84,39 +84,53 @@ QString FitRemark(const QString& text, int& pos) {
     return head + tail;
 }
 
-QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter) {
-    QString sql =
-        QStringLiteral("SELECT SPId, BillDate, BillNo, DCNo, TermsDelevary FROM SP "
-                       "WHERE NewId = ? AND OldId = ? AND DocId = ? AND substr(BillDate, 1, 10) >= ? "
-                       "AND substr(BillDate, 1, 10) <= ?");
+QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter,
+                         const std::function<void(qsizetype done, qsizetype total)>& afterBill) {
+    QString where = QStringLiteral("NewId = ? AND OldId = ? AND DocId = ? AND substr(BillDate, 1, 10) >= ? "
+                                   "AND substr(BillDate, 1, 10) <= ?");
     QVariantList params{filter.newId, filter.oldId, kPurchaseBill, filter.from.toString(Qt::ISODate),
                         filter.to.toString(Qt::ISODate)};
     if (filter.actId != 0) {
-        sql += QStringLiteral(" AND Act1Id = ?");
+        where += QStringLiteral(" AND Act1Id = ?");
         params << filter.actId;
     }
-    sql += QStringLiteral(" ORDER BY BillDate, SPId");
-    QList<BillRow> rows;
-    docservices::ReadTogether read(cnYear);
-    db::Recordset rs = cnYear.query(sql, params);
-    for (; !rs.eof(); rs.next()) {
-        BillRow r;
-        r.spId = qint32(db::readId(rs, 0));
-        r.billDate = db::readDate(rs, 1);
-        r.billNo = rs.value(2).toString();
-        r.grnNo = rs.value(3).toString();
-        const QString terms = rs.value(4).toString();
-        r.terms = terms;
-        r.passText = PassTextOf(terms);
-        r.remark = RemarkOf(terms);
-        rows << r;
+    QList<qint32> ids;
+    {
+        db::Recordset rs = cnYear.query(
+            QStringLiteral("SELECT SPId FROM SP WHERE %1 ORDER BY BillDate, SPId").arg(where), params);
+        for (; !rs.eof(); rs.next())
+            ids << qint32(db::readId(rs, 0));
     }
-    rs = db::Recordset();
-    for (BillRow& r : rows) {
-        r.amount = mdlLinkQry::GetBillNet(cnYear, r.spId);
-        if (std::optional<docservices::DocNumber> n =
-                docservices::ReadShown(cnYear, docservices::kBillTable, r.spId))
-            r.listed = std::move(*n);
+    // Each bill in a read of its own: its row, amount and mark belong
+    // together, and a save of another clerk waits for one bill's read at most.
+    const QString one =
+        QStringLiteral("SELECT SPId, BillDate, BillNo, DCNo, TermsDelevary FROM SP WHERE SPId = ? AND %1")
+            .arg(where);
+    QList<BillRow> rows;
+    rows.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        {
+            docservices::ReadTogether read(cnYear);
+            db::Recordset rs = cnYear.query(one, QVariantList{ids[i]} + params);
+            // Deleted, or moved out of the period, since the bills were counted.
+            if (!rs.eof()) {
+                BillRow r;
+                r.spId = ids[i];
+                r.billDate = db::readDate(rs, 1);
+                r.billNo = rs.value(2).toString();
+                r.grnNo = rs.value(3).toString();
+                r.terms = rs.value(4).toString();
+                r.passText = PassTextOf(r.terms);
+                r.remark = RemarkOf(r.terms);
+                rs = db::Recordset();
+                r.amount = mdlLinkQry::GetBillNet(cnYear, r.spId);
+                if (std::optional<docservices::DocNumber> n =
+                        docservices::ReadShown(cnYear, docservices::kBillTable, r.spId))
+                    r.listed = std::move(*n);
+                rows << r;
+            }
+        }
+        if (afterBill) afterBill(i + 1, ids.size());
     }
     return rows;
 }

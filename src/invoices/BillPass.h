@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace invoices::billpass {
@@ -91,10 +92,13 @@ QString MarkedTerms(const QString& oldTerms, const QString& passText, const QStr
 QString FitRemark(const QString& text, int& pos);
 
 // Purchase bills of the company and year whose bill date lies in the period
-// (and of the party when one is given), by bill date. The rows, their amounts
-// and their marks are read in one read transaction, so they are of one
-// moment.
-QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter);
+// (and of the party when one is given), by bill date. Each bill's row, amount
+// and mark are read in one short read of its own, so they are of one moment,
+// while other clerks' saves go on between the bills (a bill changed after its
+// read is then held back by SavePassFlags). `afterBill` is called after each
+// bill's read, outside it, with the bills read so far and their number.
+QList<BillRow> ListBills(db::Connection& cnYear, const BillFilter& filter,
+                         const std::function<void(qsizetype done, qsizetype total)>& afterBill = {});
 
 // SP.TermsDelevary of the bill as stored now; none when the bill is gone.
 std::optional<QString> StoredTerms(db::Connection& cnYear, qint32 spId);

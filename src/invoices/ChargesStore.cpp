@@ -144,7 +144,7 @@ std::optional<ChargesStored> LoadChargesInvoice(db::Connection& cnYear, db::Conn
               stax1Rate = at("STax1Rate"), stax1Val = at("STax1Val"), prdExt3 = at("PrdExt3"),
               dRemark = at("DRemark"), prdExt4 = at("PrdExt4");
     for (; !d.eof(); d.next()) {
-        mark.addRow(bill.lines.table, d);
+        mark.addRow(bill.lines, d);
         ChargesLine l;
         l.srNo = d[srNo].toInt();
         l.prdId = d[prdId].toInt();

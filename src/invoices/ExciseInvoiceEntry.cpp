@@ -88,7 +88,7 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
                               d.sql());
     }
     for (; !d.eof(); d.next()) {
-        mark.addRow(docservices::kBillTable.lines.table, d);
+        mark.addRow(docservices::kBillTable.lines, d);
         auto dm = [&d, &at](int f) { return db::readMoney(d, at[f]); };
         auto did = [&d, &at](int f) { return qint32(db::readId(d, at[f])); };
         ExciseLine l;
@@ -130,7 +130,7 @@ std::optional<StoredExciseInvoice> LoadInvoice(db::Connection& cnYear, const Inv
     for (db::Recordset t =
              docservices::ReadRows(cnYear, docservices::kBillTable, docservices::kBillTable.own[0], spId);
          !t.eof(); t.next()) {
-        mark.addRow(docservices::kBillTable.own[0].table, t);
+        mark.addRow(docservices::kBillTable.own[0], t);
         const qint64 tdsId = db::readId(t, t.fieldAt(QStringLiteral("SP1Id")));
         if (firstTds != 0 && tdsId >= firstTds) continue;
         firstTds = tdsId;

@@ -290,7 +290,7 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     db::Recordset d = cnYear.query(
         QStringLiteral("SELECT * FROM SPOrdDet WHERE SPOrdId = ? ORDER BY SrNo, SPOrdDetId"), {spOrdId});
     for (; !d.eof(); d.next()) {
-        mark.addRow(table.lines.table, d);
+        mark.addRow(table.lines, d);
         OrderLine l;
         l.srNo = d["SrNo"].toInt();
         l.prdId = d["PrdId"].toInt();
@@ -342,7 +342,7 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
     for (db::Recordset t = cnYear.query(
              QStringLiteral("SELECT * FROM SPOrdTerm WHERE SPOrdId = ? ORDER BY SPOrdTermId"), {spOrdId});
          !t.eof(); t.next()) {
-        mark.addRow(table.own[0].table, t);
+        mark.addRow(table.own[0], t);
         TermRow row;
         row.termId = t["TermId"].toInt();
         row.value = t["TermVal"].toString();
@@ -359,7 +359,7 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
                                             .arg(QLatin1String(table.own[1].where)),
                                         {spOrdId});
          !x.eof(); x.next()) {
-        mark.addRow(table.own[1].table, x);
+        mark.addRow(table.own[1], x);
         values.insert(x["SPFldId"].toInt(), x["SpFldVal"].toString());
     }
     doc.extras = ExtraDefinitions(cnMaster, ctx.newId, ctx.kinds.docId);

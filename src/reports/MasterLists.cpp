@@ -93,6 +93,7 @@ QList<reports::MenuItem> RptUserMst::menuItems() {
 
 void RptUserMst::RunReport() {
     runList(*this, QStringLiteral("RptUserMst.rpt"), [this] {
+        m_figures.reset(); // the previous run's files go before this run's are written
         auto figures = std::make_unique<reports::FigureFile>();
         const QList<reports::MenuItem> menu = menuItems();
         if (!prepareFigures(*figures, QStringLiteral("users"), [&](db::Connection& cn) {

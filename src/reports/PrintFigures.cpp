@@ -27,10 +27,8 @@ db::Connection& FigureFile::create(const db::Key& key, const QString& name, int 
     // A temporary folder that is not there gives no path: the file would go
     // into the current folder and stay there.
     const QString temp = QDir::tempPath();
-    if (!temp.isEmpty() && QFileInfo(temp).isDir())
-        m_dir.emplace(QDir(temp).filePath(QStringLiteral("brevix-print-XXXXXX")));
-    else
-        m_dir.reset();
+    m_dir.reset();
+    if (!temp.isEmpty() && QFileInfo(temp).isDir()) m_dir.emplace(temp);
     if (!m_dir || !m_dir->isValid())
         throw db::DbError(-1, QStringLiteral("No temporary folder can be made for the print figures."));
     m_path = m_dir->filePath(name);

@@ -16,11 +16,11 @@
 #include "core/Currency.h"
 #include "platform/db/Db.h"
 #include "reports/RegisterBooks.h"
+#include "reports/WorkFolder.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -48,7 +48,7 @@ public:
     db::Connection& connection() { return m_cn; }
 
 private:
-    std::optional<QTemporaryDir> m_dir;
+    std::optional<WorkFolder> m_dir;
     db::Connection m_cn;
     QString m_path;
 };

@@ -50,6 +50,7 @@ bool SORegister::setDataFiles() {
     // Line values and nets of the documents in the range, worked out anew at each run.
     // A register run for one party or product needs the lines of that one only.
     const qint64 onlyId = CmbSelected && OptSelected->isChecked() ? chosenId() : 0;
+    m_figures.reset(); // the previous run's files go before this run's are written
     auto figures = std::make_unique<FigureFile>();
     const bool ready = prepareFigures(*figures, QStringLiteral("documents"), [&](db::Connection& cn) {
         writeRegisterFigures(cn, cnYear, cnMaster, intNewId, intOldId, docId(), DTPFrDt->date(),

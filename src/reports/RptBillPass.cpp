@@ -107,13 +107,15 @@ bool RptBillPass::setOwnFormulas() {
 
 bool RptBillPass::setDataFiles() {
     using namespace Globals;
+    m_figures.reset(); // the previous run's files go before this run's are written
     auto figures = std::make_unique<reports::FigureFile>();
     try {
         reports::writeBillFigures(figures->create(dbKey()),
                                   reports::readBills(cnYear, intNewId, intOldId, kPurchaseBill));
         figures->close();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The amounts of the bills cannot be worked out: %1").arg(e.description()),
+        ui::MsgBox(QStringLiteral("The amounts of the bills cannot be worked out: %1")
+                       .arg(reports::WorkFailureText(e, figures->path())),
                    ui::mb::Critical, windowTitle());
         return false;
     }

@@ -77,6 +77,7 @@ void RptCENVAT::RunReport() {
     // Everything the report needs is worked out first; a failure runs nothing.
     QString salNos;
     CenvatCredit credit;
+    m_figures.reset(); // the previous run's files go before this run's are written
     auto figures = std::make_unique<FigureFile>();
     try {
         salNos = GetSalNos();

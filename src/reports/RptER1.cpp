@@ -66,6 +66,7 @@ void RptER1::RunReport() {
     // ends the run with its error, and nothing is printed without a figure.
     QString salNos;
     CenvatCredit credit;
+    m_figures.reset(); // the previous run's files go before this run's are written
     auto figures = std::make_unique<FigureFile>();
     qint64 runId = 0;
     try {

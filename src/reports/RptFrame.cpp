@@ -410,7 +410,8 @@ bool RptFrame::prepareFigures(FigureFile& file, const QString& what,
         }
         file.close();
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("The figures of the %1 cannot be worked out: %2").arg(what, errorText(e)),
+        ui::MsgBox(QStringLiteral("The figures of the %1 cannot be worked out: %2")
+                       .arg(what, WorkFailureText(e, file.path())),
                    ui::mb::Critical, windowTitle());
         return false;
     }

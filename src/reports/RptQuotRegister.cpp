@@ -49,6 +49,7 @@ bool RptQuotRegister::setOwnFormulas() {
 
 bool RptQuotRegister::setDataFiles() {
     using namespace Globals;
+    m_figures.reset(); // the previous run's files go before this run's are written
     auto figures = std::make_unique<FigureFile>();
     const bool ready = prepareFigures(*figures, QStringLiteral("quotations"), [&](db::Connection& cn) {
         const requisitions::QuotContext ctx{intNewId, intOldId, intUserId, 0, QStringLiteral("1")};

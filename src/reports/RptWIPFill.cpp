@@ -431,8 +431,10 @@ PurFillResult PurRegRun::fill(const db::Key& key, db::Connection& cnYear, const 
     else if (sel.order == PurRegOrder::Product)
         names = namesOf(sel.cnMaster, "SELECT PrdId, PrdName FROM PrdMst");
 
-    // New files for the run; the previous run's stay until these are written.
-    // Nothing of a failed fill is kept (the files go), so nothing is journalled.
+    // New files for the run, the previous run's gone first: a run needs no
+    // more room than its own. Nothing of a failed fill is kept (the files
+    // go), so nothing is journalled.
+    clear();
     auto file = std::make_unique<FigureFile>();
     db::Connection& cn = file->create(key, QStringLiteral("PurReg.sdb"));
     cn.execute(QStringLiteral("PRAGMA journal_mode = OFF"));

@@ -40,8 +40,8 @@ class FigureFile;
 
 // The rows of one run in a file of their own (a keyed file in a temporary
 // folder, see FigureFile): its table PurRegTmp is the report's data file for
-// that table. A new run writes a new file and drops the previous one once it
-// is written; clearing the run drops its file.
+// that table. A new run drops the previous run's file before it writes its
+// own; clearing the run drops its file.
 class PurRegRun {
 public:
     PurRegRun();
@@ -61,8 +61,8 @@ public:
     // written here: a date range through a connection of its own to cnYear's
     // file (what cnYear has committed), one bill through cnYear, which must
     // then not be used by anyone else until it returns.
-    // Throws db::DbError (of either side); then nothing of the fill is kept
-    // and the previous run's file is still there.
+    // Throws db::DbError (of either side); then nothing of the fill, nor of
+    // the previous run, is kept.
     PurFillResult fill(const db::Key& key, db::Connection& cnYear, const PurRegSelection& sel);
     // Drops the last run's file and forgets its id.
     void clear();

@@ -4,6 +4,7 @@
 #include "core/LibFun01Report.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
+#include "reports/WorkFolder.h"
 
 #include <QCloseEvent>
 
@@ -67,7 +68,7 @@ void WIPRegister::RunReport() {
     try {
         m_run.fill(dbKey(), cnYear, sel);
     } catch (const db::DbError& e) {
-        showError(QStringLiteral("The register could not be prepared: ") + e.description(), e.number());
+        showError(QStringLiteral("The register could not be prepared: ") + WorkFailureText(e), e.number());
         return;
     }
     const QString base = purBaseFormula(m_kind, from, to, intNewId, intOldId, docKind) +

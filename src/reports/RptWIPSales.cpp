@@ -103,8 +103,8 @@ void RptWIPSales::RunReport() {
         writeBillPrintFigures(figures.create(dbKey()), filled.figures);
         figures.close();
     } catch (const db::DbError& e) {
-        ui::MsgBox(QStringLiteral("The bill could not be prepared: ") + e.description(), ui::mb::Critical,
-                   windowTitle());
+        ui::MsgBox(QStringLiteral("The bill could not be prepared: ") + WorkFailureText(e, figures.path()),
+                   ui::mb::Critical, windowTitle());
         // Nothing prints, so no rows of a run are left behind.
         dropRun();
         return;

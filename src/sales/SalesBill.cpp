@@ -88,7 +88,7 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
               qty = at("Qty"), unitId = at("UnitId"), rate = at("Rate"), exRate = at("ExRate"),
               prdExt3 = at("PrdExt3"), prdExt4 = at("PrdExt4");
     for (; !d.eof(); d.next()) {
-        mark.addRow(bill.lines.table, d);
+        mark.addRow(bill.lines, d);
         SalesLine l;
         l.srNo = int(db::readId(d, srNo));
         l.prdId = qint32(db::readId(d, prdId));

@@ -50,6 +50,16 @@ const ShownKind kKinds[] = {
      "DocRmk"},
 };
 
+// Documents saved unchanged, each in the window of its own layout; the
+// columns stay unused.
+const ShownKind kUnchanged[] = {
+    {"frmPO", 1, 1, "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2 AND STaxType = ''", "SPOrd", "SPOrdId",
+     ""},
+    {"frmPOKMV", 1, 2, "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2 AND trim(SttsId) = '1'", "SPOrd",
+     "SPOrdId", ""},
+    {"frmPOSch", 1, 1, "SELECT min(SPOrdSchId) FROM SPOrdSch", "SPOrdSch", "SPOrdSchId", ""},
+};
+
 QDate todayIn(int oldId) {
     return oldId == 1 ? QDate(2026, 3, 20) : QDate(2026, 5, 4);
 }
@@ -148,6 +158,65 @@ private Q_SLOTS:
                              {key})
                      .toString(),
                  kOther);
+    }
+
+    void unchangedSaveRefusesNoOne_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("bareExtras"); // the document has no extra-field rows
+        for (int i = 0; i < int(std::size(kUnchanged)); ++i) {
+            QTest::addRow("%s", kUnchanged[i].window) << i << false;
+            if (QLatin1String(kUnchanged[i].table) == QLatin1String("SPOrd"))
+                QTest::addRow("%s without extra-field rows", kUnchanged[i].window) << i << true;
+        }
+    }
+
+    // A clerk who shows a document and saves it as it is changes nothing
+    // another clerk, who showed it before, can see: that clerk's save of it
+    // goes through.
+    void unchangedSaveRefusesNoOne() {
+        QFETCH(int, kind);
+        QFETCH(bool, bareExtras);
+        const ShownKind& k = kUnchanged[kind];
+        m_session = std::make_unique<testsupport::SampleSession>(todayIn(k.oldId), k.newId, k.oldId);
+        Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+        const qint32 key = Globals::cnYear.scalar(QString::fromLatin1(k.stored)).toInt();
+        QVERIFY2(key > 0, k.stored);
+        if (bareExtras) {
+            // Saved before its extra fields were defined: none is stored, and none must be filled.
+            QVERIFY(Globals::cnYear.execute(QStringLiteral("DELETE FROM SpFldDet WHERE SPId = ?"), {key}) >
+                    0);
+            Globals::cnMaster.execute(QStringLiteral("UPDATE SpFldMst SET SpFldValid = '0'"));
+        }
+
+        // Each clerk in a frame of their own; the other one shows it first.
+        MDIPur mine, theirs;
+        mine.resize(1600, 1000);
+        theirs.resize(1600, 1000);
+        QPointer<docservices::DocWindow> other =
+            qobject_cast<docservices::DocWindow*>(theirs.openWindow(QString::fromLatin1(k.window)));
+        QPointer<docservices::DocWindow> w =
+            qobject_cast<docservices::DocWindow*>(mine.openWindow(QString::fromLatin1(k.window)));
+        QVERIFY(other && w && other != w);
+        Prompts p;
+        p.answerAll(ui::mb::OK);
+        QVERIFY(other->ShowDocument(key));
+        QVERIFY(w->ShowDocument(key));
+        auto said = [&p] {
+            QStringList texts;
+            for (const ui::Prompt& shown : p.shown())
+                texts << shown.text;
+            return texts.join(QLatin1Char('|'));
+        };
+        w->cmdEdit_Click();
+        QCOMPARE(w->mode(), docservices::DocMode::Edit);
+        w->cmdSave_Click();
+        QVERIFY2(w->bSaved(), qPrintable(said()));
+        p.clear();
+        p.answerAll(ui::mb::OK);
+        other->cmdEdit_Click();
+        QCOMPARE(other->mode(), docservices::DocMode::Edit);
+        other->cmdSave_Click();
+        QVERIFY2(other->bSaved(), qPrintable(said()));
     }
 };
 

@@ -488,8 +488,10 @@ private Q_SLOTS:
         }
         QTest::newRow("super user") << "su"
                                     << "admin" << true << -1 << sorted(all);
-        QTest::newRow("super user with blanks") << " su "
-                                                << "admin " << true << -1 << sorted(all);
+        QTest::newRow("super user name with blanks") << " su "
+                                                     << "admin" << true << -1 << sorted(all);
+        QTest::newRow("super user password with a blank") << "su"
+                                                          << "admin " << false << 0 << QStringList();
         QTest::newRow("ravi") << "ravi"
                               << "ravi123" << true << 1 << sorted(kRaviItems);
         QTest::newRow("meena") << "meena"
@@ -744,8 +746,8 @@ private Q_SLOTS:
             QVERIFY(!ed->cmdSave_Click());
         }
         QCOMPARE(Globals::cnSecurity.scalar(QStringLiteral("SELECT count(*) FROM UserRights")).toInt(), rows);
-        t2->setText(QStringLiteral(" new1 "));
-        t1->setText(QStringLiteral(" new1 "));
+        t2->setText(QStringLiteral("new1"));
+        t1->setText(QStringLiteral("new1"));
         {
             Prompts p;
             p.expect(QStringLiteral("Rights saved."));
@@ -1035,6 +1037,79 @@ private Q_SLOTS:
             Globals::cnSecurity.scalar(QStringLiteral("SELECT UserPass FROM UserMst WHERE UserId = 1"))
                 .toString(),
             QStringLiteral("n1")));
+    }
+
+    // Every window that sets a password keeps it as typed, blanks included:
+    // the login then takes exactly that text, and neither the text trimmed
+    // nor an empty one.
+    void passwordIsKeptAsTyped_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("password");
+        for (const char* window : {"rights", "user master", "change password", "change password of su"})
+            for (const char* password : {"abc ", " abc", "   ", "abc"})
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, \"%2\"").arg(QLatin1String(window), QLatin1String(password))))
+                    << QString::fromLatin1(window) << QString::fromLatin1(password);
+    }
+    void passwordIsKeptAsTyped() {
+        QFETCH(QString, window);
+        QFETCH(QString, password);
+        QVERIFY(selectSample());
+        const bool su = window == QLatin1String("change password of su");
+        const QString user = su ? QStringLiteral("su") : QStringLiteral("ravi");
+        if (window == QLatin1String("change password"))
+            loginAs(QStringLiteral("ravi"), QStringLiteral("ravi123"));
+        else
+            loginAs(QStringLiteral("su"), QStringLiteral("admin"));
+
+        auto setBox = [](QWidget* w, const char* box, const QString& text) {
+            auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(box));
+            QVERIFY2(e, box);
+            e->setText(text);
+        };
+        if (window == QLatin1String("rights")) {
+            auto* ed = qobject_cast<UserMngSal*>(main().openWindow(QStringLiteral("UserMngSal")));
+            QVERIFY(ed);
+            auto* users = ed->findChild<QComboBox*>(QStringLiteral("Combo1"));
+            users->setCurrentIndex(users->findText(QStringLiteral("ravi")));
+            ed->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(0);
+            ed->cmdLoadRights_Click();
+            setBox(ed, "Text1", password);
+            setBox(ed, "Text2", password);
+            Prompts p;
+            p.expect(QStringLiteral("Rights saved."));
+            QVERIFY(ed->cmdSave_Click());
+        } else if (window == QLatin1String("user master")) {
+            frmUserEntry dlg(Globals::cnSecurity, 1);
+            setBox(&dlg, "txtPass", password);
+            setBox(&dlg, "txtConfirmPass", password);
+            Prompts p;
+            p.expect(QStringLiteral("User Entry Saved."));
+            QVERIFY(dlg.SaveUser());
+        } else {
+            QWidget* w = main().openWindow(QStringLiteral("frmChangePwd"));
+            QVERIFY(w);
+            setBox(w, "txtOldPass", su ? QStringLiteral("admin") : QStringLiteral("ravi123"));
+            setBox(w, "txtNewPass", password);
+            setBox(w, "txtConPass", password);
+            Prompts p;
+            p.expect(QStringLiteral("Your password has been changed."));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+            settle();
+        }
+
+        auto tryLogin = [this, &user](const QString& typed) {
+            auto* w = qobject_cast<frmLoginPur*>(main().openWindow(QStringLiteral("frmLoginPur")));
+            Prompts p;
+            p.answerAll(mb::OK);
+            const bool ok = w && login(w, user, typed);
+            if (w && !ok) w->close();
+            settle();
+            return ok;
+        };
+        QVERIFY2(tryLogin(password), "the password as set");
+        if (password.trimmed() != password) QVERIFY2(!tryLogin(password.trimmed()), "the password trimmed");
+        QVERIFY2(!tryLogin(QString()), "no password");
     }
 
     void companyInformationEditsTheCurrentCompany() {

@@ -273,8 +273,10 @@ private Q_SLOTS:
                   failed = int(LoginOutcome::Failed);
         QTest::newRow("su") << "su"
                             << "admin" << su << -1;
-        QTest::newRow("su with blanks around both") << "  su "
-                                                    << " admin  " << su << -1;
+        QTest::newRow("su with blanks around the name") << "  su "
+                                                        << "admin" << su << -1;
+        QTest::newRow("su with blanks around the password") << "su"
+                                                            << " admin  " << failed << 0;
         QTest::newRow("su wrong password") << "su"
                                            << "Admin" << failed << 0;
         QTest::newRow("SU is an ordinary name") << "SU"
@@ -380,7 +382,7 @@ private Q_SLOTS:
                                               << "neu" << differs;
         QTest::newRow("confirmation differs in blanks only") << 2 << "old"
                                                              << "new "
-                                                             << " new" << ok;
+                                                             << " new" << differs;
         QTest::newRow("empty new password") << 2 << "old"
                                             << ""
                                             << "" << ok;
@@ -555,9 +557,10 @@ private Q_SLOTS:
         QCOMPARE(rs[3].toInt(), 1);
         QCOMPARE(rs[4].toInt(), 6); // highest id of the whole table plus one
 
-        // A password given is stored trimmed.
+        // A password given is stored as typed.
         SaveRights(m_sec, 1, 1, sec, {}, QStringLiteral(" new "));
-        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("Ravi"), QStringLiteral("new")).userId, 1);
+        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("Ravi"), QStringLiteral(" new ")).userId, 1);
+        QCOMPARE(CheckLogin(m_sys, m_sec, 1, QStringLiteral("Ravi"), QStringLiteral("new")).userId, 0);
         QVERIFY(LoadRights(m_sec, 1, sec, 1).isEmpty());
 
         // A user deleted meanwhile: nothing changes.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlcipher/sqlite3.h>
@@ -133,6 +134,30 @@ private Q_SLOTS:
         for (const QString& n : named)
             QVERIFY2(said.contains(n), qPrintable(n + QStringLiteral(" not named in: ") + said));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), before);
+    }
+
+    // A program folder that is not there (BREVIX_HOME naming a folder that
+    // does not exist) is named as missing: no password change is at stake.
+    void missingProgramFolderIsNamed() {
+        QTemporaryDir parent;
+        const QString missing = QDir(parent.path()).filePath(QStringLiteral("no such folder"));
+        const QByteArray before = qgetenv("BREVIX_HOME");
+        qputenv("BREVIX_HOME", QFile::encodeName(missing));
+        Paths::setProgramFolder(QString());
+        Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        const bool started = Startup::LoadConfiguredPassword();
+        if (before.isEmpty())
+            qunsetenv("BREVIX_HOME");
+        else
+            qputenv("BREVIX_HOME", before);
+        QVERIFY(!started);
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        QVERIFY2(said.contains(QStringLiteral("The program folder does not exist")), qPrintable(said));
+        QVERIFY2(said.contains(missing) && said.contains(QStringLiteral("BREVIX_HOME")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("password")), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
     // A folder with its templates and nothing else is a new installation.

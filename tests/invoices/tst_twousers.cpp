@@ -185,6 +185,7 @@ private Q_SLOTS:
     void twoConnectionsOneAfterTheOther();
     void passMarkAndInvoiceEditKeepEachOther_data();
     void passMarkAndInvoiceEditKeepEachOther();
+    void listingForPassingHoldsUpNoSave();
 
 private:
     std::unique_ptr<testsupport::SampleSession> m_session;
@@ -375,6 +376,61 @@ void TestTwoUsers::passMarkAndInvoiceEditKeepEachOther() {
         QCOMPARE(terms(), QStringLiteral("8484"));
         QVERIFY(!year2.inTransaction());
     }
+}
+
+// Another clerk saves while the bills are listed for passing, between the
+// reads of two bills, and is not kept waiting. A bill changed after its own
+// read is held back at the pass; one changed before it is listed as changed
+// and passed.
+void TestTwoUsers::listingForPassingHoldsUpNoSave() {
+    QList<qint32> bills;
+    for (const char* billNo : {"L-1", "L-2", "L-3"}) {
+        SaveRequest typed;
+        typed.doc = typedInvoice(Globals::cnYear, QString::fromLatin1(billNo));
+        const SaveResult saved =
+            SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, typed);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        bills << saved.spId;
+    }
+    db::Connection passer, other;
+    passer.open(Globals::cnYear.path(), Globals::dbKey());
+    other.open(Globals::cnYear.path(), Globals::dbKey());
+    other.execute(QStringLiteral("PRAGMA busy_timeout = 200"));
+    const QString change = QStringLiteral("UPDATE SP SET DocRmk = ? WHERE SPId = ?");
+
+    QStringList refused;
+    const QList<billpass::BillRow> listed =
+        billpass::ListBills(passer, billpass::BillFilter{1, 2, QDate(2026, 5, 6), QDate(2026, 5, 6), 31},
+                            [&](qsizetype done, qsizetype total) {
+                                QCOMPARE(total, qsizetype(3));
+                                if (done != 1) return;
+                                // The first bill is read, the last one not yet.
+                                try {
+                                    db::Transaction t(other);
+                                    other.execute(change, {QStringLiteral("after its read"), bills[0]});
+                                    other.execute(change, {QStringLiteral("before its read"), bills[2]});
+                                    t.commit();
+                                } catch (const db::DbError& e) {
+                                    refused << e.description();
+                                }
+                            });
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'|')));
+    QCOMPARE(listed.size(), 3);
+    QList<billpass::PassMark> marks;
+    for (const billpass::BillRow& r : listed)
+        marks << billpass::PassMark{r.spId, billpass::kPassed, QString(), r.terms, r.listed};
+    const billpass::PassSaveResult p = billpass::SavePassFlags(passer, marks);
+    QVERIFY(!p.error);
+    QCOMPARE(p.changed, QList<qint32>{bills[0]});
+    QCOMPARE(p.written, 2);
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {bills[0]})
+                 .toString()
+                 .left(1),
+             QString());
+    QCOMPARE(Globals::cnYear.scalar(QStringLiteral("SELECT TermsDelevary FROM SP WHERE SPId = ?"), {bills[2]})
+                 .toString()
+                 .left(1),
+             QStringLiteral("1"));
 }
 
 int main(int argc, char** argv) {

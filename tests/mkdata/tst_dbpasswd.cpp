@@ -21,8 +21,11 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <sys/stat.h>
@@ -98,10 +101,49 @@ int holdFile(const QStringList& args) {
     return 0;
 }
 
+// The process is killed (as kill -9 would) at the first write SQLite makes
+// into the main database file whose name ends in `killAt()`: for a copy
+// being re-keyed, once its journal holds every page it rewrites.
+QByteArray& killAt() {
+    static QByteArray name;
+    return name;
+}
+
+int killingWrite(sqlite3_file*, const void*, int, sqlite3_int64) {
+    ::raise(SIGKILL);
+    return SQLITE_IOERR_WRITE;
+}
+
+int killingOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    const int rc = base->xOpen(base, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || !name || !(flags & SQLITE_OPEN_MAIN_DB) || !file->pMethods) return rc;
+    if (!QByteArray(name).endsWith(killAt())) return rc;
+    static sqlite3_io_methods methods;
+    methods = *file->pMethods;
+    methods.xWrite = killingWrite;
+    file->pMethods = &methods;
+    return rc;
+}
+
+void killAtFirstWriteOf(const QByteArray& name) {
+    killAt() = name;
+    static sqlite3_vfs vfs;
+    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    vfs = *base;
+    vfs.zName = "kill-at-write";
+    vfs.pAppData = base;
+    vfs.xOpen = killingOpen;
+    sqlite3_vfs_register(&vfs, 1);
+}
+
 // --stop <step> <kill|pause> <folder> <password>: a password change that,
 // at that step of its swap, is killed (as kill -9 would), or says "paused" and
-// waits until its input ends before it goes on.
+// waits until its input ends before it goes on. A step "rekey:<name>" kills
+// it while the copy of the file <name> is re-keyed.
 int stoppedRun(const QStringList& args) {
+    if (args.at(2).startsWith(QLatin1String("rekey:")))
+        killAtFirstWriteOf(QFile::encodeName(args.at(2).mid(6) + QStringLiteral(".rekey")));
     const int at = args.at(2).toInt();
     const bool kill = args.at(3) == QLatin1String("kill");
     datafiles::setPasswordSwapHook([at, kill](int step) {
@@ -348,6 +390,137 @@ private Q_SLOTS:
             QCOMPARE(contents(f.path(), third), held);
             QVERIFY(Startup::LoadConfiguredPassword());
         }
+    }
+
+    // A run broken off at each of its steps, among them while a file's copy
+    // is re-keyed (which leaves the copy's journal): the next start settles
+    // it, clerks save bills and rename a party, and the next run keeps every
+    // one of those saves and gives every file its password.
+    void rerunAfterABrokenRunKeepsEverySave_data() {
+        QTest::addColumn<QString>("stopAt");
+        QTest::newRow("re-keying the year file") << "rekey:Y1_2026.mdb";
+        QTest::newRow("re-keying the masters") << "rekey:M1.sdb";
+        QTest::newRow("re-keying a template") << "rekey:Masters.tpl";
+        QTest::newRow("copies checked") << "0";
+        QTest::newRow("plan recorded") << "1";
+        QTest::newRow("first file kept aside") << "2";
+        QTest::newRow("mid swap") << "9";
+    }
+    void rerunAfterABrokenRunKeepsEverySave() {
+        QFETCH(QString, stopAt);
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const QStringList all = opening(f.path(), old);
+        QVERIFY(all.contains(QStringLiteral("Y1_2026.mdb")));
+
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--stop"), stopAt, QStringLiteral("kill"), f.path(), kNew});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+
+        // The next start settles the run; then clerks save.
+        QVERIFY(Startup::LoadConfiguredPassword());
+        const QString settled = iniPassword(f.path());
+        QCOMPARE(settled,
+                 stopAt.startsWith(QLatin1String("rekey:")) || stopAt == QLatin1String("0") ? old : kNew);
+        const QString party = QStringLiteral("RENAMED PARTY");
+        qint64 bills = 0;
+        qint32 partyId = 0;
+        {
+            const db::Key key = db::Key::fromPassword(settled);
+            db::Connection year, masters;
+            year.open(f.file(QStringLiteral("Y1_2026.mdb")), key);
+            masters.open(f.file(QStringLiteral("M1.sdb")), key);
+            for (int n = 1; n <= 3; ++n)
+                year.execute(
+                    QStringLiteral("INSERT INTO SP (SPId, DocPref, DocNo, NewId, OldId, DocId, DocDate) "
+                                   "SELECT max(SPId) + 1, 'RR', ?, 1, 2, 170, '2026-05-04' FROM SP"),
+                    {900 + n});
+            bills = year.scalar(QStringLiteral("SELECT count(*) FROM SP")).toLongLong();
+            partyId =
+                masters.scalar(QStringLiteral("SELECT min(ActId) FROM ActMst WHERE ActId > 30")).toInt();
+            QVERIFY(partyId > 30);
+            masters.execute(QStringLiteral("UPDATE ActMst SET ActName = ? WHERE ActId = ?"),
+                            {party, partyId});
+        }
+
+        const QString third = QStringLiteral("third pw");
+        QByteArray said;
+        QVERIFY2(runDbpasswd(f.path(), third, &said) == 0, said.constData());
+        QCOMPARE(iniPassword(f.path()), third);
+        QCOMPARE(opening(f.path(), third), all);
+        QCOMPARE(leftovers(f.path()), QStringList());
+        const db::Key key = db::Key::fromPassword(third);
+        db::Connection year, masters;
+        year.open(f.file(QStringLiteral("Y1_2026.mdb")), key);
+        masters.open(f.file(QStringLiteral("M1.sdb")), key);
+        QCOMPARE(year.scalar(QStringLiteral("SELECT count(*) FROM SP")).toLongLong(), bills);
+        QCOMPARE(year.scalar(QStringLiteral("SELECT count(*) FROM SP WHERE DocPref = 'RR'")).toInt(), 3);
+        QCOMPARE(masters.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {partyId})
+                     .toString(),
+                 party);
+    }
+
+    // A journal beside a copy left by an earlier run (the copy itself gone) is
+    // removed by the recovery, and the run goes through; one the recovery
+    // cannot take for a run's own (here a folder of that name) stops the
+    // run before that copy is opened, every file keeping its password.
+    void journalBesideACopy_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("left by an earlier run") << false;
+        QTest::newRow("not a run's") << true;
+    }
+    void journalBesideACopy() {
+        QFETCH(bool, folder);
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const QStringList all = opening(f.path(), old);
+        const QString name = QStringLiteral("M1.sdb.rekey-journal");
+        if (folder) {
+            QVERIFY(QDir(f.path()).mkdir(name));
+        } else {
+            QFile stray(f.file(name));
+            QVERIFY(stray.open(QIODevice::WriteOnly));
+            stray.write(QByteArray(4096, 'j'));
+            stray.close();
+        }
+        if (!folder) {
+            QCOMPARE(datafiles::recoverPasswordChange(f.path()), datafiles::Recovery::Undone);
+            QCOMPARE(leftovers(f.path()), QStringList());
+            QCOMPARE(datafiles::changePassword(f.path(), kNew).size(), all.size());
+            QCOMPARE(opening(f.path(), kNew), all);
+            return;
+        }
+        try {
+            datafiles::changePassword(f.path(), kNew);
+            QFAIL("the run went through");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains(name), qPrintable(e.description()));
+        }
+        QCOMPARE(iniPassword(f.path()), old);
+        QCOMPARE(opening(f.path(), old), all);
+        QCOMPARE(leftovers(f.path()), QStringList{name});
+    }
+
+    // A year file may have any name: the company list names it.
+    void yearFileNamedOnlyInTheCompanyListGetsThePassword() {
+        testsupport::ProgramFolder f;
+        const QString old = iniPassword(f.path());
+        const QString odd = QStringLiteral("Year 2026-27.dat");
+        QVERIFY(QFile::rename(f.file(QStringLiteral("Y1_2026.mdb")), QDir(f.path()).filePath(odd)));
+        {
+            db::Connection sys;
+            sys.open(f.file(QStringLiteral("VLSYSDB.MDB")), db::Key::fromPassword(old));
+            QCOMPARE(sys.execute(
+                         QStringLiteral("UPDATE OldMst SET DbName = ? WHERE lower(DbName) = 'y1_2026.mdb'"),
+                         {odd}),
+                     1);
+        }
+        QVERIFY(datafiles::changePassword(f.path(), kNew).contains(odd));
+        db::Connection year;
+        year.open(QDir(f.path()).filePath(odd), db::Key::fromPassword(kNew));
+        QCOMPARE(year.scalar(QStringLiteral("SELECT count(*) FROM SPOrd")).toInt(), 3);
     }
 
     // A plan that does not end with brevix.ini (cut short, or not the one the

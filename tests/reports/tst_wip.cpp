@@ -33,6 +33,7 @@
 #include "reports/RptWIPRead.h"
 #include "reports/RptWIPSales.h"
 #include "reports/RptWIPSummary.h"
+#include "reports/WorkFolder.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,6 +45,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -54,6 +56,10 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using testsupport::ProgramFolder;
 using testsupport::Prompts;
@@ -692,9 +698,10 @@ private Q_SLOTS:
         QCOMPARE(compare(QStringLiteral("SPDet"), QStringLiteral("SPDetId"), spDet), filled.lines);
     }
 
-    // A fill that fails part-way keeps nothing of itself and leaves the
-    // previous run's rows as they were: a bad stored amount on the second
-    // bill stops the reading after the first bill's rows were written.
+    // A fill that fails part-way keeps nothing of itself, and the previous
+    // run's files went before it began (a run needs room for its own files
+    // only): a bad stored amount on the second bill stops the reading after
+    // the first bill's rows were written.
     void failedFillRollsBack() {
         Year1 y;
         OwnTemp temp;
@@ -702,7 +709,7 @@ private Q_SLOTS:
         PurRegSelection byProduct = wholeYear();
         byProduct.order = PurRegOrder::Product;
         byProduct.cnMaster = &Globals::cnMaster;
-        const qint64 before = run.fill(Globals::dbKey(), Globals::cnYear, byProduct).runId;
+        QVERIFY(run.fill(Globals::dbKey(), Globals::cnYear, byProduct).runId > 0);
         const QString file = run.path(), copies = run.copiesPath();
         QVERIFY(file.startsWith(temp.path()));
         QVERIFY(copies.startsWith(temp.path()));
@@ -714,28 +721,19 @@ private Q_SLOTS:
         } catch (const db::DbError& e) {
             QVERIFY2(e.description().contains(QStringLiteral("nine")), qPrintable(e.description()));
         }
-        QCOMPARE(run.lastRunId(), before);
-        QCOMPARE(run.path(), file);
-        QCOMPARE(run.copiesPath(), copies);
-        QCOMPARE(rowsOfRun(file), 3);
-        // Nothing of the failed run is left behind.
-        QStringList kept{QFileInfo(file).dir().dirName(), QFileInfo(copies).dir().dirName()};
-        kept.sort();
-        QStringList left = temp.entries();
-        left.sort();
-        QCOMPARE(left, kept);
+        QCOMPARE(run.lastRunId(), 0);
+        QCOMPARE(run.path(), QString());
+        QCOMPARE(run.copiesPath(), QString());
+        QVERIFY(gone(file));
+        QVERIFY(gone(copies));
+        QCOMPARE(temp.entries(), QStringList());
         // The year's connection is the caller's again.
         QCOMPARE(
             Globals::cnYear.scalar(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ?"), {sampleBill(2)})
                 .toInt(),
             1);
-        run.clear();
-        QVERIFY(gone(file));
-        QVERIFY(gone(copies));
     }
 
-    // A run whose file cannot be made reports it, keeps the previous run
-    // and leaves nothing anywhere else.
     // Bills without lines before, between and after the others, read in
     // chunks of every size up to a bill's lines and beyond: every bill comes
     // once, in date order, with its own lines only.
@@ -807,6 +805,89 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, chunkYear(all, 256, [](YearChunk&&) {}));
     }
 
+    // The work folders of runs whose process has ended are removed; those of
+    // live runs (this one's, another's, one held by a process the name does
+    // not tell), and folders that name no process, stay.
+    void deadRunsWorkFoldersAreRemoved() {
+        Year1 y;
+        OwnTemp temp;
+        QProcess ended;
+        ended.start(QStringLiteral("true"), QStringList());
+        QVERIFY(ended.waitForStarted());
+        const qint64 dead = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QDir dir(temp.path());
+        auto make = [&dir](const QString& name) {
+            QVERIFY(dir.mkdir(name));
+            QFile f(dir.filePath(name + QStringLiteral("/PurReg.sdb")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1000, 'x'));
+        };
+        const QString gone = QStringLiteral("brevix-print-%1-aaaaaa").arg(dead);
+        const QString held = QStringLiteral("brevix-print-%1-bbbbbb").arg(dead);
+        const QString mine = QStringLiteral("brevix-print-%1-cccccc").arg(QCoreApplication::applicationPid());
+        const QString oldName = QStringLiteral("brevix-print-dd2Xy9");
+        for (const QString& n : {gone, held, mine, oldName})
+            make(n);
+        const int lock = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_SH), 0);
+        FigureFile live;
+        live.create(Globals::dbKey());
+        const QString liveName = QFileInfo(live.path()).dir().dirName();
+        QVERIFY(
+            liveName.startsWith(QStringLiteral("brevix-print-%1-").arg(QCoreApplication::applicationPid())));
+
+        QCOMPARE(RemoveDeadWorkFolders(temp.path()), 1);
+        ::close(lock);
+        QStringList left = temp.entries();
+        left.sort();
+        QStringList kept{held, mine, oldName, liveName};
+        kept.sort();
+        QCOMPARE(left, kept);
+        // Let go, the held one goes at the next sweep.
+        QCOMPARE(RemoveDeadWorkFolders(temp.path()), 1);
+        QVERIFY(!dir.exists(held));
+    }
+
+    // A disk that fills up under a run's work files is told with the folder
+    // and the room the files had taken; the files go.
+    void fullDiskNamesTheWorkFolder() {
+        Year1 y;
+        OwnTemp temp;
+        constexpr int kFull = 13; // SQLite's "database or disk is full"
+        QString folder, said, saidLive;
+        try {
+            FigureFile f;
+            db::Connection& cn = f.create(Globals::dbKey());
+            cn.execute(QStringLiteral("CREATE TABLE Rows (x BLOB)"));
+            cn.execute(QStringLiteral("INSERT INTO Rows VALUES (zeroblob(300000))"));
+            folder = QFileInfo(f.path()).absolutePath();
+            const db::DbError full(kFull, QStringLiteral("database or disk is full"));
+            saidLive = WorkFailureText(full, f.path());
+            throw full;
+        } catch (const db::DbError& e) {
+            said = WorkFailureText(e);
+        }
+        QVERIFY(!folder.isEmpty() && !QFileInfo::exists(folder));
+        for (const QString& text : {said, saidLive}) {
+            QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral(" kB")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("free")), qPrintable(text));
+        }
+        // Any other failure is told as it is.
+        try {
+            FigureFile f;
+            f.create(Globals::dbKey());
+            throw db::DbError(1, QStringLiteral("no such table: Rows"));
+        } catch (const db::DbError& e) {
+            QCOMPARE(WorkFailureText(e), QStringLiteral("no such table: Rows"));
+        }
+        QCOMPARE(temp.entries(), QStringList());
+    }
+
+    // A run whose file cannot be made reports it and leaves nothing anywhere;
+    // the previous run's file went before it began.
     void fillWithoutATemporaryFolder_data() {
         QTest::addColumn<QString>("temp");
         QTest::newRow("missing") << QStringLiteral("missing/folder");
@@ -816,7 +897,7 @@ private Q_SLOTS:
         QFETCH(QString, temp);
         Year1 y;
         PurRegRun run;
-        const qint64 before = run.fill(Globals::dbKey(), Globals::cnYear, wholeYear()).runId;
+        QVERIFY(run.fill(Globals::dbKey(), Globals::cnYear, wholeYear()).runId > 0);
         const QString file = run.path();
         {
             OwnTemp own;
@@ -829,9 +910,9 @@ private Q_SLOTS:
             QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), here);
             QCOMPARE(own.entries(), QStringList{QStringLiteral("file")});
         }
-        QCOMPARE(run.lastRunId(), before);
-        QCOMPARE(run.path(), file);
-        QCOMPARE(rowsOfRun(file), 3);
+        QCOMPARE(run.lastRunId(), 0);
+        QCOMPARE(run.path(), QString());
+        QVERIFY(gone(file));
     }
 
     void registersPrinted_data() {

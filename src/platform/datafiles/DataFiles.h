@@ -122,10 +122,10 @@ enum class Recovery {
 
 // Finishes or undoes a password change of the folder that was broken off (the
 // program killed, the machine stopped), so that every database file and
-// brevix.ini have one password again, and removes what the run left (copies,
-// staging folders). A DbError when a file cannot be put in place; what the
-// change recorded is kept for the next try. The program runs it at start, and
-// changePassword() before its own run.
+// brevix.ini have one password again, and removes what the run left (copies
+// with the journals SQLite kept beside them, staging folders). A DbError when a file cannot be put in place;
+// what the change recorded is kept for the next try. The program runs it at start, and changePassword()
+// before its own run.
 Recovery recoverPasswordChange(const QString& folder);
 
 // Tests: called in changePassword() with the number of the swap's steps done

@@ -41,6 +41,9 @@ const QByteArray kJournalHead = "BREVIX password change 1";
 const QString kCopySuffix = QStringLiteral(".rekey");
 const QString kOldSuffix = QStringLiteral(".rekey-old");
 const QString kStagingPattern = QStringLiteral(".rekey-*");
+// What SQLite keeps beside a file it writes: a copy's are the run's own.
+const QStringList kJournalSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                   QStringLiteral("-shm")};
 
 std::function<void(int)>& swapHook() {
     static std::function<void(int)> hook;
@@ -153,10 +156,27 @@ void writePlan(const QString& folder, const QStringList& names) {
     flushToDisk(folder);
 }
 
-// Staging folders of brevix.ini and a plan never put in place.
+// The journals SQLite may have left beside a file.
+QStringList journalsOf(const QString& path) {
+    QStringList out;
+    for (const QString& suffix : kJournalSuffixes)
+        out << path + suffix;
+    return out;
+}
+
+// Staging folders of brevix.ini, a plan never put in place, and the journals
+// of copies: a copy killed while it was re-keyed leaves its journal, which
+// SQLite would roll into the next copy of that name.
 bool removeScraps(const QString& folder) {
     bool found = false;
     const QDir dir(folder);
+    QStringList journals;
+    for (const QString& suffix : kJournalSuffixes)
+        journals << QStringLiteral("*") + kCopySuffix + suffix;
+    for (const QFileInfo& f : dir.entryInfoList(journals, QDir::Files | QDir::Hidden | QDir::System)) {
+        found = true;
+        removeFile(f.filePath());
+    }
     for (const QFileInfo& d :
          dir.entryInfoList({kStagingPattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         found = true;
@@ -303,7 +323,17 @@ QStringList changePassword(const QString& folder, const QString& newPassword) {
         const QString path = inFolder(folder, n);
         const QString copy = path + kCopySuffix;
         removeFile(copy);
+        // A journal beside the copy is not this run's (the recovery removed
+        // every earlier one): opening the copy would roll it in.
+        for (const QString& journal : journalsOf(copy))
+            if (exists(journal))
+                fail(QStringLiteral("The file %1 was left by another program or an earlier password change; "
+                                    "remove it and run the change again.")
+                         .arg(journal),
+                     journal);
         copies.add(copy);
+        for (const QString& journal : journalsOf(copy))
+            copies.add(journal);
         try {
             {
                 // Opening it finishes what a broken-off write left behind.

@@ -1,0 +1,44 @@
+#pragma once
+// The folders in the temporary folder that hold a run's work files (a
+// register's rows, a print's figures). Each is named after the process that
+// made it ("brevix-print-<pid>-XXXXXX") and held by it with a lock for as long
+// as it lives, so that a later start can tell the folders of runs that were
+// killed from those of runs still going, and remove only the former.
+
+#include <QString>
+
+#include <exception>
+
+namespace reports {
+
+class WorkFolder {
+public:
+    // Makes a new folder in `temp`; isValid() says whether that worked.
+    explicit WorkFolder(const QString& temp);
+    // Removes the folder with what it holds.
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const;
+
+private:
+    QString m_path;
+    int m_lock = -1;
+};
+
+// Removes the work folders in `temp` whose process has ended (and that no
+// process holds); the folders of live runs, and of other users, stay.
+// Returns how many were removed.
+int RemoveDeadWorkFolders(const QString& temp);
+
+// What to tell of a failed run that wrote work files: for a disk that filled
+// up, the folder, how much the files had taken when it filled and the room
+// left; otherwise the error's own text. The folder is the one of
+// `liveFile` when given (its run's files are still there), else the last
+// work folder this thread removed while the failure was thrown.
+QString WorkFailureText(const std::exception& e, const QString& liveFile = {});
+
+} // namespace reports
