@@ -68,8 +68,19 @@ QDate expected(const QString& format, const QString& typed) {
     return {};
 }
 
-const char* const kTypedForms[] = {"2/6/2026",    "02-06-2026", "2-6-26", "12-Jul-2026",
-                                   "12/Jul/2026", "Jul-2026",   "x3",     "Q12/7"};
+// Each figure finished with Enter, and the refused ones also by leaving the box with Tab.
+const std::pair<const char*, Qt::Key> kTypedForms[] = {
+    {"2/6/2026", Qt::Key_Return},
+    {"02-06-2026", Qt::Key_Return},
+    {"2-6-26", Qt::Key_Return},
+    {"12-Jul-2026", Qt::Key_Return},
+    {"12/Jul/2026", Qt::Key_Return},
+    {"Jul-2026", Qt::Key_Return},
+    {"x3", Qt::Key_Return},
+    {"Q12/7", Qt::Key_Return},
+    {"x3", Qt::Key_Tab},
+    {"Q12", Qt::Key_Tab},
+};
 
 } // namespace
 
@@ -199,7 +210,7 @@ void TestTypedEntry::datesTypedAsWritten_data() {
 }
 
 // Every date box, each figure typed as a clerk writes it and finished with
-// Enter: the focus stays in the box while the figure is typed; a figure in
+// Enter (or Tab): the focus stays in the box while the figure is typed; a figure in
 // the box's own separators is that date; one with a key the box cannot take
 // ("-" where the box writes "/", a letter) gives the box back its date, with
 // one message naming the figure.
@@ -214,7 +225,7 @@ void TestTypedEntry::datesTypedAsWritten() {
     const QList<ui::DatePicker*> boxes = dateBoxes();
     QVERIFY(!boxes.isEmpty());
     for (ui::DatePicker* d : boxes) {
-        for (const char* form : kTypedForms) {
+        for (const auto& [form, finish] : kTypedForms) {
             const QString typed = QString::fromLatin1(form);
             const QString where =
                 d->objectName() + QStringLiteral(" (") + d->format() + QStringLiteral("), ") + typed;
@@ -228,7 +239,7 @@ void TestTypedEntry::datesTypedAsWritten() {
             type(typed);
             QVERIFY2(within(QApplication::focusWidget(), d),
                      qPrintable(where + QStringLiteral(": left for ") + focusName()));
-            press(Qt::Key_Return);
+            press(finish);
             settle();
             closePopup();
             int refusals = 0;
