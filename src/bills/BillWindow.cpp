@@ -149,7 +149,7 @@ void BillWindow::closeEditors() {
 
 bool BillWindow::prepareSave() {
     if (!editable()) return false;
-    Fg->commitEditor();
+    Fg->commitAsEnter();
     if (Fg->isEditing()) return false;
     return rowCheck(*Fg, Fg->Row());
 }

@@ -170,7 +170,8 @@ void DocWindow::detachItemGrids() {
 
 bool DocWindow::commitItemEditors() {
     for (ui::FlexGrid* g : std::as_const(m_itemGrids)) {
-        g->commitEditor();
+        if (!g) continue;
+        g->commitAsEnter();
         if (g->isEditing()) return false;
     }
     return true;
@@ -745,8 +746,9 @@ void DocWindow::showSaveRefusal(const DocOutcome& r) {
 }
 
 bool DocWindow::prepareSave() {
-    closeEditors();
-    return m_bAddNew || lngTrnId > 0;
+    if (!m_bAddNew && lngTrnId <= 0) return false;
+    // A figure still in a cell's editor is part of what is saved, once its column takes it.
+    return commitItemEditors();
 }
 
 bool DocWindow::checkActiveBox() {

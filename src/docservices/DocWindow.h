@@ -118,8 +118,9 @@ protected:
     virtual DocEntry& docEntry() = 0;
     // Closes the grid editors: those of the item grids unless a window says otherwise.
     virtual void closeEditors();
-    // Before the checks of a save: editors committed or closed; false when
-    // nothing may be saved now.
+    // Before the checks of a save: the open cell editors committed through
+    // their columns' routines; false when nothing may be saved now (a
+    // refused cell keeps its editor and the focus).
     virtual bool prepareSave();
     // Clears the controls and the entry for a new document (ClearCtrls + NewDocument).
     virtual void clearDocument() = 0;
@@ -236,7 +237,8 @@ protected:
     void setItemGrids(std::initializer_list<ui::FlexGrid*> grids, ui::FlexGridHandler* handler);
     // No item grid calls the window any more (its destructor, before its parts go).
     void detachItemGrids();
-    // Commits the open editor grid by grid; false while one stays open (refused).
+    // Commits the open editor grid by grid as Enter does, the cursor staying
+    // on its cell; false while one stays open (refused).
     bool commitItemEditors();
     // New to Close, for a tab chain.
     QList<QWidget*> buttonChain() const;

@@ -217,8 +217,8 @@ void FrmBillPass::closeEditors() {
 }
 
 bool FrmBillPass::prepareSave() {
-    if (Fg->isEditing()) Fg->closeEditor();
-    return true;
+    Fg->commitAsEnter();
+    return !Fg->isEditing();
 }
 
 void FrmBillPass::readControls() {

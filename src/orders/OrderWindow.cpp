@@ -882,10 +882,12 @@ void OrderWindow::rowDeleted(ui::FlexGrid& grid, int) {
     linesChanged(false);
 }
 
-ui::GridCell OrderWindow::nextCell(ui::FlexGrid& grid, int, int col, ui::GridCell proposed,
+ui::GridCell OrderWindow::nextCell(ui::FlexGrid& grid, int row, int col, ui::GridCell proposed,
                                    bool afterCommit) {
     if (&grid == fg && afterCommit && col == orderEntry().columns().remark) return {};
-    if (&grid == fgExtra && afterCommit) return {};
+    // A value taken, the next field's value is the one typed next; the last one stays.
+    if (&grid == fgExtra && afterCommit)
+        return row + 1 < fgExtra->Rows() ? ui::GridCell{row + 1, col} : ui::GridCell{};
     return proposed;
 }
 

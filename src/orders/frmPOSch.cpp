@@ -612,8 +612,8 @@ bool frmPOSch::ChkBeforeSave() {
 bool frmPOSch::prepareSave() {
     if (!editable()) return false;
     // A row typed in the schedule grid is stored before anything is checked.
-    fgSch->commitEditor();
-    fg->commitEditor();
+    fgSch->commitAsEnter();
+    fg->commitAsEnter();
     if (fgSch->isEditing() || fg->isEditing()) return false;
     if (!ChkSchRow(fgSch->Row())) {
         fgSch->setFocus();

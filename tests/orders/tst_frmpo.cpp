@@ -300,7 +300,6 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
     for (const char* value : {"IND/26/099", "GB-150", "21", "0"}) {
         type(QString::fromLatin1(value));
         enter();
-        press(Qt::Key_Down);
     }
 
     press(Qt::Key_S, Qt::AltModifier);

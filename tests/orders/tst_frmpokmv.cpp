@@ -502,7 +502,6 @@ void TestFrmPOKMV::typesAWholeOrderWithTheKeyboard() {
     for (const char* value : {"IND/26/099", "GB-150", "21", "0"}) {
         type(QString::fromLatin1(value));
         enter();
-        press(Qt::Key_Down);
     }
     QCOMPARE(fgExtra->TextMatrix(3, 2), QStringLiteral("21"));
 

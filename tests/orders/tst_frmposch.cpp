@@ -28,6 +28,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <utility>
+
 using namespace orders;
 using namespace ordertest;
 
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void cancelledOrderCannotBeScheduled();
     void deletingAProductMovesTheRowsBelowUp();
     void dateCellRefusesLetters();
+    void dateCellsTakeTypedDates_data();
+    void dateCellsTakeTypedDates();
 
 private:
     void startNew();
@@ -227,6 +231,84 @@ void TestFrmPOSch::dateCellRefusesLetters() {
     QVERIFY(!sch->isEditing());
     QCOMPARE(sch->TextMatrix(1, 2), QStringLiteral("01/May/2026"));
     QCOMPARE(sch->TextMatrix(1, 3), QStringLiteral("15/May/2026"));
+}
+
+void TestFrmPOSch::dateCellsTakeTypedDates_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell"); // what the cell then holds; empty: refused, the cell keeps its date
+    for (const auto& [name, col] : {std::pair{"From", 2}, std::pair{"To", 3}}) {
+        const auto row = [&](const char* typed, const char* cell) {
+            QTest::addRow("%s: %s", name, typed)
+                << col << QString::fromLatin1(typed) << QString::fromLatin1(cell);
+        };
+        row("12-May-2026", "12/May/2026");
+        row("2-May-2026", "02/May/2026");
+        row("02-May-2026", "02/May/2026");
+        row("2-may-26", "02/May/2026");
+        row("02", "02/May/2026");
+        row("x3", "");
+        row("2/5/2026", "");
+        row("M12", "");
+    }
+}
+
+// A schedule in Edit: a date typed into a From or To cell as a clerk writes
+// it, the first key opening the picker, is that date once Enter finishes it,
+// the cursor moving on in the grid, and Save stores it. A figure the picker
+// cannot take gives the cell's date back with one message, the picker open.
+void TestFrmPOSch::dateCellsTakeTypedDates() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+    testsupport::Prompts prompts;
+    prompts.answerAll(ui::mb::OK);
+    const qint32 id = savedSchedule();
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    m_w->cmdEdit_Click();
+    settle();
+    auto* fg = child<ui::FlexGrid>("fg");
+    auto* sch = child<ui::FlexGrid>("fgSch");
+    fg->setFocus();
+    settle();
+    fg->moveTo(1, 3);
+    press(Qt::Key_F3);
+    QCOMPARE(focusName(), QStringLiteral("fgSch"));
+    sch->moveTo(1, col);
+    const QString held = sch->TextMatrix(1, col);
+    prompts.clear();
+    type(typed);
+    QVERIFY(sch->isEditing());
+    enter();
+    settle();
+    int refusals = 0;
+    for (const ui::Prompt& p : prompts.shown())
+        if (p.text.contains(QStringLiteral("\"%1\" is not a date").arg(typed))) ++refusals;
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus == sch || sch->isAncestorOf(focus), qPrintable(focusName()));
+    if (cell.isEmpty()) {
+        QCOMPARE(refusals, 1);
+        QVERIFY(sch->isEditing());
+        QCOMPARE(sch->TextMatrix(1, col), held);
+        QCOMPARE(sch->dateEditor()->date(), QDate::fromString(held, QStringLiteral("dd/MMM/yyyy")));
+        return;
+    }
+    QCOMPARE(refusals, 0);
+    QVERIFY(!sch->isEditing());
+    QCOMPARE(sch->TextMatrix(1, col), cell);
+    QCOMPARE(sch->Col(), col + 1);
+    press(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(testsupport::waitForAnimatedClicks());
+    settle();
+    QVERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    const QString column = col == 2 ? QStringLiteral("SchFrDt") : QStringLiteral("SchToDt");
+    const QString day = QDate::fromString(cell, QStringLiteral("dd/MMM/yyyy")).toString(Qt::ISODate);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM PrdSch WHERE SPOrdSchId = ? AND SchPrdId = 9 AND "
+                                  "SchMonth = 5 AND substr(%1, 1, 10) = ?")
+                       .arg(column),
+                   {id, day}),
+             1);
 }
 
 void TestFrmPOSch::entersAScheduleWithTheKeyboard() {

@@ -223,7 +223,6 @@ private Q_SLOTS:
         for (const char* value : {"STORES", "15"}) {
             type(QString::fromLatin1(value));
             enter();
-            press(Qt::Key_Down);
         }
 
         press(Qt::Key_S, Qt::AltModifier);
@@ -321,7 +320,6 @@ private Q_SLOTS:
         for (const char* value : {"STORES", "15"}) {
             type(QString::fromLatin1(value));
             enter();
-            press(Qt::Key_Down);
         }
         press(Qt::Key_S, Qt::AltModifier);
         QTRY_VERIFY(!m_w->bAddNew());
@@ -527,7 +525,6 @@ private Q_SLOTS:
         for (const char* value : {"STORES", "15"}) {
             type(QString::fromLatin1(value));
             enter();
-            press(Qt::Key_Down);
         }
         auto* fg = child<ui::FlexGrid>("fg");
         const QString lineTotal = fg->TextMatrix(1, ColTotal);

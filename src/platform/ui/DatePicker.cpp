@@ -6,8 +6,11 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -32,10 +35,7 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
     setFormat(format);
     // A day picked from the calendar is the date meant.
     if (QCalendarWidget* calendar = calendarWidget())
-        connect(calendar, &QCalendarWidget::clicked, this, [this] {
-            m_refused = false;
-            m_typed.clear();
-        });
+        connect(calendar, &QCalendarWidget::clicked, this, [this] { startFigure(); });
 }
 
 void DatePicker::setFormat(const QString& format) {
@@ -75,29 +75,126 @@ QString DatePicker::refusalTitle() {
 void DatePicker::refuse(const QString& key) {
     m_typed += key;
     m_refused = true;
+    m_nameRest.clear();
     statusNote(this, QStringLiteral("%1 cannot be part of a date. Only %2 are allowed here.")
                          .arg(quoted(key), allowedText()));
 }
 
+void DatePicker::startFigure() {
+    m_entry = date();
+    m_typed.clear();
+    m_parts.clear();
+    m_nameRest.clear();
+    m_refused = false;
+    m_noSuchDay = false;
+    m_movedOn = false;
+}
+
+void DatePicker::begin(const QDate& day) {
+    setDate(day);
+    startFigure();
+}
+
+namespace {
+
+// The month a typed name stands for: its short or full English name, or
+// the start of only one of them; 0 for none.
+int monthOfName(const QString& typed) {
+    const QLocale c = QLocale::c();
+    int found = 0;
+    for (int m = 1; m <= 12; ++m) {
+        const QString shortName = c.monthName(m, QLocale::ShortFormat);
+        const QString longName = c.monthName(m, QLocale::LongFormat);
+        if (typed.compare(shortName, Qt::CaseInsensitive) == 0 ||
+            typed.compare(longName, Qt::CaseInsensitive) == 0)
+            return m;
+        if (longName.startsWith(typed, Qt::CaseInsensitive)) {
+            if (found) return 0;
+            found = m;
+        }
+    }
+    return found;
+}
+
+bool allDigits(const QString& s) {
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+} // namespace
+
+QDate DatePicker::typedDate() const {
+    const QDate shown = date();
+    int y = shown.year(), m = shown.month(), d = shown.day();
+    for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it) {
+        const QString& part = it.value();
+        if (part.isEmpty()) continue;
+        switch (it.key()) {
+        case DaySection:
+            if (!allDigits(part) || part.size() > 2) return {};
+            d = part.toInt();
+            break;
+        case MonthSection:
+            m = allDigits(part) ? (part.size() <= 2 ? part.toInt() : 0) : monthOfName(part);
+            if (m == 0) return {};
+            break;
+        case YearSection:
+            if (!allDigits(part) || (part.size() != 2 && part.size() != 4 && part.size() != 1)) return {};
+            y = part.size() <= 2 ? 2000 + part.toInt() : part.toInt();
+            break;
+        default:
+            break;
+        }
+    }
+    // A format without the day keeps the day within the month chosen.
+    if (!m_parts.contains(DaySection)) d = std::min(d, QDate(y, m, 1).daysInMonth());
+    const QDate day(y, m, d);
+    if (!day.isValid() || day < minimumDate() || day > maximumDate()) return {};
+    return day;
+}
+
+bool DatePicker::finishTyped() {
+    if (m_refused) return false;
+    if (m_parts.isEmpty()) {
+        m_typed.clear();
+        return true;
+    }
+    const QDate day = typedDate();
+    if (!day.isValid()) {
+        m_refused = true;
+        m_noSuchDay = true;
+        return false;
+    }
+    // Set even when equal: the box shows the date whole again.
+    setDate(day);
+    startFigure();
+    return true;
+}
+
 QString DatePicker::putBack() {
     const QString typed = std::exchange(m_typed, QString());
-    m_refused = false;
-    if (m_entry.isValid() && date() != m_entry) {
+    const bool noSuchDay = m_noSuchDay;
+    // The entry date is shown again even when the box's date is unchanged:
+    // a part typed but not yet taken would otherwise be taken on leaving.
+    if (m_entry.isValid()) {
         m_puttingBack = true;
         setDate(m_entry);
         m_puttingBack = false;
     }
-    return refusalText(typed);
+    startFigure();
+    return noSuchDay ? QStringLiteral("%1 is not a date.").arg(quoted(typed)) : refusalText(typed);
 }
 
 bool DatePicker::settleRefused() {
-    if (!m_refused) return false;
+    if (finishTyped()) return false;
     MsgBox(putBack(), mb::Exclamation, refusalTitle());
     return true;
 }
 
 void DatePicker::leaveRefused() {
-    if (!m_refused) return;
+    if (finishTyped()) return;
     // The box is put back at once (what follows reads it); the message comes
     // once the focus has settled, unless the box went with its window.
     const QString why = putBack();
@@ -114,10 +211,7 @@ void DatePicker::focusInEvent(QFocusEvent* event) {
     QDateEdit::focusInEvent(event);
     m_movedOn = false;
     // Back from the calendar or a box over it, the figure under way is still the clerk's.
-    if (!m_refused) {
-        m_entry = date();
-        m_typed.clear();
-    }
+    if (!m_refused && m_parts.isEmpty()) startFigure();
     // The base selects the last part when coming backwards.
     if (event->reason() == Qt::BacktabFocusReason && sectionCount() > 0) setSelectedSection(sectionAt(0));
 }
@@ -135,49 +229,84 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const bool character = !isControlText(text) && mods == Qt::NoModifier;
     if (!character) {
         switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // The figure is finished; a refused one goes back as the box is left.
+            finishTyped();
+            break;
         case Qt::Key_Backspace:
         case Qt::Key_Delete:
+            // Mending the part: what the box then shows is the one meant.
+            m_refused = false;
+            m_noSuchDay = false;
+            m_typed.clear();
+            m_parts.remove(currentSection());
+            break;
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            // Mending or stepping the date: what the box then shows is the one meant.
+            // Stepping the date: what the box then shows is the one meant.
             m_refused = false;
+            m_noSuchDay = false;
             m_typed.clear();
+            m_parts.clear();
             break;
         default:
             break;
         }
         QDateEdit::keyPressEvent(event);
         m_movedOn = false;
+        m_nameRest.clear();
         return;
     }
     const QChar c = text.at(0);
     const bool separator = text.size() == 1 && !c.isLetterOrNumber() && displayFormat().contains(text);
     const bool digit = text.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    const bool monthLetter =
-        text.size() == 1 && c.isLetter() && monthByName() && currentSection() == MonthSection;
+    const bool letter = text.size() == 1 && c.isLetter();
+    // The rest of a month's full name ("July" where "Jul" is shown) is typed over.
+    if (letter && !m_nameRest.isEmpty() && m_nameRest.startsWith(c, Qt::CaseInsensitive)) {
+        m_nameRest.remove(0, 1);
+        m_typed += text;
+        event->accept();
+        return;
+    }
+    m_nameRest.clear();
+    const bool monthLetter = letter && monthByName() && currentSection() == MonthSection;
     if (!separator && !digit && !monthLetter) {
         refuse(text);
         event->accept();
         return;
     }
-    if (separator && m_movedOn) {
-        m_movedOn = false;
+    if (separator) {
         m_typed += text;
         event->accept();
+        // A part that moved on by itself has had its separator.
+        if (std::exchange(m_movedOn, false)) return;
+        // The part is done however short: on to the next one (the last one has none).
+        const int next = currentSectionIndex() + 1;
+        if (next < sectionCount()) setSelectedSection(sectionAt(next));
         return;
     }
+    const Section section = currentSection();
     const int before = currentSectionIndex();
     const QString shown = this->text();
+    // A key over the selected part starts that part again.
+    if (lineEdit()->hasSelectedText()) m_parts.remove(section);
     QDateEdit::keyPressEvent(event);
-    // A letter no month name takes leaves the box as it was.
-    if (monthLetter && this->text() == shown) {
+    // A key the part does not take (a letter of no month name, a thirteenth month) leaves it as it was.
+    if (this->text() == shown && currentSectionIndex() == before) {
         refuse(text);
         return;
     }
     m_typed += text;
-    m_movedOn = digit && currentSectionIndex() != before;
+    m_parts[section] += text;
+    m_movedOn = currentSectionIndex() != before;
+    if (m_movedOn && monthLetter) {
+        const int m = monthOfName(m_parts.value(section));
+        const QString full = m > 0 ? QLocale::c().monthName(m, QLocale::LongFormat) : QString();
+        if (full.size() > m_parts.value(section).size()) m_nameRest = full.mid(m_parts.value(section).size());
+    }
 }
 
 } // namespace ui

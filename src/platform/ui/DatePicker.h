@@ -4,15 +4,23 @@
 // "dd-MMM-yyyy", "dd/MMM/yyyy", "MMM-yyyy"). Month names are English
 // whatever the system's language. Windows name it with the prefix DTP.
 //
+// A date is typed as clerks write it: one or two digits for the day and the
+// month, a separator of the format (or none, once a part is full) between
+// the parts, the month's name where the format shows names, two or four
+// digits for the year (two meaning 20..). The figure becomes the date when
+// it is finished: by Enter, by leaving the box, or by a command that checks
+// the box first.
+//
 // A typed key that cannot be part of a date (a letter outside a month
 // name, a sign, a separator the format does not use) is dropped and the
 // main window's status panel says why. The figure typed with it is not the
-// date meant: when the focus leaves the box (or a command checks the box
-// first) the box goes back to the date it held when the figure was begun,
+// date meant, nor is a figure that names no day (31/6/2026): when it is
+// finished the box goes back to the date it held when the figure was begun,
 // as a change its listeners hear, and one message box names the figure.
 
 #include <QDate>
 #include <QDateEdit>
+#include <QHash>
 
 namespace ui {
 
@@ -29,11 +37,14 @@ public:
     // The date as the windows compare it: "yyyyMMdd".
     QString dayKey() const { return date().toString(QStringLiteral("yyyyMMdd")); }
 
-    // A figure was typed with a refused key: the box goes back to its entry
-    // date at once and the message box follows once the focus has settled
-    // (leaveRefused), or comes now (settleRefused, true when there was one).
+    // Finishes the figure being typed. When it is refused the box goes back
+    // to its entry date at once and the message box follows once the focus
+    // has settled (leaveRefused), or comes now (settleRefused, true when
+    // there was one).
     void leaveRefused();
     bool settleRefused();
+    // A new figure on `date` (a grid's editor opened over a cell).
+    void begin(const QDate& date);
     // True while the box is going back to its entry date: a listener that
     // follows only the user's changes takes this one too.
     bool puttingBack() const { return m_puttingBack; }
@@ -49,8 +60,9 @@ protected:
     // whole date typed digit by digit fills the parts in order.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    // A separator typed just after a filled part moved on by itself is
-    // skipped, so "15/01/2026" takes as well as "15012026".
+    // A separator moves on to the next part, and is skipped just after a
+    // filled part moved on by itself, so "2/6/2026", "02/06/2026" and
+    // "02062026" take alike; the focus stays in the box.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -58,13 +70,21 @@ private:
     QString allowedText() const;
     bool monthByName() const;
     void refuse(const QString& key);
+    // The parts typed made into the date; false (and refused) when they name none.
+    bool finishTyped();
+    // The date the typed parts name over the box's date, or an invalid one.
+    QDate typedDate() const;
+    void startFigure();
     // The figure given up: the entry date back; returns the figure's message.
     QString putBack();
 
-    bool m_movedOn = false; // the last digit filled its part and moved to the next
-    QDate m_entry;          // what a refused figure leaves in the box
-    QString m_typed;        // the keys typed since the figure was begun
-    bool m_refused = false; // one of them was refused
+    bool m_movedOn = false;      // the last key filled its part and moved to the next
+    QDate m_entry;               // what a refused figure leaves in the box
+    QString m_typed;             // the keys typed since the figure was begun
+    QHash<int, QString> m_parts; // per section (QDateTimeEdit::Section): the keys typed into it
+    QString m_nameRest;          // the rest of the month's full name just typed, skipped as typed
+    bool m_refused = false;      // a key was refused, or the figure names no day
+    bool m_noSuchDay = false;
     bool m_puttingBack = false;
 };
 

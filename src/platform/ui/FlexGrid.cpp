@@ -1017,7 +1017,8 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
         }
         const bool accepted = acceptsKey(row, col, kind, *key);
         if (accepted) start = key->text();
-        passKey = accepted && kind == GridEditor::List;
+        // A list chooses with the key; a date takes it as the first of the figure.
+        passKey = accepted && (kind == GridEditor::List || kind == GridEditor::Date);
     }
 
     if (m_active) closeEditor();
@@ -1066,7 +1067,7 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
         break;
     case GridEditor::Date: {
         const QDate d = QDate::fromString(cell, columnDateFormat(col));
-        m_date->setDate(d.isValid() ? d : QDate::currentDate());
+        m_date->begin(d.isValid() ? d : QDate::currentDate());
         break;
     }
     case GridEditor::None:
@@ -1090,7 +1091,7 @@ bool FlexGrid::openAt(int row, int col, QKeyEvent* key) {
         filter->setEntryText(cell);
     if (passKey) {
         QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-        QCoreApplication::sendEvent(list, &copy);
+        QCoreApplication::sendEvent(kind == GridEditor::List ? static_cast<QWidget*>(list) : editor, &copy);
     }
     return true;
 }
@@ -1117,10 +1118,14 @@ GridCommit FlexGrid::collect(bool byEnter) const {
 }
 
 bool FlexGrid::commitEditor() {
-    return commit(false);
+    return commit(false, false);
 }
 
-bool FlexGrid::commit(bool byEnter) {
+bool FlexGrid::commitAsEnter() {
+    return commit(true, false);
+}
+
+bool FlexGrid::commit(bool byEnter, bool moveOn) {
     if (!m_active) return true;
     if (KeyFilter* filter = KeyFilter::of(m_active); filter && m_activeKind == GridEditor::Number) {
         if (filter->settleRefused()) {
@@ -1177,7 +1182,7 @@ bool FlexGrid::commit(bool byEnter) {
     if (result == GridCommitResult::Accept || result == GridCommitResult::AcceptStay)
         setTextMatrix(c.row, c.col, c.text);
     hideEditor();
-    if (byEnter && result == GridCommitResult::Accept) moveNext(true);
+    if (byEnter && moveOn && result == GridCommitResult::Accept) moveNext(true);
     return true;
 }
 
@@ -1207,7 +1212,7 @@ bool FlexGrid::editorKey(QKeyEvent* key) {
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        commit(true);
+        commit(true, true);
         return true;
     case Qt::Key_Escape:
         closeEditor();
@@ -1417,7 +1422,7 @@ void FlexGrid::onFocusChanged(QWidget* old, QWidget* now) {
                                         }) == GridFocusOut::Commit);
         bool closed = true;
         if (commitIt)
-            closed = commit(false);
+            closed = commit(false, false);
         else
             closeEditor();
         if (!closed) return; // refused: the editor took the focus back
@@ -1497,7 +1502,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
             const QModelIndex idx = list->view()->currentIndex();
             if (idx.isValid()) list->setCurrentIndex(idx.row());
             list->hidePopup();
-            commit(true);
+            commit(true, true);
             return true;
         }
         auto* w = qobject_cast<QWidget*>(watched);

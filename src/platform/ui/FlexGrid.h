@@ -244,6 +244,9 @@ public:
     bool editorDone() const { return m_editorDone; }
     // Commits the open editor as losing the focus does; true when it closed.
     bool commitEditor();
+    // Commits the open editor as Enter does, but the cursor stays on its
+    // cell: a save takes what is being typed, with the cell's own check.
+    bool commitAsEnter();
     // Hides the open editor without committing.
     void closeEditor();
 
@@ -315,7 +318,7 @@ private:
     bool checkRow(int row);
     void restoreTexts(const QList<QStringList>& texts);
     bool openGated(int row, int col);
-    bool commit(bool byEnter);
+    bool commit(bool byEnter, bool moveOn);
     GridCommit collect(bool byEnter) const;
     void hideEditor();
     void placeEditor();

@@ -1,0 +1,406 @@
+// What a clerk types is what the window keeps: a date typed with the
+// separators of its box is that date, in every date box of every window, and
+// a figure still open in a cell's editor is saved by Save and by Save & Print.
+
+#include "Keys.h"
+#include "Prompts.h"
+#include "Session.h"
+
+#include "company/VLChkRgt.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "docservices/DocWindow.h"
+#include "invoices/Register.h"
+#include "orders/Register.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/FlexGrid.h"
+#include "reports/Register.h"
+#include "requisitions/Register.h"
+#include "sales/Register.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+using namespace testsupport;
+
+namespace {
+
+template <typename T> T* childOf(QWidget* w, const QString& name) {
+    for (T* c : w->findChildren<T*>())
+        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+}
+
+void closePopup() {
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+}
+
+bool within(const QWidget* w, const QWidget* outer) {
+    return w && (w == outer || outer->isAncestorOf(w));
+}
+
+// What a box of `format` makes of `typed`: the date, or an invalid one when
+// the figure is refused and the box keeps its date. A figure uses the
+// format's separator and writes the month as the format shows it.
+QDate expected(const QString& format, const QString& typed) {
+    struct Form {
+        const char* typed;
+        const char* format;
+        QDate date;
+    };
+    static const Form taken[] = {
+        {"2/6/2026", "dd/MM/yyyy", QDate(2026, 6, 2)},
+        {"02-06-2026", "dd-MM-yyyy", QDate(2026, 6, 2)},
+        {"2-6-26", "dd-MM-yyyy", QDate(2026, 6, 2)},
+        {"12-Jul-2026", "dd-MMM-yyyy", QDate(2026, 7, 12)},
+        {"12/Jul/2026", "dd/MMM/yyyy", QDate(2026, 7, 12)},
+        {"Jul-2026", "MMM-yyyy", QDate(2026, 7, 1)},
+    };
+    for (const Form& f : taken)
+        if (typed == QLatin1String(f.typed) && format == QLatin1String(f.format)) return f.date;
+    return {};
+}
+
+// Each figure finished with Enter, and the refused ones also by leaving the box with Tab.
+const std::pair<const char*, Qt::Key> kTypedForms[] = {
+    {"2/6/2026", Qt::Key_Return},
+    {"02-06-2026", Qt::Key_Return},
+    {"2-6-26", Qt::Key_Return},
+    {"12-Jul-2026", Qt::Key_Return},
+    {"12/Jul/2026", Qt::Key_Return},
+    {"Jul-2026", Qt::Key_Return},
+    {"x3", Qt::Key_Return},
+    {"Q12/7", Qt::Key_Return},
+    {"x3", Qt::Key_Tab},
+    {"Q12", Qt::Key_Tab},
+};
+
+} // namespace
+
+class TestTypedEntry : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void datesTypedAsWritten_data();
+    void datesTypedAsWritten();
+    void mendedKeyIsNotPutBack_data();
+    void mendedKeyIsNotPutBack();
+    void openCellIsSaved_data();
+    void openCellIsSaved();
+
+private:
+    bool open(const QString& window);
+    bool run(const QString& step);
+    QList<ui::DatePicker*> dateBoxes() const;
+
+    std::unique_ptr<SampleSession> m_session;
+    QPointer<QWidget> m_w;
+    QList<QPointer<QWidget>> m_printed;
+};
+
+void TestTypedEntry::init() {
+    m_session = std::make_unique<SampleSession>(QDate(2026, 5, 6));
+    orders::registerWindows();
+    invoices::registerWindows();
+    requisitions::registerWindows();
+    sales::registerWindows();
+    reports::registerWindows();
+    VLChkRgt::setEdtDelPassPrompt([] { return kSampleEdtDelPass; });
+}
+
+void TestTypedEntry::cleanup() {
+    delete m_w.data();
+    for (const QPointer<QWidget>& w : std::as_const(m_printed))
+        delete w.data();
+    m_printed.clear();
+    WindowRegistry::clear();
+    VLChkRgt::setEdtDelPassPrompt({});
+    m_session.reset();
+}
+
+bool TestTypedEntry::open(const QString& window) {
+    m_w = WindowRegistry::create(window);
+    return m_w && showActive(m_w);
+}
+
+QList<ui::DatePicker*> TestTypedEntry::dateBoxes() const {
+    QList<ui::DatePicker*> boxes;
+    for (ui::DatePicker* d : m_w->findChildren<ui::DatePicker*>())
+        if (d->isVisible() && d->isEnabled()) boxes << d;
+    return boxes;
+}
+
+// One step of a set-up: "new" (New, every question answered Yes),
+// "box:<name>:<text>" (typed over the box's text, then Tab),
+// "pick:<list>:<index>" (the list's item chosen),
+// "cell:<grid>:<row>:<col>:<text>" (typed into the cell, then Enter),
+// "prints" (the print windows stand in by plain windows).
+bool TestTypedEntry::run(const QString& step) {
+    const QStringList p = step.split(QLatin1Char(':'));
+    const QString& what = p.first();
+    if (what == QLatin1String("new")) {
+        auto* b = childOf<QPushButton>(m_w, QStringLiteral("CmdNew"));
+        if (!b || !b->isEnabled()) return false;
+        b->click();
+        settle();
+        auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+        return doc && doc->mode() == docservices::DocMode::New;
+    }
+    if (what == QLatin1String("box")) {
+        QWidget* box = childOf<QWidget>(m_w, p.value(1));
+        if (!box || !box->isEnabled()) return false;
+        box->setFocus(Qt::TabFocusReason);
+        settle();
+        if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
+        type(p.value(2));
+        press(Qt::Key_Tab);
+        closePopup();
+        return true;
+    }
+    if (what == QLatin1String("pick")) {
+        auto* list = childOf<QComboBox>(m_w, p.value(1));
+        if (!list || list->count() <= p.value(2).toInt()) return false;
+        list->setCurrentIndex(p.value(2).toInt());
+        return true;
+    }
+    if (what == QLatin1String("cell")) {
+        auto* g = childOf<ui::FlexGrid>(m_w, p.value(1));
+        if (!g) return false;
+        g->setFocus();
+        settle();
+        g->moveTo(p.value(2).toInt(), p.value(3).toInt());
+        type(p.value(4));
+        enter();
+        closePopup();
+        return !g->isEditing();
+    }
+    if (what == QLatin1String("prints")) {
+        for (const char* name : {"RptSO", "RptSOSch", "RptWIPSales", "RptWIPBill", "RptQuotBill"})
+            WindowRegistry::add(QString::fromLatin1(name), WindowRegistry::Kind::Separate,
+                                [this](const DocHandOver&) {
+                                    auto* w = new QWidget;
+                                    m_printed << w;
+                                    return w;
+                                });
+        return true;
+    }
+    return false;
+}
+
+void TestTypedEntry::datesTypedAsWritten_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps"); // what makes its date boxes usable
+    for (const char* w : {"frmPO", "frmPOKMV", "frmBR", "frmSO", "frmQuotRec", "frmPOSch", "frmPur170EX",
+                          "frmPur170KMV", "frmDC164", "frmSales165"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("new");
+    for (const char* w : {"RptPendLink", "RptNonPendLink"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("pick:CboLink:0");
+    for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
+                          "RptER1", "RptDailyStock", "RptWIPDatewise", "RptWIPPrtyWse", "RptWIPPrdWse",
+                          "RptWIPSummary", "RptQuotPrtyWse", "RptQuotPrdWse"})
+        QTest::addRow("%s", w) << QString::fromLatin1(w) << QString();
+}
+
+// Every date box, each figure typed as a clerk writes it and finished with
+// Enter (or Tab): the focus stays in the box while the figure is typed; a figure in
+// the box's own separators is that date; one with a key the box cannot take
+// ("-" where the box writes "/", a letter) gives the box back its date, with
+// one message naming the figure.
+void TestTypedEntry::datesTypedAsWritten() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    QVERIFY(open(window));
+    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QVERIFY2(run(s), qPrintable(s));
+    const QList<ui::DatePicker*> boxes = dateBoxes();
+    QVERIFY(!boxes.isEmpty());
+    for (ui::DatePicker* d : boxes) {
+        for (const auto& [form, finish] : kTypedForms) {
+            const QString typed = QString::fromLatin1(form);
+            const QString where =
+                d->objectName() + QStringLiteral(" (") + d->format() + QStringLiteral("), ") + typed;
+            d->setFocus(Qt::TabFocusReason);
+            settle();
+            closePopup();
+            QVERIFY2(within(QApplication::focusWidget(), d),
+                     qPrintable(where + QStringLiteral(": ") + focusName()));
+            const QDate before = d->date();
+            prompts.clear();
+            type(typed);
+            QVERIFY2(within(QApplication::focusWidget(), d),
+                     qPrintable(where + QStringLiteral(": left for ") + focusName()));
+            press(finish);
+            settle();
+            closePopup();
+            int refusals = 0;
+            for (const ui::Prompt& p : prompts.shown())
+                if (p.text.contains(QStringLiteral("\"%1\" is not a date").arg(typed))) ++refusals;
+            const QDate want = expected(d->format(), typed);
+            if (!want.isValid()) {
+                QVERIFY2(d->date() == before,
+                         qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+                QVERIFY2(refusals == 1, qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+            } else if (!d->format().contains(QLatin1String("dd"))) {
+                // A month box: the month and year typed.
+                QVERIFY2(d->date().year() == want.year() && d->date().month() == want.month(),
+                         qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+                QVERIFY2(refusals == 0, qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+            } else {
+                QVERIFY2(d->date() == want,
+                         qPrintable(where + QStringLiteral(": ") + d->date().toString(Qt::ISODate)));
+                QVERIFY2(refusals == 0, qPrintable(where + QStringLiteral(": ") + prompts.lastText()));
+            }
+        }
+    }
+}
+
+void TestTypedEntry::mendedKeyIsNotPutBack_data() {
+    QTest::addColumn<int>("mend");
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace);
+    QTest::newRow("Delete") << int(Qt::Key_Delete);
+}
+
+// A refused key mended with Backspace or Delete is no part of the figure:
+// the date typed after it is taken, with no message; the "-" a box in
+// "dd/MM/yyyy" refuses is mended the same way.
+void TestTypedEntry::mendedKeyIsNotPutBack() {
+    QFETCH(int, mend);
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    QVERIFY(open(QStringLiteral("frmPur170KMV")));
+    QVERIFY(run(QStringLiteral("new")));
+    auto* d = childOf<ui::DatePicker>(m_w, QStringLiteral("DTPDate"));
+    QVERIFY(d && d->format() == QLatin1String("dd/MM/yyyy"));
+    for (const char* slip : {"x", "-"}) {
+        d->setFocus(Qt::TabFocusReason);
+        settle();
+        prompts.clear();
+        type(QString::fromLatin1(slip));
+        press(mend);
+        type(QStringLiteral("3/6/2026"));
+        QVERIFY(within(QApplication::focusWidget(), d));
+        press(Qt::Key_Return);
+        settle();
+        QCOMPARE(d->date(), QDate(2026, 6, 3));
+        for (const ui::Prompt& p : prompts.shown())
+            QVERIFY2(!p.text.contains(QStringLiteral("is not a date")), qPrintable(p.text));
+        d->setDate(QDate(2026, 5, 6));
+    }
+}
+
+void TestTypedEntry::openCellIsSaved_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");  // a document that saves, steps separated by blanks
+    QTest::addColumn<QString>("cell");   // grid:row:col of the figure left open
+    QTest::addColumn<QString>("figure"); // typed into it, no Enter
+    QTest::addColumn<QString>("stored"); // the value stored for it (? is the document's key)
+    QTest::addColumn<int>("key");        // the access key: Save or Save & Print
+
+    const QString order =
+        QStringLiteral("new box:TxtParty:DST01 cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
+    const QString extras =
+        QStringLiteral(" cell:fgExtra:1:2:5 cell:fgExtra:2:2:5 cell:fgExtra:3:2:5 cell:fgExtra:4:2:5");
+    const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
+    const QString orderQty = QStringLiteral("SELECT Qty FROM SPOrdDet WHERE SPOrdId = ? AND SrNo = 1");
+    const QString termValue = QStringLiteral("SELECT TermVal FROM SPOrdTerm WHERE SPOrdId = ?");
+    const QString extraValue = QStringLiteral("SELECT SpFldVal FROM SpFldDet WHERE SPId = ? AND SPFldId = 2");
+    const QString billQty = QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 1");
+    const struct {
+        const char* window;
+        QString steps;
+        const char* cell;
+        const char* figure;
+        QString stored;
+    } rows[] = {
+        {"frmPO", order + extras + term, "fg:1:4", "7", orderQty},
+        {"frmPO", order + extras + term, "fgTerm:1:2", "45 days", termValue},
+        {"frmPO", order + extras + term, "fgExtra:2:2", "GB-7", extraValue},
+        {"frmPOKMV", order + extras + term, "fg:1:4", "7", orderQty},
+        {"frmPOKMV", order + extras + term, "fgTerm:1:2", "45 days", termValue},
+        {"frmPOKMV", order + extras + term, "fgExtra:2:2", "GB-7", extraValue},
+        {"frmBR", order + extras.left(extras.indexOf(QLatin1String(" cell:fgExtra:4"))) + term, "fg:1:4", "7",
+         orderQty},
+        {"frmSO",
+         QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:DST01 cell:fg:1:1:BR-6205 cell:fg:1:4:4 "
+                        "cell:fg:1:5:10 cell:fgExtra:1:2:5 cell:fgExtra:2:2:5"),
+         "fg:1:4", "7", orderQty},
+        {"frmQuotRec",
+         QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:3:4 cell:Fg:1:5:10"), "Fg:1:3",
+         "7", billQty},
+        {"frmPur170EX",
+         QStringLiteral(
+             "new box:TxtParty:DST01 pick:cmbPurAct:0 cell:Fg:1:1:BR-6205 cell:Fg:1:5:4 cell:Fg:1:7:10"),
+         "Fg:1:5", "7", billQty},
+        {"frmPur170KMV",
+         QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:6:4 cell:Fg:1:7:10"), "Fg:1:6",
+         "7", billQty},
+        {"frmDC164",
+         QStringLiteral("new box:TxtParty:GBH01 box:TxtCustomer:SGF01 cell:Fg:1:1:BR-6205 cell:Fg:1:5:4 "
+                        "cell:Fg:1:7:10"),
+         "Fg:1:5", "7", billQty},
+    };
+    for (const auto& r : rows)
+        for (const auto& [name, key] : {std::pair{"Save", Qt::Key_S}, std::pair{"Save & Print", Qt::Key_A}}) {
+            // The invoice windows show no Save & Print.
+            if (key == Qt::Key_A && QByteArray(r.window).startsWith("frmPur170")) continue;
+            QTest::addRow("%s %s: %s", r.window, r.cell, name)
+                << QString::fromLatin1(r.window) << QStringLiteral("prints ") + r.steps
+                << QString::fromLatin1(r.cell) << QString::fromLatin1(r.figure) << r.stored << int(key);
+        }
+}
+
+// A figure typed into a cell and not yet committed when Save's or Save &
+// Print's access key is pressed (the focus still in the editor) goes through
+// the cell's own check and is saved.
+void TestTypedEntry::openCellIsSaved() {
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, cell);
+    QFETCH(QString, figure);
+    QFETCH(QString, stored);
+    QFETCH(int, key);
+
+    Prompts prompts;
+    prompts.answerAll(ui::mb::Yes);
+    QVERIFY(open(window));
+    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QVERIFY2(run(s), qPrintable(s + QStringLiteral(": ") + prompts.lastText()));
+    const QStringList at = cell.split(QLatin1Char(':'));
+    auto* g = childOf<ui::FlexGrid>(m_w, at.value(0));
+    QVERIFY(g);
+    g->setFocus();
+    settle();
+    g->moveTo(at.value(1).toInt(), at.value(2).toInt());
+    press(Qt::Key_Backspace); // the cell's text less its last character
+    for (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget()); e && !e->text().isEmpty();)
+        press(Qt::Key_Backspace);
+    type(figure);
+    QVERIFY2(g->isEditing(), qPrintable(focusName()));
+    prompts.clear();
+
+    auto* doc = qobject_cast<docservices::DocWindow*>(m_w.data());
+    QVERIFY(doc);
+    press(key, Qt::AltModifier);
+    QVERIFY(waitForAnimatedClicks());
+    settle();
+    QVERIFY2(doc->bSaved(), qPrintable(prompts.lastText()));
+    QVERIFY(doc->savedId() > 0);
+    const QVariant value = one(stored, {doc->savedId()});
+    if (figure.toDouble() > 0)
+        QCOMPARE(value.toDouble(), figure.toDouble());
+    else
+        QCOMPARE(value.toString(), figure);
+}
+
+QTEST_MAIN(TestTypedEntry)
+#include "tst_typedentry.moc"
