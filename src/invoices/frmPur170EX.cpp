@@ -1038,7 +1038,8 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     if (!s) return false;
     QString partyCode, partyName;
     try {
-        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, s->header.actId)) {
+        // The stored party is shown whatever its group is now.
+        if (const auto p = Parties::Held(Globals::cnMaster, Globals::intNewId, s->header.actId)) {
             partyCode = p->code;
             partyName = p->name;
         }
