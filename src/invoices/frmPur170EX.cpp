@@ -487,6 +487,8 @@ LineRules frmPur170EX::rules() const {
 bool frmPur170EX::productByCode(int row, const QString& code) {
     const std::optional<orders::ProductInfo> p = findProduct(code, true);
     if (!p) return false;
+    // The code of the product already on the line: the line keeps its figures.
+    if (const int index = lineOf(row); index >= 0 && m_inv.lines.at(index).prdId == p->prdId) return true;
     fillProduct(row, *p);
     return true;
 }

@@ -205,6 +205,8 @@ CellResult OrderEntry::typedProduct(int row, const QString& text, bool byCode) {
     ProductInfo p;
     const CellResult found = FindProduct(*m_lookups, text, byCode, &p);
     if (!found.accepted) return found;
+    // The code of the product already on the line: the line keeps its figures.
+    if (byCode && rows[row].prdId == p.prdId) return CellResult::accept();
     return whole([&] {
         fillFromProduct(row, p);
         return CellResult::accept();
