@@ -985,6 +985,7 @@ bool frmPur170EX::ChkBeforeSave() {
     in.billDate = DTPBillDate->date();
     in.billNo = TxtBillNo->text().trimmed();
     in.purActId = cmbPurAct->currentIndex() >= 0 ? cmbPurAct->currentData().toInt() : 0;
+    in.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
     const qint32 self = m_bAddNew ? 0 : lngTrnId;
     CheckFailure f;
     try {

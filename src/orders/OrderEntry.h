@@ -61,7 +61,7 @@ struct PickedLine {
 };
 
 // Where a refused check wants the focus.
-enum class FocusTarget { None, DocNo, Party, JobWork, Color, Remarks, Grid, Extra };
+enum class FocusTarget { None, DocNo, Party, Type, JobWork, Color, Remarks, Grid, Extra };
 
 struct CheckResult {
     bool ok = true;
@@ -98,6 +98,9 @@ struct OrderHeaderInputs {
     QString jobWork;
     QString color;
     QString remarks;
+    // The order type chosen, and whether the window asks for one.
+    QString ordType;
+    bool typeNeeded = false;
 };
 
 // A line with a product needs a quantity before the cursor leaves its row.

@@ -321,6 +321,9 @@ void OrderWindow::focusCheck(const CheckResult& r) {
     case FocusTarget::Party:
         TxtParty->setFocus();
         break;
+    case FocusTarget::Type:
+        CboType->setFocus();
+        break;
     case FocusTarget::JobWork:
         TxtJW->setFocus();
         break;
@@ -347,8 +350,10 @@ bool OrderWindow::ChkBeforeSave() {
     fitDateInYear(DTPOrder);
     head().docDate = DTPOrder->date();
     head().actId = partyId();
+    // A list the company's layout hides asks for nothing.
     const CheckResult r = orderEntry().checkBeforeSave(
-        {TxtDocNo->text(), TxtJW->text(), TxtColor->text(), txtRemarks->toPlainText()});
+        {TxtDocNo->text(), TxtJW->text(), TxtColor->text(), txtRemarks->toPlainText(),
+         CboType->currentIndex() >= 0 ? CboType->currentText() : QString(), !CboType->isHidden()});
     if (r.ok) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     focusCheck(r);
