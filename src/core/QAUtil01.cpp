@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/LibFun01.h"
+#include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -37,8 +38,10 @@ void SelCombo(QComboBox* box, qint32 id, const QString& text) {
             box->setCurrentIndex(i);
             if (db::fold(box->currentText().trimmed()) == wanted) return;
         }
+        // No item is current: a dropped list must not offer the last item
+        // passed as the choice of a box that shows another text.
         if (box->isEditable())
-            box->setEditText(text);
+            ui::showUnlistedText(box, text);
         else
             box->setCurrentIndex(-1); // a list-only box cannot show a text it does not hold
         return;

@@ -22,7 +22,7 @@ namespace QAUtil01 {
 
 // With a text: walks the items from the first, selecting each in turn, and
 // stops at the first whose text matches (trimmed, any case); with no match
-// an editable box gets the text, a list-only box is left with no selection.
+// no item is left selected, and an editable box shows the text.
 // With an empty text: id < 0 clears the selection; otherwise the first item
 // whose item data is the id (no data counts as 0) is selected, and with none
 // the selection stays.

@@ -344,6 +344,26 @@ std::optional<DocWindow::TypedAccount> DocWindow::findTypedAccount(bool byCode, 
     }
 }
 
+std::optional<DocWindow::TypedAccount> DocWindow::heldAccount(qint32 actId, bool byCode,
+                                                              const QString& value) {
+    if (actId <= 0 || value.trimmed().isEmpty()) return std::nullopt;
+    try {
+        db::Recordset rs = Globals::cnMaster.query(
+            QStringLiteral(
+                "SELECT a.ActId, a.ActName, a.ActUsrCode1, g.ActGrpType FROM ActMst a "
+                "LEFT JOIN ActGrpMst g ON g.ActGrpId = a.ActGrpId WHERE a.NewId = ? AND a.ActId = ?"),
+            {Globals::intNewId, actId});
+        if (rs.eof()) return std::nullopt;
+        const TypedAccount a{rs.value(0).toInt(), rs.value(1).toString(), rs.value(2).toString(),
+                             rs.value(3).toString().trimmed().toUpper()};
+        if (db::fold((byCode ? a.code : a.name).trimmed()) != db::fold(value.trimmed())) return std::nullopt;
+        return a;
+    } catch (const db::DbError& e) {
+        LibFun01::ShowInfoError(3, e);
+        return std::nullopt;
+    }
+}
+
 void DocWindow::fillMasterList(QComboBox* box, const QString& sql, const QVariantList& params) {
     box->clear();
     try {

@@ -292,6 +292,11 @@ protected:
         QString groupType; // trimmed, upper-cased
     };
     static std::optional<TypedAccount> findTypedAccount(bool byCode, const QString& value);
+    // The account `actId` the window holds (a stored document's or a
+    // source's, of whatever group) when `value` still names it by its code
+    // (byCode) or its name, compared as findTypedAccount compares: a box
+    // left as it shows the account keeps it, though typing it would be refused.
+    static std::optional<TypedAccount> heldAccount(qint32 actId, bool byCode, const QString& value);
     // Fills a list from a master query of (id, text) rows; none chosen.
     static void fillMasterList(QComboBox* box, const QString& sql, const QVariantList& params);
 

@@ -237,7 +237,32 @@ void FrmBillPass::saved(const docservices::DocOutcome&) {
 }
 
 bool FrmBillPass::CmdSave_Click() {
-    return SaveDocument();
+    m_entry->last = PassSaveResult();
+    const bool ok = SaveDocument();
+    showHeldBackMarks();
+    return ok;
+}
+
+// A bill the save held back as changed meanwhile shows the mark and remark
+// stored for it now, and is taken as listed with them: the list shows what
+// is saved, and a row left as it now reads is not written.
+void FrmBillPass::showHeldBackMarks() {
+    for (const qint32 spId : std::as_const(m_entry->last.changed)) {
+        std::optional<QString> terms;
+        try {
+            terms = StoredTerms(Globals::cnYear, spId);
+        } catch (const db::DbError& e) {
+            LibFun01::ShowInfoError(2, e);
+            return;
+        }
+        if (!terms) continue;
+        for (int r = 1; r < Fg->Rows(); ++r) {
+            if (Fg->TextMatrix(r, ColSpId).toInt() != spId) continue;
+            Fg->setTextMatrix(r, ColPassed, PassTextOf(*terms));
+            Fg->setTextMatrix(r, ColRemark, RemarkOf(*terms));
+        }
+        if (const auto b = m_entry->listed.find(spId); b != m_entry->listed.end()) b->terms = *terms;
+    }
 }
 
 bool FrmBillPass::printDocument(bool) {

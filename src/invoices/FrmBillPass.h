@@ -66,6 +66,7 @@ private:
     void SetGridKinds();
     void PopCombos();
     void ClearForm();
+    void showHeldBackMarks();
     bool TxtPartyValidate();
     bool CmbPartyValidate();
 

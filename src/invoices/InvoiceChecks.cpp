@@ -58,6 +58,8 @@ CheckFailure ChkBeforeSave(const CheckInput& in, const BillNoLookup& billNoUsedI
     const char* upper = "Validation Message";
     if (in.actId == 0) return fail(1, "Please select the Account.", lower, "TxtParty");
     if (in.docNo.isEmpty()) return fail(2, "Please enter the document number.", lower, "TxtDocNo");
+    if (in.billType == bills::BillType::None)
+        return fail(24, "Please select the Bill type.", lower, "cmbBillType");
     if (in.strict)
         if (const std::optional<MissingField> m =
                 MissingInHeader({in.grnNo, in.orderNo, in.jobName, in.color, in.lrNo, in.chapterHead,

@@ -2,6 +2,7 @@
 // The checks an excise purchase invoice passes before its save, in the order
 // the user is told of the first failure.
 
+#include "bills/InvoiceDoc.h"
 #include "docservices/DocEntry.h"
 #include "invoices/InvoiceCalc.h"
 #include "platform/db/Db.h"
@@ -55,11 +56,13 @@ struct CheckInput {
     QDate docDate, dueDate, billDate;
     QString billNo;
     qint32 purActId = 0;
+    // The "Bill type" list decides the TDS; none chosen is refused.
+    bills::BillType billType = bills::BillType::None;
 };
 
 struct CheckFailure {
     bool ok = true;
-    int number = 0; // which check failed, 1 to 23
+    int number = 0; // which check failed, 1 to 24
     QString message, title;
     docservices::Tone tone = docservices::Tone::Plain;
     QString focus; // the control that takes the focus; empty: unchanged

@@ -253,6 +253,10 @@ void InvoiceWindow::setParty(qint32 actId) {
 
 bool InvoiceWindow::TxtPartyValidate() {
     if (m_linked || TxtParty->text().trimmed().isEmpty()) return true;
+    if (const std::optional<TypedAccount> h = heldAccount(partyId(), true, TxtParty->text())) {
+        QAUtil01::SelCombo(CboParty, h->actId, h->name);
+        return true;
+    }
     std::optional<Parties::Party> p;
     try {
         p = Parties::ByCode(Globals::cnMaster, Globals::intNewId, TxtParty->text());
@@ -275,6 +279,10 @@ bool InvoiceWindow::CboPartyValidate() {
     if (name.trimmed().isEmpty()) {
         TxtParty->clear();
         setParty(0);
+        return true;
+    }
+    if (const std::optional<TypedAccount> h = heldAccount(partyId(), false, name)) {
+        TxtParty->setText(h->code);
         return true;
     }
     std::optional<Parties::Party> p;

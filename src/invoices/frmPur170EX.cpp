@@ -487,6 +487,8 @@ LineRules frmPur170EX::rules() const {
 bool frmPur170EX::productByCode(int row, const QString& code) {
     const std::optional<orders::ProductInfo> p = findProduct(code, true);
     if (!p) return false;
+    // The code of the product already on the line: the line keeps its figures.
+    if (const int index = lineOf(row); index >= 0 && m_inv.lines.at(index).prdId == p->prdId) return true;
     fillProduct(row, *p);
     return true;
 }
@@ -983,6 +985,7 @@ bool frmPur170EX::ChkBeforeSave() {
     in.billDate = DTPBillDate->date();
     in.billNo = TxtBillNo->text().trimmed();
     in.purActId = cmbPurAct->currentIndex() >= 0 ? cmbPurAct->currentData().toInt() : 0;
+    in.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
     const qint32 self = m_bAddNew ? 0 : lngTrnId;
     CheckFailure f;
     try {
@@ -1038,7 +1041,8 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     if (!s) return false;
     QString partyCode, partyName;
     try {
-        if (const auto p = Parties::ById(Globals::cnMaster, Globals::intNewId, s->header.actId)) {
+        // The stored party is shown whatever its group is now.
+        if (const auto p = Parties::Held(Globals::cnMaster, Globals::intNewId, s->header.actId)) {
             partyCode = p->code;
             partyName = p->name;
         }

@@ -472,6 +472,9 @@ TaxLookup frmPur170KMV::taxLookup() {
 bool frmPur170KMV::fillProduct(int row, const QString& text, bool byCode) {
     const std::optional<orders::ProductInfo> p = findProduct(text, byCode);
     if (!p) return false;
+    // The code of the product already on the line: the line keeps its figures.
+    if (byCode && row >= 1 && row <= inv().lines.size() && inv().lines.at(row - 1).prdId == p->prdId)
+        return true;
     ChargesProduct k;
     k.prdId = p->prdId;
     k.code = p->code;

@@ -205,6 +205,8 @@ CellResult OrderEntry::typedProduct(int row, const QString& text, bool byCode) {
     ProductInfo p;
     const CellResult found = FindProduct(*m_lookups, text, byCode, &p);
     if (!found.accepted) return found;
+    // The code of the product already on the line: the line keeps its figures.
+    if (byCode && rows[row].prdId == p.prdId) return CellResult::accept();
     return whole([&] {
         fillFromProduct(row, p);
         return CellResult::accept();
@@ -217,6 +219,8 @@ CheckResult OrderEntry::checkBeforeSave(const HeaderInputs& h) const {
     };
     if (h.docNo.trimmed().isEmpty()) return fail(QStringLiteral("Enter Order No."), FocusTarget::DocNo);
     if (actId <= 0) return fail(QStringLiteral("Select Vendor name."), FocusTarget::Party);
+    if (h.typeNeeded && h.ordType.trimmed().isEmpty())
+        return fail(QStringLiteral("Select Order Type."), FocusTarget::Type);
     if (strict) {
         if (h.jobWork.trimmed().isEmpty()) return fail(QStringLiteral("Enter JobWork"), FocusTarget::JobWork);
         if (h.color.trimmed().isEmpty()) return fail(QStringLiteral("Enter Color"), FocusTarget::Color);

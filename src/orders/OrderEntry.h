@@ -61,7 +61,7 @@ struct PickedLine {
 };
 
 // Where a refused check wants the focus.
-enum class FocusTarget { None, DocNo, Party, JobWork, Color, Remarks, Grid, Extra };
+enum class FocusTarget { None, DocNo, Party, Type, JobWork, Color, Remarks, Grid, Extra };
 
 struct CheckResult {
     bool ok = true;
@@ -98,6 +98,9 @@ struct OrderHeaderInputs {
     QString jobWork;
     QString color;
     QString remarks;
+    // The order type chosen, and whether the window asks for one.
+    QString ordType;
+    bool typeNeeded = false;
 };
 
 // A line with a product needs a quantity before the cursor leaves its row.
@@ -133,7 +136,8 @@ public:
 protected:
     // A product code (`byCode`) or name committed to `row`: an empty text
     // takes the product off the row and removes the row unless it is the
-    // entry row; a known product goes in through `fill(row, product)`.
+    // entry row; a known product goes in through `fill(row, product)`, save
+    // the code of the product the row already holds.
     template <typename Fill>
     CellResult commitProduct(EntryLookups& masters, int row, const QString& text, bool byCode, Fill&& fill,
                              QLatin1String lineBreak = QLatin1String("\n")) {
@@ -149,6 +153,8 @@ protected:
         ProductInfo p;
         const CellResult found = FindProduct(masters, text, byCode, &p, lineBreak);
         if (!found.accepted) return found;
+        // The code of the product already on the line: the line keeps its figures.
+        if (byCode && m_rows[row].prdId == p.prdId) return CellResult::accept();
         fill(row, p);
         return CellResult::accept();
     }

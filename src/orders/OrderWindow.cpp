@@ -170,7 +170,7 @@ void OrderWindow::showOrderFields(const OrderHeader& h) {
     setParty(h.actId);
     CboParty->setCurrentIndex(-1);
     QAUtil01::SelCombo(CboParty, h.actId, QString());
-    if (CboParty->currentIndex() < 0) CboParty->setEditText(h.actName);
+    if (CboParty->currentIndex() < 0) ui::showUnlistedText(CboParty, h.actName);
 }
 
 qint32 OrderWindow::searchDocument() {
@@ -221,6 +221,10 @@ void OrderWindow::setParty(qint32 actId) {
 
 bool OrderWindow::TxtPartyValidate() {
     if (head().sttsId == kFromLinks || TxtParty->text().trimmed().isEmpty()) return true;
+    if (const std::optional<TypedAccount> h = heldAccount(partyId(), true, TxtParty->text())) {
+        QAUtil01::SelCombo(CboParty, h->actId, h->name);
+        return true;
+    }
     const std::optional<TypedAccount> a = findTypedAccount(true, TxtParty->text());
     if (!a) {
         ui::MsgBox(QStringLiteral("There is no vendor with this code."), ui::mb::OKOnly);
@@ -244,6 +248,11 @@ bool OrderWindow::CboPartyValidate() {
     if (name.trimmed().isEmpty()) {
         TxtParty->clear();
         setParty(0);
+        m_bNewParty = false;
+        return true;
+    }
+    if (const std::optional<TypedAccount> h = heldAccount(partyId(), false, name)) {
+        TxtParty->setText(h->code);
         m_bNewParty = false;
         return true;
     }
@@ -312,6 +321,9 @@ void OrderWindow::focusCheck(const CheckResult& r) {
     case FocusTarget::Party:
         TxtParty->setFocus();
         break;
+    case FocusTarget::Type:
+        CboType->setFocus();
+        break;
     case FocusTarget::JobWork:
         TxtJW->setFocus();
         break;
@@ -338,8 +350,10 @@ bool OrderWindow::ChkBeforeSave() {
     fitDateInYear(DTPOrder);
     head().docDate = DTPOrder->date();
     head().actId = partyId();
+    // A list the company's layout hides asks for nothing.
     const CheckResult r = orderEntry().checkBeforeSave(
-        {TxtDocNo->text(), TxtJW->text(), TxtColor->text(), txtRemarks->toPlainText()});
+        {TxtDocNo->text(), TxtJW->text(), TxtColor->text(), txtRemarks->toPlainText(),
+         CboType->currentIndex() >= 0 ? CboType->currentText() : QString(), !CboType->isHidden()});
     if (r.ok) return true;
     ui::MsgBox(r.message, ui::mb::Information, r.title);
     focusCheck(r);

@@ -57,8 +57,10 @@ ChallanContext context() {
 
 void setList(QComboBox* box, qint32 id, const QString& name) {
     const int i = id > 0 ? box->findData(id) : -1;
-    box->setCurrentIndex(i);
-    if (i < 0) box->setEditText(name);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+    else
+        ui::showUnlistedText(box, name);
 }
 
 } // namespace
@@ -357,6 +359,11 @@ bool frmDC164::accountCodeLeft(bool customer) {
     QComboBox* list = customer ? CboCustomer : CboParty;
     if (!customer && m_docStts == QLatin1String("2")) return true;
     if (box->text().trimmed().isEmpty()) return true;
+    const qint32 held = customer ? m_custId : m_actId;
+    if (const std::optional<TypedAccount> h = heldAccount(held, true, box->text())) {
+        setList(list, h->actId, h->name);
+        return true;
+    }
     const QString notFound = customer ? QStringLiteral("There is no customer with this code.")
                                       : QStringLiteral("There is no account with this code.");
     const std::optional<TypedAccount> a = findTypedAccount(true, box->text());
@@ -389,6 +396,11 @@ bool frmDC164::accountNameLeft(bool customer) {
         (customer ? m_custId : m_actId) = 0;
         ui::setTag(box, QString());
         if (!customer) m_grid->actId = 0;
+        m_partyAdding = false;
+        return true;
+    }
+    if (const std::optional<TypedAccount> h = heldAccount(customer ? m_custId : m_actId, false, name)) {
+        box->setText(h->code);
         m_partyAdding = false;
         return true;
     }

@@ -286,7 +286,8 @@ void frmSO::showSalesHead(const SalesHead& head) {
     setCustomer(customer ? customer->actId : 0);
     CboCustomer->setCurrentIndex(-1);
     if (customer) QAUtil01::SelCombo(CboCustomer, customer->actId, QString());
-    if (CboCustomer->currentIndex() < 0) CboCustomer->setEditText(customer ? customer->name : QString());
+    if (CboCustomer->currentIndex() < 0)
+        ui::showUnlistedText(CboCustomer, customer ? customer->name : QString());
     cmbChptNo->setCurrentIndex(-1);
     cmbChptNo->setEditText(head.chapter);
     CboExGood->setCurrentIndex(-1);

@@ -9,6 +9,7 @@
 #include "core/QAUtil01.h"
 #include "docservices/Parties.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/FocusBehaviour.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
 #include "platform/ui/Validation.h"
@@ -34,6 +35,11 @@ bool frmSO::codeLeft(bool customer) {
     QLineEdit* box = customer ? TxtCustomer : TxtParty;
     QComboBox* names = customer ? CboCustomer : CboParty;
     if (box->text().trimmed().isEmpty()) return true;
+    const qint32 held = customer ? m_entry->customerId : head().actId;
+    if (const std::optional<TypedAccount> h = heldAccount(held, true, box->text())) {
+        QAUtil01::SelCombo(names, h->actId, h->name);
+        return true;
+    }
     const QString refusal = customer ? QStringLiteral("There is no customer with this code.")
                                      : QStringLiteral("There is no account with this code.");
     const std::optional<TypedAccount> a = findTypedAccount(true, box->text());
@@ -64,6 +70,12 @@ bool frmSO::nameLeft(bool customer) {
     if (name.trimmed().isEmpty()) {
         box->clear();
         take(0);
+        m_bNewParty = false;
+        return true;
+    }
+    if (const std::optional<TypedAccount> h =
+            heldAccount(customer ? m_entry->customerId : head().actId, false, name)) {
+        box->setText(h->code);
         m_bNewParty = false;
         return true;
     }
@@ -176,7 +188,7 @@ void frmSO::ShowGrid(const docservices::ArrSelPrd& lines) {
         setCustomer(a ? a->actId : 0);
         CboCustomer->setCurrentIndex(-1);
         if (a) QAUtil01::SelCombo(CboCustomer, a->actId, QString());
-        if (CboCustomer->currentIndex() < 0) CboCustomer->setEditText(a ? a->name : QString());
+        if (CboCustomer->currentIndex() < 0) ui::showUnlistedText(CboCustomer, a ? a->name : QString());
     } catch (const db::DbError& e) {
         LibFun01::ShowInfoError(3, e);
     }

@@ -102,6 +102,8 @@ bool frmSales165::productFill(int row, qint32 prdId) {
 bool frmSales165::productByCode(int row, const QString& code) {
     const std::optional<orders::ProductInfo> p = findProduct(code, true);
     if (!p) return false;
+    // The code of the product already on the line: the line keeps its figures.
+    if (const int index = lineOf(row); index >= 0 && m_bill.lines.at(index).prdId == p->prdId) return true;
     Fg->setTextMatrix(row, ColName, p->name);
     return productFill(row, p->prdId);
 }

@@ -69,7 +69,8 @@ ui::FlexGrid* lineGrid(QWidget* w) {
 
 // One step of the set-up: "party" (the sample vendor by its code),
 // "line:<qty column>" (BR-6205 on row 1, with a quantity where the column is
-// above 0), "unset:<list>", "date:<picker>:<yyyy-MM-dd>",
+// above 0), "unset:<list>", "pick:<list>" (its first item),
+// "date:<picker>:<yyyy-MM-dd>",
 // "focus:<control>".
 bool TestCheckFocus::run(const QString& step) {
     const QStringList p = step.split(QLatin1Char(':'));
@@ -110,6 +111,11 @@ bool TestCheckFocus::run(const QString& step) {
         if (list) list->setCurrentIndex(-1);
         return list;
     }
+    if (what == QLatin1String("pick")) {
+        auto* list = child<QComboBox>(p.value(1));
+        if (list) list->setCurrentIndex(0);
+        return list && list->currentIndex() == 0;
+    }
     if (what == QLatin1String("date")) {
         auto* d = child<ui::DatePicker>(p.value(1));
         if (d) d->setDate(QDate::fromString(p.value(2), Qt::ISODate));
@@ -146,6 +152,11 @@ void TestCheckFocus::focusOnTheNamedField_data() {
         const QString away = QStringLiteral(" focus:") + QLatin1String(w.away);
         const QString line = QStringLiteral(" line:") + QLatin1String(w.qtyCol);
         const bool invoice = QByteArray(w.window).startsWith("frmPur");
+        // The list a document needs before its lines: the excise invoice's bill type, an order's type.
+        const QString needed = QByteArray(w.window) == "frmPur170EX" ? QStringLiteral(" pick:cmbBillType")
+                               : invoice                             ? QString()
+                                                                     : QStringLiteral(" pick:CboType");
+        const QString party = QStringLiteral("party") + needed;
         auto row = [&](const char* name, const QString& steps, const char* message, const char* focus,
                        int icon) {
             QTest::addRow("%s: %s", w.window, name)
@@ -154,25 +165,31 @@ void TestCheckFocus::focusOnTheNamedField_data() {
         };
         if (invoice) {
             row("no party", QString(), "Please select the Account.", "TxtParty", ui::mb::Information);
-            row("no line", QStringLiteral("party"), "Please select at least one product.", "Fg",
-                ui::mb::Information);
-            row("due date", QStringLiteral("party") + line + QStringLiteral(" date:DTPDueDate:2026-05-01"),
+            row("no line", party, "Please select at least one product.", "Fg", ui::mb::Information);
+            row("due date", party + line + QStringLiteral(" date:DTPDueDate:2026-05-01"),
                 "The due date should be greather than or equal to document date", "DTPDueDate",
                 ui::mb::Information);
         } else {
             row("no vendor", QString(), "Select Vendor name.", "TxtParty", ui::mb::Information);
-            row("no line", QStringLiteral("party"), "Enter atleast one product.", "fg", ui::mb::Information);
+            row("no type", QStringLiteral("party") + line, "Select Order Type.", "CboType",
+                ui::mb::Information);
+            row("no line", party, "Enter atleast one product.", "fg", ui::mb::Information);
         }
     }
+    QTest::newRow("frmPur170EX: no bill type") << "frmPur170EX"
+                                               << "party line:5 focus:txtDutyRate"
+                                               << "Please select the Bill type."
+                                               << "cmbBillType" << ui::mb::Information;
     QTest::newRow("frmPur170EX: bill received before the bill date")
         << "frmPur170EX"
-        << "party line:5 date:DTPBillDate:2026-05-20 focus:txtDutyRate"
+        << "party pick:cmbBillType line:5 date:DTPBillDate:2026-05-20 focus:txtDutyRate"
         << "The bill recieved date should not be earlier than bill date."
         << "DTPDate" << 0;
-    QTest::newRow("frmPur170EX: no purchase account") << "frmPur170EX"
-                                                      << "party line:5 unset:cmbPurAct focus:txtDutyRate"
-                                                      << "Please select purchase accout."
-                                                      << "cmbPurAct" << ui::mb::Information;
+    QTest::newRow("frmPur170EX: no purchase account")
+        << "frmPur170EX"
+        << "party pick:cmbBillType line:5 unset:cmbPurAct focus:txtDutyRate"
+        << "Please select purchase accout."
+        << "cmbPurAct" << ui::mb::Information;
 }
 
 void TestCheckFocus::focusOnTheNamedField() {

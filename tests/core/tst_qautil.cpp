@@ -95,11 +95,11 @@ private Q_SLOTS:
         QTest::newRow("same text twice: the first")
             << true << false << -1 << 0 << "apple" << 0 << "Apple" << QList<int>{0};
         QTest::newRow("no match, editable")
-            << true << false << -1 << 0 << "Fig" << 4 << "Fig" << QList<int>{0, 1, 2, 3, 4};
+            << true << false << -1 << 0 << "Fig" << -1 << "Fig" << QList<int>{0, 1, 2, 3, 4, -1};
         QTest::newRow("no match, list only")
             << false << false << -1 << 0 << "Fig" << -1 << "" << QList<int>{0, 1, 2, 3, 4, -1};
         QTest::newRow("blanks are a text")
-            << true << false << 2 << 0 << "   " << 4 << "   " << QList<int>{0, 1, 2, 3, 4};
+            << true << false << 2 << 0 << "   " << -1 << "   " << QList<int>{0, 1, 2, 3, 4, -1};
         QTest::newRow("text, empty list") << true << true << -1 << 0 << "Fig" << -1 << "Fig" << QList<int>{};
         QTest::newRow("id -1 clears") << false << false << 2 << -1 << "" << -1 << "" << QList<int>{-1};
         QTest::newRow("unknown id keeps the selection")

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void partyChoice();
     void failedSaveKeepsTheList();
     void billChangedByAnotherUser();
+    void heldBackBillShowsItsStoredMark();
     void clearAndClose();
     void printOpensTheRegister();
     void amountIsThePostedNet();
@@ -356,8 +357,9 @@ void TestFrmBillPass::failedSaveKeepsTheList() {
 
 // While the list is on screen another user deletes B-2 and types another
 // vendor's bill that takes its key, and changes the lines of B-3: the save
-// passes B-1 only, says which bills it left alone, and keeps what the user
-// typed on their rows. A bill the list itself passed is passed again.
+// passes B-1 only and says which bills it left alone; B-3's row goes back to
+// the mark stored for it, B-2's keeps what the user typed. A bill the list
+// itself passed is passed again.
 void TestFrmBillPass::billChangedByAnotherUser() {
     testsupport::Prompts prompts;
     QVERIFY(open());
@@ -395,10 +397,12 @@ void TestFrmBillPass::billChangedByAnotherUser() {
     QCOMPARE(termsOf(9003), QString()); // the other vendor's bill is not passed
     QCOMPARE(termsOf(9001), QStringLiteral("Chapter 84"));
     QCOMPARE(fg->TextMatrix(2, 5), QStringLiteral("PASSED"));
-    QCOMPARE(fg->TextMatrix(3, 5), QStringLiteral("PASSED"));
+    QCOMPARE(fg->TextMatrix(3, 5), QStringLiteral("NO"));
+    QCOMPARE(fg->TextMatrix(3, 6), QStringLiteral("apter 84"));
 
-    // Saved again, nothing more is written and the user is told the same.
-    prompts.expect(told);
+    // Saved again, nothing more is written; B-3, as it now reads, is not tried again.
+    prompts.expect(QStringLiteral("Bill PI/9003 (B-2 of 20/Apr/2026) was deleted meanwhile; list the bills "
+                                  "again.\nIts pass mark was not saved."));
     QVERIFY(!m_w->CmdSave_Click());
     QVERIFY(prompts.allConsumed());
     QCOMPARE(termsOf(9003), QString());
@@ -415,6 +419,37 @@ void TestFrmBillPass::billChangedByAnotherUser() {
     QVERIFY(m_w->CmdSave_Click());
     QCOMPARE(prompts.count(), boxes);
     QCOMPARE(termsOf(9002), QStringLiteral("1xchecked"));
+}
+
+// Another user passes B-3 with a remark while the list shows it not passed
+// and this user marks it passed: the save holds it back, and its row shows
+// the mark and remark stored for it, not the PASSED that was not saved. Saved
+// again as it reads, it is left alone without a word.
+void TestFrmBillPass::heldBackBillShowsItsStoredMark() {
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    show();
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColSpId).toInt(), 9001);
+    QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColPassed), QStringLiteral("NO"));
+    fg->moveTo(3, FrmBillPass::ColPassed);
+    type(QStringLiteral("y"));
+    {
+        db::Connection other;
+        other.open(Globals::cnYear.path(), Globals::dbKey());
+        other.execute(QStringLiteral("UPDATE SP SET TermsDelevary = '2xon hold' WHERE SPId = 9001"));
+    }
+    prompts.expect(QStringLiteral("Bill PI/9001 (B-3 of 10/May/2026) was changed meanwhile"));
+    QVERIFY(!m_w->CmdSave_Click());
+    QVERIFY(prompts.allConsumed());
+    QCOMPARE(termsOf(9001), QStringLiteral("2xon hold"));
+    QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColPassed), QStringLiteral("NO"));
+    QCOMPARE(fg->TextMatrix(3, FrmBillPass::ColRemark), QStringLiteral("on hold"));
+
+    const int boxes = prompts.count();
+    QVERIFY(m_w->CmdSave_Click());
+    QCOMPARE(prompts.count(), boxes);
+    QCOMPARE(termsOf(9001), QStringLiteral("2xon hold"));
 }
 
 void TestFrmBillPass::clearAndClose() {

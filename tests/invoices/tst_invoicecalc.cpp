@@ -366,6 +366,7 @@ private slots:
         QTest::newRow("received before the bill date") << "billdate" << 21 << "DTPDate" << -1 << Tone::Plain;
         QTest::newRow("bill number used") << "billused" << 22 << "TxtBillNo" << -1 << Tone::Warning;
         QTest::newRow("no purchase account") << "puract" << 23 << "cmbPurAct" << -1 << Tone::Information;
+        QTest::newRow("no bill type") << "billtype" << 24 << "cmbBillType" << -1 << Tone::Information;
     }
     void checks() {
         QFETCH(QString, change);
@@ -400,6 +401,7 @@ private slots:
         in.billDate = QDate(2026, 5, 5);
         in.billNo = QStringLiteral("B-1");
         in.purActId = 3;
+        in.billType = bills::BillType::Input;
         QString usedIn;
 
         if (ch.contains(QLatin1String("strict"))) in.strict = true;
@@ -417,6 +419,7 @@ private slots:
         if (ch.contains(QLatin1String("billdate"))) in.billDate = QDate(2026, 5, 6);
         if (ch.contains(QLatin1String("billused"))) usedIn = QStringLiteral("PI/3");
         if (ch.contains(QLatin1String("puract"))) in.purActId = 0;
+        if (ch.contains(QLatin1String("billtype"))) in.billType = bills::BillType::None;
 
         qint32 askedParty = 0;
         const CheckFailure f = ChkBeforeSave(in, [&](qint32 act, const QString&) {

@@ -571,6 +571,10 @@ void TestDocChargeEntry::checksBeforeSave_data() {
                                << "Enter Order No." << int(FocusTarget::DocNo) << -1;
     QTest::newRow("no vendor") << "novendor"
                                << "Select Vendor name." << int(FocusTarget::Party) << -1;
+    QTest::newRow("no order type") << "notype"
+                                   << "Select Order Type." << int(FocusTarget::Type) << -1;
+    QTest::newRow("order type chosen") << "notype typed"
+                                       << "" << int(FocusTarget::None) << -1;
     QTest::newRow("strict job work") << "strict"
                                      << "Enter JobWork" << int(FocusTarget::JobWork) << -1;
     QTest::newRow("strict colour") << "strict jw"
@@ -600,9 +604,11 @@ void TestDocChargeEntry::checksBeforeSave() {
     f.entry.setExtraDefinitions({{1, QStringLiteral("Lot"), {}, QStringLiteral("0")},
                                  {2, QStringLiteral("Weight"), {}, QStringLiteral("3")}});
     f.entry.extras[1].value = QStringLiteral("5");
-    DocChargeEntry::HeaderInputs h{QStringLiteral("7"), {}, {}, {}};
+    DocChargeEntry::HeaderInputs h{QStringLiteral("7"), {}, {}, {}, {}, false};
     if (setup.contains(QLatin1String("nono"))) h.docNo = QStringLiteral("  ");
     if (setup.contains(QLatin1String("novendor"))) f.entry.actId = 0;
+    if (setup.contains(QLatin1String("notype"))) h.typeNeeded = true;
+    if (setup.contains(QLatin1String("typed"))) h.ordType = QStringLiteral("SC");
     if (setup.contains(QLatin1String("strict"))) f.entry.strict = true;
     if (setup.contains(QLatin1String("jw"))) h.jobWork = QStringLiteral("JW-1");
     if (setup.contains(QLatin1String("color"))) h.color = QStringLiteral("Blue");

@@ -158,6 +158,7 @@ private Q_SLOTS:
     void heldCustomerShown();
     void heldCustomerLeftThroughTheHeader_data();
     void heldCustomerLeftThroughTheHeader();
+    void heldCustomerKeptByEnterOnDroppedLists();
     void challanRateGivesItsAmount_data();
     void challanRateGivesItsAmount();
     void challanBeyondItsRateIsRefused();
@@ -176,8 +177,9 @@ private:
     void typeParties(bool party);
     // Load from Link: every line of the challan the chooser offers.
     void linkChallanLines();
-    // A new bill opened for DST01 to GBH01, with the challan's lines loaded from the link.
-    void startLinkedBill(testsupport::Prompts& prompts);
+    // A new bill opened for DST01 to GBH01 (or the consignee given), with the challan's lines loaded from the
+    // link.
+    void startLinkedBill(testsupport::Prompts& prompts, const QString& consignee = QStringLiteral("GBH01"));
     // A new bill opened with the challan numbered `challanNo` typed in its box.
     void startBillFromChallan(testsupport::Prompts& prompts, const QString& challanNo);
     // In the grid's current row: a product by code, its quantity and rate.
@@ -798,14 +800,14 @@ void TestFrmSales165::arrowStepsOneBill() {
     QCOMPARE(number->text(), QStringLiteral("1"));
 }
 
-void TestFrmSales165::startLinkedBill(testsupport::Prompts& prompts) {
+void TestFrmSales165::startLinkedBill(testsupport::Prompts& prompts, const QString& consignee) {
     QVERIFY(open());
     startBill(prompts, QStringLiteral("SB/"));
     QVERIFY(tabTo(child<QLineEdit>("TxtParty")));
     type(QStringLiteral("DST01"));
     press(Qt::Key_Tab);
     QVERIFY(tabTo(child<QLineEdit>("TxtCnge")));
-    type(QStringLiteral("GBH01"));
+    type(consignee);
     press(Qt::Key_Tab);
     if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
     linkChallanLines();
@@ -880,6 +882,38 @@ void TestFrmSales165::heldCustomerShown() {
     QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
     QCOMPARE(one(QStringLiteral("SELECT CustId FROM SP WHERE SPId = ?"), {m_w->lngTrnId}).toInt(), 33);
     shows();
+}
+
+// The challan's customer, in a party group the customer list does not offer,
+// stays the bill's customer when Enter goes on through the header and each
+// list drops as it takes the focus: the dropped customer list holds no name
+// of its own to take in its place.
+void TestFrmSales165::heldCustomerKeptByEnterOnDroppedLists() {
+    Globals::cnMaster.execute(QStringLiteral("UPDATE ActMst SET ActGrpId = 4 WHERE ActId = 33"));
+    const qint32 dcId = saveChallan();
+    Globals::cnYear.execute(QStringLiteral("UPDATE SP SET CustId = 33 WHERE SPId = ?"), {dcId});
+    testsupport::Prompts prompts;
+    startLinkedBill(prompts, QStringLiteral("MAE01"));
+    if (QTest::currentTestFailed()) return;
+    auto* code = child<QLineEdit>("TxtCustCode");
+    auto* name = child<QComboBox>("CboCustName");
+    QCOMPARE(ui::tag(code), QStringLiteral("33"));
+    QCOMPARE(name->currentIndex(), -1);
+
+    QVERIFY(testsupport::waitForKeysTo(child<QWidget>("TxtCnge")));
+    QVERIFY2(testsupport::enterToGrid(), qPrintable(testsupport::focusName()));
+    QCOMPARE(ui::tag(code), QStringLiteral("33"));
+    QCOMPARE(name->currentText(), QStringLiteral("SHREE GANESH FASTENERS"));
+    QCOMPARE(ui::tag(child<QLineEdit>("TxtCnge")), QStringLiteral("41"));
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    const qint32 spId = m_w->lngTrnId;
+    QCOMPARE(one(QStringLiteral("SELECT CustId FROM SP WHERE SPId = ?"), {spId}).toInt(), 33);
+    QCOMPARE(one(QStringLiteral("SELECT CNTId FROM SP WHERE SPId = ?"), {spId}).toInt(), 41);
+    QVERIFY(m_w->ShowDocument(spId));
+    QCOMPARE(code->text(), QStringLiteral("SGF01"));
+    QCOMPARE(name->currentText(), QStringLiteral("SHREE GANESH FASTENERS"));
 }
 
 void TestFrmSales165::heldCustomerLeftThroughTheHeader_data() {

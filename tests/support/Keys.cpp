@@ -65,6 +65,19 @@ void enter() {
     press(Qt::Key_Return);
 }
 
+bool enterToGrid(int maxKeys) {
+    auto inGrid = [] {
+        for (const QWidget* w = keyTarget(); w; w = w->parentWidget())
+            if (w->property("FlexGrid").toBool()) return true;
+        return false;
+    };
+    for (int i = 0; i < maxKeys && !inGrid(); ++i) {
+        settle(); // a list drops once the focus has come: the key goes to it then
+        enter();
+    }
+    return inGrid();
+}
+
 bool showActive(QWidget* w) {
     w->show();
     QApplication::setActiveWindow(w);

@@ -28,6 +28,10 @@ bool waitForAnimatedClicks();
 // which then takes the rest.
 void type(const QString& text);
 void enter();
+// Enter after Enter, as a clerk goes through a header (each list dropping as
+// it takes the focus, and taking what it then shows), until the keys go to an
+// item grid; false when they never get there in `maxKeys` presses.
+bool enterToGrid(int maxKeys = 60);
 
 // Shows `w` and makes it the active window; false when it never became active.
 bool showActive(QWidget* w);

@@ -21,6 +21,7 @@ namespace ui {
 namespace {
 
 constexpr char SuspendProperty[] = "ui_dropSuspended";
+constexpr char UnlistedProperty[] = "ui_unlistedText";
 int g_suspendAll = 0;
 
 bool isInnerEdit(const QWidget* w) {
@@ -134,7 +135,8 @@ public:
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
             const bool empty =
-                m_combo->currentIndex() < 0 && (!m_combo->isEditable() || m_combo->currentText().isEmpty());
+                m_combo->currentIndex() < 0 &&
+                (!m_combo->isEditable() || m_combo->currentText().isEmpty() || showsUnlistedText(m_combo));
             if (m_touched || !empty) return false;
             m_combo->hidePopup();
             key->accept();
@@ -212,6 +214,19 @@ void dropList(QComboBox* combo) {
             if (mayDrop(c)) c->showPopup();
         },
         Qt::QueuedConnection);
+}
+
+void showUnlistedText(QComboBox* combo, const QString& text) {
+    if (!combo) return;
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+    combo->setProperty(UnlistedProperty, text);
+}
+
+bool showsUnlistedText(const QComboBox* combo) {
+    if (!combo || !combo->isEditable() || combo->currentIndex() >= 0) return false;
+    const QString text = combo->currentText();
+    return !text.isEmpty() && text == combo->property(UnlistedProperty).toString();
 }
 
 void dropListOnFocus(QComboBox* combo) {

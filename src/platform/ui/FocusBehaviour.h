@@ -30,6 +30,14 @@ void dropListsOnFocus(QWidget* window);
 // Drops the list now (F4), under the same conditions, once the current event is handled.
 void dropList(QComboBox* combo);
 
+// An editable combo box shows `text`, which none of its entries holds (an
+// account a document keeps though the list does not offer it), with no entry
+// current. Until the user moves or types in it, its dropped list highlights
+// nothing, and Enter closes it on the text as shown.
+void showUnlistedText(QComboBox* combo, const QString& text);
+// True while the box shows, unchanged, the text showUnlistedText gave it.
+bool showsUnlistedText(const QComboBox* combo);
+
 // Enter as Tab, select-all and drop-on-focus for a whole window: the
 // keyboard convention of the entry, report and dialog windows.
 void applyKeyboardConvention(QWidget* window);

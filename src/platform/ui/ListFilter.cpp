@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/FocusBehaviour.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -152,6 +153,8 @@ bool ListFilter::eventFilter(QObject* watched, QEvent* event) {
                     if (!m_list || !m_list->view()->isVisible()) return;
                     const QString text = m_list->lineEdit()->text();
                     const int current = m_list->currentIndex();
+                    // A name the list does not hold, shown by the program: nothing to narrow to.
+                    if (showsUnlistedText(m_list)) return;
                     if (current >= 0 &&
                         db::fold(m_list->itemText(current).trimmed()) == db::fold(text.trimmed()))
                         return;
