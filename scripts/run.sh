@@ -23,12 +23,13 @@ has_company_files() {
 }
 
 # A folder with no company gets the sample: no company list, or the empty one
-# a start of the program copies from its template. A folder with company
-# files is left alone (a lost company list is the program's to report).
+# a start of the program copies from its template (--force replaces that list
+# and the other installation files; mkdata itself refuses a folder that holds
+# a company). A folder with company files is left alone (a lost company list
+# is the program's to report).
 if ! has_company_files; then
-  if [ ! -e "$home/VLSYSDB.MDB" ]; then
-    ./build/bin/mkdata --sample "$home"
-  elif [ "$(./build/bin/dbshell "$home/VLSYSDB.MDB" "SELECT count(*) FROM NewMst" 2>/dev/null)" = 0 ]; then
+  if [ ! -e "$home/VLSYSDB.MDB" ] ||
+    [ "$(./build/bin/dbshell "$home/VLSYSDB.MDB" "SELECT count(*) FROM NewMst" 2>/dev/null)" = 0 ]; then
     ./build/bin/mkdata --sample "$home" --force
   fi
 fi

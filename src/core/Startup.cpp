@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,11 +41,17 @@ Box fileBox(const QString& name, const QString& detail) {
             QStringLiteral("\n\nThe program will now end.")};
 }
 
-Box damagedBox(const QString& name, const QString& path, const QString& detail) {
-    return {QStringLiteral("The database file \"%1\" is damaged or is not a file of this program:\n%2\n\n%3"
-                           "\n\nPut the file back from a copy (a backup) of the program folder.\n\n"
-                           "The program will now end.")
-                .arg(name, path, detail)};
+// `files`: the companies' files of the folder, named when the file is its company list.
+Box damagedBox(const QString& name, const QString& path, const QString& detail,
+               const QStringList& files = {}) {
+    const QString held = files.isEmpty()
+                             ? QString()
+                             : QStringLiteral("\n\nThe folder holds files of companies and years: %1.")
+                                   .arg(datafiles::namesText(files));
+    return {QStringLiteral("The database file \"%1\" is damaged or is not a file of this program:\n%2\n\n%3%4"
+                           "\n\nPut the file back from a copy (a backup) of the program folder. Nothing has "
+                           "been changed.\n\nThe program will now end.")
+                .arg(name, path, detail, held)};
 }
 
 // The installation file of a start-up name, whose tables are checked when it opens.
@@ -57,35 +62,16 @@ std::optional<datafiles::FileKind> installedKind(const QString& fileName) {
     return std::nullopt;
 }
 
-// Files of companies and years in the folder: M/S/X/F<id>.sdb and every .mdb
-// file that is not one of the installation's own.
-QStringList companyFiles(const QString& folder) {
-    static const QRegularExpression companyFile(QStringLiteral("^[MSXF][0-9]+\\.sdb$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    QStringList own;
-    for (datafiles::FileKind k : datafiles::allKinds())
-        if (!datafiles::installedName(k).isEmpty()) own << datafiles::installedName(k).toLower();
-    QStringList found;
-    for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.sdb"), QStringLiteral("*.mdb")},
-                                                         QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-        const QString name = f.fileName();
-        if (name.endsWith(QLatin1String(".sdb"), Qt::CaseInsensitive) ? companyFile.match(name).hasMatch()
-                                                                      : !own.contains(name.toLower()))
-            found << name;
-    }
-    return found;
-}
-
-Box companyListMissingBox(const QString& folder, const QString& listName, const QStringList& files) {
-    constexpr int kShown = 20;
-    QString names = files.mid(0, kShown).join(QStringLiteral(", "));
-    if (files.size() > kShown) names += QStringLiteral(" and %1 more").arg(files.size() - kShown);
-    return {QStringLiteral("The company list %1 is missing from the program folder:\n%2\n\n"
-                           "The folder still holds files of companies and years: %3.\n\n"
+// The company list missing, or naming no company, while the folder holds
+// companies' files: lost data, not a new installation.
+Box companyListBox(const QString& folder, const QString& listName, const QString& problem,
+                   const QStringList& files) {
+    return {QStringLiteral("The company list %1 %2:\n%3\n\n"
+                           "The folder still holds files of companies and years: %4.\n\n"
                            "A new, empty company list would leave those companies out of reach. Put %1 back "
                            "from a copy (a backup) of the program folder, then start the program again. "
                            "Nothing has been changed.\n\nThe program will now end.")
-                .arg(listName, folder, names)};
+                .arg(listName, problem, folder, datafiles::namesText(files))};
 }
 
 // True when the password opens none of the folder's database files but
@@ -215,6 +201,32 @@ bool refreshWorkFile(const QString& from, const QString& to, const QString& pass
     return replaced;
 }
 
+// What is wrong with the company list `path` of a folder that holds the
+// companies' `files`: missing, no file (a dangling link, a link loop), damaged,
+// or naming no company. Nothing when it lists companies, or when the password
+// opens none of the folder's files (said as a wrong password later).
+std::optional<Box> companyListProblem(const QString& folder, const QString& listName, const QString& path,
+                                      const QString& password, const QStringList& files) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return companyListBox(folder, listName, QStringLiteral("is missing from the program folder"), files);
+    if (const QString why = db::notAFileReason(path); !why.isEmpty())
+        return companyListBox(folder, QLatin1Char('"') + listName + QLatin1Char('"'),
+                              QStringLiteral("cannot be used: ") + why, files);
+    db::Connection cn;
+    try {
+        cn.openReadOnly(path, db::Key::fromPassword(password));
+        datafiles::requireInstalledTables(cn, datafiles::FileKind::System);
+        if (!cn.exists(QStringLiteral("SELECT 1 FROM NewMst")))
+            return companyListBox(folder, listName, QStringLiteral("names no company, in the program folder"),
+                                  files);
+    } catch (const db::DbError& e) {
+        if (e.number() == kNotADatabase && opensNoOtherFile(folder, QFileInfo(path).fileName(), password))
+            return std::nullopt;
+        return damagedBox(listName, path, e.description(), files);
+    }
+    return std::nullopt;
+}
+
 // The template check of ChkSettings(), without its boxes.
 std::optional<Box> checkTemplates(const QString& folder, const QString& password) {
     db::Connection cn;
@@ -229,6 +241,8 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
              !rs.eof(); rs.next())
             rows.append({rs["Ext1"].toString(), rs["FrFile"].toString(), rs["ToFile"].toString()});
     } catch (const db::DbError& e) {
+        if (e.number() == db::kDamagedFile)
+            return damagedBox(QStringLiteral("Settings.mdb"), cn.path(), e.description());
         return fileBox(QStringLiteral("Settings.mdb"), e.description());
     }
     cn.close();
@@ -236,14 +250,15 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
         return Box{
             QStringLiteral("Software has encountered a sever error of settings!\r\n"
                            "Either you install the software once more or contact the vendor of software.")};
-    // A missing company list beside company files is lost data, not a new installation.
+    // A company list missing, unusable or empty beside company files is lost
+    // data, not a new installation: said before anything is copied.
     const QString listName = datafiles::installedName(datafiles::FileKind::System);
     for (const Row& r : rows) {
         if (r.ext1 != QLatin1String("0") || r.toFile.compare(listName, Qt::CaseInsensitive) != 0) continue;
         const QString to = Paths::inFolder(folder, r.toFile);
-        if (to.isEmpty() || QFileInfo::exists(to) || QFileInfo(to).isSymLink()) continue;
-        if (const QStringList found = companyFiles(folder); !found.isEmpty())
-            return companyListMissingBox(folder, r.toFile, found);
+        if (to.isEmpty()) continue;
+        if (const QStringList found = datafiles::companyFilesIn(folder); !found.isEmpty())
+            if (auto box = companyListProblem(folder, r.toFile, to, password, found)) return box;
     }
     for (const Row& r : rows) {
         if (r.ext1 != QLatin1String("0")) continue;
@@ -260,11 +275,11 @@ std::optional<Box> checkTemplates(const QString& folder, const QString& password
             return fileBox(r.frFile, QStringLiteral("It is the template of \"%1\".").arg(r.toFile));
         if (QFileInfo::exists(to) ? !refreshWorkFile(from, to, password) : !QFile::copy(from, to)) {
             const QString why = db::notAFileReason(to);
-            return Box{
-                QStringLiteral("The file \"%1\" could not be created from its template \"%2\"%3.\n\n"
-                               "The program will now end.")
-                    .arg(r.toFile, r.frFile,
-                         QFileInfo::exists(to) && !why.isEmpty() ? QStringLiteral(": ") + why : QString())};
+            const bool there = QFileInfo::exists(to) || QFileInfo(to).isSymLink();
+            return Box{QStringLiteral("The file \"%1\" could not be created from its template \"%2\"%3.\n\n"
+                                      "The program will now end.")
+                           .arg(r.toFile, r.frFile,
+                                there && !why.isEmpty() ? QStringLiteral(": ") + why : QString())};
         }
         QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
     }
@@ -310,6 +325,14 @@ bool LoadConfiguredPassword() {
     g_password = ini.password;
     if (ini.state == datafiles::FolderIni::Unreadable || ini.state == datafiles::FolderIni::Malformed) {
         ui::MsgBox(datafiles::iniProblemText(ini), ui::mb::Critical, QStringLiteral("Critical message"));
+        return false;
+    }
+    if (ini.state == datafiles::FolderIni::Missing) {
+        ui::MsgBox(QStringLiteral("The settings file brevix.ini is missing from the program folder:\n%1\n\n"
+                                  "It names the database password (Password= in its [Database] section). Put "
+                                  "it back from a copy (a backup) of the program folder.")
+                       .arg(Paths::programFolder()),
+                   ui::mb::Critical, QStringLiteral("Critical message"));
         return false;
     }
     if (g_password.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "core/StartupWindow.h"
 #include "core/VLFrmChk.h"
 #include "core/WindowRegistry.h"
+#include "platform/datafiles/DataFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,7 +95,8 @@ enum class FolderCase {
     DamagedDataSet,
     MissingTemplate,
     DataSetMissing,
-    WrongPassword
+    WrongPassword,
+    WrongPasswordBesideEmptyFile
 };
 
 void makeStartupFolder(const QString& f, FolderCase c) {
@@ -107,13 +109,14 @@ void makeStartupFolder(const QString& f, FolderCase c) {
     makeTemplateFolder(f, rows);
     // The tables start-up checks in each file.
     if (c != FolderCase::MissingTemplate)
-        makeDb(f + QStringLiteral("/tSys.tpl"),
-               QStringLiteral("CREATE TABLE NewMst (NewId INTEGER); CREATE TABLE OldMst (OldId INTEGER);"
-                              "CREATE TABLE VLCompSettings (X INTEGER);"));
-    makeDb(f + QStringLiteral("/tDat.tpl"),
-           QStringLiteral("CREATE TABLE DocIdDef (DocId INTEGER); CREATE TABLE FormList (X INTEGER);"
-                          "CREATE TABLE FrmtList (X INTEGER);"));
-    if (c == FolderCase::WrongPassword) {
+        makeDb(f + QStringLiteral("/tSys.tpl"), datafiles::schemaSql(datafiles::FileKind::System));
+    makeDb(f + QStringLiteral("/tDat.tpl"), datafiles::schemaSql(datafiles::FileKind::DataSettings));
+    if (c == FolderCase::WrongPasswordBesideEmptyFile) {
+        // A 0-byte file opens with any key: it tells nothing of the password.
+        QFile empty(f + QStringLiteral("/Y1_2026.mdb"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    if (c == FolderCase::WrongPassword || c == FolderCase::WrongPasswordBesideEmptyFile) {
         QFile ini(f + QStringLiteral("/brevix.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Database]\nPassword=not-the-files-one\n");
@@ -352,6 +355,11 @@ private Q_SLOTS:
             << QStringLiteral("The database password in brevix.ini does not open the files of the program "
                               "folder:\n<folder>")
             << QStringLiteral("Settings.mdb");
+        QTest::newRow("wrong password, a 0-byte file beside")
+            << int(FolderCase::WrongPasswordBesideEmptyFile)
+            << QStringLiteral("The database password in brevix.ini does not open the files of the program "
+                              "folder:\n<folder>")
+            << QStringLiteral("damaged");
         QTest::newRow("damaged data-set file")
             << int(FolderCase::DamagedDataSet)
             << QStringLiteral(

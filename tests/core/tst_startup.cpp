@@ -3,6 +3,7 @@
 // kind where a database file belongs.
 
 #include "Fixture.h"
+#include "IniFiles.h"
 #include "Prompts.h"
 
 #include "core/Globals.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,8 @@
 #include <sys/stat.h>
 
 using testsupport::Prompts;
+
+Q_DECLARE_METATYPE(testsupport::IniFile)
 
 namespace {
 
@@ -52,8 +56,30 @@ QString shownText(const Prompts& prompts) {
     return texts.join(QStringLiteral("\n---\n"));
 }
 
+// Every entry of a folder with its bytes, a link that leads nowhere with its target.
+QMap<QString, QByteArray> contentsOf(const QString& folder) {
+    QMap<QString, QByteArray> all;
+    for (const QFileInfo& f :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(f.filePath());
+        all.insert(f.fileName(),
+                   file.open(QIODevice::ReadOnly) ? file.readAll() : f.symLinkTarget().toUtf8());
+    }
+    return all;
+}
+
 // Puts something that is no database file of the folder in the place of `path`.
 void spoil(const QString& path, const QString& how) {
+    if (how == QLatin1String("damaged page")) {
+        // The file opens (its first page is sound), but a page of a table is not.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        // Settings.mdb is made in pages of 1 KB: its second page holds the template list.
+        QVERIFY(f.size() >= 2 * 1024);
+        QVERIFY(f.seek(1024 + 100));
+        f.write(QByteArray(500, '\x5a'));
+        return;
+    }
     QVERIFY(!QFileInfo::exists(path) || QFile::remove(path));
     if (how == QLatin1String("empty")) {
         QFile f(path);
@@ -187,6 +213,8 @@ private Q_SLOTS:
             QTest::addRow("%s masters file", file)
                 << f << "another file of the folder" << QStringLiteral("it has no table");
         }
+        QTest::newRow("Settings.mdb damaged page")
+            << QStringLiteral("Settings.mdb") << "damaged page" << QStringLiteral("restore it from a backup");
     }
     void damagedStartupFileIsNamedOnce() {
         QFETCH(QString, file);
@@ -201,6 +229,89 @@ private Q_SLOTS:
         QVERIFY2(said.contains(reason), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("no such table")), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("password in brevix.ini")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("cannot be opened")), qPrintable(said));
+    }
+
+    // A company list the program cannot use while the folder holds companies'
+    // files: one box names the list, the folder, the files and the way back;
+    // the start ends and nothing of the folder changes.
+    void unusableCompanyListBesideCompanyFiles_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("columns missing")
+            << "columns missing" << QStringLiteral("its table NewMst has no column NewName");
+        QTest::newRow("empty") << "empty" << QStringLiteral("names no company");
+        QTest::newRow("dangling link") << "dangling link" << QStringLiteral("which does not exist");
+        QTest::newRow("link loop") << "link loop" << QStringLiteral("loop of links");
+    }
+    void unusableCompanyListBesideCompanyFiles() {
+        QFETCH(QString, how);
+        QFETCH(QString, problem);
+        testsupport::ProgramFolder folder;
+        const QString list = folder.file(QStringLiteral("VLSYSDB.MDB"));
+        QVERIFY(QFile::remove(list));
+        if (how == QLatin1String("columns missing")) {
+            // Every table, one company, but not the columns the program reads.
+            db::Connection cn;
+            cn.create(list, db::Key::fromPassword(Paths::configuredPassword(folder.path())));
+            cn.executeScript(QStringLiteral(
+                "CREATE TABLE NewMst (NewId INTEGER PRIMARY KEY, NewSName TEXT);"
+                "CREATE TABLE OldMst (OldId INTEGER, NewId INTEGER, OldFrDt TEXT, OldToDt TEXT, DbName TEXT);"
+                "CREATE TABLE VLCompSettings (usPass TEXT); INSERT INTO NewMst VALUES (1, 'SEW');"));
+        } else if (how == QLatin1String("empty")) {
+            QVERIFY(QFile::copy(folder.file(QStringLiteral("VLSYSDB.tpl")), list));
+        } else if (how == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(folder.file(QStringLiteral("gone.MDB")), list));
+        } else {
+            QVERIFY(QFile::link(folder.file(QStringLiteral("VLSYSDB2.MDB")), list));
+            QVERIFY(QFile::link(list, folder.file(QStringLiteral("VLSYSDB2.MDB"))));
+        }
+        const QMap<QString, QByteArray> before = contentsOf(folder.path());
+        startIn(folder.path());
+        Prompts prompts;
+        QVERIFY(!runFileSteps(prompts));
+        const QString said = shownText(prompts);
+        QCOMPARE(prompts.count(), 1);
+        for (const QString& words :
+             {QStringLiteral("VLSYSDB.MDB"), folder.path(), problem, QStringLiteral("M1.sdb"),
+              QStringLiteral("Y1_2026.mdb"), QStringLiteral("back from a copy (a backup)"),
+              QStringLiteral("Nothing has been changed")})
+            QVERIFY2(said.contains(words), qPrintable(words + QStringLiteral(" not in: ") + said));
+        const QMap<QString, QByteArray> after = contentsOf(folder.path());
+        QCOMPARE(after.keys(), before.keys());
+        QVERIFY(after == before);
+    }
+
+    // brevix.ini as any editor may save it: the start reads the password it
+    // names, or says what is wrong with it.
+    void brevixIniAsEditorsSaveIt_data() {
+        QTest::addColumn<testsupport::IniFile>("ini");
+        for (const testsupport::IniFile& f : testsupport::iniFiles())
+            QTest::newRow(qPrintable(f.name)) << f;
+    }
+    void brevixIniAsEditorsSaveIt() {
+        QFETCH(testsupport::IniFile, ini);
+        QTemporaryDir dir;
+        if (ini.exists) {
+            QFile f(dir.filePath(QStringLiteral("brevix.ini")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini.bytes);
+        }
+        Paths::setProgramFolder(dir.path());
+        Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        const bool read = Startup::LoadConfiguredPassword();
+        const QString said = shownText(prompts);
+        if (ini.password.isEmpty()) {
+            QVERIFY(!read);
+            QCOMPARE(prompts.count(), 1);
+            QVERIFY2(said.contains(ini.problem), qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("not configured")), qPrintable(said));
+        } else {
+            QVERIFY2(read, qPrintable(said));
+            Startup::InitGlobals();
+            QCOMPARE(Globals::strDbPass, ini.password);
+        }
     }
 
     // What stands where a start-up file belongs is said as it is; a work file

@@ -3,15 +3,18 @@
 // the company named.
 
 #include "Fixture.h"
+#include "IniFiles.h"
 
 #include "company/Login.h"
 #include "core/Globals.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/db/Db.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -49,9 +52,53 @@ Run edpasswd(const QString& folder, const QString& id, const QByteArrayList& lin
 
 } // namespace
 
+Q_DECLARE_METATYPE(testsupport::IniFile)
+
 class TestEdPasswd : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The tools read brevix.ini as the program does, however an editor saved it.
+    void toolsReadBrevixIniAsEditorsSaveIt_data() {
+        QTest::addColumn<testsupport::IniFile>("ini");
+        for (const testsupport::IniFile& f : testsupport::iniFiles())
+            QTest::newRow(qPrintable(f.name)) << f;
+    }
+    void toolsReadBrevixIniAsEditorsSaveIt() {
+        QFETCH(testsupport::IniFile, ini);
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("VLSYSDB.MDB"));
+        {
+            db::Connection cn;
+            cn.create(list, db::Key::fromPassword(ini.password.isEmpty() ? QStringLiteral("kx42-files")
+                                                                         : ini.password));
+            cn.executeScript(datafiles::schemaSql(datafiles::FileKind::System));
+            cn.execute(QStringLiteral("INSERT INTO NewMst (NewId, NewName) VALUES (1, 'OWN WORKS')"));
+            cn.execute(QStringLiteral("INSERT INTO VLCompSettings (usPass) VALUES (?)"),
+                       {datafiles::hashPassword(QStringLiteral("admin"))});
+        }
+        if (ini.exists) {
+            QFile f(dir.filePath(QStringLiteral("brevix.ini")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini.bytes);
+        }
+        QProcess shell;
+        shell.start(tool(QStringLiteral("dbshell")), {list, QStringLiteral("SELECT NewName FROM NewMst")});
+        QVERIFY(shell.waitForFinished(60000));
+        const QString shellSaid = QString::fromUtf8(shell.readAllStandardError());
+        const Run ed = edpasswd(dir.path(), QStringLiteral("1"), {"not-the-su"});
+        QCOMPARE(ed.code, 1);
+        if (ini.password.isEmpty()) {
+            QCOMPARE(shell.exitCode(), 1);
+            // Without a brevix.ini beside the file, dbshell tries the tool's own.
+            if (ini.exists) QVERIFY2(shellSaid.contains(ini.problem), qPrintable(shellSaid));
+            QVERIFY2(ed.err.contains(ini.problem), qPrintable(ed.err));
+        } else {
+            QCOMPARE(shell.exitCode(), 0);
+            QCOMPARE(shell.readAllStandardOutput(), QByteArray("OWN WORKS\n"));
+            QVERIFY2(ed.err.contains(QStringLiteral("not correct")), qPrintable(ed.err));
+        }
+    }
+
     void refusedRunsChangeNothing_data() {
         QTest::addColumn<QString>("companyId");
         QTest::addColumn<QByteArrayList>("lines");

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,7 +46,8 @@ const QStringList kPasswords{
     QStringLiteral("@Invalid()"),    QStringLiteral("@@two"),      QStringLiteral("\\x41bc"),
     QStringLiteral("back\\slash\\"), QStringLiteral("say \"hi\""), QStringLiteral("\"quoted\""),
     QStringLiteral(" blanks "),      QStringLiteral("a=b=c"),      QStringLiteral("T\u00e4pti-\u0915\u20ac"),
-    QStringLiteral("[Database]")};
+    QStringLiteral("[Database]"),    QStringLiteral("nbsp\u00a0"), QStringLiteral("\u2003em"),
+    QStringLiteral("ideo\u3000"),    QStringLiteral("nel\u0085")};
 
 } // namespace
 
@@ -95,6 +97,32 @@ private Q_SLOTS:
         row("unclosed quote", "[Database]\nPassword=\"abc\n", "malformed", QStringLiteral("is not closed"));
         row("text after quote", "[Database]\nPassword=\"abc\" ; old\n", "malformed",
             QStringLiteral("text after the double quote"));
+        row("long text after quote", "[Database]\nPassword=\"abc\"" + QByteArray(60 * 1024, 'x') + "\n",
+            "malformed", QStringLiteral("text after the double quote that closes the password (\"xxxxxxxx"));
+        row("section left open", "; note\n[Database\nPassword=qv5871mkp\n", "malformed",
+            QStringLiteral("the section line \"[Database\" has no closing ]"));
+        row("text after a section", "\n[Database] Password=qv5871mkp\n", "malformed",
+            QStringLiteral("text after the ] of the section line"));
+        row("comment after a section", "[Database] ; the files' key\nPassword=qv5871mkp\n", "ok",
+            QStringLiteral("qv5871mkp"));
+        row("two password lines", "[Database]\nPassword=old-one\nPassword=qv5871mkp\n", "ok",
+            QStringLiteral("qv5871mkp"));
+        row("CR line ends", "[Database]\rPassword=qv5871mkp\r", "ok", QStringLiteral("qv5871mkp"));
+        for (const auto e : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+            QStringEncoder enc(e, QStringEncoder::Flag::WriteBom);
+            row(e == QStringEncoder::Utf16LE ? "UTF-16 LE" : "UTF-16 BE",
+                enc.encode(QStringLiteral("[Database]\r\nPassword=T\u00e4pti\r\n")), "ok",
+                QStringLiteral("T\u00e4pti"));
+        }
+        // Blanks beyond ASCII are part of an unquoted password, as the earlier writer left them.
+        row("no-break space at the end", "[Database]\nPassword=qv5871mkp\xC2\xA0\n", "ok",
+            QStringLiteral("qv5871mkp\u00a0"));
+        row("em space first", "[Database]\nPassword=\xE2\x80\x83qv5871mkp\n", "ok",
+            QStringLiteral("\u2003qv5871mkp"));
+        row("ideographic space at the end", "[Database]\nPassword=qv5871mkp\xE3\x80\x80\n", "ok",
+            QStringLiteral("qv5871mkp\u3000"));
+        row("next-line character at the end", "[Database]\nPassword=qv5871mkp\xC2\x85\n", "ok",
+            QStringLiteral("qv5871mkp\u0085"));
     }
     void handWrittenLines() {
         QFETCH(QByteArray, text);
@@ -108,6 +136,7 @@ private Q_SLOTS:
             const QString said = datafiles::iniProblemText(ini);
             QVERIFY2(said.contains(password), qPrintable(said));
             QVERIFY2(said.contains(QStringLiteral("(line 2)")), qPrintable(said));
+            QVERIFY2(said.size() < 400, qPrintable(said.left(400)));
         } else {
             QCOMPARE(ini.password, password);
         }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
@@ -50,13 +51,28 @@ QSet<QString> menusOf(db::Connection& sec, int userId) {
     return menus;
 }
 
-int runTool(const QString& name, const QStringList& args, QByteArray* out = nullptr) {
+int runTool(const QString& name, const QStringList& args, QByteArray* out = nullptr,
+            QByteArray* err = nullptr) {
     const QString tool = QFileInfo(qEnvironmentVariable("BREVIX_MKDATA")).dir().filePath(name);
     QProcess p;
     p.start(tool, args);
     if (!p.waitForFinished(120000)) return -1;
     if (out) *out = p.readAllStandardOutput();
+    if (err) *err = p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Every entry of a folder with its bytes (a folder's entry as "<folder>").
+QMap<QString, QByteArray> contentsOf(const QString& folder) {
+    QMap<QString, QByteArray> all;
+    for (const QFileInfo& f :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(f.filePath());
+        all.insert(f.fileName(), f.isDir()
+                                     ? QByteArray("<folder>")
+                                     : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?")));
+    }
+    return all;
 }
 
 } // namespace
@@ -565,18 +581,22 @@ private Q_SLOTS:
         QCOMPARE(tpl.scalar(QStringLiteral("SELECT count(*) FROM NewMst")).toInt(), 0);
     }
 
-    void toolRefusesToOverwriteASampleUnlessForced() {
+    // The sample goes only into a folder without companies; --force replaces
+    // the installation files of such a folder and nothing else.
+    void toolFillsOnlyAFolderWithoutCompanies() {
         QTemporaryDir dir;
-        QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), dir.path()}), 0);
-        const QString sys = QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB"));
-        const QDateTime before = QFileInfo(sys).lastModified();
+        QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--templates"), dir.path()}), 0);
+        QVERIFY(QFile::copy(QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.tpl")),
+                            QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB"))));
+        // A company list that names no company, as a bare start leaves it.
         QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), dir.path()}), 1);
-        QCOMPARE(QFileInfo(sys).lastModified(), before);
         QCOMPARE(runTool(QStringLiteral("mkdata"),
                          {QStringLiteral("--sample"), dir.path(), QStringLiteral("--force")}),
                  0);
         QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--bogus"), dir.path()}), 2);
+        QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral(".mkdata-sample.part"))));
 
+        const QString sys = QDir(dir.path()).filePath(QStringLiteral("VLSYSDB.MDB"));
         QByteArray out;
         QCOMPARE(runTool(QStringLiteral("dbshell"),
                          {sys, QStringLiteral("SELECT OldId, DbName FROM OldMst ORDER BY OldId")}, &out),
@@ -584,6 +604,63 @@ private Q_SLOTS:
         QCOMPARE(out, QByteArray("1\tY1_2025.mdb\n2\tY1_2026.mdb\n6\tY6_2026.mdb\n"));
         QCOMPARE(runTool(QStringLiteral("dbshell"), {sys, QStringLiteral("SELECT nosuchcolumn FROM OldMst")}),
                  1);
+    }
+
+    // A folder that holds a company's work: the sample maker, forced or not,
+    // names what it found and leaves every file as it was.
+    void toolNeverTouchesACompanysFiles_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("named"); // in the tool's words
+        QTest::newRow("a user's company 1") << "user company" << QStringLiteral("M1.sdb");
+        QTest::newRow("the sample with the user's rows") << "sample rows" << QStringLiteral("SAHYADRI");
+        QTest::newRow("a lost list beside company files") << "lost list" << QStringLiteral("Y6_2026.mdb");
+        QTest::newRow("an empty list beside company files") << "empty list" << QStringLiteral("S6.sdb");
+    }
+    void toolNeverTouchesACompanysFiles() {
+        QFETCH(QString, folder);
+        QFETCH(QString, named);
+        QTemporaryDir tmp;
+        const QDir dir(tmp.path());
+        if (folder == QLatin1String("user company")) {
+            QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--templates"), dir.path()}), 0);
+            QVERIFY(QFile::copy(dir.filePath(QStringLiteral("VLSYSDB.tpl")),
+                                dir.filePath(QStringLiteral("VLSYSDB.MDB"))));
+            const datafiles::Year year{1, QDate(2026, 4, 1), QDate(2027, 3, 31),
+                                       QStringLiteral("Y1_2026.mdb")};
+            datafiles::createCompanyFiles(dir.path(), 1, {year});
+            db::Connection sys;
+            sys.open(dir.filePath(QStringLiteral("VLSYSDB.MDB")), sampleKey(dir.path()));
+            sys.execute(QStringLiteral("INSERT INTO NewMst (NewId, NewName) VALUES (1, 'OWN WORKS')"));
+            sys.execute(QStringLiteral("INSERT INTO OldMst (OldId, NewId, OldFrDt, OldToDt, DbName) "
+                                       "VALUES (1, 1, '2026-04-01', '2027-03-31', 'Y1_2026.mdb')"));
+        } else {
+            QCOMPARE(runTool(QStringLiteral("mkdata"), {QStringLiteral("--sample"), dir.path()}), 0);
+        }
+        if (folder == QLatin1String("sample rows")) {
+            for (const char* f : {"M1.sdb", "M6.sdb"}) {
+                db::Connection m;
+                m.open(dir.filePath(QString::fromLatin1(f)), sampleKey(dir.path()));
+                m.execute(QStringLiteral("INSERT INTO UnitMst (UnitId, UnitSName) VALUES (900, 'OWN')"));
+            }
+        }
+        if (folder == QLatin1String("lost list"))
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("VLSYSDB.MDB"))));
+        if (folder == QLatin1String("empty list")) {
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("VLSYSDB.MDB"))));
+            QVERIFY(QFile::copy(dir.filePath(QStringLiteral("VLSYSDB.tpl")),
+                                dir.filePath(QStringLiteral("VLSYSDB.MDB"))));
+        }
+        const QMap<QString, QByteArray> before = contentsOf(dir.path());
+
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("--sample"), dir.path(), QStringLiteral("--force")},
+              QStringList{QStringLiteral("--sample"), dir.path()}}) {
+            QByteArray said;
+            QCOMPARE(runTool(QStringLiteral("mkdata"), args, nullptr, &said), 1);
+            QVERIFY2(said.contains(named.toUtf8()), said.constData());
+            QVERIFY2(said.contains("Nothing was changed"), said.constData());
+            QCOMPARE(contentsOf(dir.path()), before);
+        }
     }
 
     void fixtureGivesEachTestItsOwnFolderAndTheCompanyConnections() {

@@ -595,6 +595,45 @@ private Q_SLOTS:
             << QByteArray(
                    R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"formula","name":"X"}]}})")
             << QStringLiteral("not listed in formulas");
+        // A figure past its limit is named with its own digits and the limit.
+        for (const char* size : {"0.5", "1e-300", "0", "200.5"})
+            QTest::addRow("font size %s", size)
+                << QByteArray(
+                       R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"text","text":"a","size":SIZE}]}})")
+                       .replace("SIZE", size)
+                << QStringLiteral(
+                       "detail.elements[0].size: %1 lies outside the font sizes (from 1 to 200 points)")
+                       .arg(QString::fromLatin1(size));
+        QTest::newRow("page a hair past its limit")
+            << QByteArray(R"({"page":{"width":14400.001,"height":800},"tables":[{"name":"T"}]})")
+            << QStringLiteral("page.width: 14400.001 lies outside the page (from 1 to 14400 points)");
+    }
+
+    // What a definition wrote is echoed at a length a message box can show.
+    void longEntriesAreShownShort_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("why");
+        const QByteArray longText(60 * 1024, 'x');
+        QTest::newRow("element type")
+            << QByteArray(R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"LONG"}]}})")
+                   .replace("LONG", longText)
+            << QStringLiteral("detail.elements[0].type: unknown element type \"xxxx");
+        QTest::newRow("field reference")
+            << QByteArray(
+                   R"({"tables":[{"name":"T"}],"detail":{"elements":[{"type":"field","field":"LONG.X"}]}})")
+                   .replace("LONG", longText)
+            << QStringLiteral("detail.elements[0].field: the table \"xxxx");
+        QTest::newRow("page size")
+            << QByteArray(R"({"page":{"size":"LONG"},"tables":[{"name":"T"}]})").replace("LONG", longText)
+            << QStringLiteral("page.size: unknown page size \"xxx");
+    }
+    void longEntriesAreShownShort() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, why);
+        QString error;
+        QVERIFY(!report::Definition::parse(json, QStringLiteral("t.rpt"), &error));
+        QVERIFY2(error.contains(why), qPrintable(error.left(300)));
+        QVERIFY2(error.size() < 300, qPrintable(QString::number(error.size())));
     }
     void definitionFaults() {
         QFETCH(QByteArray, json);
@@ -815,6 +854,10 @@ private Q_SLOTS:
             << 8 << report::err::Settings << QStringLiteral("No file name");
         QTest::newRow("selection nested too deep")
             << 9 << report::err::Selection << QStringLiteral("nest more than 200 deep");
+        QTest::newRow("definition using no field")
+            << 10 << report::err::Definition
+            << QStringLiteral("The report definition uses no field of its tables (SP), so it has no rows to "
+                              "print. Name a field of one of them");
     }
     void faultsLeaveNoFile() {
         QFETCH(int, fault);
@@ -870,6 +913,24 @@ private Q_SLOTS:
             cr.setSelectionFormula(QString(4000, QLatin1Char('(')) + kRange +
                                    QString(4000, QLatin1Char(')')));
             break;
+        case 10: {
+            const QString def = fx.dir.filePath(QStringLiteral("nofield.rpt"));
+            QFile f(def);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(
+                R"({"tables":[{"name":"SP","file":0}],"reportHeader":{"height":20,"elements":[{"type":"text","text":"Only a heading","x":0,"y":0,"w":200,"h":14}]}})");
+            f.close();
+            Engine other;
+            other.setReportFileName(def);
+            other.setPassword(kPassword);
+            other.setDataFiles(0, fx.year);
+            other.setDestination(Engine::ToFile);
+            other.setPrintFileName(out);
+            QCOMPARE(other.run(), code);
+            QVERIFY2(other.lastError().contains(why), qPrintable(other.lastError()));
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
         }
         QCOMPARE(cr.run(), code);
         QCOMPARE(cr.lastErrorNumber(), code);

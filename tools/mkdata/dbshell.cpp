@@ -14,7 +14,19 @@
 
 namespace {
 
-QString passwordFor(const QString& file) {
+// The password of the brevix.ini beside the file, else of $BREVIX_HOME's or
+// the tool's folder; what is wrong with the one beside the file in `problem`.
+QString passwordFor(const QString& file, QString* problem) {
+    const datafiles::FolderIni beside = datafiles::readFolderIni(QFileInfo(file).absolutePath());
+    if (beside.state == datafiles::FolderIni::Unreadable || beside.state == datafiles::FolderIni::Malformed) {
+        *problem = datafiles::iniProblemText(beside);
+        return {};
+    }
+    if (beside.state == datafiles::FolderIni::NoPassword) {
+        *problem = QStringLiteral("%1 names no database password: set Password= in its [Database] section.")
+                       .arg(beside.path);
+        return {};
+    }
     QStringList folders{QFileInfo(file).absolutePath()};
     const QString home = qEnvironmentVariable("BREVIX_HOME");
     if (!home.isEmpty()) folders << home;
@@ -83,9 +95,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString file = args.takeFirst();
-    const QString pw = passwordFor(file);
+    QString problem;
+    const QString pw = passwordFor(file, &problem);
     if (pw.isEmpty()) {
-        err << "dbshell: no brevix.ini with a database password beside " << file << "\n";
+        err << "dbshell: "
+            << (problem.isEmpty() ? QStringLiteral("no brevix.ini with a database password beside ") + file
+                                  : problem)
+            << "\n";
         return 1;
     }
     db::Connection cn;

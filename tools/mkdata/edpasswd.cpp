@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
         err << "edpasswd: " << datafiles::iniProblemText(ini) << " Nothing was changed.\n";
         return 1;
     case datafiles::FolderIni::Missing:
-        err << "edpasswd: " << folder
-            << " has no brevix.ini, so it is no program folder (or its brevix.ini is lost).\n";
+        err << "edpasswd: brevix.ini is missing from " << folder
+            << ", so it is no program folder (or its brevix.ini is lost). Nothing was changed.\n";
         return 1;
     case datafiles::FolderIni::NoPassword:
         err << "edpasswd: " << ini.path

@@ -1,5 +1,6 @@
 // mkdata --templates <folder>          the template files, Settings.mdb and brevix.ini
-// mkdata --sample <folder> [--force]   a complete sample program folder
+// mkdata --sample <folder> [--force]   the sample companies, into a folder without
+//                                      companies (--force: replacing its installation files)
 #include "MkData.h"
 
 #include "platform/db/Db.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -35,12 +35,7 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("--templates")) {
             mkdata::buildTemplates(folder);
         } else if (mode == QLatin1String("--sample")) {
-            const QString sys = QDir(folder).filePath(datafiles::installedName(datafiles::FileKind::System));
-            if (QFileInfo::exists(sys) && !force) {
-                err << "mkdata: " << sys << " exists; add --force to replace the sample.\n";
-                return 1;
-            }
-            mkdata::buildSample(folder);
+            mkdata::buildSample(folder, force);
         } else {
             return usage();
         }

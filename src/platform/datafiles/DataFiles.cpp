@@ -118,6 +118,29 @@ QString companyFileName(FileKind kind, int newId) {
     return QString::fromLatin1(k.prefix) + QString::number(newId) + QStringLiteral(".sdb");
 }
 
+QStringList companyFilesIn(const QString& folder) {
+    static const QRegularExpression companyFile(QStringLiteral("^[MSXF][0-9]+\\.sdb$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList own;
+    for (const KindInfo& k : kKinds)
+        if (*k.installed) own << QString::fromLatin1(k.installed).toLower();
+    QStringList found;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.sdb"), QStringLiteral("*.mdb")},
+                                                         QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        const QString name = f.fileName();
+        if (name.endsWith(QLatin1String(".sdb"), Qt::CaseInsensitive) ? companyFile.match(name).hasMatch()
+                                                                      : !own.contains(name.toLower()))
+            found << name;
+    }
+    return found;
+}
+
+QString namesText(const QStringList& names, int shown) {
+    QString text = names.mid(0, shown).join(QStringLiteral(", "));
+    if (names.size() > shown) text += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    return text;
+}
+
 QString schemaSql(FileKind kind) {
     return readResource(QStringLiteral(":/schema/") + QLatin1String(info(kind).schema));
 }

@@ -48,6 +48,13 @@ QString installedName(FileKind kind);
 // for the kinds that are not per company.
 QString companyFileName(FileKind kind, int newId);
 
+// Files of companies and years in the folder, bare names in name order:
+// M/S/X/F<id>.sdb and every .mdb file that is not one of the installation's own.
+QStringList companyFilesIn(const QString& folder);
+
+// Names joined for a message: the first `shown` of them, then how many more.
+QString namesText(const QStringList& names, int shown = 20);
+
 // The CREATE statements of a kind, and the tables they make.
 QString schemaSql(FileKind kind);
 QStringList tableNames(FileKind kind);
@@ -67,19 +74,24 @@ int ensureIndexes(db::Connection& cn, FileKind kind);
 
 // The folder's brevix.ini as read for the database password. The password
 // is the value of Password= in its [Database] section (section and key in
-// any letter case), up to the end of the line without the blanks at either
-// end, every character as written (",", ";", "#", "@" and a backslash
-// included), except that "\\" stands for one backslash, "\"" for a double
-// quote, and "@@" at the start for "@". A value between double quotes is the
-// text between them, the same two escapes applied, blanks kept. Lines
-// beginning with ";" or "#" are comments.
+// any letter case; of two Password lines the last), up to the end of the line
+// without the blanks and tabs at either end (any other blank, such as a
+// no-break space, is part of it), every character as written (",", ";", "#",
+// "@" and a backslash included), except that "\\" stands for one backslash,
+// "\"" for a double quote, and "@@" at the start for "@". A value between
+// double quotes is the text between them, the same two escapes applied,
+// blanks kept. Lines beginning with ";" or "#" are comments, and so is what
+// follows the ] of a section line. The file is UTF-8 (with or without its
+// mark) or UTF-16 with its mark, its lines ended by LF, CRLF or CR. A section
+// line without its ], or with other text after it, is Malformed.
 struct FolderIni {
     enum State { Missing, Unreadable, Malformed, NoPassword, Ok };
     State state = Missing;
     QString path;
-    QString password; // Ok: the password it names
-    QString reason;   // Unreadable, Malformed: what is wrong, in plain words
-    int line = 0;     // Malformed: the password line's number
+    QString password;         // Ok: the password it names
+    QString reason;           // Unreadable, Malformed: what is wrong, in plain words
+    int line = 0;             // Malformed: the line's number
+    bool sectionLine = false; // Malformed: a section line, not the password line
 };
 FolderIni readFolderIni(const QString& folder);
 // What to tell of an Unreadable or Malformed one: the file, its true reason

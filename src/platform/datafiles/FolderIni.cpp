@@ -9,6 +9,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -38,8 +41,54 @@ QString unescape(QStringView v) {
     return out;
 }
 
+// Without the blanks and tabs at either end; other blanks (a no-break space,
+// an em space) are part of the password, as the earlier writer kept them.
+QString trimBlanks(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    auto blank = [&](qsizetype i) { return text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'); };
+    while (from < to && blank(from))
+        ++from;
+    while (to > from && blank(to - 1))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// Longest echo of a line's text in a message.
+constexpr qsizetype kShownText = 40;
+
+QString shortened(const QString& text) {
+    return text.size() <= kShownText ? text : text.left(kShownText) + QStringLiteral("...");
+}
+
+// The file's text as an editor may have saved it: UTF-8 (with or without its
+// mark) or UTF-16 with its mark.
+QString decodeIni(QByteArray bytes) {
+    if (bytes.startsWith("\xFF\xFE")) return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF")) return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+}
+
+// A section line's name ("[Database] ; note" gives "Database"); false with
+// what is wrong with it otherwise.
+bool sectionName(const QString& t, QString* name, QString* problem) {
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    if (close < 0) {
+        *problem = QStringLiteral("the section line \"%1\" has no closing ]").arg(shortened(t));
+        return false;
+    }
+    const QString rest = t.mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(';')) && !rest.startsWith(QLatin1Char('#'))) {
+        *problem =
+            QStringLiteral("there is text after the ] of the section line (\"%1\")").arg(shortened(rest));
+        return false;
+    }
+    *name = t.mid(1, close - 1).trimmed();
+    return true;
+}
+
 Value readValue(const QString& raw) {
-    const QString v = raw.trimmed();
+    const QString v = trimBlanks(raw);
     if (!v.startsWith(QLatin1Char('"'))) {
         // Earlier versions wrote a leading "@" twice.
         const QString text = unescape(v);
@@ -59,7 +108,7 @@ Value readValue(const QString& raw) {
     if (close != v.size() - 1)
         return {{},
                 QStringLiteral("there is text after the double quote that closes the password (\"%1\")")
-                    .arg(v.mid(close + 1))};
+                    .arg(shortened(v.mid(close + 1)))};
     return {unescape(QStringView(v).mid(1, close - 1)), {}};
 }
 
@@ -107,20 +156,24 @@ FolderIni readFolderIni(const QString& folder) {
         ini.reason = f.errorString();
         return ini;
     }
-    QByteArray bytes = f.read(kMaxIniSize + 1);
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = decodeIni(f.read(kMaxIniSize + 1)).split(lineEnd);
     bool inDatabase = false;
     int found = 0;
     QString rawValue;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        const QString& line = lines[i];
         const QString t = line.trimmed();
         if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'))) continue;
-        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-            inDatabase =
-                t.mid(1, t.size() - 2).trimmed().compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0;
+        if (t.startsWith(QLatin1Char('['))) {
+            QString name;
+            if (!sectionName(t, &name, &ini.reason)) {
+                ini.state = FolderIni::Malformed;
+                ini.sectionLine = true;
+                ini.line = i + 1;
+                return ini;
+            }
+            inDatabase = name.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0;
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -148,6 +201,11 @@ FolderIni readFolderIni(const QString& folder) {
 }
 
 QString iniProblemText(const FolderIni& ini) {
+    if (ini.state == FolderIni::Malformed && ini.sectionLine)
+        return QStringLiteral("The section line (line %1) of %2 cannot be read: %3. Write the section's name "
+                              "between [ and ] on a line of its own, as [Database].")
+            .arg(ini.line)
+            .arg(ini.path, ini.reason);
     if (ini.state == FolderIni::Malformed)
         return QStringLiteral("The password line (line %1) of %2 cannot be read: %3. Write the password "
                               "after Password= as it is, or between double quotes, with \\\" for a double "
@@ -205,6 +263,41 @@ void writeIni(const QString& folder, const QString& password) {
     }
 }
 
+namespace {
+
+// The columns the schema of `kind` gives `table`, in its order.
+QStringList schemaColumns(FileKind kind, const QString& table) {
+    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+    const QString sql = schemaSql(kind).remove(comment);
+    const QRegularExpression head(QStringLiteral("CREATE\\s+TABLE\\s+%1\\s*\\(").arg(table),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch()) return {};
+    QStringList items{QString()};
+    int depth = 0;
+    for (qsizetype i = m.capturedEnd(); i < sql.size() && depth >= 0; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')')) --depth;
+        if (depth < 0) break;
+        if (c == QLatin1Char(',') && depth == 0)
+            items << QString();
+        else
+            items.last() += c;
+    }
+    static const QStringList constraints{QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"),
+                                         QStringLiteral("FOREIGN"), QStringLiteral("CHECK"),
+                                         QStringLiteral("CONSTRAINT")};
+    QStringList columns;
+    for (const QString& item : std::as_const(items)) {
+        const QString name = item.simplified().section(QLatin1Char(' '), 0, 0);
+        if (!name.isEmpty() && !constraints.contains(name, Qt::CaseInsensitive)) columns << name;
+    }
+    return columns;
+}
+
+} // namespace
+
 void requireInstalledTables(db::Connection& cn, FileKind kind) {
     const QString name = QFileInfo(cn.path()).fileName();
     QString what;
@@ -223,15 +316,31 @@ void requireInstalledTables(db::Connection& cn, FileKind kind) {
         break;
     }
     for (const QString& table : tableNames(kind)) {
-        if (cn.hasTable(table)) continue;
-        if (QFileInfo(cn.path()).size() == 0)
-            throw db::DbError(
-                db::kDamagedFile,
-                QStringLiteral("The file %1 is empty (0 bytes): it holds no %2.").arg(name, what), cn.path());
-        throw db::DbError(db::kDamagedFile,
-                          QStringLiteral("The file %1 is damaged or is not the %2: it has no table %3.")
-                              .arg(name, what, table),
-                          cn.path());
+        if (!cn.hasTable(table)) {
+            if (QFileInfo(cn.path()).size() == 0)
+                throw db::DbError(
+                    db::kDamagedFile,
+                    QStringLiteral("The file %1 is empty (0 bytes): it holds no %2.").arg(name, what),
+                    cn.path());
+            throw db::DbError(db::kDamagedFile,
+                              QStringLiteral("The file %1 is damaged or is not the %2: it has no table %3.")
+                                  .arg(name, what, table),
+                              cn.path());
+        }
+        // The program reads these columns by name.
+        QSet<QString> held;
+        for (db::Recordset rs = cn.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)); !rs.eof();
+             rs.next())
+            held.insert(rs[1].toString().toLower());
+        QStringList lacking;
+        for (const QString& column : schemaColumns(kind, table))
+            if (!held.contains(column.toLower())) lacking << column;
+        if (!lacking.isEmpty())
+            throw db::DbError(db::kDamagedFile,
+                              QStringLiteral("The file %1 is damaged or is not the %2: its table %3 has no "
+                                             "column %4.")
+                                  .arg(name, what, table, namesText(lacking, 5)),
+                              cn.path());
     }
 }
 

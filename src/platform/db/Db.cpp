@@ -642,9 +642,10 @@ QString notAFileReason(const QString& path) {
     if (S_ISLNK(own.st_mode)) {
         link = QStringLiteral("it is a link to %1, ").arg(QFileInfo(path).symLinkTarget());
         if (::stat(name.constData(), &st) != 0)
-            return errno == ENOENT ? link + QStringLiteral("which does not exist")
-                                   : link + QStringLiteral("which cannot be reached (%1)")
-                                                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return errno == ENOENT  ? link + QStringLiteral("which does not exist")
+                   : errno == ELOOP ? link + QStringLiteral("which leads round a loop of links")
+                                    : link + QStringLiteral("which cannot be reached (%1)")
+                                                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
     const QString prefix = link.isEmpty() ? QStringLiteral("it is ") : link;
     if (S_ISREG(st.st_mode)) return {};

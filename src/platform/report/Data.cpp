@@ -301,6 +301,21 @@ bool ReportData::buildBody(const Body& body, int bodyIndex, const BodySettings& 
         }
     }
 
+    if (from.isEmpty()) {
+        // Rows come from the tables a field names; without one there are none to print.
+        QStringList names;
+        for (const TableDef& td : body.tables)
+            names << td.name;
+        m_definitionFailed = true;
+        *error =
+            QStringLiteral("%1 uses no field of its tables (%2), so it has no rows to print. Name a field "
+                           "of one of them in a field element, a group, a sort or the selection formula.")
+                .arg(bodyIndex < 0 ? QStringLiteral("The report definition")
+                                   : QStringLiteral("The subreport \"%1\"").arg(body.name),
+                     names.join(QStringLiteral(", ")));
+        return false;
+    }
+
     QStringList order;
     for (const Group& g : body.groups)
         order << col(body.columns[size_t(g.column)]) + (g.descending ? QStringLiteral(" DESC") : QString());

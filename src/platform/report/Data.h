@@ -85,6 +85,8 @@ public:
 
     // True when prepare() failed on a selection formula rather than a data file.
     bool selectionFailed() const { return m_selectionFailed; }
+    // prepare() failed because the definition reads no rows.
+    bool definitionFailed() const { return m_definitionFailed; }
 
     const BuiltQuery& query(int body) const { return body < 0 ? m_main : m_subQueries[size_t(body)]; }
     db::Connection& connection() { return m_cn; }
@@ -123,6 +125,7 @@ private:
     QHash<QString, QString> m_schemas; // canonical path -> schema
     QMap<int, QString> m_mainFiles;
     bool m_selectionFailed = false;
+    bool m_definitionFailed = false;
     bool m_reading = false;
     qint64 m_rowsRead = 0;
     BuiltQuery m_main;

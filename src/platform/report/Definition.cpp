@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -92,6 +93,25 @@ private:
     std::map<const Body*, QHash<QString, int>> m_columnIndex; // "table.column" -> select-list index
 };
 
+namespace {
+
+constexpr double kMinFontSize = 1, kMaxFontSize = 200;
+
+// A figure of a definition as a message shows it: every digit that tells it
+// from the limit it passed (14400.001, not 14400), in a few characters.
+QString figure(double v) {
+    const QString text = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    return text.size() <= 24 ? text : QString::number(v, 'g', 6);
+}
+
+// A definition's own text, echoed in a message at a length a box can show.
+QString shown(const QString& text) {
+    constexpr qsizetype kLongest = 40;
+    return text.size() <= kLongest ? text : text.left(kLongest) + QStringLiteral("...");
+}
+
+} // namespace
+
 // Total scopes: a group index (>= 0), or one of these.
 constexpr int kScopeNone = -1, kScopeReport = -2, kScopePage = -3;
 
@@ -106,10 +126,9 @@ bool Compiler::readNumber(const QJsonObject& o, const char* key, const QString& 
 
 bool Compiler::within(double v, double lo, double hi, const QString& where, const char* key) {
     if (v >= lo && v <= hi) return true; // false for NaN too
-    return fail(
-        where + QLatin1Char('.') + QLatin1String(key),
-        QStringLiteral("%1 lies outside the page (from %2 to %3 points)")
-            .arg(QString::number(v, 'g', 6), QString::number(lo, 'g', 6), QString::number(hi, 'g', 6)));
+    return fail(where + QLatin1Char('.') + QLatin1String(key),
+                QStringLiteral("%1 lies outside the page (from %2 to %3 points)")
+                    .arg(figure(v), figure(lo), figure(hi)));
 }
 
 bool Compiler::readFont(const QJsonObject& o, const QString& where, FontSpec* font) {
@@ -120,9 +139,10 @@ bool Compiler::readFont(const QJsonObject& o, const QString& where, FontSpec* fo
             font->family = f.value(QLatin1String("family")).toString();
         }
         if (!readNumber(f, "size", at, &font->size)) return false;
-        if (font->size <= 0 || font->size > 200)
+        if (!(font->size >= kMinFontSize && font->size <= kMaxFontSize)) // NaN too
             return fail(at + QStringLiteral(".size"),
-                        QStringLiteral("a size from 1 to 200 points is expected"));
+                        QStringLiteral("%1 lies outside the font sizes (from %2 to %3 points)")
+                            .arg(figure(font->size), figure(kMinFontSize), figure(kMaxFontSize)));
         font->bold = f.value(QLatin1String("bold")).toBool(font->bold);
         font->italic = f.value(QLatin1String("italic")).toBool(font->italic);
         font->underline = f.value(QLatin1String("underline")).toBool(font->underline);
@@ -150,7 +170,7 @@ bool Compiler::readPage(const QJsonObject& root) {
         }
     if (!found)
         return fail(QStringLiteral("page.size"),
-                    QStringLiteral("unknown page size \"%1\" (A4, A3, A5, Letter, Legal)").arg(size));
+                    QStringLiteral("unknown page size \"%1\" (A4, A3, A5, Letter, Legal)").arg(shown(size)));
     if (o.contains(QLatin1String("width")) || o.contains(QLatin1String("height"))) {
         if (!readNumber(o, "width", QStringLiteral("page"), &p.width) ||
             !readNumber(o, "height", QStringLiteral("page"), &p.height))
@@ -194,9 +214,10 @@ bool Compiler::readColumnRef(const QJsonValue& v, const Body& body, const QStrin
         return fail(where, QStringLiteral("a field reference \"Table.Column\" is expected"));
     const QString table = text.left(dot), column = text.mid(dot + 1);
     if (!isIdentifier(table) || !isIdentifier(column))
-        return fail(where, QStringLiteral("\"%1\" is not a valid field reference").arg(text));
+        return fail(where, QStringLiteral("\"%1\" is not a valid field reference").arg(shown(text)));
     const int t = body.tableIndex(table);
-    if (t < 0) return fail(where, QStringLiteral("the table \"%1\" is not listed in tables").arg(table));
+    if (t < 0)
+        return fail(where, QStringLiteral("the table \"%1\" is not listed in tables").arg(shown(table)));
     out->table = t;
     out->column = column;
     return true;
@@ -228,7 +249,8 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
     };
     const auto kind = kinds.constFind(type.toLower());
     if (kind == kinds.constEnd())
-        return fail(where + QStringLiteral(".type"), QStringLiteral("unknown element type \"%1\"").arg(type));
+        return fail(where + QStringLiteral(".type"),
+                    QStringLiteral("unknown element type \"%1\"").arg(shown(type)));
     e.kind = *kind;
     e.font = m_def.font;
     if (!readFont(o, where, &e.font)) return false;
@@ -278,8 +300,9 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
     case ElementKind::Formula:
         e.name = o.value(QLatin1String("name")).toString();
         if (m_def.formulaIndex(e.name) < 0)
-            return fail(where + QStringLiteral(".name"),
-                        QStringLiteral("the formula field \"%1\" is not listed in formulas").arg(e.name));
+            return fail(
+                where + QStringLiteral(".name"),
+                QStringLiteral("the formula field \"%1\" is not listed in formulas").arg(shown(e.name)));
         break;
     case ElementKind::Total: {
         const QString fn = o.value(QLatin1String("fn")).toString(QStringLiteral("sum")).toLower();
@@ -322,8 +345,9 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
         e.name = o.value(QLatin1String("name")).toString();
         e.subreport = m_def.subreportIndex(e.name);
         if (e.subreport < 0)
-            return fail(where + QStringLiteral(".name"),
-                        QStringLiteral("the subreport \"%1\" is not listed in subreports").arg(e.name));
+            return fail(
+                where + QStringLiteral(".name"),
+                QStringLiteral("the subreport \"%1\" is not listed in subreports").arg(shown(e.name)));
         if (totalScope == kScopePage)
             return fail(where, QStringLiteral("a subreport may not stand in the page header or footer"));
         if (e.subreport == bodyIndex)
@@ -385,15 +409,14 @@ bool Compiler::readBody(const QJsonObject& o, const QString& where, Body& body, 
             return fail(at + QStringLiteral(".name"), QStringLiteral("a table name is expected"));
         if (!isIdentifier(td.alias))
             return fail(at + QStringLiteral(".alias"),
-                        QStringLiteral("\"%1\" is not a valid alias").arg(td.alias));
+                        QStringLiteral("\"%1\" is not a valid alias").arg(shown(td.alias)));
         if (td.file < 0 || td.file > 63)
             return fail(at + QStringLiteral(".file"),
                         QStringLiteral("a data file index from 0 to 63 is expected"));
         for (const TableDef& other : body.tables)
             if (other.alias.compare(td.alias, Qt::CaseInsensitive) == 0)
-                return fail(
-                    at,
-                    QStringLiteral("the name \"%1\" is used twice; give one of them an alias").arg(td.alias));
+                return fail(at, QStringLiteral("the name \"%1\" is used twice; give one of them an alias")
+                                    .arg(shown(td.alias)));
         body.tables.push_back(td);
     }
     if (body.tables.empty())
@@ -535,7 +558,7 @@ bool Compiler::run(const QJsonObject& root) {
                         QStringLiteral("a formula field name is expected"));
         if (m_def.formulaIndex(f.name) >= 0)
             return fail(QStringLiteral("formulas[%1]").arg(i),
-                        QStringLiteral("the formula field \"%1\" is listed twice").arg(f.name));
+                        QStringLiteral("the formula field \"%1\" is listed twice").arg(shown(f.name)));
         m_def.formulaByName.insert(f.name.toCaseFolded(), int(m_def.formulas.size()));
         m_def.formulas.push_back(f);
     }
@@ -549,7 +572,7 @@ bool Compiler::run(const QJsonObject& root) {
             return fail(QStringLiteral("subreports[%1].name").arg(i), QStringLiteral("a name is expected"));
         if (m_def.subreportIndex(body->name) >= 0)
             return fail(QStringLiteral("subreports[%1].name").arg(i),
-                        QStringLiteral("the subreport \"%1\" is listed twice").arg(body->name));
+                        QStringLiteral("the subreport \"%1\" is listed twice").arg(shown(body->name)));
         m_def.subreports.push_back(std::move(body));
     }
 

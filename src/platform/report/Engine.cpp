@@ -244,7 +244,10 @@ int Engine::runUnguarded() {
 
     auto data = std::make_shared<ReportData>();
     if (!data->prepare(*def, main, subs, key, &error))
-        return fail(data->selectionFailed() ? err::Selection : err::DataFile, error);
+        return fail(data->selectionFailed()    ? err::Selection
+                    : data->definitionFailed() ? err::Definition
+                                               : err::DataFile,
+                    error);
 
     // The preview keeps every page; the printer and the file take each page
     // as it is laid out, so a long report needs no more memory than a short one.
