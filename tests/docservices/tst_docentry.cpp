@@ -141,6 +141,10 @@ void TestDocEntry::markFollowsEveryStoredValue_data() {
     QTest::newRow("the header") << "UPDATE SP SET DocNo = 8 WHERE SPId = 1" << true << 0;
     QTest::newRow("a line added") << "INSERT INTO SPDet VALUES (3, 1, 3, 1, NULL, NULL)" << true << 0;
     QTest::newRow("a line removed") << "DELETE FROM SPDet WHERE SPDetId = 2" << true << 0;
+    // A save writes the same rows again under new keys.
+    QTest::newRow("lines and terms numbered anew")
+        << "UPDATE SPDet SET SPDetId = SPDetId + 10; UPDATE SPTerm SET SPTermId = SPTermId + 10" << false
+        << 0;
     QTest::newRow("a TDS figure") << "UPDATE SP1 SET F1Val = 12.5 WHERE SPId = 1" << true << 0;
     QTest::newRow("TDS figures added") << "INSERT INTO SP1 VALUES (9, 1, 1, 0)" << true << 0;
     QTest::newRow("a term's value") << "UPDATE SPTerm SET TermVal = '90 days' WHERE SPTermId = 1" << true
@@ -190,14 +194,14 @@ void TestDocEntry::markFollowsEveryStoredValue() {
     // Worked out from the rows as a window reads them, in its own order.
     docservices::MarkSum sum;
     sum.addHeader(docservices::kBillTable, cn.query(QStringLiteral("SELECT * FROM SP WHERE SPId = 1")));
-    for (const char* sql :
-         {"SELECT * FROM SPTerm WHERE SPId = 1 ORDER BY TermVal DESC",
-          "SELECT * FROM SPDet WHERE SPId = 1 ORDER BY SPDetId DESC", "SELECT * FROM SP1 WHERE SPId = 1"}) {
-        const QString table = QString::fromLatin1(sql).section(QLatin1Char(' '), 3, 3);
-        const QByteArray name = table.toLatin1();
+    const docservices::DocTable& bill = docservices::kBillTable;
+    const std::pair<const char*, const docservices::LineTable*> reads[] = {
+        {"SELECT * FROM SPTerm WHERE SPId = 1 ORDER BY TermVal DESC", &bill.own[1]},
+        {"SELECT * FROM SPDet WHERE SPId = 1 ORDER BY SPDetId DESC", &bill.lines},
+        {"SELECT * FROM SP1 WHERE SPId = 1", &bill.own[0]}};
+    for (const auto& [sql, table] : reads)
         for (db::Recordset rs = cn.query(QString::fromLatin1(sql)); !rs.eof(); rs.next())
-            sum.addRow(name.constData(), rs);
-    }
+            sum.addRow(*table, rs);
     QCOMPARE(sum.result(), docservices::DocMark(cn, docservices::kBillTable, 1));
 }
 
