@@ -1150,7 +1150,9 @@ private Q_SLOTS:
             sys.execute(QStringLiteral("DELETE FROM OldMst"));
             sys.execute(QStringLiteral("UPDATE VLCompSettings SET usPass = ''"));
         }
-        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb"})
+        // No company's files stay: an empty list beside them is a lost list, not a new installation.
+        for (const char* f : {"M1.sdb", "S1.sdb", "X1.sdb", "F1.sdb", "Y1_2025.mdb", "Y1_2026.mdb", "M6.sdb",
+                              "S6.sdb", "X6.sdb", "F6.sdb", "Y6_2026.mdb"})
             QVERIFY(QFile::remove(m_folder->file(QString::fromLatin1(f))));
 
         m_main = std::make_unique<MDIPur>();

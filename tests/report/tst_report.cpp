@@ -869,6 +869,20 @@ private Q_SLOTS:
         fx.registerSettings(cr, kRange);
         cr.setDestination(Engine::ToFile);
         cr.setPrintFileName(out);
+        // Another definition run to the file, its data files from index 0.
+        auto runOther = [&](const QString& definition, const QStringList& files, const QString& selection) {
+            Engine other;
+            other.setReportFileName(definition);
+            other.setPassword(kPassword);
+            other.setSelectionFormula(selection);
+            for (int i = 0; i < files.size(); ++i)
+                other.setDataFiles(i, files[i]);
+            other.setDestination(Engine::ToFile);
+            other.setPrintFileName(out);
+            QCOMPARE(other.run(), code);
+            QVERIFY2(other.lastError().contains(why), qPrintable(other.lastError()));
+            QVERIFY(!QFile::exists(out));
+        };
         switch (fault) {
         case 0:
             cr.setSelectionFormula(QStringLiteral("{SP.DocDate} >= date( 2026,13,01)"));
@@ -885,21 +899,9 @@ private Q_SLOTS:
         case 4:
             cr.setPassword(QStringLiteral("\nnot-the-password"));
             break;
-        case 5: {
-            Engine other;
-            other.setReportFileName(defPath("register.json"));
-            other.setPassword(kPassword);
-            other.setSelectionFormula(kRange);
-            other.setDataFiles(0, fx.year);
-            other.setDataFiles(1, fx.year);
-            other.setDataFiles(2, fx.master);
-            other.setDestination(Engine::ToFile);
-            other.setPrintFileName(out);
-            QCOMPARE(other.run(), code);
-            QVERIFY2(other.lastError().contains(why), qPrintable(other.lastError()));
-            QVERIFY(!QFile::exists(out));
+        case 5:
+            runOther(defPath("register.json"), {fx.year, fx.year, fx.master}, kRange);
             return;
-        }
         case 6:
             cr.setReportFileName(fx.dir.filePath(QStringLiteral("nothere.rpt")));
             break;
@@ -920,15 +922,7 @@ private Q_SLOTS:
             f.write(
                 R"({"tables":[{"name":"SP","file":0}],"reportHeader":{"height":20,"elements":[{"type":"text","text":"Only a heading","x":0,"y":0,"w":200,"h":14}]}})");
             f.close();
-            Engine other;
-            other.setReportFileName(def);
-            other.setPassword(kPassword);
-            other.setDataFiles(0, fx.year);
-            other.setDestination(Engine::ToFile);
-            other.setPrintFileName(out);
-            QCOMPARE(other.run(), code);
-            QVERIFY2(other.lastError().contains(why), qPrintable(other.lastError()));
-            QVERIFY(!QFile::exists(out));
+            runOther(def, {fx.year}, QString());
             return;
         }
         }
