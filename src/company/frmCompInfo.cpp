@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/Paths.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/EnterTab.h"
 #include "platform/ui/MsgBox.h"
 
@@ -123,11 +124,9 @@ frmCompInfo::frmCompInfo(QWidget* parent) : QWidget(parent) {
         }
     }
     auto* lblPeriod = new QLabel(QStringLiteral("Accounting period "), this);
-    m_period = new QDateEdit(this);
+    // A date typed as clerks write it, like every date box.
+    m_period = new ui::DatePicker(QStringLiteral("dd/MM/yyyy"), this);
     m_period->setObjectName(QStringLiteral("DTPicker1"));
-    m_period->setCalendarPopup(true);
-    m_period->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_period->setDate(QDate::currentDate());
     lblPeriod->setBuddy(m_period);
     grid->addWidget(lblPeriod, 11, 0);
     grid->addWidget(m_period, 11, 1);

@@ -442,7 +442,8 @@ ui::GridCommitResult OrderWindow::commitTerm(ui::GridCommit& c) {
 
 ui::GridCommitResult OrderWindow::commitExtra(ui::GridCommit& c) {
     const CellResult res = orderEntry().commitExtra(c.row - 1, c.text);
-    return refused(res) ? ui::GridCommitResult::Refuse : ui::GridCommitResult::AcceptStay;
+    // Taken by Enter, the cursor goes on (nextCell says where).
+    return refused(res) ? ui::GridCommitResult::Refuse : ui::GridCommitResult::Accept;
 }
 
 void OrderWindow::installListTyping(QComboBox* combo) {

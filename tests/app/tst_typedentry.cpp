@@ -99,6 +99,8 @@ private Q_SLOTS:
 private:
     bool open(const QString& window);
     bool run(const QString& step);
+    // Opens the window and runs the steps (separated by blanks); the step that failed, or empty.
+    QString setUp(const QString& window, const QString& steps);
     QList<ui::DatePicker*> dateBoxes() const;
 
     std::unique_ptr<SampleSession> m_session;
@@ -129,6 +131,13 @@ void TestTypedEntry::cleanup() {
 bool TestTypedEntry::open(const QString& window) {
     m_w = WindowRegistry::create(window);
     return m_w && showActive(m_w);
+}
+
+QString TestTypedEntry::setUp(const QString& window, const QString& steps) {
+    if (!open(window)) return window;
+    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!run(s)) return s;
+    return {};
 }
 
 QList<ui::DatePicker*> TestTypedEntry::dateBoxes() const {
@@ -201,6 +210,7 @@ void TestTypedEntry::datesTypedAsWritten_data() {
     for (const char* w : {"frmPO", "frmPOKMV", "frmBR", "frmSO", "frmQuotRec", "frmPOSch", "frmPur170EX",
                           "frmPur170KMV", "frmDC164", "frmSales165"})
         QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("new");
+    QTest::newRow("FrmBillPass") << QStringLiteral("FrmBillPass") << QString();
     for (const char* w : {"RptPendLink", "RptNonPendLink"})
         QTest::addRow("%s", w) << QString::fromLatin1(w) << QStringLiteral("pick:CboLink:0");
     for (const char* w : {"RptSODatewise", "RptSOPrtyWse", "RptSOPrdWse", "RptBillPass", "RptCENVAT",
@@ -219,9 +229,8 @@ void TestTypedEntry::datesTypedAsWritten() {
     QFETCH(QString, steps);
     Prompts prompts;
     prompts.answerAll(ui::mb::Yes);
-    QVERIFY(open(window));
-    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QVERIFY2(run(s), qPrintable(s));
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
     const QList<ui::DatePicker*> boxes = dateBoxes();
     QVERIFY(!boxes.isEmpty());
     for (ui::DatePicker* d : boxes) {
@@ -372,9 +381,8 @@ void TestTypedEntry::openCellIsSaved() {
 
     Prompts prompts;
     prompts.answerAll(ui::mb::Yes);
-    QVERIFY(open(window));
-    for (const QString& s : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QVERIFY2(run(s), qPrintable(s + QStringLiteral(": ") + prompts.lastText()));
+    const QString failed = setUp(window, steps);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral(": ") + prompts.lastText()));
     const QStringList at = cell.split(QLatin1Char(':'));
     auto* g = childOf<ui::FlexGrid>(m_w, at.value(0));
     QVERIFY(g);

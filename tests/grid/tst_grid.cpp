@@ -1164,7 +1164,7 @@ private Q_SLOTS:
         QFETCH(QDate, shown);
         fg->setTextMatrix(1, kDate, cell);
         const QDate before = QDate::currentDate();
-        typeOnCell(1, kDate, '7'); // opens the picker; the key itself is not typed
+        typeOnCell(1, kDate, ' '); // opens the picker on the cell's date
         QDateEdit* dtp = fg->dateEditor();
         QCOMPARE(fg->activeEditor(), dtp);
         if (shown.isValid())

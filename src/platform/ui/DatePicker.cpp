@@ -25,6 +25,20 @@ QString quoted(const QString& s) {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// The boxes changing their own date just now (a key, a finished figure);
+// any other change of date is the window's or the calendar's.
+QHash<const QObject*, int> g_ownChanges;
+
+struct OwnChange {
+    explicit OwnChange(const QObject* box) : m_box(box) { ++g_ownChanges[m_box]; }
+    ~OwnChange() {
+        if (--g_ownChanges[m_box] == 0) g_ownChanges.remove(m_box);
+    }
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+    const QObject* m_box;
+};
+
 } // namespace
 
 DatePicker::DatePicker(QWidget* parent) : DatePicker(QStringLiteral("dd/MM/yyyy"), parent) {}
@@ -33,9 +47,13 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
     setLocale(QLocale::c());
     setCalendarPopup(true);
     setFormat(format);
-    // A day picked from the calendar is the date meant.
+    // A day picked from the calendar, or a date the window sets, is the date
+    // meant: the figure being typed is given up.
     if (QCalendarWidget* calendar = calendarWidget())
         connect(calendar, &QCalendarWidget::clicked, this, [this] { startFigure(); });
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!g_ownChanges.contains(this)) startFigure();
+    });
 }
 
 void DatePicker::setFormat(const QString& format) {
@@ -168,7 +186,10 @@ bool DatePicker::finishTyped() {
         return false;
     }
     // Set even when equal: the box shows the date whole again.
-    setDate(day);
+    {
+        const OwnChange own(this);
+        setDate(day);
+    }
     startFigure();
     return true;
 }
@@ -180,6 +201,7 @@ QString DatePicker::putBack() {
     // a part typed but not yet taken would otherwise be taken on leaving.
     if (m_entry.isValid()) {
         m_puttingBack = true;
+        const OwnChange own(this);
         setDate(m_entry);
         m_puttingBack = false;
     }
@@ -255,7 +277,10 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         default:
             break;
         }
-        QDateEdit::keyPressEvent(event);
+        {
+            const OwnChange own(this);
+            QDateEdit::keyPressEvent(event);
+        }
         m_movedOn = false;
         m_nameRest.clear();
         return;
@@ -285,6 +310,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         if (std::exchange(m_movedOn, false)) return;
         // The part is done however short: on to the next one (the last one has none).
         const int next = currentSectionIndex() + 1;
+        const OwnChange own(this);
         if (next < sectionCount()) setSelectedSection(sectionAt(next));
         return;
     }
@@ -293,7 +319,10 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const QString shown = this->text();
     // A key over the selected part starts that part again.
     if (lineEdit()->hasSelectedText()) m_parts.remove(section);
-    QDateEdit::keyPressEvent(event);
+    {
+        const OwnChange own(this);
+        QDateEdit::keyPressEvent(event);
+    }
     // A key the part does not take (a letter of no month name, a thirteenth month) leaves it as it was.
     if (this->text() == shown && currentSectionIndex() == before) {
         refuse(text);
