@@ -207,10 +207,11 @@ void TestBoxChecks::saveChecksTheBoxBeingLeft_data() {
         const char* stored;
         const char* other; // another code the box takes
     } windows[] = {
-        {"frmPO", "new box:TxtParty:DST01 cell:fg:1:BR-6205 cell:fg:4:4 cell:fg:5:10 extras", "TxtParty",
-         "SELECT ActId FROM SPOrd WHERE SPOrdId = ?", "PCL01"},
-        {"frmPOKMV", "new box:TxtParty:DST01 cell:fg:1:BR-6205 cell:fg:4:4 cell:fg:5:10 extras", "TxtParty",
-         "SELECT ActId FROM SPOrd WHERE SPOrdId = ?", "PCL01"},
+        {"frmPO", "new box:TxtParty:DST01 pick:CboType:0 cell:fg:1:BR-6205 cell:fg:4:4 cell:fg:5:10 extras",
+         "TxtParty", "SELECT ActId FROM SPOrd WHERE SPOrdId = ?", "PCL01"},
+        {"frmPOKMV",
+         "new box:TxtParty:DST01 pick:CboType:0 cell:fg:1:BR-6205 cell:fg:4:4 cell:fg:5:10 extras",
+         "TxtParty", "SELECT ActId FROM SPOrd WHERE SPOrdId = ?", "PCL01"},
         {"frmBR", "new box:TxtParty:DST01 cell:fg:1:BR-6205 cell:fg:4:4 cell:fg:5:10 extras", "TxtParty",
          "SELECT ActId FROM SPOrd WHERE SPOrdId = ?", "PCL01"},
         {"frmSO",
@@ -218,7 +219,9 @@ void TestBoxChecks::saveChecksTheBoxBeingLeft_data() {
          "TxtCustomer", "SELECT CNTId FROM SPOrd WHERE SPOrdId = ?", "PCL01"},
         {"frmQuotRec", "new box:TxtParty:DST01 cell:Fg:1:BR-6205 cell:Fg:3:4 cell:Fg:5:10", "TxtParty",
          "SELECT Act1Id FROM SP WHERE SPId = ?", "PCL01"},
-        {"frmPur170EX", "new box:TxtParty:DST01 pick:cmbPurAct:0 cell:Fg:1:BR-6205 cell:Fg:5:4 cell:Fg:7:10",
+        {"frmPur170EX",
+         "new box:TxtParty:DST01 pick:cmbPurAct:0 pick:cmbBillType:0 cell:Fg:1:BR-6205 cell:Fg:5:4 "
+         "cell:Fg:7:10",
          "TxtParty", "SELECT Act1Id FROM SP WHERE SPId = ?", "PCL01"},
         {"frmPur170KMV", "new box:TxtParty:DST01 cell:Fg:1:BR-6205 cell:Fg:6:4 cell:Fg:7:10", "TxtParty",
          "SELECT Act1Id FROM SP WHERE SPId = ?", "PCL01"},

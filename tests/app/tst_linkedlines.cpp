@@ -192,7 +192,9 @@ void armLink(qint32 step, qint32 offer) {
 // a box, or the first entry of a list.
 void fillBoxes(QWidget* w, const char* window) {
     const QHash<QString, QList<QPair<const char*, const char*>>> boxes{
-        {QStringLiteral("frmPur170EX"), {{"cmbPurAct", nullptr}}},
+        {QStringLiteral("frmPur170EX"), {{"cmbPurAct", nullptr}, {"cmbBillType", nullptr}}},
+        {QStringLiteral("frmPO"), {{"CboType", nullptr}}},
+        {QStringLiteral("frmPOKMV"), {{"CboType", nullptr}}},
         {QStringLiteral("frmDC164"), {{"TxtCustomer", "GBH01"}}},
         {QStringLiteral("frmSales165"), {{"TxtCnge", "GBH01"}, {"TxtCustCode", "SGF01"}}},
     };

@@ -114,6 +114,7 @@ qint32 TestFrmPur170EX::makeInvoice(testsupport::Prompts& prompts) {
     type(code);
     press(Qt::Key_Tab);
     if (child<QComboBox>("CboParty")->currentIndex() < 0) qWarning("party not chosen");
+    child<QComboBox>("cmbBillType")->setCurrentIndex(0); // Input
 
     // The order step, not the challan step.
     takeLinkedLines(QStringLiteral("Purchase Order"), {0, 1});

@@ -224,8 +224,13 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
     QVERIFY(prompts.allConsumed());
     QVERIFY(m_w->bAddNew());
     QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
+    enter();
+    QCOMPARE(focusName(), QStringLiteral("CboType"));
+    press(Qt::Key_Down); // in the dropped list, its first type
+    enter();
+    QCOMPARE(child<QComboBox>("CboType")->currentText(), QStringLiteral("BO"));
     while (focusName() != QLatin1String("TxtParty"))
-        enter(); // date, type, effective date, open quantity
+        enter(); // effective date, open quantity
 
     type(QStringLiteral("gbh01"));
     enter();
@@ -491,6 +496,7 @@ void TestFrmPO::loadFromLinkAndSave() {
         type(QString::fromLatin1(value));
         enter();
     }
+    child<QComboBox>("CboType")->setCurrentIndex(1); // SC
     m_w->cmdSave_Click();
     settle();
     QVERIFY(m_w->bSaved());

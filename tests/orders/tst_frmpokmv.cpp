@@ -628,6 +628,14 @@ void TestFrmPOKMV::refusedSaveKeepsTheEntry() {
     QCOMPARE(focusName(), QStringLiteral("TxtParty"));
     child<QLineEdit>("TxtParty")->setText(QStringLiteral("DST01"));
     press(Qt::Key_Tab);
+    // The type list left blank is asked for, as the vendor is.
+    prompts.expect(QStringLiteral("Select Order Type."));
+    m_w->cmdSavePrint_Click();
+    settle();
+    QVERIFY(!m_w->bSaved());
+    QCOMPARE(focusName(), QStringLiteral("CboType"));
+    if (QApplication::activePopupWidget()) press(Qt::Key_Escape);
+    child<QComboBox>("CboType")->setCurrentIndex(0);
     prompts.expect(QStringLiteral("Enter atleast one product."));
     m_w->cmdSavePrint_Click();
     settle();
@@ -980,6 +988,7 @@ void TestFrmPOKMV::loadFromLinkAndSave() {
         type(QString::fromLatin1(value));
         enter();
     }
+    child<QComboBox>("CboType")->setCurrentIndex(1); // SC
     m_w->cmdSave_Click();
     settle();
     QVERIFY(m_w->bSaved());

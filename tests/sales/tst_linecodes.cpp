@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -102,12 +101,7 @@ void TestLineCodes::codeTypedAgainKeepsTheLine() {
     {
         testsupport::Prompts prompts;
         prompts.answerAll(ui::mb::Yes); // "add new ...?"
-        QPushButton* addNew = nullptr;
-        for (QPushButton* b : m_w->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("&New")) addNew = b;
-        QVERIFY(addNew);
-        addNew->click();
-        settle();
+        QVERIFY(testsupport::clickNew(m_w));
     }
     for (ui::FlexGrid* g : m_w->findChildren<ui::FlexGrid*>())
         if (!m_grid && column(*g, u"Code") >= 0) m_grid = g;

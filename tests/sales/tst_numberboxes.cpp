@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -115,12 +114,7 @@ private Q_SLOTS:
         QVERIFY(testsupport::showActive(m_w));
         testsupport::Prompts prompts;
         prompts.answerAll(ui::mb::Yes); // "add new ...?"
-        QPushButton* addNew = nullptr;
-        for (QPushButton* b : m_w->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("&New")) addNew = b;
-        QVERIFY(addNew);
-        addNew->click();
-        settle();
+        QVERIFY(testsupport::clickNew(m_w));
         QVERIFY2(prompts.count() > 0, qPrintable(window));
         auto* e = m_w->findChild<QLineEdit*>(box);
         QVERIFY(e);

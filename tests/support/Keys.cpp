@@ -78,6 +78,16 @@ bool enterToGrid(int maxKeys) {
     return inGrid();
 }
 
+bool clickNew(QWidget* window) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->text() == QLatin1String("&New")) {
+            b->click();
+            settle();
+            return true;
+        }
+    return false;
+}
+
 bool showActive(QWidget* w) {
     w->show();
     QApplication::setActiveWindow(w);

@@ -33,6 +33,10 @@ void enter();
 // item grid; false when they never get there in `maxKeys` presses.
 bool enterToGrid(int maxKeys = 60);
 
+// Clicks the window's "&New" button and handles what it queues (the question
+// it asks goes to the Prompts alive); false when the window has none.
+bool clickNew(QWidget* window);
+
 // Shows `w` and makes it the active window; false when it never became active.
 bool showActive(QWidget* w);
 
