@@ -450,18 +450,23 @@ QHash<QPair<qint32, qint32>, double> warmRound(qint32 vendor, BareQuery& bareDoc
 }
 
 // The vendor's pending lines as the picker's model holds them, counting in
-// `mismatches` those whose figure differs from the bare query's, and one more
-// when the two hold a different number of lines.
+// `mismatches` each product of a source whose lines' figures do not add up
+// to the bare query's (a product on several lines has its pending quantity
+// shared out over them), and one more when the two hold a different number
+// of products. Returns the model's lines.
 int checkFigures(qint32 vendor, const QHash<QPair<qint32, qint32>, double>& bareFigures, int& mismatches) {
     docservices::PendingLines model;
     model.load(1, 3, kStep, vendor, kPickDate);
     int modelLines = 0;
+    QHash<QPair<qint32, qint32>, double> modelFigures;
     for (const docservices::PendingDoc& d : model.docs())
         for (const docservices::PendingLine& l : model.lines(d.lnkNew1Id)) {
             ++modelLines;
-            if (qAbs(bareFigures.value({l.lnkNew1Id, l.prdId}) - l.balance.toDouble()) > 1e-9) ++mismatches;
+            modelFigures[{l.lnkNew1Id, l.prdId}] += l.balance.toDouble();
         }
-    if (modelLines != bareFigures.size()) ++mismatches;
+    for (auto it = modelFigures.cbegin(); it != modelFigures.cend(); ++it)
+        if (qAbs(bareFigures.value(it.key()) - it.value()) > 1e-9) ++mismatches;
+    if (modelFigures.size() != bareFigures.size()) ++mismatches;
     return modelLines;
 }
 
@@ -607,8 +612,8 @@ void benchScale(int linesPerProduct) {
               << kScaleShares[v] * kScaleDocsPerShare << "_warm_open_extra_per_1k_extra_lines: "
               << (warmMs[v] - warmMs[v - 1]) * 1000.0 / (pendingLines[v] - pendingLines[v - 1]) << " ms\n";
     const PowerFit fit = fitPower(pendingLines, warmMs);
-    out() << prefix << "warm_open_fit: " << fit.a << " ms + " << fit.b * 1000.0 << " ms per 1k lines ^ "
-          << fit.k << "\n";
+    out() << prefix << "warm_open_fit: " << fit.a << " ms + " << fit.b * std::pow(pendingLines.front(), fit.k)
+          << " ms * (lines / " << pendingLines.front() << ")^" << fit.k << "\n";
     out() << prefix << "warm_open_growth_exponent: " << fit.k << " (" << kScaleShares[0] * kScaleDocsPerShare
           << " to " << kScaleShares[volumes - 1] * kScaleDocsPerShare
           << " documents; linear in the vendor's pending lines: "
