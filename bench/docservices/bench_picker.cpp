@@ -617,7 +617,11 @@ void benchScale(int linesPerProduct) {
     out() << prefix << "warm_open_growth_exponent: " << fit.k << " (" << kScaleShares[0] * kScaleDocsPerShare
           << " to " << kScaleShares[volumes - 1] * kScaleDocsPerShare
           << " documents; linear in the vendor's pending lines: "
-          << (fit.k <= kLinearLimit ? "met" : "NOT met") << ", limit " << kLinearLimit << ")\n";
+          // A term that does not grow says the times grew less than their noise.
+          << (fit.b <= 0              ? "not measured, the times grew less than their noise"
+              : fit.k <= kLinearLimit ? "met"
+                                      : "NOT met")
+          << ", limit " << kLinearLimit << ")\n";
     out().flush();
 
     closeCompany();
