@@ -109,8 +109,11 @@ void benchProcesses(const QString& home) {
     // Reference: the bare window with a menu bar and a status message.
     printf("process_to_painted_bare_window_with_text: %.1f ms (cpu %.1f ms)\n", med(withText),
            med(withTextCpu));
-    printf("process_to_painted_main_window_vs_bare_with_text ratio: %.2f (cpu %.2f)\n", med(ratioText),
-           med(ratioTextCpu));
+    // The goal: the program painted at most 1.5 times as late as the bare
+    // window with text, on the wall clock and on CPU time (the steadier one).
+    constexpr double kGoal = 1.5;
+    printf("process_to_painted_main_window_vs_bare_with_text ratio: %.2f (cpu %.2f; goal %.1f: %s)\n",
+           med(ratioText), med(ratioTextCpu), kGoal, med(ratioTextCpu) <= kGoal ? "met" : "not met");
     fflush(stdout);
 }
 

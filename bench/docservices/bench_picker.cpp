@@ -6,10 +6,13 @@
 // warm open, against bare SQL prepared once: the documents and the first
 // one's pending lines (what the picker shows), and every pending line of the
 // vendor (also the check of the picker's figures). Then a scaling run over
-// one data set whose vendors hold 150, 300, 600 and 1,200 documents: the same
-// figures per vendor volume, their cost per 1,000 pending lines, and whether
-// the warm open stays linear in the vendor's pending lines. The data is built
-// once into a cache folder under the build folder and reused. Prints
+// data sets whose vendors hold 150, 300, 600 and 1,200 documents, one whose
+// sources list each product once, one with each product on two lines and one
+// with each on three (so that what a take of a product shares out over its
+// lines is timed): the same figures per vendor volume, their cost per 1,000
+// pending lines, and whether the warm open stays linear in the vendor's
+// pending lines, judged by a fit over every volume. The data is built once
+// into a cache folder under the build folder and reused. Prints
 // "name: value unit" lines.
 
 #include "BenchSupport.h"
@@ -32,6 +35,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -44,25 +48,26 @@ using bench::out;
 namespace {
 
 constexpr int kDocsPerVendor = 600;
-constexpr int kLinesPerOffer = 10;
+constexpr int kLinesPerOffer = 12;
 constexpr int kLinesPerTake = 5;
 constexpr qint32 kStep = 1; // requisition -> purchase order
 constexpr int kProducts = 27;
 constexpr qint32 kFirstVendor = 1001;
 // The scaling run: vendor kFirstVendor + i gets kScaleShares[i] of every 15
-// offers, which with 75,000 offered lines gives 150 * share documents in the
-// current year.
+// offers, which with 7,500 offers gives 150 * share documents in the current
+// year.
 constexpr int kScaleShares[] = {1, 2, 4, 8};
-constexpr int kScaleOfferedLines = 75000;
+constexpr int kScaleOfferedLines = 7500 * kLinesPerOffer;
+// How many lines of a source carry each of its products, in the scaling runs.
+constexpr int kScaleLinesPerProduct[] = {1, 2, 3};
 constexpr int kScaleDocsPerShare = 150;
 // Opens per vendor volume in the scaling run.
 constexpr int kScaleRounds = 15;
-// Largest over smallest extra warm-open cost per extra pending line, from
-// one vendor volume to the next (twice the lines), still taken as linear: a
-// fixed cost per open cancels out, B-tree look-ups and timing noise stay
-// below it, while growth as n^1.46 (4^0.46 = 1.89 between the first and the
-// last step) exceeds it.
-constexpr double kLinearLimit = 1.5;
+// The highest exponent k of a fit of the warm opens to a + b * n^k (n the
+// vendor's pending lines) still taken as linear: B-tree look-ups and timing
+// noise stay below it, while growth as n^1.46 exceeds it. The fit runs over
+// every volume at once, so that one step within the noise does not decide.
+constexpr double kLinearLimit = 1.25;
 
 struct Offer {
     qint32 id;    // LnkNew1Id in its file
@@ -108,11 +113,17 @@ private:
 
 struct YearData {
     Inserter* cn;
+    int linesPerProduct;
     int oldId;
     QDate from;
     qint32 next1 = 1, next2 = 1, nextT1 = 1, nextT2 = 1, nextT3 = 1;
     QList<Offer> offers; // own and carried
 };
+
+// The product of a source's line (and of a take of that line).
+int productOf(const YearData& y, qint32 trnId, int line) {
+    return 1 + (trnId + (line - 1) / y.linesPerProduct) % kProducts;
+}
 
 void insertOffer(YearData& y, Offer& o, const Offer* copyOf) {
     o.id = y.next1++;
@@ -122,7 +133,7 @@ void insertOffer(YearData& y, Offer& o, const Offer* copyOf) {
         "VALUES (?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, '', ?, -1)",
         {o.id, o.oldId, kStep, o.trnId, o.docNo, o.date, o.actId, copyOf ? 1 : 0});
     for (int l = 1; l <= kLinesPerOffer; ++l) {
-        const int prd = 1 + (o.trnId + l) % kProducts;
+        const int prd = productOf(y, o.trnId, l);
         y.cn->execute(("INSERT INTO LnkNew2 (LnkNew2Id, LnkNew1Id, SrNo, PrdId, Qty, Rate, Amt, LnkNew2Ext) "
                        "VALUES (?, ?, ?, ?, 100, 10, 1000, '')"),
                       {y.next2++, o.id, l, prd});
@@ -145,7 +156,7 @@ void insertTake(YearData& y, const Offer& o, qint32 trnId, const QDate& date) {
          "VALUES (?, ?, 1, ?, ?, 0, '2', ?, 0, 5, 'BR/', ?, ?, 4, ?, 0, -1)"),
         {t2, t1, y.oldId, kStep, o.trnId, o.docNo, o.date, o.actId});
     for (int l = 1; l <= kLinesPerTake; ++l) {
-        const int prd = 1 + (o.trnId + l) % kProducts;
+        const int prd = productOf(y, o.trnId, l);
         y.cn->execute(("INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt) "
                        "VALUES (?, ?, ?, 1, ?, 3, 10, 30)"),
                       {y.nextT3++, t2, t1, prd});
@@ -158,20 +169,22 @@ int vendorsFor(int offeredLines) {
 }
 
 // One data set: `offeredLines` offered and as many taken lines over the three
-// years; vendor kFirstVendor + i gets shares[i] parts of the offers.
+// years; vendor kFirstVendor + i gets shares[i] parts of the offers; each
+// product of a source on `linesPerProduct` of its lines.
 struct DataSet {
     QString name; // of its cache folder
     int offeredLines;
     QList<int> shares;
+    int linesPerProduct = 1;
 };
 
 DataSet evenData(int offeredLines) {
     return {QString::number(offeredLines), offeredLines, QList<int>(vendorsFor(offeredLines), 1)};
 }
 
-DataSet scaleData() {
-    return {QStringLiteral("scale"), kScaleOfferedLines,
-            QList<int>(std::begin(kScaleShares), std::end(kScaleShares))};
+DataSet scaleData(int linesPerProduct) {
+    return {QStringLiteral("scale-%1").arg(linesPerProduct), kScaleOfferedLines,
+            QList<int>(std::begin(kScaleShares), std::end(kScaleShares)), linesPerProduct};
 }
 
 // The sample folder with a third year and the data set's lines.
@@ -207,6 +220,7 @@ void buildData(const QString& folder, const DataSet& set) {
         files[i].execute(QStringLiteral("DELETE FROM LnkTrn3"));
         inserters[i] = std::make_unique<Inserter>(files[i]);
         years[i].cn = inserters[i].get();
+        years[i].linesPerProduct = set.linesPerProduct;
         years[i].oldId = i + 1;
         years[i].from = starts[i];
         files[i].begin();
@@ -436,18 +450,23 @@ QHash<QPair<qint32, qint32>, double> warmRound(qint32 vendor, BareQuery& bareDoc
 }
 
 // The vendor's pending lines as the picker's model holds them, counting in
-// `mismatches` those whose figure differs from the bare query's, and one more
-// when the two hold a different number of lines.
+// `mismatches` each product of a source whose lines' figures do not add up
+// to the bare query's (a product on several lines has its pending quantity
+// shared out over them), and one more when the two hold a different number
+// of products. Returns the model's lines.
 int checkFigures(qint32 vendor, const QHash<QPair<qint32, qint32>, double>& bareFigures, int& mismatches) {
     docservices::PendingLines model;
     model.load(1, 3, kStep, vendor, kPickDate);
     int modelLines = 0;
+    QHash<QPair<qint32, qint32>, double> modelFigures;
     for (const docservices::PendingDoc& d : model.docs())
         for (const docservices::PendingLine& l : model.lines(d.lnkNew1Id)) {
             ++modelLines;
-            if (qAbs(bareFigures.value({l.lnkNew1Id, l.prdId}) - l.balance.toDouble()) > 1e-9) ++mismatches;
+            modelFigures[{l.lnkNew1Id, l.prdId}] += l.balance.toDouble();
         }
-    if (modelLines != bareFigures.size()) ++mismatches;
+    for (auto it = modelFigures.cbegin(); it != modelFigures.cend(); ++it)
+        if (qAbs(bareFigures.value(it.key()) - it.value()) > 1e-9) ++mismatches;
+    if (modelFigures.size() != bareFigures.size()) ++mismatches;
     return modelLines;
 }
 
@@ -497,13 +516,53 @@ void benchSize(int offeredLines, const QString& label) {
     closeCompany();
 }
 
+// The exponent k and the terms a, b of the least-squares fit of ms to
+// a + b * n^k over every point, k searched in steps of 0.01 from 0.5 to 2.5.
+struct PowerFit {
+    double k = 0, a = 0, b = 0;
+};
+
+PowerFit fitPower(const std::vector<double>& n, const std::vector<double>& ms) {
+    PowerFit best;
+    double bestErr = -1;
+    for (int step = 50; step <= 250; ++step) {
+        const double k = step / 100.0;
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const double count = double(n.size());
+        for (size_t i = 0; i < n.size(); ++i) {
+            const double x = std::pow(n[i] / n.front(), k);
+            sx += x;
+            sy += ms[i];
+            sxx += x * x;
+            sxy += x * ms[i];
+        }
+        const double den = count * sxx - sx * sx;
+        if (den <= 0) continue;
+        const double b = (count * sxy - sx * sy) / den, a = (sy - b * sx) / count;
+        double err = 0;
+        for (size_t i = 0; i < n.size(); ++i) {
+            const double d = a + b * std::pow(n[i] / n.front(), k) - ms[i];
+            err += d * d;
+        }
+        if (bestErr < 0 || err < bestErr) {
+            bestErr = err;
+            best = {k, a, b / std::pow(n.front(), k)};
+        }
+    }
+    return best;
+}
+
 // One data set whose vendors differ in volume: per volume the medians of
 // kScaleRounds first and warm opens, the bare queries, and each per 1,000 of
 // the vendor's pending lines; then the extra warm-open time per extra line
-// of each step and the largest of those over the smallest.
-void benchScale() {
-    openCompany(cachedData(scaleData()));
+// of each step, and the exponent of the fit over every volume.
+void benchScale(int linesPerProduct) {
+    openCompany(cachedData(scaleData(linesPerProduct)));
     const int volumes = int(std::size(kScaleShares));
+    // The figures of sources with each product on one line keep their old names.
+    const QByteArray prefix =
+        linesPerProduct == 1 ? QByteArray("picker_scale_")
+                             : "picker_scale_" + QByteArray::number(linesPerProduct) + "_lines_per_product_";
 
     std::vector<double> cold[std::size(kScaleShares)];
     for (int v = 0; v < volumes; ++v)
@@ -529,7 +588,7 @@ void benchScale() {
         failOnMismatch(mismatches);
         if (lines == 0) fail(QStringLiteral("vendor %1 has no pending lines").arg(vendor));
 
-        const QByteArray n = "picker_scale_" + QByteArray::number(kScaleShares[v] * kScaleDocsPerShare);
+        const QByteArray n = prefix + QByteArray::number(kScaleShares[v] * kScaleDocsPerShare);
         const double c = median(cold[v]), w = median(times.warm), b = median(times.shown),
                      s = median(times.sql);
         const double k = 1000.0 / lines;
@@ -548,61 +607,20 @@ void benchScale() {
         pendingLines.push_back(lines);
     }
     // The extra warm-open time per 1,000 extra pending lines of each step.
-    struct Step {
-        int from, to; // volume indexes
-        double ms, lines;
-    };
-    std::vector<Step> steps;
-    for (int v = 1; v < volumes; ++v) {
-        const Step st{v - 1, v, warmMs[v] - warmMs[v - 1], pendingLines[v] - pendingLines[v - 1]};
-        out() << "picker_scale_" << kScaleShares[v - 1] * kScaleDocsPerShare << "_to_"
-              << kScaleShares[v] * kScaleDocsPerShare
-              << "_warm_open_extra_per_1k_extra_lines: " << st.ms * 1000.0 / st.lines << " ms\n";
-        steps.push_back(st);
-    }
-    // A step whose time did not grow is within the noise, not a cost below
-    // nothing: it is joined to the step after it (the last to the one
-    // before), so that each ratio compares times that grew.
-    bool joined = false;
-    for (size_t i = 0; steps.size() > 1 && i < steps.size();) {
-        if (steps[i].ms > 0) {
-            ++i;
-            continue;
-        }
-        const size_t into = i + 1 < steps.size() ? i + 1 : i - 1;
-        const size_t first = std::min(i, into), second = std::max(i, into);
-        steps[first] = {steps[first].from, steps[second].to, steps[first].ms + steps[second].ms,
-                        steps[first].lines + steps[second].lines};
-        steps.erase(steps.begin() + std::ptrdiff_t(second));
-        joined = true;
-        i = 0;
-    }
-    double least = 0, most = 0;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const double extra = steps[i].ms * 1000.0 / steps[i].lines;
-        least = i == 0 ? extra : std::min(least, extra);
-        most = i == 0 ? extra : std::max(most, extra);
-    }
-    out() << "picker_scale_warm_open_extra_per_line_largest_over_smallest ratio: ";
-    // With fewer than two steps left there is nothing to hold against each other.
-    const bool measured = steps.size() > 1;
-    const double growth = measured ? most / least : 0;
-    if (measured)
-        out() << growth;
-    else
-        out() << "none";
-    out() << " (" << kScaleShares[0] * kScaleDocsPerShare << " to "
-          << kScaleShares[volumes - 1] * kScaleDocsPerShare << " documents";
-    if (joined) {
-        out() << "; steps within the noise joined:";
-        for (const Step& st : steps)
-            out() << " " << kScaleShares[st.from] * kScaleDocsPerShare << "-"
-                  << kScaleShares[st.to] * kScaleDocsPerShare;
-    }
-    out() << "; linear in the vendor's pending lines: "
-          << (!measured                ? "not measured, the times grew less than their noise"
-              : growth <= kLinearLimit ? "met"
-                                       : "NOT met")
+    for (int v = 1; v < volumes; ++v)
+        out() << prefix << kScaleShares[v - 1] * kScaleDocsPerShare << "_to_"
+              << kScaleShares[v] * kScaleDocsPerShare << "_warm_open_extra_per_1k_extra_lines: "
+              << (warmMs[v] - warmMs[v - 1]) * 1000.0 / (pendingLines[v] - pendingLines[v - 1]) << " ms\n";
+    const PowerFit fit = fitPower(pendingLines, warmMs);
+    out() << prefix << "warm_open_fit: " << fit.a << " ms + " << fit.b * std::pow(pendingLines.front(), fit.k)
+          << " ms * (lines / " << pendingLines.front() << ")^" << fit.k << "\n";
+    out() << prefix << "warm_open_growth_exponent: " << fit.k << " (" << kScaleShares[0] * kScaleDocsPerShare
+          << " to " << kScaleShares[volumes - 1] * kScaleDocsPerShare
+          << " documents; linear in the vendor's pending lines: "
+          // A term that does not grow says the times grew less than their noise.
+          << (fit.b <= 0              ? "not measured, the times grew less than their noise"
+              : fit.k <= kLinearLimit ? "met"
+                                      : "NOT met")
           << ", limit " << kLinearLimit << ")\n";
     out().flush();
 
@@ -619,7 +637,8 @@ int main(int argc, char** argv) {
     try {
         benchSize(100000, QStringLiteral("100k"));
         if (!small) benchSize(1000000, QStringLiteral("1m"));
-        benchScale();
+        for (int linesPerProduct : kScaleLinesPerProduct)
+            benchScale(linesPerProduct);
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }

@@ -1,5 +1,5 @@
 // Showing a stored invoice in its window, on the sample company: invoices of
-// 50, 1,000 and 2,000 lines in the excise purchase-invoice window, the
+// 50, 1,000, 2,000 and 4,000 lines in the excise purchase-invoice window, the
 // charges-layout window and the sales-bill window, each against the bare
 // read of the invoice's header and line rows, and against the same window
 // whose item grid does not fit its columns to their figures. The time runs
@@ -11,8 +11,10 @@
 // "charges_invoice" and "salesbill", with the bare read and the ratio, and
 // "..._unfitted: N ms" with the ratio "..._fitting", and "..._cpu: N ms" (the
 // fitted open's CPU time, every thread). Ends with whether each
-// window met its goal for 1,000 lines (fitted): the excise window under
-// 100 ms, the charges-layout window and the sales bill under 50 ms.
+// window met its goals: 1,000 lines (fitted) under 50 ms of CPU time, every window alike,
+// and growth in proportion to the lines: the extra time per extra line from
+// 1,000 to 4,000 lines at most 1.25 times the same from 50 to 1,000 lines
+// (on CPU time, steadier than the wall clock on a shared machine).
 
 #include "BenchSupport.h"
 #include "SalesBillRequest.h"
@@ -30,7 +32,6 @@
 
 #include <functional>
 #include <map>
-#include <tuple>
 #include <vector>
 
 using namespace bench;
@@ -157,9 +158,13 @@ struct BillPair {
     qint32 spId, other;
 };
 
-// The median fitted milliseconds of each size.
-std::map<int, double> benchOpen(const char* kind, const Opened& w, const std::vector<BillPair>& bills) {
-    std::map<int, double> fitted;
+// The median fitted milliseconds and CPU milliseconds of each size.
+struct Opens {
+    std::map<int, double> ms, cpu;
+};
+
+Opens benchOpen(const char* kind, const Opened& w, const std::vector<BillPair>& bills) {
+    Opens fitted;
     auto* grid = w.window->findChild<ui::FlexGrid*>(QStringLiteral("Fg"));
     if (!grid) fail(QStringLiteral("the window has no item grid"));
     w.window->resize(1100, 700);
@@ -190,7 +195,8 @@ std::map<int, double> benchOpen(const char* kind, const Opened& w, const std::ve
             bare.push_back(bareRead(spId));
         }
         grid->setFitFigures(true);
-        fitted[lines] = median(open);
+        fitted.ms[lines] = median(open);
+        fitted.cpu[lines] = median(cpu);
         const QByteArray name =
             QStringLiteral("%1_open_%2_lines").arg(QLatin1String(kind)).arg(lines).toLatin1();
         reportAgainst(name.constData(), open, (name + "_bare_query").constData(), bare);
@@ -202,12 +208,26 @@ std::map<int, double> benchOpen(const char* kind, const Opened& w, const std::ve
     return fitted;
 }
 
-void reportGoal(const char* kind, const std::map<int, double>& fitted, double goalMs) {
-    const auto it = fitted.find(1000);
-    if (it == fitted.end()) return;
-    out() << kind << "_open goal 1000 lines under " << goalMs
-          << " ms: " << (it->second < goalMs ? "met" : "not met") << " ("
-          << QString::number(it->second, 'f', 1) << " ms)" << Qt::endl;
+constexpr double kGoalMs = 50;
+constexpr double kLinearLimit = 1.25;
+
+void reportGoal(const char* kind, const Opens& fitted) {
+    const auto it = fitted.cpu.find(1000);
+    if (it == fitted.cpu.end()) return;
+    // Held against the CPU time: the wall clock of a shared machine mostly tells its load.
+    out() << kind << "_open goal 1000 lines under " << kGoalMs
+          << " ms: " << (it->second < kGoalMs ? "met" : "not met") << " (cpu "
+          << QString::number(it->second, 'f', 1) << " ms, wall "
+          << QString::number(fitted.ms.at(1000), 'f', 1) << " ms)" << Qt::endl;
+    if (!fitted.cpu.count(50) || !fitted.cpu.count(4000)) return;
+    const double first = (fitted.cpu.at(1000) - fitted.cpu.at(50)) / 950.0;
+    const double last = (fitted.cpu.at(4000) - fitted.cpu.at(1000)) / 3000.0;
+    const double growth = first > 0 ? last / first : 0;
+    out() << kind
+          << "_open_cpu_per_extra_line_1000_to_4000_vs_50_to_1000 ratio: " << QString::number(growth, 'f', 2)
+          << " (goal " << kLinearLimit
+          << ", linear in the lines: " << (first > 0 && growth <= kLinearLimit ? "met" : "not met") << ")"
+          << Qt::endl;
 }
 
 } // namespace
@@ -220,17 +240,16 @@ int main(int argc, char** argv) {
         const QStringList only =
             qEnvironmentVariable("BENCH_OPEN", QStringLiteral("invoice,charges_invoice,salesbill"))
                 .split(QLatin1Char(','));
-        const std::vector<int> sizes{50, 1000, 2000};
+        const std::vector<int> sizes{50, 1000, 2000, 4000};
         // The goals are printed together at the end, from the one run.
-        std::vector<std::tuple<const char*, std::map<int, double>, double>> goals;
+        std::vector<std::pair<const char*, Opens>> goals;
         if (only.contains(QStringLiteral("invoice"))) {
             std::vector<BillPair> bills;
             for (int n : sizes)
                 bills.push_back({n, exciseInvoice(products, n, purAct), exciseInvoice(products, n, purAct)});
             frmPur170EX w;
             goals.emplace_back(
-                "invoice", benchOpen("invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills),
-                100.0);
+                "invoice", benchOpen("invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills));
         }
         if (only.contains(QStringLiteral("charges_invoice"))) {
             std::vector<BillPair> bills;
@@ -239,8 +258,7 @@ int main(int argc, char** argv) {
             frmPur170KMV w;
             goals.emplace_back(
                 "charges_invoice",
-                benchOpen("charges_invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills),
-                50.0);
+                benchOpen("charges_invoice", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills));
         }
         if (only.contains(QStringLiteral("salesbill"))) {
             std::vector<BillPair> bills;
@@ -249,9 +267,9 @@ int main(int argc, char** argv) {
             frmSales165 w;
             goals.emplace_back(
                 "salesbill",
-                benchOpen("salesbill", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills), 50.0);
+                benchOpen("salesbill", {&w, [&w](qint32 id) { return w.ShowDocument(id); }}, bills));
         }
-        for (const auto& [kind, fitted, goalMs] : goals)
-            reportGoal(kind, fitted, goalMs);
+        for (const auto& [kind, fitted] : goals)
+            reportGoal(kind, fitted);
     });
 }

@@ -16,7 +16,7 @@
 // datewise, partywise, productwise, summary, dailystock, er1, cenvat and
 // order (with the order registers by party and by product, orderparty and
 // orderproduct). BENCH_DATA: a folder where the grown years are made once and kept;
-// BENCH_RUNS: rounds (default 3 when only 100k runs, else 1); BENCH_KINDS:
+// BENCH_RUNS: rounds (default 3 when only 100k runs, else 2); BENCH_KINDS:
 // only these kinds (comma-separated); BENCH_SIZES: only these sizes (100k,
 // 1m, 3m; default 100k and 1m). A round runs every kind at every size, each
 // run beside its bare query, and the ratios are medians of the rounds' own
@@ -24,9 +24,11 @@
 // not grow with the year.
 // Each run's wall and CPU time (getrusage, every thread) are printed; the
 // goals are held against CPU per printed line, as the wall clock of a shared
-// machine mostly tells its load: "register_<kind>_1m_vs_100k_cpu_per_line
-// ratio: N (goal 1.2: met)" (and 3m_vs_100k) and "register_orderproduct_vs_order_<size>_cpu_per_line
-// ratio: N (goal 1.5: ...)".
+// machine mostly tells its load: "register_<kind>_3m_vs_1m_cpu_per_line
+// ratio: N (goal 1.2: met)" (the 100k run's fixed cost of a second or more
+// hides growth, so the ratios against 100k are printed for reference only),
+// and "register_productwise_vs_datewise_<size>_cpu_per_line ratio: N (goal
+// 1.5: ...)" with the same for orderproduct against order, at 1m and 3m.
 
 #include "BenchSupport.h"
 #include "BigYear.h"
@@ -354,7 +356,7 @@ int main(int argc, char** argv) {
         for (const auto& [size, lines] : sizes)
             folders[size] = yearFolder(base, lines, QStringLiteral("registers-") + size);
         const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                                                 : (largest > 100000 ? 1 : 3);
+                                                                 : (largest > 100000 ? 2 : 3);
 
         // Every figure of one kind at one size.
         struct Figures {
@@ -447,9 +449,10 @@ int main(int argc, char** argv) {
                 }
             }
         // The goals, on CPU time per printed line, each the median of the
-        // rounds' own ratios: a register's cost per line at a larger size at
-        // most 1.2 times its cost at 100k, and the product-wise order
-        // register at most 1.5 times the date-wise one.
+        // rounds' own ratios: a register's cost per line at 3m at most 1.2
+        // times its cost at 1m, and each register by product at most 1.5
+        // times its date-wise register at 1m and 3m. A limit of 0 prints the
+        // ratio for reference.
         auto goal = [&](const QString& name, const QString& a, const QString& b, double limit) {
             std::vector<double> ratios;
             for (const QHash<QString, double>& round : roundCpuPerLine)
@@ -457,18 +460,34 @@ int main(int argc, char** argv) {
                     ratios.push_back(round.value(a) / round.value(b));
             if (ratios.empty()) return;
             const double r = median(ratios);
-            out() << name << " ratio: " << QString::number(r, 'f', 2) << " (goal "
-                  << QString::number(limit, 'f', 1) << ": " << (r <= limit ? "met" : "not met") << ")"
-                  << Qt::endl;
+            QStringList each;
+            for (double x : ratios)
+                each << QString::number(x, 'f', 2);
+            out() << name << " ratio: " << QString::number(r, 'f', 2);
+            if (limit > 0)
+                out() << " (goal " << QString::number(limit, 'f', 1) << ": "
+                      << (r <= limit ? "met" : "not met") << "; rounds " << each.join(QLatin1Char(' '))
+                      << ")";
+            else
+                out() << " (reference; rounds " << each.join(QLatin1Char(' ')) << ")";
+            out() << Qt::endl;
         };
         for (const QString& kind : kinds)
-            for (const auto& [size, lines] : sizes)
+            for (const auto& [size, lines] : sizes) {
                 if (lines > 100000)
                     goal(QStringLiteral("register_%1_%2_vs_100k_cpu_per_line").arg(kind, size),
-                         kind + QLatin1Char('_') + size, kind + QStringLiteral("_100k"), 1.2);
+                         kind + QLatin1Char('_') + size, kind + QStringLiteral("_100k"), 0);
+                if (lines > 1000000)
+                    goal(QStringLiteral("register_%1_%2_vs_1m_cpu_per_line").arg(kind, size),
+                         kind + QLatin1Char('_') + size, kind + QStringLiteral("_1m"), 1.2);
+            }
         for (const auto& [size, lines] : sizes)
-            goal(QStringLiteral("register_orderproduct_vs_order_%1_cpu_per_line").arg(size),
-                 QStringLiteral("orderproduct_") + size, QStringLiteral("order_") + size, 1.5);
+            for (const auto& [byProduct, datewise] :
+                 {std::pair{QStringLiteral("productwise"), QStringLiteral("datewise")},
+                  std::pair{QStringLiteral("orderproduct"), QStringLiteral("order")}})
+                goal(QStringLiteral("register_%1_vs_%2_%3_cpu_per_line").arg(byProduct, datewise, size),
+                     byProduct + QLatin1Char('_') + size, datewise + QLatin1Char('_') + size,
+                     lines >= 1000000 ? 1.5 : 0);
     } catch (const db::DbError& e) {
         fail(QStringLiteral("database error: ") + e.description());
     }

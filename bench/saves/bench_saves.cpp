@@ -1,15 +1,19 @@
 // Saving, editing and deleting a document of every kind in a busy year, on
-// the sample company: the same 50-line documents in the sample's own year
+// the sample company: the same 50-line documents (and 1,000-line ones, where
+// an edit's and a delete's check of the rows against their mark reads every
+// line again) in the sample's own year
 // and in that year grown to 1,000,000 bill lines (with orders, postings and
 // link records in proportion), each against the same inserts: every row the
 // save wrote, inserted again by statements prepared once in one
 // transaction, in the same year and run (edits and deletes are held
-// against the same figure). Edits and deletes hand the store the document as
+// against the same figure; deletes also against the same rows deleted by
+// plain statements in one transaction). Edits and deletes hand the store the document as
 // a window notes it when showing it, so that they include the store's check
 // of its rows against their mark.
 // Also the choice of the grown year (what choosing it writes and checks).
 // Prints "<document>_save_1m_year ratio: N" and "<document>_save_empty_year
-// ratio: N" (and _edit_, _delete_) lines.
+// ratio: N" (and _edit_, _delete_) lines, and the same for
+// "<document>_1000_lines_...".
 // The year file is written without waiting for the disk's flush at each
 // commit (on both sides), so that the figures are the statements' own work
 // and not the flush time of a disk other programs keep busy.
@@ -47,8 +51,11 @@ using namespace invoices;
 
 namespace {
 
+// The documents' lines: the usual size, and a large one for edits and deletes.
 constexpr int kLines = 50;
+constexpr int kLargeLines = 1000;
 constexpr int kRuns = 15;
+constexpr int kLargeRuns = 5;
 constexpr qint32 kParty = 31;
 constexpr qint64 kYearLines = 1000000;
 
@@ -103,7 +110,7 @@ excise::ExciseLine exciseLine(int srNo, qint32 prdId, int i) {
     return l;
 }
 
-SaveRequest exciseInvoice(const QList<qint32>& products, qint32 purAct, int run) {
+SaveRequest exciseInvoice(const QList<qint32>& products, qint32 purAct, int run, int count) {
     SaveRequest req;
     InvoiceHeader& h = req.doc.header;
     h.docPref = QStringLiteral("BS/");
@@ -115,7 +122,7 @@ SaveRequest exciseInvoice(const QList<qint32>& products, qint32 purAct, int run)
     h.billType = BillType::Input;
     req.doc.charges.excRate = Currency(12);
     QList<excise::ExciseLine> lines;
-    for (int i = 0; i < kLines; ++i)
+    for (int i = 0; i < count; ++i)
         lines.append(exciseLine(i + 1, products.at(i % products.size()), i + run));
     const excise::Totals t = excise::CalcTotals(lines, {});
     req.doc.footer.round = t.round;
@@ -127,7 +134,7 @@ SaveRequest exciseInvoice(const QList<qint32>& products, qint32 purAct, int run)
     return req;
 }
 
-ChargesInvoice chargesInvoice(const QList<qint32>& products, int run) {
+ChargesInvoice chargesInvoice(const QList<qint32>& products, int run, int count) {
     ChargesInvoice inv;
     InvoiceHeader& h = inv.header;
     h.docPref = QStringLiteral("BK/");
@@ -135,7 +142,7 @@ ChargesInvoice chargesInvoice(const QList<qint32>& products, int run) {
     h.actId = kParty;
     h.billNo = QStringLiteral("SAVE-K-%1").arg(run);
     h.billDate = h.docDate;
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < count; ++i) {
         ChargesLine l;
         l.srNo = i + 1;
         l.prdId = products.at(i % products.size());
@@ -156,13 +163,13 @@ ChargesInvoice chargesInvoice(const QList<qint32>& products, int run) {
     return inv;
 }
 
-sales::ChallanDoc challan(const QList<qint32>& products, int run) {
+sales::ChallanDoc challan(const QList<qint32>& products, int run, int count) {
     sales::ChallanDoc d;
     d.header.docPref = QStringLiteral("SC/");
     d.header.docDate = QDate(2026, 5, 4);
     d.header.actId = 32;
     d.header.custId = 33;
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < count; ++i) {
         sales::ChallanLine l;
         l.srNo = i + 1;
         l.prdId = products.at(i % products.size());
@@ -177,11 +184,11 @@ sales::ChallanDoc challan(const QList<qint32>& products, int run) {
     return d;
 }
 
-// A stored order-family document with its lines repeated to kLines lines.
-orders::OrderDoc widened(orders::OrderDoc doc) {
+// A stored order-family document with its lines repeated to `count` lines.
+orders::OrderDoc widened(orders::OrderDoc doc, int count) {
     const QList<orders::OrderLine> lines = doc.lines;
     doc.lines.clear();
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < count; ++i) {
         orders::OrderLine l = lines.at(i % lines.size());
         l.srNo = i + 1;
         doc.lines << l;
@@ -189,7 +196,8 @@ orders::OrderDoc widened(orders::OrderDoc doc) {
     return doc;
 }
 
-std::vector<Kind> kinds() {
+// Every kind, its documents of `count` lines.
+std::vector<Kind> kinds(int count) {
     const QList<qint32> products = sampleProducts();
     const qint32 purAct = purchaseAccount();
     std::vector<Kind> out;
@@ -198,12 +206,12 @@ std::vector<Kind> kinds() {
                    [=](int run) {
                        const SaveResult r =
                            SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                       invoiceContext(), exciseInvoice(products, purAct, run));
+                                       invoiceContext(), exciseInvoice(products, purAct, run, count));
                        check(r.ok, QStringLiteral("invoice save"), r.message);
                        return r.spId;
                    },
                    [=](qint32 id, int run, const Shown& shown) {
-                       SaveRequest req = exciseInvoice(products, purAct, run + 1);
+                       SaveRequest req = exciseInvoice(products, purAct, run + 1, count);
                        req.isNew = false;
                        req.doc.header.spId = id;
                        req.shown = shown;
@@ -221,12 +229,12 @@ std::vector<Kind> kinds() {
                    [=](int run) {
                        const SaveResult r =
                            SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
-                                              invoiceContext(), chargesInvoice(products, run), true);
+                                              invoiceContext(), chargesInvoice(products, run, count), true);
                        check(r.ok, QStringLiteral("charges invoice save"), r.message);
                        return r.spId;
                    },
                    [=](qint32 id, int run, const Shown& shown) {
-                       ChargesInvoice inv = chargesInvoice(products, run + 1);
+                       ChargesInvoice inv = chargesInvoice(products, run + 1, count);
                        inv.header.spId = id;
                        const SaveResult r =
                            SaveChargesInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef,
@@ -244,12 +252,12 @@ std::vector<Kind> kinds() {
          [=](int run) {
              const SaveResult r =
                  SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, invoiceContext(),
-                             salesBillRequest(products, kLines, QStringLiteral("SS/"), kParty, run));
+                             salesBillRequest(products, count, QStringLiteral("SS/"), kParty, run));
              check(r.ok, QStringLiteral("sales bill save"), r.message);
              return r.spId;
          },
          [=](qint32 id, int run, const Shown& shown) {
-             SaveRequest req = salesBillRequest(products, kLines, QStringLiteral("SS/"), kParty, run + 1);
+             SaveRequest req = salesBillRequest(products, count, QStringLiteral("SS/"), kParty, run + 1);
              req.isNew = false;
              req.doc.header.spId = id;
              req.shown = shown;
@@ -267,7 +275,7 @@ std::vector<Kind> kinds() {
     out.push_back({"challan", &docservices::kBillTable,
                    [=](int run) {
                        sales::ChallanSaveRequest req;
-                       req.doc = challan(products, run);
+                       req.doc = challan(products, run, count);
                        const sales::ChallanSaveResult r = sales::SaveChallan(
                            Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, chCtx, req);
                        check(r.ok, QStringLiteral("challan save"), r.message);
@@ -275,7 +283,7 @@ std::vector<Kind> kinds() {
                    },
                    [=](qint32 id, int run, const Shown& shown) {
                        sales::ChallanSaveRequest req;
-                       req.doc = challan(products, run + 1);
+                       req.doc = challan(products, run + 1, count);
                        req.doc.header.spId = id;
                        req.isNew = false;
                        req.shown = shown;
@@ -293,7 +301,7 @@ std::vector<Kind> kinds() {
     const std::optional<orders::OrderDoc> po =
         orders::LoadOrder(Globals::cnYear, Globals::cnMaster, poCtx, 3);
     if (!po) fail(QStringLiteral("the sample order PO/2 is missing"));
-    const orders::OrderDoc order = widened(*po);
+    const orders::OrderDoc order = widened(*po, count);
     out.push_back(
         {"order", &docservices::kOrderTable,
          [=](int) {
@@ -323,7 +331,7 @@ std::vector<Kind> kinds() {
     const std::optional<orders::OrderDoc> br =
         requisitions::br::LoadRequisition(Globals::cnYear, Globals::cnMaster, brCtx, 1);
     if (!br) fail(QStringLiteral("the sample requisition BR/1 is missing"));
-    const orders::OrderDoc requisition = widened(*br);
+    const orders::OrderDoc requisition = widened(*br, count);
     const QDate today(2026, 5, 4);
     out.push_back(
         {"requisition", &docservices::kOrderTable,
@@ -359,7 +367,7 @@ std::vector<Kind> kinds() {
     quotation.header.actId = 32;
     quotation.header.billNo = QStringLiteral("Q/1");
     quotation.header.billDate = quotation.header.docDate;
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < count; ++i) {
         requisitions::QuotLine l;
         l.srNo = i + 1;
         requisitions::FillFromProduct(l, products.at(i % products.size()), {}, {}, 1, {},
@@ -413,13 +421,13 @@ double ms(const std::function<void()>& work) {
 }
 
 struct Figures {
-    std::vector<double> save, edit, remove, bare;
+    std::vector<double> save, edit, remove, bare, bareDelete;
     int rows = 0;
 };
 
-Figures measure(const Kind& k) {
+Figures measure(const Kind& k, int runs) {
     Figures f;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         qint32 id = 0;
         const QHash<QString, qint64> beforeSave = Written::marks();
         f.save.push_back(ms([&] { id = k.saveNew(run); }));
@@ -430,7 +438,9 @@ Figures measure(const Kind& k) {
         f.edit.push_back(ms([&] { k.edit(id, run, shown); }));
         const Shown again = docservices::ReadShown(Globals::cnYear, *k.table, id);
         f.remove.push_back(ms([&] { k.remove(id, again); }));
-        f.bare.push_back(saved.replay());
+        double deleted = 0;
+        f.bare.push_back(saved.replay(&deleted));
+        f.bareDelete.push_back(deleted);
         f.rows = saved.rows();
     }
     return f;
@@ -463,6 +473,35 @@ QString grownFolder(const QTemporaryDir& temp) {
     return folder;
 }
 
+// The figures of one kind in the sample's year (`e`) and in the grown one (`f`).
+void reportKind(const QString& n, const Figures& e, const Figures& f) {
+    const double bare = median(f.bare), emptyBare = median(e.bare);
+    auto ratioLine = [&](const char* what, double value, double against) {
+        out() << n << what << " ratio: " << QString::number(value / against, 'f', 2) << Qt::endl;
+    };
+    line(n + QStringLiteral("_save_empty_year"), median(e.save), "ms");
+    line(n + QStringLiteral("_same_inserts_empty_year"), emptyBare, "ms");
+    line(n + QStringLiteral("_save_1m_year"), median(f.save), "ms");
+    line(n + QStringLiteral("_same_inserts_1m_year"), bare, "ms");
+    out() << n << "_rows_written: " << f.rows << Qt::endl;
+    ratioLine("_save_empty_year", median(e.save), emptyBare);
+    ratioLine("_save_1m_year", median(f.save), bare);
+    line(n + QStringLiteral("_edit_empty_year"), median(e.edit), "ms");
+    line(n + QStringLiteral("_edit_1m_year"), median(f.edit), "ms");
+    // An edit writes the same rows again, updating some in place.
+    ratioLine("_edit_empty_year", median(e.edit), emptyBare);
+    ratioLine("_edit_1m_year", median(f.edit), bare);
+    line(n + QStringLiteral("_delete_empty_year"), median(e.remove), "ms");
+    line(n + QStringLiteral("_delete_1m_year"), median(f.remove), "ms");
+    ratioLine("_delete_empty_year against its save's inserts", median(e.remove), emptyBare);
+    ratioLine("_delete_1m_year against its save's inserts", median(f.remove), bare);
+    // The same rows deleted by plain statements in one transaction.
+    line(n + QStringLiteral("_same_deletes_empty_year"), median(e.bareDelete), "ms");
+    line(n + QStringLiteral("_same_deletes_1m_year"), median(f.bareDelete), "ms");
+    ratioLine("_delete_empty_year", median(e.remove), median(e.bareDelete));
+    ratioLine("_delete_1m_year", median(f.remove), median(f.bareDelete));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -475,9 +514,15 @@ int main(int argc, char** argv) {
         mkdata::buildSample(small.path());
         openCompany(small.path());
         Globals::cnYear.execute(QStringLiteral("PRAGMA synchronous = OFF"));
-        std::vector<std::pair<std::string, Figures>> empty;
-        for (const Kind& k : kinds())
-            if (wanted(k)) empty.emplace_back(k.name, measure(k));
+        // Per kind: its 50-line figures, and its 1,000-line ones.
+        std::vector<std::pair<Figures, Figures>> empty;
+        for (const Kind& k : kinds(kLines))
+            if (wanted(k)) empty.push_back({measure(k, kRuns), {}});
+        {
+            size_t i = 0;
+            for (const Kind& k : kinds(kLargeLines))
+                if (wanted(k)) empty[i++].second = measure(k, kLargeRuns);
+        }
         closeCompany();
 
         const QString folder = grownFolder(big);
@@ -491,33 +536,14 @@ int main(int argc, char** argv) {
             line(QString::fromLatin1(name), open, "ms");
         }
         Globals::cnYear.execute(QStringLiteral("PRAGMA synchronous = OFF"));
-        std::vector<Kind> all = kinds();
-        all.erase(std::remove_if(all.begin(), all.end(), [](const Kind& k) { return !wanted(k); }),
-                  all.end());
-        for (size_t i = 0; i < all.size(); ++i) {
-            const Figures f = measure(all[i]);
-            const Figures& e = empty[i].second;
-            const QString n = QString::fromLatin1(all[i].name);
-            const double bare = median(f.bare), emptyBare = median(e.bare);
-            auto ratioLine = [&](const char* what, double value, double against) {
-                out() << n << what << " ratio: " << QString::number(value / against, 'f', 2) << Qt::endl;
-            };
-            line(n + QStringLiteral("_save_empty_year"), median(e.save), "ms");
-            line(n + QStringLiteral("_same_inserts_empty_year"), emptyBare, "ms");
-            line(n + QStringLiteral("_save_1m_year"), median(f.save), "ms");
-            line(n + QStringLiteral("_same_inserts_1m_year"), bare, "ms");
-            out() << n << "_rows_written: " << f.rows << Qt::endl;
-            ratioLine("_save_empty_year", median(e.save), emptyBare);
-            ratioLine("_save_1m_year", median(f.save), bare);
-            line(n + QStringLiteral("_edit_empty_year"), median(e.edit), "ms");
-            line(n + QStringLiteral("_edit_1m_year"), median(f.edit), "ms");
-            // An edit writes the same rows again, updating some in place.
-            ratioLine("_edit_empty_year", median(e.edit), emptyBare);
-            ratioLine("_edit_1m_year", median(f.edit), bare);
-            line(n + QStringLiteral("_delete_empty_year"), median(e.remove), "ms");
-            line(n + QStringLiteral("_delete_1m_year"), median(f.remove), "ms");
-            ratioLine("_delete_empty_year against its save's inserts", median(e.remove), emptyBare);
-            ratioLine("_delete_1m_year against its save's inserts", median(f.remove), bare);
+        for (const auto& [count, runs] : {std::pair{kLines, kRuns}, std::pair{kLargeLines, kLargeRuns}}) {
+            std::vector<Kind> all = kinds(count);
+            all.erase(std::remove_if(all.begin(), all.end(), [](const Kind& k) { return !wanted(k); }),
+                      all.end());
+            for (size_t i = 0; i < all.size(); ++i)
+                reportKind(QString::fromLatin1(all[i].name) +
+                               (count == kLines ? QString() : QStringLiteral("_%1_lines").arg(count)),
+                           count == kLines ? empty[i].first : empty[i].second, measure(all[i], runs));
         }
         closeCompany();
     } catch (const db::DbError& e) {

@@ -261,7 +261,7 @@ Written Written::since(const QHash<QString, qint64>& marks) {
     return w;
 }
 
-double Written::replay() const {
+double Written::replay(double* deleteMs) const {
     const QHash<QString, qint64> before = marks();
     const double ms = msOfTransaction(Globals::cnYear, [this] {
         for (const Table& t : m_tables) {
@@ -273,11 +273,12 @@ double Written::replay() const {
                 Globals::cnYear.execute(sql, row);
         }
     });
-    db::Transaction tx(Globals::cnYear);
-    for (const Table& t : m_tables)
-        Globals::cnYear.execute(QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(t.name),
-                                {before.value(t.name)});
-    tx.commit();
+    const double deleted = msOfTransaction(Globals::cnYear, [&] {
+        for (const Table& t : m_tables)
+            Globals::cnYear.execute(QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(t.name),
+                                    {before.value(t.name)});
+    });
+    if (deleteMs) *deleteMs = deleted;
     return ms;
 }
 

@@ -69,8 +69,9 @@ public:
     // The rows above the marks.
     static Written since(const QHash<QString, qint64>& marks);
     // Inserts the rows again in one transaction; returns its milliseconds.
-    // The copies are removed afterwards.
-    double replay() const;
+    // The copies are removed afterwards, in one transaction whose
+    // milliseconds go to `deleteMs` when given.
+    double replay(double* deleteMs = nullptr) const;
     int rows() const;
 
 private:

@@ -244,6 +244,14 @@ QString BillWindow::listText(const QComboBox* list, qint32 id) {
     return at >= 0 ? list->itemText(at) : QString();
 }
 
+BillWindow::ListTexts::ListTexts(const QComboBox* list) {
+    // The first item of an id wins, as findData finds it.
+    for (int i = list->count() - 1; i >= 0; --i) {
+        const QVariant id = list->itemData(i);
+        if (id.isValid()) m_texts.insert(id.toInt(), list->itemText(i));
+    }
+}
+
 ui::GridCommitResult BillWindow::commitListCell(ui::GridCommit& c, int idCol, bool packing, qint32* chosen) {
     if (c.listIndex < 0 && !c.text.trimmed().isEmpty()) {
         ui::MsgBox((packing ? QStringLiteral("The following Packing not found in master.\r\n")

@@ -120,6 +120,15 @@ protected:
     };
     // The text of the item of `list` with id `id`, or none.
     static QString listText(const QComboBox* list, qint32 id);
+    // The same for many lines: the list's texts by id, read once.
+    class ListTexts {
+    public:
+        explicit ListTexts(const QComboBox* list);
+        QString operator()(qint32 id) const { return m_texts.value(id); }
+
+    private:
+        QHash<qint32, QString> m_texts;
+    };
     // A packing or unit chosen in the grid: its id into `idCol` and `chosen` (0 for none); a name not
     // in the list is refused.
     ui::GridCommitResult commitListCell(ui::GridCommit& c, int idCol, bool packing, qint32* chosen = nullptr);

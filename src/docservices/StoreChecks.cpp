@@ -26,14 +26,14 @@ MarkSum::~MarkSum() {
 // texts and blobs after their length; each row, named by its table, has a
 // digest of its own, and the digests are summed.
 void MarkSum::add(const char* table, const db::Recordset& rs, int skip) {
-    QByteArray& bytes = m_bytes;
+    std::string& bytes = m_bytes;
     bytes.clear();
     bytes.append(table);
-    bytes.append('\n');
+    bytes.push_back('\n');
     auto put = [&bytes](char kind, const void* data, qint64 size, bool sized) {
-        bytes.append(kind);
+        bytes.push_back(kind);
         if (sized) bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
-        bytes.append(static_cast<const char*>(data), qsizetype(size));
+        bytes.append(static_cast<const char*>(data), size_t(size));
     };
     rs.readRow(m_row, &m_previous);
     for (size_t i = 0; i < m_row.size(); ++i) {
@@ -68,7 +68,7 @@ void MarkSum::add(const char* table, const db::Recordset& rs, int skip) {
     m_row.swap(m_previous);
     QCryptographicHash& h = m_hash->h;
     h.reset();
-    h.addData(bytes);
+    h.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     const QByteArrayView d = h.resultView();
     for (int i = 0; i < 4; ++i) {
         quint64 part;

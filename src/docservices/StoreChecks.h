@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace docservices {
@@ -118,7 +119,7 @@ private:
     void add(const char* table, const db::Recordset& rs, int skip);
     struct Hash;
     Hash* m_hash;
-    QByteArray m_bytes;
+    std::string m_bytes;                     // the row being summed
     std::vector<QVariant> m_row, m_previous; // rows of one table in turn share equal texts
     quint64 m_sum[4]{};
     bool m_header = false;

@@ -1077,16 +1077,17 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     {
         const ui::FlexGrid::FillScope fill(*Fg);
         ProductNames products(*this);
+        const ListTexts units(CboUnit), packs(CboPack), taxTypes(cmbPrdTax);
         for (int a = 1; a <= m_inv.lines.size(); ++a) {
             const ExciseLine& l = m_inv.lines.at(a - 1);
             putLine(a);
             products.show(a, l.prdId, ColCode, ColName, QStringLiteral("As per DC detail"));
-            Fg->setTextMatrix(a, ColUnit, listText(CboUnit, l.unitId));
-            Fg->setTextMatrix(a, ColPack, listText(CboPack, l.packId));
+            Fg->setTextMatrix(a, ColUnit, units(l.unitId));
+            Fg->setTextMatrix(a, ColPack, packs(l.packId));
             Fg->setTextMatrix(a, ColExcSt,
                               l.exciseSt == QLatin1String("1") ? QStringLiteral("ST")
                                                                : QStringLiteral("Excise"));
-            Fg->setTextMatrix(a, ColTaxType, listText(cmbPrdTax, l.taxTypeCode));
+            Fg->setTextMatrix(a, ColTaxType, taxTypes(l.taxTypeCode));
         }
     }
     m_edtFld = EditedField::Lines;

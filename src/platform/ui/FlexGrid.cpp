@@ -532,10 +532,10 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
         return;
     }
     QTableWidgetItem* it = item(modelRow(row), modelCol(col));
-    if (!it)
-        setItem(modelRow(row), modelCol(col), new QTableWidgetItem(text));
-    else
+    if (it)
         it->setText(text);
+    else if (!text.isEmpty()) // a cell without an item shows and reads as empty
+        setItem(modelRow(row), modelCol(col), new QTableWidgetItem(text));
     noteText(col, text);
 }
 
