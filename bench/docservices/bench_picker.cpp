@@ -440,7 +440,7 @@ QHash<QPair<qint32, qint32>, double> warmRound(qint32 vendor, BareQuery& bareDoc
 // when the two hold a different number of lines.
 int checkFigures(qint32 vendor, const QHash<QPair<qint32, qint32>, double>& bareFigures, int& mismatches) {
     docservices::PendingLines model;
-    model.load(1, 3, kStep, vendor, kPickDate);
+    model.load(Globals::cnMaster, 1, 3, kStep, vendor, kPickDate);
     int modelLines = 0;
     for (const docservices::PendingDoc& d : model.docs())
         for (const docservices::PendingLine& l : model.lines(d.lnkNew1Id)) {
