@@ -456,7 +456,7 @@ QHash<QPair<qint32, qint32>, double> warmRound(qint32 vendor, BareQuery& bareDoc
 // of products. Returns the model's lines.
 int checkFigures(qint32 vendor, const QHash<QPair<qint32, qint32>, double>& bareFigures, int& mismatches) {
     docservices::PendingLines model;
-    model.load(1, 3, kStep, vendor, kPickDate);
+    model.load(Globals::cnMaster, 1, 3, kStep, vendor, kPickDate);
     int modelLines = 0;
     QHash<QPair<qint32, qint32>, double> modelFigures;
     for (const docservices::PendingDoc& d : model.docs())

@@ -252,6 +252,9 @@ CREATE TABLE LnkTrn2 (
 CREATE INDEX LnkTrn2_Use ON LnkTrn2 (LnkTrn1Id);
 CREATE INDEX LnkTrn2_Source ON LnkTrn2 (TrnId, DocType, AgQDefId);
 
+-- SrcSrNo: the offered line taken from (its LnkNew2.SrNo, the line's position
+-- in the source); NULL in rows that name no line, which files made before
+-- the column hold.
 CREATE TABLE LnkTrn3 (
   LnkTrn3Id  INTEGER PRIMARY KEY,
   LnkTrn2Id  INTEGER,
@@ -261,7 +264,8 @@ CREATE TABLE LnkTrn3 (
   Qty        REAL,
   Rate       REAL,
   Amt        REAL,
-  LnkTrn3Ext TEXT COLLATE NOCASE
+  LnkTrn3Ext TEXT COLLATE NOCASE,
+  SrcSrNo    INTEGER
 );
 CREATE INDEX LnkTrn3_Source ON LnkTrn3 (LnkTrn2Id, PrdId, Qty);
 CREATE INDEX LnkTrn3_Use ON LnkTrn3 (LnkTrn1Id);

@@ -203,12 +203,14 @@ SelectOutcome SelectCompany(db::Connection& cnSys, int newId, int oldId) {
             t.commit();
         }
 
-        // Files made from an earlier template get the indexes the statements rely on.
+        // Files made from an earlier template get the indexes the statements rely on, and
+        // the year file the columns its saves write.
         for (const auto& [cn, kind] :
              {std::pair{&master, datafiles::FileKind::Masters}, std::pair{&yearCn, datafiles::FileKind::Year},
               std::pair{&fmt, datafiles::FileKind::Margins}, std::pair{&form, datafiles::FileKind::FormDefs},
               std::pair{&sec, datafiles::FileKind::Security}, std::pair{&work, datafiles::FileKind::Work}})
             datafiles::ensureIndexes(*cn, kind);
+        datafiles::ensureColumns(yearCn, datafiles::FileKind::Year);
 
         {
             db::Transaction t(yearCn);

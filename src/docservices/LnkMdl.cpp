@@ -118,7 +118,7 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
         const QString prdCond3 = onlyPrd ? QStringLiteral(" AND t3.PrdId = ?") : QString();
         for (const YearFiles::Year& y : years) {
             const QString s = y.schema;
-            parts << QStringLiteral("SELECT k.kId, n2.PrdId, n2.Qty, 0 FROM K k "
+            parts << QStringLiteral("SELECT k.kId, n2.PrdId, n2.Qty, 0, n2.SrNo FROM K k "
                                     "JOIN %1.LnkNew2 n2 "
                                     "ON n2.LnkNew1Id = (SELECT max(m.LnkNew1Id) FROM %1.LnkNew1 m WHERE %2) "
                                     "WHERE k.OldId = ?%3")
@@ -127,13 +127,14 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
             if (onlyPrd) params << onlyPrd;
             // The few offers asked for drive the loops (CROSS JOIN keeps this order).
             parts << QStringLiteral(
-                         "SELECT k.kId, t3.PrdId, t3.Qty, 1 FROM K k CROSS JOIN %1.LnkNew1 m "
+                         "SELECT k.kId, t3.PrdId, t3.Qty, 1, %4 FROM K k CROSS JOIN %1.LnkNew1 m "
                          "CROSS JOIN %1.LnkTrn2 t2 CROSS JOIN %1.LnkTrn1 t1 CROSS JOIN %1.LnkTrn3 t3 "
                          "WHERE %2 AND t2.TrnId = m.TrnId AND t2.AgQDefId = m.AgQDefId "
                          "AND upper(trim(ifnull(t2.DocType, ''))) = k.DT AND t1.LnkTrn1Id = t2.LnkTrn1Id "
                          "AND substr(t1.DocDate, 1, 10) >= substr(m.DocDate, 1, 10) "
                          "AND t3.LnkTrn2Id = t2.LnkTrn2Id%3")
-                         .arg(s, kMatch, prdCond3);
+                         .arg(s, kMatch, prdCond3,
+                              y.namesTakenLines ? QStringLiteral("t3.SrcSrNo") : QStringLiteral("NULL"));
             if (onlyPrd) params << onlyPrd;
         }
         const QString sql =
@@ -141,7 +142,11 @@ QHash<qint64, PendingByProduct> runPending(YearFiles& yf, const KeySource& keys,
         db::Recordset rs = yf.connection(c).query(sql, params);
         for (; !rs.eof(); rs.next()) {
             Pending& p = out[rs.value(0).toLongLong()][rs.value(1).toInt()];
-            (rs.value(3).toInt() ? p.taken : p.offered) += db::readMoney(rs, 2);
+            const Currency qty = db::readMoney(rs, 2);
+            const bool taken = rs.value(3).toInt();
+            (taken ? p.taken : p.offered) += qty;
+            if (rs.value(4).isNull()) continue;
+            (taken ? p.takenLines : p.offeredLines)[rs.value(4).toInt()] += qty;
         }
     }
     return out;
@@ -160,6 +165,35 @@ const QString kKeyColumns = QStringLiteral(
     "upper(trim(ifnull(DocPref, ''))) AS DP, DocNo, substr(DocDate, 1, 10) AS DD");
 
 } // namespace
+
+QList<Currency> ShareOut(const QList<Currency>& holds, const Currency& pending) {
+    QList<Currency> shares(holds.size());
+    if (pending <= Currency() || holds.isEmpty()) return shares;
+    Currency left = pending;
+    for (qsizetype i = holds.size() - 1; i >= 0 && left > Currency(); --i) {
+        if (holds[i] <= Currency()) continue;
+        shares[i] = qMin(holds[i], left);
+        left -= shares[i];
+    }
+    if (left > Currency()) {
+        const auto first =
+            std::find_if(holds.begin(), holds.end(), [](const Currency& q) { return q > Currency(); });
+        shares[first == holds.end() ? 0 : first - holds.begin()] += left;
+    }
+    return shares;
+}
+
+QMap<int, Currency> Pending::lineRemainders() const {
+    QList<Currency> holds;
+    for (auto it = offeredLines.cbegin(); it != offeredLines.cend(); ++it)
+        holds << qMax(Currency(), it.value() - takenLines.value(it.key()));
+    const QList<Currency> shares = ShareOut(holds, pending());
+    QMap<int, Currency> out;
+    int i = 0;
+    for (auto it = offeredLines.cbegin(); it != offeredLines.cend(); ++it)
+        out.insert(it.key(), shares[i++]);
+    return out;
+}
 
 QList<LinkStep> StepsFromSource(db::Connection& cnMaster, int newId, const QString& docType1, int docId1) {
     QList<LinkStep> out;
@@ -240,6 +274,12 @@ QString RefusalDetail(const LinkRefused& refusal, const QString& prdName, const 
                             : !prdCode.trimmed().isEmpty() ? prdCode
                                                            : QStringLiteral("product %1").arg(sf.prdId);
     const Currency pending = sf.pending < Currency() ? Currency() : sf.pending;
+    if (sf.srcSrNo > 0)
+        return QStringLiteral(
+                   "Another user took from the same pending lines meanwhile: only %1 of %2 is still "
+                   "pending on line %3 of %4.")
+            .arg(pending.toString(), product, QString::number(sf.srcSrNo),
+                 sf.source.isEmpty() ? QStringLiteral("its source") : sf.source);
     return QStringLiteral(
                "Another user took from the same pending lines meanwhile: only %1 of %2 is still pending.")
         .arg(pending.toString(), product);
@@ -253,27 +293,45 @@ qint32 LinkUseId(db::Connection& cnYear, const QString& docType, qint32 trnId, i
         .toInt();
 }
 
-void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines, qint32 step,
-                const QHash<qint32, docservices::DocNumber>& picked) {
-    // What the lines take, per offer (in order of first use) and product.
+QHash<qint32, int> CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines,
+                              qint32 step, const QHash<qint32, docservices::DocNumber>& picked) {
+    // What the lines take, per offer (in order of first use), per product and
+    // per offered line (srcSrNo 0: the product as a whole).
     struct Take {
         qint32 prd;
+        int srcSrNo;
         int srNo;
         Currency qty;
     };
     QList<qint32> offerOrder;
     QHash<qint32, QList<Take>> takes;
+    QHash<qint32, int> positions; // LnkNew2Id -> its SrNo in the source
+    auto add = [](QList<Take>& t, const Take& x) {
+        auto it = std::find_if(t.begin(), t.end(),
+                               [&](const Take& y) { return y.prd == x.prd && y.srcSrNo == x.srcSrNo; });
+        if (it == t.end())
+            t.append(x);
+        else
+            it->qty += x.qty;
+    };
     for (const LinkLine& l : lines) {
         if (l.lnkNew1Id <= 0) continue;
         const Currency& q = l.qty;
         if (q <= Currency()) throw LinkRefused(QStringLiteral("A linked line takes no quantity."));
         if (!takes.contains(l.lnkNew1Id)) offerOrder.append(l.lnkNew1Id);
         QList<Take>& t = takes[l.lnkNew1Id];
-        auto it = std::find_if(t.begin(), t.end(), [&](const Take& x) { return x.prd == l.prdId; });
-        if (it == t.end())
-            t.append({l.prdId, l.srNo, q});
-        else
-            it->qty += q;
+        add(t, {l.prdId, 0, l.srNo, q});
+        if (l.lnkNew2Id <= 0) continue;
+        // The offered line named is still the offer's line of the product.
+        db::Recordset rs = cnYear.query(
+            QStringLiteral("SELECT LnkNew1Id, PrdId, SrNo FROM LnkNew2 WHERE LnkNew2Id = ?"), {l.lnkNew2Id});
+        if (rs.eof() || rs.value(0).toInt() != l.lnkNew1Id || rs.value(1).toInt() != l.prdId ||
+            rs.value(2).isNull())
+            throw LinkRefused(
+                QStringLiteral("The offered line %1 is no longer the one picked.").arg(l.lnkNew2Id));
+        const int position = rs.value(2).toInt();
+        positions.insert(l.lnkNew2Id, position);
+        add(t, {l.prdId, position, l.srNo, q});
     }
     for (qint32 offer : offerOrder) {
         const std::optional<OfferRow> o = readOffer(cnYear, offer);
@@ -296,20 +354,35 @@ void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine
         // Every product of the offer in one pass over the year files.
         YearFiles& yf = YearFiles::forCompany(o->key.newId, doc.oldId);
         const PendingByProduct pending = runPending(yf, keyOf(o->key)).value(0);
-        for (const Take& t : takes.value(offer)) {
-            const Currency left = pending.value(t.prd).pending();
+        QHash<qint32, QMap<int, Currency>> remainders;
+        // Each offered line first, then each product as a whole.
+        QList<Take> ordered = takes.value(offer);
+        std::stable_partition(ordered.begin(), ordered.end(), [](const Take& t) { return t.srcSrNo > 0; });
+        for (const Take& t : ordered) {
+            if (t.srcSrNo > 0 && !remainders.contains(t.prd))
+                remainders.insert(t.prd, pending.value(t.prd).lineRemainders());
+            const Currency left =
+                t.srcSrNo > 0 ? remainders.value(t.prd).value(t.srcSrNo) : pending.value(t.prd).pending();
             if (left >= t.qty) continue;
-            const Shortfall s{offer, t.prd, t.srNo, t.qty, left};
+            const Shortfall s{offer,
+                              t.prd,
+                              t.srNo,
+                              t.qty,
+                              left,
+                              t.srcSrNo,
+                              o->key.docPref.trimmed() + QString::number(o->key.docNo)};
             throw LinkRefused(
-                QStringLiteral("Line %1: only %2 of product %3 is pending on offer %4; the lines take %5.")
+                QStringLiteral("Line %1: only %2 of product %3 is pending on %4offer %5; the lines take %6.")
                     .arg(t.srNo)
                     .arg(left.toString())
                     .arg(t.prd)
+                    .arg(t.srcSrNo > 0 ? QStringLiteral("line %1 of ").arg(t.srcSrNo) : QString())
                     .arg(offer)
                     .arg(t.qty.toString()),
                 s);
         }
     }
+    return positions;
 }
 
 void RemoveOffers(db::Connection& cnYear, const LinkDoc& doc) {
@@ -396,10 +469,11 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
 
     // The link use, on the document's first save only.
     bool writeUse = false;
+    QHash<qint32, int> positions; // of the offered lines taken, by LnkNew2Id
     if (options.useStep > 0) {
         r.lnkTrn1Id = LinkUseId(cnYear, docType, doc.trnId, doc.newId, doc.oldId);
         if (r.lnkTrn1Id == 0) {
-            CheckTakes(cnYear, doc, lines, options.useStep, options.picked);
+            positions = CheckTakes(cnYear, doc, lines, options.useStep, options.picked);
             writeUse = true;
             r.lnkTrn1Id = db::nextKey32(cnYear, QStringLiteral("LnkTrn1"), QStringLiteral("LnkTrn1Id"));
             cnYear.execute(
@@ -448,12 +522,13 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
             sourceRows.insert(l.lnkNew1Id, trn2);
         }
         const qint64 id3 = nextTrn3++;
+        const auto position = positions.constFind(l.lnkNew2Id);
         cnYear.execute(
             QStringLiteral(
                 "INSERT INTO LnkTrn3 (LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
-                "LnkTrn3Ext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                "LnkTrn3Ext, SrcSrNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {id3, trn2, r.lnkTrn1Id, l.useSrNo ? l.useSrNo : l.srNo, l.prdId, qty, l.rate.toDouble(), amt,
-             l.ext});
+             l.ext, position == positions.constEnd() ? QVariant() : QVariant(*position)});
     }
     tx.commit();
     return r;

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -86,7 +87,8 @@ struct LinkLine {
     Currency qty;
     Currency rate;
     QString ext; // bill family: the line's extra text
-    // A line taken from a link: the source's offer and offered line.
+    // A line taken from a link: the source's offer and offered line. The
+    // link use records the offered line by its position in the source.
     qint32 lnkNew1Id = 0;
     qint32 lnkNew2Id = 0;
     int useSrNo = 0; // LnkTrn3.SrNo; 0: srNo
@@ -99,14 +101,16 @@ struct SaveOptions {
     QHash<qint32, docservices::DocNumber> picked;
 };
 
-// A product that the document's lines take from one offer beyond what is
-// still pending on it.
+// A product that the document's lines take from one offer (or from one of
+// its offered lines) beyond what is still pending on it.
 struct Shortfall {
     qint32 lnkNew1Id = 0;
     qint32 prdId = 0;
     int srNo = 0;     // the document's first line taking the product from the offer
     Currency wanted;  // what the document's lines take together
     Currency pending; // what the offer still has pending (may be zero or negative)
+    int srcSrNo = 0;  // the offered line short (its position in the source); 0: the product as a whole
+    QString source;   // the source document, prefix and number
 };
 
 // Refused link save: the caller rolls its transaction back and reports it
@@ -142,12 +146,16 @@ SaveResult SaveLinks(db::Connection& cnYear, db::Connection& cnMaster, const Lin
 // offer still exists in this year, is still an offer of `step` (when given)
 // made to the document's party, is still the document `picked` lists for it
 // with the offer's rows as listed (when it lists it), is not a cancelled order, is dated on or before the
-// document, and its pending quantity for the product (summed over every year
-// of the company, without this document) covers what the lines take.
-// One pending query per source document. A short quantity throws LinkRefused
-// carrying the Shortfall of the first line found short.
-void CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines, qint32 step = 0,
-                const QHash<qint32, docservices::DocNumber>& picked = {});
+// document, its offered line (when named) is still a line of that offer and
+// product, and the pending quantities (summed over every year of the company,
+// without this document) cover what the lines take: each offered line's own
+// remainder what the lines naming it take, the product's pending quantity
+// what all its lines take. One pending query per source document. A short
+// quantity throws LinkRefused carrying the Shortfall of the first line found
+// short.
+// Returns the position in its source of each offered line named (by LnkNew2Id).
+QHash<qint32, int> CheckTakes(db::Connection& cnYear, const LinkDoc& doc, const QList<LinkLine>& lines,
+                              qint32 step = 0, const QHash<qint32, docservices::DocNumber>& picked = {});
 
 // Removes the document's offers and its link use (delete of the document).
 void DeleteLinks(db::Connection& cnYear, const LinkDoc& doc);
@@ -192,10 +200,27 @@ Currency GetPendQty(qint32 agQDefId, int newId, int oldId, const QString& docTyp
                     const QString& docPref, qint64 docNo, const QDate& docDate, qint32 actId, qint32 prdId,
                     db::Connection& cnSys);
 
+// Shares a product's pending quantity out over its offered lines, given in
+// their source order with what each can still hold: takes that name no line
+// used up the first lines first, so the pending quantity sits on the last
+// lines, each holding at most what it can. The shares add up to the pending
+// quantity (none when it is not above zero); a pending quantity above what
+// the lines hold puts the excess on the first line that holds any.
+QList<Currency> ShareOut(const QList<Currency>& holds, const Currency& pending);
+
+// One product of one offer.
 struct Pending {
     Currency offered;
     Currency taken;
+    // By offered line (LnkNew2.SrNo): what it offers, and what the takes that
+    // name it took. Takes that name no line count in `taken` alone.
+    QMap<int, Currency> offeredLines;
+    QMap<int, Currency> takenLines;
     Currency pending() const { return offered - taken; }
+    // What each offered line still holds, by SrNo: its own quantity less what
+    // the takes naming it took, less its share of the takes that name no line
+    // (ShareOut). Adds up to pending() when that is above zero.
+    QMap<int, Currency> lineRemainders() const;
 };
 // Per product: pending quantities of one offer.
 using PendingByProduct = QHash<qint32, Pending>;

@@ -1,6 +1,5 @@
 #include "docservices/PendingLines.h"
 
-#include "core/Globals.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/StoreChecks.h"
 #include "docservices/YearFiles.h"
@@ -22,7 +21,7 @@ struct Product {
 };
 
 // Code and name of the listed products of the company.
-QHash<qint32, Product> products(int newId, const QList<qint32>& ids) {
+QHash<qint32, Product> products(db::Connection& cnMaster, int newId, const QList<qint32>& ids) {
     QHash<qint32, Product> out;
     constexpr int chunk = 500;
     for (qsizetype i = 0; i < ids.size(); i += chunk) {
@@ -32,11 +31,11 @@ QHash<qint32, Product> products(int newId, const QList<qint32>& ids) {
             marks << QStringLiteral("?");
             params << ids[j];
         }
-        db::Recordset rs = Globals::cnMaster.query(
-            QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE NewId = ? "
-                           "AND PrdId IN (%1)")
-                .arg(marks.join(QStringLiteral(", "))),
-            params);
+        db::Recordset rs =
+            cnMaster.query(QStringLiteral("SELECT PrdId, PrdCode, PrdName FROM PrdMst WHERE NewId = ? "
+                                          "AND PrdId IN (%1)")
+                               .arg(marks.join(QStringLiteral(", "))),
+                           params);
         for (; !rs.eof(); rs.next())
             out.insert(rs.value(0).toInt(), {rs.value(1).toString(), rs.value(2).toString()});
     }
@@ -45,27 +44,12 @@ QHash<qint32, Product> products(int newId, const QList<qint32>& ids) {
 
 } // namespace
 
-QList<Currency> ShareOut(const QList<Currency>& offered, const Currency& pending) {
-    QList<Currency> shares(offered.size());
-    if (pending <= Currency() || offered.isEmpty()) return shares;
-    Currency left = pending;
-    for (qsizetype i = offered.size() - 1; i >= 0 && left > Currency(); --i) {
-        if (offered[i] <= Currency()) continue;
-        shares[i] = qMin(offered[i], left);
-        left -= shares[i];
-    }
-    if (left > Currency()) {
-        const auto first =
-            std::find_if(offered.begin(), offered.end(), [](const Currency& q) { return q > Currency(); });
-        shares[first == offered.end() ? 0 : first - offered.begin()] += left;
-    }
-    return shares;
-}
-
-void PendingLines::load(int newId, int oldId, qint32 agQDefId, qint32 actId, const QDate& date) {
+void PendingLines::load(db::Connection& cnMaster, int newId, int oldId, qint32 agQDefId, qint32 actId,
+                        const QDate& date) {
     m_docs.clear();
     m_listed.clear();
     m_offers.clear();
+    m_cnMaster = &cnMaster;
     m_newId = newId;
     m_oldId = oldId;
     YearFiles& yf = YearFiles::forCompany(newId, oldId);
@@ -129,44 +113,32 @@ const PendingLines::Offer& PendingLines::offer(qint32 lnkNew1Id) const {
     o.mark = DocMark(yf.connection(0), kOfferTable, lnkNew1Id);
     const LnkMdl::PendingByProduct pending = LnkMdl::PendingForOffer(m_newId, m_oldId, lnkNew1Id);
 
-    // Every line of the offer, by product in source order; each line that
-    // holds a share of its product's pending quantity is a row of its own.
+    // Every line of the offer; each that still holds some of its product's
+    // pending quantity is a row of its own.
     QList<qint32> prdIds;
+    QHash<qint32, QMap<int, Currency>> remainders;
     db::Recordset rs =
-        yf.connection(0).query(QStringLiteral("SELECT PrdId, LnkNew2Id, Rate, SrNo, Qty FROM main.LnkNew2 "
+        yf.connection(0).query(QStringLiteral("SELECT PrdId, LnkNew2Id, Rate, SrNo FROM main.LnkNew2 "
                                               "WHERE LnkNew1Id = ? ORDER BY PrdId, SrNo, LnkNew2Id"),
                                {lnkNew1Id});
-    QList<PendingLine> product; // the lines of one product
-    QList<Currency> offered;
-    auto shareOut = [&] {
-        if (product.isEmpty()) return;
-        const qint32 prd = product.first().prdId;
-        const QList<Currency> shares = ShareOut(offered, pending.value(prd).pending());
-        for (int i = 0; i < product.size(); ++i) {
-            if (shares[i] <= Currency()) continue;
-            product[i].balance = shares[i];
-            o.lines.append(product[i]);
-            if (prdIds.isEmpty() || prdIds.last() != prd) prdIds.append(prd);
-        }
-        product.clear();
-        offered.clear();
-    };
     for (; !rs.eof(); rs.next()) {
         o.offered = true;
         PendingLine l;
         l.prdId = rs.value(0).toInt();
-        if (!product.isEmpty() && product.first().prdId != l.prdId) shareOut();
+        l.poSrNo = rs.value(3).toInt();
+        auto r = remainders.find(l.prdId);
+        if (r == remainders.end()) r = remainders.insert(l.prdId, pending.value(l.prdId).lineRemainders());
+        l.balance = r->value(l.poSrNo);
+        if (l.balance <= Currency()) continue;
         l.rate = db::readMoney(rs, 2).round(2);
         l.lnkNew2Id = rs.value(1).toInt();
         l.lnkNew1Id = lnkNew1Id;
-        l.poSrNo = rs.value(3).toInt();
-        product.append(l);
-        offered.append(db::readMoney(rs, 4));
+        o.lines.append(l);
+        if (prdIds.isEmpty() || prdIds.last() != l.prdId) prdIds.append(l.prdId);
     }
-    shareOut();
     rs = db::Recordset();
 
-    const QHash<qint32, Product> names = products(m_newId, prdIds);
+    const QHash<qint32, Product> names = products(*m_cnMaster, m_newId, prdIds);
     for (PendingLine& l : o.lines) {
         const Product p = names.value(l.prdId);
         l.prdCode = p.code;

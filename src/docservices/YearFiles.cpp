@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/Startup.h"
+#include "platform/datafiles/DataFiles.h"
 
 namespace docservices {
 
@@ -91,11 +92,16 @@ void YearFiles::open(int newId, int mainOldId, const QList<Listed>& listed) {
         cn->open(mainPath, key);
         m_connections.push_back(std::move(cn));
     }
-    m_years.append({mainOldId, mainPath, 0, QStringLiteral("main")});
+    auto namesTakenLines = [](db::Connection& cn, const QString& schema) {
+        return datafiles::hasColumn(cn, schema, QStringLiteral("LnkTrn3"), QStringLiteral("SrcSrNo"));
+    };
+    m_years.append({mainOldId, mainPath, 0, QStringLiteral("main"),
+                    namesTakenLines(*m_connections[0], QStringLiteral("main"))});
     for (int i = 0; i < others.size(); ++i) {
         const int ci = i / kMaxAttached;
         Year y{others[i].oldId, pathOf(others[i]), ci, QStringLiteral("y%1").arg(others[i].oldId)};
         m_connections[ci]->attach(y.path, y.schema, key);
+        y.namesTakenLines = namesTakenLines(*m_connections[ci], y.schema);
         m_years.append(y);
     }
 }

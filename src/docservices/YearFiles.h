@@ -23,6 +23,9 @@ public:
         QString path;
         int connection = 0; // index into connection()
         QString schema;     // "main" for the current year, else "y<OldId>"
+        // Its link uses name the offered line each line took (LnkTrn3.SrcSrNo);
+        // false for a file made before they did.
+        bool namesTakenLines = true;
     };
 
     // The year files of company `newId` with `currentOldId` as the main file

@@ -137,7 +137,7 @@ void frmPrdOrdSel::PopListView(qint32 VLAgQDefId, int VLNewId, int VLOldId, cons
         Globals::cnMaster.scalar(QStringLiteral("SELECT ActName FROM ActMst WHERE ActId = ?"), {m_partyId})
             .toString());
     try {
-        m_pending.load(VLNewId, VLOldId, VLAgQDefId, m_partyId, VLDate);
+        m_pending.load(Globals::cnMaster, VLNewId, VLOldId, VLAgQDefId, m_partyId, VLDate);
     } catch (const db::DbError& e) {
         ui::MsgBox(ui::lines({QStringLiteral("The pending quantities could not be read."), e.description()}),
                    ui::mb::Critical, QStringLiteral("Validation Message"));

@@ -1,7 +1,8 @@
 // Every window that takes picked lines, filled from a source that holds one
-// product on two lines at two rates: each line comes over at its own rate, so
-// the lines are worth what the source still offers, whole or after an earlier
-// take.
+// product on two or three lines at their own rates: each line comes over with
+// what it still holds at its own rate, whole, after earlier takes of whichever
+// lines in whichever order, or after one of them was deleted, so the lines are
+// worth what the source still offers.
 
 #include "Keys.h"
 #include "Modal.h"
@@ -33,8 +34,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -44,7 +47,7 @@ constexpr qint32 kProduct = 9; // BR-6205
 const QDate kSourceDate(2026, 4, 10);
 
 // A kind of source: its family and kind, and the quantity of its first line
-// (at 1.00; the second is always 5000 @ 1.01).
+// (at 1.00; the second is 5000 @ 1.01, a third 2500 @ 1.02).
 struct Source {
     const char* name;
     const char* docType;
@@ -106,14 +109,71 @@ LnkMdl::LinkDoc linkDoc(const QString& docType, int docId, qint32 trnId, const Q
     return d;
 }
 
-LnkMdl::LinkLine linkLine(int srNo, const Currency& qty, const Currency& rate, qint32 offer = 0) {
+LnkMdl::LinkLine linkLine(int srNo, const Currency& qty, const Currency& rate, qint32 offer = 0,
+                          qint32 offered = 0) {
     LnkMdl::LinkLine l;
     l.srNo = srNo;
     l.prdId = kProduct;
     l.qty = qty;
     l.rate = rate;
     l.lnkNew1Id = offer;
+    l.lnkNew2Id = offered;
     return l;
+}
+
+Currency C(const QString& text) {
+    return Currency::fromString(text).value_or(Currency());
+}
+
+// "qty@rate" texts of a source's lines.
+QList<QPair<Currency, Currency>> sourceLines(const QStringList& texts) {
+    QList<QPair<Currency, Currency>> out;
+    for (const QString& t : texts)
+        out.append({C(t.section(QLatin1Char('@'), 0, 0)), C(t.section(QLatin1Char('@'), 1, 1))});
+    return out;
+}
+
+// What earlier documents did with the source, one text each: "take 2:5000
+// 1:3000" takes 5000 of line 2 and 3000 of line 1 (line 0: a take that names
+// no line, as files made before takes named theirs hold); "delete 1" deletes
+// the first take.
+// What each line still holds after them, as "qty@rate#line" in line order,
+// lines holding nothing left out: a line's own quantity less what takes of it
+// took; a take naming no line used up the first lines first.
+QStringList stillHeld(const QStringList& lines, const QStringList& steps) {
+    const QList<QPair<Currency, Currency>> offered = sourceLines(lines);
+    QList<QStringList> takes;
+    for (const QString& step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("delete"))
+            takes[words.at(1).toInt() - 1].clear();
+        else
+            takes.append(words.mid(1));
+    }
+    QList<Currency> held;
+    for (const auto& l : offered)
+        held << l.first;
+    Currency unnamed;
+    for (const QStringList& take : takes)
+        for (const QString& t : take) {
+            const int line = t.section(QLatin1Char(':'), 0, 0).toInt();
+            const Currency q = C(t.section(QLatin1Char(':'), 1, 1));
+            if (line > 0)
+                held[line - 1] -= q;
+            else
+                unnamed += q;
+        }
+    QStringList out;
+    for (int i = 0; i < held.size(); ++i) {
+        const Currency used = qMin(unnamed, held[i]);
+        held[i] -= used;
+        unnamed -= used;
+        if (held[i] > Currency())
+            out << QStringLiteral("%1@%2#%3")
+                       .arg(held[i].toString(), offered[i].second.toString(2))
+                       .arg(i + 1);
+    }
+    return out;
 }
 
 void saveLinks(const LnkMdl::LinkDoc& d, const QList<LnkMdl::LinkLine>& lines, qint32 step = 0) {
@@ -123,10 +183,8 @@ void saveLinks(const LnkMdl::LinkDoc& d, const QList<LnkMdl::LinkLine>& lines, q
 }
 
 // The source document with its lines and its offers; returns its row id.
-qint32 writeSource(const Source& s) {
+qint32 writeSource(const Source& s, const QList<QPair<Currency, Currency>>& lines) {
     db::Connection& y = Globals::cnYear;
-    const QList<QPair<Currency, Currency>> lines{
-        {Currency(s.firstQty), Currency(1)}, {Currency(5000), *Currency::fromString(QStringLiteral("1.01"))}};
     const bool bill = QLatin1String(s.docType) == QLatin1String("1");
     const qint32 id = bill ? nextKey("SP", "SPId") : nextKey("SPOrd", "SPOrdId");
     if (bill)
@@ -214,14 +272,52 @@ void fillBoxes(QWidget* w, const char* window) {
     }
 }
 
-// The offer of `source` in the taker's step, `taken` of its first line
-// already taken by an earlier bill; 0 when the source made no offer.
-qint32 offerWithTake(const Taker& t, qint32 source, int taken) {
+// The offer of `source` in the taker's step, after the earlier documents'
+// steps (stillHeld); 0 when the source made no offer.
+qint32 offerAfter(const Taker& t, qint32 source, const QStringList& steps) {
     const qint32 offer = offerOf(t.step, t.source->docType, source);
-    if (offer > 0 && taken > 0)
-        saveLinks(linkDoc(QStringLiteral("1"), 170, 990, kSourceDate.addDays(2)),
-                  {linkLine(1, Currency(taken), Currency(1), offer)}, t.step);
+    if (offer <= 0) return 0;
+    QList<LnkMdl::LinkDoc> takers;
+    for (const QString& step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("delete")) {
+            db::Transaction tx(Globals::cnYear);
+            LnkMdl::DeleteLinks(Globals::cnYear, takers.at(words.at(1).toInt() - 1));
+            tx.commit();
+            continue;
+        }
+        takers.append(linkDoc(QStringLiteral("1"), 170, 990 + qint32(takers.size()), kSourceDate.addDays(2)));
+        QList<LnkMdl::LinkLine> lines;
+        for (const QString& w : words.mid(1)) {
+            const int line = w.section(QLatin1Char(':'), 0, 0).toInt();
+            const QVariant offered = Globals::cnYear.scalar(
+                QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = ?"),
+                {offer, line});
+            lines << linkLine(int(lines.size()) + 1, C(w.section(QLatin1Char(':'), 1, 1)), Currency(1), offer,
+                              line > 0 ? offered.toInt() : 0);
+        }
+        saveLinks(takers.last(), lines, t.step);
+    }
     return offer;
+}
+
+// Offered line (LnkNew2Id) -> its position in the source.
+QHash<QString, int> positionsOf(qint32 offer) {
+    QHash<QString, int> out;
+    for (db::Recordset rs = Globals::cnYear.query(
+             QStringLiteral("SELECT LnkNew2Id, SrNo FROM LnkNew2 WHERE LnkNew1Id = ?"), {offer});
+         !rs.eof(); rs.next())
+        out.insert(rs.value(0).toString(), rs.value(1).toInt());
+    return out;
+}
+
+Currency valueOf(const QStringList& rows) {
+    Currency total;
+    for (const QString& r : rows)
+        total += (C(r.section(QLatin1Char('@'), 0, 0)) *
+                  C(r.section(QLatin1Char('@'), 1, 1).section(QLatin1Char('#'), 0, 0)))
+                     .round(2);
+    return total;
 }
 
 } // namespace
@@ -245,29 +341,47 @@ private Q_SLOTS:
 
     void eachLineAtItsOwnRate_data() {
         QTest::addColumn<int>("taker");
-        QTest::addColumn<int>("taken");
-        QTest::addColumn<QStringList>("qtys");
-        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("rows");
         for (int i = 0; i < int(std::size(kTakers)); ++i) {
             const Taker& t = kTakers[i];
-            const int first = t.source->firstQty;
-            const QString whole = first == 4999 ? QStringLiteral("10049.00") : QStringLiteral("10050.00");
-            const QString rest = first == 4999 ? QStringLiteral("7049.00") : QStringLiteral("7050.00");
-            QTest::addRow("%s from %s, whole", t.window, t.source->name)
-                << i << 0 << QStringList{QString::number(first), QStringLiteral("5000")} << whole;
-            QTest::addRow("%s from %s, after 3000", t.window, t.source->name)
-                << i << 3000 << QStringList{QString::number(first - 3000), QStringLiteral("5000")} << rest;
+            const QString first = QString::number(t.source->firstQty);
+            const QStringList two{first + QStringLiteral("@1.00"), QStringLiteral("5000@1.01")};
+            const QStringList three = two + QStringList{QStringLiteral("2500@1.02")};
+            auto row = [&](const char* name, const QStringList& lines, const QStringList& steps) {
+                QTest::addRow("%s from %s, %s", t.window, t.source->name, name)
+                    << i << lines << steps << stillHeld(lines, steps);
+            };
+            row("whole", two, {});
+            row("after 3000 naming no line", two, {QStringLiteral("take 0:3000")});
+            row("second line first", two, {QStringLiteral("take 2:5000")});
+            row("first line cut", two, {QStringLiteral("take 1:3000 2:5000")});
+            // Each line in turn, in an order and by parts drawn for the row.
+            QRandomGenerator draw(quint32(61 + i));
+            QList<int> order{1, 2, 3};
+            std::shuffle(order.begin(), order.end(), draw);
+            const QList<QPair<Currency, Currency>> offered = sourceLines(three);
+            QStringList steps;
+            for (int line : order)
+                steps << QStringLiteral("take %1:%2")
+                             .arg(line)
+                             .arg(draw.bounded(1, int(offered[line - 1].first.toDouble())));
+            row("three lines in random order", three, steps);
+            row("a delete then a take again", two,
+                {QStringLiteral("take 1:") + first, QStringLiteral("take 2:3000"),
+                 QStringLiteral("delete 1")});
         }
     }
 
     void eachLineAtItsOwnRate() {
         QFETCH(int, taker);
-        QFETCH(int, taken);
-        QFETCH(QStringList, qtys);
-        QFETCH(QString, value);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, rows);
         const Taker& t = kTakers[taker];
-        const qint32 source = writeSource(*t.source);
-        const qint32 offer = offerWithTake(t, source, taken);
+        const qint32 source = writeSource(*t.source, sourceLines(lines));
+        const qint32 offer = offerAfter(t, source, steps);
         QVERIFY(offer > 0);
 
         std::unique_ptr<QWidget> w(WindowRegistry::create(QString::fromLatin1(t.window)));
@@ -299,32 +413,20 @@ private Q_SLOTS:
         }
         testsupport::settle();
 
+        // Each row: its quantity and rate, and the offered line it holds.
         auto* grid = w->findChild<ui::FlexGrid*>(QString::fromLatin1(t.grid));
         QVERIFY(grid);
-        QStringList gotQtys, rates, offered;
-        Currency total;
+        const QHash<QString, int> positions = positionsOf(offer);
+        QStringList got;
         for (int r = 1; r < grid->Rows(); ++r) {
             const QString qty = grid->TextMatrix(r, t.qty).trimmed();
             if (qty.isEmpty()) continue;
-            const Currency q = Currency::fromString(qty).value_or(Currency());
-            const Currency rate = Currency::fromString(grid->TextMatrix(r, t.rate)).value_or(Currency());
-            gotQtys << q.toString();
-            rates << rate.toString(2);
-            offered << grid->TextMatrix(r, t.lnkNew2Id);
-            total += (q * rate).round(2);
+            got << QStringLiteral("%1@%2#%3")
+                       .arg(C(qty).toString(), C(grid->TextMatrix(r, t.rate)).toString(2))
+                       .arg(positions.value(grid->TextMatrix(r, t.lnkNew2Id).trimmed()));
         }
-        QCOMPARE(gotQtys, qtys);
-        QCOMPARE(rates, (QStringList{QStringLiteral("1.00"), QStringLiteral("1.01")}));
-        QCOMPARE(total.toString(2), value);
-        // Each line holds its own offered line.
-        QStringList lines;
-        for (int sr : {1, 2})
-            lines << Globals::cnYear
-                         .scalar(
-                             QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = ?"),
-                             {offer, sr})
-                         .toString();
-        QCOMPARE(offered, lines);
+        QCOMPARE(got, rows);
+        QCOMPARE(valueOf(got).toString(2), valueOf(rows).toString(2));
         QVERIFY2(prompts.unexpected().isEmpty(), qPrintable(prompts.unexpected().join(QLatin1Char('|'))));
     }
 
@@ -334,11 +436,12 @@ private Q_SLOTS:
     void savedLinesKeepTheirSourceLines_data() { eachLineAtItsOwnRate_data(); }
     void savedLinesKeepTheirSourceLines() {
         QFETCH(int, taker);
-        QFETCH(int, taken);
-        QFETCH(QStringList, qtys);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, rows);
         const Taker& t = kTakers[taker];
-        const qint32 source = writeSource(*t.source);
-        const qint32 offer = offerWithTake(t, source, taken);
+        const qint32 source = writeSource(*t.source, sourceLines(lines));
+        const qint32 offer = offerAfter(t, source, steps);
         QVERIFY(offer > 0);
 
         const qint32 before =
@@ -379,11 +482,12 @@ private Q_SLOTS:
         const qint32 use =
             Globals::cnYear.scalar(QStringLiteral("SELECT max(LnkTrn1Id) FROM LnkTrn1")).toInt();
         QVERIFY2(use > before, qPrintable(texts.join(QLatin1Char('|'))));
+        // Each taken line names the offered line it took.
         db::Recordset rs = Globals::cnYear.query(
             QStringLiteral(
-                "SELECT t1.DocType, t1.TrnId, t2.TrnId, t3.Qty, t3.Rate FROM LnkTrn3 t3 JOIN LnkTrn2 t2 ON "
-                "t2.LnkTrn2Id = t3.LnkTrn2Id JOIN LnkTrn1 t1 ON t1.LnkTrn1Id = t3.LnkTrn1Id "
-                "WHERE t3.LnkTrn1Id = ? ORDER BY t3.LnkTrn3Id"),
+                "SELECT t1.DocType, t1.TrnId, t2.TrnId, t3.Qty, t3.Rate, t3.SrcSrNo FROM LnkTrn3 t3 "
+                "JOIN LnkTrn2 t2 ON t2.LnkTrn2Id = t3.LnkTrn2Id JOIN LnkTrn1 t1 ON "
+                "t1.LnkTrn1Id = t3.LnkTrn1Id WHERE t3.LnkTrn1Id = ? ORDER BY t3.LnkTrn3Id"),
             {use});
         QStringList takes;
         QString family;
@@ -392,22 +496,26 @@ private Q_SLOTS:
             family = rs.value(0).toString();
             saved = rs.value(1).toInt();
             QCOMPARE(rs.value(2).toInt(), source);
-            takes << QStringLiteral("%1@%2").arg(Currency::fromDouble(rs.value(3).toDouble()).toString(),
-                                                 Currency::fromDouble(rs.value(4).toDouble()).toString(2));
+            takes << QStringLiteral("%1@%2#%3")
+                         .arg(Currency::fromDouble(rs.value(3).toDouble()).toString(),
+                              Currency::fromDouble(rs.value(4).toDouble()).toString(2),
+                              rs.value(5).toString());
         }
         rs = db::Recordset();
-        QCOMPARE(takes, (QStringList{qtys[0] + QStringLiteral("@1.00"), qtys[1] + QStringLiteral("@1.01")}));
+        QCOMPARE(takes, rows);
         if (family == QLatin1String("1")) {
             // A bill keeps each line's position in its source.
-            QStringList positions;
+            QStringList positions, expected;
             for (db::Recordset d = Globals::cnYear.query(
                      QStringLiteral("SELECT PrdExt4 FROM SPDet WHERE SPId = ? ORDER BY SrNo"), {saved});
                  !d.eof(); d.next())
                 positions << d.value(0).toString();
-            QCOMPARE(positions, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+            for (const QString& r : rows)
+                expected << r.section(QLatin1Char('#'), 1, 1);
+            QCOMPARE(positions, expected);
         }
         docservices::PendingLines after;
-        after.load(1, 2, t.step, kParty, QDate(2026, 5, 4));
+        after.load(Globals::cnMaster, 1, 2, t.step, kParty, QDate(2026, 5, 4));
         QVERIFY(after.lines(offer).isEmpty());
     }
 };

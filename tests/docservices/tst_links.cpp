@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "core/Startup.h"
 #include "docservices/PendingLines.h"
+#include "platform/datafiles/DataFiles.h"
 #include "platform/db/Values.h"
 
 #include <QFileInfo>
@@ -181,6 +182,54 @@ private Q_SLOTS:
         QCOMPARE(shortfall->pending, *Currency::fromString(pending));
     }
 
+    // The first year's file was made before link uses named the offered
+    // line they took: its take of 30 bolts names none and used up the first
+    // line first. The carried offer's second line, 20 of it taken in the
+    // second year, holds the rest; the file reads as before and, given the
+    // column, still does.
+    void yearFileMadeBeforeTakesNamedTheirLines() {
+        db::Connection y1;
+        openYear(y1, 1);
+        db::Connection& y2 = Globals::cnYear;
+        save(y1, doc(QStringLiteral("2"), 5, 101, QStringLiteral("BR/"), 7, d(2026, 2, 10), kVendor, 1),
+             {line(1, kBolt, 30, "10"), line(2, kBolt, 70, "11")});
+        const qint32 offer1 = offerOf(y1, kStepReqToPo, QStringLiteral("2"), 101);
+        save(y1, doc(QStringLiteral("2"), 2, 201, QStringLiteral("PO/"), 50, d(2026, 3, 1), kVendor, 1),
+             {line(1, kBolt, 30, "10", offer1)}, kStepReqToPo);
+        y1.executeScript(QStringLiteral(
+            "ALTER TABLE LnkTrn3 RENAME TO Before; "
+            "CREATE TABLE LnkTrn3 (LnkTrn3Id INTEGER PRIMARY KEY, LnkTrn2Id INTEGER, LnkTrn1Id INTEGER, "
+            "SrNo INTEGER, PrdId INTEGER, Qty REAL, Rate REAL, Amt REAL, LnkTrn3Ext TEXT); "
+            "INSERT INTO LnkTrn3 SELECT LnkTrn3Id, LnkTrn2Id, LnkTrn1Id, SrNo, PrdId, Qty, Rate, Amt, "
+            "LnkTrn3Ext FROM Before; DROP TABLE Before;"));
+        QVERIFY(!datafiles::hasColumn(y1, QStringLiteral("main"), QStringLiteral("LnkTrn3"),
+                                      QStringLiteral("SrcSrNo")));
+        const qint32 offer2 = carry(y1, offer1, y2);
+        LnkMdl::LinkLine second = line(1, kBolt, 20, "11", offer2);
+        second.lnkNew2Id =
+            y2.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? AND SrNo = 2"),
+                      {offer2})
+                .toInt();
+        save(y2, doc(QStringLiteral("2"), 2, 301, QStringLiteral("PO/"), 51, d(2026, 4, 20), kVendor, 2),
+             {second}, kStepReqToPo);
+
+        auto listed = [&] {
+            docservices::YearFiles::reset();
+            docservices::PendingLines picker;
+            picker.load(Globals::cnMaster, 1, 2, kStepReqToPo, kVendor, d(2026, 4, 30));
+            QStringList rows;
+            for (const docservices::PendingLine& l : picker.lines(offer2))
+                rows
+                    << QStringLiteral("%1@%2#%3").arg(l.balance.toString(), l.rate.toString(2)).arg(l.poSrNo);
+            return rows;
+        };
+        const QStringList rest{QStringLiteral("50@11.00#2")};
+        QCOMPARE(listed(), rest);
+        QCOMPARE(datafiles::ensureColumns(y1, datafiles::FileKind::Year), 1);
+        QCOMPARE(datafiles::ensureColumns(y1, datafiles::FileKind::Year), 0);
+        QCOMPARE(listed(), rest);
+    }
+
     // Quantities whose sums as doubles differ from their exact sums. `offered`
     // lists the source's lines of one product; `taken` the documents that took
     // from it before, "|" between documents and "n*q" for n lines of q.
@@ -256,7 +305,7 @@ private Q_SLOTS:
             LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, day).value(offer).value(kBolt).pending(),
             left);
         docservices::PendingLines picker;
-        picker.load(1, 2, kStepReqToPo, kVendor, day);
+        picker.load(Globals::cnMaster, 1, 2, kStepReqToPo, kVendor, day);
         const QList<docservices::PendingLine> listed = picker.lines(offer);
         QCOMPARE(listed.size(), left > Currency() ? 1 : 0);
         if (!listed.isEmpty()) QCOMPARE(listed.first().balance, left);
@@ -333,7 +382,7 @@ private Q_SLOTS:
             LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, day).value(offer).value(kScrew).pending(),
             Currency(10));
         docservices::PendingLines picker;
-        picker.load(1, 2, kStepReqToPo, kVendor, day);
+        picker.load(Globals::cnMaster, 1, 2, kStepReqToPo, kVendor, day);
         auto listed = [&picker, offer] {
             for (const docservices::PendingDoc& p : picker.docs())
                 if (p.lnkNew1Id == offer) return true;
@@ -351,17 +400,17 @@ private Q_SLOTS:
             LnkMdl::PendingForParty(1, 2, kStepReqToPo, kVendor, day).value(offer);
         QCOMPARE(left.value(kScrew).pending(), Currency());
         QCOMPARE(left.value(kNut).pending(), Currency(2));
-        picker.load(1, 2, kStepReqToPo, kVendor, day);
+        picker.load(Globals::cnMaster, 1, 2, kStepReqToPo, kVendor, day);
         const QList<docservices::PendingLine> lines = picker.lines(offer);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().prdId, kNut);
         // The rest is taken the same day too.
         save(y2, doc(QStringLiteral("2"), 2, 332, QStringLiteral("PO/"), 72, day, kVendor, 2),
              {line(1, kNut, 2, "2", offer)}, kStepReqToPo);
-        picker.load(1, 2, kStepReqToPo, kVendor, day);
+        picker.load(Globals::cnMaster, 1, 2, kStepReqToPo, kVendor, day);
         QVERIFY(picker.lines(offer).isEmpty());
         // A document dated the day before does not see the offer at all.
-        picker.load(1, 2, kStepReqToPo, kVendor, day.addDays(-1));
+        picker.load(Globals::cnMaster, 1, 2, kStepReqToPo, kVendor, day.addDays(-1));
         QVERIFY(!listed());
     }
 
@@ -381,7 +430,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(LinkRefused, save(y2, inv, {line(1, prd, 1, "1", offer)}, 2));
         QVERIFY(LnkMdl::PendingForParty(1, 2, 2, 32, d(2026, 5, 1)).isEmpty());
         docservices::PendingLines picker;
-        picker.load(1, 2, 2, 32, d(2026, 5, 1));
+        picker.load(Globals::cnMaster, 1, 2, 2, 32, d(2026, 5, 1));
         QVERIFY(picker.docs().isEmpty());
         // An offer that is gone.
         QVERIFY_THROWS_EXCEPTION(LinkRefused, save(y2, inv, {line(1, prd, 1, "1", 9999)}, 2));
@@ -516,7 +565,7 @@ private Q_SLOTS:
                      doc(QStringLiteral("2"), 2, 331, QStringLiteral("PO/"), 80, d(2026, 5, 5), kVendor, 2),
                      {line(1, kBolt, 4, "3", offer)}, kStepReqToPo);
             } else {
-                picker.load(1, 2, kStepReqToPo, kVendor, d(2026, 5, 5));
+                picker.load(Globals::cnMaster, 1, 2, kStepReqToPo, kVendor, d(2026, 5, 5));
                 if (reader == 2) picker.lines(offer);
             }
             QFAIL("The malformed value was read without an error.");

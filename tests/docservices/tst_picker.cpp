@@ -209,7 +209,7 @@ private Q_SLOTS:
         const qint32 carried = carry(y1, first, Globals::cnYear);
 
         docservices::PendingLines model;
-        model.load(1, 2, 1, 31, day(2026, 4, 30));
+        model.load(Globals::cnMaster, 1, 2, 1, 31, day(2026, 4, 30));
         const auto party = LnkMdl::PendingForParty(1, 2, 1, 31, day(2026, 4, 30));
         int shown = 0;
         for (const docservices::PendingDoc& d : model.docs())
@@ -230,7 +230,7 @@ private Q_SLOTS:
     // shows no lines of that one under BR/1.
     void offerKeyGivenToAnotherDocumentShowsNoLines() {
         docservices::PendingLines model;
-        model.load(1, 2, 1, 31, day(2026, 4, 30));
+        model.load(Globals::cnMaster, 1, 2, 1, 31, day(2026, 4, 30));
         qint32 offer = 0;
         for (const docservices::PendingDoc& d : model.docs())
             if (d.docNo == QLatin1String("BR/1")) offer = d.lnkNew1Id;
@@ -330,23 +330,26 @@ private Q_SLOTS:
         for (const QString& x : offered)
             q << *Currency::fromString(x);
         QStringList got;
-        for (const Currency& c : docservices::ShareOut(q, *Currency::fromString(pending)))
+        for (const Currency& c : LnkMdl::ShareOut(q, *Currency::fromString(pending)))
             got << c.toString();
         QCOMPARE(got, shares);
     }
 
     // A source holding one product on two lines at two rates (a challan of
     // BR-6205, 4999 @ 1.00 and 5000 @ 1.01, or an order of 5000 @ 1.00 and
-    // 5000 @ 1.01), whole or after earlier takes: each line with a share is a
-    // row of its own, with its own rate, offered line and position; the rows
-    // picked whole give the source's value, save as a link use, and leave
-    // nothing pending; a unit more than the share is refused.
+    // 5000 @ 1.01), whole or after earlier takes that name no line (the first
+    // lines went first) or name the line they took (`takenFrom`): each line
+    // holding some is a row of its own, with what it holds, its own rate,
+    // offered line and position; the rows picked whole give the source's
+    // value, save as a link use naming their lines, and leave nothing
+    // pending; a unit more than a line holds is refused.
     void productOnTwoLinesAtTwoRates_data() {
         QTest::addColumn<QString>("docType");
         QTest::addColumn<int>("docId");
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("firstQty");
         QTest::addColumn<int>("taken");
+        QTest::addColumn<int>("takenFrom"); // the line the earlier takes name; 0: none
         QTest::addColumn<QStringList>("balances");
         QTest::addColumn<QStringList>("rates");
         QTest::addColumn<QStringList>("srNos");
@@ -355,21 +358,35 @@ private Q_SLOTS:
         const QString s1 = QStringLiteral("1"), s2 = QStringLiteral("2");
         const QString r1 = QStringLiteral("1.00"), r2 = QStringLiteral("1.01");
         QTest::newRow("challan whole")
-            << bill << 164 << 3 << 4999 << 0 << QStringList{QStringLiteral("4999"), QStringLiteral("5000")}
-            << QStringList{r1, r2} << QStringList{s1, s2} << QStringLiteral("10049.00");
+            << bill << 164 << 3 << 4999 << 0 << 0
+            << QStringList{QStringLiteral("4999"), QStringLiteral("5000")} << QStringList{r1, r2}
+            << QStringList{s1, s2} << QStringLiteral("10049.00");
         QTest::newRow("challan after 3000")
-            << bill << 164 << 3 << 4999 << 3000 << QStringList{QStringLiteral("1999"), QStringLiteral("5000")}
-            << QStringList{r1, r2} << QStringList{s1, s2} << QStringLiteral("7049.00");
+            << bill << 164 << 3 << 4999 << 3000 << 0
+            << QStringList{QStringLiteral("1999"), QStringLiteral("5000")} << QStringList{r1, r2}
+            << QStringList{s1, s2} << QStringLiteral("7049.00");
         QTest::newRow("challan after 6000")
-            << bill << 164 << 3 << 4999 << 6000 << QStringList{QStringLiteral("3999")} << QStringList{r2}
+            << bill << 164 << 3 << 4999 << 6000 << 0 << QStringList{QStringLiteral("3999")} << QStringList{r2}
             << QStringList{s2} << QStringLiteral("4038.99");
-        QTest::newRow("order whole") << order << 2 << 2 << 5000 << 0
+        QTest::newRow("order whole") << order << 2 << 2 << 5000 << 0 << 0
                                      << QStringList{QStringLiteral("5000"), QStringLiteral("5000")}
                                      << QStringList{r1, r2} << QStringList{s1, s2}
                                      << QStringLiteral("10050.00");
         QTest::newRow("order after 3000")
-            << order << 2 << 2 << 5000 << 3000 << QStringList{QStringLiteral("2000"), QStringLiteral("5000")}
-            << QStringList{r1, r2} << QStringList{s1, s2} << QStringLiteral("7050.00");
+            << order << 2 << 2 << 5000 << 3000 << 0
+            << QStringList{QStringLiteral("2000"), QStringLiteral("5000")} << QStringList{r1, r2}
+            << QStringList{s1, s2} << QStringLiteral("7050.00");
+        QTest::newRow("challan after 3000 of its second line")
+            << bill << 164 << 3 << 4999 << 3000 << 2
+            << QStringList{QStringLiteral("4999"), QStringLiteral("2000")} << QStringList{r1, r2}
+            << QStringList{s1, s2} << QStringLiteral("7019.00");
+        QTest::newRow("order after its second line")
+            << order << 2 << 2 << 5000 << 5000 << 2 << QStringList{QStringLiteral("5000")} << QStringList{r1}
+            << QStringList{s1} << QStringLiteral("5000.00");
+        QTest::newRow("order after 2000 of its first line")
+            << order << 2 << 2 << 5000 << 2000 << 1
+            << QStringList{QStringLiteral("3000"), QStringLiteral("5000")} << QStringList{r1, r2}
+            << QStringList{s1, s2} << QStringLiteral("8050.00");
     }
     void productOnTwoLinesAtTwoRates() {
         QFETCH(QString, docType);
@@ -377,6 +394,7 @@ private Q_SLOTS:
         QFETCH(int, step);
         QFETCH(int, firstQty);
         QFETCH(int, taken);
+        QFETCH(int, takenFrom);
         QFETCH(QStringList, balances);
         QFETCH(QStringList, rates);
         QFETCH(QStringList, srNos);
@@ -388,9 +406,16 @@ private Q_SLOTS:
         const qint32 offer = offerOf(y2, step, docType, 81);
         QVERIFY(offer > 0);
         // An earlier bill took part of the product (taken in two lines of its own).
-        if (taken > 0)
+        if (taken > 0) {
+            QList<LnkMdl::LinkLine> took{line(1, 9, taken - 1000, "1", offer), line(2, 9, 1000, "1", offer)};
+            for (LnkMdl::LinkLine& l : took)
+                l.lnkNew2Id = y2.scalar(QStringLiteral("SELECT LnkNew2Id FROM LnkNew2 WHERE LnkNew1Id = ? "
+                                                       "AND SrNo = ?"),
+                                        {offer, takenFrom})
+                                  .toInt();
             save(y2, doc(QStringLiteral("1"), 170, 82, QStringLiteral("P/"), 82, day(2026, 4, 12), party, 2),
-                 {line(1, 9, taken - 1000, "1", offer), line(2, 9, 1000, "1", offer)}, step);
+                 took, step);
+        }
 
         TargetWindow target;
         auto p = std::make_unique<frmPrdOrdSel>();
@@ -432,25 +457,33 @@ private Q_SLOTS:
         QList<LnkMdl::LinkLine> over = lines;
         over.last().qty += Currency(1);
         QVERIFY_THROWS_EXCEPTION(LnkMdl::LinkRefused, save(y2, bill, over, step));
+        // So is a unit moved from one line to another: the product's total is pending, the line's is not.
+        if (lines.size() > 1) {
+            QList<LnkMdl::LinkLine> moved = lines;
+            moved.first().qty += Currency(1);
+            moved.last().qty -= Currency(1);
+            QVERIFY_THROWS_EXCEPTION(LnkMdl::LinkRefused, save(y2, bill, moved, step));
+        }
         // The rows as picked save; every line's use points at the source.
         const qint32 use = save(y2, bill, lines, step).lnkTrn1Id;
         QVERIFY(use > 0);
-        db::Recordset rs =
-            y2.query(QStringLiteral("SELECT t2.TrnId, t3.Qty, t3.Rate FROM LnkTrn3 t3 JOIN LnkTrn2 "
-                                    "t2 ON t2.LnkTrn2Id = t3.LnkTrn2Id WHERE t3.LnkTrn1Id = ? "
-                                    "ORDER BY t3.SrNo"),
-                     {use});
+        db::Recordset rs = y2.query(
+            QStringLiteral("SELECT t2.TrnId, t3.Qty, t3.Rate, t3.SrcSrNo FROM LnkTrn3 t3 JOIN LnkTrn2 "
+                           "t2 ON t2.LnkTrn2Id = t3.LnkTrn2Id WHERE t3.LnkTrn1Id = ? "
+                           "ORDER BY t3.SrNo"),
+            {use});
         for (const docservices::SelPrd& s : target.picked) {
             QVERIFY(!rs.eof());
             QCOMPARE(rs.value(0).toInt(), 81);
             QCOMPARE(Currency::fromDouble(rs.value(1).toDouble()), s.qty);
             QCOMPARE(Currency::fromDouble(rs.value(2).toDouble()).round(2), s.rate);
+            QCOMPARE(rs.value(3).toInt(), s.poSrNo);
             rs.next();
         }
         QVERIFY(rs.eof());
         rs = db::Recordset();
         docservices::PendingLines after;
-        after.load(1, 2, step, party, day(2026, 4, 30));
+        after.load(Globals::cnMaster, 1, 2, step, party, day(2026, 4, 30));
         QVERIFY(after.lines(offer).isEmpty());
     }
 
@@ -462,7 +495,7 @@ private Q_SLOTS:
              {line(1, 9, 40, "2"), line(2, 13, 10, "3.5"), line(3, 9, 60, "2.25")});
         const qint32 offer = offerOf(y2, 1, QStringLiteral("2"), 84);
         docservices::PendingLines model;
-        model.load(1, 2, 1, 31, day(2026, 4, 30));
+        model.load(Globals::cnMaster, 1, 2, 1, 31, day(2026, 4, 30));
         QStringList got;
         for (const docservices::PendingLine& l : model.lines(offer))
             got << QStringLiteral("%1:%2:%3@%4")

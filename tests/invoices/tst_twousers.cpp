@@ -37,8 +37,9 @@ constexpr qint32 kOrderStep = 2;
 const QString kRefused = QStringLiteral("Can't Save. Some problem occured while saving.");
 // Below it, what the store found short: PO/1 offers 500 of product 1, 400
 // are taken by the first save.
-const QString kShort = QStringLiteral("Another user took from the same pending lines meanwhile: only 100 of "
-                                      "EN8 BRIGHT BAR 32 MM DIA (RM-EN8-32) is still pending.");
+const QString kShort =
+    QStringLiteral("Another user took from the same pending lines meanwhile: only 100 of "
+                   "EN8 BRIGHT BAR 32 MM DIA (RM-EN8-32) is still pending on line 1 of PO/1.");
 
 // PO/1 of the sample offers 500 of product 1 (offered line 4) to invoices.
 const LnkMdl::OfferKey kOrder1{kOrderStep,         1, 2, QStringLiteral("2"), 2, QStringLiteral("PO/"), 1,

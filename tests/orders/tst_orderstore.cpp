@@ -411,9 +411,10 @@ void TestOrderStore::linkedSaveRechecksPendingQuantity() {
     QVERIFY(!r.ok);
     QCOMPARE(r.message, QStringLiteral("Can't Save. Some problem occured while saving."));
     QCOMPARE(r.title, QStringLiteral("Save Error"));
-    // The window adds which product and how much is still pending.
+    // The window adds which product, which line and how much is still pending.
     QCOMPARE(r.detail, QStringLiteral("Another user took from the same pending lines meanwhile: only 150 of "
-                                      "EN8 BRIGHT BAR 50 MM DIA (RM-EN8-50) is still pending."));
+                                      "EN8 BRIGHT BAR 50 MM DIA (RM-EN8-50) is still pending on line 2 of "
+                                      "BR/1."));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrd")), before);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SPOrdDet WHERE SPOrdId > 4")), 0);
     QCOMPARE(LnkMdl::PendQty(kRequisition, 2), C("150"));

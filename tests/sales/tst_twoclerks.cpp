@@ -311,7 +311,7 @@ std::optional<docservices::DocNumber> show(Doc d, Clerk& c, qint32 key) {
         return orders::SchDocEntry(c.year, c.master, orderContext).readShown(key);
     case Doc::Offer: {
         docservices::PendingLines listing;
-        listing.load(kOrderCtx.newId, kOrderCtx.oldId, kOrderStep, kParty, kToday);
+        listing.load(Globals::cnMaster, kOrderCtx.newId, kOrderCtx.oldId, kOrderStep, kParty, kToday);
         if (listing.lines(key).isEmpty()) return std::nullopt;
         return listing.listed(key);
     }
@@ -411,6 +411,98 @@ QString actOn(Act a, Doc d, Clerk& c, qint32 key, const std::optional<docservice
     return {};
 }
 
+// ---- one offered line taken by two clerks
+
+constexpr qint32 kChallanStep = 6; // delivery challan to sales bill
+
+// A source holding product 1 on two lines, 5000 @ 1.00 and 5000 @ 1.01: an
+// order or a challan saved by clerk `c`; its offer to invoices or sales bills.
+qint32 twoLineSource(Doc d, Clerk& c) {
+    if (d == Doc::Order) {
+        orders::SaveRequest r = order(c, Content::First, 0);
+        r.doc.lines.resize(2);
+        for (int i = 0; i < 2; ++i) {
+            orders::OrderLine& l = r.doc.lines[i];
+            l.prdId = 1;
+            l.qty = C("5000");
+            l.rate = C(i ? "1.01" : "1");
+            l.amount = l.subTotal = l.total = l.qty * l.rate;
+        }
+        const orders::SaveResult saved = orders::SaveOrder(c.year, c.master, kOrderCtx, r);
+        if (!saved.ok) qWarning("%s", qPrintable(saved.message));
+        return offerOf(c.year, saved.spOrdId);
+    }
+    bills::SaveRequest req;
+    req.doc = challan(Content::First);
+    for (int i = 0; i < 2; ++i) {
+        bills::InvoiceLine& l = req.doc.lines[i];
+        l.prdId = 1;
+        l.qty = C("5000");
+        l.rate = C(i ? "1.01" : "1");
+        l.amount = l.qty * l.rate;
+    }
+    req.doc.footer.net = C("10050");
+    req.layout = bills::InvoiceLayout::Challan;
+    const bills::SaveResult saved = bills::SaveInvoice(c.year, c.master, c.formDef, kSalesCtx, req);
+    if (!saved.ok) qWarning("%s", qPrintable(saved.message));
+    return c.year
+        .scalar(QStringLiteral(
+                    "SELECT LnkNew1Id FROM LnkNew1 WHERE TrnId = ? AND DocType = '1' AND AgQDefId = ?"),
+                {saved.spId, kChallanStep})
+        .toInt();
+}
+
+// What the picker lists of the offer for clerk `c`: "qty@rate#line" rows.
+struct Listed {
+    QList<docservices::PendingLine> lines;
+    std::optional<docservices::DocNumber> offer;
+    QStringList rows() const {
+        QStringList out;
+        for (const docservices::PendingLine& l : lines)
+            out << QStringLiteral("%1@%2#%3").arg(l.balance.toString(), l.rate.toString(2)).arg(l.poSrNo);
+        return out;
+    }
+};
+Listed list(Clerk& c, qint32 step, qint32 offer) {
+    docservices::PendingLines listing;
+    listing.load(c.master, kOrderCtx.newId, kOrderCtx.oldId, step, kParty, kToday);
+    return {listing.lines(offer), listing.listed(offer)};
+}
+
+// A purchase invoice or a sales bill of clerk `c` taking one listed line whole.
+bills::SaveRequest takeLine(Doc source, Clerk& c, const Listed& listed, int row) {
+    const docservices::PendingLine& p = listed.lines.at(row);
+    bills::SaveRequest req;
+    bills::InvoiceLine l = invoiceLine(1, p.prdId, "0", "0", source == Doc::Order ? 1 : 2);
+    l.qty = p.balance;
+    l.rate = p.rate;
+    l.amount = l.qty * l.rate;
+    l.lnkNew1Id = p.lnkNew1Id;
+    l.lnkNew2Id = p.lnkNew2Id;
+    l.srcSrNo = QString::number(p.poSrNo);
+    if (source == Doc::Order) {
+        req.doc = invoice(c, Content::AEdit, 0);
+        req.agQDefId = kOrderStep;
+    } else {
+        bills::InvoiceHeader& h = req.doc.header;
+        h.docPref = QStringLiteral("SB/");
+        h.docNo = bills::ProposeDocNo(c.year, kSalesCtx, h.docPref, bills::kSalesBill);
+        h.docDate = kToday;
+        h.actId = kParty;
+        h.consigneeId = 32;
+        h.customerId = 33;
+        h.exGoodId = 1;
+        h.noStock = true;
+        req.layout = bills::InvoiceLayout::SalesBill;
+        req.agQDefId = kChallanStep;
+    }
+    req.doc.header.sttsId = bills::kFromLinks;
+    req.doc.lines = {l};
+    req.doc.footer.net = l.amount;
+    req.picked.insert(p.lnkNew1Id, *listed.offer);
+    return req;
+}
+
 // Every column of the document's header and line rows, as text.
 QString rowsOf(db::Connection& year, const docservices::DocTable& t, qint32 key) {
     QStringList out;
@@ -438,6 +530,8 @@ private Q_SLOTS:
     void cleanup();
     void whatWasShownIsWhatIsWritten_data();
     void whatWasShownIsWhatIsWritten();
+    void oneLineTakenByTwoClerks_data();
+    void oneLineTakenByTwoClerks();
 
 private:
     std::unique_ptr<SampleSession> m_session;
@@ -550,6 +644,67 @@ void TestTwoClerks::whatWasShownIsWhatIsWritten() {
     QVERIFY(!a.year.inTransaction());
     QCOMPARE(rowsOf(a.year, tableOf(doc), key), bRows);
     QCOMPARE(a.year.scalar(QStringLiteral("SELECT count(*) FROM SP")).toInt(), bills);
+}
+
+void TestTwoClerks::oneLineTakenByTwoClerks_data() {
+    QTest::addColumn<Doc>("source");
+    QTest::newRow("purchase invoices from one order") << Doc::Order;
+    QTest::newRow("sales bills from one challan") << Doc::Challan;
+}
+
+// Both clerks list the source and take its first line whole; both press
+// Save. The second is refused, naming the product and the line, and writes
+// nothing; listed again, the second line is there at its own rate.
+void TestTwoClerks::oneLineTakenByTwoClerks() {
+    QFETCH(Doc, source);
+    Clerk a{Globals::cnYear, Globals::cnMaster, Globals::cnFormDef};
+    db::Connection year2, master2, formDef2;
+    year2.open(Globals::cnYear.path(), Globals::dbKey());
+    master2.open(Globals::cnMaster.path(), Globals::dbKey());
+    formDef2.open(Globals::cnFormDef.path(), Globals::dbKey());
+    Clerk b{year2, master2, formDef2};
+    const bills::InvoiceContext& ctx = source == Doc::Order ? kInvoiceCtx : kSalesCtx;
+    const qint32 step = source == Doc::Order ? kOrderStep : kChallanStep;
+
+    const qint32 offer = twoLineSource(source, a);
+    QVERIFY(offer > 0);
+    const QStringList whole{QStringLiteral("5000@1.00#1"), QStringLiteral("5000@1.01#2")};
+    const Listed listedA = list(a, step, offer), listedB = list(b, step, offer);
+    QCOMPARE(listedA.rows(), whole);
+    QCOMPARE(listedB.rows(), whole);
+
+    const bills::SaveRequest takeA = takeLine(source, a, listedA, 0);
+    const bills::SaveRequest takeB = takeLine(source, b, listedB, 0);
+    const bills::SaveResult first = bills::SaveInvoice(a.year, a.master, a.formDef, ctx, takeA);
+    QVERIFY2(first.ok, qPrintable(first.message + first.detail));
+    const int rows = b.year.scalar(QStringLiteral("SELECT count(*) FROM SP")).toInt();
+    const int takes = b.year.scalar(QStringLiteral("SELECT count(*) FROM LnkTrn3")).toInt();
+    const bills::SaveResult second = bills::SaveInvoice(b.year, b.master, b.formDef, ctx, takeB);
+    QVERIFY(!second.ok);
+    QCOMPARE(second.message, QStringLiteral("Can't Save. Some problem occured while saving."));
+    QCOMPARE(
+        second.detail,
+        QStringLiteral("Another user took from the same pending lines meanwhile: only 0 of EN8 BRIGHT BAR "
+                       "32 MM DIA (RM-EN8-32) is still pending on line 1 of %1.")
+            .arg(listedA.offer->prefix + QString::number(listedA.offer->no)));
+    QVERIFY(!b.year.inTransaction());
+    QCOMPARE(b.year.scalar(QStringLiteral("SELECT count(*) FROM SP")).toInt(), rows);
+    QCOMPARE(b.year.scalar(QStringLiteral("SELECT count(*) FROM LnkTrn3")).toInt(), takes);
+
+    // Listed again, the second line alone is left, at its own rate; taken, nothing is.
+    const Listed again = list(b, step, offer);
+    QCOMPARE(again.rows(), QStringList{QStringLiteral("5000@1.01#2")});
+    const bills::SaveResult rest =
+        bills::SaveInvoice(b.year, b.master, b.formDef, ctx, takeLine(source, b, again, 0));
+    QVERIFY2(rest.ok, qPrintable(rest.message + rest.detail));
+    QVERIFY(list(a, step, offer).lines.isEmpty());
+    QCOMPARE(
+        b.year
+            .scalar(QStringLiteral("SELECT group_concat(Qty || '@' || Rate || '#' || SrcSrNo, ' ') FROM "
+                                   "(SELECT * FROM LnkTrn3 WHERE LnkTrn1Id IN (?, ?) ORDER BY LnkTrn3Id)"),
+                    {first.ids.lnkTrn1Id, rest.ids.lnkTrn1Id})
+            .toString(),
+        QStringLiteral("5000.0@1.0#1 5000.0@1.01#2"));
 }
 
 QTEST_MAIN(TestTwoClerks)

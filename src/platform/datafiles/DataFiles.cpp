@@ -13,6 +13,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace datafiles {
@@ -220,6 +222,54 @@ int ensureIndexes(db::Connection& cn, FileKind kind) {
         cn.execute(QStringLiteral("DROP INDEX %1").arg(name));
     for (const QString& sql : std::as_const(missing))
         cn.execute(QString(sql).replace(parts, QStringLiteral("CREATE INDEX IF NOT EXISTS \\1 ON \\2")));
+    t.commit();
+    return int(missing.size());
+}
+
+namespace {
+
+// Columns added to a schema after files were made from it.
+struct AddedColumn {
+    FileKind kind;
+    const char* table;
+    const char* column;
+    const char* type;
+};
+const AddedColumn kAddedColumns[] = {
+    {FileKind::Year, "LnkTrn3", "SrcSrNo", "INTEGER"},
+};
+
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() &&
+           std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+}
+
+} // namespace
+
+bool hasColumn(db::Connection& cn, const QString& schema, const QString& table, const QString& column) {
+    // Pragmas take no parameters: the names are checked to be plain words.
+    if (!isPlainName(schema) || !isPlainName(table))
+        throw db::DbError(-1, QStringLiteral("Bad schema or table name %1.%2.").arg(schema, table), table);
+    db::Recordset rs = cn.query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, table));
+    for (; !rs.eof(); rs.next())
+        if (rs.value(QStringLiteral("name")).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int ensureColumns(db::Connection& cn, FileKind kind) {
+    QStringList missing;
+    for (const AddedColumn& a : kAddedColumns) {
+        const QString table = QString::fromLatin1(a.table), column = QString::fromLatin1(a.column);
+        if (a.kind != kind || !cn.hasTable(table) || hasColumn(cn, QStringLiteral("main"), table, column))
+            continue;
+        missing
+            << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QLatin1String(a.type));
+    }
+    if (missing.isEmpty()) return 0;
+    db::Transaction t(cn);
+    for (const QString& sql : std::as_const(missing))
+        cn.execute(sql);
     t.commit();
     return int(missing.size());
 }

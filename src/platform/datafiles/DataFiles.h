@@ -72,6 +72,13 @@ QStringList indexStatements(FileKind kind);
 // are as the schema says). The program's statements rely on them for their speed.
 int ensureIndexes(db::Connection& cn, FileKind kind);
 
+// Adds the columns that the kind's schema gained after its first files were
+// made (empty in the rows already there) to a file that lacks them, in one
+// transaction; returns how many were added (0 without writing when none lacks).
+int ensureColumns(db::Connection& cn, FileKind kind);
+// True when the table of the schema (`main` or an attached one) has the column.
+bool hasColumn(db::Connection& cn, const QString& schema, const QString& table, const QString& column);
+
 // The folder's brevix.ini as read for the database password. The password
 // is the value of Password= in its [Database] section (section and key in
 // any letter case; of two Password lines the last), up to the end of the line
