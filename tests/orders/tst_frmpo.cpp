@@ -225,7 +225,7 @@ void TestFrmPO::typesAnOrderWithTheKeyboard() {
     QVERIFY(m_w->bAddNew());
     QCOMPARE(focusName(), QStringLiteral("DTPOrder"));
     while (focusName() != QLatin1String("TxtParty"))
-        enter(); // date, type, effective date, open quantity
+        enter();                                     // date, type, effective date, open quantity
     child<QComboBox>("CboType")->setCurrentIndex(0); // BO, which the save asks for
 
     type(QStringLiteral("gbh01"));
