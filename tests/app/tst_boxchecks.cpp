@@ -236,8 +236,8 @@ void TestBoxChecks::saveChecksTheBoxBeingLeft_data() {
     // A stored document being changed checks the same way.
     const char* challan = "new box:TxtParty:GBH01 box:TxtCustomer:SGF01 cell:Fg:1:BR-6205 cell:Fg:5:4 "
                           "cell:Fg:7:10 save edit:SP";
-    const char* order =
-        "new box:TxtParty:DST01 cell:fg:1:BR-6205 cell:fg:4:4 cell:fg:5:10 extras save edit:SPOrd";
+    const char* order = "new box:TxtParty:DST01 pick:CboType:0 cell:fg:1:BR-6205 cell:fg:4:4 cell:fg:5:10 "
+                        "extras save edit:SPOrd";
     for (const char* code : {"DST01", "ZZZ"}) {
         QTest::addRow("frmDC164 in edit: %s", code) << "frmDC164" << challan << "TxtCustomer"
                                                     << "SELECT CustId FROM SP WHERE SPId = ?" << code;

@@ -81,6 +81,7 @@ private:
         h.purActId = 3;
         h.billNo = billNo;
         h.billDate = h.docDate;
+        h.billType = bills::BillType::Input;
         return h;
     }
 
@@ -465,6 +466,7 @@ void TestFrmPur170EX::editAndDeleteBehindThePassword() {
     QVERIFY(open());
     m_w->cmdNew_Click();
     settle();
+    child<QComboBox>("cmbBillType")->setCurrentIndex(0); // Input
     type(Globals::cnMaster.scalar(QStringLiteral("SELECT ActUsrCode1 FROM ActMst WHERE ActId = 33"))
              .toString());
     press(Qt::Key_Tab);

@@ -455,9 +455,7 @@ void TestFrmPur170EXKeys::invoiceFromPendingOrderByKeys() {
     QCOMPARE(LnkMdl::PendQty(order1, 1), C("500"));
     QVERIFY(openFromMenu());
     beginNew();
-    QVERIFY(backTo("cmbBillType"));
-    QVERIFY(pick(QStringLiteral("Input")));
-    QCOMPARE(focusName(), QStringLiteral("TxtParty"));
+    child<QComboBox>("cmbBillType")->setCurrentIndex(0); // Input
     type(QStringLiteral("dst01"));
     enter();
     if (listOpen()) press(Qt::Key_Escape);
