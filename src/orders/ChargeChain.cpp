@@ -1,6 +1,7 @@
 #include "orders/ChargeChain.h"
 
 #include "core/LibFun01.h"
+#include "core/LineFigures.h"
 
 #include <stdexcept>
 
@@ -126,7 +127,7 @@ CellResult ValidColQty(OrderLine& line, const Currency& value, bool linked) {
                                   QStringLiteral("Validation Message"));
     line.open = false;
     line.qty = value;
-    line.amount = MulDiv2(value, line.rate, Currency(1));
+    line.amount = LineFigures::Amount(value, line.rate);
     line.discVal = PercentOf(line.amount, line.discRate);
     LineTail(line);
     return CellResult::accept();
@@ -136,7 +137,7 @@ CellResult ValidColRate(OrderLine& line, const Currency& value) {
     if (value <= kZero) return CellResult::refuse();
     line.rate = R2(value);
     if (lineQty(line) > kZero) {
-        line.amount = MulDiv2(value, line.qty, Currency(1));
+        line.amount = LineFigures::Amount(line.qty, value);
         line.discVal = PercentOf(line.amount, line.discRate);
         LineTail(line);
     }

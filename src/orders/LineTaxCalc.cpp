@@ -1,5 +1,7 @@
 #include "orders/LineTaxCalc.h"
 
+#include "core/LineFigures.h"
+
 namespace orders::linetax {
 
 namespace {
@@ -96,7 +98,7 @@ CellResult ValidColQty(OrderLine& l, const Currency& value, bool linked, bool du
                                   QStringLiteral("Validation Message"));
     l.open = false;
     l.qty = value;
-    l.amount = MulDiv2(value, l.rate, kOne);
+    l.amount = LineFigures::Amount(value, l.rate);
     LineChain(l, dutyFollows);
     return CellResult::accept();
 }
@@ -105,7 +107,7 @@ CellResult ValidColRate(OrderLine& l, const Currency& value, bool dutyFollows) {
     if (value <= kZero) return CellResult::refuse();
     l.rate = R2(value);
     if (lineQty(l) > kZero) {
-        l.amount = MulDiv2(value, l.qty, kOne);
+        l.amount = LineFigures::Amount(l.qty, value);
         LineChain(l, dutyFollows);
     }
     return CellResult::accept();
@@ -279,7 +281,7 @@ void DisplayLine(OrderLine& l) {
         l.amount = l.total = l.subTotal = kZero;
         return;
     }
-    l.amount = MulDiv2(l.qty, l.rate, kOne);
+    l.amount = LineFigures::Amount(l.qty, l.rate);
     l.subTotal = R2(l.amount + l.edVal - l.discVal);
     total(l);
 }

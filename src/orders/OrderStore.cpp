@@ -1,5 +1,6 @@
 #include "orders/OrderStore.h"
 
+#include "core/LineFigures.h"
 #include "docservices/DocEntry.h"
 #include "docservices/LnkMdl.h"
 #include "docservices/StoreChecks.h"
@@ -328,7 +329,7 @@ std::optional<OrderDoc> LoadOrder(db::Connection& cnYear, db::Connection& cnMast
             l.open = true;
         } else {
             l.qty = qty;
-            l.amount = MulDiv2(rate, qty, Currency(1));
+            l.amount = LineFigures::Amount(qty, rate);
             l.total = R2(l.amount + l.staxVal - l.discVal);
             l.subTotal = R2(l.amount - l.discVal);
         }

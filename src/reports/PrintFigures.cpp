@@ -1,5 +1,6 @@
 #include "reports/PrintFigures.h"
 
+#include "core/LineFigures.h"
 #include "docservices/mdlLinkQry.h"
 #include "orders/ChargeChain.h"
 #include "orders/LineTaxCalc.h"
@@ -186,7 +187,7 @@ OrderFigures orderFigures(const OrderInput& in) {
         lf.itemText = l.productName.trimmed();
         if (!l.remark.trimmed().isEmpty()) lf.itemText += QLatin1Char('\n') + l.remark.trimmed();
         lf.qty = lf.open ? Currency() : l.qty;
-        lf.amount = lf.open ? Currency() : r2(l.qty * l.rate);
+        lf.amount = lf.open ? Currency() : LineFigures::Amount(l.qty, l.rate);
         // The windows take the first discount only and nothing on an open line.
         lf.disc = lf.open ? Currency() : r2(l.disc1Val);
         lineTaxes(in, l, lf.open, lf);

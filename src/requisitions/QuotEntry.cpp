@@ -148,7 +148,7 @@ void FillFromProduct(QuotLine& line, qint32 prdId, const QString& code, const QS
 }
 
 void DisplayLine(QuotLine& line) {
-    line.qtyText = QuotFmt(line.qty);
+    line.qtyText = line.qty.toString();
     line.amount = times(line.rate, line.qty);
     line.total = orders::R2(line.amount - line.discVal);
 }

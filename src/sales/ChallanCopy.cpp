@@ -116,7 +116,7 @@ CopiedChallan CopyChallan(const CopyRequest& req) {
             l.prdCode = p.value(1).toString();
             l.prdName = p.value(2).toString();
             l.qty = db::readMoney(rs, 2);
-            l.qtyText = ChFmt(l.qty);
+            l.qtyText = ChPlain(l.qty);
             l.orgRate = db::readMoney(rs, 4);
             l.rate = orders::R2(l.orgRate);
             l.amount = orders::MulDiv2(l.rate, l.qty, Currency(1)); // as the stored line will make it

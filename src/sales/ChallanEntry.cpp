@@ -49,9 +49,16 @@ CellVerdict ValidColQty(ChallanLine& line, const Currency& value, bool linked) {
     return CellVerdict::accept();
 }
 
+bool RateChanged(const ChallanLine& line) {
+    // A rate given is compared with every place of the original (1.01 typed
+    // over 1.005 is a change); an untouched line shows the original to two places.
+    return line.givenRate ? *line.givenRate != line.orgRate : line.rate != orders::R2(line.orgRate);
+}
+
 CellVerdict ValidColRate(ChallanLine& line, const Currency& value) {
     if (value <= kZero) return CellVerdict::refuse();
     line.rate = orders::R2(value);
+    line.givenRate = value;
     line.amount = orders::MulDiv2(line.rate, line.qty, Currency(1));
     return CellVerdict::accept();
 }
@@ -62,6 +69,7 @@ CellVerdict ValidColAmount(ChallanLine& line, const Currency& value) {
     if (line.qty <= kZero)
         return CellVerdict::refuse(QStringLiteral("Please enter the quantity first."), kChallanCheckTitle);
     line.rate = orders::MulDiv2(value, Currency(1), line.qty);
+    line.givenRate = line.rate;
     // The line stores its rate and quantity only: the amount is what they make
     // again, so that the shown, stored and printed figures agree.
     line.amount = orders::MulDiv2(line.rate, line.qty, Currency(1));
@@ -131,6 +139,7 @@ void ChallanGrid::fill(int row, const orders::ProductInfo& p) {
     l.qty = Currency(1);
     l.qtyText = QStringLiteral("1");
     l.rate = orders::R2(m_masters.prdRate(docDate, p.prdId, actId));
+    l.givenRate.reset();
     l.amount = l.rate;
     if (row == entryRow()) appendEntryRow();
 }
@@ -162,7 +171,7 @@ CellVerdict ChallanGrid::checkRow(int row) const {
     if (!l.hasProduct()) return CellVerdict::accept();
     if (l.amount <= kZero)
         return CellVerdict::refuse(QStringLiteral("Amount should not be zero."), kChallanCheckTitle);
-    if ((copied || linked) && l.rate != l.orgRate && l.remark.isEmpty())
+    if ((copied || linked) && RateChanged(l) && l.remark.isEmpty())
         return CellVerdict::refuse(QStringLiteral("Please enter the remark."), kChallanRuleTitle);
     return CellVerdict::accept();
 }
@@ -190,7 +199,7 @@ bool ChallanGrid::takePicked(const QList<docservices::SelPrd>& picked) {
         l.qtyText = ChPlain(s.qty);
         l.balQty = s.qty;
         l.rate = s.rate.isZero() ? Currency(1) : orders::R2(s.rate);
-        l.orgRate = l.rate;
+        l.orgRate = s.rate.isZero() ? l.rate : s.rate;
         l.amount = orders::MulDiv2(l.qty, l.rate, Currency(1));
         l.srcLnkNew2Id = s.lnkNew2Id;
         l.srcLnkNew1Id = s.lnkNew1Id;

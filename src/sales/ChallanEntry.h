@@ -64,8 +64,11 @@ struct ChallanLine {
     qint32 srcLnkNew2Id = 0; // the offered line the line was taken from
     qint32 srcLnkNew1Id = 0; // its offer
     Currency balQty;         // pending on the source line when taken
-    Currency orgRate;        // the rate as taken, copied or stored
-    QString srcSrNo;         // the line's serial in its source document
+    Currency orgRate;        // the rate as taken, copied or stored, with all its places
+    // The rate the clerk gave the line (typed, or worked from a typed
+    // amount) since it was taken, copied or filled; none while untouched.
+    std::optional<Currency> givenRate;
+    QString srcSrNo; // the line's serial in its source document
 
     bool hasProduct() const { return prdId > 0; }
 };
@@ -117,6 +120,8 @@ QString ChPlain(const Currency& value);
 CellVerdict ValidColQty(ChallanLine& line, const Currency& value, bool linked);
 CellVerdict ValidColRate(ChallanLine& line, const Currency& value);
 CellVerdict ValidColAmount(ChallanLine& line, const Currency& value);
+// Whether a taken, copied or loaded line's rate differs from the one it came with.
+bool RateChanged(const ChallanLine& line);
 
 // The item grid without widgets.
 class ChallanGrid : public orders::LineRows<ChallanLine> {

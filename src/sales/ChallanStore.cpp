@@ -97,7 +97,7 @@ std::optional<StoredChallan> LoadChallan(db::Connection& cnYear, db::Connection&
         l.srNo = rs.value(0).toInt();
         l.prdId = qint32(db::readId(rs, 1));
         l.qty = db::readMoney(rs, 2);
-        l.qtyText = ChFmt(l.qty);
+        l.qtyText = ChPlain(l.qty);
         l.unitId = qint32(db::readId(rs, 3));
         l.rate = orders::R2(db::readMoney(rs, 4));
         l.orgRate = db::readMoney(rs, 4);

@@ -37,6 +37,16 @@ InvoiceLine ToInvoiceLine(const SalesLine& s) {
     return l;
 }
 
+bool RateChanged(const SalesLine& l) {
+    if (!l.givenRate) return l.rate != l.srcRate;
+    if (l.srcRateText.isEmpty()) return *l.givenRate != l.srcRate;
+    // A rate of more places than a typed one keeps differs from any typed.
+    const qsizetype point = l.srcRateText.indexOf(QLatin1Char('.'));
+    if (point >= 0 && l.srcRateText.size() - point - 1 > Currency::Places) return true;
+    const std::optional<Currency> original = Currency::fromString(l.srcRateText);
+    return !original || *original != *l.givenRate;
+}
+
 std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const InvoiceContext& ctx, qint32 spId) {
     StoredSalesBill s;
     InvoiceHeader& hd = s.header;
@@ -109,6 +119,7 @@ std::optional<StoredSalesBill> LoadSalesBill(db::Connection& cnYear, const Invoi
                 l.rate = *r;
                 l.srcRate = *r;
             }
+            l.srcRateText = ::LineFigures::StoredRateText(stored);
             fig.amount = ::LineFigures::AmountAtStoredRate(l.qty, stored);
             fig.assVal = fig.amount;
             fig.duty = DutyOf(fig.amount, l.exRate);

@@ -30,9 +30,18 @@ struct SalesLine {
     Currency balQty;      // what the offered line still had when taken
     Currency srcRate;     // the rate as first filled
     QString srcSrNo;      // its serial number in the source
+    // A challan's line: the rate it came with, as shown, with every place.
+    QString srcRateText;
+    // The rate the clerk gave the line (typed, or worked from a typed value)
+    // since it was filled; none while untouched.
+    std::optional<Currency> givenRate;
 };
 
 bills::InvoiceLine ToInvoiceLine(const SalesLine& l);
+// Whether a line's rate differs from the one it came with: a rate given is
+// compared with every place of that rate (1.01 typed over a challan's 1.005
+// is a change).
+bool RateChanged(const SalesLine& l);
 
 struct StoredSalesBill {
     bills::InvoiceHeader header;

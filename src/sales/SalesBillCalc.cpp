@@ -262,6 +262,7 @@ ChallanSummary SummariseChallan(const QList<ChallanDetail>& lines) {
             Currency::fromString(decimal::fixed(*rate, 2).value_or(QString()));
         if (!shown) throw std::overflow_error("challan rate beyond the money range");
         c.rate = *shown;
+        c.rateText = *rate;
         c.ok = true;
     }
     c.duty = DutyOf(c.amount, c.exRate);

@@ -119,6 +119,7 @@ Currency DutyOf(const Currency& assVal, const Currency& exRate);
 struct ChallanSummary {
     bool ok = false;
     Currency qty, value, amount, rate, exRate, duty;
+    QString rateText; // the stored rate with its places
 };
 struct ChallanDetail {
     Currency qty, rate;

@@ -48,6 +48,7 @@ void SalesInvoice::nameProduct(int index, qint32 prdId, qint32 unitId, const Cur
     l.unitId = unitId;
     l.qty = Currency(1);
     l.rate = rate;
+    l.givenRate.reset();
     if (index < next.lines.size())
         next.lines[index] = l;
     else
@@ -72,6 +73,7 @@ LineOutcome SalesInvoice::commitFigure(int index, LineFigure which, const Curren
         break;
     case LineFigure::Rate:
         l.rate = orders::R2(value);
+        l.givenRate = value;
         break;
     case LineFigure::AssVal: {
         // The value gives the rate; the line's figures then follow that rate,
@@ -83,6 +85,7 @@ LineOutcome SalesInvoice::commitFigure(int index, LineFigure which, const Curren
             return {false, why.message, why.title};
         }
         l.rate = *rate;
+        l.givenRate = *rate;
         break;
     }
     }
@@ -147,6 +150,7 @@ void SalesInvoice::loadChallan(const ChallanSummary& c) {
     l.qty = c.qty;
     l.rate = c.rate;
     l.srcRate = c.rate;
+    l.srcRateText = c.rateText;
     l.assVal = c.amount;
     l.amount = c.amount;
     l.exRate = c.exRate;

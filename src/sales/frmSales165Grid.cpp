@@ -233,7 +233,7 @@ bool frmSales165::rowCheck(ui::FlexGrid&, int row) {
         return false;
     }
     const bool fromSource = qint32(LibFun01::Val(ui::tag(TxtDcNo))) > 0 || m_docStts == kFromLinks;
-    if (fromSource && l.rate != l.srcRate && l.remark.isEmpty()) {
+    if (fromSource && RateChanged(l) && l.remark.isEmpty()) {
         ui::MsgBox(QStringLiteral("Please enter the remark."), ui::mb::Information, kValidation);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "orders/OrderLookups.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/ui/Tag.h"
 #include "sales/ChallanPick.h"
 
@@ -190,6 +191,12 @@ bool frmSales165::TxtDcNoValidate() {
             ui::setTag(TxtDcNo, QString());
             ui::MsgBox(QStringLiteral("The quantities of this DC add up to zero, so it gives no rate."),
                        ui::mb::Information, kValidation);
+            return false;
+        }
+        // The bill's one line holds the challan's quantities added up: it
+        // keeps to the limit of a quantity typed into the cell.
+        if (!ui::acceptNumber(line.qty.toString(), ui::NumberRule::quantity(), false)) {
+            ui::setTag(TxtDcNo, QString());
             return false;
         }
         m_bill.loadChallan(line);

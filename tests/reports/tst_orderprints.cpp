@@ -49,6 +49,15 @@ Currency C(const char* text) {
     return *Currency::fromString(QString::fromLatin1(text));
 }
 
+// Quantity x rate worked as by hand: the whole product (eight places), then
+// to the paisa half away from zero.
+Currency handAmount(const Currency& qty, const Currency& rate) {
+    const __int128 exact = __int128(qty.raw()) * rate.raw();
+    constexpr __int128 perPaisa = __int128(Currency::Scale) * Currency::Scale / 100;
+    const __int128 half = exact < 0 ? -perPaisa / 2 : perPaisa / 2;
+    return Currency::fromRaw(qint64((exact + half) / perPaisa * (Currency::Scale / 100)));
+}
+
 const OrderContext kCtx{1, 2, 1, 0};
 const QDate kOrderDate(2026, 5, 4);
 
@@ -260,7 +269,7 @@ OrderLine storedLine(qint32 prdId, const char* qty, const char* rate, const char
     if (!l.open) {
         l.qty = C(qty);
         l.rate = C(rate);
-        l.amount = (l.qty * l.rate).round(2);
+        l.amount = handAmount(l.qty, l.rate);
         l.discVal = C(disc);
         l.edVal = C(ed);
         l.taxType = taxType;
@@ -350,7 +359,7 @@ private Q_SLOTS:
         const QString flat = text.simplified();
         Currency amount, disc, tax, value;
         for (const LineShown& l : e.lines) {
-            QCOMPARE(l.amount, (*Currency::fromString(l.qty) * l.rate).round(2)); // Qty x Rate = Amount
+            QCOMPARE(l.amount, handAmount(*Currency::fromString(l.qty), l.rate)); // Qty x Rate = Amount
             const QStringList parts = lineParts(l);
             QVERIFY2(!lineWithWhole(text, parts).isEmpty(),
                      qPrintable(parts.join(QLatin1String(" | ")) + QLatin1Char('\n') + text));
@@ -486,6 +495,163 @@ private Q_SLOTS:
         QCOMPARE(printed.roundUp, f.round);
         QCOMPARE(printed.roundedNet, f.rndNet);
         QCOMPARE(stored->footer.rndNet, f.rndNet); // the store rebuilds it as the window does
+    }
+
+    // Lines whose product lies half a paisa above a four-place figure print
+    // the amounts worked by hand, as the window shows them, and so do the
+    // gross, the net, the rounded net, its words and the register's net.
+    void halfPaisaLinesAsWorkedByHand_data() {
+        QTest::addColumn<bool>("perLine");
+        QTest::addColumn<QString>("roundedNet");
+        QTest::addColumn<QString>("roundOff");
+        QTest::newRow("taxes per line") << true << "931591.49"
+                                        << "0";
+        // The sample company rounds a net to the nearest rupee: .49 goes down, as the window shows it.
+        QTest::newRow("document-level charges") << false << "931591"
+                                                << "-0.49";
+    }
+    void halfPaisaLinesAsWorkedByHand() {
+        QFETCH(bool, perLine);
+        QFETCH(QString, roundedNet);
+        QFETCH(QString, roundOff);
+        struct Hand {
+            const char *code, *qty, *rate, *amount;
+        };
+        // 545.2263 x 945.36 = 515435.134968 and 351.1261 x 234.06 = 82184.574966:
+        // rounded to four places first, each would gain a paisa.
+        const Hand hand[] = {{"BR-6205", "545.2263", "945.36", "515435.13"},
+                             {"BR-6308", "351.1261", "234.06", "82184.57"},
+                             {"BR-22210", "1", "333971.79", "333971.79"}};
+        const Currency gross = C("931591.49");
+        const Currency rounded = *Currency::fromString(roundedNet);
+
+        DbOrderLookups masters{cnMaster, 1};
+        const OrderHeader h = header(perLine ? QStringLiteral("HP/") : QStringLiteral("HD/"), 31);
+        SaveRequest req;
+        req.perLineTax = perLine;
+        QList<OrderLine> shownLines;
+        if (perLine) {
+            LineTaxEntry entry{masters};
+            entry.docDate = h.docDate;
+            entry.actId = h.actId;
+            entry.newDocument();
+            entry.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
+            for (const Hand& l : hand) {
+                const int r = entry.entryRow();
+                for (auto [col, text] : {std::pair{int(linetax::ColCode), l.code},
+                                         {int(linetax::ColQty), l.qty},
+                                         {int(linetax::ColRate), l.rate},
+                                         {int(linetax::ColEDRate), "0"},
+                                         {int(linetax::ColSTaxRate), "0"}})
+                    QVERIFY(entry.commitText(r, col, QString::fromLatin1(text)).accepted);
+            }
+            entry.calcTotals();
+            QCOMPARE(entry.totals.net, gross);
+            req.doc = entry.document(h);
+            shownLines = entry.lines();
+        } else {
+            DocChargeEntry entry{masters, [](const Currency& net) {
+                                     return LibFun01::RoundAmt(Globals::cnSysDb, 1, net, -1);
+                                 }};
+            entry.docDate = h.docDate;
+            entry.actId = h.actId;
+            entry.newDocument();
+            entry.setExtraDefinitions(ExtraDefinitions(cnMaster, 1));
+            for (const Hand& l : hand) {
+                const int r = entry.entryRow();
+                for (auto [col, text] : {std::pair{int(ColCode), l.code},
+                                         {int(ColQty), l.qty},
+                                         {int(ColRate), l.rate},
+                                         {int(ColSTaxRate), "0"}}) {
+                    entry.gridKey(r, col, nullptr, nullptr);
+                    QVERIFY(entry.commitText(r, col, QString::fromLatin1(text)).accepted);
+                }
+            }
+            // No duty and no document charge: the net is the lines' total.
+            entry.dutyRateChanged(Currency());
+            entry.dutyRateLeft();
+            for (int b : {int(ETRate), int(STaxRate)}) {
+                entry.boxKey(b);
+                entry.boxChanged(b, Currency(), true);
+            }
+            QCOMPARE(entry.footer.gross, gross);
+            QCOMPARE(entry.footer.net, gross);
+            QVERIFY2(entry.footer.rndNet == rounded, qPrintable(entry.footer.rndNet.toString()));
+            req.doc.header = h;
+            req.doc.header.staxType = entry.docTax;
+            req.doc.header.sttsId = entry.sttsId;
+            req.doc.lines = entry.lines();
+            req.doc.terms = entry.filledTerms();
+            req.doc.extras = entry.extras;
+            req.doc.footer = entry.footer;
+            shownLines = entry.lines();
+        }
+        QCOMPARE(shownLines.size(), qsizetype(std::size(hand)));
+        for (int i = 0; i < shownLines.size(); ++i)
+            QCOMPARE(shownLines[i].amount, C(hand[i].amount));
+        const SaveResult saved = SaveOrder(cnYear, cnMaster, kCtx, req);
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+
+        const std::optional<reports::OrderInput> in =
+            reports::readOrder(cnYear, cnMaster, saved.spOrdId, 1, 2);
+        QVERIFY(in);
+        const reports::OrderFigures f = reports::orderFigures(*in);
+        QCOMPARE(f.lines.size(), qsizetype(std::size(hand)));
+        for (int i = 0; i < f.lines.size(); ++i)
+            QCOMPARE(f.lines[i].amount, C(hand[i].amount));
+        QCOMPARE(f.amountTotal, gross);
+        QCOMPARE(f.gross, gross);
+        QCOMPARE(f.net, gross);
+        QCOMPARE(f.roundUp, *Currency::fromString(roundOff));
+        QCOMPARE(f.roundedNet, rounded);
+
+        // The print: every line, the lines' total, the net and its words.
+        const QString words = mdlTextPrint::GetAmtInWords(rounded, mdlTextPrint::ModeIndian);
+        RptSO w(DocHandOver{2, saved.spOrdId, words});
+        w.show();
+        const QString out = m_folder->out(QStringLiteral("half-paisa.pdf"));
+        w.optFile->setChecked(true);
+        w.txtFileName->setText(out);
+        {
+            testsupport::Prompts none;
+            w.cmdOk->click();
+        }
+        QVERIFY2(QFile::exists(out), qPrintable(w.Cr.lastError()));
+        const QString text = pdfText(out, true);
+        using reports::moneyText;
+        for (const Hand& l : hand) {
+            const QString amount = moneyText(C(l.amount));
+            QVERIFY2(!lineWithWhole(text, {QString::fromLatin1(l.qty), moneyText(C(l.rate)), amount, amount})
+                          .isEmpty(),
+                     qPrintable(amount + QLatin1Char('\n') + text));
+        }
+        QVERIFY2(
+            !lineWithWhole(text, {QStringLiteral("Total"), moneyText(gross), moneyText(gross)}).isEmpty(),
+            qPrintable(text));
+        QCOMPARE(printedNet(text), moneyText(rounded));
+        QVERIFY2(text.simplified().contains((words.toUpper() + QStringLiteral(" ONLY")).simplified()),
+                 qPrintable(text));
+
+        RptSODatewise reg(2);
+        reg.show();
+        reg.DTPFrDt->setDate(kOrderDate);
+        reg.DTPToDt->setDate(kOrderDate);
+        const QString regOut = m_folder->out(QStringLiteral("half-paisa-register.pdf"));
+        reg.optFile->setChecked(true);
+        reg.txtFileName->setText(regOut);
+        {
+            testsupport::Prompts none;
+            reg.cmdOk->click();
+        }
+        QVERIFY2(QFile::exists(regOut), qPrintable(reg.Cr.lastError()));
+        const QString regText = pdfText(regOut, true);
+        for (const Hand& l : hand)
+            QVERIFY2(
+                !lineWith(regText, {QString::fromLatin1(l.qty), moneyText(C(l.rate)), moneyText(C(l.amount))})
+                     .isEmpty(),
+                qPrintable(regText));
+        QVERIFY2(!lineWith(regText, {QStringLiteral("Net Amount"), moneyText(rounded)}).isEmpty(),
+                 qPrintable(regText));
     }
 
     // The status panel says the order went to print when the job goes, not

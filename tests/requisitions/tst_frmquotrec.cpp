@@ -76,6 +76,7 @@ private Q_SLOTS:
     void unknownNumberAnsweredNoKeepsTheTypedNumber();
     void browsedQuotationIsReadOnlyAndNeverSaved();
     void editAsksThePasswordAndRewrites();
+    void storedQuantityShownAndKeptAsStored();
     void deleteRemovesTheRowsAndLeavesTheWindowIdle();
     void printHandsOverTheQuotation();
     void otherYearsQuotationIsNotShown();
@@ -319,7 +320,7 @@ void TestFrmQuotRec::browsedQuotationIsReadOnlyAndNeverSaved() {
     settle();
     type(QStringLiteral("99"));
     enter();
-    QCOMPARE(g->TextMatrix(1, QColQty), QStringLiteral("10.00"));
+    QCOMPARE(g->TextMatrix(1, QColQty), QStringLiteral("10"));
 
     // Save and Save&Print, even reached directly, write nothing and print nothing.
     bool printed = false;
@@ -385,6 +386,40 @@ void TestFrmQuotRec::editAsksThePasswordAndRewrites() {
         count(QStringLiteral("SELECT count(*) FROM SP WHERE SPId = ? AND DocRmk = 'Revised' AND DocNo = 7"),
               {id}),
         1);
+}
+
+// A stored quantity of four places shows with them, and a clerk who passes
+// its cell in Edit with Enter saves it as it was.
+void TestFrmQuotRec::storedQuantityShownAndKeptAsStored() {
+    testsupport::Prompts prompts;
+    const qint32 id = storedQuotation();
+    Globals::cnYear.execute(QStringLiteral("UPDATE SPDet SET Qty = 7777.7777 WHERE SPId = ? AND SrNo = 2"),
+                            {id});
+    auto storedQty = [&] {
+        return Globals::cnYear
+            .scalar(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ? AND SrNo = 2"), {id})
+            .toString();
+    };
+    QVERIFY(open());
+    QVERIFY(m_w->ShowDocument(id));
+    auto* g = fg();
+    QCOMPARE(g->TextMatrix(2, QColQty).trimmed(), QStringLiteral("7777.7777"));
+    QCOMPARE(g->TextMatrix(2, QColAmount), QuotFmt(C("2414999.98"))); // 7777.7777 x 310.50
+
+    VLChkRgt::setEdtDelPassPrompt([] { return testsupport::kSampleEdtDelPass; });
+    m_w->cmdEdit_Click();
+    QCOMPARE(m_w->mode(), docservices::DocMode::Edit);
+    g->setFocus();
+    g->moveTo(2, QColQty);
+    settle();
+    press(Qt::Key_F2);
+    QVERIFY(g->isEditing());
+    enter();
+    QCOMPARE(g->TextMatrix(2, QColQty).trimmed(), QStringLiteral("7777.7777"));
+    child<QPushButton>("CmdSave")->click();
+    settle();
+    QVERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(storedQty(), QStringLiteral("7777.7777"));
 }
 
 void TestFrmQuotRec::deleteRemovesTheRowsAndLeavesTheWindowIdle() {

@@ -322,6 +322,60 @@ private Q_SLOTS:
         QVERIFY(g.canEdit(0, ChColRate).accepted);
     }
 
+    // A linked or copied line's rate is changed when the clerk gives it
+    // another rate than it came with, compared with every place of that
+    // rate; the line then needs a remark. Untouched, it needs none.
+    void changedRateNeedsARemark_data() {
+        QTest::addColumn<bool>("copied"); // else taken from a link
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<int>("col"); // the cell typed, -1 none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("remark");
+        for (bool copied : {false, true}) {
+            const char* how = copied ? "copied" : "taken";
+            QTest::addRow("%s 1.005, untouched", how) << copied << "1.005" << -1 << "" << false;
+            QTest::addRow("%s 1.005, 1.01 typed", how)
+                << copied << "1.005" << int(ChColRate) << "1.01" << true;
+            QTest::addRow("%s 1.005, 1.005 typed", how)
+                << copied << "1.005" << int(ChColRate) << "1.005" << false;
+            QTest::addRow("%s 1.005, an amount at 1.01", how)
+                << copied << "1.005" << int(ChColAmount) << "1010" << true;
+            QTest::addRow("%s 10, 10 typed", how) << copied << "10" << int(ChColRate) << "10" << false;
+            QTest::addRow("%s 10, 11 typed", how) << copied << "10" << int(ChColRate) << "11" << true;
+        }
+    }
+    void changedRateNeedsARemark() {
+        QFETCH(bool, copied);
+        QFETCH(QString, original);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(bool, remark);
+        FakeMasters m;
+        ChallanGrid g(m);
+        const Currency rate = *Currency::fromString(original);
+        if (copied) {
+            // As a copy from another company reads its stored line.
+            ChallanLine l = line(1, "1000", "0");
+            l.orgRate = rate;
+            l.rate = orders::R2(rate);
+            l.amount = Currency::mulDiv(l.rate, l.qty, Currency(1), 2);
+            g.load({l});
+            g.copied = true;
+        } else {
+            QVERIFY(g.takePicked({docservices::SelPrd{1, C("1000"), rate, 11, 7, true, 1}}));
+            g.linked = true;
+        }
+        QVERIFY(g.checkRow(0).accepted);
+        if (col >= 0) QVERIFY(g.commitText(0, col, typed).accepted);
+        const CellVerdict v = g.checkRow(0);
+        QCOMPARE(v.accepted, !remark);
+        if (remark) {
+            QCOMPARE(v.message, QStringLiteral("Please enter the remark."));
+            QVERIFY(g.commitText(0, ChColRemark, QStringLiteral("new price")).accepted);
+            QVERIFY(g.checkRow(0).accepted);
+        }
+    }
+
     void picked() {
         FakeMasters m;
         ChallanGrid g(m);
@@ -334,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(g.rows()[0].srcSrNo, QStringLiteral("3"));
         QCOMPARE(g.rows()[1].rate, C("40.13"));
         QCOMPARE(g.rows()[1].amount, C("100.33"));
-        QCOMPARE(g.rows()[1].orgRate, C("40.13"));
+        QCOMPARE(g.rows()[1].orgRate, C("40.125")); // every place of the rate as taken
         QVERIFY(!g.takePicked({}));
         QCOMPARE(g.rows().size(), 1);
     }

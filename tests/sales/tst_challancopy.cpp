@@ -111,7 +111,7 @@ private Q_SLOTS:
         const ChallanLine& a = c.lines[0]; // lines in the other challan's serial order
         QCOMPARE(a.prdId, 9);
         QCOMPARE(a.prdName, QStringLiteral("BALL BEARING 6205 ZZ"));
-        QCOMPARE(a.qtyText, QStringLiteral("10.00"));
+        QCOMPARE(a.qtyText, QStringLiteral("10"));
         QCOMPARE(a.rate, C("145.56"));
         QCOMPARE(a.orgRate, C("145.555"));
         QCOMPARE(a.amount, C("1455.60")); // the shown rate times the quantity, as stored

@@ -53,6 +53,7 @@ private Q_SLOTS:
     }
     void entersAChallanWithTheKeyboard();
     void showsEditsAndRefusesToDeleteABilledChallan();
+    void storedQuantityShownAndKeptAsStored();
     void copiesFromTheSecondCompanyOnlyWhenComplete();
     void copiesFromItsOwnPickWhateverAnotherWindowPicks_data();
     void copiesFromItsOwnPickWhateverAnotherWindowPicks();
@@ -276,6 +277,51 @@ void TestFrmDC164::showsEditsAndRefusesToDeleteABilledChallan() {
     QTRY_COMPARE(challans(), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SF1 WHERE DocId = 164")), 0);
     QCOMPARE(m_w->mode(), docservices::DocMode::Idle);
+}
+
+// A stored quantity of four places shows with them, and a clerk who passes
+// its cell in Edit with Enter saves it as it was.
+void TestFrmDC164::storedQuantityShownAndKeptAsStored() {
+    ChallanSaveRequest req;
+    req.doc.header.docPref = QStringLiteral("DC/");
+    req.doc.header.docNo = 3;
+    req.doc.header.docDate = QDate(2026, 5, 2);
+    req.doc.header.actId = 32;
+    req.doc.header.custId = 33;
+    ChallanLine l;
+    l.prdId = 9;
+    l.qty = *Currency::fromString(QStringLiteral("7777.7777"));
+    l.rate = Currency(2);
+    l.amount = *Currency::fromString(QStringLiteral("15555.56"));
+    l.unitId = 1;
+    req.doc.lines << l;
+    const ChallanSaveResult saved =
+        SaveChallan(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, kCtx, req);
+    QVERIFY(saved.ok);
+    auto storedQty = [&] {
+        return Globals::cnYear.scalar(QStringLiteral("SELECT Qty FROM SPDet WHERE SPId = ?"), {saved.spId})
+            .toString();
+    };
+    QCOMPARE(storedQty(), QStringLiteral("7777.7777"));
+
+    testsupport::Prompts prompts;
+    QVERIFY(openByName());
+    showNumber3();
+    QCOMPARE(fg()->TextMatrix(1, ChColQty), QStringLiteral("7777.7777"));
+    QCOMPARE(fg()->TextMatrix(1, ChColAmount), ChFmt(l.amount));
+
+    press(Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(m_w->mode(), docservices::DocMode::Edit);
+    enterTo("Fg");
+    while (fg()->Col() != ChColQty)
+        enter();
+    press(Qt::Key_F2);
+    QVERIFY(fg()->isEditing());
+    enter();
+    QCOMPARE(fg()->TextMatrix(1, ChColQty), QStringLiteral("7777.7777"));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(m_w->bSaved(), qPrintable(prompts.lastText()));
+    QCOMPARE(storedQty(), QStringLiteral("7777.7777"));
 }
 
 // The challan's company is the one its own picker chose: the import window's

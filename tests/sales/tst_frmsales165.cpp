@@ -162,6 +162,10 @@ private Q_SLOTS:
     void challanRateGivesItsAmount_data();
     void challanRateGivesItsAmount();
     void challanBeyondItsRateIsRefused();
+    void challanQuantitiesAddedUpKeepTheLimit_data();
+    void challanRateRetypedNeedsARemark_data();
+    void challanRateRetypedNeedsARemark();
+    void challanQuantitiesAddedUpKeepTheLimit();
 
 private:
     template <typename T> T* child(const char* name) {
@@ -1101,6 +1105,91 @@ void TestFrmSales165::challanBeyondItsRateIsRefused() {
     auto* fg = child<ui::FlexGrid>("Fg");
     QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
     QCOMPARE(ui::tag(child<QLineEdit>("TxtDcNo")), QString());
+}
+
+// Two challan lines each within the quantity limit whose sum is not: the
+// bill's one line would hold a quantity no cell takes.
+void TestFrmSales165::challanQuantitiesAddedUpKeepTheLimit_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("refusal"); // empty: the challan loads
+    QTest::newRow("beyond by four places")
+        << "300000000000.0001"
+        << "300000000000.0003"
+        << "\"600000000000.0004\" is not accepted: the number must not be greater than 549755813888.";
+    QTest::newRow("at the limit") << "300000000000"
+                                  << "249755813888"
+                                  << "";
+}
+
+void TestFrmSales165::challanQuantitiesAddedUpKeepTheLimit() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, refusal);
+    const QByteArray q1 = first.toLatin1(), q2 = second.toLatin1();
+    QVERIFY(saveChallan(QStringLiteral("DC/"), 1, {{q1.constData(), "1"}, {q2.constData(), "1"}}) > 0);
+    testsupport::Prompts prompts;
+    QVERIFY(open());
+    startBill(prompts, QStringLiteral("SB/"));
+    QVERIFY(tabTo(child<QLineEdit>("TxtDcNo")));
+    type(QStringLiteral("DC/1"));
+    if (!refusal.isEmpty()) prompts.expect(refusal);
+    const int before = prompts.count();
+    press(Qt::Key_Tab);
+    QVERIFY2(prompts.allConsumed(), qPrintable(prompts.lastText()));
+    QCOMPARE(prompts.count() - before, refusal.isEmpty() ? 0 : 1);
+    auto* fg = child<ui::FlexGrid>("Fg");
+    if (refusal.isEmpty()) {
+        QCOMPARE(fg->TextMatrix(1, Col::ColQty), QStringLiteral("549755813888"));
+        return;
+    }
+    QCOMPARE(prompts.shown().last().title, QStringLiteral("Invalid Number"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColPrdId), QString());
+    QCOMPARE(fg->TextMatrix(1, Col::ColQty), QString());
+    QCOMPARE(ui::tag(child<QLineEdit>("TxtDcNo")), QString());
+}
+
+// The challan's line shows 1.005, the rate that gives its 10,049.00: any
+// other rate typed over it, 1.01 too, is a changed rate and needs a remark.
+void TestFrmSales165::challanRateRetypedNeedsARemark_data() {
+    QTest::addColumn<QString>("typed"); // empty: the rate is left as it came
+    QTest::addColumn<bool>("remark");
+    QTest::newRow("untouched") << "" << false;
+    QTest::newRow("1.01 typed") << "1.01" << true;
+    QTest::newRow("2 typed") << "2" << true;
+}
+
+void TestFrmSales165::challanRateRetypedNeedsARemark() {
+    QFETCH(QString, typed);
+    QFETCH(bool, remark);
+    QVERIFY(saveChallan(QStringLiteral("DC/"), 1, {{"4999", "1.00"}, {"5000", "1.01"}}) > 0);
+    testsupport::Prompts prompts;
+    startBillFromChallan(prompts, QStringLiteral("DC/1"));
+    if (QTest::currentTestFailed()) return;
+    auto* fg = child<ui::FlexGrid>("Fg");
+    QCOMPARE(fg->TextMatrix(1, Col::ColRate), QStringLiteral("1.005"));
+    QCOMPARE(fg->TextMatrix(1, Col::ColAmount), QStringLiteral("10049.00"));
+    typeParties(false);
+    if (!typed.isEmpty()) {
+        QVERIFY(tabTo(fg));
+        while (fg->Col() < Col::ColRate)
+            press(Qt::Key_Right);
+        while (fg->Col() > Col::ColRate)
+            press(Qt::Key_Left);
+        type(typed);
+        press(Qt::Key_Return);
+    }
+    if (remark) prompts.expect(QStringLiteral("Please enter the remark."));
+    press(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY2(prompts.allConsumed(), qPrintable(prompts.lastText()));
+    if (remark) {
+        QCOMPARE(m_w->lngTrnId, 0);
+        QCOMPARE(one(QStringLiteral("SELECT count(*) FROM SP WHERE DocId = 165")).toInt(), 0);
+        return;
+    }
+    QTRY_VERIFY2(m_w->lngTrnId > 0, qPrintable(prompts.lastText()));
+    for (const ui::Prompt& p : prompts.shown())
+        QVERIFY2(p.text != QLatin1String("Please enter the remark."), "asked for a remark");
 }
 
 void TestFrmSales165::typeBill(testsupport::Prompts& prompts, const QString& qty, const QString& rate) {

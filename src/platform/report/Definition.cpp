@@ -269,6 +269,7 @@ bool Compiler::readElement(const QJsonObject& o, const QString& where, Body& bod
     e.format = o.value(QLatin1String("format")).toString();
     e.blankWhenZero = o.value(QLatin1String("blankWhenZero")).toBool(false);
     e.canGrow = o.value(QLatin1String("canGrow")).toBool(false);
+    e.shrinkToFit = o.value(QLatin1String("shrinkToFit")).toBool(false);
     e.hideWhenBlank = o.value(QLatin1String("hideWhenBlank")).toBool(false);
     const QString align = o.value(QLatin1String("align")).toString(QStringLiteral("left")).toLower();
     if (align == QLatin1String("right"))

@@ -45,6 +45,7 @@ struct Element {
     ValueFormat fmt;  // compiled from format
     bool blankWhenZero = false;
     bool canGrow = false;
+    bool shrinkToFit = false;   // a text too wide prints whole in a smaller size instead of being cut
     bool hideWhenBlank = false; // text: nothing printed when every formula field it names is blank
     Align align = Align::Left;
     VAlign valign = VAlign::Middle;

@@ -193,7 +193,9 @@ Layouter::Layouter(Document& doc, const ReportData& data, const QHash<QString, Q
             break;
         }
         text = flatten(text, e->canGrow);
-        m_doc.statics[size_t(e->staticIndex)] = e->canGrow ? wrap(text, *e) : fitWidth(text, *e);
+        m_doc.statics[size_t(e->staticIndex)] = e->canGrow       ? wrap(text, *e)
+                                                : e->shrinkToFit ? text
+                                                                 : fitWidth(text, *e);
     }
 }
 
@@ -201,8 +203,8 @@ QString Layouter::fieldText(const Element& e, const QVariant& v) const {
     QString s = flatten(e.fmt(v), e.canGrow);
     if (e.canGrow) return wrap(s, e);
     // A figure, or a text that reads as one (a quantity as typed), is never
-    // cut short: it is drawn smaller to fit instead.
-    if (isNumber(v)) return s;
+    // cut short: it is drawn smaller to fit instead; so is a text that asks to.
+    if (isNumber(v) || e.shrinkToFit) return s;
     QString cut = fitWidth(s, e);
     return cut.size() < s.size() && decimal::isNumber(s) ? s : cut;
 }

@@ -241,8 +241,8 @@ static_assert(sizeof(LateText) == sizeof(const Element*) + 2 * sizeof(double),
 // A figure is never cut (a wrong number is worse than a small one): a line
 // wider than its element is drawn in a smaller size, down to a readable one,
 // and condensed below that, so that it fits its element whole and stays
-// clear of its neighbours. Texts are cut to fit when laid out, so in
-// practice this shrinks figures only.
+// clear of its neighbours. Texts are cut to fit when laid out, unless their
+// element asks to shrink to fit (names that must print whole).
 constexpr double kSmallestFitSize = 6;
 
 // The font at which a line `width` points wide at `font` fits `room` points.
@@ -280,7 +280,7 @@ void drawText(const Element& e, double x, double y, QStringView text, Canvas& ca
         int units = 0;
         const bool simple = face->simpleGlyphs(line, &glyphs, &units);
         // Shaping costs: a shaped left-aligned line (cut to fit when laid out) is not measured.
-        const bool measure = simple || e.align != Align::Left || e.font.underline;
+        const bool measure = simple || e.align != Align::Left || e.font.underline || e.shrinkToFit;
         const double natural = !measure ? 0
                                : simple ? double(units) * size / face->unitsPerEm()
                                         : face->width(line, size);
