@@ -208,7 +208,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, password);
         const QString plain = QString::fromUtf8(password);
         testsupport::ProgramFolder f;
-        const Run r = edpasswd(f.path(), QStringLiteral("6"), {" admin ", password});
+        const Run r = edpasswd(f.path(), QStringLiteral("6"), {"admin", password});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         f.openCompany(1, 2);
         db::Connection& sys = Globals::cnSysDb2;
