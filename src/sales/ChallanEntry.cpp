@@ -50,8 +50,8 @@ CellVerdict ValidColQty(ChallanLine& line, const Currency& value, bool linked) {
 }
 
 bool RateChanged(const ChallanLine& line) {
-    // A rate given is compared with every place of the original (1.01 typed
-    // over 1.005 is a change); an untouched line shows the original to two places.
+    // A rate given is compared with every place of the line's first rate (1.01
+    // typed over 1.005 is a change); an untouched line shows that rate to two places.
     return line.givenRate ? *line.givenRate != line.orgRate : line.rate != orders::R2(line.orgRate);
 }
 
