@@ -315,8 +315,10 @@ void TestTypedEntry::openCellIsSaved_data() {
     QTest::addColumn<QString>("stored"); // the value stored for it (? is the document's key)
     QTest::addColumn<int>("key");        // the access key: Save or Save & Print
 
-    const QString order =
-        QStringLiteral("new box:TxtParty:DST01 cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
+    const QString orderLines = QStringLiteral(" cell:fg:1:1:BR-6205 cell:fg:1:4:4 cell:fg:1:5:10");
+    const QString order = QStringLiteral("new box:TxtParty:DST01") + orderLines;
+    // A purchase order is saved with its type chosen.
+    const QString purchaseOrder = QStringLiteral("new box:TxtParty:DST01 pick:CboType:0") + orderLines;
     const QString extras =
         QStringLiteral(" cell:fgExtra:1:2:5 cell:fgExtra:2:2:5 cell:fgExtra:3:2:5 cell:fgExtra:4:2:5");
     const QString term = QStringLiteral(" cell:fgTerm:1:1:PAYMENT cell:fgTerm:1:2:30");
@@ -331,12 +333,12 @@ void TestTypedEntry::openCellIsSaved_data() {
         const char* figure;
         QString stored;
     } rows[] = {
-        {"frmPO", order + extras + term, "fg:1:4", "7", orderQty},
-        {"frmPO", order + extras + term, "fgTerm:1:2", "45 days", termValue},
-        {"frmPO", order + extras + term, "fgExtra:2:2", "GB-7", extraValue},
-        {"frmPOKMV", order + extras + term, "fg:1:4", "7", orderQty},
-        {"frmPOKMV", order + extras + term, "fgTerm:1:2", "45 days", termValue},
-        {"frmPOKMV", order + extras + term, "fgExtra:2:2", "GB-7", extraValue},
+        {"frmPO", purchaseOrder + extras + term, "fg:1:4", "7", orderQty},
+        {"frmPO", purchaseOrder + extras + term, "fgTerm:1:2", "45 days", termValue},
+        {"frmPO", purchaseOrder + extras + term, "fgExtra:2:2", "GB-7", extraValue},
+        {"frmPOKMV", purchaseOrder + extras + term, "fg:1:4", "7", orderQty},
+        {"frmPOKMV", purchaseOrder + extras + term, "fgTerm:1:2", "45 days", termValue},
+        {"frmPOKMV", purchaseOrder + extras + term, "fgExtra:2:2", "GB-7", extraValue},
         {"frmBR", order + extras.left(extras.indexOf(QLatin1String(" cell:fgExtra:4"))) + term, "fg:1:4", "7",
          orderQty},
         {"frmSO",
@@ -348,7 +350,8 @@ void TestTypedEntry::openCellIsSaved_data() {
          "7", billQty},
         {"frmPur170EX",
          QStringLiteral(
-             "new box:TxtParty:DST01 pick:cmbPurAct:0 cell:Fg:1:1:BR-6205 cell:Fg:1:5:4 cell:Fg:1:7:10"),
+             "new box:TxtParty:DST01 pick:cmbPurAct:0 pick:cmbBillType:0 cell:Fg:1:1:BR-6205 cell:Fg:1:5:4 "
+             "cell:Fg:1:7:10"),
          "Fg:1:5", "7", billQty},
         {"frmPur170KMV",
          QStringLiteral("new box:TxtParty:DST01 cell:Fg:1:1:BR-6205 cell:Fg:1:6:4 cell:Fg:1:7:10"), "Fg:1:6",
