@@ -20,8 +20,8 @@
 #include "requisitions/QuotStore.h"
 #include "sales/ChallanStore.h"
 #include "sales/SalesInvoice.h"
-#include "sales/SalesOrderEntry.h"
 #include "sales/SalesOrderDocEntry.h"
+#include "sales/SalesOrderEntry.h"
 #include "sales/SalesOrderStore.h"
 
 #include <QFile>
