@@ -258,20 +258,26 @@ bool hasColumn(db::Connection& cn, const QString& schema, const QString& table, 
 }
 
 int ensureColumns(db::Connection& cn, FileKind kind) {
-    QStringList missing;
-    for (const AddedColumn& a : kAddedColumns) {
-        const QString table = QString::fromLatin1(a.table), column = QString::fromLatin1(a.column);
-        if (a.kind != kind || !cn.hasTable(table) || hasColumn(cn, QStringLiteral("main"), table, column))
-            continue;
-        missing
-            << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QLatin1String(a.type));
-    }
-    if (missing.isEmpty()) return 0;
+    const auto missing = [&cn, kind] {
+        QStringList sql;
+        for (const AddedColumn& a : kAddedColumns) {
+            const QString table = QString::fromLatin1(a.table), column = QString::fromLatin1(a.column);
+            if (a.kind != kind || !cn.hasTable(table) || hasColumn(cn, QStringLiteral("main"), table, column))
+                continue;
+            sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                       .arg(table, column, QLatin1String(a.type));
+        }
+        return sql;
+    };
+    if (missing().isEmpty()) return 0;
+    // Looked at again under the write lock: another copy of the program may have
+    // added the columns since.
     db::Transaction t(cn);
-    for (const QString& sql : std::as_const(missing))
+    const QStringList added = missing();
+    for (const QString& sql : added)
         cn.execute(sql);
     t.commit();
-    return int(missing.size());
+    return int(added.size());
 }
 
 QString rightsSection() {
