@@ -6,13 +6,20 @@
 // when asked, a PNG of its pages) for looking at.
 
 #include "Fixture.h"
+#include "core/Globals.h"
+#include "core/mdlDate.h"
+#include "docservices/YearFiles.h"
 #include "platform/report/Data.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+
+#include <memory>
 
 namespace reportstest {
 
@@ -35,6 +42,29 @@ struct Folder {
         copyDefinitions(folder);
     }
     QString out(const QString& name) const { return QDir(folder.path()).filePath(name); }
+};
+
+// A print test's day and folder, set up for one test function and undone
+// after it with the print hand-over values.
+struct PrintSession {
+    explicit PrintSession(const QDate& today) {
+        mdlDate::setTodayForTests(today);
+        folder = std::make_unique<Folder>();
+        Globals::intUserId = 1;
+    }
+    ~PrintSession() {
+        Globals::intDocId = 0;
+        Globals::lngPrnTrnId = 0;
+        Globals::strAmtWords.clear();
+        folder.reset();
+        docservices::YearFiles::reset();
+        mdlDate::clearTodayForTests();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    PrintSession(const PrintSession&) = delete;
+    PrintSession& operator=(const PrintSession&) = delete;
+    QString out(const QString& name) const { return folder->out(name); }
+    std::unique_ptr<Folder> folder;
 };
 
 inline QString pdfText(const QString& path, bool png = false) {

@@ -285,20 +285,8 @@ OrderLine storedLine(qint32 prdId, const char* qty, const char* rate, const char
 class TestOrderPrints : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        mdlDate::setTodayForTests(QDate(2026, 6, 15));
-        m_folder = std::make_unique<Folder>();
-        Globals::intUserId = 1;
-    }
-    void cleanup() {
-        Globals::intDocId = 0;
-        Globals::lngPrnTrnId = 0;
-        Globals::strAmtWords.clear();
-        m_folder.reset();
-        docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { m_folder = std::make_unique<PrintSession>(QDate(2026, 6, 15)); }
+    void cleanup() { m_folder.reset(); }
 
     // Every figure prints whole, apart from its neighbours, also when the
     // figures run to lakhs of crores.
@@ -747,7 +735,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<Folder> m_folder;
+    std::unique_ptr<PrintSession> m_folder;
 };
 
 QTEST_MAIN(TestOrderPrints)

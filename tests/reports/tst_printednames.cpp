@@ -191,20 +191,8 @@ QString printed(RptFrame& w, const QString& out) {
 class TestPrintedNames : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        mdlDate::setTodayForTests(QDate(2026, 6, 15));
-        m_folder = std::make_unique<Folder>();
-        Globals::intUserId = 1;
-    }
-    void cleanup() {
-        Globals::intDocId = 0;
-        Globals::lngPrnTrnId = 0;
-        Globals::strAmtWords.clear();
-        m_folder.reset();
-        docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { m_folder = std::make_unique<PrintSession>(QDate(2026, 6, 15)); }
+    void cleanup() { m_folder.reset(); }
 
     void namesPrintWhole_data() {
         QTest::addColumn<QString>("print");
@@ -268,7 +256,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<Folder> m_folder;
+    std::unique_ptr<PrintSession> m_folder;
 };
 
 QTEST_MAIN(TestPrintedNames)

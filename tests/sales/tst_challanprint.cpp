@@ -33,19 +33,8 @@ const ChallanContext kCtx{1, 2, 1, 0, QString(), QStringLiteral("1")};
 class TestChallanPrint : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        mdlDate::setTodayForTests(QDate(2026, 6, 15));
-        m_folder = std::make_unique<Folder>();
-        Globals::intUserId = 1;
-    }
-    void cleanup() {
-        Globals::intDocId = 0;
-        Globals::lngPrnTrnId = 0;
-        Globals::strAmtWords.clear();
-        m_folder.reset();
-        docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
-    }
+    void init() { m_folder = std::make_unique<PrintSession>(QDate(2026, 6, 15)); }
+    void cleanup() { m_folder.reset(); }
 
     // Every figure prints whole and apart from its neighbours, also when the
     // figures run to thousands of crores.
@@ -164,7 +153,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<Folder> m_folder;
+    std::unique_ptr<PrintSession> m_folder;
 };
 
 QTEST_MAIN(TestChallanPrint)

@@ -29,20 +29,8 @@ using namespace sales;
 class TestSoPrint : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() {
-        mdlDate::setTodayForTests(QDate(2026, 5, 4));
-        m_folder = std::make_unique<Folder>();
-        Globals::intUserId = 1;
-    }
-    void cleanup() {
-        Globals::intDocId = 0;
-        Globals::lngPrnTrnId = 0;
-        Globals::strAmtWords.clear();
-        m_folder.reset();
-        docservices::YearFiles::reset();
-        mdlDate::clearTodayForTests();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { m_folder = std::make_unique<PrintSession>(QDate(2026, 5, 4)); }
+    void cleanup() { m_folder.reset(); }
 
     void printEqualsTheWindow() {
         DbOrderLookups masters(Globals::cnMaster, 1);
@@ -91,7 +79,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<Folder> m_folder;
+    std::unique_ptr<PrintSession> m_folder;
 };
 
 QTEST_MAIN(TestSoPrint)
