@@ -3,6 +3,7 @@
 #include "core/LibFun01.h"
 #include "core/mdlDate.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Tag.h"
@@ -110,7 +111,10 @@ bool emptyInput(QWidget* w, ui::ControlKind kind) {
         unselectOption(static_cast<QRadioButton*>(w));
         return true;
     case ui::ControlKind::DatePicker:
-        static_cast<QDateTimeEdit*>(w)->setDate(mdlDate::today());
+        if (auto* picker = qobject_cast<ui::DatePicker*>(w))
+            picker->showDate(mdlDate::today());
+        else
+            static_cast<QDateTimeEdit*>(w)->setDate(mdlDate::today());
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cstring>
 
 namespace docservices {
@@ -25,7 +26,7 @@ MarkSum::~MarkSum() {
 // them alike, and choosing a year blanks nulls. Numbers go in as their bits,
 // texts and blobs after their length; each row, named by its table, has a
 // digest of its own, and the digests are summed.
-void MarkSum::add(const char* table, const db::Recordset& rs, int skip) {
+void MarkSum::add(const char* table, const db::Recordset& rs) {
     std::string& bytes = m_bytes;
     bytes.clear();
     bytes.append(table);
@@ -37,7 +38,7 @@ void MarkSum::add(const char* table, const db::Recordset& rs, int skip) {
     };
     rs.readRow(m_row, &m_previous);
     for (size_t i = 0; i < m_row.size(); ++i) {
-        if (int(i) == skip) continue;
+        if (std::find(m_skip.begin(), m_skip.end(), int(i)) != m_skip.end()) continue;
         const QVariant& v = m_row[i];
         switch (v.typeId()) {
         case QMetaType::LongLong: {
@@ -77,14 +78,22 @@ void MarkSum::add(const char* table, const db::Recordset& rs, int skip) {
     }
 }
 
+namespace {
+
+const QLatin1String kSavedBy("UserId");
+
+} // namespace
+
 void MarkSum::addHeader(const DocTable& t, const db::Recordset& rs) {
-    int skip = -1;
-    if (t.othersColumn) {
-        const int kind = rs.fieldIndex(QLatin1String(t.kind));
-        if (kind >= 0 && rs.value(kind).toLongLong() == t.othersKind)
-            skip = rs.fieldIndex(QLatin1String(t.othersColumn));
+    m_skip.assign({rs.fieldIndex(kSavedBy)});
+    const int kindAt = rs.fieldIndex(QLatin1String(t.kind));
+    const qint64 kind = kindAt >= 0 ? rs.value(kindAt).toLongLong() : 0;
+    for (int k = 0; k < t.leftOutCount; ++k) {
+        if (t.leftOut[k].kind != kind) continue;
+        for (const char* column : t.leftOut[k].columns)
+            if (column) m_skip.push_back(rs.fieldIndex(QLatin1String(column)));
     }
-    add(t.table, rs, skip);
+    add(t.table, rs);
     m_header = true;
 }
 
@@ -93,7 +102,8 @@ void MarkSum::addRow(const LineTable& l, const db::Recordset& rs) {
         const QVariant v = rs.value(rs.fieldAt(QLatin1String(l.blank)));
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) return;
     }
-    add(l.table, rs, rs.fieldIndex(QLatin1String(l.key)));
+    m_skip.assign({rs.fieldIndex(QLatin1String(l.key)), rs.fieldIndex(kSavedBy)});
+    add(l.table, rs);
 }
 
 QByteArray MarkSum::result() const {

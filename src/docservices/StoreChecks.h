@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@ struct LineTable {
     const char* blank = nullptr;
 };
 
+// Header columns left out of the mark of the documents of one kind: what
+// another document's work writes there (bill passing's mark), and the days a
+// save stamps with the day it runs, which no window shows or takes.
+struct KindColumns {
+    int kind;
+    const char* columns[6];
+};
+
 // Where a table keeps what tells one of its documents from another, and the
 // tables of the rows a clerk edits with the document: its lines, rows below
 // them, and its own rows beside them (terms, extra fields, TDS figures).
@@ -45,23 +54,22 @@ struct DocTable {
     LineTable lines;
     LineTable entries{}; // rows below the lines, when the document has them
     LineTable own[2]{};  // the document's rows beside its lines
-    // A header column another document's work writes (bill passing) on the
-    // documents of one kind: left out of their mark.
-    const char* othersColumn = nullptr;
-    int othersKind = 0;
+    const KindColumns* leftOut = nullptr;
+    int leftOutCount = 0;
 };
-inline constexpr DocTable kBillTable{"SP",
-                                     "SPId",
-                                     "DocPref",
-                                     "DocNo",
-                                     "DocId",
-                                     "Act1Id",
-                                     "DocDate",
-                                     {"SPDet", "SPDetId"},
-                                     {},
-                                     {{"SP1", "SP1Id"}, {"SPTerm", "SPTermId"}},
-                                     "TermsDelevary",
-                                     170};
+inline constexpr KindColumns kBillLeftOut[] = {
+    {170, {"TermsDelevary", "DispDocDate", "IssDate", "RemvDate"}},
+    {165, {"BillDate", "DispDocDate"}},
+    {164, {"DCDate", "DispDocDate", "IssDate", "RemvDate"}},
+    {198, {"DCDate", "PODate", "DispDocDate", "IssDate", "RemvDate", "LRDate"}},
+};
+inline constexpr DocTable kBillTable{"SP",         "SPId",
+                                     "DocPref",    "DocNo",
+                                     "DocId",      "Act1Id",
+                                     "DocDate",    {"SPDet", "SPDetId"},
+                                     {},           {{"SP1", "SP1Id"}, {"SPTerm", "SPTermId"}},
+                                     kBillLeftOut, int(std::size(kBillLeftOut))};
+inline constexpr KindColumns kOrderLeftOut[] = {{5, {"EffDate"}}};
 inline constexpr DocTable kOrderTable{
     "SPOrd",
     "SPOrdId",
@@ -73,7 +81,9 @@ inline constexpr DocTable kOrderTable{
     {"SPOrdDet", "SPOrdDetId"},
     {},
     {{"SPOrdTerm", "SPOrdTermId"},
-     {"SpFldDet", "SpFldDetId", "SPId", "trim(ifnull(SpFldDocType, '')) = '2'", "SpFldVal"}}};
+     {"SpFldDet", "SpFldDetId", "SPId", "trim(ifnull(SpFldDocType, '')) = '2'", "SpFldVal"}},
+    kOrderLeftOut,
+    int(std::size(kOrderLeftOut))};
 inline constexpr DocTable kScheduleTable{"SPOrdSch",
                                          "SPOrdSchId",
                                          "SchPref",
@@ -92,8 +102,9 @@ std::optional<DocNumber> ReadStamp(db::Connection& cn, const DocTable& t, qint64
 
 // A digest of the document under `key` as stored: its header row and the rows
 // of its row tables, every column but the rows' own keys (a save that changes
-// nothing but numbers them anew changes nothing a clerk sees), rows with a
-// `blank` column empty left out. Each row is digested on its own and the
+// nothing but numbers them anew changes nothing a clerk sees), the user who
+// saved last (so does a save by another user) and the kind's columns left
+// out, rows with a `blank` column empty left out. Each row is digested on its own and the
 // digests are summed, so the rows may be read in any order. The same rows
 // give the same mark through any connection; empty when there is no header
 // row. Throws db::DbError.
@@ -116,11 +127,13 @@ public:
     QByteArray result() const;
 
 private:
-    void add(const char* table, const db::Recordset& rs, int skip);
+    // Every column of the row but those at the indexes in m_skip.
+    void add(const char* table, const db::Recordset& rs);
     struct Hash;
     Hash* m_hash;
     std::string m_bytes;                     // the row being summed
     std::vector<QVariant> m_row, m_previous; // rows of one table in turn share equal texts
+    std::vector<int> m_skip;                 // the row's columns left out
     quint64 m_sum[4]{};
     bool m_header = false;
 };

@@ -170,7 +170,7 @@ void InvoiceWindow::cmdNew_Click() {
     Fg->setReadOnlyView(false);
     DTPDate->setDate(newBillDate());
     for (ui::DatePicker* d : {DTPGRNDate, DTPLRDate, DTPOrderDate, DTPBillDate})
-        d->setDate(DTPDate->date());
+        d->showDate(DTPDate->date());
     setDueDate();
     setMode(docservices::DocMode::New);
     proposeNumber();
@@ -353,7 +353,7 @@ bool InvoiceWindow::fromChallan(qint32 lnkNew1Id) {
 
 void InvoiceWindow::copyOrderHeader(const invoices::OrderHeader& h) {
     TxtOrderNo->setText(h.orderNo);
-    DTPOrderDate->setDate(h.orderDate);
+    DTPOrderDate->showDate(h.orderDate);
     TxtJW->setText(h.jobName);
     TxtColor->setText(h.color);
 }
@@ -394,11 +394,11 @@ void InvoiceWindow::showHeader(const InvoiceHeader& h, const QString& partyCode,
     m_grnTag = h.grnTag;
     m_shownTerms = h.chapterHead;
     TxtGRNNo->setText(h.grnNo);
-    DTPGRNDate->setDate(h.grnDate);
+    DTPGRNDate->showDate(h.grnDate);
     TxtBillNo->setText(h.billNo);
-    DTPBillDate->setDate(h.billDate);
+    DTPBillDate->showDate(h.billDate);
     TxtOrderNo->setText(h.orderNo);
-    DTPOrderDate->setDate(h.orderDate);
+    DTPOrderDate->showDate(h.orderDate);
     txtVehNo->setText(h.vehicleNo);
     txtRmk->setPlainText(h.narration);
     ChkUpStk->setChecked(h.noStock);
@@ -417,13 +417,13 @@ void InvoiceWindow::readHeader(InvoiceHeader& h) const {
     h.jobName = TxtJW->text();
     h.color = TxtColor->text();
     h.grnNo = TxtGRNNo->text();
-    h.grnDate = DTPGRNDate->date();
+    h.grnDate = DTPGRNDate->shownDate();
     h.grnTag = m_grnTag;
     h.shownTerms = m_shownTerms;
     h.orderNo = TxtOrderNo->text();
-    h.orderDate = DTPOrderDate->date();
+    h.orderDate = DTPOrderDate->shownDate();
     h.billNo = TxtBillNo->text();
-    h.billDate = DTPBillDate->date();
+    h.billDate = DTPBillDate->shownDate();
     h.destination = TxtDestination->text();
     h.transport = TxtTnpt->text();
     h.vehicleNo = txtVehNo->text();
@@ -457,13 +457,13 @@ QString InvoiceWindow::deleteQuestion(ui::FlexGrid&, int row, int col) {
 void InvoiceWindow::showHeaderCopy(const bills::HeaderCopy& c) {
     if (c.grn) {
         TxtGRNNo->setText(c.grnNo);
-        DTPGRNDate->setDate(c.grnDate);
+        DTPGRNDate->showDate(c.grnDate);
     }
     if (!c.fromBill) return;
     TxtOrderNo->setText(c.orderNo);
-    DTPOrderDate->setDate(c.orderDate);
+    DTPOrderDate->showDate(c.orderDate);
     txtLRNo->setText(c.lrNo);
-    DTPLRDate->setDate(c.lrDate);
+    DTPLRDate->showDate(c.lrDate);
     txtVehNo->setText(c.vehicleNo);
     TxtJW->setText(c.jobName);
     TxtColor->setText(c.color);

@@ -1014,7 +1014,7 @@ void frmPur170EX::readControls() {
     readHeader(h);
     h.purActId = cmbPurAct->currentData().toInt();
     h.dcNo = txtLRNo->text();
-    h.dcDate = DTPLRDate->date();
+    h.dcDate = DTPLRDate->shownDate();
     h.chapterHead = cmbChptNo->currentText();
     h.billType = BillType(cmbBillType->currentIndex() >= 0 ? cmbBillType->currentData().toInt() : 0);
     h.staxType = CmbSTaxType->currentIndex() >= 0 ? CmbSTaxType->currentData().toInt() : kDefaultSTaxType;
@@ -1056,7 +1056,7 @@ bool frmPur170EX::ShowDocument(qint32 spId) {
     cmbPurAct->setCurrentIndex(cmbPurAct->findData(h.purActId));
     cmbChptNo->setEditText(h.chapterHead);
     txtLRNo->setText(h.dcNo);
-    DTPLRDate->setDate(h.dcDate);
+    DTPLRDate->showDate(h.dcDate);
     cmbBillType->setCurrentIndex(cmbBillType->findData(int(h.billType)));
     CmbSTaxType->setCurrentIndex(CmbSTaxType->findData(h.staxType));
     txtAddOthRate->setText(fmt2(s->footer.addOthRate));

@@ -410,7 +410,7 @@ void frmPur170KMV::syncHeader() {
     readHeader(h);
     h.spId = spId;
     h.lrNo = txtLRNo->text();
-    h.lrDate = DTPLRDate->date();
+    h.lrDate = DTPLRDate->shownDate();
     h.chapterHead = TxtChptNo->text();
     h.staxType = int(inv().footer.tax);
     inv().dueDate = DTPDueDate->date();
@@ -697,7 +697,7 @@ bool frmPur170KMV::ShowDocument(qint32 spId) {
     showHeader(h, s->partyCode, s->partyName);
     DTPDueDate->setDate(inv().dueDate);
     txtLRNo->setText(h.lrNo);
-    DTPLRDate->setDate(h.lrDate);
+    DTPLRDate->showDate(h.lrDate);
     TxtChptNo->setText(h.chapterHead);
     selectTax(int(inv().footer.tax));
     txtDutyRate->setText(fmt2(inv().footer.dutyRate));

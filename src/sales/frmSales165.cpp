@@ -470,7 +470,7 @@ bool frmSales165::numberLeft() {
     Fg->setReadOnlyView(false);
     DTPDate->setDate(LibFun01::FitDateInYear(Globals::dtYearFrDt, Globals::dtYearToDt, mdlDate::today()));
     for (ui::DatePicker* d : {DTPDCDate, DTPOrderDate, DTPLRDate, DTPIssDate, DTPRemDate})
-        d->setDate(DTPDate->date());
+        d->showDate(DTPDate->date());
     setDueDate();
     setMode(docservices::DocMode::New);
     CmdLink->setEnabled(true);
@@ -645,12 +645,12 @@ void frmSales165::readControls() {
     h.jobName = TxtJW->text();
     h.color = TxtColor->text();
     h.dcNo = TxtDcNo->text();
-    h.dcDate = DTPDCDate->date();
+    h.dcDate = DTPDCDate->shownDate();
     h.grnTag = qint32(LibFun01::Val(ui::tag(TxtDcNo)));
     h.orderNo = TxtOrderNo->text();
-    h.orderDate = DTPOrderDate->date();
+    h.orderDate = DTPOrderDate->shownDate();
     h.lrNo = txtLRNo->text();
-    h.lrDate = DTPLRDate->date();
+    h.lrDate = DTPLRDate->shownDate();
     h.chapterHead = TxtChptNo->text();
     h.vehicleNo = txtVehNo->text();
     h.narration = txtRmk->toPlainText();
@@ -702,11 +702,11 @@ bool frmSales165::ShowDocument(qint32 spId) {
     ui::setTag(TxtDcNo, h.grnTag > 0 ? QString::number(h.grnTag) : QString());
     m_entry.challanShown = s->challan;
     TxtDcNo->setText(h.dcNo);
-    DTPDCDate->setDate(h.dcDate);
+    DTPDCDate->showDate(h.dcDate);
     TxtOrderNo->setText(h.orderNo);
-    DTPOrderDate->setDate(h.orderDate);
+    DTPOrderDate->showDate(h.orderDate);
     txtLRNo->setText(h.lrNo);
-    DTPLRDate->setDate(h.lrDate);
+    DTPLRDate->showDate(h.lrDate);
     txtVehNo->setText(h.vehicleNo);
     DTPIssDate->setDate(h.issDate);
     DTPIssTime->setTime(QTime::fromString(h.issTime, QStringLiteral("hh:mm")));

@@ -105,14 +105,14 @@ void frmSales165::ShowGrid(const docservices::ArrSelPrd& lines) {
 void frmSales165::fillFromSource(qint32 lnkNew1Id) {
     const SourceHeader s = ReadSourceHeader(Globals::cnYear, Globals::cnDatSet, lnkNew1Id);
     if (s.orderNo) TxtOrderNo->setText(*s.orderNo);
-    if (s.orderDate) DTPOrderDate->setDate(*s.orderDate);
+    if (s.orderDate) DTPOrderDate->showDate(*s.orderDate);
     if (s.dcNo) {
         TxtDcNo->setText(*s.dcNo);
         m_linkDcNo = *s.dcNo;
     }
-    if (s.dcDate) DTPDCDate->setDate(*s.dcDate);
+    if (s.dcDate) DTPDCDate->showDate(*s.dcDate);
     if (s.lrNo) txtLRNo->setText(*s.lrNo);
-    if (s.lrDate) DTPLRDate->setDate(*s.lrDate);
+    if (s.lrDate) DTPLRDate->showDate(*s.lrDate);
     if (s.vehicleNo) txtVehNo->setText(*s.vehicleNo);
     if (s.jobName) TxtJW->setText(*s.jobName);
     if (s.color) TxtColor->setText(*s.color);
@@ -205,12 +205,12 @@ bool frmSales165::TxtDcNoValidate() {
         tooLarge();
         return false;
     }
-    DTPDCDate->setDate(c->docDate);
+    DTPDCDate->showDate(c->docDate);
     setAccount({TxtParty, CboParty, "party"}, c->actId);
     txtLRNo->setText(c->lrNo);
-    DTPLRDate->setDate(c->lrDate);
+    DTPLRDate->showDate(c->lrDate);
     TxtOrderNo->setText(c->orderNo);
-    DTPOrderDate->setDate(c->orderDate);
+    DTPOrderDate->showDate(c->orderDate);
     txtVehNo->setText(c->vehicleNo);
     Fg->closeEditor();
     Fg->setRows(1);

@@ -5,12 +5,14 @@
 
 #include "Prompts.h"
 #include "Session.h"
+#include "StoredBills.h"
 
 #include "App.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/MDIPur.h"
 #include "core/WindowRegistry.h"
+#include "core/mdlDate.h"
 #include "docservices/DocWindow.h"
 #include "docservices/StoreChecks.h"
 #include "platform/db/Db.h"
@@ -26,6 +28,9 @@ namespace {
 
 // A window, the company and year of the sample that hold a stored document it
 // shows, that document, and a column its save writes from what it shows.
+// How the document comes to be stored: the sample holds no sales documents.
+enum class Make { Sample, SalesOrder, Challan, SalesBill };
+
 struct ShownKind {
     const char* window;
     int newId, oldId;   // the sample's purchase invoices, quotations and schedule are of 2025-26
@@ -33,6 +38,7 @@ struct ShownKind {
     const char* table;
     const char* key;
     const char* column;
+    Make make = Make::Sample;
 };
 
 const ShownKind kKinds[] = {
@@ -58,6 +64,17 @@ const ShownKind kUnchanged[] = {
     {"frmPOKMV", 1, 2, "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 2 AND trim(SttsId) = '1'", "SPOrd",
      "SPOrdId", ""},
     {"frmPOSch", 1, 1, "SELECT min(SPOrdSchId) FROM SPOrdSch", "SPOrdSch", "SPOrdSchId", ""},
+    {"frmBR", 1, 2, "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 5 AND trim(SttsId) = '1'", "SPOrd",
+     "SPOrdId", ""},
+    {"frmSO", 1, 2, "SELECT min(SPOrdId) FROM SPOrd WHERE DocId = 1", "SPOrd", "SPOrdId", "",
+     Make::SalesOrder},
+    {"frmQuotRec", 1, 1, "SELECT min(SPId) FROM SP WHERE DocId = 198", "SP", "SPId", ""},
+    {"frmPur170EX", 1, 1, "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId",
+     ""},
+    {"frmPur170KMV", 6, 6, "SELECT min(SPId) FROM SP WHERE DocId = 170 AND trim(SttsId) = '1'", "SP", "SPId",
+     ""},
+    {"frmDC164", 1, 2, "SELECT min(SPId) FROM SP WHERE DocId = 164", "SP", "SPId", "", Make::Challan},
+    {"frmSales165", 1, 2, "SELECT min(SPId) FROM SP WHERE DocId = 165", "SP", "SPId", "", Make::SalesBill},
 };
 
 QDate todayIn(int oldId) {
@@ -170,17 +187,44 @@ private Q_SLOTS:
         }
     }
 
-    // A clerk who shows a document and saves it as it is changes nothing
-    // another clerk, who showed it before, can see: that clerk's save of it
-    // goes through.
+    // A clerk who shows a document and saves it as it is, as another user
+    // and on a later day, changes nothing another clerk, who showed it
+    // before, can see: that clerk's save of it goes through.
     void unchangedSaveRefusesNoOne() {
         QFETCH(int, kind);
         QFETCH(bool, bareExtras);
         const ShownKind& k = kUnchanged[kind];
         m_session = std::make_unique<testsupport::SampleSession>(todayIn(k.oldId), k.newId, k.oldId);
         Globals::cnMaster.execute(QStringLiteral("UPDATE AgQDef SET BaseEdit = '0'"));
+        switch (k.make) {
+        case Make::Sample:
+            break;
+        case Make::SalesOrder:
+            testsupport::makeSalesOrder(3); // the order PO/2, taken by no later document
+            break;
+        case Make::Challan:
+            testsupport::saveBill(bills::InvoiceLayout::Challan);
+            break;
+        case Make::SalesBill:
+            testsupport::saveBill(bills::InvoiceLayout::SalesBill);
+            break;
+        }
         const qint32 key = Globals::cnYear.scalar(QString::fromLatin1(k.stored)).toInt();
         QVERIFY2(key > 0, k.stored);
+        if (k.make == Make::SalesOrder) {
+            // The purchase order made a sales order holds what only a purchase
+            // order holds: its own window's save leaves what a sales order keeps.
+            MDIPur setUp;
+            setUp.resize(1600, 1000);
+            QPointer<docservices::DocWindow> so =
+                qobject_cast<docservices::DocWindow*>(setUp.openWindow(QString::fromLatin1(k.window)));
+            Prompts p;
+            p.answerAll(ui::mb::OK);
+            QVERIFY(so && so->ShowDocument(key));
+            so->cmdEdit_Click();
+            so->cmdSave_Click();
+            QVERIFY(so->bSaved());
+        }
         if (bareExtras) {
             // Saved before its extra fields were defined: none is stored, and none must be filled.
             QVERIFY(Globals::cnYear.execute(QStringLiteral("DELETE FROM SpFldDet WHERE SPId = ?"), {key}) >
@@ -207,10 +251,13 @@ private Q_SLOTS:
                 texts << shown.text;
             return texts.join(QLatin1Char('|'));
         };
+        mdlDate::setTodayForTests(todayIn(k.oldId).addDays(1));
+        Globals::intUserId = 2;
         w->cmdEdit_Click();
-        QCOMPARE(w->mode(), docservices::DocMode::Edit);
+        QVERIFY2(w->mode() == docservices::DocMode::Edit, qPrintable(said()));
         w->cmdSave_Click();
         QVERIFY2(w->bSaved(), qPrintable(said()));
+        Globals::intUserId = 1;
         p.clear();
         p.answerAll(ui::mb::OK);
         other->cmdEdit_Click();

@@ -6,8 +6,8 @@
 #include "Keys.h"
 #include "Prompts.h"
 #include "Session.h"
+#include "StoredBills.h"
 
-#include "bills/InvoiceStore.h"
 #include "company/VLChkRgt.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
@@ -40,64 +40,25 @@ constexpr qint32 kParty = 33;
 
 enum class Doc { SalesBill, Challan, SalesOrder, Order, ExciseInvoice, ChargesInvoice };
 
-// A stored bill-family document of `layout` for party 31 (consignee and
-// customer 41 on the sales side): 10 of product 1 at 60.
-qint32 saveBill(bills::InvoiceLayout layout) {
-    bills::InvoiceDoc d;
-    d.header.docPref = QStringLiteral("H/");
-    d.header.docNo = 1;
-    d.header.docDate = QDate(2026, 5, 4);
-    d.header.actId = 31;
-    d.header.billNo = QStringLiteral("B-7");
-    d.header.billDate = d.header.docDate;
-    d.header.billType = bills::BillType::Input;
-    d.header.purActId = 3;
-    const bool sales = layout == bills::InvoiceLayout::SalesBill || layout == bills::InvoiceLayout::Challan;
-    if (sales) d.header.customerId = 41;
-    if (layout == bills::InvoiceLayout::SalesBill) d.header.consigneeId = 41;
-    bills::InvoiceLine l;
-    l.srNo = 1;
-    l.prdId = 1;
-    l.qty = Currency(10);
-    l.rate = Currency(60);
-    l.amount = Currency(600);
-    l.unitId = 2;
-    d.lines.append(l);
-    d.footer.net = Currency(600);
-    bills::SaveRequest req;
-    req.doc = d;
-    req.layout = layout;
-    req.postTds = layout == bills::InvoiceLayout::Excise;
-    const bills::InvoiceContext ctx{1, 2, 1, 0, QString(), QStringLiteral("1")};
-    return bills::SaveInvoice(Globals::cnYear, Globals::cnMaster, Globals::cnFormDef, ctx, req).spId;
-}
-
 // The document of the row, stored with the held account in `column`.
 qint32 storeDocument(Doc doc, const QString& column, qint32 held) {
     const bool order = doc == Doc::SalesOrder || doc == Doc::Order;
     qint32 id = kOrder;
     switch (doc) {
     case Doc::SalesBill:
-        id = saveBill(bills::InvoiceLayout::SalesBill);
+        id = testsupport::saveBill(bills::InvoiceLayout::SalesBill);
         break;
     case Doc::Challan:
-        id = saveBill(bills::InvoiceLayout::Challan);
+        id = testsupport::saveBill(bills::InvoiceLayout::Challan);
         break;
     case Doc::ExciseInvoice:
-        id = saveBill(bills::InvoiceLayout::Excise);
+        id = testsupport::saveBill(bills::InvoiceLayout::Excise);
         break;
     case Doc::ChargesInvoice:
-        id = saveBill(bills::InvoiceLayout::Charges);
+        id = testsupport::saveBill(bills::InvoiceLayout::Charges);
         break;
     case Doc::SalesOrder:
-        Globals::cnYear.execute(QStringLiteral("UPDATE SPOrd SET DocId = 1, DocPref = 'SO/', ActId = 31, "
-                                               "CNTId = 31 WHERE SPOrdId = ?"),
-                                {kOrder});
-        // The sales order's own extra fields, which its save asks for.
-        Globals::cnYear.execute(QStringLiteral("INSERT INTO SpFldDet (SpFldDetId, SPId, SPFldId, SpFldVal, "
-                                               "SpFldDocType) VALUES (901, ?, 8, 'PO-8', '2'), "
-                                               "(902, ?, 9, 'D-9', '2')"),
-                                {kOrder, kOrder});
+        testsupport::makeSalesOrder(kOrder);
         break;
     case Doc::Order:
         break;

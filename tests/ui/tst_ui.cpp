@@ -1636,6 +1636,52 @@ private Q_SLOTS:
         QVERIFY2(p.date() >= before && p.date() <= QDate::currentDate(), qPrintable(p.date().toString()));
     }
 
+    void storedNoDateStaysNone_data() {
+        QTest::addColumn<QString>("typed"); // then Tab; empty: nothing typed
+        QTest::addColumn<QDate>("set");     // the window sets it after; null: not set
+        QTest::addColumn<QDate>("shown");   // what shownDate() then gives
+        const QDate held(2026, 3, 20);
+        QTest::newRow("left as it shows") << QString() << QDate() << QDate();
+        QTest::newRow("the date it shows typed again") << QStringLiteral("20-03-2026") << QDate() << held;
+        QTest::newRow("another date typed") << QStringLiteral("2-4-2026") << QDate() << QDate(2026, 4, 2);
+        QTest::newRow("a refused figure") << QStringLiteral("31-02-2026") << QDate() << QDate();
+        QTest::newRow("set by the window") << QString() << QDate(2026, 5, 1) << QDate(2026, 5, 1);
+        QTest::newRow("the date it shows set again") << QString() << held << held;
+    }
+
+    // A document's date left empty stays empty when the box that shows it is
+    // left alone; any date given to the box is taken.
+    void storedNoDateStaysNone() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, set);
+        QFETCH(QDate, shown);
+        Form f;
+        ui::DatePicker* p = f.DTPDate;
+        p->setFormat(QStringLiteral("dd-MM-yyyy"));
+        p->setDate(QDate(2026, 3, 20));
+        p->showDate(QDate());
+        QCOMPARE(p->date(), QDate(2026, 3, 20));
+        QCOMPARE(p->shownDate(), QDate());
+        testsupport::Prompts prompts;
+        prompts.answerAll(ui::mb::OK);
+        if (!typed.isEmpty()) {
+            QVERIFY(showActive(&f));
+            f.txtB->setFocus();
+            settle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            QCOMPARE(ui::activeControl(), p);
+            QTest::keyClicks(p, typed);
+            QTest::keyClick(p, Qt::Key_Tab);
+            settle();
+        }
+        // A window shows a stored date again, or sets another.
+        if (set.isValid()) set == p->date() ? p->showDate(set) : p->setDate(set);
+        QCOMPARE(p->shownDate(), shown);
+        p->showDate(QDate(2026, 6, 1));
+        QCOMPARE(p->shownDate(), QDate(2026, 6, 1));
+    }
+
     void controlsOfSkipsPartsButFindsNestedControls() {
         QWidget w;
         auto* lay = new QVBoxLayout(&w);

@@ -52,8 +52,18 @@ DatePicker::DatePicker(const QString& format, QWidget* parent) : QDateEdit(QDate
     if (QCalendarWidget* calendar = calendarWidget())
         connect(calendar, &QCalendarWidget::clicked, this, [this] { startFigure(); });
     connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!m_showing) m_none = false;
         if (!g_ownChanges.contains(this)) startFigure();
     });
+    if (QCalendarWidget* calendar = calendarWidget())
+        connect(calendar, &QCalendarWidget::clicked, this, [this] { m_none = false; });
+}
+
+void DatePicker::showDate(const QDate& day) {
+    m_showing = true;
+    if (day.isValid()) setDate(day);
+    m_showing = false;
+    m_none = !day.isValid();
 }
 
 void DatePicker::setFormat(const QString& format) {
@@ -100,6 +110,7 @@ void DatePicker::refuse(const QString& key) {
 
 void DatePicker::startFigure() {
     m_entry = date();
+    m_entryNone = m_none;
     m_typed.clear();
     m_parts.clear();
     m_nameRest.clear();
@@ -185,6 +196,7 @@ bool DatePicker::finishTyped() {
         m_noSuchDay = true;
         return false;
     }
+    m_none = false;
     // Set even when equal: the box shows the date whole again.
     {
         const OwnChange own(this);
@@ -205,6 +217,7 @@ QString DatePicker::putBack() {
         setDate(m_entry);
         m_puttingBack = false;
     }
+    m_none = m_entryNone;
     startFigure();
     return noSuchDay ? QStringLiteral("%1 is not a date.").arg(quoted(typed)) : refusalText(typed);
 }

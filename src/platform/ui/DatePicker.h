@@ -34,6 +34,12 @@ public:
     void setFormat(const QString& format);
     QString format() const { return displayFormat(); }
 
+    // A stored date shown: a document may hold none in a date it leaves
+    // optional. The box then keeps showing what it shows, and shownDate()
+    // is none until a date is picked, typed or set.
+    void showDate(const QDate& date);
+    QDate shownDate() const { return m_none ? QDate() : date(); }
+
     // The date as the windows compare it: "yyyyMMdd".
     QString dayKey() const { return date().toString(QStringLiteral("yyyyMMdd")); }
 
@@ -86,6 +92,9 @@ private:
     bool m_refused = false;      // a key was refused, or the figure names no day
     bool m_noSuchDay = false;
     bool m_puttingBack = false;
+    bool m_none = false;      // showDate was given no date, and none was given since
+    bool m_showing = false;   // inside showDate
+    bool m_entryNone = false; // m_none when the figure was begun
 };
 
 } // namespace ui
