@@ -8,6 +8,7 @@
 //    the machine. The CPU time of each process (user and system, from the
 //    kernel's account of the ended child) is the steadier figure on a
 //    shared machine;
+//  - the file key's derivation alone, part of every start;
 //  - in this process, the steps up to an idle main window, the company
 //    selection, and a second load of the main window.
 #include "company/Register.h"
@@ -17,6 +18,7 @@
 #include "core/Paths.h"
 #include "core/Register.h"
 #include "core/Startup.h"
+#include "platform/db/FileKey.h"
 #include "platform/ui/MsgBox.h"
 
 #include "MkData.h"
@@ -117,6 +119,31 @@ void benchProcesses(const QString& home) {
     fflush(stdout);
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The file key's derivation, which every start does before the company list
+// can be read: CPU milliseconds on the memory the program uses and on
+// 4 KiB pages.
+void benchKeyDerivation() {
+    auto time = [](db::KeyMemory memory) {
+        std::vector<double> v;
+        for (int i = 0; i < 7; ++i) {
+            const double before = threadCpuMs();
+            if (db::deriveFileKey(QByteArrayLiteral("bench-startup"), memory).isEmpty()) std::exit(1);
+            v.push_back(threadCpuMs() - before);
+        }
+        return median(v);
+    };
+    const double any = time(db::KeyMemory::Any);
+    printf("file_key_derivation: cpu %.1f ms (on 4 KiB pages %.1f ms)\n", any,
+           time(db::KeyMemory::SmallPages));
+    fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +152,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     mkdata::buildSample(dir.path());
     benchProcesses(dir.path());
+    benchKeyDerivation();
     Paths::setProgramFolder(dir.path());
     ui::setPromptHandler([](const ui::Prompt&) { return ui::mb::OK; });
 

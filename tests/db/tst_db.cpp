@@ -1,4 +1,5 @@
 #include "platform/db/Db.h"
+#include "platform/db/FileKey.h"
 #include "platform/db/Values.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,32 @@ private Q_SLOTS:
         Connection right;
         right.open(p, Key::fromPassword(QStringLiteral("secret")));
         QCOMPARE(right.scalar(QStringLiteral("SELECT X FROM A")).toInt(), 7);
+    }
+
+    // The key every stored file was made with, whichever memory the
+    // derivation runs on (the figures are the stored derivation's own).
+    void fileKeyIsTheStoredOne_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("installation")
+            << QStringLiteral("qv5871mkp")
+            << QByteArray("51683fd706fc0e94e3031a6a4c89e08ae96fead0b4c1392b48d12f7cc8814d99");
+        QTest::newRow("empty") << QString()
+                               << QByteArray(
+                                      "3261f54bef62d03e0e30d24d2d27f7f53a22d7d55c583281623998b531883c5c");
+        QTest::newRow("unicode") << QString::fromUtf8("P\u00e4ssw\u00f6rd \u090b 7")
+                                 << QByteArray(
+                                        "33294b2eb5b48a37eedc007dd86b823ee0b673fb36fc4c898f1349634537f750");
+        QTest::newRow("long")
+            << QStringLiteral("a-password-of-some-length-0123456789-0123456789-0123456789-0123456789")
+            << QByteArray("f9d86273582630a4e22f295576658069c799c65854df7686cc6a45dc9b4be6ce");
+    }
+    void fileKeyIsTheStoredOne() {
+        QFETCH(QString, password);
+        QFETCH(QByteArray, key);
+        QCOMPARE(db::deriveFileKey(password.toUtf8(), db::KeyMemory::Any).toHex(), key);
+        QCOMPARE(db::deriveFileKey(password.toUtf8(), db::KeyMemory::SmallPages).toHex(), key);
+        QCOMPARE(Key::fromPassword(password).literal(), "x'" + key + "'");
     }
 
     void missingOrForeignFileIsAnError() {

@@ -2,6 +2,7 @@
 
 #include "platform/db/ErrorKind.h"
 #include "platform/db/FileHold.h"
+#include "platform/db/FileKey.h"
 #include "platform/db/NotAFile.h"
 #include "platform/db/Values.h"
 
@@ -276,18 +277,10 @@ Key Key::fromPassword(const QString& password) {
     QMutexLocker lock(&mutex);
     auto it = cache.constFind(password);
     if (it == cache.constEnd()) {
-        if (sodium_init() < 0)
-            throw DbError(-1, QStringLiteral("The cryptographic library could not start."));
-        // A fixed salt: every file of an installation opens with the same password.
-        static const unsigned char salt[crypto_pwhash_SALTBYTES] = {'b', 'r', 'e', 'v', 'i', 'x', '-', 'e',
-                                                                    'r', 'p', '-', 'f', 'i', 'l', 'e', 's'};
-        unsigned char raw[32];
-        const QByteArray pw = password.toUtf8();
-        if (crypto_pwhash(raw, sizeof raw, pw.constData(), pw.size(), salt, 2, 8u << 20,
-                          crypto_pwhash_ALG_ARGON2ID13) != 0)
-            throw DbError(-1, QStringLiteral("The database key could not be derived."));
-        QByteArray hex = "x'" + QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex() + "'";
-        sodium_memzero(raw, sizeof raw);
+        QByteArray raw = deriveFileKey(password.toUtf8());
+        if (raw.isEmpty()) throw DbError(-1, QStringLiteral("The database key could not be derived."));
+        QByteArray hex = "x'" + raw.toHex() + "'";
+        sodium_memzero(raw.data(), size_t(raw.size()));
         it = cache.insert(password, hex);
     }
     Key k;

@@ -1,0 +1,97 @@
+#include "platform/db/FileKey.h"
+
+#include <QFile>
+
+#include <argon2.h>
+#include <sodium.h>
+
+#include <cstdint>
+
+#include <sys/mman.h>
+
+namespace db {
+
+namespace {
+
+constexpr uint32_t kPasses = 2;
+constexpr size_t kMemoryBytes = size_t(8) << 20;
+constexpr size_t kKeyBytes = 32;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// A fixed salt: every file of an installation opens with the same password.
+constexpr unsigned char kSalt[16] = {'b', 'r', 'e', 'v', 'i', 'x', '-', 'e',
+                                     'r', 'p', '-', 'f', 'i', 'l', 'e', 's'};
+static_assert(sizeof kSalt == crypto_pwhash_SALTBYTES);
+
+bool hugePagesOffered() {
+    static const bool offered = [] {
+        QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        return f.open(QIODevice::ReadOnly) && !f.readAll().contains("[never]");
+    }();
+    return offered;
+}
+
+size_t mappedSize(size_t bytes) {
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+// The working memory from a 2 MiB boundary, on 2 MiB pages where granted.
+// The library takes a null pointer as the failure.
+int mapWorkMemory(uint8_t** memory, size_t bytes) {
+    *memory = nullptr;
+    const size_t kept = mappedSize(bytes);
+    const size_t span = kept + kHugePage;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return ARGON2_MEMORY_ALLOCATION_ERROR;
+    const auto base = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t start = (base + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    if (start > base) munmap(p, start - base);
+    if (start + kept < base + span)
+        munmap(reinterpret_cast<void*>(start + kept), base + span - (start + kept));
+    madvise(reinterpret_cast<void*>(start), kept, MADV_HUGEPAGE);
+    *memory = reinterpret_cast<uint8_t*>(start);
+    return ARGON2_OK;
+}
+
+// The library wipes the memory before it hands it back.
+void unmapWorkMemory(uint8_t* memory, size_t bytes) {
+    munmap(memory, mappedSize(bytes));
+}
+
+} // namespace
+
+QByteArray deriveFileKey(const QByteArray& password, KeyMemory memory) {
+    QByteArray key(kKeyBytes, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(key.data());
+    if (memory == KeyMemory::Any && hugePagesOffered()) {
+        QByteArray pw = password;
+        argon2_context c{};
+        c.out = out;
+        c.outlen = kKeyBytes;
+        c.pwd = reinterpret_cast<uint8_t*>(pw.data());
+        c.pwdlen = uint32_t(pw.size());
+        c.salt = const_cast<uint8_t*>(kSalt);
+        c.saltlen = sizeof kSalt;
+        c.t_cost = kPasses;
+        c.m_cost = uint32_t(kMemoryBytes / 1024);
+        c.lanes = 1;
+        c.threads = 1;
+        c.version = ARGON2_VERSION_13;
+        c.allocate_cbk = mapWorkMemory;
+        c.free_cbk = unmapWorkMemory;
+        c.flags = ARGON2_DEFAULT_FLAGS;
+        const int rc = argon2id_ctx(&c);
+        sodium_memzero(pw.data(), size_t(pw.size()));
+        if (rc == ARGON2_OK) return key;
+    }
+    // The same derivation on memory the cryptographic library maps itself.
+    if (sodium_init() < 0 ||
+        crypto_pwhash(out, kKeyBytes, password.constData(), static_cast<unsigned long long>(password.size()),
+                      kSalt, kPasses, kMemoryBytes, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        sodium_memzero(key.data(), kKeyBytes);
+        return {};
+    }
+    return key;
+}
+
+} // namespace db
