@@ -410,11 +410,11 @@ public:
           m_cn(cn), m_charges(charges), m_printOrder(printOrder) {}
 
     // Writes a line's packed values into PrnLine with `spOrdDetId` in place of its own.
-    void writePacked(const QByteArray& row, qint64 spOrdDetId) {
-        const char* p = row.constData();
+    void writePacked(QByteArrayView row, qint64 spOrdDetId) {
+        const char* p = row.data();
         m_line.bind(1, spOrdDetId);
         for (int c = 2; c <= kPrnLineColumns; ++c)
-            m_line.bind(c, unpackValue(p));
+            bindPackedValue(m_line, c, p);
         m_line.run();
     }
 
@@ -659,7 +659,7 @@ qint64 writeRegisterFigures(db::Connection& figures, db::Connection& cnYear, db:
     flush();
     if (printOrder) {
         qint64 place = 0;
-        printOrder->finish([&](const QByteArray& row) { writer.writePacked(row, ++place); });
+        printOrder->finish([&](QByteArrayView row) { writer.writePacked(row, ++place); });
     }
     t.commit();
     return lines;

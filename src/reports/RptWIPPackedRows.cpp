@@ -93,6 +93,33 @@ QVariant unpackValue(const char*& p) {
     }
 }
 
+void bindPackedValue(db::Statement& s, int n, const char*& p) {
+    switch (*p++) {
+    case Whole:
+        s.bind(n, getS(p));
+        return;
+    case Real: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        p += sizeof d;
+        s.bind(n, d);
+        return;
+    }
+    case Text: {
+        const auto size = qsizetype(getU(p));
+        s.bindText(n, QByteArray::fromRawData(p, size));
+        p += size;
+        return;
+    }
+    case Bytes:
+        --p;
+        s.bind(n, unpackValue(p));
+        return;
+    default:
+        s.bindNull(n);
+    }
+}
+
 void packRow(QByteArray& out, quint32 bill, const RowLine& line) {
     putU(out, bill);
     putS(out, line.spDetId);

@@ -4,6 +4,7 @@
 // stored values with their kind as SQLite gives them.
 
 #include "core/Currency.h"
+#include "platform/db/Db.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -24,6 +25,8 @@ struct RowLine {
 void packValue(QByteArray& out, const QVariant& v);
 // Reads the value at `p` and moves `p` past it.
 QVariant unpackValue(const char*& p);
+// Binds the value at `p` to parameter `n` of `s`, as it went in, and moves `p` past it.
+void bindPackedValue(db::Statement& s, int n, const char*& p);
 
 // Appends the row of `line`, of the bill held at `bill`, to `out`.
 void packRow(QByteArray& out, quint32 bill, const RowLine& line);

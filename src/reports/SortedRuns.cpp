@@ -131,8 +131,8 @@ bool isWhole(const QVariant& v) {
     }
 }
 
-bool lessKey(const QByteArray& a, const QByteArray& b) {
-    const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
+bool lessKey(QByteArrayView a, QByteArrayView b) {
+    const int c = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
     return c != 0 ? c < 0 : a.size() < b.size();
 }
 
@@ -187,26 +187,56 @@ void SortedRuns::sortBatch() {
                      [](const Item& a, const Item& b) { return lessKey(a.key, b.key); });
 }
 
+namespace {
+
+// The size of a piece of a run, a row of SortRun.
+constexpr qsizetype kPieceBytes = 32 * 1024;
+
+void putSized(QByteArray& out, const QByteArray& bytes) {
+    const auto n = quint32(bytes.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(bytes);
+}
+
+QByteArrayView getSized(const char*& p) {
+    quint32 n = 0;
+    std::memcpy(&n, p, sizeof n);
+    p += sizeof n;
+    const QByteArrayView bytes(p, qsizetype(n));
+    p += n;
+    return bytes;
+}
+
+} // namespace
+
 void SortedRuns::writeRun() {
     if (m_batch.empty()) return;
     if (!m_insert) {
-        m_cn.execute(QStringLiteral("CREATE TABLE SortRun (Key BLOB NOT NULL, Row BLOB NOT NULL)"));
-        m_insert.emplace(m_cn, QStringLiteral("INSERT INTO SortRun (rowid, Key, Row) VALUES (?, ?, ?)"));
+        m_cn.execute(QStringLiteral("CREATE TABLE SortRun (Piece BLOB NOT NULL)"));
+        m_insert.emplace(m_cn, QStringLiteral("INSERT INTO SortRun (rowid, Piece) VALUES (?, ?)"));
     }
     sortBatch();
     const qint64 first = m_lastRowid + 1;
-    for (const Item& item : m_batch) {
+    QByteArray piece;
+    piece.reserve(kPieceBytes + 1024);
+    auto put = [&] {
         m_insert->bind(1, ++m_lastRowid);
-        m_insert->bind(2, QVariant(item.key));
-        m_insert->bind(3, QVariant(item.row));
+        m_insert->bind(2, QVariant(piece));
         m_insert->run();
+        piece.truncate(0);
+    };
+    for (const Item& item : m_batch) {
+        putSized(piece, item.key);
+        putSized(piece, item.row);
+        if (piece.size() >= kPieceBytes) put();
     }
+    if (!piece.isEmpty()) put();
     m_runs.push_back({first, m_lastRowid});
     m_batch.clear();
     m_held = 0;
 }
 
-void SortedRuns::finish(const std::function<void(const QByteArray& row)>& take) {
+void SortedRuns::finish(const std::function<void(QByteArrayView row)>& take) {
     if (m_runs.empty()) {
         // All in one batch: nothing was written.
         sortBatch();
@@ -218,19 +248,33 @@ void SortedRuns::finish(const std::function<void(const QByteArray& row)>& take) 
     }
     writeRun();
     std::vector<Item>().swap(m_batch);
+    // A run's next item, in the piece of it read last.
     struct Cursor {
-        db::Recordset rows;
-        QByteArray key;
+        db::Recordset pieces;
+        QByteArray piece;
+        const char* at = nullptr;
+        QByteArrayView key, row;
+        // Moves to the next item; false past the run's last.
+        bool next() {
+            if (at == piece.constData() + piece.size()) {
+                if (pieces.eof()) return false;
+                piece = pieces.value(0).toByteArray();
+                pieces.next();
+                at = piece.constData();
+            }
+            key = getSized(at);
+            row = getSized(at);
+            return true;
+        }
     };
-    std::vector<Cursor> cursors;
-    cursors.reserve(m_runs.size());
-    for (const Run& run : m_runs) {
-        Cursor c;
-        c.rows = m_cn.query(
-            QStringLiteral("SELECT Key, Row FROM SortRun WHERE rowid BETWEEN ? AND ? ORDER BY rowid"),
-            {run.first, run.last});
-        c.key = c.rows.value(0).toByteArray();
-        cursors.push_back(std::move(c));
+    std::vector<Cursor> cursors(m_runs.size());
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        Cursor& c = cursors[i];
+        c.pieces =
+            m_cn.query(QStringLiteral("SELECT Piece FROM SortRun WHERE rowid BETWEEN ? AND ? ORDER BY rowid"),
+                       {m_runs[i].first, m_runs[i].last});
+        c.at = c.piece.constData();
+        c.next();
     }
     // The run whose next key is least on top; of equal keys the earlier run's.
     auto later = [&cursors](size_t a, size_t b) {
@@ -245,14 +289,11 @@ void SortedRuns::finish(const std::function<void(const QByteArray& row)>& take) 
         const size_t i = next.top();
         next.pop();
         Cursor& c = cursors[i];
-        take(c.rows.value(1).toByteArray());
-        c.rows.next();
-        if (c.rows.eof()) {
-            c.rows = db::Recordset();
-            continue;
-        }
-        c.key = c.rows.value(0).toByteArray();
-        next.push(i);
+        take(c.row);
+        if (c.next())
+            next.push(i);
+        else
+            c = Cursor();
     }
     m_runs.clear();
 }

@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QVariant>
 
 #include <cstddef>
@@ -41,14 +42,14 @@ public:
     void add(QByteArray key, QByteArray row);
     // Hands every row to `take` in the order of the keys, rows of equal keys
     // in the order they were added, and forgets them. Throws db::DbError.
-    void finish(const std::function<void(const QByteArray& row)>& take);
+    void finish(const std::function<void(QByteArrayView row)>& take);
 
 private:
     struct Item {
         QByteArray key, row;
     };
     struct Run {
-        qint64 first, last; // its rowids in SortRun
+        qint64 first, last; // its rowids in SortRun, each a piece of its items one after the other
     };
 
     void sortBatch();

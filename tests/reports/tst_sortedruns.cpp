@@ -127,15 +127,18 @@ private Q_SLOTS:
 
     void runsMerge_data() {
         QTest::addColumn<int>("batchBytes");
-        QTest::newRow("a run a row") << 1;
-        QTest::newRow("runs of a few rows") << 700;
-        QTest::newRow("one batch in memory") << (1 << 20);
+        QTest::addColumn<int>("count");
+        QTest::newRow("a run a row") << 1 << 200;
+        QTest::newRow("runs of a few rows") << 700 << 200;
+        QTest::newRow("runs of many pieces") << 300000 << 5000;
+        QTest::newRow("one batch in memory") << (1 << 20) << 200;
     }
 
     // Rows of few distinct keys, many equal, across several runs: in key
     // order, equal keys in the order the rows came.
     void runsMerge() {
         QFETCH(int, batchBytes);
+        QFETCH(int, count);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         db::Connection cn;
@@ -143,7 +146,7 @@ private Q_SLOTS:
         db::Transaction t(cn);
         SortedRuns runs(cn, std::size_t(batchBytes));
         QList<std::pair<QByteArray, QByteArray>> rows;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < count; ++i) {
             QByteArray key;
             appendSortKey(key, QStringLiteral("name %1").arg((i * 5) % 7), KeyColumn::NocaseText);
             appendSortKey(key, qint64((i * 3) % 4), KeyColumn::Integer);
@@ -156,7 +159,7 @@ private Q_SLOTS:
         QList<QByteArray> expected, taken;
         for (const auto& r : rows)
             expected << r.second;
-        runs.finish([&taken](const QByteArray& row) { taken << row; });
+        runs.finish([&taken](QByteArrayView row) { taken << row.toByteArray(); });
         QCOMPARE(taken, expected);
         t.commit();
     }
